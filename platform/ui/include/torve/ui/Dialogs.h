@@ -1,0 +1,46 @@
+#pragma once
+// Modal questions and messages, as an interface so that code without windows can ask them and be
+// tested. Texts are UTF-8; callers convert file text (Windows-1252) before showing it.
+
+#include <optional>
+#include <string>
+
+namespace torve::ui {
+
+enum class Icon { None, Stop, Question, Exclamation, Information };
+
+enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+// The answer to a message box. The numbers are those the original message boxes returned.
+enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct Message {
+  std::string title;
+  std::string text;
+  Icon icon = Icon::None;
+  Buttons buttons = Buttons::OK;
+
+  bool operator==(const Message&) const = default;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Shows a message box and returns the button chosen. Closing the box answers Cancel where the
+  // box has a Cancel button, else the only or first button.
+  virtual Answer ShowMessage(const Message& message) = 0;
+
+  // Shows an input box holding defaultText; returns the text entered, or nothing on Cancel.
+  virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
+                                             const std::string& defaultText) = 0;
+
+  // Shows the printer set-up dialog; returns false when it was cancelled.
+  virtual bool ShowPrinterSetup() = 0;
+};
+
+// Shorthand for the common call shape: text, buttons and icon, title.
+Answer MsgBox(Dialogs& dialogs, const std::string& text, Buttons buttons, Icon icon,
+              const std::string& title);
+
+}  // namespace torve::ui
