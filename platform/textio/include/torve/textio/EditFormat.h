@@ -6,7 +6,8 @@
 // Descriptors (upper or lower case, separated by commas; a '/' needs no comma around it):
 //   Iw      integer right-aligned in w columns with leading blanks;
 //   Fw.d    fixed-point real with d decimals right-aligned in w columns, a minus sign when the
-//           value is negative, a zero before the point when there is room ("  0.5000");
+//           value is negative (also when it rounds to zero: "-0.0000"), a zero before the point
+//           when there is room ("  0.5000");
 //   Ew.d    exponent-form real with d digits after the point, right-aligned in w columns:
 //           0.12346E+03 (the zero before the point only when there is room; an exponent beyond
 //           99 is written as +ddd without the E);
@@ -70,6 +71,6 @@ std::vector<std::string> FormatLines(std::string_view format, std::span<const st
 std::string EditI(std::int64_t value, int width);
 std::string EditF(double value, int width, int decimals);
 std::string EditE(double value, int width, int decimals);
-std::string EditA(std::string_view text, int width);
+std::string EditA(std::string_view text, int width);  // width < 0: the text at its own length
 
 }  // namespace torve::textio

@@ -37,7 +37,7 @@ class ListLineBuilder {
 // next comma or line end; a quoted item is the text between its double quotes (a comma inside
 // them belongs to the text) and anything after its closing quote up to the next comma or line end
 // is dropped. Reading an item consumes the comma or line end behind it, so items flow across
-// lines. An empty line yields one empty item.
+// lines; a comma that ends a line ends that line's items. An empty line yields one empty item.
 class ListReader {
  public:
   explicit ListReader(std::vector<std::string> lines);
