@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "(2X,'ERROR #',I2,A)",
                    {3, " - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0"},
                    {"  ERROR # 3 - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0"}},
-        FormatCase{"EchoCounts", "(2X,I3,3I5,I7,I6)", {2, 3, 1, 7, 5, 90},
+        FormatCase{"EchoCounts", "(2X,I3,3I5,I7,I6)", {2, 3u, 1UL, short{7}, 5L, 90LL},
                    {"    2    3    1    7      5    90"}},
         FormatCase{"MixedRealsAndInteger", "(2F13.3,I4,F8.1)", {1.0, -2.5, 1, 0.25},
                    {"        1.000       -2.500   1     0.3"}},
