@@ -62,6 +62,18 @@ TEST(ParseFloat, RoundsOnceFromTheText) {
   EXPECT_EQ(ParseFloat("1.401298e-45"), std::numeric_limits<float>::denorm_min());
 }
 
+TEST(LeadingNumber, TakesTheNumberAtTheStart) {
+  const struct {
+    const char* text;
+    std::optional<double> expected;
+  } cases[] = {{"12abc", 12.0},  {" 7.5", 7.5},   {"8.5 s", 8.5},      {"12,5", 12.0},
+               {"-.5x", -0.5},   {"1e5x", 1e5},   {"1e", 1.0},         {"2E-", 2.0},
+               {"3d2", 300.0},   {"+4", 4.0},     {"0012.250'", 12.25}, {"abc", std::nullopt},
+               {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"- 5", std::nullopt},
+               {"1e999", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.expected) << "'" << c.text << "'";
+}
+
 TEST(ParseInteger, WholeNumbersOnly) {
   EXPECT_EQ(ParseInteger(" 15 "), 15);
   EXPECT_EQ(ParseInteger("-1"), -1);
