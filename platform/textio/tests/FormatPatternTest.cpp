@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+
+#include "torve/textio/NumberText.h"
 
 namespace torve::textio {
 namespace {
@@ -110,6 +113,74 @@ INSTANTIATE_TEST_SUITE_P(
                       D(-std::numeric_limits<double>::infinity(), "0.00", "-Inf"),
                       F(std::numeric_limits<float>::quiet_NaN(), "0.0", "NaN"),
                       D(12.5, "$#0.0 kg", "$12.5 kg"), D(-12.5, "($#0.0)", "-($12.5)")));
+
+}  // namespace
+}  // namespace torve::textio
+
+namespace torve::textio {
+namespace {
+
+// Every number pattern the programs use, checked for properties any value must keep: the sign,
+// zero, the digits always shown, and that the text reads back within the pattern's resolution.
+TEST(FormatPattern, EveryPatternOfTheProgramsKeepsItsPromises) {
+  const char* const patterns[] = {
+      "0",          "##0",           "###0",         "####0",        "#0",
+      "###0.0##",   "####0.0###",    "###0.0",       "#######0.0##", "#00",
+      "###0.0000",  "###0.000",      "###0.0###",    "####0.0##",    "#####0",
+      "0.00",       "0.0",           "###0.00",      "######0.0##",  "0000.000",
+      "###0.0#",    "#.000000E+00",  "#####0.0##",   "000000.0000",  "000.000",
+      "######0",    "##########0",   "#",            "000",          "###0.0####",
+      "####0.00##", "#####0.0###",   "#####0.0",     "######0.0###", "#######0.0###",
+      "00",         "0.000000E+00",  "#000.00#",     "##0.0#",       "###0.00##",
+      "###0.00#",   "#####0.0####",  "########0.0#####", "#########0.0###", "0000",
+      "#0.000",     "##0.0",         "###0.00###",   "####0.0####",  "####0.0",
+      "######0.0",  "#######00",     "#######0.0",   "########0",    "##########",
+      "######"};
+  const double values[] = {1234.56789, 0.5, 9.99995, 0.00001, 99.5, 7.0, 1e6, 0.123456789};
+  for (const std::string pattern : patterns) {
+    const std::size_t point = pattern.find('.');
+    const bool exponentForm = pattern.find('E') != std::string::npos;
+    const std::string decimalsPart =
+        point == std::string::npos ? "" : pattern.substr(point + 1, pattern.find('E') - point - 1);
+    const int decimals = static_cast<int>(decimalsPart.size());
+    const std::string integerPart = pattern.substr(0, std::min(point, pattern.size()));
+    const std::size_t firstZero = integerPart.find('0');
+    const std::size_t minInteger =
+        firstZero == std::string::npos ? 0 : integerPart.size() - firstZero;
+
+    const std::string zero = FormatNumber(0.0, pattern);
+    EXPECT_EQ(zero.find('-'), std::string::npos) << pattern;
+    if (!exponentForm) {
+      EXPECT_EQ(zero.size(), minInteger + (point == std::string::npos ? 0 : 1) +
+                                 (decimalsPart.rfind('0') == std::string::npos
+                                      ? 0
+                                      : decimalsPart.rfind('0') + 1))
+          << pattern << " gave '" << zero << "'";
+    }
+    for (const double value : values) {
+      const std::string positive = FormatNumber(value, pattern);
+      const std::string negative = FormatNumber(-value, pattern);
+      const std::optional<double> back = ParseDouble(positive);
+      if (!back) {
+        // Only a pattern without any "0" may write nothing at all (a value that rounds to 0).
+        EXPECT_TRUE(positive.empty() || positive == ".") << pattern << " gave '" << positive << "'";
+        continue;
+      }
+      const double tolerance = exponentForm ? std::fabs(value) * 0.5e-6 * 1.000001
+                                            : 0.5 * std::pow(10.0, -decimals) * 1.000001;
+      EXPECT_NEAR(*back, value, tolerance) << pattern << " gave '" << positive << "'";
+      if (*back != 0.0) {
+        EXPECT_EQ(negative, "-" + positive) << pattern;
+      } else {
+        EXPECT_EQ(negative, positive) << pattern;
+      }
+      if (!exponentForm) {
+        const std::size_t integerDigits = std::min(positive.find('.'), positive.size());
+        EXPECT_GE(integerDigits, minInteger) << pattern << " gave '" << positive << "'";
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace torve::textio
