@@ -44,7 +44,8 @@ void ExpectPointEverywhere() {
 }
 
 TEST(Locale, CommaDecimalPointInTheGlobalCppLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
   ExpectPointEverywhere();
   std::locale::global(previous);
 }
@@ -55,8 +56,8 @@ TEST(Locale, CommaDecimalPointInTheCLocale) {
   const std::filesystem::path folder =
       std::filesystem::path(::testing::TempDir()) / "textio_locales";
   std::filesystem::create_directories(folder);
-  const std::string build = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
-                            "' >/dev/null 2>&1";
+  const std::string build =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "no locale compiler or sources installed";
   setenv("LOCPATH", folder.c_str(), 1);
   const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
