@@ -1,6 +1,7 @@
 // Every conversion must keep '.' as the decimal point whatever the process locale says.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -50,11 +51,11 @@ TEST(Locale, CommaDecimalPointInTheGlobalCppLocale) {
   std::locale::global(previous);
 }
 
-// The C library's locale: a German one built into a scratch folder when the locale compiler
-// and its sources are installed.
+// The C library's locale: a German one compiled into a scratch folder from the sources of the
+// locales package, which the setup script installs.
 TEST(Locale, CommaDecimalPointInTheCLocale) {
   const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / "textio_locales";
+      std::filesystem::path(::testing::TempDir()) / ("textio_locales_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string build =
       "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
