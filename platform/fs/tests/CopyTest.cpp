@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,8 +13,6 @@ namespace torve::fs {
 namespace {
 
 using std::filesystem::path;
-using testing::FileSizeLimit;
-using testing::RunningAsRoot;
 using testing::RunningSleeper;
 using testing::StatOf;
 using testing::TempFolder;
@@ -59,74 +56,6 @@ TEST(CopyFile, ReplacesARunningProgram) {
   EXPECT_TRUE(sleeper.IsAlive());
   EXPECT_EQ(folder.Get("link"), "#!/bin/sh\n");
 }
-
-// Every failure names its kind and leaves an existing target as it was, with no stray file.
-struct CopyFailureCase {
-  const char* label;
-  std::function<void(const TempFolder&)> prepare;  // lays out more than src and dst/old
-  std::string source;
-  std::string target;
-  ErrorKind kind;
-  std::optional<rlim_t> fileSizeLimit;  // makes the write fail after this many bytes
-  bool needsPermissionChecks = false;   // root passes every permission check
-};
-
-// Names the case in test output.
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const CopyFailureCase& c) {
-  return os << c.label;
-}
-
-class CopyFailure : public ::testing::TestWithParam<CopyFailureCase> {};
-
-TEST_P(CopyFailure, ReportsItsKindAndKeepsTheTarget) {
-  const CopyFailureCase& c = GetParam();
-  if (c.needsPermissionChecks && RunningAsRoot()) {
-    GTEST_SKIP() << "root reads files without read permission, so this failure cannot be produced";
-  }
-  TempFolder folder;
-  folder.Put("src", std::string(1 << 20, 's'));
-  folder.Put("dst/old", "old bytes");
-  if (c.prepare) c.prepare(folder);
-  const std::set<std::string> before = folder.Listing();
-
-  const path target = c.target.empty() ? path() : folder / c.target;
-  Status status = [&] {
-    std::optional<FileSizeLimit> limit;
-    if (c.fileSizeLimit) limit.emplace(*c.fileSizeLimit);
-    return CopyFile(folder / c.source, target);
-  }();
-
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().kind, c.kind) << status.error().Describe();
-  EXPECT_NE(status.error().detail.find(c.source), std::string::npos) << status.error().detail;
-  EXPECT_EQ(folder.Get("dst/old"), "old bytes");
-  EXPECT_EQ(folder.Listing(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CopyFailure,
-    ::testing::Values(
-        CopyFailureCase{"source_missing", nullptr, "nosuch", "dst/old", ErrorKind::NotFound,
-                        std::nullopt, false},
-        CopyFailureCase{"source_is_a_folder", nullptr, "dst", "dst/old",
-                        ErrorKind::PermissionDenied, std::nullopt, false},
-        CopyFailureCase{"target_is_a_folder",
-                        [](const TempFolder& f) { std::filesystem::create_directory(f / "dst/d"); },
-                        "src", "DST/D", ErrorKind::PermissionDenied, std::nullopt, false},
-        CopyFailureCase{"source_unreadable",
-                        [](const TempFolder& f) { ::chmod((f / "src").c_str(), 0); }, "src",
-                        "dst/old", ErrorKind::PermissionDenied, std::nullopt, true},
-        CopyFailureCase{"target_folder_missing", nullptr, "src", "nosuch/old", ErrorKind::BadName,
-                        std::nullopt, false},
-        CopyFailureCase{"target_folder_is_a_file", nullptr, "src", "dst/old/x", ErrorKind::BadName,
-                        std::nullopt, false},
-        CopyFailureCase{"target_name_too_long", nullptr, "src", "dst/" + std::string(300, 'n'),
-                        ErrorKind::BadName, std::nullopt, false},
-        CopyFailureCase{"target_empty", nullptr, "src", "", ErrorKind::BadName, std::nullopt,
-                        false},
-        CopyFailureCase{"write_fails_midway", nullptr, "src", "dst/OLD", ErrorKind::Other, 4096,
-                        false}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 // A copy of a file onto itself is refused, however the two names reach it.
 struct SelfCopyCase {

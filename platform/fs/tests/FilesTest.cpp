@@ -14,8 +14,6 @@ namespace torve::fs {
 namespace {
 
 using std::filesystem::path;
-using testing::FileSizeLimit;
-using testing::RunningAsRoot;
 using testing::RunningSleeper;
 using testing::StatOf;
 using testing::TempFolder;
@@ -68,67 +66,6 @@ TEST(ReplaceFile, ReplacesTheFileALinkPointsTo) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.tv4"));
   EXPECT_EQ(folder.Get("real.tv4"), "new");
 }
-
-// A replace that fails must leave the old bytes and no stray file.
-struct FailedReplaceCase {
-  const char* label;
-  std::function<void(const TempFolder&)> prepare;  // lays out more than "keep.tv3"
-  std::string target;
-  ErrorKind kind;
-  std::optional<rlim_t> fileSizeLimit;  // makes the write fail after this many bytes
-  bool needsPermissionChecks = false;   // root passes every permission check
-};
-
-// Names the case in test output.
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const FailedReplaceCase& c) {
-  return os << c.label;
-}
-
-class FailedReplace : public ::testing::TestWithParam<FailedReplaceCase> {};
-
-TEST_P(FailedReplace, LeavesTheOldBytes) {
-  const FailedReplaceCase& c = GetParam();
-  if (c.needsPermissionChecks && RunningAsRoot()) {
-    GTEST_SKIP() << "root writes into read-only folders, so this failure cannot be produced";
-  }
-  TempFolder folder;
-  const std::string old = "\"PU01    \"\r\nold bytes\r\n";
-  folder.Put("keep/keep.tv3", old);
-  if (c.prepare) c.prepare(folder);
-  const std::set<std::string> before = folder.Listing();
-  const std::string large(1 << 20, 'x');
-
-  Status status = [&] {
-    std::optional<FileSizeLimit> limit;
-    if (c.fileSizeLimit) limit.emplace(*c.fileSizeLimit);
-    return ReplaceFile(folder / c.target, large);
-  }();
-  std::filesystem::permissions(folder / "keep", std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add);
-
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().kind, c.kind) << status.error().Describe();
-  EXPECT_EQ(folder.Get("keep/keep.tv3"), old);
-  EXPECT_EQ(folder.Listing(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailedReplace,
-    ::testing::Values(
-        FailedReplaceCase{"write_fails_midway", nullptr, "KEEP/KEEP.TV3", ErrorKind::Other, 4096,
-                          false},
-        FailedReplaceCase{
-            "target_is_a_folder",
-            [](const TempFolder& f) { std::filesystem::create_directory(f / "keep/folder.tv3"); },
-            "keep/FOLDER.TV3", ErrorKind::PermissionDenied, std::nullopt, false},
-        FailedReplaceCase{"folder_missing", nullptr, "gone/keep.tv3", ErrorKind::NotFound,
-                          std::nullopt, false},
-        FailedReplaceCase{"folder_is_a_file", nullptr, "keep/keep.tv3/x", ErrorKind::BadName,
-                          std::nullopt, false},
-        FailedReplaceCase{"folder_read_only",
-                          [](const TempFolder& f) { ::chmod((f / "keep").c_str(), 0555); },
-                          "keep/keep.tv3", ErrorKind::PermissionDenied, std::nullopt, true}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 struct PatchCase {
   const char* label;

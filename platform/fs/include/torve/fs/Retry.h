@@ -19,7 +19,8 @@ struct RetryPlan {
   bool pauseAfterLastFailure = false;  // whether the last failed try is followed by a wait too
 };
 
-// Called for every wait with its length. Wrap a Clock's Wait (letting events run) or record calls.
+// Called for every wait with its length. Wrap a Clock's Wait (letting events run) or record calls;
+// a caller that notes each failed try does so in this function, before or after waiting.
 using WaitFunction = std::function<void(std::chrono::milliseconds)>;
 
 // Calls `attempt` (returning a Result) until it succeeds or the plan's tries are used up, calling
