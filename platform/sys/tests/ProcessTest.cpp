@@ -153,10 +153,12 @@ bool Eventually(const std::function<bool()>& condition) {
 
 TEST(StartProgram, ReturnsAtOnceAndLeavesNoZombie) {
   TempFolder folder;
-  // The program waits for a file the test writes, so it surely runs when StartProgram returns.
-  fs::Result<pid_t> started =
-      StartProgram({{"/bin/sh", "-c", "while [ ! -e go ]; do sleep 0.01; done; echo done > flag"},
-                    RealPath(folder)});
+  // The program waits (five seconds at most) for a file the test writes, so it surely runs when
+  // StartProgram returns.
+  fs::Result<pid_t> started = StartProgram(
+      {{"/bin/sh", "-c",
+        "for i in $(seq 500); do [ -e go ] && break; sleep 0.01; done; echo done > flag"},
+       RealPath(folder)});
   ASSERT_TRUE(started.ok()) << started.error().Describe();
   const pid_t pid = started.value();
   EXPECT_TRUE(IsListed(pid));

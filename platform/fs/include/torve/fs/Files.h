@@ -26,7 +26,7 @@ Status ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Overwrites bytes.size() bytes of the existing file from byte `offset` (0 = the first byte), in
 // place. The file keeps its length: a patch that would reach past the end is refused (BeyondEnd)
-// and changes nothing.
+// and changes nothing. A program file that is running cannot be patched (InUse).
 Status PatchBytes(const std::filesystem::path& path, std::uint64_t offset, std::string_view bytes);
 
 // Removes the file (NotFound when there is none).
