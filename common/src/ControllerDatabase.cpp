@@ -11,6 +11,13 @@
 namespace torve::common {
 namespace {
 
+// The name of a database line: characters 2 to 9, the text between the apostrophes of the
+// 10-character layout; a line whose name is shorter than 8 characters ends it at its apostrophe.
+std::string NameOfLine(const std::string& line) {
+  std::string name = Columns(line, 2, 9);
+  return ControllerNameField(name.substr(0, name.find('\'')));
+}
+
 std::filesystem::path DatabasePath(const std::filesystem::path& folder) {
   return fs::NameForWriting(folder / ControllerDatabaseFile);
 }
@@ -33,9 +40,9 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& di
   // Line 2 holds the active controller even when it is blank, so that a deleted active controller
   // does not make the first listed one take its place (and drop out of the list).
   if (reader.AtEnd()) return;
-  db.ControllerNames[0] = ControllerNameField(Columns(reader.Line(), 2, 9));
+  db.ControllerNames[0] = NameOfLine(reader.Line());
   while (!reader.AtEnd() && db.ControllerCount() < maxControllers) {
-    const std::string name = ControllerNameField(Columns(reader.Line(), 2, 9));
+    const std::string name = NameOfLine(reader.Line());
     if (TrimRight(name).empty()) break;
     db.ControllerNames.push_back(name);
   }

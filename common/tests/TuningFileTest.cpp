@@ -36,6 +36,7 @@ enum GoldenLine {
 
 class TuningFileTest : public ControllerTest {
  protected:
+  void SetUp() override { ASSERT_EQ(golden.size(), 33u) << "golden TEST.tv3 not found"; }
   std::vector<std::string> golden = SplitCrLf(Bytes(TestData() / "golden" / "TEST.tv3"));
   TagTable tags = FixtureTags();
   TuningData tuning;
