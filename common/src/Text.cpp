@@ -1,5 +1,7 @@
 #include "torve/common/Text.h"
 
+#include "torve/textio/ColumnLine.h"
+
 namespace torve::common {
 
 std::string TrimRight(std::string_view text) {
@@ -28,9 +30,7 @@ std::string FixedWidth(std::string_view text, std::size_t width) {
 }
 
 std::string Columns(std::string_view line, std::size_t first, std::size_t last) {
-  const std::size_t width = last - first + 1;
-  if (first > line.size()) return std::string(width, ' ');
-  return FixedWidth(line.substr(first - 1, width), width);
+  return FixedWidth(textio::ColumnField(line, first, last), last - first + 1);
 }
 
 std::string TrimAtNull(std::string_view text) {

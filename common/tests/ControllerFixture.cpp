@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "torve/textio/Lines.h"
+
 namespace torve::common::testing {
 
 ui::WallTime FixedTime() {
@@ -26,9 +28,7 @@ std::string Bytes(const std::filesystem::path& path) {
 }
 
 std::string CrLfLines(std::initializer_list<std::string> lines) {
-  std::string joined;
-  for (const auto& line : lines) joined += line + "\r\n";
-  return joined;
+  return textio::JoinLines(std::vector<std::string>(lines));
 }
 
 Tag MakeTag(const std::string& name, const std::string& flags) {

@@ -8,24 +8,10 @@
 #include "torve/common/FileError.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TuningFile.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::common::testing {
 namespace {
-
-std::vector<std::string> SplitCrLf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  return lines;
-}
-
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // Line numbers (0-based) of the golden tuning file.
 enum GoldenLine {
@@ -37,7 +23,7 @@ enum GoldenLine {
 class TuningFileTest : public ControllerTest {
  protected:
   void SetUp() override { ASSERT_EQ(golden.size(), 33u) << "golden TEST.tv3 not found"; }
-  std::vector<std::string> golden = SplitCrLf(Bytes(TestData() / "golden" / "TEST.tv3"));
+  std::vector<std::string> golden = textio::SplitLines(Bytes(TestData() / "golden" / "TEST.tv3"));
   TagTable tags = FixtureTags();
   TuningData tuning;
   FileStamp stamp;
@@ -105,12 +91,12 @@ TEST_F(TuningFileTest, OlderLayoutsAreReadAndRewrittenInTheCurrentOne) {
     c.older(older);
     std::vector<std::string> expected = golden;
     c.rewritten(expected);
-    Put(".tv3", JoinCrLf(older));
+    Put(".tv3", textio::JoinLines(older));
     TuningLayout layout{};
     stamp = {};
     ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp, &layout), ReadResult::Read);
     EXPECT_EQ(layout, c.layout) << c.what;
-    EXPECT_EQ(Get(".tv3"), JoinCrLf(expected)) << c.what;
+    EXPECT_EQ(Get(".tv3"), textio::JoinLines(expected)) << c.what;
     EXPECT_EQ(stamp, (FileStamp{"2026/05/07", "09:05:03"})) << c.what;
     EXPECT_EQ(tuning.Cv[1].CvResetFlag, 0);
   }
@@ -135,7 +121,7 @@ TEST_F(TuningFileTest, OldestLayoutTrajectoryTimes) {
     for (int p = 1; p <= 13; ++p) lines.push_back(std::to_string(5 * p) + "," + std::to_string(p));
     lines.push_back(std::to_string(c.time14) + ",14");
     lines.push_back(std::to_string(c.time15) + ",15");
-    Put(".tv3", JoinCrLf(lines));
+    Put(".tv3", textio::JoinLines(lines));
     ASSERT_EQ(ReadTuningFile(Files(), tags, c.h, tuning, stamp), ReadResult::Read);
     const auto derived = DefaultTrajectoryTimes(c.h);
     for (int p = 1; p <= 15; ++p) {
@@ -157,12 +143,12 @@ TEST_F(TuningFileTest, CurrentLayoutIsNotRewritten) {
   std::vector<std::string> lines = golden;
   lines[Version] = "\"VERSION 5.6.3\"";  // without its trailing blank
   lines[1] = "\"test\"";
-  Put(".tv3", JoinCrLf(lines));
+  Put(".tv3", textio::JoinLines(lines));
   clock.SetNow(FixedTime() + std::chrono::hours(1));
   TuningLayout layout{};
   ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp, &layout), ReadResult::Read);
   EXPECT_EQ(layout, TuningLayout::Current);
-  EXPECT_EQ(Get(".tv3"), JoinCrLf(lines));
+  EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
   EXPECT_EQ(tuning.Mv[2].MvRestPoint, "YES ");
 }
 
@@ -171,7 +157,7 @@ TEST_F(TuningFileTest, VariablesMissingFromTheFileKeepTheirDefaults) {
   lines[PiName] = "'GONE            ','NO  ', 0 ";  // PI203 is missing, a removed CV stands there
   lines[AiName].replace(26, 3, " 1 ");            // a reset request of the online program
   lines.resize(TiName + 1);                        // the DV's name line is the last line
-  Put(".tv3", JoinCrLf(lines));
+  Put(".tv3", textio::JoinLines(lines));
   ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
   EXPECT_EQ(tuning.Cv[3], CvTuning{});
   EXPECT_EQ(tuning.Cv[1].CvResetFlag, 1);
@@ -181,7 +167,7 @@ TEST_F(TuningFileTest, VariablesMissingFromTheFileKeepTheirDefaults) {
 
   // The next write adds PI203 with its defaults and drops the removed CV.
   WriteTuningFile(Files(), tags, tuning, stamp);
-  const std::vector<std::string> written = SplitCrLf(Get(".tv3"));
+  const std::vector<std::string> written = textio::SplitLines(Get(".tv3"));
   EXPECT_EQ(written[PiName], "'PI203           ','NO  ', 0 ");
   EXPECT_EQ(written[PiValues], "1000000,-1000000,1000000,-1000000,0,0,0,0,0,0,0,1000000,1000000");
   EXPECT_EQ(written[AiName], "'AI201           ','YES ', 0 ");
@@ -214,14 +200,14 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
   for (const auto& c : cases) {
     std::vector<std::string> lines = golden;
     lines[c.line] = c.replacement;
-    Put(".tv3", JoinCrLf(lines));
+    Put(".tv3", textio::JoinLines(lines));
     try {
       ReadTuningFile(Files(), tags, 50, tuning, stamp);
       ADD_FAILURE() << c.what;
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), c.error) << c.what;
     }
-    EXPECT_EQ(Get(".tv3"), JoinCrLf(lines)) << c.what;
+    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines)) << c.what;
   }
   // What was read before the last fault stays; what follows it keeps its default.
   EXPECT_EQ(tuning.Mv[2].MvRestValue, 350.0f);
@@ -234,10 +220,10 @@ TEST_F(TuningFileTest, NameMismatchIsReturnedForEachLayout) {
     std::vector<std::string> lines = golden;
     lines[1] = "\"OTHER   \"";
     if (drop) lines.erase(lines.begin());
-    Put(".tv3", JoinCrLf(lines));
+    Put(".tv3", textio::JoinLines(lines));
     dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
     EXPECT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::NameMismatch);
-    EXPECT_EQ(Get(".tv3"), JoinCrLf(lines));
+    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
   }
   EXPECT_TRUE(dialogs.AllAnswered());
 }
