@@ -98,6 +98,7 @@ TEST_F(ControllerDatabaseTest, GarbledCodeReachesTheCaller) {
     folder.Put("torvedbs.tvx", bytes);
     ControllerDatabase db;
     EXPECT_THROW(ReadControllerDatabase(folder.path(), dialogs, db), FileError) << bytes;
+    EXPECT_EQ(folder.Get("torvedbs.tvx"), bytes);
   }
 }
 

@@ -102,6 +102,7 @@ TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), c.error) << c.pairs.back();
     }
+    EXPECT_EQ(Get(".tv2"), body) << c.pairs.back();
   }
   Put(".tv2", Header + CrLfLines({"70000,0,60"}));
   EXPECT_THROW(ReadModelFile(Files(), tags, model, stamp), FileError);

@@ -116,8 +116,10 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
       {"98.25,0", ErrInputPastEnd},
   };
   for (const auto& [values, number] : cases) {
-    Put(".tv4", Header + CrLfLines({"1,1,3,0,2", "'LI202           ','BAD ','OFF '",
-                                    "45.5,0,0,45.5", "'AI201           ','GOOD','ON  '", values}));
+    const std::string bytes = Header + CrLfLines({"1,1,3,0,2", "'LI202           ','BAD ','OFF '",
+                                                  "45.5,0,0,45.5",
+                                                  "'AI201           ','GOOD','ON  '", values});
+    Put(".tv4", bytes);
     try {
       ReadProcessDataFile(Files(), tags, data);
       ADD_FAILURE() << values;
@@ -125,6 +127,7 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
       EXPECT_EQ(error.Number(), number) << values;
     }
     EXPECT_EQ(data.Cv[2].CvProcessValue, 45.5f);
+    EXPECT_EQ(Get(".tv4"), bytes);
   }
 }
 

@@ -177,6 +177,7 @@ TEST_F(TagFileTest, TruncatedFiles) {
               ReadResult::Read);
     EXPECT_EQ(table.NumTags, c.numTags) << c.body;
     EXPECT_TRUE(answers.AllAnswered()) << c.body;
+    EXPECT_EQ(Get(".tv1"), Header + c.body);
   }
 }
 
