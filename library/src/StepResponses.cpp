@@ -149,7 +149,10 @@ void PlaceMoveTimes(ControllerCommon& cc) {
 }  // namespace
 
 std::int32_t SELECT_TRAJECTORY(ControllerCommon& cc) {
-  for (int c = 1; c <= cc.NCV; ++c) PlaceTrajectoryPoints(cc, c);
+  // The points need at least four per CV (first, dead-time, settling, horizon).
+  if (cc.NP >= 4 && cc.NP <= kMaxPoints && cc.MAXSS >= 1) {
+    for (int c = 1; c <= cc.NCV; ++c) PlaceTrajectoryPoints(cc, c);
+  }
   PlaceMoveTimes(cc);
   return 0;
 }
