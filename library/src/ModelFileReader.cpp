@@ -34,7 +34,10 @@ std::int32_t ReadHorizon(ReaderSession& session, ControllerCommon& cc, char& def
   defaultSource = FirstChar(source);
   cc.HORIZON_AUX = aux;
   cc.MAXSS = HorizonSteps(minutes, cc.STEPS_PER_MIN);
-  if (cc.MAXSS > kMaxSteps || cc.MAXSS < 1) return kBadHorizon;
+  if (cc.MAXSS > kMaxSteps || cc.MAXSS < 1) {
+    cc.MAXSS = 0;  // no horizon that a later loop could take beyond the tables
+    return kBadHorizon;
+  }
   return 0;
 }
 

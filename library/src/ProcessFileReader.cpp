@@ -135,7 +135,7 @@ void StartAfresh(ControllerCommon& cc) {
     cc.CV_BIAS(c) = 0.0f;
     for (int k = 1; k <= cc.MAXSS; ++k) cc.FREE_PRED(c, k) = -1.0E6f;
   }
-  for (int v = 1; v <= cc.NMV * cc.NM; ++v) cc.MOVE_PLAN(v) = 0.0f;
+  for (int v = 1; v <= MoveVariableCount(cc); ++v) cc.MOVE_PLAN(v) = 0.0f;
 }
 
 }  // namespace

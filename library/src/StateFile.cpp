@@ -69,7 +69,7 @@ bool ReadMemory(textio::FreeFormatReader& reader, ControllerCommon& cc) {
     if (!Ok(reader.ReadAll(prediction))) return false;
     for (int k = 1; k <= cc.MAXSS; ++k) cc.FREE_PRED(c, k) = prediction[k - 1];
   }
-  if (!Ok(reader.ReadAll(std::span<float>(cc.MOVE_PLAN.data(), cc.NMV * cc.NM)))) return false;
+  if (!Ok(reader.ReadAll(std::span<float>(cc.MOVE_PLAN.data(), MoveVariableCount(cc))))) return false;
   for (int c = 1; c <= cc.NCV; ++c) {
     if (!Ok(reader.Read({cc.CV_LAB_BIAS_OLD(c), cc.CV_LAB_TIME_OLD(c)}))) return false;
   }
@@ -188,7 +188,7 @@ std::int32_t WRITE_STATE_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     WriteList(out, values);
   }
   values.clear();
-  for (int v = 1; v <= cc.NMV * cc.NM; ++v) {
+  for (int v = 1; v <= MoveVariableCount(cc); ++v) {
     cc.MOVE_PLAN(v) = textio::RoundTo1e5(cc.MOVE_PLAN(v));
     values.push_back(textio::StateReal(cc.MOVE_PLAN(v)));
   }

@@ -1,5 +1,6 @@
 #include "torve/library/Transforms.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace torve::library {
@@ -107,6 +108,21 @@ float PlantValue(const ControllerCommon& cc, int tag, float m) {
 float PlantDifference(const ControllerCommon& cc, int tag, float d) {
   const float unscaled = d / cc.TAG_SCALE(tag);
   return TagTakesLog(cc, tag) ? Pow10(unscaled) : unscaled;
+}
+
+SimulatedValue SimulatedMeasurement(const ControllerCommon& cc, int tag, float level,
+                                    float noiseBias, float noiseVar, float r) {
+  if (!TagTakesLog(cc, tag)) {
+    return {(0.5f - r) * noiseVar + level + noiseBias, 0.0f};
+  }
+  constexpr float kNoNoise = 1.01f * kLogFloor;
+  const float a = PlantValue(cc, tag, level);
+  float b = PlantDifference(cc, tag, noiseBias);
+  float n = PlantDifference(cc, tag, noiseVar);
+  if (b <= kNoNoise) b = 0.0f;
+  if (n <= kNoNoise) n = 0.0f;
+  const float x = std::max((0.5f - r) * n + b + a, kLogFloor);
+  return {Full(cc, tag, Log10(x)), Difference(cc, tag, Log10(kLogFloor))};
 }
 
 }  // namespace torve::library

@@ -102,6 +102,9 @@ TEST(ReadModelFile, Failures) {
     auto cc = NewArea();
     EXPECT_EQ(ReadModel(folder, *cc, r.interval), r.status) << r.what;
     EXPECT_EQ(folder.LogEntries(), r.logEntries) << r.what;
+    if (r.status == 2) {
+      EXPECT_EQ(cc->MAXSS, 0) << r.what << ": no horizon beyond the tables is kept";
+    }
   }
 }
 

@@ -184,5 +184,38 @@ TEST(BackConversion, DifferencesOfLogTagsUndoTheFloorRuleScaling) {
   EXPECT_EQ(PlantDifference(*linear, 2, 2.0f), 0.5f);
 }
 
+TEST(SimulatedMeasurement, NoiseInPlantUnits) {
+  struct Row {
+    const char* what;
+    const char* xform;
+    float f, a;
+    float level, plantBias, plantVar, r;
+    float expected;  // model units
+    float biasAfter;
+  };
+  const Row rows[] = {
+      {"log CV below the floor without noise", "LOG ", 1.0f, 0.0f, -7.0f, 0.0f, 0.0f, 0.3f, -5.0f,
+       -5.0f},
+      {"scaled log CV without noise keeps its level", "LOG ", 2.0f, 1.0f, 5.0f, 0.0f, 0.0f, 0.3f,
+       5.0f, -10.0f},
+      {"scaled log CV: the bias is added in plant units", "LOG ", 2.0f, 1.0f, 5.0f, 10.0f, 0.0f,
+       0.5f, ScaledLog(110.0f, 2.0f, 1.0f), -10.0f},
+      {"scaled log CV: the variance is the full width of the draw", "LOG ", 2.0f, 1.0f, 5.0f, 0.0f,
+       40.0f, 0.25f, ScaledLog(110.0f, 2.0f, 1.0f), -10.0f},
+      {"linear CV", "NONE", 2.0f, 1.0f, 5.0f, 0.5f, 2.0f, 1.0f, 5.0f - 2.0f + 1.0f, 0.0f},
+  };
+  for (const Row& r : rows) {
+    auto cc = OneOfEach(r.xform, r.f, r.a);
+    // Noise as the process-data reader converts it.
+    cc->CV_NOISE_BIAS(1) = r.plantBias;
+    cc->CV_NOISE_VAR(1) = r.plantVar;
+    XFORM_VALUES(*cc);
+    const SimulatedValue v =
+        SimulatedMeasurement(*cc, 2, r.level, cc->CV_NOISE_BIAS(1), cc->CV_NOISE_VAR(1), r.r);
+    EXPECT_FLOAT_EQ(v.value, r.expected) << r.what;
+    EXPECT_EQ(v.biasAfter, r.biasAfter) << r.what;
+  }
+}
+
 }  // namespace
 }  // namespace torve::library

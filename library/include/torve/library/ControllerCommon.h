@@ -22,6 +22,7 @@
 // The area is about 28 MB: create it once (CreateControllerCommon) and keep it; never put one on
 // the stack.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -171,5 +172,9 @@ inline int TagOfModelInput(const ControllerCommon& cc, int j) {
 }
 inline int MoveVariable(const ControllerCommon& cc, int i, int j) { return (i - 1) * cc.NM + j; }
 inline int TrajectoryRow(const ControllerCommon& cc, int c, int p) { return (c - 1) * cc.NP + p; }
+// NMV x NM, the number of move variables, never beyond the table.
+inline int MoveVariableCount(const ControllerCommon& cc) {
+  return std::clamp(cc.NMV * cc.NM, 0, kMaxMoveVars);
+}
 
 }  // namespace torve::library
