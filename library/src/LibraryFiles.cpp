@@ -13,18 +13,6 @@
 namespace torve::library {
 namespace {
 
-textio::DateTimeFields Fields(const DateTime& t) {
-  textio::DateTimeFields f;
-  f.year = t.year;
-  f.month = t.month;
-  f.day = t.day;
-  f.hour = t.hour;
-  f.minute = t.minute;
-  f.second = t.second;
-  f.hundredths = t.hundredths;
-  return f;
-}
-
 // A bare file name: not empty, no folder part, not "." or "..", no NUL.
 bool IsBareName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -56,7 +44,7 @@ std::string ControllerFileName(const Name8& ctrlName, std::string_view extension
 }
 
 std::vector<std::string> LibraryHeaderLines(std::string_view name, const DateTime& when) {
-  return textio::LibraryFileHeader(name, Fields(when));
+  return textio::LibraryFileHeader(name, when);
 }
 
 std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ctx,
@@ -107,10 +95,10 @@ void LOG_EVENT(const LibraryContext& ctx, const Name8& ctrlName, std::string_vie
 
   records[0] = Padded(textio::EditI(next, 4), kLogRecordLength);
   const DateTime t = ctx.clock();
-  const auto entry = textio::FormatLines(
-      "(I4,'/',I2,'/',I2,1X,I2,':',I2,':',I2,'; ',A4,': ',A100,1X)",
-      {int{t.year}, int{t.month}, int{t.day}, int{t.hour}, int{t.minute}, int{t.second},
-       Padded(sourceTag, 4), Padded(lastRecord, 100)});
+  const auto entry =
+      textio::FormatLines("(I4,'/',I2,'/',I2,1X,I2,':',I2,':',I2,'; ',A4,': ',A100,1X)",
+                          {int{t.year}, int{t.month}, int{t.day}, int{t.hour}, int{t.minute},
+                           int{t.second}, Padded(sourceTag, 4), Padded(lastRecord, 100)});
   records[static_cast<std::size_t>(next - 1)] = Padded(entry.front(), kLogRecordLength);
   (void)fs::ReplaceFile(path, textio::JoinLines(records));
 }

@@ -12,7 +12,9 @@ namespace {
 constexpr std::int32_t kUnreadable = 1;
 constexpr std::int32_t kBadHorizon = 2;
 
-char FirstChar(const std::string& s) { return s.empty() ? ' ' : s[0]; }
+char FirstChar(const std::string& s) {
+  return s.empty() ? ' ' : s[0];
+}
 
 // Model input of an input name: an MV's position, or NMV + a feedforward's; 0 when neither.
 int FindInput(const ControllerCommon& cc, const Name16& name) {
@@ -26,8 +28,7 @@ std::int32_t ReadHorizon(ReaderSession& session, ControllerCommon& cc, char& def
   auto& reader = session.reader();
   std::string source;
   std::int32_t minutes = 0, aux = 0;
-  if (!session.Skip(3) || !Ok(reader.Read({{source, 1}})) ||
-      !Ok(reader.Read({minutes, aux}))) {
+  if (!session.Skip(3) || !Ok(reader.Read({{source, 1}})) || !Ok(reader.Read({minutes, aux}))) {
     session.Log();
     return kUnreadable;
   }

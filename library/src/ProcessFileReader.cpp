@@ -9,13 +9,6 @@
 namespace torve::library {
 namespace {
 
-constexpr std::int32_t kNoMvOnComputer = 1;
-constexpr std::int32_t kCriticalBad = 2;
-constexpr std::int32_t kNoHeldValues = 3;
-constexpr std::int32_t kBadOptimiserCode = 4;
-constexpr std::int32_t kXformFailed = 6;
-constexpr std::int32_t kUnreadable = 7;
-
 // A CV or feedforward value against its validity limits: a critical variable must be good, on
 // and within them; any other is clamped into them. True when the critical test failed.
 bool CheckMeasured(const Word& critical, const Word& quality, const Word& status, float& value,
@@ -53,7 +46,7 @@ Reading ReadCvs(ReaderSession& session, ControllerCommon& cc, std::int32_t mode,
     if (CheckMeasured(cc.CV_CRITICAL(c), cc.CV_QUALITY(c), cc.CV_STATUS(c), cc.CV_PV(c),
                       cc.CV_VALID_HI(c), cc.CV_VALID_LO(c))) {
       session.Log();
-      status = kCriticalBad;
+      status = kProcessCriticalBad;
     }
   }
   return Reading::kOk;
@@ -73,20 +66,20 @@ Reading ReadMvs(ReaderSession& session, ControllerCommon& cc, std::int32_t& stat
     cc.MV_STATUS(i) = switchWord;
     cc.MV_MODE(i) = mode;
     std::int32_t e = 0;
-    if (cc.MV_STATUS(i) == "OFF " && cc.MV_MODE(i) == "COMP") e = kNoMvOnComputer;
+    if (cc.MV_STATUS(i) == "OFF " && cc.MV_MODE(i) == "COMP") e = kProcessNoMvOnComputer;
     if (!(cc.MV_MODE(i) == "COMP")) ++notOnComputer;
     cc.MV_SP(i) = textio::RoundTo1e5(cc.MV_SP(i));
-    if (cc.MV_SP(i) > cc.MV_VALID_HI(i) || cc.MV_SP(i) < cc.MV_VALID_LO(i)) e = kCriticalBad;
+    if (cc.MV_SP(i) > cc.MV_VALID_HI(i) || cc.MV_SP(i) < cc.MV_VALID_LO(i)) e = kProcessCriticalBad;
     if (cc.MV_CRITICAL(i) == "YES " &&
         (!(cc.MV_QUALITY(i) == "GOOD") || !(cc.MV_STATUS(i) == "ON  "))) {
-      e = kCriticalBad;
+      e = kProcessCriticalBad;
     }
     if (e != 0) {
       session.Log();
       status = e;
     }
   }
-  if (notOnComputer == cc.NMV) status = kNoMvOnComputer;
+  if (notOnComputer == cc.NMV) status = kProcessNoMvOnComputer;
   return Reading::kOk;
 }
 
@@ -104,7 +97,7 @@ Reading ReadFfs(ReaderSession& session, ControllerCommon& cc, std::int32_t& stat
     if (CheckMeasured(cc.FF_CRITICAL(f), cc.FF_QUALITY(f), cc.FF_STATUS(f), cc.FF_PV(f),
                       cc.FF_VALID_HI(f), cc.FF_VALID_LO(f))) {
       session.Log();
-      status = kCriticalBad;
+      status = kProcessCriticalBad;
     }
   }
   return Reading::kOk;
@@ -140,41 +133,40 @@ void StartAfresh(ControllerCommon& cc) {
 
 }  // namespace
 
-std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc,
-                               std::int32_t passNo, std::string_view processFile,
-                               std::string_view stateFile, std::int32_t mode,
-                               const Name8& startMode, std::int32_t intervalSeconds) {
+std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, std::int32_t passNo,
+                               std::string_view processFile, std::string_view stateFile,
+                               std::int32_t mode, const Name8& startMode,
+                               std::int32_t intervalSeconds) {
   if (mode == -1 && passNo > 1) return 0;
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, processFile);
-  if (!lines) return kUnreadable;
+  if (!lines) return kProcessUnreadable;
   ReaderSession session(ctx, cc.CTRL_NAME, ".TV4", std::move(*lines));
   auto& reader = session.reader();
 
   std::int32_t status = 0;
-  if (!session.Skip(3) ||
-      !Ok(reader.Read({cc.SIMNUM, cc.SIMTIM, cc.PRINT, cc.PLOT, cc.OPT}))) {
+  if (!session.Skip(3) || !Ok(reader.Read({cc.SIMNUM, cc.SIMTIM, cc.PRINT, cc.PLOT, cc.OPT}))) {
     session.Log();
-    return kUnreadable;
+    return kProcessUnreadable;
   }
   cc.PLOT = 0;
   cc.PRINT = 3;
-  if (cc.OPT != 2 && cc.OPT != 3) status = kBadOptimiserCode;
+  if (cc.OPT != 2 && cc.OPT != 3) status = kProcessBadOptimiserCode;
   if (ReadCvs(session, cc, mode, status) != Reading::kOk ||
       ReadMvs(session, cc, status) != Reading::kOk ||
       ReadFfs(session, cc, status) != Reading::kOk) {
     session.Log();
-    return kUnreadable;
+    return kProcessUnreadable;
   }
-  if (XFORM_VALUES(cc) != 0) return kXformFailed;
+  if (XFORM_VALUES(cc) != 0) return kProcessXformFailed;
 
   if (!(mode == -1 && startMode == "START   ")) {
     switch (RestoreState(ctx, cc, stateFile, mode, intervalSeconds)) {
       case RestoreResult::kRestored:
         return status;
       case RestoreResult::kBrokeOff:
-        return kNoHeldValues;
+        return kProcessNoHeldValues;
       case RestoreResult::kNotRestored:
-        if (!HoldPresentValues(cc)) return kNoHeldValues;
+        if (!HoldPresentValues(cc)) return kProcessNoHeldValues;
         break;
     }
   }

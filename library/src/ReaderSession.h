@@ -17,7 +17,10 @@ class ReaderSession {
  public:
   ReaderSession(const LibraryContext& ctx, const Name8& ctrlName, std::string_view sourceTag,
                 std::vector<std::string> lines)
-      : ctx_(ctx), ctrlName_(ctrlName), sourceTag_(sourceTag), lines_(lines),
+      : ctx_(ctx),
+        ctrlName_(ctrlName),
+        sourceTag_(sourceTag),
+        lines_(lines),
         reader_(std::move(lines)) {}
 
   textio::FreeFormatReader& reader() { return reader_; }
@@ -50,7 +53,9 @@ class ReaderSession {
   textio::FreeFormatReader reader_;
 };
 
-inline bool Ok(textio::ReadResult r) { return r == textio::ReadResult::kOk; }
+inline bool Ok(textio::ReadResult r) {
+  return r == textio::ReadResult::kOk;
+}
 
 // Position (1-based) of `name` among names(1..count), 0 when absent.
 template <typename Table>

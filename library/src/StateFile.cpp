@@ -69,7 +69,8 @@ bool ReadMemory(textio::FreeFormatReader& reader, ControllerCommon& cc) {
     if (!Ok(reader.ReadAll(prediction))) return false;
     for (int k = 1; k <= cc.MAXSS; ++k) cc.FREE_PRED(c, k) = prediction[k - 1];
   }
-  if (!Ok(reader.ReadAll(std::span<float>(cc.MOVE_PLAN.data(), MoveVariableCount(cc))))) return false;
+  if (!Ok(reader.ReadAll(std::span<float>(cc.MOVE_PLAN.data(), MoveVariableCount(cc)))))
+    return false;
   for (int c = 1; c <= cc.NCV; ++c) {
     if (!Ok(reader.Read({cc.CV_LAB_BIAS_OLD(c), cc.CV_LAB_TIME_OLD(c)}))) return false;
   }
@@ -109,17 +110,6 @@ void ApplyCvRules(ControllerCommon& cc) {
   }
 }
 
-DateTime Stamp(const textio::DateTimeFields& date, const textio::DateTimeFields& time) {
-  DateTime t;
-  t.year = static_cast<std::int16_t>(date.year);
-  t.month = static_cast<std::int16_t>(date.month);
-  t.day = static_cast<std::int16_t>(date.day);
-  t.hour = static_cast<std::int16_t>(time.hour);
-  t.minute = static_cast<std::int16_t>(time.minute);
-  t.second = static_cast<std::int16_t>(time.second);
-  return t;
-}
-
 // The values as free-format lists of at most ten a line; an empty list is one empty line.
 void WriteList(textio::LineWriter& out, const std::vector<std::string>& values) {
   if (values.empty()) out.Line("");
@@ -134,8 +124,9 @@ void WriteList(textio::LineWriter& out, const std::vector<std::string>& values) 
 }
 
 std::string VariableLine(const Name16& name, const Word& quality, const Word& status) {
-  return textio::ApostropheText(name.View(), 16) + "  " + textio::ApostropheText(quality.View(), 4) +
-         "  " + textio::ApostropheText(status.View(), 4);
+  return textio::ApostropheText(name.View(), 16) + "  " +
+         textio::ApostropheText(quality.View(), 4) + "  " +
+         textio::ApostropheText(status.View(), 4);
 }
 
 }  // namespace
@@ -148,7 +139,11 @@ RestoreResult RestoreState(const LibraryContext& ctx, ControllerCommon& cc,
   const auto date = textio::ReadDateLine((*lines)[1]);
   const auto time = textio::ReadTimeLine((*lines)[2]);
   if (!date || !time) return RestoreResult::kNotRestored;
-  if (mode == 1 && CHECK_DATA_AGE(ctx, intervalSeconds, Stamp(*date, *time)) != 0) {
+  DateTime stamp = *date;
+  stamp.hour = time->hour;
+  stamp.minute = time->minute;
+  stamp.second = time->second;
+  if (mode == 1 && CHECK_DATA_AGE(ctx, intervalSeconds, stamp) != 0) {
     return RestoreResult::kNotRestored;
   }
   ReaderSession session(ctx, cc.CTRL_NAME, ".TVS", std::move(*lines));

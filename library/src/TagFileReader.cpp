@@ -78,9 +78,18 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   for (int n = 1; n <= tags; ++n) {
     std::string name, description, sp, dv, ramp, analyzer, safety, quality, economic, xform;
     float offset = 0.0f, scale = 0.0f;
-    const auto result =
-        reader.Read({{name, 16}, {description, 30}, {sp, 1}, {dv, 1}, {ramp, 1}, {analyzer, 1},
-                     {safety, 1}, {quality, 1}, {economic, 1}, offset, scale, {xform, 4}});
+    const auto result = reader.Read({{name, 16},
+                                     {description, 30},
+                                     {sp, 1},
+                                     {dv, 1},
+                                     {ramp, 1},
+                                     {analyzer, 1},
+                                     {safety, 1},
+                                     {quality, 1},
+                                     {economic, 1},
+                                     offset,
+                                     scale,
+                                     {xform, 4}});
     if (result == textio::ReadResult::kEndOfFile) break;  // the count checks report it
     if (!Ok(result)) {
       session.Log();

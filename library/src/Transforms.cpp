@@ -6,10 +6,16 @@
 namespace torve::library {
 namespace {
 
-float Log10(float v) { return static_cast<float>(std::log10(static_cast<long double>(v))); }
-float Pow10(float m) { return static_cast<float>(std::pow(10.0L, static_cast<long double>(m))); }
+float Log10(float v) {
+  return static_cast<float>(std::log10(static_cast<long double>(v)));
+}
+float Pow10(float m) {
+  return static_cast<float>(std::pow(10.0L, static_cast<long double>(m)));
+}
 
-float FloorLog(float v) { return Log10(v > kLogFloor ? v : kLogFloor); }
+float FloorLog(float v) {
+  return Log10(v > kLogFloor ? v : kLogFloor);
+}
 
 // Limit rule: a negative limit (sign set, non-zero) is an error and keeps its value; a zero of
 // either sign becomes the floor; everything else takes its own logarithm.
@@ -22,7 +28,9 @@ bool LimitLog(float& v) {
 float Full(const ControllerCommon& cc, int tag, float v) {
   return v * cc.TAG_SCALE(tag) + cc.TAG_OFFSET(tag);
 }
-float Difference(const ControllerCommon& cc, int tag, float v) { return v * cc.TAG_SCALE(tag); }
+float Difference(const ControllerCommon& cc, int tag, float v) {
+  return v * cc.TAG_SCALE(tag);
+}
 
 }  // namespace
 

@@ -31,10 +31,10 @@ bool ReadCv(textio::FreeFormatReader& reader, ControllerCommon& cc, int c) {
   if (!Ok(reader.Read({{name, 16}, {critical, 4}, reset}))) return false;
   cc.CV_CRITICAL(c) = critical;
   cc.CV_RESET(c) = reset;
-  return Ok(reader.Read({cc.CV_VALID_HI(c), cc.CV_VALID_LO(c), cc.CV_HIHI(c), cc.CV_LOLO(c),
-                         cc.CV_HI(c), cc.CV_LO(c), cc.CV_PEN_HIHI(c), cc.CV_PEN_LOLO(c),
-                         cc.CV_PEN_HI(c), cc.CV_PEN_LO(c), cc.CV_PEN_RAMP(c),
-                         cc.CV_MAXDEV_HI(c), cc.CV_MAXDEV_LO(c)}));
+  return Ok(
+      reader.Read({cc.CV_VALID_HI(c), cc.CV_VALID_LO(c), cc.CV_HIHI(c), cc.CV_LOLO(c), cc.CV_HI(c),
+                   cc.CV_LO(c), cc.CV_PEN_HIHI(c), cc.CV_PEN_LOLO(c), cc.CV_PEN_HI(c),
+                   cc.CV_PEN_LO(c), cc.CV_PEN_RAMP(c), cc.CV_MAXDEV_HI(c), cc.CV_MAXDEV_LO(c)}));
 }
 
 bool ReadMv(textio::FreeFormatReader& reader, ControllerCommon& cc, int i) {
@@ -52,6 +52,25 @@ bool ReadFf(textio::FreeFormatReader& reader, ControllerCommon& cc, int f) {
   if (!Ok(reader.Read({{name, 16}, {critical, 4}}))) return false;
   cc.FF_CRITICAL(f) = critical;
   return Ok(reader.Read({cc.FF_VALID_HI(f), cc.FF_VALID_LO(f)}));
+}
+
+// Reads `count` variables in turn with `read` and checks each with `check`. A record that cannot
+// be read writes an entry and stops the reading (false); each variable that fails its check writes
+// an entry and sets the check status, and reading goes on.
+template <typename Read, typename Check>
+bool ReadVariables(ReaderSession& session, int count, Read read, Check check,
+                   std::int32_t& status) {
+  for (int n = 1; n <= count; ++n) {
+    if (!read(n)) {
+      session.Log();
+      return false;
+    }
+    if (check(n)) {
+      session.Log();
+      status = kCheckFailed;
+    }
+  }
+  return true;
 }
 
 // "SOLUTION PASS = " and "MOVE SUP TYPE = ": each a text and an integer; the first that cannot
@@ -80,36 +99,16 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     return kUnreadable;
   }
   std::int32_t status = 0;
-  for (int c = 1; c <= cc.NCV; ++c) {
-    if (!ReadCv(reader, cc, c)) {
-      session.Log();
-      return kUnreadable;
-    }
-    if (CheckCvTuning(cc, c)) {
-      session.Log();
-      status = kCheckFailed;
-    }
-  }
-  for (int i = 1; i <= cc.NMV; ++i) {
-    if (!ReadMv(reader, cc, i)) {
-      session.Log();
-      return kUnreadable;
-    }
-    if (CheckMvTuning(cc, i)) {
-      session.Log();
-      status = kCheckFailed;
-    }
-  }
-  for (int f = 1; f <= cc.NFF; ++f) {
-    if (!ReadFf(reader, cc, f)) {
-      session.Log();
-      return kUnreadable;
-    }
-    if (CheckFfTuning(cc, f)) {
-      session.Log();
-      status = kCheckFailed;
-    }
-  }
+  const bool complete = ReadVariables(
+                            session, cc.NCV, [&](int c) { return ReadCv(reader, cc, c); },
+                            [&](int c) { return CheckCvTuning(cc, c); }, status) &&
+                        ReadVariables(
+                            session, cc.NMV, [&](int i) { return ReadMv(reader, cc, i); },
+                            [&](int i) { return CheckMvTuning(cc, i); }, status) &&
+                        ReadVariables(
+                            session, cc.NFF, [&](int f) { return ReadFf(reader, cc, f); },
+                            [&](int f) { return CheckFfTuning(cc, f); }, status);
+  if (!complete) return kUnreadable;
   ReadSettings(reader, cc);
 
   if (XFORM_LIMITS(cc) != 0) status = kUnreadable;

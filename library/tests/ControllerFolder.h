@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "torve/library/ControllerCommon.h"
 #include "torve/library/LibraryContext.h"
 
@@ -26,9 +27,8 @@ struct LineChange {
 class ControllerFolder {
  public:
   ControllerFolder();
-  ~ControllerFolder();
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return temp_.path(); }
   // "test.<ext>" as the fixtures spell it, or "TEST.<ext>" for a file the library created.
   std::filesystem::path File(const std::string& ext) const;
 
@@ -46,9 +46,14 @@ class ControllerFolder {
   int waits() const { return *waits_; }
 
  private:
-  std::filesystem::path path_;
+  fs::testing::TempFolder temp_;
   std::shared_ptr<int> waits_ = std::make_shared<int>(0);
 };
+
+// Reads the tag, model and tuning files (expecting them sound) and returns the status of the
+// process-data reader, as a call at an interval of 60 s reads them.
+std::int32_t ReadControllerFiles(const LibraryContext& ctx, ControllerCommon& cc, int mode,
+                                 const char* startMode);
 
 // A data area with CTRL_NAME "TEST".
 std::unique_ptr<ControllerCommon> NewArea();

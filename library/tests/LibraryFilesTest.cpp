@@ -1,10 +1,9 @@
-#include "torve/library/LibraryFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "ControllerFolder.h"
+#include "torve/library/LibraryFiles.h"
 
 namespace torve::library {
 namespace {
@@ -88,8 +87,8 @@ TEST(LogEvent, FirstEntryGoesToRecordTwo) {
   const auto records = folder.Lines("TEST.log");
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], Padded("   2", 128));
-  EXPECT_EQ(records[1], Padded("2026/ 5/ 7  9: 5: 3; .TV1: 'MV1             ','Reflux flow'", 127) +
-                            " ");
+  EXPECT_EQ(records[1],
+            Padded("2026/ 5/ 7  9: 5: 3; .TV1: 'MV1             ','Reflux flow'", 127) + " ");
 }
 
 TEST(LogEvent, LongLinesAreCutToOneHundredCharacters) {
@@ -106,8 +105,8 @@ TEST(LogEvent, RecordOneDecidesWhereTheNextEntryGoes) {
     const char* recordOne;
     std::size_t next;  // 1-based record of the new entry
   };
-  const Row rows[] = {{"   7", 8}, {" 499", 500}, {" 500", 2}, {"   0", 2}, {"abcd", 2},
-                      {"    ", 2}, {"9999", 2},  {"   1", 2}};
+  const Row rows[] = {{"   7", 8}, {" 499", 500}, {" 500", 2}, {"   0", 2},
+                      {"abcd", 2}, {"    ", 2},   {"9999", 2}, {"   1", 2}};
   for (const Row& r : rows) {
     ControllerFolder folder;
     { std::ofstream(folder.path() / "TEST.log", std::ios::binary) << r.recordOne << "\r\n"; }

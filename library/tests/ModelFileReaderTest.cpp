@@ -17,8 +17,7 @@ using testing::NewArea;
 std::int32_t ReadModel(ControllerFolder& folder, ControllerCommon& cc, int interval,
                        int mode = -1) {
   EXPECT_EQ(READ_TAG_FILE(folder.Context(), cc, "TEST.tv1"), 0);
-  return READ_MODEL_FILE(folder.Context(), cc, "TEST.tv2", "TEST.tvk", "TEST.tw ", mode,
-                         interval);
+  return READ_MODEL_FILE(folder.Context(), cc, "TEST.tv2", "TEST.tvk", "TEST.tw ", mode, interval);
 }
 
 TEST(ReadModelFile, ReadsTheFixture) {
@@ -94,7 +93,10 @@ TEST(ReadModelFile, Failures) {
       {"no ordinates", {{"tw1", 4, "0,0,60"}}, 60, 1, 1},
       {"more ordinates than the tables hold", {{"tw1", 4, "2881,0,60"}}, 60, 1, 1},
       {"a pair whose step-response file is missing",
-       {{"tv2", 14, "'CV2             ','MV2             ','2'"}}, 60, 1, 0},
+       {{"tv2", 14, "'CV2             ','MV2             ','2'"}},
+       60,
+       1,
+       0},
   };
   for (const Row& r : rows) {
     ControllerFolder folder;

@@ -14,22 +14,16 @@ namespace {
 using testing::ControllerFolder;
 using testing::LineChange;
 using testing::NewArea;
+using testing::ReadControllerFiles;
 
-// Tag, model and tuning files, then the process-data file, as a call reads them.
-std::int32_t ReadProcess(const LibraryContext& ctx, ControllerCommon& cc, int mode,
-                         const char* startMode) {
-  EXPECT_EQ(READ_TAG_FILE(ctx, cc, "TEST.tv1"), 0);
-  EXPECT_EQ(READ_MODEL_FILE(ctx, cc, "TEST.tv2", "TEST.tvk", "TEST.tw", mode, 60), 0);
-  EXPECT_EQ(READ_TUNING_FILE(ctx, cc, "TEST.tv3"), 0);
-  return READ_PROCESS_FILE(ctx, cc, 1, "TEST.tv4", "TEST.tvs", mode, Name8(startMode), 60);
+float Log10(float v) {
+  return static_cast<float>(std::log10(static_cast<long double>(v)));
 }
-
-float Log10(float v) { return static_cast<float>(std::log10(static_cast<long double>(v))); }
 
 TEST(ReadProcessFile, ReadsAndConvertsTheFixture) {
   ControllerFolder folder;
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, -1, "START   "), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "START   "), 0);
   EXPECT_EQ(cc->SIMNUM, 1);
   EXPECT_EQ(cc->SIMTIM, 5);
   EXPECT_EQ(cc->PRINT, 3);
@@ -60,7 +54,7 @@ TEST(ReadProcessFile, ValuesAreRoundedToFiveDecimals) {
   ControllerFolder folder;
   folder.Apply({{"tv4", 8, "12.345678,0,0,50"}, {"tv4", 10, "100.000004,0,0,99.5"}});
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, -1, "START   "), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "START   "), 0);
   EXPECT_EQ(cc->CV_PV(2), textio::RoundTo1e5(12.345678f) - 0.5f);
   EXPECT_NEAR(cc->CV_PV(2), 11.84568f, 1e-6f);
   EXPECT_EQ(cc->MV_SP(1), textio::RoundTo1e5(100.000004f));
@@ -82,15 +76,21 @@ TEST(ReadProcessFile, StatusPrecedence) {
       {"critical CV bad", {{"tv4", 7, "'CV2             ','BAD ','ON  '"}}, 2, 1},
       {"critical CV off", {{"tv4", 7, "'CV2             ','GOOD','OFF '"}}, 2, 1},
       {"non-critical CV above its validity is clamped",
-       {{"tv4", 8, "120,0,0,50"}, {"tv3", 22, cv2Critical}}, 0, 0},
+       {{"tv4", 8, "120,0,0,50"}, {"tv3", 22, cv2Critical}},
+       0,
+       0},
       {"critical MV bad", {{"tv4", 11, "'MV2             ','BAD ','ON  ','MAN '"}}, 2, 1},
       {"MV setpoint outside its validity", {{"tv4", 10, "250,0,0,99.5"}}, 2, 1},
       {"a CV finding, then an MV off in computer mode: the later",
-       {{"tv4", 8, "120,0,0,50"}, {"tv4", 9, "'MV1             ','GOOD','OFF ','COMP'"}}, 1, 2},
+       {{"tv4", 8, "120,0,0,50"}, {"tv4", 9, "'MV1             ','GOOD','OFF ','COMP'"}},
+       1,
+       2},
       {"an MV finding, then a critical feedforward: the later",
        {{"tv4", 9, "'MV1             ','GOOD','OFF ','COMP'"},
-        {"tv4", 13, "'DV1             ','BAD ','ON  '"}, {"tv3", 28, "'DV1             ','YES '"}},
-       2, 2},
+        {"tv4", 13, "'DV1             ','BAD ','ON  '"},
+        {"tv3", 28, "'DV1             ','YES '"}},
+       2,
+       2},
       {"negative value of a log CV", {{"tv4", 6, "-1,0.5,2,20"}}, 6, 0},
       {"garbled MV values", {{"tv4", 10, "100,x,0,99.5"}}, 7, 1},
       {"cut inside a feedforward line", {{"tv4", 0, "", 14, 3}}, 7, 1},
@@ -100,7 +100,7 @@ TEST(ReadProcessFile, StatusPrecedence) {
     ControllerFolder folder;
     folder.Apply(r.changes);
     auto cc = NewArea();
-    EXPECT_EQ(ReadProcess(folder.Context(), *cc, -1, "START   "), r.status) << r.what;
+    EXPECT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "START   "), r.status) << r.what;
     EXPECT_EQ(folder.LogEntries(), r.logEntries) << r.what;
   }
 }
@@ -109,7 +109,7 @@ TEST(ReadProcessFile, NonCriticalCvIsClampedIntoItsValidity) {
   ControllerFolder folder;
   folder.Apply({{"tv4", 8, "120,0,0,50"}, {"tv3", 22, "'CV2             ','NO  ', 0 "}});
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, -1, "START   "), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "START   "), 0);
   EXPECT_EQ(cc->CV_PV(2), 99.5f);  // 100, with the addend -0.5
 }
 
@@ -117,7 +117,7 @@ TEST(ReadProcessFile, MissingFileGivesStatus7) {
   ControllerFolder folder;
   folder.Remove("tv4");
   auto cc = NewArea();
-  EXPECT_EQ(ReadProcess(folder.Context(), *cc, -1, "START   "), 7);
+  EXPECT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "START   "), 7);
   EXPECT_FALSE(std::filesystem::exists(folder.File("tv4")));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "TEST.tv4"));
 }
@@ -126,10 +126,10 @@ TEST(ReadProcessFile, OnlineCallsReadLabData) {
   ControllerFolder folder;
   folder.Apply({"tv4", 6, "20,0.3,260507.0905,20"});
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, 1, "START   "), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, 1, "START   "), 0);
   EXPECT_EQ(cc->CV_LAB_BIAS(1), 0.3);
   EXPECT_EQ(cc->CV_LAB_TIME(1), 260507.0905);
-  EXPECT_EQ(cc->CV_NOISE_BIAS(1), -5.0f);  // no noise read online: the floor of a log CV
+  EXPECT_EQ(cc->CV_NOISE_BIAS(1), -5.0f);          // no noise read online: the floor of a log CV
   EXPECT_EQ(cc->CV_LAB_TIME_OLD(1), 260507.0905);  // no state file: held as present
 }
 

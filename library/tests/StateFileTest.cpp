@@ -19,14 +19,7 @@ using testing::ControllerFolder;
 using testing::FixedNow;
 using testing::LineChange;
 using testing::NewArea;
-
-std::int32_t ReadProcess(const LibraryContext& ctx, ControllerCommon& cc, int mode,
-                         const char* startMode) {
-  EXPECT_EQ(READ_TAG_FILE(ctx, cc, "TEST.tv1"), 0);
-  EXPECT_EQ(READ_MODEL_FILE(ctx, cc, "TEST.tv2", "TEST.tvk", "TEST.tw", mode, 60), 0);
-  EXPECT_EQ(READ_TUNING_FILE(ctx, cc, "TEST.tv3"), 0);
-  return READ_PROCESS_FILE(ctx, cc, 1, "TEST.tv4", "TEST.tvs", mode, Name8(startMode), 60);
-}
+using testing::ReadControllerFiles;
 
 // The fixture read as a workbench start, then given a memory of many digits and saved.
 struct Saved {
@@ -38,7 +31,7 @@ struct Saved {
 Saved WriteMemory(ControllerFolder& folder,
                   const std::function<void(ControllerCommon&)>& adjust = {}) {
   auto cc = NewArea();
-  EXPECT_EQ(ReadProcess(folder.Context(), *cc, -1, "START   "), 0);
+  EXPECT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "START   "), 0);
   for (int k = 1; k <= 60; ++k) {
     cc->FREE_PRED(1, k) = 1.2345678f * static_cast<float>(k) - 7.0f;
     cc->FREE_PRED(2, k) = -0.0031415926f * static_cast<float>(k * k);
@@ -68,7 +61,9 @@ Saved WriteMemory(ControllerFolder& folder,
   return saved;
 }
 
-std::uint32_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t Bits(float v) {
+  return std::bit_cast<std::uint32_t>(v);
+}
 
 TEST(StateFile, WrittenThenReadBackBitForBit) {
   ControllerFolder folder;
@@ -77,7 +72,7 @@ TEST(StateFile, WrittenThenReadBackBitForBit) {
   EXPECT_EQ(saved.prediction1[0], textio::RoundTo1e5(1.2345678f - 7.0f));
 
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, -1, "CONTINUE"), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "CONTINUE"), 0);
   for (int k = 1; k <= 60; ++k) {
     EXPECT_EQ(Bits(cc->FREE_PRED(1, k)), Bits(saved.prediction1[k - 1])) << k;
     EXPECT_EQ(Bits(cc->FREE_PRED(2, k)), Bits(saved.prediction2[k - 1])) << k;
@@ -125,12 +120,12 @@ TEST(StateFile, WhenTheMemoryIsCarriedOn) {
     LibraryContext ctx = folder.Context();
     ctx.clock = [&r] {
       DateTime t = FixedNow();
-      t.minute = static_cast<std::int16_t>(t.minute + r.minutesLater % 60);
-      t.hour = static_cast<std::int16_t>(t.hour + r.minutesLater / 60);
+      t.minute += r.minutesLater % 60;
+      t.hour += r.minutesLater / 60;
       return t;
     };
     auto cc = NewArea();
-    ASSERT_EQ(ReadProcess(ctx, *cc, r.mode, r.startMode), 0) << r.what;
+    ASSERT_EQ(ReadControllerFiles(ctx, *cc, r.mode, r.startMode), 0) << r.what;
     EXPECT_EQ(cc->FREE_PRED(1, 5), r.restored ? saved.prediction1[4] : -1.0E6f) << r.what;
     EXPECT_EQ(cc->MOVE_PLAN(3), r.restored ? saved.plan[2] : 0.0f) << r.what;
   }
@@ -153,7 +148,7 @@ TEST(StateFile, BrokenFileGivesStatus3AndOneEntry) {
     WriteMemory(folder);
     folder.Apply({"tvs", 0, "", r.cutAt, r.keepChars});
     auto cc = NewArea();
-    EXPECT_EQ(ReadProcess(folder.Context(), *cc, -1, "CONTINUE"), r.status) << r.what;
+    EXPECT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "CONTINUE"), r.status) << r.what;
     EXPECT_EQ(folder.LogEntries(), r.logEntries) << r.what;
   }
 }
@@ -168,16 +163,16 @@ TEST(StateFile, StandInsForBadValues) {
   // Now: CV2 good again, MV1 (not critical) bad.
   folder.Apply({"tv4", 9, "'MV1             ','BAD ','ON  ','COMP'"});
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, -1, "CONTINUE"), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "CONTINUE"), 0);
   EXPECT_EQ(cc->CV_HOLD(2), cc->CV_PV(2));  // the first good value after a bad spell
   EXPECT_EQ(cc->CV_PV(2), 49.5f);
-  EXPECT_EQ(cc->MV_SP(1), 95.0f);            // the held setpoint stands in
-  EXPECT_EQ(cc->MV_QUALITY(1), "GOOD");      // with the quality it had
+  EXPECT_EQ(cc->MV_SP(1), 95.0f);        // the held setpoint stands in
+  EXPECT_EQ(cc->MV_QUALITY(1), "GOOD");  // with the quality it had
 
   ControllerFolder fresh;
   fresh.Apply({"tv4", 9, "'MV1             ','BAD ','ON  ','COMP'"});
   auto noState = NewArea();
-  EXPECT_EQ(ReadProcess(fresh.Context(), *noState, -1, "CONTINUE"), 0);
+  EXPECT_EQ(ReadControllerFiles(fresh.Context(), *noState, -1, "CONTINUE"), 0);
   EXPECT_EQ(noState->MV_SP(1), 100.0f);
   EXPECT_EQ(noState->MV_HOLD(1), 100.0f);
 }
@@ -187,19 +182,19 @@ TEST(StateFile, NoRestoreWithABadCriticalVariableRefusesTheRun) {
   folder.Apply({"tv4", 7, "'CV2             ','BAD ','ON  '"});
   auto cc = NewArea();
   // The critical CV is bad (2), and without a state file nothing stands in for it (3).
-  EXPECT_EQ(ReadProcess(folder.Context(), *cc, -1, "CONTINUE"), 3);
+  EXPECT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "CONTINUE"), 3);
 }
 
 TEST(StateFile, AnalyzerAndLabRules) {
   struct Row {
     const char* what;
-    const char* cvLine;     // CV1 name line of the process-data file
-    const char* cvValues;   // CV1 values line (value, lab bias, lab stamp, value)
-    float savedHold;        // CV1 held value in the state file, model units
+    const char* cvLine;    // CV1 name line of the process-data file
+    const char* cvValues;  // CV1 values line (value, lab bias, lab stamp, value)
+    float savedHold;       // CV1 held value in the state file, model units
     double savedLabTime;
-    int analyzer;           // CV_ANALYZER afterwards
-    double added;           // lab bias added to the prediction
-    bool takesPrediction;   // CV_PV becomes FREE_PRED(1, 1)
+    int analyzer;          // CV_ANALYZER afterwards
+    double added;          // lab bias added to the prediction
+    bool takesPrediction;  // CV_PV becomes FREE_PRED(1, 1)
   };
   const float log20 = static_cast<float>(std::log10(20.0L));
   const Row rows[] = {
@@ -220,13 +215,13 @@ TEST(StateFile, AnalyzerAndLabRules) {
     });
     folder.Apply({{"tv4", 5, r.cvLine}, {"tv4", 6, r.cvValues}});
     auto cc = NewArea();
-    ASSERT_EQ(ReadProcess(folder.Context(), *cc, 1, "START   "), 0) << r.what;
+    ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, 1, "START   "), 0) << r.what;
     EXPECT_EQ(cc->CV_ANALYZER(1), r.analyzer) << r.what;
     for (int k : {1, 60}) {
-      const float expected = r.added == 0.0 ? saved.prediction1[k - 1]
-                                            : static_cast<float>(
-                                                  static_cast<double>(saved.prediction1[k - 1]) +
-                                                  r.added);
+      const float expected =
+          r.added == 0.0
+              ? saved.prediction1[k - 1]
+              : static_cast<float>(static_cast<double>(saved.prediction1[k - 1]) + r.added);
       EXPECT_EQ(cc->FREE_PRED(1, k), expected) << r.what << ", step " << k;
     }
     EXPECT_EQ(cc->CV_PV(1), r.takesPrediction ? cc->FREE_PRED(1, 1) : log20) << r.what;
@@ -238,7 +233,7 @@ TEST(StateFile, ResetRestartsThePredictionFromTheValue) {
   WriteMemory(folder);
   folder.Apply({"tv3", 22, "'CV2             ','YES ', 1 "});
   auto cc = NewArea();
-  ASSERT_EQ(ReadProcess(folder.Context(), *cc, -1, "CONTINUE"), 0);
+  ASSERT_EQ(ReadControllerFiles(folder.Context(), *cc, -1, "CONTINUE"), 0);
   for (int k = 1; k <= 60; ++k) EXPECT_EQ(cc->FREE_PRED(2, k), 49.5f) << k;
 }
 

@@ -61,12 +61,16 @@ TEST(ReadTagFile, CountsAndRecords) {
        {{"tv1", 5,
          "'MV1             ','Reflux flow               ','X',' ',' ',' ','X',' ',' ',0000.000,"
          "-000.000,'NONE',"}},
-       1, 10, 1},
+       1,
+       10,
+       1},
       {"an MV flagged as a DV changes the counts",
        {{"tv1", 5,
          "'MV1             ','Reflux flow               ','X','X',' ',' ','X',' ',' ',0000.000,"
          "0001.000,'NONE',"}},
-       1, 10, 0},
+       1,
+       10,
+       0},
       {"counts beyond the tables", {{"tv1", 4, "31,1,2,15,10"}}, 1, 10, 0},
       {"negative count", {{"tv1", 4, "2,-1,2,15,10"}}, 1, 10, 0},
       {"too few points for a trajectory", {{"tv1", 4, "2,1,2,1,10"}}, 1, 10, 0},

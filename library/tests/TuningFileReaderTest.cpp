@@ -1,11 +1,10 @@
-#include "torve/library/TuningFileReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "ControllerFolder.h"
 #include "torve/library/TagModelReaders.h"
+#include "torve/library/TuningFileReader.h"
 
 namespace torve::library {
 namespace {
@@ -21,7 +20,9 @@ std::int32_t ReadTuning(ControllerFolder& folder, ControllerCommon& cc, int inte
   return READ_TUNING_FILE(folder.Context(), cc, "TEST.tv3");
 }
 
-float Log10(float v) { return static_cast<float>(std::log10(static_cast<long double>(v))); }
+float Log10(float v) {
+  return static_cast<float>(std::log10(static_cast<long double>(v)));
+}
 
 TEST(ReadTuningFile, ReadsChecksAndConvertsTheFixture) {
   ControllerFolder folder;
@@ -77,25 +78,39 @@ TEST(ReadTuningFile, Statuses) {
     int logEntries;
   };
   const Row rows[] = {
-      {"targets 10 and 10.00005 pass", {{"tv3", 23, "100,0,90,10,10,10.00005,5,5,0,1,0,5,5"}}, 0,
+      {"targets 10 and 10.00005 pass",
+       {{"tv3", 23, "100,0,90,10,10,10.00005,5,5,0,1,0,5,5"}},
+       0,
        0},
       {"targets 10 and 10.001 fail", {{"tv3", 23, "100,0,90,10,10,10.001,5,5,0,1,0,5,5"}}, 1, 1},
-      {"maximum deviation -0.0 passes", {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,0,-0.0,5"}}, 0,
-       0},
-      {"maximum deviation -0.001 fails", {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,0,-0.001,5"}}, 1,
+      {"maximum deviation -0.0 passes", {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,0,-0.0,5"}}, 0, 0},
+      {"maximum deviation -0.001 fails",
+       {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,0,-0.001,5"}},
+       1,
        1},
       {"two variables failing give two entries",
        {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,-1,5,5"}, {"tv3", 25, "200,0,150,50,-5,1,0,0,1"}},
-       1, 2},
+       1,
+       2},
       {"feedforward validity reversed", {{"tv3", 29, "-1,1"}}, 1, 1},
-      {"all move sizes 0", {{"tv3", 25, "200,0,150,50,0,1,0,0,1"}, {"tv3", 27,
-        "1000000,-1000000,50,50,0,0,-1.5,50,-1"}}, 2, 0},
-      {"a failed check and no moves: the later status", {{"tv3", 25, "200,0,150,50,0,-1,0,0,1"},
-        {"tv3", 27, "1000000,-1000000,50,50,0,0,-1.5,50,-1"}}, 2, 1},
-      {"negative limit of a log CV", {{"tv3", 21,
-        "1000000,-1000000,1000000,0,60,-40,0,0,1,1,0,1000000,1000000"}}, 3, 1},
-      {"garbled CV values", {{"tv3", 21, "1000000,abc,1000000,0,60,40,0,0,1,1,0,1000000,1000000"}},
-       3, 1},
+      {"all move sizes 0",
+       {{"tv3", 25, "200,0,150,50,0,1,0,0,1"},
+        {"tv3", 27, "1000000,-1000000,50,50,0,0,-1.5,50,-1"}},
+       2,
+       0},
+      {"a failed check and no moves: the later status",
+       {{"tv3", 25, "200,0,150,50,0,-1,0,0,1"},
+        {"tv3", 27, "1000000,-1000000,50,50,0,0,-1.5,50,-1"}},
+       2,
+       1},
+      {"negative limit of a log CV",
+       {{"tv3", 21, "1000000,-1000000,1000000,0,60,-40,0,0,1,1,0,1000000,1000000"}},
+       3,
+       1},
+      {"garbled CV values",
+       {{"tv3", 21, "1000000,abc,1000000,0,60,40,0,0,1,1,0,1000000,1000000"}},
+       3,
+       1},
       {"garbled trajectory", {{"tv3", 7, "x,100"}}, 3, 1},
       {"cut after a name line", {{"tv3", 0, "", 25, 0}}, 3, 1},
       {"cut inside the version line", {{"tv3", 0, "", 1, 5}}, 3, 1},

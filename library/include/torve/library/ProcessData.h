@@ -13,6 +13,14 @@
 
 namespace torve::library {
 
+// Statuses of READ_PROCESS_FILE.
+inline constexpr std::int32_t kProcessNoMvOnComputer = 1;
+inline constexpr std::int32_t kProcessCriticalBad = 2;
+inline constexpr std::int32_t kProcessNoHeldValues = 3;
+inline constexpr std::int32_t kProcessBadOptimiserCode = 4;
+inline constexpr std::int32_t kProcessXformFailed = 6;
+inline constexpr std::int32_t kProcessUnreadable = 7;
+
 // mode -1 workbench run, 1 online execution; startMode the call's 8-character start mode; the
 // interval in seconds (the state file's age limit online is three intervals). Needs the tag, model
 // and tuning tables. Status (a later finding replaces an earlier one):
@@ -23,10 +31,10 @@ namespace torve::library {
 //   7 the file is missing, or a record cannot be read or is missing.
 // Every variable found in error, an unreadable record of either file, writes one event-log entry
 // (".TV4", or ".TVS" for the state file).
-std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc,
-                               std::int32_t passNo, std::string_view processFile,
-                               std::string_view stateFile, std::int32_t mode,
-                               const Name8& startMode, std::int32_t intervalSeconds);
+std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, std::int32_t passNo,
+                               std::string_view processFile, std::string_view stateFile,
+                               std::int32_t mode, const Name8& startMode,
+                               std::int32_t intervalSeconds);
 
 // Writes the state file with the current date and time: per CV, MV and feedforward the name,
 // quality, status and the held value; per CV its free prediction over MAXSS steps; the move plan;

@@ -30,7 +30,8 @@ std::int32_t XFORM_LIMITS(ControllerCommon& cc);
 // Converts the process quantities in place: CV and feedforward present, held, noise-bias and
 // noise-variance values (floor rule for "LOG " tags; full scaling for values, difference scaling
 // for the noise), MV_SP and MV_HOLD (full scaling). Returns 0; 1 when a "LOG " CV's present value
-// was negative; 2 when a "LOG " feedforward's was (2 wins). A negative present value is only scaled.
+// was negative; 2 when a "LOG " feedforward's was (2 wins). A negative present value is only
+// scaled.
 std::int32_t XFORM_VALUES(ControllerCommon& cc);
 
 // Model value of plant level `value` of tag `tag` (floor rule for a "LOG " tag, then full scaling).
