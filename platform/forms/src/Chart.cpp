@@ -3,6 +3,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -80,6 +81,7 @@ QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high,
     axis->setLabelFormat(QString::fromStdString(PrintfFormatOf(settings.labelFormat)));
   }
   axis->setLabelsColor(ToQColor(text));
+  axis->setGridLineColor(QColor(128, 128, 128));
   return axis;
 }
 
@@ -132,6 +134,7 @@ void ChartView::Build() {
   auto* xAxis = new QCategoryAxis;
   xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   xAxis->setLabelsColor(ToQColor(text));
+  xAxis->setGridLineColor(QColor(128, 128, 128));
   const int rows = std::max(1, c.rows_);
   xAxis->setRange(rows == 1 ? 0.5 : 1, rows == 1 ? 1.5 : rows);
   const AxisSettings& xs = c.axes_[0];
@@ -193,6 +196,11 @@ void ChartView::Build() {
       for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(first);
       first = false;
     }
+  }
+  // Lay the axes, title and legend out now, not at some later event.
+  if (QGraphicsLayout* layout = chart->layout()) {
+    layout->invalidate();
+    layout->activate();
   }
 }
 
@@ -368,12 +376,12 @@ void Chart::SetGapMark(double mark) {
   Changed();
 }
 
-void Chart::Render() {
+void Chart::Refresh() {
   if (dirty_) view_->Build();
 }
 
 void Chart::CopyPicture() {
-  Render();
+  Refresh();
   Env().Clipboard().SetImage(view_->grab().toImage());
 }
 
@@ -399,7 +407,7 @@ void Chart::DblClickPlot(int mouseFlags) {
 }
 
 void Chart::HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY) {
-  Render();
+  Refresh();
   const QPointF at(pixelX, pixelY);
   const QPointF inScene = view_->mapToScene(at.toPoint());
   const bool inPlot = view_->chart()->plotArea().contains(inScene);

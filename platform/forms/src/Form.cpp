@@ -179,6 +179,7 @@ void Form::PopupMenu(Menu& menu) {
 }
 
 QImage Form::Grab() const {
+  for (Control* control : controls_) control->Refresh();
   window_->ensurePolished();
   if (QLayout* layout = window_->layout()) layout->activate();
   return window_->grab().toImage();

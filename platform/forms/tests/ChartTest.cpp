@@ -71,7 +71,7 @@ TEST(Chart, KeepsItsDataAndReportsPickedPoints) {
   EXPECT_THROW(chart.SetValue(1, 3, 0), std::out_of_range);
 
   form.Show();
-  chart.Render();
+  chart.Refresh();
   testing::ClickPoint(chart, 2, 3);
   EXPECT_EQ(chart.Column(), 2);
   EXPECT_EQ(chart.Row(), 3);

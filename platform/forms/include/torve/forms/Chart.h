@@ -96,7 +96,7 @@ class Chart : public Control {
   // Puts the chart on the clipboard as a picture.
   void CopyPicture();
   // Builds the drawing from the data now (it is otherwise built when the chart is next painted).
-  void Render();
+  void Refresh() override;
 
   // What the user's mouse does, for the desktop and the test harness alike.
   void ClickPoint(int series, int point);

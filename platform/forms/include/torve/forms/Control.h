@@ -69,6 +69,9 @@ class Control {
   void SetForeColor(Color color);
   void SetFont(const std::string& family, double pointSize, bool bold);
 
+  // Brings the control's drawing up to date with its data now (a chart builds its lines).
+  virtual void Refresh() {}
+
   // Whether the control can hold the focus (buttons, text and list boxes, grids, ...).
   virtual bool CanFocus() const { return false; }
   // Moves the focus here: LostFocus of the control that had it, then GotFocus of this one.
