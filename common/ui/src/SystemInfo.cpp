@@ -1,56 +1,25 @@
 #include "torve/common/ui/SystemInfo.h"
 
-#include <pwd.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdlib>
-#include <fstream>
-
 namespace torve::common::ui {
-namespace {
 
-// The value of KEY=value or KEY="value" lines of an os-release file.
-std::string Unquote(std::string value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return value;
+void GetUserAndComputerName(UserComputerInfo& info, const sys::SystemInfo& system) {
+  info.UserName = system.userName;
+  info.ComputerName = system.computerName;
 }
-
-}  // namespace
 
 void GetUserAndComputerName(UserComputerInfo& info) {
-  info.UserName.clear();
-  if (const passwd* user = getpwuid(geteuid()); user != nullptr && user->pw_name != nullptr) {
-    info.UserName = user->pw_name;
-  } else if (const char* name = std::getenv("USER"); name != nullptr) {
-    info.UserName = name;
-  }
-  std::array<char, 256> host{};
-  info.ComputerName = gethostname(host.data(), host.size() - 1) == 0 ? host.data() : "";
+  GetUserAndComputerName(info, sys::ReadSystemInfo());
 }
 
-void ReadOsRelease(const std::filesystem::path& file, WindowsRegistrationInfo& info) {
+void GetWindowsRegistration(WindowsRegistrationInfo& info, const sys::SystemInfo& system) {
   info = WindowsRegistrationInfo{};
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string key = line.substr(0, equals);
-    const std::string value = Unquote(line.substr(equals + 1));
-    if (key == "PRETTY_NAME") info.ProductName = value;
-    if (key == "NAME") info.Version = value;
-    if (key == "VERSION_ID") info.VersionNumber = value;
-  }
+  info.ProductName = system.osProductName;
+  info.Version = system.osName;
+  info.VersionNumber = system.osRelease;
 }
 
 void GetWindowsRegistration(WindowsRegistrationInfo& info) {
-  ReadOsRelease("/etc/os-release", info);
+  GetWindowsRegistration(info, sys::ReadSystemInfo());
 }
 
 std::string KeyboardTypeName(int code) {
@@ -74,25 +43,13 @@ void GetKeyboardTypeName(KeyboardInfo& info) {
   info.FunctionKeys = std::to_string(kFunctionKeys);
 }
 
-OsVersionInfo ParseKernelRelease(const std::string& release) {
-  OsVersionInfo info;
-  std::uint32_t* const parts[] = {&info.MajorVersion, &info.MinorVersion, &info.BuildNumber};
-  std::size_t at = 0;
-  for (std::uint32_t* part : parts) {
-    std::size_t digits = at;
-    while (digits < release.size() && release[digits] >= '0' && release[digits] <= '9') ++digits;
-    if (digits == at) break;
-    *part = static_cast<std::uint32_t>(std::strtoul(release.substr(at, digits - at).c_str(),
-                                                    nullptr, 10));
-    if (digits >= release.size() || release[digits] != '.') break;
-    at = digits + 1;
-  }
-  return info;
+void GetOsVersion(OsVersionInfo& info, const sys::SystemInfo& system) {
+  info = OsVersionInfo{};
+  info.MajorVersion = static_cast<std::uint32_t>(system.majorVersion);
+  info.MinorVersion = static_cast<std::uint32_t>(system.minorVersion);
+  info.BuildNumber = static_cast<std::uint32_t>(system.build);
 }
 
-void GetOsVersion(OsVersionInfo& info) {
-  utsname names{};
-  info = uname(&names) == 0 ? ParseKernelRelease(names.release) : OsVersionInfo{};
-}
+void GetOsVersion(OsVersionInfo& info) { GetOsVersion(info, sys::ReadSystemInfo()); }
 
 }  // namespace torve::common::ui

@@ -41,7 +41,7 @@ TEST(Series, LargestAndSmallestOfTheFirstNValues) {
   EXPECT_EQ(SeriesMax(500), 9);  // never past element 40
 }
 
-TEST(SystemInfo, KeyboardTypesAndKernelReleases) {
+TEST(SystemInfo, KeyboardTypeNames) {
   const std::pair<int, std::string> keyboards[] = {
       {1, "IBM\u00ae PC/XT\u00ae ( ) or compatible (83-key) keyboard"},
       {4, "IBM enhanced (101- or 102-key) keyboard"},
@@ -49,37 +49,39 @@ TEST(SystemInfo, KeyboardTypesAndKernelReleases) {
       {0, ""},
       {8, ""}};
   for (const auto& [code, name] : keyboards) EXPECT_EQ(KeyboardTypeName(code), name) << code;
-
-  struct Release {
-    const char* text;
-    std::uint32_t major, minor, build;
-  };
-  const Release releases[] = {{"6.1.0-18-amd64", 6, 1, 0},
-                              {"5.15.153.1-microsoft-standard-WSL2", 5, 15, 153},
-                              {"4.19", 4, 19, 0},
-                              {"weird", 0, 0, 0}};
-  for (const Release& r : releases) {
-    const OsVersionInfo info = ParseKernelRelease(r.text);
-    EXPECT_EQ(info.MajorVersion, r.major) << r.text;
-    EXPECT_EQ(info.MinorVersion, r.minor) << r.text;
-    EXPECT_EQ(info.BuildNumber, r.build) << r.text;
-  }
+  KeyboardInfo keyboard;
+  GetKeyboardTypeName(keyboard);
+  EXPECT_EQ(keyboard.KeyboardType, KeyboardTypeName(4));
+  EXPECT_EQ(keyboard.FunctionKeys, "12");
 }
 
-TEST(SystemInfo, RegistrationComesFromTheOsReleaseFile) {
-  WindowsRegistrationInfo info;
-  info.RegisteredOwner = "stale";
-  ReadOsRelease(std::string(std::getenv("TORVE_TEST_DATA")) + "/os-release", info);
-  EXPECT_EQ(info.ProductName, "Debian GNU/Linux 12 (bookworm)");
-  EXPECT_EQ(info.Version, "Debian GNU/Linux");
-  EXPECT_EQ(info.VersionNumber, "12");
-  EXPECT_EQ(info.RegisteredOwner, "");
-  ReadOsRelease("/nonexistent/os-release", info);
-  EXPECT_EQ(info.ProductName, "");
+TEST(SystemInfo, RecordsAreFilledFromTheSystemsValues) {
+  sys::SystemInfo system;
+  system.userName = "operator";
+  system.computerName = "plant-ws1";
+  system.osProductName = "Debian GNU/Linux 12 (bookworm)";
+  system.osName = "Linux";
+  system.osRelease = "6.1.0-18-amd64";
+  system.majorVersion = 6;
+  system.minorVersion = 1;
+  system.build = 0;
 
   UserComputerInfo user;
-  GetUserAndComputerName(user);
-  EXPECT_FALSE(user.ComputerName.empty());
+  GetUserAndComputerName(user, system);
+  EXPECT_EQ(user.UserName, "operator");
+  EXPECT_EQ(user.ComputerName, "plant-ws1");
+  WindowsRegistrationInfo registration;
+  registration.RegisteredOwner = "stale";
+  GetWindowsRegistration(registration, system);
+  EXPECT_EQ(registration.RegisteredOwner, "");
+  EXPECT_EQ(registration.ProductName, "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(registration.Version, "Linux");
+  EXPECT_EQ(registration.VersionNumber, "6.1.0-18-amd64");
+  OsVersionInfo os;
+  GetOsVersion(os, system);
+  EXPECT_EQ(os.MajorVersion, 6u);
+  EXPECT_EQ(os.MinorVersion, 1u);
+  EXPECT_EQ(os.BuildNumber, 0u);
 }
 
 class ChartScreen : public forms::Form {

@@ -14,6 +14,8 @@
 #include "torve/forms/Form.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/QtDialogs.h"
+#include "torve/forms/SysServices.h"
+#include "torve/sys/InstanceLock.h"
 
 namespace torve::forms {
 
@@ -78,8 +80,7 @@ void QtProgram::End(int exitCode) {
   QCoreApplication::exit(exitCode);
 }
 
-DesktopServices::DesktopServices(int& argc, char** argv, Launcher* launcher,
-                                 InstanceLocks* instances)
+DesktopServices::DesktopServices(int& argc, char** argv)
     : app_(std::make_unique<QApplication>(argc, argv)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       clock_(std::make_unique<QtClock>()),
@@ -87,14 +88,16 @@ DesktopServices::DesktopServices(int& argc, char** argv, Launcher* launcher,
       printing_(std::make_unique<QtPrinting>(*printer_)),
       media_(std::make_unique<DesktopMedia>(services_)),
       clipboard_(std::make_unique<QtClipboard>()),
+      launcher_(std::make_unique<SysLauncher>()),
+      instances_(std::make_unique<SysInstanceLocks>(sys::DefaultLockFolder())),
       modal_(std::make_unique<QtModalRunner>()),
       program_(std::make_unique<QtProgram>()) {
   services_.dialogs = dialogs_.get();
   services_.clock = clock_.get();
   services_.printing = printing_.get();
   services_.media = media_.get();
-  services_.launcher = launcher;
-  services_.instances = instances;
+  services_.launcher = launcher_.get();
+  services_.instances = instances_.get();
   services_.clipboard = clipboard_.get();
   services_.modal = modal_.get();
   services_.program = program_.get();

@@ -24,28 +24,24 @@ int RecordingLauncher::StartAndWait(const std::vector<std::string>& argv,
   return exitStatus;
 }
 
+namespace {
 class FakeClaim : public InstanceLocks::Claim {
  public:
   FakeClaim(FakeInstanceLocks& locks, std::string title)
       : locks_(locks), title_(std::move(title)) {
-    ++locks_.mine_[title_];
+    locks_.held.insert(title_);
   }
-  ~FakeClaim() override { --locks_.mine_[title_]; }
+  ~FakeClaim() override { locks_.held.erase(title_); }
 
  private:
   FakeInstanceLocks& locks_;
   std::string title_;
 };
+}  // namespace
 
-std::unique_ptr<InstanceLocks::Claim> FakeInstanceLocks::ClaimTitle(const std::string& title) {
+std::unique_ptr<InstanceLocks::Claim> FakeInstanceLocks::TryClaim(const std::string& title) {
+  if (IsRunning(title)) return nullptr;
   return std::make_unique<FakeClaim>(*this, title);
-}
-
-int FakeInstanceLocks::CountRunning(const std::string& title) const {
-  int count = 0;
-  if (auto it = mine_.find(title); it != mine_.end() && it->second > 0) count += 1;
-  if (auto it = elsewhere.find(title); it != elsewhere.end()) count += it->second;
-  return count;
 }
 
 void ScriptedModals::Expect(const std::string& caption, std::function<void(Form&)> action) {

@@ -7,9 +7,6 @@
 //     ... show the first form ...
 //     return desktop.Run();
 //   }
-//
-// The process launcher and the instance locks are given by the caller (they live with the
-// process services).
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +21,8 @@ namespace torve::forms {
 
 class QtClock;
 class QtDialogs;
+class SysLauncher;
+class SysInstanceLocks;
 
 // Prints forms on a QPrinter: the printer chosen in the set-up dialog, or a PDF file.
 class QtPrinting : public Printing {
@@ -73,7 +72,7 @@ class QtProgram : public Program {
 
 class DesktopServices {
  public:
-  DesktopServices(int& argc, char** argv, Launcher* launcher, InstanceLocks* instances);
+  DesktopServices(int& argc, char** argv);
   ~DesktopServices();
   // Runs the event loop until the program ends; returns its exit code.
   int Run();
@@ -87,6 +86,8 @@ class DesktopServices {
   std::unique_ptr<QtPrinting> printing_;
   std::unique_ptr<DesktopMedia> media_;
   std::unique_ptr<QtClipboard> clipboard_;
+  std::unique_ptr<SysLauncher> launcher_;
+  std::unique_ptr<SysInstanceLocks> instances_;
   std::unique_ptr<QtModalRunner> modal_;
   std::unique_ptr<QtProgram> program_;
   Services services_;

@@ -53,20 +53,20 @@ class Launcher {
 };
 
 // Running instances of the system's programs, known by their instance title ("TORVE",
-// "TORVEON - NAME").
+// "TORVEON - NAME"). One process at a time holds a title.
 class InstanceLocks {
  public:
-  // Held for as long as this process runs under a title; released when destroyed.
+  // Held while this process runs under a title; released when destroyed.
   class Claim {
    public:
     virtual ~Claim() = default;
   };
 
   virtual ~InstanceLocks() = default;
-  // Claims `title` for this process. Several processes may claim one title; CountRunning tells.
-  virtual std::unique_ptr<Claim> ClaimTitle(const std::string& title) = 0;
-  // The number of running processes, this one included, that hold a claim on `title`.
-  virtual int CountRunning(const std::string& title) const = 0;
+  // Claims `title` for this process; nullptr when another holder has it.
+  virtual std::unique_ptr<Claim> TryClaim(const std::string& title) = 0;
+  // True when some process (this one included) holds `title`.
+  virtual bool IsRunning(const std::string& title) const = 0;
 };
 
 class Clipboard {

@@ -2,8 +2,9 @@
 // The records of the system-information page of the main menu, filled from the running system.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
+
+#include "torve/sys/SystemInfo.h"
 
 namespace torve::common::ui {
 
@@ -13,7 +14,8 @@ struct UserComputerInfo {
 };
 
 // The operating system's registration. Linux keeps no registered owner or organisation (they stay
-// empty); the product name, version name and version number come from its os-release file.
+// empty); the product name is the distribution's, the version name the kernel's name ("Linux")
+// and the version number its release.
 struct WindowsRegistrationInfo {
   std::string RegisteredOwner;
   std::string RegisteredOrganization;
@@ -34,17 +36,18 @@ struct OsVersionInfo {
   std::uint32_t PlatformId = 0;  // no platform code on Linux: 0
 };
 
+// Each routine fills its record from the running system, or from `system` as read before.
 void GetUserAndComputerName(UserComputerInfo& info);
-// Reads /etc/os-release; a file that cannot be read leaves every field empty.
+void GetUserAndComputerName(UserComputerInfo& info, const sys::SystemInfo& system);
 void GetWindowsRegistration(WindowsRegistrationInfo& info);
-void ReadOsRelease(const std::filesystem::path& file, WindowsRegistrationInfo& info);
+void GetWindowsRegistration(WindowsRegistrationInfo& info, const sys::SystemInfo& system);
 // Linux reports no keyboard type: the enhanced 101/102-key keyboard (type 4) with 12 function
 // keys, which every PC keyboard of today is.
 void GetKeyboardTypeName(KeyboardInfo& info);
 // The name of keyboard type 1..7; any other code gives an empty text.
 std::string KeyboardTypeName(int code);
-// The kernel's release "major.minor.build...".
+// The leading numbers of the kernel's release "major.minor.build...".
 void GetOsVersion(OsVersionInfo& info);
-OsVersionInfo ParseKernelRelease(const std::string& release);
+void GetOsVersion(OsVersionInfo& info, const sys::SystemInfo& system);
 
 }  // namespace torve::common::ui

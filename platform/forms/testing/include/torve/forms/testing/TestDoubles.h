@@ -54,14 +54,10 @@ class RecordingLauncher : public Launcher {
 
 class FakeInstanceLocks : public InstanceLocks {
  public:
-  std::unique_ptr<Claim> ClaimTitle(const std::string& title) override;
-  int CountRunning(const std::string& title) const override;
-  // Other processes that hold `title`.
-  std::map<std::string, int> elsewhere;
-
- private:
-  std::map<std::string, int> mine_;
-  friend class FakeClaim;
+  std::unique_ptr<Claim> TryClaim(const std::string& title) override;
+  bool IsRunning(const std::string& title) const override { return held.count(title) != 0; }
+  // The titles held now, by this program or (set by the test) by others.
+  std::set<std::string> held;
 };
 
 class MemoryClipboard : public Clipboard {
