@@ -1,0 +1,31 @@
+#pragma once
+// The full-model fit of one dependent: starting values and bounds, then Marquardt iterations until
+// the fit converges, stops improving, or reaches the pattern limit.
+#include "torve/identify/MarquardtStep.h"
+
+namespace torve::identify {
+
+enum class SearchStop {
+  Converged,       // status 0: no closing line
+  MaxIterations,   // the pattern limit 9 x sqrt(inputs) was passed
+  NoImprovement,   // slow or no improvement, or status -1
+  LambdaLarge,     // status -4
+};
+
+struct SearchOutcome {
+  SearchStop stop = SearchStop::Converged;
+  int patterns = 0;
+};
+
+// Sets ws.IdentParams, ws.ParamLower and ws.ParamUpper (1..9 x InputCount) to the starting values
+// and bounds for an ordinary dependent, or for an integrating one when rampFlag is 'X'.
+void set_start_and_bounds(FitWorkspace& ws, int inputCount, int responseTime, char rampFlag);
+
+// Percent improvement of the objective from previous to current; 0 when previous is 0.
+float improvement_percent(double previous, double current);
+
+// Fits the dependent in hand; on return ws.IdentParams holds the best parameters found and
+// ModelSeries their prediction.
+SearchOutcome PATTERN_SEARCH(FitContext& c, char rampFlag);
+
+}  // namespace torve::identify
