@@ -31,27 +31,63 @@ float ARC_COSINE(float x) {
   return x < 0.0f ? 3.14159265f - r : r;
 }
 
+float parameter_step(int j, float b, float upper) {
+  const bool gain = (j - 1) % 3 == 0;
+  const float delta = gain ? std::max(0.1f * std::fabs(b), 0.01f) : 0.5f;
+  return b + delta > upper ? -delta : delta;
+}
+
+void raise_dead_times(float* W, int K) {
+  for (int g = 0; g < K / PARAMS_PER_INPUT; ++g) {
+    float* p = W + 1 + PARAMS_PER_INPUT * g;
+    p[5] = std::max(p[5], p[2] + 1.0f);
+    p[8] = std::max(p[8], p[5] + 1.0f);
+  }
+}
+
+bool solve_damped(const double* A, const double* g, const double* s, int K, double lambda,
+                  double* work, double* x) {
+  const int W = K + 1;
+  for (int j = 0; j < K; ++j) {
+    double* row = work + static_cast<size_t>(j) * W;
+    const double* a = A + static_cast<size_t>(j) * K;
+    for (int l = 0; l < K; ++l) row[l] = a[l] / (s[j] * s[l]);
+    row[j] += lambda;
+    row[K] = g[j] / s[j];
+  }
+  for (int p = 0; p < K; ++p) {
+    double* prow = work + static_cast<size_t>(p) * W;
+    const double pivot = prow[p];
+    if (pivot == 0.0 || !std::isfinite(pivot)) return false;
+    for (int l = p + 1; l <= K; ++l) prow[l] /= pivot;
+    for (int r = 0; r < K; ++r) {
+      if (r == p) continue;
+      double* rrow = work + static_cast<size_t>(r) * W;
+      const double f = rrow[p];
+      if (f == 0.0) continue;
+      for (int l = p + 1; l <= K; ++l) rrow[l] -= f * prow[l];
+    }
+  }
+  for (int j = 0; j < K; ++j) {
+    x[j] = work[static_cast<size_t>(j) * W + K] / s[j];
+    if (!std::isfinite(x[j])) return false;
+  }
+  return true;
+}
+
 namespace {
 
 constexpr double GRADIENT_LIMIT = 1e10;
 constexpr double FROZEN_DIAGONAL = 1e-20;
 constexpr float DAMPING_LIMIT = 1e8f;
 
-bool is_gain(int j) { return (j - 1) % 3 == 0; }
-
 void form_jacobian(FitContext& c, const MarquardtArgs& a) {
   FitWorkspace& ws = c.ws;
   for (int j = 1; j <= a.K; ++j) {
     std::copy(ws.IdentParams.begin() + 1, ws.IdentParams.begin() + 1 + a.K,
               ws.TrialParams.begin() + 1);
-    const float b = ws.IdentParams[j];
-    float delta = is_gain(j) ? std::max(0.1f * std::fabs(b), 0.01f) : 0.5f;
-    if (b + delta > ws.ParamUpper[j]) {
-      ws.TrialParams[j] = b - delta;
-      delta = -delta;
-    } else {
-      ws.TrialParams[j] = b + delta;
-    }
+    const float delta = parameter_step(j, ws.IdentParams[j], ws.ParamUpper[j]);
+    ws.TrialParams[j] = ws.IdentParams[j] + delta;
     MODEL_DERIVATIVE(c.t, ws, ws.TrialParams.data(), j, delta, ws.Change.data(), c.progress);
     double* column = &ws.Jacobian[static_cast<size_t>(j - 1) * a.N];
     for (int i = 1; i <= a.N; ++i) column[i - 1] = ws.Change[i] / delta;
@@ -92,38 +128,6 @@ double form_normal_equations(FitContext& c, const MarquardtArgs& a) {
   return ss;
 }
 
-// Solves (A* + lambda I) x = g* by Gauss-Jordan elimination without pivoting into Correction
-// (already divided by the scale factors). False on a zero or non-finite pivot.
-bool solve_damped(FitWorkspace& ws, int K, double lambda) {
-  const int W = K + 1;
-  for (int j = 0; j < K; ++j) {
-    double* row = &ws.Damped[static_cast<size_t>(j) * W];
-    const double* a = &ws.Normal[static_cast<size_t>(j) * K];
-    for (int l = 0; l < K; ++l) row[l] = a[l] / (ws.Scale[j] * ws.Scale[l]);
-    row[j] += lambda;
-    row[K] = ws.Gradient[j] / ws.Scale[j];
-  }
-  for (int p = 0; p < K; ++p) {
-    double* prow = &ws.Damped[static_cast<size_t>(p) * W];
-    const double pivot = prow[p];
-    if (pivot == 0.0 || !std::isfinite(pivot)) return false;
-    for (int l = p + 1; l <= K; ++l) prow[l] /= pivot;
-    for (int r = 0; r < K; ++r) {
-      if (r == p) continue;
-      double* rrow = &ws.Damped[static_cast<size_t>(r) * W];
-      const double f = rrow[p];
-      if (f == 0.0) continue;
-      for (int l = p + 1; l <= K; ++l) rrow[l] -= f * prow[l];
-    }
-  }
-  for (int j = 0; j < K; ++j) {
-    const double x = ws.Damped[static_cast<size_t>(j) * W + K] / ws.Scale[j];
-    if (!std::isfinite(x)) return false;
-    ws.Correction[j] = x;
-  }
-  return true;
-}
-
 // Trial parameters from the correction, within bounds and with the dead times of each input's
 // terms in ascending order; returns the angle to the gradient in degrees.
 float make_trial(FitWorkspace& ws, int K, double ss) {
@@ -137,11 +141,7 @@ float make_trial(FitWorkspace& ws, int K, double ss) {
     w = std::max(w, ws.ParamLower[j]);
     ws.TrialParams[j] = w;
   }
-  for (int g = 0; g < K / PARAMS_PER_INPUT; ++g) {
-    float* p = &ws.TrialParams[1 + PARAMS_PER_INPUT * g];
-    p[5] = std::max(p[5], p[2] + 1.0f);
-    p[8] = std::max(p[8], p[5] + 1.0f);
-  }
+  raise_dead_times(ws.TrialParams.data(), K);
   const double cosine = (v * ss > 0.0) ? u / std::sqrt(v * ss) : u;
   float gamma = ARC_COSINE(static_cast<float>(std::min(std::fabs(cosine), 1.0))) * 57.295776f;
   if (cosine < 0.0) gamma = 180.0f - gamma;
@@ -187,7 +187,8 @@ void MARQUARDT_STEP(FitContext& c, MarquardtArgs& a) {
   bool trialEvaluated = false;
   double phi = previous;
   for (;;) {
-    if (!solve_damped(ws, K, lambda)) {
+    if (!solve_damped(ws.Normal.data(), ws.Gradient.data(), ws.Scale.data(), K, lambda,
+                      ws.Damped.data(), ws.Correction.data())) {
       a.status = -1;
       break;
     }

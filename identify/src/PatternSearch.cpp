@@ -53,7 +53,6 @@ SearchOutcome PATTERN_SEARCH(FitContext& c, char rampFlag) {
   for (int i = 1; i <= a.N; ++i) ws.FitTarget[i] = t.CvSeries[t.FitPoints[i]];
   c.progress.search_started();
 
-  const double patternLimit = 9.0 * std::sqrt(static_cast<double>(t.InputCount));
   double previous = 0.0;
   int slow = 0;
   for (int pattern = 1;; ++pattern) {
@@ -63,12 +62,19 @@ SearchOutcome PATTERN_SEARCH(FitContext& c, char rampFlag) {
     previous = a.objective;
     if (improvement <= 2.5f) ++slow;
     c.progress.pattern_done(pattern, CHI_SQUARE(t), R_SQUARE(t), improvement);
-    if (pattern > patternLimit) return {SearchStop::MaxIterations, pattern};
-    if ((pattern > 1 && improvement <= 0.5f) || slow > 3) return {SearchStop::NoImprovement, pattern};
-    if (a.status == 0) return {SearchStop::Converged, pattern};
-    if (a.status == -1) return {SearchStop::NoImprovement, pattern};
-    if (a.status == -4) return {SearchStop::LambdaLarge, pattern};
+    if (const auto stop = stop_rule(pattern, improvement, slow, a.status, t.InputCount))
+      return {*stop, pattern};
   }
+}
+
+std::optional<SearchStop> stop_rule(int pattern, float improvement, int slowCount, int status,
+                                    int inputCount) {
+  if (pattern > 9.0 * std::sqrt(static_cast<double>(inputCount))) return SearchStop::MaxIterations;
+  if ((pattern > 1 && improvement <= 0.5f) || slowCount > 3) return SearchStop::NoImprovement;
+  if (status == 0) return SearchStop::Converged;
+  if (status == -1) return SearchStop::NoImprovement;
+  if (status == -4) return SearchStop::LambdaLarge;
+  return std::nullopt;
 }
 
 }  // namespace torve::identify

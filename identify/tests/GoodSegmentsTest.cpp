@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         SegCase{"moves only in a short segment", 200, 10, {{1, 199}}, {{1, 8}, {20, 60}, {80, 150}},
                 {3}, SegmentOutcome::Bypass, {{1, 8}, {20, 60}, {80, 150}}, 0, 0, 0,
                 {{1, 2}, {1, 3}}},
-        SegCase{"steady ramp is not a perturbation", 100, 10, {{1, 99}}, {{1, 99}}, {},
+        SegCase{"an input that never moves", 100, 10, {{1, 99}}, {{1, 99}}, {},
                 SegmentOutcome::Bypass, {{1, 99}}, 0, 0, 0, {{1, 1}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 

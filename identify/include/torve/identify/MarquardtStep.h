@@ -35,6 +35,19 @@ double fit_objective(const FitContext& c, int N, const float* values);
 
 float ARC_COSINE(float x);
 
+// Step of parameter j (1-based) from value b for its Jacobian column: 10 % of a gain (at least
+// 0.01), 0.5 for a time constant or dead time; negative when the upward step would pass upper.
+float parameter_step(int j, float b, float upper);
+
+// Within each group of nine of W(1..K): D2 at least D1 + 1, then D3 at least D2 + 1.
+void raise_dead_times(float* W, int K);
+
+// Solves (A* + lambda I) x = g* for the scaled normal matrix A* = A / (s s^T) and g* = g / s by
+// Gauss-Jordan elimination without pivoting; x receives the unscaled correction x* / s. work holds
+// K x (K + 1) values. False, with x undefined, on a zero or non-finite pivot or result.
+bool solve_damped(const double* A, const double* g, const double* s, int K, double lambda,
+                  double* work, double* x);
+
 // The first call (callCount <= 0) only evaluates the parameters in ws.IdentParams. A later call
 // forms the Jacobian and the normal equations and tries damping factors until the objective falls
 // or the damping passes 1e8; a zero or non-finite pivot ends the call with status -1 and the

@@ -1,6 +1,8 @@
 #pragma once
 // The full-model fit of one dependent: starting values and bounds, then Marquardt iterations until
 // the fit converges, stops improving, or reaches the pattern limit.
+#include <optional>
+
 #include "torve/identify/MarquardtStep.h"
 
 namespace torve::identify {
@@ -23,6 +25,11 @@ void set_start_and_bounds(FitWorkspace& ws, int inputCount, int responseTime, ch
 
 // Percent improvement of the objective from previous to current; 0 when previous is 0.
 float improvement_percent(double previous, double current);
+
+// The stop rules after each pattern: the pattern limit, slow improvement, then the step's status
+// (0 converged, -1 no improvement, -4 lambda still large); nullopt goes on with the next pattern.
+std::optional<SearchStop> stop_rule(int pattern, float improvement, int slowCount, int status,
+                                    int inputCount);
 
 // Fits the dependent in hand; on return ws.IdentParams holds the best parameters found and
 // ModelSeries their prediction.
