@@ -165,7 +165,7 @@ int Run::main(const std::string& argument) {
   }
 
   if (!report_.open(output_path(env_.folder, reportName))) {
-    console(fmt::CANNOT_READ, {padded(reportName, 30)});
+    console(fmt::CANNOT_WRITE, {padded(reportName, 30)});
     return EXIT_ABORTED;
   }
   const std::initializer_list<FormatValue> header = {name8_,        start_.year,   start_.month,

@@ -42,15 +42,20 @@ float improvement_percent(double previous, double current) {
   return std::isfinite(r) ? r : 0.0f;
 }
 
-SearchOutcome PATTERN_SEARCH(FitContext& c, char rampFlag) {
-  IdentTables& t = c.t;
-  FitWorkspace& ws = c.ws;
-  set_start_and_bounds(ws, t.InputCount, t.ResponseTime, rampFlag);
+MarquardtArgs start_fit(FitContext& c, char rampFlag) {
+  const IdentTables& t = c.t;
+  set_start_and_bounds(c.ws, t.InputCount, t.ResponseTime, rampFlag);
   MarquardtArgs a;
   a.K = PARAMS_PER_INPUT * t.InputCount;
   a.N = t.FitPointCount;
   a.status = a.K;
-  for (int i = 1; i <= a.N; ++i) ws.FitTarget[i] = t.CvSeries[t.FitPoints[i]];
+  for (int i = 1; i <= a.N; ++i) c.ws.FitTarget[i] = t.CvSeries[t.FitPoints[i]];
+  return a;
+}
+
+SearchOutcome PATTERN_SEARCH(FitContext& c, char rampFlag) {
+  IdentTables& t = c.t;
+  MarquardtArgs a = start_fit(c, rampFlag);
   c.progress.search_started();
 
   double previous = 0.0;

@@ -40,11 +40,7 @@ TEST(HotLoops, AllocateNothing) {
   FitWorkspace ws;
   SearchProgress quiet;
   FitContext c{*t, ws, quiet};
-  set_start_and_bounds(ws, 2, 30, ' ');
-  MarquardtArgs a;
-  a.K = 18;
-  a.N = t->FitPointCount;
-  for (int i = 1; i <= a.N; ++i) ws.FitTarget[i] = t->CvSeries[t->FitPoints[i]];
+  MarquardtArgs a = start_fit(c, ' ');
 
   const long probeBefore = allocations;
   auto probe = std::make_unique<int>(1);

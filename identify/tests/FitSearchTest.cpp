@@ -157,12 +157,7 @@ TEST(MarquardtStep, FirstCallOnlyEvaluatesAndLaterCallsNeverWorsen) {
   FitWorkspace ws;
   CountingProgress progress;
   FitContext c{*t, ws, progress};
-  set_start_and_bounds(ws, 1, 40, ' ');
-  MarquardtArgs a;
-  a.K = 9;
-  a.N = t->FitPointCount;
-  a.status = a.K;
-  for (int i = 1; i <= a.N; ++i) ws.FitTarget[i] = t->CvSeries[t->FitPoints[i]];
+  MarquardtArgs a = start_fit(c, ' ');
   MARQUARDT_STEP(c, a);
   EXPECT_EQ(a.status, 9);
   EXPECT_EQ(a.callCount, 1);
