@@ -76,11 +76,10 @@ std::string Render(const Pattern& p, bool negative, const std::string& integerDi
   while (static_cast<int>(fraction.size()) > minDecimals && fraction.back() == '0') {
     fraction.pop_back();
   }
-  std::string text = p.prefix;
   const bool allZero = integer.find_first_not_of('0') == std::string::npos &&
                        fraction.find_first_not_of('0') == std::string::npos;
-  if (negative && !allZero) text.push_back('-');
-  text += integer;
+  std::string text = negative && !allZero ? "-" : "";
+  text += p.prefix + integer;
   if (p.hasPoint) text += "." + fraction;
   if (p.hasExponent) {
     text.push_back(p.exponentLetter);

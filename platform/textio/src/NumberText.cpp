@@ -129,6 +129,29 @@ std::optional<double> ParseDouble(std::string_view text) { return ParseReal<doub
 
 std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
 
+std::optional<double> LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  const std::size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  std::size_t end = i;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponentStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i > exponentStart) end = i;  // an exponent letter without digits is not part of it
+  }
+  return ParseDouble(text.substr(start, end - start));
+}
+
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
   text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') {
