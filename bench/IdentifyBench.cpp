@@ -2,15 +2,18 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <sstream>
 
 #include "PlantData.h"
 #include "TablesBuilder.h"
 #include "torve/identify/DataPreparation.h"
 #include "torve/identify/FitWorkspace.h"
 #include "torve/identify/GoodSegments.h"
+#include "torve/identify/IdentRun.h"
 #include "torve/identify/ModelDerivative.h"
 #include "torve/identify/ModelResponse.h"
 #include "torve/identify/PatternSearch.h"
+#include "torve/library/LibraryContext.h"
 
 namespace torve::identify {
 namespace {
@@ -87,6 +90,34 @@ void BM_PatternSearch(benchmark::State& state) {
   state.counters["R2"] = R_SQUARE(*t);
 }
 BENCHMARK(BM_PatternSearch)->Unit(benchmark::kMillisecond);
+
+// The whole run on files: reading the job and 11 tag data files, preparing, fitting, converting
+// to first order and writing the report, the first-order file and the result file.
+void BM_IdentifyRun(benchmark::State& state) {
+  testing::TempFolder dir;
+  std::vector<double> cv(POINTS + 1, 50.0);
+  std::vector<testing::JobIn> inputs;
+  for (int j = 1; j <= INPUTS; ++j) {
+    const auto x = testing::step_input(POINTS, 20.0 + j, 1.0, 100 + j);
+    const auto y = testing::respond(x, {0.2 * j * (j % 2 ? 1 : -1), 3.0 + j, 1.0 + j});
+    for (int k = 1; k <= POINTS; ++k) cv[k] += y[k];
+    const std::string tag = "IN" + std::to_string(j);
+    testing::write_tag_file(dir.path(), tag, x);
+    inputs.push_back({tag, 'X'});
+  }
+  testing::write_tag_file(dir.path(), "CV1", cv);
+  testing::write_job(dir.path() / "BENCH.tid", "BENCH", {{"CV1"}}, INPUTS, inputs, POINTS,
+                     RESPONSE, 1, POINTS);
+  std::ostringstream out;
+  std::istringstream in;
+  StreamConsole console(out, in, false, std::nullopt);
+  RunEnvironment env{dir.path(), console, library::GET_DATE_TIME};
+  for (auto _ : state) {
+    out.str({});
+    if (IDENT_MAIN("BENCH", env) != EXIT_COMPLETED) state.SkipWithError("run aborted");
+  }
+}
+BENCHMARK(BM_IdentifyRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torve::identify

@@ -179,6 +179,54 @@ TEST(MarquardtStep, FirstCallOnlyEvaluatesAndLaterCallsNeverWorsen) {
   EXPECT_GT(progress.derivatives, 0);
 }
 
+TEST(MarquardtStep, DampingIsDividedAtEachCallAndObjectiveFollowsTheAbsoluteFlag) {
+  const std::vector<float> truth = {2.0f, 8.0f, 5.0f, 0.0f, 1.0f, 6.0f, 0.0f, 1.0f, 7.0f};
+  for (int absolute : {0, 1}) {
+    auto t = synthetic(truth, 1, 800, 40, 3);
+    t->AbsoluteFitFlag = absolute;
+    FitWorkspace ws;
+    SearchProgress quiet;
+    FitContext c{*t, ws, quiet};
+    MarquardtArgs a = start_fit(c, ' ');
+    MARQUARDT_STEP(c, a);
+    EXPECT_FLOAT_EQ(a.damping, 0.01f);
+    double expected = 0.0;
+    for (int i = 1; i <= a.N; ++i) {
+      const double r = static_cast<double>(ws.FitModel[i]) - ws.FitTarget[i];
+      expected += absolute ? std::fabs(r) : r * r;
+    }
+    EXPECT_NEAR(a.objective, expected, 1e-9 * expected);
+    MARQUARDT_STEP(c, a);  // the first trial, at 0.01 / 10, improves on a zero model
+    EXPECT_FLOAT_EQ(a.damping, 0.001f);
+    EXPECT_LT(a.objective, expected);
+  }
+}
+
+TEST(MarquardtStep, ZeroObjectiveEndsWithFailureStatusAndFiniteParameters) {
+  // Constant data that the starting model (all gains 0) already fits exactly.
+  auto t = make_tables(600, 1, 30);
+  for (int k = 40; k < 600; k += 50) t->moves(1)[k] = 1.0f;
+  compute_move_gaps(*t, 1);
+  set_segments(*t, {{1, 599}});
+  for (int k = 1; k <= 600; ++k) t->CvSeries[k] = 4.0f;
+  FitWorkspace ws;
+  SearchProgress quiet;
+  FitContext c{*t, ws, quiet};
+  MarquardtArgs a = start_fit(c, ' ');
+  MARQUARDT_STEP(c, a);
+  EXPECT_EQ(a.objective, 0.0);
+  MARQUARDT_STEP(c, a);
+  EXPECT_EQ(a.status, -1);
+  EXPECT_GE(a.damping, 1e8f);
+  EXPECT_EQ(a.objective, 0.0);
+  for (int j = 1; j <= a.K; ++j) EXPECT_TRUE(std::isfinite(ws.IdentParams[j])) << j;
+
+  const SearchOutcome o = PATTERN_SEARCH(c, ' ');
+  EXPECT_EQ(o.stop, SearchStop::NoImprovement);
+  EXPECT_EQ(R_SQUARE(*t), 0.0f);
+  EXPECT_EQ(CHI_SQUARE(*t), 0.0f);
+}
+
 TEST(PatternSearch, RecoversTheStepResponseOfSyntheticData) {
   struct Row {
     std::vector<float> truth;
