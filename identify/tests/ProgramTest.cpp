@@ -161,9 +161,15 @@ TEST_F(PlantRun, IdentifiesOrdinaryIntegratingAndAnalyzerCvs) {
   ASSERT_GE(report.size(), 4u);
   EXPECT_EQ(report[0], "\"        PLANT   \"");
   EXPECT_EQ(report[3], "    4    1    1 2000   40    1 2000");
-  EXPECT_EQ(std::count_if(report.begin(), report.end(),
-                          [](const std::string& l) { return l.find("FULLID: CHI-SQ = ") == 2; }),
-            4);
+  auto count = [&](const std::string& start) {
+    return std::count_if(report.begin(), report.end(),
+                         [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(count("  FULLID: CHI-SQ = "), 4);
+  EXPECT_EQ(count("  PATTERN SEARCH ALGORITHM"), 4);
+  EXPECT_EQ(count("  VALIDATION: "), 6);
+  EXPECT_EQ(count("                             DERIVATIVE      DERIVATIVE"), 1);
+  EXPECT_EQ(count("  ANALYZER INTERPOLATION CHANGES:SEGMENT #/START/END =   1       1    1996"), 1);
   expect_all_finite(dir.path());
 }
 
