@@ -184,7 +184,8 @@ inline int TrajectoryRow(const ControllerCommon& cc, int c, int p) {
 }
 // NMV x NM, the number of move variables, never beyond the table.
 inline int MoveVariableCount(const ControllerCommon& cc) {
-  return std::clamp(cc.NMV * cc.NM, 0, kMaxMoveVars);
+  const std::int64_t count = std::int64_t{cc.NMV} * cc.NM;
+  return static_cast<int>(std::clamp<std::int64_t>(count, 0, kMaxMoveVars));
 }
 
 }  // namespace torve::library
