@@ -17,10 +17,10 @@
 // - Step k = 1..MAXSS is k controller intervals after now.
 // - Move j of MV i is variable (i - 1) * NM + j (MoveVariable).
 // - Trajectory point p of CV c is row (c - 1) * NP + p (TrajectoryRow).
-// - Values are in model units (transforms.h) once the readers have converted them.
+// - Values are in model units (Transforms.h) once the readers have converted them.
 //
-// The area is about 28 MB: create it once (CreateControllerCommon) and keep it; never put one on
-// the stack.
+// The area is about 28 MB: the export uses CONTROLLER_COMMON(); tests create their own with
+// CreateControllerCommon. Never put one on the stack.
 
 #include <algorithm>
 #include <cstdint>
@@ -149,6 +149,11 @@ struct ControllerCommon {
   // --- The one uniform random-number generator (random_uniform.h) ---
   std::int32_t RANDOM_STATE = 0;
 };
+
+// The process's one data area: created (fresh, as below) at the first use and kept for as long as
+// the library stays loaded. The export works on it; every routine takes the area it works on as a
+// parameter, so tests use areas of their own.
+ControllerCommon& CONTROLLER_COMMON();
 
 // A fresh data area: zeros, blank texts, SOLN_PASS 1, MOVE_SUP_TYPE -1, OBJ_SCALE 1. Allocates
 // the ~28 MB once.
