@@ -3,8 +3,14 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <QPrinter>
+#include <fstream>
+
+#include "torve/forms/DesktopServices.h"
+#include "torve/forms/Label.h"
 #include "torve/forms/QtDialogs.h"
 #include "torve/forms/SysServices.h"
+#include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {
 namespace {
@@ -47,6 +53,34 @@ TEST(SysInstanceLocks, OneHolderPerTitleUntilItsClaimEnds) {
   }
   EXPECT_FALSE(locks.IsRunning("TORVE"));
   std::filesystem::remove_all(folder);
+}
+
+TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
+  testing::TestEnvironment env;
+  Form form("REPORT");
+  Label label(form, "Label1");
+  label.Move(150, 150, 3000, 300);
+  label.SetCaption("TORVE");
+  form.Show();
+  const auto file = std::filesystem::temp_directory_path() / "torve_forms_print.pdf";
+  std::filesystem::remove(file);
+  QPrinter printer;
+  PrintToPdf(printer, file);
+  QtPrinting(printer).PrintForm(form);
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  std::filesystem::remove(file);
+}
+
+TEST(QtClipboard, KeepsTextUntilCleared) {
+  testing::EnsureApplication();
+  QtClipboard clipboard;
+  clipboard.SetText("a\tb\rc");
+  EXPECT_EQ(clipboard.Text(), "a\tb\rc");
+  clipboard.Clear();
+  EXPECT_EQ(clipboard.Text(), "");
 }
 
 }  // namespace
