@@ -1,9 +1,9 @@
 #include "torve/common/ui/ScreenImage.h"
 
 #include <QImage>
-#include <chrono>
 #include <system_error>
 
+#include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
 
@@ -48,7 +48,7 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   }
 
   forms::SetHourglass(true);
-  forms::Env().Clock().Wait(std::chrono::milliseconds(750));
+  WaitSeconds(forms::Env().Clock(), 0.75f);
   const QImage whole = form.Grab();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);

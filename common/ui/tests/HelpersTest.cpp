@@ -118,7 +118,9 @@ TEST(ScreenCommands, PrintScreenPrintsEachCopyAndChartsOnWhite) {
     PrintScreen(screen, charts);
     PrintCopies = 1;
     EXPECT_EQ(env.printing.printed, std::vector<std::string>(c.copies, "Results"));
-    EXPECT_EQ(env.clock.Now() - start, c.waited);
+    // Each wait ends at the first tick past its time.
+    EXPECT_GT(env.clock.Now() - start, c.waited);
+    EXPECT_LT(env.clock.Now() - start, c.waited + 100ms);
     EXPECT_EQ(screen.MSChart1.BackdropColor(),
               c.withChart ? forms::colors::Black : forms::colors::White);
     EXPECT_FALSE(forms::IsHourglass());

@@ -50,7 +50,9 @@ TEST_F(ScreenImage, SavesABitmapOfTheFormUnderTheNameGiven) {
   env_.dialogs.ExpectInput(PromptFor(folder_), std::string("shot  "));
   const auto start = env_.clock.Now();
   EXPECT_TRUE(SaveScreenImage(form_, folder_));
-  EXPECT_EQ(env_.clock.Now() - start, std::chrono::milliseconds(750));
+  // The hourglass wait of 0.75 s ends at the first tick past it.
+  EXPECT_GT(env_.clock.Now() - start, std::chrono::milliseconds(750));
+  EXPECT_LT(env_.clock.Now() - start, std::chrono::milliseconds(800));
   const std::string bytes = ReadAll(folder_ / "shot.BMP");
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "torve/forms/Chart.h"
+#include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {
 

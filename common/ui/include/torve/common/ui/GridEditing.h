@@ -6,6 +6,7 @@
 
 #include "torve/forms/Grid.h"
 #include "torve/forms/TextBox.h"
+#include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {
 

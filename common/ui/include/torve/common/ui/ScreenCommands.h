@@ -9,6 +9,7 @@
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/Menu.h"
+#include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {
 

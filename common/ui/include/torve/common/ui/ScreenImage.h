@@ -5,6 +5,7 @@
 #include <string>
 
 #include "torve/forms/Form.h"
+#include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {
 
