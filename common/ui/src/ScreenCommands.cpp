@@ -8,7 +8,9 @@
 
 namespace torve::common::ui {
 namespace {
-void Wait(float seconds) { WaitSeconds(forms::Env().Clock(), seconds); }
+void Wait(float seconds) {
+  WaitSeconds(forms::Env().Clock(), seconds);
+}
 }  // namespace
 
 void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
@@ -24,7 +26,9 @@ void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
   forms::SetHourglass(false);
 }
 
-void ShowPrinterSetup() { forms::Env().Dialogs().ShowPrinterSetup(); }
+void ShowPrinterSetup() {
+  forms::Env().Dialogs().ShowPrinterSetup();
+}
 
 void ShowHelpTopic(forms::Form& form, int topic, const std::filesystem::path& helpFile) {
   form.HelpContextID = topic;

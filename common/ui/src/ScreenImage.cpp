@@ -43,7 +43,8 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   const std::string name = TrimRight(*answer);
   if (name.empty()) return false;
   if (!IsPlainFileName(name)) {
-    Report("Invalid File Name: " + name + "\r\nEnter A Name Without A Folder", torve::ui::Icon::Exclamation);
+    Report("Invalid File Name: " + name + "\r\nEnter A Name Without A Folder",
+           torve::ui::Icon::Exclamation);
     return false;
   }
 
@@ -52,8 +53,8 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   const QImage whole = form.Grab();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);
-  const QImage picture = whole.copy(0, 0, std::min(width, whole.width()),
-                                    std::min(height, whole.height()));
+  const QImage picture =
+      whole.copy(0, 0, std::min(width, whole.width()), std::min(height, whole.height()));
 
   // Written beside the target and renamed over it, so a failed save leaves the old file alone.
   const std::filesystem::path target = controllerFolder / (name + ".BMP");

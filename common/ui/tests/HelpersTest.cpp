@@ -24,11 +24,8 @@ TEST(Series, LargestAndSmallestOfTheFirstNValues) {
     float max, min;
   };
   const std::vector<Case> cases = {
-      {{3, -1, 7, 2}, 4, 7, -1},
-      {{3, -1, 7, 2}, 2, 3, -1},
-      {{3, -1, 7, 2}, 1, 3, 3},
-      {{3, -1, 7, 2}, 0, 3, 3},
-      {{-5, -5}, 2, -5, -5},
+      {{3, -1, 7, 2}, 4, 7, -1}, {{3, -1, 7, 2}, 2, 3, -1}, {{3, -1, 7, 2}, 1, 3, 3},
+      {{3, -1, 7, 2}, 0, 3, 3},  {{-5, -5}, 2, -5, -5},
   };
   for (const Case& c : cases) {
     ScratchSeries.fill(100);

@@ -14,7 +14,9 @@ namespace torve::forms {
 namespace fs = std::filesystem;
 namespace {
 
-QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+QString ToQ(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -133,7 +135,9 @@ void ListBox::Clear() {
   updating_ = false;
 }
 
-int ListBox::ListCount() const { return list_->count(); }
+int ListBox::ListCount() const {
+  return list_->count();
+}
 
 std::string ListBox::List(int position) const {
   return EntryOf(list_, position, "list " + Name());
@@ -156,7 +160,9 @@ void ListBox::SetListIndex(int position) {
   OnClick.Fire();
 }
 
-std::string ListBox::Text() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+std::string ListBox::Text() const {
+  return listIndex_ < 0 ? std::string() : List(listIndex_);
+}
 
 bool ListBox::Selected(int position) const {
   CheckPosition(position);
@@ -227,7 +233,9 @@ void FolderPicker::Refill() {
   if (path_.has_parent_path() && path_ != path_.root_path()) list_->insertItem(0, "..");
 }
 
-int FolderPicker::ListCount() const { return list_->count(); }
+int FolderPicker::ListCount() const {
+  return list_->count();
+}
 
 std::string FolderPicker::List(int position) const {
   return EntryOf(list_, position, "folder list " + Name());
@@ -279,7 +287,9 @@ void FileList::Refresh() {
   updating_ = false;
 }
 
-int FileList::ListCount() const { return list_->count(); }
+int FileList::ListCount() const {
+  return list_->count();
+}
 
 std::string FileList::List(int position) const {
   return EntryOf(list_, position, "file list " + Name());
@@ -295,6 +305,8 @@ void FileList::SetListIndex(int position) {
   OnClick.Fire();
 }
 
-std::string FileList::FileName() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+std::string FileList::FileName() const {
+  return listIndex_ < 0 ? std::string() : List(listIndex_);
+}
 
 }  // namespace torve::forms

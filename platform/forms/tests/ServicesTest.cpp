@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stdexcept>
-
 #include <QPrinter>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/Label.h"
@@ -18,10 +17,12 @@ namespace {
 TEST(QtDialogs, ClosingABoxAnswersCancelWhereItHasOneElseItsFirstButton) {
   using ui::Answer;
   using ui::Buttons;
-  const std::pair<Buttons, Answer> cases[] = {
-      {Buttons::OK, Answer::OK},           {Buttons::OKCancel, Answer::Cancel},
-      {Buttons::YesNo, Answer::Yes},       {Buttons::YesNoCancel, Answer::Cancel},
-      {Buttons::RetryCancel, Answer::Cancel}, {Buttons::AbortRetryIgnore, Answer::Abort}};
+  const std::pair<Buttons, Answer> cases[] = {{Buttons::OK, Answer::OK},
+                                              {Buttons::OKCancel, Answer::Cancel},
+                                              {Buttons::YesNo, Answer::Yes},
+                                              {Buttons::YesNoCancel, Answer::Cancel},
+                                              {Buttons::RetryCancel, Answer::Cancel},
+                                              {Buttons::AbortRetryIgnore, Answer::Abort}};
   for (const auto& [buttons, answer] : cases) {
     EXPECT_EQ(AnswerOnClose(buttons), answer) << static_cast<int>(buttons);
   }

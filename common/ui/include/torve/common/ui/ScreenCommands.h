@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Chart.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/Menu.h"
-#include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {
 

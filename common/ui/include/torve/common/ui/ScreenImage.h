@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "torve/forms/Form.h"
 #include "torve/common/ui/Namespace.h"
+#include "torve/forms/Form.h"
 
 namespace torve::common::ui {
 

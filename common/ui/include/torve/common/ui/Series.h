@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+
 #include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "torve/sys/SystemInfo.h"
 #include "torve/common/ui/Namespace.h"
+#include "torve/sys/SystemInfo.h"
 
 namespace torve::common::ui {
 
