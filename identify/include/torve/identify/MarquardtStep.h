@@ -11,7 +11,7 @@ namespace torve::identify {
 struct MarquardtArgs {
   int K = 0;               // parameters
   int N = 0;               // fit points
-  double objective = 0.0;  // objective at B; on entry the previous call's
+  double objective = 0.0;  // objective at B, summed in double; on entry the previous call's
   float raise = 0.0f;
   float damping = 0.0f;
   float tolFloor = 0.0f;
