@@ -132,6 +132,15 @@ std::vector<std::string> ErrorReportLines(const Name8& name, int number,
   return lines;
 }
 
+std::vector<std::string> OpenFailureNoteLines(const Name8& name, std::string_view fileName,
+                                              const textio::DateTimeFields& when) {
+  std::vector<std::string> lines = textio::LibraryFileHeader(name.View(), when);
+  std::string padded(fileName.substr(0, 32));
+  padded.resize(32, ' ');
+  lines.push_back("  ERROR - UNABLE TO OPEN FILE: " + padded);
+  return lines;
+}
+
 std::vector<std::string> InputEchoLines(const ControllerCommon& cc) {
   std::vector<std::string> lines = Header(cc);
   lines.emplace_back("  NCV  NMV  NFF SIMTIMSIMNUM MAXSS");

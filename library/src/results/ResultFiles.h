@@ -8,6 +8,7 @@
 // the values as the library holds them after its readers (model units, times in steps).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "torve/library/ControllerCommon.h"
@@ -20,6 +21,11 @@ namespace torve::library {
 // 16 to 19 have no text and give the header alone; a number below 1 takes the text of number 1.
 std::vector<std::string> ErrorReportLines(const Name8& name, int number,
                                           const textio::DateTimeFields& when);
+
+// The note left when a file cannot be opened or written: the header and "  ERROR - UNABLE TO
+// OPEN FILE: " with the file name in 32 columns.
+std::vector<std::string> OpenFailureNoteLines(const Name8& name, std::string_view fileName,
+                                              const textio::DateTimeFields& when);
 
 // The input echo of the run, stamped with the run's date and time.
 std::vector<std::string> InputEchoLines(const ControllerCommon& cc);
