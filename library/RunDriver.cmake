@@ -5,8 +5,6 @@ set(TORVENTX_RUN_SOURCES
   src/matrix/DynamicMatrix.cpp
   src/results/ResultFiles.cpp
   src/run/ControlPass.cpp
-  src/run/ControllerFiles.cpp
-  src/run/FileReplace.cpp
   src/run/Units.cpp
 )
 add_library(torventx_run STATIC ${TORVENTX_RUN_SOURCES})

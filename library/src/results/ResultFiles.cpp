@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "run/Units.h"
+#include "torve/library/LibraryFiles.h"
 #include "torve/library/Transforms.h"
 #include "torve/textio/EditFormat.h"
 
@@ -42,7 +43,7 @@ void Append(std::vector<std::string>& to, std::vector<std::string> lines) {
 }
 
 std::vector<std::string> Header(const ControllerCommon& cc) {
-  return textio::LibraryFileHeader(cc.CTRL_NAME.View(), RunTimeFields(cc.RUN_DATE_TIME));
+  return LibraryHeaderLines(cc.CTRL_NAME.View(), cc.RUN_DATE_TIME);
 }
 
 // Plant values of one quantity of every variable of a kind, limited to the report range.
@@ -118,26 +119,12 @@ void EchoProcess(const ControllerCommon& cc, std::vector<std::string>& lines) {
 
 }  // namespace
 
-textio::DateTimeFields RunTimeFields(const DateTime& t) {
-  return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
-}
-
-std::vector<std::string> ErrorReportLines(const Name8& name, int number,
-                                          const textio::DateTimeFields& when) {
-  std::vector<std::string> lines = textio::LibraryFileHeader(name.View(), when);
+std::vector<std::string> ErrorReportLines(const Name8& name, int number, const DateTime& when) {
+  std::vector<std::string> lines = LibraryHeaderLines(name.View(), when);
   const int textOf = number < 1 ? 1 : number;
   if (textOf < static_cast<int>(kErrorTexts.size()) && !kErrorTexts[textOf].empty()) {
     lines.push_back("  ERROR #" + textio::EditI(number, 2) + std::string(kErrorTexts[textOf]));
   }
-  return lines;
-}
-
-std::vector<std::string> OpenFailureNoteLines(const Name8& name, std::string_view fileName,
-                                              const textio::DateTimeFields& when) {
-  std::vector<std::string> lines = textio::LibraryFileHeader(name.View(), when);
-  std::string padded(fileName.substr(0, 32));
-  padded.resize(32, ' ');
-  lines.push_back("  ERROR - UNABLE TO OPEN FILE: " + padded);
   return lines;
 }
 

@@ -8,24 +8,16 @@
 // the values as the library holds them after its readers (model units, times in steps).
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "torve/library/ControllerCommon.h"
-#include "torve/textio/DateTime.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::library {
 
 // The error report: the header and "  ERROR #" with the number as I2 and its text. Numbers 11 and
 // 16 to 19 have no text and give the header alone; a number below 1 takes the text of number 1.
-std::vector<std::string> ErrorReportLines(const Name8& name, int number,
-                                          const textio::DateTimeFields& when);
-
-// The note left when a file cannot be opened or written: the header and "  ERROR - UNABLE TO
-// OPEN FILE: " with the file name in 32 columns.
-std::vector<std::string> OpenFailureNoteLines(const Name8& name, std::string_view fileName,
-                                              const textio::DateTimeFields& when);
+std::vector<std::string> ErrorReportLines(const Name8& name, int number, const DateTime& when);
 
 // The input echo of the run, stamped with the run's date and time.
 std::vector<std::string> InputEchoLines(const ControllerCommon& cc);
@@ -50,8 +42,5 @@ class SolutionFile {
 
 // The final values: per MV and then per CV the three values of its result block row, limited.
 std::vector<std::string> FinalValuesLines(const ControllerCommon& cc);
-
-// The run's date and time in the form the text layer writes.
-textio::DateTimeFields RunTimeFields(const DateTime& t);
 
 }  // namespace torve::library

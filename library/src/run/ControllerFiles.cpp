@@ -1,49 +1,34 @@
 #include "run/ControllerFiles.h"
 
-#include "run/FileReplace.h"
+#include "torve/library/LibraryFiles.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::library {
 namespace {
 
-textio::DateTimeFields Now(const LibraryContext& ctx) { return RunTimeFields(ctx.clock()); }
-
-bool Replace(const LibraryContext& ctx, const std::string& name, const std::string& bytes) {
-  return ReplaceFileInFolder(ctx.folder, name, bytes);
+bool Write(const ControllerCommon& cc, const LibraryContext& ctx, const char* extension,
+           const std::string& bytes) {
+  return WriteWithRetry(ctx, cc.CTRL_NAME, ControllerFileName(cc.CTRL_NAME, extension), bytes);
 }
 
 }  // namespace
 
-std::optional<ControllerFiles> ControllerFiles::ForName(const Name8& name) {
-  std::string base(name.View());
-  base = base.substr(0, base.find(' '));
-  if (base.empty() || base == "." || base == "..") return std::nullopt;
-  if (base.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
-  return ControllerFiles(base);
+void WriteErrorReport(const LibraryContext& ctx, const Name8& name, std::int32_t number) {
+  WriteWithRetry(ctx, name, ControllerFileName(name, "tv8"),
+                 textio::JoinLines(ErrorReportLines(name, number, ctx.clock())));
 }
 
-void WriteErrorReport(const LibraryContext& ctx, const ControllerFiles& files, const Name8& name,
-                      std::int32_t number) {
-  Replace(ctx, files.Name("tv8"), textio::JoinLines(ErrorReportLines(name, number, Now(ctx))));
+void WriteInputEcho(const ControllerCommon& cc, const LibraryContext& ctx) {
+  Write(cc, ctx, "tv8", textio::JoinLines(InputEchoLines(cc)));
 }
 
-void WriteInputEcho(const ControllerCommon& cc, const LibraryContext& ctx,
-                    const ControllerFiles& files) {
-  Replace(ctx, files.Name("tv8"), textio::JoinLines(InputEchoLines(cc)));
-}
-
-void WriteSolution(const LibraryContext& ctx, const ControllerFiles& files,
+void WriteSolution(const ControllerCommon& cc, const LibraryContext& ctx,
                    const SolutionFile& solution) {
-  Replace(ctx, files.Name("tv9"), solution.Bytes());
+  Write(cc, ctx, "tv9", solution.Bytes());
 }
 
-bool WriteFinalValues(const ControllerCommon& cc, const LibraryContext& ctx,
-                      const ControllerFiles& files) {
-  const std::string name = files.Name("tvo");
-  if (Replace(ctx, name, textio::JoinLines(FinalValuesLines(cc)))) return true;
-  RemoveFileInFolder(ctx.folder, name);
-  Replace(ctx, files.Name("tv8"), textio::JoinLines(OpenFailureNoteLines(cc.CTRL_NAME, name, Now(ctx))));
-  return false;
+bool WriteFinalValues(const ControllerCommon& cc, const LibraryContext& ctx) {
+  return Write(cc, ctx, "tvo", textio::JoinLines(FinalValuesLines(cc)));
 }
 
 }  // namespace torve::library

@@ -8,9 +8,11 @@
 #include "results/ResultFiles.h"
 #include "run/ControlPass.h"
 #include "run/ControllerFiles.h"
-#include "run/OptimiserCalls.h"
 #include "run/Readers.h"
 #include "run/Units.h"
+#include "torve/library/LibraryFiles.h"
+#include "torve/library/MovePlanOptimiser.h"
+#include "torve/library/ProcessData.h"
 #include "torve/library/Transforms.h"
 
 namespace torve::library {
@@ -29,10 +31,9 @@ bool RunExceedsTrajectoryTables(const ControllerCommon& cc) {
   return static_cast<long long>(cc.SIMTIM) + reach - 1 > kMaxTrajectoryRows;
 }
 
-void ReportError(ControllerCommon& cc, const LibraryContext& ctx, const ControllerFiles& files,
-                 std::int32_t number) {
+void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t number) {
   cc.RESULT_CODE = number;
-  WriteErrorReport(ctx, files, cc.CTRL_NAME, number);
+  WriteErrorReport(ctx, cc.CTRL_NAME, number);
 }
 
 // Online predict mode without a simulation file: every good MV that is switched on is treated as
@@ -45,22 +46,22 @@ void TreatGoodMvsAsHandles(ControllerCommon& cc) {
 
 // The passes of the run. Returns 0, or the error number of a failed optimisation (the solution
 // file then ends where the error struck).
-std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, const ControllerFiles& files,
-                       std::int32_t mode, const Name8& version, SolutionFile& solution) {
+std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t mode,
+                       const Name8& version, SolutionFile& solution) {
   const std::int32_t keepValues = version == "6.1.1_H " ? 1 : 0;
   for (cc.PASS_NO = 1;; ++cc.PASS_NO) {
     if (cc.RUN_FLAG > 0 && cc.SIMTIM <= 0) TreatGoodMvsAsHandles(cc);
     if (cc.PASS_NO == 1) MAKE_MATRIX_A(cc);
     CALC_RHS(cc, cc.PASS_NO, mode, cc.START_MODE, keepValues);
-    std::int32_t status = 0;
-    SET_WEIGHTS(cc, status);
+    std::int32_t status = kOptimiserOk;
+    SET_WEIGHTS(cc);
     if (cc.PASS_NO == 1) {
       cc.START_MODE = "OPENED  ";
       solution.WriteOpening(cc);
     }
     if (cc.OPT == 2) {
-      PRESOLVE(cc, cc.PRINT, status);
-      BOX_OPTIMIZE(cc, cc.PRINT, status);
+      PRESOLVE(cc, status);
+      BOX_OPTIMIZE(cc, status);
     }
     if (status >= 2) return 10 + status;
     SpreadMovePlan(cc);
@@ -69,7 +70,7 @@ std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, const Co
     ForecastCvs(cc, moves);
     ImplementFirstMove(cc);
     SimulateProcessStep(cc);
-    WriteStateFile(cc, ctx, files);
+    WRITE_STATE_FILE(ctx, cc, ControllerFileName(cc.CTRL_NAME, "tvs"));
     if (cc.SIMTIM < 1 || cc.PASS_NO + 1 > cc.SIMTIM) return 0;
   }
 }
@@ -105,18 +106,18 @@ void FillResultBlocks(ControllerCommon& cc, std::int32_t mode) {
 bool StopRequested(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
                    std::int32_t mode) {
   if (mode != 1 || platform == "AX") return false;
-  const std::optional<std::int32_t> flag = ReadStopFileRunFlag(ctx);
+  const std::optional<std::int32_t> flag = ReadStopFileRunFlag(ctx, cc.CTRL_NAME);
   if (!flag) return false;
   cc.RUN_FLAG = *flag;
   return cc.RUN_FLAG < 0;
 }
 
-void Tail(ControllerCommon& cc, const LibraryContext& ctx, const ControllerFiles& files,
-          const FixedText<2>& platform, std::int32_t mode) {
+void Tail(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
+          std::int32_t mode) {
   if (StopRequested(cc, ctx, platform, mode)) return;
   if (cc.RESULT_CODE != 0) return;
   FillResultBlocks(cc, mode);
-  if (!WriteFinalValues(cc, ctx, files)) cc.RESULT_CODE = kErrorFinalValuesNotWritten;
+  if (!WriteFinalValues(cc, ctx)) cc.RESULT_CODE = kErrorFinalValuesNotWritten;
 }
 
 }  // namespace
@@ -135,16 +136,9 @@ void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const Fixed
     cc.CTRL_NAME = cc.CALL_NAME;
     cc.RUN_FLAG = cc.RUN_COMMAND == "CONTROL " ? 0 : 1;
   }
-  const std::optional<ControllerFiles> files = ControllerFiles::ForName(cc.CTRL_NAME);
-  if (!files) {
-    // A name that cannot name a file of the folder (empty, or a path) reads no tag file.
-    cc.RESULT_CODE = 1;
-    return;
-  }
-
   cc.RESULT_CODE = 0;
   if (!(version == "6.1.1   ") && !(version == "6.1.1_H ")) {
-    ReportError(cc, ctx, *files, kErrorVersion);
+    ReportError(cc, ctx, kErrorVersion);
     return;
   }
   cc.RUN_DATE_TIME = ctx.clock();
@@ -152,21 +146,21 @@ void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const Fixed
   cc.START_MODE_AT_ENTRY = cc.START_MODE;
   if (!IsWorkbenchContinuation(cc, mode)) ClearControllerData(cc);
 
-  std::int32_t error = RunReaders(cc, ctx, *files, mode, interval);
+  std::int32_t error = RunReaders(cc, ctx, mode, interval);
   if (error == 0 && RunExceedsTrajectoryTables(cc)) error = kErrorRunTooLong;
   if (error != 0) {
-    ReportError(cc, ctx, *files, error);
-    Tail(cc, ctx, *files, platform, mode);
+    ReportError(cc, ctx, error);
+    Tail(cc, ctx, platform, mode);
     return;
   }
 
-  WriteInputEcho(cc, ctx, *files);
+  WriteInputEcho(cc, ctx);
   SolutionFile solution;
-  error = RunPasses(cc, ctx, *files, mode, version, solution);
+  error = RunPasses(cc, ctx, mode, version, solution);
   if (error == 0) solution.WriteClosing(cc, cc.PASS_NO);
-  WriteSolution(ctx, *files, solution);
-  if (error != 0) ReportError(cc, ctx, *files, error);
-  Tail(cc, ctx, *files, platform, mode);
+  WriteSolution(cc, ctx, solution);
+  if (error != 0) ReportError(cc, ctx, error);
+  Tail(cc, ctx, platform, mode);
 }
 
 }  // namespace torve::library

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> Lines(const std::string& bytes) { return textio::SplitLines(bytes); }
 
-const textio::DateTimeFields kWhen{2026, 5, 7, 9, 5, 3, 0};
+const DateTime kWhen{2026, 5, 7, 9, 5, 3, 0};
 
 struct ErrorCase {
   int number;
@@ -49,12 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{20, "  ERROR #20 - INCORRECT TORVENTX.DLL VERSION"},
         ErrorCase{0, "  ERROR # 0 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
         ErrorCase{11, nullptr}, ErrorCase{16, nullptr}, ErrorCase{19, nullptr}));
-
-TEST(OpenFailureNoteTest, NamesTheFileIn32Columns) {
-  const std::vector<std::string> lines = OpenFailureNoteLines(Name8("AB"), "AB.tvo", kWhen);
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[3], "  ERROR - UNABLE TO OPEN FILE: AB.tvo                          ");
-}
 
 // One CV, one MV, one feedforward, two trajectory points, horizon 3 steps, run on 7 May 2026.
 class ResultLayoutTest : public ::testing::Test {
