@@ -3,7 +3,6 @@
 set(TORVENTX_RUN_SOURCES
   src/prediction/PredictionUpdate.cpp
   src/matrix/DynamicMatrix.cpp
-  src/results/ResultFiles.cpp
   src/run/ControlPass.cpp
   src/run/Units.cpp
 )
@@ -15,5 +14,4 @@ torve_add_test(torventx_run_tests
   SOURCES
     tests/prediction/PredictionUpdateTest.cpp
     tests/matrix/DynamicMatrixTest.cpp
-    tests/results/ResultFilesTest.cpp
   LIBS torventx_run)
