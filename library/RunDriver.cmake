@@ -3,7 +3,6 @@
 set(TORVENTX_RUN_SOURCES
   src/prediction/PredictionUpdate.cpp
   src/matrix/DynamicMatrix.cpp
-  src/run/ControlPass.cpp
   src/run/Units.cpp
 )
 add_library(torventx_run STATIC ${TORVENTX_RUN_SOURCES})

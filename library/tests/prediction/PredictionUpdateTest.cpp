@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct BiasCase {
   int ramp;
   float expectedBias;
 };
+
+void PrintTo(const BiasCase& c, std::ostream* os) { *os << c.name; }
 
 class BiasTest : public PredictionUpdateTest, public ::testing::WithParamInterface<BiasCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ErrorCase {
   int number;
   const char* line4;  // nullptr: the report is the header alone
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "error " << c.number; }
 
 class ErrorReportTest : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "FixtureFolder.h"
@@ -24,6 +25,8 @@ struct ErrorCase {
   std::string line4;  // line 4 of FO11.tv8; empty: the file is not written
   bool solutionWritten = false;  // FO11.tv9 rewritten before the error struck
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Tv1Line(const std::string& name, const std::string& flags) {
   std::string line = "'" + name + std::string(16 - name.size(), ' ') + "','" + std::string(26, ' ') + "'";
