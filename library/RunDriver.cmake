@@ -3,6 +3,10 @@
 set(TORVENTX_RUN_SOURCES
   src/prediction/PredictionUpdate.cpp
   src/matrix/DynamicMatrix.cpp
+  src/results/ResultFiles.cpp
+  src/run/ControlPass.cpp
+  src/run/ControllerFiles.cpp
+  src/run/Readers.cpp
   src/run/Units.cpp
 )
 add_library(torventx_run STATIC ${TORVENTX_RUN_SOURCES})
@@ -13,4 +17,5 @@ torve_add_test(torventx_run_tests
   SOURCES
     tests/prediction/PredictionUpdateTest.cpp
     tests/matrix/DynamicMatrixTest.cpp
+    tests/results/ResultFilesTest.cpp
   LIBS torventx_run)
