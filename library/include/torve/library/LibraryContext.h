@@ -1,0 +1,26 @@
+#pragma once
+// What the library's file and clock services need from outside: the controller's folder, in which
+// every file of a call is opened by its bare name, the clock, and the wait between two tries of an
+// open. Tests replace the clock and the wait; the export passes the current folder.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "torve/library/ControllerCommon.h"
+
+namespace torve::library {
+
+// The local date and time now (hundredths are the milliseconds divided by 10).
+DateTime GET_DATE_TIME();
+
+// Sleeps for the given time.
+void SleepFor(std::chrono::milliseconds duration);
+
+struct LibraryContext {
+  std::filesystem::path folder;  // the controller's folder
+  std::function<DateTime()> clock = GET_DATE_TIME;
+  std::function<void(std::chrono::milliseconds)> wait = SleepFor;
+};
+
+}  // namespace torve::library

@@ -1,0 +1,46 @@
+#pragma once
+// The step responses of the model in controller intervals and model units, the model horizon in
+// steps, and the placement of the trajectory points and move times that follow from them.
+//
+// Precision: as the model reader keeps them, in 32-bit floats; where a product is said to be
+// formed in double precision (the horizon and the move times) it is truncated from the double.
+
+#include <cstdint>
+#include <span>
+
+#include "torve/library/ControllerCommon.h"
+
+namespace torve::library {
+
+// STEPS_PER_MIN for a control interval in seconds: 60 / interval as a 32-bit float.
+float StepsPerMinute(std::int32_t intervalSeconds);
+
+// MAXSS for a horizon of `minutes`: minutes x stepsPerMin formed in double, truncated toward zero.
+std::int32_t HorizonSteps(std::int32_t minutes, float stepsPerMin);
+
+// The scaled gain of a first-order pair: K x TAG_SCALE(CV tag) / (TAG_SCALE(input tag) + 0.00001).
+float ScaledGain(const ControllerCommon& cc, int c, int j, float gain);
+
+// Fills S(c, j, 1..MAXSS) from a first-order model: gain K, time constant and dead time in
+// minutes, control interval in seconds. A ramp CV (CV_RAMP 1) rises by Ks x interval/60 per step
+// after the dead time and levels off one time constant later when that is above one step; any
+// other CV follows Ks x (1 - e^-x), x = (k - dead time) / time constant (in steps) at most 6.
+void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float tauMinutes,
+                        float thetaMinutes, std::int32_t intervalSeconds);
+
+// Fills S(c, j, 1..MAXSS) from the ordinates y(1..Np) of a step-response file (plant units, one
+// file time unit of `unitSeconds` apart): re-sampled onto the controller steps when the unit
+// differs from the interval (controller step n lies at n x interval / unit on the file's axis,
+// interpolated linearly, the count Np kept), scaled by TAG_SCALE(CV tag) / TAG_SCALE(input tag),
+// and extended beyond Np to MAXSS flat, or by the last slope for a ramp CV (the slope of a single
+// ordinate is taken from the zero before the step). `ordinates` must not be empty.
+void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ordinates,
+                  std::int32_t unitSeconds, std::int32_t intervalSeconds);
+
+// Places the trajectory points TRAJEC(c, 1..NP) of every CV from its step responses (first step,
+// the earliest response, evenly spaced points, the latest 95 % settling step, the horizon), every
+// point kept within 1..MAXSS; then sets NM = 10 and the move times MOVE_TIMES(1..10). Needs NP of
+// at least 4 and MAXSS of at least 1. Returns 0.
+std::int32_t SELECT_TRAJECTORY(ControllerCommon& cc);
+
+}  // namespace torve::library

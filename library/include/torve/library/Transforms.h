@@ -1,0 +1,47 @@
+#pragma once
+// Transforms and scaling between plant units and the library's model units.
+//
+// A tag's model value is its plant value put through the tag's transform (base-10 logarithm for a
+// CV or feedforward whose TAG_XFORM is exactly "LOG "; nothing for every other text and for every
+// MV) and then scaled: full scaling m = v * TAG_SCALE + TAG_OFFSET for levels, difference scaling
+// m = v * TAG_SCALE for the noise bias and variance. The back-conversion undoes exactly that order:
+// unscale first, then the power of ten.
+//
+// Precision: values, scaling and its inverse are 32-bit floats, each operation rounded on its own;
+// logarithms and powers of ten are computed in long double and stored as 32-bit floats.
+
+#include <cstdint>
+
+#include "torve/library/ControllerCommon.h"
+
+namespace torve::library {
+
+inline constexpr float kLogFloor = 1.0E-5f;
+
+// True when tag `tag` takes the logarithm: a CV or feedforward whose transform is "LOG ".
+bool TagTakesLog(const ControllerCommon& cc, int tag);
+
+// Converts the tuning quantities in place: the four CV limits (limit rule for "LOG " CVs, then full
+// scaling) and MV_HI, MV_LO, MV_MOVE_SIZE, MV_REST_VALUE (full scaling, the addend included also
+// for the move size). Returns 0, or 1 when a limit of a "LOG " CV was negative (that limit is then
+// only scaled).
+std::int32_t XFORM_LIMITS(ControllerCommon& cc);
+
+// Converts the process quantities in place: CV and feedforward present, held, noise-bias and
+// noise-variance values (floor rule for "LOG " tags; full scaling for values, difference scaling
+// for the noise), MV_SP and MV_HOLD (full scaling). Returns 0; 1 when a "LOG " CV's present value
+// was negative; 2 when a "LOG " feedforward's was (2 wins). A negative present value is only scaled.
+std::int32_t XFORM_VALUES(ControllerCommon& cc);
+
+// Model value of plant level `value` of tag `tag` (floor rule for a "LOG " tag, then full scaling).
+float ModelValue(const ControllerCommon& cc, int tag, float value);
+
+// Plant value of model level `m` of tag `tag`: (m - a) / f, followed for a "LOG " tag by the power
+// of ten. The exact inverse of ModelValue for values above the floor.
+float PlantValue(const ControllerCommon& cc, int tag, float m);
+
+// Plant value of a difference-scaled model quantity (noise bias or variance) of tag `tag`: d / f,
+// followed for a "LOG " tag by the power of ten.
+float PlantDifference(const ControllerCommon& cc, int tag, float d);
+
+}  // namespace torve::library

@@ -1,0 +1,225 @@
+#include "torve/library/StepResponses.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace torve::library {
+namespace {
+
+TEST(StepResponses, HorizonInSteps) {
+  struct Row {
+    int interval, minutes, steps;
+  };
+  const Row rows[] = {
+      {60, 90, 90}, {45, 90, 120}, {36, 60, 99},  // 60/36 in 32 bits lies just below 5/3
+      {10, 480, 2880}, {9, 480, 3199}, {30, 10, 20},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(HorizonSteps(r.minutes, StepsPerMinute(r.interval)), r.steps)
+        << r.interval << " s, " << r.minutes << " min";
+  }
+}
+
+// One MV and one CV, unit scales.
+std::unique_ptr<ControllerCommon> OnePair(int maxss, bool ramp) {
+  auto cc = CreateControllerCommon();
+  cc->NMV = 1;
+  cc->NCV = 1;
+  cc->MAXSS = maxss;
+  cc->TAG_SCALE(1) = 1.0f;
+  cc->TAG_SCALE(2) = 1.0f;
+  cc->CV_RAMP(1) = ramp ? 1 : 0;
+  return cc;
+}
+
+TEST(StepResponses, ScaledGain) {
+  auto cc = OnePair(10, false);
+  EXPECT_NEAR(ScaledGain(*cc, 1, 1, 2.0f), 1.99998, 1e-6);
+  cc->TAG_SCALE(2) = 3.0f;  // the CV's multiplier
+  cc->TAG_SCALE(1) = 2.0f;  // the MV's multiplier
+  EXPECT_EQ(ScaledGain(*cc, 1, 1, 2.0f), 2.0f * 3.0f / (2.0f + 0.00001f));
+}
+
+TEST(StepResponses, FirstOrderShapes) {
+  struct Row {
+    const char* what;
+    bool ramp;
+    float tau, theta;
+    int interval;
+    std::vector<std::pair<int, double>> points;  // step, expected S / Ks
+  };
+  const double settled = 1.0 - std::exp(-6.0);
+  const Row rows[] = {
+      {"no lag, no dead time: the gain from step 1", false, 0.0f, 0.0f, 60,
+       {{1, 1.0}, {2, 1.0}, {60, 1.0}}},
+      {"levels off six time constants after the dead time", false, 5.0f, 0.0f, 60,
+       {{1, 1.0 - std::exp(-0.2)}, {30, settled}, {31, settled}, {60, settled}}},
+      {"dead time in steps", false, 0.0f, 2.0f, 30, {{4, 0.0}, {5, 1.0}}},
+      {"ramp: (k - 4) x 0.5 after a dead time of 4 steps", true, 0.0f, 2.0f, 30,
+       {{1, 0.0}, {4, 0.0}, {5, 0.5}, {10, 3.0}, {60, 28.0}}},
+      {"ramp levels off one time constant after the dead time", true, 2.0f, 0.0f, 60,
+       {{1, 1.0}, {2, 2.0}, {3, 2.0}, {60, 2.0}}},
+  };
+  for (const Row& r : rows) {
+    auto cc = OnePair(60, r.ramp);
+    FirstOrderResponse(*cc, 1, 1, 2.0f, r.tau, r.theta, r.interval);
+    const double ks = ScaledGain(*cc, 1, 1, 2.0f);
+    for (const auto& [k, share] : r.points) {
+      EXPECT_NEAR(cc->STEP_RESPONSES(1, 1, k), share * ks, 2e-6) << r.what << ", step " << k;
+    }
+    EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 61), 0.0f) << r.what << ": nothing beyond MAXSS";
+  }
+}
+
+TEST(StepResponses, ZeroGainGivesZeroResponse) {
+  auto cc = OnePair(20, false);
+  FirstOrderResponse(*cc, 1, 1, -0.0f, 0.0f, 0.0f, 60);
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(cc->STEP_RESPONSES(1, 1, k), 0.0f);
+}
+
+std::vector<float> Ramp(int n) {
+  std::vector<float> y;
+  for (int i = 1; i <= n; ++i) y.push_back(static_cast<float>(i));
+  return y;
+}
+
+TEST(StepResponses, FileResponseExtension) {
+  struct Row {
+    const char* what;
+    bool ramp;
+    float at61, at90;
+  };
+  const Row rows[] = {{"flat beyond the stored ordinates", false, 60.0f, 60.0f},
+                      {"by the last slope for a ramp CV", true, 61.0f, 90.0f}};
+  for (const Row& r : rows) {
+    auto cc = OnePair(90, r.ramp);
+    FileResponse(*cc, 1, 1, Ramp(60), 60, 60);
+    EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 60), 60.0f) << r.what;
+    EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 61), r.at61) << r.what;
+    EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 90), r.at90) << r.what;
+    EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 91), 0.0f) << r.what;
+  }
+}
+
+TEST(StepResponses, FileResponseScalesAndResamples) {
+  auto cc = OnePair(6, false);
+  cc->TAG_SCALE(2) = 2.0f;  // CV
+  cc->TAG_SCALE(1) = 4.0f;  // MV
+  const std::vector<float> y = {2.0f, 4.0f, 8.0f};
+  FileResponse(*cc, 1, 1, y, 60, 30);  // controller step n lies at n / 2 on the file's axis
+  const float expected[] = {1.0f, 2.0f, 3.0f, 4.0f, 6.0f, 8.0f};  // before the factor 0.5
+  // The count of ordinates is kept (3), the rest extends the third flat.
+  EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 1), expected[0] * 0.5f);
+  EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 2), expected[1] * 0.5f);
+  EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 3), expected[2] * 0.5f);
+  EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 6), expected[2] * 0.5f);
+
+  auto coarse = OnePair(4, false);
+  FileResponse(*coarse, 1, 1, y, 30, 60);  // step n lies at 2n: y(2), y(3), then y(3)
+  EXPECT_EQ(coarse->STEP_RESPONSES(1, 1, 1), 4.0f);
+  EXPECT_EQ(coarse->STEP_RESPONSES(1, 1, 2), 8.0f);
+  EXPECT_EQ(coarse->STEP_RESPONSES(1, 1, 3), 8.0f);
+}
+
+TEST(StepResponses, SingleOrdinateRampSlopesFromZero) {
+  auto cc = OnePair(3, true);
+  const std::vector<float> y = {1.5f};
+  FileResponse(*cc, 1, 1, y, 60, 60);
+  EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 3), 4.5f);
+}
+
+std::unique_ptr<ControllerCommon> ForTrajectory(int maxss, int intervalSeconds) {
+  auto cc = OnePair(maxss, false);
+  cc->NP = 30;
+  cc->STEPS_PER_MIN = StepsPerMinute(intervalSeconds);
+  return cc;
+}
+
+TEST(SelectTrajectory, MoveTimes) {
+  struct Row {
+    int interval, maxss;
+    std::vector<int> times;
+  };
+  const Row rows[] = {
+      {60, 480, {1, 2, 3, 5, 8, 13, 21, 34, 55, 89}},  // the minute terms win
+      {60, 60, {1, 2, 3, 4, 5, 6, 7, 12, 19, 31}},     // 8640 x (1/270 in 32 bits) is below 32
+      {30, 120, {1, 2, 3, 4, 5, 9, 15, 24, 39, 63}},
+  };
+  for (const Row& r : rows) {
+    auto cc = ForTrajectory(r.maxss, r.interval);
+    cc->NM = 2;
+    EXPECT_EQ(SELECT_TRAJECTORY(*cc), 0);
+    EXPECT_EQ(cc->NM, 10);
+    for (int j = 1; j <= 10; ++j) {
+      EXPECT_EQ(cc->MOVE_TIMES(j), r.times[static_cast<std::size_t>(j - 1)])
+          << r.interval << " s, MAXSS " << r.maxss << ", move " << j;
+    }
+  }
+}
+
+TEST(SelectTrajectory, AllZeroResponsesSpreadThePoints) {
+  auto cc = ForTrajectory(90, 60);
+  SELECT_TRAJECTORY(*cc);
+  EXPECT_EQ(cc->TRAJEC(1, 1), 1);
+  EXPECT_EQ(cc->TRAJEC(1, 2), 2);
+  for (int m = 1; m <= 26; ++m) EXPECT_EQ(cc->TRAJEC(1, 2 + m), 2 + (m * 87) / 27) << m;
+  EXPECT_EQ(cc->TRAJEC(1, 29), 89);
+  EXPECT_EQ(cc->TRAJEC(1, 30), 90);
+}
+
+TEST(SelectTrajectory, DeadTimeAndSettlingPoints) {
+  struct Row {
+    const char* what;
+    int maxss;
+    float tau;
+    int lastBelow;  // latest step below 95 % of the final value
+    int point29, point3, point28;
+  };
+  const Row rows[] = {
+      // 1 - e^-x < 0.95 (1 - e^-6) holds up to x just below 2.99; dead time 3 steps.
+      {"settling point from the response", 120, 10.0f, 32, 33, 4 + 29 / 27, 4 + (26 * 29) / 27},
+      // A short span (18 - 4 <= 27) falls back to the whole horizon; the settling point then
+      // lies before point 28 and moves halfway between it and the horizon.
+      {"short span", 60, 5.0f, 17, (58 + 60) / 2, 4 + 57 / 27, 4 + (26 * 57) / 27},
+  };
+  for (const Row& r : rows) {
+    auto cc = ForTrajectory(r.maxss, 60);
+    FirstOrderResponse(*cc, 1, 1, 1.0f, r.tau, 3.0f, 60);
+    const float limit = 0.95f * std::fabs(cc->STEP_RESPONSES(1, 1, r.maxss));
+    EXPECT_LT(cc->STEP_RESPONSES(1, 1, r.lastBelow), limit) << r.what;
+    EXPECT_GE(cc->STEP_RESPONSES(1, 1, r.lastBelow + 1), limit) << r.what;
+    SELECT_TRAJECTORY(*cc);
+    EXPECT_EQ(cc->TRAJEC(1, 2), 4) << r.what;  // first non-zero step
+    EXPECT_EQ(cc->TRAJEC(1, 29), r.point29) << r.what;
+    EXPECT_EQ(cc->TRAJEC(1, 3), r.point3) << r.what;
+    EXPECT_EQ(cc->TRAJEC(1, 28), r.point28) << r.what;
+  }
+}
+
+TEST(SelectTrajectory, PointsStayWithinTheHorizon) {
+  // A response that starts late: the span falls back to the whole horizon and would place the
+  // intermediate points up to step 31 of a 20-step horizon.
+  auto cc = ForTrajectory(20, 60);
+  for (int k = 15; k <= 20; ++k) cc->STEP_RESPONSES(1, 1, k) = 1.0f;
+  SELECT_TRAJECTORY(*cc);
+  EXPECT_EQ(cc->TRAJEC(1, 2), 15);
+  EXPECT_EQ(cc->TRAJEC(1, 3), 15);
+  int previous = 0;
+  for (int p = 1; p <= 30; ++p) {
+    EXPECT_GE(cc->TRAJEC(1, p), previous) << p;
+    EXPECT_LE(cc->TRAJEC(1, p), 20) << p;
+    previous = cc->TRAJEC(1, p);
+  }
+  EXPECT_EQ(cc->TRAJEC(1, 28), 20);  // 15 + (26 x 17) div 27 = 31 without the bound
+}
+
+TEST(SelectTrajectory, DegenerateHorizonOfOneStep) {
+  auto cc = ForTrajectory(1, 60);
+  SELECT_TRAJECTORY(*cc);
+  for (int p = 1; p <= 30; ++p) EXPECT_EQ(cc->TRAJEC(1, p), 1) << p;
+}
+
+}  // namespace
+}  // namespace torve::library

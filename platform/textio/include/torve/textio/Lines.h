@@ -1,0 +1,42 @@
+#pragma once
+// Whole files as lines of bytes. Every file of the system is single-byte Windows-1252 text; this
+// module never decodes it. Lines are read ended by CR LF or LF (a last line without an end counts)
+// and are always written ended by CR LF.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torve::textio {
+
+// Splits file bytes into lines without their ends. A line ends at LF, and a CR directly before
+// that LF is dropped too; a CR anywhere else stays part of the line. A last line without an end
+// is a line; the bytes after a final line end are not an extra empty line, so "A\r\nB" and
+// "A\nB\n" both give {"A", "B"} and an empty input gives no lines.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Reads the file at `path` and splits it as SplitLines does. Returns nothing when the file
+// cannot be opened or read; an existing empty file gives an empty vector.
+std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& path);
+
+// Collects the lines of a file to be written, each ended by CR LF. The caller hands Bytes() to
+// the file layer, which writes them (replacing a file atomically where that matters).
+class LineWriter {
+ public:
+  // Appends one line and its CR LF. `line` must not hold a line end itself.
+  void Line(std::string_view line);
+  // Appends every line of `lines` in order.
+  void Lines(const std::vector<std::string>& lines);
+  // The bytes collected so far.
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// The lines joined, each ended by CR LF (an empty vector gives no bytes).
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace torve::textio

@@ -1,0 +1,40 @@
+#pragma once
+// Numbers as text, in the forms the files use. The decimal point is always '.', whatever the
+// process locale: nothing here consults the locale.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torve::textio {
+
+// Reads a decimal number: optional blanks, an optional sign, digits with an optional point
+// (".5", "-.5", "1." and "12" all count), an optional exponent of E, e, D or d with an optional
+// sign and digits ("1.0e-5", "1D3"), optional blanks, and nothing else. Empty text, a lone sign
+// or point, "+INF", "NaN", thousands separators and a decimal comma are refused. ParseDouble
+// gives the nearest double and ParseFloat the nearest 32-bit float (rounded once, directly from
+// the text); a value beyond the type's range is refused, one below its smallest magnitude reads
+// as a zero of its sign.
+std::optional<double> ParseDouble(std::string_view text);
+std::optional<float> ParseFloat(std::string_view text);
+
+// Reads a whole number: optional blanks, an optional sign, digits, optional blanks. A point or
+// exponent is refused, as is a value outside the 32-bit range.
+std::optional<std::int32_t> ParseInteger(std::string_view text);
+
+// A 32-bit float as a list-line real: rounded to at most 7 significant digits, trailing zeros
+// dropped, '.' as the point with a zero in front of a leading point ("0.1", "-0.5", "12.25",
+// "100"), and the exponent form with a sign and at least two exponent digits when the decimal
+// exponent is below -4 or above 6 ("1E+07", "1.5E-05"). Zero is "0"; -0 is "0" too. An infinity
+// or NaN is written "Inf", "-Inf" or "NaN", which no reader accepts as a number.
+std::string ListReal(float value);
+
+// The state-file forms of a float and of a double: the shortest text that reads back (through
+// ParseFloat / ParseDouble, and so through the free-format reader) to exactly the same bits,
+// with an upper-case E in exponent form ("0.1", "-12.34567", "1E+25", "-0"). An infinity or NaN
+// is written "Inf", "-Inf" or "NaN", which the readers refuse as a conversion error.
+std::string StateReal(float value);
+std::string StateDouble(double value);
+
+}  // namespace torve::textio

@@ -1,0 +1,48 @@
+#include "torve/textio/Lines.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace torve::textio {
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t lf = bytes.find('\n', start);
+    if (lf == std::string_view::npos) {
+      lines.emplace_back(bytes.substr(start));
+      break;
+    }
+    std::size_t end = lf;
+    if (end > start && bytes[end - 1] == '\r') --end;
+    lines.emplace_back(bytes.substr(start, end - start));
+    start = lf + 1;
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return SplitLines(bytes);
+}
+
+void LineWriter::Line(std::string_view line) {
+  bytes_.append(line);
+  bytes_.append("\r\n");
+}
+
+void LineWriter::Lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) Line(line);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  LineWriter writer;
+  writer.Lines(lines);
+  return writer.Bytes();
+}
+
+}  // namespace torve::textio
