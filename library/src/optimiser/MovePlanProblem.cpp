@@ -174,7 +174,7 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
   cc.VERTEX_F(I) = -s * cc.OBJ_SCALE;
 }
 
-std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I) {
+std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I, int* sweeps) {
   const int N = work.N;
   float* x = work.x.data();
   for (int k = 1; k <= N; ++k) x[k - 1] = cc.VERTEX_X(I, k);
@@ -183,7 +183,8 @@ std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I) {
   const float tolerance = static_cast<float>(N) * kCorrectionMargin * 1.01f;
 
   std::int32_t status = kFeasible;
-  for (int sweep = 1;; ++sweep) {
+  int sweep = 1;
+  for (;; ++sweep) {
     for (int k = 0; k < N; ++k) {
       x[k] = std::max(x[k], low[k] + kCorrectionMargin);
       x[k] = std::min(x[k], high[k] - kCorrectionMargin);
@@ -209,6 +210,7 @@ std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I) {
   }
 
   for (int k = 1; k <= N; ++k) cc.VERTEX_X(I, k) = x[k - 1];
+  if (sweeps != nullptr) *sweeps = sweep;
   return status;
 }
 

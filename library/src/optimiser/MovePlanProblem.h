@@ -74,8 +74,8 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I);
 // Corrects vertex I in place by sweeps of clamping to the single-move bounds and pushing each
 // cumulative position onto its violated bound. Returns kFeasible, or kNotFeasible when 2000
 // sweeps leave the cumulative violations above N x 1e-4 x 1.01 (the last sweep's corrections
-// stay in the vertex).
-std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I);
+// stay in the vertex). `sweeps`, when given, receives the number of sweeps made.
+std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I, int* sweeps = nullptr);
 
 // Copies vertex `from` to vertex `to` (coordinates and stored value).
 void CopyVertex(ControllerCommon& cc, int from, int to, int n);
