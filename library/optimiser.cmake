@@ -16,6 +16,7 @@ torve_add_test(torventx_optimiser_tests
   SOURCES
     tests/optimiser/ObjectiveWeightsTest.cpp
     tests/optimiser/MovePlanProblemTest.cpp
+    tests/optimiser/BoxComplexTest.cpp
   LIBS torventx_core)
 target_include_directories(torventx_optimiser_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src
                            ${CMAKE_CURRENT_LIST_DIR}/tests)

@@ -9,6 +9,7 @@
 
 #include "optimiser/BoxComplex.h"
 #include "optimiser/MovePlanProblem.h"
+#include "optimiser/PassRules.h"
 #include "optimiser/RefineMoves.h"
 #include "optimiser/WeightLayout.h"
 #include "torve/library/MovePlanOptimiser.h"
@@ -159,7 +160,7 @@ class OptimisationPasses {
       return;
     }
     EVAL_OBJECTIVE(cc_, work_, working_);
-    if (cc_.VERTEX_F(working_) >= 0.9999f * fbest_) {
+    if (ThirdRunAccepted(cc_.VERTEX_F(working_), fbest_)) {
       Accept();
     } else {
       PutBack();
@@ -178,16 +179,8 @@ class OptimisationPasses {
     }
   }
 
-  // Negligible moves (at most 1 % of the single-move bound, or any move of an MV that may not
-  // move) become 0; every move is rounded to 5 decimals, halves away from zero. The rounding is
-  // done on the float itself, so no move is too large for it.
   void CleanUp() {
-    for (int k = 1; k <= n_; ++k) {
-      const float h0 = cc_.VAR_HIGH(k);
-      float& move = cc_.MOVE_PLAN(k);
-      if (std::abs(move) <= 0.01f * h0 || h0 < 1.0e-7f) move = 0.0f;
-      move = std::round(move * 100000.0f) * 1.0e-5f;
-    }
+    for (int k = 1; k <= n_; ++k) cc_.MOVE_PLAN(k) = CleanMove(cc_.MOVE_PLAN(k), cc_.VAR_HIGH(k));
   }
 
   ControllerCommon& cc_;

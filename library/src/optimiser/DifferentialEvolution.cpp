@@ -32,20 +32,26 @@ EvolutionSettings PresolveEvolutionSettings(int nmv) {
           static_cast<double>(kCrossover)};
 }
 
-void RANDOM_PERMUTATION(ControllerCommon& cc, int count, std::span<int> result,
-                        std::span<double> draws, std::span<int> rank) {
-  for (int i = 0; i < count; ++i) draws[static_cast<std::size_t>(i)] = RandomUniformDouble(cc);
+void RankOfDraws(std::span<const double> draws, std::span<int> result, std::span<int> order) {
+  const int count = static_cast<int>(draws.size());
   // Sorting the positions by (draw, position) puts equal draws in index order, which is the
   // counting rule's order; std::sort allocates nothing.
-  for (int i = 0; i < count; ++i) rank[static_cast<std::size_t>(i)] = i;
-  std::sort(rank.begin(), rank.begin() + count, [&](int a, int b) {
+  for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::sort(order.begin(), order.begin() + count, [&](int a, int b) {
     const double ua = draws[static_cast<std::size_t>(a)];
     const double ub = draws[static_cast<std::size_t>(b)];
     return ua < ub || (ua == ub && a < b);
   });
   for (int place = 0; place < count; ++place) {
-    result[static_cast<std::size_t>(rank[static_cast<std::size_t>(place)])] = place + 1;
+    result[static_cast<std::size_t>(order[static_cast<std::size_t>(place)])] = place + 1;
   }
+}
+
+void RANDOM_PERMUTATION(ControllerCommon& cc, int count, std::span<int> result,
+                        std::span<double> draws, std::span<int> order) {
+  for (int i = 0; i < count; ++i) draws[static_cast<std::size_t>(i)] = RandomUniformDouble(cc);
+  RankOfDraws(draws.first(static_cast<std::size_t>(count)),
+              result.first(static_cast<std::size_t>(count)), order);
 }
 
 EvolutionResult DIFF_EVOLUTION(ControllerCommon& cc, const MemberObjective& objective,

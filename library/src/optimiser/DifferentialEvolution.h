@@ -44,10 +44,15 @@ EvolutionResult DIFF_EVOLUTION(ControllerCommon& cc, const MemberObjective& obje
                                std::span<const double> low, std::span<const double> high,
                                const EvolutionSettings& settings);
 
-// A random permutation of 1..count into `result` (count values) from count draws u: element i is
-// 1 + the number of draws below u(i) + the number of earlier draws equal to u(i). `draws` and
-// `rank` are scratch of count values. Allocates nothing.
+// Ranks of `draws` into `result` (1-based, same length): element i is 1 + the number of draws
+// below draws[i] + the number of earlier draws equal to it, so equal draws take consecutive ranks
+// in index order and the result is always a permutation. `order` is scratch of the same length.
+// Allocates nothing.
+void RankOfDraws(std::span<const double> draws, std::span<int> result, std::span<int> order);
+
+// A random permutation of 1..count into `result` from count draws of the generator, ranked by
+// RankOfDraws. `draws` and `order` are scratch of at least count values.
 void RANDOM_PERMUTATION(ControllerCommon& cc, int count, std::span<int> result,
-                        std::span<double> draws, std::span<int> rank);
+                        std::span<double> draws, std::span<int> order);
 
 }  // namespace torve::library

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "optimiser/PassRules.h"
 #include "optimiser/WeightLayout.h"
 
 namespace torve::library {
 namespace {
 
 constexpr int kMaxProbes = 20;
-constexpr int kMaxSweeps = 5;
 constexpr float kGolden = 0.618f;
 
 class MoveRefiner {
@@ -20,7 +20,7 @@ class MoveRefiner {
   void Run() {
     LoadBest();
     const auto order = RefineOrder(cc_);
-    const int sweeps = std::min(cc_.NMV, kMaxSweeps);
+    const int sweeps = RefineSweepLimit(cc_.NMV);
     float previous = fbest_;
     for (int sweep = 1; sweep <= sweeps; ++sweep) {
       for (int j = 1; j <= work_.nm; ++j) {

@@ -113,6 +113,36 @@ class OptimiserFixture {
   std::unique_ptr<ControllerCommon> cc_;
 };
 
+// A problem whose optimum is easy to see: CV c's change at point p is
+// gain(c, i) x (p / NP) x (1 - 0.05 (j - 1)) per unit move j of MV i, with gain(c, i) = 1 / (c + i - 1);
+// every CV is asked to change by low .. high (hard limits 1 outside, penalties 1 and 10) at every
+// point; every MV may move `size` a move and `reach` in all; CV weights 1, move suppression 0.05.
+inline void SetTargetProblem(OptimiserFixture& f, float low, float high, float size, float reach) {
+  ControllerCommon& cc = f.cc();
+  f.SetMatrix([&](int row, int col) {
+    const int c = (row - 1) / cc.NP + 1, p = (row - 1) % cc.NP + 1;
+    const int i = (col - 1) / cc.NM + 1, j = (col - 1) % cc.NM + 1;
+    return 1.0f / static_cast<float>(c + i - 1) * static_cast<float>(p) /
+           static_cast<float>(cc.NP) * (1.0f - 0.05f * static_cast<float>(j - 1));
+  });
+  for (int i = 1; i <= cc.NMV; ++i) f.SetMoveBounds(i, size, -reach, reach);
+  for (int c = 1; c <= cc.NCV; ++c) f.SetCvRange(c, low, high, 1.0f, 1.0f, 10.0f);
+  f.SetUniformWeights(1.0f, 0.05f, 0.0f);
+}
+
+// The generator's float draws from a given state, as RANDOM_UNIFORM makes them.
+class DrawReplica {
+ public:
+  explicit DrawReplica(std::int32_t state) : s_(state) {}
+  float Next() {
+    s_ = s_ * 48271 % 2147483647;
+    return static_cast<float>(static_cast<double>(s_) * 0x1p-31);
+  }
+
+ private:
+  std::int64_t s_;
+};
+
 // Number of draws the generator made between two of its states (at most `limit`; -1 beyond).
 inline long DrawsBetween(std::int32_t before, std::int32_t after, long limit = 10000000) {
   std::int64_t s = before == 0 ? -1 : before;
