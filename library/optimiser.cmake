@@ -17,6 +17,9 @@ torve_add_test(torventx_optimiser_tests
     tests/optimiser/ObjectiveWeightsTest.cpp
     tests/optimiser/MovePlanProblemTest.cpp
     tests/optimiser/BoxComplexTest.cpp
+    tests/optimiser/DifferentialEvolutionTest.cpp
+    tests/optimiser/PresolveTest.cpp
+    tests/optimiser/BoxOptimizeTest.cpp
   LIBS torventx_core)
 target_include_directories(torventx_optimiser_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src
                            ${CMAKE_CURRENT_LIST_DIR}/tests)
