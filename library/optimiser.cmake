@@ -3,6 +3,7 @@
 set(TORVE_OPTIMISER_DIR ${CMAKE_CURRENT_LIST_DIR}/src/optimiser)
 target_sources(torventx_core PRIVATE
   ${TORVE_OPTIMISER_DIR}/ObjectiveWeights.cpp
+  ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
   ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
   ${TORVE_OPTIMISER_DIR}/BoxComplex.cpp
   ${TORVE_OPTIMISER_DIR}/RefineMoves.cpp

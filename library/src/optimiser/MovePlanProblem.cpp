@@ -46,22 +46,6 @@ float CvPointTerms(const ControllerCommon& cc, const MovePlanWork& work, float* 
   return s;
 }
 
-// Row sums y = A x over the CV point rows, column after column. A column whose move is 0 adds
-// only zeros, and an entry the sparse copy leaves out is 0 in the block, so skipping the one and
-// adding the other leave every sum exactly as the sparse row product forms it (a sum that starts
-// at +0 never becomes -0, and adding a zero to it changes nothing).
-void CvRowSums(MovePlanWork& work) {
-  const int b = work.b;
-  float* y = work.rowSum.data();
-  std::fill(y, y + b, 0.0f);
-  for (int k = 0; k < work.N; ++k) {
-    const float xk = work.x[static_cast<std::size_t>(k)];
-    if (xk == 0.0f) continue;
-    const float* a = work.cvRows.data() + static_cast<std::size_t>(k) * work.rowStride;
-    for (int m = 0; m < b; ++m) y[m] += a[m] * xk;
-  }
-}
-
 }  // namespace
 
 MovePlanWork::MovePlanWork(const ControllerCommon& cc)
@@ -69,11 +53,11 @@ MovePlanWork::MovePlanWork(const ControllerCommon& cc)
       b(std::max(0, cc.NCV * cc.NP)),
       nmv(std::max(0, cc.NMV)),
       nm(std::max(0, cc.NM)),
-      rowStride((b + 15) / 16 * 16),
-      cvRows(static_cast<std::size_t>(rowStride) * static_cast<std::size_t>(N)),
+      cvWeighted(static_cast<std::size_t>(std::max(0, cc.NCV))),
+      rows(cc),
       x(static_cast<std::size_t>(N)),
-      rowSum(static_cast<std::size_t>(rowStride)),
-      rowTerm(static_cast<std::size_t>(rowStride)) {
+      rowSum(static_cast<std::size_t>(b)),
+      rowTerm(static_cast<std::size_t>(b)) {
   moveTerms.reserve(static_cast<std::size_t>(N));
   costTerms.reserve(static_cast<std::size_t>(N));
 }
@@ -122,25 +106,21 @@ void BuildTermLists(const ControllerCommon& cc, MovePlanWork& work) {
     if (W(w.Cost(k)) != 0.0f) work.costTerms.push_back(k);
   }
   work.cvTermsWeighted = false;
-  for (int e = w.CvBlockFirst(); e <= w.CvBlockLast(); ++e) {
-    if (W(e) != 0.0f) work.cvTermsWeighted = true;
-  }
-}
-
-void LoadDynamicMatrixRows(const ControllerCommon& cc, MovePlanWork& work) {
-  std::fill(work.cvRows.begin(), work.cvRows.end(), 0.0f);
-  const int tableSize = cc.MATRIX_A_IDX.kSize;
-  for (int r = 1; r <= work.b; ++r) {
-    const int first = cc.MATRIX_A_IDX(r);
-    const int end = std::min(cc.MATRIX_A_IDX(r + 1), tableSize + 1);
-    for (int pos = std::max(first, 1); pos < end; ++pos) {
-      const int col = cc.MATRIX_A_IDX(pos);
-      if (col < 1 || col > work.N) continue;
-      work.cvRows[static_cast<std::size_t>(col - 1) * work.rowStride + (r - 1)] =
-          cc.MATRIX_A_VAL(pos);
+  const int np = cc.NP;
+  for (std::size_t c = 0; c < work.cvWeighted.size(); ++c) {
+    bool weighted = false;
+    for (int m = static_cast<int>(c) * np + 1; m <= (static_cast<int>(c) + 1) * np; ++m) {
+      if (W(w.BelowLow(m)) != 0.0f || W(w.AboveHigh(m)) != 0.0f) weighted = true;
+    }
+    work.cvWeighted[c] = weighted ? 1 : 0;
+    work.cvTermsWeighted = work.cvTermsWeighted || weighted;
+    if (!weighted) {
+      std::fill_n(work.rowSum.begin() + static_cast<std::ptrdiff_t>(c) * np, np, 0.0f);
     }
   }
 }
+
+void LoadDynamicMatrixRows(const ControllerCommon& cc, MovePlanWork& work) { work.rows.Load(cc); }
 
 void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
   const WeightLayout w(cc);
@@ -151,7 +131,7 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
   // Precision: every row sum, term and the running sum S are 32-bit floats.
   float s = 0.0f;
   if (work.cvTermsWeighted) {
-    CvRowSums(work);
+    work.rows.RowSums(x, work.cvWeighted, work.rowSum.data());
     s = CvPointTerms(cc, work, work.rowTerm.data());
   }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "optimiser/CvRowBlocks.h"
 #include "torve/library/ControllerCommon.h"
 
 namespace torve::library {
@@ -28,15 +29,13 @@ struct MovePlanWork {
   // non-zero, 1-based and rising (MOVE_TERM_LIST, COST_TERM_LIST).
   std::vector<int> moveTerms;
   std::vector<int> costTerms;
-  // True when some CV point row has a non-zero weight; when none has, the CV terms are all zero
-  // and their row sums are not formed.
-  bool cvTermsWeighted = false;
+  // Per CV, 1 when some point row of the CV has a non-zero weight. The row sums of the other CVs
+  // are not formed (their terms are zero whatever the sums); their rows hold 0.
+  std::vector<unsigned char> cvWeighted;
+  bool cvTermsWeighted = false;  // some CV is weighted
 
-  // The CV point rows of the dynamic matrix (rows 1..b, columns 1..N), expanded from the sparse
-  // row copy into a dense block stored column by column: column k starts at (k - 1) x rowStride.
-  // Entries the sparse copy leaves out are 0 here.
-  int rowStride;
-  std::vector<float> cvRows;
+  // The CV point rows of the dynamic matrix, from its sparse row copy.
+  CvRowBlocks rows;
 
   // Scratch of one evaluation or correction: the vertex's coordinates (N) and the row sums (b),
   // and the row terms (b).
@@ -64,7 +63,7 @@ void SET_LIMIT_MARGINS(ControllerCommon& cc);
 // Rebuilds the term lists and the CV-weight flag from OBJ_WEIGHTS; run whenever the weights change.
 void BuildTermLists(const ControllerCommon& cc, MovePlanWork& work);
 
-// Expands the sparse row copy of the dynamic matrix (MATRIX_A_VAL, MATRIX_A_IDX) into work.cvRows.
+// Loads the CV point rows of the sparse row copy (MATRIX_A_VAL, MATRIX_A_IDX) into work.rows.
 void LoadDynamicMatrixRows(const ControllerCommon& cc, MovePlanWork& work);
 
 // Stores the value of vertex I in VERTEX_F(I). The CV row sums run over the columns in rising
