@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "optimiser/MovePlanProblem.h"
 #include "torve/library/ControllerCommon.h"
@@ -21,6 +22,10 @@ namespace torve::library {
 namespace {
 
 constexpr int kHorizonMinutes = 480;
+
+// The fastest of the repetitions: on a machine shared with other work it is the figure least
+// disturbed by the others (the median is reported beside it).
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // The dense dynamic matrix and its row-indexed sparse copy from the step responses.
 void BuildDynamicMatrix(ControllerCommon& cc) {
@@ -155,9 +160,9 @@ void OptimiseStep(benchmark::State& state, int nmv, int ncv, int nff, int interv
 void BM_OptimiseMaxSize10s(benchmark::State& s) { OptimiseStep(s, 30, 40, 10, 10); }
 void BM_OptimiseMaxSize60s(benchmark::State& s) { OptimiseStep(s, 30, 40, 10, 60); }
 void BM_Optimise2x2(benchmark::State& s) { OptimiseStep(s, 2, 2, 0, 60); }
-BENCHMARK(BM_OptimiseMaxSize10s)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OptimiseMaxSize60s)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_Optimise2x2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimiseMaxSize10s)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OptimiseMaxSize60s)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Optimise2x2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_PresolveMaxSize10s(benchmark::State& state) {
   auto cc = GeneratedController(30, 40, 10, 10);
@@ -168,7 +173,7 @@ void BM_PresolveMaxSize10s(benchmark::State& state) {
     benchmark::DoNotOptimize(cc->MOVE_PLAN.data());
   }
 }
-BENCHMARK(BM_PresolveMaxSize10s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresolveMaxSize10s)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Full-size vertices with every move non-zero, as the complex method's random vertices are.
 struct EvaluationSetUp {
@@ -195,7 +200,7 @@ void BM_ObjectiveColumnBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(s.cc->VERTEX_F.data());
   }
 }
-BENCHMARK(BM_ObjectiveColumnBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectiveColumnBlock)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 // The CV row sums of one evaluation in the plain sparse-row form, for comparison.
 void BM_ObjectiveRowSumsSparseRows(benchmark::State& state) {
@@ -216,7 +221,9 @@ void BM_ObjectiveRowSumsSparseRows(benchmark::State& state) {
     benchmark::DoNotOptimize(y.data());
   }
 }
-BENCHMARK(BM_ObjectiveRowSumsSparseRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectiveRowSumsSparseRows)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace torve::library
