@@ -17,32 +17,31 @@ int CumulativeRow(int b, int k) { return b + k; }
 int SingleMoveRow(int b, int N, int k) { return b + 2 * N + k; }
 int RestRow(int b, int N, int i) { return b + 3 * N + i; }
 
+struct CvRowData {
+  int rows;
+  const float *y, *lo, *hi, *llMargin, *hhMargin, *llFactor, *hhFactor;
+  const float* weights;  // below-low and above-high weight of each row, side by side
+};
+
 // The CV-point part of the objective (its first group of terms), from the row sums y(1..b).
-// Each row's term is formed on its own (a loop the compiler may vectorise) and the terms are then
-// added in row order, so the sum is the same as a row-by-row evaluation.
-float CvPointTerms(const ControllerCommon& cc, const MovePlanWork& work, float* term) {
-  const int b = work.b;
-  const float* y = work.rowSum.data();
-  const float* lo = cc.RHS_LOW.data();
-  const float* hi = cc.RHS_HIGH.data();
-  const float* llMargin = cc.LL_MARGIN.data();
-  const float* hhMargin = cc.HH_MARGIN.data();
-  const float* llFactor = cc.LL_FACTOR.data();
-  const float* hhFactor = cc.HH_FACTOR.data();
-  const float* rowWeights = cc.OBJ_WEIGHTS.data() + work.N;  // below-low, above-high per row
-  for (int m = 0; m < b; ++m) {
-    const float dl = y[m] - lo[m];
-    const float dll = dl - llMargin[m];
-    const float dh = y[m] - hi[m];
-    const float dhh = dh - hhMargin[m];
+// Each row's term is formed on its own (a loop the compiler vectorises; compiled for several
+// instruction sets, each doing the same IEEE operations) and the terms are then added in row
+// order, so the sum is the same as a row-by-row evaluation.
+__attribute__((target_clones("avx512f", "avx2", "default"))) float CvPointTerms(
+    const CvRowData& d, float* term) {
+  for (int m = 0; m < d.rows; ++m) {
+    const float dl = d.y[m] - d.lo[m];
+    const float dll = dl - d.llMargin[m];
+    const float dh = d.y[m] - d.hi[m];
+    const float dhh = dh - d.hhMargin[m];
     const float below = (1.0f + 0.05f * std::abs(dl)) * std::max(-dl, 0.0f) +
-                        llFactor[m] * (1.0f + 0.5f * std::abs(dll)) * std::max(-dll, 0.0f);
+                        d.llFactor[m] * (1.0f + 0.5f * std::abs(dll)) * std::max(-dll, 0.0f);
     const float above = (1.0f + 0.05f * std::abs(dh)) * std::max(dh, 0.0f) +
-                        hhFactor[m] * (1.0f + 0.5f * std::abs(dhh)) * std::max(dhh, 0.0f);
-    term[m] = rowWeights[2 * m] * below + rowWeights[2 * m + 1] * above;
+                        d.hhFactor[m] * (1.0f + 0.5f * std::abs(dhh)) * std::max(dhh, 0.0f);
+    term[m] = d.weights[2 * m] * below + d.weights[2 * m + 1] * above;
   }
   float s = 0.0f;
-  for (int m = 0; m < b; ++m) s += term[m];
+  for (int m = 0; m < d.rows; ++m) s += term[m];
   return s;
 }
 
@@ -132,7 +131,10 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
   float s = 0.0f;
   if (work.cvTermsWeighted) {
     work.rows.RowSums(x, work.cvWeighted, work.rowSum.data());
-    s = CvPointTerms(cc, work, work.rowTerm.data());
+    const CvRowData rows{work.b,           work.rowSum.data(),    cc.RHS_LOW.data(),
+                         cc.RHS_HIGH.data(), cc.LL_MARGIN.data(),  cc.HH_MARGIN.data(),
+                         cc.LL_FACTOR.data(), cc.HH_FACTOR.data(), cc.OBJ_WEIGHTS.data() + work.N};
+    s = CvPointTerms(rows, work.rowTerm.data());
   }
 
   const float type = static_cast<float>(cc.MOVE_SUP_TYPE);
