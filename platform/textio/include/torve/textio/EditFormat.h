@@ -45,6 +45,8 @@ class FormatValue {
   FormatValue(long value) : value_(static_cast<std::int64_t>(value)) {}
   FormatValue(long long value) : value_(static_cast<std::int64_t>(value)) {}
   FormatValue(short value) : value_(static_cast<std::int64_t>(value)) {}
+  FormatValue(unsigned value) : value_(static_cast<std::int64_t>(value)) {}
+  FormatValue(unsigned long value) : value_(static_cast<std::int64_t>(value)) {}
   FormatValue(float value) : value_(static_cast<double>(value)) {}
   FormatValue(double value) : value_(value) {}
   FormatValue(std::string_view text) : value_(std::string(text)) {}

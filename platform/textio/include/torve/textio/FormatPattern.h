@@ -13,7 +13,8 @@
 // integer digits as the pattern has before the point (one in every pattern of the system) and
 // its leading digit is not zero, so a rounding carry moves to the exponent (9.9999996 with
 // "0.000000E+00" is "1.000000E+01"); zero has the exponent 0.
-// Other characters before the first or after the last digit place are written as they stand.
+// Other characters before the first or after the last digit place are written as they stand
+// (the minus sign goes in front of them).
 //
 // The value is first taken to the digits its type holds, as the screens show it: a float to
 // 7 significant digits (0.1f is 0.1, not 0.100000001), a double to 15. An infinity or NaN is

@@ -19,6 +19,12 @@ namespace torve::textio {
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 
+// Reads the number at the start of a text, the way a typed answer or a field of a hand-edited file
+// is taken: optional blanks, then the longest beginning that spells a number as ParseDouble reads
+// it; the text after it is ignored ("12abc" and "12,5" give 12, "1e5x" gives 100000, "1e" gives
+// 1). Nothing when the text does not begin with a number ("abc", "", "-").
+std::optional<double> LeadingNumber(std::string_view text);
+
 // Reads a whole number: optional blanks, an optional sign, digits, optional blanks. A point or
 // exponent is refused, as is a value outside the 32-bit range.
 std::optional<std::int32_t> ParseInteger(std::string_view text);

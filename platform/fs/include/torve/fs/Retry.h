@@ -1,0 +1,50 @@
+#pragma once
+// Opening shared files with retries. The programs retry an open that fails because another program
+// is writing the file at that moment, waiting between tries. The wait is a parameter, so that
+// window code can let events run while it waits and tests need not sleep.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "torve/fs/Result.h"
+
+namespace torve::fs {
+
+struct RetryPlan {
+  int attempts = 1;                    // tries in all; fewer than 1 counts as 1
+  std::chrono::milliseconds pause{0};  // the wait after a failed try
+  bool pauseAfterLastFailure = false;  // whether the last failed try is followed by a wait too
+};
+
+// Called for every wait with its length. Wrap a Clock's Wait (letting events run) or record calls;
+// a caller that notes each failed try does so in this function, before or after waiting.
+using WaitFunction = std::function<void(std::chrono::milliseconds)>;
+
+// Calls `attempt` (returning a Result) until it succeeds or the plan's tries are used up, calling
+// `wait(plan.pause)` after each failed try but the last (and after the last too when the plan says
+// so). Returns the first success or the last failure. Every error counts as worth retrying: a file
+// missing now may be written a moment later.
+template <class Attempt>
+auto WithRetries(const RetryPlan& plan, const WaitFunction& wait, Attempt&& attempt)
+    -> decltype(attempt()) {
+  const int attempts = plan.attempts < 1 ? 1 : plan.attempts;
+  for (int n = 1;; ++n) {
+    auto result = attempt();
+    if (result.ok()) return result;
+    if (n < attempts || plan.pauseAfterLastFailure) wait(plan.pause);
+    if (n >= attempts) return result;
+  }
+}
+
+// ReadFile with retries.
+Result<std::string> ReadFileWithRetries(const std::filesystem::path& path, const RetryPlan& plan,
+                                        const WaitFunction& wait);
+
+// ReplaceFile with retries.
+Status ReplaceFileWithRetries(const std::filesystem::path& path, std::string_view bytes,
+                              const RetryPlan& plan, const WaitFunction& wait);
+
+}  // namespace torve::fs

@@ -1,0 +1,112 @@
+#include "BesideFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "Names.h"
+
+namespace torve::fs {
+namespace {
+
+using std::filesystem::path;
+
+// A hidden name unlikely to be in use: ".~" and 16 hexadecimal digits.
+path TempName(const path& folder) {
+  thread_local std::mt19937_64 random{std::random_device{}() ^
+                                      static_cast<std::uint64_t>(::getpid())};
+  char name[32];
+  std::snprintf(name, sizeof name, ".~%016llx.tmp", static_cast<unsigned long long>(random()));
+  return folder / name;
+}
+
+void SyncFolder(const path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the rename has happened; a folder that cannot be synced changes nothing
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+Result<BesideFile> BesideFile::Create(const path& target) {
+  path where = target;
+  struct stat st {};
+  std::optional<struct stat> existing;
+  if (::lstat(where.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    path linked = std::filesystem::canonical(where, ec);
+    if (!ec) where = std::move(linked);
+  }
+  if (::stat(where.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return ErrorFromErrno(EISDIR, Detail("writing", target));
+    existing = st;
+  }
+  const path folder = where.parent_path();
+  for (int tries = 0; tries < 100; ++tries) {
+    path temp = TempName(folder);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return BesideFile(fd, std::move(temp), std::move(where), existing);
+    if (errno != EEXIST) return ErrorFromErrno(errno, Detail("writing", target));
+  }
+  return ErrorFromErrno(EEXIST, Detail("writing", target));
+}
+
+BesideFile::BesideFile(int fd, path temp, path target, std::optional<struct stat> existing)
+    : fd_(fd), temp_(std::move(temp)), target_(std::move(target)), existing_(existing) {}
+
+BesideFile::BesideFile(BesideFile&& other) noexcept
+    : fd_(other.fd_),
+      temp_(std::move(other.temp_)),
+      target_(std::move(other.target_)),
+      existing_(other.existing_) {
+  other.fd_ = -1;
+  other.temp_.clear();
+}
+
+BesideFile::~BesideFile() {
+  Discard();
+}
+
+void BesideFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+Status BesideFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorFromErrno(errno, Detail("writing", target_));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Status BesideFile::Commit(std::optional<mode_t> mode, std::optional<timespec> modified) {
+  if (mode && ::fchmod(fd_, *mode) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
+  if (modified) {
+    const timespec times[2] = {{0, UTIME_OMIT}, *modified};
+    if (::futimens(fd_, times) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
+  }
+  if (::fsync(fd_) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    return ErrorFromErrno(errno, Detail("replacing", target_));
+  }
+  temp_.clear();
+  SyncFolder(target_.parent_path());
+  return {};
+}
+
+}  // namespace torve::fs

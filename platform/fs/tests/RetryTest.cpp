@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "torve/fs/Retry.h"
+
+namespace torve::fs {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using testing::TempFolder;
+
+enum class Operation { Read, Replace };
+
+struct RetryCase {
+  const char* label;
+  Operation operation;
+  RetryPlan plan;
+  int availableAfterWaits;  // the file (for a read) or its folder (for a replace) appears during
+                            // this wait; 0 = there from the start, -1 = never
+  bool succeeds;
+  int waits;  // how many waits, each of plan.pause
+};
+
+// Names the case in test output.
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const RetryCase& c) {
+  return os << c.label;
+}
+
+class Retries : public ::testing::TestWithParam<RetryCase> {};
+
+TEST_P(Retries, TryAgainAfterEachWait) {
+  const RetryCase& c = GetParam();
+  TempFolder folder;
+  const auto makeAvailable = [&] {
+    if (c.operation == Operation::Read) {
+      folder.Put("pu01.tv4", "bytes");
+    } else {
+      std::filesystem::create_directory(folder / "pu01");
+    }
+  };
+  if (c.availableAfterWaits == 0) makeAvailable();
+  std::vector<milliseconds> waits;
+  const WaitFunction wait = [&](milliseconds pause) {
+    waits.push_back(pause);
+    if (static_cast<int>(waits.size()) == c.availableAfterWaits) makeAvailable();
+  };
+
+  bool ok = false;
+  ErrorKind kind = ErrorKind::Other;
+  if (c.operation == Operation::Read) {
+    Result<std::string> read = ReadFileWithRetries(folder / "PU01.TV4", c.plan, wait);
+    ok = read.ok();
+    if (ok) {
+      EXPECT_EQ(read.value(), "bytes");
+    } else {
+      kind = read.error().kind;
+    }
+  } else {
+    Status written = ReplaceFileWithRetries(folder / "PU01/PU01.TV4", "new", c.plan, wait);
+    ok = written.ok();
+    if (ok) {
+      EXPECT_EQ(folder.Get("pu01/PU01.TV4"), "new");
+    } else {
+      kind = written.error().kind;
+    }
+  }
+
+  EXPECT_EQ(ok, c.succeeds);
+  if (!ok) {
+    EXPECT_EQ(kind, ErrorKind::NotFound);
+  }
+  EXPECT_EQ(waits, std::vector<milliseconds>(static_cast<std::size_t>(c.waits), c.plan.pause));
+}
+
+// Plans of the programs: the online program's input opens (6 tries 2 s apart, a wait after the last
+// failure too), its output opens (21 tries 0.5 s apart, likewise), the library's (15 tries 0.1 s
+// apart, no wait after the last).
+constexpr RetryPlan kInput{6, 2000ms, true};
+constexpr RetryPlan kOutput{21, 500ms, true};
+constexpr RetryPlan kLibrary{15, 100ms, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, Retries,
+    ::testing::Values(
+        RetryCase{"at_once", Operation::Read, kInput, 0, true, 0},
+        RetryCase{"locked_for_5s_opens_at_fourth_try", Operation::Read, kInput, 3, true, 3},
+        RetryCase{"input_gives_up_after_12s", Operation::Read, kInput, -1, false, 6},
+        RetryCase{"library_gives_up_after_14_waits", Operation::Read, kLibrary, -1, false, 14},
+        RetryCase{"library_last_try_succeeds", Operation::Read, kLibrary, 14, true, 14},
+        RetryCase{"no_plan_tries_once", Operation::Read, RetryPlan{0, 100ms, false}, -1, false, 0},
+        RetryCase{"output_gives_up_after_10_5s", Operation::Replace, kOutput, -1, false, 21},
+        RetryCase{"output_after_folder_appears", Operation::Replace, kOutput, 2, true, 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace torve::fs

@@ -1,0 +1,103 @@
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace torve::fs::testing {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "torve-fs-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  // Give back rights a test took away, so that everything can be removed.
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           root_, std::filesystem::directory_options::skip_permission_denied, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
+  }
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(root_, ec);
+}
+
+void TempFolder::Put(const std::filesystem::path& relative, const std::string& bytes) const {
+  const std::filesystem::path file = root_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string TempFolder::Get(const std::filesystem::path& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + (root_ / relative).string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> TempFolder::Listing() const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    names.insert(std::filesystem::relative(entry.path(), root_).string());
+  }
+  return names;
+}
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+struct stat StatOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &saved_);
+  rlimit lowered = saved_;
+  lowered.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &lowered);
+  previous_ = ::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &saved_);
+  ::signal(SIGXFSZ, previous_);
+}
+
+RunningSleeper::RunningSleeper(const std::filesystem::path& program) {
+  std::filesystem::copy_file("/bin/sleep", program);
+  const std::string name = program.string();
+  std::string seconds = "60";
+  char* argv[] = {const_cast<char*>(name.c_str()), seconds.data(), nullptr};
+  if (::posix_spawn(&pid_, name.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    throw std::runtime_error("cannot start " + name);
+  }
+}
+
+RunningSleeper::~RunningSleeper() {
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+bool RunningSleeper::IsAlive() const {
+  return ::waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+}  // namespace torve::fs::testing

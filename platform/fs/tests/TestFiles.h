@@ -1,0 +1,73 @@
+#pragma once
+// Test helpers: a fresh folder per test, removed with everything in it afterwards, with ways to lay
+// out and inspect files in it; a lowered file-size limit; a program kept running.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace torve::fs::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return root_; }
+  std::filesystem::path operator/(const std::filesystem::path& relative) const {
+    return root_ / relative;
+  }
+
+  // Writes `bytes` to the relative path, creating its folders.
+  void Put(const std::filesystem::path& relative, const std::string& bytes) const;
+  // The bytes of the relative path, read with the standard library.
+  std::string Get(const std::filesystem::path& relative) const;
+  // The names of every entry below the root, relative to it, folders included.
+  std::set<std::string> Listing() const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// True when the test runs with root's rights, which pass every permission check.
+bool RunningAsRoot();
+
+// The status of the file (links followed); fails the test when there is none.
+struct stat StatOf(const std::filesystem::path& path);
+
+// Lowers the largest file this process may write while the object lives, so that a write runs
+// into the limit midway. The signal the system sends then is ignored: the write fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// A copy of /bin/sleep at `program`, started and kept running until the object goes away.
+class RunningSleeper {
+ public:
+  explicit RunningSleeper(const std::filesystem::path& program);
+  ~RunningSleeper();
+  RunningSleeper(const RunningSleeper&) = delete;
+  RunningSleeper& operator=(const RunningSleeper&) = delete;
+
+  bool IsAlive() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+}  // namespace torve::fs::testing

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "torve/textio/DateTime.h"
+#include "torve/textio/ListLine.h"
+
+namespace torve::textio {
+namespace {
+
+TEST(ListLineBuilder, JoinsItemsWithSingleCommas) {
+  EXPECT_EQ(ListLineBuilder().Text("ABC", 8).Integer(3).Real(0.5f).Str(), "\"ABC     \",3,0.5");
+  EXPECT_EQ(ListLineBuilder().Integer(-12).Integer(0).Real(1e7f).Real(-0.5f).Str(),
+            "-12,0,1E+07,-0.5");
+  EXPECT_EQ(ListLineBuilder().Text("VERSION 5.6.3 ").Str(), "\"VERSION 5.6.3 \"");
+  EXPECT_EQ(ListLineBuilder().Text("TOOLONGNAME", 8).Str(), "\"TOOLONGN\"");
+  EXPECT_EQ(ListLineBuilder().Str(), "");
+}
+
+TEST(ListReader, ReadsItemsAcrossCommasAndLineEnds) {
+  ListReader reader({"\"ABC     \",3,0.5", "\"a,b\",  7 ,\"x\"junk,", "", "last"});
+  const std::vector<std::string> expected = {"ABC     ", "3", "0.5", "a,b", "7", "x", "", "last"};
+  for (const std::string& item : expected) {
+    const std::optional<std::string> got = reader.NextItem();
+    ASSERT_TRUE(got.has_value()) << "expected " << item;
+    EXPECT_EQ(*got, item);
+  }
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.NextItem().has_value());
+}
+
+TEST(ListReader, ConvertsNumbersTheWayTheWorkbenchDoes) {
+  ListReader reader({"2.5,3.5,-2.5,40000,abc,1E+07,-.5"});
+  EXPECT_EQ(reader.NextInt16(), 2);  // halves to even
+  EXPECT_EQ(reader.NextInt16(), 4);
+  EXPECT_EQ(reader.NextInt16(), -2);
+  EXPECT_FALSE(reader.NextInt16().has_value());  // overflow
+  EXPECT_FALSE(reader.NextFloat().has_value());  // not a number, but consumed
+  EXPECT_EQ(reader.NextFloat(), 1e7f);
+  EXPECT_EQ(reader.NextDouble(), -0.5);
+  EXPECT_FALSE(reader.NextFloat().has_value());  // end
+}
+
+TEST(ListReader, NextLineTakesTheRestOfTheCurrentLine) {
+  ListReader reader({"1,2,rest of, \"line\"", "'CV1             ',"});
+  EXPECT_EQ(reader.NextItem(), "1");
+  EXPECT_EQ(reader.NextLine(), "2,rest of, \"line\"");
+  EXPECT_EQ(reader.LineIndex(), 1u);
+  EXPECT_EQ(reader.NextLine(), "'CV1             ',");
+  EXPECT_FALSE(reader.NextLine().has_value());
+}
+
+TEST(ListReader, ReadsTheControllerFileHeaderBack) {
+  const DateTimeFields t{2026, 5, 7, 9, 5, 3, 0};
+  std::vector<std::string> lines = ControllerFileHeader("ABC", t);
+  lines.push_back(ListLineBuilder().Integer(3).Integer(1).Integer(2).Integer(15).Integer(10).Str());
+  ListReader reader(lines);
+  EXPECT_EQ(reader.NextItem(), "ABC     ");
+  EXPECT_EQ(reader.NextItem(), "2026/05/07");
+  EXPECT_EQ(reader.NextItem(), "09:05:03");
+  for (const int expected : {3, 1, 2, 15, 10}) EXPECT_EQ(reader.NextInt16(), expected);
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(ListReader, RealsWrittenByTheBuilderReadBack) {
+  const float values[] = {1e7f, 0.1f, -0.5f, 12.25f, 0.0f, 1.5e-5f, -999.99f};
+  ListLineBuilder builder;
+  for (const float v : values) builder.Real(v);
+  ListReader reader({builder.Str()});
+  for (const float v : values) EXPECT_EQ(reader.NextFloat(), v);
+}
+
+}  // namespace
+}  // namespace torve::textio
