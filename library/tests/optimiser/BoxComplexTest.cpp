@@ -208,5 +208,82 @@ TEST(BoxComplexLimit, TheIterationLimitEndsTheRunAboveIt) {
   ExpectConsistentComplex(h, r);
 }
 
+
+// One iteration of the method on four hand-placed vertices of one MV with two moves. The value is
+// -(x1 + w x below-low penalty of y = x1 against a low target of -0.5): with w = 0 the value
+// rises without end as x1 falls; with w > 0 it peaks at x1 = -0.5 and falls steeply below.
+struct StepCase {
+  const char* what;
+  float belowWeight;
+  float start[4][2];
+  float end[4][2];
+  float bestValue;
+  int best;
+  int iterations;
+};
+std::ostream& operator<<(std::ostream& os, const StepCase& t) { return os << t.what; }
+
+class ComplexStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ComplexStep, OneIterationMovesTheWorstVertexAsTheMethodSays) {
+  const StepCase& t = GetParam();
+  OptimiserFixture f(1, 1, 1, 2);
+  f.SetMatrix([](int, int col) { return col == 1 ? 1.0f : 0.0f; });
+  f.SetMoveBounds(1, 1.0f, -10.0f, 10.0f);
+  ControllerCommon& cc = f.cc();
+  f.SetUniformWeights(0.0f, 0.0f, 0.0f);
+  cc.OBJ_WEIGHTS(1) = 1.0f;              // cost of move 1
+  cc.OBJ_WEIGHTS(2 + 1) = t.belowWeight;  // below-low weight of the CV row
+  cc.RHS_LOW(1) = -0.5f;
+  cc.RHS_HIGH(1) = 10.0f;
+  cc.LL_MARGIN(1) = -100.0f;
+  SetVariableBounds(cc);
+  MovePlanWork work(cc);
+  BuildTermLists(cc, work);
+  LoadDynamicMatrixRows(cc, work);
+  work.firstRun = false;
+  cc.OBJ_SCALE = 1.0f;
+  for (int v = 1; v <= 4; ++v) {
+    cc.VERTEX_X(v, 1) = t.start[v - 1][0];
+    cc.VERTEX_X(v, 2) = t.start[v - 1][1];
+  }
+  ComplexWork scratch(4, 2, 2);
+  const ComplexResult r = BOX_COMPLEX(cc, work, scratch, {4, 1, 1.3f, 0.0025f, 0.05f, 3});
+  EXPECT_EQ(r.status, kFeasible);
+  EXPECT_EQ(r.iterations, t.iterations);
+  EXPECT_EQ(r.best, t.best);
+  EXPECT_NEAR(cc.VERTEX_F(r.best), t.bestValue, 1e-4f);
+  for (int v = 1; v <= 4; ++v) {
+    EXPECT_NEAR(cc.VERTEX_X(v, 1), t.end[v - 1][0], 1e-4f) << "vertex " << v;
+    EXPECT_NEAR(cc.VERTEX_X(v, 2), t.end[v - 1][1], 1e-4f) << "vertex " << v;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ComplexStep,
+    ::testing::Values(
+        // Reflected value 0.2667 beats the best (0.1); the expansion to twice the distance from
+        // the centroid (0.1667, 0.0667) is better still and stays.
+        StepCase{"expansion kept", 0.0f,
+                 {{0.5f, 0.0f}, {0.2f, 0.1f}, {-0.1f, 0.3f}, {0.4f, -0.2f}},
+                 {{-0.7f, 0.24f}, {0.2f, 0.1f}, {-0.1f, 0.3f}, {0.4f, -0.2f}}, 0.7f, 1, 2},
+        // The expansion falls below the low target and loses to the reflected point, which
+        // the vertex keeps.
+        StepCase{"expansion rejected", 3.0f,
+                 {{0.5f, 0.0f}, {0.2f, 0.1f}, {-0.1f, 0.3f}, {0.4f, -0.2f}},
+                 {{-0.26667f, 0.15333f}, {0.2f, 0.1f}, {-0.1f, 0.3f}, {0.4f, -0.2f}}, 0.26667f,
+                 1, 2},
+        // The reflected point (clamped to -0.9999) is worse than the second-worst vertex; the
+        // point halfway back to the centroid beats the old worst value and stays.
+        StepCase{"contraction kept", 3.0f,
+                 {{0.5f, 0.0f}, {-0.4f, 0.1f}, {-0.3f, 0.3f}, {-0.2f, -0.2f}},
+                 {{-0.64995f, 0.11f}, {-0.4f, 0.1f}, {-0.3f, 0.3f}, {-0.2f, -0.2f}}, 0.4f, 2, 2},
+        // Reflection and contraction both fail: the reflected point stays in the worst slot and
+        // every other vertex moves halfway toward the best; the limit then ends the run.
+        StepCase{"shrink", 10.0f,
+                 {{0.1f, 0.0f}, {-0.5f, 0.0f}, {-0.45f, 0.05f}, {-0.48f, -0.05f}},
+                 {{-0.9999f, 0.0f}, {-0.5f, 0.0f}, {-0.475f, 0.025f}, {-0.49f, -0.025f}}, 0.5f,
+                 2, 3}));
+
 }  // namespace
 }  // namespace torve::library
