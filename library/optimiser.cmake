@@ -24,3 +24,13 @@ torve_add_test(torventx_optimiser_tests
   LIBS torventx_core)
 target_include_directories(torventx_optimiser_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src
                            ${CMAKE_CURRENT_LIST_DIR}/tests)
+
+# The objective's loops are written to vectorise; let the compiler do so at -O2 as well, where its
+# default cost model would leave loops with a remainder scalar. Vectorising changes no result: no
+# floating-point operation is reordered or fused.
+set_source_files_properties(
+  ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
+  ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
+  ${TORVE_OPTIMISER_DIR}/Presolve.cpp
+  TARGET_DIRECTORY torventx_core
+  PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
