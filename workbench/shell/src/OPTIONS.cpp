@@ -211,7 +211,7 @@ void OPTIONS::ReadDatabase() {
     common::ReadControllerDatabase(state_.OfflineDir, forms::Env().Dialogs(), state_.Database);
   } catch (const common::FileError& error) {
     common::ShowErrorMessage(forms::Env().Dialogs(), error,
-                             "Read Controller Data Base " + common::ControllerDatabaseFile);
+                             std::string("Read Controller Data Base ") + common::ControllerDatabaseFile);
   }
 }
 
@@ -220,7 +220,7 @@ void OPTIONS::WriteDatabase() {
     common::WriteControllerDatabase(state_.OfflineDir, state_.Database);
   } catch (const common::FileError& error) {
     common::ShowErrorMessage(forms::Env().Dialogs(), error,
-                             "Write Controller Data Base " + common::ControllerDatabaseFile);
+                             std::string("Write Controller Data Base ") + common::ControllerDatabaseFile);
   }
 }
 
@@ -256,6 +256,8 @@ void OPTIONS::OpenEntry(int code) {
       StartWizard();
       break;
     default:
+      // No such view: the code is dropped so that it is not acted on again on every tick.
+      state_.PendingView = kNoView;
       break;
   }
 }
@@ -311,7 +313,7 @@ void OPTIONS::StartWizard() {
     forms::SetHourglass(false);
     common::ShowErrorMessage(forms::Env().Dialogs(),
                              common::FileError(common::ErrFileNotFound, error.what()),
-                             "Start Wizard " + (state_.ProgramDir / program).string());
+                             "Start Wizard");
     return;
   }
   state_.Database.RestartState = kBackFromWizard;

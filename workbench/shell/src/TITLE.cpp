@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cctype>
 
+// The controller-file headers come before the screen helpers, whose namespace common::ui would
+// otherwise hide ui:: inside them.
+#include "torve/common/ControllerDatabase.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
@@ -33,6 +36,7 @@ forms::Color PaletteColor(int number) {
 TITLE::TITLE(Workbench& workbench) : Form("TITLE"), workbench_(workbench) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
+  TORVE_BIND(Form, Resize);
   TORVE_BIND(Timer1, Timer);
   TORVE_BIND(Continue1, Click);
   TORVE_BIND(Exit1, Click);
@@ -62,20 +66,21 @@ void TITLE::Layout() {
     DrawPicture(*picture);
   }
 
-  List1.Move(300, 1950, 6300, 4150);
-  List1.SetFont("Courier New", 8, false);
+  List1.Move(150, 2300, 6900, 3800);
+  List1.SetFont("Courier New", 7, false);
   List1.SetVisible(false);
 
-  Frame1.Move(6800, 1950, 2400, 4150);
+  Frame1.Move(7200, 2300, 2100, 3800);
   Frame1.SetCaption("");
   Frame1.SetVisible(false);
-  Label2.Move(120, 240, 2160, 1500);
+  Label2.Move(120, 240, 1860, 1500);
   Label2.SetFont("Arial", 9, true);
-  Text1.Move(120, 1900, 2160, 390);
-  Exit1.Move(120, 2600, 2160, 450);
+  Label2.SetForeColor(forms::colors::White);
+  Text1.Move(120, 1850, 1860, 390);
+  Exit1.Move(120, 2500, 1860, 450);
   Exit1.SetCaption("EXIT");
   Exit1.SetForeColor(RGB(255, 0, 0));
-  Continue1.Move(120, 3250, 2160, 450);
+  Continue1.Move(120, 3100, 1860, 450);
   Continue1.SetCaption("CONTINUE");
   Continue1.SetForeColor(RGB(0, 160, 0));
 
@@ -118,9 +123,15 @@ void TITLE::Form_Load() {
   tickCount_ = 0;
 }
 
+void TITLE::Form_Resize() {
+  if (bannerDrawn_) DrawTitleBanner();
+}
+
 void TITLE::DrawTitleBanner() {
+  bannerDrawn_ = true;
   forms::Canvas& canvas = Drawing();
   canvas.Scale(0, 0, 100, 100);
+  canvas.Cls();
   const std::string banner = "AMBIT SEEKING CONTROLLER";
   canvas.ForeColor = RGB(192, 192, 192);
   canvas.CurrentY = 19;

@@ -36,7 +36,7 @@ TEST(FirstRun, NeedsAllSixShippedFiles) {
 
 TEST(FirstRun, FindsShippedNamesWhateverTheirCase) {
   TempFolder folder;
-  for (const std::string& name : {"shell.t1v", "Shell.T2v", "SHELL.t3V", "shell.T4V"}) {
+  for (const char* name : {"shell.t1v", "Shell.T2v", "SHELL.t3V", "shell.T4V"}) {
     folder.Put("start/" + std::string(name), "x");
   }
   folder.Put("start/" + OnlineProgramFile(), "x");
@@ -97,7 +97,7 @@ TEST(Installation, AShippedFileWhoseCopyFailedStays) {
   ASSERT_EQ(InstallShippedFiles(folder / "start", folder / "home/torveon", dialogs),
             InstallResult::Installed);
   EXPECT_EQ(folder.Get("start/SHELL.T2V"), "bytes of SHELL.T2V");
-  for (const std::string& gone : {"SHELL.T1V", "SHELL.T3V", "SHELL.T4V", "torve1",
+  for (const char* gone : {"SHELL.T1V", "SHELL.T3V", "SHELL.T4V", "torve1",
                                   "torvedbs.tvy"}) {
     EXPECT_FALSE(std::filesystem::exists(folder / "start" / gone)) << gone;
   }

@@ -198,10 +198,14 @@ TEST_F(MainMenuTest, AWizardThatCannotStartIsReportedAndTheWorkbenchStays) {
   OPTIONS& menu = OpenMenu("SHELL");
   Tick();
   const std::string before = folder.Get("torve/torvedbs.tvx");
-  env.launcher.missing.insert((folder / "bin/torvewiz").string());
-  env.dialogs.ExpectMessageText(std::string(common::ErrorNumberLabel) + "53");
+  const std::string wizard = (folder / "bin/torvewiz").string();
+  env.launcher.missing.insert(wizard);
+  env.dialogs.ExpectMessage({common::WorkbenchTitle,
+                             "Error # 53\r\nError Description: cannot start " + wizard +
+                                 "\r\nError Location: Start Wizard",
+                             ui::Icon::Stop, ui::Buttons::OK});
   workbench->state.PendingView = kWizardView;
-  env.Advance(ui::Milliseconds(100));
+  Tick();
   EXPECT_EQ(env.launcher.launches.size(), 0u);
   EXPECT_FALSE(env.program.exitCode.has_value());
   EXPECT_EQ(workbench->state.Database.RestartState, 0);

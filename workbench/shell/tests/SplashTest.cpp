@@ -51,8 +51,9 @@ TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
   env.Advance(ui::Milliseconds(250));
   ASSERT_TRUE(splash.AnimationDone());
   const auto took = std::chrono::duration_cast<ui::Milliseconds>(env.clock.Now() - start);
+  // 4.8 s of waits after the first tick; each wait ends on the first hundredth past its time.
   EXPECT_GE(took.count(), 200 + 4800);
-  EXPECT_LT(took.count(), 200 + 4800 + 200);
+  EXPECT_LT(took.count(), 200 + 4800 + 1000);
   EXPECT_FALSE(splash.Timer1.Enabled());
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE");
   EXPECT_EQ(splash.Label3.Caption(), "TORVE");

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
+
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
 #include "torve/workbench/FirstRun.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/TITLE.h"
+#include "torve/workbench/frmSplash.h"
 
 namespace torve::workbench {
 namespace {

@@ -116,7 +116,8 @@ class OPTIONS : public forms::Form {
   void mnuSysInfo_Click();
   void mnuAbout_Click();
 
-  // Runs the main-menu entry of a view code (1 to 9); any other code does nothing.
+  // Runs the main-menu entry of a view code (1 to 9); any other code opens nothing and is reset
+  // to 0.
   void OpenEntry(int code);
   // Starts the wizard with its five "!"-joined fields and ends the workbench; when the wizard
   // cannot be started, shows why and stays, the database unchanged.

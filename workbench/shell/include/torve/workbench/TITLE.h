@@ -49,6 +49,8 @@ class TITLE : public forms::Form {
   forms::Timer Timer1{*this, "Timer1", 75, true};
 
   void Form_Load();
+  // The banner follows the window's size.
+  void Form_Resize();
   // Closing the window while the program waits for the agreement declines it, as EXIT does.
   void Form_QueryUnload(int& cancel, int mode);
   void Timer1_Timer();
@@ -77,6 +79,7 @@ class TITLE : public forms::Form {
   Workbench& workbench_;
   std::array<int, 16> colorTable_{};
   int tickCount_ = 0;
+  bool bannerDrawn_ = false;
   bool deciding_ = false;  // the answer is being carried out; later clicks do nothing
 };
 
