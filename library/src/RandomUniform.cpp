@@ -2,7 +2,9 @@
 
 namespace torve::library {
 
-void ReseedGenerator(ControllerCommon& cc, std::int32_t value) { cc.RANDOM_STATE = value; }
+void ReseedGenerator(ControllerCommon& cc, std::int32_t value) {
+  cc.RANDOM_STATE = value;
+}
 
 std::int32_t NextRandomState(ControllerCommon& cc) {
   constexpr std::int32_t kMultiplier = 48271;

@@ -34,7 +34,7 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
     } else if (ramp) {
       // Step 1 has no earlier step to hold (a negative dead time could otherwise ask for one).
       s = (tau > 1.0f && kf > theta + tau && k > 1) ? cc.STEP_RESPONSES(c, j, k - 1)
-                                                     : (kf - theta) * ks * minutesPerStep;
+                                                    : (kf - theta) * ks * minutesPerStep;
     } else if (tau <= 0.0f) {
       s = ks;
     } else {
@@ -123,8 +123,7 @@ void PlaceTrajectoryPoints(ControllerCommon& cc, int c) {
     for (int m = 1; m <= np - 2; ++m) cc.TRAJEC(c, 1 + m) = 1 + (m * (maxss - 1)) / (np - 1);
   }
   if (cc.TRAJEC(c, np - 1) < cc.TRAJEC(c, np - 2)) {
-    cc.TRAJEC(c, np - 1) =
-        static_cast<int>((cc.TRAJEC(c, np - 2) + cc.TRAJEC(c, np)) * 0.5);
+    cc.TRAJEC(c, np - 1) = static_cast<int>((cc.TRAJEC(c, np - 2) + cc.TRAJEC(c, np)) * 0.5);
   }
   // A late dead-time point with the span replaced by the whole horizon would place points past
   // the horizon, where no prediction is computed: keep every point within 1..MAXSS.
@@ -149,7 +148,10 @@ void PlaceMoveTimes(ControllerCommon& cc) {
 }  // namespace
 
 std::int32_t SELECT_TRAJECTORY(ControllerCommon& cc) {
-  for (int c = 1; c <= cc.NCV; ++c) PlaceTrajectoryPoints(cc, c);
+  // The points need at least four per CV (first, dead-time, settling, horizon).
+  if (cc.NP >= 4 && cc.NP <= kMaxPoints && cc.MAXSS >= 1) {
+    for (int c = 1; c <= cc.NCV; ++c) PlaceTrajectoryPoints(cc, c);
+  }
   PlaceMoveTimes(cc);
   return 0;
 }

@@ -1,14 +1,21 @@
 #include "torve/library/Transforms.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace torve::library {
 namespace {
 
-float Log10(float v) { return static_cast<float>(std::log10(static_cast<long double>(v))); }
-float Pow10(float m) { return static_cast<float>(std::pow(10.0L, static_cast<long double>(m))); }
+float Log10(float v) {
+  return static_cast<float>(std::log10(static_cast<long double>(v)));
+}
+float Pow10(float m) {
+  return static_cast<float>(std::pow(10.0L, static_cast<long double>(m)));
+}
 
-float FloorLog(float v) { return Log10(v > kLogFloor ? v : kLogFloor); }
+float FloorLog(float v) {
+  return Log10(v > kLogFloor ? v : kLogFloor);
+}
 
 // Limit rule: a negative limit (sign set, non-zero) is an error and keeps its value; a zero of
 // either sign becomes the floor; everything else takes its own logarithm.
@@ -21,7 +28,9 @@ bool LimitLog(float& v) {
 float Full(const ControllerCommon& cc, int tag, float v) {
   return v * cc.TAG_SCALE(tag) + cc.TAG_OFFSET(tag);
 }
-float Difference(const ControllerCommon& cc, int tag, float v) { return v * cc.TAG_SCALE(tag); }
+float Difference(const ControllerCommon& cc, int tag, float v) {
+  return v * cc.TAG_SCALE(tag);
+}
 
 }  // namespace
 
@@ -107,6 +116,21 @@ float PlantValue(const ControllerCommon& cc, int tag, float m) {
 float PlantDifference(const ControllerCommon& cc, int tag, float d) {
   const float unscaled = d / cc.TAG_SCALE(tag);
   return TagTakesLog(cc, tag) ? Pow10(unscaled) : unscaled;
+}
+
+SimulatedValue SimulatedMeasurement(const ControllerCommon& cc, int tag, float level,
+                                    float noiseBias, float noiseVar, float r) {
+  if (!TagTakesLog(cc, tag)) {
+    return {(0.5f - r) * noiseVar + level + noiseBias, 0.0f};
+  }
+  constexpr float kNoNoise = 1.01f * kLogFloor;
+  const float a = PlantValue(cc, tag, level);
+  float b = PlantDifference(cc, tag, noiseBias);
+  float n = PlantDifference(cc, tag, noiseVar);
+  if (b <= kNoNoise) b = 0.0f;
+  if (n <= kNoNoise) n = 0.0f;
+  const float x = std::max((0.5f - r) * n + b + a, kLogFloor);
+  return {Full(cc, tag, Log10(x)), Difference(cc, tag, Log10(kLogFloor))};
 }
 
 }  // namespace torve::library

@@ -1,7 +1,6 @@
-#include "torve/library/ControllerCommon.h"
-
 #include <gtest/gtest.h>
 
+#include "torve/library/ControllerCommon.h"
 #include "torve/library/RandomUniform.h"
 
 namespace torve::library {

@@ -1,18 +1,18 @@
-#include "torve/library/DataAge.h"
-
 #include <gtest/gtest.h>
+
+#include "torve/library/DataAge.h"
 
 namespace torve::library {
 namespace {
 
 DateTime At(int y, int mo, int d, int h, int mi, int s) {
   DateTime t;
-  t.year = static_cast<std::int16_t>(y);
-  t.month = static_cast<std::int16_t>(mo);
-  t.day = static_cast<std::int16_t>(d);
-  t.hour = static_cast<std::int16_t>(h);
-  t.minute = static_cast<std::int16_t>(mi);
-  t.second = static_cast<std::int16_t>(s);
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = s;
   return t;
 }
 
@@ -38,8 +38,8 @@ TEST(DataAge, Cases) {
       {"dated tomorrow", At(2026, 5, 8, 0, 0, 0), At(2026, 5, 7, 23, 59, 59), 60, 1},
       {"later today counts as fresh", At(2026, 5, 7, 12, 0, 10), At(2026, 5, 7, 12, 0, 0), 60, 0},
       {"same day, just too old", At(2026, 5, 7, 11, 56, 59), At(2026, 5, 7, 12, 0, 0), 60, 1},
-      {"same day, exactly three intervals", At(2026, 5, 7, 11, 57, 0), At(2026, 5, 7, 12, 0, 0),
-       60, 0},
+      {"same day, exactly three intervals", At(2026, 5, 7, 11, 57, 0), At(2026, 5, 7, 12, 0, 0), 60,
+       0},
   };
   for (const Row& r : rows) EXPECT_EQ(DataAge(r.interval, r.stored, r.now), r.result) << r.what;
 }

@@ -1,10 +1,10 @@
-#include "torve/library/RandomUniform.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <vector>
+
+#include "torve/library/RandomUniform.h"
 
 namespace torve::library {
 namespace {

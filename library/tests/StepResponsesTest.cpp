@@ -1,9 +1,9 @@
-#include "torve/library/StepResponses.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "torve/library/StepResponses.h"
 
 namespace torve::library {
 namespace {
@@ -13,7 +13,7 @@ TEST(StepResponses, HorizonInSteps) {
     int interval, minutes, steps;
   };
   const Row rows[] = {
-      {60, 90, 90}, {45, 90, 120}, {36, 60, 99},  // 60/36 in 32 bits lies just below 5/3
+      {60, 90, 90},    {45, 90, 120},  {36, 60, 99},  // 60/36 in 32 bits lies just below 5/3
       {10, 480, 2880}, {9, 480, 3199}, {30, 10, 20},
   };
   for (const Row& r : rows) {
@@ -52,14 +52,30 @@ TEST(StepResponses, FirstOrderShapes) {
   };
   const double settled = 1.0 - std::exp(-6.0);
   const Row rows[] = {
-      {"no lag, no dead time: the gain from step 1", false, 0.0f, 0.0f, 60,
+      {"no lag, no dead time: the gain from step 1",
+       false,
+       0.0f,
+       0.0f,
+       60,
        {{1, 1.0}, {2, 1.0}, {60, 1.0}}},
-      {"levels off six time constants after the dead time", false, 5.0f, 0.0f, 60,
+      {"levels off six time constants after the dead time",
+       false,
+       5.0f,
+       0.0f,
+       60,
        {{1, 1.0 - std::exp(-0.2)}, {30, settled}, {31, settled}, {60, settled}}},
       {"dead time in steps", false, 0.0f, 2.0f, 30, {{4, 0.0}, {5, 1.0}}},
-      {"ramp: (k - 4) x 0.5 after a dead time of 4 steps", true, 0.0f, 2.0f, 30,
+      {"ramp: (k - 4) x 0.5 after a dead time of 4 steps",
+       true,
+       0.0f,
+       2.0f,
+       30,
        {{1, 0.0}, {4, 0.0}, {5, 0.5}, {10, 3.0}, {60, 28.0}}},
-      {"ramp levels off one time constant after the dead time", true, 2.0f, 0.0f, 60,
+      {"ramp levels off one time constant after the dead time",
+       true,
+       2.0f,
+       0.0f,
+       60,
        {{1, 1.0}, {2, 2.0}, {3, 2.0}, {60, 2.0}}},
   };
   for (const Row& r : rows) {

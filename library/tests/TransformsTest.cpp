@@ -1,9 +1,9 @@
-#include "torve/library/Transforms.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "torve/library/Transforms.h"
 
 namespace torve::library {
 namespace {
@@ -38,8 +38,8 @@ TEST(XformLimits, LogCvLimits) {
   };
   const float f = 2.0f, a = 3.0f;
   const Row rows[] = {
-      {"zero high limit takes the floor", 1000.0f, 10.0f, 0.0f, 10.0f, 0,
-       ScaledLog(1000.0f, f, a), ScaledLog(10.0f, f, a), -5.0f * f + a, ScaledLog(10.0f, f, a)},
+      {"zero high limit takes the floor", 1000.0f, 10.0f, 0.0f, 10.0f, 0, ScaledLog(1000.0f, f, a),
+       ScaledLog(10.0f, f, a), -5.0f * f + a, ScaledLog(10.0f, f, a)},
       {"minus zero is a zero", 100.0f, 1.0f, 100.0f, -0.0f, 0, ScaledLog(100.0f, f, a), a,
        ScaledLog(100.0f, f, a), -5.0f * f + a},
       {"negative low limit is only scaled", 100.0f, 1.0f, 10.0f, -4.0f, 1, ScaledLog(100.0f, f, a),
@@ -111,14 +111,14 @@ TEST(XformValues, LogAndLinearValues) {
   const Row rows[] = {
       {"log CV at zero takes the floor", "LOG ", "NONE", 0.0f, 1.0E-6f, 100.0f, 10.0f, 5.0f, 0.5f,
        0, -7.0f, -7.0f, 4.0f, 2.0f, 20.0f, 2.0f},
-      {"negative log CV value is only scaled", "LOG ", "NONE", -1.0f, -1.0f, 0.0f, 0.0f, 5.0f,
-       0.0f, 1, 1.0f, -7.0f, -10.0f, -10.0f, 20.0f, 0.0f},
+      {"negative log CV value is only scaled", "LOG ", "NONE", -1.0f, -1.0f, 0.0f, 0.0f, 5.0f, 0.0f,
+       1, 1.0f, -7.0f, -10.0f, -10.0f, 20.0f, 0.0f},
       {"negative log FF bias is no error", "NONE", "LOG ", 1.0f, 1.0f, 1.0f, 1.0f, 100.0f, -3.0f, 0,
        5.0f, 5.0f, 2.0f, 2.0f, 8.0f, -20.0f},
       {"negative log FF value gives 2", "NONE", "LOG ", 1.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 2,
        5.0f, 5.0f, 0.0f, 0.0f, -4.0f, -20.0f},
-      {"both negative: 2 wins", "LOG ", "LOG ", -1.0f, 1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2, 1.0f,
-       3.0f, 0.0f, 0.0f, -4.0f, 0.0f},
+      {"both negative: 2 wins", "LOG ", "LOG ", -1.0f, 1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 2, 1.0f, 3.0f,
+       0.0f, 0.0f, -4.0f, 0.0f},
   };
   for (const Row& r : rows) {
     auto cc = OneOfEach(r.cvXform, 2.0f, 3.0f);
@@ -159,10 +159,9 @@ TEST(BackConversion, InvertsTheForwardConversion) {
     float f, a, plant, model;
   };
   const Row rows[] = {
-      {"LOG ", 1.0f, 0.0f, 100.0f, 2.0f},    // 100 becomes 2 and comes back as 100
-      {"LOG ", 2.0f, 1.0f, 100.0f, 5.0f},    // log first, then scaling; unscale, then power
-      {"LOG ", 0.5f, -1.0f, 1000.0f, 0.5f},
-      {"NONE", 2.0f, 1.0f, 3.0f, 7.0f},
+      {"LOG ", 1.0f, 0.0f, 100.0f, 2.0f},  // 100 becomes 2 and comes back as 100
+      {"LOG ", 2.0f, 1.0f, 100.0f, 5.0f},  // log first, then scaling; unscale, then power
+      {"LOG ", 0.5f, -1.0f, 1000.0f, 0.5f}, {"NONE", 2.0f, 1.0f, 3.0f, 7.0f},
       {"log ", 4.0f, 0.0f, -2.5f, -10.0f},  // lower case is linear
   };
   for (const Row& r : rows) {
@@ -174,7 +173,7 @@ TEST(BackConversion, InvertsTheForwardConversion) {
 
 TEST(BackConversion, DifferencesOfLogTagsUndoTheFloorRuleScaling) {
   auto cc = OneOfEach("LOG ", 2.0f, 3.0f);
-  cc->CV_NOISE_BIAS(1) = 0.0f;   // no noise in plant units
+  cc->CV_NOISE_BIAS(1) = 0.0f;  // no noise in plant units
   cc->CV_NOISE_VAR(1) = 100.0f;
   XFORM_VALUES(*cc);
   EXPECT_EQ(cc->CV_NOISE_BIAS(1), -10.0f);
@@ -182,6 +181,39 @@ TEST(BackConversion, DifferencesOfLogTagsUndoTheFloorRuleScaling) {
   EXPECT_FLOAT_EQ(PlantDifference(*cc, 2, cc->CV_NOISE_VAR(1)), 100.0f);
   auto linear = OneOfEach("NONE", 4.0f, 3.0f);
   EXPECT_EQ(PlantDifference(*linear, 2, 2.0f), 0.5f);
+}
+
+TEST(SimulatedMeasurement, NoiseInPlantUnits) {
+  struct Row {
+    const char* what;
+    const char* xform;
+    float f, a;
+    float level, plantBias, plantVar, r;
+    float expected;  // model units
+    float biasAfter;
+  };
+  const Row rows[] = {
+      {"log CV below the floor without noise", "LOG ", 1.0f, 0.0f, -7.0f, 0.0f, 0.0f, 0.3f, -5.0f,
+       -5.0f},
+      {"scaled log CV without noise keeps its level", "LOG ", 2.0f, 1.0f, 5.0f, 0.0f, 0.0f, 0.3f,
+       5.0f, -10.0f},
+      {"scaled log CV: the bias is added in plant units", "LOG ", 2.0f, 1.0f, 5.0f, 10.0f, 0.0f,
+       0.5f, ScaledLog(110.0f, 2.0f, 1.0f), -10.0f},
+      {"scaled log CV: the variance is the full width of the draw", "LOG ", 2.0f, 1.0f, 5.0f, 0.0f,
+       40.0f, 0.25f, ScaledLog(110.0f, 2.0f, 1.0f), -10.0f},
+      {"linear CV", "NONE", 2.0f, 1.0f, 5.0f, 0.5f, 2.0f, 1.0f, 5.0f - 2.0f + 1.0f, 0.0f},
+  };
+  for (const Row& r : rows) {
+    auto cc = OneOfEach(r.xform, r.f, r.a);
+    // Noise as the process-data reader converts it.
+    cc->CV_NOISE_BIAS(1) = r.plantBias;
+    cc->CV_NOISE_VAR(1) = r.plantVar;
+    XFORM_VALUES(*cc);
+    const SimulatedValue v =
+        SimulatedMeasurement(*cc, 2, r.level, cc->CV_NOISE_BIAS(1), cc->CV_NOISE_VAR(1), r.r);
+    EXPECT_FLOAT_EQ(v.value, r.expected) << r.what;
+    EXPECT_EQ(v.biasAfter, r.biasAfter) << r.what;
+  }
 }
 
 }  // namespace

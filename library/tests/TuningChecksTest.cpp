@@ -1,8 +1,7 @@
-#include "torve/library/TuningChecks.h"
-
 #include <gtest/gtest.h>
 
 #include "torve/library/StepResponses.h"
+#include "torve/library/TuningChecks.h"
 
 namespace torve::library {
 namespace {
@@ -84,8 +83,8 @@ TEST(TuningChecks, MvCases) {
   };
   const Row rows[] = {
       {"sound", 1000.0f, -1000.0f, 80.0f, 20.0f, 5.0f, 1.0f, false, 80.0f, 20.0f},
-      {"equal limits pulled apart", 1000.0f, -1000.0f, 50.0f, 50.0f, 5.0f, 1.0f, false,
-       50.0001f, 49.9999f},
+      {"equal limits pulled apart", 1000.0f, -1000.0f, 50.0f, 50.0f, 5.0f, 1.0f, false, 50.0001f,
+       49.9999f},
       {"validity high below high limit", 70.0f, -1000.0f, 80.0f, 20.0f, 5.0f, 1.0f, true, 80.0f,
        20.0f},
       {"limits reversed", 1000.0f, -1000.0f, 20.0f, 80.0f, 5.0f, 1.0f, true, 20.0f, 80.0f},

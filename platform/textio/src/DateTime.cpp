@@ -47,7 +47,9 @@ DateTimeFields LocalFields(std::chrono::system_clock::time_point when) {
   return fields;
 }
 
-std::string FormatDate(const DateTimeFields& t) { return Joined(t.year, t.month, t.day, '/', '0', 4); }
+std::string FormatDate(const DateTimeFields& t) {
+  return Joined(t.year, t.month, t.day, '/', '0', 4);
+}
 
 std::string FormatTime(const DateTimeFields& t) {
   return Joined(t.hour, t.minute, t.second, ':', '0', 2);

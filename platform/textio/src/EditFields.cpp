@@ -11,7 +11,9 @@ namespace {
 
 using detail::DecimalDigits;
 
-std::string Stars(int width) { return std::string(static_cast<std::size_t>(std::max(width, 0)), '*'); }
+std::string Stars(int width) {
+  return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+}
 
 // Right-aligns `text` in `width` columns; `optionalZero` is the position of a "0" before the point
 // that may be left out when the field is one column short. Too wide: asterisks.
@@ -25,11 +27,14 @@ std::string RightAlign(std::string text, int width, std::size_t optionalZero = s
 
 }  // namespace
 
-std::string EditI(std::int64_t value, int width) { return RightAlign(std::to_string(value), width); }
+std::string EditI(std::int64_t value, int width) {
+  return RightAlign(std::to_string(value), width);
+}
 
 std::string EditF(double value, int width, int decimals) {
   if (!std::isfinite(value) || decimals < 0) return Stars(width);
-  const DecimalDigits rounded = DecimalDigits::ForDecimals(value, decimals).RoundedToDecimals(decimals);
+  const DecimalDigits rounded =
+      DecimalDigits::ForDecimals(value, decimals).RoundedToDecimals(decimals);
   // A negative value keeps its minus sign also when it rounds to zero, as compilers write it.
   std::string text = value < 0 ? "-" : "";
   std::string integer = rounded.IntegerDigits();
@@ -66,7 +71,8 @@ std::string EditE(double value, int width, int decimals) {
 
 std::string EditA(std::string_view text, int width) {
   if (width < 0) return std::string(text);
-  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, static_cast<std::size_t>(width)));
+  if (static_cast<int>(text.size()) >= width)
+    return std::string(text.substr(0, static_cast<std::size_t>(width)));
   return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + std::string(text);
 }
 

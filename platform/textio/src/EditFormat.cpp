@@ -255,7 +255,7 @@ class Writer {
       Mismatch(d.kind == Kind::kFixed ? "F" : "E");
     }
     line_ += d.kind == Kind::kFixed ? EditF(real, d.width, d.decimals)
-                                     : EditE(real, d.width, d.decimals);
+                                    : EditE(real, d.width, d.decimals);
     return true;
   }
 
@@ -291,7 +291,8 @@ std::vector<std::string> FormatLines(std::string_view format, std::span<const Fo
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].kind == Descriptor::Kind::kGroup) restart = i;
   }
-  if (!HasValueField(std::vector<Descriptor>(items.begin() + static_cast<long>(restart), items.end()))) {
+  if (!HasValueField(
+          std::vector<Descriptor>(items.begin() + static_cast<long>(restart), items.end()))) {
     Malformed(format, "values left over for a format that cannot take them");
   }
   while (writer.ValuesLeft()) {

@@ -11,7 +11,9 @@ namespace {
 
 using detail::DecimalDigits;
 
-bool IsPlaceholder(char c) { return c == '0' || c == '#'; }
+bool IsPlaceholder(char c) {
+  return c == '0' || c == '#';
+}
 
 // A pattern taken apart: literal text around the digits, the digit placeholders before and after
 // the point, and the exponent part.
@@ -42,7 +44,8 @@ struct Pattern {
 Pattern Parse(std::string_view text) {
   Pattern p;
   std::size_t i = 0;
-  while (i < text.size() && !IsPlaceholder(text[i]) && text[i] != '.') p.prefix.push_back(text[i++]);
+  while (i < text.size() && !IsPlaceholder(text[i]) && text[i] != '.')
+    p.prefix.push_back(text[i++]);
   while (i < text.size() && IsPlaceholder(text[i])) p.integerPart.push_back(text[i++]);
   if (i < text.size() && text[i] == '.') {
     p.hasPoint = true;
@@ -147,8 +150,8 @@ std::string FormatNumber(double value, std::string_view pattern) {
 }
 
 std::string FormatNumber(long long value, std::string_view pattern) {
-  const unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
   return FormatDigits(DecimalDigits::Whole(magnitude), value < 0, pattern);
 }
 

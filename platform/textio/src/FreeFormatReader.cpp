@@ -15,7 +15,9 @@ struct Item {
   std::string text;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Splits one record into items. `afterValue` carries across records: a comma that follows a value
 // (with only blanks or line ends between) separates, a comma that does not marks a null item.

@@ -48,7 +48,9 @@ ListLineBuilder& ListLineBuilder::Real(float value) {
 
 ListReader::ListReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-bool ListReader::AtEnd() const { return line_ >= lines_.size(); }
+bool ListReader::AtEnd() const {
+  return line_ >= lines_.size();
+}
 
 std::optional<std::string> ListReader::NextItem() {
   if (AtEnd()) return std::nullopt;

@@ -9,8 +9,12 @@
 namespace torve::textio {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -55,8 +59,7 @@ std::optional<NormalisedNumber> Normalise(std::string_view text) {
   }
   if (mantissaDigits == 0) return std::nullopt;
   long exponent = 0;
-  if (i < text.size() &&
-      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     out.text.push_back('e');
     ++i;
     bool negative = false;
@@ -125,9 +128,13 @@ std::string ShortestRoundTrip(Real value) {
 
 }  // namespace
 
-std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text); }
+std::optional<double> ParseDouble(std::string_view text) {
+  return ParseReal<double>(text);
+}
 
-std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
+std::optional<float> ParseFloat(std::string_view text) {
+  return ParseReal<float>(text);
+}
 
 std::optional<double> LeadingNumber(std::string_view text) {
   std::size_t i = 0;
@@ -185,8 +192,12 @@ std::string ListReal(float value) {
   return text;
 }
 
-std::string StateReal(float value) { return ShortestRoundTrip(value); }
+std::string StateReal(float value) {
+  return ShortestRoundTrip(value);
+}
 
-std::string StateDouble(double value) { return ShortestRoundTrip(value); }
+std::string StateDouble(double value) {
+  return ShortestRoundTrip(value);
+}
 
 }  // namespace torve::textio

@@ -1,6 +1,6 @@
-#include "torve/textio/ColumnLine.h"
-
 #include <gtest/gtest.h>
+
+#include "torve/textio/ColumnLine.h"
 
 namespace torve::textio {
 namespace {
@@ -19,8 +19,7 @@ TEST_P(ColumnIntegerTest, SignPositionDigitsAndOneBlank) {
 INSTANTIATE_TEST_SUITE_P(Values, ColumnIntegerTest,
                          ::testing::Values(IntegerCase{0, " 0 "}, IntegerCase{-1, "-1 "},
                                            IntegerCase{120, " 120 "},
-                                           IntegerCase{-32768, "-32768 "},
-                                           IntegerCase{1, " 1 "}));
+                                           IntegerCase{-32768, "-32768 "}, IntegerCase{1, " 1 "}));
 
 struct ScaleCase {
   float value;
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ColumnFieldTest,
                          ::testing::Values(FieldCase{"ABCDEF", 2, 4, "BCD"},
                                            FieldCase{"ABCDEF", 1, 1, "A"},
                                            FieldCase{"ABC", 2, 10, "BC"},
-                                           FieldCase{"ABC", 4, 5, ""},
-                                           FieldCase{"ABC", 3, 2, ""},
+                                           FieldCase{"ABC", 4, 5, ""}, FieldCase{"ABC", 3, 2, ""},
                                            FieldCase{"", 1, 3, ""}));
 
 TEST(ColumnRest, FromAPositionToTheEnd) {
@@ -83,8 +81,8 @@ TEST(ColumnRest, FromAPositionToTheEnd) {
 TEST(ColumnLine, TagLineFieldsLandAtTheirColumns) {
   const std::string q = "','";
   const std::string line = ApostropheText("FIC101", 16) + "," + ApostropheText("FEED FLOW", 26) +
-                           ",'X" + q + " " + q + " " + q + " " + q + "X" + q + " " + q + " ',"
-                           + ScaleField(-0.5f) + "," + ScaleField(12.25f) + "," +
+                           ",'X" + q + " " + q + " " + q + " " + q + "X" + q + " " + q + " '," +
+                           ScaleField(-0.5f) + "," + ScaleField(12.25f) + "," +
                            ApostropheText("NONE", 4) + ",";
   ASSERT_EQ(line.size(), 101u);
   EXPECT_EQ(ColumnField(line, 2, 17), "FIC101          ");

@@ -1,6 +1,6 @@
-#include "torve/textio/DateTime.h"
-
 #include <gtest/gtest.h>
+
+#include "torve/textio/DateTime.h"
 
 namespace torve::textio {
 namespace {
@@ -9,7 +9,8 @@ using Lines = std::vector<std::string>;
 
 TEST(DateTime, LibraryHeaderPadsWithBlanks) {
   const DateTimeFields t{2026, 5, 7, 9, 5, 3, 0};
-  EXPECT_EQ(LibraryFileHeader("TEST", t), (Lines{"\"TEST    \"", "\"2026/ 5/ 7\"", "\" 9: 5: 3\""}));
+  EXPECT_EQ(LibraryFileHeader("TEST", t),
+            (Lines{"\"TEST    \"", "\"2026/ 5/ 7\"", "\" 9: 5: 3\""}));
   EXPECT_EQ(LibraryFileHeader("TORVESAV", t)[0], "\"TORVESAV\"");
   EXPECT_EQ(ControllerFileHeader("ABC", t),
             (Lines{"\"ABC     \"", "\"2026/05/07\"", "\"09:05:03\""}));
@@ -24,12 +25,10 @@ TEST(DateTime, FormsOfDatesAndTimes) {
     const char* libraryDate;
     const char* libraryTime;
   };
-  for (const Case& c : {Case{{2026, 5, 7, 9, 5, 3, 0}, "2026/05/07", "09:05:03", "2026/ 5/ 7",
-                             " 9: 5: 3"},
-                        Case{{2004, 12, 31, 23, 59, 59, 99}, "2004/12/31", "23:59:59",
-                             "2004/12/31", "23:59:59"},
-                        Case{{2000, 1, 1, 0, 0, 0, 0}, "2000/01/01", "00:00:00", "2000/ 1/ 1",
-                             " 0: 0: 0"}}) {
+  for (const Case& c :
+       {Case{{2026, 5, 7, 9, 5, 3, 0}, "2026/05/07", "09:05:03", "2026/ 5/ 7", " 9: 5: 3"},
+        Case{{2004, 12, 31, 23, 59, 59, 99}, "2004/12/31", "23:59:59", "2004/12/31", "23:59:59"},
+        Case{{2000, 1, 1, 0, 0, 0, 0}, "2000/01/01", "00:00:00", "2000/ 1/ 1", " 0: 0: 0"}}) {
     EXPECT_EQ(FormatDate(c.t), c.date);
     EXPECT_EQ(FormatTime(c.t), c.time);
     EXPECT_EQ(FormatLibraryDate(c.t), c.libraryDate);
@@ -43,11 +42,10 @@ TEST(DateTime, ReadsDateAndTimeLinesByPosition) {
     const char* time;
     bool readable;
   };
-  for (const Case& c : {Case{"\"2026/ 5/ 7\"", "\" 9: 5: 3\"", true},
-                        Case{"\"2026/05/07\"", "\"09:05:03\"", true},
-                        Case{"'2026/05/07'", "'09:05:03'", true},
-                        Case{"\"2026/x5/07\"", "\"09:x5:03\"", false},
-                        Case{"\"2026/05/", "\"09:05", false}, Case{"", "", false}}) {
+  for (const Case& c :
+       {Case{"\"2026/ 5/ 7\"", "\" 9: 5: 3\"", true}, Case{"\"2026/05/07\"", "\"09:05:03\"", true},
+        Case{"'2026/05/07'", "'09:05:03'", true}, Case{"\"2026/x5/07\"", "\"09:x5:03\"", false},
+        Case{"\"2026/05/", "\"09:05", false}, Case{"", "", false}}) {
     const auto date = ReadDateLine(c.date);
     const auto time = ReadTimeLine(c.time);
     ASSERT_EQ(date.has_value(), c.readable) << c.date;

@@ -1,9 +1,9 @@
-#include "torve/textio/EditFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <stdexcept>
+
+#include "torve/textio/EditFormat.h"
 
 namespace torve::textio {
 namespace {
@@ -17,7 +17,9 @@ struct FieldCase {
 
 class EditFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(EditFieldTest, WritesTheField) { EXPECT_EQ(GetParam().got, GetParam().expected); }
+TEST_P(EditFieldTest, WritesTheField) {
+  EXPECT_EQ(GetParam().got, GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, EditFieldTest,
@@ -28,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Fixed, EditFieldTest,
     ::testing::Values(
-        FieldCase{EditF(-1e6, 12, 4), "************"},
-        FieldCase{EditF(1e6, 12, 4), "1000000.0000"},
+        FieldCase{EditF(-1e6, 12, 4), "************"}, FieldCase{EditF(1e6, 12, 4), "1000000.0000"},
         FieldCase{EditF(1e6, 16, 6), "  1000000.000000"},
         FieldCase{EditF(0.5, 12, 4), "      0.5000"}, FieldCase{EditF(-0.5, 7, 4), "-0.5000"},
         FieldCase{EditF(-0.5, 6, 4), "-.5000"},  // no room for the zero before the point
@@ -42,23 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{EditF(std::numeric_limits<double>::infinity(), 4, 1), "****"},
         FieldCase{EditF(12.5, 8, 2), "   12.50"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Exponent, EditFieldTest,
-    ::testing::Values(FieldCase{EditE(123.456, 15, 5), "    0.12346E+03"},
-                      FieldCase{EditE(0.0, 15, 8), " 0.00000000E+00"},
-                      FieldCase{EditE(-1.5e-10, 12, 4), " -0.1500E-09"},
-                      FieldCase{EditE(9.99999, 10, 3), " 0.100E+02"},
-                      FieldCase{EditE(99999.99, 15, 8), " 0.99999990E+05"},
-                      FieldCase{EditE(1e200, 12, 4), "  0.1000+201"},
-                      FieldCase{EditE(-1.0, 10, 4), "-.1000E+01"},
-                      FieldCase{EditE(-1.0, 9, 4), "*********"}));
+INSTANTIATE_TEST_SUITE_P(Exponent, EditFieldTest,
+                         ::testing::Values(FieldCase{EditE(123.456, 15, 5), "    0.12346E+03"},
+                                           FieldCase{EditE(0.0, 15, 8), " 0.00000000E+00"},
+                                           FieldCase{EditE(-1.5e-10, 12, 4), " -0.1500E-09"},
+                                           FieldCase{EditE(9.99999, 10, 3), " 0.100E+02"},
+                                           FieldCase{EditE(99999.99, 15, 8), " 0.99999990E+05"},
+                                           FieldCase{EditE(1e200, 12, 4), "  0.1000+201"},
+                                           FieldCase{EditE(-1.0, 10, 4), "-.1000E+01"},
+                                           FieldCase{EditE(-1.0, 9, 4), "*********"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, EditFieldTest,
-    ::testing::Values(FieldCase{EditA("ABC", 8), "     ABC"},
-                      FieldCase{EditA("ABCDEFGHIJ", 8), "ABCDEFGH"},
-                      FieldCase{EditA("TEST    ", 16), "        TEST    "},
-                      FieldCase{EditA("ABC", -1), "ABC"}));
+INSTANTIATE_TEST_SUITE_P(Text, EditFieldTest,
+                         ::testing::Values(FieldCase{EditA("ABC", 8), "     ABC"},
+                                           FieldCase{EditA("ABCDEFGHIJ", 8), "ABCDEFGH"},
+                                           FieldCase{EditA("TEST    ", 16), "        TEST    "},
+                                           FieldCase{EditA("ABC", -1), "ABC"}));
 
 std::vector<float> Sequence(int count) {
   std::vector<float> values;
@@ -136,23 +135,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "(2X,'ERROR #',I2,A)",
                    {3, " - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0"},
                    {"  ERROR # 3 - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0"}},
-        FormatCase{"EchoCounts", "(2X,I3,3I5,I7,I6)", {2, 3u, 1UL, short{7}, 5L, 90LL},
+        FormatCase{"EchoCounts",
+                   "(2X,I3,3I5,I7,I6)",
+                   {2, 3u, 1UL, short{7}, 5L, 90LL},
                    {"    2    3    1    7      5    90"}},
-        FormatCase{"MixedRealsAndInteger", "(2F13.3,I4,F8.1)", {1.0, -2.5, 1, 0.25},
+        FormatCase{"MixedRealsAndInteger",
+                   "(2F13.3,I4,F8.1)",
+                   {1.0, -2.5, 1, 0.25},
                    {"        1.000       -2.500   1     0.3"}},
-        FormatCase{"TableLine", "(I5,E15.5,3X,E15.5)", {12, 123.456, -0.5},
+        FormatCase{"TableLine",
+                   "(I5,E15.5,3X,E15.5)",
+                   {12, 123.456, -0.5},
                    {"   12    0.12346E+03      -0.50000E+00"}},
-        FormatCase{"ReversionToTheLastGroup", "(I3,(2I4))", {1, 2, 3, 4, 5},
-                   {"  1   2   3", "   4   5"}},
-        FormatCase{"ReversionKeepsTheGroupsRepeatCount", "(1X,2(I2,1X))", {1, 2, 3, 4, 5, 6},
+        FormatCase{
+            "ReversionToTheLastGroup", "(I3,(2I4))", {1, 2, 3, 4, 5}, {"  1   2   3", "   4   5"}},
+        FormatCase{"ReversionKeepsTheGroupsRepeatCount",
+                   "(1X,2(I2,1X))",
+                   {1, 2, 3, 4, 5, 6},
                    {"  1  2 ", " 3  4 ", " 5  6 "}},
-        FormatCase{"ReversionToTheStartWithoutAGroup", "(2X,2I3)", {1, 2, 3},
-                   {"    1  2", "    3"}},
+        FormatCase{
+            "ReversionToTheStartWithoutAGroup", "(2X,2I3)", {1, 2, 3}, {"    1  2", "    3"}},
         FormatCase{"ValuesRunOutInsideARepeatedGroup", "(3(I2,'|'))", {1}, {" 1|"}},
-        FormatCase{"LiteralOnlyFormat", "(2X,'NO OVERALL GOOD SEGMENTS')", {},
+        FormatCase{"LiteralOnlyFormat",
+                   "(2X,'NO OVERALL GOOD SEGMENTS')",
+                   {},
                    {"  NO OVERALL GOOD SEGMENTS"}},
-        FormatCase{"DoubledApostropheAndDoubleQuotes", "('IT''S',I2,\"-\")", {5},
-                   {"IT'S 5-"}},
+        FormatCase{"DoubledApostropheAndDoubleQuotes", "('IT''S',I2,\"-\")", {5}, {"IT'S 5-"}},
         FormatCase{"LowerCaseWithoutOuterParentheses", "2x,i3,a", {7, "x"}, {"    7x"}},
         FormatCase{"LeadingSlashes", "(/,/,2X,'WARNING')", {}, {"", "", "  WARNING"}},
         FormatCase{"TooWideValues", "(I2,F6.2)", {100, 1000.0}, {"********"}},
@@ -186,9 +194,9 @@ TEST(FormatLines, RefusesMalformedFormatsAndMismatchedValues) {
     const char* format;
     std::vector<FormatValue> values;
   } cases[] = {
-      {"(I)", {1}},         {"(F8)", {1.0}},       {"(F8.)", {1.0}},   {"(Q5)", {1}},
-      {"(I2", {1}},         {"('abc)", {}},        {"(0I2)", {1}},     {"(I2))", {1}},
-      {"('x')", {1}},       {"(I2,('x'))", {1, 2}}, {"(I5)", {1.5}},   {"(A4)", {3}},
+      {"(I)", {1}},         {"(F8)", {1.0}},        {"(F8.)", {1.0}}, {"(Q5)", {1}},
+      {"(I2", {1}},         {"('abc)", {}},         {"(0I2)", {1}},   {"(I2))", {1}},
+      {"('x')", {1}},       {"(I2,('x'))", {1, 2}}, {"(I5)", {1.5}},  {"(A4)", {3}},
       {"(F8.2)", {"text"}}, {"(2X,I2) junk", {1}},
   };
   for (const auto& c : cases) {

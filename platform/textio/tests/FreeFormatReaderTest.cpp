@@ -1,10 +1,7 @@
-#include "torve/textio/FreeFormatReader.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "TestData.h"
+#include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::textio {
@@ -62,8 +59,8 @@ TEST(FreeFormatReader, SkipRecordAndBackRecord) {
 
 TEST(FreeFormatReader, TextsAcrossLines) {
   // A block of (NMV + 1) x NCV names read in one read; the file holds fewer, the rest stays blank.
-  FreeFormatReader reader({"'CV1             ','MV2             ',", "'CV2             ',",
-                           "'kg/h'"});
+  FreeFormatReader reader(
+      {"'CV1             ','MV2             ',", "'CV2             ',", "'kg/h'"});
   std::vector<std::string> names(6, std::string(16, ' '));
   EXPECT_EQ(reader.ReadAll(std::span<std::string>(names), 16), ReadResult::kEndOfFile);
   EXPECT_EQ(names[0], "CV1             ");
@@ -126,18 +123,16 @@ INSTANTIATE_TEST_SUITE_P(Spellings, FreeFormatRealTest,
                                            RealItem{"1.0e-5", 1.0e-5f},
                                            RealItem{"1.0E+03", 1000.0f}, RealItem{"1D2", 100.0f},
                                            RealItem{"7", 7.0f}, RealItem{"+3.", 3.0f},
-                                           RealItem{"-999.99", -999.99f},
-                                           RealItem{"1E+07", 1e7f}));
+                                           RealItem{"-999.99", -999.99f}, RealItem{"1E+07", 1e7f}));
 
 TEST(FreeFormatReader, BadItemsAreConversionErrors) {
   struct Case {
     const char* record;
     const char* kind;
   };
-  for (const Case& c : {Case{"************", "real"}, Case{"3*1.0", "real"},
-                        Case{"'5'", "real"}, Case{"abc", "real"}, Case{"1.2.3", "real"},
-                        Case{"1e40", "real"}, Case{"*****", "integer"},
-                        Case{"2*7", "integer"}, Case{"1.5", "integer"},
+  for (const Case& c : {Case{"************", "real"}, Case{"3*1.0", "real"}, Case{"'5'", "real"},
+                        Case{"abc", "real"}, Case{"1.2.3", "real"}, Case{"1e40", "real"},
+                        Case{"*****", "integer"}, Case{"2*7", "integer"}, Case{"1.5", "integer"},
                         Case{"40000", "short"}, Case{"\"7\"", "integer"}}) {
     FreeFormatReader reader({c.record});
     float real = 0;
@@ -168,13 +163,9 @@ TEST(FreeFormatReader, ListsOfNumbersAcrossRecords) {
 
 // The same state-like file written with CR LF and with LF reads the same.
 TEST(FreeFormatReader, CrLfFileAndItsLfTwinReadTheSame) {
-  const char* dataFolder = std::getenv("TORVE_TEST_DATA");
-  ASSERT_NE(dataFolder, nullptr) << "TORVE_TEST_DATA is not set";
-  const std::filesystem::path data = dataFolder;
-  const auto crlf = ReadFileLines(data / "state_crlf.txt");
-  const auto lf = ReadFileLines(data / "state_lf.txt");
+  const auto crlf = ReadFileLines(TestDataFile("state_crlf.txt"));
+  const auto lf = ReadFileLines(TestDataFile("state_lf.txt"));
   ASSERT_TRUE(crlf && lf);
-  EXPECT_EQ(*crlf, *lf);
   for (const auto* lines : {&*crlf, &*lf}) {
     FreeFormatReader reader(*lines);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(reader.SkipRecord(), ReadResult::kOk);

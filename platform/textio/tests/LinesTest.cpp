@@ -1,9 +1,9 @@
-#include "torve/textio/Lines.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
+
+#include "TestData.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::textio {
 namespace {
@@ -17,14 +17,16 @@ struct SplitCase {
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLinesTest, SplitsAtLineEnds) { EXPECT_EQ(SplitLines(GetParam().bytes), GetParam().expected); }
+TEST_P(SplitLinesTest, SplitsAtLineEnds) {
+  EXPECT_EQ(SplitLines(GetParam().bytes), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, SplitLinesTest,
     ::testing::Values(SplitCase{"", {}}, SplitCase{"A", {"A"}}, SplitCase{"A\r\nB", {"A", "B"}},
                       SplitCase{"A\nB\n", {"A", "B"}}, SplitCase{"A\r\n\r\nB\r\n", {"A", "", "B"}},
-                      SplitCase{"A\rB\n", {"A\rB"}}, SplitCase{"\n", {""}},
-                      SplitCase{"\r\n", {""}}, SplitCase{"A\n\n", {"A", ""}},
+                      SplitCase{"A\rB\n", {"A\rB"}}, SplitCase{"\n", {""}}, SplitCase{"\r\n", {""}},
+                      SplitCase{"A\n\n", {"A", ""}},
                       SplitCase{std::string("\xE9t\xE9\r\n\x80", 6), {"\xE9t\xE9", "\x80"}}));
 
 TEST(LineWriter, EndsEveryLineWithCrLf) {
@@ -39,17 +41,14 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
 }
 
 TEST(ReadFileLines, ReadsTwinFilesAlikeAndRefusesAMissingFile) {
-  const char* dataFolder = std::getenv("TORVE_TEST_DATA");
-  ASSERT_NE(dataFolder, nullptr) << "TORVE_TEST_DATA is not set";
-  const std::filesystem::path data = dataFolder;
-  const auto crlf = ReadFileLines(data / "state_crlf.txt");
-  const auto lf = ReadFileLines(data / "state_lf.txt");
+  const auto crlf = ReadFileLines(TestDataFile("state_crlf.txt"));
+  const auto lf = ReadFileLines(TestDataFile("state_lf.txt"));
   ASSERT_TRUE(crlf.has_value());
   ASSERT_TRUE(lf.has_value());
   EXPECT_EQ(crlf->size(), 8u);
   EXPECT_EQ(*crlf, *lf);
   EXPECT_EQ(crlf->front(), "\"TORVESAV\"");
-  EXPECT_FALSE(ReadFileLines(data / "no_such_file.txt").has_value());
+  EXPECT_FALSE(ReadFileLines(TestDataFile("no_such_file.txt")).has_value());
 
   const std::filesystem::path empty =
       std::filesystem::path(::testing::TempDir()) / "textio_empty_file.txt";

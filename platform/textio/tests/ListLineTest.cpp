@@ -1,8 +1,7 @@
-#include "torve/textio/ListLine.h"
-
 #include <gtest/gtest.h>
 
 #include "torve/textio/DateTime.h"
+#include "torve/textio/ListLine.h"
 
 namespace torve::textio {
 namespace {

@@ -1,6 +1,7 @@
 // Every conversion must keep '.' as the decimal point whatever the process locale says.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -44,19 +45,20 @@ void ExpectPointEverywhere() {
 }
 
 TEST(Locale, CommaDecimalPointInTheGlobalCppLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
   ExpectPointEverywhere();
   std::locale::global(previous);
 }
 
-// The C library's locale: a German one built into a scratch folder when the locale compiler
-// and its sources are installed.
+// The C library's locale: a German one compiled into a scratch folder from the sources of the
+// locales package, which the setup script installs.
 TEST(Locale, CommaDecimalPointInTheCLocale) {
   const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / "textio_locales";
+      std::filesystem::path(::testing::TempDir()) / ("textio_locales_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  const std::string build = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
-                            "' >/dev/null 2>&1";
+  const std::string build =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "no locale compiler or sources installed";
   setenv("LOCPATH", folder.c_str(), 1);
   const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");

@@ -1,5 +1,3 @@
-#include "torve/textio/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+
+#include "torve/textio/NumberText.h"
 
 namespace torve::textio {
 namespace {
@@ -29,23 +29,21 @@ TEST_P(ParseDoubleTest, ReadsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, ParseDoubleTest,
-    ::testing::Values(ParseCase{"12", 12.0}, ParseCase{".5", 0.5}, ParseCase{"-.5", -0.5},
-                      ParseCase{"1.0e-5", 1.0e-5}, ParseCase{"1.0E+03", 1000.0},
-                      ParseCase{"1D2", 100.0}, ParseCase{"2.5d-1", 0.25}, ParseCase{"+3", 3.0},
-                      ParseCase{"7.", 7.0}, ParseCase{"  -999.99  ", -999.99},
-                      ParseCase{"\t42\t", 42.0}, ParseCase{"0012.250", 12.25},
-                      ParseCase{"-000.500", -0.5}, ParseCase{"1E+07", 1.0e7},
-                      ParseCase{"1e-400", 0.0}, ParseCase{"", std::nullopt},
-                      ParseCase{"   ", std::nullopt}, ParseCase{"-", std::nullopt},
-                      ParseCase{".", std::nullopt}, ParseCase{"1e", std::nullopt},
-                      ParseCase{"1e+", std::nullopt}, ParseCase{"e5", std::nullopt},
-                      ParseCase{"1,5", std::nullopt}, ParseCase{"1.2.3", std::nullopt},
-                      ParseCase{"1 2", std::nullopt}, ParseCase{"+INF", std::nullopt},
-                      ParseCase{"-INF", std::nullopt}, ParseCase{"inf", std::nullopt},
-                      ParseCase{"NaN", std::nullopt}, ParseCase{"0x10", std::nullopt},
-                      ParseCase{"**********", std::nullopt}, ParseCase{"1e400", std::nullopt},
-                      ParseCase{"--1", std::nullopt}, ParseCase{"+-1", std::nullopt},
-                      ParseCase{"12abc", std::nullopt}));
+    ::testing::Values(
+        ParseCase{"12", 12.0}, ParseCase{".5", 0.5}, ParseCase{"-.5", -0.5},
+        ParseCase{"1.0e-5", 1.0e-5}, ParseCase{"1.0E+03", 1000.0}, ParseCase{"1D2", 100.0},
+        ParseCase{"2.5d-1", 0.25}, ParseCase{"+3", 3.0}, ParseCase{"7.", 7.0},
+        ParseCase{"  -999.99  ", -999.99}, ParseCase{"\t42\t", 42.0}, ParseCase{"0012.250", 12.25},
+        ParseCase{"-000.500", -0.5}, ParseCase{"1E+07", 1.0e7}, ParseCase{"1e-400", 0.0},
+        ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt}, ParseCase{"-", std::nullopt},
+        ParseCase{".", std::nullopt}, ParseCase{"1e", std::nullopt}, ParseCase{"1e+", std::nullopt},
+        ParseCase{"e5", std::nullopt}, ParseCase{"1,5", std::nullopt},
+        ParseCase{"1.2.3", std::nullopt}, ParseCase{"1 2", std::nullopt},
+        ParseCase{"+INF", std::nullopt}, ParseCase{"-INF", std::nullopt},
+        ParseCase{"inf", std::nullopt}, ParseCase{"NaN", std::nullopt},
+        ParseCase{"0x10", std::nullopt}, ParseCase{"**********", std::nullopt},
+        ParseCase{"1e400", std::nullopt}, ParseCase{"--1", std::nullopt},
+        ParseCase{"+-1", std::nullopt}, ParseCase{"12abc", std::nullopt}));
 
 TEST(ParseFloat, RoundsOnceFromTheText) {
   // 16777217 lies halfway between two floats; read through a double first it would still round
@@ -66,11 +64,12 @@ TEST(LeadingNumber, TakesTheNumberAtTheStart) {
   const struct {
     const char* text;
     std::optional<double> expected;
-  } cases[] = {{"12abc", 12.0},  {" 7.5", 7.5},   {"8.5 s", 8.5},      {"12,5", 12.0},
-               {"-.5x", -0.5},   {"1e5x", 1e5},   {"1e", 1.0},         {"2E-", 2.0},
-               {"3d2", 300.0},   {"+4", 4.0},     {"0012.250'", 12.25}, {"abc", std::nullopt},
-               {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"- 5", std::nullopt},
-               {"1e999", std::nullopt}};
+  } cases[] = {{"12abc", 12.0},       {" 7.5", 7.5},          {"8.5 s", 8.5},
+               {"12,5", 12.0},        {"-.5x", -0.5},         {"1e5x", 1e5},
+               {"1e", 1.0},           {"2E-", 2.0},           {"3d2", 300.0},
+               {"+4", 4.0},           {"0012.250'", 12.25},   {"abc", std::nullopt},
+               {"", std::nullopt},    {"-", std::nullopt},    {".", std::nullopt},
+               {"- 5", std::nullopt}, {"1e999", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.expected) << "'" << c.text << "'";
 }
 
@@ -102,21 +101,18 @@ TEST_P(ListRealTest, ShortestFormOfSevenDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ListRealTest,
-    ::testing::Values(ListRealCase{1e7f, "1E+07"}, ListRealCase{0.1f, "0.1"},
-                      ListRealCase{-0.5f, "-0.5"}, ListRealCase{12.25f, "12.25"},
-                      ListRealCase{0.0f, "0"}, ListRealCase{-0.0f, "0"},
-                      ListRealCase{100.0f, "100"}, ListRealCase{1234567.0f, "1234567"},
-                      ListRealCase{9999999.0f, "9999999"},
-                      ListRealCase{12345678.0f, "1.234568E+07"},
-                      ListRealCase{-1e6f, "-1000000"}, ListRealCase{0.0001f, "0.0001"},
-                      ListRealCase{0.00001f, "1E-05"}, ListRealCase{1.5e-5f, "1.5E-05"},
-                      ListRealCase{1.0f / 3.0f, "0.3333333"},
-                      ListRealCase{-999.99f, "-999.99"},
-                      ListRealCase{1.9999999f, "2"},  // rounding carries through every digit
-                      ListRealCase{3.4028235e38f, "3.402823E+38"},
-                      ListRealCase{1.401298e-45f, "1.401298E-45"},
-                      ListRealCase{std::numeric_limits<float>::infinity(), "Inf"},
-                      ListRealCase{std::numeric_limits<float>::quiet_NaN(), "NaN"}));
+    ::testing::Values(
+        ListRealCase{1e7f, "1E+07"}, ListRealCase{0.1f, "0.1"}, ListRealCase{-0.5f, "-0.5"},
+        ListRealCase{12.25f, "12.25"}, ListRealCase{0.0f, "0"}, ListRealCase{-0.0f, "0"},
+        ListRealCase{100.0f, "100"}, ListRealCase{1234567.0f, "1234567"},
+        ListRealCase{9999999.0f, "9999999"}, ListRealCase{12345678.0f, "1.234568E+07"},
+        ListRealCase{-1e6f, "-1000000"}, ListRealCase{0.0001f, "0.0001"},
+        ListRealCase{0.00001f, "1E-05"}, ListRealCase{1.5e-5f, "1.5E-05"},
+        ListRealCase{1.0f / 3.0f, "0.3333333"}, ListRealCase{-999.99f, "-999.99"},
+        ListRealCase{1.9999999f, "2"},  // rounding carries through every digit
+        ListRealCase{3.4028235e38f, "3.402823E+38"}, ListRealCase{1.401298e-45f, "1.401298E-45"},
+        ListRealCase{std::numeric_limits<float>::infinity(), "Inf"},
+        ListRealCase{std::numeric_limits<float>::quiet_NaN(), "NaN"}));
 
 TEST(ListReal, ReadsBackAsTheValueRoundedToSevenDigits) {
   std::mt19937 random(7);
@@ -133,7 +129,8 @@ TEST(ListReal, ReadsBackAsTheValueRoundedToSevenDigits) {
 }
 
 template <typename Real, typename Bits>
-void ExpectStateFormRoundTrips(std::string (*write)(Real), std::optional<Real> (*read)(std::string_view)) {
+void ExpectStateFormRoundTrips(std::string (*write)(Real),
+                               std::optional<Real> (*read)(std::string_view)) {
   std::mt19937_64 random(11);
   std::vector<Real> values = {Real(0),
                               -Real(0),
@@ -165,9 +162,9 @@ TEST(StateForms, DoublesReadBackBitExactly) {
 }
 
 TEST(StateForms, NonFiniteValuesAreWrittenSoThatReadingFails) {
-  for (const float value : {std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float value :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN()}) {
     EXPECT_FALSE(ParseFloat(StateReal(value)).has_value()) << StateReal(value);
     EXPECT_FALSE(ParseDouble(StateDouble(value)).has_value()) << StateDouble(value);
   }

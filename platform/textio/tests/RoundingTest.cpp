@@ -1,9 +1,9 @@
-#include "torve/textio/Rounding.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "torve/textio/Rounding.h"
 
 namespace torve::textio {
 namespace {
@@ -46,16 +46,16 @@ TEST_P(RoundTo1e5Test, RoundsInThirtyTwoBitFloats) {
 // whole number with halves away from zero, times the float nearest to 1.0E-5.
 INSTANTIATE_TEST_SUITE_P(
     Values, RoundTo1e5Test,
-    ::testing::Values(
-        OneE5Case{0.000025f, 0x1.f75104p-16f},    // 2.5 -> 3 (halves away from zero)
-        OneE5Case{-0.000025f, -0x1.f75104p-16f},  // -2.5 -> -3
-        OneE5Case{0.000015f, 0x1.4f8b58p-16f},    // 1.5 -> 2
-        OneE5Case{1.234565f, 0x1.3c0cc8p+0f}, OneE5Case{-1.234565f, -0x1.3c0cc8p+0f},
-        OneE5Case{123.456789f, 0x1.edd3cp+6f}, OneE5Case{0.1f, 0x1.999998p-4f},
-        OneE5Case{-0.000005f, -0x1.4f8b58p-17f}, OneE5Case{1000000.0f, 0x1.e847fep+19f},
-        OneE5Case{0.3f, 0x1.333332p-2f}, OneE5Case{0.0f, 0.0f},
-        // Far beyond any integer type: no conversion overflows.
-        OneE5Case{1e30f, 0x1.93e594p+99f}, OneE5Case{-1e30f, -0x1.93e594p+99f}));
+    ::testing::Values(OneE5Case{0.000025f, 0x1.f75104p-16f},    // 2.5 -> 3 (halves away from zero)
+                      OneE5Case{-0.000025f, -0x1.f75104p-16f},  // -2.5 -> -3
+                      OneE5Case{0.000015f, 0x1.4f8b58p-16f},    // 1.5 -> 2
+                      OneE5Case{1.234565f, 0x1.3c0cc8p+0f}, OneE5Case{-1.234565f, -0x1.3c0cc8p+0f},
+                      OneE5Case{123.456789f, 0x1.edd3cp+6f}, OneE5Case{0.1f, 0x1.999998p-4f},
+                      OneE5Case{-0.000005f, -0x1.4f8b58p-17f},
+                      OneE5Case{1000000.0f, 0x1.e847fep+19f}, OneE5Case{0.3f, 0x1.333332p-2f},
+                      OneE5Case{0.0f, 0.0f},
+                      // Far beyond any integer type: no conversion overflows.
+                      OneE5Case{1e30f, 0x1.93e594p+99f}, OneE5Case{-1e30f, -0x1.93e594p+99f}));
 
 TEST(RoundTo1e5, NonFiniteValuesPassThrough) {
   EXPECT_EQ(RoundTo1e5(std::numeric_limits<float>::infinity()),

@@ -22,10 +22,12 @@
 // The area is about 28 MB: create it once (CreateControllerCommon) and keep it; never put one on
 // the stack.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "torve/library/Tables.h"
+#include "torve/textio/DateTime.h"
 
 namespace torve::library {
 
@@ -33,30 +35,27 @@ namespace torve::library {
 inline constexpr int kMaxCv = 40;
 inline constexpr int kMaxMv = 30;
 inline constexpr int kMaxFf = 10;
-inline constexpr int kMaxTags = kMaxMv + kMaxCv + kMaxFf;       // 80
-inline constexpr int kMaxInputs = kMaxMv + kMaxFf;              // 40
-inline constexpr int kMaxSteps = 2880;                          // MAXSS bound
-inline constexpr int kMaxPoints = 30;                           // NP bound
-inline constexpr int kMaxMoves = 10;                            // NM bound
-inline constexpr int kMaxMoveVars = kMaxMv * kMaxMoves;         // 300
-inline constexpr int kMaxPointRows = kMaxCv * kMaxPoints;       // 1200
-inline constexpr int kMaxMatrixRows = kMaxPointRows + kMaxMoveVars;  // 1500
+inline constexpr int kMaxTags = kMaxMv + kMaxCv + kMaxFf;                        // 80
+inline constexpr int kMaxInputs = kMaxMv + kMaxFf;                               // 40
+inline constexpr int kMaxSteps = 2880;                                           // MAXSS bound
+inline constexpr int kMaxPoints = 30;                                            // NP bound
+inline constexpr int kMaxMoves = 10;                                             // NM bound
+inline constexpr int kMaxMoveVars = kMaxMv * kMaxMoves;                          // 300
+inline constexpr int kMaxPointRows = kMaxCv * kMaxPoints;                        // 1200
+inline constexpr int kMaxMatrixRows = kMaxPointRows + kMaxMoveVars;              // 1500
 inline constexpr int kMaxBoundRows = kMaxPointRows + 3 * kMaxMoveVars + kMaxMv;  // 2130
-inline constexpr int kMaxTrajectoryRows = 2 * kMaxSteps;       // 5760
+inline constexpr int kMaxTrajectoryRows = 2 * kMaxSteps;                         // 5760
 inline constexpr int kMaxSparseEntries = 451202;
 inline constexpr int kMaxWeights = 3 * kMaxMoveVars + 2 * kMaxPointRows + kMaxMv;  // 3330
-inline constexpr int kMaxVertices = 2 * kMaxMoveVars;           // 600
-inline constexpr int kMaxVariables = 2 * kMaxMoveVars;          // 600
+inline constexpr int kMaxVertices = 2 * kMaxMoveVars;                              // 600
+inline constexpr int kMaxVariables = 2 * kMaxMoveVars;                             // 600
 
-using Word = FixedText<4>;   // state words and flags: "GOOD", "ON  ", "YES ", "LOG ", ...
-using Name8 = FixedText<8>;  // controller name, run selectors
+using Word = FixedText<4>;     // state words and flags: "GOOD", "ON  ", "YES ", "LOG ", ...
+using Name8 = FixedText<8>;    // controller name, run selectors
 using Name16 = FixedText<16>;  // tag names
 
-// A clock reading as GET_DATE_TIME gives it (hundredths are the milliseconds divided by 10).
-struct DateTime {
-  std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
-  friend bool operator==(const DateTime&, const DateTime&) = default;
-};
+// A clock reading as GET_DATE_TIME gives it: year, month, day, hour, minute, second, hundredths.
+using DateTime = textio::DateTimeFields;
 
 struct ControllerCommon {
   // --- Counts and run settings ---
@@ -74,16 +73,16 @@ struct ControllerCommon {
   Table1<Name16, kMaxCv> CV_NAMES;
   Table1<Name16, kMaxMv> MV_NAMES;
   Table1<Name16, kMaxFf> FF_NAMES;
-  Table1<float, kMaxTags> TAG_OFFSET;  // scale addend
-  Table1<float, kMaxTags> TAG_SCALE;   // scale multiplier, never 0 after a successful read
-  Table1<Word, kMaxTags> TAG_XFORM;    // "LOG " or anything else (linear)
+  Table1<float, kMaxTags> TAG_OFFSET;        // scale addend
+  Table1<float, kMaxTags> TAG_SCALE;         // scale multiplier, never 0 after a successful read
+  Table1<Word, kMaxTags> TAG_XFORM;          // "LOG " or anything else (linear)
   Table1<std::int32_t, kMaxCv> CV_ANALYZER;  // 1 analyzer, 0 not, -1 analyzer without a new value
   Table1<std::int32_t, kMaxCv> CV_RAMP;      // 1 integrating CV
   Table2<std::int32_t, kMaxCv, kMaxMv> MV_ACTS_ON;  // (c, i) 1 handle, 0 disturbance only
 
   // --- Model and trajectory (model file, step-response files) ---
   Table3<float, kMaxCv, kMaxInputs, kMaxSteps> STEP_RESPONSES;  // S(c, j, k), model units
-  Table2<char, kMaxCv, kMaxInputs> PAIR_SOURCE;  // ' ' or '0'..'3' while still to be read
+  Table2<char, kMaxCv, kMaxInputs> PAIR_SOURCE;     // ' ' or '0'..'3' while still to be read
   Table2<std::int32_t, kMaxCv, kMaxPoints> TRAJEC;  // step of trajectory point (c, p)
   Table1<std::int32_t, kMaxMoves> MOVE_TIMES;       // step of move j
 
@@ -104,7 +103,7 @@ struct ControllerCommon {
   Table1<float, kMaxFf> FF_VALID_HI, FF_VALID_LO;  // plant units, never converted
 
   // --- Process values (process-data file, state file); model units after XFORM_VALUES ---
-  Table1<Word, kMaxCv> CV_QUALITY, CV_STATUS;  // "GOOD"/other; "ON  ", "OFF ", "CALC"
+  Table1<Word, kMaxCv> CV_QUALITY, CV_STATUS;           // "GOOD"/other; "ON  ", "OFF ", "CALC"
   Table1<Word, kMaxMv> MV_QUALITY, MV_STATUS, MV_MODE;  // MV_MODE "COMP" = computer control
   Table1<Word, kMaxFf> FF_QUALITY, FF_STATUS;
   Table1<std::int32_t, kMaxMv> MV_ATW;  // 1 held high, 0 free, -1 held low
@@ -115,7 +114,7 @@ struct ControllerCommon {
   Table1<float, kMaxFf> FF_NOISE_BIAS, FF_NOISE_VAR;
   Table1<double, kMaxCv> CV_LAB_BIAS, CV_LAB_TIME, CV_LAB_BIAS_OLD, CV_LAB_TIME_OLD;
   Table2<float, kMaxCv, kMaxSteps> FREE_PRED;  // -1.0E6 marks a prediction not yet initialised
-  Table1<float, kMaxMoveVars> MOVE_PLAN;        // variable (i - 1) * NM + j
+  Table1<float, kMaxMoveVars> MOVE_PLAN;       // variable (i - 1) * NM + j
 
   // --- Working tables of the computation ---
   Table1<float, kMaxCv> CV_BIAS;
@@ -162,14 +161,30 @@ std::unique_ptr<ControllerCommon> CreateControllerCommon();
 void ClearControllerData(ControllerCommon& cc);
 
 // Index conventions (arguments 1-based; no bounds check beyond the tables' own).
-inline int TagOfMv(const ControllerCommon&, int i) { return i; }
-inline int TagOfCv(const ControllerCommon& cc, int c) { return cc.NMV + c; }
-inline int TagOfFeedforward(const ControllerCommon& cc, int f) { return cc.NMV + cc.NCV + f; }
-inline int ModelInputOfFeedforward(const ControllerCommon& cc, int f) { return cc.NMV + f; }
+inline int TagOfMv(const ControllerCommon&, int i) {
+  return i;
+}
+inline int TagOfCv(const ControllerCommon& cc, int c) {
+  return cc.NMV + c;
+}
+inline int TagOfFeedforward(const ControllerCommon& cc, int f) {
+  return cc.NMV + cc.NCV + f;
+}
+inline int ModelInputOfFeedforward(const ControllerCommon& cc, int f) {
+  return cc.NMV + f;
+}
 inline int TagOfModelInput(const ControllerCommon& cc, int j) {
   return j <= cc.NMV ? j : j + cc.NCV;
 }
-inline int MoveVariable(const ControllerCommon& cc, int i, int j) { return (i - 1) * cc.NM + j; }
-inline int TrajectoryRow(const ControllerCommon& cc, int c, int p) { return (c - 1) * cc.NP + p; }
+inline int MoveVariable(const ControllerCommon& cc, int i, int j) {
+  return (i - 1) * cc.NM + j;
+}
+inline int TrajectoryRow(const ControllerCommon& cc, int c, int p) {
+  return (c - 1) * cc.NP + p;
+}
+// NMV x NM, the number of move variables, never beyond the table.
+inline int MoveVariableCount(const ControllerCommon& cc) {
+  return std::clamp(cc.NMV * cc.NM, 0, kMaxMoveVars);
+}
 
 }  // namespace torve::library

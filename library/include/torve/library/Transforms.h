@@ -30,7 +30,8 @@ std::int32_t XFORM_LIMITS(ControllerCommon& cc);
 // Converts the process quantities in place: CV and feedforward present, held, noise-bias and
 // noise-variance values (floor rule for "LOG " tags; full scaling for values, difference scaling
 // for the noise), MV_SP and MV_HOLD (full scaling). Returns 0; 1 when a "LOG " CV's present value
-// was negative; 2 when a "LOG " feedforward's was (2 wins). A negative present value is only scaled.
+// was negative; 2 when a "LOG " feedforward's was (2 wins). A negative present value is only
+// scaled.
 std::int32_t XFORM_VALUES(ControllerCommon& cc);
 
 // Model value of plant level `value` of tag `tag` (floor rule for a "LOG " tag, then full scaling).
@@ -43,5 +44,19 @@ float PlantValue(const ControllerCommon& cc, int tag, float m);
 // Plant value of a difference-scaled model quantity (noise bias or variance) of tag `tag`: d / f,
 // followed for a "LOG " tag by the power of ten.
 float PlantDifference(const ControllerCommon& cc, int tag, float d);
+
+// One simulated measurement of tag `tag` (a CV or feedforward) with noise: from its model level,
+// its noise bias and variance (model units) and a uniform draw r in (0, 1].
+// - "LOG " tag: with the level a, the bias b and the variance n taken back to plant units (b and
+//   n as 0 when at most 1.01 x 1.0E-5), x = max((0.5 - r) x n + b + a, 1.0E-5), and the value
+//   is x in model units; the bias afterwards is the model value of no bias (-5 x multiplier).
+// - any other tag: value = (0.5 - r) x variance + level + bias; the bias afterwards is 0.
+// The bias is thus a one-pass step. Rounding of the value is the caller's.
+struct SimulatedValue {
+  float value;
+  float biasAfter;
+};
+SimulatedValue SimulatedMeasurement(const ControllerCommon& cc, int tag, float level,
+                                    float noiseBias, float noiseVar, float r);
 
 }  // namespace torve::library

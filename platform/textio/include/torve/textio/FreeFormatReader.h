@@ -62,7 +62,8 @@ class FreeFormatReader {
   // record fails; one step back and a read of one integer then take the integer).
   ReadResult Read(std::initializer_list<FreeTarget> targets);
   ReadResult Read(std::span<const FreeTarget> targets);
-  // One read that fills every element of `values` in order, across records.
+  // One read that fills every element of `values` in order, across records (an empty span is a
+  // read of no items and skips one record).
   ReadResult ReadAll(std::span<float> values);
   ReadResult ReadAll(std::span<double> values);
   ReadResult ReadAll(std::span<std::int32_t> values);

@@ -1,0 +1,33 @@
+#pragma once
+// Controller names: the check every controller-file reader runs on the name in a file's first line,
+// and the rule a name must follow before it names a folder or a file.
+
+#include <string>
+#include <string_view>
+
+#include "torve/ui/Dialogs.h"
+
+namespace torve::common {
+
+// True when the two names are equal once both are in upper case and stripped of leading and
+// trailing blanks ("ABC" matches "abc     ").
+bool ControllerNamesMatch(std::string_view expected, std::string_view found);
+
+// Compares as ControllerNamesMatch. On a mismatch it shows the critical message "CONTROLLER Name
+// Does Not Match Controller Name in File .TV*" (title "TORVE", OK) and returns false: the caller
+// then stops using the file, and the workbench ends.
+bool CheckControllerName(ui::Dialogs& dialogs, std::string_view expected, std::string_view found);
+
+// True when `name`, without trailing blanks, is 1 to 8 characters, begins with a letter A to Z (in
+// either case) and holds no blank, dot, slash, backslash or control character later, so that it
+// can name a controller's folder and files without leaving the folder it is put in.
+bool IsUsableControllerName(std::string_view name);
+
+// The 8-character form of a controller name: upper case, blank-padded on the right, cut at 8.
+std::string ControllerNameField(std::string_view name);
+
+// The file name of one of the controller's files: the name without trailing blanks followed by
+// `extension` (".tv1").
+std::string ControllerFileName(std::string_view name, std::string_view extension);
+
+}  // namespace torve::common

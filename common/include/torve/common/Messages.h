@@ -1,0 +1,50 @@
+#pragma once
+// The texts of the questions and messages that the controller-file routines show.
+
+namespace torve::common {
+
+inline constexpr const char* WorkbenchTitle = "TORVE";
+inline constexpr const char* IdentificationTitle = "TORVEID";
+inline constexpr const char* CrLf = "\r\n";
+
+inline constexpr const char* NameMismatchText =
+    "CONTROLLER Name Does Not Match Controller Name in File .TV*";
+inline constexpr const char* TagUpgradeText =
+    "File .TV1 Is In Previous Version.  Need To Upgrade It\r\n"
+    "to the Current Version - Will ABORT Otherwise";
+inline constexpr const char* TagReadContext = "Read Data File for Controller ";
+inline constexpr const char* TagConversionContext =
+    ". Suspect Numerical Conversion, Please Check Windows"
+    " Regional Setting and Numerical format in file .tv1";
+inline constexpr const char* TooManyCvText = "NUMBER OF QUALITY/TARGET TAGS EXCEED";
+inline constexpr const char* TooManyDvText = "NUMBER OF DISTURBANCE VARIABLES EXCEED";
+inline constexpr const char* TooManyMvText = "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED";
+inline constexpr const char* OrIsZeroText = " OR IS ZERO";
+inline constexpr const char* ReadOnlyPrefix = "File ";
+inline constexpr const char* ReadOnlySuffix = " is Read-Only - Overwrite It";
+
+inline constexpr const char* HorizonTruncatedPrefix = "HORIZON TIME IN MODEL FILE .TV2 EXCEEDS ";
+inline constexpr const char* HorizonTruncatedSuffix = " MINUTES - TRUNCATING";
+
+inline constexpr const char* AntiWindupPrefix = "Incorrect ATW Code For ";
+inline constexpr const char* AntiWindupSuffix = " - Resetting It to OK";
+
+inline constexpr const char* DatabaseMissingText =
+    "TORVE MAIN DATA BASE DOES NOT EXIST, WILL CREATE ONE";
+inline constexpr const char* QueueMissingText =
+    "ONLINE MAIN QUEUE FILE DOES NOT EXIST, WILL CREATE ONE";
+inline constexpr const char* QueueCorruptText =
+    "ONLINE MAIN QUEUE FILE IS CORRUPTED, WILL RECREATE ONE";
+
+inline constexpr const char* TipMissingText = "First Order Parameter File .tip Not Found";
+
+inline constexpr const char* CopyOpenFileText = "Cannot Copy An Open File. Close It And Try Again";
+inline constexpr const char* CopyPermissionText =
+    "Copy Permission Denied - Check Disk Write Protect, Or File In Use";
+inline constexpr const char* CopyBadNamesPrefix = "Incorrect File Name(s): ";
+
+inline constexpr const char* ErrorNumberLabel = "Error # ";
+inline constexpr const char* ErrorDescriptionLabel = "Error Description: ";
+inline constexpr const char* ErrorLocationLabel = "Error Location: ";
+
+}  // namespace torve::common

@@ -1,0 +1,32 @@
+#pragma once
+// The tag file <NAME>.tv1: the header, a line of counts, one 101-character tag line per tag, one
+// MvAsDv line per CV and one unit line per tag.
+
+#include "torve/common/ControllerFiles.h"
+#include "torve/common/TagTable.h"
+
+namespace torve::common {
+
+// Fills `table` (tags, counts from line 4, name lists, MvAsDv, units) and `stamp` from the tag file
+// of `files`. A missing file is created empty; an empty file gives NumTags 0 and leaves the counts.
+// A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
+// whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): OK rewrites the
+// file through UpgradeTagFile and returns what that returns; Cancel returns UpgradeDeclined.
+// A statement that fails (a number that does not convert, a table overflow, the end of the file
+// inside line 4) is skipped and reported once at the end through ShowErrorMessage; a file that can
+// be neither created nor read is reported the same way and gives Failed.
+ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
+
+// Counts the roles, and when a count is out of its limits shows one message per count (CVs 1..40,
+// DVs at most 10, MVs 1..30, in that order) and returns -1 without writing. A read-only file asks
+// "File <path> is Read-Only - Overwrite It" (Yes/No): No returns 0 and writes nothing, Yes makes it
+// writable. Otherwise writes the table in its present order, stamps it with the clock's time and
+// returns 0. A blank MvAsDv row name takes the name of tag NumMV + i first. Throws FileError when
+// the file cannot be written (the old file is then unchanged).
+int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
+
+// Reads, sorts and writes the tag file, then clears TagUpgradeAsked (also when the write refused
+// the counts and the file stays in the previous layout). Returns what the read returned.
+ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
+
+}  // namespace torve::common

@@ -1,0 +1,59 @@
+#include "torve/common/ControllerDatabase.h"
+
+#include "ItemReading.h"
+#include "torve/common/ControllerFiles.h"
+#include "torve/common/ControllerName.h"
+#include "torve/common/Messages.h"
+#include "torve/common/Text.h"
+#include "torve/fs/Resolve.h"
+#include "torve/textio/ColumnLine.h"
+
+namespace torve::common {
+namespace {
+
+// The name of a database line: characters 2 to 9, the text between the apostrophes of the
+// 10-character layout; a line whose name is shorter than 8 characters ends it at its apostrophe.
+std::string NameOfLine(const std::string& line) {
+  std::string name = Columns(line, 2, 9);
+  return ControllerNameField(name.substr(0, name.find('\'')));
+}
+
+std::filesystem::path DatabasePath(const std::filesystem::path& folder) {
+  return fs::NameForWriting(folder / ControllerDatabaseFile);
+}
+
+}  // namespace
+
+void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& dialogs,
+                            ControllerDatabase& db, int maxControllers) {
+  const auto path = DatabasePath(folder);
+  if (!fs::FileExists(path)) {
+    ui::MsgBox(dialogs, DatabaseMissingText, ui::Buttons::OK, ui::Icon::Exclamation,
+               WorkbenchTitle);
+  }
+  ItemReader reader(ReadOrCreateLines(path));
+  db.ControllerNames.resize(1);
+  if (reader.AtEnd()) return;
+  const std::string line = reader.Line();
+  db.RestartState = ColumnInt16(line, 1, line.size());
+
+  // Line 2 holds the active controller even when it is blank, so that a deleted active controller
+  // does not make the first listed one take its place (and drop out of the list).
+  if (reader.AtEnd()) return;
+  db.ControllerNames[0] = NameOfLine(reader.Line());
+  while (!reader.AtEnd() && db.ControllerCount() < maxControllers) {
+    const std::string name = NameOfLine(reader.Line());
+    if (TrimRight(name).empty()) break;
+    db.ControllerNames.push_back(name);
+  }
+}
+
+void WriteControllerDatabase(const std::filesystem::path& folder, const ControllerDatabase& db) {
+  std::vector<std::string> lines{std::to_string(db.RestartState)};
+  for (const auto& name : db.ControllerNames) {
+    lines.push_back(textio::ApostropheText(ControllerNameField(name), ControllerNameWidth));
+  }
+  ReplaceLines(DatabasePath(folder), lines);
+}
+
+}  // namespace torve::common

@@ -1,0 +1,142 @@
+#include "torve/common/OnlineQueue.h"
+
+#include "FsErrors.h"
+#include "ItemReading.h"
+#include "LeadingNumber.h"
+#include "torve/common/ControllerFiles.h"
+#include "torve/common/ControllerName.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ModelFile.h"
+#include "torve/common/Text.h"
+#include "torve/fs/Copy.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/textio/ListLine.h"
+
+namespace torve::common {
+namespace {
+
+// Character 12 of an entry line, where its first integer begins.
+constexpr std::size_t FirstIntegerOffset = 11;
+
+std::filesystem::path QueuePath(const std::filesystem::path& onlineDir) {
+  return fs::NameForWriting(onlineDir / OnlineQueueFile);
+}
+
+FileError Corrupt(const std::string& why) { return FileError(ErrTypeMismatch, why); }
+
+// The period of a three-integer entry: the data interval of that controller's model file, read
+// without touching the active controller's tables or creating any file.
+int PeriodFromModelFile(const std::filesystem::path& offlineDir, const std::string& name) {
+  if (!IsUsableControllerName(name)) throw Corrupt("unusable controller name in queue entry");
+  const std::string trimmed = TrimRight(name);
+  const auto path = offlineDir / trimmed / ControllerFileName(trimmed, ".tv2");
+  return ReadModelDataInterval(path, name).value_or(DefaultDataInterval);
+}
+
+QueueEntry ParseEntry(const std::string& line, const std::filesystem::path& offlineDir) {
+  QueueEntry entry;
+  entry.QueueName = FixedWidth(TrimRight(Columns(line, 2, 9)), ControllerNameWidth);
+  const auto first = line.size() > FirstIntegerOffset ? line.find(',', FirstIntegerOffset + 1)
+                                                      : std::string::npos;
+  if (first == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
+  entry.QueueStartFlag = LeadingInt16(std::string_view(line).substr(FirstIntegerOffset,
+                                                                    first - FirstIntegerOffset));
+  const auto second = line.find(',', first + 1);
+  if (second == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
+  entry.QueueCountdown = LeadingInt16(std::string_view(line).substr(first + 1, second - first - 1));
+  const auto third = line.find(',', second + 1);
+  if (third != std::string::npos) {
+    entry.QueuePredictFlag =
+        LeadingInt16(std::string_view(line).substr(second + 1, third - second - 1));
+    entry.QueuePeriod = LeadingInt16(std::string_view(line).substr(third + 1));
+  } else {
+    entry.QueuePredictFlag = LeadingInt16(std::string_view(line).substr(second + 1));
+    entry.QueuePeriod = PeriodFromModelFile(offlineDir, entry.QueueName);
+  }
+  return entry;
+}
+
+void ReadQueueLines(const std::filesystem::path& path, const std::filesystem::path& offlineDir,
+                    OnlineQueue& queue, int maxEntries) {
+  ItemReader reader(ReadOrCreateLines(path));
+  if (!reader.AtEnd()) queue.QueueHeader = reader.Int16();
+  if (!reader.AtEnd()) queue.CurrentController = FixedWidth(reader.Text(), ControllerNameWidth);
+  while (!reader.AtEnd()) {
+    const std::string line = reader.Line();
+    if (TrimRight(line).empty()) break;
+    if (static_cast<int>(queue.Entries.size()) >= maxEntries) throw Corrupt("too many entries");
+    queue.Entries.push_back(ParseEntry(line, offlineDir));
+  }
+}
+
+void ShowQueueMessage(ui::Dialogs& dialogs, const char* text) {
+  ui::MsgBox(dialogs, text, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+}
+
+}  // namespace
+
+QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
+                                const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,
+                                OnlineQueue& queue, int maxEntries) {
+  const auto path = QueuePath(onlineDir);
+  QueueReadResult result = QueueReadResult::Read;
+  if (!fs::FileExists(path)) {
+    ShowQueueMessage(dialogs, QueueMissingText);
+    result = QueueReadResult::Created;
+  }
+  queue.Entries.clear();
+  try {
+    ReadQueueLines(path, offlineDir, queue, maxEntries);
+    return result;
+  } catch (const FileError&) {
+    queue.Entries.clear();
+  }
+  ShowQueueMessage(dialogs, QueueCorruptText);
+  // Keep the unreadable queue beside for a look before a new empty one replaces it; a queue that
+  // cannot be kept is not replaced either.
+  if (fs::FileExists(path) && !fs::CopyFile(path, onlineDir / CorruptQueueFile)) {
+    return QueueReadResult::CorruptKept;
+  }
+  if (!fs::ReplaceFile(path, "")) return QueueReadResult::CorruptKept;
+  return QueueReadResult::Recreated;
+}
+
+bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue, int maxEntries) {
+  std::vector<std::string> lines{std::to_string(queue.QueueHeader),
+                                 textio::QuotedText(queue.CurrentController, ControllerNameWidth)};
+  const auto count = std::min<std::size_t>(queue.Entries.size(), std::max(maxEntries, 0));
+  for (std::size_t k = 0; k < count; ++k) {
+    QueueEntry& entry = queue.Entries[k];
+    if (entry.QueuePeriod <= 0) entry.QueuePeriod = DefaultQueuePeriod;
+    lines.push_back(textio::QuotedText(entry.QueueName, ControllerNameWidth) + "," +
+                    std::to_string(entry.QueueStartFlag) + "," +
+                    std::to_string(entry.QueueCountdown) + "," +
+                    std::to_string(entry.QueuePredictFlag) + "," +
+                    std::to_string(entry.QueuePeriod));
+  }
+  try {
+    ReplaceLines(QueuePath(onlineDir), lines);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+int FindQueueIndex(const OnlineQueue& queue, const std::string& active) {
+  const std::string wanted = TrimRight(active);
+  for (std::size_t k = 0; k < queue.Entries.size(); ++k) {
+    if (TrimRight(queue.Entries[k].QueueName) == wanted) return static_cast<int>(k) + 1;
+  }
+  return -1;
+}
+
+int FindOnlineController(const std::filesystem::path& onlineDir,
+                         const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,
+                         OnlineQueue& queue, const std::string& active) {
+  ReadOnlineQueue(onlineDir, offlineDir, dialogs, queue, WorkbenchMaxQueueEntries);
+  return FindQueueIndex(queue, active);
+}
+
+}  // namespace torve::common

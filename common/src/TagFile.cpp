@@ -1,0 +1,247 @@
+#include "torve/common/TagFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "ItemReading.h"
+#include "torve/common/ControllerName.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
+#include "torve/common/Text.h"
+#include "torve/textio/ColumnLine.h"
+#include "torve/textio/ListLine.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::common {
+namespace {
+
+// Length of a tag line of the previous layout, which ends after the seventh flag field.
+constexpr std::size_t PreviousLayoutLength = 77;
+// Column of flag k (0..6) on a tag line.
+constexpr std::size_t FlagColumn(int k) { return 50 + 4 * static_cast<std::size_t>(k); }
+
+constexpr char Tag::*Flags[] = {&Tag::TagSpFlag,     &Tag::TagDvFlag,      &Tag::TagRampFlag,
+                                &Tag::TagAnalyzerFlag, &Tag::TagSafetyFlag, &Tag::TagQualityFlag,
+                                &Tag::TagEconFlag};
+
+// Collects the failures of single statements: each failing statement is skipped, and the last
+// failure is reported when the reading ends.
+class StatementTrap {
+ public:
+  template <class Statement>
+  void Run(Statement&& statement) {
+    try {
+      statement();
+    } catch (const FileError& error) {
+      failure_ = error;
+    }
+  }
+  const std::optional<FileError>& Failure() const { return failure_; }
+
+ private:
+  std::optional<FileError> failure_;
+};
+
+float ScaleValue(std::string_view line, std::size_t first, std::size_t last) {
+  const auto value = textio::ParseFloat(textio::ColumnField(line, first, last));
+  if (!value) throw FileError::TypeMismatch();
+  return *value;
+}
+
+void StoreName(NameList& names, int index, const std::string& name) {
+  if (index < 1 || index > MaxInputs) throw FileError::Subscript();
+  names[index] = name;
+}
+
+std::string TagLine(const Tag& tag) {
+  std::string line = textio::ApostropheText(tag.TagName, TagNameWidth) + "," +
+                     textio::ApostropheText(tag.TagDesc, TagDescWidth);
+  for (const auto flag : Flags) line += "," + textio::ApostropheText(std::string(1, tag.*flag), 1);
+  line += "," + textio::ScaleField(tag.TagScaleAdd) + "," + textio::ScaleField(tag.TagScaleMult) +
+          "," + textio::ApostropheText(tag.TagTransform, 4) + ",";
+  return line;
+}
+
+std::string MvAsDvLine(const MvAsDvRow& row, int numMV) {
+  std::string line = textio::ApostropheText(row[0], TagNameWidth);
+  for (int j = 1; j <= std::min(numMV, MaxMvAsDvColumns); ++j) {
+    if (!TrimRight(row[j]).empty()) line += "," + textio::ApostropheText(row[j], TagNameWidth);
+  }
+  return line + ",";
+}
+
+std::string CountMessage(const char* text, int limit, bool orZero) {
+  return std::string(text) + " " + std::to_string(limit) + (orZero ? OrIsZeroText : "");
+}
+
+bool IsReadOnly(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) return false;
+  return (status.permissions() & std::filesystem::perms::owner_write) ==
+         std::filesystem::perms::none;
+}
+
+}  // namespace
+
+ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
+  std::string context = TagReadContext + FixedWidth(files.name, ControllerNameWidth);
+  StatementTrap trap;
+  auto report = [&] {
+    if (!trap.Failure()) return;
+    if (trap.Failure()->Number() == ErrTypeMismatch) context += TagConversionContext;
+    ShowErrorMessage(files.dialogs, *trap.Failure(), context);
+  };
+
+  table.ClearNameLists();
+  std::vector<std::string> lines;
+  trap.Run([&] { lines = ReadOrCreateLines(files.PathOf(".tv1")); });
+  if (trap.Failure()) {
+    report();
+    return ReadResult::Failed;
+  }
+  if (lines.empty()) {
+    table.NumTags = 0;
+    return ReadResult::Read;
+  }
+  ItemReader reader(std::move(lines));
+
+  std::string name;
+  trap.Run([&] { name = reader.Text(); });
+  if (!CheckControllerName(files.dialogs, files.name, name)) return ReadResult::NameMismatch;
+  trap.Run([&] { stamp.FileDate = reader.Text(); });
+  trap.Run([&] { stamp.FileTime = reader.Text(); });
+  trap.Run([&] { table.NumMV = reader.Int16(); });
+  trap.Run([&] { table.NumDV = reader.Int16(); });
+  trap.Run([&] { table.NumCV = reader.Int16(); });
+  trap.Run([&] { reader.Int16(); });
+  trap.Run([&] { reader.Int16(); });
+
+  const int announced = table.NumMV + table.NumDV + table.NumCV;
+  int mvs = 0, dvs = 0, cvs = 0;
+  int i = 0;
+  while (i < announced && !reader.AtEnd()) {
+    if (i == MaxTags) {
+      trap.Run([] { throw FileError::Subscript(); });
+      break;
+    }
+    ++i;
+    const std::string line = reader.Line();
+    Tag& tag = table.Tags[i];
+    tag.TagName = Columns(line, 2, 17);
+    tag.TagDesc = Columns(line, 21, 46);
+    for (int k = 0; k < 7; ++k) tag.*Flags[k] = Columns(line, FlagColumn(k), FlagColumn(k))[0];
+    tag.TagScaleAdd = 0.0f;
+    tag.TagScaleMult = 1.0f;
+    tag.TagTransform = "NONE";
+    if (TrimRight(line).size() > PreviousLayoutLength) {
+      trap.Run([&] { tag.TagScaleAdd = ScaleValue(line, 77, 84); });
+      trap.Run([&] { tag.TagScaleMult = ScaleValue(line, 86, 93); });
+      tag.TagTransform = Columns(line, 96, 99);
+    } else if (!table.TagUpgradeAsked) {
+      table.TagUpgradeAsked = true;
+      const auto answer = ui::MsgBox(files.dialogs, TagUpgradeText, ui::Buttons::OKCancel,
+                                     ui::Icon::Question, WorkbenchTitle);
+      if (answer != ui::Answer::OK) return ReadResult::UpgradeDeclined;
+      ReadResult upgraded = ReadResult::Read;
+      trap.Run([&] { upgraded = UpgradeTagFile(files, table, stamp); });
+      report();
+      return upgraded;
+    }
+    if (tag.TagDvFlag == 'X') {
+      trap.Run([&] { StoreName(table.InputNames, table.NumMV + ++dvs, tag.TagName); });
+    } else if (tag.TagSpFlag == 'X') {
+      trap.Run([&] { StoreName(table.InputNames, ++mvs, tag.TagName); });
+    }
+    if (tag.TagQualityFlag == 'X') {
+      trap.Run([&] { StoreName(table.OutputNames, ++cvs, tag.TagName); });
+    }
+  }
+  table.NumTags = i;
+
+  for (int row = 1; row <= std::min(table.NumCV, MaxCV) && !reader.AtEnd(); ++row) {
+    const std::string line = reader.Line();
+    table.MvAsDv[row][0] = Columns(line, 2, 17);
+    for (int k = 1; k <= MaxMvAsDvColumns; ++k) {
+      const std::string mv = Columns(line, 19 * k + 2, 19 * k + 17);
+      if (TrimRight(mv).empty()) break;
+      table.MvAsDv[row][k] = mv;
+    }
+  }
+
+  const int units = std::min(announced, MaxTags);
+  for (int t = 1; t <= units && !reader.AtEnd(); ++t) {
+    const std::string line = reader.Line();
+    table.Tags[t].TagUnits = line.size() > 2 ? line.substr(1, line.size() - 2) : std::string();
+  }
+
+  report();
+  return ReadResult::Read;
+}
+
+int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
+  const RoleCounts counts = CountRoles(table);
+  table.NumMV = counts.NumMV;
+  table.NumDV = counts.NumDV;
+  table.NumCV = counts.NumCV;
+  bool refused = false;
+  auto refuse = [&](const std::string& text) {
+    ui::MsgBox(files.dialogs, text, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+    refused = true;
+  };
+  if (counts.NumCV < 1 || counts.NumCV > MaxCV) refuse(CountMessage(TooManyCvText, MaxCV, true));
+  if (counts.NumDV > MaxDV) refuse(CountMessage(TooManyDvText, MaxDV, false));
+  if (counts.NumMV < 1 || counts.NumMV > MaxMV) refuse(CountMessage(TooManyMvText, MaxMV, true));
+  if (refused) return -1;
+
+  const std::filesystem::path path = files.PathOf(".tv1");
+  std::vector<std::string> lines = NewHeader(files, stamp);
+  if (IsReadOnly(path)) {
+    const std::string question = ReadOnlyPrefix + path.string() + ReadOnlySuffix;
+    if (ui::MsgBox(files.dialogs, question, ui::Buttons::YesNo, ui::Icon::None, WorkbenchTitle) !=
+        ui::Answer::Yes) {
+      return 0;
+    }
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+    if (ec) throw FileError(ErrPermissionDenied, ec.message() + ": " + path.string());
+  }
+
+  lines.push_back(textio::ListLineBuilder()
+                      .Integer(table.NumMV)
+                      .Integer(table.NumDV)
+                      .Integer(table.NumCV)
+                      .Integer(TagFileTrajectoryPoints)
+                      .Integer(MovesPerMv(table.NumMV))
+                      .Str());
+  for (int i = 1; i <= table.NumTags; ++i) lines.push_back(TagLine(table.Tags[i]));
+  for (int i = 1; i <= table.NumCV; ++i) {
+    MvAsDvRow& row = table.MvAsDv[i];
+    if (TrimRight(row[0]).empty() && table.NumMV + i <= MaxTags) {
+      row[0] = table.Tags[table.NumMV + i].TagName;
+    }
+    lines.push_back(MvAsDvLine(row, table.NumMV));
+  }
+  for (int i = 1; i <= table.NumMV + table.NumCV + table.NumDV; ++i) {
+    lines.push_back(textio::ApostropheText(table.Tags[i].TagUnits));
+  }
+  ReplaceLines(path, lines);
+  return 0;
+}
+
+ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
+  struct ClearAsked {
+    TagTable& table;
+    ~ClearAsked() { table.TagUpgradeAsked = false; }
+  } clearAsked{table};
+  const ReadResult read = ReadTagFile(files, table, stamp);
+  if (read != ReadResult::Read) return read;
+  SortTagTable(table);
+  WriteTagFile(files, table, stamp);
+  return read;
+}
+
+}  // namespace torve::common

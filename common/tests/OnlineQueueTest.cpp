@@ -1,0 +1,167 @@
+// The online queue torvedbs.que.
+
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "torve/common/Messages.h"
+#include "torve/common/OnlineQueue.h"
+
+namespace torve::common::testing {
+namespace {
+
+const ui::Message Corrupted{"TORVE", QueueCorruptText, ui::Icon::Exclamation, ui::Buttons::OK};
+
+std::string Entries(int count) {
+  std::string lines;
+  for (int i = 1; i <= count; ++i) {
+    std::string name = "Q" + std::to_string(i);
+    name.resize(8, ' ');
+    lines += "\"" + name + "\",1,0,0,60\r\n";
+  }
+  return lines;
+}
+
+class OnlineQueueTest : public ControllerTest {
+ protected:
+  std::filesystem::path Online() { return folder / "online"; }
+  std::filesystem::path Offline() { return folder / "offline"; }
+  QueueReadResult Read(const std::string& bytes, int limit = WorkbenchMaxQueueEntries) {
+    folder.Put("online/torvedbs.que", bytes);
+    queue.QueueHeader = -5;
+    queue.CurrentController = "EARLIER ";
+    return ReadOnlineQueue(Online(), Offline(), dialogs, queue, limit);
+  }
+  OnlineQueue queue;
+};
+
+struct QueueCase {
+  const char* what;
+  std::string bytes;
+  int header;
+  std::string current;
+  std::vector<QueueEntry> entries;
+  std::string rewritten;
+};
+
+TEST_F(OnlineQueueTest, ReadAndWrittenBack) {
+  folder.Put("offline/SLOW/slow.tv2",
+             CrLfLines({"\"SLOW    \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}));
+  folder.Put("offline/ZERO/ZERO.tv2",
+             CrLfLines({"\"ZERO    \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,0"}));
+  const QueueCase cases[] = {
+      {"two entries", "7\r\n\"ALPHA   \"\r\n\"ALPHA   \",1,30,0,120\r\n\"BETA    \",-1,0,1,60\r\n",
+       7, "ALPHA   ", {{"ALPHA   ", 1, 30, 0, 120}, {"BETA    ", -1, 0, 1, 60}},
+       "7\r\n\"ALPHA   \"\r\n\"ALPHA   \",1,30,0,120\r\n\"BETA    \",-1,0,1,60\r\n"},
+      {"header and current only", "3\r\n\"KEEP    \"\r\n", 3, "KEEP    ", {},
+       "3\r\n\"KEEP    \"\r\n"},
+      {"period 0 and negative written as 60",
+       "0\r\n\"        \"\r\n\"A       \",0,0,0,0\r\n\"B       \",0,0,0,-20\r\n", 0, "        ",
+       {{"A       ", 0, 0, 0, 0}, {"B       ", 0, 0, 0, -20}},
+       "0\r\n\"        \"\r\n\"A       \",0,0,0,60\r\n\"B       \",0,0,0,60\r\n"},
+      {"three integers: the model file's data interval",
+       "0\r\n\"SLOW    \"\r\n\"SLOW    \",1,5,0\r\n", 0, "SLOW    ", {{"SLOW    ", 1, 5, 0, 30}},
+       "0\r\n\"SLOW    \"\r\n\"SLOW    \",1,5,0,30\r\n"},
+      {"three integers: a unit under 1 reads as 60", "0\r\n\"ZERO    \"\r\n\"ZERO    \",1,5,1\r\n",
+       0, "ZERO    ", {{"ZERO    ", 1, 5, 1, 60}}, "0\r\n\"ZERO    \"\r\n\"ZERO    \",1,5,1,60\r\n"},
+      {"three integers without a model file", "0\r\n\"NONE    \"\r\n\"NONE    \",1,5,0\r\n", 0,
+       "NONE    ", {{"NONE    ", 1, 5, 0, 60}}, "0\r\n\"NONE    \"\r\n\"NONE    \",1,5,0,60\r\n"},
+      {"a blank line ends the entries",
+       "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n  \r\n\"B       \",1,0,0,60\r\n", 0,
+       "A       ", {{"A       ", 1, 0, 0, 60}}, "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n"},
+      {"numbers with text behind and halves",
+       "0\r\n\"A       \"\r\n\"A       \",1x,2.5,0.5,60s\r\n", 0, "A       ",
+       {{"A       ", 1, 2, 0, 60}}, "0\r\n\"A       \"\r\n\"A       \",1,2,0,60\r\n"},
+      {"60 entries", "0\r\n\"Q1      \"\r\n" + Entries(60), 0, "Q1      ", {},
+       "0\r\n\"Q1      \"\r\n" + Entries(60)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Read(c.bytes), QueueReadResult::Read) << c.what;
+    EXPECT_EQ(queue.QueueHeader, c.header) << c.what;
+    EXPECT_EQ(queue.CurrentController, c.current) << c.what;
+    if (!c.entries.empty()) {
+      EXPECT_EQ(queue.Entries, c.entries) << c.what;
+    }
+    ASSERT_TRUE(WriteOnlineQueue(Online(), queue)) << c.what;
+    EXPECT_EQ(folder.Get("online/torvedbs.que"), c.rewritten) << c.what;
+    for (const auto& entry : queue.Entries) EXPECT_GT(entry.QueuePeriod, 0) << c.what;
+  }
+  EXPECT_TRUE(dialogs.Shown().empty());
+  // Only the model files were read: nothing was created in the offline folder.
+  EXPECT_EQ(folder.Listing(),
+            (std::set<std::string>{"offline", "offline/SLOW", "offline/SLOW/slow.tv2",
+                                   "offline/ZERO", "offline/ZERO/ZERO.tv2", "online",
+                                   "online/torvedbs.que"}));
+}
+
+struct CorruptCase {
+  const char* what;
+  std::string entries;
+  int limit;
+};
+
+TEST_F(OnlineQueueTest, CorruptQueueIsKeptBesideAndRecreated) {
+  folder.Put("offline/OTHER/OTHER.tv2",
+             CrLfLines({"\"THIRD   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}));
+  const CorruptCase cases[] = {
+      {"no comma after the first integer", "\"A       \",1\r\n", 60},
+      {"two integers", "\"A       \",1,2\r\n", 60},
+      {"a short line", "xyz\r\n", 60},
+      {"a number beyond 16 bits", "\"A       \",1,99999,0,60\r\n", 60},
+      {"61 entries", Entries(60), 60},  // with the first entry below: 61
+      {"51 entries for the online program", Entries(50), OnlineMaxQueueEntries},
+      {"an unusable name behind three integers", "\"../../x\",1,0,0\r\n", 60},
+      {"another controller's model file", "\"OTHER   \",1,0,0\r\n", 60},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = "9\r\n\"CURRENT \"\r\n\"FIRST   \",1,0,0,60\r\n" + c.entries;
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage(Corrupted);
+    folder.Put("online/torvedbs.que", bytes);
+    OnlineQueue q;
+    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, c.limit),
+              QueueReadResult::Recreated)
+        << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_TRUE(q.Entries.empty()) << c.what;
+    EXPECT_EQ(q.QueueHeader, 9) << c.what;
+    EXPECT_EQ(q.CurrentController, "CURRENT ") << c.what;
+    EXPECT_EQ(folder.Get("online/torvedbs.que"), "") << c.what;
+    EXPECT_EQ(folder.Get("online/torvedbs.que.bad"), bytes) << c.what;
+  }
+}
+
+TEST_F(OnlineQueueTest, OnlineProgramLimitAcceptsFifty) {
+  EXPECT_EQ(Read("0\r\n\"Q1      \"\r\n" + Entries(50), OnlineMaxQueueEntries),
+            QueueReadResult::Read);
+  EXPECT_EQ(queue.Entries.size(), 50u);
+  for (int i = 0; i < 5; ++i) queue.Entries.push_back({"EXTRA   ", 1, 0, 0, 60});
+  ASSERT_TRUE(WriteOnlineQueue(Online(), queue, OnlineMaxQueueEntries));
+  EXPECT_EQ(folder.Get("online/torvedbs.que"), "0\r\n\"Q1      \"\r\n" + Entries(50));
+}
+
+TEST_F(OnlineQueueTest, MissingQueueIsReportedAndCreated) {
+  std::filesystem::create_directories(Online());
+  dialogs.ExpectMessage({"TORVE", QueueMissingText, ui::Icon::Exclamation, ui::Buttons::OK});
+  queue.Entries = {{"OLD     ", 1, 0, 0, 60}};
+  EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), dialogs, queue), QueueReadResult::Created);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(queue.Entries.empty());
+  EXPECT_EQ(folder.Get("online/torvedbs.que"), "");
+}
+
+TEST_F(OnlineQueueTest, FailedWriteIsReported) {
+  queue.Entries = {{"A       ", 1, 0, 0, 60}};
+  EXPECT_FALSE(WriteOnlineQueue(folder / "no such folder", queue));
+}
+
+TEST_F(OnlineQueueTest, FindsTheActiveController) {
+  folder.Put("online/torvedbs.que",
+             "0\r\n\"ALPHA   \"\r\n\"alpha   \",1,0,0,60\r\n\"ALPHA   \",1,0,0,60\r\n");
+  EXPECT_EQ(FindOnlineController(Online(), Offline(), dialogs, queue, "ALPHA   "), 2);
+  EXPECT_EQ(FindQueueIndex(queue, "alpha"), 1);
+  EXPECT_EQ(FindQueueIndex(queue, "BETA"), -1);
+  EXPECT_EQ(FindQueueIndex(OnlineQueue{}, "ALPHA"), -1);
+}
+
+}  // namespace
+}  // namespace torve::common::testing

@@ -1,0 +1,161 @@
+// The rules of the controller tables that need no files: names, NUL cuts, role counts and sort,
+// moves per MV, default trajectory times and anti-windup codes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ControllerFixture.h"
+#include "torve/common/ControllerName.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ProcessData.h"
+#include "torve/common/Text.h"
+
+namespace torve::common::testing {
+namespace {
+
+using namespace std::string_literals;
+
+struct NullCase {
+  std::string text, trimmed, stripped;
+};
+
+TEST(NullCuts, CutAtTheFirstNul) {
+  const NullCase cases[] = {
+      {"USER\0\0\0\0"s, "USER", "USER"},
+      {"AB\0CD\0"s, "AB", "AB"},
+      {"\0rest"s, "", ""},
+      {"no nul", "", "no nul"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrimAtNull(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(StripAtNull(c.text), c.stripped) << c.text;
+  }
+}
+
+struct MatchCase {
+  std::string expected, found;
+  bool match;
+};
+
+TEST(ControllerNames, MatchIgnoresCaseAndOuterBlanks) {
+  const MatchCase cases[] = {
+      {"ABC", "abc     ", true},  {"abc     ", "ABC", true}, {"  ABC ", "ABC", true},
+      {"ABC", "ABD", false},      {"AB C", "ABC", false},    {"ABC", "", false},
+      {"", "        ", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ControllerNamesMatch(c.expected, c.found), c.match)
+        << "[" << c.expected << "] [" << c.found << "]";
+  }
+}
+
+TEST(ControllerNames, MismatchIsReportedAndReturned) {
+  ui::ScriptedDialogs dialogs;
+  EXPECT_TRUE(CheckControllerName(dialogs, "TEST    ", "test"));
+  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  EXPECT_FALSE(CheckControllerName(dialogs, "TEST    ", "OTHER"));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+struct UsableCase {
+  std::string name;
+  bool usable;
+};
+
+TEST(ControllerNames, OnlyUsableNamesNameAFolder) {
+  const UsableCase cases[] = {
+      {"TEST", true},       {"test    ", true},  {"A1234567", true}, {"Z_9-X", true},
+      {"A12345678", false}, {"", false},         {"        ", false}, {"1ABC", false},
+      {"_ABC", false},      {"A.B", false},      {"..", false},      {"A/B", false},
+      {"A\\B", false},      {"A B", false},      {"A\tB", false},    {"A\0B"s, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUsableControllerName(c.name), c.usable) << c.name;
+}
+
+TEST(ControllerNames, FieldAndFileName) {
+  EXPECT_EQ(ControllerNameField("abc"), "ABC     ");
+  EXPECT_EQ(ControllerNameField("abcdefghij"), "ABCDEFGH");
+  EXPECT_EQ(ControllerFileName("ABC     ", ".tv1"), "ABC.tv1");
+}
+
+TEST(TagRoles, MovesPerMvFollowTheMvCount) {
+  const std::pair<int, int> cases[] = {{1, 10}, {7, 10}, {8, 9},  {9, 9},
+                                       {10, 8}, {11, 8}, {12, 7}, {30, 7}};
+  for (const auto& [mvs, moves] : cases) EXPECT_EQ(MovesPerMv(mvs), moves) << mvs;
+}
+
+TEST(TagRoles, WriterCountsDvBeforeSpBeforeCv) {
+  TagTable table;
+  table.Tags[1] = MakeTag("DVSP", "SD");  // a DV carrying the SP flag stays a DV
+  table.Tags[2] = MakeTag("MV", "SY");
+  table.Tags[3] = MakeTag("CV", "Q");
+  table.Tags[4] = MakeTag("NOFLAGS", "");  // counted as a CV
+  table.NumTags = 4;
+  EXPECT_EQ(CountRoles(table), (RoleCounts{1, 1, 2}));
+}
+
+TEST(TagRoles, SortPutsMvsThenCvsThenDvsStably) {
+  TagTable table;
+  const std::pair<const char*, const char*> unsorted[] = {
+      {"D1", "D"}, {"C1", "Q"}, {"M1", "SY"}, {"C2", "RQ"}, {"M2", "SYE"}, {"D2", "D"}};
+  for (const auto& [name, flags] : unsorted) table.Tags[++table.NumTags] = MakeTag(name, flags);
+  table.MvAsDv[1][0] = PadName("C1");
+  const MvAsDvTable mvAsDv = table.MvAsDv;
+
+  SortTagTable(table);
+
+  const char* order[] = {"M1", "M2", "C1", "C2", "D1", "D2"};
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(table.Tags[i].TagName, PadName(order[i - 1])) << i;
+  EXPECT_EQ(table.Tags[4].TagRampFlag, 'X');  // whole rows move
+  EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), (RoleCounts{2, 2, 2}));
+  EXPECT_EQ(table.NumTags, 6);
+  const char* inputs[] = {"M1", "M2", "D1", "D2"};
+  for (int j = 1; j <= 4; ++j) EXPECT_EQ(table.InputNames[j], PadName(inputs[j - 1]));
+  EXPECT_EQ(table.InputNames[5], PadName(""));
+  EXPECT_EQ(table.OutputNames[1], PadName("C1"));
+  EXPECT_EQ(table.OutputNames[2], PadName("C2"));
+  EXPECT_EQ(table.MvAsDv, mvAsDv);
+}
+
+TEST(TagRoles, FindNameIsExactAndFirst) {
+  TagTable table = FixtureTags();
+  EXPECT_EQ(FindName(table.InputNames, 0, 3, PadName("TIC102")), 2);
+  EXPECT_EQ(FindName(table.InputNames, table.NumMV, table.NumDV, PadName("TI301")), 1);
+  EXPECT_EQ(FindName(table.InputNames, table.NumMV, table.NumDV, PadName("FIC101")), 0);
+  EXPECT_EQ(FindName(table.OutputNames, 0, 3, PadName("ai201")), 0);
+  EXPECT_EQ(FindName(table.OutputNames, 0, 3, "AI201"), 0);  // not at its 16-character width
+}
+
+struct TrajectoryCase {
+  int h;
+  std::array<int, 15> times;
+};
+
+TEST(Trajectory, DefaultTimesFromTheHorizon) {
+  const TrajectoryCase cases[] = {
+      {10, {1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10}},
+      {60, {4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60}},
+      {90, {6, 12, 18, 24, 30, 36, 42, 48, 54, 60, 66, 72, 78, 84, 90}},
+      {5, {1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    const auto times = DefaultTrajectoryTimes(c.h);
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(times[i], c.times[i - 1]) << "H " << c.h << " i " << i;
+  }
+}
+
+TEST(ProcessRules, AntiWindupCodes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<float, std::optional<int>> cases[] = {
+      {-1, -1},   {0, 0},          {1, 1},           {0.4f, 0},          {0.5f, 0},
+      {-0.5f, 0}, {1.5f, {}},      {-1.5f, {}},      {2, {}},            {1e30f, {}},
+      {nan, {}},  {-1.49f, -1},
+  };
+  for (const auto& [value, code] : cases) EXPECT_EQ(AntiWindupCode(value), code) << value;
+}
+
+}  // namespace
+}  // namespace torve::common::testing

@@ -1,0 +1,295 @@
+// Reading, writing and upgrading the tag file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ControllerFixture.h"
+#include "torve/common/Messages.h"
+#include "torve/common/TagFile.h"
+#include "torve/common/Text.h"
+
+namespace torve::common::testing {
+namespace {
+
+const std::string Header = CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""});
+const std::string Fic101 =
+    "'FIC101          ','Feed flow                 ','X',' ',' ',' ','X',' ','X',0000.000,"
+    "0001.000,'NONE',";
+const std::string Ai201 =
+    "'AI201           ','Product purity            ',' ',' ',' ','X',' ','X',' ',0000.000,"
+    "0001.000,'LOG ',";
+
+ui::Message Upgrade() {
+  return {"TORVE", TagUpgradeText, ui::Icon::Question, ui::Buttons::OKCancel};
+}
+
+ui::Message Error(const std::string& number, const std::string& description,
+                  const std::string& location) {
+  return {"TORVE",
+          "Error # " + number + "\r\nError Description: " + description +
+              "\r\nError Location: " + location,
+          ui::Icon::Stop, ui::Buttons::OK};
+}
+
+const std::string Context = "Read Data File for Controller TEST    ";
+const std::string ConversionContext = Context + TagConversionContext;
+
+class TagFileTest : public ControllerTest {};
+
+TEST_F(TagFileTest, MissingFileIsCreatedEmptyAndKeepsTheCounts) {
+  TagTable table = FixtureTags();
+  FileStamp stamp{"old", "old"};
+  ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_EQ(table.NumTags, 0);
+  EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), (RoleCounts{2, 1, 3}));
+  EXPECT_EQ(table.InputNames[1], PadName(""));
+  EXPECT_EQ(table.OutputNames[1], PadName(""));
+  EXPECT_EQ(table.MvAsDv[1][1], PadName(""));
+  EXPECT_EQ(table.Tags[1].TagUnits, "");
+  EXPECT_EQ(stamp, (FileStamp{"old", "old"}));
+  EXPECT_TRUE(std::filesystem::exists(folder / "TEST.tv1"));
+  EXPECT_EQ(Get(".tv1"), "");
+}
+
+TEST_F(TagFileTest, PreviousLayoutIsUpgradedAfterOneQuestion) {
+  // Unsorted, without scale fields: a CV, a DV and an MV.
+  Put(".tv1", Header + CrLfLines({"1,1,1,15,10", Ai201.substr(0, 76),
+                                  "'TI301           ','Ambient temperature       ',' ','X',' ',"
+                                  "' ',' ',' ',' ',",
+                                  Fic101.substr(0, 76), "'AI201           ','FIC101          ',",
+                                  "'%'", "''", "'t/h'"}));
+  dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
+  TagTable table;
+  FileStamp stamp;
+  ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_FALSE(table.TagUpgradeAsked);
+  EXPECT_EQ(Get(".tv1"),
+            Header + CrLfLines({"1,1,1,15,10", Fic101,
+                                "'AI201           ','Product purity            ',' ',' ',' ','X',"
+                                "' ','X',' ',0000.000,0001.000,'NONE',",
+                                "'TI301           ','Ambient temperature       ',' ','X',' ',' ',"
+                                "' ',' ',' ',0000.000,0001.000,'NONE',",
+                                "'AI201           ','FIC101          ',", "'t/h'", "'%'", "''"}));
+  EXPECT_EQ(table.Tags[1].TagName, PadName("FIC101"));
+  EXPECT_EQ(table.Tags[2].TagUnits, "%");
+  EXPECT_EQ(table.InputNames[2], PadName("TI301"));
+
+  // The upgraded file reads without a question.
+  ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_EQ(table.NumTags, 3);
+}
+
+TEST_F(TagFileTest, DeclinedUpgradeLeavesTheFile) {
+  const std::string old = Header + CrLfLines({"1,0,1,15,10", Fic101.substr(0, 76),
+                                              Ai201.substr(0, 76), "'AI201           ',", "''",
+                                              "''"});
+  Put(".tv1", old);
+  dialogs.ExpectMessage(Upgrade(), ui::Answer::Cancel);
+  TagTable table;
+  FileStamp stamp;
+  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::UpgradeDeclined);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Get(".tv1"), old);
+}
+
+TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsThePreviousLayout) {
+  // Two DVs only: the writer refuses (no CV, no MV) and the file stays as it was.
+  const std::string dv = "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
+                         "' ',";
+  const std::string old = Header + CrLfLines({"0,2,0,15,10", dv, dv, "''", "''"});
+  Put(".tv1", old);
+  dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
+  dialogs.ExpectMessageText("NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO");
+  dialogs.ExpectMessageText("NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO");
+  TagTable table;
+  FileStamp stamp;
+  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Get(".tv1"), old);
+  EXPECT_FALSE(table.TagUpgradeAsked);
+}
+
+struct LengthCase {
+  std::string line;
+  bool previousLayout;
+};
+
+TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
+  const LengthCase cases[] = {
+      {Fic101.substr(0, 77), true},                  // 77 characters: previous layout
+      {Fic101.substr(0, 76) + "        ", true},     // trailing blanks do not count
+      {Fic101.substr(0, 78) + "  ", false},          // 78: current, scale fields unreadable
+  };
+  for (const auto& c : cases) {
+    Put(".tv1", Header + CrLfLines({"1,0,0,15,10", c.line}));
+    ui::ScriptedDialogs answers;
+    if (c.previousLayout) {
+      answers.ExpectMessage(Upgrade(), ui::Answer::Cancel);
+    } else {
+      answers.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
+    }
+    TagTable table;
+    FileStamp stamp;
+    const ReadResult result =
+        ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp);
+    EXPECT_EQ(result, c.previousLayout ? ReadResult::UpgradeDeclined : ReadResult::Read);
+    EXPECT_TRUE(answers.AllAnswered()) << c.line;
+  }
+}
+
+TEST_F(TagFileTest, UnreadableValuesAreReportedOnceAndReadingGoesOn) {
+  std::string bad = Fic101;
+  bad.replace(76, 8, "12,5.000");  // a decimal comma
+  Put(".tv1", Header + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'",
+                                  "'%'"}));
+  dialogs.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
+  TagTable table;
+  FileStamp stamp;
+  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(table.Tags[1].TagScaleAdd, 0.0f);
+  EXPECT_EQ(table.Tags[1].TagScaleMult, 1.0f);
+  EXPECT_EQ(table.Tags[2].TagTransform, "LOG ");
+  EXPECT_EQ(table.Tags[2].TagUnits, "%");
+}
+
+TEST_F(TagFileTest, TruncatedFiles) {
+  struct Case {
+    std::string body;
+    int numTags;
+    std::optional<ui::Message> report;
+  };
+  const Case cases[] = {
+      {"", 0, Error("62", "Input past end of file", Context)},  // header only: no counts
+      {"2,0", 0, Error("62", "Input past end of file", Context)},
+      {CrLfLines({"2,0,1,15,10", Fic101}), 1, {}},     // fewer tag lines than announced
+      {CrLfLines({"1,0,1,15,10", Fic101, Ai201}), 2, {}},  // no MvAsDv and unit lines
+  };
+  for (const auto& c : cases) {
+    Put(".tv1", Header + c.body);
+    ui::ScriptedDialogs answers;
+    if (c.report) answers.ExpectMessage(*c.report);
+    TagTable table;
+    FileStamp stamp;
+    EXPECT_EQ(ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp),
+              ReadResult::Read);
+    EXPECT_EQ(table.NumTags, c.numTags) << c.body;
+    EXPECT_TRUE(answers.AllAnswered()) << c.body;
+    EXPECT_EQ(Get(".tv1"), Header + c.body);
+  }
+}
+
+TEST_F(TagFileTest, CountsBeyondTheTablesAreReportedNotOverrun) {
+  std::vector<std::string> lines{"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", "90,0,0,15,7"};
+  for (int i = 0; i < 90; ++i) lines.push_back(Fic101);
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  Put(".tv1", bytes);
+  dialogs.ExpectMessage(Error("9", "Subscript out of range", Context));
+  TagTable table;
+  FileStamp stamp;
+  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_EQ(table.NumTags, MaxTags);
+  EXPECT_EQ(table.InputNames[MaxInputs], PadName("FIC101"));
+}
+
+TEST_F(TagFileTest, NameMismatchIsReturned) {
+  Put(".tv1", CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "1,0,1,15,10"}));
+  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  TagTable table;
+  FileStamp stamp;
+  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::NameMismatch);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(TagFileTest, FileOfAnUpperCaseNameIsFoundAndKept) {
+  folder.Put("test.TV1", Header + CrLfLines({"1,0,1,15,10", Fic101, Ai201, "'AI201           ',",
+                                             "''", "''"}));
+  TagTable table;
+  FileStamp stamp;
+  ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_EQ(table.NumTags, 2);
+  EXPECT_EQ(WriteTagFile(Files(), table, stamp), 0);
+  EXPECT_EQ(folder.Listing(), (std::set<std::string>{"test.TV1"}));
+}
+
+struct CountCase {
+  const char* what;
+  int mvs, cvs, dvs;
+  std::vector<std::string> messages;
+};
+
+TEST_F(TagFileTest, CountsOutOfTheirLimitsAreRefused) {
+  const std::string cvText = "NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO";
+  const std::string dvText = "NUMBER OF DISTURBANCE VARIABLES EXCEED 10";
+  const std::string mvText = "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO";
+  const CountCase cases[] = {
+      {"11 DVs alone", 0, 0, 11, {cvText, dvText, mvText}},
+      {"41 CVs", 1, 41, 0, {cvText}},
+      {"31 MVs", 31, 1, 0, {mvText}},
+      {"no MV", 0, 1, 0, {mvText}},
+      {"at the limits", 30, 40, 10, {}},
+  };
+  for (const auto& c : cases) {
+    TagTable table;
+    for (int i = 0; i < c.mvs; ++i) table.Tags[++table.NumTags] = MakeTag("M", "SY");
+    for (int i = 0; i < c.cvs && table.NumTags < MaxTags; ++i) {
+      table.Tags[++table.NumTags] = MakeTag("C", "Q");
+    }
+    for (int i = 0; i < c.dvs; ++i) table.Tags[++table.NumTags] = MakeTag("D", "D");
+    ui::ScriptedDialogs answers;
+    for (const auto& text : c.messages) {
+      answers.ExpectMessage({"TORVE", text, ui::Icon::Exclamation, ui::Buttons::OK});
+    }
+    FileStamp stamp;
+    const int result = WriteTagFile(ControllerFiles{folder.path(), "TEST", answers, clock},
+                                    table, stamp);
+    EXPECT_EQ(result, c.messages.empty() ? 0 : -1) << c.what;
+    EXPECT_EQ(std::filesystem::exists(folder / "TEST.tv1"), c.messages.empty()) << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    std::filesystem::remove(folder / "TEST.tv1");
+  }
+}
+
+TEST_F(TagFileTest, ReadOnlyFileIsOverwrittenOnlyAfterYes) {
+  const std::string old = "old content\r\n";
+  Put(".tv1", old);
+  std::filesystem::permissions(folder / "TEST.tv1", std::filesystem::perms::owner_read);
+  const std::string question = "File " + (folder / "TEST.tv1").string() +
+                               " is Read-Only - Overwrite It";
+  TagTable table = FixtureTags();
+  FileStamp stamp;
+
+  dialogs.ExpectMessage({"TORVE", question, ui::Icon::None, ui::Buttons::YesNo}, ui::Answer::No);
+  EXPECT_EQ(WriteTagFile(Files(), table, stamp), 0);
+  EXPECT_EQ(Get(".tv1"), old);
+
+  dialogs.ExpectMessage({"TORVE", question, ui::Icon::None, ui::Buttons::YesNo}, ui::Answer::Yes);
+  EXPECT_EQ(WriteTagFile(Files(), table, stamp), 0);
+  EXPECT_EQ(Get(".tv1"), Bytes(TestData() / "golden" / "TEST.tv1"));
+  EXPECT_NE(std::filesystem::status(folder / "TEST.tv1").permissions() &
+                std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(TagFileTest, MvAsDvRowsArePackedAndNamed) {
+  TagTable table = FixtureTags();
+  table.MvAsDv[1][1] = PadName("");      // a gap before the MV
+  table.MvAsDv[1][2] = PadName("FIC101");
+  table.MvAsDv[3][0] = PadName("");      // a blank row name takes the CV's name
+  FileStamp stamp;
+  ASSERT_EQ(WriteTagFile(Files(), table, stamp), 0);
+  EXPECT_EQ(table.MvAsDv[3][0], PadName("PI203"));
+  TagTable back;
+  ASSERT_EQ(ReadTagFile(Files(), back, stamp), ReadResult::Read);
+  EXPECT_EQ(back.MvAsDv[1][1], PadName("FIC101"));
+  EXPECT_EQ(back.MvAsDv[1][2], PadName(""));
+  EXPECT_EQ(back.MvAsDv[3][0], PadName("PI203"));
+  EXPECT_EQ(back.MvAsDv[2][1], PadName(""));
+}
+
+}  // namespace
+}  // namespace torve::common::testing

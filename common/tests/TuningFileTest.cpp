@@ -1,0 +1,232 @@
+// Reading the tuning file in its four layouts, the rewrite of the older ones, and writing it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ControllerFixture.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Messages.h"
+#include "torve/common/TuningFile.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::common::testing {
+namespace {
+
+// Line numbers (0-based) of the golden tuning file.
+enum GoldenLine {
+  Version = 0, FirstPoint = 4, LastPoint = 18,
+  AiName = 19, AiValues, LiName, LiValues, PiName, PiValues,
+  FicName, FicValues, TicName, TicValues, TiName, TiValues,
+};
+
+class TuningFileTest : public ControllerTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(golden.size(), 33u) << "golden TEST.tv3 not found"; }
+  std::vector<std::string> golden = textio::SplitLines(Bytes(TestData() / "golden" / "TEST.tv3"));
+  TagTable tags = FixtureTags();
+  TuningData tuning;
+  FileStamp stamp;
+};
+
+struct OlderLayoutCase {
+  const char* what;
+  TuningLayout layout;
+  // Turns the golden lines into the older file and the golden lines into the expected rewrite.
+  std::function<void(std::vector<std::string>&)> older;
+  std::function<void(std::vector<std::string>&)> rewritten;
+};
+
+void DropResetFlags(std::vector<std::string>& lines) {
+  for (int line : {AiName, LiName, PiName}) lines[line] = lines[line].substr(0, 25);
+}
+
+void ScrambleTimes(std::vector<std::string>& lines) {
+  for (int p = FirstPoint; p <= LastPoint; ++p) lines[p] = "99" + lines[p].substr(lines[p].find(','));
+}
+
+TEST_F(TuningFileTest, OlderLayoutsAreReadAndRewrittenInTheCurrentOne) {
+  const OlderLayoutCase cases[] = {
+      {"5.3.0", TuningLayout::V530,
+       [](auto& lines) {
+         lines[Version] = "\"VERSION 5.3.0 \"";
+         DropResetFlags(lines);
+         ScrambleTimes(lines);  // versioned layouts take the times from the horizon
+       },
+       [](auto&) {}},
+      {"5.0", TuningLayout::V50,
+       [](auto& lines) {
+         lines[Version] = "\"VERSION 5.0   \"";
+         DropResetFlags(lines);
+         for (int line : {AiValues, LiValues, PiValues}) {
+           lines[line] = lines[line].substr(0, lines[line].rfind(','));
+           lines[line] = lines[line].substr(0, lines[line].rfind(','));
+         }
+       },
+       [](auto& lines) {
+         lines[AiValues] = "100,0,99.5,90,98,97.5,1000,1000,10,10,0,1000000,1000000";
+         lines[PiValues] = "20,-1.5,12,0.001,11,10.25,1.25,0.5,0,0,0,1000000,1000000";
+       }},
+      {"oldest", TuningLayout::Oldest,
+       [](auto& lines) {
+         lines.erase(lines.begin());  // no version line: the line numbers move up by one
+         for (int line : {AiName, LiName, PiName}) lines[line - 1] = lines[line - 1].substr(0, 25);
+         lines[AiValues - 1] = "98,97.5,10,10,0,0.25,3";
+         lines[LiValues - 1] = "0,0,0,0,5,0,0";
+         lines[PiValues - 1] = "11,10.25,0,0,0,0,0";
+         lines[FicValues - 1] = "150,20,5,0.1,-1.5,0,1";
+         lines[TicValues - 1] = "380,300,2.5,1,0,350,-1";
+         lines.erase(lines.begin() + TiValues - 1);  // a DV has its name line only
+       },
+       [](auto& lines) {
+         lines[AiValues] = "1000000,-1000000,1000000,-1000000,98,97.5,0,0,10,10,0,1000000,1000000";
+         lines[PiValues] = "1000000,-1000000,1000000,-1000000,11,10.25,0,0,0,0,0,1000000,1000000";
+         lines[FicValues] = "1000000,-1000000,150,20,5,0.1,-1.5,0,1";
+         lines[TicValues] = "1000000,-1000000,380,300,2.5,1,0,350,-1";
+         lines[TiValues] = "1000000,-1000000";
+       }},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> older = golden;
+    c.older(older);
+    std::vector<std::string> expected = golden;
+    c.rewritten(expected);
+    Put(".tv3", textio::JoinLines(older));
+    TuningLayout layout{};
+    stamp = {};
+    ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp, &layout), ReadResult::Read);
+    EXPECT_EQ(layout, c.layout) << c.what;
+    EXPECT_EQ(Get(".tv3"), textio::JoinLines(expected)) << c.what;
+    EXPECT_EQ(stamp, (FileStamp{"2026/05/07", "09:05:03"})) << c.what;
+    EXPECT_EQ(tuning.Cv[1].CvResetFlag, 0);
+  }
+  EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+struct OldestTimesCase {
+  int h;
+  int time14, time15;
+  bool kept;
+};
+
+TEST_F(TuningFileTest, OldestLayoutTrajectoryTimes) {
+  const OldestTimesCase cases[] = {
+      {90, 84, 120, false},  // point 15 beyond H
+      {90, 95, 90, false},   // point 14 beyond H
+      {90, 70, 75, true},
+      {90, 90, 90, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines{"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""};
+    for (int p = 1; p <= 13; ++p) lines.push_back(std::to_string(5 * p) + "," + std::to_string(p));
+    lines.push_back(std::to_string(c.time14) + ",14");
+    lines.push_back(std::to_string(c.time15) + ",15");
+    Put(".tv3", textio::JoinLines(lines));
+    ASSERT_EQ(ReadTuningFile(Files(), tags, c.h, tuning, stamp), ReadResult::Read);
+    const auto derived = DefaultTrajectoryTimes(c.h);
+    for (int p = 1; p <= 15; ++p) {
+      const int stored = p == 14 ? c.time14 : p == 15 ? c.time15 : 5 * p;
+      EXPECT_EQ(tuning.TrajectoryTime[p], c.kept ? stored : derived[p]) << c.time15 << " " << p;
+      EXPECT_EQ(tuning.TrajectoryPenalty[p], static_cast<float>(p));
+    }
+    // The rewrite stores the times; the next read takes them from the horizon again.
+    TuningData again;
+    TuningLayout layout{};
+    ASSERT_EQ(ReadTuningFile(Files(), tags, c.h, again, stamp, &layout), ReadResult::Read);
+    EXPECT_EQ(layout, TuningLayout::Current);
+    EXPECT_EQ(again.TrajectoryTime, derived);
+    EXPECT_EQ(again.TrajectoryPenalty, tuning.TrajectoryPenalty);
+  }
+}
+
+TEST_F(TuningFileTest, CurrentLayoutIsNotRewritten) {
+  std::vector<std::string> lines = golden;
+  lines[Version] = "\"VERSION 5.6.3\"";  // without its trailing blank
+  lines[1] = "\"test\"";
+  Put(".tv3", textio::JoinLines(lines));
+  clock.SetNow(FixedTime() + std::chrono::hours(1));
+  TuningLayout layout{};
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp, &layout), ReadResult::Read);
+  EXPECT_EQ(layout, TuningLayout::Current);
+  EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
+  EXPECT_EQ(tuning.Mv[2].MvRestPoint, "YES ");
+}
+
+TEST_F(TuningFileTest, VariablesMissingFromTheFileKeepTheirDefaults) {
+  std::vector<std::string> lines = golden;
+  lines[PiName] = "'GONE            ','NO  ', 0 ";  // PI203 is missing, a removed CV stands there
+  lines[AiName].replace(26, 3, " 1 ");            // a reset request of the online program
+  lines.resize(TiName + 1);                        // the DV's name line is the last line
+  Put(".tv3", textio::JoinLines(lines));
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
+  EXPECT_EQ(tuning.Cv[3], CvTuning{});
+  EXPECT_EQ(tuning.Cv[1].CvResetFlag, 1);
+  EXPECT_EQ(tuning.Dv[1], DvTuning{});
+  EXPECT_EQ(tuning.SolutionPass, 1);
+  EXPECT_EQ(tuning.MoveSuppressionType, -1);
+
+  // The next write adds PI203 with its defaults and drops the removed CV.
+  WriteTuningFile(Files(), tags, tuning, stamp);
+  const std::vector<std::string> written = textio::SplitLines(Get(".tv3"));
+  EXPECT_EQ(written[PiName], "'PI203           ','NO  ', 0 ");
+  EXPECT_EQ(written[PiValues], "1000000,-1000000,1000000,-1000000,0,0,0,0,0,0,0,1000000,1000000");
+  EXPECT_EQ(written[AiName], "'AI201           ','YES ', 0 ");
+  EXPECT_EQ(tuning.Cv[1].CvResetFlag, 0);
+}
+
+TEST_F(TuningFileTest, MissingFileGivesTheDefaultsAndStaysEmpty) {
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 60, tuning, stamp), ReadResult::Read);
+  EXPECT_EQ(Get(".tv3"), "");
+  EXPECT_EQ(tuning.TrajectoryTime, DefaultTrajectoryTimes(60));
+  EXPECT_EQ(tuning.TrajectoryPenalty[7], 100.0f);
+  EXPECT_EQ(tuning.Cv[1], CvTuning{});
+  EXPECT_EQ(tuning.SolutionPass, 1);
+}
+
+struct BadTuningCase {
+  const char* what;
+  int line;
+  std::string replacement;
+  int error;
+};
+
+TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
+  const BadTuningCase cases[] = {
+      {"penalty", FirstPoint + 2, "10,high", ErrTypeMismatch},
+      {"CV value", AiValues, "100,0,x", ErrTypeMismatch},
+      {"MV action", FicValues, "200,0,150,20,5,0.1,-1.5,0,99999", ErrOverflow},
+      {"solution pass", TiValues + 1, "'SOLUTION PASS = ',   ", ErrTypeMismatch},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = golden;
+    lines[c.line] = c.replacement;
+    Put(".tv3", textio::JoinLines(lines));
+    try {
+      ReadTuningFile(Files(), tags, 50, tuning, stamp);
+      ADD_FAILURE() << c.what;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Number(), c.error) << c.what;
+    }
+    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines)) << c.what;
+  }
+  // What was read before the last fault stays; what follows it keeps its default.
+  EXPECT_EQ(tuning.Mv[2].MvRestValue, 350.0f);
+  EXPECT_EQ(tuning.Dv[1].DvValidLow, -30.0f);
+  EXPECT_EQ(tuning.SolutionPass, 1);
+}
+
+TEST_F(TuningFileTest, NameMismatchIsReturnedForEachLayout) {
+  for (int drop : {0, 1}) {
+    std::vector<std::string> lines = golden;
+    lines[1] = "\"OTHER   \"";
+    if (drop) lines.erase(lines.begin());
+    Put(".tv3", textio::JoinLines(lines));
+    dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+    EXPECT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::NameMismatch);
+    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
+  }
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+}  // namespace
+}  // namespace torve::common::testing

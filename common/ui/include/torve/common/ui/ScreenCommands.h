@@ -1,0 +1,33 @@
+#pragma once
+// The menu commands every workbench screen offers: "Print &Screen", "Print To &File",
+// "&Print Setup...", "&Help", and on grids a right-button pop-up with "&Copy".
+
+#include <filesystem>
+#include <vector>
+
+#include "torve/forms/Chart.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Menu.h"
+
+namespace torve::common::ui {
+
+// Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
+// charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
+// and turns the backdrops black again at the end.
+void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {});
+
+// Shows the printer set-up dialog; the copies and orientation chosen go to the printer, and
+// cancelling changes nothing, silently.
+void ShowPrinterSetup();
+
+// Sets the window's help topic and opens the help file there, as the help key does.
+void ShowHelpTopic(forms::Form& form, int topic, const std::filesystem::path& helpFile);
+
+// Releasing the right mouse button over a grid pops up the edit menu (the grid's MouseUp).
+void PopupGridMenu(forms::Form& form, forms::Menu& editMenu, int button);
+
+// "&Copy": the whole grid on the clipboard, cells joined by tabs and rows by carriage returns.
+void CopyGrid(forms::Grid& grid);
+
+}  // namespace torve::common::ui

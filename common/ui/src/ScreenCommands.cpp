@@ -1,0 +1,45 @@
+#include "torve/common/ui/ScreenCommands.h"
+
+#include <chrono>
+
+#include "torve/common/ui/ChartDrawing.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/Services.h"
+
+namespace torve::common::ui {
+namespace {
+void WaitSeconds(int seconds) { forms::Env().Clock().Wait(std::chrono::seconds(seconds)); }
+}  // namespace
+
+void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
+  forms::SetHourglass(true);
+  // Charts print on white paper, not on their black screen backdrop.
+  for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
+  if (!charts.empty()) WaitSeconds(1);
+  for (int copy = 0; copy < PrintCopies; ++copy) {
+    forms::Env().Printing().PrintForm(form);
+    WaitSeconds(charts.empty() ? 1 : 2);
+  }
+  for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 0, 0, 0);
+  forms::SetHourglass(false);
+}
+
+void ShowPrinterSetup() { forms::Env().Dialogs().ShowPrinterSetup(); }
+
+void ShowHelpTopic(forms::Form& form, int topic, const std::filesystem::path& helpFile) {
+  form.HelpContextID = topic;
+  form.SendHelpKey(helpFile.string());
+}
+
+void PopupGridMenu(forms::Form& form, forms::Menu& editMenu, int button) {
+  if (button == forms::mouse::Right) form.PopupMenu(editMenu);
+}
+
+void CopyGrid(forms::Grid& grid) {
+  forms::SetHourglass(true);
+  grid.CopyToClipboard();
+  forms::SetHourglass(false);
+}
+
+}  // namespace torve::common::ui

@@ -1,0 +1,55 @@
+#include "torve/common/ui/SystemInfo.h"
+
+namespace torve::common::ui {
+
+void GetUserAndComputerName(UserComputerInfo& info, const sys::SystemInfo& system) {
+  info.UserName = system.userName;
+  info.ComputerName = system.computerName;
+}
+
+void GetUserAndComputerName(UserComputerInfo& info) {
+  GetUserAndComputerName(info, sys::ReadSystemInfo());
+}
+
+void GetWindowsRegistration(WindowsRegistrationInfo& info, const sys::SystemInfo& system) {
+  info = WindowsRegistrationInfo{};
+  info.ProductName = system.osProductName;
+  info.Version = system.osName;
+  info.VersionNumber = system.osRelease;
+}
+
+void GetWindowsRegistration(WindowsRegistrationInfo& info) {
+  GetWindowsRegistration(info, sys::ReadSystemInfo());
+}
+
+std::string KeyboardTypeName(int code) {
+  static const char* const kNames[] = {
+      "IBM\u00ae PC/XT\u00ae ( ) or compatible (83-key) keyboard",
+      "Olivetti\u00ae ICO (102-key) keyboard",
+      "IBM PC/AT\u00ae (84-key) or similar keyboard",
+      "IBM enhanced (101- or 102-key) keyboard",
+      "Nokia\u00ae 1050 and similar keyboards",
+      "Nokia 9140 and similar keyboards",
+      "Japanese keyboard",
+  };
+  if (code < 1 || code > 7) return "";
+  return kNames[code - 1];
+}
+
+void GetKeyboardTypeName(KeyboardInfo& info) {
+  constexpr int kEnhancedKeyboard = 4;
+  constexpr int kFunctionKeys = 12;
+  info.KeyboardType = KeyboardTypeName(kEnhancedKeyboard);
+  info.FunctionKeys = std::to_string(kFunctionKeys);
+}
+
+void GetOsVersion(OsVersionInfo& info, const sys::SystemInfo& system) {
+  info = OsVersionInfo{};
+  info.MajorVersion = static_cast<std::uint32_t>(system.majorVersion);
+  info.MinorVersion = static_cast<std::uint32_t>(system.minorVersion);
+  info.BuildNumber = static_cast<std::uint32_t>(system.build);
+}
+
+void GetOsVersion(OsVersionInfo& info) { GetOsVersion(info, sys::ReadSystemInfo()); }
+
+}  // namespace torve::common::ui

@@ -1,0 +1,113 @@
+#include "torve/common/ui/ScreenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/testing/Harness.h"
+
+namespace torve::common::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using forms::testing::TestEnvironment;
+
+std::string PromptFor(const fs::path& folder) {
+  return "Screen Image will be Saved in Sub Directory - \r\n" + (folder / "").string() +
+         " With .BMP Extension - Enter File Name: ";
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ScreenImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    form_.Move(0, 0, 4500, 3000);
+    label_.Move(150, 150, 3000, 400);
+    label_.SetCaption("TORVE");
+    form_.Show();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  TestEnvironment env_;
+  const fs::path folder_ = fs::temp_directory_path() / "torve_screen_image" / "TEST";
+  forms::Form form_{"SCREEN"};
+  forms::Label label_{form_, "Label1"};
+};
+
+TEST_F(ScreenImage, SavesABitmapOfTheFormUnderTheNameGiven) {
+  env_.dialogs.ExpectInput(PromptFor(folder_), std::string("shot  "));
+  const auto start = env_.clock.Now();
+  EXPECT_TRUE(SaveScreenImage(form_, folder_));
+  EXPECT_EQ(env_.clock.Now() - start, std::chrono::milliseconds(750));
+  const std::string bytes = ReadAll(folder_ / "shot.BMP");
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  // The picture is the form's own (not the desktop's), cut at the stretched design area.
+  const QImage saved(QString::fromStdString((folder_ / "shot.BMP").string()));
+  EXPECT_EQ(saved.width(), form_.Grab().width());
+  EXPECT_FALSE(fs::exists(folder_ / "shot.BMP.new"));
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+TEST_F(ScreenImage, EmptyOrCancelledNamesSaveNothingAndFolderPartsAreRefused) {
+  struct Case {
+    std::optional<std::string> answer;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt},
+      {std::string("   "), std::nullopt},
+      {std::string("../x"), std::string("Invalid File Name: ../x\r\nEnter A Name Without A Folder")},
+      {std::string("..\\x"), std::string("Invalid File Name: ..\\x\r\nEnter A Name Without A Folder")},
+      {std::string(".."), std::string("Invalid File Name: ..\r\nEnter A Name Without A Folder")},
+  };
+  for (const Case& c : cases) {
+    env_.dialogs.ExpectInput(PromptFor(folder_), c.answer);
+    if (c.message) env_.dialogs.ExpectMessage({"TORVE", *c.message, torve::ui::Icon::Exclamation});
+    EXPECT_FALSE(SaveScreenImage(form_, folder_));
+    EXPECT_TRUE(env_.dialogs.AllAnswered());
+  }
+  EXPECT_TRUE(fs::is_empty(folder_));
+  EXPECT_FALSE(fs::exists(folder_.parent_path() / "x.BMP"));
+}
+
+TEST_F(ScreenImage, FailedSaveIsReportedAndKeepsTheOldFile) {
+  const fs::path missing = folder_ / "none";
+  env_.dialogs.ExpectInput(PromptFor(missing), std::string("shot"));
+  env_.dialogs.ExpectMessage({"TORVE", "Screen Image Could Not Be Saved: " +
+                                           (missing / "shot.BMP").string(),
+                              torve::ui::Icon::Stop});
+  EXPECT_FALSE(SaveScreenImage(form_, missing));
+
+  // A folder in the way of the new file: the save fails, and nothing is left half-written.
+  fs::create_directories(folder_ / "shot.BMP.new");
+  std::ofstream(folder_ / "shot.BMP") << "old";
+  env_.dialogs.ExpectInput(PromptFor(folder_), std::string("shot"));
+  env_.dialogs.ExpectMessageText("Screen Image Could Not Be Saved: " +
+                                 (folder_ / "shot.BMP").string());
+  EXPECT_FALSE(SaveScreenImage(form_, folder_));
+  EXPECT_EQ(ReadAll(folder_ / "shot.BMP"), "old");
+}
+
+TEST(ScreenImageName, PlainNamesOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"shot", true},     {"a..b", true},  {"screen 1", true}, {"", false},  {".", false},
+      {"..", false},      {"../x", false}, {"a/b", false},     {"a\\b", false},
+      {"C:shot", false},  {"a\tb", false}};
+  for (const auto& [name, plain] : cases) EXPECT_EQ(IsPlainFileName(name), plain) << name;
+}
+
+}  // namespace
+}  // namespace torve::common::ui

@@ -1,0 +1,60 @@
+#pragma once
+// The identification job: the counts and range of its fourth line, one line per dependent and one
+// per input, read from the job file's lines by free-format records.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torve::identify {
+
+struct JobDependent {
+  std::string tag;        // 16 characters
+  char rampFlag = ' ';    // 'X': integrating variable
+  char analyzerFlag = ' ';  // 'X': sampled analyzer variable
+  int detrend = 0;        // > 0: remove the slope
+  int filter = 0;         // < 0 none, 0 automatic, 1..5 fixed level
+  int modelKind = 0;      // 0 full, 1 first order (only names record 11 of the result file)
+  std::string transform;  // 4 characters
+};
+
+struct JobInput {
+  std::string tag;        // 16 characters
+  char setpointFlag = ' ';
+  std::string transform;  // 4 characters
+};
+
+struct Job {
+  int DependentCount = 0;
+  int MvCount = 0;
+  int DvCount = 0;
+  int FilePointCount = 0;
+  int ResponseTime = 0;
+  int FirstPoint = 0;
+  int LastPoint = 0;
+  // A job beyond the tables (more than 40 dependents or inputs) keeps only the dependents that
+  // could be read, so that their old result files can be removed, and no inputs.
+  std::vector<JobDependent> dependents;
+  std::vector<JobInput> inputs;
+
+  int InputCount() const { return MvCount + DvCount; }
+  int PointsUsed() const { return LastPoint - FirstPoint + 1; }
+};
+
+// Reads the job from the lines of its file: three lines skipped, seven integers, then the
+// dependent and the input records. Nothing when a count is negative, or when a record of a job
+// within the tables is missing or cannot be read.
+std::optional<Job> read_job(std::vector<std::string> lines);
+
+// Why a job that was read cannot be run within the program's tables.
+enum class JobProblem {
+  None,
+  TooManyVariables,  // more than 40 dependents or inputs
+  TooManyPoints,     // more than 20082 values per file
+  RangeOutside,      // first..last not within 1..values per file
+  ResponseTime,      // response time outside 1..480
+  NoInputs,          // no independent variable
+};
+
+JobProblem check_job(const Job& job);
+
+}  // namespace torve::identify

@@ -1,0 +1,41 @@
+#include "torve/identify/ModelDerivative.h"
+
+#include <algorithm>
+
+#include "torve/identify/ModelResponse.h"
+
+namespace torve::identify {
+
+void MODEL_DERIVATIVE(IdentTables& t, FitWorkspace& ws, float* W, int j, float delta,
+                      double* change, SearchProgress& progress) {
+  float* series = t.ModelSeries.data();
+  std::fill(series + 1, series + 1 + t.PointsUsed, 0.0f);
+  const int ind = (j + PARAMS_PER_INPUT - 1) / PARAMS_PER_INPUT;
+  float* group = W + 1 + PARAMS_PER_INPUT * (ind - 1);
+
+  if ((j - 1) % PARAMS_PER_INPUT == 0) {
+    // The base table is the input's response at the unmoved parameters.
+    const float moved = W[j];
+    W[j] = moved - delta;
+    const int base = std::max(derivative_horizon(group, t.ResponseTime), MIN_MODEL_LENGTH);
+    fill_step_table(group, base, t.StepResponse.data());
+    W[j] = moved;
+  }
+
+  float* diff = ws.PerturbedResponse.data();
+  const int ns2 = derivative_horizon(group, t.ResponseTime);
+  fill_step_table(group, ns2, diff);
+  for (int k = 1; k <= STEP_TABLE_SIZE; ++k) diff[k] -= t.StepResponse[k];
+
+  convolve_moves(t, ind, diff, ns2, series);
+  for (int m = 1; m <= t.SegmentCount; ++m) {
+    if (!segment_used(t, m)) continue;
+    const int k0 = t.SegStart[m] + t.ResponseTime;
+    series[k0] = 0.0f;
+    for (int k = k0 + 1; k <= t.SegEnd[m]; ++k) series[k] = series[k - 1] + series[k];
+  }
+  for (int i = 1; i <= t.FitPointCount; ++i) change[i] = series[t.FitPoints[i]];
+  progress.derivative_done();
+}
+
+}  // namespace torve::identify

@@ -1,0 +1,60 @@
+#pragma once
+// The library's file services: the names of a controller's files, opening an input file with
+// retries (OPEN_WITH_RETRY), replacing an output file with retries, the note that an open failed,
+// the three-line header of the library's own files, and the event log of the readers (LOG_EVENT).
+//
+// Every file is named by its bare name inside the context's folder and found whatever the case of
+// its letters; a name holding a folder separator is refused.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "torve/library/ControllerCommon.h"
+#include "torve/library/LibraryContext.h"
+
+namespace torve::library {
+
+inline constexpr int kOpenTries = 15;
+inline constexpr std::chrono::milliseconds kOpenPause{100};
+inline constexpr int kLogRecordLength = 128;
+inline constexpr int kLogLastRecord = 500;
+
+// "<NAME>.<extension>": the controller name up to its first blank, a dot and the extension
+// ("tv1", "log", ...).
+std::string ControllerFileName(const Name8& ctrlName, std::string_view extension);
+
+// The three header lines of the library's files: the name in double quotes at 8 characters, the
+// date "yyyy/mm/dd" and the time "hh:mm:ss" with blanks in place of leading zeros, each in double
+// quotes.
+std::vector<std::string> LibraryHeaderLines(std::string_view name, const DateTime& when);
+
+// Reads the input file `fileName` as lines. A missing file gives nothing at once (an input file is
+// never created). A file that exists but cannot be read is tried 15 times in all, 0.1 s apart
+// (ctx.wait); after the last failure the note "ERROR - UNABLE TO OPEN FILE: " replaces
+// <NAME>.tv8 (named from ctrlName) and nothing is returned.
+std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ctx,
+                                                        const Name8& ctrlName,
+                                                        std::string_view fileName);
+
+// Replaces the file `fileName` by `bytes` (created when missing), with the same tries, waits and
+// note as OPEN_WITH_RETRY. A reader never sees a half-written file. Returns true when written.
+bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::string_view fileName,
+                    std::string_view bytes);
+
+// Writes the open-failure note into <NAME>.tv8: the library header with the current time and the
+// line "  ERROR - UNABLE TO OPEN FILE: " followed by the file name in 32 columns.
+void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
+                          std::string_view fileName);
+
+// Appends an entry to the ring of <NAME>.log: record 1 names the newest entry (2..500, the one
+// after 500 is 2; an unreadable or out-of-range record 1 counts as a log without entries); the
+// entry holds the current date and time, the 4-character source tag and the first 100 characters
+// of `lastRecord`, the file line the reader read last. Records are 128 characters, each followed
+// by CR LF. A log that cannot be written is left as it was.
+void LOG_EVENT(const LibraryContext& ctx, const Name8& ctrlName, std::string_view sourceTag,
+               std::string_view lastRecord);
+
+}  // namespace torve::library

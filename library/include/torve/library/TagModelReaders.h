@@ -1,0 +1,33 @@
+#pragma once
+// The readers of the tag file and of the model file with its step-response files. They fill the
+// counts, names, tag columns, step responses, trajectory points and move times of the data area.
+// File names are bare names inside ctx.folder; every finding writes one event-log entry where
+// said, tagged ".TV1" or ".TV2".
+
+#include <cstdint>
+#include <string_view>
+
+#include "torve/library/ControllerCommon.h"
+#include "torve/library/LibraryContext.h"
+
+namespace torve::library {
+
+// Reads <NAME>.tv1: the counts of line 4 (NP doubled, NM raised to 2), one record per tag (name,
+// description, seven flags, scale addend, multiplier, transform), the names per role, the analyzer
+// and ramp flags, and MV_ACTS_ON from the MvAsDv block. Status 0, or 1 when the file is missing,
+// a record cannot be read (logged), a multiplier is zero (logged, reading goes on), a count lies
+// outside the tables or differs from the names found, NM is above 10, or NP is not 4..30.
+std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
+                           std::string_view tagFile);
+
+// Reads <NAME>.tv2 and the step-response files <stepBase>0..3 (stepBase is "<NAME>.tw"): sets
+// STEPS_PER_MIN and MAXSS, clears and fills STEP_RESPONSES, then places the trajectory points and
+// move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the responses in force
+// and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880 steps or the interval
+// is not positive; 1 when a file is missing or a record cannot be read (logged).
+std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
+                             std::string_view modelFile, std::string_view workFile,
+                             std::string_view stepBase, std::int32_t mode,
+                             std::int32_t intervalSeconds);
+
+}  // namespace torve::library

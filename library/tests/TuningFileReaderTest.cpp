@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ControllerFolder.h"
+#include "torve/library/TagModelReaders.h"
+#include "torve/library/TuningFileReader.h"
+
+namespace torve::library {
+namespace {
+
+using testing::ControllerFolder;
+using testing::LineChange;
+using testing::NewArea;
+
+std::int32_t ReadTuning(ControllerFolder& folder, ControllerCommon& cc, int interval = 60) {
+  EXPECT_EQ(READ_TAG_FILE(folder.Context(), cc, "TEST.tv1"), 0);
+  EXPECT_EQ(READ_MODEL_FILE(folder.Context(), cc, "TEST.tv2", "TEST.tvk", "TEST.tw", -1, interval),
+            0);
+  return READ_TUNING_FILE(folder.Context(), cc, "TEST.tv3");
+}
+
+float Log10(float v) {
+  return static_cast<float>(std::log10(static_cast<long double>(v)));
+}
+
+TEST(ReadTuningFile, ReadsChecksAndConvertsTheFixture) {
+  ControllerFolder folder;
+  auto cc = NewArea();
+  ASSERT_EQ(ReadTuning(folder, *cc), 0);
+  for (int k = 1; k <= 15; ++k) {
+    EXPECT_EQ(cc->TRAJ_TIME(2 * k - 1), 4 * k);
+    EXPECT_EQ(cc->TRAJ_TIME(2 * k), 4 * k);
+    EXPECT_EQ(cc->TRAJ_PENALTY(2 * k), 100.0f);
+  }
+  // CV1 takes the logarithm (scale 1, addend 0); its validity limits stay in plant units.
+  EXPECT_EQ(cc->CV_HI(1), Log10(60.0f));
+  EXPECT_EQ(cc->CV_LO(1), Log10(40.0f));
+  EXPECT_EQ(cc->CV_HIHI(1), 6.0f);
+  EXPECT_EQ(cc->CV_LOLO(1), -5.0f);  // a zero limit takes the floor
+  EXPECT_EQ(cc->CV_VALID_LO(1), -1000000.0f);
+  // CV2: addend -0.5; its zero high penalty becomes 0.00001 beside a high-high penalty.
+  EXPECT_EQ(cc->CV_HI(2), 59.5f);
+  EXPECT_EQ(cc->CV_PEN_HI(2), 0.00001f);
+  EXPECT_EQ(cc->CV_CRITICAL(2), "YES ");
+  EXPECT_EQ(cc->CV_MAXDEV_HI(2), 5.0f);
+  // MV2: equal limits pulled apart, then scaled by 2 with the move size and rest value.
+  EXPECT_EQ(cc->MV_HI(2), (50.0f + 0.0001f) * 2.0f);
+  EXPECT_EQ(cc->MV_LO(2), (50.0f - 0.0001f) * 2.0f);
+  EXPECT_EQ(cc->MV_MOVE_SIZE(2), 4.0f);
+  EXPECT_EQ(cc->MV_REST_VALUE(2), 100.0f);
+  EXPECT_EQ(cc->MV_MOVE_COST(2), -1.5f);
+  EXPECT_EQ(cc->MV_ACTION(2), -1);
+  EXPECT_EQ(cc->MV_REST_POINT(2), "YES ");
+  EXPECT_EQ(cc->MV_VALID_HI(1), 200.0f);
+  EXPECT_EQ(cc->FF_VALID_HI(1), 1000000.0f);
+  EXPECT_EQ(cc->SOLN_PASS, 0);
+  EXPECT_EQ(cc->MOVE_SUP_TYPE, -1);
+  EXPECT_EQ(folder.LogEntries(), 0);
+}
+
+TEST(ReadTuningFile, TrajectoryTimesAtThirtySeconds) {
+  ControllerFolder folder;
+  for (int k = 1; k <= 15; ++k) folder.Apply({"tv3", 4 + k, std::to_string(k) + ",100"});
+  auto cc = NewArea();
+  ASSERT_EQ(ReadTuning(folder, *cc, 30), 0);
+  for (int k = 1; k <= 15; ++k) {
+    EXPECT_EQ(cc->TRAJ_TIME(2 * k - 1), 2 * k);
+    EXPECT_EQ(cc->TRAJ_TIME(2 * k), 2 * k);
+  }
+}
+
+TEST(ReadTuningFile, Statuses) {
+  struct Row {
+    const char* what;
+    std::vector<LineChange> changes;
+    std::int32_t status;
+    int logEntries;
+  };
+  const Row rows[] = {
+      {"targets 10 and 10.00005 pass",
+       {{"tv3", 23, "100,0,90,10,10,10.00005,5,5,0,1,0,5,5"}},
+       0,
+       0},
+      {"targets 10 and 10.001 fail", {{"tv3", 23, "100,0,90,10,10,10.001,5,5,0,1,0,5,5"}}, 1, 1},
+      {"maximum deviation -0.0 passes", {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,0,-0.0,5"}}, 0, 0},
+      {"maximum deviation -0.001 fails",
+       {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,0,-0.001,5"}},
+       1,
+       1},
+      {"two variables failing give two entries",
+       {{"tv3", 23, "100,0,90,10,60,40,5,5,0,1,-1,5,5"}, {"tv3", 25, "200,0,150,50,-5,1,0,0,1"}},
+       1,
+       2},
+      {"feedforward validity reversed", {{"tv3", 29, "-1,1"}}, 1, 1},
+      {"all move sizes 0",
+       {{"tv3", 25, "200,0,150,50,0,1,0,0,1"},
+        {"tv3", 27, "1000000,-1000000,50,50,0,0,-1.5,50,-1"}},
+       2,
+       0},
+      {"a failed check and no moves: the later status",
+       {{"tv3", 25, "200,0,150,50,0,-1,0,0,1"},
+        {"tv3", 27, "1000000,-1000000,50,50,0,0,-1.5,50,-1"}},
+       2,
+       1},
+      {"negative limit of a log CV",
+       {{"tv3", 21, "1000000,-1000000,1000000,0,60,-40,0,0,1,1,0,1000000,1000000"}},
+       3,
+       1},
+      {"garbled CV values",
+       {{"tv3", 21, "1000000,abc,1000000,0,60,40,0,0,1,1,0,1000000,1000000"}},
+       3,
+       1},
+      {"garbled trajectory", {{"tv3", 7, "x,100"}}, 3, 1},
+      {"cut after a name line", {{"tv3", 0, "", 25, 0}}, 3, 1},
+      {"cut inside the version line", {{"tv3", 0, "", 1, 5}}, 3, 1},
+      {"settings lines cut", {{"tv3", 0, "", 30, 0}}, 0, 0},
+      {"move suppression line unreadable", {{"tv3", 31, "'MOVE SUP TYPE = ',x"}}, 0, 0},
+  };
+  for (const Row& r : rows) {
+    ControllerFolder folder;
+    folder.Apply(r.changes);
+    auto cc = NewArea();
+    EXPECT_EQ(ReadTuning(folder, *cc), r.status) << r.what;
+    EXPECT_EQ(folder.LogEntries(), r.logEntries) << r.what;
+  }
+}
+
+TEST(ReadTuningFile, MissingSettingsKeepTheirDefaults) {
+  ControllerFolder folder;
+  folder.Apply({"tv3", 0, "", 30, 0});
+  auto cc = NewArea();
+  cc->SOLN_PASS = 7;
+  cc->MOVE_SUP_TYPE = 7;
+  ASSERT_EQ(ReadTuning(folder, *cc), 0);
+  EXPECT_EQ(cc->SOLN_PASS, 1);
+  EXPECT_EQ(cc->MOVE_SUP_TYPE, -1);
+}
+
+TEST(ReadTuningFile, MissingFileGivesStatus3) {
+  ControllerFolder folder;
+  folder.Remove("tv3");
+  auto cc = NewArea();
+  EXPECT_EQ(ReadTuning(folder, *cc), 3);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("tv3")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "TEST.tv3"));
+}
+
+}  // namespace
+}  // namespace torve::library

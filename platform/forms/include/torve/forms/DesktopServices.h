@@ -1,0 +1,97 @@
+#pragma once
+// The desktop implementations of the services, owned together and installed for the life of a
+// windowed program:
+//
+//   int main(int argc, char** argv) {
+//     torve::forms::DesktopServices desktop(argc, argv);
+//     ... show the first form ...
+//     return desktop.Run();
+//   }
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "torve/forms/Services.h"
+
+class QApplication;
+class QPrinter;
+
+namespace torve::forms {
+
+class QtClock;
+class QtDialogs;
+class SysLauncher;
+class SysInstanceLocks;
+
+// Prints forms on a QPrinter: the printer chosen in the set-up dialog, or a PDF file.
+class QtPrinting : public Printing {
+ public:
+  explicit QtPrinting(QPrinter& printer) : printer_(printer) {}
+  void PrintForm(const Form& form) override;
+
+ private:
+  QPrinter& printer_;
+};
+
+// Prints every form into one PDF file instead of on a printer.
+void PrintToPdf(QPrinter& printer, const std::filesystem::path& file);
+
+class QtClipboard : public Clipboard {
+ public:
+  void Clear() override;
+  void SetText(const std::string& text) override;
+  std::string Text() const override;
+  void SetImage(const QImage& image) override;
+};
+
+// Sounds are played with the desktop's wave player when one is installed (started through the
+// launcher, never a shell); help topics are recorded in the program's log stream, as the desktop
+// has no viewer for the original help files.
+class DesktopMedia : public Media {
+ public:
+  explicit DesktopMedia(const Services& services) : services_(services) {}
+  void PlaySound(const std::filesystem::path& waveFile) override;
+  void ShowHelp(const std::filesystem::path& helpFile, int topic) override;
+
+ private:
+  const Services& services_;
+};
+
+// Runs a modal form in a nested event loop until it is hidden or unloaded.
+class QtModalRunner : public ModalRunner {
+ public:
+  void RunModal(Form& form) override;
+};
+
+// Ends the program: unloads every form and leaves the event loop with the exit code.
+class QtProgram : public Program {
+ public:
+  void End(int exitCode) override;
+};
+
+class DesktopServices {
+ public:
+  DesktopServices(int& argc, char** argv);
+  ~DesktopServices();
+  // Runs the event loop until the program ends; returns its exit code.
+  int Run();
+  const Services& Installed() const { return services_; }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QtClock> clock_;
+  std::unique_ptr<QtDialogs> dialogs_;
+  std::unique_ptr<QtPrinting> printing_;
+  std::unique_ptr<DesktopMedia> media_;
+  std::unique_ptr<QtClipboard> clipboard_;
+  std::unique_ptr<SysLauncher> launcher_;
+  std::unique_ptr<SysInstanceLocks> instances_;
+  std::unique_ptr<QtModalRunner> modal_;
+  std::unique_ptr<QtProgram> program_;
+  Services services_;
+  std::unique_ptr<ScopedServices> scope_;
+};
+
+}  // namespace torve::forms

@@ -1,0 +1,125 @@
+#pragma once
+// A grid with the behaviour of the original flex grid: Rows x Cols text cells, of which the first
+// FixedRows rows and FixedCols columns are fixed headings; a current cell (Row, Col) that is
+// never a fixed cell; the cell under the mouse (MouseRow, MouseCol) apart from it; per-cell fore
+// and back colour and alignment; column widths and row heights in twips.
+//
+// Moving the current cell, by the user or by setting Row or Col from code, fires LeaveCell on the
+// old cell and then EnterCell on the new one. The Cell... properties act on the current cell, as
+// the original's did; the ...At accessors read or style a cell by its address.
+
+#include <memory>
+#include <string>
+
+#include "torve/forms/Control.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/Label.h"
+
+class QTableView;
+
+namespace torve::forms {
+
+class GridModel;
+
+class Grid : public Control {
+ public:
+  Grid(Container& container, std::string name, int index = -1);
+  ~Grid() override;
+
+  int Rows() const;
+  void SetRows(int rows);
+  int Cols() const;
+  void SetCols(int cols);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int rows);
+  int FixedCols() const { return fixedCols_; }
+  void SetFixedCols(int cols);
+
+  // Cells by address; an address outside the grid throws std::out_of_range naming it.
+  std::string TextMatrix(int row, int col) const;
+  void SetTextMatrix(int row, int col, const std::string& text);
+  // The current cell's text.
+  std::string Text() const { return TextMatrix(row_, col_); }
+  void SetText(const std::string& text) { SetTextMatrix(row_, col_, text); }
+
+  int Row() const { return row_; }
+  void SetRow(int row);
+  int Col() const { return col_; }
+  void SetCol(int col);
+  int MouseRow() const { return mouseRow_; }
+  int MouseCol() const { return mouseCol_; }
+
+  Color CellForeColor() const { return ForeColorAt(row_, col_); }
+  void SetCellForeColor(Color color) { SetForeColorAt(row_, col_, color); }
+  Color CellBackColor() const { return BackColorAt(row_, col_); }
+  void SetCellBackColor(Color color) { SetBackColorAt(row_, col_, color); }
+  Alignment CellAlignment() const { return AlignmentAt(row_, col_); }
+  void SetCellAlignment(Alignment alignment) { SetAlignmentAt(row_, col_, alignment); }
+  Color ForeColorAt(int row, int col) const;
+  void SetForeColorAt(int row, int col, Color color);
+  Color BackColorAt(int row, int col) const;
+  void SetBackColorAt(int row, int col, Color color);
+  Alignment AlignmentAt(int row, int col) const;
+  void SetAlignmentAt(int row, int col, Alignment alignment);
+  // The alignment of every cell of a column that has none of its own.
+  void SetColAlignment(int col, Alignment alignment);
+
+  double ColWidth(int col) const;
+  void SetColWidth(int col, double twips);
+  double RowHeight(int row) const;
+  void SetRowHeight(int row, double twips);
+  // Place and size of the current cell in twips, relative to the grid's top left corner.
+  double CellLeft() const;
+  double CellTop() const;
+  double CellWidth() const;
+  double CellHeight() const;
+  // Whether the user may drag column borders.
+  void SetAllowUserResizing(bool allow);
+
+  // With Redraw off the grid does not repaint until it is turned on again.
+  bool Redraw() const { return redraw_; }
+  void SetRedraw(bool redraw);
+  // Empties every cell's text.
+  void Clear();
+
+  // The whole grid as text, fixed cells included: cells of a row joined by tabs, rows joined by
+  // a carriage return, nothing after the last row.
+  std::string AllText() const;
+  // Replaces the clipboard's content with AllText.
+  void CopyToClipboard() const;
+
+  // What a click of the user on a cell does: the cell becomes the mouse cell, MouseDown fires,
+  // a left click on a cell that is not fixed takes the focus and makes it the current cell
+  // (LeaveCell, EnterCell), then MouseUp and, for the left button, Click.
+  void ClickCell(int row, int col, int button = mouse::Left);
+  // A double click on a cell: a click, then DblClick.
+  void DblClickCell(int row, int col);
+  bool CanFocus() const override { return true; }
+
+  Event<> OnEnterCell;
+  Event<> OnLeaveCell;
+
+ protected:
+  bool WidgetHandlesKeys() const override { return false; }
+  // Arrow keys move the current cell within the cells that are not fixed.
+  void DefaultKeyDown(int keyCode, int shiftState) override;
+  void HandleMouse(MouseAction action, int button, int shiftState, int pixelX,
+                   int pixelY) override;
+
+ private:
+  void CheckCell(int row, int col) const;
+  void MoveTo(int row, int col);
+  void ShowCurrent();
+
+  QTableView* view_;
+  std::unique_ptr<GridModel> model_;
+  int fixedRows_ = 1;
+  int fixedCols_ = 1;
+  int row_ = 1;
+  int col_ = 1;
+  int mouseRow_ = 0;
+  int mouseCol_ = 0;
+  bool redraw_ = true;
+};
+
+}  // namespace torve::forms

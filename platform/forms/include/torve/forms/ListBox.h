@@ -1,0 +1,48 @@
+#pragma once
+// A list box: plain, sorted (entries kept in case-insensitive order), or with a check box per
+// entry. ListIndex is the current entry (-1 none); setting it fires Click. In a check list,
+// Selected(i) is entry i's tick, and ticking or unticking fires ItemCheck(i), from code too.
+
+#include <vector>
+
+#include "torve/forms/Control.h"
+
+class QListWidget;
+
+namespace torve::forms {
+
+enum class ListStyle { Plain, Sorted, CheckBoxes };
+
+class ListBox : public Control {
+ public:
+  ListBox(Container& container, std::string name, int index = -1,
+          ListStyle style = ListStyle::Plain);
+
+  // Adds an entry at `position` (-1: at the end, or in order in a sorted list).
+  void AddItem(const std::string& text, int position = -1);
+  void RemoveItem(int position);
+  void Clear();
+  int ListCount() const;
+  std::string List(int position) const;
+  void SetList(int position, const std::string& text);
+  int ListIndex() const { return listIndex_; }
+  void SetListIndex(int position);
+  // The current entry's text, empty when there is none.
+  std::string Text() const;
+  bool Selected(int position) const;
+  void SetSelected(int position, bool selected);
+  bool CanFocus() const override { return true; }
+  // A click of the user on entry `position` (a check list also toggles its tick).
+  void ClickEntry(int position);
+
+  Event<int> OnItemCheck;
+
+ private:
+  void CheckPosition(int position) const;
+  QListWidget* list_;
+  ListStyle style_;
+  int listIndex_ = -1;
+  bool updating_ = false;
+};
+
+}  // namespace torve::forms

@@ -1,0 +1,136 @@
+#pragma once
+// The services that forms and screens reach outside themselves for: modal dialogs, time,
+// printing, sounds and help, starting programs, single-instance claims, the clipboard, modal
+// forms and ending the program. A program installs the desktop implementations once at start; a
+// test installs doubles (forms/testing) for its own lifetime.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "torve/ui/Clock.h"
+#include "torve/ui/Dialogs.h"
+
+class QImage;
+
+namespace torve::forms {
+
+class Form;
+
+// Prints images of forms.
+class Printing {
+ public:
+  virtual ~Printing() = default;
+  // Prints the form as it looks now, scaled to fit one page, once.
+  virtual void PrintForm(const Form& form) = 0;
+};
+
+// Short sounds and help topics.
+class Media {
+ public:
+  virtual ~Media() = default;
+  // Plays a wave file without waiting for it to end; a missing file plays nothing.
+  virtual void PlaySound(const std::filesystem::path& waveFile) = 0;
+  // Opens `helpFile` at topic number `topic`.
+  virtual void ShowHelp(const std::filesystem::path& helpFile, int topic) = 0;
+};
+
+enum class WindowStyle { Normal, Minimized, Maximized, Hidden };
+
+// Starts programs from an argument list; never through a shell.
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts argv[0] with the arguments argv[1..] in `folder` (empty: the current folder) and
+  // returns at once. Throws std::runtime_error naming the program when it cannot be started.
+  virtual void Start(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                     WindowStyle style) = 0;
+  // Starts the program like Start and returns its exit status once it has ended.
+  virtual int StartAndWait(const std::vector<std::string>& argv,
+                           const std::filesystem::path& folder, WindowStyle style) = 0;
+};
+
+// Running instances of the system's programs, known by their instance title ("TORVE",
+// "TORVEON - NAME"). One process at a time holds a title.
+class InstanceLocks {
+ public:
+  // Held while this process runs under a title; released when destroyed.
+  class Claim {
+   public:
+    virtual ~Claim() = default;
+  };
+
+  virtual ~InstanceLocks() = default;
+  // Claims `title` for this process; nullptr when another holder has it.
+  virtual std::unique_ptr<Claim> TryClaim(const std::string& title) = 0;
+  // True when some process (this one included) holds `title`.
+  virtual bool IsRunning(const std::string& title) const = 0;
+};
+
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual void Clear() = 0;
+  virtual void SetText(const std::string& text) = 0;
+  virtual std::string Text() const = 0;
+  virtual void SetImage(const QImage& image) = 0;
+};
+
+// Runs a form shown modally: returns once the form has been hidden or unloaded.
+class ModalRunner {
+ public:
+  virtual ~ModalRunner() = default;
+  virtual void RunModal(Form& form) = 0;
+};
+
+// The end of the program.
+class Program {
+ public:
+  virtual ~Program() = default;
+  // Unloads every form and ends the program with `exitCode` once control returns to the event
+  // loop. Callers return from their handler right after.
+  virtual void End(int exitCode) = 0;
+};
+
+// The installed services. Each accessor throws std::logic_error naming the service when none is
+// installed.
+struct Services {
+  ui::Dialogs* dialogs = nullptr;
+  ui::Clock* clock = nullptr;
+  forms::Printing* printing = nullptr;
+  forms::Media* media = nullptr;
+  forms::Launcher* launcher = nullptr;
+  forms::InstanceLocks* instances = nullptr;
+  forms::Clipboard* clipboard = nullptr;
+  forms::ModalRunner* modal = nullptr;
+  forms::Program* program = nullptr;
+
+  ui::Dialogs& Dialogs() const;
+  ui::Clock& Clock() const;
+  forms::Printing& Printing() const;
+  forms::Media& Media() const;
+  forms::Launcher& Launcher() const;
+  forms::InstanceLocks& Instances() const;
+  forms::Clipboard& Clipboard() const;
+  forms::ModalRunner& Modal() const;
+  forms::Program& Program() const;
+};
+
+// The services installed now.
+const Services& Env();
+
+// Installs services for its own lifetime and puts back the previous ones when destroyed.
+class ScopedServices {
+ public:
+  explicit ScopedServices(const Services& services);
+  ~ScopedServices();
+  ScopedServices(const ScopedServices&) = delete;
+  ScopedServices& operator=(const ScopedServices&) = delete;
+
+ private:
+  Services previous_;
+};
+
+}  // namespace torve::forms

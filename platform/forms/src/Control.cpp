@@ -1,0 +1,150 @@
+#include "torve/forms/Control.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+
+#include "Widgets.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Keys.h"
+
+namespace torve::forms {
+
+Control::Control(Container& container, std::string name, int index, QWidget* widget)
+    : container_(container),
+      form_(container.OwnerForm()),
+      name_(std::move(name)),
+      index_(index),
+      widget_(widget) {
+  widget_->setParent(container.ClientWidget());
+  WatchWidget(*this, widget_);
+  widget_->show();
+  events_.Add("Click", OnClick);
+  events_.Add("DblClick", OnDblClick);
+  events_.Add("GotFocus", OnGotFocus);
+  events_.Add("LostFocus", OnLostFocus);
+  events_.Add("KeyDown", OnKeyDown);
+  events_.Add("KeyPress", OnKeyPress);
+  events_.Add("MouseDown", OnMouseDown);
+  events_.Add("MouseUp", OnMouseUp);
+  if (index_ < 0) form_.RegisterNamed(name_, &events_, nullptr);
+  form_.AddControl(*this);
+}
+
+Control::~Control() {
+  form_.RemoveControl(*this);
+  if (index_ < 0) form_.UnregisterNamed(name_);
+  delete widget_;
+}
+
+void Control::Move(double left, double top, double width, double height) {
+  left_ = left;
+  top_ = top;
+  width_ = width < 0 ? 0 : width;
+  height_ = height < 0 ? 0 : height;
+  widget_->setGeometry(ToPixels(left_), ToPixels(top_), ToPixels(width_), ToPixels(height_));
+}
+
+bool Control::Visible() const { return !widget_->isHidden(); }
+
+void Control::SetVisible(bool visible) {
+  if (!visible && HasFocus()) form_.FocusLeaves(*this);
+  widget_->setVisible(visible);
+}
+
+bool Control::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+
+void Control::SetEnabled(bool enabled) {
+  if (!enabled && HasFocus()) form_.FocusLeaves(*this);
+  widget_->setEnabled(enabled);
+}
+
+bool Control::IsReachable() const {
+  return form_.IsLoaded() && widget_->isEnabled() && widget_->isVisibleTo(&form_.Window());
+}
+
+void Control::SetBackColor(Color color) {
+  backColor_ = color;
+  ApplyColors();
+}
+
+void Control::SetForeColor(Color color) {
+  foreColor_ = color;
+  ApplyColors();
+}
+
+void Control::ApplyColors() {
+  QPalette palette = widget_->palette();
+  palette.setColor(QPalette::Window, ToQColor(backColor_));
+  palette.setColor(QPalette::Base, ToQColor(backColor_));
+  palette.setColor(QPalette::Button, ToQColor(backColor_));
+  palette.setColor(QPalette::WindowText, ToQColor(foreColor_));
+  palette.setColor(QPalette::Text, ToQColor(foreColor_));
+  palette.setColor(QPalette::ButtonText, ToQColor(foreColor_));
+  widget_->setPalette(palette);
+  widget_->setAutoFillBackground(true);
+}
+
+void Control::SetFont(const std::string& family, double pointSize, bool bold) {
+  QFont font(QString::fromStdString(family));
+  font.setPointSizeF(pointSize);
+  font.setBold(bold);
+  widget_->setFont(font);
+}
+
+void Control::SetFocus() {
+  if (!CanFocus() || !IsReachable()) return;
+  form_.MoveFocus(this);
+}
+
+bool Control::HasFocus() const { return form_.ActiveControl() == this; }
+
+void Control::PressKey(int keyCode, int shiftState) {
+  if (!IsReachable()) return;
+  QPointer<QWidget> alive(widget_);
+  int code = keyCode;
+  OnKeyDown.Fire(code, shiftState);
+  if (code != 0) DefaultKeyDown(code, shiftState);
+  // Keys that produce a character of their own also raise KeyPress.
+  if (keyCode == key::Return || keyCode == key::Escape || keyCode == key::Back) {
+    int charCode = keyCode;
+    OnKeyPress.Fire(charCode);
+    if (charCode != 0) DefaultKeyPress(charCode);
+  }
+}
+
+void Control::TypeChar(char c) {
+  if (!IsReachable()) return;
+  int code = KeyCodeOf(c);
+  OnKeyDown.Fire(code, shift::None);
+  int charCode = static_cast<unsigned char>(c);
+  OnKeyPress.Fire(charCode);
+  if (charCode != 0) DefaultKeyPress(charCode);
+}
+
+void Control::ClickByUser() {
+  if (!IsReachable()) return;
+  SetFocus();
+  OnClick.Fire();
+}
+
+void Control::HandleMouse(MouseAction action, int button, int shiftState, int pixelX,
+                          int pixelY) {
+  const float x = static_cast<float>(pixelX * kTwipsPerPixel);
+  const float y = static_cast<float>(pixelY * kTwipsPerPixel);
+  switch (action) {
+    case MouseAction::Press:
+      OnMouseDown.Fire(button, shiftState, x, y);
+      break;
+    case MouseAction::Release:
+      OnMouseUp.Fire(button, shiftState, x, y);
+      if (button == mouse::Left && ClickOnRelease()) OnClick.Fire();
+      break;
+    case MouseAction::DoubleClick:
+      OnDblClick.Fire();
+      break;
+  }
+}
+
+}  // namespace torve::forms

@@ -1,0 +1,112 @@
+#include "torve/forms/DesktopServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <iostream>
+
+#include "torve/forms/Form.h"
+#include "torve/forms/QtClock.h"
+#include "torve/forms/QtDialogs.h"
+#include "torve/forms/SysServices.h"
+#include "torve/sys/InstanceLock.h"
+
+namespace torve::forms {
+
+void QtPrinting::PrintForm(const Form& form) {
+  const QImage image = form.Grab();
+  QPainter painter;
+  if (!painter.begin(&printer_)) throw std::runtime_error("the printer cannot be opened");
+  const QRect page = painter.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRect(QPoint(0, 0), size), image);
+  painter.end();
+}
+
+void PrintToPdf(QPrinter& printer, const std::filesystem::path& file) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(file.string()));
+}
+
+void QtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+
+void QtClipboard::SetText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::string QtClipboard::Text() const {
+  return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void QtClipboard::SetImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+
+void DesktopMedia::PlaySound(const std::filesystem::path& waveFile) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(waveFile, error)) return;
+  const QString player = QStandardPaths::findExecutable("aplay");
+  if (player.isEmpty() || services_.launcher == nullptr) return;
+  try {
+    services_.launcher->Start({player.toStdString(), "-q", waveFile.string()}, {},
+                              WindowStyle::Hidden);
+  } catch (const std::exception&) {
+    // A sound that cannot be played is not worth stopping for.
+  }
+}
+
+void DesktopMedia::ShowHelp(const std::filesystem::path& helpFile, int topic) {
+  std::clog << "help: " << helpFile.string() << " topic " << topic << '\n';
+}
+
+void QtModalRunner::RunModal(Form& form) {
+  QEventLoop loop;
+  QTimer poll;
+  // Hidden or unloaded: the modal show is over.
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!form.Visible() || !form.IsLoaded()) loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
+}
+
+void QtProgram::End(int exitCode) {
+  for (Form* form : LoadedForms()) form->Dismiss();
+  QCoreApplication::exit(exitCode);
+}
+
+DesktopServices::DesktopServices(int& argc, char** argv)
+    : app_(std::make_unique<QApplication>(argc, argv)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      clock_(std::make_unique<QtClock>()),
+      dialogs_(std::make_unique<QtDialogs>(*printer_)),
+      printing_(std::make_unique<QtPrinting>(*printer_)),
+      media_(std::make_unique<DesktopMedia>(services_)),
+      clipboard_(std::make_unique<QtClipboard>()),
+      launcher_(std::make_unique<SysLauncher>()),
+      instances_(std::make_unique<SysInstanceLocks>(sys::DefaultLockFolder())),
+      modal_(std::make_unique<QtModalRunner>()),
+      program_(std::make_unique<QtProgram>()) {
+  services_.dialogs = dialogs_.get();
+  services_.clock = clock_.get();
+  services_.printing = printing_.get();
+  services_.media = media_.get();
+  services_.launcher = launcher_.get();
+  services_.instances = instances_.get();
+  services_.clipboard = clipboard_.get();
+  services_.modal = modal_.get();
+  services_.program = program_.get();
+  scope_ = std::make_unique<ScopedServices>(services_);
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+DesktopServices::~DesktopServices() = default;
+
+int DesktopServices::Run() { return QApplication::exec(); }
+
+}  // namespace torve::forms

@@ -1,0 +1,308 @@
+#include "torve/forms/Form.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <stdexcept>
+
+#include "Widgets.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/Services.h"
+#include "torve/forms/Timer.h"
+
+namespace torve::forms {
+namespace {
+
+std::vector<Form*>& AllForms() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
+double ToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+}  // namespace
+
+void ControlArrayBase::AddBinder(Binder binder) {
+  ForEachElement(binder);
+  binders_.push_back(std::move(binder));
+}
+
+void ControlArrayBase::ApplyBinders(EventTable& events, int index) const {
+  for (const Binder& binder : binders_) binder(events, index);
+}
+
+void RegisterArray(Container& container, const std::string& name, ControlArrayBase& array) {
+  container.OwnerForm().RegisterNamed(name, nullptr, &array);
+}
+
+void UnregisterArray(Container& container, const std::string& name) {
+  container.OwnerForm().UnregisterNamed(name);
+}
+
+Form::Form(std::string name)
+    : name_(std::move(name)), window_(std::make_unique<FormWindow>(*this)) {
+  auto* client = new SurfaceWidget;
+  window_->setCentralWidget(client);
+  canvas_ = std::make_unique<Canvas>(*client);
+  client->SetCanvas(canvas_.get());
+  window_->setWindowTitle(QString::fromStdString(name_));
+  SetBackColor(backColor_);
+  formEvents_.Add("Load", OnLoad);
+  formEvents_.Add("QueryUnload", OnQueryUnload);
+  formEvents_.Add("Unload", OnUnload);
+  formEvents_.Add("Resize", OnResize);
+  formEvents_.Add("Activate", OnActivate);
+  RegisterNamed("Form", &formEvents_, nullptr);
+  AllForms().push_back(this);
+}
+
+Form::~Form() {
+  auto& all = AllForms();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  focused_ = nullptr;
+  // The controls (members of the screen) are gone by now; the window goes with its children.
+}
+
+std::string Form::Caption() const { return window_->windowTitle().toStdString(); }
+
+void Form::SetCaption(const std::string& caption) {
+  window_->setWindowTitle(QString::fromStdString(caption));
+}
+
+double Form::Left() const { return ToTwips(window_->x()); }
+double Form::Top() const { return ToTwips(window_->y()); }
+double Form::Width() const { return ToTwips(window_->width()); }
+double Form::Height() const { return ToTwips(window_->height()); }
+
+void Form::Move(double left, double top, double width, double height) {
+  window_->move(ToPixels(left), ToPixels(top));
+  window_->resize(std::max(1, ToPixels(width)), std::max(1, ToPixels(height)));
+}
+
+double Form::ScaleWidth() const { return Width(); }
+
+double Form::ScaleHeight() const {
+  QMenuBar* bar = window_->menuBar();
+  const bool hasMenus = std::any_of(menus_.begin(), menus_.end(),
+                                    [](const Menu* m) { return m->IsOnMenuBar(); });
+  const int barHeight = hasMenus ? bar->sizeHint().height() : 0;
+  return ToTwips(std::max(0, window_->height() - barHeight));
+}
+
+WindowState Form::State() const {
+  if (window_->isMinimized()) return WindowState::Minimized;
+  if (window_->isMaximized()) return WindowState::Maximized;
+  return WindowState::Normal;
+}
+
+void Form::SetState(WindowState state) {
+  switch (state) {
+    case WindowState::Normal:
+      window_->setWindowState(Qt::WindowNoState);
+      break;
+    case WindowState::Minimized:
+      window_->setWindowState(Qt::WindowMinimized);
+      break;
+    case WindowState::Maximized:
+      window_->setWindowState(Qt::WindowMaximized);
+      break;
+  }
+}
+
+void Form::SetBackColor(Color color) {
+  backColor_ = color;
+  QPalette palette = window_->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  window_->centralWidget()->setPalette(palette);
+  window_->centralWidget()->setAutoFillBackground(true);
+}
+
+void Form::SendHelpKey(const std::string& helpFile) {
+  Env().Media().ShowHelp(helpFile, HelpContextID);
+}
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  for (Timer* timer : timers_) timer->FormLoaded();
+  OnLoad.Fire();
+}
+
+void Form::Show(Modality modality) {
+  Load();
+  if (!loaded_) return;  // the Load handler unloaded the form again
+  if (modality == Modality::Modal) {
+    window_->setWindowModality(Qt::ApplicationModal);
+    window_->show();
+    OnActivate.Fire();
+    Env().Modal().RunModal(*this);
+    window_->setWindowModality(Qt::NonModal);
+    return;
+  }
+  window_->show();
+  OnActivate.Fire();
+}
+
+void Form::Hide() { window_->hide(); }
+
+bool Form::Visible() const { return window_->isVisible(); }
+
+bool Form::Unload(int mode) {
+  if (!loaded_) return true;
+  int cancel = 0;
+  OnQueryUnload.Fire(cancel, mode);
+  if (cancel != 0) return false;
+  OnUnload.Fire(cancel);
+  if (cancel != 0) return false;
+  if (focused_ != nullptr) FocusLeaves(*focused_);
+  Dismiss();
+  return true;
+}
+
+void Form::Dismiss() {
+  focused_ = nullptr;
+  for (Timer* timer : timers_) timer->FormUnloaded();
+  loaded_ = false;
+  window_->hide();
+}
+
+void Form::PopupMenu(Menu& menu) {
+  lastPopup_ = &menu;
+  menu.PopUp();
+}
+
+QImage Form::Grab() const {
+  for (Control* control : controls_) control->Refresh();
+  window_->ensurePolished();
+  if (QLayout* layout = window_->layout()) layout->activate();
+  return window_->grab().toImage();
+}
+
+QMainWindow& Form::Window() const { return *window_; }
+
+QWidget* Form::ClientWidget() { return window_->centralWidget(); }
+
+QMenuBar* Form::MenuBarWidget() { return window_->menuBar(); }
+
+void Form::RegisterNamed(const std::string& name, EventTable* events, ControlArrayBase* array) {
+  UnregisterNamed(name);
+  named_.emplace_back(name, Named{events, array});
+}
+
+void Form::UnregisterNamed(const std::string& name) {
+  named_.erase(std::remove_if(named_.begin(), named_.end(),
+                              [&](const auto& entry) { return entry.first == name; }),
+               named_.end());
+}
+
+const Form::Named& Form::FindNamed(const std::string& target) const {
+  for (const auto& [name, named] : named_) {
+    if (name == target) return named;
+  }
+  throw std::logic_error("form " + name_ + " has no control, menu or timer named " + target);
+}
+
+EventBase& Form::FindEvent(EventTable& events, const std::string& target,
+                           const std::string& event) const {
+  EventBase* found = events.Find(event);
+  if (found == nullptr) {
+    throw std::logic_error("control " + target + " of form " + name_ + " has no event " + event);
+  }
+  return *found;
+}
+
+void Form::MismatchedHandler(const std::string& target, const std::string& event) const {
+  throw std::logic_error("handler " + target + "_" + event + " of form " + name_ +
+                         " does not take the arguments of the event");
+}
+
+void Form::AddControl(Control& control) { controls_.push_back(&control); }
+
+void Form::RemoveControl(Control& control) {
+  if (focused_ == &control) focused_ = nullptr;
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
+}
+
+void Form::AddTimer(Timer& timer) { timers_.push_back(&timer); }
+
+void Form::RemoveTimer(Timer& timer) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), &timer), timers_.end());
+}
+
+void Form::AddMenu(Menu& menu) { menus_.push_back(&menu); }
+
+void Form::RemoveMenu(Menu& menu) {
+  if (lastPopup_ == &menu) lastPopup_ = nullptr;
+  menus_.erase(std::remove(menus_.begin(), menus_.end(), &menu), menus_.end());
+}
+
+void Form::MoveFocus(Control* target) {
+  if (focused_ == target) return;
+  Control* previous = focused_;
+  focused_ = nullptr;
+  if (previous != nullptr) {
+    previous->OnLostFocus.Fire();
+    // A LostFocus handler that moved the focus itself has the last word.
+    if (focused_ != nullptr) return;
+  }
+  focused_ = target;
+  if (target == nullptr) return;
+  target->Widget()->setFocus(Qt::OtherFocusReason);
+  target->OnGotFocus.Fire();
+}
+
+void Form::FocusLeaves(Control& control) {
+  if (focused_ != &control) return;
+  focused_ = nullptr;
+  control.OnLostFocus.Fire();
+}
+
+std::vector<Form*> LoadedForms() {
+  std::vector<Form*> loaded;
+  for (Form* form : AllForms()) {
+    if (form->IsLoaded()) loaded.push_back(form);
+  }
+  return loaded;
+}
+
+Form* FindLoadedForm(const std::string& caption) {
+  for (Form* form : AllForms()) {
+    if (form->IsLoaded() && form->Caption() == caption) return form;
+  }
+  return nullptr;
+}
+
+namespace {
+bool hourglass = false;
+}
+
+void SetHourglass(bool on) {
+  if (on == hourglass) return;
+  hourglass = on;
+  if (on) {
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+bool IsHourglass() { return hourglass; }
+
+ScreenArea ScreenSize() {
+  const QRect r = QGuiApplication::primaryScreen()->geometry();
+  return {ToTwips(r.x()), ToTwips(r.y()), ToTwips(r.width()), ToTwips(r.height())};
+}
+
+ScreenArea WorkArea() {
+  const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
+  return {ToTwips(r.x()), ToTwips(r.y()), ToTwips(r.width()), ToTwips(r.height())};
+}
+
+}  // namespace torve::forms

@@ -1,0 +1,301 @@
+// List-like controls: list box, folder picker and file list.
+#include <QListWidget>
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "torve/forms/FileList.h"
+#include "torve/forms/FolderPicker.h"
+#include "torve/forms/ListBox.h"
+
+namespace torve::forms {
+namespace fs = std::filesystem;
+namespace {
+
+QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool WildcardMatch(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') {
+    return WildcardMatch(pattern + 1, name) || (*name != '\0' && WildcardMatch(pattern, name + 1));
+  }
+  if (*name == '\0') return false;
+  return (*pattern == '?' || *pattern == *name) && WildcardMatch(pattern + 1, name + 1);
+}
+
+void FillList(QListWidget* list, const std::vector<std::string>& entries) {
+  list->clear();
+  for (const std::string& entry : entries) list->addItem(ToQ(entry));
+}
+
+}  // namespace
+
+bool MatchesPattern(const std::string& name, const std::string& patterns) {
+  const std::string lowerName = Lower(name);
+  std::size_t start = 0;
+  while (start <= patterns.size()) {
+    std::size_t end = patterns.find(';', start);
+    if (end == std::string::npos) end = patterns.size();
+    std::string pattern = Lower(patterns.substr(start, end - start));
+    // "*.*" means every file, with or without an extension.
+    if (pattern == "*.*") pattern = "*";
+    if (!pattern.empty() && WildcardMatch(pattern.c_str(), lowerName.c_str())) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// ListBox
+
+ListBox::ListBox(Container& container, std::string name, int index, ListStyle style)
+    : Control(container, std::move(name), index, new QListWidget),
+      list_(static_cast<QListWidget*>(Widget())),
+      style_(style) {
+  Events().Add("ItemCheck", OnItemCheck);
+  SetBackColor(colors::White);
+  QObject::connect(list_, &QListWidget::currentRowChanged, [this](int row) {
+    if (updating_ || row == listIndex_) return;
+    listIndex_ = row;
+    OnClick.Fire();
+  });
+  QObject::connect(list_, &QListWidget::itemChanged, [this](QListWidgetItem* item) {
+    if (!updating_) OnItemCheck.Fire(list_->row(item));
+  });
+  QObject::connect(list_, &QListWidget::itemDoubleClicked,
+                   [this](QListWidgetItem*) { OnDblClick.Fire(); });
+}
+
+void ListBox::CheckPosition(int position) const {
+  if (position < 0 || position >= ListCount()) {
+    throw std::out_of_range("list " + Name() + " has no entry " + std::to_string(position));
+  }
+}
+
+void ListBox::AddItem(const std::string& text, int position) {
+  if (position < -1 || position > ListCount()) {
+    throw std::out_of_range("list " + Name() + " cannot insert at " + std::to_string(position));
+  }
+  if (position == -1) {
+    position = ListCount();
+    if (style_ == ListStyle::Sorted) {
+      const std::string key = Lower(text);
+      position = 0;
+      while (position < ListCount() && Lower(List(position)) <= key) ++position;
+    }
+  }
+  updating_ = true;
+  auto* item = new QListWidgetItem(ToQ(text));
+  if (style_ == ListStyle::CheckBoxes) {
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  list_->insertItem(position, item);
+  if (listIndex_ >= position) ++listIndex_;
+  list_->setCurrentRow(listIndex_);
+  updating_ = false;
+}
+
+void ListBox::RemoveItem(int position) {
+  CheckPosition(position);
+  updating_ = true;
+  delete list_->takeItem(position);
+  if (listIndex_ == position) {
+    listIndex_ = -1;
+  } else if (listIndex_ > position) {
+    --listIndex_;
+  }
+  list_->setCurrentRow(listIndex_);
+  updating_ = false;
+}
+
+void ListBox::Clear() {
+  updating_ = true;
+  list_->clear();
+  listIndex_ = -1;
+  updating_ = false;
+}
+
+int ListBox::ListCount() const { return list_->count(); }
+
+std::string ListBox::List(int position) const {
+  CheckPosition(position);
+  return list_->item(position)->text().toStdString();
+}
+
+void ListBox::SetList(int position, const std::string& text) {
+  CheckPosition(position);
+  updating_ = true;
+  list_->item(position)->setText(ToQ(text));
+  updating_ = false;
+}
+
+void ListBox::SetListIndex(int position) {
+  if (position != -1) CheckPosition(position);
+  if (position == listIndex_) return;
+  listIndex_ = position;
+  updating_ = true;
+  list_->setCurrentRow(position);
+  updating_ = false;
+  OnClick.Fire();
+}
+
+std::string ListBox::Text() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+
+bool ListBox::Selected(int position) const {
+  CheckPosition(position);
+  if (style_ == ListStyle::CheckBoxes) return list_->item(position)->checkState() == Qt::Checked;
+  return position == listIndex_;
+}
+
+void ListBox::SetSelected(int position, bool selected) {
+  CheckPosition(position);
+  if (style_ != ListStyle::CheckBoxes) {
+    if (selected) {
+      SetListIndex(position);
+    } else if (position == listIndex_) {
+      SetListIndex(-1);
+    }
+    return;
+  }
+  if (Selected(position) == selected) return;
+  updating_ = true;
+  list_->item(position)->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
+  updating_ = false;
+  OnItemCheck.Fire(position);
+}
+
+void ListBox::ClickEntry(int position) {
+  if (!IsReachable()) return;
+  CheckPosition(position);
+  SetFocus();
+  if (style_ == ListStyle::CheckBoxes) SetSelected(position, !Selected(position));
+  if (position != listIndex_) {
+    SetListIndex(position);
+  } else {
+    OnClick.Fire();
+  }
+}
+
+// FolderPicker
+
+FolderPicker::FolderPicker(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QListWidget),
+      list_(static_cast<QListWidget*>(Widget())) {
+  Events().Add("Change", OnChange);
+  SetBackColor(colors::White);
+  QObject::connect(list_, &QListWidget::itemDoubleClicked,
+                   [this](QListWidgetItem* item) { OpenEntry(list_->row(item)); });
+}
+
+void FolderPicker::SetPath(const fs::path& folder) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(folder, error), error);
+  if (error || !fs::is_directory(canonical, error)) {
+    throw std::invalid_argument("not a folder: " + folder.string());
+  }
+  if (canonical == path_) return;
+  path_ = canonical;
+  Refill();
+  OnChange.Fire();
+}
+
+void FolderPicker::Refill() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(path_, error)) {
+    std::error_code typeError;
+    if (entry.is_directory(typeError)) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  if (path_.has_parent_path() && path_ != path_.root_path()) names.insert(names.begin(), "..");
+  FillList(list_, names);
+}
+
+int FolderPicker::ListCount() const { return list_->count(); }
+
+std::string FolderPicker::List(int position) const {
+  if (position < 0 || position >= ListCount()) {
+    throw std::out_of_range("folder list " + Name() + " has no entry " + std::to_string(position));
+  }
+  return list_->item(position)->text().toStdString();
+}
+
+void FolderPicker::OpenEntry(int position) {
+  const std::string entry = List(position);
+  SetPath(entry == ".." ? path_.parent_path() : path_ / entry);
+}
+
+// FileList
+
+FileList::FileList(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QListWidget),
+      list_(static_cast<QListWidget*>(Widget())) {
+  SetBackColor(colors::White);
+  QObject::connect(list_, &QListWidget::currentRowChanged, [this](int row) {
+    if (updating_ || row == listIndex_) return;
+    listIndex_ = row;
+    OnClick.Fire();
+  });
+  QObject::connect(list_, &QListWidget::itemDoubleClicked,
+                   [this](QListWidgetItem*) { OnDblClick.Fire(); });
+}
+
+void FileList::SetPath(const fs::path& folder) {
+  path_ = folder;
+  Refresh();
+}
+
+void FileList::SetPattern(const std::string& pattern) {
+  pattern_ = pattern;
+  Refresh();
+}
+
+void FileList::Refresh() {
+  std::vector<std::string> names;
+  std::error_code error;
+  if (!path_.empty()) {
+    for (const auto& entry : fs::directory_iterator(path_, error)) {
+      std::error_code typeError;
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file(typeError) && MatchesPattern(name, pattern_)) names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  updating_ = true;
+  FillList(list_, names);
+  listIndex_ = -1;
+  updating_ = false;
+}
+
+int FileList::ListCount() const { return list_->count(); }
+
+std::string FileList::List(int position) const {
+  if (position < 0 || position >= ListCount()) {
+    throw std::out_of_range("file list " + Name() + " has no entry " + std::to_string(position));
+  }
+  return list_->item(position)->text().toStdString();
+}
+
+void FileList::SetListIndex(int position) {
+  if (position != -1) List(position);  // checks the position
+  if (position == listIndex_) return;
+  listIndex_ = position;
+  updating_ = true;
+  list_->setCurrentRow(position);
+  updating_ = false;
+  OnClick.Fire();
+}
+
+std::string FileList::FileName() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+
+}  // namespace torve::forms

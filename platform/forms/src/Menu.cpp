@@ -1,0 +1,84 @@
+#include "torve/forms/Menu.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "torve/forms/Form.h"
+
+namespace torve::forms {
+namespace {
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+Menu::Menu(Form& form, std::string name, const std::string& caption)
+    : form_(form), name_(std::move(name)), menu_(std::make_unique<QMenu>(Text(caption))) {
+  action_ = menu_->menuAction();
+  form_.MenuBarWidget()->addMenu(menu_.get());
+  QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] { OnClick.Fire(); });
+  events_.Add("Click", OnClick);
+  form_.RegisterNamed(name_, &events_, nullptr);
+  form_.AddMenu(*this);
+}
+
+Menu::Menu(Menu& parent, std::string name, const std::string& caption)
+    : form_(parent.form_), parent_(&parent), name_(std::move(name)) {
+  action_ = parent.SubMenu()->addAction(Text(caption));
+  action_->setSeparator(caption == "-");
+  QObject::connect(action_, &QAction::triggered, [this] {
+    if (items_.empty() && IsReachable()) OnClick.Fire();
+  });
+  parent.items_.push_back(this);
+  events_.Add("Click", OnClick);
+  form_.RegisterNamed(name_, &events_, nullptr);
+  form_.AddMenu(*this);
+}
+
+Menu::~Menu() {
+  form_.RemoveMenu(*this);
+  form_.UnregisterNamed(name_);
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->items_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    delete action_;
+  }
+}
+
+QMenu* Menu::SubMenu() {
+  if (!menu_) {
+    menu_ = std::make_unique<QMenu>(action_->text());
+    action_->setMenu(menu_.get());
+    QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] { OnClick.Fire(); });
+  }
+  return menu_.get();
+}
+
+std::string Menu::Caption() const { return action_->text().toStdString(); }
+void Menu::SetCaption(const std::string& caption) { action_->setText(Text(caption)); }
+
+bool Menu::Checked() const { return action_->isChecked(); }
+
+void Menu::SetChecked(bool checked) {
+  action_->setCheckable(checked || action_->isCheckable());
+  action_->setChecked(checked);
+}
+
+bool Menu::Enabled() const { return action_->isEnabled(); }
+void Menu::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+bool Menu::Visible() const { return action_->isVisible(); }
+void Menu::SetVisible(bool visible) { action_->setVisible(visible); }
+
+bool Menu::IsReachable() const {
+  if (!form_.IsLoaded()) return false;
+  for (const Menu* m = this; m != nullptr; m = m->parent_) {
+    if (!m->Enabled()) return false;
+    const bool poppedUp = m->parent_ == nullptr && form_.LastPopupMenu() == m;
+    if (!m->Visible() && !poppedUp) return false;
+  }
+  return true;
+}
+
+void Menu::PopUp() { SubMenu()->popup(QCursor::pos()); }
+
+}  // namespace torve::forms

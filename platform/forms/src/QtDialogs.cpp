@@ -1,0 +1,113 @@
+#include "torve/forms/QtDialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace torve::forms {
+namespace {
+
+using ui::Answer;
+using ui::Buttons;
+
+QMessageBox::StandardButton ToQt(Answer answer) {
+  switch (answer) {
+    case Answer::OK:
+      return QMessageBox::Ok;
+    case Answer::Cancel:
+      return QMessageBox::Cancel;
+    case Answer::Abort:
+      return QMessageBox::Abort;
+    case Answer::Retry:
+      return QMessageBox::Retry;
+    case Answer::Ignore:
+      return QMessageBox::Ignore;
+    case Answer::Yes:
+      return QMessageBox::Yes;
+    case Answer::No:
+      return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+std::vector<Answer> AnswersOf(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::OK:
+      return {Answer::OK};
+    case Buttons::OKCancel:
+      return {Answer::OK, Answer::Cancel};
+    case Buttons::AbortRetryIgnore:
+      return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    case Buttons::YesNoCancel:
+      return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::YesNo:
+      return {Answer::Yes, Answer::No};
+    case Buttons::RetryCancel:
+      return {Answer::Retry, Answer::Cancel};
+  }
+  return {Answer::OK};
+}
+
+QMessageBox::Icon ToQt(ui::Icon icon) {
+  switch (icon) {
+    case ui::Icon::Stop:
+      return QMessageBox::Critical;
+    case ui::Icon::Question:
+      return QMessageBox::Question;
+    case ui::Icon::Exclamation:
+      return QMessageBox::Warning;
+    case ui::Icon::Information:
+      return QMessageBox::Information;
+    case ui::Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+Answer AnswerOnClose(Buttons buttons) {
+  const std::vector<Answer> answers = AnswersOf(buttons);
+  for (Answer answer : answers) {
+    if (answer == Answer::Cancel) return answer;
+  }
+  return answers.front();
+}
+
+Answer QtDialogs::ShowMessage(const ui::Message& message) {
+  QMessageBox box(ToQt(message.icon), QString::fromStdString(message.title),
+                  QString::fromStdString(message.text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  const std::vector<Answer> answers = AnswersOf(message.buttons);
+  for (Answer answer : answers) box.addButton(ToQt(answer));
+  box.setDefaultButton(ToQt(answers.front()));
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  if (clicked == nullptr) return AnswerOnClose(message.buttons);
+  const auto chosen = box.standardButton(clicked);
+  for (Answer answer : answers) {
+    if (ToQt(answer) == chosen) return answer;
+  }
+  return AnswerOnClose(message.buttons);
+}
+
+std::optional<std::string> QtDialogs::AskText(const std::string& prompt, const std::string& title,
+                                              const std::string& defaultText) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(
+      QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(prompt),
+      QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
+}
+
+bool QtDialogs::ShowPrinterSetup() {
+  // The dialog works on the shared printer: confirming keeps the chosen copies and orientation
+  // there, cancelling leaves the printer as it was.
+  QPrintDialog dialog(&printer_, QApplication::activeWindow());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace torve::forms

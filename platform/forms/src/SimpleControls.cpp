@@ -1,0 +1,267 @@
+// The small controls: label, button, check box, option button, frame, image, picture box,
+// progress bar and scroll bar.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <stdexcept>
+
+#include "Widgets.h"
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Image.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/PictureBox.h"
+#include "torve/forms/ProgressBar.h"
+#include "torve/forms/ScrollBar.h"
+
+namespace torve::forms {
+namespace {
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+// Label
+
+Label::Label(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QLabel), label_(static_cast<QLabel*>(Widget())) {
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label_->setWordWrap(true);
+}
+
+std::string Label::Caption() const { return label_->text().toStdString(); }
+void Label::SetCaption(const std::string& caption) { label_->setText(Text(caption)); }
+
+void Label::SetAlignment(Alignment alignment) {
+  alignment_ = alignment;
+  const Qt::Alignment horizontal = alignment == Alignment::Left    ? Qt::AlignLeft
+                                   : alignment == Alignment::Right ? Qt::AlignRight
+                                                                   : Qt::AlignHCenter;
+  label_->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void Label::SetBorder(bool framed) { label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame); }
+
+// CommandButton
+
+CommandButton::CommandButton(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QPushButton),
+      button_(static_cast<QPushButton*>(Widget())) {
+  QObject::connect(button_, &QPushButton::clicked, [this] { OnClick.Fire(); });
+}
+
+std::string CommandButton::Caption() const { return button_->text().toStdString(); }
+void CommandButton::SetCaption(const std::string& caption) { button_->setText(Text(caption)); }
+
+void CommandButton::DefaultKeyPress(int charCode) {
+  if (charCode == key::Space || charCode == key::Return) OnClick.Fire();
+}
+
+// CheckBox
+
+CheckBox::CheckBox(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QCheckBox),
+      box_(static_cast<QCheckBox*>(Widget())) {
+  QObject::connect(box_, &QCheckBox::clicked, [this](bool checked) {
+    value_ = checked ? 1 : 0;
+    Show();
+    OnClick.Fire();
+  });
+}
+
+std::string CheckBox::Caption() const { return box_->text().toStdString(); }
+void CheckBox::SetCaption(const std::string& caption) { box_->setText(Text(caption)); }
+
+void CheckBox::Show() {
+  box_->setTristate(value_ == 2);
+  box_->setCheckState(value_ == 1 ? Qt::Checked : value_ == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void CheckBox::SetValue(int value) {
+  if (value < 0 || value > 2) throw std::out_of_range("check box value must be 0, 1 or 2");
+  if (value == value_) return;
+  value_ = value;
+  Show();
+  OnClick.Fire();
+}
+
+void CheckBox::ClickByUser() {
+  if (!IsReachable()) return;
+  SetFocus();
+  SetValue(value_ == 1 ? 0 : 1);
+}
+
+// OptionButton
+
+OptionButton::OptionButton(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QRadioButton),
+      button_(static_cast<QRadioButton*>(Widget())) {
+  button_->setAutoExclusive(false);
+  QObject::connect(button_, &QRadioButton::clicked, [this] {
+    Show();  // the widget toggled itself; the group rule below decides
+    SetValue(true);
+  });
+}
+
+std::string OptionButton::Caption() const { return button_->text().toStdString(); }
+void OptionButton::SetCaption(const std::string& caption) { button_->setText(Text(caption)); }
+
+void OptionButton::Show() { button_->setChecked(value_); }
+
+void OptionButton::SetValue(bool value) {
+  if (value == value_) return;
+  value_ = value;
+  Show();
+  if (!value) return;
+  for (Control* control : Parent().Controls()) {
+    auto* other = dynamic_cast<OptionButton*>(control);
+    if (other != nullptr && other != this && &other->ContainerOf() == &ContainerOf()) {
+      other->value_ = false;
+      other->Show();
+    }
+  }
+  OnClick.Fire();
+}
+
+void OptionButton::ClickByUser() {
+  if (!IsReachable()) return;
+  SetFocus();
+  SetValue(true);
+}
+
+// Frame
+
+Frame::Frame(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QGroupBox),
+      box_(static_cast<QGroupBox*>(Widget())) {}
+
+std::string Frame::Caption() const { return box_->title().toStdString(); }
+void Frame::SetCaption(const std::string& caption) { box_->setTitle(Text(caption)); }
+QWidget* Frame::ClientWidget() { return box_; }
+
+// Image
+
+Image::Image(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QLabel),
+      label_(static_cast<QLabel*>(Widget())) {}
+
+bool Image::LoadPicture(const std::filesystem::path& file) {
+  QPixmap picture;
+  if (!picture.load(QString::fromStdString(file.string()))) {
+    label_->clear();
+    return false;
+  }
+  label_->setPixmap(picture);
+  return true;
+}
+
+void Image::SetStretch(bool stretch) { label_->setScaledContents(stretch); }
+void Image::SetBorder(bool framed) { label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame); }
+
+// PictureBox
+
+PictureBox::PictureBox(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new SurfaceWidget) {
+  canvas_ = std::make_unique<Canvas>(*Widget());
+  static_cast<SurfaceWidget*>(Widget())->SetCanvas(canvas_.get());
+  SetBackColor(colors::ButtonFace);
+}
+
+PictureBox::~PictureBox() { static_cast<SurfaceWidget*>(Widget())->SetCanvas(nullptr); }
+
+void PictureBox::SetBorder(bool framed) {
+  Widget()->setStyleSheet(framed ? "border: 1px solid black" : "");
+}
+
+// ProgressBar
+
+ProgressBar::ProgressBar(Container& container, std::string name, int index)
+    : Control(container, std::move(name), index, new QProgressBar),
+      bar_(static_cast<QProgressBar*>(Widget())) {
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+}
+
+int ProgressBar::Min() const { return bar_->minimum(); }
+int ProgressBar::Max() const { return bar_->maximum(); }
+void ProgressBar::SetRange(int min, int max) { bar_->setRange(min, max); }
+int ProgressBar::Value() const { return bar_->value(); }
+
+void ProgressBar::SetValue(int value) {
+  if (value < Min() || value > Max()) {
+    throw std::out_of_range("progress bar " + Name() + " value outside its range");
+  }
+  bar_->setValue(value);
+}
+
+// ScrollBar
+
+ScrollBar::ScrollBar(Container& container, std::string name, int index, Orientation orientation)
+    : Control(container, std::move(name), index,
+              new QScrollBar(orientation == Orientation::Horizontal ? Qt::Horizontal
+                                                                    : Qt::Vertical)),
+      bar_(static_cast<QScrollBar*>(Widget())) {
+  Events().Add("Change", OnChange);
+  Events().Add("Scroll", OnScroll);
+  ApplyRange();
+  QObject::connect(bar_, &QScrollBar::valueChanged, [this](int shown) {
+    if (updating_) return;
+    const int value = min_ <= max_ ? shown : min_ + max_ - shown;
+    if (value == value_) return;
+    value_ = value;
+    OnChange.Fire();
+  });
+  QObject::connect(bar_, &QScrollBar::sliderMoved, [this](int) { OnScroll.Fire(); });
+}
+
+void ScrollBar::ApplyRange() {
+  updating_ = true;
+  bar_->setRange(std::min(min_, max_), std::max(min_, max_));
+  bar_->setValue(min_ <= max_ ? value_ : min_ + max_ - value_);
+  updating_ = false;
+  const int clamped = std::clamp(value_, std::min(min_, max_), std::max(min_, max_));
+  if (clamped != value_) {
+    value_ = clamped;
+    updating_ = true;
+    bar_->setValue(min_ <= max_ ? value_ : min_ + max_ - value_);
+    updating_ = false;
+    OnChange.Fire();
+  }
+}
+
+void ScrollBar::SetMin(int min) {
+  min_ = min;
+  ApplyRange();
+}
+
+void ScrollBar::SetMax(int max) {
+  max_ = max;
+  ApplyRange();
+}
+
+void ScrollBar::SetValue(int value) {
+  if (value < std::min(min_, max_) || value > std::max(min_, max_)) {
+    throw std::out_of_range("scroll bar " + Name() + " value outside its range");
+  }
+  if (value == value_) return;
+  value_ = value;
+  updating_ = true;
+  bar_->setValue(min_ <= max_ ? value_ : min_ + max_ - value_);
+  updating_ = false;
+  OnChange.Fire();
+}
+
+void ScrollBar::SetSmallChange(int step) { bar_->setSingleStep(step); }
+void ScrollBar::SetLargeChange(int step) { bar_->setPageStep(step); }
+int ScrollBar::LargeChange() const { return bar_->pageStep(); }
+
+}  // namespace torve::forms

@@ -1,0 +1,57 @@
+#include "torve/forms/Timer.h"
+
+#include <chrono>
+
+#include "torve/forms/Form.h"
+#include "torve/forms/Services.h"
+
+namespace torve::forms {
+
+Timer::Timer(Form& form, std::string name, int intervalMs, bool enabled)
+    : form_(form),
+      name_(std::move(name)),
+      interval_(intervalMs),
+      enabled_(enabled),
+      designEnabled_(enabled) {
+  events_.Add("Timer", OnTimer);
+  form_.RegisterNamed(name_, &events_, nullptr);
+  form_.AddTimer(*this);
+}
+
+Timer::~Timer() {
+  Stop();
+  form_.RemoveTimer(*this);
+  form_.UnregisterNamed(name_);
+}
+
+void Timer::SetInterval(int intervalMs) {
+  interval_ = intervalMs;
+  Restart();
+}
+
+void Timer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Restart();
+}
+
+void Timer::FormLoaded() {
+  enabled_ = designEnabled_;
+  Restart();
+}
+
+void Timer::FormUnloaded() { Stop(); }
+
+void Timer::Stop() {
+  if (clock_ == nullptr) return;
+  clock_->StopTimer(id_);
+  clock_ = nullptr;
+}
+
+void Timer::Restart() {
+  Stop();
+  if (!enabled_ || interval_ <= 0 || !form_.IsLoaded()) return;
+  clock_ = &Env().Clock();
+  id_ = clock_->StartTimer(std::chrono::milliseconds(interval_), [this] { OnTimer.Fire(); });
+}
+
+}  // namespace torve::forms

@@ -1,0 +1,172 @@
+#include "Widgets.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "torve/forms/Canvas.h"
+#include "torve/forms/Control.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Keys.h"
+
+namespace torve::forms {
+
+void SurfaceWidget::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (canvas_ == nullptr) return;
+  QPainter painter(this);
+  painter.drawImage(0, 0, canvas_->Image());
+}
+
+FormWindow::FormWindow(Form& form) : form_(form) {}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The desktop's close command: the form decides, through QueryUnload and Unload.
+  if (form_.IsLoaded() && !form_.Unload(kUnloadByUser)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (form_.IsLoaded()) form_.OnResize.Fire();
+}
+
+int ShiftStateOf(Qt::KeyboardModifiers modifiers) {
+  int state = shift::None;
+  if (modifiers & Qt::ShiftModifier) state += shift::Shift;
+  if (modifiers & Qt::ControlModifier) state += shift::Ctrl;
+  if (modifiers & Qt::AltModifier) state += shift::Alt;
+  return state;
+}
+
+int MouseButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return mouse::Left;
+    case Qt::RightButton:
+      return mouse::Right;
+    case Qt::MiddleButton:
+      return mouse::Middle;
+    default:
+      return 0;
+  }
+}
+
+int KeyCodeOfQtKey(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return key::F1 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace:
+      return key::Back;
+    case Qt::Key_Tab:
+      return key::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return key::Return;
+    case Qt::Key_Shift:
+      return key::Shift;
+    case Qt::Key_Control:
+      return key::Control;
+    case Qt::Key_Escape:
+      return key::Escape;
+    case Qt::Key_Space:
+      return key::Space;
+    case Qt::Key_PageUp:
+      return key::PageUp;
+    case Qt::Key_PageDown:
+      return key::PageDown;
+    case Qt::Key_End:
+      return key::End;
+    case Qt::Key_Home:
+      return key::Home;
+    case Qt::Key_Left:
+      return key::Left;
+    case Qt::Key_Up:
+      return key::Up;
+    case Qt::Key_Right:
+      return key::Right;
+    case Qt::Key_Down:
+      return key::Down;
+    case Qt::Key_Insert:
+      return key::Insert;
+    case Qt::Key_Delete:
+      return key::Delete;
+    default:
+      return qtKey > 0 && qtKey < 128 ? qtKey : 0;
+  }
+}
+
+void WatchWidget(Control& control, QWidget* widget) {
+  auto* filter = new ControlEventFilter(control);
+  filter->setParent(widget);
+  widget->installEventFilter(filter);
+}
+
+bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn: {
+      // Only the user's own moves of the focus count; the layer makes the others itself.
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+          reason == Qt::BacktabFocusReason) {
+        control_.SetFocus();
+      }
+      return false;
+    }
+    case QEvent::KeyPress: {
+      auto* keyEvent = static_cast<QKeyEvent*>(event);
+      const int original = KeyCodeOfQtKey(keyEvent->key());
+      if (original == 0 || original == key::Tab) return false;
+      const int shiftState = ShiftStateOf(keyEvent->modifiers());
+      int code = original;
+      control_.OnKeyDown.Fire(code, shiftState);
+      const QString text = keyEvent->text();
+      int charCode = 0;
+      if (text.size() == 1 && text[0].unicode() < 256 && text[0].unicode() != 0 &&
+          (text[0].unicode() >= 32 || original == key::Return || original == key::Escape ||
+           original == key::Back)) {
+        charCode = text[0].unicode();
+      }
+      const int typed = charCode;
+      if (charCode != 0) control_.OnKeyPress.Fire(charCode);
+      if (control_.WidgetHandlesKeys()) {
+        if (code == 0 || (typed != 0 && charCode == 0)) return true;
+        if (charCode != typed) {
+          control_.DefaultKeyPress(charCode);
+          return true;
+        }
+        return false;
+      }
+      if (code != 0) control_.DefaultKeyDown(code, shiftState);
+      if (charCode != 0) control_.DefaultKeyPress(charCode);
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouseEvent = static_cast<QMouseEvent*>(event);
+      const auto action = event->type() == QEvent::MouseButtonPress
+                              ? Control::MouseAction::Press
+                              : event->type() == QEvent::MouseButtonRelease
+                                    ? Control::MouseAction::Release
+                                    : Control::MouseAction::DoubleClick;
+      // Positions are reported against the control's own widget, whichever child got the event.
+      QPoint at = mouseEvent->position().toPoint();
+      if (auto* widget = qobject_cast<QWidget*>(watched); widget != control_.Widget()) {
+        at = widget->mapTo(control_.Widget(), at);
+      }
+      control_.HandleMouse(action, MouseButtonOf(mouseEvent->button()),
+                           ShiftStateOf(mouseEvent->modifiers()), at.x(), at.y());
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace torve::forms

@@ -1,0 +1,69 @@
+#pragma once
+// Qt widgets that the layer's forms and controls are built from (internal).
+
+#include <QMainWindow>
+#include <QObject>
+#include <QWidget>
+#include <functional>
+
+#include "torve/forms/Color.h"
+
+class QImage;
+
+namespace torve::forms {
+
+class Control;
+class Form;
+class Canvas;
+
+inline QColor ToQColor(Color c) { return QColor(c.red, c.green, c.blue); }
+inline Color FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+inline int ToPixels(double twips) { return static_cast<int>(twips / 15.0 + 0.5); }
+
+// A plain widget that shows a Canvas's image under its children.
+class SurfaceWidget : public QWidget {
+ public:
+  explicit SurfaceWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+  void SetCanvas(Canvas* canvas) { canvas_ = canvas; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Canvas* canvas_ = nullptr;
+};
+
+// The top-level window of a form: turns the desktop's close and resize into the form's events.
+class FormWindow : public QMainWindow {
+ public:
+  explicit FormWindow(Form& form);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  Form& form_;
+};
+
+// Routes the desktop's focus, mouse and key events of a control's widgets to the control.
+class ControlEventFilter : public QObject {
+ public:
+  explicit ControlEventFilter(Control& control) : control_(control) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  Control& control_;
+};
+
+// Routes the events of `widget` (the control's widget or one of its children) to `control`.
+void WatchWidget(Control& control, QWidget* widget);
+
+// Maps a desktop key to the original key code; 0 when it has none.
+int KeyCodeOfQtKey(int qtKey);
+int ShiftStateOf(Qt::KeyboardModifiers modifiers);
+int MouseButtonOf(Qt::MouseButton button);
+
+}  // namespace torve::forms

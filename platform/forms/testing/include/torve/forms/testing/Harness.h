@@ -1,0 +1,91 @@
+#pragma once
+// Headless tests of forms (QT_QPA_PLATFORM=offscreen). A test creates a TestEnvironment, which
+// installs a virtual clock, scripted dialogs and recording doubles for its lifetime, then works
+// the forms with the actions below as a user would, and reads controls directly:
+//
+//   TestEnvironment env;
+//   MyScreen screen;
+//   screen.Show();
+//   env.dialogs.ExpectMessageText("Saved");
+//   Click(screen.cmdSave);
+//   EXPECT_EQ(screen.Grid1.TextMatrix(1, 2), "5.0");
+//
+// Every action on a control that is hidden or disabled (with its containers), or whose form is
+// not loaded, throws UnreachableControl: the user could not have done it.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "torve/forms/Chart.h"
+#include "torve/forms/Control.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/testing/TestDoubles.h"
+#include "torve/ui/ScriptedDialogs.h"
+#include "torve/ui/VirtualClock.h"
+
+namespace torve::forms::testing {
+
+class UnreachableControl : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Creates the one QApplication of the test process (offscreen), if there is none yet.
+void EnsureApplication();
+
+class TestEnvironment {
+ public:
+  explicit TestEnvironment(ui::WallTime start = ui::WallTime{});
+  // Fails the running test when expected dialogs or modal forms were never shown.
+  ~TestEnvironment();
+  TestEnvironment(const TestEnvironment&) = delete;
+  TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+  // Lets `duration` of virtual time pass: due timers fire in time order.
+  void Advance(ui::Milliseconds duration) { clock.Wait(duration); }
+
+  ui::VirtualClock clock;
+  ui::ScriptedDialogs dialogs;
+  RecordingPrinting printing;
+  RecordingMedia media;
+  RecordingLauncher launcher;
+  FakeInstanceLocks instances;
+  MemoryClipboard clipboard;
+  ScriptedModals modals;
+  RecordingProgram program;
+
+ private:
+  ScopedServices scope_;
+};
+
+// A click of the user (focus, then the control's own action and Click).
+void Click(Control& control);
+void DblClick(Control& control);
+// Types characters into the control that has the focus, one at a time (KeyDown, KeyPress and
+// the control's own handling each), so a handler that moves the focus sends the rest elsewhere.
+void Type(Form& form, const std::string& text);
+// Gives `control` the focus, then types.
+void Type(Control& control, const std::string& text);
+// Presses a key (key codes of Keys.h) on the control that has the focus.
+void Key(Form& form, int keyCode, int shiftState = 0);
+// Clicks entry `position` of a list (a check list also toggles its tick).
+void Select(ListBox& list, int position);
+// Chooses a menu item (it must be enabled, and visible or in the pop-up shown last).
+void ChooseMenu(Menu& menu);
+// Clicks a grid cell with `button`.
+void ClickCell(Grid& grid, int row, int col, int button = mouse::Left);
+void DblClickCell(Grid& grid, int row, int col);
+// Picks a point of a chart, clicks outside its plot, or double-clicks its plot.
+void ClickPoint(Chart& chart, int series, int point);
+void ClickOutsidePlot(Chart& chart);
+void DblClickPlot(Chart& chart, int mouseFlags = mouse_flags::Left);
+
+// Saves a picture of the form as a PNG file, so that a person can look at the rendering.
+// Returns false when the file cannot be written.
+bool SavePng(Form& form, const std::filesystem::path& file);
+
+}  // namespace torve::forms::testing
