@@ -5,14 +5,10 @@
 #include <vector>
 
 #include "torve/forms/DesktopServices.h"
-#include "torve/sys/InstanceLock.h"
-#include "torve/workbench/SystemServices.h"
 #include "torve/workbench/Workbench.h"
 
 int main(int argc, char** argv) {
-  torve::workbench::SystemLauncher launcher;
-  torve::workbench::SystemInstanceLocks instances(torve::sys::DefaultLockFolder());
-  torve::forms::DesktopServices desktop(argc, argv, &launcher, &instances);
+  torve::forms::DesktopServices desktop(argc, argv);
 
   torve::workbench::Workbench workbench;
   workbench.state.ProgramName = std::filesystem::path(argv[0]).stem().string();
@@ -21,7 +17,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path startFolder = std::filesystem::current_path(error);
   if (Main(workbench, arguments, error ? std::filesystem::path(".") : startFolder) ==
       torve::workbench::StartOutcome::Ended) {
-    return 0;
+    return workbench.state.ExitCode;
   }
   return desktop.Run();
 }

@@ -59,6 +59,7 @@ frmSplash1& Workbench::ProgressSplash() {
 
 void Workbench::EndProgram(int exitCode) {
   state.Ending = true;
+  state.ExitCode = exitCode;
   forms::Env().Program().End(exitCode);
 }
 
@@ -71,13 +72,13 @@ void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
 StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
                   const std::filesystem::path& startFolder) {
   ShellState& state = workbench.state;
-  // One lock per instance title takes the place of counting the windows titled "TORVE"; it also
-  // tells a previous instance of this program, which refuses the start whatever the hand-over.
-  workbench.instanceClaim = forms::Env().Instances().ClaimTitle(InstanceTitle);
-  if (forms::Env().Instances().CountRunning(InstanceTitle) >= 2) {
+  // One lock per instance title takes the place of counting the windows titled "TORVE": a lock
+  // held elsewhere is a previous instance of this program, which refuses the start whatever the
+  // hand-over code says.
+  workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
+  if (!workbench.instanceClaim) {
     ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningText, ui::Buttons::OK,
                ui::Icon::Exclamation, common::WorkbenchTitle);
-    workbench.instanceClaim.reset();
     workbench.EndProgram(1);
     return StartOutcome::Ended;
   }

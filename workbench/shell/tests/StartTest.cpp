@@ -36,7 +36,7 @@ class StartTest : public testing::WorkbenchTest {
 };
 
 TEST_F(StartTest, ASecondInstanceEndsWithoutAWindow) {
-  env.instances.elsewhere[InstanceTitle] = 1;
+  env.instances.held.insert(InstanceTitle);
   for (int code : {0, 101}) {
     PutDatabase(code, "SHELL", {"SHELL"});
     env.dialogs.ExpectMessage({common::WorkbenchTitle, AlreadyRunningText, ui::Icon::Exclamation,

@@ -77,6 +77,7 @@ struct ShellState {
   bool StartupReady = false;    // Main may go on to the main menu
   bool AgreementReady = false;  // the agreement is prepared and the title screen is to be shown
   bool Ending = false;          // the program has been asked to end
+  int ExitCode = 0;             // the exit code it ends with
 
   // The active controller's 8-character name (blank when none).
   const std::string& ActiveController() const { return Database.ControllerNames[0]; }
