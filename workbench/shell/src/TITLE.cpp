@@ -1,8 +1,8 @@
 #include "torve/workbench/TITLE.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 // The controller-file headers come before the screen helpers, whose namespace common::ui would
 // otherwise hide ui:: inside them.
@@ -20,7 +20,9 @@ using forms::RGB;
 
 constexpr forms::Color kDarkBlue = RGB(0, 0, 128);
 
-void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
 
 }  // namespace
 
