@@ -78,6 +78,7 @@ void TITLE::Layout() {
   Label2.Move(120, 240, 1860, 1500);
   Label2.SetFont("Arial", 9, true);
   Label2.SetForeColor(forms::colors::White);
+  Label2.SetBackColor(kDarkBlue);
   Text1.Move(120, 1850, 1860, 390);
   Exit1.Move(120, 2500, 1860, 450);
   Exit1.SetCaption("EXIT");
