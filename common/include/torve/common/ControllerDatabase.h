@@ -33,9 +33,8 @@ struct ControllerDatabase {
 // was. Line 2 is always the active controller, blank or not; the listed controllers follow until
 // the first blank name line or the end, at most `maxControllers` of them. Throws FileError when
 // the file cannot be read or its first line is not an integer.
-void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& dialogs,
-                            ControllerDatabase& db,
-                            int maxControllers = WorkbenchMaxControllers);
+void ReadControllerDatabase(const std::filesystem::path& folder, ::torve::ui::Dialogs& dialogs,
+                            ControllerDatabase& db, int maxControllers = WorkbenchMaxControllers);
 
 // Replaces `<folder>/torvedbs.tvx` by RestartState, element 0 and the listed controllers, names in
 // upper case. The table is not changed. Throws FileError when the file cannot be written; the old

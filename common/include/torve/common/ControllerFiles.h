@@ -15,8 +15,8 @@ namespace torve::common {
 struct ControllerFiles {
   std::filesystem::path folder;  // <OfflineDir>/<NAME>
   std::string name;              // the active controller, 8 characters, blank-padded
-  ui::Dialogs& dialogs;
-  ui::Clock& clock;
+  ::torve::ui::Dialogs& dialogs;
+  ::torve::ui::Clock& clock;
 
   // The controller's file with this extension (".tv1"): the existing file whatever the case of its
   // name, else the name as the writer creates it.

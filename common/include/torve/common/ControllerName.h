@@ -16,7 +16,8 @@ bool ControllerNamesMatch(std::string_view expected, std::string_view found);
 // Compares as ControllerNamesMatch. On a mismatch it shows the critical message "CONTROLLER Name
 // Does Not Match Controller Name in File .TV*" (title "TORVE", OK) and returns false: the caller
 // then stops using the file, and the workbench ends.
-bool CheckControllerName(ui::Dialogs& dialogs, std::string_view expected, std::string_view found);
+bool CheckControllerName(::torve::ui::Dialogs& dialogs, std::string_view expected,
+                         std::string_view found);
 
 // True when `name`, without trailing blanks, is 1 to 8 characters, begins with a letter A to Z (in
 // either case) and holds no blank, dot, slash, backslash or control character later, so that it

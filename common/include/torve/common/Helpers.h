@@ -19,21 +19,21 @@ namespace torve::common {
 // meanwhile. Time is taken as seconds since midnight in 32-bit floats; a negative difference
 // (midnight passed) counts 86400 s more. A negative wait returns at once without running events;
 // a wait of 0 runs them at least once and returns as soon as the clock has moved on.
-void WaitSeconds(ui::Clock& clock, float seconds);
+void WaitSeconds(::torve::ui::Clock& clock, float seconds);
 
 // Copies `source` to `target`, replacing the target through a file written beside it, so that a
 // failed copy leaves the target as it was. Returns true when copied. A failure shows one message
 // titled "TORVE" and returns false:
 //   target in use           "Cannot Copy An Open File. Close It And Try Again" (stop)
-//   permission denied       "Copy Permission Denied - Check Disk Write Protect, Or File In Use" (stop)
-//   anything else, also a   "Incorrect File Name(s): " source " & " target (exclamation)
+//   permission denied       "Copy Permission Denied - Check Disk Write Protect, Or File In Use"
+//   (stop) anything else, also a   "Incorrect File Name(s): " source " & " target (exclamation)
 //   copy onto itself
-bool CopyFileChecked(ui::Dialogs& dialogs, const std::filesystem::path& source,
+bool CopyFileChecked(::torve::ui::Dialogs& dialogs, const std::filesystem::path& source,
                      const std::filesystem::path& target);
 
 // The message CopyFileChecked shows for a copy that failed with `kind`.
-ui::Message CopyFailureMessage(fs::ErrorKind kind, const std::filesystem::path& source,
-                               const std::filesystem::path& target);
+::torve::ui::Message CopyFailureMessage(fs::ErrorKind kind, const std::filesystem::path& source,
+                                        const std::filesystem::path& target);
 
 // Writes `name` in double quotes, blank-padded or cut to 8 characters (10 bytes), over the
 // controller-name line of the controller file `target`: the first line when it holds a quoted
@@ -48,6 +48,7 @@ void ShellAndWait(const std::vector<std::string>& arguments);
 
 // Shows, titled "TORVE" with the stop icon, "Error # " and the number, "Error Description: " and
 // the description, "Error Location: " and `context`, on three lines.
-void ShowErrorMessage(ui::Dialogs& dialogs, const FileError& error, std::string_view context);
+void ShowErrorMessage(::torve::ui::Dialogs& dialogs, const FileError& error,
+                      std::string_view context);
 
 }  // namespace torve::common

@@ -32,13 +32,13 @@ struct QueueEntry {
 struct OnlineQueue {
   int QueueHeader = 0;
   std::string CurrentController = std::string(8, ' ');  // QueueName element 0
-  std::vector<QueueEntry> Entries;                       // entry k is QueueName element k + 1
+  std::vector<QueueEntry> Entries;                      // entry k is QueueName element k + 1
 };
 
 enum class QueueReadResult {
-  Read,       // read as it stands
-  Created,    // the file was missing and has been created empty
-  Recreated,  // the file was corrupt: kept as torvedbs.que.bad, a new empty one made
+  Read,         // read as it stands
+  Created,      // the file was missing and has been created empty
+  Recreated,    // the file was corrupt: kept as torvedbs.que.bad, a new empty one made
   CorruptKept,  // the file was corrupt and could not be set aside: left as it was
 };
 
@@ -56,8 +56,9 @@ enum class QueueReadResult {
 //    before the fault.
 // Messages carry the title "TORVE" and the exclamation icon.
 QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
-                                const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,
-                                OnlineQueue& queue, int maxEntries = WorkbenchMaxQueueEntries);
+                                const std::filesystem::path& offlineDir,
+                                ::torve::ui::Dialogs& dialogs, OnlineQueue& queue,
+                                int maxEntries = WorkbenchMaxQueueEntries);
 
 // Replaces `<onlineDir>/torvedbs.que` by the header, the current controller and the first
 // `maxEntries` entries; a period of 0 or less is written as 60 and set to 60 in the table. Returns
@@ -71,7 +72,7 @@ int FindQueueIndex(const OnlineQueue& queue, const std::string& active);
 
 // Reads the queue as ReadOnlineQueue does and returns FindQueueIndex for `active`.
 int FindOnlineController(const std::filesystem::path& onlineDir,
-                         const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,
+                         const std::filesystem::path& offlineDir, ::torve::ui::Dialogs& dialogs,
                          OnlineQueue& queue, const std::string& active);
 
 }  // namespace torve::common

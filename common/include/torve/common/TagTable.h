@@ -14,7 +14,7 @@ namespace torve::common {
 struct Tag {
   std::string TagName = std::string(TagNameWidth, ' ');  // 16 characters, blank-padded
   std::string TagDesc = std::string(TagDescWidth, ' ');  // 26 characters
-  char TagSpFlag = ' ';                                   // "X" or blank for each flag
+  char TagSpFlag = ' ';                                  // "X" or blank for each flag
   char TagDvFlag = ' ';
   char TagRampFlag = ' ';
   char TagAnalyzerFlag = ' ';
@@ -31,7 +31,8 @@ struct Tag {
 
 enum class TagRole { MV, CV, DV };
 
-// The role of a tag as the writer counts it: a DV flag makes a DV, else an SP flag an MV, else a CV.
+// The role of a tag as the writer counts it: a DV flag makes a DV, else an SP flag an MV, else a
+// CV.
 TagRole RoleOf(const Tag& tag);
 
 struct RoleCounts {
@@ -41,9 +42,9 @@ struct RoleCounts {
   bool operator==(const RoleCounts&) const = default;
 };
 
-using NameList = std::array<std::string, MaxInputs + 1>;             // 1-based, 16 characters each
-using MvAsDvRow = std::array<std::string, MaxMvAsDvColumns + 1>;      // column 0 the CV's name
-using MvAsDvTable = std::array<MvAsDvRow, MaxCV + 1>;                 // row i the i-th CV
+using NameList = std::array<std::string, MaxInputs + 1>;          // 1-based, 16 characters each
+using MvAsDvRow = std::array<std::string, MaxMvAsDvColumns + 1>;  // column 0 the CV's name
+using MvAsDvTable = std::array<MvAsDvRow, MaxCV + 1>;             // row i the i-th CV
 
 struct TagTable {
   std::array<Tag, MaxTags + 1> Tags{};  // 1..NumTags
@@ -76,9 +77,9 @@ RoleCounts CountRoles(const TagTable& table);
 // The number of future moves per MV that the tag file announces for `numMV` MVs.
 int MovesPerMv(int numMV);
 
-// Reorders the table MVs (safety flag), CVs (quality flag), DVs (DV flag), each stably, and rebuilds
-// InputNames, OutputNames and the three counts. NumTags and MvAsDv are not changed; a tag carrying
-// none of the three flags drops out of the rows 1..NumTags that the sort rewrites.
+// Reorders the table MVs (safety flag), CVs (quality flag), DVs (DV flag), each stably, and
+// rebuilds InputNames, OutputNames and the three counts. NumTags and MvAsDv are not changed; a tag
+// carrying none of the three flags drops out of the rows 1..NumTags that the sort rewrites.
 void SortTagTable(TagTable& table);
 
 }  // namespace torve::common

@@ -15,7 +15,8 @@ std::string Trim(std::string_view text);
 std::string ToUpper(std::string_view text);
 // The text blank-padded on the right, or cut, to exactly `width` characters.
 std::string FixedWidth(std::string_view text, std::size_t width);
-// Characters `first`..`last` (1-based, inclusive) of `line`, blank-padded where the line is shorter.
+// Characters `first`..`last` (1-based, inclusive) of `line`, blank-padded where the line is
+// shorter.
 std::string Columns(std::string_view line, std::size_t first, std::size_t last);
 
 // The text up to its first NUL character; an empty text when it holds none.
