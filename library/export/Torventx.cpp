@@ -66,7 +66,7 @@ extern "C" __attribute__((visibility("default"))) void TORVENTX(
   } catch (...) {
     // Nothing may cross the export: a failure no routine reports (no current folder, no memory)
     // ends the call as a run whose results could not be produced.
-    cc.RESULT_CODE = kErrorFinalValuesNotWritten;
+    cc.RESULT_CODE = kErrorResultsNotWritten;
   }
   *status = cc.RESULT_CODE;
   CopyBlock(cc.MV_RESULT_BLOCK, cc.NMV, mvBlock90);
