@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -169,6 +170,18 @@ TEST(ExportStopRequest, EndsTheCallWithoutFinalValues) {
     EXPECT_EQ(r.status, 0) << row.platform;
     EXPECT_EQ(folder.Exists("FO11.tvo"), row.finalValues) << row.platform;
   }
+}
+
+// A run whose final values cannot be written does not report success: the call ends with status
+// 11 and <NAME>.tv8 names the file that could not be written.
+TEST(ExportFinalValues, UnwritableFileIsNoSuccess) {
+  FixtureFolder folder("FO11");
+  std::filesystem::create_directory(folder.path() / "FO11.tvo");
+  const CallResult r = testing::CallIn(&TORVENTX, folder.path(), Workbench());
+  EXPECT_EQ(r.status, 11);
+  const std::vector<std::string> tv8 = folder.Lines("FO11.tv8");
+  ASSERT_EQ(tv8.size(), 4u);
+  EXPECT_EQ(tv8[3], "  ERROR - UNABLE TO OPEN FILE: FO11.tvo" + std::string(24, ' '));
 }
 
 }  // namespace
