@@ -28,9 +28,12 @@ FixedText<N> LeftJustified(const char* text) {
 
 FixedText<2> PlatformCodeName(ControllerCommon& cc) {
   cc.PLATFORM_CODE = 1;
-  if (cc.PLATFORM == "HP") cc.PLATFORM_CODE = 2;
-  else if (cc.PLATFORM == "AX") cc.PLATFORM_CODE = 3;
-  else if (cc.PLATFORM == "  ") cc.PLATFORM_CODE = 4;
+  if (cc.PLATFORM == "HP")
+    cc.PLATFORM_CODE = 2;
+  else if (cc.PLATFORM == "AX")
+    cc.PLATFORM_CODE = 3;
+  else if (cc.PLATFORM == "  ")
+    cc.PLATFORM_CODE = 4;
   constexpr std::string_view kNames[] = {"PC", "HP", "AX", "  "};
   return FixedText<2>(kNames[cc.PLATFORM_CODE - 1]);
 }

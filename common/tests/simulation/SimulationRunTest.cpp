@@ -3,18 +3,15 @@
 // back into the result tables.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "ResultFolderTest.h"
 #include "torve/common/ComputationLibrary.h"
 #include "torve/common/SimulationResults.h"
-#include "torve/ui/ScriptedDialogs.h"
-#include "torve/ui/VirtualClock.h"
 
 namespace torve::common {
 namespace {
@@ -26,24 +23,13 @@ double Fo11(int k) {
   return 50.0 + 2.0 * gain * (1.0 - std::exp(-std::min(k / 5.0, 6.0)));
 }
 
-class SimulationRunTest : public ::testing::Test {
+class SimulationRunTest : public ResultFolderTest {
  protected:
   SimulationRunTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "simrun-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
     for (const auto& entry : std::filesystem::directory_iterator(TORVENTX_FIXTURE_FO11)) {
       std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
     }
-    tags.NumMV = 1;
-    tags.NumCV = 1;
   }
-  ~SimulationRunTest() override { std::filesystem::remove_all(folder); }
-
-  std::filesystem::path folder;
-  ui::ScriptedDialogs dialogs;
-  ui::VirtualClock clock;
-  TagTable tags;
-  std::unique_ptr<SimulationResults> results = std::make_unique<SimulationResults>();
 };
 
 TEST_F(SimulationRunTest, RunAndReadBack) {

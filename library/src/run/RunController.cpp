@@ -39,7 +39,9 @@ void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t n
 }
 
 #ifdef TORVE_OPTIMISER_BUILT
-void SetWeights(ControllerCommon& cc) { SET_WEIGHTS(cc); }
+void SetWeights(ControllerCommon& cc) {
+  SET_WEIGHTS(cc);
+}
 
 // Optimiser code 2: the pre-solve and the optimisation passes leave the plan in MOVE_PLAN. Code 3
 // keeps the plan the process-data reader left (restored from the state file, or zero). Returns
@@ -56,7 +58,9 @@ std::int32_t OptimiseMovePlan(ControllerCommon& cc) {
 // A build without the move-plan optimiser refuses optimiser code 2 before the passes (see
 // RUN_CONTROLLER); code 3 needs neither the weights nor an optimisation.
 void SetWeights(ControllerCommon&) {}
-std::int32_t OptimiseMovePlan(ControllerCommon&) { return 0; }
+std::int32_t OptimiseMovePlan(ControllerCommon&) {
+  return 0;
+}
 #endif
 
 // Online predict mode without a simulation file: every good MV that is switched on is treated as

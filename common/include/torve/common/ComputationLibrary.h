@@ -11,8 +11,8 @@ namespace torve::common {
 
 // The arguments of one call; texts are blank-padded or cut to their widths.
 struct ComputationCall {
-  std::string name;       // 8 characters
-  std::string command = "CONTROL ";  // or "PREDICT "
+  std::string name;                    // 8 characters
+  std::string command = "CONTROL ";    // or "PREDICT "
   std::string startMode = "START   ";  // or "CONTINUE"
   std::string platform = "AX";
   std::int32_t mode = -1;  // -1 workbench, 1 online
@@ -22,9 +22,9 @@ struct ComputationCall {
 };
 
 enum class CallOutcome {
-  Ran,              // the library ran; its status is in `status`
-  LibraryMissing,   // the library or its export could not be loaded (nothing ran)
-  FolderMissing,    // the controller's folder could not be made current (nothing ran)
+  Ran,             // the library ran; its status is in `status`
+  LibraryMissing,  // the library or its export could not be loaded (nothing ran)
+  FolderMissing,   // the controller's folder could not be made current (nothing ran)
 };
 
 class ComputationLibrary {
@@ -36,8 +36,8 @@ class ComputationLibrary {
   ComputationLibrary& operator=(const ComputationLibrary&) = delete;
 
   // Runs one call in `folder`. mvBlock receives 90 floats, cvBlock 120.
-  CallOutcome Call(const std::filesystem::path& folder, const ComputationCall& call,
-                   float* mvBlock, float* cvBlock, std::int32_t& status);
+  CallOutcome Call(const std::filesystem::path& folder, const ComputationCall& call, float* mvBlock,
+                   float* cvBlock, std::int32_t& status);
 
   // The reason the library could not be loaded, empty otherwise.
   const std::string& LoadError() const { return loadError_; }

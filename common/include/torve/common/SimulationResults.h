@@ -73,19 +73,19 @@ struct SimulationResults {
 
 // Statuses of ReadSimulationResults.
 enum SimulationReadStatus : std::int16_t {
-  SimulationRead = 0,        // all three files read
-  SimulationNoTv8 = 1,       // "File .TV8 Not Found" shown
-  SimulationError = 2,       // the .tv8 reports an error; its line was shown
-  SimulationNoTv9 = 3,       // "File .TV9 Not Found" shown
-  SimulationNoTvo = 4,       // "File .TVO Not Found" shown
-  SimulationOtherName = 5,   // a result file names another controller (reported); the workbench ends
+  SimulationRead = 0,       // all three files read
+  SimulationNoTv8 = 1,      // "File .TV8 Not Found" shown
+  SimulationError = 2,      // the .tv8 reports an error; its line was shown
+  SimulationNoTv9 = 3,      // "File .TV9 Not Found" shown
+  SimulationNoTvo = 4,      // "File .TVO Not Found" shown
+  SimulationOtherName = 5,  // a result file names another controller (reported); the workbench ends
 };
 
 // Reads <NAME>.tv8, .tv9 and .tvo of `files` (found whatever the case of their names) into
 // `results`. `simDone` is the number of intervals simulated before the run; the ramp flags of the
-// CVs come from `tags` (row NumMV + cv). Short or damaged files never stop the reading: a value that
-// cannot be read, and every count, step or variable beyond the tables' bounds, leaves its table
-// entry as it was.
+// CVs come from `tags` (row NumMV + cv). Short or damaged files never stop the reading: a value
+// that cannot be read, and every count, step or variable beyond the tables' bounds, leaves its
+// table entry as it was.
 std::int16_t ReadSimulationResults(const ControllerFiles& files, const TagTable& tags,
                                    std::int16_t simDone, SimulationResults& results);
 
