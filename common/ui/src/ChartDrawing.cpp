@@ -35,7 +35,9 @@ std::string PatternFor(double largest) {
 
 }  // namespace
 
-float& ChartSettings::PlotBuffer(int point, int series) { return plotBuffer_[Slot(point, series)]; }
+float& ChartSettings::PlotBuffer(int point, int series) {
+  return plotBuffer_[Slot(point, series)];
+}
 
 float ChartSettings::PlotBuffer(int point, int series) const {
   return plotBuffer_[Slot(point, series)];

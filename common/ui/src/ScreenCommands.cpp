@@ -1,7 +1,6 @@
 #include "torve/common/ui/ScreenCommands.h"
 
-#include <chrono>
-
+#include "torve/common/Helpers.h"
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Keys.h"
@@ -9,23 +8,27 @@
 
 namespace torve::common::ui {
 namespace {
-void WaitSeconds(int seconds) { forms::Env().Clock().Wait(std::chrono::seconds(seconds)); }
+void Wait(float seconds) {
+  WaitSeconds(forms::Env().Clock(), seconds);
+}
 }  // namespace
 
 void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
   forms::SetHourglass(true);
   // Charts print on white paper, not on their black screen backdrop.
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
-  if (!charts.empty()) WaitSeconds(1);
+  if (!charts.empty()) Wait(1);
   for (int copy = 0; copy < PrintCopies; ++copy) {
     forms::Env().Printing().PrintForm(form);
-    WaitSeconds(charts.empty() ? 1 : 2);
+    Wait(charts.empty() ? 1 : 2);
   }
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 0, 0, 0);
   forms::SetHourglass(false);
 }
 
-void ShowPrinterSetup() { forms::Env().Dialogs().ShowPrinterSetup(); }
+void ShowPrinterSetup() {
+  forms::Env().Dialogs().ShowPrinterSetup();
+}
 
 void ShowHelpTopic(forms::Form& form, int topic, const std::filesystem::path& helpFile) {
   form.HelpContextID = topic;

@@ -1,9 +1,9 @@
 #include "torve/common/ui/ScreenImage.h"
 
 #include <QImage>
-#include <chrono>
 #include <system_error>
 
+#include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
 
@@ -43,17 +43,18 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   const std::string name = TrimRight(*answer);
   if (name.empty()) return false;
   if (!IsPlainFileName(name)) {
-    Report("Invalid File Name: " + name + "\r\nEnter A Name Without A Folder", torve::ui::Icon::Exclamation);
+    Report("Invalid File Name: " + name + "\r\nEnter A Name Without A Folder",
+           torve::ui::Icon::Exclamation);
     return false;
   }
 
   forms::SetHourglass(true);
-  forms::Env().Clock().Wait(std::chrono::milliseconds(750));
+  WaitSeconds(forms::Env().Clock(), 0.75f);
   const QImage whole = form.Grab();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);
-  const QImage picture = whole.copy(0, 0, std::min(width, whole.width()),
-                                    std::min(height, whole.height()));
+  const QImage picture =
+      whole.copy(0, 0, std::min(width, whole.width()), std::min(height, whole.height()));
 
   // Written beside the target and renamed over it, so a failed save leaves the old file alone.
   const std::filesystem::path target = controllerFolder / (name + ".BMP");

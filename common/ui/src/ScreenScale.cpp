@@ -26,7 +26,9 @@ void StretchControls(forms::Form& form, double factorX, double factorY) {
 
 }  // namespace
 
-bool IsSmallScreen(double screenWidthTwips) { return screenWidthTwips <= kSmallScreenTwips; }
+bool IsSmallScreen(double screenWidthTwips) {
+  return screenWidthTwips <= kSmallScreenTwips;
+}
 
 void FitFormToScreen(forms::Form& form) {
   const forms::ScreenArea screen = forms::ScreenSize();

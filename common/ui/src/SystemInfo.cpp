@@ -50,6 +50,8 @@ void GetOsVersion(OsVersionInfo& info, const sys::SystemInfo& system) {
   info.BuildNumber = static_cast<std::uint32_t>(system.build);
 }
 
-void GetOsVersion(OsVersionInfo& info) { GetOsVersion(info, sys::ReadSystemInfo()); }
+void GetOsVersion(OsVersionInfo& info) {
+  GetOsVersion(info, sys::ReadSystemInfo());
+}
 
 }  // namespace torve::common::ui

@@ -1,9 +1,8 @@
-#include "torve/common/ui/ChartDrawing.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "torve/common/ui/ChartDrawing.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/testing/Harness.h"
 
@@ -41,8 +40,7 @@ TEST(DrawChart, ScalesFromTheValuesWidensFlatSeriesAndPicksThePatternFromTheLarg
       {{gap, gap}, -0.00025, 0.00025, "###0.0000", -0.0003, 0.0003},
   };
   for (const Case& c : cases) {
-    const ChartScale scale =
-        ScaleChart(WithSeries(c.values), 1, static_cast<int>(c.values.size()));
+    const ChartScale scale = ScaleChart(WithSeries(c.values), 1, static_cast<int>(c.values.size()));
     EXPECT_NEAR(scale.minimum, c.minimum, 1e-6) << c.pattern;
     EXPECT_NEAR(scale.maximum, c.maximum, 1e-6) << c.pattern;
     EXPECT_EQ(scale.pattern, c.pattern) << c.maximum;
@@ -62,9 +60,9 @@ TEST(DrawChart, ScansOnlyTheSeriesAndPointsAskedFor) {
 }
 
 TEST(DrawChart, CategoryDivisionsFollowThePointCount) {
-  const std::pair<int, int> cases[] = {{1, 5},      {30, 5},     {31, 10},     {90, 10},
-                                       {91, 30},    {500, 30},   {501, 60},    {1000, 60},
-                                       {1001, 120}, {2501, 360}, {5001, 480},  {7500, 480},
+  const std::pair<int, int> cases[] = {{1, 5},      {30, 5},      {31, 10},    {90, 10},
+                                       {91, 30},    {500, 30},    {501, 60},   {1000, 60},
+                                       {1001, 120}, {2501, 360},  {5001, 480}, {7500, 480},
                                        {7501, 720}, {10000, 720}, {10001, 960}};
   for (const auto& [points, divisions] : cases) {
     EXPECT_EQ(CategoryDivisions(points), divisions) << points;

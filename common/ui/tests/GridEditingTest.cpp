@@ -1,9 +1,8 @@
-#include "torve/common/ui/GridEditing.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "torve/common/ui/GridEditing.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
@@ -82,8 +81,8 @@ TEST(GridEditing, KeysOfTheEditorCommitLeaveOrMoveAsTheyShould) {
     const char* what;
     int startRow;
     int key;
-    int row;            // current row afterwards
-    std::string text;   // the start row's cell afterwards
+    int row;           // current row afterwards
+    std::string text;  // the start row's cell afterwards
     bool editorShown;
   };
   const Case cases[] = {

@@ -24,11 +24,8 @@ TEST(Series, LargestAndSmallestOfTheFirstNValues) {
     float max, min;
   };
   const std::vector<Case> cases = {
-      {{3, -1, 7, 2}, 4, 7, -1},
-      {{3, -1, 7, 2}, 2, 3, -1},
-      {{3, -1, 7, 2}, 1, 3, 3},
-      {{3, -1, 7, 2}, 0, 3, 3},
-      {{-5, -5}, 2, -5, -5},
+      {{3, -1, 7, 2}, 4, 7, -1}, {{3, -1, 7, 2}, 2, 3, -1}, {{3, -1, 7, 2}, 1, 3, 3},
+      {{3, -1, 7, 2}, 0, 3, 3},  {{-5, -5}, 2, -5, -5},
   };
   for (const Case& c : cases) {
     ScratchSeries.fill(100);
@@ -118,7 +115,9 @@ TEST(ScreenCommands, PrintScreenPrintsEachCopyAndChartsOnWhite) {
     PrintScreen(screen, charts);
     PrintCopies = 1;
     EXPECT_EQ(env.printing.printed, std::vector<std::string>(c.copies, "Results"));
-    EXPECT_EQ(env.clock.Now() - start, c.waited);
+    // Each wait ends at the first tick past its time.
+    EXPECT_GT(env.clock.Now() - start, c.waited);
+    EXPECT_LT(env.clock.Now() - start, c.waited + 100ms);
     EXPECT_EQ(screen.MSChart1.BackdropColor(),
               c.withChart ? forms::colors::Black : forms::colors::White);
     EXPECT_FALSE(forms::IsHourglass());

@@ -1,5 +1,3 @@
-#include "torve/common/ui/ScreenImage.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,9 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/testing/Harness.h"
+#include "TestFiles.h"
 
 namespace torve::common::ui {
 namespace {
@@ -31,17 +31,15 @@ std::string ReadAll(const fs::path& file) {
 class ScreenImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(folder_);
     fs::create_directories(folder_);
     form_.Move(0, 0, 4500, 3000);
     label_.Move(150, 150, 3000, 400);
     label_.SetCaption("TORVE");
     form_.Show();
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   TestEnvironment env_;
-  const fs::path folder_ = fs::temp_directory_path() / "torve_screen_image" / "TEST";
+  torve::fs::testing::TempFolder temp_;
+  const fs::path folder_ = temp_ / "TEST";
   forms::Form form_{"SCREEN"};
   forms::Label label_{form_, "Label1"};
 };
@@ -50,7 +48,9 @@ TEST_F(ScreenImage, SavesABitmapOfTheFormUnderTheNameGiven) {
   env_.dialogs.ExpectInput(PromptFor(folder_), std::string("shot  "));
   const auto start = env_.clock.Now();
   EXPECT_TRUE(SaveScreenImage(form_, folder_));
-  EXPECT_EQ(env_.clock.Now() - start, std::chrono::milliseconds(750));
+  // The hourglass wait of 0.75 s ends at the first tick past it.
+  EXPECT_GT(env_.clock.Now() - start, std::chrono::milliseconds(750));
+  EXPECT_LT(env_.clock.Now() - start, std::chrono::milliseconds(800));
   const std::string bytes = ReadAll(folder_ / "shot.BMP");
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(0, 2), "BM");
@@ -69,8 +69,10 @@ TEST_F(ScreenImage, EmptyOrCancelledNamesSaveNothingAndFolderPartsAreRefused) {
   const Case cases[] = {
       {std::nullopt, std::nullopt},
       {std::string("   "), std::nullopt},
-      {std::string("../x"), std::string("Invalid File Name: ../x\r\nEnter A Name Without A Folder")},
-      {std::string("..\\x"), std::string("Invalid File Name: ..\\x\r\nEnter A Name Without A Folder")},
+      {std::string("../x"),
+       std::string("Invalid File Name: ../x\r\nEnter A Name Without A Folder")},
+      {std::string("..\\x"),
+       std::string("Invalid File Name: ..\\x\r\nEnter A Name Without A Folder")},
       {std::string(".."), std::string("Invalid File Name: ..\r\nEnter A Name Without A Folder")},
   };
   for (const Case& c : cases) {
@@ -86,8 +88,8 @@ TEST_F(ScreenImage, EmptyOrCancelledNamesSaveNothingAndFolderPartsAreRefused) {
 TEST_F(ScreenImage, FailedSaveIsReportedAndKeepsTheOldFile) {
   const fs::path missing = folder_ / "none";
   env_.dialogs.ExpectInput(PromptFor(missing), std::string("shot"));
-  env_.dialogs.ExpectMessage({"TORVE", "Screen Image Could Not Be Saved: " +
-                                           (missing / "shot.BMP").string(),
+  env_.dialogs.ExpectMessage({"TORVE",
+                              "Screen Image Could Not Be Saved: " + (missing / "shot.BMP").string(),
                               torve::ui::Icon::Stop});
   EXPECT_FALSE(SaveScreenImage(form_, missing));
 
@@ -103,9 +105,9 @@ TEST_F(ScreenImage, FailedSaveIsReportedAndKeepsTheOldFile) {
 
 TEST(ScreenImageName, PlainNamesOnly) {
   const std::pair<const char*, bool> cases[] = {
-      {"shot", true},     {"a..b", true},  {"screen 1", true}, {"", false},  {".", false},
-      {"..", false},      {"../x", false}, {"a/b", false},     {"a\\b", false},
-      {"C:shot", false},  {"a\tb", false}};
+      {"shot", true},  {"a..b", true},    {"screen 1", true}, {"", false},
+      {".", false},    {"..", false},     {"../x", false},    {"a/b", false},
+      {"a\\b", false}, {"C:shot", false}, {"a\tb", false}};
   for (const auto& [name, plain] : cases) EXPECT_EQ(IsPlainFileName(name), plain) << name;
 }
 

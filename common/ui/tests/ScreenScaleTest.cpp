@@ -1,7 +1,6 @@
-#include "torve/common/ui/ScreenScale.h"
-
 #include <gtest/gtest.h>
 
+#include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/FolderPicker.h"
 #include "torve/forms/Frame.h"

@@ -100,7 +100,8 @@ void Canvas::Print(const std::string& text) {
 }
 
 double Canvas::TextWidth(const std::string& text) const {
-  const double pixels = QFontMetricsF(surface_.font()).horizontalAdvance(QString::fromStdString(text));
+  const double pixels =
+      QFontMetricsF(surface_.font()).horizontalAdvance(QString::fromStdString(text));
   if (!userScale_ || surface_.width() == 0) return pixels * kTwipsPerPixel;
   return pixels * scaleWidth_ / surface_.width();
 }

@@ -40,7 +40,9 @@ namespace {
 constexpr Color kDefaultSeriesColors[] = {colors::Red, RGB(0, 192, 0), colors::Blue,
                                           colors::Magenta};
 
-bool IsDark(Color c) { return c.red * 299 + c.green * 587 + c.blue * 114 < 128000; }
+bool IsDark(Color c) {
+  return c.red * 299 + c.green * 587 + c.blue * 114 < 128000;
+}
 
 Qt::Alignment LegendAlignment(int location) {
   switch (location) {
@@ -142,7 +144,8 @@ void ChartView::Build() {
   int blanks = 0;
   for (int row = 1; row <= c.rows_; row += step) {
     std::string label = c.rowLabels_[static_cast<std::size_t>(row - 1)];
-    if (label.empty() || !xs.labelTick) label = std::string(static_cast<std::size_t>(++blanks), ' ');
+    if (label.empty() || !xs.labelTick)
+      label = std::string(static_cast<std::size_t>(++blanks), ' ');
     xAxis->append(QString::fromStdString(label), row);
   }
   chart->addAxis(xAxis, Qt::AlignBottom);
@@ -214,7 +217,9 @@ Chart::Chart(Container& container, std::string name, int index)
   SetColumnCount(1);
 }
 
-Chart::~Chart() { view_->SetOwner(nullptr); }
+Chart::~Chart() {
+  view_->SetOwner(nullptr);
+}
 
 void Chart::Changed() {
   dirty_ = true;

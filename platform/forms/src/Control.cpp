@@ -46,14 +46,18 @@ void Control::Move(double left, double top, double width, double height) {
   widget_->setGeometry(ToPixels(left_), ToPixels(top_), ToPixels(width_), ToPixels(height_));
 }
 
-bool Control::Visible() const { return !widget_->isHidden(); }
+bool Control::Visible() const {
+  return !widget_->isHidden();
+}
 
 void Control::SetVisible(bool visible) {
   if (!visible && HasFocus()) form_.FocusLeaves(*this);
   widget_->setVisible(visible);
 }
 
-bool Control::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+bool Control::Enabled() const {
+  return !widget_->testAttribute(Qt::WA_ForceDisabled);
+}
 
 void Control::SetEnabled(bool enabled) {
   if (!enabled && HasFocus()) form_.FocusLeaves(*this);
@@ -98,7 +102,9 @@ void Control::SetFocus() {
   form_.MoveFocus(this);
 }
 
-bool Control::HasFocus() const { return form_.ActiveControl() == this; }
+bool Control::HasFocus() const {
+  return form_.ActiveControl() == this;
+}
 
 void Control::PressKey(int keyCode, int shiftState) {
   if (!IsReachable()) return;
@@ -129,8 +135,7 @@ void Control::ClickByUser() {
   OnClick.Fire();
 }
 
-void Control::HandleMouse(MouseAction action, int button, int shiftState, int pixelX,
-                          int pixelY) {
+void Control::HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY) {
   const float x = static_cast<float>(pixelX * kTwipsPerPixel);
   const float y = static_cast<float>(pixelY * kTwipsPerPixel);
   switch (action) {

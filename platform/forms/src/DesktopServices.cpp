@@ -35,7 +35,9 @@ void PrintToPdf(QPrinter& printer, const std::filesystem::path& file) {
   printer.setOutputFileName(QString::fromStdString(file.string()));
 }
 
-void QtClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+void QtClipboard::Clear() {
+  QGuiApplication::clipboard()->clear();
+}
 
 void QtClipboard::SetText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -45,7 +47,9 @@ std::string QtClipboard::Text() const {
   return QGuiApplication::clipboard()->text().toStdString();
 }
 
-void QtClipboard::SetImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+void QtClipboard::SetImage(const QImage& image) {
+  QGuiApplication::clipboard()->setImage(image);
+}
 
 void DesktopMedia::PlaySound(const std::filesystem::path& waveFile) {
   std::error_code error;
@@ -107,6 +111,8 @@ DesktopServices::DesktopServices(int& argc, char** argv)
 
 DesktopServices::~DesktopServices() = default;
 
-int DesktopServices::Run() { return QApplication::exec(); }
+int DesktopServices::Run() {
+  return QApplication::exec();
+}
 
 }  // namespace torve::forms

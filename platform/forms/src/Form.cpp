@@ -25,7 +25,9 @@ std::vector<Form*>& AllForms() {
   return forms;
 }
 
-double ToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+double ToTwips(int pixels) {
+  return pixels * kTwipsPerPixel;
+}
 
 }  // namespace
 
@@ -70,28 +72,40 @@ Form::~Form() {
   // The controls (members of the screen) are gone by now; the window goes with its children.
 }
 
-std::string Form::Caption() const { return window_->windowTitle().toStdString(); }
+std::string Form::Caption() const {
+  return window_->windowTitle().toStdString();
+}
 
 void Form::SetCaption(const std::string& caption) {
   window_->setWindowTitle(QString::fromStdString(caption));
 }
 
-double Form::Left() const { return ToTwips(window_->x()); }
-double Form::Top() const { return ToTwips(window_->y()); }
-double Form::Width() const { return ToTwips(window_->width()); }
-double Form::Height() const { return ToTwips(window_->height()); }
+double Form::Left() const {
+  return ToTwips(window_->x());
+}
+double Form::Top() const {
+  return ToTwips(window_->y());
+}
+double Form::Width() const {
+  return ToTwips(window_->width());
+}
+double Form::Height() const {
+  return ToTwips(window_->height());
+}
 
 void Form::Move(double left, double top, double width, double height) {
   window_->move(ToPixels(left), ToPixels(top));
   window_->resize(std::max(1, ToPixels(width)), std::max(1, ToPixels(height)));
 }
 
-double Form::ScaleWidth() const { return Width(); }
+double Form::ScaleWidth() const {
+  return Width();
+}
 
 double Form::ScaleHeight() const {
   QMenuBar* bar = window_->menuBar();
-  const bool hasMenus = std::any_of(menus_.begin(), menus_.end(),
-                                    [](const Menu* m) { return m->IsOnMenuBar(); });
+  const bool hasMenus =
+      std::any_of(menus_.begin(), menus_.end(), [](const Menu* m) { return m->IsOnMenuBar(); });
   const int barHeight = hasMenus ? bar->sizeHint().height() : 0;
   return ToTwips(std::max(0, window_->height() - barHeight));
 }
@@ -150,9 +164,13 @@ void Form::Show(Modality modality) {
   OnActivate.Fire();
 }
 
-void Form::Hide() { window_->hide(); }
+void Form::Hide() {
+  window_->hide();
+}
 
-bool Form::Visible() const { return window_->isVisible(); }
+bool Form::Visible() const {
+  return window_->isVisible();
+}
 
 bool Form::Unload(int mode) {
   if (!loaded_) return true;
@@ -185,11 +203,17 @@ QImage Form::Grab() const {
   return window_->grab().toImage();
 }
 
-QMainWindow& Form::Window() const { return *window_; }
+QMainWindow& Form::Window() const {
+  return *window_;
+}
 
-QWidget* Form::ClientWidget() { return window_->centralWidget(); }
+QWidget* Form::ClientWidget() {
+  return window_->centralWidget();
+}
 
-QMenuBar* Form::MenuBarWidget() { return window_->menuBar(); }
+QMenuBar* Form::MenuBarWidget() {
+  return window_->menuBar();
+}
 
 void Form::RegisterNamed(const std::string& name, EventTable* events, ControlArrayBase* array) {
   UnregisterNamed(name);
@@ -223,20 +247,26 @@ void Form::MismatchedHandler(const std::string& target, const std::string& event
                          " does not take the arguments of the event");
 }
 
-void Form::AddControl(Control& control) { controls_.push_back(&control); }
+void Form::AddControl(Control& control) {
+  controls_.push_back(&control);
+}
 
 void Form::RemoveControl(Control& control) {
   if (focused_ == &control) focused_ = nullptr;
   controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
 }
 
-void Form::AddTimer(Timer& timer) { timers_.push_back(&timer); }
+void Form::AddTimer(Timer& timer) {
+  timers_.push_back(&timer);
+}
 
 void Form::RemoveTimer(Timer& timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), &timer), timers_.end());
 }
 
-void Form::AddMenu(Menu& menu) { menus_.push_back(&menu); }
+void Form::AddMenu(Menu& menu) {
+  menus_.push_back(&menu);
+}
 
 void Form::RemoveMenu(Menu& menu) {
   if (lastPopup_ == &menu) lastPopup_ = nullptr;
@@ -293,7 +323,9 @@ void SetHourglass(bool on) {
   }
 }
 
-bool IsHourglass() { return hourglass; }
+bool IsHourglass() {
+  return hourglass;
+}
 
 ScreenArea ScreenSize() {
   const QRect r = QGuiApplication::primaryScreen()->geometry();

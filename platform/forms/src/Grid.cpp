@@ -147,10 +147,16 @@ Grid::Grid(Container& container, std::string name, int index)
   ShowCurrent();
 }
 
-Grid::~Grid() { view_->setModel(nullptr); }
+Grid::~Grid() {
+  view_->setModel(nullptr);
+}
 
-int Grid::Rows() const { return model_->rowCount(); }
-int Grid::Cols() const { return model_->columnCount(); }
+int Grid::Rows() const {
+  return model_->rowCount();
+}
+int Grid::Cols() const {
+  return model_->columnCount();
+}
 
 void Grid::SetRows(int rows) {
   if (rows < 0) throw std::out_of_range("grid " + Name() + " cannot have negative rows");
@@ -305,8 +311,12 @@ double Grid::CellTop() const {
   return (origin.y() + view_->rowViewportPosition(row_)) * kTwipsPerPixel;
 }
 
-double Grid::CellWidth() const { return ColWidth(col_); }
-double Grid::CellHeight() const { return RowHeight(row_); }
+double Grid::CellWidth() const {
+  return ColWidth(col_);
+}
+double Grid::CellHeight() const {
+  return RowHeight(row_);
+}
 
 void Grid::SetAllowUserResizing(bool allow) {
   view_->horizontalHeader()->setSectionResizeMode(allow ? QHeaderView::Interactive
@@ -318,7 +328,9 @@ void Grid::SetRedraw(bool redraw) {
   view_->setUpdatesEnabled(redraw);
 }
 
-void Grid::Clear() { model_->ClearTexts(); }
+void Grid::Clear() {
+  model_->ClearTexts();
+}
 
 std::string Grid::AllText() const {
   std::string text;

@@ -14,7 +14,9 @@ namespace torve::forms {
 namespace fs = std::filesystem;
 namespace {
 
-QString ToQ(const std::string& s) { return QString::fromStdString(s); }
+QString ToQ(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -31,9 +33,19 @@ bool WildcardMatch(const char* pattern, const char* name) {
   return (*pattern == '?' || *pattern == *name) && WildcardMatch(pattern + 1, name + 1);
 }
 
-void FillList(QListWidget* list, const std::vector<std::string>& entries) {
+// Shows `names` sorted without regard to case.
+void FillSorted(QListWidget* list, std::vector<std::string> names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
   list->clear();
-  for (const std::string& entry : entries) list->addItem(ToQ(entry));
+  for (const std::string& name : names) list->addItem(ToQ(name));
+}
+
+std::string EntryOf(const QListWidget* list, int position, const std::string& what) {
+  if (position < 0 || position >= list->count()) {
+    throw std::out_of_range(what + " has no entry " + std::to_string(position));
+  }
+  return list->item(position)->text().toStdString();
 }
 
 }  // namespace
@@ -123,11 +135,12 @@ void ListBox::Clear() {
   updating_ = false;
 }
 
-int ListBox::ListCount() const { return list_->count(); }
+int ListBox::ListCount() const {
+  return list_->count();
+}
 
 std::string ListBox::List(int position) const {
-  CheckPosition(position);
-  return list_->item(position)->text().toStdString();
+  return EntryOf(list_, position, "list " + Name());
 }
 
 void ListBox::SetList(int position, const std::string& text) {
@@ -147,7 +160,9 @@ void ListBox::SetListIndex(int position) {
   OnClick.Fire();
 }
 
-std::string ListBox::Text() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+std::string ListBox::Text() const {
+  return listIndex_ < 0 ? std::string() : List(listIndex_);
+}
 
 bool ListBox::Selected(int position) const {
   CheckPosition(position);
@@ -214,19 +229,16 @@ void FolderPicker::Refill() {
     std::error_code typeError;
     if (entry.is_directory(typeError)) names.push_back(entry.path().filename().string());
   }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
-  if (path_.has_parent_path() && path_ != path_.root_path()) names.insert(names.begin(), "..");
-  FillList(list_, names);
+  FillSorted(list_, names);
+  if (path_.has_parent_path() && path_ != path_.root_path()) list_->insertItem(0, "..");
 }
 
-int FolderPicker::ListCount() const { return list_->count(); }
+int FolderPicker::ListCount() const {
+  return list_->count();
+}
 
 std::string FolderPicker::List(int position) const {
-  if (position < 0 || position >= ListCount()) {
-    throw std::out_of_range("folder list " + Name() + " has no entry " + std::to_string(position));
-  }
-  return list_->item(position)->text().toStdString();
+  return EntryOf(list_, position, "folder list " + Name());
 }
 
 void FolderPicker::OpenEntry(int position) {
@@ -269,21 +281,18 @@ void FileList::Refresh() {
       if (entry.is_regular_file(typeError) && MatchesPattern(name, pattern_)) names.push_back(name);
     }
   }
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
   updating_ = true;
-  FillList(list_, names);
+  FillSorted(list_, names);
   listIndex_ = -1;
   updating_ = false;
 }
 
-int FileList::ListCount() const { return list_->count(); }
+int FileList::ListCount() const {
+  return list_->count();
+}
 
 std::string FileList::List(int position) const {
-  if (position < 0 || position >= ListCount()) {
-    throw std::out_of_range("file list " + Name() + " has no entry " + std::to_string(position));
-  }
-  return list_->item(position)->text().toStdString();
+  return EntryOf(list_, position, "file list " + Name());
 }
 
 void FileList::SetListIndex(int position) {
@@ -296,6 +305,8 @@ void FileList::SetListIndex(int position) {
   OnClick.Fire();
 }
 
-std::string FileList::FileName() const { return listIndex_ < 0 ? std::string() : List(listIndex_); }
+std::string FileList::FileName() const {
+  return listIndex_ < 0 ? std::string() : List(listIndex_);
+}
 
 }  // namespace torve::forms

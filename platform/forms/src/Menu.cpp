@@ -9,7 +9,9 @@
 
 namespace torve::forms {
 namespace {
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s) {
+  return QString::fromStdString(s);
+}
 }  // namespace
 
 Menu::Menu(Form& form, std::string name, const std::string& caption)
@@ -54,20 +56,34 @@ QMenu* Menu::SubMenu() {
   return menu_.get();
 }
 
-std::string Menu::Caption() const { return action_->text().toStdString(); }
-void Menu::SetCaption(const std::string& caption) { action_->setText(Text(caption)); }
+std::string Menu::Caption() const {
+  return action_->text().toStdString();
+}
+void Menu::SetCaption(const std::string& caption) {
+  action_->setText(Text(caption));
+}
 
-bool Menu::Checked() const { return action_->isChecked(); }
+bool Menu::Checked() const {
+  return action_->isChecked();
+}
 
 void Menu::SetChecked(bool checked) {
   action_->setCheckable(checked || action_->isCheckable());
   action_->setChecked(checked);
 }
 
-bool Menu::Enabled() const { return action_->isEnabled(); }
-void Menu::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
-bool Menu::Visible() const { return action_->isVisible(); }
-void Menu::SetVisible(bool visible) { action_->setVisible(visible); }
+bool Menu::Enabled() const {
+  return action_->isEnabled();
+}
+void Menu::SetEnabled(bool enabled) {
+  action_->setEnabled(enabled);
+}
+bool Menu::Visible() const {
+  return action_->isVisible();
+}
+void Menu::SetVisible(bool visible) {
+  action_->setVisible(visible);
+}
 
 bool Menu::IsReachable() const {
   if (!form_.IsLoaded()) return false;
@@ -79,6 +95,8 @@ bool Menu::IsReachable() const {
   return true;
 }
 
-void Menu::PopUp() { SubMenu()->popup(QCursor::pos()); }
+void Menu::PopUp() {
+  SubMenu()->popup(QCursor::pos());
+}
 
 }  // namespace torve::forms

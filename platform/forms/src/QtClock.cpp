@@ -18,7 +18,9 @@ QtClock::~QtClock() {
   for (auto& [id, state] : timers_) state->timer->stop();
 }
 
-ui::WallTime QtClock::Now() const { return std::chrono::system_clock::now(); }
+ui::WallTime QtClock::Now() const {
+  return std::chrono::system_clock::now();
+}
 
 std::chrono::steady_clock::time_point QtClock::Monotonic() const {
   return std::chrono::steady_clock::now();
@@ -39,7 +41,9 @@ void QtClock::Wait(ui::Milliseconds duration) {
   }
 }
 
-void QtClock::ProcessEvents() { QCoreApplication::processEvents(); }
+void QtClock::ProcessEvents() {
+  QCoreApplication::processEvents();
+}
 
 ui::Clock::TimerId QtClock::StartTimer(ui::Milliseconds interval, std::function<void()> onTick) {
   const TimerId id = nextId_++;

@@ -18,22 +18,44 @@ T& Require(T* service, const char* name) {
 
 }  // namespace
 
-ui::Dialogs& Services::Dialogs() const { return Require(dialogs, "Dialogs"); }
-ui::Clock& Services::Clock() const { return Require(clock, "Clock"); }
-Printing& Services::Printing() const { return Require(printing, "Printing"); }
-Media& Services::Media() const { return Require(media, "Media"); }
-Launcher& Services::Launcher() const { return Require(launcher, "Launcher"); }
-InstanceLocks& Services::Instances() const { return Require(instances, "InstanceLocks"); }
-Clipboard& Services::Clipboard() const { return Require(clipboard, "Clipboard"); }
-ModalRunner& Services::Modal() const { return Require(modal, "ModalRunner"); }
-Program& Services::Program() const { return Require(program, "Program"); }
+ui::Dialogs& Services::Dialogs() const {
+  return Require(dialogs, "Dialogs");
+}
+ui::Clock& Services::Clock() const {
+  return Require(clock, "Clock");
+}
+Printing& Services::Printing() const {
+  return Require(printing, "Printing");
+}
+Media& Services::Media() const {
+  return Require(media, "Media");
+}
+Launcher& Services::Launcher() const {
+  return Require(launcher, "Launcher");
+}
+InstanceLocks& Services::Instances() const {
+  return Require(instances, "InstanceLocks");
+}
+Clipboard& Services::Clipboard() const {
+  return Require(clipboard, "Clipboard");
+}
+ModalRunner& Services::Modal() const {
+  return Require(modal, "ModalRunner");
+}
+Program& Services::Program() const {
+  return Require(program, "Program");
+}
 
-const Services& Env() { return Installed(); }
+const Services& Env() {
+  return Installed();
+}
 
 ScopedServices::ScopedServices(const Services& services) : previous_(Installed()) {
   Installed() = services;
 }
 
-ScopedServices::~ScopedServices() { Installed() = previous_; }
+ScopedServices::~ScopedServices() {
+  Installed() = previous_;
+}
 
 }  // namespace torve::forms

@@ -26,19 +26,26 @@
 
 namespace torve::forms {
 namespace {
-QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString Text(const std::string& s) {
+  return QString::fromStdString(s);
+}
 }  // namespace
 
 // Label
 
 Label::Label(Container& container, std::string name, int index)
-    : Control(container, std::move(name), index, new QLabel), label_(static_cast<QLabel*>(Widget())) {
+    : Control(container, std::move(name), index, new QLabel),
+      label_(static_cast<QLabel*>(Widget())) {
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setWordWrap(true);
 }
 
-std::string Label::Caption() const { return label_->text().toStdString(); }
-void Label::SetCaption(const std::string& caption) { label_->setText(Text(caption)); }
+std::string Label::Caption() const {
+  return label_->text().toStdString();
+}
+void Label::SetCaption(const std::string& caption) {
+  label_->setText(Text(caption));
+}
 
 void Label::SetAlignment(Alignment alignment) {
   alignment_ = alignment;
@@ -48,7 +55,9 @@ void Label::SetAlignment(Alignment alignment) {
   label_->setAlignment(horizontal | Qt::AlignTop);
 }
 
-void Label::SetBorder(bool framed) { label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame); }
+void Label::SetBorder(bool framed) {
+  label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame);
+}
 
 // CommandButton
 
@@ -58,8 +67,12 @@ CommandButton::CommandButton(Container& container, std::string name, int index)
   QObject::connect(button_, &QPushButton::clicked, [this] { OnClick.Fire(); });
 }
 
-std::string CommandButton::Caption() const { return button_->text().toStdString(); }
-void CommandButton::SetCaption(const std::string& caption) { button_->setText(Text(caption)); }
+std::string CommandButton::Caption() const {
+  return button_->text().toStdString();
+}
+void CommandButton::SetCaption(const std::string& caption) {
+  button_->setText(Text(caption));
+}
 
 void CommandButton::DefaultKeyPress(int charCode) {
   if (charCode == key::Space || charCode == key::Return) OnClick.Fire();
@@ -77,12 +90,18 @@ CheckBox::CheckBox(Container& container, std::string name, int index)
   });
 }
 
-std::string CheckBox::Caption() const { return box_->text().toStdString(); }
-void CheckBox::SetCaption(const std::string& caption) { box_->setText(Text(caption)); }
+std::string CheckBox::Caption() const {
+  return box_->text().toStdString();
+}
+void CheckBox::SetCaption(const std::string& caption) {
+  box_->setText(Text(caption));
+}
 
 void CheckBox::Show() {
   box_->setTristate(value_ == 2);
-  box_->setCheckState(value_ == 1 ? Qt::Checked : value_ == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+  box_->setCheckState(value_ == 1   ? Qt::Checked
+                      : value_ == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
 }
 
 void CheckBox::SetValue(int value) {
@@ -111,10 +130,16 @@ OptionButton::OptionButton(Container& container, std::string name, int index)
   });
 }
 
-std::string OptionButton::Caption() const { return button_->text().toStdString(); }
-void OptionButton::SetCaption(const std::string& caption) { button_->setText(Text(caption)); }
+std::string OptionButton::Caption() const {
+  return button_->text().toStdString();
+}
+void OptionButton::SetCaption(const std::string& caption) {
+  button_->setText(Text(caption));
+}
 
-void OptionButton::Show() { button_->setChecked(value_); }
+void OptionButton::Show() {
+  button_->setChecked(value_);
+}
 
 void OptionButton::SetValue(bool value) {
   if (value == value_) return;
@@ -143,9 +168,15 @@ Frame::Frame(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new QGroupBox),
       box_(static_cast<QGroupBox*>(Widget())) {}
 
-std::string Frame::Caption() const { return box_->title().toStdString(); }
-void Frame::SetCaption(const std::string& caption) { box_->setTitle(Text(caption)); }
-QWidget* Frame::ClientWidget() { return box_; }
+std::string Frame::Caption() const {
+  return box_->title().toStdString();
+}
+void Frame::SetCaption(const std::string& caption) {
+  box_->setTitle(Text(caption));
+}
+QWidget* Frame::ClientWidget() {
+  return box_;
+}
 
 // Image
 
@@ -163,8 +194,12 @@ bool Image::LoadPicture(const std::filesystem::path& file) {
   return true;
 }
 
-void Image::SetStretch(bool stretch) { label_->setScaledContents(stretch); }
-void Image::SetBorder(bool framed) { label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame); }
+void Image::SetStretch(bool stretch) {
+  label_->setScaledContents(stretch);
+}
+void Image::SetBorder(bool framed) {
+  label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame);
+}
 
 // PictureBox
 
@@ -175,7 +210,9 @@ PictureBox::PictureBox(Container& container, std::string name, int index)
   SetBackColor(colors::ButtonFace);
 }
 
-PictureBox::~PictureBox() { static_cast<SurfaceWidget*>(Widget())->SetCanvas(nullptr); }
+PictureBox::~PictureBox() {
+  static_cast<SurfaceWidget*>(Widget())->SetCanvas(nullptr);
+}
 
 void PictureBox::SetBorder(bool framed) {
   Widget()->setStyleSheet(framed ? "border: 1px solid black" : "");
@@ -191,10 +228,18 @@ ProgressBar::ProgressBar(Container& container, std::string name, int index)
   bar_->setTextVisible(false);
 }
 
-int ProgressBar::Min() const { return bar_->minimum(); }
-int ProgressBar::Max() const { return bar_->maximum(); }
-void ProgressBar::SetRange(int min, int max) { bar_->setRange(min, max); }
-int ProgressBar::Value() const { return bar_->value(); }
+int ProgressBar::Min() const {
+  return bar_->minimum();
+}
+int ProgressBar::Max() const {
+  return bar_->maximum();
+}
+void ProgressBar::SetRange(int min, int max) {
+  bar_->setRange(min, max);
+}
+int ProgressBar::Value() const {
+  return bar_->value();
+}
 
 void ProgressBar::SetValue(int value) {
   if (value < Min() || value > Max()) {
@@ -206,9 +251,9 @@ void ProgressBar::SetValue(int value) {
 // ScrollBar
 
 ScrollBar::ScrollBar(Container& container, std::string name, int index, Orientation orientation)
-    : Control(container, std::move(name), index,
-              new QScrollBar(orientation == Orientation::Horizontal ? Qt::Horizontal
-                                                                    : Qt::Vertical)),
+    : Control(
+          container, std::move(name), index,
+          new QScrollBar(orientation == Orientation::Horizontal ? Qt::Horizontal : Qt::Vertical)),
       bar_(static_cast<QScrollBar*>(Widget())) {
   Events().Add("Change", OnChange);
   Events().Add("Scroll", OnScroll);
@@ -260,8 +305,14 @@ void ScrollBar::SetValue(int value) {
   OnChange.Fire();
 }
 
-void ScrollBar::SetSmallChange(int step) { bar_->setSingleStep(step); }
-void ScrollBar::SetLargeChange(int step) { bar_->setPageStep(step); }
-int ScrollBar::LargeChange() const { return bar_->pageStep(); }
+void ScrollBar::SetSmallChange(int step) {
+  bar_->setSingleStep(step);
+}
+void ScrollBar::SetLargeChange(int step) {
+  bar_->setPageStep(step);
+}
+int ScrollBar::LargeChange() const {
+  return bar_->pageStep();
+}
 
 }  // namespace torve::forms

@@ -37,6 +37,11 @@ std::string TextBox::Text() const {
 
 void TextBox::SetText(const std::string& text) {
   const std::string before = Text();
+  ShowText(text);
+  Changed(before);
+}
+
+void TextBox::ShowText(const std::string& text) {
   settingText_ = true;
   if (edit_ != nullptr) {
     edit_->setText(QString::fromStdString(text));
@@ -44,7 +49,6 @@ void TextBox::SetText(const std::string& text) {
     multi_->setPlainText(QString::fromStdString(text));
   }
   settingText_ = false;
-  Changed(before);
 }
 
 void TextBox::Changed(const std::string& before) {
@@ -105,13 +109,7 @@ void TextBox::ReplaceSelection(const std::string& with) {
   const auto length = static_cast<std::size_t>(SelLength());
   std::string text = before;
   text.replace(start, length, with);
-  settingText_ = true;
-  if (edit_ != nullptr) {
-    edit_->setText(QString::fromStdString(text));
-  } else {
-    multi_->setPlainText(QString::fromStdString(text));
-  }
-  settingText_ = false;
+  ShowText(text);
   SetSelStart(static_cast<int>(start + with.size()));
   Changed(before);
 }

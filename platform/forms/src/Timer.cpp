@@ -39,7 +39,9 @@ void Timer::FormLoaded() {
   Restart();
 }
 
-void Timer::FormUnloaded() { Stop(); }
+void Timer::FormUnloaded() {
+  Stop();
+}
 
 void Timer::Stop() {
   if (clock_ == nullptr) return;

@@ -150,11 +150,10 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
       auto* mouseEvent = static_cast<QMouseEvent*>(event);
-      const auto action = event->type() == QEvent::MouseButtonPress
-                              ? Control::MouseAction::Press
-                              : event->type() == QEvent::MouseButtonRelease
-                                    ? Control::MouseAction::Release
-                                    : Control::MouseAction::DoubleClick;
+      const auto action = event->type() == QEvent::MouseButtonPress ? Control::MouseAction::Press
+                          : event->type() == QEvent::MouseButtonRelease
+                              ? Control::MouseAction::Release
+                              : Control::MouseAction::DoubleClick;
       // Positions are reported against the control's own widget, whichever child got the event.
       QPoint at = mouseEvent->position().toPoint();
       if (auto* widget = qobject_cast<QWidget*>(watched); widget != control_.Widget()) {

@@ -16,9 +16,15 @@ class Control;
 class Form;
 class Canvas;
 
-inline QColor ToQColor(Color c) { return QColor(c.red, c.green, c.blue); }
-inline Color FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-inline int ToPixels(double twips) { return static_cast<int>(twips / 15.0 + 0.5); }
+inline QColor ToQColor(Color c) {
+  return QColor(c.red, c.green, c.blue);
+}
+inline Color FromQColor(const QColor& c) {
+  return RGB(c.red(), c.green(), c.blue());
+}
+inline int ToPixels(double twips) {
+  return static_cast<int>(twips / 15.0 + 0.5);
+}
 
 // A plain widget that shows a Canvas's image under its children.
 class SurfaceWidget : public QWidget {

@@ -21,10 +21,10 @@ TEST(Drawing, LinesLandWhereTheScalePutsThem) {
   form.Show();
   Canvas& canvas = picture.Drawing();
   struct Case {
-    bool twips;                     // else the user scale below
+    bool twips;                       // else the user scale below
     double left, top, right, bottom;  // user scale: corners
-    double y;                       // a horizontal line across the whole width at this y
-    int pixelY;                     // where it lands
+    double y;                         // a horizontal line across the whole width at this y
+    int pixelY;                       // where it lands
   };
   const Case cases[] = {
       {true, 0, 0, 0, 0, 750, 50},      // twips from the top

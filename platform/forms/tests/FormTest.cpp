@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
-
 #include <string>
 
 #include "torve/forms/CommandButton.h"

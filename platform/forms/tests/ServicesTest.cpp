@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
+#include "torve/forms/DesktopServices.h"
+#include "torve/forms/Label.h"
 #include "torve/forms/QtDialogs.h"
 #include "torve/forms/SysServices.h"
+#include "TestFiles.h"
+#include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {
 namespace {
@@ -12,10 +18,12 @@ namespace {
 TEST(QtDialogs, ClosingABoxAnswersCancelWhereItHasOneElseItsFirstButton) {
   using ui::Answer;
   using ui::Buttons;
-  const std::pair<Buttons, Answer> cases[] = {
-      {Buttons::OK, Answer::OK},           {Buttons::OKCancel, Answer::Cancel},
-      {Buttons::YesNo, Answer::Yes},       {Buttons::YesNoCancel, Answer::Cancel},
-      {Buttons::RetryCancel, Answer::Cancel}, {Buttons::AbortRetryIgnore, Answer::Abort}};
+  const std::pair<Buttons, Answer> cases[] = {{Buttons::OK, Answer::OK},
+                                              {Buttons::OKCancel, Answer::Cancel},
+                                              {Buttons::YesNo, Answer::Yes},
+                                              {Buttons::YesNoCancel, Answer::Cancel},
+                                              {Buttons::RetryCancel, Answer::Cancel},
+                                              {Buttons::AbortRetryIgnore, Answer::Abort}};
   for (const auto& [buttons, answer] : cases) {
     EXPECT_EQ(AnswerOnClose(buttons), answer) << static_cast<int>(buttons);
   }
@@ -34,8 +42,8 @@ TEST(SysLauncher, StartsFromAnArgumentListAndReportsTheExitStatus) {
 }
 
 TEST(SysInstanceLocks, OneHolderPerTitleUntilItsClaimEnds) {
-  const auto folder = std::filesystem::temp_directory_path() / "torve_forms_locks";
-  std::filesystem::remove_all(folder);
+  const torve::fs::testing::TempFolder temp;
+  const auto folder = temp / "locks";
   SysInstanceLocks locks(folder);
   EXPECT_FALSE(locks.IsRunning("TORVE"));
   {
@@ -47,6 +55,34 @@ TEST(SysInstanceLocks, OneHolderPerTitleUntilItsClaimEnds) {
   }
   EXPECT_FALSE(locks.IsRunning("TORVE"));
   std::filesystem::remove_all(folder);
+}
+
+TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
+  testing::TestEnvironment env;
+  Form form("REPORT");
+  Label label(form, "Label1");
+  label.Move(150, 150, 3000, 300);
+  label.SetCaption("TORVE");
+  form.Show();
+  const auto file = std::filesystem::temp_directory_path() / "torve_forms_print.pdf";
+  std::filesystem::remove(file);
+  QPrinter printer;
+  PrintToPdf(printer, file);
+  QtPrinting(printer).PrintForm(form);
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
+  std::filesystem::remove(file);
+}
+
+TEST(QtClipboard, KeepsTextUntilCleared) {
+  testing::EnsureApplication();
+  QtClipboard clipboard;
+  clipboard.SetText("a\tb\rc");
+  EXPECT_EQ(clipboard.Text(), "a\tb\rc");
+  clipboard.Clear();
+  EXPECT_EQ(clipboard.Text(), "");
 }
 
 }  // namespace

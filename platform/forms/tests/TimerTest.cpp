@@ -36,7 +36,9 @@ class TimerForm : public Form {
   std::vector<ui::WallTime> ticks2;
 };
 
-ui::WallTime At(ui::Milliseconds since) { return ui::WallTime{} + since; }
+ui::WallTime At(ui::Milliseconds since) {
+  return ui::WallTime{} + since;
+}
 
 TEST(FormTimer, RunsOnTheInstalledClockOnlyWhileLoadedAndEnabled) {
   TestEnvironment env;
@@ -45,7 +47,7 @@ TEST(FormTimer, RunsOnTheInstalledClockOnlyWhileLoadedAndEnabled) {
   EXPECT_EQ(form.ticks1, 0);  // not loaded
   form.Show();
   env.Advance(1000ms);
-  EXPECT_EQ(form.ticks1, 4);  // 250 ms timer in a 1 s wait
+  EXPECT_EQ(form.ticks1, 4);         // 250 ms timer in a 1 s wait
   EXPECT_TRUE(form.ticks2.empty());  // designed disabled
   form.Timer1.SetEnabled(false);
   form.Timer2.SetEnabled(true);

@@ -13,8 +13,8 @@ namespace {
 
 void RequireReachable(const Control& control, const char* action) {
   if (!control.IsReachable()) {
-    throw UnreachableControl(std::string("cannot ") + action + " " + control.Name() +
-                             " of form " + control.Parent().Name() +
+    throw UnreachableControl(std::string("cannot ") + action + " " + control.Name() + " of form " +
+                             control.Parent().Name() +
                              ": it is hidden or disabled, or its form is not loaded");
   }
 }

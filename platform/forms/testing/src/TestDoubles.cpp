@@ -6,7 +6,9 @@
 
 namespace torve::forms::testing {
 
-void RecordingPrinting::PrintForm(const Form& form) { printed.push_back(form.Caption()); }
+void RecordingPrinting::PrintForm(const Form& form) {
+  printed.push_back(form.Caption());
+}
 
 void RecordingLauncher::Start(const std::vector<std::string>& argv,
                               const std::filesystem::path& folder, WindowStyle style) {
@@ -27,8 +29,7 @@ int RecordingLauncher::StartAndWait(const std::vector<std::string>& argv,
 namespace {
 class FakeClaim : public InstanceLocks::Claim {
  public:
-  FakeClaim(FakeInstanceLocks& locks, std::string title)
-      : locks_(locks), title_(std::move(title)) {
+  FakeClaim(FakeInstanceLocks& locks, std::string title) : locks_(locks), title_(std::move(title)) {
     locks_.held.insert(title_);
   }
   ~FakeClaim() override { locks_.held.erase(title_); }

@@ -31,7 +31,8 @@ class Canvas {
   double ScaleWidth() const;
   double ScaleHeight() const;
 
-  // Clears the drawing (the background colour shows again) and puts the text position at the top left.
+  // Clears the drawing (the background colour shows again) and puts the text position at the top
+  // left.
   void Cls();
   void Line(double x1, double y1, double x2, double y2, Color color);
   // Writes `text` at (CurrentX, CurrentY) in the fore colour and moves CurrentY down one line.

@@ -108,8 +108,7 @@ class Chart : public Control {
   Event<int> OnPlotActivated;  // mouse flags
 
  protected:
-  void HandleMouse(MouseAction action, int button, int shiftState, int pixelX,
-                   int pixelY) override;
+  void HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY) override;
 
  private:
   friend class ChartView;

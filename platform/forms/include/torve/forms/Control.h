@@ -91,8 +91,8 @@ class Control {
   Event<> OnDblClick;
   Event<> OnGotFocus;
   Event<> OnLostFocus;
-  Event<int&, int> OnKeyDown;   // key code, shift state
-  Event<int&> OnKeyPress;       // character code
+  Event<int&, int> OnKeyDown;                 // key code, shift state
+  Event<int&> OnKeyPress;                     // character code
   Event<int, int, float, float> OnMouseDown;  // button, shift, x, y (twips)
   Event<int, int, float, float> OnMouseUp;
 

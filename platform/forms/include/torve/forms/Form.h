@@ -195,8 +195,7 @@ void Form::BindHandler(const std::string& target, const std::string& event,
 
 template <typename F, typename... Rest>
 void Form::BindArrayHandler(ControlArrayBase& array, const std::string& target,
-                            const std::string& event, F* self,
-                            void (F::*handler)(int, Rest...)) {
+                            const std::string& event, F* self, void (F::*handler)(int, Rest...)) {
   if (dynamic_cast<Event<Rest...>*>(&FindEvent(array.PrototypeEvents(), target, event)) ==
       nullptr) {
     MismatchedHandler(target, event);
@@ -212,6 +211,5 @@ void Form::BindArrayHandler(ControlArrayBase& array, const std::string& target,
 
 // Binds the member function control_event of the screen to the event `event` of its control,
 // menu or timer `control` (`Form` names the form itself: TORVE_BIND(Form, Load) binds Form_Load).
-#define TORVE_BIND(control, event)     \
-  this->BindHandler(#control, #event, \
-                    &std::remove_cvref_t<decltype(*this)>::control##_##event)
+#define TORVE_BIND(control, event) \
+  this->BindHandler(#control, #event, &std::remove_cvref_t<decltype(*this)>::control##_##event)

@@ -103,8 +103,7 @@ class Grid : public Control {
   bool WidgetHandlesKeys() const override { return false; }
   // Arrow keys move the current cell within the cells that are not fixed.
   void DefaultKeyDown(int keyCode, int shiftState) override;
-  void HandleMouse(MouseAction action, int button, int shiftState, int pixelX,
-                   int pixelY) override;
+  void HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY) override;
 
  private:
   void CheckCell(int row, int col) const;

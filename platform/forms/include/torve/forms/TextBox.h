@@ -33,6 +33,8 @@ class TextBox : public Control {
 
  private:
   void ReplaceSelection(const std::string& with);
+  // Puts `text` in the widget without firing Change.
+  void ShowText(const std::string& text);
   void Changed(const std::string& before);
 
   QLineEdit* edit_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Chart.h"
 
 namespace torve::common::ui {
@@ -43,7 +44,7 @@ ChartSettings& SharedChartSettings();
 struct ChartScale {
   double maximum = 0;  // before rounding to the pattern
   double minimum = 0;
-  std::string pattern;  // number pattern of the value axis
+  std::string pattern;     // number pattern of the value axis
   double axisMaximum = 0;  // maximum and minimum rounded through the pattern
   double axisMinimum = 0;
   int divisionsPerLabel = 0;  // category axis: rows per label and per tick

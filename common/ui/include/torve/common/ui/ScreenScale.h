@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Form.h"
 
 namespace torve::common::ui {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "torve/common/ui/Namespace.h"
+
 namespace torve::common::ui {
 
 // The values SeriesMax and SeriesMin scan, elements 1..40 (element 0 is not used).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "torve/common/ui/Namespace.h"
 #include "torve/sys/SystemInfo.h"
 
 namespace torve::common::ui {
