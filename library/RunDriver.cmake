@@ -13,11 +13,6 @@ set(TORVENTX_RUN_SOURCES
 add_library(torventx_run STATIC ${TORVENTX_RUN_SOURCES})
 target_include_directories(torventx_run PUBLIC src)
 target_link_libraries(torventx_run PUBLIC torventx_core torve_textio)
-# The move-plan optimiser (optimiser code 2) is part of torventx_core once its folder is built.
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/optimiser.cmake)
-  set(TORVENTX_OPTIMISER_DEFINITION TORVE_OPTIMISER_BUILT)
-endif()
-target_compile_definitions(torventx_run PRIVATE ${TORVENTX_OPTIMISER_DEFINITION})
 
 # libtorventx.so in build/bin: the export and everything it runs, with TORVENTX as its only
 # exported symbol.
@@ -43,7 +38,6 @@ endforeach()
 foreach(level O0 O3)
   add_library(torventx_${level} SHARED ${variant_sources})
   target_compile_options(torventx_${level} PRIVATE -${level})
-  target_compile_definitions(torventx_${level} PRIVATE ${TORVENTX_OPTIMISER_DEFINITION})
   target_include_directories(torventx_${level} PRIVATE include src export)
   target_link_libraries(torventx_${level} PRIVATE torve_textio)
   if(core_links)
@@ -67,7 +61,6 @@ torve_add_test(torventx_export_tests
     tests/run/ExportRunTest.cpp
     tests/run/ExportErrorTest.cpp
   LIBS torventx torve_textio)
-target_compile_definitions(torventx_export_tests PRIVATE ${TORVENTX_OPTIMISER_DEFINITION})
 
 torve_add_test(torventx_optimisation_level_tests
   SOURCES tests/run/OptimisationLevelTest.cpp

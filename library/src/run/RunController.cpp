@@ -11,9 +11,7 @@
 #include "run/Readers.h"
 #include "run/Units.h"
 #include "torve/library/LibraryFiles.h"
-#ifdef TORVE_OPTIMISER_BUILT
 #include "torve/library/MovePlanOptimiser.h"
-#endif
 #include "torve/library/ProcessData.h"
 #include "torve/library/Transforms.h"
 
@@ -38,11 +36,6 @@ void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t n
   WriteErrorReport(ctx, cc.CTRL_NAME, number);
 }
 
-#ifdef TORVE_OPTIMISER_BUILT
-void SetWeights(ControllerCommon& cc) {
-  SET_WEIGHTS(cc);
-}
-
 // Optimiser code 2: the pre-solve and the optimisation passes leave the plan in MOVE_PLAN. Code 3
 // keeps the plan the process-data reader left (restored from the state file, or zero). Returns
 // the optimiser's status.
@@ -54,14 +47,6 @@ std::int32_t OptimiseMovePlan(ControllerCommon& cc) {
   }
   return status;
 }
-#else
-// A build without the move-plan optimiser refuses optimiser code 2 before the passes (see
-// RUN_CONTROLLER); code 3 needs neither the weights nor an optimisation.
-void SetWeights(ControllerCommon&) {}
-std::int32_t OptimiseMovePlan(ControllerCommon&) {
-  return 0;
-}
-#endif
 
 // Online predict mode without a simulation file: every good MV that is switched on is treated as
 // a control handle for the calculation.
@@ -80,7 +65,7 @@ std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, std::int
     if (cc.RUN_FLAG > 0 && cc.SIMTIM <= 0) TreatGoodMvsAsHandles(cc);
     if (cc.PASS_NO == 1) MAKE_MATRIX_A(cc);
     CALC_RHS(cc, cc.PASS_NO, mode, cc.START_MODE, keepValues);
-    SetWeights(cc);
+    SET_WEIGHTS(cc);
     if (cc.PASS_NO == 1) {
       cc.START_MODE = "OPENED  ";
       solution.WriteOpening(cc);
@@ -171,11 +156,6 @@ void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const Fixed
 
   std::int32_t error = RunReaders(cc, ctx, mode, interval);
   if (error == 0 && RunExceedsTrajectoryTables(cc)) error = kErrorRunTooLong;
-#ifndef TORVE_OPTIMISER_BUILT
-  // Without the optimiser, code 2 cannot be honoured: it is refused as an optimiser code this
-  // library does not run, rather than answered with a plan it did not optimise.
-  if (error == 0 && cc.OPT == 2) error = kErrorOptimiserCode;
-#endif
   if (error != 0) {
     ReportError(cc, ctx, error);
     Tail(cc, ctx, platform, mode);

@@ -83,12 +83,6 @@ const ErrorCase kCases[] = {
      "  ERROR # 6 - NO VALID OLD VALUES, PVs MAY BE ALSO BAD"},
     {"OptimiserCode", [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,3,3,0,1"); },
      Workbench(), 7, "  ERROR # 7 - INCORRECT OPTIMIZER CODE"},
-#ifndef TORVE_OPTIMISER_BUILT
-    // A library built without the optimiser refuses code 2 instead of inventing a plan.
-    {"OptimiserCode2NotBuilt",
-     [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,3,3,0,2"); }, Workbench(), 7,
-     "  ERROR # 7 - INCORRECT OPTIMIZER CODE"},
-#endif
     {"NoSimulationIntervals",
      [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,0,3,0,3"); }, Workbench(), 8,
      "  ERROR # 8 - SIMULATION (NOT PROCESS) FILE ENCOUNTERED"},

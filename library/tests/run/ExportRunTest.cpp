@@ -298,5 +298,18 @@ TEST(ExportRun, NoiseFromTheOneGenerator) {
   }
 }
 
+// Optimiser code 2 on the 2 x 2 fixture: every first move within its move size and the MV limits.
+TEST(ExportRun, OptimisedMovesStayWithinTheirLimits) {
+  FixtureFolder folder("MIX22");
+  folder.ReplaceLine("MIX22.tv4", 4, "1,2,3,0,2");
+  const CallResult r = RunFixture(folder, {.name = "MIX22"});
+  ASSERT_EQ(r.status, 0);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_LE(std::fabs(r.Mv(2, i)), 5.0f + 1.0E-4f) << "MV " << i;
+    EXPECT_GE(r.Mv(1, i), 0.0f) << "MV " << i;
+    EXPECT_LE(r.Mv(1, i), 100.0f) << "MV " << i;
+  }
+}
+
 }  // namespace
 }  // namespace torve::library
