@@ -28,9 +28,12 @@ FixedText<N> LeftJustified(const char* text) {
 
 FixedText<2> PlatformCodeName(ControllerCommon& cc) {
   cc.PLATFORM_CODE = 1;
-  if (cc.PLATFORM == "HP") cc.PLATFORM_CODE = 2;
-  else if (cc.PLATFORM == "AX") cc.PLATFORM_CODE = 3;
-  else if (cc.PLATFORM == "  ") cc.PLATFORM_CODE = 4;
+  if (cc.PLATFORM == "HP")
+    cc.PLATFORM_CODE = 2;
+  else if (cc.PLATFORM == "AX")
+    cc.PLATFORM_CODE = 3;
+  else if (cc.PLATFORM == "  ")
+    cc.PLATFORM_CODE = 4;
   constexpr std::string_view kNames[] = {"PC", "HP", "AX", "  "};
   return FixedText<2>(kNames[cc.PLATFORM_CODE - 1]);
 }
@@ -66,7 +69,7 @@ extern "C" __attribute__((visibility("default"))) void TORVENTX(
   } catch (...) {
     // Nothing may cross the export: a failure no routine reports (no current folder, no memory)
     // ends the call as a run whose results could not be produced.
-    cc.RESULT_CODE = kErrorFinalValuesNotWritten;
+    cc.RESULT_CODE = kErrorResultsNotWritten;
   }
   *status = cc.RESULT_CODE;
   CopyBlock(cc.MV_RESULT_BLOCK, cc.NMV, mvBlock90);

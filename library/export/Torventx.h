@@ -6,15 +6,12 @@
 // Arguments (texts are fixed-length buffers without terminator; the library never writes them):
 //   name8       controller name, blank-padded to 8; leading blanks are moved to the end
 //   command8    "CONTROL " computes and implements moves; anything else runs in predict mode
-//   startMode8  "START   " or "CONTINUE" (only a workbench "CONTINUE" keeps the previous call's data)
-//   platform2   "HP", "AX" or "  "; anything else counts as "PC"
-//   mode        -1 workbench, 1 online
-//   callerTime  accepted and ignored
-//   interval    control interval in seconds
-//   version8    "6.1.1   " or "6.1.1_H "; anything else ends the call with status 20
-//   mvBlock90   out: 3 rows of 30 floats (row r of MV i at [(r - 1) * 30 + i - 1])
-//   cvBlock120  out: 3 rows of 40 floats
-//   status      out: 0 success, -1 stopped (platform "HP"), or an error number
+//   startMode8  "START   " or "CONTINUE" (only a workbench "CONTINUE" keeps the previous call's
+//   data) platform2   "HP", "AX" or "  "; anything else counts as "PC" mode        -1 workbench, 1
+//   online callerTime  accepted and ignored interval    control interval in seconds version8 "6.1.1
+//   " or "6.1.1_H "; anything else ends the call with status 20 mvBlock90   out: 3 rows of 30
+//   floats (row r of MV i at [(r - 1) * 30 + i - 1]) cvBlock120  out: 3 rows of 40 floats status
+//   out: 0 success, -1 stopped (platform "HP"), or an error number
 // The result blocks are refilled after every call: zeros beyond the controller's counts.
 // Not re-entrant: calls must not overlap.
 

@@ -42,7 +42,8 @@ bool ReadHeader(const ControllerFiles& files, ResultFileReader& in, SimulationRe
 
 // A count read from a file, taken only when it is a whole number within 0..bound.
 void TakeCount(std::optional<float> value, int bound, std::int16_t& target) {
-  if (value && *value >= 0.0f && *value <= static_cast<float>(bound) && *value == std::trunc(*value)) {
+  if (value && *value >= 0.0f && *value <= static_cast<float>(bound) &&
+      *value == std::trunc(*value)) {
     target = static_cast<std::int16_t>(*value);
   }
 }

@@ -1,7 +1,4 @@
-#include "torve/common/SimulationResults.h"
-
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "torve/ui/ScriptedDialogs.h"
-#include "torve/ui/VirtualClock.h"
+#include "ResultFolderTest.h"
+#include "torve/common/SimulationResults.h"
 
 namespace torve::common {
 namespace {
@@ -20,10 +17,10 @@ const std::vector<std::string> kHeader = {"\"TEST    \"", "\"2026/ 5/ 7\"", "\" 
 // Input echo of a run of one CV (TI101), one MV (FC100) and one DV (TI200), horizon 3 steps.
 std::vector<std::string> Echo() {
   std::vector<std::string> lines = kHeader;
-  lines.insert(lines.end(), {"  NCV  NMV  NFF SIMTIMSIMNUM MAXSS",
-                             "    1    1    1    2      1     3", "TI101              0   1",
-                             "FC100           ", "TI200           ",
-                             "TUNING DATA FOR TRAJECTORY, CV AND MV"});
+  lines.insert(lines.end(),
+               {"  NCV  NMV  NFF SIMTIMSIMNUM MAXSS", "    1    1    1    2      1     3",
+                "TI101              0   1", "FC100           ", "TI200           ",
+                "TUNING DATA FOR TRAJECTORY, CV AND MV"});
   for (int k = 1; k <= 15; ++k) lines.push_back("    1    100.00");
   lines.push_back(
       "       60.000       40.000        0.000        1.000        0.000        1.000"
@@ -45,14 +42,35 @@ std::vector<std::string> Echo() {
 // Solution of the same run: two passes.
 std::vector<std::string> Solution() {
   std::vector<std::string> lines = kHeader;
-  lines.insert(lines.end(),
-               {"   1", "   3", "     50.0000", "     51.0000", "     52.0000", "     53.0000",
-                "     20.0000", "  MV: FC100                  0.5000", "     60.0000     40.0000",
-                "    100.0000      0.0000", "      3.0000", "  MV: FC100                  0.2500",
-                "     61.0000     41.0000", "    101.0000      1.0000", "      4.0000",
-                "SIMULATION RESULTS:", "     3", "     50.5000", "     51.5000", "     52.5000",
-                "     53.5000", "     54.5000", "     55.5000", "     20.5000", "     20.7500",
-                "     21.0000", "     21.0000", "     21.0000", "     21.0000"});
+  lines.insert(lines.end(), {"   1",
+                             "   3",
+                             "     50.0000",
+                             "     51.0000",
+                             "     52.0000",
+                             "     53.0000",
+                             "     20.0000",
+                             "  MV: FC100                  0.5000",
+                             "     60.0000     40.0000",
+                             "    100.0000      0.0000",
+                             "      3.0000",
+                             "  MV: FC100                  0.2500",
+                             "     61.0000     41.0000",
+                             "    101.0000      1.0000",
+                             "      4.0000",
+                             "SIMULATION RESULTS:",
+                             "     3",
+                             "     50.5000",
+                             "     51.5000",
+                             "     52.5000",
+                             "     53.5000",
+                             "     54.5000",
+                             "     55.5000",
+                             "     20.5000",
+                             "     20.7500",
+                             "     21.0000",
+                             "     21.0000",
+                             "     21.0000",
+                             "     21.0000"});
   return lines;
 }
 
@@ -63,20 +81,14 @@ std::vector<std::string> FinalValues() {
   return lines;
 }
 
-class SimulationResultsTest : public ::testing::Test {
+class SimulationResultsTest : public ResultFolderTest {
  protected:
   SimulationResultsTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "simres-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    tags.NumMV = 1;
-    tags.NumCV = 1;
     tags.NumDV = 1;
     Write("TEST.tv8", Echo());
     Write("TEST.tv9", Solution());
     Write("TEST.tvo", FinalValues());
   }
-  ~SimulationResultsTest() override { std::filesystem::remove_all(folder); }
-
   void Write(const std::string& name, const std::vector<std::string>& lines) {
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << "\r\n";
@@ -85,12 +97,6 @@ class SimulationResultsTest : public ::testing::Test {
     ControllerFiles files{folder, "TEST    ", dialogs, clock};
     return ReadSimulationResults(files, tags, simDone, *results);
   }
-
-  std::filesystem::path folder;
-  ui::ScriptedDialogs dialogs;
-  ui::VirtualClock clock;
-  TagTable tags;
-  std::unique_ptr<SimulationResults> results = std::make_unique<SimulationResults>();
 };
 
 TEST_F(SimulationResultsTest, ReadsTheRunIntoTheTables) {
@@ -136,7 +142,7 @@ TEST_F(SimulationResultsTest, ReadsTheRunIntoTheTables) {
 TEST_F(SimulationResultsTest, ContinuedRunStartsAtSimDone) {
   struct Row {
     std::int16_t simDone;
-    int firstOpenLoopStep;  // step of the first open-loop row, 0 when none is kept
+    int firstOpenLoopStep;    // step of the first open-loop row, 0 when none is kept
     int lastWithControlStep;  // last step filled from the closing block, 0 when none
     std::int16_t simulationTime;
   };
@@ -234,10 +240,10 @@ TEST_F(SimulationResultsTest, DamagedFilesAndOutOfRangePositions) {
     std::size_t line;
     const char* text;
   };
-  for (const Bad& bad : {Bad{"TEST.tv8", 5, "   99  120   11    2      1  9999"},
-                         Bad{"TEST.tv8", 5, "   -1   -1   -1   -1     -1    -1"},
-                         Bad{"TEST.tv9", 5, "9999"}, Bad{"TEST.tv9", 5, "*****"},
-                         Bad{"TEST.tv9", 6, "************"}}) {
+  for (const Bad& bad :
+       {Bad{"TEST.tv8", 5, "   99  120   11    2      1  9999"},
+        Bad{"TEST.tv8", 5, "   -1   -1   -1   -1     -1    -1"}, Bad{"TEST.tv9", 5, "9999"},
+        Bad{"TEST.tv9", 5, "*****"}, Bad{"TEST.tv9", 6, "************"}}) {
     std::vector<std::string> lines = bad.file == std::string("TEST.tv8") ? Echo() : Solution();
     lines[bad.line - 1] = bad.text;
     Write(bad.file, lines);
@@ -248,8 +254,8 @@ TEST_F(SimulationResultsTest, DamagedFilesAndOutOfRangePositions) {
     Write("TEST.tv8", Echo());
     Write("TEST.tv9", Solution());
   }
-  for (std::int16_t simDone : {std::int16_t{5760}, std::int16_t{5761}, std::int16_t{32767},
-                               std::int16_t{-5}}) {
+  for (std::int16_t simDone :
+       {std::int16_t{5760}, std::int16_t{5761}, std::int16_t{32767}, std::int16_t{-5}}) {
     results = std::make_unique<SimulationResults>();
     EXPECT_EQ(Read(simDone), SimulationRead) << simDone;
   }

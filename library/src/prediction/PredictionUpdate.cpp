@@ -8,7 +8,9 @@
 namespace torve::library {
 namespace {
 
-bool IsRamp(const ControllerCommon& cc, int c) { return cc.CV_RAMP(c) == 1; }
+bool IsRamp(const ControllerCommon& cc, int c) {
+  return cc.CV_RAMP(c) == 1;
+}
 
 bool OnComputerControl(const ControllerCommon& cc, int i) {
   return cc.MV_STATUS(i) == "ON  " && cc.MV_QUALITY(i) == "GOOD" && cc.MV_MODE(i) == "COMP";
@@ -123,11 +125,15 @@ void FillPositionRows(ControllerCommon& cc, int b) {
       const int r = b + MoveVariable(cc, i, j);
       const float reach = s * static_cast<float>(j);
       float low = dlo;
-      if (dlo < 0.0f) low = std::max(dlo, -reach);
-      else if (dlo > 0.0f) low = std::min(dlo, reach);
+      if (dlo < 0.0f)
+        low = std::max(dlo, -reach);
+      else if (dlo > 0.0f)
+        low = std::min(dlo, reach);
       float high = dhi;
-      if (dhi > 0.0f) high = std::min(dhi, reach);
-      else if (dhi < 0.0f) high = std::max(dhi, -reach);
+      if (dhi > 0.0f)
+        high = std::min(dhi, reach);
+      else if (dhi < 0.0f)
+        high = std::max(dhi, -reach);
       cc.RHS_LOW(r) = low;
       cc.RHS_HIGH(r) = high;
     }

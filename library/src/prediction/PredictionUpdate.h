@@ -1,9 +1,10 @@
 #pragma once
 // CALC_RHS: one pass of the prediction update. Brings every CV's free prediction up to date (the
 // effect of the input changes since the previous execution, the bias between measurement and
-// prediction, the shift one interval forward) and fills the bounds vectors RHS_LOW / RHS_HIGH of the
-// move-plan problem. On the way it applies anti-windup to the MV limits, freezes MVs that are not on
-// computer control and zeroes their move sizes; those adjustments stay in force for the call.
+// prediction, the shift one interval forward) and fills the bounds vectors RHS_LOW / RHS_HIGH of
+// the move-plan problem. On the way it applies anti-windup to the MV limits, freezes MVs that are
+// not on computer control and zeroes their move sizes; those adjustments stay in force for the
+// call.
 //
 // Rows of the bounds vectors, with b = NCV * NP and N = NMV * NM:
 //   1 .. b            change of CV c at its trajectory point p (row (c - 1) * NP + p)

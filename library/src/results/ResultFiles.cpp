@@ -55,7 +55,9 @@ std::vector<float> PlantList(int count, Value value) {
   return list;
 }
 
-void Lines(textio::LineWriter& out, std::vector<std::string> lines) { out.Lines(lines); }
+void Lines(textio::LineWriter& out, std::vector<std::string> lines) {
+  out.Lines(lines);
+}
 
 void EightPerLine(textio::LineWriter& out, const std::vector<float>& values) {
   Lines(out, FormatLines("(8F12.4)", std::span<const float>(values)));
@@ -63,7 +65,8 @@ void EightPerLine(textio::LineWriter& out, const std::vector<float>& values) {
 
 void EchoTags(const ControllerCommon& cc, std::vector<std::string>& lines) {
   for (int c = 1; c <= cc.NCV; ++c) {
-    Append(lines, FormatLines("(A16,2I4)", {cc.CV_NAMES(c).Str(), cc.CV_ANALYZER(c), cc.CV_RAMP(c)}));
+    Append(lines,
+           FormatLines("(A16,2I4)", {cc.CV_NAMES(c).Str(), cc.CV_ANALYZER(c), cc.CV_RAMP(c)}));
   }
   for (int i = 1; i <= cc.NMV; ++i) Append(lines, FormatLines("(A16)", {cc.MV_NAMES(i).Str()}));
   for (int f = 1; f <= cc.NFF; ++f) Append(lines, FormatLines("(A16)", {cc.FF_NAMES(f).Str()}));
@@ -75,11 +78,11 @@ void EchoTuning(const ControllerCommon& cc, std::vector<std::string>& lines) {
     Append(lines, FormatLines("(I5,F10.2)", {cc.TRAJ_TIME(p), cc.TRAJ_PENALTY(p)}));
   }
   for (int c = 1; c <= cc.NCV; ++c) {
-    Append(lines, FormatLines("(13F13.3)",
-                              {cc.CV_HI(c), cc.CV_LO(c), cc.CV_PEN_HIHI(c), cc.CV_PEN_HI(c),
-                               cc.CV_PEN_LOLO(c), cc.CV_PEN_LO(c), cc.CV_PEN_RAMP(c), cc.CV_HIHI(c),
-                               cc.CV_LOLO(c), cc.CV_VALID_HI(c), cc.CV_VALID_LO(c),
-                               cc.CV_MAXDEV_HI(c), cc.CV_MAXDEV_LO(c)}));
+    Append(lines,
+           FormatLines("(13F13.3)", {cc.CV_HI(c), cc.CV_LO(c), cc.CV_PEN_HIHI(c), cc.CV_PEN_HI(c),
+                                     cc.CV_PEN_LOLO(c), cc.CV_PEN_LO(c), cc.CV_PEN_RAMP(c),
+                                     cc.CV_HIHI(c), cc.CV_LOLO(c), cc.CV_VALID_HI(c),
+                                     cc.CV_VALID_LO(c), cc.CV_MAXDEV_HI(c), cc.CV_MAXDEV_LO(c)}));
   }
   for (int i = 1; i <= cc.NMV; ++i) {
     Append(lines, FormatLines("(6F13.3,I4,2F13.3)",
@@ -99,10 +102,10 @@ void EchoProcess(const ControllerCommon& cc, std::vector<std::string>& lines) {
                                cc.CV_STATUS(c).Str(), cc.CV_CRITICAL(c).Str()}));
   }
   for (int i = 1; i <= cc.NMV; ++i) {
-    Append(lines, FormatLines("(2F13.3,3X,A4,3X,A4,3X,A4,3X,A4,3X,I2)",
-                              {cc.MV_SP(i), cc.MV_HOLD(i), cc.MV_QUALITY(i).Str(),
-                               cc.MV_STATUS(i).Str(), cc.MV_CRITICAL(i).Str(), cc.MV_MODE(i).Str(),
-                               cc.MV_ATW(i)}));
+    Append(lines,
+           FormatLines("(2F13.3,3X,A4,3X,A4,3X,A4,3X,A4,3X,I2)",
+                       {cc.MV_SP(i), cc.MV_HOLD(i), cc.MV_QUALITY(i).Str(), cc.MV_STATUS(i).Str(),
+                        cc.MV_CRITICAL(i).Str(), cc.MV_MODE(i).Str(), cc.MV_ATW(i)}));
   }
   for (int f = 1; f <= cc.NFF; ++f) {
     Append(lines, FormatLines("(2F13.3,3X,A4,3X,A4,3X,A4)",
@@ -151,9 +154,8 @@ void SolutionFile::WriteOpening(const ControllerCommon& cc) {
                    return PlantValue(cc, TagOfCv(cc, c), cc.FREE_PRED(c, k));
                  }));
   }
-  EightPerLine(out_, PlantList(cc.NMV, [&](int i) {
-                 return PlantValue(cc, TagOfMv(cc, i), cc.MV_SP(i));
-               }));
+  EightPerLine(
+      out_, PlantList(cc.NMV, [&](int i) { return PlantValue(cc, TagOfMv(cc, i), cc.MV_SP(i)); }));
 }
 
 void SolutionFile::WritePass(const ControllerCommon& cc) {

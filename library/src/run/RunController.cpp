@@ -36,6 +36,18 @@ void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t n
   WriteErrorReport(ctx, cc.CTRL_NAME, number);
 }
 
+// Optimiser code 2: the pre-solve and the optimisation passes leave the plan in MOVE_PLAN. Code 3
+// keeps the plan the process-data reader left (restored from the state file, or zero). Returns
+// the optimiser's status.
+std::int32_t OptimiseMovePlan(ControllerCommon& cc) {
+  std::int32_t status = kOptimiserOk;
+  if (cc.OPT == 2) {
+    PRESOLVE(cc, status);
+    BOX_OPTIMIZE(cc, status);
+  }
+  return status;
+}
+
 // Online predict mode without a simulation file: every good MV that is switched on is treated as
 // a control handle for the calculation.
 void TreatGoodMvsAsHandles(ControllerCommon& cc) {
@@ -53,16 +65,12 @@ std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, std::int
     if (cc.RUN_FLAG > 0 && cc.SIMTIM <= 0) TreatGoodMvsAsHandles(cc);
     if (cc.PASS_NO == 1) MAKE_MATRIX_A(cc);
     CALC_RHS(cc, cc.PASS_NO, mode, cc.START_MODE, keepValues);
-    std::int32_t status = kOptimiserOk;
     SET_WEIGHTS(cc);
     if (cc.PASS_NO == 1) {
       cc.START_MODE = "OPENED  ";
       solution.WriteOpening(cc);
     }
-    if (cc.OPT == 2) {
-      PRESOLVE(cc, status);
-      BOX_OPTIMIZE(cc, status);
-    }
+    const std::int32_t status = OptimiseMovePlan(cc);
     if (status >= 2) return 10 + status;
     SpreadMovePlan(cc);
     const int moves = cc.PASS_NO == cc.SIMTIM ? cc.NM : 1;
@@ -117,7 +125,7 @@ void Tail(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& p
   if (StopRequested(cc, ctx, platform, mode)) return;
   if (cc.RESULT_CODE != 0) return;
   FillResultBlocks(cc, mode);
-  if (!WriteFinalValues(cc, ctx)) cc.RESULT_CODE = kErrorFinalValuesNotWritten;
+  if (!WriteFinalValues(cc, ctx)) cc.RESULT_CODE = kErrorResultsNotWritten;
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 
 namespace torve::library {
 
-// Error numbers of a run beyond the readers' own (see the error report texts).
+// Statuses the driver itself gives: -1 stopped by the run flag (platform "HP"); 11 the final values could not be written (or an unexpected
+// failure left no results; <NAME>.tv8 then holds the open-failure note, not an error report);
+// 13 a simulation run needing more trajectory rows than the tables hold; 20 a wrong version.
 inline constexpr std::int32_t kStoppedByRunFlag = -1;
+inline constexpr std::int32_t kErrorResultsNotWritten = 11;
 inline constexpr std::int32_t kErrorRunTooLong = 13;
-inline constexpr std::int32_t kErrorFinalValuesNotWritten = 11;
 inline constexpr std::int32_t kErrorVersion = 20;
 
 // platform: "PC", "HP", "AX" or "  "; mode: -1 workbench, 1 online; interval in seconds; version

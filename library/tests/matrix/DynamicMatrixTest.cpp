@@ -1,9 +1,9 @@
-#include "matrix/DynamicMatrix.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+
+#include "matrix/DynamicMatrix.h"
 
 namespace torve::library {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(DynamicMatrixTest, MvRowsSumTheFirstMovesOfTheirMv) {
 }
 
 TEST_F(DynamicMatrixTest, SparseCopyLeavesOutTinyEntriesAndKeepsRowStarts) {
-  cc->STEP_RESPONSES(1, 1, 5) = 5.0E-7f;  // point T = 5, move 1
+  cc->STEP_RESPONSES(1, 1, 5) = 5.0E-7f;   // point T = 5, move 1
   cc->STEP_RESPONSES(1, 1, 4) = -9.0E-7f;  // point T = 5, move 2
   for (int k = 1; k <= 60; ++k) cc->STEP_RESPONSES(2, 1, k) = cc->STEP_RESPONSES(2, 2, k) = 0.0f;
   MAKE_MATRIX_A(*cc);

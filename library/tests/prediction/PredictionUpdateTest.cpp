@@ -1,11 +1,11 @@
-#include "prediction/PredictionUpdate.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "prediction/PredictionUpdate.h"
 
 namespace torve::library {
 namespace {
@@ -83,7 +83,9 @@ struct BiasCase {
   float expectedBias;
 };
 
-void PrintTo(const BiasCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BiasCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BiasTest : public PredictionUpdateTest, public ::testing::WithParamInterface<BiasCase> {};
 
@@ -106,16 +108,17 @@ TEST_P(BiasTest, BiasAndShift) {
   EXPECT_NEAR(cc->FREE_PRED(1, 60), last + slope, 1.0E-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BiasTest,
-    ::testing::Values(BiasCase{"On", "ON  ", 0, 0.5f}, BiasCase{"Off", "OFF ", 0, 0.0f},
-                      BiasCase{"Calculated", "CALC", 0, 0.0f}, BiasCase{"RampOn", "ON  ", 1, 0.5f},
-                      BiasCase{"RampOff", "OFF ", 1, 0.0f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, BiasTest,
+                         ::testing::Values(BiasCase{"On", "ON  ", 0, 0.5f},
+                                           BiasCase{"Off", "OFF ", 0, 0.0f},
+                                           BiasCase{"Calculated", "CALC", 0, 0.0f},
+                                           BiasCase{"RampOn", "ON  ", 1, 0.5f},
+                                           BiasCase{"RampOff", "OFF ", 1, 0.0f}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(PredictionUpdateTest, RampBiasIsHeldWithinValidityLimitsInModelUnits) {
   cc->CV_RAMP(1) = 1;
-  cc->TAG_SCALE(2) = 2.0f;  // model value = 2 x plant value
+  cc->TAG_SCALE(2) = 2.0f;    // model value = 2 x plant value
   cc->CV_VALID_HI(1) = 2.5f;  // 5.0 in model units
   SetPrediction([](int) { return 0.0f; });
   cc->CV_PV(1) = 0.1f;

@@ -1,17 +1,18 @@
-#include "results/ResultFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "results/ResultFiles.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::library {
 namespace {
 
-std::vector<std::string> Lines(const std::string& bytes) { return textio::SplitLines(bytes); }
+std::vector<std::string> Lines(const std::string& bytes) {
+  return textio::SplitLines(bytes);
+}
 
 const DateTime kWhen{2026, 5, 7, 9, 5, 3, 0};
 
@@ -20,7 +21,9 @@ struct ErrorCase {
   const char* line4;  // nullptr: the report is the header alone
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "error " << c.number; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << "error " << c.number;
+}
 
 class ErrorReportTest : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -153,9 +156,16 @@ TEST_F(ResultLayoutTest, SolutionFileBlocks) {
   tv9.WriteOpening(*cc);
   tv9.WritePass(*cc);
   tv9.WriteClosing(*cc, 2);
-  std::vector<std::string> expected = {"\"TEST    \"", "\"2026/ 5/ 7\"", "\" 9: 5: 3\"", "   1",
-                                       "   3",         "     50.0000",  "     51.0000",
-                                       "     52.0000", "     53.0000",  "     20.0000",
+  std::vector<std::string> expected = {"\"TEST    \"",
+                                       "\"2026/ 5/ 7\"",
+                                       "\" 9: 5: 3\"",
+                                       "   1",
+                                       "   3",
+                                       "     50.0000",
+                                       "     51.0000",
+                                       "     52.0000",
+                                       "     53.0000",
+                                       "     20.0000",
                                        "  MV: FC100" + std::string(18, ' ') + "0.5000",
                                        "     60.0000     40.0000",
                                        "    100.0000      0.0000",
@@ -207,10 +217,9 @@ TEST_F(ResultLayoutTest, FinalValuesAreLimitedToTheReportRange) {
   cc->CV_RESULT_BLOCK(1, 1) = 0.125f;
   cc->CV_RESULT_BLOCK(1, 2) = -3.0E7f;
   cc->CV_RESULT_BLOCK(1, 3) = 50.5f;
-  const std::vector<std::string> expected = {
-      "\"TEST    \"", "\"2026/ 5/ 7\"", "\" 9: 5: 3\"",
-      "       20.500000       -0.250000  1000000.000000",
-      "        0.125000 -1000000.000000       50.500000"};
+  const std::vector<std::string> expected = {"\"TEST    \"", "\"2026/ 5/ 7\"", "\" 9: 5: 3\"",
+                                             "       20.500000       -0.250000  1000000.000000",
+                                             "        0.125000 -1000000.000000       50.500000"};
   EXPECT_EQ(FinalValuesLines(*cc), expected);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -22,19 +23,24 @@ struct ErrorCase {
   std::function<void(const FixtureFolder&)> mutate;
   CallArguments call;
   std::int32_t status;
-  std::string line4;  // line 4 of FO11.tv8; empty: the file is not written
+  std::string line4;             // line 4 of FO11.tv8; empty: the file is not written
   bool solutionWritten = false;  // FO11.tv9 rewritten before the error struck
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string Tv1Line(const std::string& name, const std::string& flags) {
-  std::string line = "'" + name + std::string(16 - name.size(), ' ') + "','" + std::string(26, ' ') + "'";
+  std::string line =
+      "'" + name + std::string(16 - name.size(), ' ') + "','" + std::string(26, ' ') + "'";
   for (char f : flags) line += std::string(",'") + f + "'";
   return line + ",0000.000,0001.000,'LOG ',";
 }
 
-CallArguments Workbench() { return {.name = "FO11"}; }
+CallArguments Workbench() {
+  return {.name = "FO11"};
+}
 CallArguments Online(const char* command = "CONTROL ") {
   return {.name = "FO11", .command = command, .mode = 1};
 }
@@ -44,11 +50,15 @@ const ErrorCase kCases[] = {
      Workbench(), 1, "  ERROR # 1 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
     {"TagFileMissing", [](const FixtureFolder& f) { f.Remove("FO11.tv1"); }, Workbench(), 1,
      "  ERROR # 1 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
-    {"HorizonBeyondTables", [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv2", 5, "480,0,60"); },
-     {.name = "FO11", .interval = 9}, 2,
+    {"HorizonBeyondTables",
+     [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv2", 5, "480,0,60"); },
+     {.name = "FO11", .interval = 9},
+     2,
      "  ERROR # 2 - FILE TV2 INVALID MODELFILE NAME,MODEL DATA OR MAXIMUM HORIZON TIME"},
     {"NoMoveSize",
-     [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv3", 23, "1000000,-1000000,100,0,0,1,0,0,1"); },
+     [](const FixtureFolder& f) {
+       f.ReplaceLine("FO11.tv3", 23, "1000000,-1000000,100,0,0,1,0,0,1");
+     },
      Workbench(), 3, "  ERROR # 3 - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0"},
     {"NoMvOnComputerControl",
      [](const FixtureFolder& f) {
@@ -68,16 +78,19 @@ const ErrorCase kCases[] = {
        f.ReplaceLine("FO11.tv3", 20, "'TI101           ','YES ', 0 ");
        f.ReplaceLine("FO11.tv4", 5, "'TI101           ','BAD ','ON  '");
      },
-     {.name = "FO11", .startMode = "CONTINUE"}, 6,
+     {.name = "FO11", .startMode = "CONTINUE"},
+     6,
      "  ERROR # 6 - NO VALID OLD VALUES, PVs MAY BE ALSO BAD"},
     {"OptimiserCode", [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,3,3,0,1"); },
      Workbench(), 7, "  ERROR # 7 - INCORRECT OPTIMIZER CODE"},
-    {"NoSimulationIntervals", [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,0,3,0,3"); },
-     Workbench(), 8, "  ERROR # 8 - SIMULATION (NOT PROCESS) FILE ENCOUNTERED"},
+    {"NoSimulationIntervals",
+     [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,0,3,0,3"); }, Workbench(), 8,
+     "  ERROR # 8 - SIMULATION (NOT PROCESS) FILE ENCOUNTERED"},
     {"SimulationFileOnline", [](const FixtureFolder&) {}, Online(), 8,
      "  ERROR # 8 - SIMULATION (NOT PROCESS) FILE ENCOUNTERED"},
-    {"RunLongerThanTables", [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,5732,3,0,3"); },
-     Workbench(), 13, "  ERROR #13 - REVISED SIMULATION CONDITIONS INCORRECT"},
+    {"RunLongerThanTables",
+     [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv4", 4, "1,5732,3,0,3"); }, Workbench(), 13,
+     "  ERROR #13 - REVISED SIMULATION CONDITIONS INCORRECT"},
     {"LogCvNegative",
      [](const FixtureFolder& f) {
        f.ReplaceLine("FO11.tv1", 6, Tv1Line("TI101", "     X "));
@@ -92,11 +105,18 @@ const ErrorCase kCases[] = {
        f.Write("FO11.tv4", lines);
      },
      Workbench(), 15, "  ERROR #15 - PROCESS FILE SYNTAX READ ERROR"},
-    {"Version", [](const FixtureFolder&) {}, {.name = "FO11", .version = "6.1.1 XY"}, 20,
+    {"Version",
+     [](const FixtureFolder&) {},
+     {.name = "FO11", .version = "6.1.1 XY"},
+     20,
      "  ERROR #20 - INCORRECT TORVENTX.DLL VERSION"},
     {"StoppedOnHp",
-     [](const FixtureFolder& f) { f.Write("torvedbs.tvx", {"-99", "'FO11    '", "-99"}); },
-     {.name = "FO11", .platform = "HP"}, -1, ""},
+     [](const FixtureFolder& f) {
+       f.Write("torvedbs.tvx", {"-99", "'FO11    '", "-99"});
+     },
+     {.name = "FO11", .platform = "HP"},
+     -1,
+     ""},
 };
 
 class ExportErrorTest : public ::testing::TestWithParam<ErrorCase> {};
@@ -136,8 +156,8 @@ TEST(ExportErrorBlocks, ClearedOrKept) {
   const CallResult good = testing::CallIn(&TORVENTX, folder.path(), Workbench());
   ASSERT_EQ(good.status, 0);
   folder.ReplaceLine("FO11.tv4", 4, "1,3,3,0,1");
-  const CallResult kept = testing::CallIn(&TORVENTX, folder.path(),
-                                          {.name = "FO11", .startMode = "CONTINUE"});
+  const CallResult kept =
+      testing::CallIn(&TORVENTX, folder.path(), {.name = "FO11", .startMode = "CONTINUE"});
   EXPECT_EQ(kept.status, 7);
   EXPECT_EQ(kept.mv, good.mv);
   EXPECT_EQ(kept.cv, good.cv);
@@ -164,6 +184,18 @@ TEST(ExportStopRequest, EndsTheCallWithoutFinalValues) {
     EXPECT_EQ(r.status, 0) << row.platform;
     EXPECT_EQ(folder.Exists("FO11.tvo"), row.finalValues) << row.platform;
   }
+}
+
+// A run whose final values cannot be written does not report success: the call ends with status
+// 11 and <NAME>.tv8 names the file that could not be written.
+TEST(ExportFinalValues, UnwritableFileIsNoSuccess) {
+  FixtureFolder folder("FO11");
+  std::filesystem::create_directory(folder.path() / "FO11.tvo");
+  const CallResult r = testing::CallIn(&TORVENTX, folder.path(), Workbench());
+  EXPECT_EQ(r.status, 11);
+  const std::vector<std::string> tv8 = folder.Lines("FO11.tv8");
+  ASSERT_EQ(tv8.size(), 4u);
+  EXPECT_EQ(tv8[3], "  ERROR - UNABLE TO OPEN FILE: FO11.tvo" + std::string(24, ' '));
 }
 
 }  // namespace

@@ -60,11 +60,15 @@ double FirstOrder(double gain, double tau, double theta, int k) {
 
 // The scaled gain as the model reader forms it: K x f(CV) / (f(input) + 0.00001), here in plant
 // units again (divided by the CV's multiplier).
-double PlantGain(double gain, double inputScale) { return gain / (inputScale + 0.00001); }
+double PlantGain(double gain, double inputScale) {
+  return gain / (inputScale + 0.00001);
+}
 
 // ---- FO11: one MV stepped from 20 to 22 into a first-order CV (gain 2, 5 min), horizon 30 steps.
 
-double Fo11(int k) { return 50.0 + 2.0 * FirstOrder(PlantGain(2.0, 1.0), 5.0, 0.0, k); }
+double Fo11(int k) {
+  return 50.0 + 2.0 * FirstOrder(PlantGain(2.0, 1.0), 5.0, 0.0, k);
+}
 
 TEST(ExportRun, FirstOrderStepOverThreePasses) {
   FixtureFolder folder("FO11");
@@ -123,13 +127,12 @@ TEST(ExportRun, InputEchoOfTheFirstOrderFixture) {
   std::vector<std::string> tv8 = folder.Lines("FO11.tv8");
   ASSERT_GE(tv8.size(), 3u);
   tv8.erase(tv8.begin() + 1, tv8.begin() + 3);  // date and time of the run
-  std::vector<std::string> expected = {
-      "\"FO11    \"",
-      "  NCV  NMV  NFF SIMTIMSIMNUM MAXSS",
-      "    1    1    0    3      1    30",
-      "TI101              0   0",
-      "FC100           ",
-      "TUNING DATA FOR TRAJECTORY, CV AND MV"};
+  std::vector<std::string> expected = {"\"FO11    \"",
+                                       "  NCV  NMV  NFF SIMTIMSIMNUM MAXSS",
+                                       "    1    1    0    3      1    30",
+                                       "TI101              0   0",
+                                       "FC100           ",
+                                       "TUNING DATA FOR TRAJECTORY, CV AND MV"};
   for (int k = 1; k <= 15; ++k) {
     const std::string t = std::to_string(2 * k);
     expected.push_back(std::string(5 - t.size(), ' ') + t + "    100.00");
@@ -229,7 +232,9 @@ TEST(ExportRun, OnlineCallsImplementOrOnlyReportTheMove) {
 // ---- MIX22: a ramp level with dead time, a scaled temperature, a feedforward; MV 1 steps by 1,
 // the feedforward by 1; MV 2 acts on the temperature only as a disturbance.
 
-double Level(int k) { return 50.0 + PlantGain(0.05, 1.0) * std::max(0, k - 3); }
+double Level(int k) {
+  return 50.0 + PlantGain(0.05, 1.0) * std::max(0, k - 3);
+}
 double Temperature(int k) {
   const int s = std::min(k, 60);
   return 60.0 + FirstOrder(PlantGain(1.5, 1.0), 4.0, 2.0, s) +
@@ -279,7 +284,7 @@ TEST(ExportRun, NoiseFromTheOneGenerator) {
     s = s * 48271 % 2147483647;
     draws.push_back(static_cast<float>(static_cast<double>(s) / 2147483648.0));
   }
-  const double first = 0.1 + (0.5 - draws[1]) * 0.2;   // pass 1, CV 2
+  const double first = 0.1 + (0.5 - draws[1]) * 0.2;  // pass 1, CV 2
   const double second = (0.5 - draws[4]) * 0.2;       // pass 2, CV 2
   const std::vector<double> a = CvTrajectory(quiet);
   const std::vector<double> b = CvTrajectory(noisy);
@@ -290,6 +295,19 @@ TEST(ExportRun, NoiseFromTheOneGenerator) {
   EXPECT_NEAR(b[5] - a[5], first + second, 2.0E-5);
   for (int row = 1; row <= 120; ++row) {
     EXPECT_NEAR(b[2 * (row - 1)], a[2 * (row - 1)], 1.0E-6) << "the level has no noise";
+  }
+}
+
+// Optimiser code 2 on the 2 x 2 fixture: every first move within its move size and the MV limits.
+TEST(ExportRun, OptimisedMovesStayWithinTheirLimits) {
+  FixtureFolder folder("MIX22");
+  folder.ReplaceLine("MIX22.tv4", 4, "1,2,3,0,2");
+  const CallResult r = RunFixture(folder, {.name = "MIX22"});
+  ASSERT_EQ(r.status, 0);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_LE(std::fabs(r.Mv(2, i)), 5.0f + 1.0E-4f) << "MV " << i;
+    EXPECT_GE(r.Mv(1, i), 0.0f) << "MV " << i;
+    EXPECT_LE(r.Mv(1, i), 100.0f) << "MV " << i;
   }
 }
 

@@ -32,6 +32,7 @@ std::vector<std::string> WithoutStamp(const FixtureFolder& folder, const std::st
 
 struct FixtureRun {
   const char* fixture;
+  const char* line4;  // replacement of line 4 of the process-data file, or nullptr
   const char* noise;  // replacement of line 8 of the process-data file, or nullptr
   std::vector<CallArguments> calls;
 };
@@ -42,16 +43,21 @@ TEST(OptimisationLevel, SameBytesFromO0AndO3) {
   ASSERT_NE(o0, nullptr) << dlerror();
   ASSERT_NE(o3, nullptr) << dlerror();
   const std::vector<FixtureRun> runs = {
-      {"FO11", nullptr, {{.name = "FO11"}, {.name = "FO11", .startMode = "CONTINUE"}}},
-      {"MIX22", nullptr, {{.name = "MIX22"}}},
-      {"MIX22", "60,0.1,0.2,60", {{.name = "MIX22"}, {.name = "MIX22", .startMode = "CONTINUE"}}},
+      {"FO11", nullptr, nullptr, {{.name = "FO11"}, {.name = "FO11", .startMode = "CONTINUE"}}},
+      {"MIX22", nullptr, nullptr, {{.name = "MIX22"}}},
+      {"MIX22",
+       nullptr,
+       "60,0.1,0.2,60",
+       {{.name = "MIX22"}, {.name = "MIX22", .startMode = "CONTINUE"}}},
+      {"MIX22", "1,2,3,0,2", "60,0.1,0.2,60", {{.name = "MIX22"}}},
   };
   for (const FixtureRun& run : runs) {
     FixtureFolder a(run.fixture);
     FixtureFolder b(run.fixture);
-    if (run.noise != nullptr) {
-      a.ReplaceLine(std::string(run.fixture) + ".tv4", 8, run.noise);
-      b.ReplaceLine(std::string(run.fixture) + ".tv4", 8, run.noise);
+    const std::string processFile = std::string(run.fixture) + ".tv4";
+    for (const FixtureFolder* folder : {&a, &b}) {
+      if (run.line4 != nullptr) folder->ReplaceLine(processFile, 4, run.line4);
+      if (run.noise != nullptr) folder->ReplaceLine(processFile, 8, run.noise);
     }
     for (const CallArguments& call : run.calls) {
       const testing::CallResult ra = testing::CallIn(o0, a.path(), call);

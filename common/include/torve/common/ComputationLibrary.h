@@ -11,9 +11,9 @@ namespace torve::common {
 
 // The arguments of one call; texts are blank-padded or cut to their widths.
 struct ComputationCall {
-  std::string name;       // 8 characters
-  std::string command;    // "CONTROL " or "PREDICT "
-  std::string startMode;  // "START   " or "CONTINUE"
+  std::string name;                    // 8 characters
+  std::string command = "CONTROL ";    // or "PREDICT "
+  std::string startMode = "START   ";  // or "CONTINUE"
   std::string platform = "AX";
   std::int32_t mode = -1;  // -1 workbench, 1 online
   std::int32_t callerTime = 0;
