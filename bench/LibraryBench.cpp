@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "matrix/DynamicMatrix.h"
 #include "optimiser/MovePlanProblem.h"
 #include "torve/library/ControllerCommon.h"
 #include "torve/library/MovePlanOptimiser.h"
@@ -26,45 +27,6 @@ constexpr int kHorizonMinutes = 480;
 // The fastest of the repetitions: on a machine shared with other work it is the figure least
 // disturbed by the others (the median is reported beside it).
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-// The dense dynamic matrix and its row-indexed sparse copy from the step responses.
-void BuildDynamicMatrix(ControllerCommon& cc) {
-  const int b = cc.NCV * cc.NP, N = cc.NMV * cc.NM, n = b + N;
-  for (int col = 1; col <= N; ++col) {
-    for (int row = 1; row <= n; ++row) cc.MATRIX_A(row, col) = 0.0f;
-  }
-  for (int c = 1; c <= cc.NCV; ++c) {
-    for (int p = 1; p <= cc.NP; ++p) {
-      const int t = cc.TRAJEC(c, p);
-      for (int i = 1; i <= cc.NMV; ++i) {
-        for (int j = 1; j <= cc.NM; ++j) {
-          const int m = cc.MOVE_TIMES(j);
-          if (m > t) continue;
-          const int step = p == cc.NP ? cc.MAXSS : t - m + 1;
-          cc.MATRIX_A((c - 1) * cc.NP + p, (i - 1) * cc.NM + j) =
-              static_cast<float>(cc.MV_ACTS_ON(c, i)) * cc.STEP_RESPONSES(c, i, step);
-        }
-      }
-    }
-  }
-  for (int i = 1; i <= cc.NMV; ++i) {
-    for (int j = 1; j <= cc.NM; ++j) {
-      for (int m = 1; m <= j; ++m) cc.MATRIX_A(b + (i - 1) * cc.NM + j, (i - 1) * cc.NM + m) = 1.0f;
-    }
-  }
-  int k = 0;
-  cc.MATRIX_A_IDX(1) = n + 2;
-  for (int row = 1; row <= n; ++row) {
-    for (int col = 1; col <= N; ++col) {
-      if (std::abs(cc.MATRIX_A(row, col)) >= 0.000001f) {
-        ++k;
-        cc.MATRIX_A_VAL(n + 1 + k) = cc.MATRIX_A(row, col);
-        cc.MATRIX_A_IDX(n + 1 + k) = col;
-      }
-    }
-    cc.MATRIX_A_IDX(row + 1) = n + 2 + k;
-  }
-}
 
 // A controller of nmv MVs, ncv CVs and nff DVs at the given interval: first-order models with
 // dead time for about two pairs in three, a third of the CVs asked up, a third down, a third
@@ -96,7 +58,7 @@ std::unique_ptr<ControllerCommon> GeneratedController(int nmv, int ncv, int nff,
     }
   }
   SELECT_TRAJECTORY(cc);
-  BuildDynamicMatrix(cc);
+  MAKE_MATRIX_A(cc);
 
   for (int e = 1; e <= cc.NP; ++e) {
     cc.TRAJ_TIME(e) = ((e + 1) / 2) * cc.MAXSS / 15;
