@@ -106,8 +106,8 @@ void BM_IdentifyRun(benchmark::State& state) {
     inputs.push_back({tag, 'X'});
   }
   testing::write_tag_file(dir.path(), "CV1", cv);
-  testing::write_job(dir.path() / "BENCH.tid", "BENCH", {{"CV1"}}, INPUTS, inputs, POINTS,
-                     RESPONSE, 1, POINTS);
+  testing::write_job(dir.path() / "BENCH.tid", "BENCH", {{"CV1"}}, INPUTS, inputs, POINTS, RESPONSE,
+                     1, POINTS);
   std::ostringstream out;
   std::istringstream in;
   StreamConsole console(out, in, false, std::nullopt);

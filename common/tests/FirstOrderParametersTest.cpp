@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
+#include "torve/common/FileError.h"
 #include "torve/common/FirstOrderParameters.h"
 #include "torve/common/Messages.h"
 
@@ -81,6 +82,14 @@ TEST_F(FirstOrderParametersTest, MissingFileIsReported) {
   EXPECT_EQ(ReadFirstOrderParameters(Files(), tags, model, stamp), ReadResult::Missing);
   EXPECT_EQ(model.ModelParams[1][1], (Params{0, 7, 7, 7}));
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(FirstOrderParametersTest, TruncatedHeaderReachesTheCaller) {
+  for (const std::string& bytes : {std::string(), CrLfLines({"\"            TEST\""})}) {
+    Put(".tip", bytes);
+    EXPECT_THROW(ReadFirstOrderParameters(Files(), tags, model, stamp), FileError) << bytes;
+    EXPECT_EQ(model.ModelParams, ModelData().ModelParams);
+  }
 }
 
 TEST_F(FirstOrderParametersTest, OtherControllersFileIsRefused) {

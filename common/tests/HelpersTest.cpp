@@ -86,6 +86,28 @@ TEST_F(CopyFileCheckedTest, CopiesOrReportsWhy) {
   }
 }
 
+TEST(CopyFailureMessage, OneMessagePerKindOfFailure) {
+  const std::pair<fs::ErrorKind, ui::Message> cases[] = {
+      {fs::ErrorKind::InUse, {"TORVE", "Cannot Copy An Open File. Close It And Try Again",
+                              ui::Icon::Stop, ui::Buttons::OK}},
+      {fs::ErrorKind::PermissionDenied,
+       {"TORVE", "Copy Permission Denied - Check Disk Write Protect, Or File In Use",
+        ui::Icon::Stop, ui::Buttons::OK}},
+      {fs::ErrorKind::NotFound,
+       {"TORVE", "Incorrect File Name(s): /a/b.tv1 & /c/d.tv1", ui::Icon::Exclamation,
+        ui::Buttons::OK}},
+      {fs::ErrorKind::SameFile,
+       {"TORVE", "Incorrect File Name(s): /a/b.tv1 & /c/d.tv1", ui::Icon::Exclamation,
+        ui::Buttons::OK}},
+      {fs::ErrorKind::Other,
+       {"TORVE", "Incorrect File Name(s): /a/b.tv1 & /c/d.tv1", ui::Icon::Exclamation,
+        ui::Buttons::OK}},
+  };
+  for (const auto& [kind, message] : cases) {
+    EXPECT_EQ(CopyFailureMessage(kind, "/a/b.tv1", "/c/d.tv1"), message);
+  }
+}
+
 class PatchControllerNameTest : public ControllerTest {};
 
 struct PatchCase {

@@ -8,6 +8,7 @@
 #include "torve/common/Messages.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
+#include "torve/fs/Files.h"
 
 namespace torve::common::testing {
 namespace {
@@ -193,6 +194,19 @@ TEST_F(TagFileTest, CountsBeyondTheTablesAreReportedNotOverrun) {
   EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
   EXPECT_EQ(table.NumTags, MaxTags);
   EXPECT_EQ(table.InputNames[MaxInputs], PadName("FIC101"));
+}
+
+TEST_F(TagFileTest, FileThatCannotBeCreatedIsReportedAndReadingEnds) {
+  const auto missing = folder / "no such folder";
+  const fs::Status status = fs::ReplaceFile(missing / "TEST.tv1", "");
+  ASSERT_FALSE(status.ok());
+  dialogs.ExpectMessage(Error("53", status.error().Describe(), Context));
+  TagTable table;
+  FileStamp stamp;
+  EXPECT_EQ(ReadTagFile(ControllerFiles{missing, "TEST", dialogs, clock}, table, stamp),
+            ReadResult::Failed);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(TagFileTest, NameMismatchIsReturned) {

@@ -180,8 +180,7 @@ void DETREND_FILTER(float* y, int first, int last, int level, int detrend) {
       const double denominator = snn - sn * sn / N;
       if (denominator > 0.0) {
         const double b = (sny - sn * sy / N) / denominator;
-        for (int n = 2; n <= N; ++n)
-          y[k + n - 1] = static_cast<float>(y[k + n - 1] - (n - 1) * b);
+        for (int n = 2; n <= N; ++n) y[k + n - 1] = static_cast<float>(y[k + n - 1] - (n - 1) * b);
       }
       k = end + 1;
     }

@@ -30,9 +30,8 @@ void LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc, float 
     float f = 0.0f;
     if (!value(next, f)) return;
     pts[n++] = {next, f};
-    std::sort(pts.begin(), pts.begin() + n, [](const Point& a, const Point& b) {
-      return a.step < b.step;
-    });
+    std::sort(pts.begin(), pts.begin() + n,
+              [](const Point& a, const Point& b) { return a.step < b.step; });
     int best = 0;
     for (int i = 1; i < n; ++i)
       if (pts[i].f < pts[best].f) best = i;
@@ -57,7 +56,8 @@ void LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc, float 
     const float fbc = (c.f - b.f) / nz(c.step - b.step);
     const float curvature = (fbc - fab) / nz(c.step - a.step) + 0.00001f;
     const float predicted = 0.5f * (a.step + b.step) - fab / (2.0f * curvature);
-    if (std::fabs(predicted - last) <= absAcc || std::fabs(predicted - last) <= relAcc * std::fabs(predicted))
+    if (std::fabs(predicted - last) <= absAcc ||
+        std::fabs(predicted - last) <= relAcc * std::fabs(predicted))
       return;
     if (!(predicted > a.step && predicted < c.step)) return;
     next = predicted;
@@ -285,7 +285,9 @@ class PowellFit {
   std::array<std::array<float, DIM>, DIM> H_{};
 };
 
-float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finite_or(float v, float fallback) {
+  return std::isfinite(v) ? v : fallback;
+}
 
 }  // namespace
 

@@ -168,13 +168,12 @@ int Run::main(const std::string& argument) {
     console(fmt::CANNOT_WRITE, {padded(reportName, 30)});
     return EXIT_ABORTED;
   }
-  const std::initializer_list<FormatValue> header = {name8_,        start_.year,   start_.month,
-                                                     start_.day,    start_.hour,   start_.minute,
-                                                     start_.second};
+  const std::initializer_list<FormatValue> header = {
+      name8_, start_.year, start_.month, start_.day, start_.hour, start_.minute, start_.second};
   report_.write(fmt::HEADER, header);
-  report_.write(fmt::JOB_COUNTS, {job_.DependentCount, job_.MvCount, job_.DvCount,
-                                  job_.FilePointCount, job_.ResponseTime, job_.FirstPoint,
-                                  job_.LastPoint});
+  report_.write(fmt::JOB_COUNTS,
+                {job_.DependentCount, job_.MvCount, job_.DvCount, job_.FilePointCount,
+                 job_.ResponseTime, job_.FirstPoint, job_.LastPoint});
   switch (check_job(job_)) {
     case JobProblem::None:
       break;
@@ -270,8 +269,7 @@ void Run::write_input_validation(const JobInput& in, const ValidationOutcome& v,
   report_.write(fmt::INPUT_AVERAGE, {v.mean, v.avdev});
 }
 
-void Run::write_dependent_validation(const JobDependent& d, const ValidationOutcome& v,
-                                     int level) {
+void Run::write_dependent_validation(const JobDependent& d, const ValidationOutcome& v, int level) {
   if (v.error == VALID_ALL_MISSING) report_.write(fmt::DEPENDENT_ALL_BAD, {d.tag});
   if (v.error == VALID_TOO_MANY_SEGMENTS)
     both(fmt::DEPENDENT_TOO_MANY_SEGMENTS, {d.tag, v.segmentErrorPosition});

@@ -11,7 +11,9 @@ using textio::FreeFormatReader;
 using textio::ReadResult;
 
 namespace {
-char first_char(const std::string& s) { return s.empty() ? ' ' : s[0]; }
+char first_char(const std::string& s) {
+  return s.empty() ? ' ' : s[0];
+}
 }  // namespace
 
 std::optional<Job> read_job(std::vector<std::string> lines) {
@@ -26,14 +28,14 @@ std::optional<Job> read_job(std::vector<std::string> lines) {
   job.ResponseTime = v[4], job.FirstPoint = v[5], job.LastPoint = v[6];
   if (job.DependentCount < 0 || job.MvCount < 0 || job.DvCount < 0) return std::nullopt;
 
-  const bool withinTables =
-      job.DependentCount <= MAX_DEPENDENTS && job.InputCount() <= MAX_INPUTS;
+  const bool withinTables = job.DependentCount <= MAX_DEPENDENTS && job.InputCount() <= MAX_INPUTS;
   for (int i = 0; i < job.DependentCount; ++i) {
     JobDependent d;
     std::string ramp, analyzer;
     std::int32_t detrend = 0, filter = 0, kind = 0;
-    if (reader.Read({{d.tag, 16}, {ramp, 1}, {analyzer, 1}, detrend, filter, kind,
-                     {d.transform, 4}}) != ReadResult::kOk) {
+    if (reader.Read(
+            {{d.tag, 16}, {ramp, 1}, {analyzer, 1}, detrend, filter, kind, {d.transform, 4}}) !=
+        ReadResult::kOk) {
       // A job beyond the tables is refused anyway: its names are kept as far as they can be read.
       if (!withinTables) return job;
       return std::nullopt;

@@ -211,8 +211,10 @@ void MARQUARDT_STEP(FitContext& c, MarquardtArgs& a) {
     }
     a.status = unconverged_count(ws, a);
     if (lambda > 1.0f) {
-      if (a.status == 0 && a.angle <= 45.0f) a.status = -4;
-      else if (a.status > 0 && a.angle > 90.0f) a.status = -1;
+      if (a.status == 0 && a.angle <= 45.0f)
+        a.status = -4;
+      else if (a.status > 0 && a.angle > 90.0f)
+        a.status = -1;
     }
     break;
   }

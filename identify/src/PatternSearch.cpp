@@ -8,15 +8,15 @@ namespace torve::identify {
 
 namespace {
 
-struct ParamSpec {
+struct ParamRange {
   float start, lower, upper;
 };
 
-void set_group(FitWorkspace& ws, int first, const ParamSpec (&specs)[PARAMS_PER_INPUT]) {
+void set_group(FitWorkspace& ws, int first, const ParamRange (&ranges)[PARAMS_PER_INPUT]) {
   for (int p = 0; p < PARAMS_PER_INPUT; ++p) {
-    ws.IdentParams[first + p] = specs[p].start;
-    ws.ParamLower[first + p] = specs[p].lower;
-    ws.ParamUpper[first + p] = specs[p].upper;
+    ws.IdentParams[first + p] = ranges[p].start;
+    ws.ParamLower[first + p] = ranges[p].lower;
+    ws.ParamUpper[first + p] = ranges[p].upper;
   }
 }
 
@@ -24,11 +24,11 @@ void set_group(FitWorkspace& ws, int first, const ParamSpec (&specs)[PARAMS_PER_
 
 void set_start_and_bounds(FitWorkspace& ws, int inputCount, int responseTime, char rampFlag) {
   const float R = static_cast<float>(responseTime);
-  const ParamSpec ordinary[PARAMS_PER_INPUT] = {
+  const ParamRange ordinary[PARAMS_PER_INPUT] = {
       {0.0f, -100.0f, 100.0f}, {R / 12.0f, 0.5f, 120.0f},        {R / 6.0f, 1.0f, 360.0f},
       {0.0f, -100.0f, 100.0f}, {R / 12.0f + 2.0f, 0.5f, 120.0f}, {R / 3.0f, 2.0f, 408.0f},
       {0.0f, -100.0f, 100.0f}, {R / 12.0f + 5.0f, 0.5f, 120.0f}, {R / 2.0f, 3.0f, 456.0f}};
-  const ParamSpec ramp[PARAMS_PER_INPUT] = {
+  const ParamRange ramp[PARAMS_PER_INPUT] = {
       {0.0f, -100.0f, 100.0f}, {0.005f, 0.001f, 0.05f}, {0.01f, 0.0f, 360.0f},
       {0.0f, 0.0f, 0.001f},    {0.005f, 0.001f, 0.05f}, {0.01f, 0.0f, 408.0f},
       {0.0f, 0.0f, 0.001f},    {0.005f, 0.001f, 0.05f}, {0.01f, 0.0f, 456.0f}};

@@ -40,10 +40,9 @@ void ResultFile::text_records(int r, std::string_view s, int records) {
 
 void ResultFile::int16_pair(int r, std::int16_t first, std::int16_t second) {
   const auto a = static_cast<std::uint16_t>(first), b = static_cast<std::uint16_t>(second);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(a & 0xFF),
-                                  static_cast<unsigned char>(a >> 8),
-                                  static_cast<unsigned char>(b & 0xFF),
-                                  static_cast<unsigned char>(b >> 8)};
+  const unsigned char bytes[4] = {
+      static_cast<unsigned char>(a & 0xFF), static_cast<unsigned char>(a >> 8),
+      static_cast<unsigned char>(b & 0xFF), static_cast<unsigned char>(b >> 8)};
   put(r, bytes);
 }
 
@@ -55,6 +54,8 @@ void ResultFile::int32(int r, std::int32_t value) {
   put(r, bytes);
 }
 
-void ResultFile::real(int r, float value) { int32(r, std::bit_cast<std::int32_t>(value)); }
+void ResultFile::real(int r, float value) {
+  int32(r, std::bit_cast<std::int32_t>(value));
+}
 
 }  // namespace torve::identify

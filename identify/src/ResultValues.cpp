@@ -16,8 +16,8 @@ ModelExtent model_extent(const float* params, int inputCount, int responseTime, 
   for (int i = 0; i < inputCount; ++i) {
     const float* g = params + PARAMS_PER_INPUT * i;
     for (int term = 0; term < 3; ++term)
-      A = std::max(A, truncate_clamped(5.0f * g[3 * term + 1] + g[3 * term + 2], -1,
-                                       STEP_TABLE_SIZE));
+      A = std::max(A,
+                   truncate_clamped(5.0f * g[3 * term + 1] + g[3 * term + 2], -1, STEP_TABLE_SIZE));
     delay = std::min(delay, truncate_clamped(std::min({g[2], g[5], g[8]}), 0, STEP_TABLE_SIZE));
   }
   const float limit = std::min(1.25f * static_cast<float>(responseTime),
@@ -36,9 +36,12 @@ void full_step_response(const float* group, const ModelExtent& e, bool ramp, flo
   const WorkRecord w = work_record(group);
   const float slope = group[0] + group[3] + group[6];
   for (int t = 1; t <= e.length; ++t) {
-    if (t <= e.delay) H[t] = 0.0f;
-    else if (ramp) H[t] = static_cast<float>(t - e.delay) * slope;
-    else H[t] = STEP_RESPONSE_POINT(w, t);
+    if (t <= e.delay)
+      H[t] = 0.0f;
+    else if (ramp)
+      H[t] = static_cast<float>(t - e.delay) * slope;
+    else
+      H[t] = STEP_RESPONSE_POINT(w, t);
   }
 }
 

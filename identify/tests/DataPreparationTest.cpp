@@ -1,10 +1,9 @@
-#include "torve/identify/DataPreparation.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "TablesBuilder.h"
+#include "torve/identify/DataPreparation.h"
 
 namespace torve::identify {
 namespace {
@@ -12,7 +11,9 @@ namespace {
 using testing::make_tables;
 constexpr float M = MISSING_VALUE;
 
-std::vector<float> series_of(const float* x, int n) { return {x + 1, x + 1 + n}; }
+std::vector<float> series_of(const float* x, int n) {
+  return {x + 1, x + 1 + n};
+}
 
 struct TransformCase {
   std::string transform;
@@ -92,27 +93,78 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InputCase{"all missing", {M, -999.0f, M}, ' ', 1, false, 0, {}, 0},
         // -999.0 is missing, -998.9 is valid: a setpoint takes every valid value, however far.
-        InputCase{"missing threshold", zeros_after({-998.9f, -999.0f}, 20), 'X', 0, false, 1,
-                  {{1, 1}, {3, 22}}, 0},
-        InputCase{"far values are outliers", zeros_after({-998.9f, -999.0f}, 20), ' ', 0, false,
-                  1, {{3, 22}}, 0},
-        // The outlier at 1000 is dropped from an ordinary input, kept by a setpoint.
-        InputCase{"outlier dropped", {10, 12, 10, 12, 10, 12, 10, 12, 10, 12, 10, 12, 1000, 10},
-                  ' ', 0, false, 1, {{1, 12}, {14, 14}}, 0},
-        InputCase{"setpoint keeps outlier", {10, 12, 10, 12, 1000, 10}, 'X', 0, false, 1,
-                  {{1, 6}}, 0},
-        InputCase{"mean 10 deviation 3 gives level 0", {7, 13, 7, 13}, ' ', 0, false, 0, {{1, 4}},
+        InputCase{"missing threshold",
+                  zeros_after({-998.9f, -999.0f}, 20),
+                  'X',
+                  0,
+                  false,
+                  1,
+                  {{1, 1}, {3, 22}},
                   0},
-        InputCase{"hardly moves: warning and error", {98.5f, 101.5f, 99.75f, 100.25f, 99.75f,
-                  100.25f, 99.75f, 100.25f, 99.75f, 100.25f}, ' ', 3, true, 0, {{1, 10}}, 0},
+        InputCase{"far values are outliers",
+                  zeros_after({-998.9f, -999.0f}, 20),
+                  ' ',
+                  0,
+                  false,
+                  1,
+                  {{3, 22}},
+                  0},
+        // The outlier at 1000 is dropped from an ordinary input, kept by a setpoint.
+        InputCase{"outlier dropped",
+                  {10, 12, 10, 12, 10, 12, 10, 12, 10, 12, 10, 12, 1000, 10},
+                  ' ',
+                  0,
+                  false,
+                  1,
+                  {{1, 12}, {14, 14}},
+                  0},
+        InputCase{
+            "setpoint keeps outlier", {10, 12, 10, 12, 1000, 10}, 'X', 0, false, 1, {{1, 6}}, 0},
+        InputCase{
+            "mean 10 deviation 3 gives level 0", {7, 13, 7, 13}, ' ', 0, false, 0, {{1, 4}}, 0},
+        InputCase{
+            "hardly moves: warning and error",
+            {98.5f, 101.5f, 99.75f, 100.25f, 99.75f, 100.25f, 99.75f, 100.25f, 99.75f, 100.25f},
+            ' ',
+            3,
+            true,
+            0,
+            {{1, 10}},
+            0},
         // Deviations of exactly 5 mean absolute deviations are outliers.
-        InputCase{"large single deviation: warning alone", {97.5f, 102.5f, 100, 100, 100, 100,
-                  100, 100, 100, 100}, ' ', -1, true, 0, {{3, 10}}, 0},
-        InputCase{"negative mean never warns", {-100.25f, -99.75f, -100.25f, -99.75f}, ' ', 0,
-                  false, 0, {{1, 4}}, 0},
-        InputCase{"ten runs are accepted", alternating(10), 'X', 0, false, 0,
-                  {{1, 1}, {3, 3}, {5, 5}, {7, 7}, {9, 9}, {11, 11}, {13, 13}, {15, 15}, {17, 17},
-                   {19, 19}}, 0},
+        InputCase{"large single deviation: warning alone",
+                  {97.5f, 102.5f, 100, 100, 100, 100, 100, 100, 100, 100},
+                  ' ',
+                  -1,
+                  true,
+                  0,
+                  {{3, 10}},
+                  0},
+        InputCase{"negative mean never warns",
+                  {-100.25f, -99.75f, -100.25f, -99.75f},
+                  ' ',
+                  0,
+                  false,
+                  0,
+                  {{1, 4}},
+                  0},
+        InputCase{"ten runs are accepted",
+                  alternating(10),
+                  'X',
+                  0,
+                  false,
+                  0,
+                  {{1, 1},
+                   {3, 3},
+                   {5, 5},
+                   {7, 7},
+                   {9, 9},
+                   {11, 11},
+                   {13, 13},
+                   {15, 15},
+                   {17, 17},
+                   {19, 19}},
+                  0},
         InputCase{"eleven runs", alternating(11), 'X', 2, false, 0, {}, 121}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -166,16 +218,19 @@ TEST_P(DetrendFilterTest, RemovesSlopesAndFilters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DetrendFilterTest,
-    ::testing::Values(
-        DetrendCase{"slope", {1, 2, 3, 4}, 0, 1, {1, 1, 1, 1}},
-        DetrendCase{"runs split by a missing value", {1, 2, 3, M, 10, 12, 14}, 0, 1,
-                    {1, 1, 1, M, 10, 10, 10}},
-        DetrendCase{"-999.5 is usable here", {-999.5f, -998.5f}, 0, 1, {-999.5f, -999.5f}},
-        DetrendCase{"single value run stays", {5, M, 7}, 0, 1, {5, M, 7}},
-        DetrendCase{"no detrend flag", {1, 2, 3}, 0, 0, {1, 2, 3}},
-        DetrendCase{"level 3", {0, 10, 10}, 3, 0, {0, 7, 9.1f}},
-        DetrendCase{"missing neighbour", {0, M, 10, 10}, 3, 0, {0, M, 10, 10}},
-        DetrendCase{"levels above 5 act as 5", {0, 10}, 9, 0, {0, 5}}),
+    ::testing::Values(DetrendCase{"slope", {1, 2, 3, 4}, 0, 1, {1, 1, 1, 1}},
+                      DetrendCase{"runs split by a missing value",
+                                  {1, 2, 3, M, 10, 12, 14},
+                                  0,
+                                  1,
+                                  {1, 1, 1, M, 10, 10, 10}},
+                      DetrendCase{
+                          "-999.5 is usable here", {-999.5f, -998.5f}, 0, 1, {-999.5f, -999.5f}},
+                      DetrendCase{"single value run stays", {5, M, 7}, 0, 1, {5, M, 7}},
+                      DetrendCase{"no detrend flag", {1, 2, 3}, 0, 0, {1, 2, 3}},
+                      DetrendCase{"level 3", {0, 10, 10}, 3, 0, {0, 7, 9.1f}},
+                      DetrendCase{"missing neighbour", {0, M, 10, 10}, 3, 0, {0, M, 10, 10}},
+                      DetrendCase{"levels above 5 act as 5", {0, 10}, 9, 0, {0, 5}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ValidateData, AutomaticLevelAbsoluteFlagAndSegments) {
@@ -186,9 +241,9 @@ TEST(ValidateData, AutomaticLevelAbsoluteFlagAndSegments) {
     std::vector<std::pair<int, int>> segments;
   };
   const std::vector<Row> rows = {
-      {{7, 13, 7, 13}, 0, 0, 1, 0, {{1, 4}}},          // 15 / 10 truncated
-      {{7, 13, 7, 13}, 3, 0, 1, 0, {{1, 4}}},          // a fixed level is recomputed too
-      {{7, 13, 7, 13}, -1, 0, -1, 0, {{1, 4}}},        // no filter stays
+      {{7, 13, 7, 13}, 0, 0, 1, 0, {{1, 4}}},            // 15 / 10 truncated
+      {{7, 13, 7, 13}, 3, 0, 1, 0, {{1, 4}}},            // a fixed level is recomputed too
+      {{7, 13, 7, 13}, -1, 0, -1, 0, {{1, 4}}},          // no filter stays
       {{0.5f, 1.5f, 0.5f, 1.5f}, 0, 0, 2, 1, {{1, 4}}},  // mean 1 gives the absolute fit
       {{M, M}, 0, 1, 0, 0, {}},
       // Without filter every valid value is good; with a level the 4-deviation test applies.

@@ -1,10 +1,9 @@
-#include "torve/identify/FirstOrderFit.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
+#include "torve/identify/FirstOrderFit.h"
 #include "torve/identify/Limits.h"
 
 namespace torve::identify {

@@ -28,10 +28,10 @@ TEST(JacobianStep, GainsTenPercentOthersHalfAndDownwardsAtTheBound) {
     int j;
     float b, upper, expected;
   };
-  for (const Row& r : {Row{1, 0.0f, 100.0f, 0.01f}, Row{4, 5.0f, 100.0f, 0.5f},
-                       Row{7, -0.05f, 100.0f, 0.01f}, Row{1, 99.99f, 100.0f, -9.999f},
-                       Row{2, 3.0f, 120.0f, 0.5f}, Row{3, 359.8f, 360.0f, -0.5f},
-                       Row{11, 20.0f, 120.0f, 0.5f}, Row{10, -20.0f, 100.0f, 2.0f}})
+  for (const Row& r :
+       {Row{1, 0.0f, 100.0f, 0.01f}, Row{4, 5.0f, 100.0f, 0.5f}, Row{7, -0.05f, 100.0f, 0.01f},
+        Row{1, 99.99f, 100.0f, -9.999f}, Row{2, 3.0f, 120.0f, 0.5f}, Row{3, 359.8f, 360.0f, -0.5f},
+        Row{11, 20.0f, 120.0f, 0.5f}, Row{10, -20.0f, 100.0f, 2.0f}})
     EXPECT_FLOAT_EQ(parameter_step(r.j, r.b, r.upper), r.expected) << r.j << " " << r.b;
 }
 
@@ -42,7 +42,8 @@ TEST(TrialDeadTimes, StayInAscendingOrderWithinEachInput) {
   };
   for (const Row& r : {Row{10, 4, 0, 11, 12}, Row{10, 20, 15, 20, 21}, Row{1, 2, 3, 2, 3}}) {
     std::vector<float> W(1 + 18, 0.0f);
-    for (int g = 0; g < 2; ++g) W[1 + 9 * g + 2] = r.d1, W[1 + 9 * g + 5] = r.d2, W[1 + 9 * g + 8] = r.d3;
+    for (int g = 0; g < 2; ++g)
+      W[1 + 9 * g + 2] = r.d1, W[1 + 9 * g + 5] = r.d2, W[1 + 9 * g + 8] = r.d3;
     raise_dead_times(W.data(), 18);
     for (int g = 0; g < 2; ++g) {
       EXPECT_EQ(W[1 + 9 * g + 5], r.e2);
@@ -141,7 +142,11 @@ std::unique_ptr<IdentTables> synthetic(const std::vector<float>& truth, int inpu
   std::uniform_real_distribution<float> amount(-1.0f, 1.0f);
   std::uniform_int_distribution<int> hold(15, 60);
   for (int j = 1; j <= inputs; ++j) {
-    { float sign = 1.0f; for (int k = 20 + j * 3; k < points; k += hold(rng), sign = -sign) t->moves(j)[k] = sign * (0.5f + std::fabs(amount(rng))); }
+    {
+      float sign = 1.0f;
+      for (int k = 20 + j * 3; k < points; k += hold(rng), sign = -sign)
+        t->moves(j)[k] = sign * (0.5f + std::fabs(amount(rng)));
+    }
     compute_move_gaps(*t, j);
   }
   set_segments(*t, {{1, points - 1}});
@@ -237,7 +242,8 @@ TEST(PatternSearch, RecoversTheStepResponseOfSyntheticData) {
       {{2.0f, 8.0f, 5.0f, 0.0f, 1.0f, 6.0f, 0.0f, 1.0f, 7.0f}, 1, 40},
       {{-1.5f, 4.0f, 3.0f, 0.0f, 1.0f, 4.0f, 0.0f, 1.0f, 5.0f,  //
         0.7f, 10.0f, 12.0f, 0.0f, 1.0f, 13.0f, 0.0f, 1.0f, 14.0f},
-       2, 60},
+       2,
+       60},
   };
   for (const Row& r : rows) {
     auto t = synthetic(r.truth, r.inputs, 1500, r.responseTime, 11);

@@ -1,11 +1,10 @@
-#include "torve/identify/ModelResponse.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
 #include "TablesBuilder.h"
+#include "torve/identify/ModelResponse.h"
 
 namespace torve::identify {
 namespace {
@@ -33,14 +32,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StepResponsePointTest,
     ::testing::Values(
         PointCase{"at the dead time", single_term(2.0f, 1.0f, 2.0f), 2, 0.0f},
-        PointCase{"one time constant", single_term(2.0f, 1.0f, 2.0f), 3, 2.0f * (1 - std::exp(-1.0f))},
+        PointCase{"one time constant", single_term(2.0f, 1.0f, 2.0f), 3,
+                  2.0f * (1 - std::exp(-1.0f))},
         PointCase{"exactly five time constants uses exp", single_term(2.0f, 1.0f, 2.0f), 7,
                   2.0f * (1 - std::exp(-5.0f))},
         PointCase{"beyond five time constants is settled", single_term(2.0f, 1.0f, 2.0f), 8, 2.0f},
-        PointCase{"zero time constant and dead time are floored", single_term(-3.0f, 0.0f, 0.0f),
-                  1, -3.0f},
-        PointCase{"three terms add", {1.0f, 1.0f, 0.0f, 2.0f, 1.0f, 0.0f, -4.0f, 1.0f, 0.0f}, 50,
-                  -1.0f}),
+        PointCase{"zero time constant and dead time are floored", single_term(-3.0f, 0.0f, 0.0f), 1,
+                  -3.0f},
+        PointCase{
+            "three terms add", {1.0f, 1.0f, 0.0f, 2.0f, 1.0f, 0.0f, -4.0f, 1.0f, 0.0f}, 50, -1.0f}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct HorizonCase {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Never below 15 for the model, even when every term settles early.
         HorizonCase{{1, 0.001f, 0.01f, 0, 0.001f, 0.01f, 0, 0.001f, 0.01f}, 60, 15, 1},
-        HorizonCase{single_term(1, 10, 20), 60, 70, 60},  // 5T+D = 70, 4T+D = 60
+        HorizonCase{single_term(1, 10, 20), 60, 70, 60},   // 5T+D = 70, 4T+D = 60
         HorizonCase{single_term(1, 100, 0), 60, 480, 75},  // cut at 480 and at 1.25 x 60
         HorizonCase{single_term(1, 10, 5), 10, 55, 12}));  // 1.25 x 10 truncated
 
@@ -148,8 +148,8 @@ TEST(ModelResponse, SkippingZeroMovesMatchesThePlainConvolutionBitForBit) {
     for (int k = 1; k <= 1500; ++k) t->CvSeries[k] = value(rng);
     std::vector<float> params;
     for (int j = 0; j < 2; ++j)
-      for (float p : {value(rng), 3.0f + trial, 2.0f, value(rng), 8.0f, 9.0f, value(rng), 20.0f,
-                      12.5f})
+      for (float p :
+           {value(rng), 3.0f + trial, 2.0f, value(rng), 8.0f, 9.0f, value(rng), 20.0f, 12.5f})
         params.push_back(p);
     MODEL_RESPONSE(*t, 18, params.data());
     std::vector<float> expected(1501, 0.0f);
@@ -158,8 +158,9 @@ TEST(ModelResponse, SkippingZeroMovesMatchesThePlainConvolutionBitForBit) {
       const float* g = &params[9 * (j - 1)];
       fill_step_table(g, model_horizon(g), S.data());
       for (int m = 1; m <= t->SegmentCount; ++m)
-        if (segment_used(*t, m)) expected[t->SegStart[m] + t->ResponseTime] =
-            t->CvSeries[t->SegStart[m] + t->ResponseTime];
+        if (segment_used(*t, m))
+          expected[t->SegStart[m] + t->ResponseTime] =
+              t->CvSeries[t->SegStart[m] + t->ResponseTime];
       reference_convolution(*t, j, S.data(), model_horizon(g), expected.data());
     }
     for (int m = 1; m <= t->SegmentCount; ++m)
@@ -205,11 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"squared", {1, 2, 3, 4}, {1, 3, 2, 4}, 0, 1.0f / 3 + 1.0f / 2, 0.6f},
         // SAE 2, SAD 4: r = 0.5; the chi-square is the same as without the flag
         MeasureCase{"absolute", {1, 2, 3, 4}, {1, 3, 2, 4}, 1, 1.0f / 3 + 1.0f / 2, 0.5f},
-        MeasureCase{"worse than the mean gives 0", {1, 2, 3, 4}, {4, 3, 2, 1}, 0,
-                    9.0f / 4 + 1.0f / 3 + 1.0f / 2 + 9.0f, 0.0f},
+        MeasureCase{"worse than the mean gives 0",
+                    {1, 2, 3, 4},
+                    {4, 3, 2, 1},
+                    0,
+                    9.0f / 4 + 1.0f / 3 + 1.0f / 2 + 9.0f,
+                    0.0f},
         MeasureCase{"constant data has no spread", {5, 5, 5}, {5, 5, 6}, 0, 1.0f / 6, 0.0f},
-        MeasureCase{"a model value of -0.00001 adds no term", {1, 2, 3}, {1, 2, -0.00001f}, 0,
-                    0.0f, 0.0f}),
+        MeasureCase{
+            "a model value of -0.00001 adds no term", {1, 2, 3}, {1, 2, -0.00001f}, 0, 0.0f, 0.0f}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

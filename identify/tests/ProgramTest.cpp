@@ -61,8 +61,8 @@ class PlantRun : public ::testing::Test {
   void SetUp() override {
     const auto mv = step_input(POINTS, 20.0, 1.0, 1);
     const auto dv = step_input(POINTS, 5.0, 1.0, 2);
-    std::vector<double> cv1(POINTS + 1), cv2(POINTS + 1), level(POINTS + 1),
-        analyzer(POINTS + 1), flat(POINTS + 1, 7.25);
+    std::vector<double> cv1(POINTS + 1), cv2(POINTS + 1), level(POINTS + 1), analyzer(POINTS + 1),
+        flat(POINTS + 1, 7.25);
     const auto r1 = respond(mv, {2.0, 8.0, 5.0});
     const auto r2a = respond(mv, {1.5, 10.0, 3.0});
     const auto r2b = respond(dv, {-0.8, 5.0, 8.0});
@@ -88,8 +88,7 @@ class PlantRun : public ::testing::Test {
     write_tag_file(dir.path(), "FLAT5", flat);
   }
 
-  void job(const std::vector<JobCv>& cvs, int points = POINTS, int first = 1,
-           int last = POINTS) {
+  void job(const std::vector<JobCv>& cvs, int points = POINTS, int first = 1, int last = POINTS) {
     write_job(dir.path() / "PLANT.TID", "PLANT", cvs, 1, {{"FC101", 'X'}, {"TI205"}}, points,
               RESPONSE, first, last);
   }
@@ -135,10 +134,10 @@ TEST_F(PlantRun, IdentifiesOrdinaryIntegratingAndAnalyzerCvs) {
     ASSERT_GE(n, 15) << c.tag;
     ASSERT_EQ(r.records(), 15 + 2 * (2 * n + 8)) << c.tag;
     EXPECT_EQ(r.text(1, 2), "PLANT   ");
-    EXPECT_GE(r.int16(3, 0), 1);                // month
+    EXPECT_GE(r.int16(3, 0), 1);  // month
     EXPECT_LE(r.int16(3, 0), 12);
-    EXPECT_EQ(r.int16(3, 1), r.int16(4));       // the day, twice
-    EXPECT_GE(r.int16(5), 2000);                // year
+    EXPECT_EQ(r.int16(3, 1), r.int16(4));  // the day, twice
+    EXPECT_GE(r.int16(5), 2000);           // year
     EXPECT_EQ(r.text(11), c.kind) << c.tag;
     EXPECT_GT(r.real(12), 0.98f) << c.tag;  // full model R-square on clean data
     for (int j = 1; j <= 2; ++j) {
@@ -242,19 +241,35 @@ TEST_P(BadJobRun, EndsWithAReportLineAndAFailureStatus) {
     EXPECT_FALSE(fs::exists(dir.path() / (cv.tag + ".tid"))) << c.name << " " << cv.tag;
 }
 
-std::vector<JobCv> many_cvs(int n) { return std::vector<JobCv>(n, JobCv{"TC1"}); }
+std::vector<JobCv> many_cvs(int n) {
+  return std::vector<JobCv>(n, JobCv{"TC1"});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadJobRun,
-    ::testing::Values(
-        BadJob{"missing tag file", {{"NOFILE"}}, POINTS, 1, POINTS,
-               "  CANNOT READ FILE: NOFILE.tet                      - ABORTING", true},
-        BadJob{"more than 40 CVs", many_cvs(41), POINTS, 1, POINTS,
-               "  ERROR - NUMBER OF INDEP/DEPEN EXCEED 40", false},
-        BadJob{"more than 20082 points", {{"TC1"}}, 20083, 1, 2000,
-               "  ERROR - NUMBER OF DATA POINTS EXCEEDS 20082", false},
-        BadJob{"range beyond the points", {{"TC1"}}, POINTS, 10, 2001,
-               "  ERROR - DATA RANGE     10 TO   2001 NOT WITHIN 1 TO   2000", false}),
+    ::testing::Values(BadJob{"missing tag file",
+                             {{"NOFILE"}},
+                             POINTS,
+                             1,
+                             POINTS,
+                             "  CANNOT READ FILE: NOFILE.tet                      - ABORTING",
+                             true},
+                      BadJob{"more than 40 CVs", many_cvs(41), POINTS, 1, POINTS,
+                             "  ERROR - NUMBER OF INDEP/DEPEN EXCEED 40", false},
+                      BadJob{"more than 20082 points",
+                             {{"TC1"}},
+                             20083,
+                             1,
+                             2000,
+                             "  ERROR - NUMBER OF DATA POINTS EXCEEDS 20082",
+                             false},
+                      BadJob{"range beyond the points",
+                             {{"TC1"}},
+                             POINTS,
+                             10,
+                             2001,
+                             "  ERROR - DATA RANGE     10 TO   2001 NOT WITHIN 1 TO   2000",
+                             false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PlantRun, MissingNameAndJobFileEndWithAFailureStatus) {

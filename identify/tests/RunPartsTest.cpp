@@ -61,11 +61,10 @@ TEST(JobReader, RefusesShortOrMalformedJobsAndKeepsTheNamesOfAnOversizedOne) {
       {"no counts", {"a", "b", "c"}, false, 0},
       {"text among the counts", job_lines("1,1,0,X,60,1,100", {}), false, 0},
       {"negative count", job_lines("-1,1,0,100,60,1,100", {"'FC101','X','NONE'"}), false, 0},
-      {"missing input line", job_lines("1,1,0,100,60,1,100", {"'CV','X',' ',1,0,0,'NONE'"}),
-       false, 0},
-      {"41 dependents, two lines", job_lines("41,1,0,100,60,1,100",
-                                              {"'A',' ',' ',0,0,0,'NONE'",
-                                               "'B',' ',' ',0,0,0,'NONE'"}),
+      {"missing input line", job_lines("1,1,0,100,60,1,100", {"'CV','X',' ',1,0,0,'NONE'"}), false,
+       0},
+      {"41 dependents, two lines",
+       job_lines("41,1,0,100,60,1,100", {"'A',' ',' ',0,0,0,'NONE'", "'B',' ',' ',0,0,0,'NONE'"}),
        true, 2},
   };
   for (const Row& r : rows) {
@@ -145,17 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ModelExtentTest,
     ::testing::Values(
         ExtentCase{"short terms give 15", {1, 1, 2, 0, 1, 3, 0, 1, 4}, 60, 1000, false, 15, 2},
-        ExtentCase{"cut at 1.25 response times", {1, 100, 0, 0, 1, 1, 0, 1, 2}, 60, 1000, false,
-                   75, 0},
+        ExtentCase{
+            "cut at 1.25 response times", {1, 100, 0, 0, 1, 1, 0, 1, 2}, 60, 1000, false, 75, 0},
         ExtentCase{"cut at 480", {1, 120, 400, 0, 1, 401, 0, 1, 402}, 450, 1000, false, 480, 400},
         ExtentCase{"smallest delay of all inputs",
-                   {1, 5, 7, 0, 1, 8, 0, 1, 9, 1, 5, 3.9f, 0, 1, 5, 0, 1, 6}, 60, 1000, false, 32,
+                   {1, 5, 7, 0, 1, 8, 0, 1, 9, 1, 5, 3.9f, 0, 1, 5, 0, 1, 6},
+                   60,
+                   1000,
+                   false,
+                   32,
                    3},
-        ExtentCase{"delay at most the points", {1, 5, 70, 0, 1, 71, 0, 1, 72}, 60, 50, false, 75,
-                   50},
+        ExtentCase{
+            "delay at most the points", {1, 5, 70, 0, 1, 71, 0, 1, 72}, 60, 50, false, 75, 50},
         ExtentCase{"neutral parameters", {0, 1, 1, 0, 1, 1, 0, 1, 1}, 60, 1000, false, 15, 1},
-        ExtentCase{"ramp takes the response time", {1, 0.005f, 80, 0, 0.005f, 81, 0, 0.005f, 82},
-                   60, 1000, true, 60, 60}),
+        ExtentCase{"ramp takes the response time",
+                   {1, 0.005f, 80, 0, 0.005f, 81, 0, 0.005f, 82},
+                   60,
+                   1000,
+                   true,
+                   60,
+                   60}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(StepResponses, FullRampAndFirstOrder) {

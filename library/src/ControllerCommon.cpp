@@ -8,6 +8,11 @@ std::unique_ptr<ControllerCommon> CreateControllerCommon() {
   return std::make_unique<ControllerCommon>();
 }
 
+ControllerCommon& CONTROLLER_COMMON() {
+  static const std::unique_ptr<ControllerCommon> area = CreateControllerCommon();
+  return *area;
+}
+
 void ClearControllerData(ControllerCommon& cc) {
   cc.CV_NAMES.Fill(Name16());
   cc.CV_BIAS.Fill(0.0f);

@@ -11,7 +11,14 @@ float StepsPerMinute(std::int32_t intervalSeconds) {
 }
 
 std::int32_t HorizonSteps(std::int32_t minutes, float stepsPerMin) {
-  return static_cast<std::int32_t>(static_cast<double>(minutes) * static_cast<double>(stepsPerMin));
+  return TruncateToInt32(static_cast<double>(minutes) * static_cast<double>(stepsPerMin));
+}
+
+std::int32_t TruncateToInt32(double value) {
+  constexpr double kLimit = 2147483647.0;
+  if (!(value > -kLimit)) return -2147483647;  // also NaN
+  if (value > kLimit) return 2147483647;
+  return static_cast<std::int32_t>(value);
 }
 
 float ScaledGain(const ControllerCommon& cc, int c, int j, float gain) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,9 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   cc.NMV = counts[0];
   cc.NFF = counts[1];
   cc.NCV = counts[2];
-  cc.NP = counts[3] * 2;
+  // Doubled without overflow; a count beyond the table fails the point check below.
+  cc.NP = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{counts[3]} * 2, -1, kMaxPoints + 1));
   cc.NM = counts[4] <= 1 ? 2 : counts[4];
   // The tag records index the tag columns: counts beyond the tables stop here.
   if (cc.NMV < 0 || cc.NMV > kMaxMv || cc.NFF < 0 || cc.NFF > kMaxFf || cc.NCV < 0 ||

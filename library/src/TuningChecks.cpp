@@ -1,5 +1,7 @@
 #include "torve/library/TuningChecks.h"
 
+#include "torve/library/StepResponses.h"
+
 namespace torve::library {
 
 bool CheckCvTuning(ControllerCommon& cc, int c) {
@@ -35,7 +37,7 @@ bool CheckFfTuning(const ControllerCommon& cc, int f) {
 }
 
 std::int32_t TrajectorySteps(std::int32_t minutes, float stepsPerMin) {
-  return static_cast<std::int32_t>(static_cast<float>(minutes) * stepsPerMin);
+  return TruncateToInt32(static_cast<float>(minutes) * stepsPerMin);
 }
 
 }  // namespace torve::library

@@ -16,6 +16,14 @@ TEST(ControllerCommon, FreshAreaHoldsZerosAndBlankTexts) {
   EXPECT_EQ(cc->MOVE_SUP_TYPE, -1);
 }
 
+TEST(ControllerCommon, OneAreaPerProcessKeepsItsContents) {
+  ControllerCommon& area = CONTROLLER_COMMON();
+  EXPECT_EQ(area.SOLN_PASS, 1);
+  area.NCV = 7;
+  EXPECT_EQ(&CONTROLLER_COMMON(), &area);
+  EXPECT_EQ(CONTROLLER_COMMON().NCV, 7);
+}
+
 TEST(ControllerCommon, TablesStoreTheirFirstIndexFastest) {
   auto cc = CreateControllerCommon();
   cc->STEP_RESPONSES(2, 1, 1) = 1.0f;

@@ -83,6 +83,8 @@ TEST(ReadModelFile, Failures) {
       {"480 minutes at 10 s is the largest horizon", {{"tv2", 5, "480,0,60"}}, 10, 0, 0},
       {"480 minutes at 9 s is too long", {{"tv2", 5, "480,0,60"}}, 9, 2, 0},
       {"no horizon", {{"tv2", 5, "0,0,60"}}, 60, 2, 0},
+      {"negative horizon", {{"tv2", 5, "-60,0,60"}}, 60, 2, 0},
+      {"horizon beyond any step count", {{"tv2", 5, "2147483647,0,60"}}, 1, 2, 0},
       {"no interval", {}, 0, 2, 0},
       {"garbled pair values", {{"tv2", 7, "2,x,1"}}, 60, 1, 1},
       {"garbled horizon", {{"tv2", 5, "sixty,0,60"}}, 60, 1, 1},

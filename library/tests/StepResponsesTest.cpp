@@ -15,6 +15,8 @@ TEST(StepResponses, HorizonInSteps) {
   const Row rows[] = {
       {60, 90, 90},    {45, 90, 120},  {36, 60, 99},  // 60/36 in 32 bits lies just below 5/3
       {10, 480, 2880}, {9, 480, 3199}, {30, 10, 20},
+      {1, 2147483647, 2147483647},  // saturates instead of converting out of range
+      {1, -2147483647, -2147483647},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(HorizonSteps(r.minutes, StepsPerMinute(r.interval)), r.steps)

@@ -73,6 +73,8 @@ TEST(ReadTagFile, CountsAndRecords) {
        0},
       {"counts beyond the tables", {{"tv1", 4, "31,1,2,15,10"}}, 1, 10, 0},
       {"negative count", {{"tv1", 4, "2,-1,2,15,10"}}, 1, 10, 0},
+      {"huge point and move counts", {{"tv1", 4, "2,1,2,2000000000,2147483647"}}, 1, 2147483647,
+       0},
       {"too few points for a trajectory", {{"tv1", 4, "2,1,2,1,10"}}, 1, 10, 0},
       {"garbled count line", {{"tv1", 4, "2,x,2,15,10"}}, 1, 0, 1},
       {"garbled scale", {{"tv1", 6, kMv1.substr(0, 90) + "abc,'NONE',"}}, 1, 10, 1},

@@ -121,7 +121,8 @@ TEST(TuningChecks, TrajectoryTimesInSteps) {
   struct Row {
     int interval, minutes, steps;
   };
-  const Row rows[] = {{30, 1, 2}, {30, 15, 30}, {60, 7, 7}, {45, 3, 4}, {36, 3, 5}, {120, 1, 0}};
+  const Row rows[] = {{30, 1, 2}, {30, 15, 30}, {60, 7, 7}, {45, 3, 4}, {36, 3, 5}, {120, 1, 0},
+                      {1, 2147483647, 2147483647}};
   for (const Row& r : rows) {
     EXPECT_EQ(TrajectorySteps(r.minutes, StepsPerMinute(r.interval)), r.steps)
         << r.interval << " s, " << r.minutes << " min";

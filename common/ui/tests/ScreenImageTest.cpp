@@ -10,6 +10,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/testing/Harness.h"
+#include "TestFiles.h"
 
 namespace torve::common::ui {
 namespace {
@@ -30,17 +31,15 @@ std::string ReadAll(const fs::path& file) {
 class ScreenImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(folder_);
     fs::create_directories(folder_);
     form_.Move(0, 0, 4500, 3000);
     label_.Move(150, 150, 3000, 400);
     label_.SetCaption("TORVE");
     form_.Show();
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
   TestEnvironment env_;
-  const fs::path folder_ = fs::temp_directory_path() / "torve_screen_image" / "TEST";
+  torve::fs::testing::TempFolder temp_;
+  const fs::path folder_ = temp_ / "TEST";
   forms::Form form_{"SCREEN"};
   forms::Label label_{form_, "Label1"};
 };

@@ -16,6 +16,7 @@
 #include "torve/forms/ScrollBar.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
+#include "TestFiles.h"
 
 namespace torve::forms {
 namespace {
@@ -157,8 +158,8 @@ TEST(Controls, ScrollBarChangeFiresForEveryNewValueAndRefusesValuesOutsideItsRan
 TEST(Controls, FileListAndFolderPickerShowTheFolder) {
   TestEnvironment env;
   PanelForm form;
-  const auto folder = std::filesystem::temp_directory_path() / "torve_forms_filelist";
-  std::filesystem::remove_all(folder);
+  const torve::fs::testing::TempFolder temp;
+  const auto folder = temp.path();
   std::filesystem::create_directories(folder / "Sub");
   for (const char* name : {"b.CSV", "a.csv", "c.txt"}) std::ofstream(folder / name) << "x";
   FileList files(form, "File1");

@@ -9,6 +9,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/QtDialogs.h"
 #include "torve/forms/SysServices.h"
+#include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {
@@ -41,8 +42,8 @@ TEST(SysLauncher, StartsFromAnArgumentListAndReportsTheExitStatus) {
 }
 
 TEST(SysInstanceLocks, OneHolderPerTitleUntilItsClaimEnds) {
-  const auto folder = std::filesystem::temp_directory_path() / "torve_forms_locks";
-  std::filesystem::remove_all(folder);
+  const torve::fs::testing::TempFolder temp;
+  const auto folder = temp / "locks";
   SysInstanceLocks locks(folder);
   EXPECT_FALSE(locks.IsRunning("TORVE"));
   {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "torve/common/FileError.h"
+#include "torve/fs/Result.h"
 #include "torve/ui/Clock.h"
 #include "torve/ui/Dialogs.h"
 
@@ -29,6 +30,10 @@ void WaitSeconds(ui::Clock& clock, float seconds);
 //   copy onto itself
 bool CopyFileChecked(ui::Dialogs& dialogs, const std::filesystem::path& source,
                      const std::filesystem::path& target);
+
+// The message CopyFileChecked shows for a copy that failed with `kind`.
+ui::Message CopyFailureMessage(fs::ErrorKind kind, const std::filesystem::path& source,
+                               const std::filesystem::path& target);
 
 // Writes `name` in double quotes, blank-padded or cut to 8 characters (10 bytes), over the
 // controller-name line of the controller file `target`: the first line when it holds a quoted

@@ -19,11 +19,11 @@ inline constexpr int VALID_NOT_PERTURBED = 3;
 // What a validation found, for its report lines.
 struct ValidationOutcome {
   int error = VALID_OK;
-  int level = 0;             // filter level after the validation
-  int count = 0;             // valid values
+  int level = 0;  // filter level after the validation
+  int count = 0;  // valid values
   double mean = 0.0;
-  double avdev = 0.0;        // mean absolute deviation
-  double maxdev = 0.0;       // largest absolute deviation
+  double avdev = 0.0;                // mean absolute deviation
+  double maxdev = 0.0;               // largest absolute deviation
   bool perturbationWarning = false;  // mean absolute deviation below 1 % of the mean
   bool perturbationError = false;    // largest deviation below 2 % of the mean and below 2.0
   int segmentErrorPosition = 0;      // file position where an eleventh good segment began

@@ -14,8 +14,8 @@ struct FitWorkspace {
   std::vector<float> IdentParams;  // B (1-based: index 0 unused)
   std::vector<float> ParamLower;
   std::vector<float> ParamUpper;
-  std::vector<float> FitTarget;  // 1..N
-  std::vector<float> FitModel;   // 1..N
+  std::vector<float> FitTarget;    // 1..N
+  std::vector<float> FitModel;     // 1..N
   std::vector<float> TrialParams;  // W (1..K)
   std::vector<float> TrialModel;   // model values at W (1..N)
 

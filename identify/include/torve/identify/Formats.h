@@ -38,7 +38,8 @@ inline constexpr std::string_view BAD_RESPONSE_TIME =
     "(2X,'ERROR ','- RESPONSE TIME ',I6,' NOT WITHIN 1 TO ',I3)";
 inline constexpr std::string_view NO_INPUTS = "(2X,'ERROR ','- NO INDEPENDENT VARIABLES')";
 inline constexpr std::string_view CANNOT_READ = "(2X,'CANNOT READ FILE: ',A30,'  - ABORTING')";
-inline constexpr std::string_view INPUT_ALL_BAD = "(/,2X,'*** ERROR: ',A16,' - ALL DATA POINTS BAD')";
+inline constexpr std::string_view INPUT_ALL_BAD =
+    "(/,2X,'*** ERROR: ',A16,' - ALL DATA POINTS BAD')";
 inline constexpr std::string_view INPUT_TOO_MANY_SEGMENTS =
     "(/,2X,'*** ERROR: ',A16,' - NUMBER OF GOOD DATA SEGMENTS EXCEEDS 10, AT POINT ',I5)";
 inline constexpr std::string_view PERTURBATION_WARNING =
@@ -50,7 +51,8 @@ inline constexpr std::string_view VALIDATION =
     "A4,/,(2X,'GOOD SEGMENTS START/END = ',2I6))";
 inline constexpr std::string_view INPUT_AVERAGE = "(2X,'AVERAGE & AVERAGE DEV = ',2F12.4)";
 inline constexpr std::string_view DEPENDENT_AVERAGE = "(2X,'AVERAGE & AVERAGE DEV =',2F12.4)";
-inline constexpr std::string_view DEPENDENT_ALL_BAD = "(/,2X,'*** ERROR: ',A16,' - ALL DATA POINTS')";
+inline constexpr std::string_view DEPENDENT_ALL_BAD =
+    "(/,2X,'*** ERROR: ',A16,' - ALL DATA POINTS')";
 inline constexpr std::string_view DEPENDENT_TOO_MANY_SEGMENTS =
     "(/,2X,'*** ERROR: ',A16,' - NUMBER OF GOOD DATA SEGMENTS EXCEEDS 10, AT POINT ',I5,/,"
     "' - ABORTING AS FILTERED DATA APPEARS TO BE DISJOINTED',/,"
@@ -66,7 +68,8 @@ inline constexpr std::string_view NOT_PERTURBED =
 inline constexpr std::string_view BYPASS =
     "(2X,A16,' - ONLY',I3,' INDEP PERTURBED WITHIN GOOD SEGMENTS',/,"
     "'- BYPASSING FOR NO GOOD SEGMENT WITH ALL INDEPENDENTS ','PERTURBED****',/,/)";
-inline constexpr std::string_view FIT_POINTS = "(/,2X,'# OF DATA POINTS FOR IDENTIFICATION = ',I6,/)";
+inline constexpr std::string_view FIT_POINTS =
+    "(/,2X,'# OF DATA POINTS FOR IDENTIFICATION = ',I6,/)";
 inline constexpr std::string_view PATTERN_SEARCH = "(/,2X,'PATTERN SEARCH ALGORITHM')";
 inline constexpr std::string_view MAX_ITERATIONS = "(2X,'MAX ITERATIONS = ',I5)";
 inline constexpr std::string_view NO_IMPROVEMENT = "(2X,'NO (OR VERY SLOW) FUNCTION IMPROVEMENT')";

@@ -17,9 +17,9 @@ enum class SegmentOutcome {
 
 struct SegmentResult {
   SegmentOutcome outcome = SegmentOutcome::Fit;
-  int perturbed = 0;                             // inputs that move in a long segment
+  int perturbed = 0;                              // inputs that move in a long segment
   std::vector<std::pair<int, int>> notPerturbed;  // (input, long segment) pairs without a move
-  int total = 0;                                 // fit points before thinning
+  int total = 0;                                  // fit points before thinning
 };
 
 // Builds GoodPointFlag and the overall segments, tests them, and on success chooses FitStride and

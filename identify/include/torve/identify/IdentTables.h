@@ -37,7 +37,9 @@ struct IdentTables {
   std::array<int, MAX_INPUTS + 1> InputFilterLevel{};
 
   float* moves(int j) { return &InputMoves[static_cast<std::size_t>(j - 1) * SERIES_ROW]; }
-  const float* moves(int j) const { return &InputMoves[static_cast<std::size_t>(j - 1) * SERIES_ROW]; }
+  const float* moves(int j) const {
+    return &InputMoves[static_cast<std::size_t>(j - 1) * SERIES_ROW];
+  }
   int* gaps(int j) { return &MoveGap[static_cast<std::size_t>(j - 1) * SERIES_ROW]; }
   const int* gaps(int j) const { return &MoveGap[static_cast<std::size_t>(j - 1) * SERIES_ROW]; }
 

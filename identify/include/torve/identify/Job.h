@@ -8,17 +8,17 @@
 namespace torve::identify {
 
 struct JobDependent {
-  std::string tag;        // 16 characters
-  char rampFlag = ' ';    // 'X': integrating variable
+  std::string tag;          // 16 characters
+  char rampFlag = ' ';      // 'X': integrating variable
   char analyzerFlag = ' ';  // 'X': sampled analyzer variable
-  int detrend = 0;        // > 0: remove the slope
-  int filter = 0;         // < 0 none, 0 automatic, 1..5 fixed level
-  int modelKind = 0;      // 0 full, 1 first order (only names record 11 of the result file)
-  std::string transform;  // 4 characters
+  int detrend = 0;          // > 0: remove the slope
+  int filter = 0;           // < 0 none, 0 automatic, 1..5 fixed level
+  int modelKind = 0;        // 0 full, 1 first order (only names record 11 of the result file)
+  std::string transform;    // 4 characters
 };
 
 struct JobInput {
-  std::string tag;        // 16 characters
+  std::string tag;  // 16 characters
   char setpointFlag = ' ';
   std::string transform;  // 4 characters
 };

@@ -9,16 +9,16 @@ namespace torve::identify {
 // The argument records the caller keeps between calls. Zero or negative values of the raise factor,
 // damping factor and both step tolerances are replaced by 10, 0.01, 0.001 and 0.00002.
 struct MarquardtArgs {
-  int K = 0;                // parameters
-  int N = 0;                // fit points
-  double objective = 0.0;   // objective at B; on entry the previous call's
+  int K = 0;               // parameters
+  int N = 0;               // fit points
+  double objective = 0.0;  // objective at B, summed in double; on entry the previous call's
   float raise = 0.0f;
   float damping = 0.0f;
   float tolFloor = 0.0f;
   float tol = 0.0f;
   int callCount = 0;
-  int status = 0;           // K after the first call; n > 0 improved; 0 converged; -1, -4 stop
-  float angle = 0.0f;       // degrees between the last correction and the gradient
+  int status = 0;      // K after the first call; n > 0 improved; 0 converged; -1, -4 stop
+  float angle = 0.0f;  // degrees between the last correction and the gradient
 };
 
 struct FitContext {

@@ -1,7 +1,9 @@
 #pragma once
 // The model of one dependent: per input three first-order-plus-dead-time terms, stored in groups of
 // nine (K1, T1, D1, K2, T2, D2, K3, T3, D3); its step-response tables, its prediction over the used
-// overall segments, and the two fit measures. None of these routines allocates memory.
+// overall segments, and the two fit measures. None of these routines allocates memory. Data,
+// parameters and predictions are single precision; the sums (the convolution at each point and
+// the sums of the fit measures) are formed in double precision and rounded once to single.
 #include <array>
 
 #include "torve/identify/IdentTables.h"

@@ -8,10 +8,10 @@
 namespace torve::identify {
 
 enum class SearchStop {
-  Converged,       // status 0: no closing line
-  MaxIterations,   // the pattern limit 9 x sqrt(inputs) was passed
-  NoImprovement,   // slow or no improvement, or status -1
-  LambdaLarge,     // status -4
+  Converged,      // status 0: no closing line
+  MaxIterations,  // the pattern limit 9 x sqrt(inputs) was passed
+  NoImprovement,  // slow or no improvement, or status -1
+  LambdaLarge,    // status -4
 };
 
 struct SearchOutcome {

@@ -31,6 +31,8 @@ class ResultFile {
 };
 
 // Record where input j's block starts (j from 1) for model length n.
-inline int result_block(int j, int n) { return (j - 1) * (2 * n + 8) + 16; }
+inline int result_block(int j, int n) {
+  return (j - 1) * (2 * n + 8) + 16;
+}
 
 }  // namespace torve::identify

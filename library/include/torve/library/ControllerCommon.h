@@ -17,10 +17,10 @@
 // - Step k = 1..MAXSS is k controller intervals after now.
 // - Move j of MV i is variable (i - 1) * NM + j (MoveVariable).
 // - Trajectory point p of CV c is row (c - 1) * NP + p (TrajectoryRow).
-// - Values are in model units (transforms.h) once the readers have converted them.
+// - Values are in model units (Transforms.h) once the readers have converted them.
 //
-// The area is about 28 MB: create it once (CreateControllerCommon) and keep it; never put one on
-// the stack.
+// The area is about 28 MB: the export uses CONTROLLER_COMMON(); tests create their own with
+// CreateControllerCommon. Never put one on the stack.
 
 #include <algorithm>
 #include <cstdint>
@@ -150,6 +150,11 @@ struct ControllerCommon {
   std::int32_t RANDOM_STATE = 0;
 };
 
+// The process's one data area: created (fresh, as below) at the first use and kept for as long as
+// the library stays loaded. The export works on it; every routine takes the area it works on as a
+// parameter, so tests use areas of their own.
+ControllerCommon& CONTROLLER_COMMON();
+
 // A fresh data area: zeros, blank texts, SOLN_PASS 1, MOVE_SUP_TYPE -1, OBJ_SCALE 1. Allocates
 // the ~28 MB once.
 std::unique_ptr<ControllerCommon> CreateControllerCommon();
@@ -184,7 +189,8 @@ inline int TrajectoryRow(const ControllerCommon& cc, int c, int p) {
 }
 // NMV x NM, the number of move variables, never beyond the table.
 inline int MoveVariableCount(const ControllerCommon& cc) {
-  return std::clamp(cc.NMV * cc.NM, 0, kMaxMoveVars);
+  const std::int64_t count = std::int64_t{cc.NMV} * cc.NM;
+  return static_cast<int>(std::clamp<std::int64_t>(count, 0, kMaxMoveVars));
 }
 
 }  // namespace torve::library

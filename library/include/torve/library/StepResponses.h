@@ -15,6 +15,10 @@ namespace torve::library {
 // STEPS_PER_MIN for a control interval in seconds: 60 / interval as a 32-bit float.
 float StepsPerMinute(std::int32_t intervalSeconds);
 
+// `value` truncated toward zero, saturated at the 32-bit range (NaN gives the lowest value), so
+// that a product of numbers read from a file never converts out of range.
+std::int32_t TruncateToInt32(double value);
+
 // MAXSS for a horizon of `minutes`: minutes x stepsPerMin formed in double, truncated toward zero.
 std::int32_t HorizonSteps(std::int32_t minutes, float stepsPerMin);
 

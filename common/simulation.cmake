@@ -1,0 +1,13 @@
+# The workbench's side of a simulation run: loading the computation library and calling it in a
+# controller's folder, and reading the run's result files into the result tables. Built into
+# torve_common; included by common/CMakeLists.txt.
+target_sources(torve_common PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/simulation/ComputationLibrary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/simulation/ReadSimulationResults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/simulation/ResultFileReader.cpp
+)
+target_link_libraries(torve_common PRIVATE ${CMAKE_DL_LIBS})
+
+torve_add_test(torve_common_simulation_tests
+  SOURCES tests/simulation/SimulationResultsTest.cpp
+  LIBS torve_common)

@@ -1,0 +1,36 @@
+# The move-plan optimiser: objective weights, the differential-evolution pre-solve and the passes
+# of the complex method. Built into torventx_core; its internal headers sit beside its sources.
+set(TORVE_OPTIMISER_DIR ${CMAKE_CURRENT_LIST_DIR}/src/optimiser)
+target_sources(torventx_core PRIVATE
+  ${TORVE_OPTIMISER_DIR}/ObjectiveWeights.cpp
+  ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
+  ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
+  ${TORVE_OPTIMISER_DIR}/BoxComplex.cpp
+  ${TORVE_OPTIMISER_DIR}/RefineMoves.cpp
+  ${TORVE_OPTIMISER_DIR}/BoxOptimize.cpp
+  ${TORVE_OPTIMISER_DIR}/DifferentialEvolution.cpp
+  ${TORVE_OPTIMISER_DIR}/Presolve.cpp
+)
+target_include_directories(torventx_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src)
+
+torve_add_test(torventx_optimiser_tests
+  SOURCES
+    tests/optimiser/ObjectiveWeightsTest.cpp
+    tests/optimiser/MovePlanProblemTest.cpp
+    tests/optimiser/BoxComplexTest.cpp
+    tests/optimiser/DifferentialEvolutionTest.cpp
+    tests/optimiser/PresolveTest.cpp
+    tests/optimiser/BoxOptimizeTest.cpp
+  LIBS torventx_core)
+target_include_directories(torventx_optimiser_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src
+                           ${CMAKE_CURRENT_LIST_DIR}/tests)
+
+# The objective's loops are written to vectorise; let the compiler do so at -O2 as well, where its
+# default cost model would leave loops with a remainder scalar. Vectorising changes no result: no
+# floating-point operation is reordered or fused.
+set_source_files_properties(
+  ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
+  ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
+  ${TORVE_OPTIMISER_DIR}/Presolve.cpp
+  TARGET_DIRECTORY torventx_core
+  PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")

@@ -1,0 +1,166 @@
+#include "run/RunController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "matrix/DynamicMatrix.h"
+#include "prediction/PredictionUpdate.h"
+#include "results/ResultFiles.h"
+#include "run/ControlPass.h"
+#include "run/ControllerFiles.h"
+#include "run/Readers.h"
+#include "run/Units.h"
+#include "torve/library/LibraryFiles.h"
+#include "torve/library/MovePlanOptimiser.h"
+#include "torve/library/ProcessData.h"
+#include "torve/library/Transforms.h"
+
+namespace torve::library {
+namespace {
+
+bool IsWorkbenchContinuation(const ControllerCommon& cc, std::int32_t mode) {
+  return mode == -1 && cc.START_MODE_AT_ENTRY == "CONTINUE";
+}
+
+// The rows a run writes into the trajectory tables: pass p writes up to row p + MAXSS - 1, and the
+// result block reads the row of the last planned move. A run needing more rows than the tables hold
+// is refused before any pass.
+bool RunExceedsTrajectoryTables(const ControllerCommon& cc) {
+  if (cc.SIMTIM < 1) return false;
+  const int reach = std::max(cc.MAXSS, cc.NM >= 1 ? cc.MOVE_TIMES(cc.NM) : 1);
+  return static_cast<long long>(cc.SIMTIM) + reach - 1 > kMaxTrajectoryRows;
+}
+
+void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t number) {
+  cc.RESULT_CODE = number;
+  WriteErrorReport(ctx, cc.CTRL_NAME, number);
+}
+
+// Online predict mode without a simulation file: every good MV that is switched on is treated as
+// a control handle for the calculation.
+void TreatGoodMvsAsHandles(ControllerCommon& cc) {
+  for (int i = 1; i <= cc.NMV; ++i) {
+    if (cc.MV_QUALITY(i) == "GOOD" && cc.MV_STATUS(i) == "ON  ") cc.MV_MODE(i) = "COMP";
+  }
+}
+
+// The passes of the run. Returns 0, or the error number of a failed optimisation (the solution
+// file then ends where the error struck).
+std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t mode,
+                       const Name8& version, SolutionFile& solution) {
+  const std::int32_t keepValues = version == "6.1.1_H " ? 1 : 0;
+  for (cc.PASS_NO = 1;; ++cc.PASS_NO) {
+    if (cc.RUN_FLAG > 0 && cc.SIMTIM <= 0) TreatGoodMvsAsHandles(cc);
+    if (cc.PASS_NO == 1) MAKE_MATRIX_A(cc);
+    CALC_RHS(cc, cc.PASS_NO, mode, cc.START_MODE, keepValues);
+    std::int32_t status = kOptimiserOk;
+    SET_WEIGHTS(cc);
+    if (cc.PASS_NO == 1) {
+      cc.START_MODE = "OPENED  ";
+      solution.WriteOpening(cc);
+    }
+    if (cc.OPT == 2) {
+      PRESOLVE(cc, status);
+      BOX_OPTIMIZE(cc, status);
+    }
+    if (status >= 2) return 10 + status;
+    SpreadMovePlan(cc);
+    const int moves = cc.PASS_NO == cc.SIMTIM ? cc.NM : 1;
+    solution.WritePass(cc);
+    ForecastCvs(cc, moves);
+    ImplementFirstMove(cc);
+    SimulateProcessStep(cc);
+    WRITE_STATE_FILE(ctx, cc, ControllerFileName(cc.CTRL_NAME, "tvs"));
+    if (cc.SIMTIM < 1 || cc.PASS_NO + 1 > cc.SIMTIM) return 0;
+  }
+}
+
+// The result blocks in plant units: per MV its value after this run's move (taken back online in
+// predict mode or with a simulation file), its first move divided by its scale multiplier and its
+// value after the last planned move; per CV its bias, its prediction at the end of the horizon and
+// its value at the start of the last pass.
+void FillResultBlocks(ControllerCommon& cc, std::int32_t mode) {
+  const int last = cc.PASS_NO;
+  if (mode == 1 && (cc.RUN_FLAG != 0 || cc.SIMTIM >= 1)) {
+    for (int i = 1; i <= cc.NMV; ++i) cc.MV_SP(i) = cc.MV_SP(i) - cc.STEP_MOVES(i, 1);
+  }
+  for (int i = 1; i <= cc.NMV; ++i) {
+    const int tag = TagOfMv(cc, i);
+    cc.MV_RESULT_BLOCK(i, 1) = PlantValue(cc, tag, cc.MV_SP(i));
+    cc.MV_RESULT_BLOCK(i, 2) = cc.STEP_MOVES(i, 1) / cc.TAG_SCALE(tag);
+    cc.MV_RESULT_BLOCK(i, 3) =
+        PlantValue(cc, tag, cc.MV_TRAJECTORY(i, last + cc.MOVE_TIMES(cc.NM) - 1));
+  }
+  for (int c = 1; c <= cc.NCV; ++c) {
+    const int tag = TagOfCv(cc, c);
+    const int end = std::min(last + cc.MAXSS - 1, 2 * cc.MAXSS);
+    cc.CV_RESULT_BLOCK(c, 2) = PlantValue(cc, tag, cc.CV_TRAJECTORY(c, end));
+    cc.CV_RESULT_BLOCK(c, 1) =
+        PlantValue(cc, tag, cc.CV_PV(c) + cc.CV_BIAS(c)) - PlantValue(cc, tag, cc.CV_PV(c));
+    cc.CV_RESULT_BLOCK(c, 3) = PlantValue(cc, tag, cc.CV_PV_START(c));
+  }
+}
+
+// Online, for every platform but "AX": a negative integer at the start of the third record of
+// torvedbs.tvx is a stop request. A missing or short file is no stop request.
+bool StopRequested(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
+                   std::int32_t mode) {
+  if (mode != 1 || platform == "AX") return false;
+  const std::optional<std::int32_t> flag = ReadStopFileRunFlag(ctx, cc.CTRL_NAME);
+  if (!flag) return false;
+  cc.RUN_FLAG = *flag;
+  return cc.RUN_FLAG < 0;
+}
+
+void Tail(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
+          std::int32_t mode) {
+  if (StopRequested(cc, ctx, platform, mode)) return;
+  if (cc.RESULT_CODE != 0) return;
+  FillResultBlocks(cc, mode);
+  if (!WriteFinalValues(cc, ctx)) cc.RESULT_CODE = kErrorFinalValuesNotWritten;
+}
+
+}  // namespace
+
+void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
+                    std::int32_t mode, std::int32_t interval, const Name8& version) {
+  if (platform == "HP") {
+    const HpRunData hp = ReadHpRunData(ctx, cc.CALL_NAME);
+    cc.RUN_FLAG = hp.runFlag;
+    cc.CTRL_NAME = hp.name;
+    if (cc.RUN_FLAG < 0) {
+      cc.RESULT_CODE = kStoppedByRunFlag;
+      return;
+    }
+  } else {
+    cc.CTRL_NAME = cc.CALL_NAME;
+    cc.RUN_FLAG = cc.RUN_COMMAND == "CONTROL " ? 0 : 1;
+  }
+  cc.RESULT_CODE = 0;
+  if (!(version == "6.1.1   ") && !(version == "6.1.1_H ")) {
+    ReportError(cc, ctx, kErrorVersion);
+    return;
+  }
+  cc.RUN_DATE_TIME = ctx.clock();
+  cc.PASS_NO = 1;
+  cc.START_MODE_AT_ENTRY = cc.START_MODE;
+  if (!IsWorkbenchContinuation(cc, mode)) ClearControllerData(cc);
+
+  std::int32_t error = RunReaders(cc, ctx, mode, interval);
+  if (error == 0 && RunExceedsTrajectoryTables(cc)) error = kErrorRunTooLong;
+  if (error != 0) {
+    ReportError(cc, ctx, error);
+    Tail(cc, ctx, platform, mode);
+    return;
+  }
+
+  WriteInputEcho(cc, ctx);
+  SolutionFile solution;
+  error = RunPasses(cc, ctx, mode, version, solution);
+  if (error == 0) solution.WriteClosing(cc, cc.PASS_NO);
+  WriteSolution(cc, ctx, solution);
+  if (error != 0) ReportError(cc, ctx, error);
+  Tail(cc, ctx, platform, mode);
+}
+
+}  // namespace torve::library

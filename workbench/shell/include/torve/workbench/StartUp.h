@@ -1,0 +1,41 @@
+#pragma once
+// The decisions of the workbench's start that need no window: the command line, the online
+// folder, the hand-over code left in the controller database, and what the main menu's timer makes
+// of that code.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "torve/workbench/ShellState.h"
+
+namespace torve::workbench {
+
+// The command line (the arguments after the program's name, joined by blanks) read as an integer:
+// 0 when empty; " -1" gives -1. A line that does not begin with a number, or whose number lies
+// outside the 16-bit range, gives 0, as an empty line does.
+std::int16_t ParseCommandLineValue(const std::vector<std::string>& arguments);
+
+// The online folder: the environment variable TORVE_ONLINE_DIR when set and not empty, else
+// $HOME/torveon (the account's home folder when HOME is not set).
+std::filesystem::path DefaultOnlineDir();
+
+// The first item of <folder>/torvedbs.tvx: 0 when the file is missing or empty, or when its first
+// line does not begin with a number in the 16-bit range.
+std::int16_t ReadRestartState(const std::filesystem::path& offlineDir);
+
+// True for the codes after which the workbench resumes without the splash and the first-run test
+// (1, 2 and 101).
+bool IsHandOverCode(int code);
+
+// The main menu timer's turning of the hand-over code into a view, on one tick. Returns false when
+// there is nothing to do (no view pending and the code is 0). Otherwise:
+//   101  WarmBootFlag = 0 when CommandLineValue is -1, else 1; PendingView = 8
+//   1    PendingView = 8
+//   2    no view
+// and the code becomes 0. A code the system never writes (anything else) also becomes 0 and
+// opens nothing, so it is not acted on again on every tick.
+bool TakeHandOver(ShellState& state);
+
+}  // namespace torve::workbench

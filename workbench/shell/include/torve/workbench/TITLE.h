@@ -1,0 +1,86 @@
+#pragma once
+// The title screen: created hidden on every normal start, it plays the product banner's animation
+// and then runs the first-run test; on a first run it shows the agreement and installs the
+// shipped files once the engineer has accepted it.
+
+#include <array>
+
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/PictureBox.h"
+#include "torve/forms/TextBox.h"
+#include "torve/forms/Timer.h"
+
+namespace torve::workbench {
+
+class Workbench;
+
+// The 16 colours of the standard palette (0 black to 15 bright white).
+forms::Color PaletteColor(int number);
+
+inline constexpr const char* AgreementInstruction =
+    "If You Accept The Agreement Shown On This Form, "
+    "Please Type YES In The Box Below And Press Continue";
+inline constexpr const char* DeclinedNotice =
+    "The Conditions Were Not Accepted By You. The Program Will STOP.";
+inline constexpr const char* AcceptedNotice =
+    "Thank You For Your Acceptance. First Time Use - Reinitalizing files and creating "
+    "subdirectories";
+
+class TITLE : public forms::Form {
+ public:
+  explicit TITLE(Workbench& workbench);
+
+  forms::Label Label6{*this, "Label6"};
+  forms::PictureBox Picture1{*this, "Picture1"};
+  forms::PictureBox Picture2{*this, "Picture2"};
+  forms::PictureBox Picture3{*this, "Picture3"};
+  forms::ListBox List1{*this, "List1"};
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::Label Label2{Frame1, "Label2"};
+  forms::TextBox Text1{Frame1, "Text1"};
+  forms::OptionButton Exit1{Frame1, "Exit1"};
+  forms::OptionButton Continue1{Frame1, "Continue1"};
+  forms::Label Label3{*this, "Label3"};
+  forms::Label Label1{*this, "Label1"};
+  forms::Timer Timer1{*this, "Timer1", 75, true};
+
+  void Form_Load();
+  // The banner follows the window's size.
+  void Form_Resize();
+  // Closing the window while the program waits for the agreement declines it, as EXIT does.
+  void Form_QueryUnload(int& cancel, int mode);
+  void Timer1_Timer();
+  // InstallTemplateController.
+  void Continue1_Click();
+  // DeclineAgreement.
+  void Exit1_Click();
+  void Text1_LostFocus();
+
+  // The banner: "AMBIT SEEKING CONTROLLER" and the version, centred near the top.
+  void DrawTitleBanner();
+  // The first-run test: sets StartupReady when the start is not a first run, else shows the
+  // agreement and sets AgreementReady.
+  void CheckFirstRun();
+
+  // The colour table of the banner's animation and the tick counter.
+  const std::array<int, 16>& ColorTable() const { return colorTable_; }
+  int TickCount() const { return tickCount_; }
+
+ private:
+  void Layout();
+  void DrawPicture(forms::PictureBox& picture);
+  bool Accepted() const;
+  void DeclineAgreement();
+
+  Workbench& workbench_;
+  std::array<int, 16> colorTable_{};
+  int tickCount_ = 0;
+  bool bannerDrawn_ = false;
+  bool deciding_ = false;  // the answer is being carried out; later clicks do nothing
+};
+
+}  // namespace torve::workbench

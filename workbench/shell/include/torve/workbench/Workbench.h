@@ -1,0 +1,78 @@
+#pragma once
+// The workbench program: its state, the registry of its screens, the screens of its shell (main
+// menu, start splash, title screen, progress splash), and its start, Main.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "torve/forms/Services.h"
+#include "torve/workbench/ShellState.h"
+#include "torve/workbench/Views.h"
+
+namespace torve::workbench {
+
+class OPTIONS;
+class TITLE;
+class frmSplash;
+class frmSplash1;
+
+class Workbench {
+ public:
+  Workbench();
+  ~Workbench();
+  Workbench(const Workbench&) = delete;
+  Workbench& operator=(const Workbench&) = delete;
+
+  ShellState state;
+  ViewRegistry views;
+  // This process's claim on the instance title "TORVE", held for the whole run.
+  std::unique_ptr<forms::InstanceLocks::Claim> instanceClaim;
+
+  // The main menu, created on first use and kept for the whole run.
+  OPTIONS& MainMenu();
+  // Shows the main menu again: what every view does when it closes.
+  void ShowMainMenu();
+
+  // The start splash and the title screen while they are loaded; nullptr otherwise.
+  frmSplash* Splash() const;
+  TITLE* Title() const;
+  // Creates and shows the start splash without waiting; creates the title screen hidden (its
+  // animation starts) and draws its banner.
+  void ShowSplash();
+  void CreateTitle();
+  // Closes the start splash and the title screen where they are open.
+  void CloseStartScreens();
+
+  // The progress splash of the identification entry, created when first asked for.
+  frmSplash1& ProgressSplash();
+
+  // Ends the program with `exitCode`: every form is unloaded and Main and the event loop return.
+  void EndProgram(int exitCode);
+
+ private:
+  std::unique_ptr<OPTIONS> mainMenu_;
+  std::unique_ptr<frmSplash> splash_;
+  std::unique_ptr<TITLE> title_;
+  std::unique_ptr<frmSplash1> progressSplash_;
+};
+
+// What Main left behind.
+enum class StartOutcome {
+  MainMenuOpened,  // the program lives on through its windows
+  Ended,           // refused or ended during the start: no event loop is to run
+};
+
+// The workbench's start. `arguments` are the command line after the program's name;
+// `startFolder` becomes OfflineDir. Refuses a second instance ("TORVE Already Running"), reads the
+// hand-over code, plays the start splash, runs the first-run test with the agreement and the
+// installation on a normal start, and opens the main menu. Every wait lets window events and
+// timers run.
+StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& startFolder);
+
+// The message shown to a second instance.
+inline constexpr const char* AlreadyRunningText = "TORVE Already Running";
+
+}  // namespace torve::workbench

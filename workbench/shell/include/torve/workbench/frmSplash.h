@@ -1,0 +1,62 @@
+#pragma once
+// The start splash: a short animation (a trend that is wild in its first half and nearly flat in
+// its second, while the product word builds up) played once, on the first tick of its timer.
+
+#include <functional>
+#include <vector>
+
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Image.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/PictureBox.h"
+#include "torve/forms/Timer.h"
+
+namespace torve::workbench {
+
+struct TrendPoint {
+  double x = 0;
+  double y = 0;
+};
+
+// The 60 end points of the splash's trend: x steps by width / 60 from `left`; points 1 to 30 lie
+// at y0 + 600 sin(0.6 r1 i) + 400 (2 r2 - 1), points 31 to 60 at y0 + 20 sin(i) + 3 (2 r - 1), with
+// r, r1, r2 fresh numbers of `uniform` in [0, 1).
+std::vector<TrendPoint> SplashTrend(double left, double width, double y0,
+                                    const std::function<double()>& uniform);
+
+class frmSplash : public forms::Form {
+ public:
+  frmSplash();
+
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::PictureBox Picture1{Frame1, "Picture1"};
+  forms::PictureBox Picture3{Frame1, "Picture3"};
+  forms::Label Label3{Frame1, "Label3"};
+  forms::Image Image1{Frame1, "Image1"};
+  forms::Image Image2{Frame1, "Image2"};
+  forms::Image Image3{Frame1, "Image3"};
+  forms::Image Image4{Frame1, "Image4"};
+  forms::Label lblProductName{*this, "lblProductName"};
+  forms::Label lblCompanyProduct{*this, "lblCompanyProduct"};
+  forms::Label lblVersion{*this, "lblVersion"};
+  forms::Label lblPlatform{*this, "lblPlatform"};
+  forms::Label Label1{*this, "Label1"};
+  forms::Label lblWarning{*this, "lblWarning"};
+  forms::PictureBox Picture2{*this, "Picture2"};
+  forms::Timer Timer1{*this, "Timer1", 200, false};
+
+  void Form_Load();
+  // PlaySplashAnimation: runs once, on the first tick.
+  void Timer1_Timer();
+
+  // True once the animation has run to its end.
+  bool AnimationDone() const { return animationDone_; }
+
+ private:
+  void Layout();
+  std::vector<forms::Image*> Images();
+  bool animationDone_ = false;
+};
+
+}  // namespace torve::workbench

@@ -1,0 +1,238 @@
+#include "torve/workbench/TITLE.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+
+// The controller-file headers come before the screen helpers, whose namespace common::ui would
+// otherwise hide ui:: inside them.
+#include "torve/common/ControllerDatabase.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Services.h"
+#include "torve/workbench/FirstRun.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::RGB;
+
+constexpr forms::Color kDarkBlue = RGB(0, 0, 128);
+
+void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+
+}  // namespace
+
+forms::Color PaletteColor(int number) {
+  static constexpr forms::Color kPalette[16] = {
+      RGB(0, 0, 0),       RGB(0, 0, 128),   RGB(0, 128, 0),   RGB(0, 128, 128),
+      RGB(128, 0, 0),     RGB(128, 0, 128), RGB(128, 128, 0), RGB(192, 192, 192),
+      RGB(128, 128, 128), RGB(0, 0, 255),   RGB(0, 255, 0),   RGB(0, 255, 255),
+      RGB(255, 0, 0),     RGB(255, 0, 255), RGB(255, 255, 0), RGB(255, 255, 255)};
+  return kPalette[std::clamp(number, 0, 15)];
+}
+
+TITLE::TITLE(Workbench& workbench) : Form("TITLE"), workbench_(workbench) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, QueryUnload);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(Continue1, Click);
+  TORVE_BIND(Exit1, Click);
+  TORVE_BIND(Text1, LostFocus);
+  Layout();
+}
+
+// Places the controls on the design area of the workbench's screens (9450 x 7050 twips).
+void TITLE::Layout() {
+  SetCaption("TORVE");
+  SetBackColor(kDarkBlue);
+  Move(0, 0, common::ui::kDesignWidthTwips, common::ui::kDesignHeightTwips);
+
+  Label6.Move(0, 100, 9450, 1100);
+  Label6.SetCaption("T O R V E");
+  Label6.SetFont("Arial", 44, true);
+  Label6.SetAlignment(forms::Alignment::Center);
+  Label6.SetBackColor(kDarkBlue);
+  Label6.SetForeColor(forms::colors::White);
+  Label6.SetVisible(false);
+
+  Picture1.Move(300, 2400, 1500, 1500);
+  Picture2.Move(7650, 2400, 1500, 1500);
+  Picture3.Move(3975, 2400, 1500, 1500);
+  for (forms::PictureBox* picture : {&Picture1, &Picture2, &Picture3}) {
+    picture->SetBackColor(kDarkBlue);
+    DrawPicture(*picture);
+  }
+
+  List1.Move(150, 2300, 6900, 3800);
+  List1.SetFont("Courier New", 7, false);
+  List1.SetVisible(false);
+
+  Frame1.Move(7200, 2300, 2100, 3800);
+  Frame1.SetCaption("");
+  Frame1.SetVisible(false);
+  Label2.Move(120, 240, 1860, 1500);
+  Label2.SetFont("Arial", 9, true);
+  Label2.SetForeColor(forms::colors::White);
+  Text1.Move(120, 1850, 1860, 390);
+  Exit1.Move(120, 2500, 1860, 450);
+  Exit1.SetCaption("EXIT");
+  Exit1.SetForeColor(RGB(255, 0, 0));
+  Continue1.Move(120, 3100, 1860, 450);
+  Continue1.SetCaption("CONTINUE");
+  Continue1.SetForeColor(RGB(0, 160, 0));
+
+  for (forms::Label* notice : {&Label3, &Label1}) {
+    notice->Move(300, 6250, 8850, 500);
+    notice->SetFont("Arial", 10, true);
+    notice->SetAlignment(forms::Alignment::Center);
+    notice->SetBackColor(kDarkBlue);
+    notice->SetForeColor(RGB(255, 255, 0));
+    notice->SetVisible(false);
+  }
+  Label3.SetCaption(DeclinedNotice);
+  Label1.SetCaption(AcceptedNotice);
+}
+
+// The product picture: a step response rising to its setpoint.
+void TITLE::DrawPicture(forms::PictureBox& picture) {
+  forms::Canvas& canvas = picture.Drawing();
+  canvas.Scale(0, 0, 100, 100);
+  canvas.Cls();
+  canvas.Line(5, 30, 95, 30, RGB(0, 255, 255));
+  double x = 5;
+  double y = 90;
+  for (int i = 1; i <= 18; ++i) {
+    const double nextX = 5 + 5 * i;
+    const double nextY = 30 + 60 * std::exp(-i / 4.0);
+    canvas.Line(x, y, nextX, nextY, RGB(255, 255, 0));
+    x = nextX;
+    y = nextY;
+  }
+}
+
+void TITLE::Form_Load() {
+  common::ui::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  Picture3.SetVisible(false);
+  colorTable_[0] = 15;
+  for (int k = 1; k < 16; ++k) colorTable_[k] = k;
+  Label6.SetVisible(true);
+  tickCount_ = 0;
+}
+
+void TITLE::Form_Resize() {
+  if (bannerDrawn_) DrawTitleBanner();
+}
+
+void TITLE::DrawTitleBanner() {
+  bannerDrawn_ = true;
+  forms::Canvas& canvas = Drawing();
+  canvas.Scale(0, 0, 100, 100);
+  canvas.Cls();
+  const std::string banner = "AMBIT SEEKING CONTROLLER";
+  canvas.ForeColor = RGB(192, 192, 192);
+  canvas.CurrentY = 19;
+  canvas.CurrentX = 50 - canvas.TextWidth(banner) / 2;
+  canvas.Print(banner);
+  canvas.ForeColor = PaletteColor(10);
+  canvas.CurrentY = 27;
+  canvas.CurrentX = 50 - canvas.TextWidth(VersionText) / 2;
+  canvas.Print(VersionText);
+}
+
+void TITLE::Timer1_Timer() {
+  if (tickCount_ <= 15) {
+    const double step = Picture1.Width() / 5;
+    Picture1.SetLeft(Picture1.Left() + step);
+    Picture2.SetLeft(Picture2.Left() - step);
+    Label6.SetForeColor(PaletteColor(colorTable_[tickCount_]));
+    tickCount_ += 3;
+    return;
+  }
+  Picture1.SetVisible(false);
+  Picture2.SetVisible(false);
+  Picture3.SetVisible(true);
+  Timer1.SetEnabled(false);
+  Wait(0.5f);
+  CheckFirstRun();
+}
+
+void TITLE::CheckFirstRun() {
+  ShellState& state = workbench_.state;
+  forms::SetHourglass(true);
+  if (!IsFirstRun(state.OfflineDir)) {
+    state.StartupReady = true;
+    return;
+  }
+  Wait(0.5f);
+  List1.SetVisible(true);
+  Wait(1);
+  for (const std::string& line : AgreementLines()) List1.AddItem(line);
+  Wait(1);
+  Frame1.SetVisible(true);
+  Label2.SetCaption(AgreementInstruction);
+  state.AgreementReady = true;
+  forms::SetHourglass(false);
+}
+
+bool TITLE::Accepted() const {
+  std::string answer = Text1.Text();
+  std::transform(answer.begin(), answer.end(), answer.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const auto first = answer.find_first_not_of(' ');
+  const auto last = answer.find_last_not_of(' ');
+  return first != std::string::npos && answer.substr(first, last - first + 1) == "YES";
+}
+
+void TITLE::Continue1_Click() {
+  if (deciding_) return;
+  deciding_ = true;
+  if (!Accepted()) {
+    DeclineAgreement();
+    return;
+  }
+  ShellState& state = workbench_.state;
+  forms::SetHourglass(true);
+  Label1.SetVisible(true);
+  Wait(1);
+  if (InstallShippedFiles(state.OfflineDir, state.OnlineDir, forms::Env().Dialogs()) ==
+      InstallResult::FolderFailed) {
+    workbench_.EndProgram(1);
+    return;
+  }
+  Wait(1);
+  state.StartupReady = true;
+  forms::SetHourglass(false);
+}
+
+void TITLE::Exit1_Click() {
+  if (deciding_) return;
+  deciding_ = true;
+  DeclineAgreement();
+}
+
+void TITLE::Text1_LostFocus() {
+  if (deciding_ || Accepted()) return;
+  deciding_ = true;
+  DeclineAgreement();
+}
+
+void TITLE::Form_QueryUnload(int& cancel, int mode) {
+  if (mode != forms::kUnloadByUser || workbench_.state.StartupReady) return;
+  // The window stays while the notice shows; the end of the program then closes it.
+  cancel = 1;
+  if (deciding_) return;
+  deciding_ = true;
+  DeclineAgreement();
+}
+
+void TITLE::DeclineAgreement() {
+  Label3.SetVisible(true);
+  Wait(2);
+  workbench_.EndProgram(0);
+}
+
+}  // namespace torve::workbench

@@ -1,0 +1,128 @@
+#include "torve/workbench/Workbench.h"
+
+#include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
+#include "torve/forms/Services.h"
+#include "torve/sys/ProgramNames.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/StartUp.h"
+#include "torve/workbench/TITLE.h"
+#include "torve/workbench/frmSplash.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::workbench {
+
+Workbench::Workbench() = default;
+
+// The forms go before the state and registry they refer to.
+Workbench::~Workbench() {
+  progressSplash_.reset();
+  title_.reset();
+  splash_.reset();
+  mainMenu_.reset();
+}
+
+OPTIONS& Workbench::MainMenu() {
+  if (!mainMenu_) mainMenu_ = std::make_unique<OPTIONS>(*this);
+  return *mainMenu_;
+}
+
+void Workbench::ShowMainMenu() { MainMenu().Show(); }
+
+frmSplash* Workbench::Splash() const {
+  return splash_ && splash_->IsLoaded() ? splash_.get() : nullptr;
+}
+
+TITLE* Workbench::Title() const { return title_ && title_->IsLoaded() ? title_.get() : nullptr; }
+
+void Workbench::ShowSplash() {
+  if (!splash_) splash_ = std::make_unique<frmSplash>();
+  splash_->Show();
+}
+
+void Workbench::CreateTitle() {
+  if (!title_) title_ = std::make_unique<TITLE>(*this);
+  title_->Load();
+  title_->DrawTitleBanner();
+}
+
+void Workbench::CloseStartScreens() {
+  // Unloaded, not destroyed: a handler of theirs may still be on the way out.
+  if (title_) title_->Dismiss();
+  if (splash_) splash_->Unload();
+}
+
+frmSplash1& Workbench::ProgressSplash() {
+  if (!progressSplash_) progressSplash_ = std::make_unique<frmSplash1>(state.OfflineDir);
+  return *progressSplash_;
+}
+
+void Workbench::EndProgram(int exitCode) {
+  state.Ending = true;
+  state.ExitCode = exitCode;
+  forms::Env().Program().End(exitCode);
+}
+
+namespace {
+
+void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+
+}  // namespace
+
+StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& startFolder) {
+  ShellState& state = workbench.state;
+  // One lock per instance title takes the place of counting the windows titled "TORVE": a lock
+  // held elsewhere is a previous instance of this program, which refuses the start whatever the
+  // hand-over code says.
+  workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
+  if (!workbench.instanceClaim) {
+    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningText, ui::Buttons::OK,
+               ui::Icon::Exclamation, common::WorkbenchTitle);
+    workbench.EndProgram(1);
+    return StartOutcome::Ended;
+  }
+
+  state.CommandLineValue = ParseCommandLineValue(arguments);
+  state.WarmBootFlag = 0;
+  state.OnlineDir = DefaultOnlineDir();
+  state.OfflineDir = startFolder;
+  if (state.ProgramDir.empty()) {
+    const auto folder = sys::ProgramFolder();
+    state.ProgramDir = folder ? folder.value() : startFolder;
+  }
+  state.Database.RestartState = ReadRestartState(state.OfflineDir);
+  state.StartupReady = IsHandOverCode(state.Database.RestartState);
+
+  if (!state.StartupReady) {
+    state.AgreementReady = false;
+    workbench.ShowSplash();
+    forms::SetHourglass(true);
+    Wait(0.5f);
+    if (!state.Ending) workbench.CreateTitle();
+    Wait(0.5f);
+    while (!state.StartupReady && !state.Ending) {
+      Wait(0.5f);
+      if (state.AgreementReady && !state.Ending) {
+        if (frmSplash* splash = workbench.Splash()) splash->Hide();
+        workbench.Title()->Show();
+        state.AgreementReady = false;
+      }
+    }
+    if (state.Ending) return StartOutcome::Ended;
+  }
+
+  forms::SetHourglass(true);
+  state.PendingView = kNoView;
+  OPTIONS& menu = workbench.MainMenu();
+  if (state.Database.RestartState == kBackFromOnline) {
+    // Loaded, with its timer running, but never seen before the online menu opens.
+    menu.Load();
+  } else {
+    menu.Show();
+  }
+  forms::SetHourglass(false);
+  return StartOutcome::MainMenuOpened;
+}
+
+}  // namespace torve::workbench

@@ -1,0 +1,64 @@
+#include "torve/workbench/frmSplash1.h"
+
+#include <QMainWindow>
+
+#include "torve/forms/Services.h"
+#include "torve/workbench/ShellState.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::RGB;
+
+}  // namespace
+
+frmSplash1::frmSplash1(std::filesystem::path offlineDir)
+    : Form("frmSplash1"), offlineDir_(std::move(offlineDir)) {
+  TORVE_BIND(Form, Load);
+  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  Layout();
+}
+
+void frmSplash1::Layout() {
+  SetCaption("");
+  const double width = 6600;
+  const double height = 3900;
+  const forms::ScreenArea screen = forms::ScreenSize();
+  Move(screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2, width,
+       height);
+  imgLogo.Move(150, 150, 1500, 1500);
+  imgLogo.SetBorder(true);
+  imgLogo.SetBackColor(RGB(0, 0, 128));
+  Picture1.Move(150, 1800, 1500, 1300);
+  Picture1.SetBackColor(RGB(0, 0, 128));
+  lblProductName.Move(1900, 150, 4400, 800);
+  lblProductName.SetFont("Arial", 32.25, true);
+  lblProductName.SetForeColor(RGB(0, 128, 0));
+  lblProductName.SetBorder(true);
+  lblProductName.SetAlignment(forms::Alignment::Center);
+  lblCompanyProduct.Move(1900, 1050, 4400, 300);
+  lblVersion.Move(1900, 1400, 2000, 300);
+  lblPlatform.Move(3900, 1400, 2400, 300);
+  Label1.Move(1900, 1850, 1700, 300);
+  Label1.SetFont("Tahoma", 9, true);
+  Label1.SetForeColor(RGB(255, 0, 0));
+  ProgressBar1.Move(3650, 1850, 2650, 300);
+  Label3.Move(1900, 2250, 4400, 300);
+  Label3.SetForeColor(RGB(255, 0, 0));
+  Label3.SetBackColor(RGB(255, 255, 192));
+  Label3.SetBorder(true);
+  lblWarning.Move(1900, 2700, 4400, 850);
+}
+
+void frmSplash1::Form_Load() {
+  lblProductName.SetCaption("TORVE-ID");
+  lblCompanyProduct.SetCaption("TORVE - Dynamic Model Identification");
+  lblVersion.SetCaption(std::string("Version ") + ProgramFileVersion);
+  lblPlatform.SetCaption("Windows 10/7/2000/XP");
+  lblWarning.SetCaption(LegalNotice);
+  Label1.SetCaption("Reading Data Files:");
+  // The sound plays while the window is open; without a playable file it shows silently.
+  forms::Env().Media().PlaySound(offlineDir_ / ProgressSoundFile);
+}
+
+}  // namespace torve::workbench

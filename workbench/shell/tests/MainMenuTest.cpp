@@ -1,0 +1,276 @@
+// The main menu: its entries, the dispatcher's rules, the wizard start, and the Help and File
+// menus.
+
+#include <gtest/gtest.h>
+
+#include "WorkbenchFixture.h"
+#include "torve/common/Messages.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+
+const ui::Message kChooseFirst{common::WorkbenchTitle, ChooseControllerFirstText,
+                               ui::Icon::Exclamation, ui::Buttons::OK};
+
+class MainMenuTest : public testing::WorkbenchTest {
+ protected:
+  // The main menu of a workbench in `offline` whose database names `active`.
+  OPTIONS& OpenMenu(const std::string& active) {
+    PutDatabase(0, active, active.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{active});
+    workbench->state.OfflineDir = offline;
+    workbench->state.OnlineDir = online;
+    OPTIONS& menu = workbench->MainMenu();
+    menu.Show();
+    return menu;
+  }
+  // Registers every view as a screen that records its code when it is shown.
+  void RecordViews() {
+    for (ViewCode code : {kGoalsView, kModelsView, kTuningView, kIdentificationView,
+                          kSimulationView, kResultsView, kControllersView, kOnlineView,
+                          kQuickView}) {
+      workbench->views.Register(code, [this, code] { opened.push_back(code); });
+    }
+  }
+  void Tick() { env.Advance(ui::Milliseconds(250)); }
+
+  std::vector<int> opened;
+};
+
+TEST_F(MainMenuTest, EachEntryOpensItsViewAndHidesTheMenu) {
+  struct Case {
+    const char* name;
+    std::function<forms::Control&(OPTIONS&)> control;
+    int view;
+  };
+  const std::vector<Case> cases = {
+      {"ImgCntlName", [](OPTIONS& m) -> forms::Control& { return m.ImgCntlName; }, 7},
+      {"CmdCntlName", [](OPTIONS& m) -> forms::Control& { return m.CmdCntlName; }, 7},
+      {"ImgGoals", [](OPTIONS& m) -> forms::Control& { return m.ImgGoals; }, 1},
+      {"CmdGoals", [](OPTIONS& m) -> forms::Control& { return m.CmdGoals; }, 1},
+      {"ImgTuning", [](OPTIONS& m) -> forms::Control& { return m.ImgTuning; }, 3},
+      {"ImgSimul", [](OPTIONS& m) -> forms::Control& { return m.ImgSimul; }, 5},
+      {"CmdSimul", [](OPTIONS& m) -> forms::Control& { return m.CmdSimul; }, 5},
+      {"ImgModels", [](OPTIONS& m) -> forms::Control& { return m.ImgModels; }, 2},
+      {"CmdModels", [](OPTIONS& m) -> forms::Control& { return m.CmdModels; }, 2},
+      {"ImgOnline", [](OPTIONS& m) -> forms::Control& { return m.ImgOnline; }, 8},
+      {"CmdOnline", [](OPTIONS& m) -> forms::Control& { return m.CmdOnline; }, 8},
+      {"CmdQuickView", [](OPTIONS& m) -> forms::Control& { return m.CmdQuickView; }, 10},
+  };
+  for (const Case& c : cases) {
+    RecordViews();
+    OPTIONS& menu = OpenMenu("SHELL");
+    workbench->state.PendingView = kResultsView;  // every entry clears it before it opens
+    Click(c.control(menu));
+    EXPECT_EQ(opened, std::vector<int>{c.view}) << c.name;
+    EXPECT_FALSE(menu.Visible()) << c.name;
+    EXPECT_EQ(workbench->state.PendingView, kNoView) << c.name;
+    Tick();
+    EXPECT_EQ(opened, std::vector<int>{c.view}) << c.name << ": opened once";
+    NewRun();
+    opened.clear();
+  }
+}
+
+TEST_F(MainMenuTest, TheControllersListOpensInTheModeOfItsEntry) {
+  struct Case {
+    const char* name;
+    std::function<void(OPTIONS&)> choose;
+    int mode;
+  };
+  const std::vector<Case> cases = {
+      {"Controller Name", [](OPTIONS& m) { Click(m.CmdCntlName); }, kSelectController},
+      {"Export", [](OPTIONS& m) { ChooseMenu(m.mnuEXPORT); }, kExportController},
+      {"Import", [](OPTIONS& m) { ChooseMenu(m.mnuIMPORT); }, kImportController},
+      {"view 7 from a screen",
+       [this](OPTIONS&) {
+         workbench->state.PendingView = kControllersView;
+         Tick();
+       },
+       kSelectController},
+  };
+  for (const Case& c : cases) {
+    RecordViews();
+    OPTIONS& menu = OpenMenu("");  // no controller needed
+    workbench->state.ControllerListMode = 9;
+    c.choose(menu);
+    EXPECT_EQ(opened, std::vector<int>{kControllersView}) << c.name;
+    EXPECT_EQ(workbench->state.ControllerListMode, c.mode) << c.name;
+    NewRun();
+    opened.clear();
+  }
+}
+
+TEST_F(MainMenuTest, WithoutAControllerAViewIsRefusedOnce) {
+  RecordViews();
+  OPTIONS& menu = OpenMenu("");
+  for (int code : {1, 2, 3, 4, 5, 6, 8}) {
+    workbench->state.PendingView = static_cast<std::int16_t>(code);
+    env.dialogs.ExpectMessage(kChooseFirst);
+    Tick();
+    EXPECT_TRUE(env.dialogs.AllAnswered()) << code;
+    EXPECT_EQ(workbench->state.PendingView, kNoView) << code;
+    // Further ticks show nothing more: an unexpected message would fail the test.
+    env.Advance(ui::Milliseconds(1000));
+  }
+  env.dialogs.ExpectMessage(kChooseFirst);
+  Click(menu.CmdModels);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(menu.Visible());
+  // The csv viewer needs no controller.
+  Click(menu.CmdQuickView);
+  EXPECT_EQ(opened, std::vector<int>{kQuickView});
+}
+
+TEST_F(MainMenuTest, AViewWithoutAScreenOpensNothing) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  for (int code : {1, 2, 4, 7, 8, 12, -3}) {
+    workbench->state.PendingView = static_cast<std::int16_t>(code);
+    Tick();
+    EXPECT_TRUE(menu.Visible()) << code;
+    EXPECT_EQ(workbench->state.PendingView, kNoView) << code;
+  }
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+TEST_F(MainMenuTest, ANewActiveControllerIsWrittenWithinOneTick) {
+  RecordViews();
+  OpenMenu("SHELL");
+  Tick();
+  EXPECT_EQ(workbench->MainMenu().LabCntlActive.Caption(), "SHELL   ");
+  // The controllers list, still open, chooses another controller.
+  workbench->state.Database.ControllerNames = {"PU01    ", "SHELL   ", "PU01    "};
+  Tick();
+  EXPECT_EQ(workbench->MainMenu().LabCntlActive.Caption(), "PU01    ");
+  EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'PU01    '", "'SHELL   '",
+                                                       "'PU01    '"}));
+}
+
+TEST_F(MainMenuTest, IdentificationShowsTheProgressSplashFirst) {
+  RecordViews();
+  OPTIONS& menu = OpenMenu("SHELL");
+  bool splashOpenWhenShown = false;
+  workbench->views.Register(kIdentificationView, [&] {
+    opened.push_back(kIdentificationView);
+    splashOpenWhenShown = workbench->ProgressSplash().IsLoaded();
+  });
+  const auto start = env.clock.Now();
+  Click(menu.CmdIdentify);
+  EXPECT_EQ(opened, std::vector<int>{kIdentificationView});
+  EXPECT_TRUE(splashOpenWhenShown);
+  EXPECT_GE(env.clock.Now() - start, std::chrono::milliseconds(750));
+  EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{offline / "chimes.wav"});
+  EXPECT_FALSE(menu.Visible());
+
+  // An identification window that is loaded already will not close the splash: the entry does.
+  forms::Form loaded("IDENT1");
+  loaded.SetCaption(common::IdentificationTitle);
+  loaded.Show();
+  workbench->ProgressSplash().Unload();
+  workbench->ShowMainMenu();
+  Click(menu.CmdIdentify);
+  EXPECT_EQ(opened, (std::vector<int>{kIdentificationView, kIdentificationView}));
+  EXPECT_FALSE(splashOpenWhenShown);
+}
+
+TEST_F(MainMenuTest, TheWizardStartsWithItsFiveFieldsAndTheWorkbenchEnds) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  EXPECT_FALSE(menu.CmdWizard.Enabled());
+  EXPECT_FALSE(menu.ImgWizard.Enabled());
+  workbench->state.PendingView = kWizardView;
+  Tick();
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  const auto& launch = env.launcher.launches[0];
+  EXPECT_EQ(launch.argv, (std::vector<std::string>{(folder / "bin/torvewiz").string(),
+                                                   "!!Version 6.1.1!!" + offline.string()}));
+  EXPECT_EQ(launch.style, forms::WindowStyle::Maximized);
+  EXPECT_FALSE(launch.waited);
+  EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"2", "'SHELL   '", "'SHELL   '"}));
+  EXPECT_EQ(env.program.exitCode, 0);
+}
+
+TEST_F(MainMenuTest, AWizardThatCannotStartIsReportedAndTheWorkbenchStays) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  Tick();
+  const std::string before = folder.Get("torve/torvedbs.tvx");
+  const std::string wizard = (folder / "bin/torvewiz").string();
+  env.launcher.missing.insert(wizard);
+  env.dialogs.ExpectMessage({common::WorkbenchTitle,
+                             "Error # 53\r\nError Description: cannot start " + wizard +
+                                 "\r\nError Location: Start Wizard",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  workbench->state.PendingView = kWizardView;
+  Tick();
+  EXPECT_EQ(env.launcher.launches.size(), 0u);
+  EXPECT_FALSE(env.program.exitCode.has_value());
+  EXPECT_EQ(workbench->state.Database.RestartState, 0);
+  EXPECT_EQ(folder.Get("torve/torvedbs.tvx"), before);
+  EXPECT_TRUE(menu.Visible());
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+TEST_F(MainMenuTest, HelpEntriesOpenTheirTopics) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  const std::vector<std::pair<forms::Menu*, int>> entries = {
+      {&menu.mnuHLPINDEX, 1}, {&menu.mnuCONCEPTS, 5}, {&menu.mnuGlossary, 11},
+      {&menu.mnuExample, 10}, {&menu.mnuUpdates, 13}};
+  for (const auto& [entry, topic] : entries) {
+    env.media.helpTopics.clear();
+    ChooseMenu(*entry);
+    ASSERT_EQ(env.media.helpTopics.size(), 1u) << entry->Name();
+    EXPECT_EQ(env.media.helpTopics[0], std::make_pair(offline / "torve.hlp", topic))
+        << entry->Name();
+  }
+}
+
+TEST_F(MainMenuTest, AboutNamesTheProgramAndItsVersion) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  env.dialogs.ExpectMessage(
+      {common::WorkbenchTitle, "torve: V7.0.1", ui::Icon::Information, ui::Buttons::OK});
+  ChooseMenu(menu.mnuAbout);
+}
+
+TEST_F(MainMenuTest, SystemInfoTogglesItsPage) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  ChooseMenu(menu.mnuSysInfo);
+  ASSERT_TRUE(menu.fraSysInfo.Visible());
+  EXPECT_EQ(menu.txtSysInfo.Count(), 14);
+  EXPECT_EQ(menu.lblSysInfo[0].Caption(), "User Name :");
+  EXPECT_EQ(menu.lblSysInfo[13].Caption(), "No. of Function Keys :");
+  EXPECT_FALSE(menu.txtSysInfo[1].Text().empty());  // the computer name
+  for (int row = 1; row < 14; ++row) {
+    EXPECT_NEAR(menu.txtSysInfo[row].Top(),
+                menu.txtSysInfo[row - 1].Top() + 1.3 * menu.txtSysInfo[row - 1].Height(), 1e-6);
+    EXPECT_EQ(menu.lblSysInfo[row].Top(), menu.txtSysInfo[row].Top() + 20);
+    EXPECT_TRUE(menu.txtSysInfo[row].Locked());
+  }
+  ChooseMenu(menu.mnuSysInfo);
+  EXPECT_FALSE(menu.fraSysInfo.Visible());
+  EXPECT_EQ(menu.txtSysInfo.Count(), 1);
+  ChooseMenu(menu.mnuSysInfo);
+  EXPECT_TRUE(menu.fraSysInfo.Visible());
+  EXPECT_EQ(menu.lblSysInfo.Count(), 14);
+}
+
+TEST_F(MainMenuTest, ExitWritesTheDatabaseAndEndsTheProgram) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  workbench->state.Database.ControllerNames[0] = "PU01    ";
+  ChooseMenu(menu.mnuExit);
+  EXPECT_EQ(env.program.exitCode, 0);
+  EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'PU01    '", "'SHELL   '"}));
+}
+
+TEST_F(MainMenuTest, PrintScreenPrintsTheMenuOnce) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  ChooseMenu(menu.mnuPrintScreen);
+  EXPECT_EQ(env.printing.printed, std::vector<std::string>{MainMenuCaption});
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+}  // namespace
+}  // namespace torve::workbench

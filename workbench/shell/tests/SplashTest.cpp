@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "TestFiles.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/workbench/frmSplash.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::testing::TestEnvironment;
+
+TEST(SplashTrend, WildFirstHalfAndNearlyFlatSecondHalf) {
+  struct Case {
+    const char* name;
+    std::function<std::function<double()>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"lowest numbers", [] { return [] { return 0.0; }; }},
+      {"highest numbers", [] { return [] { return std::nextafter(1.0, 0.0); }; }},
+      {"a random sequence",
+       [] {
+         auto random = std::make_shared<std::mt19937>(7);
+         return [random] { return std::uniform_real_distribution<double>(0, 1)(*random); };
+       }},
+  };
+  const double left = 120;
+  const double width = 3360;
+  const double y0 = 1320;
+  for (const Case& c : cases) {
+    const std::vector<TrendPoint> trend = SplashTrend(left, width, y0, c.make());
+    ASSERT_EQ(trend.size(), 60u) << c.name;
+    for (std::size_t i = 0; i < trend.size(); ++i) {
+      EXPECT_NEAR(trend[i].x, left + width / 60 * static_cast<double>(i + 1), 1e-9) << c.name;
+      EXPECT_LE(std::abs(trend[i].y - y0), i < 30 ? 1000.0 : 23.0) << c.name << " point " << i + 1;
+    }
+  }
+}
+
+TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
+  TestEnvironment env;
+  frmSplash splash;
+  splash.Show();
+  EXPECT_FALSE(splash.lblProductName.Visible());
+  EXPECT_FALSE(splash.Image1.Visible());
+  const auto start = env.clock.Now();
+  // The first tick comes after 200 ms; the animation's own waits nest inside this one.
+  env.Advance(ui::Milliseconds(250));
+  ASSERT_TRUE(splash.AnimationDone());
+  const auto took = std::chrono::duration_cast<ui::Milliseconds>(env.clock.Now() - start);
+  // 4.8 s of waits after the first tick; each wait ends on the first hundredth past its time.
+  EXPECT_GE(took.count(), 200 + 4800);
+  EXPECT_LT(took.count(), 200 + 4800 + 1000);
+  EXPECT_FALSE(splash.Timer1.Enabled());
+  EXPECT_EQ(splash.lblProductName.Caption(), "TORVE");
+  EXPECT_EQ(splash.Label3.Caption(), "TORVE");
+  EXPECT_FALSE(splash.Picture1.Visible());
+  EXPECT_FALSE(splash.Picture3.Visible());
+  for (auto* image : {&splash.Image1, &splash.Image2, &splash.Image3, &splash.Image4}) {
+    EXPECT_TRUE(image->Visible());
+  }
+  EXPECT_EQ(splash.Frame1.BackColor(), forms::RGB(100, 100, 100));
+  // The labels line up on the company line, the platform right beside the version.
+  EXPECT_EQ(splash.lblVersion.Left(), splash.lblCompanyProduct.Left());
+  EXPECT_EQ(splash.lblPlatform.Left(), splash.lblVersion.Left() + splash.lblVersion.Width());
+  EXPECT_EQ(splash.lblPlatform.Top(), splash.lblVersion.Top());
+}
+
+TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolder) {
+  TestEnvironment env;
+  frmSplash1 splash("/plant/torve");
+  splash.Show();
+  EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{"/plant/torve/chimes.wav"});
+  EXPECT_EQ(splash.lblProductName.Caption(), "TORVE-ID");
+  EXPECT_EQ(splash.Label1.Caption(), "Reading Data Files:");
+}
+
+}  // namespace
+}  // namespace torve::workbench

@@ -1,0 +1,229 @@
+// Main: the single-instance test, the hand-over codes, the start splash, the first-run test with
+// the agreement and the installation, and the main menu.
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+
+#include "WorkbenchFixture.h"
+#include "torve/common/Messages.h"
+#include "torve/workbench/FirstRun.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/TITLE.h"
+#include "torve/workbench/frmSplash.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::testing::Click;
+using forms::testing::Type;
+
+class StartTest : public testing::WorkbenchTest {
+ protected:
+  // Registers the online menu (view 8) as a screen that records each opening with the warm-boot
+  // flag it found and whether the main menu was visible.
+  void RecordOnlineMenu() {
+    workbench->views.Register(kOnlineView, [this] {
+      onlineOpenings.push_back({workbench->state.WarmBootFlag,
+                                workbench->MainMenu().Visible()});
+    });
+  }
+  struct Opening {
+    int warmBoot;
+    bool menuVisible;
+  };
+  std::vector<Opening> onlineOpenings;
+};
+
+TEST_F(StartTest, ASecondInstanceEndsWithoutAWindow) {
+  env.instances.held.insert(InstanceTitle);
+  for (int code : {0, 101}) {
+    PutDatabase(code, "SHELL", {"SHELL"});
+    env.dialogs.ExpectMessage({common::WorkbenchTitle, AlreadyRunningText, ui::Icon::Exclamation,
+                               ui::Buttons::OK});
+    EXPECT_EQ(RunMain(), StartOutcome::Ended) << code;
+    EXPECT_TRUE(env.program.exitCode.has_value()) << code;
+    EXPECT_TRUE(forms::LoadedForms().empty()) << code;
+    env.Advance(ui::Milliseconds(1000));
+    EXPECT_TRUE(SeenForms().empty()) << code;
+    NewRun();
+  }
+}
+
+TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
+  struct Case {
+    int code;
+    std::vector<std::string> commandLine;
+    bool splash;                      // the start splash was shown
+    std::vector<Opening> online;      // openings of the online menu after the first tick
+    bool menuVisibleAfterFirstTick;
+  };
+  const std::vector<Case> cases = {
+      {0, {}, true, {}, true},
+      {1, {}, false, {{0, false}}, false},
+      {2, {}, false, {}, true},
+      {101, {}, false, {{1, false}}, false},
+      {101, {"-1"}, false, {{0, false}}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string row = "code " + std::to_string(c.code) +
+                            (c.commandLine.empty() ? "" : " " + c.commandLine[0]);
+    PutDatabase(c.code, "SHELL", {"SHELL"});
+    RecordOnlineMenu();
+    ASSERT_EQ(RunMain(c.commandLine), StartOutcome::MainMenuOpened) << row;
+    const bool splashSeen =
+        std::find(SeenForms().begin(), SeenForms().end(), "frmSplash") != SeenForms().end();
+    EXPECT_EQ(splashSeen, c.splash) << row;
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "TITLE"), SeenForms().end())
+        << row;
+    EXPECT_EQ(workbench->Splash(), nullptr) << row;
+    EXPECT_EQ(workbench->state.Database.RestartState, c.code) << row << ": left as read";
+    EXPECT_TRUE(onlineOpenings.empty()) << row << ": nothing before the first tick";
+
+    env.Advance(ui::Milliseconds(260));
+    ASSERT_EQ(onlineOpenings.size(), c.online.size()) << row;
+    for (std::size_t i = 0; i < c.online.size(); ++i) {
+      EXPECT_EQ(onlineOpenings[i].warmBoot, c.online[i].warmBoot) << row;
+      EXPECT_EQ(onlineOpenings[i].menuVisible, c.online[i].menuVisible) << row;
+    }
+    EXPECT_EQ(workbench->MainMenu().Visible(), c.menuVisibleAfterFirstTick) << row;
+    // With code 1 the main menu is never seen before the online menu opens.
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "OPTIONS") != SeenForms().end(),
+              c.code != 1)
+        << row;
+    EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'SHELL   '", "'SHELL   '"}))
+        << row << ": the code is written back as 0 in the same tick";
+
+    // A later tick opens nothing more.
+    env.Advance(ui::Milliseconds(1000));
+    EXPECT_EQ(onlineOpenings.size(), c.online.size()) << row;
+    NewRun();
+    onlineOpenings.clear();
+  }
+}
+
+TEST_F(StartTest, AnOrdinaryStartShowsNoAgreementAndClosesTheSplashWhenTheMenuOpens) {
+  PutDatabase(0, "SHELL", {"SHELL"});
+  const auto start = env.clock.Now();
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_GE(env.clock.Now() - start, std::chrono::milliseconds(5000));
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash"}));
+  EXPECT_TRUE(workbench->MainMenu().Visible());
+  EXPECT_EQ(workbench->Title(), nullptr);
+  EXPECT_EQ(workbench->Splash(), nullptr);
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+class FirstRunStart : public StartTest {
+ protected:
+  TITLE& Title() { return *workbench->Title(); }
+  // True once the agreement is up for answering.
+  std::function<bool()> AgreementShown() {
+    return [this] {
+      return workbench->Title() != nullptr && Title().Visible() && Title().Frame1.Visible();
+    };
+  }
+  bool noticeShown = false;
+};
+
+TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
+  PutShippedFiles();
+  WhenReady(AgreementShown(), [this] {
+    EXPECT_EQ(Title().List1.ListCount(), 56);
+    EXPECT_EQ(Title().Label2.Caption(), AgreementInstruction);
+    EXPECT_FALSE(workbench->Splash() != nullptr && workbench->Splash()->Visible());
+    std::filesystem::create_directories(testing::ScreenshotFolder());
+    EXPECT_TRUE(forms::testing::SavePng(Title(),
+                                        testing::ScreenshotFolder() / "title-agreement.png"));
+    Type(Title().Text1, "yes");
+    Click(Title().Continue1);
+  });
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
+
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(folder.Get("torve/SHELL/SHELL.TV" + std::to_string(n)),
+              folder.Get(testing::ShippedFile("SHELL.T" + std::to_string(n) + "V")))
+        << n;
+    EXPECT_FALSE(std::filesystem::exists(offline / ShippedTemplateFile(n))) << n;
+  }
+  EXPECT_FALSE(std::filesystem::exists(offline / OnlineProgramFile()));
+  EXPECT_FALSE(std::filesystem::exists(offline / InitialDatabaseFile));
+  EXPECT_TRUE(std::filesystem::exists(offline / ComputationLibraryFile()));
+  EXPECT_EQ(folder.Get("home/torveon/" + OnlineProgramFile()), "online program stand-in");
+  EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'SHELL   '", "'SHELL   '"}));
+
+  OPTIONS& menu = workbench->MainMenu();
+  EXPECT_TRUE(menu.Visible());
+  EXPECT_EQ(workbench->Title(), nullptr);
+  env.Advance(ui::Milliseconds(300));
+  EXPECT_EQ(menu.LabCntlActive.Caption(), "SHELL   ");
+  EXPECT_TRUE(forms::testing::SavePng(menu, testing::ScreenshotFolder() / "main-menu.png"));
+}
+
+TEST_F(FirstRunStart, WithAShippedFileMissingNoAgreementIsShown) {
+  PutShippedFiles();
+  std::filesystem::remove(offline / ComputationLibraryFile());
+  PutDatabase(0, "", {});
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash"}));
+  EXPECT_TRUE(std::filesystem::exists(offline / "SHELL.T1V"));
+  EXPECT_FALSE(std::filesystem::exists(offline / "SHELL"));
+}
+
+TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(TITLE&)> answer;
+  };
+  const std::vector<Case> cases = {
+      {"EXIT", [](TITLE& t) { Click(t.Exit1); }},
+      {"CONTINUE without YES", [](TITLE& t) { Click(t.Continue1); }},
+      {"CONTINUE with another word",
+       [](TITLE& t) {
+         Type(t.Text1, "no");
+         Click(t.Continue1);
+       }},
+      {"leaving the box without YES",
+       [](TITLE& t) {
+         Type(t.Text1, "ye");
+         t.List1.SetFocus();
+       }},
+      {"the window's close command", [](TITLE& t) { t.Window().close(); }},
+  };
+  for (const Case& c : cases) {
+    PutShippedFiles();
+    noticeShown = false;
+    WhenReady(AgreementShown(), [this, answer = c.answer] { answer(Title()); });
+    WhenReady([this] { return workbench->Title() != nullptr && Title().Label3.Visible(); },
+              [this] { noticeShown = true; });
+    EXPECT_EQ(RunMain(), StartOutcome::Ended) << c.name;
+    EXPECT_TRUE(noticeShown) << c.name;
+    EXPECT_EQ(env.program.exitCode, 0) << c.name;
+    EXPECT_TRUE(forms::LoadedForms().empty()) << c.name;
+    EXPECT_TRUE(IsFirstRun(offline)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(offline / "SHELL")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(offline / "torvedbs.tvx")) << c.name;
+
+    NewRun();
+    std::filesystem::remove_all(offline);
+    std::filesystem::create_directories(offline);
+  }
+}
+
+TEST_F(FirstRunStart, AFolderThatCannotBeMadeEndsTheProgram) {
+  PutShippedFiles();
+  folder.Put("torve/SHELL", "a file in the way");
+  WhenReady(AgreementShown(), [this] {
+    Type(Title().Text1, "YES");
+    env.dialogs.ExpectMessage({common::WorkbenchTitle, FolderCreationFailedText, ui::Icon::Stop,
+                               ui::Buttons::OK});
+    Click(Title().Continue1);
+  });
+  EXPECT_EQ(RunMain(), StartOutcome::Ended);
+  EXPECT_EQ(env.program.exitCode, 1);
+  EXPECT_TRUE(IsFirstRun(offline));
+}
+
+}  // namespace
+}  // namespace torve::workbench
