@@ -40,14 +40,16 @@ const std::vector<std::string>& AgreementLines() {
       "    interlocks, alarms, trips and relief devices of the plant, nor the plant's operators.",
       "8.  Simulation results. Offline simulation shows the behaviour of the models, not of the",
       "    plant. Differences between the two are to be expected and must be allowed for.",
-      "9.  Online operation. Before a controller is switched ON, run it in PREDICT mode long enough",
+      "9.  Online operation. Before a controller is switched ON, run it in PREDICT mode long "
+      "enough",
       "    to confirm that its predictions follow the plant.",
       "10. Process links. The links to the plant's control system are set up by you. Check every",
       "    tag assignment and every output limit before the first write to the plant.",
       "11. Warranty. The software is provided as it is. The supplier gives no warranty that it is",
       "    free of faults or fit for a particular purpose.",
       "12. Liability. The supplier is not liable for any loss of production, damage to equipment,",
-      "    loss of data or any indirect or consequential loss arising from the use of the software,",
+      "    loss of data or any indirect or consequential loss arising from the use of the "
+      "software,",
       "    as far as the applicable law allows.",
       "13. Data. Keep backups of your controller folders. The software replaces files as a whole,",
       "    but it cannot protect them against failures of disks, networks or computers.",

@@ -50,9 +50,13 @@ std::string InstalledTemplateFile(int n) {
   return std::string(TemplateControllerName) + ".TV" + std::to_string(n);
 }
 
-std::string OnlineProgramFile() { return Mapped("torve1.exe"); }
+std::string OnlineProgramFile() {
+  return Mapped("torve1.exe");
+}
 
-std::string ComputationLibraryFile() { return Mapped("torventx.dll"); }
+std::string ComputationLibraryFile() {
+  return Mapped("torventx.dll");
+}
 
 bool IsFirstRun(const std::filesystem::path& startFolder) {
   for (int n = 1; n <= 4; ++n) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Centring.h"
 #include "torve/common/ControllerDatabase.h"
 #include "torve/common/FileError.h"
 #include "torve/common/Helpers.h"
@@ -25,18 +26,24 @@ using forms::RGB;
 constexpr double kButtonHeight = 375;
 constexpr int kSysInfoRows = 14;
 
-void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
 
 struct Point {
   double x;
   double y;
 };
 
-Point TopMiddle(const forms::Control& c) { return {c.Left() + c.Width() / 2, c.Top()}; }
+Point TopMiddle(const forms::Control& c) {
+  return {c.Left() + c.Width() / 2, c.Top()};
+}
 Point BottomMiddle(const forms::Control& c) {
   return {c.Left() + c.Width() / 2, c.Top() + c.Height()};
 }
-Point LeftMiddle(const forms::Control& c) { return {c.Left(), c.Top() + c.Height() / 2}; }
+Point LeftMiddle(const forms::Control& c) {
+  return {c.Left(), c.Top() + c.Height() / 2};
+}
 Point RightMiddle(const forms::Control& c) {
   return {c.Left() + c.Width(), c.Top() + c.Height() / 2};
 }
@@ -166,8 +173,7 @@ void OPTIONS::DrawConnectors() {
   const auto connect = [&canvas](Point from, Point to, double shadowDown) {
     canvas.Style = forms::DrawStyle::Solid;
     canvas.Line(from.x, from.y, to.x, to.y, RGB(0, 0, 128));
-    canvas.Line(from.x + 5, from.y + shadowDown, to.x + 5, to.y + shadowDown,
-                RGB(128, 128, 255));
+    canvas.Line(from.x + 5, from.y + shadowDown, to.x + 5, to.y + shadowDown, RGB(128, 128, 255));
   };
   connect(TopMiddle(ImgIdentify), LeftMiddle(ImgGoals), 20);
   connect(RightMiddle(ImgGoals), TopMiddle(ImgModels), -20);
@@ -179,9 +185,7 @@ void OPTIONS::DrawConnectors() {
 }
 
 void OPTIONS::CentreOnWorkArea() {
-  const forms::ScreenArea area = forms::WorkArea();
-  Move(area.left + (area.width - Width()) / 2, area.top + (area.height - Height()) / 2, Width(),
-       Height());
+  CentreForm(*this, Width(), Height(), forms::WorkArea());
 }
 
 void OPTIONS::Form_Load() {
@@ -210,8 +214,9 @@ void OPTIONS::ReadDatabase() {
   try {
     common::ReadControllerDatabase(state_.OfflineDir, forms::Env().Dialogs(), state_.Database);
   } catch (const common::FileError& error) {
-    common::ShowErrorMessage(forms::Env().Dialogs(), error,
-                             std::string("Read Controller Data Base ") + common::ControllerDatabaseFile);
+    common::ShowErrorMessage(
+        forms::Env().Dialogs(), error,
+        std::string("Read Controller Data Base ") + common::ControllerDatabaseFile);
   }
 }
 
@@ -219,8 +224,9 @@ void OPTIONS::WriteDatabase() {
   try {
     common::WriteControllerDatabase(state_.OfflineDir, state_.Database);
   } catch (const common::FileError& error) {
-    common::ShowErrorMessage(forms::Env().Dialogs(), error,
-                             std::string("Write Controller Data Base ") + common::ControllerDatabaseFile);
+    common::ShowErrorMessage(
+        forms::Env().Dialogs(), error,
+        std::string("Write Controller Data Base ") + common::ControllerDatabaseFile);
   }
 }
 
@@ -385,26 +391,64 @@ void OPTIONS::ShowHelpTopic(int topic) {
   common::ui::ShowHelpTopic(*this, topic, state_.OfflineDir / HelpFileName);
 }
 
-void OPTIONS::ImgCntlName_Click() { OpenControllersList(kSelectController); }
-void OPTIONS::CmdCntlName_Click() { OpenControllersList(kSelectController); }
-void OPTIONS::ImgGoals_Click() { OpenEntry(kGoalsView); }
-void OPTIONS::CmdGoals_Click() { OpenEntry(kGoalsView); }
-void OPTIONS::ImgTuning_Click() { OpenEntry(kTuningView); }
-void OPTIONS::ImgSimul_Click() { OpenEntry(kSimulationView); }
-void OPTIONS::CmdSimul_Click() { OpenEntry(kSimulationView); }
-void OPTIONS::ImgIdentify_Click() { OpenEntry(kIdentificationView); }
-void OPTIONS::CmdIdentify_Click() { OpenEntry(kIdentificationView); }
-void OPTIONS::ImgModels_Click() { OpenEntry(kModelsView); }
-void OPTIONS::CmdModels_Click() { OpenEntry(kModelsView); }
-void OPTIONS::ImgOnline_Click() { OpenEntry(kOnlineView); }
-void OPTIONS::CmdOnline_Click() { OpenEntry(kOnlineView); }
-void OPTIONS::ImgWizard_Click() { StartWizard(); }
-void OPTIONS::CmdWizard_Click() { StartWizard(); }
-void OPTIONS::CmdQuickView_Click() { OpenView(kQuickView, false); }
+void OPTIONS::ImgCntlName_Click() {
+  OpenControllersList(kSelectController);
+}
+void OPTIONS::CmdCntlName_Click() {
+  OpenControllersList(kSelectController);
+}
+void OPTIONS::ImgGoals_Click() {
+  OpenEntry(kGoalsView);
+}
+void OPTIONS::CmdGoals_Click() {
+  OpenEntry(kGoalsView);
+}
+void OPTIONS::ImgTuning_Click() {
+  OpenEntry(kTuningView);
+}
+void OPTIONS::ImgSimul_Click() {
+  OpenEntry(kSimulationView);
+}
+void OPTIONS::CmdSimul_Click() {
+  OpenEntry(kSimulationView);
+}
+void OPTIONS::ImgIdentify_Click() {
+  OpenEntry(kIdentificationView);
+}
+void OPTIONS::CmdIdentify_Click() {
+  OpenEntry(kIdentificationView);
+}
+void OPTIONS::ImgModels_Click() {
+  OpenEntry(kModelsView);
+}
+void OPTIONS::CmdModels_Click() {
+  OpenEntry(kModelsView);
+}
+void OPTIONS::ImgOnline_Click() {
+  OpenEntry(kOnlineView);
+}
+void OPTIONS::CmdOnline_Click() {
+  OpenEntry(kOnlineView);
+}
+void OPTIONS::ImgWizard_Click() {
+  StartWizard();
+}
+void OPTIONS::CmdWizard_Click() {
+  StartWizard();
+}
+void OPTIONS::CmdQuickView_Click() {
+  OpenView(kQuickView, false);
+}
 
-void OPTIONS::mnuEXPORT_Click() { OpenControllersList(kExportController); }
-void OPTIONS::mnuIMPORT_Click() { OpenControllersList(kImportController); }
-void OPTIONS::mnuPSetup_Click() { common::ui::ShowPrinterSetup(); }
+void OPTIONS::mnuEXPORT_Click() {
+  OpenControllersList(kExportController);
+}
+void OPTIONS::mnuIMPORT_Click() {
+  OpenControllersList(kImportController);
+}
+void OPTIONS::mnuPSetup_Click() {
+  common::ui::ShowPrinterSetup();
+}
 
 void OPTIONS::mnuPrintScreen_Click() {
   forms::SetHourglass(true);
@@ -424,13 +468,29 @@ void OPTIONS::mnuPrintFile_Click() {
   common::ui::SaveScreenImage(*this, state_.ActiveControllerFolder());
 }
 
-void OPTIONS::mnuExit_Click() { Unload(); }
-void OPTIONS::mnuHLPINDEX_Click() { ShowHelpTopic(1); }
-void OPTIONS::mnuCONCEPTS_Click() { ShowHelpTopic(5); }
-void OPTIONS::mnuGlossary_Click() { ShowHelpTopic(11); }
-void OPTIONS::mnuExample_Click() { ShowHelpTopic(10); }
-void OPTIONS::mnuUpdates_Click() { ShowHelpTopic(13); }
-void OPTIONS::mnuSysInfo_Click() { ShowSystemInformation(); }
-void OPTIONS::mnuAbout_Click() { ShowAboutBox(); }
+void OPTIONS::mnuExit_Click() {
+  Unload();
+}
+void OPTIONS::mnuHLPINDEX_Click() {
+  ShowHelpTopic(1);
+}
+void OPTIONS::mnuCONCEPTS_Click() {
+  ShowHelpTopic(5);
+}
+void OPTIONS::mnuGlossary_Click() {
+  ShowHelpTopic(11);
+}
+void OPTIONS::mnuExample_Click() {
+  ShowHelpTopic(10);
+}
+void OPTIONS::mnuUpdates_Click() {
+  ShowHelpTopic(13);
+}
+void OPTIONS::mnuSysInfo_Click() {
+  ShowSystemInformation();
+}
+void OPTIONS::mnuAbout_Click() {
+  ShowAboutBox();
+}
 
 }  // namespace torve::workbench

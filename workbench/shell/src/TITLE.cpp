@@ -1,8 +1,8 @@
 #include "torve/workbench/TITLE.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 
 // The controller-file headers come before the screen helpers, whose namespace common::ui would
 // otherwise hide ui:: inside them.
@@ -20,7 +20,9 @@ using forms::RGB;
 
 constexpr forms::Color kDarkBlue = RGB(0, 0, 128);
 
-void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
 
 }  // namespace
 
@@ -76,6 +78,7 @@ void TITLE::Layout() {
   Label2.Move(120, 240, 1860, 1500);
   Label2.SetFont("Arial", 9, true);
   Label2.SetForeColor(forms::colors::White);
+  Label2.SetBackColor(kDarkBlue);
   Text1.Move(120, 1850, 1860, 390);
   Exit1.Move(120, 2500, 1860, 450);
   Exit1.SetCaption("EXIT");

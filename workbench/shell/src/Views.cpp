@@ -2,7 +2,9 @@
 
 namespace torve::workbench {
 
-void ViewRegistry::Register(ViewCode code, Opener open) { openers_[code] = std::move(open); }
+void ViewRegistry::Register(ViewCode code, Opener open) {
+  openers_[code] = std::move(open);
+}
 
 bool ViewRegistry::Open(ViewCode code) const {
   const auto found = openers_.find(code);

@@ -2,6 +2,7 @@
 
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
+#include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/OPTIONS.h"
@@ -27,13 +28,17 @@ OPTIONS& Workbench::MainMenu() {
   return *mainMenu_;
 }
 
-void Workbench::ShowMainMenu() { MainMenu().Show(); }
+void Workbench::ShowMainMenu() {
+  MainMenu().Show();
+}
 
 frmSplash* Workbench::Splash() const {
   return splash_ && splash_->IsLoaded() ? splash_.get() : nullptr;
 }
 
-TITLE* Workbench::Title() const { return title_ && title_->IsLoaded() ? title_.get() : nullptr; }
+TITLE* Workbench::Title() const {
+  return title_ && title_->IsLoaded() ? title_.get() : nullptr;
+}
 
 void Workbench::ShowSplash() {
   if (!splash_) splash_ = std::make_unique<frmSplash>();
@@ -65,7 +70,9 @@ void Workbench::EndProgram(int exitCode) {
 
 namespace {
 
-void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
 
 }  // namespace
 
@@ -77,12 +84,13 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
   // hand-over code says.
   workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
   if (!workbench.instanceClaim) {
-    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningText, ui::Buttons::OK,
-               ui::Icon::Exclamation, common::WorkbenchTitle);
+    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningText, ui::Buttons::OK, ui::Icon::Exclamation,
+               common::WorkbenchTitle);
     workbench.EndProgram(1);
     return StartOutcome::Ended;
   }
 
+  common::ui::PrintCopies = 1;
   state.CommandLineValue = ParseCommandLineValue(arguments);
   state.WarmBootFlag = 0;
   state.OnlineDir = DefaultOnlineDir();

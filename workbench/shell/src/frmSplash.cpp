@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "Centring.h"
 #include "torve/common/Helpers.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ShellState.h"
@@ -19,7 +20,9 @@ constexpr forms::Color kBrightGreen = RGB(0, 255, 0);
 constexpr forms::Color kGrey = RGB(100, 100, 100);
 constexpr const char* kProductWord = "TORVE";
 
-void Wait(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
 
 // Seconds since midnight of the clock's wall time (UTC), the seed of the trend's randomness.
 unsigned SecondsSinceMidnight() {
@@ -54,16 +57,14 @@ frmSplash::frmSplash() : Form("frmSplash") {
   Layout();
 }
 
-std::vector<forms::Image*> frmSplash::Images() { return {&Image1, &Image2, &Image3, &Image4}; }
+std::vector<forms::Image*> frmSplash::Images() {
+  return {&Image1, &Image2, &Image3, &Image4};
+}
 
 void frmSplash::Layout() {
   SetCaption("");
   SetBackColor(forms::colors::ButtonFace);
-  const double width = 7200;
-  const double height = 4200;
-  const forms::ScreenArea screen = forms::ScreenSize();
-  Move(screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2, width,
-       height);
+  CentreForm(*this, 7200, 4200, forms::ScreenSize());
 
   Frame1.Move(120, 120, 3600, 3960);
   Frame1.SetBackColor(kDarkRed);
@@ -139,8 +140,7 @@ void frmSplash::Timer1_Timer() {
            (static_cast<double>(random.max() - random.min()) + 1);
   };
   const double y0 = Picture1.Top() + 0.2 * Picture1.Height();
-  const std::vector<TrendPoint> trend =
-      SplashTrend(Picture1.Left(), Picture1.Width(), y0, uniform);
+  const std::vector<TrendPoint> trend = SplashTrend(Picture1.Left(), Picture1.Width(), y0, uniform);
   forms::Canvas& drawing = Picture1.Drawing();
   TrendPoint from{0, 0};
   for (std::size_t i = 0; i < trend.size(); ++i) {

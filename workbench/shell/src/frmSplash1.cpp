@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include "Centring.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ShellState.h"
 
@@ -21,11 +22,7 @@ frmSplash1::frmSplash1(std::filesystem::path offlineDir)
 
 void frmSplash1::Layout() {
   SetCaption("");
-  const double width = 6600;
-  const double height = 3900;
-  const forms::ScreenArea screen = forms::ScreenSize();
-  Move(screen.left + (screen.width - width) / 2, screen.top + (screen.height - height) / 2, width,
-       height);
+  CentreForm(*this, 6600, 3900, forms::ScreenSize());
   imgLogo.Move(150, 150, 1500, 1500);
   imgLogo.SetBorder(true);
   imgLogo.SetBackColor(RGB(0, 0, 128));

@@ -12,8 +12,8 @@ using fs::testing::TempFolder;
 
 // The six files the first-run test looks for.
 std::vector<std::string> TestedFiles() {
-  return {"SHELL.T1V", "SHELL.T2V", "SHELL.T3V", "SHELL.T4V", OnlineProgramFile(),
-          ComputationLibraryFile()};
+  return {"SHELL.T1V", "SHELL.T2V",         "SHELL.T3V",
+          "SHELL.T4V", OnlineProgramFile(), ComputationLibraryFile()};
 }
 
 // A start folder holding every shipped file, each with content of its own.
@@ -92,13 +92,12 @@ TEST(Installation, AShippedFileWhoseCopyFailedStays) {
   // A folder where the copy of SHELL.T2V should go: the copy cannot replace it.
   std::filesystem::create_directories(folder / "start/SHELL/SHELL.TV2");
   ui::ScriptedDialogs dialogs;
-  dialogs.ExpectMessage({common::WorkbenchTitle, common::CopyPermissionText, ui::Icon::Stop,
-                         ui::Buttons::OK});
+  dialogs.ExpectMessage(
+      {common::WorkbenchTitle, common::CopyPermissionText, ui::Icon::Stop, ui::Buttons::OK});
   ASSERT_EQ(InstallShippedFiles(folder / "start", folder / "home/torveon", dialogs),
             InstallResult::Installed);
   EXPECT_EQ(folder.Get("start/SHELL.T2V"), "bytes of SHELL.T2V");
-  for (const char* gone : {"SHELL.T1V", "SHELL.T3V", "SHELL.T4V", "torve1",
-                                  "torvedbs.tvy"}) {
+  for (const char* gone : {"SHELL.T1V", "SHELL.T3V", "SHELL.T4V", "torve1", "torvedbs.tvy"}) {
     EXPECT_FALSE(std::filesystem::exists(folder / "start" / gone)) << gone;
   }
   EXPECT_EQ(folder.Get("start/SHELL/SHELL.TV3"), "bytes of SHELL.T3V");
@@ -123,8 +122,8 @@ TEST(Installation, AFolderThatCannotBeMadeStopsIt) {
     PutInstallation(folder);
     c.block(folder);
     ui::ScriptedDialogs dialogs;
-    dialogs.ExpectMessage({common::WorkbenchTitle, FolderCreationFailedText, ui::Icon::Stop,
-                           ui::Buttons::OK});
+    dialogs.ExpectMessage(
+        {common::WorkbenchTitle, FolderCreationFailedText, ui::Icon::Stop, ui::Buttons::OK});
     EXPECT_EQ(InstallShippedFiles(folder / "start", folder / "home/torveon", dialogs),
               InstallResult::FolderFailed)
         << c.name;

@@ -21,8 +21,8 @@ class MainMenuTest : public testing::WorkbenchTest {
  protected:
   // The main menu of a workbench in `offline` whose database names `active`.
   OPTIONS& OpenMenu(const std::string& active) {
-    PutDatabase(0, active, active.empty() ? std::vector<std::string>{}
-                                          : std::vector<std::string>{active});
+    PutDatabase(0, active,
+                active.empty() ? std::vector<std::string>{} : std::vector<std::string>{active});
     workbench->state.OfflineDir = offline;
     workbench->state.OnlineDir = online;
     OPTIONS& menu = workbench->MainMenu();
@@ -31,9 +31,9 @@ class MainMenuTest : public testing::WorkbenchTest {
   }
   // Registers every view as a screen that records its code when it is shown.
   void RecordViews() {
-    for (ViewCode code : {kGoalsView, kModelsView, kTuningView, kIdentificationView,
-                          kSimulationView, kResultsView, kControllersView, kOnlineView,
-                          kQuickView}) {
+    for (ViewCode code :
+         {kGoalsView, kModelsView, kTuningView, kIdentificationView, kSimulationView, kResultsView,
+          kControllersView, kOnlineView, kQuickView}) {
       workbench->views.Register(code, [this, code] { opened.push_back(code); });
     }
   }
@@ -147,8 +147,8 @@ TEST_F(MainMenuTest, ANewActiveControllerIsWrittenWithinOneTick) {
   workbench->state.Database.ControllerNames = {"PU01    ", "SHELL   ", "PU01    "};
   Tick();
   EXPECT_EQ(workbench->MainMenu().LabCntlActive.Caption(), "PU01    ");
-  EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'PU01    '", "'SHELL   '",
-                                                       "'PU01    '"}));
+  EXPECT_EQ(DatabaseLines(),
+            (std::vector<std::string>{"0", "'PU01    '", "'SHELL   '", "'PU01    '"}));
 }
 
 TEST_F(MainMenuTest, IdentificationShowsTheProgressSplashFirst) {
@@ -216,9 +216,11 @@ TEST_F(MainMenuTest, AWizardThatCannotStartIsReportedAndTheWorkbenchStays) {
 
 TEST_F(MainMenuTest, HelpEntriesOpenTheirTopics) {
   OPTIONS& menu = OpenMenu("SHELL");
-  const std::vector<std::pair<forms::Menu*, int>> entries = {
-      {&menu.mnuHLPINDEX, 1}, {&menu.mnuCONCEPTS, 5}, {&menu.mnuGlossary, 11},
-      {&menu.mnuExample, 10}, {&menu.mnuUpdates, 13}};
+  const std::vector<std::pair<forms::Menu*, int>> entries = {{&menu.mnuHLPINDEX, 1},
+                                                             {&menu.mnuCONCEPTS, 5},
+                                                             {&menu.mnuGlossary, 11},
+                                                             {&menu.mnuExample, 10},
+                                                             {&menu.mnuUpdates, 13}};
   for (const auto& [entry, topic] : entries) {
     env.media.helpTopics.clear();
     ChooseMenu(*entry);

@@ -24,8 +24,7 @@ class StartTest : public testing::WorkbenchTest {
   // flag it found and whether the main menu was visible.
   void RecordOnlineMenu() {
     workbench->views.Register(kOnlineView, [this] {
-      onlineOpenings.push_back({workbench->state.WarmBootFlag,
-                                workbench->MainMenu().Visible()});
+      onlineOpenings.push_back({workbench->state.WarmBootFlag, workbench->MainMenu().Visible()});
     });
   }
   struct Opening {
@@ -39,8 +38,8 @@ TEST_F(StartTest, ASecondInstanceEndsWithoutAWindow) {
   env.instances.held.insert(InstanceTitle);
   for (int code : {0, 101}) {
     PutDatabase(code, "SHELL", {"SHELL"});
-    env.dialogs.ExpectMessage({common::WorkbenchTitle, AlreadyRunningText, ui::Icon::Exclamation,
-                               ui::Buttons::OK});
+    env.dialogs.ExpectMessage(
+        {common::WorkbenchTitle, AlreadyRunningText, ui::Icon::Exclamation, ui::Buttons::OK});
     EXPECT_EQ(RunMain(), StartOutcome::Ended) << code;
     EXPECT_TRUE(env.program.exitCode.has_value()) << code;
     EXPECT_TRUE(forms::LoadedForms().empty()) << code;
@@ -54,8 +53,8 @@ TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
   struct Case {
     int code;
     std::vector<std::string> commandLine;
-    bool splash;                      // the start splash was shown
-    std::vector<Opening> online;      // openings of the online menu after the first tick
+    bool splash;                  // the start splash was shown
+    std::vector<Opening> online;  // openings of the online menu after the first tick
     bool menuVisibleAfterFirstTick;
   };
   const std::vector<Case> cases = {
@@ -66,16 +65,15 @@ TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
       {101, {"-1"}, false, {{0, false}}, false},
   };
   for (const Case& c : cases) {
-    const std::string row = "code " + std::to_string(c.code) +
-                            (c.commandLine.empty() ? "" : " " + c.commandLine[0]);
+    const std::string row =
+        "code " + std::to_string(c.code) + (c.commandLine.empty() ? "" : " " + c.commandLine[0]);
     PutDatabase(c.code, "SHELL", {"SHELL"});
     RecordOnlineMenu();
     ASSERT_EQ(RunMain(c.commandLine), StartOutcome::MainMenuOpened) << row;
     const bool splashSeen =
         std::find(SeenForms().begin(), SeenForms().end(), "frmSplash") != SeenForms().end();
     EXPECT_EQ(splashSeen, c.splash) << row;
-    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "TITLE"), SeenForms().end())
-        << row;
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "TITLE"), SeenForms().end()) << row;
     EXPECT_EQ(workbench->Splash(), nullptr) << row;
     EXPECT_EQ(workbench->state.Database.RestartState, c.code) << row << ": left as read";
     EXPECT_TRUE(onlineOpenings.empty()) << row << ": nothing before the first tick";
@@ -133,8 +131,8 @@ TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
     EXPECT_EQ(Title().Label2.Caption(), AgreementInstruction);
     EXPECT_FALSE(workbench->Splash() != nullptr && workbench->Splash()->Visible());
     std::filesystem::create_directories(testing::ScreenshotFolder());
-    EXPECT_TRUE(forms::testing::SavePng(Title(),
-                                        testing::ScreenshotFolder() / "title-agreement.png"));
+    EXPECT_TRUE(
+        forms::testing::SavePng(Title(), testing::ScreenshotFolder() / "title-agreement.png"));
     Type(Title().Text1, "yes");
     Click(Title().Continue1);
   });
@@ -216,8 +214,8 @@ TEST_F(FirstRunStart, AFolderThatCannotBeMadeEndsTheProgram) {
   folder.Put("torve/SHELL", "a file in the way");
   WhenReady(AgreementShown(), [this] {
     Type(Title().Text1, "YES");
-    env.dialogs.ExpectMessage({common::WorkbenchTitle, FolderCreationFailedText, ui::Icon::Stop,
-                               ui::Buttons::OK});
+    env.dialogs.ExpectMessage(
+        {common::WorkbenchTitle, FolderCreationFailedText, ui::Icon::Stop, ui::Buttons::OK});
     Click(Title().Continue1);
   });
   EXPECT_EQ(RunMain(), StartOutcome::Ended);

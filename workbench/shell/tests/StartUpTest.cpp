@@ -14,9 +14,9 @@ TEST(CommandLineValue, ReadsTheLineAsA16BitInteger) {
     std::int16_t value;
   };
   const std::vector<Case> cases = {
-      {{}, 0},          {{"-1"}, -1},     {{" -1"}, -1},      {{"12"}, 12},
-      {{"-1", "x"}, -1}, {{"abc"}, 0},    {{"1.5"}, 0},       {{"32767"}, 32767},
-      {{"32768"}, 0},   {{"-32769"}, 0},  {{""}, 0},
+      {{}, 0},           {{"-1"}, -1},    {{" -1"}, -1}, {{"12"}, 12},
+      {{"-1", "x"}, -1}, {{"abc"}, 0},    {{"1.5"}, 0},  {{"32767"}, 32767},
+      {{"32768"}, 0},    {{"-32769"}, 0}, {{""}, 0},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -30,7 +30,8 @@ class OnlineDirTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"TORVE_ONLINE_DIR", "HOME"}) {
       const char* value = std::getenv(name);
-      saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      saved_.emplace_back(name,
+                          value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
   }
   void TearDown() override {
@@ -88,10 +89,10 @@ TEST(HandOver, TheTimerTurnsTheCodeIntoAView) {
     std::int16_t warmBoot;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, false, 0, 0},   {0, 0, 3, true, 3, 0},    {1, 0, 0, true, 8, 0},
-      {1, -1, 0, true, 8, 0},   {2, 0, 0, true, 0, 0},    {2, 0, 5, true, 0, 0},
-      {101, 0, 0, true, 8, 1},  {101, -1, 0, true, 8, 0}, {101, 7, 0, true, 8, 1},
-      {7, 0, 0, true, 0, 0},    {7, 0, 4, true, 4, 0},
+      {0, 0, 0, false, 0, 0},  {0, 0, 3, true, 3, 0},    {1, 0, 0, true, 8, 0},
+      {1, -1, 0, true, 8, 0},  {2, 0, 0, true, 0, 0},    {2, 0, 5, true, 0, 0},
+      {101, 0, 0, true, 8, 1}, {101, -1, 0, true, 8, 0}, {101, 7, 0, true, 8, 1},
+      {7, 0, 0, true, 0, 0},   {7, 0, 4, true, 4, 0},
   };
   for (const Case& c : cases) {
     ShellState state;

@@ -61,8 +61,8 @@ WorkbenchTest::~WorkbenchTest() {
 }
 
 void WorkbenchTest::PutShippedFiles() {
-  for (const char* name : {"SHELL.T1V", "SHELL.T2V", "SHELL.T3V", "SHELL.T4V", "torvedbs.tvy",
-                           "chimes.wav"}) {
+  for (const char* name :
+       {"SHELL.T1V", "SHELL.T2V", "SHELL.T3V", "SHELL.T4V", "torvedbs.tvy", "chimes.wav"}) {
     std::filesystem::copy_file(ShippedFile(name), offline / name);
   }
   folder.Put("torve" / std::filesystem::path(OnlineProgramFile()), "online program stand-in");

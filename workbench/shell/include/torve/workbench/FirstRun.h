@@ -32,8 +32,8 @@ std::string ComputationLibraryFile();
 bool IsFirstRun(const std::filesystem::path& startFolder);
 
 enum class InstallResult {
-  Installed,      // every step ran; copies that failed were reported and their sources kept
-  FolderFailed,   // a folder could not be created (reported): the program is to end
+  Installed,     // every step ran; copies that failed were reported and their sources kept
+  FolderFailed,  // a folder could not be created (reported): the program is to end
 };
 
 // Installs the shipped files of `startFolder` (the offline folder):
