@@ -39,16 +39,19 @@ TEST(DesktopHelpers, WaitSecondsLetsQueuedEventsAndFormTimersRun) {
   TickingForm form;
   form.Load();
 
+  // Queued calls die with `guard`, so none can reach this test's locals after it has ended.
+  QObject guard;
   bool queued = false;
-  QTimer::singleShot(0, [&] { queued = true; });
+  QTimer::singleShot(0, &guard, [&] { queued = true; });
   const auto start = clock.Monotonic();
   WaitSeconds(clock, 0.2f);
   EXPECT_TRUE(queued);
   EXPECT_GE(form.ticks, 4);
-  EXPECT_GE(clock.Monotonic() - start, 200ms);
+  // The wait reads the wall time in hundredths of a second, so it may end up to 0.01 s early.
+  EXPECT_GE(clock.Monotonic() - start, 190ms);
 
   bool later = false;
-  QTimer::singleShot(0, [&] { later = true; });
+  QTimer::singleShot(0, &guard, [&] { later = true; });
   WaitSeconds(clock, -1);  // returns at once, running nothing
   EXPECT_FALSE(later);
   form.Unload();

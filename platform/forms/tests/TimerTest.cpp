@@ -96,7 +96,8 @@ TEST(QtClock, WaitLetsQueuedEventsRunAndNestsInnerWaits) {
   testing::EnsureApplication();
   QtClock clock;
   std::string order;
-  QTimer::singleShot(0, [&] {
+  QObject guard;  // a call still queued when the test ends dies with it
+  QTimer::singleShot(0, &guard, [&] {
     order += "a";
     clock.Wait(60ms);  // nested inside the outer wait
     order += "b";

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "torve/forms/Alignment.h"
 #include "torve/forms/Control.h"
 #include "torve/forms/Keys.h"
-#include "torve/forms/Label.h"
 
 class QTableView;
 

@@ -1,13 +1,12 @@
 #pragma once
 // A label: a caption the user cannot edit; a click on it fires Click.
 
+#include "torve/forms/Alignment.h"
 #include "torve/forms/Control.h"
 
 class QLabel;
 
 namespace torve::forms {
-
-enum class Alignment { Left, Right, Center };
 
 class Label : public Control {
  public:
