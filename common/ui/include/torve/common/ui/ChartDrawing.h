@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Chart.h"
 
 namespace torve::common::ui {

@@ -4,7 +4,6 @@
 // GridEditKeyDown from the editor's KeyDown. Its own grid focus handler writes the editor's text
 // into the cell while the editor is visible; its editor KeyPress handler discards Enter.
 
-#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/TextBox.h"
 

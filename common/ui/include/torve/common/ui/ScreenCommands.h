@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Chart.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Form.h"
 
 namespace torve::common::ui {

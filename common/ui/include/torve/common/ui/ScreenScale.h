@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "torve/common/ui/Namespace.h"
 #include "torve/forms/Form.h"
 
 namespace torve::common::ui {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "torve/common/ui/Namespace.h"
 
 namespace torve::common::ui {
 

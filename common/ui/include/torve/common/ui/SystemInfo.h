@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "torve/common/ui/Namespace.h"
 #include "torve/sys/SystemInfo.h"
 
 namespace torve::common::ui {
