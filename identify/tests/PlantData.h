@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
+
 namespace torve::identify::testing {
 
 namespace fs = std::filesystem;
@@ -145,20 +147,6 @@ struct ResultRecords {
 };
 
 // A folder of its own for one test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/torveid_XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempFolder = torve::fs::testing::TempFolder;
 
 }  // namespace torve::identify::testing
