@@ -6,7 +6,6 @@
 // runs it in every control cycle.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "Torventx.h"
 
 namespace {
@@ -47,8 +47,6 @@ void WriteLines(const std::filesystem::path& file, const std::vector<std::string
 class GeneratedFiles {
  public:
   GeneratedFiles(int nmv, int ncv, int nff) : nmv_(nmv), ncv_(ncv), nff_(nff) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "torve-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     for (int i = 1; i <= nmv; ++i) mvs_.push_back(Name("MV", i));
     for (int c = 1; c <= ncv; ++c) cvs_.push_back(Name("CV", c));
     for (int f = 1; f <= nff; ++f) dvs_.push_back(Name("DV", f));
@@ -56,10 +54,6 @@ class GeneratedFiles {
     WriteModelFile();
     WriteTuningFile();
     StampProcessFile();
-  }
-  ~GeneratedFiles() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
   }
   GeneratedFiles(const GeneratedFiles&) = delete;
   GeneratedFiles& operator=(const GeneratedFiles&) = delete;
@@ -172,7 +166,8 @@ class GeneratedFiles {
   }
 
   int nmv_, ncv_, nff_;
-  std::filesystem::path folder_;
+  torve::fs::testing::TempFolder temp_;
+  std::filesystem::path folder_ = temp_.path();
   std::vector<std::string> mvs_, cvs_, dvs_;
 };
 

@@ -35,15 +35,10 @@ set_source_files_properties(
   TARGET_DIRECTORY torventx_core
   PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 
-# End-to-end runs of the export with optimiser code 2. They need the shared library, which the run
-# driver's build file adds after this one, so they are registered once the folder has been read.
-function(torve_add_optimiser_run_tests)
-  if(TARGET torventx)
-    torve_add_test(torventx_optimiser_run_tests
-      SOURCES tests/optimiser/OptimiserRunTest.cpp
-      LIBS torventx torve_textio)
-    target_include_directories(torventx_optimiser_run_tests PRIVATE
-                               ${CMAKE_CURRENT_SOURCE_DIR}/tests/run)
-  endif()
-endfunction()
-cmake_language(DEFER CALL torve_add_optimiser_run_tests)
+# End-to-end runs of the export with optimiser code 2 (the shared library target comes from the run
+# driver's build file; CMake resolves the name when it generates the build).
+torve_add_test(torventx_optimiser_run_tests
+  SOURCES tests/optimiser/OptimiserRunTest.cpp
+  LIBS torventx torve_textio)
+target_include_directories(torventx_optimiser_run_tests PRIVATE
+                           ${CMAKE_CURRENT_SOURCE_DIR}/tests/run)
