@@ -1,102 +1,138 @@
 #include "optimiser/CvRowBlocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace torve::library {
 namespace {
 
-std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+// Listed columns between two remembered running sums of a CV.
+constexpr int kChunk = 16;
 
-// The row sums of two CV blocks of R rows, kept in registers while their columns stream past. The
-// two CVs run side by side, so the additions of one do not wait on those of the other; each row
-// still takes its products in column order, as the sparse row product does.
+std::size_t Ix(int i) {
+  return static_cast<std::size_t>(i);
+}
+
+// One CV's share of a call: its block, where its sums resume and where they go.
+struct CvJob {
+  const float* values;  // the entries of its first listed column
+  const int* columns;   // its listed columns
+  int count;            // number of listed columns
+  int start;            // listed position to resume from, a multiple of kChunk
+  float* running;       // its running-sum slots, one per kChunk listed columns
+  float* out;           // its NP row sums; null for the empty partner of an odd CV
+};
+
+// Adds listed columns from..count-1 of one block to its sums, storing the running sums at each
+// chunk start passed.
 template <int R>
-[[gnu::always_inline]] inline void SumBlockPair(const float* va, const int* ca, int na,
-                                                const float* vb, const int* cb, int nb,
-                                                const float* x, float* outA, float* outB) {
-  float accA[R] = {};
-  float accB[R] = {};
-  const int both = std::min(na, nb);
-  int n = 0;
-  for (; n < both; ++n) {
-    const float xa = x[ca[n]];
-    const float xb = x[cb[n]];
-    const float* a = va + static_cast<std::ptrdiff_t>(n) * R;
-    const float* b = vb + static_cast<std::ptrdiff_t>(n) * R;
-    if (xa != 0.0f) {
-      for (int r = 0; r < R; ++r) accA[r] += a[r] * xa;
-    }
-    if (xb != 0.0f) {
-      for (int r = 0; r < R; ++r) accB[r] += b[r] * xb;
-    }
-  }
-  for (int m = n; m < na; ++m) {
-    const float xa = x[ca[m]];
-    if (xa == 0.0f) continue;
-    const float* a = va + static_cast<std::ptrdiff_t>(m) * R;
-    for (int r = 0; r < R; ++r) accA[r] += a[r] * xa;
-  }
-  for (int m = n; m < nb; ++m) {
-    const float xb = x[cb[m]];
-    if (xb == 0.0f) continue;
-    const float* b = vb + static_cast<std::ptrdiff_t>(m) * R;
-    for (int r = 0; r < R; ++r) accB[r] += b[r] * xb;
-  }
-  for (int r = 0; r < R; ++r) {
-    outA[r] = accA[r];
-    outB[r] = accB[r];
+[[gnu::always_inline]] inline void SumRest(const float* values, const int* columns, int from,
+                                           int count, const float* x, float* acc, float* running) {
+  for (int t = from; t < count; ++t) {
+    if (t % kChunk == 0) std::copy_n(acc, R, running + static_cast<std::ptrdiff_t>(t / kChunk) * R);
+    const float xt = x[columns[t]];
+    if (xt == 0.0f) continue;
+    const float* e = values + static_cast<std::ptrdiff_t>(t) * R;
+    for (int r = 0; r < R; ++r) acc[r] += e[r] * xt;
   }
 }
 
-struct BlockLayout {
-  int ncv, np, padded;
-  const int* first;
-  const int* columns;
-  const float* values;
-};
+// The row sums of two CV blocks of R rows, kept in registers while their columns stream past. The
+// two CVs run side by side, so the additions of one do not wait on those of the other; each row
+// still takes its products in column order, as the sparse row product does. The running sums are
+// stored at every kChunk-th listed column for later calls to resume from.
+template <int R>
+[[gnu::always_inline]] inline void SumPair(const CvJob& a, const CvJob& b, int np, const float* x) {
+  float accA[R] = {};
+  float accB[R] = {};
+  float* runA = a.running + static_cast<std::ptrdiff_t>(a.start / kChunk) * R;
+  float* runB = b.running + static_cast<std::ptrdiff_t>(b.start / kChunk) * R;
+  if (a.start > 0) std::copy_n(runA, R, accA);
+  if (b.start > 0) std::copy_n(runB, R, accB);
+  const float* va = a.values + static_cast<std::ptrdiff_t>(a.start) * R;
+  const float* vb = b.values + static_cast<std::ptrdiff_t>(b.start) * R;
+  const int* ca = a.columns + a.start;
+  const int* cb = b.columns + b.start;
+  const int na = a.count - a.start;
+  const int nb = b.count - b.start;
+
+  // Chunk by chunk: the running sums are stored at the start of each chunk, then the chunk's
+  // columns are added.
+  const int both = std::min(na, nb);
+  int t = 0;
+  for (; t < both; t += kChunk) {
+    std::copy_n(accA, R, runA + static_cast<std::ptrdiff_t>(t / kChunk) * R);
+    std::copy_n(accB, R, runB + static_cast<std::ptrdiff_t>(t / kChunk) * R);
+    const int end = std::min(t + kChunk, both);
+    for (int u = t; u < end; ++u) {
+      const float xa = x[ca[u]];
+      const float xb = x[cb[u]];
+      const float* ea = va + static_cast<std::ptrdiff_t>(u) * R;
+      const float* eb = vb + static_cast<std::ptrdiff_t>(u) * R;
+      if (xa != 0.0f) {
+        for (int r = 0; r < R; ++r) accA[r] += ea[r] * xa;
+      }
+      if (xb != 0.0f) {
+        for (int r = 0; r < R; ++r) accB[r] += eb[r] * xb;
+      }
+    }
+  }
+  // The longer block's remaining columns; `both` may end inside a chunk.
+  SumRest<R>(va, ca, both, na, x, accA, runA);
+  SumRest<R>(vb, cb, both, nb, x, accB, runB);
+  std::copy_n(accA, np, a.out);
+  if (b.out != nullptr) std::copy_n(accB, np, b.out);
+}
 
 // Compiled for several instruction sets, chosen once when the library is loaded. Every one
 // performs the same IEEE operations in the same order (no fused multiply-add: the build forbids
 // contraction), so the sums do not depend on the machine.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void SumAllBlocks(
-    const BlockLayout& t, const float* x, const unsigned char* active, float* y) {
-  float outA[32];
-  float outB[32];
-  for (int c = 0; c < t.ncv; c += 2) {
-    const int d = c + 1;
-    const bool useA = active[c] != 0;
-    const bool useB = d < t.ncv && active[d] != 0;
-    if (!useA && !useB) continue;
-    const int na = useA ? t.first[c + 1] - t.first[c] : 0;
-    const int nb = useB ? t.first[d + 1] - t.first[d] : 0;
-    const float* va = t.values + static_cast<std::ptrdiff_t>(t.first[c]) * t.padded;
-    const float* vb = t.values + static_cast<std::ptrdiff_t>(useB ? t.first[d] : 0) * t.padded;
-    const int* ca = t.columns + t.first[c];
-    const int* cb = t.columns + (useB ? t.first[d] : 0);
-    switch (t.padded) {
-      case 8: SumBlockPair<8>(va, ca, na, vb, cb, nb, x, outA, outB); break;
-      case 16: SumBlockPair<16>(va, ca, na, vb, cb, nb, x, outA, outB); break;
-      case 24: SumBlockPair<24>(va, ca, na, vb, cb, nb, x, outA, outB); break;
-      default: SumBlockPair<32>(va, ca, na, vb, cb, nb, x, outA, outB); break;
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SumJobs(const CvJob* jobs,
+                                                                          int count, int np,
+                                                                          int padded,
+                                                                          const float* x) {
+  float spare[32] = {};
+  const CvJob none{spare, nullptr, 0, 0, spare, nullptr};
+  for (int j = 0; j < count; j += 2) {
+    const CvJob& a = jobs[j];
+    const CvJob& b = j + 1 < count ? jobs[j + 1] : none;
+    switch (padded) {
+      case 8:
+        SumPair<8>(a, b, np, x);
+        break;
+      case 16:
+        SumPair<16>(a, b, np, x);
+        break;
+      case 24:
+        SumPair<24>(a, b, np, x);
+        break;
+      default:
+        SumPair<32>(a, b, np, x);
+        break;
     }
-    if (useA) std::copy_n(outA, t.np, y + static_cast<std::ptrdiff_t>(c) * t.np);
-    if (useB) std::copy_n(outB, t.np, y + static_cast<std::ptrdiff_t>(d) * t.np);
   }
 }
 
 }  // namespace
 
 CvRowBlocks::CvRowBlocks(const ControllerCommon& cc)
-    : ncv_(std::max(0, cc.NCV)),
+    : ncv_(std::clamp(cc.NCV, 0, kMaxCv)),
       np_(std::clamp(cc.NP, 0, kMaxPoints)),
-      n_(std::max(0, cc.NMV * cc.NM)),
+      n_(std::clamp(cc.NMV * cc.NM, 0, kMaxMoveVars)),
       padded_(std::max(8, (np_ + 7) / 8 * 8)),
+      chunksPerCv_((n_ + kChunk - 1) / kChunk),
       firstColumn_(Ix(ncv_ + 1)),
       columns_(Ix(ncv_) * Ix(n_)),
       values_(Ix(ncv_) * Ix(n_) * Ix(padded_)),
       scatter_(Ix(padded_) * Ix(n_)),
-      present_(Ix(n_)) {}
+      present_(Ix(n_)),
+      sums_(Ix(ncv_) * Ix(np_)),
+      running_(Ix(ncv_) * Ix(chunksPerCv_) * Ix(padded_)),
+      state_(Ix(ncv_), CvState::kZero),
+      lastX_(Ix(n_)),
+      changed_(Ix(n_)) {}
 
 void CvRowBlocks::Load(const ControllerCommon& cc) {
   const int tableSize = cc.MATRIX_A_IDX.kSize;
@@ -124,12 +160,63 @@ void CvRowBlocks::Load(const ControllerCommon& cc) {
     }
   }
   firstColumn_[Ix(ncv_)] = count;
+  std::fill(sums_.begin(), sums_.end(), 0.0f);
+  std::fill(state_.begin(), state_.end(), CvState::kZero);
 }
 
-void CvRowBlocks::RowSums(const float* x, const std::vector<unsigned char>& cvActive,
-                          float* y) const {
-  const BlockLayout layout{ncv_, np_, padded_, firstColumn_.data(), columns_.data(), values_.data()};
-  SumAllBlocks(layout, x, cvActive.data(), y);
+int CvRowBlocks::FirstChangedPosition(int c, int firstChangedColumn, int lastChangedColumn) const {
+  const int* begin = columns_.data() + firstColumn_[Ix(c)];
+  const int* end = columns_.data() + firstColumn_[Ix(c + 1)];
+  for (const int* p = std::lower_bound(begin, end, firstChangedColumn);
+       p != end && *p <= lastChangedColumn; ++p) {
+    if (changed_[Ix(*p)] != 0) return static_cast<int>(p - begin);
+  }
+  return static_cast<int>(end - begin);
+}
+
+const float* CvRowBlocks::RowSums(const float* x, const std::vector<unsigned char>& cvActive) {
+  // Bit patterns are compared, so a move that turns from +0 to -0 counts as changed; that only
+  // costs a needless resumption.
+  int firstChanged = n_;
+  int lastChanged = -1;
+  for (int k = 0; k < n_; ++k) {
+    const bool differs =
+        std::bit_cast<std::uint32_t>(x[k]) != std::bit_cast<std::uint32_t>(lastX_[Ix(k)]);
+    changed_[Ix(k)] = differs ? 1 : 0;
+    if (differs) {
+      firstChanged = std::min(firstChanged, k);
+      lastChanged = k;
+    }
+  }
+
+  CvJob jobs[kMaxCv];
+  int pending = 0;
+  for (int c = 0; c < ncv_; ++c) {
+    float* rows = sums_.data() + static_cast<std::ptrdiff_t>(c) * np_;
+    if (cvActive[Ix(c)] == 0) {
+      if (state_[Ix(c)] != CvState::kZero) std::fill_n(rows, np_, 0.0f);
+      state_[Ix(c)] = CvState::kZero;
+      continue;
+    }
+    int start = 0;
+    if (state_[Ix(c)] == CvState::kCurrent) {
+      const int position = FirstChangedPosition(c, firstChanged, lastChanged);
+      if (position == firstColumn_[Ix(c + 1)] - firstColumn_[Ix(c)]) continue;
+      start = position / kChunk * kChunk;
+    }
+    state_[Ix(c)] = CvState::kCurrent;
+    const int first = firstColumn_[Ix(c)];
+    jobs[pending++] =
+        CvJob{values_.data() + static_cast<std::ptrdiff_t>(first) * padded_,
+              columns_.data() + first,
+              firstColumn_[Ix(c + 1)] - first,
+              start,
+              running_.data() + static_cast<std::ptrdiff_t>(c) * chunksPerCv_ * padded_,
+              rows};
+  }
+  std::copy_n(x, n_, lastX_.begin());
+  SumJobs(jobs, pending, np_, padded_, x);
+  return sums_.data();
 }
 
 }  // namespace torve::library

@@ -55,7 +55,6 @@ MovePlanWork::MovePlanWork(const ControllerCommon& cc)
       cvWeighted(static_cast<std::size_t>(std::max(0, cc.NCV))),
       rows(cc),
       x(static_cast<std::size_t>(N)),
-      rowSum(static_cast<std::size_t>(b)),
       rowTerm(static_cast<std::size_t>(b)) {
   moveTerms.reserve(static_cast<std::size_t>(N));
   costTerms.reserve(static_cast<std::size_t>(N));
@@ -113,9 +112,6 @@ void BuildTermLists(const ControllerCommon& cc, MovePlanWork& work) {
     }
     work.cvWeighted[c] = weighted ? 1 : 0;
     work.cvTermsWeighted = work.cvTermsWeighted || weighted;
-    if (!weighted) {
-      std::fill_n(work.rowSum.begin() + static_cast<std::ptrdiff_t>(c) * np, np, 0.0f);
-    }
   }
 }
 
@@ -130,8 +126,8 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
   // Precision: every row sum, term and the running sum S are 32-bit floats.
   float s = 0.0f;
   if (work.cvTermsWeighted) {
-    work.rows.RowSums(x, work.cvWeighted, work.rowSum.data());
-    const CvRowData rows{work.b,           work.rowSum.data(),    cc.RHS_LOW.data(),
+    const float* sums = work.rows.RowSums(x, work.cvWeighted);
+    const CvRowData rows{work.b,             sums,                 cc.RHS_LOW.data(),
                          cc.RHS_HIGH.data(), cc.LL_MARGIN.data(),  cc.HH_MARGIN.data(),
                          cc.LL_FACTOR.data(), cc.HH_FACTOR.data(), cc.OBJ_WEIGHTS.data() + work.N};
     s = CvPointTerms(rows, work.rowTerm.data());

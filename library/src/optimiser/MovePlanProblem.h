@@ -30,17 +30,15 @@ struct MovePlanWork {
   std::vector<int> moveTerms;
   std::vector<int> costTerms;
   // Per CV, 1 when some point row of the CV has a non-zero weight. The row sums of the other CVs
-  // are not formed (their terms are zero whatever the sums); their rows hold 0.
+  // are not formed (their terms are zero whatever the sums); their sums are 0.
   std::vector<unsigned char> cvWeighted;
   bool cvTermsWeighted = false;  // some CV is weighted
 
   // The CV point rows of the dynamic matrix, from its sparse row copy.
   CvRowBlocks rows;
 
-  // Scratch of one evaluation or correction: the vertex's coordinates (N) and the row sums (b),
-  // and the row terms (b).
+  // Scratch of one evaluation or correction: the vertex's coordinates (N) and the row terms (b).
   std::vector<float> x;
-  std::vector<float> rowSum;
   std::vector<float> rowTerm;
 
   // Set by the optimisation passes before their first complex run of a step; that run computes

@@ -1,5 +1,3 @@
-#include "optimiser/MovePlanProblem.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "optimiser/MovePlanProblem.h"
 #include "optimiser/OptimiserFixture.h"
 
 namespace torve::library {
@@ -41,15 +40,15 @@ TEST_P(CumulativeBounds, ZeroRowsAreWidenedAndNarrowRowsOpened) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CumulativeBounds,
-    ::testing::Values(CumulativeCase{0.0f, 0.0f, -1.0e-7f, 1.0e-7f},
-                      CumulativeCase{-0.0f, 0.0f, -1.0e-7f, 1.0e-7f},
-                      CumulativeCase{0.0f, 2.0f, -1.0e-7f, 2.0f},
-                      CumulativeCase{-2.0f, 0.0f, -2.0f, 1.0e-7f},
-                      CumulativeCase{1.0f, 3.0f, 1.0f, 3.0f},
-                      CumulativeCase{-5.0f, -5.0f, -5.0f - 2.0e-7f, -5.0f},
-                      CumulativeCase{0.5f, 0.50000005f, 0.50000005f - 2.0e-7f, 0.50000005f}));
+INSTANTIATE_TEST_SUITE_P(Table, CumulativeBounds,
+                         ::testing::Values(CumulativeCase{0.0f, 0.0f, -1.0e-7f, 1.0e-7f},
+                                           CumulativeCase{-0.0f, 0.0f, -1.0e-7f, 1.0e-7f},
+                                           CumulativeCase{0.0f, 2.0f, -1.0e-7f, 2.0f},
+                                           CumulativeCase{-2.0f, 0.0f, -2.0f, 1.0e-7f},
+                                           CumulativeCase{1.0f, 3.0f, 1.0f, 3.0f},
+                                           CumulativeCase{-5.0f, -5.0f, -5.0f - 2.0e-7f, -5.0f},
+                                           CumulativeCase{0.5f, 0.50000005f, 0.50000005f - 2.0e-7f,
+                                                          0.50000005f}));
 
 TEST(LimitMargins, EveryPointOfACvGetsItsMarginsAndFactors) {
   OptimiserFixture f(1, 2, 3, 2);
@@ -108,7 +107,9 @@ struct CvTermCase {
   float y;
   float stored;  // -S
 };
-std::ostream& operator<<(std::ostream& os, const CvTermCase& t) { return os << "y " << t.y; }
+std::ostream& operator<<(std::ostream& os, const CvTermCase& t) {
+  return os << "y " << t.y;
+}
 
 class CvPointTerm : public ObjectiveTerms, public ::testing::WithParamInterface<CvTermCase> {};
 
@@ -123,10 +124,10 @@ TEST_P(CvPointTerm, SoftAndHardLimitPenaltiesGrowWithTheViolation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CvPointTerm,
-                         ::testing::Values(CvTermCase{0.0f, -2.1f},          // 2 x 1.05 x 1
-                                           CvTermCase{-1.5f, -58.125f},      // hard limit too
-                                           CvTermCase{1.0f, 0.0f},           // on the low target
-                                           CvTermCase{3.0f, 0.0f}));         // inside the range
+                         ::testing::Values(CvTermCase{0.0f, -2.1f},      // 2 x 1.05 x 1
+                                           CvTermCase{-1.5f, -58.125f},  // hard limit too
+                                           CvTermCase{1.0f, 0.0f},       // on the low target
+                                           CvTermCase{3.0f, 0.0f}));     // inside the range
 
 TEST_F(ObjectiveTerms, AboveTheHighTargetIsPenalisedByTheHighWeight) {
   ControllerCommon& cc = f.cc();
@@ -148,7 +149,8 @@ std::ostream& operator<<(std::ostream& os, const SuppressionCase& t) {
   return os << "type " << t.type << " move " << t.x;
 }
 
-class MoveSuppression : public ObjectiveTerms, public ::testing::WithParamInterface<SuppressionCase> {};
+class MoveSuppression : public ObjectiveTerms,
+                        public ::testing::WithParamInterface<SuppressionCase> {};
 
 TEST_P(MoveSuppression, ScaledByTheExponentialOfTheRelativeMove) {
   ControllerCommon& cc = f.cc();
@@ -173,7 +175,7 @@ TEST_F(ObjectiveTerms, CostsAreLinearAndRestPointsPullTheTotalMove) {
   cc.RHS_HIGH(1) = 100.0f;
   cc.OBJ_WEIGHTS(1) = -3.0f;  // a negative cost rewards the move
   cc.OBJ_WEIGHTS(2) = 0.5f;
-  cc.OBJ_WEIGHTS(9) = 4.0f;   // rest weight of MV 1
+  cc.OBJ_WEIGHTS(9) = 4.0f;          // rest weight of MV 1
   cc.RHS_LOW(1 + 3 * 2 + 1) = 1.0f;  // the rest value lies 1 above the set-point
   // S = -3 x 0.25 + 0.5 x 0.5 + 4 x |0.75 - 1|
   EXPECT_FLOAT_EQ(Value(0.25f, 0.5f), -0.5f);
@@ -186,12 +188,14 @@ TEST_F(ObjectiveTerms, CostsAreLinearAndRestPointsPullTheTotalMove) {
 struct FeasibleCase {
   const char* what;
   float size, cumLow, cumHigh;
-  float x1, x2;          // the vertex before
-  float want1, want2;    // after
+  float x1, x2;        // the vertex before
+  float want1, want2;  // after
   std::int32_t status;
   int sweeps;
 };
-std::ostream& operator<<(std::ostream& os, const FeasibleCase& t) { return os << t.what; }
+std::ostream& operator<<(std::ostream& os, const FeasibleCase& t) {
+  return os << t.what;
+}
 
 class MakeFeasible : public ::testing::TestWithParam<FeasibleCase> {};
 
@@ -249,8 +253,9 @@ float ReferenceObjective(const ControllerCommon& cc, int I) {
     const float dll = dl - cc.LL_MARGIN(m);
     const float dh = y - cc.RHS_HIGH(m);
     const float dhh = dh - cc.HH_MARGIN(m);
-    s += W(N + 2 * m - 1) * ((1.0f + 0.05f * std::abs(dl)) * std::max(-dl, 0.0f) +
-                             cc.LL_FACTOR(m) * (1.0f + 0.5f * std::abs(dll)) * std::max(-dll, 0.0f)) +
+    s += W(N + 2 * m - 1) *
+             ((1.0f + 0.05f * std::abs(dl)) * std::max(-dl, 0.0f) +
+              cc.LL_FACTOR(m) * (1.0f + 0.5f * std::abs(dll)) * std::max(-dll, 0.0f)) +
          W(N + 2 * m) * ((1.0f + 0.05f * std::abs(dh)) * std::max(dh, 0.0f) +
                          cc.HH_FACTOR(m) * (1.0f + 0.5f * std::abs(dhh)) * std::max(dhh, 0.0f));
   }
@@ -281,61 +286,112 @@ std::ostream& operator<<(std::ostream& os, const SizeCase& t) {
   return os << t.nmv << "x" << t.ncv << "x" << t.np << (t.cvWeighted ? "" : " no CV weights");
 }
 
-class FastObjective : public ::testing::TestWithParam<SizeCase> {};
-
-TEST_P(FastObjective, EqualsTheSparseRowEvaluationBitForBit) {
-  const SizeCase& t = GetParam();
-  OptimiserFixture f(t.nmv, t.ncv, t.np, 10);
-  ControllerCommon& cc = f.cc();
-  const int N = f.N(), b = f.b();
-  std::mt19937 gen(20261213u + static_cast<unsigned>(t.nmv * 1000 + t.ncv));
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> pick(0, 99);
-
-  // Entries: a fifth exact zeros, some too small for the sparse copy, some whole rows empty.
-  f.SetMatrix([&](int row, int) {
-    const int kind = pick(gen);
-    if (row % 7 == 3 || kind < 20) return 0.0f;
-    if (kind < 25) return 4.0e-7f * unit(gen);
-    return 3.0f * unit(gen);
-  });
-  for (int i = 1; i <= t.nmv; ++i) f.SetMoveBounds(i, 0.5f + unit(gen) * 0.4f, -2.0f, 2.0f);
-  SetVariableBounds(cc);
-  for (int m = 1; m <= b; ++m) {
-    const float centre = unit(gen) * 2.0f;
-    cc.RHS_LOW(m) = centre - 0.5f;
-    cc.RHS_HIGH(m) = centre + 0.5f;
-    cc.LL_MARGIN(m) = -std::abs(unit(gen));
-    cc.HH_MARGIN(m) = std::abs(unit(gen));
-    cc.LL_FACTOR(m) = 10.0f * std::abs(unit(gen));
-    cc.HH_FACTOR(m) = 10.0f * std::abs(unit(gen));
-  }
-  const int weights = 3 * N + 2 * b + t.nmv;
-  for (int e = 1; e <= weights; ++e) cc.OBJ_WEIGHTS(e) = pick(gen) < 30 ? 0.0f : 5.0f * unit(gen);
-  for (int m = 1; m <= b; ++m) {
-    if (!t.cvWeighted || m % 5 == 0) {
-      cc.OBJ_WEIGHTS(N + 2 * m - 1) = 0.0f;
-      cc.OBJ_WEIGHTS(N + 2 * m) = t.cvWeighted ? 0.0f : -0.0f;
+// A random problem of the case's size: a fifth of the matrix entries exact zeros, some too small
+// for the sparse copy, some whole rows empty; random limits, margins, factors and weights.
+class FastObjective : public ::testing::TestWithParam<SizeCase> {
+ protected:
+  FastObjective()
+      : f_(GetParam().nmv, GetParam().ncv, GetParam().np, 10),
+        gen_(20261213u + static_cast<unsigned>(GetParam().nmv * 1000 + GetParam().ncv)) {
+    const SizeCase& t = GetParam();
+    ControllerCommon& cc = f_.cc();
+    const int N = f_.N(), b = f_.b();
+    f_.SetMatrix([&](int row, int) {
+      const int kind = pick_(gen_);
+      if (row % 7 == 3 || kind < 20) return 0.0f;
+      if (kind < 25) return 4.0e-7f * unit_(gen_);
+      return 3.0f * unit_(gen_);
+    });
+    for (int i = 1; i <= t.nmv; ++i) f_.SetMoveBounds(i, 0.5f + unit_(gen_) * 0.4f, -2.0f, 2.0f);
+    SetVariableBounds(cc);
+    for (int m = 1; m <= b; ++m) {
+      const float centre = unit_(gen_) * 2.0f;
+      cc.RHS_LOW(m) = centre - 0.5f;
+      cc.RHS_HIGH(m) = centre + 0.5f;
+      cc.LL_MARGIN(m) = -std::abs(unit_(gen_));
+      cc.HH_MARGIN(m) = std::abs(unit_(gen_));
+      cc.LL_FACTOR(m) = 10.0f * std::abs(unit_(gen_));
+      cc.HH_FACTOR(m) = 10.0f * std::abs(unit_(gen_));
     }
+    const int weights = 3 * N + 2 * b + t.nmv;
+    for (int e = 1; e <= weights; ++e)
+      cc.OBJ_WEIGHTS(e) = pick_(gen_) < 30 ? 0.0f : 5.0f * unit_(gen_);
+    for (int m = 1; m <= b; ++m) {
+      if (!t.cvWeighted || m % 5 == 0) {
+        cc.OBJ_WEIGHTS(N + 2 * m - 1) = 0.0f;
+        cc.OBJ_WEIGHTS(N + 2 * m) = t.cvWeighted ? 0.0f : -0.0f;
+      }
+    }
+    for (int i = 1; i <= t.nmv; ++i) cc.RHS_LOW(b + 3 * N + i) = unit_(gen_);
+    cc.OBJ_SCALE = 0.37f;
+    BuildTermLists(cc, work_);
+    LoadDynamicMatrixRows(cc, work_);
   }
-  for (int i = 1; i <= t.nmv; ++i) cc.RHS_LOW(b + 3 * N + i) = unit(gen);
-  cc.OBJ_SCALE = 0.37f;
 
-  MovePlanWork work(cc);
-  BuildTermLists(cc, work);
-  LoadDynamicMatrixRows(cc, work);
-  const int vertices = std::min(2 * N, kMaxVertices);
+  // A random move: a fifth +0, a twentieth -0, the rest in (-2, 2).
+  float RandomMove() {
+    const int kind = pick_(gen_);
+    return kind < 20 ? 0.0f : (kind < 25 ? -0.0f : 2.0f * unit_(gen_));
+  }
+
+  // Evaluates vertex v and compares the stored value with the reference bit for bit.
+  ::testing::AssertionResult EvaluatesAsReference(int v) {
+    ControllerCommon& cc = f_.cc();
+    EVAL_OBJECTIVE(cc, work_, v);
+    const float reference = ReferenceObjective(cc, v);
+    if (std::bit_cast<std::uint32_t>(cc.VERTEX_F(v)) == std::bit_cast<std::uint32_t>(reference)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << cc.VERTEX_F(v) << " vs " << reference;
+  }
+
+  OptimiserFixture f_;
+  MovePlanWork work_{f_.cc()};
+  std::mt19937 gen_;
+  std::uniform_real_distribution<float> unit_{-1.0f, 1.0f};
+  std::uniform_int_distribution<int> pick_{0, 99};
+};
+
+TEST_P(FastObjective, EqualsTheSparseRowEvaluationOnRandomVertices) {
+  ControllerCommon& cc = f_.cc();
+  const int vertices = std::min(2 * f_.N(), kMaxVertices);
   for (int e = 0; e < 1000; ++e) {
     const int v = 1 + e % vertices;
     cc.MOVE_SUP_TYPE = e % 2 == 0 ? -1 : 1;
-    for (int k = 1; k <= N; ++k) {
-      const int kind = pick(gen);
-      cc.VERTEX_X(v, k) = kind < 20 ? 0.0f : (kind < 25 ? -0.0f : 2.0f * unit(gen));
+    for (int k = 1; k <= f_.N(); ++k) cc.VERTEX_X(v, k) = RandomMove();
+    ASSERT_TRUE(EvaluatesAsReference(v)) << "evaluation " << e;
+  }
+}
+
+// The trials of the refinement and the merge passes: a few moves of one MV change between
+// evaluations, now and then the whole vertex, and now and then a CV loses or regains its weights
+// (the evaluation remembers sums between calls; none of this may show in the value).
+TEST_P(FastObjective, EqualsTheSparseRowEvaluationOnSmallChanges) {
+  ControllerCommon& cc = f_.cc();
+  const int N = f_.N(), nm = cc.NM, np = cc.NP;
+  std::vector<float> weights(cc.OBJ_WEIGHTS.data(), cc.OBJ_WEIGHTS.data() + cc.OBJ_WEIGHTS.kSize);
+  for (int k = 1; k <= N; ++k) cc.VERTEX_X(1, k) = RandomMove();
+  std::uniform_int_distribution<int> mv(0, cc.NMV - 1), move(0, nm - 1), cv(0, cc.NCV - 1);
+  for (int e = 0; e < 2000; ++e) {
+    const int kind = pick_(gen_);
+    if (kind < 3) {
+      for (int k = 1; k <= N; ++k) cc.VERTEX_X(1, k) = RandomMove();
+    } else if (kind < 8) {
+      // One CV's row weights switched off, or all restored.
+      for (int m = 1; m <= 2 * cc.NCV * np; ++m)
+        cc.OBJ_WEIGHTS(N + m) = weights[static_cast<std::size_t>(N + m - 1)];
+      if (kind < 6) {
+        const int c = cv(gen_);
+        for (int m = 2 * c * np + 1; m <= 2 * (c + 1) * np; ++m) cc.OBJ_WEIGHTS(N + m) = 0.0f;
+      }
+      BuildTermLists(cc, work_);
+    } else {
+      const int i = mv(gen_);
+      for (int changes = 1 + kind % 3; changes > 0; --changes) {
+        cc.VERTEX_X(1, i * nm + move(gen_) + 1) = RandomMove();
+      }
     }
-    EVAL_OBJECTIVE(cc, work, v);
-    const float reference = ReferenceObjective(cc, v);
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(cc.VERTEX_F(v)), std::bit_cast<std::uint32_t>(reference))
-        << "evaluation " << e << ": " << cc.VERTEX_F(v) << " vs " << reference;
+    ASSERT_TRUE(EvaluatesAsReference(1)) << "evaluation " << e;
   }
 }
 
