@@ -128,11 +128,12 @@ CvRowBlocks::CvRowBlocks(const ControllerCommon& cc)
       values_(Ix(ncv_) * Ix(n_) * Ix(padded_)),
       scatter_(Ix(padded_) * Ix(n_)),
       present_(Ix(n_)),
+      positionOf_(Ix(ncv_) * Ix(n_)),
       sums_(Ix(ncv_) * Ix(np_)),
       running_(Ix(ncv_) * Ix(chunksPerCv_) * Ix(padded_)),
       state_(Ix(ncv_), CvState::kZero),
       lastX_(Ix(n_)),
-      changed_(Ix(n_)) {}
+      changedColumns_(Ix(n_)) {}
 
 void CvRowBlocks::Load(const ControllerCommon& cc) {
   const int tableSize = cc.MATRIX_A_IDX.kSize;
@@ -151,7 +152,9 @@ void CvRowBlocks::Load(const ControllerCommon& cc) {
         present_[Ix(col - 1)] = 1;
       }
     }
+    int* position = positionOf_.data() + Ix(c) * Ix(n_);
     for (int k = 0; k < n_; ++k) {
+      position[k] = present_[Ix(k)] != 0 ? count - firstColumn_[Ix(c)] : -1;
       if (present_[Ix(k)] == 0) continue;
       columns_[Ix(count)] = k;
       std::copy_n(scatter_.begin() + static_cast<std::ptrdiff_t>(Ix(k) * Ix(padded_)), padded_,
@@ -164,28 +167,22 @@ void CvRowBlocks::Load(const ControllerCommon& cc) {
   std::fill(state_.begin(), state_.end(), CvState::kZero);
 }
 
-int CvRowBlocks::FirstChangedPosition(int c, int firstChangedColumn, int lastChangedColumn) const {
-  const int* begin = columns_.data() + firstColumn_[Ix(c)];
-  const int* end = columns_.data() + firstColumn_[Ix(c + 1)];
-  for (const int* p = std::lower_bound(begin, end, firstChangedColumn);
-       p != end && *p <= lastChangedColumn; ++p) {
-    if (changed_[Ix(*p)] != 0) return static_cast<int>(p - begin);
+int CvRowBlocks::FirstChangedPosition(int c, int changedCount) const {
+  const int* position = positionOf_.data() + Ix(c) * Ix(n_);
+  for (int i = 0; i < changedCount; ++i) {
+    const int p = position[changedColumns_[Ix(i)]];
+    if (p >= 0) return p;
   }
-  return static_cast<int>(end - begin);
+  return firstColumn_[Ix(c + 1)] - firstColumn_[Ix(c)];
 }
 
 const float* CvRowBlocks::RowSums(const float* x, const std::vector<unsigned char>& cvActive) {
   // Bit patterns are compared, so a move that turns from +0 to -0 counts as changed; that only
   // costs a needless resumption.
-  int firstChanged = n_;
-  int lastChanged = -1;
+  int changedCount = 0;
   for (int k = 0; k < n_; ++k) {
-    const bool differs =
-        std::bit_cast<std::uint32_t>(x[k]) != std::bit_cast<std::uint32_t>(lastX_[Ix(k)]);
-    changed_[Ix(k)] = differs ? 1 : 0;
-    if (differs) {
-      firstChanged = std::min(firstChanged, k);
-      lastChanged = k;
+    if (std::bit_cast<std::uint32_t>(x[k]) != std::bit_cast<std::uint32_t>(lastX_[Ix(k)])) {
+      changedColumns_[Ix(changedCount++)] = k;
     }
   }
 
@@ -200,7 +197,7 @@ const float* CvRowBlocks::RowSums(const float* x, const std::vector<unsigned cha
     }
     int start = 0;
     if (state_[Ix(c)] == CvState::kCurrent) {
-      const int position = FirstChangedPosition(c, firstChanged, lastChanged);
+      const int position = FirstChangedPosition(c, changedCount);
       if (position == firstColumn_[Ix(c + 1)] - firstColumn_[Ix(c)]) continue;
       start = position / kChunk * kChunk;
     }

@@ -40,9 +40,9 @@ class CvRowBlocks {
   // What a CV's rows in sums_ hold: zeros, or the sums for lastX_ (with its running sums).
   enum class CvState : unsigned char { kZero, kCurrent };
 
-  // The listed position (0-based, within CV c's columns) of its first column whose move differs
-  // from the remembered vector, or its column count when none does.
-  int FirstChangedPosition(int c, int firstChangedColumn, int lastChangedColumn) const;
+  // The listed position (0-based, within CV c's columns) of its first column among the first
+  // `changedCount` entries of changedColumns_, or its column count when it has none of them.
+  int FirstChangedPosition(int c, int changedCount) const;
 
   int ncv_;
   int np_;
@@ -54,12 +54,13 @@ class CvRowBlocks {
   std::vector<float> values_;           // padded_ values per entry of columns_
   std::vector<float> scatter_;          // one CV's full block while loading (padded_ x N)
   std::vector<unsigned char> present_;  // while loading: the column has an entry for the CV
+  std::vector<int> positionOf_;    // per CV and column: its listed position, or -1
 
   std::vector<float> sums_;             // NCV x NP row sums of the last call
   std::vector<float> running_;          // per CV, chunksPerCv_ x padded_ running sums
   std::vector<CvState> state_;          // per CV
   std::vector<float> lastX_;            // the move vector of the last call
-  std::vector<unsigned char> changed_;  // per column: its move differs from lastX_
+  std::vector<int> changedColumns_;     // the columns whose moves differ from lastX_, rising
 };
 
 }  // namespace torve::library
