@@ -1,6 +1,7 @@
 #include "optimiser/MovePlanProblem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr float kCorrectionMargin = 1.0e-4f;  // distance kept from a single-move bound
 constexpr int kMaxSweeps = 2000;
+// The suppression type of a memo that holds no term yet (a real type is a whole number).
+const float kNoType = std::nanf("");
 
 // Rows of the bounds vectors (1-based), with b CV point rows and N move variables.
 int CumulativeRow(int b, int k) { return b + k; }
@@ -45,6 +48,15 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) float CvPointTerms(
   return s;
 }
 
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool SameInputs(const MoveTermMemo& a, const MoveTermMemo& b) {
+  return SameBits(a.move, b.move) && SameBits(a.low, b.low) && SameBits(a.down, b.down) &&
+         SameBits(a.up, b.up) && SameBits(a.type, b.type);
+}
+
 }  // namespace
 
 MovePlanWork::MovePlanWork(const ControllerCommon& cc)
@@ -52,6 +64,7 @@ MovePlanWork::MovePlanWork(const ControllerCommon& cc)
       b(std::max(0, cc.NCV * cc.NP)),
       nmv(std::max(0, cc.NMV)),
       nm(std::max(0, cc.NM)),
+      moveTermMemo(static_cast<std::size_t>(N), MoveTermMemo{0, 0, 0, 0, kNoType, 0}),
       cvWeighted(static_cast<std::size_t>(std::max(0, cc.NCV))),
       rows(cc),
       x(static_cast<std::size_t>(N)),
@@ -135,10 +148,15 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
 
   const float type = static_cast<float>(cc.MOVE_SUP_TYPE);
   for (int k : work.moveTerms) {
-    const float xk = x[k - 1];
-    const float r = std::abs(xk / (std::abs(cc.VAR_LOW(k)) + 1.0e-4f));
-    const float g = std::exp(type * r);
-    s += g * (W(w.MoveDown(k)) * std::max(-xk, 0.0f) + W(w.MoveUp(k)) * std::max(xk, 0.0f));
+    const MoveTermMemo now{x[k - 1], cc.VAR_LOW(k), W(w.MoveDown(k)), W(w.MoveUp(k)), type, 0.0f};
+    MoveTermMemo& memo = work.moveTermMemo[static_cast<std::size_t>(k - 1)];
+    if (!SameInputs(memo, now)) {
+      const float r = std::abs(now.move / (std::abs(now.low) + 1.0e-4f));
+      const float g = std::exp(now.type * r);
+      memo = now;
+      memo.term = g * (now.down * std::max(-now.move, 0.0f) + now.up * std::max(now.move, 0.0f));
+    }
+    s += memo.term;
   }
 
   for (int k : work.costTerms) s += W(w.Cost(k)) * x[k - 1];

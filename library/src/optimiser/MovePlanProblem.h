@@ -15,6 +15,14 @@
 
 namespace torve::library {
 
+// The inputs and value of one move-suppression term, kept so that a term whose inputs are
+// unchanged (bit for bit) since the last evaluation is not formed again: its exponential is the
+// dearest part of an evaluation that changes only a few moves.
+struct MoveTermMemo {
+  float move, low, down, up, type;
+  float term;
+};
+
 // Working data of one optimisation, sized for the counts of the data area when it is made. This
 // is the only allocation of BOX_OPTIMIZE; the search loops reuse these arrays.
 struct MovePlanWork {
@@ -29,6 +37,7 @@ struct MovePlanWork {
   // non-zero, 1-based and rising (MOVE_TERM_LIST, COST_TERM_LIST).
   std::vector<int> moveTerms;
   std::vector<int> costTerms;
+  std::vector<MoveTermMemo> moveTermMemo;  // per variable
   // Per CV, 1 when some point row of the CV has a non-zero weight. The row sums of the other CVs
   // are not formed (their terms are zero whatever the sums); their sums are 0.
   std::vector<unsigned char> cvWeighted;

@@ -364,8 +364,9 @@ TEST_P(FastObjective, EqualsTheSparseRowEvaluationOnRandomVertices) {
 }
 
 // The trials of the refinement and the merge passes: a few moves of one MV change between
-// evaluations, now and then the whole vertex, and now and then a CV loses or regains its weights
-// (the evaluation remembers sums between calls; none of this may show in the value).
+// evaluations, now and then the whole vertex; now and then a CV loses or regains its weights, the
+// suppression type turns, a move weight or bound changes (the evaluation remembers sums and terms
+// between calls; none of this may show in the value).
 TEST_P(FastObjective, EqualsTheSparseRowEvaluationOnSmallChanges) {
   ControllerCommon& cc = f_.cc();
   const int N = f_.N(), nm = cc.NM, np = cc.NP;
@@ -385,6 +386,17 @@ TEST_P(FastObjective, EqualsTheSparseRowEvaluationOnSmallChanges) {
         for (int m = 2 * c * np + 1; m <= 2 * (c + 1) * np; ++m) cc.OBJ_WEIGHTS(N + m) = 0.0f;
       }
       BuildTermLists(cc, work_);
+    } else if (kind < 10) {
+      cc.MOVE_SUP_TYPE = -cc.MOVE_SUP_TYPE;
+    } else if (kind < 12) {
+      // A move weight changed, or a single-move bound.
+      const int k = 1 + mv(gen_) * nm + move(gen_);
+      if (kind == 10) {
+        cc.OBJ_WEIGHTS(N + 2 * cc.NCV * np + 2 * k - pick_(gen_) % 2) = 5.0f * unit_(gen_);
+        BuildTermLists(cc, work_);
+      } else {
+        cc.VAR_LOW(k) = -0.2f - std::abs(unit_(gen_));
+      }
     } else {
       const int i = mv(gen_);
       for (int changes = 1 + kind % 3; changes > 0; --changes) {
