@@ -162,13 +162,10 @@ class ComplexRun {
     return second;
   }
 
+  // Each variable's sum adds the vertices in order.
   void RecomputeSum() {
-    for (int k = 1; k <= n_; ++k) {
-      const float* column = cc_.VERTEX_X.Column(k);
-      double sum = 0.0;
-      for (int v = 0; v < s_.vertices; ++v) sum += column[v];
-      scratch_.vertexSum[static_cast<std::size_t>(k - 1)] = sum;
-    }
+    std::fill_n(scratch_.vertexSum.begin(), n_, 0.0);
+    for (int v = 1; v <= s_.vertices; ++v) AddToSum(v);
   }
   void RemoveFromSum(int v) {
     for (int k = 1; k <= n_; ++k) scratch_.vertexSum[static_cast<std::size_t>(k - 1)] -= X(v, k);

@@ -67,7 +67,6 @@ MovePlanWork::MovePlanWork(const ControllerCommon& cc)
       moveTermMemo(static_cast<std::size_t>(N), MoveTermMemo{0, 0, 0, 0, kNoType, 0}),
       cvWeighted(static_cast<std::size_t>(std::max(0, cc.NCV))),
       rows(cc),
-      x(static_cast<std::size_t>(N)),
       rowTerm(static_cast<std::size_t>(b)) {
   moveTerms.reserve(static_cast<std::size_t>(N));
   costTerms.reserve(static_cast<std::size_t>(N));
@@ -133,8 +132,7 @@ void LoadDynamicMatrixRows(const ControllerCommon& cc, MovePlanWork& work) { wor
 void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
   const WeightLayout w(cc);
   const auto& W = cc.OBJ_WEIGHTS;
-  float* x = work.x.data();
-  for (int k = 1; k <= work.N; ++k) x[k - 1] = cc.VERTEX_X(I, k);
+  const float* x = cc.VERTEX_X.Row(I);
 
   // Precision: every row sum, term and the running sum S are 32-bit floats.
   float s = 0.0f;
@@ -172,8 +170,7 @@ void EVAL_OBJECTIVE(ControllerCommon& cc, MovePlanWork& work, int I) {
 
 std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I, int* sweeps) {
   const int N = work.N;
-  float* x = work.x.data();
-  for (int k = 1; k <= N; ++k) x[k - 1] = cc.VERTEX_X(I, k);
+  float* x = cc.VERTEX_X.Row(I);
   const float* low = cc.VAR_LOW.data();
   const float* high = cc.VAR_HIGH.data();
   const float tolerance = static_cast<float>(N) * kCorrectionMargin * 1.01f;
@@ -205,7 +202,6 @@ std::int32_t MAKE_FEASIBLE(ControllerCommon& cc, MovePlanWork& work, int I, int*
     if (violation <= tolerance) break;
   }
 
-  for (int k = 1; k <= N; ++k) cc.VERTEX_X(I, k) = x[k - 1];
   if (sweeps != nullptr) *sweeps = sweep;
   return status;
 }

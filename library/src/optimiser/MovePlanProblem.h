@@ -46,8 +46,7 @@ struct MovePlanWork {
   // The CV point rows of the dynamic matrix, from its sparse row copy.
   CvRowBlocks rows;
 
-  // Scratch of one evaluation or correction: the vertex's coordinates (N) and the row terms (b).
-  std::vector<float> x;
+  // Scratch of one evaluation: the row terms (b).
   std::vector<float> rowTerm;
 
   // Set by the optimisation passes before their first complex run of a step; that run computes

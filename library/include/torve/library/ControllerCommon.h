@@ -123,7 +123,7 @@ struct ControllerCommon {
   Table1<float, kMaxSparseEntries> MATRIX_A_VAL;
   Table1<std::int32_t, kMaxSparseEntries> MATRIX_A_IDX;
   Table1<float, kMaxWeights> OBJ_WEIGHTS;
-  Table2<float, kMaxVertices, kMaxVariables> VERTEX_X;  // (vertex, variable)
+  RowTable2<float, kMaxVertices, kMaxVariables> VERTEX_X;  // (vertex, variable)
   Table1<float, kMaxVertices> VERTEX_F;
   Table1<float, kMaxVariables> VAR_LOW, VAR_HIGH;
   Table1<float, kMaxPointRows> LL_MARGIN, HH_MARGIN, LL_FACTOR, HH_FACTOR;

@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-size tables indexed from 1, as the computation library's routines index them, and
-// fixed-width blank-padded texts. A table of two or three indices stores its first index fastest.
+// fixed-width blank-padded texts. A table of two or three indices stores its first index fastest,
+// except a RowTable2, which stores its second index fastest.
 // Nothing here allocates: every table lives inside the library's one data area.
 //
 // Index checks: every index is checked with assert(), so debug and sanitizer builds stop at the
@@ -51,6 +52,26 @@ struct Table2 {
   // Column j (all i) is contiguous: Column(j)[i - 1] is t(i, j).
   T* Column(int j) { return &v[Offset(1, j)]; }
   const T* Column(int j) const { return &v[Offset(1, j)]; }
+  void Fill(const T& value) { v.fill(value); }
+};
+
+// Two-index table t(i, j), j = 1..N2 varying fastest: for the tables whose rows are read and
+// written whole far more often than their columns.
+template <typename T, int N1, int N2>
+struct RowTable2 {
+  static constexpr int kSize1 = N1;
+  static constexpr int kSize2 = N2;
+  std::array<T, static_cast<std::size_t>(N1) * N2> v{};
+
+  static std::size_t Offset(int i, int j) {
+    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2);
+    return static_cast<std::size_t>(N2) * (i - 1) + static_cast<std::size_t>(j - 1);
+  }
+  T& operator()(int i, int j) { return v[Offset(i, j)]; }
+  const T& operator()(int i, int j) const { return v[Offset(i, j)]; }
+  // Row i (all j) is contiguous: Row(i)[j - 1] is t(i, j).
+  T* Row(int i) { return &v[Offset(i, 1)]; }
+  const T* Row(int i) const { return &v[Offset(i, 1)]; }
   void Fill(const T& value) { v.fill(value); }
 };
 
