@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestFiles.h"
 #include "torve/common/Helpers.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/QtClock.h"
@@ -72,7 +73,8 @@ TEST(DesktopHelpers, CopyFileCheckedReportsThroughTheDesktopMessageBox) {
   });
   answer.start(20);
   const std::filesystem::path source = "/nonexistent/A.tv1";
-  const std::filesystem::path target = std::filesystem::temp_directory_path() / "B.tv1";
+  const fs::testing::TempFolder temp;
+  const std::filesystem::path target = temp / "B.tv1";
   EXPECT_FALSE(CopyFileChecked(dialogs, source, target));
   EXPECT_EQ(shown, "TORVE|Incorrect File Name(s): " + source.string() + " & " + target.string());
 }

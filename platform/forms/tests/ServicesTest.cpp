@@ -64,8 +64,8 @@ TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
   label.Move(150, 150, 3000, 300);
   label.SetCaption("TORVE");
   form.Show();
-  const auto file = std::filesystem::temp_directory_path() / "torve_forms_print.pdf";
-  std::filesystem::remove(file);
+  const torve::fs::testing::TempFolder temp;
+  const auto file = temp / "print.pdf";
   QPrinter printer;
   PrintToPdf(printer, file);
   QtPrinting(printer).PrintForm(form);
@@ -73,7 +73,6 @@ TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
-  std::filesystem::remove(file);
 }
 
 TEST(QtClipboard, KeepsTextUntilCleared) {
