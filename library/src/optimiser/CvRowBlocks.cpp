@@ -11,9 +11,7 @@ namespace {
 // Listed columns between two remembered running sums of a CV.
 constexpr int kChunk = 16;
 
-std::size_t Ix(int i) {
-  return static_cast<std::size_t>(i);
-}
+std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
 
 // One CV's share of a call: its block, where its sums resume and where they go.
 struct CvJob {
@@ -25,13 +23,20 @@ struct CvJob {
   float* out;           // its NP row sums; null for the empty partner of an odd CV
 };
 
-// Adds listed columns from..count-1 of one block to its sums, storing the running sums at each
-// chunk start passed.
-template <int R>
+// Stores a block's running sums at listed position t when `Store` is set and t starts a chunk.
+template <int R, bool Store>
+[[gnu::always_inline]] inline void KeepRunning(const float* acc, float* running, int t) {
+  if (Store && t % kChunk == 0) {
+    std::copy_n(acc, R, running + static_cast<std::ptrdiff_t>(t / kChunk) * R);
+  }
+}
+
+// Adds listed columns from..count-1 of one block to its sums.
+template <int R, bool Store>
 [[gnu::always_inline]] inline void SumRest(const float* values, const int* columns, int from,
                                            int count, const float* x, float* acc, float* running) {
   for (int t = from; t < count; ++t) {
-    if (t % kChunk == 0) std::copy_n(acc, R, running + static_cast<std::ptrdiff_t>(t / kChunk) * R);
+    KeepRunning<R, Store>(acc, running, t);
     const float xt = x[columns[t]];
     if (xt == 0.0f) continue;
     const float* e = values + static_cast<std::ptrdiff_t>(t) * R;
@@ -41,9 +46,9 @@ template <int R>
 
 // The row sums of two CV blocks of R rows, kept in registers while their columns stream past. The
 // two CVs run side by side, so the additions of one do not wait on those of the other; each row
-// still takes its products in column order, as the sparse row product does. The running sums are
-// stored at every kChunk-th listed column for later calls to resume from.
-template <int R>
+// still takes its products in column order, as the sparse row product does. With `Store`, the
+// running sums are kept at every kChunk-th listed column for later calls to resume from.
+template <int R, bool Store>
 [[gnu::always_inline]] inline void SumPair(const CvJob& a, const CvJob& b, int np, const float* x) {
   float accA[R] = {};
   float accB[R] = {};
@@ -58,13 +63,12 @@ template <int R>
   const int na = a.count - a.start;
   const int nb = b.count - b.start;
 
-  // Chunk by chunk: the running sums are stored at the start of each chunk, then the chunk's
-  // columns are added.
+  // Chunk by chunk (both blocks start on a chunk), so the running sums are kept outside the loop
+  // over the columns.
   const int both = std::min(na, nb);
-  int t = 0;
-  for (; t < both; t += kChunk) {
-    std::copy_n(accA, R, runA + static_cast<std::ptrdiff_t>(t / kChunk) * R);
-    std::copy_n(accB, R, runB + static_cast<std::ptrdiff_t>(t / kChunk) * R);
+  for (int t = 0; t < both; t += kChunk) {
+    KeepRunning<R, Store>(accA, runA, t);
+    KeepRunning<R, Store>(accB, runB, t);
     const int end = std::min(t + kChunk, both);
     for (int u = t; u < end; ++u) {
       const float xa = x[ca[u]];
@@ -80,38 +84,38 @@ template <int R>
     }
   }
   // The longer block's remaining columns; `both` may end inside a chunk.
-  SumRest<R>(va, ca, both, na, x, accA, runA);
-  SumRest<R>(vb, cb, both, nb, x, accB, runB);
+  SumRest<R, Store>(va, ca, both, na, x, accA, runA);
+  SumRest<R, Store>(vb, cb, both, nb, x, accB, runB);
   std::copy_n(accA, np, a.out);
   if (b.out != nullptr) std::copy_n(accB, np, b.out);
 }
 
-// Compiled for several instruction sets, chosen once when the library is loaded. Every one
-// performs the same IEEE operations in the same order (no fused multiply-add: the build forbids
-// contraction), so the sums do not depend on the machine.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void SumJobs(const CvJob* jobs,
-                                                                          int count, int np,
-                                                                          int padded,
-                                                                          const float* x) {
+template <bool Store>
+[[gnu::always_inline]] inline void SumJobsOf(const CvJob* jobs, int count, int np, int padded,
+                                             const float* x) {
   float spare[32] = {};
   const CvJob none{spare, nullptr, 0, 0, spare, nullptr};
   for (int j = 0; j < count; j += 2) {
     const CvJob& a = jobs[j];
     const CvJob& b = j + 1 < count ? jobs[j + 1] : none;
     switch (padded) {
-      case 8:
-        SumPair<8>(a, b, np, x);
-        break;
-      case 16:
-        SumPair<16>(a, b, np, x);
-        break;
-      case 24:
-        SumPair<24>(a, b, np, x);
-        break;
-      default:
-        SumPair<32>(a, b, np, x);
-        break;
+      case 8: SumPair<8, Store>(a, b, np, x); break;
+      case 16: SumPair<16, Store>(a, b, np, x); break;
+      case 24: SumPair<24, Store>(a, b, np, x); break;
+      default: SumPair<32, Store>(a, b, np, x); break;
     }
+  }
+}
+
+// Compiled for several instruction sets, chosen once when the library is loaded. Every one
+// performs the same IEEE operations in the same order (no fused multiply-add: the build forbids
+// contraction), so the sums do not depend on the machine.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SumJobs(
+    const CvJob* jobs, int count, int np, int padded, const float* x, bool store) {
+  if (store) {
+    SumJobsOf<true>(jobs, count, np, padded, x);
+  } else {
+    SumJobsOf<false>(jobs, count, np, padded, x);
   }
 }
 
@@ -186,22 +190,27 @@ const float* CvRowBlocks::RowSums(const float* x, const std::vector<unsigned cha
     }
   }
 
+  // Running sums are kept only by a call that changed few moves: the next call then usually
+  // changes few again and resumes from them. A call that changes most moves (a new vertex of the
+  // complex) is mostly followed by another like it, which could not use them.
+  const bool keepRunning = 2 * changedCount < n_;
   CvJob jobs[kMaxCv];
   int pending = 0;
   for (int c = 0; c < ncv_; ++c) {
     float* rows = sums_.data() + static_cast<std::ptrdiff_t>(c) * np_;
+    CvState& state = state_[Ix(c)];
     if (cvActive[Ix(c)] == 0) {
-      if (state_[Ix(c)] != CvState::kZero) std::fill_n(rows, np_, 0.0f);
-      state_[Ix(c)] = CvState::kZero;
+      if (state != CvState::kZero) std::fill_n(rows, np_, 0.0f);
+      state = CvState::kZero;
       continue;
     }
     int start = 0;
-    if (state_[Ix(c)] == CvState::kCurrent) {
+    if (state != CvState::kZero) {
       const int position = FirstChangedPosition(c, changedCount);
       if (position == firstColumn_[Ix(c + 1)] - firstColumn_[Ix(c)]) continue;
-      start = position / kChunk * kChunk;
+      if (state == CvState::kResumable) start = position / kChunk * kChunk;
     }
-    state_[Ix(c)] = CvState::kCurrent;
+    state = keepRunning ? CvState::kResumable : CvState::kSums;
     const int first = firstColumn_[Ix(c)];
     jobs[pending++] =
         CvJob{values_.data() + static_cast<std::ptrdiff_t>(first) * padded_,
@@ -212,7 +221,7 @@ const float* CvRowBlocks::RowSums(const float* x, const std::vector<unsigned cha
               rows};
   }
   std::copy_n(x, n_, lastX_.begin());
-  SumJobs(jobs, pending, np_, padded_, x);
+  SumJobs(jobs, pending, np_, padded_, x, keepRunning);
   return sums_.data();
 }
 

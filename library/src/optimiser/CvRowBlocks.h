@@ -10,9 +10,9 @@
 // at +0 and so can never become -0.
 //
 // Most evaluations after the complex runs change the moves of one MV only. The blocks therefore
-// remember the last move vector and, for every CV, its running sums at every eighth of its
-// columns. A CV none of whose columns changed keeps its sums; the others resume from the last
-// running sums before their first changed column. Each row still adds the same products in the
+// remember the last move vector and, for every CV, its running sums at every 16th of its columns.
+// A CV none of whose columns changed keeps its sums; the others resume from the last running sums
+// before their first changed column. Each row still adds the same products in the
 // same order from the same starting value, so the sums are those of a full evaluation.
 
 #include <vector>
@@ -37,8 +37,9 @@ class CvRowBlocks {
   const float* RowSums(const float* x, const std::vector<unsigned char>& cvActive);
 
  private:
-  // What a CV's rows in sums_ hold: zeros, or the sums for lastX_ (with its running sums).
-  enum class CvState : unsigned char { kZero, kCurrent };
+  // What a CV's rows in sums_ hold: zeros; the sums for lastX_; or those sums together with all
+  // the running sums that lead to them.
+  enum class CvState : unsigned char { kZero, kSums, kResumable };
 
   // The listed position (0-based, within CV c's columns) of its first column among the first
   // `changedCount` entries of changedColumns_, or its column count when it has none of them.
