@@ -1,5 +1,6 @@
 #include "results/ResultFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -61,6 +62,26 @@ void Lines(textio::LineWriter& out, std::vector<std::string> lines) {
 
 void EightPerLine(textio::LineWriter& out, const std::vector<float>& values) {
   Lines(out, FormatLines("(8F12.4)", std::span<const float>(values)));
+}
+
+// The bytes EightPerLine writes for `count` values, line ends included.
+std::size_t EightPerLineBytes(int count) {
+  const std::size_t values = static_cast<std::size_t>(std::max(count, 0));
+  return values * 12 + std::max<std::size_t>((values + 7) / 8, 1) * 2;
+}
+
+// About the size of the whole solution file, to collect it in one buffer: the opening block, one
+// pass per simulated step (at least one), the closing block, and room for the short lines.
+std::size_t SolutionBytes(const ControllerCommon& cc) {
+  const std::size_t steps = static_cast<std::size_t>(std::max(cc.MAXSS, 0));
+  const std::size_t passes = static_cast<std::size_t>(std::max(cc.SIMTIM, 1));
+  const std::size_t moveLine = 2 + 5 + 16 + 1 + 12 + 2;
+  const std::size_t pass = static_cast<std::size_t>(std::max(cc.NMV, 0)) * moveLine +
+                           EightPerLineBytes(2 * cc.NCV) + EightPerLineBytes(2 * cc.NMV) +
+                           EightPerLineBytes(cc.NFF);
+  const std::size_t opening = (steps + 1) * EightPerLineBytes(cc.NCV) + EightPerLineBytes(cc.NMV);
+  const std::size_t closing = 2 * steps * (EightPerLineBytes(cc.NCV) + EightPerLineBytes(cc.NMV));
+  return opening + passes * pass + closing + 1024;
 }
 
 void EchoTags(const ControllerCommon& cc, std::vector<std::string>& lines) {
@@ -143,6 +164,7 @@ std::vector<std::string> InputEchoLines(const ControllerCommon& cc) {
 }
 
 void SolutionFile::WriteOpening(const ControllerCommon& cc) {
+  out_.Reserve(SolutionBytes(cc));
   out_.Lines(Header(cc));
   Lines(out_, FormatLines("(I4)", {cc.SIMNUM}));
   Lines(out_, FormatLines("(I4)", {cc.MAXSS}));

@@ -1,5 +1,9 @@
+#include "EditFields.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <stdexcept>
+#include <cstdint>
 
 #include "DecimalDigits.h"
 #include "torve/textio/EditFormat.h"
@@ -9,20 +13,109 @@
 namespace torve::textio {
 namespace {
 
-using detail::DecimalDigits;
-
-std::string Stars(int width) {
-  return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+void AppendStars(std::string& out, int width) {
+  out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
 }
 
-// Right-aligns `text` in `width` columns; `optionalZero` is the position of a "0" before the point
-// that may be left out when the field is one column short. Too wide: asterisks.
-std::string RightAlign(std::string text, int width, std::size_t optionalZero = std::string::npos) {
-  if (static_cast<int>(text.size()) > width && optionalZero != std::string::npos) {
-    text.erase(optionalZero, 1);
+std::string Stars(int width) {
+  std::string out;
+  AppendStars(out, width);
+  return out;
+}
+
+}  // namespace
+
+namespace detail {
+namespace {
+
+// 10^0 .. 10^9, each exact in a double.
+constexpr std::array<double, 10> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// 2^52: below it a double still holds every half, so std::round sees the true product.
+constexpr double kScaledLimit = 4503599627370496.0;
+
+}  // namespace
+
+void AppendRightAligned(std::string& out, std::string_view text, int width,
+                        std::size_t optionalZero) {
+  const bool dropZero =
+      static_cast<int>(text.size()) > width && optionalZero != std::string_view::npos;
+  const std::size_t length = text.size() - (dropZero ? 1 : 0);
+  if (static_cast<int>(length) > width) return AppendStars(out, width);
+  out.append(static_cast<std::size_t>(width) - length, ' ');
+  if (!dropZero) {
+    out.append(text);
+    return;
   }
-  if (static_cast<int>(text.size()) > width) return Stars(width);
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+  out.append(text.substr(0, optionalZero));
+  out.append(text.substr(optionalZero + 1));
+}
+
+void AppendEditF(std::string& out, double value, int width, int decimals) {
+  if (!AppendEditFScaled(out, value, width, decimals)) {
+    AppendEditFExact(out, value, width, decimals);
+  }
+}
+
+bool AppendEditFScaled(std::string& out, double value, int width, int decimals) {
+  if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return false;
+  const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const double product = value * scale;
+  // The fused product minus its rounded value is the rounding error itself (exact, as scale is
+  // a whole number); zero means the product is the value times 10^decimals exactly. A NaN or an
+  // infinity fails the first test.
+  if (!(std::fabs(product) < kScaledLimit) || std::fma(value, scale, -product) != 0.0) {
+    return false;
+  }
+  // std::round takes halves away from zero, as the exact way does.
+  std::uint64_t units = static_cast<std::uint64_t>(std::fabs(std::round(product)));
+  // Built from the right: at most a sign, 16 integer digits or a "0", the point, 9 decimals.
+  std::array<char, 32> text;
+  char* const end = text.data() + text.size();
+  char* first = end;
+  for (int place = 0; place < decimals; ++place) {
+    *--first = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  *--first = '.';
+  const bool belowOne = units == 0;
+  do {
+    *--first = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  // A negative value keeps its minus sign also when it rounds to zero, as compilers write it.
+  if (value < 0) *--first = '-';
+  const std::size_t optionalZero = belowOne ? (value < 0 ? 1 : 0) : std::string_view::npos;
+  AppendRightAligned(out, std::string_view(first, static_cast<std::size_t>(end - first)), width,
+                     optionalZero);
+  return true;
+}
+
+void AppendEditFExact(std::string& out, double value, int width, int decimals) {
+  if (!std::isfinite(value) || decimals < 0) return AppendStars(out, width);
+  const DecimalDigits rounded =
+      DecimalDigits::ForDecimals(value, decimals).RoundedToDecimals(decimals);
+  std::string text = value < 0 ? "-" : "";
+  std::string integer = rounded.IntegerDigits();
+  std::size_t optionalZero = std::string_view::npos;
+  if (integer.empty()) {
+    optionalZero = text.size();
+    integer = "0";
+  }
+  text += integer + "." + rounded.FractionDigits(decimals);
+  AppendRightAligned(out, text, width, optionalZero);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::DecimalDigits;
+
+std::string RightAlign(std::string_view text, int width,
+                       std::size_t optionalZero = std::string_view::npos) {
+  std::string out;
+  detail::AppendRightAligned(out, text, width, optionalZero);
+  return out;
 }
 
 }  // namespace
@@ -32,19 +125,9 @@ std::string EditI(std::int64_t value, int width) {
 }
 
 std::string EditF(double value, int width, int decimals) {
-  if (!std::isfinite(value) || decimals < 0) return Stars(width);
-  const DecimalDigits rounded =
-      DecimalDigits::ForDecimals(value, decimals).RoundedToDecimals(decimals);
-  // A negative value keeps its minus sign also when it rounds to zero, as compilers write it.
-  std::string text = value < 0 ? "-" : "";
-  std::string integer = rounded.IntegerDigits();
-  std::size_t optionalZero = std::string::npos;
-  if (integer.empty()) {
-    optionalZero = text.size();
-    integer = "0";
-  }
-  text += integer + "." + rounded.FractionDigits(decimals);
-  return RightAlign(std::move(text), width, optionalZero);
+  std::string out;
+  detail::AppendEditF(out, value, width, decimals);
+  return out;
 }
 
 std::string EditE(double value, int width, int decimals) {
@@ -66,7 +149,7 @@ std::string EditE(double value, int width, int decimals) {
   } else {
     text += sign + std::to_string(magnitude);  // three exponent digits take the place of the E
   }
-  return RightAlign(std::move(text), width, optionalZero);
+  return RightAlign(text, width, optionalZero);
 }
 
 std::string EditA(std::string_view text, int width) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "EditFields.h"
+
 // Format texts: parsing into descriptors, and writing values through them with the rules for
 // running out of values and for starting the format again (format reversion).
 
@@ -188,9 +190,21 @@ bool HasValueField(const std::vector<Descriptor>& items) {
   return false;
 }
 
+// The value a field takes: a FormatValue as it stands, a number as a FormatValue made on the spot
+// (which holds no text, so costs nothing to build).
+const FormatValue& Held(const FormatValue& value) {
+  return value;
+}
+template <typename Number>
+FormatValue Held(Number value) {
+  return FormatValue(value);
+}
+
+// Writes values of type `Value` (FormatValue or a number) through parsed descriptors.
+template <typename Value>
 class Writer {
  public:
-  Writer(std::span<const FormatValue> values, std::string_view format)
+  Writer(std::span<const Value> values, std::string_view format)
       : values_(values), format_(format) {}
 
   // Runs `items` from `first` on; false once a field needed a value and none was left.
@@ -206,11 +220,13 @@ class Writer {
 
   bool ValuesLeft() const { return next_ < values_.size(); }
   void EndLine() {
+    const std::size_t length = line_.size();
     lines_.push_back(std::move(line_));
     line_.clear();
+    line_.reserve(length);  // the next line is most often as long as this one
   }
   std::vector<std::string> Finish() {
-    EndLine();
+    lines_.push_back(std::move(line_));
     return std::move(lines_);
   }
 
@@ -233,7 +249,8 @@ class Writer {
         break;
     }
     if (!ValuesLeft()) return false;
-    const auto& value = values_[next_++].Value();
+    const auto& held = Held(values_[next_++]);
+    const auto& value = held.Value();
     if (d.kind == Kind::kText) {
       const std::string* text = std::get_if<std::string>(&value);
       if (text == nullptr) Mismatch("A");
@@ -254,8 +271,11 @@ class Writer {
     } else {
       Mismatch(d.kind == Kind::kFixed ? "F" : "E");
     }
-    line_ += d.kind == Kind::kFixed ? EditF(real, d.width, d.decimals)
-                                    : EditE(real, d.width, d.decimals);
+    if (d.kind == Kind::kFixed) {
+      detail::AppendEditF(line_, real, d.width, d.decimals);
+    } else {
+      line_ += EditE(real, d.width, d.decimals);
+    }
     return true;
   }
 
@@ -264,26 +284,17 @@ class Writer {
                                 std::to_string(next_) + " does not suit an " + field + " field");
   }
 
-  std::span<const FormatValue> values_;
+  std::span<const Value> values_;
   std::string_view format_;
   std::size_t next_ = 0;
   std::string line_;
   std::vector<std::string> lines_;
 };
 
-template <typename T>
-std::vector<std::string> FormatNumbers(std::string_view format, std::span<const T> numbers) {
-  std::vector<FormatValue> values;
-  values.reserve(numbers.size());
-  for (const T& n : numbers) values.emplace_back(n);
-  return FormatLines(format, std::span<const FormatValue>(values));
-}
-
-}  // namespace
-
-std::vector<std::string> FormatLines(std::string_view format, std::span<const FormatValue> values) {
+template <typename Value>
+std::vector<std::string> WriteLines(std::string_view format, std::span<const Value> values) {
   const std::vector<Descriptor> items = Parser(format).ParseAll();
-  Writer writer(values, format);
+  Writer<Value> writer(values, format);
   if (!writer.Run(items) || !writer.ValuesLeft()) return writer.Finish();
   // Format reversion: a new line, then again from the last group of the outermost level (with
   // its repeat count), or from the beginning when there is no group.
@@ -302,22 +313,28 @@ std::vector<std::string> FormatLines(std::string_view format, std::span<const Fo
   return writer.Finish();
 }
 
+}  // namespace
+
+std::vector<std::string> FormatLines(std::string_view format, std::span<const FormatValue> values) {
+  return WriteLines(format, values);
+}
+
 std::vector<std::string> FormatLines(std::string_view format,
                                      std::initializer_list<FormatValue> values) {
   return FormatLines(format, std::span<const FormatValue>(values.begin(), values.size()));
 }
 
 std::vector<std::string> FormatLines(std::string_view format, std::span<const float> values) {
-  return FormatNumbers(format, values);
+  return WriteLines(format, values);
 }
 
 std::vector<std::string> FormatLines(std::string_view format, std::span<const double> values) {
-  return FormatNumbers(format, values);
+  return WriteLines(format, values);
 }
 
 std::vector<std::string> FormatLines(std::string_view format,
                                      std::span<const std::int32_t> values) {
-  return FormatNumbers(format, values);
+  return WriteLines(format, values);
 }
 
 }  // namespace torve::textio

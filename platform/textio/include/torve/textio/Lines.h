@@ -29,6 +29,9 @@ class LineWriter {
   void Line(std::string_view line);
   // Appends every line of `lines` in order.
   void Lines(const std::vector<std::string>& lines);
+  // Makes room for `bytes` bytes in all, so that a writer that knows about how much it will
+  // collect fills one buffer instead of moving its bytes to ever larger ones.
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   // The bytes collected so far.
   const std::string& Bytes() const { return bytes_; }
 
