@@ -36,8 +36,10 @@ struct Table1 {
   void Fill(const T& value) { v.fill(value); }
 };
 
-// Two-index table t(i, j), i = 1..N1 varying fastest, j = 1..N2.
-template <typename T, int N1, int N2>
+// Two-index table t(i, j), i = 1..N1 varying fastest, j = 1..N2; or, with `RowsContiguous`, j
+// varying fastest, for the tables whose rows are read and written whole far more often than their
+// columns.
+template <typename T, int N1, int N2, bool RowsContiguous = false>
 struct Table2 {
   static constexpr int kSize1 = N1;
   static constexpr int kSize2 = N2;
@@ -45,35 +47,25 @@ struct Table2 {
 
   static std::size_t Offset(int i, int j) {
     assert(i >= 1 && i <= N1 && j >= 1 && j <= N2);
-    return static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(N1) * (j - 1);
+    if constexpr (RowsContiguous) {
+      return static_cast<std::size_t>(N2) * (i - 1) + static_cast<std::size_t>(j - 1);
+    } else {
+      return static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(N1) * (j - 1);
+    }
   }
   T& operator()(int i, int j) { return v[Offset(i, j)]; }
   const T& operator()(int i, int j) const { return v[Offset(i, j)]; }
   // Column j (all i) is contiguous: Column(j)[i - 1] is t(i, j).
-  T* Column(int j) { return &v[Offset(1, j)]; }
-  const T* Column(int j) const { return &v[Offset(1, j)]; }
-  void Fill(const T& value) { v.fill(value); }
-};
-
-// Two-index table t(i, j), j = 1..N2 varying fastest: for the tables whose rows are read and
-// written whole far more often than their columns.
-template <typename T, int N1, int N2>
-struct RowTable2 {
-  static constexpr int kSize1 = N1;
-  static constexpr int kSize2 = N2;
-  std::array<T, static_cast<std::size_t>(N1) * N2> v{};
-
-  static std::size_t Offset(int i, int j) {
-    assert(i >= 1 && i <= N1 && j >= 1 && j <= N2);
-    return static_cast<std::size_t>(N2) * (i - 1) + static_cast<std::size_t>(j - 1);
-  }
-  T& operator()(int i, int j) { return v[Offset(i, j)]; }
-  const T& operator()(int i, int j) const { return v[Offset(i, j)]; }
+  T* Column(int j) requires(!RowsContiguous) { return &v[Offset(1, j)]; }
+  const T* Column(int j) const requires(!RowsContiguous) { return &v[Offset(1, j)]; }
   // Row i (all j) is contiguous: Row(i)[j - 1] is t(i, j).
-  T* Row(int i) { return &v[Offset(i, 1)]; }
-  const T* Row(int i) const { return &v[Offset(i, 1)]; }
+  T* Row(int i) requires RowsContiguous { return &v[Offset(i, 1)]; }
+  const T* Row(int i) const requires RowsContiguous { return &v[Offset(i, 1)]; }
   void Fill(const T& value) { v.fill(value); }
 };
+
+template <typename T, int N1, int N2>
+using RowTable2 = Table2<T, N1, N2, true>;
 
 // Three-index table t(i, j, k), i fastest, then j, then k.
 template <typename T, int N1, int N2, int N3>
