@@ -89,6 +89,19 @@ RunningSleeper::RunningSleeper(const std::filesystem::path& program) {
   if (::posix_spawn(&pid_, name.c_str(), nullptr, nullptr, argv, environ) != 0) {
     throw std::runtime_error("cannot start " + name);
   }
+  // posix_spawn returns once the child has its new memory, a moment before the kernel gives it the
+  // program's name; wait for the name, so that the program is listed as what it is.
+  const std::string expected = program.filename().string().substr(0, 15) + "\n";
+  const std::filesystem::path comm = "/proc/" + std::to_string(pid_) + "/comm";
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::ifstream in(comm);
+    const std::string name{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (name == expected) return;
+    ::usleep(10000);
+  }
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  throw std::runtime_error(name + " did not start under its own name");
 }
 
 RunningSleeper::~RunningSleeper() {

@@ -55,7 +55,8 @@ class FileSizeLimit {
   void (*previous_)(int) = nullptr;
 };
 
-// A copy of /bin/sleep at `program`, started and kept running until the object goes away.
+// A copy of /bin/sleep at `program`, started and kept running until the object goes away. The
+// constructor returns once the program runs under its own name.
 class RunningSleeper {
  public:
   explicit RunningSleeper(const std::filesystem::path& program);

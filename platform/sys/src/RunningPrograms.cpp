@@ -1,12 +1,12 @@
 #include "torve/sys/RunningPrograms.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -21,11 +21,29 @@ std::optional<pid_t> PidOf(const std::string& entry) {
   return static_cast<pid_t>(std::stol(entry));
 }
 
+// The whole of a small file of /proc; empty when it cannot be read. A process may end between the
+// opening and the reading of its files (the read then fails with ESRCH, which the stream library
+// would throw), so plain reads are used.
+std::string ReadProcFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) text.clear();
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
 // The short name and the state letter from /proc/<pid>/stat: "<pid> (<name>) <state> ...". The
 // name may hold blanks and parentheses, so it ends at the last ')'.
 bool ReadStat(const std::filesystem::path& folder, std::string& name, char& state) {
-  std::ifstream in(folder / "stat");
-  const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string line = ReadProcFile(folder / "stat");
   const std::size_t open = line.find('(');
   const std::size_t close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open ||
