@@ -13,6 +13,13 @@
 namespace torve::textio {
 namespace {
 
+using detail::DecimalDigits;
+
+// 10^0 .. 10^9, each exact in a double.
+constexpr std::array<double, 10> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// 2^52: below it a double still holds every half, so std::round sees the true product.
+constexpr double kScaledLimit = 4503599627370496.0;
+
 void AppendStars(std::string& out, int width) {
   out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
 }
@@ -23,17 +30,16 @@ std::string Stars(int width) {
   return out;
 }
 
+std::string RightAlign(std::string_view text, int width,
+                       std::size_t optionalZero = std::string_view::npos) {
+  std::string out;
+  detail::AppendRightAligned(out, text, width, optionalZero);
+  return out;
+}
+
 }  // namespace
 
 namespace detail {
-namespace {
-
-// 10^0 .. 10^9, each exact in a double.
-constexpr std::array<double, 10> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-// 2^52: below it a double still holds every half, so std::round sees the true product.
-constexpr double kScaledLimit = 4503599627370496.0;
-
-}  // namespace
 
 void AppendRightAligned(std::string& out, std::string_view text, int width,
                         std::size_t optionalZero) {
@@ -106,19 +112,6 @@ void AppendEditFExact(std::string& out, double value, int width, int decimals) {
 }
 
 }  // namespace detail
-
-namespace {
-
-using detail::DecimalDigits;
-
-std::string RightAlign(std::string_view text, int width,
-                       std::size_t optionalZero = std::string_view::npos) {
-  std::string out;
-  detail::AppendRightAligned(out, text, width, optionalZero);
-  return out;
-}
-
-}  // namespace
 
 std::string EditI(std::int64_t value, int width) {
   return RightAlign(std::to_string(value), width);
