@@ -56,9 +56,14 @@ struct LocalizedText {
   std::string text;
 };
 
+// A numeric node id as one number, the form in which a variant keeps a NodeId value.
+inline std::uint64_t NumericNodeKey(std::uint16_t ns, std::uint32_t id) {
+  return (std::uint64_t{ns} << 32) | id;
+}
+
 // A variant as the client keeps it: the scalar of types Boolean..DateTime (integers widened,
-// Float kept exactly in a double, DateTime as its 100 ns ticks since 1601), and only the type of
-// anything else or of an array.
+// Float kept exactly in a double, DateTime as its 100 ns ticks since 1601), a numeric NodeId as
+// its NumericNodeKey, and only the type of anything else or of an array.
 struct Variant {
   BuiltIn type = BuiltIn::Null;
   bool array = false;
