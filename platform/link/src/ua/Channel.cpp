@@ -391,13 +391,15 @@ void Channel::Fail(const std::string& reason) {
     if (lastError_.empty()) lastError_ = reason;
     alive_ = false;
     failed.swap(pending_);
-    for (auto& [id, pending] : failed) pending->done = true;
-    answered_.notify_all();
   }
   ::shutdown(socket_, SHUT_RDWR);
+  // Callbacks first: when a waiting call learns of the failure, the others have been told.
   for (auto& [id, pending] : failed) {
     if (!pending->waited && pending->callback) pending->callback(std::nullopt);
   }
+  std::lock_guard lock(pendingMutex_);
+  for (auto& [id, pending] : failed) pending->done = true;
+  answered_.notify_all();
 }
 
 void Channel::Close() {
