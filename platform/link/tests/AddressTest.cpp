@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "ua/Address.h"
 
 namespace torve::link::ua {
@@ -26,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"opc.tcp://host:0", std::nullopt},
         AddressCase{"opc.tcp://host:70000", std::nullopt},
         AddressCase{"opc.tcp://host:12x", std::nullopt}, AddressCase{"opc.tcp://", std::nullopt},
-        AddressCase{"http://host:80", std::nullopt}));
+        AddressCase{"http://host:80", std::nullopt}),
+    ::torve::link::testing::kCaseByPosition);
 
 class Computers : public ::testing::TestWithParam<AddressCase> {};
 
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"plant:4855", Address{"plant", 4855, "opc.tcp://plant:4855"}},
                       AddressCase{"[fe80::1]",
                                   Address{"fe80::1", 4840, "opc.tcp://[fe80::1]:4840"}},
-                      AddressCase{"plant:", std::nullopt}, AddressCase{":4840", std::nullopt}));
+                      AddressCase{"plant:", std::nullopt}, AddressCase{":4840", std::nullopt}),
+    ::torve::link::testing::kCaseByPosition);
 
 }  // namespace
 }  // namespace torve::link::ua

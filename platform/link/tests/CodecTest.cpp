@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "ua/Codec.h"
 
 namespace torve::link::ua {
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         Make(BuiltIn::Int64, std::int64_t{-9000000000000000000}),
         Make(BuiltIn::UInt64, std::uint64_t{18000000000000000000u}), Make(BuiltIn::Float, 12.5),
         Make(BuiltIn::Double, -1e300), Make(BuiltIn::String, std::string("Grüße")),
-        Make(BuiltIn::DateTime, std::int64_t{132000000000000000})));
+        Make(BuiltIn::DateTime, std::int64_t{132000000000000000})),
+    ::torve::link::testing::kCaseByPosition);
 
 TEST(Codec, IntegersAreLittleEndian) {
   BinaryWriter out;
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{NodeId::Number(70000, 3), 7u},
                       std::pair{NodeId{1, NodeId::Kind::String, 0, "Tag1"}, 11u},
                       std::pair{NodeId{2, NodeId::Kind::Guid, 0, std::string(16, '\x5A')}, 19u},
-                      std::pair{NodeId{1, NodeId::Kind::Opaque, 0, "\x01\x02"}, 9u}));
+                      std::pair{NodeId{1, NodeId::Kind::Opaque, 0, "\x01\x02"}, 9u}),
+    ::torve::link::testing::kCaseByPosition);
 
 TEST(Codec, DataValueKeepsValueAndStatusAndSkipsTimestamps) {
   BinaryWriter out;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "ua/NodeIdText.h"
 
 namespace torve::link::ua {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"FIC101.PV", Text(1, "FIC101.PV")}, NameCase{"i=12x", Text(1, "i=12x")},
         NameCase{"ns=70000;i=1", Text(1, "ns=70000;i=1")}, NameCase{"ns=1", Text(1, "ns=1")},
         NameCase{"g=1234", Text(1, "g=1234")}, NameCase{"b=@@", Text(1, "b=@@")},
-        NameCase{"x=1", Text(1, "x=1")}, NameCase{"", Text(1, "")}));
+        NameCase{"x=1", Text(1, "x=1")}, NameCase{"", Text(1, "")}),
+    ::torve::link::testing::kCaseByPosition);
 
 }  // namespace
 }  // namespace torve::link::ua

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CaseNames.h"
 #include "ValueMapping.h"
 
 namespace torve::link {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                  OpcVariant::DateDays(36526.5)},
         ReadCase{Ua(BuiltIn::Double, {}, true), OpcVariant::OtherType()},
         ReadCase{Ua(BuiltIn::Guid, {}), OpcVariant::OtherType()},
-        ReadCase{Ua(BuiltIn::LocalizedText, {}), OpcVariant::OtherType()}));
+        ReadCase{Ua(BuiltIn::LocalizedText, {}), OpcVariant::OtherType()}),
+    ::torve::link::testing::kCaseByPosition);
 
 TEST(Quality, FollowsTheStatusSeverity) {
   const ua::Variant seven = Ua(BuiltIn::Int32, std::int64_t{7});
