@@ -52,6 +52,14 @@ Bytes HeaderOnly(std::string_view type, char kind, std::uint32_t size) {
   return out.Take();
 }
 
+Bytes ErrorMessage(std::uint32_t status, std::string_view reason) {
+  BinaryWriter out;
+  ua::WriteChunkHeader(out, "ERR", 'F');
+  out.UInt32(status);
+  out.String(reason);
+  return ua::FinishChunk(out);
+}
+
 struct FaultCase {
   const char* name;
   // The bytes sent in answer to the request with this id.
@@ -95,17 +103,8 @@ std::vector<FaultCase> FaultCases() {
        false, true},
       {"UnknownChunkKind", [](std::uint32_t) { return HeaderOnly("MSG", 'X', 8); }, false, true},
       {"UnknownMessageType", [](std::uint32_t) { return HeaderOnly("XYZ", 'F', 8); }, false, true},
-      {"ErrorMessage",
-       [](std::uint32_t) {
-         BinaryWriter out;
-         out.Bytes("ERRF");
-         out.UInt32(0);
-         out.UInt32(0x80820000);
-         out.String("closing");
-         out.PatchUInt32(4, static_cast<std::uint32_t>(out.Size()));
-         return out.Take();
-       },
-       false, true},
+      {"ErrorMessage", [](std::uint32_t) { return ErrorMessage(0x80820000, "closing"); }, false,
+       true},
       {"UnknownRequestId", [](std::uint32_t id) { return ReadAnswer(id + 1000, ReadFields()); },
        false, true},
       {"AnswerOfAnotherKind",
@@ -237,13 +236,7 @@ TEST(Channel, CallWithoutAnswerTimesOutAndItsLateAnswerIsDropped) {
 TEST(Channel, ErrorInsteadOfAcknowledgeFailsTheOpening) {
   ScriptedPeer peer([&](PeerSide& side) {
     if (!side.Read()) return;
-    BinaryWriter out;
-    out.Bytes("ERRF");
-    out.UInt32(0);
-    out.UInt32(0x80070000);
-    out.String("no");
-    out.PatchUInt32(4, static_cast<std::uint32_t>(out.Size()));
-    side.Send(out.Take());
+    side.Send(ErrorMessage(0x80070000, "no"));
     side.WaitForClose(5s);
   });
   EXPECT_EQ(ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), {}), nullptr);

@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kPeerWaitMs = 5000;
 
-void Header(ua::BinaryWriter& out, std::string_view type, char kind) {
-  out.Bytes(type);
-  out.Byte(static_cast<std::uint8_t>(kind));
-  out.UInt32(0);
-}
-
-Bytes Sized(ua::BinaryWriter& out) {
-  out.PatchUInt32(4, static_cast<std::uint32_t>(out.Size()));
-  return out.Take();
-}
-
 }  // namespace
 
 bool PeerSide::ReadFully(std::uint8_t* target, std::size_t count) {
@@ -119,13 +108,13 @@ ScriptedPeer::~ScriptedPeer() {
 
 Bytes Acknowledge(std::uint32_t receiveBufferSize, std::uint32_t maxMessageSize) {
   ua::BinaryWriter out;
-  Header(out, "ACK", 'F');
+  ua::WriteChunkHeader(out, "ACK", 'F');
   out.UInt32(0);
   out.UInt32(receiveBufferSize);
   out.UInt32(65535);
   out.UInt32(maxMessageSize);
   out.UInt32(0);
-  return Sized(out);
+  return ua::FinishChunk(out);
 }
 
 Bytes ResponseBody(std::uint32_t typeId, std::uint32_t requestId, const Bytes& fields,
@@ -156,13 +145,13 @@ Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t l
 
 Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind) {
   ua::BinaryWriter out;
-  Header(out, "MSG", kind);
+  ua::WriteChunkHeader(out, "MSG", kind);
   out.UInt32(kPeerChannelId);
   out.UInt32(1);  // token id
   out.UInt32(2);  // sequence number
   out.UInt32(requestId);
   out.Bytes({reinterpret_cast<const char*>(body.data()), body.size()});
-  return Sized(out);
+  return ua::FinishChunk(out);
 }
 
 void AcceptChannel(PeerSide& peer) {

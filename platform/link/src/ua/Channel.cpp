@@ -305,7 +305,7 @@ bool Channel::ReadFully(std::uint8_t* target, std::size_t count,
 }
 
 void Channel::ReaderLoop() {
-  MessageAssembler assembler(settings_.maxMessageSize, 0, settings_.limits);
+  MessageAssembler assembler(settings_.maxMessageSize, settings_.limits);
   try {
     while (!stopping_ && alive_) {
       std::uint8_t header[kChunkHeaderSize];

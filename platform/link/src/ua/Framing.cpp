@@ -11,18 +11,18 @@ namespace {
 constexpr std::uint32_t kProtocolVersion = 0;
 constexpr std::size_t kSequenceHeaderSize = 8;
 
+}  // namespace
+
 void WriteChunkHeader(BinaryWriter& out, std::string_view type, char kind) {
   out.Bytes(type);
   out.Byte(static_cast<std::uint8_t>(kind));
   out.UInt32(0);  // size, patched once the chunk is complete
 }
 
-Bytes Finish(BinaryWriter& out) {
+Bytes FinishChunk(BinaryWriter& out) {
   out.PatchUInt32(4, static_cast<std::uint32_t>(out.Size()));
   return out.Take();
 }
-
-}  // namespace
 
 Bytes EncodeHello(const BufferSizes& sizes, std::string_view endpointUrl) {
   BinaryWriter out;
@@ -33,7 +33,7 @@ Bytes EncodeHello(const BufferSizes& sizes, std::string_view endpointUrl) {
   out.UInt32(sizes.maxMessageSize);
   out.UInt32(sizes.maxChunkCount);
   out.String(endpointUrl);
-  return Finish(out);
+  return FinishChunk(out);
 }
 
 ChunkHeader DecodeChunkHeader(std::span<const std::uint8_t> header, std::uint32_t maxChunkSize) {
@@ -89,7 +89,7 @@ std::vector<Bytes> EncodeSymmetricChunks(std::string_view type, std::uint32_t ch
     out.UInt32(sequenceNumber++);
     out.UInt32(requestId);
     out.Bytes({reinterpret_cast<const char*>(body.data() + offset), part});
-    chunks.push_back(Finish(out));
+    chunks.push_back(FinishChunk(out));
     offset += part;
   } while (offset < body.size());
   return chunks;
@@ -106,7 +106,7 @@ Bytes EncodeOpenChunk(std::uint32_t channelId, std::uint32_t sequenceNumber,
   out.UInt32(sequenceNumber);
   out.UInt32(requestId);
   out.Bytes({reinterpret_cast<const char*>(body.data()), body.size()});
-  return Finish(out);
+  return FinishChunk(out);
 }
 
 std::optional<Message> MessageAssembler::Add(const ChunkHeader& header,
@@ -144,14 +144,10 @@ std::optional<Message> MessageAssembler::Add(const ChunkHeader& header,
     return message;
   }
   if (found == partial_.end()) {
-    partial_.push_back({message.requestId, 0, {}});
+    partial_.push_back({message.requestId, {}});
     found = partial_.end() - 1;
   }
-  ++found->chunks;
   buffered_ += part.size();
-  if (maxChunkCount_ != 0 && found->chunks > maxChunkCount_) {
-    throw DecodeError("message in more chunks than agreed");
-  }
   // Chunks of different answers may interleave; together they may not hold more than one
   // message of the largest size.
   if (maxMessageSize_ != 0 && buffered_ > maxMessageSize_) {

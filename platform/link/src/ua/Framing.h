@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ua/BinaryReader.h"
+#include "ua/BinaryWriter.h"
 
 namespace torve::link::ua {
 
@@ -31,6 +32,10 @@ struct BufferSizes {
 };
 
 Bytes EncodeHello(const BufferSizes& sizes, std::string_view endpointUrl);
+
+// Starts a chunk: its type, kind and a size that FinishChunk fills in.
+void WriteChunkHeader(BinaryWriter& out, std::string_view type, char kind);
+Bytes FinishChunk(BinaryWriter& out);
 
 struct ChunkHeader {
   std::string type;  // "ACK", "ERR", "OPN", "MSG", "CLO", ...
@@ -67,12 +72,12 @@ struct Message {
 };
 
 // Collects the chunks of each request's answer until its final chunk. Throws DecodeError on a
-// malformed chunk, a message over `maxMessageSize` or over `maxChunkCount` chunks (0: no limit).
+// malformed chunk, or when the answers being collected hold more than `maxMessageSize` bytes
+// (0: no limit).
 class MessageAssembler {
  public:
-  MessageAssembler(std::uint32_t maxMessageSize, std::uint32_t maxChunkCount,
-                   const DecodeLimits& limits)
-      : maxMessageSize_(maxMessageSize), maxChunkCount_(maxChunkCount), limits_(limits) {}
+  MessageAssembler(std::uint32_t maxMessageSize, const DecodeLimits& limits)
+      : maxMessageSize_(maxMessageSize), limits_(limits) {}
 
   // `chunk` is a whole chunk, header included. Returns the message when this chunk ends one.
   std::optional<Message> Add(const ChunkHeader& header, std::span<const std::uint8_t> chunk);
@@ -80,12 +85,10 @@ class MessageAssembler {
  private:
   struct Partial {
     std::uint32_t requestId = 0;
-    std::uint32_t chunks = 0;
     Bytes body;
   };
 
   std::uint32_t maxMessageSize_;
-  std::uint32_t maxChunkCount_;
   DecodeLimits limits_;
   std::vector<Partial> partial_;
   std::size_t buffered_ = 0;  // body bytes held in partial_

@@ -47,7 +47,6 @@ struct NodeId {
   static NodeId Number(std::uint32_t id, std::uint16_t ns = 0) {
     return {ns, Kind::Numeric, id, {}};
   }
-  bool IsNull() const { return namespaceIndex == 0 && kind == Kind::Numeric && numeric == 0; }
   bool operator==(const NodeId&) const = default;
 };
 
@@ -78,12 +77,8 @@ struct DataValue {
 };
 
 // Status codes: the top two bits give the severity.
-inline constexpr std::uint32_t kGood = 0;
 inline bool IsBad(std::uint32_t status) {
   return (status >> 30) == 2;
-}
-inline bool IsUncertain(std::uint32_t status) {
-  return (status >> 30) == 1;
 }
 inline bool IsGood(std::uint32_t status) {
   return (status >> 30) == 0;
