@@ -32,7 +32,7 @@ std::shared_ptr<UaSession> UaSession::Open(const ua::Address& address,
   std::shared_ptr<UaSession> session(new UaSession(std::move(channel), handles));
   if (!session->Activate(address.url, settings.maxMessageSize)) return nullptr;
   session->ReadLimits();
-  return session;
+  return session->Alive() ? session : nullptr;
 }
 
 UaSession::~UaSession() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "Eventually.h"
 #include "ScriptedPeer.h"
 #include "ua/BinaryWriter.h"
 #include "ua/Channel.h"
@@ -231,6 +232,35 @@ TEST(Channel, CallWithoutAnswerTimesOutAndItsLateAnswerIsDropped) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_TRUE(channel->Call(MessageId::ReadRequest, MessageId::ReadResponse, read));
   EXPECT_TRUE(channel->Alive());
+}
+
+TEST(Channel, RenewsAtThreeQuartersOfTheTokenLifeAndUsesTheNewToken) {
+  std::chrono::steady_clock::duration renewedAfter{};
+  std::uint32_t tokenAfterRenewal = 0;
+  ScriptedPeer peer([&](PeerSide& side) {
+    AcceptChannel(side, 1000);
+    const auto opened = std::chrono::steady_clock::now();
+    auto renewal = side.Read();
+    if (!renewal || renewal->type != "OPN") return;
+    renewedAfter = std::chrono::steady_clock::now() - opened;
+    side.Send(OpenAnswer(renewal->requestId, 2, 3600000));
+    auto next = side.Read();
+    if (!next) return;
+    tokenAfterRenewal = next->tokenId;
+    side.Send(ReadAnswer(next->requestId, ReadFields()));
+    side.WaitForClose(5s);
+  });
+  auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), {});
+  ASSERT_NE(channel, nullptr);
+  EXPECT_TRUE(Eventually([&] { return channel->Renewals() == 1; }));
+  const ua::ReadTarget target[] = {{ua::NodeId::Number(2258)}};
+  EXPECT_TRUE(channel->Call(MessageId::ReadRequest, MessageId::ReadResponse,
+                            [&](BinaryWriter& out) { ua::WriteRead(out, target); }));
+  channel->Close();
+  // At 75 % of the 1 s life, give or take the reader's wake-ups; surely before it ends.
+  EXPECT_GE(renewedAfter, 700ms);
+  EXPECT_LT(renewedAfter, 1000ms);
+  EXPECT_EQ(tokenAfterRenewal, 2u);
 }
 
 TEST(Channel, ErrorInsteadOfAcknowledgeFailsTheOpening) {

@@ -50,7 +50,7 @@ std::optional<ClientChunk> PeerSide::Read() {
     in.String();
     in.String();
   } else {
-    in.UInt32();  // token id
+    chunk.tokenId = in.UInt32();
   }
   in.UInt32();  // sequence number
   chunk.requestId = in.UInt32();
@@ -154,11 +154,11 @@ Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind) {
   return ua::FinishChunk(out);
 }
 
-void AcceptChannel(PeerSide& peer) {
+void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs) {
   if (!peer.Read()) return;
   peer.Send(Acknowledge());
   auto open = peer.Read();
-  if (open) peer.Send(OpenAnswer(open->requestId, 1, 3600000));
+  if (open) peer.Send(OpenAnswer(open->requestId, 1, lifetimeMs));
 }
 
 }  // namespace torve::link::testing

@@ -19,7 +19,8 @@ using ua::Bytes;
 
 // One chunk the client sent.
 struct ClientChunk {
-  std::string type;  // "HEL", "OPN", "MSG", "CLO"
+  std::string type;           // "HEL", "OPN", "MSG", "CLO"
+  std::uint32_t tokenId = 0;  // MSG and CLO only
   std::uint32_t requestId = 0;
   Bytes body;  // after the sequence header (after the Hello's header for HEL)
 };
@@ -66,7 +67,7 @@ Bytes ResponseBody(std::uint32_t typeId, std::uint32_t requestId, const Bytes& f
 Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs);
 // One final MSG chunk carrying `body`.
 Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind = 'F');
-// The Hello and opening of a channel, answered.
-void AcceptChannel(PeerSide& peer);
+// The Hello and opening of a channel, answered with a token of `lifetimeMs`.
+void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs = 3600000);
 
 }  // namespace torve::link::testing

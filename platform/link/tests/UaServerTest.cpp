@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Eventually.h"
 #include "TestFiles.h"
 #include "TestServer.h"
 #include "torve/link/UaOpcClient.h"
@@ -18,17 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Polls `condition` until it holds or `limit` has passed.
-template <typename Condition>
-bool Eventually(Condition condition, Clock::duration limit = 5s) {
-  const auto deadline = Clock::now() + limit;
-  while (!condition()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 TestServerOptions WithTags(std::vector<TestTag> tags) {
   TestServerOptions options;
