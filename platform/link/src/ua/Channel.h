@@ -47,7 +47,8 @@ class Channel {
  public:
   using BodyWriter = std::function<void(BinaryWriter&)>;
   // Receives the answer, or nothing when the request failed. Runs on the reader thread, or on
-  // the thread that closes the channel; it must not wait for another answer.
+  // the thread that closes the channel; it must neither wait for another answer nor close the
+  // channel (Close joins the reader thread).
   using Callback = std::function<void(std::optional<Reply>)>;
 
   // Connects, exchanges Hello and opens the channel. Null on any failure.
