@@ -45,7 +45,8 @@ std::string Configuration(const std::filesystem::path& folder, const TestServerO
                      ",\"limit\":" + std::to_string(options.operationLimit) + ",\"tags\":[";
   for (std::size_t i = 0; i < options.tags.size(); ++i) {
     if (i > 0) json += ',';
-    json += "[" + JsonText(options.tags[i].name) + "," + JsonText(options.tags[i].type) + "]";
+    json += "[" + JsonText(textio::Cp1252ToUtf8(options.tags[i].name)) + "," +
+            JsonText(options.tags[i].type) + "]";
   }
   return json + "]}\n";
 }

@@ -12,7 +12,7 @@
 namespace torve::link::testing {
 
 struct TestTag {
-  std::string name;  // a node id text, or a name that becomes "ns=1;s=<name>"
+  std::string name;  // Windows-1252: a node id text, or a name that becomes "ns=1;s=<name>"
   std::string type;  // "Int16", "Double", "String", ... with "[]" for an array
 };
 

@@ -39,14 +39,17 @@ class UaServer : public ::testing::Test {
     return server->Started();
   }
 
-  // Connects by endpoint and adds a group at 100 ms.
-  bool Open(UaOpcClient& client) {
+  // Connects by endpoint and adds a group at `rate` ms, which returns the rate granted.
+  bool Open(UaOpcClient& client, std::int32_t& rate) {
     connection = client.Connect("", server->Endpoint());
-    std::int32_t rate = 100;
     group = connection > 0 ? client.AddGroup(connection, "DMC", rate) : kFailed;
     EXPECT_GT(connection, 0);
     EXPECT_GT(group, 0);
     return group > 0;
+  }
+  bool Open(UaOpcClient& client) {
+    std::int32_t rate = 100;
+    return Open(client, rate);
   }
 
   fs::testing::TempFolder folder;
@@ -135,7 +138,10 @@ TEST_F(UaServer, NodeIdFormsAndUnknownItems) {
   options.tags = {{"ns=1;i=1001", "Double"},
                   {"ns=1;g=09087e75-8e5e-499b-954f-f2a9603db28a", "Int16"},
                   {"ns=1;b=M/RbKBsRVkePCePcx24oRA==", "Float"},
-                  {"Plain", "Int32"}};
+                  {"Plain", "Int32"},
+                  {"TI\xB0"
+                   "C",
+                   "Float"}};
   if (!Start(options)) return;
   UaOpcClient client;
   ASSERT_TRUE(Open(client));
@@ -147,6 +153,9 @@ TEST_F(UaServer, NodeIdFormsAndUnknownItems) {
       {"Plain", VariantType::I4},
       {"ns=1;s=Plain", VariantType::I4},
       {"i=2258", VariantType::Date},  // the server's current time
+      {"TI\xB0"
+       "C",
+       VariantType::R4},  // Windows-1252 here, UTF-8 on the wire
   };
   for (const auto& [name, type] : known) {
     SCOPED_TRACE(name);
@@ -216,7 +225,9 @@ class Notifications {
 TEST_F(UaServer, ChangesAreNotifiedAndRefreshDeliversEveryItem) {
   if (!Start(WithTags({{"A", "Double"}, {"B", "Int32"}}))) return;
   UaOpcClient client;
-  ASSERT_TRUE(Open(client));
+  std::int32_t rate = 1;  // faster than the server samples: it grants its own fastest rate
+  ASSERT_TRUE(Open(client, rate));
+  EXPECT_GT(rate, 1);
   Notifications notifications;
   ASSERT_TRUE(client.EnableNotification(connection, notifications.Sink()));
   const Handle a = client.AddItem(connection, group, "A");
