@@ -1,0 +1,100 @@
+// Benchmarks of the OPC UA client against the node-opcua test server on loopback: one link cycle
+// (a batched read of 2,000 items and a batched write of 2,000 values), and adding 2,000 items one
+// call each, as the link modules do when they connect.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "TestServer.h"
+#include "torve/link/UaOpcClient.h"
+
+namespace {
+
+using torve::link::Handle;
+using torve::link::OpcVariant;
+using torve::link::UaOpcClient;
+using torve::link::testing::TestServer;
+
+constexpr int kItems = 2000;
+
+std::string TagName(int i) {
+  return "Tag" + std::to_string(i);
+}
+
+// One server with 2,000 Double tags and one connected client, shared by the benchmarks and ended
+// with the program.
+struct Link {
+  torve::fs::testing::TempFolder folder;
+  std::unique_ptr<TestServer> server;
+  UaOpcClient client;
+  Handle connection = torve::link::kFailed;
+
+  Link() {
+    torve::link::testing::TestServerOptions options;
+    for (int i = 0; i < kItems; ++i) options.tags.push_back({TagName(i), "Double"});
+    server = std::make_unique<TestServer>(folder.path(), options);
+    if (server->Started()) connection = client.Connect("", server->Endpoint());
+  }
+
+  Handle AddGroup() {
+    std::int32_t rate = 1000;
+    return client.AddGroup(connection, "DMC", rate);
+  }
+};
+
+// The shared link, or null with the benchmark skipped and the reason given.
+Link* Shared(benchmark::State& state) {
+  if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return nullptr;
+  }
+  static Link link;
+  if (link.connection <= 0) {
+    state.SkipWithError("the test server did not start or the client could not connect");
+    return nullptr;
+  }
+  return &link;
+}
+
+void BM_LinkReadWriteCycle(benchmark::State& state) {
+  Link* link = Shared(state);
+  if (link == nullptr) return;
+  const Handle group = link->AddGroup();
+  std::vector<Handle> items;
+  for (int i = 0; i < kItems; ++i)
+    items.push_back(link->client.AddItem(link->connection, group, TagName(i)));
+  std::vector<OpcVariant> values(kItems);
+  double written = 0;
+  for (auto _ : state) {
+    auto reads = link->client.ReadItems(link->connection, group, items);
+    benchmark::DoNotOptimize(reads);
+    written += 1;
+    for (OpcVariant& value : values) value = OpcVariant::Double(written);
+    link->client.WriteItems(link->connection, group, items, values);
+  }
+  link->client.RemoveGroup(link->connection, group);
+}
+BENCHMARK(BM_LinkReadWriteCycle)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+
+void BM_LinkAddItemsOneByOne(benchmark::State& state) {
+  Link* link = Shared(state);
+  if (link == nullptr) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Handle group = link->AddGroup();
+    state.ResumeTiming();
+    for (int i = 0; i < kItems; ++i) {
+      benchmark::DoNotOptimize(link->client.AddItem(link->connection, group, TagName(i)));
+    }
+    state.PauseTiming();
+    link->client.RemoveGroup(link->connection, group);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LinkAddItemsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace

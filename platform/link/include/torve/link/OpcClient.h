@@ -1,0 +1,91 @@
+#pragma once
+// The OPC client the link library and the online program's link modules talk through: server list,
+// connection, one group per connection, items, reads, writes and value notifications.
+//
+// Handles are 1 or more; -1 means the call failed or the server refused. Every call returns within
+// the client's configured time limit: a call that would wait longer fails. Texts are Windows-1252.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "torve/link/OpcVariant.h"
+
+namespace torve::link {
+
+using Handle = std::int32_t;
+inline constexpr Handle kFailed = -1;
+
+// Data-access quality words.
+inline constexpr std::uint16_t kQualityGood = 0xC0;
+inline constexpr std::uint16_t kQualityUncertain = 0x40;
+inline constexpr std::uint16_t kQualityBad = 0x00;
+
+// The outcome of reading one item. `read` is false when the item could not be read at all (unknown
+// handle, connection lost, timeout); then the value is empty and the quality bad.
+struct ItemRead {
+  OpcVariant value;
+  std::uint16_t quality = kQualityBad;
+  bool read = false;
+
+  bool operator==(const ItemRead&) const = default;
+};
+
+// One value change of an item, as delivered to the notification sink.
+struct ItemNotification {
+  Handle item = kFailed;
+  OpcVariant value;
+  std::uint16_t quality = kQualityBad;
+};
+
+// Called for every value change of an item of a connection's group, and for every item by Refresh.
+// It may run on a thread of the client: it must only store what it receives.
+using NotificationSink = std::function<void(const ItemNotification&)>;
+
+class OpcClient {
+ public:
+  virtual ~OpcClient() = default;
+
+  // The names of the servers found at `computer` (empty: this computer). Empty when none answer.
+  virtual std::vector<std::string> ServerNames(const std::string& computer) = 0;
+
+  // Connects to `server` at `computer`. Returns the connection handle, or -1.
+  virtual Handle Connect(const std::string& computer, const std::string& server) = 0;
+  virtual bool IsConnected(Handle connection) const = 0;
+  // Removes the connection's group and items and ends the connection. Unknown handles are ignored.
+  virtual void Disconnect(Handle connection) = 0;
+
+  // Adds the group that delivers value changes every `updateRateMs` milliseconds; on return
+  // `updateRateMs` holds the rate the server granted. Returns the group handle, or -1.
+  virtual Handle AddGroup(Handle connection, const std::string& name,
+                          std::int32_t& updateRateMs) = 0;
+  virtual void RemoveGroup(Handle connection, Handle group) = 0;
+
+  // Adds the item named `itemName` to the group. Returns the item handle, or -1 when the server
+  // does not know the item or refuses it.
+  virtual Handle AddItem(Handle connection, Handle group, const std::string& itemName) = 0;
+  virtual void RemoveItem(Handle connection, Handle group, Handle item) = 0;
+
+  // Reads the items' current values from the server, in the order of `items`.
+  virtual ItemRead ReadItem(Handle connection, Handle group, Handle item) = 0;
+  virtual std::vector<ItemRead> ReadItems(Handle connection, Handle group,
+                                          std::span<const Handle> items) = 0;
+
+  // Sends the values to the items without waiting for the server's answer. Each value is converted
+  // to the item's own type first; a value that does not fit that type, or is empty, is not sent.
+  // `items` and `values` have the same length.
+  virtual void WriteItem(Handle connection, Handle group, Handle item, const OpcVariant& value) = 0;
+  virtual void WriteItems(Handle connection, Handle group, std::span<const Handle> items,
+                          std::span<const OpcVariant> values) = 0;
+
+  // From now on every value change of the connection's items goes to `sink`. False when the
+  // connection is unknown.
+  virtual bool EnableNotification(Handle connection, NotificationSink sink) = 0;
+  // Reads every item of the group once and delivers the values to the sink. False when the
+  // connection, the group or the sink is missing, or the read failed.
+  virtual bool Refresh(Handle connection, Handle group) = 0;
+};
+
+}  // namespace torve::link

@@ -1,0 +1,63 @@
+#pragma once
+// OpcClient over OPC UA binary TCP with security policy None and an anonymous session.
+//
+// A server name "opc.tcp://..." is the endpoint itself; any other name is the application name of
+// a server that FindServers lists at the computer ("host[:port]", port 4840, "localhost" when
+// empty). A group is a subscription at the update rate, an item a monitored item of its node:
+// the item name in node id text form ("ns=2;s=...", "i=85", ...), else "ns=1;s=<name>".
+// Each connection has a reader thread that keeps Publish requests out and feeds the sink.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "torve/link/OpcClient.h"
+
+namespace torve::link {
+
+struct UaClientSettings {
+  // The longest any call waits for the server; a call that would wait longer fails.
+  std::chrono::milliseconds callTimeout{5000};
+  // The life the client asks for the channel's security token; it is renewed at 75 % of the
+  // life the server grants.
+  std::uint32_t tokenLifetimeMs = 3600000;
+  // The largest message accepted from the server, and the largest text and array in one.
+  std::uint32_t maxMessageSize = 16 << 20;
+  std::size_t maxStringBytes = 1 << 20;
+  std::size_t maxArrayLength = 1 << 20;
+};
+
+class UaOpcClient final : public OpcClient {
+ public:
+  explicit UaOpcClient(UaClientSettings settings = {});
+  // Disconnects every connection still open.
+  ~UaOpcClient() override;
+  UaOpcClient(const UaOpcClient&) = delete;
+  UaOpcClient& operator=(const UaOpcClient&) = delete;
+
+  std::vector<std::string> ServerNames(const std::string& computer) override;
+  Handle Connect(const std::string& computer, const std::string& server) override;
+  bool IsConnected(Handle connection) const override;
+  void Disconnect(Handle connection) override;
+  Handle AddGroup(Handle connection, const std::string& name, std::int32_t& updateRateMs) override;
+  void RemoveGroup(Handle connection, Handle group) override;
+  Handle AddItem(Handle connection, Handle group, const std::string& itemName) override;
+  void RemoveItem(Handle connection, Handle group, Handle item) override;
+  ItemRead ReadItem(Handle connection, Handle group, Handle item) override;
+  std::vector<ItemRead> ReadItems(Handle connection, Handle group,
+                                  std::span<const Handle> items) override;
+  void WriteItem(Handle connection, Handle group, Handle item, const OpcVariant& value) override;
+  void WriteItems(Handle connection, Handle group, std::span<const Handle> items,
+                  std::span<const OpcVariant> values) override;
+  bool EnableNotification(Handle connection, NotificationSink sink) override;
+  bool Refresh(Handle connection, Handle group) override;
+
+  // How often the connection's channel has been renewed; 0 for an unknown handle.
+  int ChannelRenewals(Handle connection) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace torve::link

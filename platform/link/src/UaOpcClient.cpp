@@ -1,0 +1,160 @@
+#include "torve/link/UaOpcClient.h"
+
+#include <map>
+#include <mutex>
+
+#include "UaSession.h"
+#include "torve/textio/Encoding.h"
+
+namespace torve::link {
+
+struct UaOpcClient::Impl {
+  ua::ChannelSettings settings;
+  std::atomic<Handle> handles{1};
+  mutable std::mutex mutex;
+  std::map<Handle, std::shared_ptr<UaSession>> sessions;
+
+  std::shared_ptr<UaSession> Find(Handle connection) const {
+    std::lock_guard lock(mutex);
+    auto found = sessions.find(connection);
+    return found == sessions.end() ? nullptr : found->second;
+  }
+
+  // The servers FindServers lists at the computer; empty when it cannot be asked.
+  std::vector<ua::ServerDescription> FindServers(const std::string& computer) const {
+    auto address = ua::ComputerAddress(computer);
+    if (!address) return {};
+    auto channel = ua::Channel::Open(*address, settings);
+    if (!channel) return {};
+    auto reply =
+        channel->Call(ua::MessageId::FindServersRequest, ua::MessageId::FindServersResponse,
+                      [&](ua::BinaryWriter& out) { ua::WriteFindServers(out, address->url); });
+    auto servers = reply ? channel->DecodeReply(*reply, ua::ReadFindServers) : std::nullopt;
+    return servers ? std::move(*servers) : std::vector<ua::ServerDescription>{};
+  }
+
+  // The endpoint a server name stands for: the name itself when it is an opc.tcp URL, else the
+  // first opc.tcp discovery URL of the application of that name at the computer.
+  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server) const {
+    if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
+    for (const ua::ServerDescription& found : FindServers(computer)) {
+      if (textio::Utf8ToCp1252(found.name) != server) continue;
+      for (const std::string& url : found.discoveryUrls) {
+        if (auto address = ua::ParseEndpointUrl(url)) return address;
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+UaOpcClient::UaOpcClient(UaClientSettings settings) : impl_(std::make_unique<Impl>()) {
+  impl_->settings.callTimeout = settings.callTimeout;
+  impl_->settings.tokenLifetimeMs = settings.tokenLifetimeMs;
+  impl_->settings.maxMessageSize = settings.maxMessageSize;
+  impl_->settings.limits.maxStringBytes = settings.maxStringBytes;
+  impl_->settings.limits.maxArrayLength = settings.maxArrayLength;
+}
+
+UaOpcClient::~UaOpcClient() {
+  std::vector<Handle> open;
+  {
+    std::lock_guard lock(impl_->mutex);
+    for (const auto& [handle, session] : impl_->sessions) open.push_back(handle);
+  }
+  for (Handle handle : open) Disconnect(handle);
+}
+
+std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
+  std::vector<std::string> names;
+  for (const ua::ServerDescription& server : impl_->FindServers(computer)) {
+    names.push_back(textio::Utf8ToCp1252(server.name));
+  }
+  return names;
+}
+
+Handle UaOpcClient::Connect(const std::string& computer, const std::string& server) {
+  auto address = impl_->Resolve(computer, server);
+  if (!address) return kFailed;
+  auto session = UaSession::Open(*address, impl_->settings, impl_->handles);
+  if (!session) return kFailed;
+  const Handle handle = impl_->handles++;
+  std::lock_guard lock(impl_->mutex);
+  impl_->sessions[handle] = std::move(session);
+  return handle;
+}
+
+bool UaOpcClient::IsConnected(Handle connection) const {
+  auto session = impl_->Find(connection);
+  return session != nullptr && session->Alive();
+}
+
+void UaOpcClient::Disconnect(Handle connection) {
+  std::shared_ptr<UaSession> session;
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto found = impl_->sessions.find(connection);
+    if (found == impl_->sessions.end()) return;
+    session = std::move(found->second);
+    impl_->sessions.erase(found);
+  }
+  session->End();
+}
+
+Handle UaOpcClient::AddGroup(Handle connection, const std::string& /*name*/,
+                             std::int32_t& updateRateMs) {
+  auto session = impl_->Find(connection);
+  return session ? session->AddGroup(updateRateMs) : kFailed;
+}
+
+void UaOpcClient::RemoveGroup(Handle connection, Handle group) {
+  if (auto session = impl_->Find(connection)) session->RemoveGroup(group);
+}
+
+Handle UaOpcClient::AddItem(Handle connection, Handle group, const std::string& itemName) {
+  auto session = impl_->Find(connection);
+  return session ? session->AddItem(group, itemName) : kFailed;
+}
+
+void UaOpcClient::RemoveItem(Handle connection, Handle group, Handle item) {
+  if (auto session = impl_->Find(connection)) session->RemoveItem(group, item);
+}
+
+ItemRead UaOpcClient::ReadItem(Handle connection, Handle group, Handle item) {
+  const Handle items[] = {item};
+  return ReadItems(connection, group, items).front();
+}
+
+std::vector<ItemRead> UaOpcClient::ReadItems(Handle connection, Handle group,
+                                             std::span<const Handle> items) {
+  auto session = impl_->Find(connection);
+  return session ? session->Read(group, items) : std::vector<ItemRead>(items.size());
+}
+
+void UaOpcClient::WriteItem(Handle connection, Handle group, Handle item, const OpcVariant& value) {
+  WriteItems(connection, group, std::span<const Handle>(&item, 1),
+             std::span<const OpcVariant>(&value, 1));
+}
+
+void UaOpcClient::WriteItems(Handle connection, Handle group, std::span<const Handle> items,
+                             std::span<const OpcVariant> values) {
+  if (auto session = impl_->Find(connection)) session->Write(group, items, values);
+}
+
+bool UaOpcClient::EnableNotification(Handle connection, NotificationSink sink) {
+  auto session = impl_->Find(connection);
+  if (!session) return false;
+  session->SetSink(std::move(sink));
+  return true;
+}
+
+bool UaOpcClient::Refresh(Handle connection, Handle group) {
+  auto session = impl_->Find(connection);
+  return session != nullptr && session->Refresh(group);
+}
+
+int UaOpcClient::ChannelRenewals(Handle connection) const {
+  auto session = impl_->Find(connection);
+  return session ? session->Renewals() : 0;
+}
+
+}  // namespace torve::link

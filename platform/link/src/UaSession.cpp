@@ -1,0 +1,314 @@
+#include "UaSession.h"
+
+#include <cmath>
+
+#include "torve/textio/Encoding.h"
+#include "ua/NodeIdText.h"
+
+namespace torve::link {
+namespace {
+
+using ua::MessageId;
+
+constexpr double kSessionTimeoutMs = 60000;
+// Publish requests kept at the server, so that one is there while the answer to another travels.
+constexpr int kPublishRequests = 2;
+constexpr std::uint32_t kMaxNodesPerRead = 11705;
+constexpr std::uint32_t kMaxNodesPerWrite = 11707;
+
+std::uint32_t LimitOf(const ua::DataValue& value) {
+  const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
+  if (ua::IsBad(value.status) || limit == nullptr || *limit > UINT32_MAX) return 0;
+  return static_cast<std::uint32_t>(*limit);
+}
+
+}  // namespace
+
+std::shared_ptr<UaSession> UaSession::Open(const ua::Address& address,
+                                           const ua::ChannelSettings& settings,
+                                           std::atomic<Handle>& handles) {
+  auto channel = ua::Channel::Open(address, settings);
+  if (!channel) return nullptr;
+  std::shared_ptr<UaSession> session(new UaSession(std::move(channel), handles));
+  if (!session->Activate(address.url, settings.maxMessageSize)) return nullptr;
+  session->ReadLimits();
+  return session->Alive() ? session : nullptr;
+}
+
+UaSession::~UaSession() {
+  channel_->Close();
+}
+
+bool UaSession::Activate(const std::string& endpointUrl, std::uint32_t maxMessageSize) {
+  auto created = channel_->Call(MessageId::CreateSessionRequest, MessageId::CreateSessionResponse,
+                                [&](ua::BinaryWriter& out) {
+                                  ua::WriteCreateSession(out, endpointUrl, "torve link",
+                                                         kSessionTimeoutMs, maxMessageSize);
+                                });
+  if (!created) return false;
+  auto session = channel_->DecodeReply(*created, ua::ReadCreateSession);
+  if (!session || !session->anonymousPolicyId) return false;
+  channel_->SetAuthenticationToken(session->authenticationToken);
+  const std::string policyId = *session->anonymousPolicyId;
+  auto activated =
+      channel_->Call(MessageId::ActivateSessionRequest, MessageId::ActivateSessionResponse,
+                     [&](ua::BinaryWriter& out) { ua::WriteActivateSession(out, policyId); });
+  return activated.has_value();
+}
+
+void UaSession::ReadLimits() {
+  const ua::ReadTarget limits[] = {{ua::NodeId::Number(kMaxNodesPerRead)},
+                                   {ua::NodeId::Number(kMaxNodesPerWrite)}};
+  const std::vector<ua::DataValue> values = ReadValues(limits);
+  if (values.size() != std::size(limits)) return;
+  maxNodesPerRead_ = LimitOf(values[0]);
+  maxNodesPerWrite_ = LimitOf(values[1]);
+}
+
+std::size_t UaSession::BatchOf(std::uint32_t limit, std::size_t count) {
+  return limit == 0 ? std::max<std::size_t>(count, 1) : limit;
+}
+
+std::vector<ua::DataValue> UaSession::ReadValues(std::span<const ua::ReadTarget> targets) {
+  std::vector<ua::DataValue> values;
+  const std::size_t batch = BatchOf(maxNodesPerRead_, targets.size());
+  for (std::size_t start = 0; start < targets.size(); start += batch) {
+    const auto part = targets.subspan(start, std::min(batch, targets.size() - start));
+    auto reply = channel_->Call(MessageId::ReadRequest, MessageId::ReadResponse,
+                                [&](ua::BinaryWriter& out) { ua::WriteRead(out, part); });
+    auto read = reply ? channel_->DecodeReply(*reply, ua::ReadReadResults) : std::nullopt;
+    if (!read || read->size() != part.size()) return {};
+    values.insert(values.end(), read->begin(), read->end());
+  }
+  return values;
+}
+
+void UaSession::End() {
+  std::vector<std::uint32_t> subscriptions;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [group, id] : groups_) subscriptions.push_back(id);
+    groups_.clear();
+    items_.clear();
+  }
+  if (channel_->Alive() && !subscriptions.empty()) {
+    channel_->Call(
+        MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
+        [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, subscriptions); });
+  }
+  if (channel_->Alive()) {
+    channel_->Call(MessageId::CloseSessionRequest, MessageId::CloseSessionResponse,
+                   ua::WriteCloseSession);
+  }
+  channel_->Close();
+}
+
+Handle UaSession::AddGroup(std::int32_t& updateRateMs) {
+  const double rate = std::max(0, updateRateMs);
+  auto reply =
+      channel_->Call(MessageId::CreateSubscriptionRequest, MessageId::CreateSubscriptionResponse,
+                     [&](ua::BinaryWriter& out) { ua::WriteCreateSubscription(out, rate); });
+  auto created = reply ? channel_->DecodeReply(*reply, ua::ReadCreateSubscription) : std::nullopt;
+  if (!created) return kFailed;
+  updateRateMs = static_cast<std::int32_t>(std::lround(created->publishingIntervalMs));
+  const Handle group = handles_++;
+  int missing = 0;
+  {
+    std::lock_guard lock(mutex_);
+    groups_[group] = created->id;
+    missing = kPublishRequests - publishesOut_;
+    publishesOut_ += std::max(missing, 0);
+  }
+  for (int i = 0; i < missing; ++i) Publish({});
+  return group;
+}
+
+void UaSession::RemoveGroup(Handle group) {
+  std::uint32_t subscription = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = groups_.find(group);
+    if (found == groups_.end()) return;
+    subscription = found->second;
+    groups_.erase(found);
+    std::erase_if(items_, [&](const auto& entry) { return entry.second.group == group; });
+  }
+  const std::uint32_t ids[] = {subscription};
+  channel_->Call(MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
+                 [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, ids); });
+}
+
+Handle UaSession::AddItem(Handle group, const std::string& itemName) {
+  std::uint32_t subscription = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = groups_.find(group);
+    if (found == groups_.end()) return kFailed;
+    subscription = found->second;
+  }
+  Item item;
+  item.node = ua::ItemNodeId(textio::Cp1252ToUtf8(itemName));
+  item.group = group;
+  // The item's type decides how written values are converted; an unknown node fails here.
+  const ua::ReadTarget targets[] = {{item.node, ua::kAttributeDataType},
+                                    {item.node, ua::kAttributeValue}};
+  const std::vector<ua::DataValue> values = ReadValues(targets);
+  if (values.size() != 2 || ua::IsBad(values[0].status)) return kFailed;
+  item.type = WritableType(values[0], values[1]);
+
+  const Handle handle = handles_++;
+  const ua::MonitorTarget monitor[] = {{item.node, static_cast<std::uint32_t>(handle)}};
+  {
+    // Registered first: the first value may come before the answer.
+    std::lock_guard lock(mutex_);
+    items_[handle] = item;
+  }
+  auto reply = channel_->Call(
+      MessageId::CreateMonitoredItemsRequest, MessageId::CreateMonitoredItemsResponse,
+      [&](ua::BinaryWriter& out) { ua::WriteCreateMonitoredItems(out, subscription, monitor); });
+  auto created = reply ? channel_->DecodeReply(*reply, ua::ReadCreateMonitoredItems) : std::nullopt;
+  std::lock_guard lock(mutex_);
+  if (!created || created->size() != 1 || ua::IsBad((*created)[0].status)) {
+    items_.erase(handle);
+    return kFailed;
+  }
+  items_[handle].monitoredId = (*created)[0].id;
+  return handle;
+}
+
+void UaSession::RemoveItem(Handle group, Handle item) {
+  std::uint32_t subscription = 0;
+  std::uint32_t monitored = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = items_.find(item);
+    auto owner = groups_.find(group);
+    if (found == items_.end() || owner == groups_.end() || found->second.group != group) return;
+    subscription = owner->second;
+    monitored = found->second.monitoredId;
+    items_.erase(found);
+  }
+  const std::uint32_t ids[] = {monitored};
+  channel_->Call(
+      MessageId::DeleteMonitoredItemsRequest, MessageId::DeleteMonitoredItemsResponse,
+      [&](ua::BinaryWriter& out) { ua::WriteDeleteMonitoredItems(out, subscription, ids); });
+}
+
+std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> items) {
+  std::vector<ItemRead> reads(items.size());
+  std::vector<ua::ReadTarget> targets;
+  std::vector<std::size_t> positions;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      auto found = items_.find(items[i]);
+      if (found == items_.end() || found->second.group != group) continue;
+      targets.push_back({found->second.node, ua::kAttributeValue});
+      positions.push_back(i);
+    }
+  }
+  if (targets.empty()) return reads;
+  const std::vector<ua::DataValue> values = ReadValues(targets);
+  if (values.size() != targets.size()) return reads;
+  for (std::size_t i = 0; i < values.size(); ++i) reads[positions[i]] = ItemReadOf(values[i]);
+  return reads;
+}
+
+void UaSession::Write(Handle group, std::span<const Handle> items,
+                      std::span<const OpcVariant> values) {
+  std::vector<ua::WriteTarget> targets;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < items.size() && i < values.size(); ++i) {
+      auto found = items_.find(items[i]);
+      if (found == items_.end() || found->second.group != group) continue;
+      if (auto value = ToUa(values[i], found->second.type)) {
+        targets.push_back({found->second.node, std::move(*value)});
+      }
+    }
+  }
+  const std::span<const ua::WriteTarget> all(targets);
+  const std::size_t batch = BatchOf(maxNodesPerWrite_, all.size());
+  for (std::size_t start = 0; start < all.size(); start += batch) {
+    const auto part = all.subspan(start, std::min(batch, all.size() - start));
+    channel_->Send(
+        MessageId::WriteRequest, MessageId::WriteResponse,
+        [&](ua::BinaryWriter& out) { ua::WriteWrite(out, part); }, nullptr,
+        static_cast<std::uint32_t>(0));
+  }
+}
+
+void UaSession::SetSink(NotificationSink sink) {
+  std::lock_guard lock(mutex_);
+  sink_ = std::move(sink);
+}
+
+bool UaSession::Refresh(Handle group) {
+  std::vector<Handle> items;
+  NotificationSink sink;
+  {
+    std::lock_guard lock(mutex_);
+    if (!groups_.contains(group) || !sink_) return false;
+    for (const auto& [handle, item] : items_) {
+      if (item.group == group) items.push_back(handle);
+    }
+    sink = sink_;
+  }
+  const std::vector<ItemRead> reads = Read(group, items);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!reads[i].read) return false;
+    sink({items[i], reads[i].value, reads[i].quality});
+  }
+  return true;
+}
+
+void UaSession::Publish(std::vector<ua::Acknowledgement> acknowledgements) {
+  std::weak_ptr<UaSession> weak = weak_from_this();
+  auto answered = [weak](std::optional<ua::Reply> reply) {
+    auto self = weak.lock();
+    if (!self) return;
+    auto publication = reply ? self->channel_->DecodeReply(*reply, ua::ReadPublish) : std::nullopt;
+    if (!publication) {
+      std::lock_guard lock(self->mutex_);
+      --self->publishesOut_;
+      return;
+    }
+    self->Published(*publication);
+  };
+  const bool sent = channel_->Send(
+      MessageId::PublishRequest, MessageId::PublishResponse,
+      [&](ua::BinaryWriter& out) { ua::WritePublish(out, acknowledgements); }, answered, 0);
+  if (!sent) {
+    std::lock_guard lock(mutex_);
+    --publishesOut_;
+  }
+}
+
+void UaSession::Published(const ua::Publication& publication) {
+  std::vector<ItemNotification> notifications;
+  NotificationSink sink;
+  bool again = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const ua::ItemChange& change : publication.changes) {
+      const auto handle = static_cast<Handle>(change.clientHandle);
+      if (!items_.contains(handle)) continue;
+      const ItemRead read = ItemReadOf(change.value);
+      notifications.push_back({handle, read.value, read.quality});
+    }
+    sink = sink_;
+    again = !groups_.empty();
+    if (!again) --publishesOut_;
+  }
+  if (sink) {
+    for (const ItemNotification& notification : notifications) sink(notification);
+  }
+  if (!again) return;
+  std::vector<ua::Acknowledgement> acknowledgements;
+  if (publication.hasNotifications) {
+    acknowledgements.push_back({publication.subscriptionId, publication.sequenceNumber});
+  }
+  Publish(std::move(acknowledgements));
+}
+
+}  // namespace torve::link

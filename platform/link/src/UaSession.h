@@ -1,0 +1,72 @@
+#pragma once
+// One connection of UaOpcClient: its channel and anonymous session, the server's operation
+// limits, its groups (subscriptions) and items (monitored items), and the Publish requests that
+// bring value changes to the sink.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "ValueMapping.h"
+#include "torve/link/OpcClient.h"
+#include "ua/Channel.h"
+
+namespace torve::link {
+
+class UaSession : public std::enable_shared_from_this<UaSession> {
+ public:
+  // Opens the channel to `address` and activates a session; null on failure. Handles of groups
+  // and items are drawn from `handles`, which must outlive the session.
+  static std::shared_ptr<UaSession> Open(const ua::Address& address,
+                                         const ua::ChannelSettings& settings,
+                                         std::atomic<Handle>& handles);
+  // Closes the channel; the session must be ended (End) or lost before.
+  ~UaSession();
+
+  bool Alive() const { return channel_->Alive(); }
+  int Renewals() const { return channel_->Renewals(); }
+  // Deletes the subscriptions, closes the session and the channel.
+  void End();
+
+  Handle AddGroup(std::int32_t& updateRateMs);
+  void RemoveGroup(Handle group);
+  Handle AddItem(Handle group, const std::string& itemName);
+  void RemoveItem(Handle group, Handle item);
+  std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
+  void Write(Handle group, std::span<const Handle> items, std::span<const OpcVariant> values);
+  void SetSink(NotificationSink sink);
+  bool Refresh(Handle group);
+
+ private:
+  struct Item {
+    ua::NodeId node;
+    ua::BuiltIn type = ua::BuiltIn::Null;  // Null: nothing can be written
+    Handle group = kFailed;
+    std::uint32_t monitoredId = 0;
+  };
+
+  UaSession(std::unique_ptr<ua::Channel> channel, std::atomic<Handle>& handles)
+      : channel_(std::move(channel)), handles_(handles) {}
+
+  bool Activate(const std::string& endpointUrl, std::uint32_t maxMessageSize);
+  void ReadLimits();
+  std::vector<ua::DataValue> ReadValues(std::span<const ua::ReadTarget> targets);
+  // The batch size for `limit` (0: the server sets none).
+  static std::size_t BatchOf(std::uint32_t limit, std::size_t count);
+  void Publish(std::vector<ua::Acknowledgement> acknowledgements);
+  void Published(const ua::Publication& publication);
+
+  std::unique_ptr<ua::Channel> channel_;
+  std::atomic<Handle>& handles_;
+  std::uint32_t maxNodesPerRead_ = 0;
+  std::uint32_t maxNodesPerWrite_ = 0;
+
+  mutable std::mutex mutex_;  // the reader thread's publish callbacks share the fields below
+  std::map<Handle, std::uint32_t> groups_;  // group handle -> subscription id
+  std::map<Handle, Item> items_;
+  NotificationSink sink_;
+  int publishesOut_ = 0;
+};
+
+}  // namespace torve::link

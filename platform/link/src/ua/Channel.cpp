@@ -1,0 +1,417 @@
+#include "ua/Channel.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace torve::link::ua {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the reader wakes while no bytes arrive, to renew the token in time.
+constexpr std::chrono::milliseconds kReaderTick{50};
+// Ticks of 100 ns from 1601-01-01 to 1970-01-01.
+constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
+
+std::int64_t NowTicks() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return kUnixEpochTicks +
+         std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
+
+timeval TimeValue(std::chrono::milliseconds duration) {
+  timeval value{};
+  value.tv_sec = static_cast<time_t>(duration.count() / 1000);
+  value.tv_usec = static_cast<suseconds_t>((duration.count() % 1000) * 1000);
+  return value;
+}
+
+// Connects to one address within the time limit; -1 on failure.
+int ConnectTo(const addrinfo& info, std::chrono::milliseconds timeout) {
+  const int fd =
+      ::socket(info.ai_family, info.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, info.ai_protocol);
+  if (fd < 0) return -1;
+  if (::connect(fd, info.ai_addr, info.ai_addrlen) != 0) {
+    pollfd wait{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (errno != EINPROGRESS || ::poll(&wait, 1, static_cast<int>(timeout.count())) != 1 ||
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  const timeval tick = TimeValue(kReaderTick);
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+  const timeval sendLimit = TimeValue(timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  return fd;
+}
+
+int ConnectSocket(const Address& address, std::chrono::milliseconds timeout) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(address.port);
+  if (::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found) != 0) return -1;
+  int fd = -1;
+  for (addrinfo* info = found; info != nullptr && fd < 0; info = info->ai_next) {
+    fd = ConnectTo(*info, timeout);
+  }
+  ::freeaddrinfo(found);
+  return fd;
+}
+
+}  // namespace
+
+Channel::Channel(int socket, const ChannelSettings& settings)
+    : socket_(socket), settings_(settings) {}
+
+Channel::~Channel() {
+  Close();
+}
+
+std::unique_ptr<Channel> Channel::Open(const Address& address, const ChannelSettings& settings) {
+  const int fd = ConnectSocket(address, settings.callTimeout);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<Channel> channel(new Channel(fd, settings));
+  if (!channel->Hello(address)) {
+    channel->Fail("no acknowledge from the server");
+    return nullptr;
+  }
+  channel->reader_ = std::thread(&Channel::ReaderLoop, channel.get());
+  if (!channel->OpenChannel()) return nullptr;
+  return channel;
+}
+
+bool Channel::Hello(const Address& address) {
+  const BufferSizes ours{settings_.receiveBufferSize, settings_.receiveBufferSize,
+                         settings_.maxMessageSize, 0};
+  if (!SendBytes(EncodeHello(ours, address.url))) return false;
+  const auto deadline = Clock::now() + settings_.callTimeout;
+  try {
+    std::uint8_t header[kChunkHeaderSize];
+    if (!ReadFully(header, sizeof header, deadline)) return false;
+    const ChunkHeader chunk = DecodeChunkHeader(header, settings_.receiveBufferSize);
+    Bytes body(chunk.size - kChunkHeaderSize);
+    if (!ReadFully(body.data(), body.size(), deadline)) return false;
+    BinaryReader in(body, settings_.limits);
+    if (chunk.type == "ACK") {
+      peer_ = DecodeAcknowledge(in);
+      return true;
+    }
+    Fail(chunk.type == "ERR" ? "server error " + DecodeErrorMessage(in) : "no acknowledge");
+  } catch (const DecodeError& error) {
+    Fail(std::string("malformed acknowledge: ") + error.what());
+  }
+  return false;
+}
+
+bool Channel::OpenChannel() {
+  const std::uint32_t lifetime = settings_.tokenLifetimeMs;
+  auto pending = std::make_shared<Pending>();
+  pending->expected = MessageId::OpenSecureChannelResponse;
+  pending->waited = true;
+  const std::uint32_t id = NextRequestId();
+  {
+    std::lock_guard lock(pendingMutex_);
+    pending_[id] = pending;
+  }
+  if (!SendFrame(
+          "OPN", MessageId::OpenSecureChannelRequest, id,
+          [&](BinaryWriter& out) { WriteOpenSecureChannel(out, false, lifetime); },
+          static_cast<std::uint32_t>(settings_.callTimeout.count()))) {
+    return false;
+  }
+  std::unique_lock lock(pendingMutex_);
+  if (!answered_.wait_for(lock, settings_.callTimeout, [&] { return pending->done; })) {
+    lock.unlock();
+    Fail("no answer to the channel's opening");
+    return false;
+  }
+  lock.unlock();
+  if (!pending->reply) return false;
+  auto token = DecodeReply(*pending->reply, ReadOpenSecureChannel);
+  if (!token) return false;
+  ApplyToken(*token);
+  return true;
+}
+
+void Channel::ApplyToken(const SecurityToken& token) {
+  {
+    std::lock_guard lock(sendMutex_);
+    channelId_ = token.channelId;
+    tokenId_ = token.tokenId;
+  }
+  std::lock_guard lock(pendingMutex_);
+  renewAt_ = Clock::now() + std::chrono::milliseconds(token.lifetimeMs) * 3 / 4;
+  renewing_ = false;
+}
+
+void Channel::Renew() {
+  {
+    std::lock_guard lock(pendingMutex_);
+    if (renewing_ || !alive_ || Clock::now() < renewAt_) return;
+    renewing_ = true;
+  }
+  auto pending = std::make_shared<Pending>();
+  pending->expected = MessageId::OpenSecureChannelResponse;
+  pending->callback = [this](std::optional<Reply> reply) {
+    auto token = reply ? DecodeReply(*reply, ReadOpenSecureChannel) : std::nullopt;
+    if (!token) {
+      Fail("the channel's renewal failed");
+      return;
+    }
+    ApplyToken(*token);
+    ++renewals_;
+  };
+  const std::uint32_t id = NextRequestId();
+  {
+    std::lock_guard lock(pendingMutex_);
+    pending_[id] = pending;
+  }
+  const std::uint32_t lifetime = settings_.tokenLifetimeMs;
+  SendFrame(
+      "OPN", MessageId::OpenSecureChannelRequest, id,
+      [&](BinaryWriter& out) { WriteOpenSecureChannel(out, true, lifetime); },
+      static_cast<std::uint32_t>(settings_.callTimeout.count()));
+}
+
+void Channel::SetAuthenticationToken(const NodeId& token) {
+  std::lock_guard lock(sendMutex_);
+  authenticationToken_ = token;
+}
+
+std::string Channel::LastError() const {
+  std::lock_guard lock(pendingMutex_);
+  return lastError_;
+}
+
+bool Channel::SendFrame(std::string_view type, MessageId request, std::uint32_t requestId,
+                        const BodyWriter& fields, std::uint32_t timeoutHintMs) {
+  BinaryWriter body;
+  WriteNodeId(body, NodeId::Number(static_cast<std::uint32_t>(request)));
+  std::unique_lock lock(sendMutex_);
+  WriteNodeId(body, authenticationToken_);
+  body.Int64(NowTicks());
+  body.UInt32(requestId);  // request handle
+  body.UInt32(0);          // no diagnostics
+  body.NullString();       // audit entry
+  body.UInt32(timeoutHintMs);
+  WriteNullExtensionObject(body);
+  if (fields) fields(body);
+
+  const std::size_t maxChunk =
+      std::min<std::size_t>(settings_.receiveBufferSize, peer_.receiveBufferSize);
+  if (type == "OPN") {
+    return SendBytes(EncodeOpenChunk(channelId_, sequenceNumber_++, requestId, body.Data()));
+  }
+  if (peer_.maxMessageSize != 0 && body.Size() > peer_.maxMessageSize) return false;
+  const std::vector<Bytes> chunks = EncodeSymmetricChunks(
+      type, channelId_, tokenId_, sequenceNumber_, requestId, body.Data(), maxChunk);
+  if (peer_.maxChunkCount != 0 && chunks.size() > peer_.maxChunkCount) return false;
+  for (const Bytes& chunk : chunks) {
+    if (!SendBytes(chunk)) return false;
+  }
+  return true;
+}
+
+bool Channel::SendBytes(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) {
+      Fail("the connection broke while sending");
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+bool Channel::Send(MessageId request, MessageId response, const BodyWriter& fields, Callback done,
+                   std::uint32_t timeoutHintMs) {
+  auto pending = std::make_shared<Pending>();
+  pending->expected = response;
+  pending->callback = std::move(done);
+  const std::uint32_t id = NextRequestId();
+  {
+    std::lock_guard lock(pendingMutex_);
+    if (!alive_) return false;
+    pending_[id] = pending;
+  }
+  if (SendFrame("MSG", request, id, fields, timeoutHintMs)) return true;
+  std::lock_guard lock(pendingMutex_);
+  pending_.erase(id);
+  return false;
+}
+
+std::optional<Reply> Channel::Call(MessageId request, MessageId response,
+                                   const BodyWriter& fields) {
+  auto pending = std::make_shared<Pending>();
+  pending->expected = response;
+  pending->waited = true;
+  const std::uint32_t id = NextRequestId();
+  {
+    std::lock_guard lock(pendingMutex_);
+    if (!alive_) return std::nullopt;
+    pending_[id] = pending;
+  }
+  if (!SendFrame("MSG", request, id, fields,
+                 static_cast<std::uint32_t>(settings_.callTimeout.count()))) {
+    std::lock_guard lock(pendingMutex_);
+    pending_.erase(id);
+    return std::nullopt;
+  }
+  std::unique_lock lock(pendingMutex_);
+  if (!answered_.wait_for(lock, settings_.callTimeout, [&] { return pending->done; })) {
+    pending->abandoned = true;  // a late answer is dropped, not taken for an unknown one
+    return std::nullopt;
+  }
+  return std::move(pending->reply);
+}
+
+bool Channel::ReadFully(std::uint8_t* target, std::size_t count,
+                        std::optional<Clock::time_point> deadline) {
+  while (count > 0) {
+    const ssize_t got = ::recv(socket_, target, count, 0);
+    if (got > 0) {
+      target += got;
+      count -= static_cast<std::size_t>(got);
+      continue;
+    }
+    if (got == 0) return false;
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (stopping_ || !alive_) return false;
+    if (deadline) {
+      if (Clock::now() >= *deadline) return false;
+    } else {
+      Renew();
+    }
+  }
+  return true;
+}
+
+void Channel::ReaderLoop() {
+  MessageAssembler assembler(settings_.maxMessageSize, settings_.limits);
+  try {
+    while (!stopping_ && alive_) {
+      std::uint8_t header[kChunkHeaderSize];
+      if (!ReadFully(header, sizeof header, std::nullopt)) break;
+      const ChunkHeader chunkHeader = DecodeChunkHeader(header, settings_.receiveBufferSize);
+      Bytes chunk(chunkHeader.size);
+      std::memcpy(chunk.data(), header, sizeof header);
+      if (!ReadFully(chunk.data() + sizeof header, chunk.size() - sizeof header, std::nullopt)) {
+        break;
+      }
+      if (chunkHeader.type == "ERR") {
+        BinaryReader in(std::span<const std::uint8_t>(chunk).subspan(kChunkHeaderSize),
+                        settings_.limits);
+        Fail("server error " + DecodeErrorMessage(in));
+        break;
+      }
+      if (auto message = assembler.Add(chunkHeader, chunk)) Dispatch(std::move(*message));
+      Renew();
+    }
+  } catch (const DecodeError& error) {
+    Fail(std::string("malformed message: ") + error.what());
+  }
+  if (!stopping_) Fail("the server closed the connection");
+}
+
+void Channel::Dispatch(Message message) {
+  std::shared_ptr<Pending> pending;
+  {
+    std::lock_guard lock(pendingMutex_);
+    auto found = pending_.find(message.requestId);
+    if (found != pending_.end()) pending = found->second;
+  }
+  if (!pending) {
+    Fail("an answer to no request");
+    return;
+  }
+  {
+    std::lock_guard lock(sendMutex_);
+    if (message.type != "OPN" && message.channelId != channelId_) {
+      throw DecodeError("an answer on another channel");
+    }
+  }
+  std::optional<Reply> reply;
+  if (!message.aborted) reply = ParseAnswer(*pending, std::move(message.body));
+  Complete(message.requestId, std::move(reply));
+}
+
+std::optional<Reply> Channel::ParseAnswer(const Pending& pending, Bytes body) {
+  BinaryReader in(body, settings_.limits);
+  const NodeId type = ReadNodeId(in);
+  const bool fault = type == NodeId::Number(static_cast<std::uint32_t>(MessageId::ServiceFault));
+  if (!fault && type != NodeId::Number(static_cast<std::uint32_t>(pending.expected))) {
+    throw DecodeError("an answer of another kind than asked");
+  }
+  const ResponseHeader header = ReadResponseHeader(in);
+  if (fault || IsBad(header.serviceResult)) return std::nullopt;
+  const std::size_t fieldsStart = in.Position();
+  return Reply{std::move(body), fieldsStart, settings_.limits};
+}
+
+void Channel::Complete(std::uint32_t requestId, std::optional<Reply> reply) {
+  std::shared_ptr<Pending> pending;
+  {
+    std::lock_guard lock(pendingMutex_);
+    auto found = pending_.find(requestId);
+    if (found == pending_.end()) return;
+    pending = found->second;
+    pending_.erase(found);
+    if (pending->waited) {
+      pending->reply = std::move(reply);
+      pending->done = true;
+      answered_.notify_all();
+      return;
+    }
+  }
+  if (pending->callback) pending->callback(std::move(reply));
+}
+
+void Channel::Fail(const std::string& reason) {
+  std::map<std::uint32_t, std::shared_ptr<Pending>> failed;
+  {
+    std::lock_guard lock(pendingMutex_);
+    if (lastError_.empty()) lastError_ = reason;
+    alive_ = false;
+    failed.swap(pending_);
+  }
+  ::shutdown(socket_, SHUT_RDWR);
+  // Callbacks first: when a waiting call learns of the failure, the others have been told.
+  for (auto& [id, pending] : failed) {
+    if (!pending->waited && pending->callback) pending->callback(std::nullopt);
+  }
+  std::lock_guard lock(pendingMutex_);
+  for (auto& [id, pending] : failed) pending->done = true;
+  answered_.notify_all();
+}
+
+void Channel::Close() {
+  if (socket_ < 0) return;
+  if (alive_) {
+    SendFrame("CLO", MessageId::CloseSecureChannelRequest, NextRequestId(), nullptr, 0);
+  }
+  stopping_ = true;
+  Fail("closed");
+  if (reader_.joinable()) reader_.join();
+  ::close(socket_);
+  socket_ = -1;
+}
+
+}  // namespace torve::link::ua

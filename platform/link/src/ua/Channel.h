@@ -1,0 +1,142 @@
+#pragma once
+// One secure channel (security policy None) over one TCP connection: the Hello exchange, the
+// channel's opening and its renewal at 75 % of the token's life, chunked requests within the
+// agreed sizes, and a reader thread that matches every answer to its request.
+//
+// Every call is bounded by the configured time; a timeout fails the call. A malformed message,
+// an Error message, an answer to no request or a lost connection closes the channel: pending
+// calls fail and Alive() turns false.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "ua/Address.h"
+#include "ua/Framing.h"
+#include "ua/Services.h"
+
+namespace torve::link::ua {
+
+struct ChannelSettings {
+  std::chrono::milliseconds callTimeout{5000};
+  std::uint32_t tokenLifetimeMs = 3600000;
+  std::uint32_t receiveBufferSize = 65535;
+  std::uint32_t maxMessageSize = 16 << 20;
+  DecodeLimits limits;
+};
+
+// An answer's bytes; Reader() starts after its response header.
+struct Reply {
+  Bytes body;
+  std::size_t fieldsStart = 0;
+  DecodeLimits limits;
+
+  BinaryReader Reader() const {
+    return BinaryReader(std::span<const std::uint8_t>(body).subspan(fieldsStart), limits);
+  }
+};
+
+class Channel {
+ public:
+  using BodyWriter = std::function<void(BinaryWriter&)>;
+  // Receives the answer, or nothing when the request failed. Runs on the reader thread, or on
+  // the thread that closes the channel; it must neither wait for another answer nor close the
+  // channel (Close joins the reader thread).
+  using Callback = std::function<void(std::optional<Reply>)>;
+
+  // Connects, exchanges Hello and opens the channel. Null on any failure.
+  static std::unique_ptr<Channel> Open(const Address& address, const ChannelSettings& settings);
+  ~Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // Sends the request and waits for its answer. `timeoutHint` (ms) tells the server how long the
+  // client waits. Empty on failure, on a ServiceFault or a bad service result, and on timeout.
+  std::optional<Reply> Call(MessageId request, MessageId response, const BodyWriter& fields);
+  // Sends the request without waiting; `done` (may be empty) gets the answer. False when the
+  // channel is closed or the send failed. `timeoutHintMs` 0 lets the server hold the request.
+  bool Send(MessageId request, MessageId response, const BodyWriter& fields, Callback done,
+            std::uint32_t timeoutHintMs);
+
+  // Decodes an answer's fields; a DecodeError closes the channel and gives nothing.
+  template <typename Decode>
+  auto DecodeReply(const Reply& reply, Decode decode)
+      -> std::optional<decltype(decode(std::declval<BinaryReader&>()))> {
+    try {
+      BinaryReader in = reply.Reader();
+      return decode(in);
+    } catch (const DecodeError& error) {
+      Fail(std::string("malformed answer: ") + error.what());
+      return std::nullopt;
+    }
+  }
+
+  void SetAuthenticationToken(const NodeId& token);
+  bool Alive() const { return alive_; }
+  // Why the channel closed; empty while it is open.
+  std::string LastError() const;
+  int Renewals() const { return renewals_; }
+  // Closes the channel politely (CloseSecureChannel) and stops the reader. Idempotent.
+  void Close();
+  // Closes the channel at once, failing every pending call.
+  void Fail(const std::string& reason);
+
+ private:
+  struct Pending {
+    MessageId expected{};
+    Callback callback;
+    bool waited = false;
+    bool abandoned = false;  // the waiter gave up: the answer is dropped when it comes
+    bool done = false;
+    std::optional<Reply> reply;
+  };
+
+  Channel(int socket, const ChannelSettings& settings);
+
+  bool Hello(const Address& address);
+  bool OpenChannel();
+  void Renew();
+  void ApplyToken(const SecurityToken& token);
+  bool SendFrame(std::string_view type, MessageId request, std::uint32_t requestId,
+                 const BodyWriter& fields, std::uint32_t timeoutHintMs);
+  bool SendBytes(std::span<const std::uint8_t> bytes);
+  bool ReadFully(std::uint8_t* target, std::size_t count,
+                 std::optional<std::chrono::steady_clock::time_point> deadline);
+  void ReaderLoop();
+  void Dispatch(Message message);
+  std::optional<Reply> ParseAnswer(const Pending& pending, Bytes body);
+  void Complete(std::uint32_t requestId, std::optional<Reply> reply);
+  std::uint32_t NextRequestId() { return nextRequestId_++; }
+
+  int socket_;
+  ChannelSettings settings_;
+  BufferSizes peer_;  // the server's sizes from its Acknowledge
+  std::atomic<bool> alive_{true};
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::uint32_t> nextRequestId_{1};
+  std::atomic<int> renewals_{0};
+
+  mutable std::mutex sendMutex_;  // guards the fields below up to pendingMutex_
+  std::uint32_t channelId_ = 0;
+  std::uint32_t tokenId_ = 0;
+  std::uint32_t sequenceNumber_ = 1;
+  NodeId authenticationToken_;
+
+  mutable std::mutex pendingMutex_;  // guards the fields below
+  std::condition_variable answered_;
+  std::map<std::uint32_t, std::shared_ptr<Pending>> pending_;
+  std::string lastError_;
+  std::chrono::steady_clock::time_point renewAt_ = std::chrono::steady_clock::time_point::max();
+  bool renewing_ = false;
+
+  std::thread reader_;
+};
+
+}  // namespace torve::link::ua

@@ -1,0 +1,146 @@
+#pragma once
+// The bodies of the service requests the client sends and of the answers it reads. Requests are
+// written after the common request header (see Channel); answers are decoded from the bytes
+// after the response header, with every length checked.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ua/Codec.h"
+#include "ua/Framing.h"
+
+namespace torve::link::ua {
+
+// Binary encoding ids of the messages.
+enum class MessageId : std::uint32_t {
+  ServiceFault = 397,
+  FindServersRequest = 422,
+  FindServersResponse = 425,
+  OpenSecureChannelRequest = 446,
+  OpenSecureChannelResponse = 449,
+  CloseSecureChannelRequest = 452,
+  CreateSessionRequest = 461,
+  CreateSessionResponse = 464,
+  ActivateSessionRequest = 467,
+  ActivateSessionResponse = 470,
+  CloseSessionRequest = 473,
+  CloseSessionResponse = 476,
+  ReadRequest = 631,
+  ReadResponse = 634,
+  WriteRequest = 673,
+  WriteResponse = 676,
+  CreateMonitoredItemsRequest = 751,
+  CreateMonitoredItemsResponse = 754,
+  DeleteMonitoredItemsRequest = 781,
+  DeleteMonitoredItemsResponse = 784,
+  CreateSubscriptionRequest = 787,
+  CreateSubscriptionResponse = 790,
+  PublishRequest = 826,
+  PublishResponse = 829,
+  DeleteSubscriptionsRequest = 847,
+  DeleteSubscriptionsResponse = 850,
+};
+
+inline constexpr std::uint32_t kAttributeValue = 13;
+inline constexpr std::uint32_t kAttributeDataType = 14;
+
+// The common header of every answer. Decoding it checks and drops the diagnostics, the string
+// table and the additional header.
+struct ResponseHeader {
+  std::uint32_t requestHandle = 0;
+  std::uint32_t serviceResult = 0;
+};
+ResponseHeader ReadResponseHeader(BinaryReader& in);
+
+// --- OpenSecureChannel ---
+void WriteOpenSecureChannel(BinaryWriter& out, bool renew, std::uint32_t requestedLifetimeMs);
+struct SecurityToken {
+  std::uint32_t channelId = 0;
+  std::uint32_t tokenId = 0;
+  std::uint32_t lifetimeMs = 0;
+};
+SecurityToken ReadOpenSecureChannel(BinaryReader& in);
+
+// --- Sessions ---
+void WriteCreateSession(BinaryWriter& out, std::string_view endpointUrl,
+                        std::string_view sessionName, double timeoutMs,
+                        std::uint32_t maxResponseSize);
+struct CreatedSession {
+  NodeId authenticationToken;
+  // The policy id of the anonymous user token of an endpoint without message security; none
+  // when the server offers no such endpoint.
+  std::optional<std::string> anonymousPolicyId;
+};
+CreatedSession ReadCreateSession(BinaryReader& in);
+void WriteActivateSession(BinaryWriter& out, std::string_view anonymousPolicyId);
+void WriteCloseSession(BinaryWriter& out);
+
+// --- Discovery ---
+void WriteFindServers(BinaryWriter& out, std::string_view endpointUrl);
+struct ServerDescription {
+  std::string name;  // UTF-8
+  std::vector<std::string> discoveryUrls;
+};
+std::vector<ServerDescription> ReadFindServers(BinaryReader& in);
+
+// --- Attributes ---
+struct ReadTarget {
+  NodeId node;
+  std::uint32_t attribute = kAttributeValue;
+};
+void WriteRead(BinaryWriter& out, std::span<const ReadTarget> targets);
+std::vector<DataValue> ReadReadResults(BinaryReader& in);
+
+struct WriteTarget {
+  NodeId node;
+  Variant value;
+};
+void WriteWrite(BinaryWriter& out, std::span<const WriteTarget> targets);
+
+// Status codes of an answer that holds only results and diagnostics (Write, Delete...).
+std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in);
+
+// --- Subscriptions ---
+void WriteCreateSubscription(BinaryWriter& out, double publishingIntervalMs);
+struct CreatedSubscription {
+  std::uint32_t id = 0;
+  double publishingIntervalMs = 0;
+};
+CreatedSubscription ReadCreateSubscription(BinaryReader& in);
+void WriteDeleteSubscriptions(BinaryWriter& out, std::span<const std::uint32_t> ids);
+
+struct MonitorTarget {
+  NodeId node;
+  std::uint32_t clientHandle = 0;
+};
+void WriteCreateMonitoredItems(BinaryWriter& out, std::uint32_t subscriptionId,
+                               std::span<const MonitorTarget> targets);
+struct CreatedItem {
+  std::uint32_t status = 0;
+  std::uint32_t id = 0;
+};
+std::vector<CreatedItem> ReadCreateMonitoredItems(BinaryReader& in);
+void WriteDeleteMonitoredItems(BinaryWriter& out, std::uint32_t subscriptionId,
+                               std::span<const std::uint32_t> ids);
+
+struct Acknowledgement {
+  std::uint32_t subscriptionId = 0;
+  std::uint32_t sequenceNumber = 0;
+};
+void WritePublish(BinaryWriter& out, std::span<const Acknowledgement> acknowledgements);
+struct ItemChange {
+  std::uint32_t clientHandle = 0;
+  DataValue value;
+};
+struct Publication {
+  std::uint32_t subscriptionId = 0;
+  std::uint32_t sequenceNumber = 0;
+  bool hasNotifications = false;
+  std::vector<ItemChange> changes;
+};
+Publication ReadPublish(BinaryReader& in);
+
+}  // namespace torve::link::ua

@@ -1,0 +1,80 @@
+#pragma once
+// A test double of OpcClient: it keeps the servers, items and values a test scripts, records every
+// call in order, fails the operations a test names, and delivers notifications on request.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "torve/link/OpcClient.h"
+
+namespace torve::link::testing {
+
+class RecordingOpcClient : public OpcClient {
+ public:
+  // One written value as the double received it.
+  struct Write {
+    Handle item;
+    std::string itemName;
+    OpcVariant value;
+  };
+
+  // --- Script ---
+  void SetServerNames(std::vector<std::string> names) { serverNames_ = std::move(names); }
+  // The value every read of the item returns and Refresh delivers.
+  void SetValue(const std::string& itemName, ItemRead read) { values_[itemName] = std::move(read); }
+  // AddItem of this name returns -1.
+  void RefuseItem(const std::string& itemName) { refused_.insert(itemName); }
+  // The next `times` calls of `operation` (its name as in OpcClient, such as "Connect") fail.
+  void Fail(const std::string& operation, int times = 1) { failures_[operation] += times; }
+  // The connection drops as if the server ended: IsConnected turns false, reads fail.
+  void DropConnection(Handle connection) { connections_.erase(connection); }
+  // Delivers the value to the sink once for every item of that name. False without a sink.
+  bool Notify(const std::string& itemName, const ItemRead& read);
+
+  // --- Record ---
+  // Every call in order, written like "AddItem(1,1,TAG1)".
+  const std::vector<std::string>& Calls() const { return calls_; }
+  const std::vector<Write>& Writes() const { return writes_; }
+
+  // --- OpcClient ---
+  std::vector<std::string> ServerNames(const std::string& computer) override;
+  Handle Connect(const std::string& computer, const std::string& server) override;
+  bool IsConnected(Handle connection) const override;
+  void Disconnect(Handle connection) override;
+  Handle AddGroup(Handle connection, const std::string& name, std::int32_t& updateRateMs) override;
+  void RemoveGroup(Handle connection, Handle group) override;
+  Handle AddItem(Handle connection, Handle group, const std::string& itemName) override;
+  void RemoveItem(Handle connection, Handle group, Handle item) override;
+  ItemRead ReadItem(Handle connection, Handle group, Handle item) override;
+  std::vector<ItemRead> ReadItems(Handle connection, Handle group,
+                                  std::span<const Handle> items) override;
+  void WriteItem(Handle connection, Handle group, Handle item, const OpcVariant& value) override;
+  void WriteItems(Handle connection, Handle group, std::span<const Handle> items,
+                  std::span<const OpcVariant> values) override;
+  bool EnableNotification(Handle connection, NotificationSink sink) override;
+  bool Refresh(Handle connection, Handle group) override;
+
+ private:
+  void Record(std::string call) { calls_.push_back(std::move(call)); }
+  bool Failing(const std::string& operation);
+  bool Knows(Handle connection, Handle group) const;
+  ItemRead ValueOf(Handle item) const;
+
+  std::vector<std::string> serverNames_;
+  std::map<std::string, ItemRead> values_;
+  std::set<std::string> refused_;
+  std::map<std::string, int> failures_;
+
+  std::set<Handle> connections_;
+  std::map<Handle, Handle> groupOf_;  // group -> connection
+  std::map<Handle, std::string> itemNames_;
+  NotificationSink sink_;
+  Handle nextHandle_ = 1;
+
+  std::vector<std::string> calls_;
+  std::vector<Write> writes_;
+};
+
+}  // namespace torve::link::testing

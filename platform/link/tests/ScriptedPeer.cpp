@@ -1,0 +1,164 @@
+#include "ScriptedPeer.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "ua/BinaryWriter.h"
+#include "ua/Codec.h"
+
+namespace torve::link::testing {
+namespace {
+
+constexpr int kPeerWaitMs = 5000;
+
+}  // namespace
+
+bool PeerSide::ReadFully(std::uint8_t* target, std::size_t count) {
+  while (count > 0) {
+    pollfd wait{socket_, POLLIN, 0};
+    if (::poll(&wait, 1, kPeerWaitMs) != 1) return false;
+    const ssize_t got = ::recv(socket_, target, count, 0);
+    if (got <= 0) return false;
+    target += got;
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::optional<ClientChunk> PeerSide::Read() {
+  std::uint8_t header[ua::kChunkHeaderSize];
+  if (!ReadFully(header, sizeof header)) return std::nullopt;
+  ClientChunk chunk;
+  chunk.type.assign(reinterpret_cast<char*>(header), 3);
+  std::uint32_t size = 0;
+  std::memcpy(&size, header + 4, 4);
+  if (size < sizeof header) return std::nullopt;
+  Bytes rest(size - sizeof header);
+  if (!ReadFully(rest.data(), rest.size())) return std::nullopt;
+  if (chunk.type == "HEL") {
+    chunk.body = std::move(rest);
+    return chunk;
+  }
+  ua::BinaryReader in(rest, {});
+  in.UInt32();  // channel id
+  if (chunk.type == "OPN") {
+    in.String();
+    in.String();
+    in.String();
+  } else {
+    chunk.tokenId = in.UInt32();
+  }
+  in.UInt32();  // sequence number
+  chunk.requestId = in.UInt32();
+  chunk.body.assign(rest.begin() + static_cast<std::ptrdiff_t>(in.Position()), rest.end());
+  return chunk;
+}
+
+void PeerSide::Send(const Bytes& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+bool PeerSide::WaitForClose(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::uint8_t buffer[4096];
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd wait{socket_, POLLIN, 0};
+    if (::poll(&wait, 1, 50) != 1) continue;
+    if (::recv(socket_, buffer, sizeof buffer, 0) <= 0) return true;
+  }
+  return false;
+}
+
+ScriptedPeer::ScriptedPeer(Script script) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 1) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this, script = std::move(script)] {
+    pollfd wait{listener_, POLLIN, 0};
+    if (::poll(&wait, 1, kPeerWaitMs) != 1) return;
+    const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    PeerSide side(connection);
+    script(side);
+    ::close(connection);
+  });
+}
+
+ScriptedPeer::~ScriptedPeer() {
+  if (thread_.joinable()) thread_.join();
+  if (listener_ >= 0) ::close(listener_);
+}
+
+Bytes Acknowledge(std::uint32_t receiveBufferSize, std::uint32_t maxMessageSize) {
+  ua::BinaryWriter out;
+  ua::WriteChunkHeader(out, "ACK", 'F');
+  out.UInt32(0);
+  out.UInt32(receiveBufferSize);
+  out.UInt32(65535);
+  out.UInt32(maxMessageSize);
+  out.UInt32(0);
+  return ua::FinishChunk(out);
+}
+
+Bytes ResponseBody(std::uint32_t typeId, std::uint32_t requestId, const Bytes& fields,
+                   std::uint32_t serviceResult) {
+  ua::BinaryWriter out;
+  ua::WriteNodeId(out, ua::NodeId::Number(typeId));
+  out.Int64(0);
+  out.UInt32(requestId);
+  out.UInt32(serviceResult);
+  out.Byte(0);    // no diagnostics
+  out.Int32(-1);  // no string table
+  ua::WriteNullExtensionObject(out);
+  out.Bytes({reinterpret_cast<const char*>(fields.data()), fields.size()});
+  return out.Take();
+}
+
+Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs) {
+  ua::BinaryWriter fields;
+  fields.UInt32(0);
+  fields.UInt32(kPeerChannelId);
+  fields.UInt32(tokenId);
+  fields.Int64(0);
+  fields.UInt32(lifetimeMs);
+  fields.NullString();
+  const Bytes body = ResponseBody(449, requestId, fields.Data());
+  return ua::EncodeOpenChunk(kPeerChannelId, 1, requestId, body);
+}
+
+Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind) {
+  ua::BinaryWriter out;
+  ua::WriteChunkHeader(out, "MSG", kind);
+  out.UInt32(kPeerChannelId);
+  out.UInt32(1);  // token id
+  out.UInt32(2);  // sequence number
+  out.UInt32(requestId);
+  out.Bytes({reinterpret_cast<const char*>(body.data()), body.size()});
+  return ua::FinishChunk(out);
+}
+
+void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs) {
+  if (!peer.Read()) return;
+  peer.Send(Acknowledge());
+  auto open = peer.Read();
+  if (open) peer.Send(OpenAnswer(open->requestId, 1, lifetimeMs));
+}
+
+}  // namespace torve::link::testing

@@ -1,0 +1,137 @@
+#include "TestServer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "torve/textio/Encoding.h"
+
+namespace torve::link::testing {
+namespace {
+
+constexpr auto kStartLimit = std::chrono::seconds(60);
+constexpr auto kEndLimit = std::chrono::seconds(10);
+constexpr std::string_view kReady = "ENDPOINT ";
+
+bool NodeInstalled() {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (!folder.empty() && ::access((folder + "/node").c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string JsonText(const std::string& text) {
+  std::string json = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') json += '\\';
+    json += c;
+  }
+  return json + "\"";
+}
+
+std::string Configuration(const std::filesystem::path& folder, const TestServerOptions& options) {
+  std::string json = "{\"pki\":" + JsonText(folder.string()) +
+                     ",\"name\":" + JsonText(textio::Cp1252ToUtf8(options.applicationName)) +
+                     ",\"limit\":" + std::to_string(options.operationLimit) + ",\"tags\":[";
+  for (std::size_t i = 0; i < options.tags.size(); ++i) {
+    if (i > 0) json += ',';
+    json += "[" + JsonText(textio::Cp1252ToUtf8(options.tags[i].name)) + "," +
+            JsonText(options.tags[i].type) + "]";
+  }
+  return json + "]}\n";
+}
+
+bool WaitForExit(pid_t pid, std::chrono::steady_clock::duration limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string TestServer::WhyUnavailable() {
+  return NodeInstalled() ? "" : "node is not installed, so the OPC UA test server cannot run";
+}
+
+TestServer::TestServer(const std::filesystem::path& folder, const TestServerOptions& options)
+    : output_(folder / "server.out") {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  const int output = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(pipeFds[0], STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(output, STDERR_FILENO);
+    if (::chdir(TORVE_LINK_SERVER_DIR) == 0) {
+      ::execlp("node", "node", "server.js", static_cast<char*>(nullptr));
+    }
+    ::_exit(127);
+  }
+  ::close(pipeFds[0]);
+  ::close(output);
+  input_ = pipeFds[1];
+  if (pid_ < 0) return;
+  const std::string configuration = Configuration(folder, options);
+  if (::write(input_, configuration.data(), configuration.size()) !=
+      static_cast<ssize_t>(configuration.size())) {
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::istringstream lines(Output());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(kReady)) {
+        endpoint_ = line.substr(kReady.size());
+        return;
+      }
+    }
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+TestServer::~TestServer() {
+  if (input_ >= 0) ::close(input_);
+  if (pid_ > 0 && !WaitForExit(pid_, kEndLimit)) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string TestServer::Output() const {
+  std::ifstream in(output_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string TestServer::Computer() const {
+  const std::string authority = endpoint_.substr(endpoint_.find("//") + 2);
+  return authority.substr(0, authority.find('/'));
+}
+
+void TestServer::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+}  // namespace torve::link::testing

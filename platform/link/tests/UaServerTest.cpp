@@ -1,0 +1,317 @@
+// The OPC UA client against the independent node-opcua server of tests/server.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "Eventually.h"
+#include "TestFiles.h"
+#include "TestServer.h"
+#include "torve/link/UaOpcClient.h"
+
+namespace torve::link::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TestServerOptions WithTags(std::vector<TestTag> tags) {
+  TestServerOptions options;
+  options.tags = std::move(tags);
+  return options;
+}
+
+class UaServer : public ::testing::Test {
+ protected:
+  // Starts the server; false (with the test skipped or failed) when it cannot run.
+  bool Start(const TestServerOptions& options) {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
+      [&] { GTEST_SKIP() << why; }();
+      return false;
+    }
+    server = std::make_unique<TestServer>(folder.path(), options);
+    EXPECT_TRUE(server->Started()) << server->Output();
+    return server->Started();
+  }
+
+  // Connects by endpoint and adds a group at `rate` ms, which returns the rate granted.
+  bool Open(UaOpcClient& client, std::int32_t& rate) {
+    connection = client.Connect("", server->Endpoint());
+    group = connection > 0 ? client.AddGroup(connection, "DMC", rate) : kFailed;
+    EXPECT_GT(connection, 0);
+    EXPECT_GT(group, 0);
+    return group > 0;
+  }
+  bool Open(UaOpcClient& client) {
+    std::int32_t rate = 100;
+    return Open(client, rate);
+  }
+
+  fs::testing::TempFolder folder;
+  std::unique_ptr<TestServer> server;
+  Handle connection = kFailed;
+  Handle group = kFailed;
+};
+
+// One tag per case: a value written to it, and what reading it back gives (the empty variant:
+// the write was refused and the tag keeps its initial value).
+struct TypeCase {
+  std::string tag;
+  std::string type;
+  OpcVariant written;
+  OpcVariant readBack;
+};
+
+std::vector<TypeCase> TypeCases() {
+  const OpcVariant none;
+  return {
+      {"Bool", "Boolean", OpcVariant::Signed(VariantType::I4, 5), OpcVariant::Boolean(true)},
+      {"SByte", "SByte", OpcVariant::Double(-5.5), OpcVariant::Signed(VariantType::I1, -6)},
+      {"Byte", "Byte", OpcVariant::Double(2.5), OpcVariant::Unsigned(VariantType::UI1, 2)},
+      {"Int16", "Int16", OpcVariant::Double(-3.5), OpcVariant::Signed(VariantType::I2, -4)},
+      {"UInt16", "UInt16", OpcVariant::Signed(VariantType::I4, 65535),
+       OpcVariant::Unsigned(VariantType::UI2, 65535)},
+      {"Int32", "Int32", OpcVariant::Float(12.7f), OpcVariant::Signed(VariantType::I4, 13)},
+      {"UInt32", "UInt32", OpcVariant::Double(4e9), OpcVariant::Unsigned(VariantType::UI4, 4e9)},
+      {"Int64", "Int64", OpcVariant::Signed(VariantType::I8, -9000000000),
+       OpcVariant::Signed(VariantType::I8, -9000000000)},
+      {"UInt64", "UInt64", OpcVariant::Unsigned(VariantType::UI8, 18000000000000000000u),
+       OpcVariant::Unsigned(VariantType::UI8, 18000000000000000000u)},
+      {"Float", "Float", OpcVariant::Double(0.25), OpcVariant::Float(0.25f)},
+      {"Double", "Double", OpcVariant::Double(-1.5e300), OpcVariant::Double(-1.5e300)},
+      {"String", "String",
+       OpcVariant::String("Gr\xF6\xDF"
+                          "e 12"),
+       OpcVariant::String("Gr\xF6\xDF"
+                          "e 12")},
+      {"Date", "DateTime", OpcVariant::DateDays(45000.5), OpcVariant::DateDays(45000.5)},
+      {"Int16TooBig", "Int16", OpcVariant::Signed(VariantType::I4, 70000), none},
+      {"ByteNegative", "Byte", OpcVariant::Double(-1), none},
+      {"Int32Empty", "Int32", none, none},
+      {"Int32Text", "Int32", OpcVariant::String("X"), none},
+      {"Array", "Double[]", OpcVariant::Double(1), none},
+  };
+}
+
+TEST_F(UaServer, EveryTypeIsReadWrittenAndReadBack) {
+  TestServerOptions options;
+  const std::vector<TypeCase> cases = TypeCases();
+  for (const TypeCase& c : cases) options.tags.push_back({c.tag, c.type});
+  if (!Start(options)) return;
+  UaOpcClient client;
+  ASSERT_TRUE(Open(client));
+
+  std::vector<Handle> items;
+  std::vector<OpcVariant> values;
+  for (const TypeCase& c : cases) {
+    items.push_back(client.AddItem(connection, group, c.tag));
+    ASSERT_GT(items.back(), 0) << c.tag;
+    values.push_back(c.written);
+  }
+  const std::vector<ItemRead> before = client.ReadItems(connection, group, items);
+  client.WriteItems(connection, group, items, values);
+  std::vector<ItemRead> after;
+  // The write is not awaited: wait until the last written value shows, so all have been done.
+  Eventually([&] {
+    after = client.ReadItems(connection, group, items);
+    return after[12].value == cases[12].readBack;
+  });
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].tag);
+    EXPECT_TRUE(after[i].read);
+    EXPECT_EQ(after[i].quality, kQualityGood);
+    const OpcVariant& expected =
+        cases[i].readBack.type == VariantType::Empty ? before[i].value : cases[i].readBack;
+    EXPECT_EQ(Describe(after[i].value), Describe(expected));
+    EXPECT_EQ(after[i].value, expected);
+  }
+  EXPECT_EQ(before[17].value.type, VariantType::Other);
+}
+
+TEST_F(UaServer, NodeIdFormsAndUnknownItems) {
+  TestServerOptions options;
+  options.tags = {{"ns=1;i=1001", "Double"},
+                  {"ns=1;g=09087e75-8e5e-499b-954f-f2a9603db28a", "Int16"},
+                  {"ns=1;b=M/RbKBsRVkePCePcx24oRA==", "Float"},
+                  {"Plain", "Int32"},
+                  {"TI\xB0"
+                   "C",
+                   "Float"}};
+  if (!Start(options)) return;
+  UaOpcClient client;
+  ASSERT_TRUE(Open(client));
+
+  const std::vector<std::pair<std::string, VariantType>> known = {
+      {"ns=1;i=1001", VariantType::R8},
+      {"ns=1;g=09087e75-8e5e-499b-954f-f2a9603db28a", VariantType::I2},
+      {"ns=1;b=M/RbKBsRVkePCePcx24oRA==", VariantType::R4},
+      {"Plain", VariantType::I4},
+      {"ns=1;s=Plain", VariantType::I4},
+      {"i=2258", VariantType::Date},  // the server's current time
+      {"TI\xB0"
+       "C",
+       VariantType::R4},  // Windows-1252 here, UTF-8 on the wire
+  };
+  for (const auto& [name, type] : known) {
+    SCOPED_TRACE(name);
+    const Handle item = client.AddItem(connection, group, name);
+    ASSERT_GT(item, 0);
+    const ItemRead read = client.ReadItem(connection, group, item);
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(read.value.type, type);
+  }
+  for (const std::string name : {"Missing", "ns=1;i=999999", "s=Plain", "ns=9;s=Plain"}) {
+    EXPECT_EQ(client.AddItem(connection, group, name), kFailed) << name;
+  }
+  EXPECT_EQ(client.AddItem(connection, group + 100, "Plain"), kFailed);
+  EXPECT_EQ(client.AddItem(connection + 100, group, "Plain"), kFailed);
+  EXPECT_FALSE(client.ReadItem(connection, group, 12345).read);
+}
+
+TEST_F(UaServer, ServersAreFoundByUrlAndByName) {
+  TestServerOptions options;
+  options.applicationName = "Plant Server \xE9";  // Windows-1252 on our side, UTF-8 on the wire
+  if (!Start(options)) return;
+  UaOpcClient client;
+  EXPECT_EQ(client.ServerNames(server->Computer()),
+            std::vector<std::string>{options.applicationName});
+
+  const Handle byName = client.Connect(server->Computer(), options.applicationName);
+  EXPECT_GT(byName, 0);
+  EXPECT_TRUE(client.IsConnected(byName));
+  const Handle byUrl = client.Connect("ignored", server->Endpoint());
+  EXPECT_GT(byUrl, 0);
+  EXPECT_NE(byName, byUrl);
+  client.Disconnect(byName);
+  EXPECT_FALSE(client.IsConnected(byName));
+  EXPECT_TRUE(client.IsConnected(byUrl));
+
+  EXPECT_EQ(client.Connect(server->Computer(), "Another Server"), kFailed);
+  EXPECT_EQ(client.Connect("127.0.0.1:1", options.applicationName), kFailed);
+  EXPECT_TRUE(client.ServerNames("127.0.0.1:1").empty());
+}
+
+// Collects notifications from the client's reader thread.
+class Notifications {
+ public:
+  NotificationSink Sink() {
+    return [this](const ItemNotification& n) {
+      std::lock_guard lock(mutex_);
+      latest_[n.item] = n.value;
+      ++count_;
+    };
+  }
+  std::optional<OpcVariant> Latest(Handle item) {
+    std::lock_guard lock(mutex_);
+    auto found = latest_.find(item);
+    return found == latest_.end() ? std::nullopt : std::optional(found->second);
+  }
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Handle, OpcVariant> latest_;
+  int count_ = 0;
+};
+
+TEST_F(UaServer, ChangesAreNotifiedAndRefreshDeliversEveryItem) {
+  if (!Start(WithTags({{"A", "Double"}, {"B", "Int32"}}))) return;
+  UaOpcClient client;
+  std::int32_t rate = 1;  // faster than the server samples: it grants its own fastest rate
+  ASSERT_TRUE(Open(client, rate));
+  EXPECT_GT(rate, 1);
+  Notifications notifications;
+  ASSERT_TRUE(client.EnableNotification(connection, notifications.Sink()));
+  const Handle a = client.AddItem(connection, group, "A");
+  const Handle b = client.AddItem(connection, group, "B");
+
+  client.WriteItem(connection, group, a, OpcVariant::Double(3.25));
+  EXPECT_TRUE(Eventually([&] { return notifications.Latest(a) == OpcVariant::Double(3.25); }));
+  client.WriteItem(connection, group, b, OpcVariant::Double(-7));
+  EXPECT_TRUE(Eventually(
+      [&] { return notifications.Latest(b) == OpcVariant::Signed(VariantType::I4, -7); }));
+
+  const int before = notifications.Count();
+  EXPECT_TRUE(client.Refresh(connection, group));
+  EXPECT_EQ(notifications.Count(), before + 2);
+  EXPECT_FALSE(client.Refresh(connection, group + 100));
+
+  client.RemoveItem(connection, group, a);
+  EXPECT_FALSE(client.ReadItem(connection, group, a).read);
+  EXPECT_TRUE(client.ReadItem(connection, group, b).read);
+  client.RemoveGroup(connection, group);
+  EXPECT_FALSE(client.ReadItem(connection, group, b).read);
+  EXPECT_TRUE(client.IsConnected(connection));
+}
+
+TEST_F(UaServer, KilledServerIsNoticedAndCallsFail) {
+  if (!Start(WithTags({{"A", "Double"}}))) return;
+  UaClientSettings settings;
+  settings.callTimeout = 2s;
+  UaOpcClient client(settings);
+  ASSERT_TRUE(Open(client));
+  const Handle a = client.AddItem(connection, group, "A");
+  ASSERT_TRUE(client.ReadItem(connection, group, a).read);
+  server->Kill();
+  EXPECT_TRUE(Eventually([&] { return !client.IsConnected(connection); }, 2s));
+  const auto start = Clock::now();
+  EXPECT_FALSE(client.ReadItem(connection, group, a).read);
+  EXPECT_EQ(client.AddItem(connection, group, "A"), kFailed);
+  EXPECT_LT(Clock::now() - start, 1s);
+  client.Disconnect(connection);
+}
+
+TEST_F(UaServer, ChannelIsRenewedWhileReading) {
+  if (!Start(WithTags({{"A", "Double"}}))) return;
+  UaClientSettings settings;
+  settings.tokenLifetimeMs = 2500;
+  UaOpcClient client(settings);
+  ASSERT_TRUE(Open(client));
+  const Handle a = client.AddItem(connection, group, "A");
+  const auto end = Clock::now() + 10s;
+  int reads = 0;
+  while (Clock::now() < end) {
+    ASSERT_TRUE(client.ReadItem(connection, group, a).read) << "after " << reads << " reads";
+    ++reads;
+    std::this_thread::sleep_for(50ms);
+  }
+  // 10 s at 75 % of 2.5 s: a renewal about every 1.9 s.
+  EXPECT_GE(client.ChannelRenewals(connection), 4);
+  EXPECT_TRUE(client.IsConnected(connection));
+}
+
+TEST_F(UaServer, BatchesAreSplitToTheServerLimits) {
+  constexpr int kItems = 2000;
+  TestServerOptions options;
+  options.operationLimit = 500;
+  for (int i = 0; i < kItems; ++i) options.tags.push_back({"T" + std::to_string(i), "Int32"});
+  if (!Start(options)) return;
+  UaOpcClient client;
+  ASSERT_TRUE(Open(client));
+  std::vector<Handle> items;
+  std::vector<OpcVariant> values;
+  for (int i = 0; i < kItems; ++i) {
+    items.push_back(client.AddItem(connection, group, "T" + std::to_string(i)));
+    ASSERT_GT(items.back(), 0);
+    values.push_back(OpcVariant::Signed(VariantType::I4, i + 1));
+  }
+  client.WriteItems(connection, group, items, values);
+  std::vector<ItemRead> reads;
+  EXPECT_TRUE(Eventually([&] {
+    reads = client.ReadItems(connection, group, items);
+    return reads.back().value == values.back();
+  }));
+  ASSERT_EQ(reads.size(), items.size());
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(reads[i].value, values[i]) << "item " << i;
+}
+
+}  // namespace
+}  // namespace torve::link::testing
