@@ -1,0 +1,120 @@
+#pragma once
+// The state the online program shares between its parts: the folders and start-up values, the
+// online queue with its per-entry arrays (entries 1..50, element 0 the current controller), the
+// diagnostic texts, and the hooks through which the main window, the process link and the
+// history database reach in. Every online routine takes this one object.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "torve/common/Limits.h"
+
+namespace torve::online {
+
+inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
+
+// A per-entry array, indexed by queue entry 0..50.
+template <class T>
+using PerEntry = std::array<T, MaxQueueEntries + 1>;
+
+// What a reader remembers of a file to tell whether it changed: its modification time at full
+// resolution and its size, so that a rewrite within the same second is still seen.
+struct FileVersion {
+  std::chrono::system_clock::time_point time;
+  std::uintmax_t size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// No version (the "-1" of the readers) forces the next read.
+using FileVersionSlot = std::optional<FileVersion>;
+
+// The process link's output writer, which the link issues implement.
+class ProcessLink {
+ public:
+  virtual ~ProcessLink() = default;
+  // Sends the current controller's outputs with the cycle's status code (-99 at exit).
+  virtual void WriteOutputs(int status) = 0;
+};
+
+struct OnlineState;
+
+// Where later parts of the program plug in. Empty hooks are left out.
+struct OnlineHooks {
+  // Checks or creates the history database of queue entry `entry` before it starts.
+  std::function<void(OnlineState&, int entry)> SetupHistoryDatabase;
+  // Shows the main window PROCESS1; its load runs to its end before this returns.
+  std::function<void(OnlineState&)> ShowMainWindow;
+  // The link that carries outputs to the plant; none until a link is built.
+  ProcessLink* Link = nullptr;
+};
+
+struct OnlineState {
+  // Start-up.
+  std::filesystem::path OfflineDir;
+  std::filesystem::path OnlineDir;
+  int WarmBootFlag = 0;
+  int WarmBootDone = 0;
+  long PlatformId = 0;
+  std::string DisplayFontName;
+  std::string ExecName;
+  int PrintCopies = 1;
+  long HistoryLength = 50400;  // minutes of history kept (35 days)
+  int TagUpgradeAsked = 0;
+  int LinkProcessId = -1;
+
+  // The queue. QueueHeader keeps the first item of the file as it was read.
+  std::string QueueHeader = "0";
+  bool QueueHeaderQuoted = false;
+  FileVersionSlot QueueFileTime;
+  int QueueCount = 0;
+  int QueueIndex = -1;
+  PerEntry<std::string> QueueName{};
+  PerEntry<int> QueueStartFlag{};
+  PerEntry<int> QueueCountdown{};
+  PerEntry<int> QueuePredictFlag{};
+  PerEntry<int> QueuePeriod{};
+  int ExitConfirmed = 0;
+
+  // Per entry.
+  PerEntry<int> LinkStatus{};
+  PerEntry<FileVersionSlot> LinkFileTime{};
+  PerEntry<std::string> LinkSwitch{};
+  PerEntry<std::string> LastLinkSwitch{};
+  PerEntry<int> LinkPeriod{};
+  PerEntry<FileVersionSlot> TuningFileTime{};
+  PerEntry<FileVersionSlot> ProcessFileTime{};
+  PerEntry<FileVersionSlot> SolverLogFileTime{};
+  PerEntry<FileVersionSlot> SolutionFileTime{};
+  PerEntry<FileVersionSlot> SimulationOutputFileTime{};
+  PerEntry<int> SolverStatus{};
+  PerEntry<float> ServiceFactor{};
+  PerEntry<std::string> ControllerMode{};
+  PerEntry<std::string> QueueLastRun{};
+  int RunFrequency = 0;  // the current controller's run period, seconds
+
+  // Lab values of the current controller (CV 1..40).
+  int LabBiasChanged = 0;
+  std::array<float, common::MaxCV + 1> LabBias{};
+  // The time of each CV's last lab sample; none (" ") when no sample was seen.
+  std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
+      LabSampleTime{};
+
+  // Diagnostics.
+  int OpenFailed = 0;
+  std::string OutFileWaitText;
+  std::string FileEofText;
+  std::string AlarmMessage;
+  // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
+  bool ReportToAlarm = false;
+
+  // Set once the program has been asked to end; every routine then returns at once.
+  bool Ended = false;
+
+  OnlineHooks Hooks;
+};
+
+}  // namespace torve::online
