@@ -40,17 +40,14 @@ void SetStartState(OnlineState& state) {
     state.LinkSwitch[i] = "OFF";
     state.LastLinkSwitch[i] = "OFF";
     state.LinkPeriod[i] = StartLinkPeriod;
-    state.TuningFileTime[i].reset();
-    state.ProcessFileTime[i].reset();
-    state.SolverLogFileTime[i].reset();
-    state.SolutionFileTime[i].reset();
-    state.SimulationOutputFileTime[i].reset();
   }
   for (int i = 1; i <= state.QueueCount; ++i) {
     state.QueueStartFlag[i] = 0;
     state.QueueCountdown[i] = 0;
     state.QueuePredictFlag[i] = 1;
   }
+  // The displayed controller's readers all read afresh.
+  state.Displayed = MakeContext(state.OnlineDir, state.QueueName[0], state.QueueIndex);
   const int q = state.QueueIndex;
   state.ControllerMode[q] = "OFF";
   state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);

@@ -80,7 +80,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
     EXPECT_EQ(&s, &program.state);
   };
   program.state.LinkPeriod[3] = 77;
-  program.state.TuningFileTime[3] = FileVersion{};
+  program.state.Displayed.Gates.Tuning = FileVersion{};
   Start("1");
 
   const OnlineState& s = program.state;
@@ -99,11 +99,12 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
     EXPECT_EQ(s.LinkSwitch[i], "OFF");
     EXPECT_EQ(s.LastLinkSwitch[i], "OFF");
     EXPECT_EQ(s.LinkPeriod[i], 20);
-    EXPECT_FALSE(s.TuningFileTime[i].has_value());
   }
   // Entries past QueueCount keep what they held.
   EXPECT_EQ(s.LinkPeriod[3], 77);
-  EXPECT_TRUE(s.TuningFileTime[3].has_value());
+  EXPECT_FALSE(s.Displayed.Gates.Tuning.has_value());
+  EXPECT_EQ(s.Displayed.Entry, 2);
+  EXPECT_EQ(s.Displayed.Folder, state.OnlineDir / "PU01");
   EXPECT_EQ(s.HistoryLength, 50400);
 
   ASSERT_TRUE(program.splash);

@@ -23,6 +23,20 @@ inline constexpr const char* ExitQuestionText =
 inline constexpr const char* NameMismatchText =
     "CONTROLLER Name Does Not Match Controller Name in File .TV*";
 
+inline constexpr const char* ControllerMissingPrefix = "Online Controller ";
+inline constexpr const char* ControllerMissingSuffix = " Does Not Exist - Returning To Offline TORVE";
+inline constexpr const char* InvalidCountText = "Invalid Number of Mv/CV - Aborting";
+inline constexpr const char* TagUpgradeQuestion =
+    "File .TV1 Is In Previous Version. Need To\n\rUpgrade to Current Version - Will ABORT Otherwise";
+inline constexpr const char* TagConversionText =
+    ". Suspect Numerical Conversion, Please Check Windows"
+    " Regional Setting and Numerical format in file .tv1";
+inline constexpr const char* ModelMissingSuffix =
+    ".TV2 File Not Found - Suggest Reload From Offline Program";
+inline constexpr const char* WriteFailedPrefix = "Cannot Write File ";
+inline constexpr const char* AntiWindupPrefix = "Error - ATW Code For ";
+inline constexpr const char* AntiWindupSuffix = " Outside Valid Range";
+
 inline constexpr const char* InputWaitNote = " File Open Input Wait - ";
 inline constexpr const char* InputTimeOutNote = " File Open Input TimeOut - ";
 inline constexpr const char* InputOkayNote = " File Open Input Okay - ";

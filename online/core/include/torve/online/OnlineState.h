@@ -13,6 +13,8 @@
 #include <string>
 
 #include "torve/common/Limits.h"
+#include "torve/online/ControllerContext.h"
+#include "torve/online/FileVersion.h"
 
 namespace torve::online {
 
@@ -21,16 +23,6 @@ inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
 // A per-entry array, indexed by queue entry 0..50.
 template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
-
-// What a reader remembers of a file to tell whether it changed: its modification time at full
-// resolution and its size, so that a rewrite within the same second is still seen.
-struct FileVersion {
-  std::chrono::system_clock::time_point time;
-  std::uintmax_t size = 0;
-  bool operator==(const FileVersion&) const = default;
-};
-// No version (the "-1" of the readers) forces the next read.
-using FileVersionSlot = std::optional<FileVersion>;
 
 // The process link's output writer, which the link issues implement.
 class ProcessLink {
@@ -85,23 +77,24 @@ struct OnlineState {
   PerEntry<std::string> LinkSwitch{};
   PerEntry<std::string> LastLinkSwitch{};
   PerEntry<int> LinkPeriod{};
-  PerEntry<FileVersionSlot> TuningFileTime{};
-  PerEntry<FileVersionSlot> ProcessFileTime{};
-  PerEntry<FileVersionSlot> SolverLogFileTime{};
-  PerEntry<FileVersionSlot> SolutionFileTime{};
-  PerEntry<FileVersionSlot> SimulationOutputFileTime{};
   PerEntry<int> SolverStatus{};
   PerEntry<float> ServiceFactor{};
   PerEntry<std::string> ControllerMode{};
   PerEntry<std::string> QueueLastRun{};
   int RunFrequency = 0;  // the current controller's run period, seconds
 
-  // Lab values of the current controller (CV 1..40).
+  // The displayed controller, QueueName(0).
+  ControllerContext Displayed;
+
+  // Lab values of the displayed controller (CV 1..40).
   int LabBiasChanged = 0;
   std::array<float, common::MaxCV + 1> LabBias{};
   // The time of each CV's last lab sample; none (" ") when no sample was seen.
   std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
       LabSampleTime{};
+
+  // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
+  std::array<std::string, common::MaxCV + 1> CvLabYearTag{};
 
   // Diagnostics.
   int OpenFailed = 0;
