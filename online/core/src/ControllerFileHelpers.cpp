@@ -29,6 +29,8 @@ void OfferExit(OnlineState& state) {
   if (state.ExitConfirmed == -1) EndProgram(state);
 }
 
-void WaitSeconds(float seconds) { common::WaitSeconds(forms::Env().Clock(), seconds); }
+void WaitSeconds(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
 
 }  // namespace torve::online

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "torve/common/Helpers.h"
+#include "ControllerFileHelpers.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
@@ -24,7 +24,7 @@ void Note(OnlineState& state, const char* note, const std::filesystem::path& pat
 }
 
 void Wait(std::chrono::milliseconds pause) {
-  common::WaitSeconds(forms::Env().Clock(), static_cast<float>(pause.count()) / 1000.0f);
+  WaitSeconds(static_cast<float>(pause.count()) / 1000.0f);
 }
 
 }  // namespace

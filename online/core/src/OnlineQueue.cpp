@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "torve/common/Helpers.h"
+#include "ControllerFileHelpers.h"
 #include "torve/common/OnlineQueue.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -22,10 +22,6 @@ constexpr float QueueLookStep = 0.5f;
 
 std::filesystem::path QueuePath(const OnlineState& state) {
   return state.OnlineDir / common::OnlineQueueFile;
-}
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
 }
 
 // One entry line: the name and four integers; nothing when the line is damaged.
@@ -101,12 +97,12 @@ bool ReadOnlineQueue(OnlineState& state) {
       ui::MsgBox(forms::Env().Dialogs(), QueueMissingText, ui::Buttons::OK, ui::Icon::Stop,
                  OnlineTitle);
       StartWorkbench(state, {});
-      Wait(1.0f);
+      WaitSeconds(1.0f);
       EndProgram(state);
       return false;
     }
     waited += QueueLookStep;
-    Wait(QueueLookStep);
+    WaitSeconds(QueueLookStep);
     if (state.Ended) return false;
   }
   const FileVersionSlot version = VersionOf(path);

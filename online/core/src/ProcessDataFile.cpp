@@ -29,7 +29,7 @@ constexpr std::size_t NameLineWidth = 78;
 // Reads of a changed file are tried this many times in all.
 constexpr int ReadAttempts = 6;
 
-enum class Outcome { Done, Failed, Stopped };
+enum class Outcome { Done, Failed, Stopped, Refused };
 
 void ClearTables(common::ProcessData& data) {
   for (int i = 1; i <= MaxCV; ++i) data.Cv[i] = {0, {}, BlankState, BlankState};
@@ -57,7 +57,7 @@ Outcome ReadLines(OnlineState& state, ControllerContext& context,
   const auto date = reader.NextItem();
   const auto time = reader.NextItem();
   if (!name || !date || !time) return Outcome::Failed;
-  if (!CheckControllerName(state, *name, context.Name)) return Outcome::Stopped;
+  if (!CheckControllerName(state, *name, context.Name)) return Outcome::Refused;
   context.FileDate = common::FixedWidth(*date, 10);
   context.FileTime = common::FixedWidth(*time, 8);
   for (int k = 0; k < 5; ++k) {
@@ -78,14 +78,14 @@ Outcome ReadLines(OnlineState& state, ControllerContext& context,
     const std::string field = common::Columns(line, 2, 17);
     const std::string quality = StateOr(line, 21, "BAD ");
     const std::string status = StateOr(line, 28, "OFF ");
-    if (const int i = common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV),
-                                       field)) {
+    if (const int i =
+            common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV), field)) {
       data.Cv[i].CvProcessValue = values[0];
       data.Cv[i].CvQuality = quality;
       data.Cv[i].CvStatus = status;
     }
-    if (const int j = common::FindName(tags.InputNames, 0, std::clamp(tags.NumMV, 0, MaxMV),
-                                       field)) {
+    if (const int j =
+            common::FindName(tags.InputNames, 0, std::clamp(tags.NumMV, 0, MaxMV), field)) {
       common::MvProcess& mv = data.Mv[j];
       mv.MvSetpointInitial = values[0];
       mv.MvAntiWindup = RoundedCode(values[1]);
@@ -98,8 +98,8 @@ Outcome ReadLines(OnlineState& state, ControllerContext& context,
       mv.MvMode = StateOr(line, 35, "MAN ");
     }
     const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
-    if (const int k = common::FindName(tags.InputNames, numMV, std::clamp(tags.NumDV, 0, MaxDV),
-                                       field)) {
+    if (const int k =
+            common::FindName(tags.InputNames, numMV, std::clamp(tags.NumDV, 0, MaxDV), field)) {
       data.Dv[k].DvProcessValue = values[0];
       data.Dv[k].DvQuality = quality;
       data.Dv[k].DvStatus = status;
@@ -154,7 +154,11 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
     context.Gates.Process = version;
     const auto lines = OpenForInput(state, path);
     if (!lines) return;
-    if (ReadLines(state, context, *lines) != Outcome::Failed) return;
+    // A file of another controller leaves the tables as they were before any clearing.
+    const common::ProcessData before = context.Process;
+    const Outcome outcome = ReadLines(state, context, *lines);
+    if (outcome == Outcome::Refused) context.Process = before;
+    if (outcome != Outcome::Failed) return;
     ++failures;
     WaitSeconds(1.0f);
     if (failures >= ReadAttempts) {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "ControllerFileHelpers.h"
 #include "torve/common/FileError.h"
-#include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
@@ -19,10 +19,6 @@ constexpr int MinimumRunFrequency = 5;
 constexpr int StartLinkPeriod = 20;
 // Linux lists processes one way, as the later Windows family did.
 constexpr long LinuxPlatformId = 2;
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
 
 std::string JoinArguments(const std::vector<std::string>& arguments) {
   std::string text;
@@ -68,7 +64,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   program.splash = std::make_unique<frmSplash>(state.OfflineDir / "chimes.wav");
   program.splash->Show();
   ShowSplashInfo(state, *program.splash);
-  Wait(2.0f);
+  WaitSeconds(2.0f);
 
   state.QueueFileTime.reset();
   if (!ReadOnlineQueue(state)) return;
@@ -82,7 +78,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   SetStartState(state);
   WriteOnlineQueue(state);
   state.ExecName.clear();
-  Wait(0.5f);
+  WaitSeconds(0.5f);
   state.PrintCopies = 1;
   state.HistoryLength = 50400;
   state.LabBiasChanged = 0;

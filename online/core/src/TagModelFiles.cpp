@@ -31,14 +31,18 @@ using common::TagNameWidth;
 
 // A tag line of 77 characters or fewer, without trailing blanks, is of the previous layout.
 constexpr std::size_t PreviousLayoutLength = 77;
-constexpr std::size_t FlagColumn(int k) { return 50 + 4 * static_cast<std::size_t>(k); }
+constexpr std::size_t FlagColumn(int k) {
+  return 50 + 4 * static_cast<std::size_t>(k);
+}
 constexpr char Tag::*Flags[] = {&Tag::TagSpFlag,       &Tag::TagDvFlag,     &Tag::TagRampFlag,
                                 &Tag::TagAnalyzerFlag, &Tag::TagSafetyFlag, &Tag::TagQualityFlag,
                                 &Tag::TagEconFlag};
 // The horizon line is kept to its first 80 characters.
 constexpr std::size_t HorizonLineWidth = 80;
 
-std::string Blank16() { return std::string(TagNameWidth, ' '); }
+std::string Blank16() {
+  return std::string(TagNameWidth, ' ');
+}
 
 std::string CountMessage(const char* text, int limit, bool orZero) {
   return std::string(text) + " " + std::to_string(limit) + (orZero ? " OR IS ZERO" : "");
@@ -78,7 +82,8 @@ void StoreName(common::NameList& names, int index, const std::string& name) {
 bool TakeTagLine(const std::string& line, Tag& tag) {
   tag.TagName = common::Columns(line, 2, 17);
   tag.TagDesc = common::Columns(line, 21, 46);
-  for (int k = 0; k < 7; ++k) tag.*Flags[k] = common::Columns(line, FlagColumn(k), FlagColumn(k))[0];
+  for (int k = 0; k < 7; ++k)
+    tag.*Flags[k] = common::Columns(line, FlagColumn(k), FlagColumn(k))[0];
   tag.TagScaleAdd = 0.0f;
   tag.TagScaleMult = 1.0f;
   tag.TagTransform = "NONE";
@@ -283,8 +288,7 @@ void MatrixToMvAsDv(ControllerContext& context) {
 }
 
 int ModelHorizonInRunSteps(const common::ModelData& model, int runFrequency) {
-  const double steps =
-      static_cast<double>(model.DataInterval) / runFrequency * model.ModelHorizon;
+  const double steps = static_cast<double>(model.DataInterval) / runFrequency * model.ModelHorizon;
   return textio::RoundHalfEvenToInt16(steps).value_or(0);
 }
 

@@ -38,28 +38,28 @@ constexpr int ReadAttempts = 6;
 enum class Layout { Current, V530, V50, Pre50 };
 
 constexpr float CvTuning::*CvAllFields[] = {
-    &CvTuning::CvValidHigh,   &CvTuning::CvValidLow,        &CvTuning::CvTargetHighHigh,
-    &CvTuning::CvTargetLowLow, &CvTuning::CvTargetHigh,     &CvTuning::CvTargetLow,
+    &CvTuning::CvValidHigh,       &CvTuning::CvValidLow,      &CvTuning::CvTargetHighHigh,
+    &CvTuning::CvTargetLowLow,    &CvTuning::CvTargetHigh,    &CvTuning::CvTargetLow,
     &CvTuning::CvPenaltyHighHigh, &CvTuning::CvPenaltyLowLow, &CvTuning::CvPenaltyHigh,
-    &CvTuning::CvPenaltyLow,  &CvTuning::CvPenaltyRamp,     &CvTuning::CvMaxDevHigh,
+    &CvTuning::CvPenaltyLow,      &CvTuning::CvPenaltyRamp,   &CvTuning::CvMaxDevHigh,
     &CvTuning::CvMaxDevLow};
 constexpr float CvTuning::*CvOldestFields[] = {&CvTuning::CvTargetHigh, &CvTuning::CvTargetLow,
                                                &CvTuning::CvPenaltyHigh, &CvTuning::CvPenaltyLow,
                                                &CvTuning::CvPenaltyRamp};
-constexpr float MvTuning::*MvAllFields[] = {
-    &MvTuning::MvValidHigh,   &MvTuning::MvValidLow,    &MvTuning::MvLimitHigh,
-    &MvTuning::MvLimitLow,    &MvTuning::MvMoveSize,    &MvTuning::MvMovePenalty,
-    &MvTuning::MvMoveCost,    &MvTuning::MvRestValue};
-constexpr float MvTuning::*MvOldestFields[] = {&MvTuning::MvLimitHigh,   &MvTuning::MvLimitLow,
-                                               &MvTuning::MvMoveSize,    &MvTuning::MvMovePenalty,
-                                               &MvTuning::MvMoveCost,    &MvTuning::MvRestValue};
+constexpr float MvTuning::*MvAllFields[] = {&MvTuning::MvValidHigh, &MvTuning::MvValidLow,
+                                            &MvTuning::MvLimitHigh, &MvTuning::MvLimitLow,
+                                            &MvTuning::MvMoveSize,  &MvTuning::MvMovePenalty,
+                                            &MvTuning::MvMoveCost,  &MvTuning::MvRestValue};
+constexpr float MvTuning::*MvOldestFields[] = {&MvTuning::MvLimitHigh, &MvTuning::MvLimitLow,
+                                               &MvTuning::MvMoveSize,  &MvTuning::MvMovePenalty,
+                                               &MvTuning::MvMoveCost,  &MvTuning::MvRestValue};
 
 // What each layout holds.
 struct LayoutSpec {
   const char* version;  // the first line without trailing blanks; none for the oldest
-  std::span<float CvTuning::* const> cvFields;
+  std::span<float CvTuning::*const> cvFields;
   int cvValues;  // values on a CV's line (the oldest layout's last two are dropped)
-  std::span<float MvTuning::* const> mvFields;  // followed by the action
+  std::span<float MvTuning::*const> mvFields;  // followed by the action
   bool resetFlag;
   bool dvValues;
 };
@@ -131,7 +131,7 @@ Numbers ReadNumbers(textio::ListReader& reader, int count) {
 }
 
 template <class Row>
-void Store(Row& row, std::span<float Row::* const> fields, const std::vector<float>& values) {
+void Store(Row& row, std::span<float Row::*const> fields, const std::vector<float>& values) {
   for (std::size_t n = 0; n < fields.size() && n < values.size(); ++n) row.*fields[n] = values[n];
 }
 
@@ -153,8 +153,8 @@ Outcome ReadTagLine(ControllerContext& context, const LayoutSpec& spec, std::str
     if (!numbers.values.empty()) t.Dv[k].DvValidHigh = numbers.values[0];
     if (numbers.values.size() > 1) t.Dv[k].DvValidLow = numbers.values[1];
   }
-  if (const int i = common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV),
-                                     field)) {
+  if (const int i =
+          common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV), field)) {
     t.Cv[i].CvCritical = critical;
     if (spec.resetFlag) {
       const auto reset = textio::ParseInteger(common::Columns(line, 27, 28));
@@ -308,7 +308,9 @@ void ReadTuningFile(OnlineState& state, ControllerContext& context) {
     NoteFileEof(state, context.PathOf(".tv3"));
     return;
   }
-  ReadLayout(state, context, Layout::Current);
+  // A file of another controller leaves the tables as they were before any defaults.
+  const TuningData before = context.Tuning;
+  if (ReadLayout(state, context, Layout::Current) == ChainResult::Refused) context.Tuning = before;
 }
 
 void WriteTuningFile(OnlineState& state, ControllerContext& context) {
@@ -318,10 +320,8 @@ void WriteTuningFile(OnlineState& state, ControllerContext& context) {
   std::vector<std::string> lines{textio::QuotedText(CurrentVersion)};
   for (std::string& line : NewHeader(context)) lines.push_back(std::move(line));
   for (int k = 1; k <= common::TrajectoryPoints; ++k) {
-    lines.push_back(textio::ListLineBuilder()
-                        .Integer(t.TrajectoryTime[k])
-                        .Real(t.TrajectoryPenalty[k])
-                        .Str());
+    lines.push_back(
+        textio::ListLineBuilder().Integer(t.TrajectoryTime[k]).Real(t.TrajectoryPenalty[k]).Str());
   }
   const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
   for (int i = 1; i <= std::clamp(tags.NumCV, 0, MaxCV); ++i) {
@@ -352,7 +352,8 @@ void WriteTuningFile(OnlineState& state, ControllerContext& context) {
   const auto path = context.PathOf(".tv3");
   if (!OpenForOutput(state, path, lines)) return;
   const int entry = context.Entry;
-  if (entry >= 1 && entry <= MaxQueueEntries && common::TrimRight(state.LinkSwitch[entry]) == "ON") {
+  if (entry >= 1 && entry <= MaxQueueEntries &&
+      common::TrimRight(state.LinkSwitch[entry]) == "ON") {
     if (const FileVersionSlot version = VersionOf(path)) context.Gates.Tuning = version;
   }
 }

@@ -64,6 +64,8 @@ std::vector<std::string> ControllerFixture::FileLines(const std::string& extensi
   return textio::SplitLines(temp.Get(std::filesystem::path("online/PU01") / ("PU01" + extension)));
 }
 
-std::string ControllerFixture::N16(const std::string& name) { return common::PadName(name); }
+std::string ControllerFixture::N16(const std::string& name) {
+  return common::PadName(name);
+}
 
 }  // namespace torve::online::testing

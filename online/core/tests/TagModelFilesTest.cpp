@@ -1,10 +1,9 @@
-#include "torve/online/TagModelFiles.h"
-
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
 #include "torve/common/Text.h"
 #include "torve/online/Messages.h"
+#include "torve/online/TagModelFiles.h"
 
 namespace torve::online::testing {
 namespace {
@@ -16,8 +15,8 @@ const std::vector<std::string> Header{"\"PU01    \"", "\"2026/03/05\"", "\"08:00
 // after the flags.
 std::string TagLineOf(const std::string& name, const std::string& flags, bool previous,
                       const std::string& scales = "0000.000,0001.000,'NONE',") {
-  std::string line = "'" + common::PadName(name) + "','" +
-                     common::FixedWidth(name + " description", 26) + "'";
+  std::string line =
+      "'" + common::PadName(name) + "','" + common::FixedWidth(name + " description", 26) + "'";
   for (char flag : flags) line += std::string(",'") + flag + "'";
   return line + "," + (previous ? "" : scales);
 }
@@ -32,8 +31,8 @@ class TagFileTest : public ControllerFixture {
 };
 
 TEST_F(TagFileTest, ReadsTagsNameListsDisturbancesAndUnits) {
-  PutFile(".tv1", {Header[0], Header[1], Header[2], "2,1,2,15,10",
-                   TagLineOf("MV1", MvFlags, false), TagLineOf("MV2", MvFlags, false),
+  PutFile(".tv1", {Header[0], Header[1], Header[2], "2,1,2,15,10", TagLineOf("MV1", MvFlags, false),
+                   TagLineOf("MV2", MvFlags, false),
                    TagLineOf("CV1", CvFlags, false, "-001.500,0012.500,'LOG ',"),
                    TagLineOf("CV2", CvFlags, false), TagLineOf("DV1", DvFlags, false),
                    "'CV1             ','MV1             ','MV2             ',",
@@ -63,9 +62,9 @@ TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
   std::string line = TagLineOf("MV1", MvFlags, true) + "x";
   ASSERT_EQ(line.size(), 77u);
   PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,1,15,10", line});
-  env.dialogs.ExpectMessage({OnlineTitle, TagUpgradeQuestion, ui::Icon::Question,
-                             ui::Buttons::OKCancel},
-                            ui::Answer::Cancel);
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel},
+      ui::Answer::Cancel);
   env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, -1);
@@ -79,8 +78,8 @@ TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
   ASSERT_EQ(line.size(), 78u);
   PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,1,15,10", line});
   // The scale multiplier is missing: the conversion message and the exit offer follow.
-  env.dialogs.ExpectMessage({OnlineTitle, TagConversionText, ui::Icon::Stop,
-                             ui::Buttons::OKCancel});
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel});
   env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, 0);
@@ -89,14 +88,13 @@ TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
 }
 
 TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
-  PutFile(".tv1", {Header[0], Header[1], Header[2], "2,1,2,15,10",
-                   TagLineOf("CV1", CvFlags, true), TagLineOf("MV1", MvFlags, true),
-                   TagLineOf("DV1", DvFlags, true), TagLineOf("MV2", MvFlags, true),
-                   TagLineOf("CV2", CvFlags, true), "'CV1             ',", "'CV2             ',",
-                   "'c1'", "'m1'", "'d1'", "'m2'", "'c2'"});
-  env.dialogs.ExpectMessage({OnlineTitle, TagUpgradeQuestion, ui::Icon::Question,
-                             ui::Buttons::OKCancel},
-                            ui::Answer::OK);
+  PutFile(".tv1",
+          {Header[0], Header[1], Header[2], "2,1,2,15,10", TagLineOf("CV1", CvFlags, true),
+           TagLineOf("MV1", MvFlags, true), TagLineOf("DV1", DvFlags, true),
+           TagLineOf("MV2", MvFlags, true), TagLineOf("CV2", CvFlags, true), "'CV1             ',",
+           "'CV2             ',", "'c1'", "'m1'", "'d1'", "'m2'", "'c2'"});
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, 0);
   const std::vector<std::string> lines = FileLines(".tv1");
@@ -104,11 +102,11 @@ TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
   EXPECT_EQ(lines[0], Header[0]);
   EXPECT_EQ(lines[1], "\"2026/03/05\"");
   EXPECT_EQ(lines[3], "2,1,2,15,10");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 9),
-            (std::vector<std::string>{
-                TagLineOf("MV1", MvFlags, false), TagLineOf("MV2", MvFlags, false),
-                TagLineOf("CV1", CvFlags, false), TagLineOf("CV2", CvFlags, false),
-                TagLineOf("DV1", DvFlags, false)}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin() + 4, lines.begin() + 9),
+      (std::vector<std::string>{TagLineOf("MV1", MvFlags, false), TagLineOf("MV2", MvFlags, false),
+                                TagLineOf("CV1", CvFlags, false), TagLineOf("CV2", CvFlags, false),
+                                TagLineOf("DV1", DvFlags, false)}));
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 11, lines.end()),
             (std::vector<std::string>{"'m1'", "'m2'", "'c1'", "'c2'", "'d1'"}));
   // The rewritten file is read without a question.
@@ -197,7 +195,8 @@ TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {
 }
 
 TEST_F(TagFileTest, AFileOfAnotherControllerIsReportedAndNotTaken) {
-  PutFile(".tv1", {"\"OTHER\"", Header[1], Header[2], "1,0,1,15,10", TagLineOf("X", MvFlags, false)});
+  PutFile(".tv1",
+          {"\"OTHER\"", Header[1], Header[2], "1,0,1,15,10", TagLineOf("X", MvFlags, false)});
   env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
   Read();
   EXPECT_EQ(context.Tags.NumTags, 5);
@@ -227,10 +226,14 @@ TEST_P(WriteTagCountTest, RefusesCountsBeyondTheTablesWithoutTouchingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteTagCountTest,
-    ::testing::Values(RefusedWrite{"NoCv", 2, 0, 1, {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO"}},
-                      RefusedWrite{"TooManyMvsAndDvs", 31, 1, 11,
-                                   {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10",
-                                    "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO"}}),
+    ::testing::Values(
+        RefusedWrite{"NoCv", 2, 0, 1, {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO"}},
+        RefusedWrite{"TooManyMvsAndDvs",
+                     31,
+                     1,
+                     11,
+                     {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10",
+                      "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TagFileTest, AFailedWriteLeavesTheOldFileAndIsReported) {
@@ -293,9 +296,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorizonLineTest,
                                            HorizonCase{"90 min,2.5,15 s", 90, 2, 15}));
 
 TEST_F(ModelFileTest, TakesKnownPairsAndPassesOverTheRest) {
-  PutModel("60,0,60", {Pair("CV1", "DV1", 'Z'), "1.5,2,3", Pair("CVX", "MV1", ' '), "9,9,9",
-                       Pair("CV2", "MV2", '1'), "-0.5,4,0.5", "", Pair("CV1", "MV1", ' '),
-                       "7,7,7"});
+  PutModel("60,0,60",
+           {Pair("CV1", "DV1", 'Z'), "1.5,2,3", Pair("CVX", "MV1", ' '), "9,9,9",
+            Pair("CV2", "MV2", '1'), "-0.5,4,0.5", "", Pair("CV1", "MV1", ' '), "7,7,7"});
   ReadModelFile(state, context);
   const common::ModelData& model = context.Model;
   EXPECT_EQ(model.ModelParams[1][3][1], 1.5f);

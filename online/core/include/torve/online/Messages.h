@@ -24,10 +24,12 @@ inline constexpr const char* NameMismatchText =
     "CONTROLLER Name Does Not Match Controller Name in File .TV*";
 
 inline constexpr const char* ControllerMissingPrefix = "Online Controller ";
-inline constexpr const char* ControllerMissingSuffix = " Does Not Exist - Returning To Offline TORVE";
+inline constexpr const char* ControllerMissingSuffix =
+    " Does Not Exist - Returning To Offline TORVE";
 inline constexpr const char* InvalidCountText = "Invalid Number of Mv/CV - Aborting";
 inline constexpr const char* TagUpgradeQuestion =
-    "File .TV1 Is In Previous Version. Need To\n\rUpgrade to Current Version - Will ABORT Otherwise";
+    "File .TV1 Is In Previous Version. Need To\n\rUpgrade to Current Version - Will ABORT "
+    "Otherwise";
 inline constexpr const char* TagConversionText =
     ". Suspect Numerical Conversion, Please Check Windows"
     " Regional Setting and Numerical format in file .tv1";
