@@ -14,6 +14,7 @@
 #include "torve/common/TagTable.h"
 #include "torve/common/TuningData.h"
 #include "torve/online/FileVersion.h"
+#include "torve/online/ResultTables.h"
 
 namespace torve::online {
 
@@ -44,6 +45,9 @@ struct ControllerContext {
   common::TuningData Tuning;
   // MvSetpointInitial holds the present setpoint MvSetpoint.
   common::ProcessData Process;
+
+  SolverResults Results;   // from the simulation output file, or the hold values
+  Predictions Prediction;  // from the solution file
 
   std::string FileDate;  // date and time of the controller file last read or written
   std::string FileTime;

@@ -39,6 +39,14 @@ inline constexpr const char* WriteFailedPrefix = "Cannot Write File ";
 inline constexpr const char* AntiWindupPrefix = "Error - ATW Code For ";
 inline constexpr const char* AntiWindupSuffix = " Outside Valid Range";
 
+inline constexpr const char* EmptySolutionText =
+    "File .TV9 Is Empty - Run Time Error Suspected. Will Stop Controller";
+inline constexpr const char* PreScriptErrorText = " PreScript Error# ";
+inline constexpr const char* PostScriptErrorText = " PostScript Error# ";
+inline constexpr const char* ResetQuestionText =
+    "This Action Will Erase the Prediction History File\n\rAnd Initialize the Quality Variable "
+    "Predictions";
+
 inline constexpr const char* InputWaitNote = " File Open Input Wait - ";
 inline constexpr const char* InputTimeOutNote = " File Open Input TimeOut - ";
 inline constexpr const char* InputOkayNote = " File Open Input Okay - ";

@@ -40,6 +40,8 @@ struct OnlineHooks {
   std::function<void(OnlineState&, int entry)> SetupHistoryDatabase;
   // Shows the main window PROCESS1; its load runs to its end before this returns.
   std::function<void(OnlineState&)> ShowMainWindow;
+  // Runs the post-process script text on the displayed controller's fresh results.
+  std::function<void(OnlineState&, ControllerContext&)> RunPostScript;
   // The link that carries outputs to the plant; none until a link is built.
   ProcessLink* Link = nullptr;
 };
@@ -92,6 +94,26 @@ struct OnlineState {
   // The time of each CV's last lab sample; none (" ") when no sample was seen.
   std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
       LabSampleTime{};
+
+  // The scripts' words: started and finished -1 once set, the error words a code 1..9.
+  int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
+  int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
+  int PreScriptEnabled = 0, PostScriptEnabled = 0;
+  std::string PostScriptText;
+
+  // The status of the last output write (-99 at exit) and the plant's miscellaneous history
+  // values, which the link keeps.
+  int CycleAbortCode = 0;
+  std::array<float, 52> MiscTagValues{};
+
+  // The library's result blocks of the last call.
+  SolverResultBlock<common::MaxMV> SolverMvResults;
+  SolverResultBlock<common::MaxCV> SolverCvResults;
+
+  // -1 while a message box or secondary window of the main window is open.
+  struct {
+    int DialogBusy = 0, StatisticsOpen = 0, PredictionsOpen = 0, MessageOpen = 0, TrendsOpen = 0;
+  } DialogFlags;
 
   // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
   std::array<std::string, common::MaxCV + 1> CvLabYearTag{};
