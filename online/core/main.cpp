@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "torve/forms/DesktopServices.h"
+#include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
 
   torve::online::OnlineProgram program;
+  program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;
   const std::filesystem::path startFolder = std::filesystem::current_path(error);

@@ -319,6 +319,21 @@ void TakeHorizonLine(std::string line, common::ModelData& model) {
 
 }  // namespace
 
+std::optional<common::ModelData> ReadModelHorizonLine(const std::filesystem::path& path) {
+  const auto found = fs::FindFile(path);
+  if (!found) return std::nullopt;
+  const auto bytes = fs::ReadFile(*found);
+  if (!bytes) return std::nullopt;
+  textio::ListReader reader(textio::SplitLines(bytes.value()));
+  for (int item = 0; item < 3; ++item) reader.NextItem();
+  reader.NextLine();
+  const auto line = reader.NextLine();
+  if (!line) return std::nullopt;
+  common::ModelData model;
+  TakeHorizonLine(*line, model);
+  return model;
+}
+
 void ReadModelFile(OnlineState& state, ControllerContext& context) {
   if (state.Ended) return;
   const auto path = context.PathOf(".tv2");

@@ -47,6 +47,13 @@ inline constexpr const char* ResetQuestionText =
     "This Action Will Erase the Prediction History File\n\rAnd Initialize the Quality Variable "
     "Predictions";
 
+inline constexpr const char* CannotReadDatabasePrefix = "Cannot Read DataBase: ";
+inline constexpr const char* CannotReadDatabaseSuffix = "; Will Rename It BackUp";
+inline constexpr const char* CannotSetUpDatabaseText =
+    "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames";
+inline constexpr const char* ErrorNumberText = "Error #: ";
+inline constexpr const char* ErrorDescriptionText = "; Description = ";
+
 inline constexpr const char* InputWaitNote = " File Open Input Wait - ";
 inline constexpr const char* InputTimeOutNote = " File Open Input TimeOut - ";
 inline constexpr const char* InputOkayNote = " File Open Input Okay - ";

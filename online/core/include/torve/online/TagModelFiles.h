@@ -3,6 +3,9 @@
 // <NAME>.tv2 (layouts in common/TagFile.h and common/ModelFile.h), with the online program's
 // checks, defaults and exits.
 
+#include <filesystem>
+#include <optional>
+
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OnlineState.h"
 
@@ -45,6 +48,10 @@ void ReadModelFile(OnlineState& state, ControllerContext& context);
 // Writes the model file with the horizon in the model's own time units, as it was read; a write
 // that fails leaves the old file and is reported.
 void WriteModelFile(OnlineState& state, ControllerContext& context);
+
+// The horizon line of the model file `path` (horizon, second value, data interval), read without
+// any message; nothing when the file cannot be read.
+std::optional<common::ModelData> ReadModelHorizonLine(const std::filesystem::path& path);
 
 // The model horizon in run steps: DataInterval / runFrequency x ModelHorizon, rounded (halves to
 // even).
