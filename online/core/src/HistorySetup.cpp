@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "HistoryFiles.h"
+#include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
 #include "torve/forms/Services.h"
@@ -29,8 +30,9 @@ struct Failure {
 
 void ShowDatabaseMessage(const std::string& text, const Failure& failure) {
   ui::MsgBox(forms::Env().Dialogs(),
-             text + "\r\n" + ErrorNumberText + textio::FormatNumber(failure.number, "##########0") +
-                 ErrorDescriptionText + failure.description,
+             text + common::CrLf + ErrorNumberText +
+                 textio::FormatNumber(failure.number, "##########0") + ErrorDescriptionText +
+                 failure.description,
              ui::Buttons::OK, ui::Icon::None, OnlineTitle);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ControllerFileHelpers.h"
+#include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
@@ -45,7 +46,7 @@ std::string Blank16() {
 }
 
 std::string CountMessage(const char* text, int limit, bool orZero) {
-  return std::string(text) + " " + std::to_string(limit) + (orZero ? " OR IS ZERO" : "");
+  return std::string(text) + " " + std::to_string(limit) + (orZero ? common::OrIsZeroText : "");
 }
 
 // The count messages for counts the tables cannot hold (30 MVs, 10 DVs and 40 CVs keep the tags
@@ -57,11 +58,11 @@ bool RefuseCounts(OnlineState& state, int numMV, int numDV, int numCV, bool zero
     refused = true;
   };
   if (numCV > MaxCV || (zeroIsWrong && numCV <= 0)) {
-    refuse(CountMessage("NUMBER OF QUALITY/TARGET TAGS EXCEED", MaxCV, true));
+    refuse(CountMessage(common::TooManyCvText, MaxCV, true));
   }
-  if (numDV > MaxDV) refuse(CountMessage("NUMBER OF DISTURBANCE VARIABLES EXCEED", MaxDV, false));
+  if (numDV > MaxDV) refuse(CountMessage(common::TooManyDvText, MaxDV, false));
   if (numMV > MaxMV || (zeroIsWrong && numMV <= 0)) {
-    refuse(CountMessage("NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED", MaxMV, true));
+    refuse(CountMessage(common::TooManyMvText, MaxMV, true));
   }
   return refused;
 }

@@ -39,15 +39,15 @@ void ControllerFixture::SetTags(int mvs, int cvs, int dvs) {
   int row = 0;
   for (int m = 1; m <= mvs; ++m) {
     tags.Tags[++row] = MakeTag("MV" + std::to_string(m), common::TagRole::MV, "kg/h");
-    tags.InputNames[m] = tags.Tags[row].TagName;
+    if (m <= common::MaxInputs) tags.InputNames[m] = tags.Tags[row].TagName;
   }
   for (int c = 1; c <= cvs; ++c) {
     tags.Tags[++row] = MakeTag("CV" + std::to_string(c), common::TagRole::CV, "degC");
-    tags.OutputNames[c] = tags.Tags[row].TagName;
+    if (c <= common::MaxCV) tags.OutputNames[c] = tags.Tags[row].TagName;
   }
   for (int d = 1; d <= dvs; ++d) {
     tags.Tags[++row] = MakeTag("DV" + std::to_string(d), common::TagRole::DV, "bar");
-    tags.InputNames[mvs + d] = tags.Tags[row].TagName;
+    if (mvs + d <= common::MaxInputs) tags.InputNames[mvs + d] = tags.Tags[row].TagName;
   }
   tags.NumTags = row;
   tags.NumMV = mvs;

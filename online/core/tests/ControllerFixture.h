@@ -17,7 +17,8 @@ class ControllerFixture : public OnlineFixture {
  protected:
   ControllerFixture();
 
-  // Fills context.Tags with `mvs` MVs, `cvs` CVs and `dvs` DVs named MV1.., CV1.., DV1...
+  // Fills context.Tags with `mvs` MVs, `cvs` CVs and `dvs` DVs named MV1.., CV1.., DV1..; the
+  // name lists take those that fit.
   void SetTags(int mvs, int cvs, int dvs);
   // Writes <NAME>.<ext> in the controller's folder.
   void PutFile(const std::string& extension, const std::vector<std::string>& lines);

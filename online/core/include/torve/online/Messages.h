@@ -1,6 +1,8 @@
 #pragma once
 // Titles and texts of the online program's messages and diagnostic notes.
 
+#include "torve/common/Messages.h"
+
 namespace torve::online {
 
 inline constexpr const char* OnlineTitle = "TORVEON";
@@ -20,8 +22,7 @@ inline constexpr const char* NotFoundMiddle = "Not Found In";
 inline constexpr const char* NotFoundSuffix = "Online Queue File";
 inline constexpr const char* ExitQuestionText =
     "Exit Program - All Online Controllers Will Be Turned OFF";
-inline constexpr const char* NameMismatchText =
-    "CONTROLLER Name Does Not Match Controller Name in File .TV*";
+using common::NameMismatchText;
 
 inline constexpr const char* ControllerMissingPrefix = "Online Controller ";
 inline constexpr const char* ControllerMissingSuffix =
@@ -30,9 +31,7 @@ inline constexpr const char* InvalidCountText = "Invalid Number of Mv/CV - Abort
 inline constexpr const char* TagUpgradeQuestion =
     "File .TV1 Is In Previous Version. Need To\n\rUpgrade to Current Version - Will ABORT "
     "Otherwise";
-inline constexpr const char* TagConversionText =
-    ". Suspect Numerical Conversion, Please Check Windows"
-    " Regional Setting and Numerical format in file .tv1";
+inline constexpr const char* TagConversionText = common::TagConversionContext;
 inline constexpr const char* ModelMissingSuffix =
     ".TV2 File Not Found - Suggest Reload From Offline Program";
 inline constexpr const char* WriteFailedPrefix = "Cannot Write File ";
