@@ -17,6 +17,7 @@ constexpr int CommandLineFields = 10;
 constexpr int OfflineDirField = 5;
 constexpr int MinimumRunFrequency = 5;
 constexpr int StartLinkPeriod = 20;
+constexpr float NoPredictionYet = -999.99f;
 // Linux lists processes one way, as the later Windows family did.
 constexpr long LinuxPlatformId = 2;
 
@@ -80,6 +81,10 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   state.ExecName.clear();
   WaitSeconds(0.5f);
   state.PrintCopies = 1;
+  // The first point of every CV's trajectory marks that there is no prediction yet.
+  for (int cv = 1; cv <= common::MaxCV; ++cv) {
+    state.Displayed.Prediction.PredCvValue(cv, 1) = NoPredictionYet;
+  }
   state.HistoryLength = 50400;
   state.LabBiasChanged = 0;
   state.LabBias.fill(0.0f);

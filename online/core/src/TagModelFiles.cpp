@@ -177,7 +177,9 @@ void ReadTagFile(OnlineState& state, ControllerContext& context) {
     OfferExit(state);
     return;
   }
-  const auto bytes = fs::ReadFile(*fs::FindFile(path));
+  const auto found = fs::FindFile(path);
+  if (!found) return;
+  const auto bytes = fs::ReadFile(*found);
   if (!bytes) return;
   const std::vector<std::string> lines = textio::SplitLines(bytes.value());
   common::TagTable& tags = context.Tags;

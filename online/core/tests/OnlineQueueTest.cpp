@@ -122,9 +122,12 @@ TEST_F(OnlineQueueTest, AFailedWriteLeavesTheQueueAsItWas) {
 }
 
 TEST_F(OnlineQueueTest, FindsTheCurrentControllerIgnoringTrailingBlanks) {
-  PutQueue({"0", "\"PU01   \"", "\"CRUDE\",0,0,1,60", "\"PU01\",0,0,1,60"});
+  PutQueue({"0", "\"CRUDEU1\"", "\"PU01\",0,0,1,60", "\"CRUDEU1\",0,0,1,60"});
   FindOnlineController(state);
+  EXPECT_EQ(state.QueueName[0], "CRUDEU1 ");
   EXPECT_EQ(state.QueueIndex, 2);
+  WriteOnlineQueue(state);
+  EXPECT_EQ(QueueLines()[1], "\"CRUDEU1 \"");
 }
 
 TEST_F(OnlineQueueTest, AnEmptyQueueReportsTheControllerNotFound) {

@@ -106,6 +106,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   EXPECT_EQ(s.Displayed.Entry, 2);
   EXPECT_EQ(s.Displayed.Folder, state.OnlineDir / "PU01");
   EXPECT_EQ(s.HistoryLength, 50400);
+  EXPECT_EQ(s.Displayed.Prediction.PredCvValue(40, 1), -999.99f);
 
   ASSERT_TRUE(program.splash);
   EXPECT_TRUE(program.splash->Visible());
