@@ -1,0 +1,35 @@
+#pragma once
+// Opening the controller files that other programs share with retries, noting each attempt in
+// OutFileWaitText and the outcome in OpenFailed, and telling by a file's version whether it
+// changed since a reader last took it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// The file's modification time and size; nothing when there is no such file or it cannot be
+// looked at. Names are found without case.
+FileVersionSlot VersionOf(const std::filesystem::path& path);
+
+// Reads the file's lines, trying 6 times 2 s apart (a failed try is noted after its wait, so the
+// last note comes 12 s after the first try). OpenFailed becomes 0 on success, -1 when it gave up;
+// OutFileWaitText holds the date and time, the note and the path of the last attempt.
+std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
+                                                     const std::filesystem::path& path);
+
+// Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
+// failed try noted before its wait, giving up 10.5 s after the first). A failure leaves the old
+// file as it was. Returns true when written; OpenFailed and OutFileWaitText as OpenForInput.
+bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
+                   const std::vector<std::string>& lines);
+
+// Puts the present date and time, "File EOF in - " and the path into FileEofText, after a reader
+// gave up on a damaged file.
+void NoteFileEof(OnlineState& state, const std::filesystem::path& path);
+
+}  // namespace torve::online

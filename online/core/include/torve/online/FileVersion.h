@@ -1,0 +1,20 @@
+#pragma once
+// The version of a file as the gated readers remember it.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace torve::online {
+
+// What a reader remembers of a file to tell whether it changed: its modification time at full
+// resolution and its size, so that a rewrite within the same second is still seen.
+struct FileVersion {
+  std::chrono::system_clock::time_point time;
+  std::uintmax_t size = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// No version (the "-1" of the readers) forces the next read.
+using FileVersionSlot = std::optional<FileVersion>;
+
+}  // namespace torve::online

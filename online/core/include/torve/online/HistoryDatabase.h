@@ -1,0 +1,43 @@
+#pragma once
+// Each queued controller's history database <NAME>.mdb (SQLite): two tables, Service_Factors and
+// CV_Factors, whose first record is a header with the layout counts, then one record per table
+// per written control cycle. Date_Time holds local time as "yyyy-mm-dd hh:mm:ss".
+
+#include <string>
+#include <vector>
+
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// The columns of the two tables of a controller with these tags and miscellaneous columns, in
+// order, each with its SQL type (DATE, REAL or SMALLINT).
+struct HistoryColumn {
+  std::string name;
+  const char* type;
+};
+struct HistoryLayout {
+  std::vector<std::string> mvs, cvs, dvs, misc;  // tag names without trailing blanks
+  long historyLength = 0;                        // minutes kept, the records of a full table
+  std::vector<HistoryColumn> ServiceFactorsColumns() const;
+  std::vector<HistoryColumn> CvFactorsColumns() const;
+};
+
+// Checks the database of queue entry `entry` against that controller's tags (.tv1) and
+// miscellaneous history columns (.tvf section "MISC MDB TAGS"), and creates it when it is missing.
+// A confirmed mismatch (a column name differs at its position, or the file is no database) is
+// reported ("Cannot Read DataBase: ...") and the database moved with its -wal and -shm files to
+// <NAME>_BK.mdb before a new one is made. A database another connection holds is left alone; the
+// next start request sets it up. A new database is built under a temporary name and renamed into
+// place; a failure ("Cannot SetUp DataBase, ...") leaves no file behind.
+void SetupHistoryDatabase(OnlineState& state, int entry);
+
+// Adds the due records of every running entry to its database: re-using the oldest record of a
+// full table, first deleting records older than the history length when it was lowered. Each
+// entry's record holds its own controller's values (its files read into its own context, its mode
+// from its queue flags); the displayed controller's records carry the cycle's abort code and the
+// plant's miscellaneous values, the others their solver status and empty miscellaneous columns.
+// A database held elsewhere is tried 6 times 2 s apart and then left for this pass.
+void UpdateHistoryDatabase(OnlineState& state);
+
+}  // namespace torve::online

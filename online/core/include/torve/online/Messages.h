@@ -1,0 +1,64 @@
+#pragma once
+// Titles and texts of the online program's messages and diagnostic notes.
+
+#include "torve/common/Messages.h"
+
+namespace torve::online {
+
+inline constexpr const char* OnlineTitle = "TORVEON";
+// Line break of the online program's messages: characters 10 and 13, in that order.
+inline constexpr const char* OnlineCrLf = "\n\r";
+
+inline constexpr const char* ProductNameText = "TORVE-S Online";
+inline constexpr const char* ScriptCaptionText = "With Script";
+inline constexpr const char* CompanyProductText = "Multivariable Predictive Controller";
+inline constexpr const char* CompanyText = "Quenby Group";
+inline constexpr const char* PlatformText = " Windows 10/7/2000/XP";
+inline constexpr const char* DisplayFont = "MS Sans Serif";
+
+inline constexpr const char* QueueMissingText = "ONLINE MAIN QUEUE FILE DOES NOT EXIST";
+inline constexpr const char* NotFoundPrefix = "Controller Name ";
+inline constexpr const char* NotFoundMiddle = "Not Found In";
+inline constexpr const char* NotFoundSuffix = "Online Queue File";
+inline constexpr const char* ExitQuestionText =
+    "Exit Program - All Online Controllers Will Be Turned OFF";
+using common::NameMismatchText;
+
+inline constexpr const char* ControllerMissingPrefix = "Online Controller ";
+inline constexpr const char* ControllerMissingSuffix =
+    " Does Not Exist - Returning To Offline TORVE";
+inline constexpr const char* InvalidCountText = "Invalid Number of Mv/CV - Aborting";
+inline constexpr const char* TagUpgradeQuestion =
+    "File .TV1 Is In Previous Version. Need To\n\rUpgrade to Current Version - Will ABORT "
+    "Otherwise";
+inline constexpr const char* TagConversionText = common::TagConversionContext;
+inline constexpr const char* ModelMissingSuffix =
+    ".TV2 File Not Found - Suggest Reload From Offline Program";
+inline constexpr const char* WriteFailedPrefix = "Cannot Write File ";
+inline constexpr const char* AntiWindupPrefix = "Error - ATW Code For ";
+inline constexpr const char* AntiWindupSuffix = " Outside Valid Range";
+
+inline constexpr const char* EmptySolutionText =
+    "File .TV9 Is Empty - Run Time Error Suspected. Will Stop Controller";
+inline constexpr const char* PreScriptErrorText = " PreScript Error# ";
+inline constexpr const char* PostScriptErrorText = " PostScript Error# ";
+inline constexpr const char* ResetQuestionText =
+    "This Action Will Erase the Prediction History File\n\rAnd Initialize the Quality Variable "
+    "Predictions";
+
+inline constexpr const char* CannotReadDatabasePrefix = "Cannot Read DataBase: ";
+inline constexpr const char* CannotReadDatabaseSuffix = "; Will Rename It BackUp";
+inline constexpr const char* CannotSetUpDatabaseText =
+    "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames";
+inline constexpr const char* ErrorNumberText = "Error #: ";
+inline constexpr const char* ErrorDescriptionText = "; Description = ";
+
+inline constexpr const char* InputWaitNote = " File Open Input Wait - ";
+inline constexpr const char* InputTimeOutNote = " File Open Input TimeOut - ";
+inline constexpr const char* InputOkayNote = " File Open Input Okay - ";
+inline constexpr const char* OutputWaitNote = " File Open Output Wait - ";
+inline constexpr const char* OutputTimeOutNote = " File Open Output TimeOut - ";
+inline constexpr const char* OutputOkayNote = " File Open Output Okay - ";
+inline constexpr const char* FileEofNote = "File EOF in - ";
+
+}  // namespace torve::online

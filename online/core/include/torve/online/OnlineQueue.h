@@ -1,0 +1,45 @@
+#pragma once
+// The online queue torvedbs.que as the online program keeps it: read when the file changed,
+// written from memory as held, the current controller found in it, and the exit to the workbench.
+// Line format as the workbench writes it (common/OnlineQueue.h): the header item, the current
+// controller's name, then one line per entry "NAME    ",start,countdown,predict,period.
+
+#include <string>
+#include <vector>
+
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// Reads <OnlineDir>/torvedbs.que into the queue arrays when its version differs from
+// QueueFileTime (which then takes the new version before the file is opened). A missing file is
+// looked for 21 times 0.5 s apart; then "ONLINE MAIN QUEUE FILE DOES NOT EXIST" is shown, the
+// workbench started maximised, and after 1 s the program ended (Ended set, returns false). The
+// reading stops at the first damaged entry line and after 50 entries; QueueCount counts the whole
+// entries read. Returns false only when the program ended.
+bool ReadOnlineQueue(OnlineState& state);
+
+// Sets up the history database of every entry with a start request (the history hook), then
+// replaces the queue file by the header, QueueName(0) and entries 1..QueueCount as held, names at
+// 8 characters. A failed write leaves the old file.
+void WriteOnlineQueue(OnlineState& state);
+
+// Re-reads the queue and sets QueueIndex to the entry named QueueName(0) (trailing blanks
+// ignored, case counts). When there is none it reports "Controller Name <name>Not Found In",
+// line break, "Online Queue File", offers ExitToOffline and leaves QueueIndex -1.
+void FindOnlineController(OnlineState& state);
+
+// Asks "Exit Program - All Online Controllers Will Be Turned OFF" (Yes/No). Yes: every entry
+// written OFF (0, 0, 1), the current controller's final outputs sent with -99 when its link is
+// ON and read, the workbench started (with "-1" after a warm boot) and ExitConfirmed set to -1.
+// It does not end the program; its callers do.
+void ExitToOffline(OnlineState& state);
+
+// Starts <OfflineDir>/torve (its Linux name) maximised in OfflineDir, without waiting, with
+// `arguments` after the program.
+void StartWorkbench(OnlineState& state, const std::vector<std::string>& arguments);
+
+// Ends the program through the Program service and sets Ended, so that every caller returns.
+void EndProgram(OnlineState& state, int exitCode = 0);
+
+}  // namespace torve::online

@@ -1,0 +1,135 @@
+#pragma once
+// The state the online program shares between its parts: the folders and start-up values, the
+// online queue with its per-entry arrays (entries 1..50, element 0 the current controller), the
+// diagnostic texts, and the hooks through which the main window, the process link and the
+// history database reach in. Every online routine takes this one object.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "torve/common/Limits.h"
+#include "torve/online/ControllerContext.h"
+#include "torve/online/FileVersion.h"
+
+namespace torve::online {
+
+inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
+
+// A per-entry array, indexed by queue entry 0..50.
+template <class T>
+using PerEntry = std::array<T, MaxQueueEntries + 1>;
+
+// The process link's output writer, which the link issues implement.
+class ProcessLink {
+ public:
+  virtual ~ProcessLink() = default;
+  // Sends the current controller's outputs with the cycle's status code (-99 at exit).
+  virtual void WriteOutputs(int status) = 0;
+};
+
+struct OnlineState;
+
+// Where later parts of the program plug in. Empty hooks are left out.
+struct OnlineHooks {
+  // Checks or creates the history database of queue entry `entry` before it starts.
+  std::function<void(OnlineState&, int entry)> SetupHistoryDatabase;
+  // Shows the main window PROCESS1; its load runs to its end before this returns.
+  std::function<void(OnlineState&)> ShowMainWindow;
+  // Runs the post-process script text on the displayed controller's fresh results.
+  std::function<void(OnlineState&, ControllerContext&)> RunPostScript;
+  // The link that carries outputs to the plant; none until a link is built.
+  ProcessLink* Link = nullptr;
+};
+
+struct OnlineState {
+  // Start-up.
+  std::filesystem::path OfflineDir;
+  std::filesystem::path OnlineDir;
+  int WarmBootFlag = 0;
+  int WarmBootDone = 0;
+  long PlatformId = 0;
+  std::string DisplayFontName;
+  std::string ExecName;
+  int PrintCopies = 1;
+  long HistoryLength = 50400;  // minutes of history kept (35 days)
+  int TagUpgradeAsked = 0;
+  int LinkProcessId = -1;
+
+  // The queue. QueueHeader keeps the first item of the file as it was read.
+  std::string QueueHeader = "0";
+  bool QueueHeaderQuoted = false;
+  FileVersionSlot QueueFileTime;
+  int QueueCount = 0;
+  int QueueIndex = -1;
+  PerEntry<std::string> QueueName{};
+  PerEntry<int> QueueStartFlag{};
+  PerEntry<int> QueueCountdown{};
+  PerEntry<int> QueuePredictFlag{};
+  PerEntry<int> QueuePeriod{};
+  int ExitConfirmed = 0;
+
+  // Per entry.
+  PerEntry<int> LinkStatus{};
+  PerEntry<FileVersionSlot> LinkFileTime{};
+  PerEntry<std::string> LinkSwitch{};
+  PerEntry<std::string> LastLinkSwitch{};
+  PerEntry<int> LinkPeriod{};
+  PerEntry<int> SolverStatus{};
+  PerEntry<float> ServiceFactor{};
+  PerEntry<std::string> ControllerMode{};
+  PerEntry<std::string> QueueLastRun{};
+  int RunFrequency = 0;  // the current controller's run period, seconds
+
+  // The displayed controller, QueueName(0).
+  ControllerContext Displayed;
+
+  // Lab values of the displayed controller (CV 1..40).
+  int LabBiasChanged = 0;
+  std::array<float, common::MaxCV + 1> LabBias{};
+  // The time of each CV's last lab sample; none (" ") when no sample was seen.
+  std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
+      LabSampleTime{};
+
+  // The scripts' words: started and finished -1 once set, the error words a code 1..9.
+  int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
+  int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
+  int PreScriptEnabled = 0, PostScriptEnabled = 0;
+  std::string PostScriptText;
+
+  // The status of the last output write (-99 at exit) and the plant's miscellaneous history
+  // values, which the link keeps.
+  int CycleAbortCode = 0;
+  std::array<float, 52> MiscTagValues{};
+
+  // The library's result blocks of the last call.
+  SolverResultBlock<common::MaxMV> SolverMvResults;
+  SolverResultBlock<common::MaxCV> SolverCvResults;
+
+  // -1 while a message box or secondary window of the main window is open.
+  struct {
+    int DialogBusy = 0, StatisticsOpen = 0, PredictionsOpen = 0, MessageOpen = 0, TrendsOpen = 0;
+  } DialogFlags;
+
+  // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
+  std::array<std::string, common::MaxCV + 1> CvLabYearTag{};
+
+  // Diagnostics.
+  int OpenFailed = 0;
+  std::string OutFileWaitText;
+  std::string FileEofText;
+  std::string AlarmMessage;
+  // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
+  bool ReportToAlarm = false;
+
+  // Set once the program has been asked to end; every routine then returns at once.
+  bool Ended = false;
+
+  OnlineHooks Hooks;
+};
+
+}  // namespace torve::online

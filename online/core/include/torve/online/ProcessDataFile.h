@@ -1,0 +1,36 @@
+#pragma once
+// The online program's reader and writer of a controller's process-data file <NAME>.tv4 (layout
+// in common/ProcessDataFile.h), and the service factor the writer computes.
+
+#include <string>
+
+#include "torve/common/ProcessData.h"
+#include "torve/online/ControllerContext.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// Reads the file when its version differs from the context's gate (which takes the new version
+// before the file is opened); with no version yet, the tables are first cleared (values 0,
+// states blank). Blank states read as "BAD ", "OFF " and "MAN ". An MV's anti-windup code outside
+// -1..1 ends the reading with "Error - ATW Code For <name> Outside Valid Range" (the MV keeps the
+// refused code). A file naming another controller is reported and not taken. A read that fails
+// midway is retried 1 s apart while the file changes, and after the sixth failure noted in
+// FileEofText. A name line without its values line changes nothing.
+void ReadProcessDataFile(OnlineState& state, ControllerContext& context);
+
+// Writes the tables (line 4 "0,-1,3,0,2"; an analyzer CV with a lab year tag carries its lab bias
+// and lab-sample time) with the output retries, and sets ServiceFactor of the context's entry.
+// Nothing is written, and the factor is kept, when the open gives up.
+void WriteProcessDataFile(OnlineState& state, ControllerContext& context);
+
+// The service factor in percent over MVs 1..numMV: the "GOOD" MVs in "COMP" over the MVs that are
+// not "BAD ", at most 100; 0 when every MV is "BAD " or `mode` contains "OFF" or "PREDICT".
+// Single-precision arithmetic.
+float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode);
+
+// The lab-sample time text "yyyymmdd.hhmm" with the year less 2000 in four digits
+// ("00070305.0804"), or "000000.0000" when there is no sample.
+std::string LabTimeText(const std::optional<std::chrono::system_clock::time_point>& sample);
+
+}  // namespace torve::online

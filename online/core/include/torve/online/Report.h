@@ -1,0 +1,31 @@
+#pragma once
+// Reporting of the online routines: messages that the cycles' routines share, the controller-name
+// check of every controller-file reader, and the date-and-time text of the diagnostic notes.
+
+#include <string>
+#include <string_view>
+
+#include "torve/online/OnlineState.h"
+#include "torve/ui/Clock.h"
+#include "torve/ui/Dialogs.h"
+
+namespace torve::online {
+
+// The present date and time as the diagnostic notes show it: "yyyy/mm/dd hh:mm:ss", local time.
+std::string GeneralDate(::torve::ui::WallTime when);
+
+// Shows `text` in a message box titled "TORVEON" with OK, or, while a cycle pass has switched
+// reports to the alarm (state.ReportToAlarm), puts the date and time and the text into
+// AlarmMessage instead.
+void Report(OnlineState& state, const std::string& text, ::torve::ui::Icon icon);
+
+// True when the two names agree once both are in upper case and stripped of trailing blanks
+// (leading blanks count). Otherwise reports "CONTROLLER Name Does Not Match Controller Name in
+// File .TV*" (critical) and returns false; the caller then keeps its tables.
+bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string_view nameB);
+
+// Requested stops are carried by the queue's start flags; this call changes nothing. The
+// scheduler and the readers call it where a controller is to be stopped.
+inline void StopController(int /*quiet*/) {}
+
+}  // namespace torve::online

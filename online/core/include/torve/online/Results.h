@@ -1,0 +1,55 @@
+#pragma once
+// The displayed controller's solver results: the solver log, solution and simulation output files
+// the computation library leaves after a run, the post-process script on fresh results, the
+// outputs to the plant, and the reset of the predictions.
+
+#include "torve/online/ControllerContext.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// What ReadResults found; when several apply the later one counts.
+enum ResultsCode : int {
+  ResultsRead = 0,
+  NoSolverLog = 1,         // no .tv8 (the alarm text is cleared)
+  SolverError = 2,         // a new .tv8 reports "ERROR" in characters 3 to 7 of line 4
+  NoSolution = 3,          // no .tv9
+  NoSimulationOutput = 4,  // no .tvo while the cycle was not aborted
+};
+
+// Reads the displayed controller's result files that changed since they were read last (each by
+// its own gate): the .tv8's error line into the alarm text, the .tv9 into the predictions, and,
+// while the cycle's abort code (the solver status, 30 + code after a failed pre-script) is not
+// positive, the .tvo into the results, after which the post-process script runs (a failure gives
+// 40 + its code and takes the same .tvo again next time) and the outputs go to the link while its
+// switch is or was ON. A failed cycle found in this call sends hold values. A read error in the
+// .tv8 or .tvo is retried 0.5 s apart for 15.5 s, then noted in FileEofText. A .tv9 reaching past
+// step 5761 is read up to there. Nothing happens while the controller is not queued.
+void ReadResults(OnlineState& state, ControllerContext& context, int& result);
+
+// Reads the solution file's items into the prediction trajectories and the horizon.
+void ReadPredictions(OnlineState& state, ControllerContext& context,
+                     const std::vector<std::string>& lines);
+
+// Reads a simulation output file's lines into the context's results: an MV part that reaches the
+// end of the file gives every MV its hold value, a CV part cut short by it every CV. False on a
+// read error (a name or value that cannot be read before the end).
+bool ReadSimulationOutput(OnlineState& state, ControllerContext& context,
+                          const std::vector<std::string>& lines);
+
+// The hold values: each MV's new setpoint and steady state its present setpoint and its last move
+// 0; each CV's steady state and model value its process value and its prediction error 0.
+void HoldMvValues(ControllerContext& context);
+void HoldCvValues(ControllerContext& context);
+
+// Puts the library's result blocks where their elements find them.
+void RepackSimulationArrays(OnlineState& state);
+
+// Deletes the controller's state file <NAME>.tvs (once more after 2 s when that fails) and clears
+// the lab biases of its CVs.
+void ResetPredictions(OnlineState& state, ControllerContext& context);
+
+// The menu item "&Reset": asks before resetting the predictions.
+void ResetPred_Click(OnlineState& state, ControllerContext& context);
+
+}  // namespace torve::online

@@ -1,0 +1,44 @@
+#pragma once
+// The start of the online program: the command line the workbench passes, the start state of the
+// queue, the splash and the hand-over to the main window.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "torve/online/OnlineState.h"
+#include "torve/online/frmSplash.h"
+
+namespace torve::online {
+
+// What the online program takes from its command line: ten fields joined by "!".
+struct CommandLine {
+  std::string OfflineDir;  // field 5, trailing blanks removed
+  int WarmBootFlag = 0;    // the one character after the ninth "!", a digit
+};
+
+// Separates the fields. Throws common::FileError 5 ("Invalid procedure call or argument") when
+// fewer than nine "!" are present and 13 ("Type mismatch") when field 10 is not a digit.
+CommandLine ParseCommandLine(const std::string& text);
+
+// The platform id: one way of listing processes on this system (the later Windows family's 2).
+long GetPlatformId();
+
+// The program as Main leaves it: the shared state and the splash, which the main window's load
+// closes.
+struct OnlineProgram {
+  OnlineState state;
+  std::unique_ptr<frmSplash> splash;
+};
+
+// Starts the online program: `arguments` joined by blanks is the command line, `currentFolder`
+// the online folder. Shows the splash, reads the queue, finds the current controller, writes every
+// entry back stopped with PREDICT wanted, sets the start values and shows the main window through
+// its hook. A command line that cannot be separated, or any other error, shows the error's
+// description and number (critical, "TORVEON") and ends the program; so does a current controller
+// that is not in the queue, once FindOnlineController has reported it.
+void Main(OnlineProgram& program, const std::vector<std::string>& arguments,
+          const std::filesystem::path& currentFolder);
+
+}  // namespace torve::online

@@ -1,0 +1,60 @@
+#pragma once
+// The online program's readers and writers of a controller's tag file <NAME>.tv1 and model file
+// <NAME>.tv2 (layouts in common/TagFile.h and common/ModelFile.h), with the online program's
+// checks, defaults and exits.
+
+#include <filesystem>
+#include <optional>
+
+#include "torve/online/ControllerContext.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// Reads the tag file into the context's tag table, name lists, MvAsDv and MvAsDvMatrix.
+//  - Missing: created empty and read as no tags (NumTags 0, counts kept); when it cannot be
+//    created, "Online Controller <NAME> Does Not Exist - Returning To Offline TORVE" and
+//    ExitToOffline, the program ending on a confirmed exit.
+//  - A file naming another controller is reported and leaves the tables as they were.
+//  - Counts beyond 30 MVs, 10 DVs, 40 CVs or 80 tags: the file is refused as damaged with the
+//    count's message and the tables stay as they were.
+//  - Fewer than 2 variables: "Invalid Number of Mv/CV - Aborting" and ExitToOffline.
+//  - A tag line of the previous layout asks once per run (TagUpgradeAsked) whether to upgrade:
+//    OK upgrades (UpgradeTagFile), Cancel offers ExitToOffline.
+//  - A scale field that does not convert keeps its default; the conversion message and
+//    ExitToOffline follow the reading.
+void ReadTagFile(OnlineState& state, ControllerContext& context);
+
+// Reads the file again without asking, regroups the table (common::SortTagTable), writes it in
+// the current layout and clears TagUpgradeAsked.
+void UpgradeTagFile(OnlineState& state, ControllerContext& context);
+
+// Recounts the roles; refuses counts beyond the tables (one message per count, result -1, file
+// untouched); otherwise stamps FileDate/FileTime and replaces the file. A write that fails leaves
+// the old file, is reported, and gives -1 too; 0 when written.
+void WriteTagFile(OnlineState& state, ControllerContext& context, int& result);
+
+// MvAsDvMatrix from MvAsDv and back; names compared as exact 16-character texts.
+void MvAsDvToMatrix(ControllerContext& context);
+void MatrixToMvAsDv(ControllerContext& context);
+
+// Reads the model file: a missing one shows "<NAME>.TV2 File Not Found - Suggest Reload From
+// Offline Program", starts the workbench and ends the program. Line 4 is not read; the horizon
+// line gives the model's horizon, its second value and the data interval (60 when missing or
+// below 1), each from the leading number of its text. Pairs whose CV or input is unknown are
+// passed over. The horizon in run steps (context.ModelHorizon) is the main window's to set.
+void ReadModelFile(OnlineState& state, ControllerContext& context);
+
+// Writes the model file with the horizon in the model's own time units, as it was read; a write
+// that fails leaves the old file and is reported.
+void WriteModelFile(OnlineState& state, ControllerContext& context);
+
+// The horizon line of the model file `path` (horizon, second value, data interval), read without
+// any message; nothing when the file cannot be read.
+std::optional<common::ModelData> ReadModelHorizonLine(const std::filesystem::path& path);
+
+// The model horizon in run steps: DataInterval / runFrequency x ModelHorizon, rounded (halves to
+// even).
+int ModelHorizonInRunSteps(const common::ModelData& model, int runFrequency);
+
+}  // namespace torve::online

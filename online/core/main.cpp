@@ -1,0 +1,23 @@
+// The online program torve1: started by the workbench in the online folder with one command line.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "torve/forms/DesktopServices.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/StartUp.h"
+
+int main(int argc, char** argv) {
+  torve::forms::DesktopServices desktop(argc, argv);
+
+  torve::online::OnlineProgram program;
+  program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::error_code error;
+  const std::filesystem::path startFolder = std::filesystem::current_path(error);
+  Main(program, arguments, error ? std::filesystem::path(".") : startFolder);
+  // Until a main window takes over from the start-up, the program ends with it.
+  if (!program.state.Ended && !program.state.Hooks.ShowMainWindow) return 0;
+  return desktop.Run();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Helpers the online readers and writers of the controller files share.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "torve/online/ControllerContext.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// The three header lines of a file written now (name, date, time); stamps FileDate and FileTime.
+std::vector<std::string> NewHeader(ControllerContext& context);
+
+// Replaces `path` by `lines` with the output retries; a failure is reported ("Cannot Write File "
+// and the path) and leaves the old file. True when written.
+bool WriteOrReport(OnlineState& state, const std::filesystem::path& path,
+                   const std::vector<std::string>& lines);
+
+// Offers ExitToOffline and ends the program when the exit is confirmed.
+void OfferExit(OnlineState& state);
+
+// Waits `seconds` on the installed clock, letting events run.
+void WaitSeconds(float seconds);
+
+}  // namespace torve::online

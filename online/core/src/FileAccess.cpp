@@ -1,0 +1,90 @@
+#include "torve/online/FileAccess.h"
+
+#include <sys/stat.h>
+
+#include "ControllerFileHelpers.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/fs/Retry.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::online {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr fs::RetryPlan InputPlan{6, 2000ms, true};
+constexpr fs::RetryPlan OutputPlan{21, 500ms, true};
+
+void Note(OnlineState& state, const char* note, const std::filesystem::path& path) {
+  state.OutFileWaitText = GeneralDate(forms::Env().Clock().Now()) + note + path.string();
+}
+
+void Wait(std::chrono::milliseconds pause) {
+  WaitSeconds(static_cast<float>(pause.count()) / 1000.0f);
+}
+
+}  // namespace
+
+FileVersionSlot VersionOf(const std::filesystem::path& path) {
+  const auto found = fs::FindFile(path);
+  if (!found) return std::nullopt;
+  struct stat status {};
+  if (::stat(found->c_str(), &status) != 0) return std::nullopt;
+  const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+  return FileVersion{std::chrono::system_clock::time_point(
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(since)),
+                     static_cast<std::uintmax_t>(status.st_size)};
+}
+
+std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
+                                                     const std::filesystem::path& path) {
+  const auto read = fs::WithRetries(
+      InputPlan,
+      [&](std::chrono::milliseconds pause) {
+        Wait(pause);
+        Note(state, InputWaitNote, path);
+      },
+      [&]() -> fs::Result<std::string> {
+        const auto found = fs::FindFile(path);
+        return fs::ReadFile(found ? *found : path);
+      });
+  if (!read) {
+    state.OpenFailed = -1;
+    Note(state, InputTimeOutNote, path);
+    return std::nullopt;
+  }
+  state.OpenFailed = 0;
+  Note(state, InputOkayNote, path);
+  return textio::SplitLines(read.value());
+}
+
+bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
+                   const std::vector<std::string>& lines) {
+  const std::string bytes = textio::JoinLines(lines);
+  const auto written = fs::WithRetries(
+      OutputPlan,
+      [&](std::chrono::milliseconds pause) {
+        Note(state, OutputWaitNote, path);
+        Wait(pause);
+      },
+      [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); });
+  if (!written) {
+    state.OpenFailed = -1;
+    Note(state, OutputTimeOutNote, path);
+    return false;
+  }
+  state.OpenFailed = 0;
+  Note(state, OutputOkayNote, path);
+  return true;
+}
+
+void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {
+  state.FileEofText = GeneralDate(forms::Env().Clock().Now()) + FileEofNote + path.string();
+}
+
+}  // namespace torve::online

@@ -1,0 +1,156 @@
+#include "HistoryFiles.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "torve/common/Text.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/Report.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/textio/DateTime.h"
+#include "torve/textio/ListLine.h"
+
+namespace torve::online {
+namespace {
+
+// At most this many miscellaneous history columns.
+constexpr int MaxMiscTags = 51;
+constexpr int MinimumRunPeriod = 5;
+
+bool ReadTagNames(OnlineState& state, ControllerContext& context, HistoryLayout& layout) {
+  const auto path = context.PathOf(".tv1");
+  if (!fs::FileExists(path)) return false;
+  const auto lines = OpenForInput(state, path);
+  if (!lines) return false;
+  textio::ListReader reader(*lines);
+  CheckControllerName(state, reader.NextItem().value_or(""), context.Name);
+  reader.NextItem();
+  reader.NextItem();
+  int counts[5] = {};
+  for (int& count : counts) count = std::max<int>(reader.NextInt16().value_or(0), 0);
+  common::TagTable& tags = context.Tags;
+  tags.NumMV = std::min(counts[0], common::MaxMV);
+  tags.NumDV = std::min(counts[1], common::MaxDV);
+  tags.NumCV = std::min(counts[2], common::MaxCV);
+  std::vector<std::string> names;
+  for (int i = 0; i < tags.NumMV + tags.NumCV + tags.NumDV && !reader.AtEnd(); ++i) {
+    names.push_back(common::Columns(reader.NextLine().value_or(""), 2, 17));
+  }
+  names.resize(tags.NumMV + tags.NumCV + tags.NumDV, std::string(common::TagNameWidth, ' '));
+  for (int k = 0; k < tags.NumMV; ++k) {
+    tags.InputNames[k + 1] = names[k];
+    layout.mvs.push_back(common::TrimRight(names[k]));
+  }
+  for (int j = 0; j < tags.NumCV; ++j) {
+    tags.OutputNames[j + 1] = names[tags.NumMV + j];
+    layout.cvs.push_back(common::TrimRight(names[tags.NumMV + j]));
+  }
+  for (int i = 0; i < tags.NumDV; ++i) {
+    tags.InputNames[tags.NumMV + i + 1] = names[tags.NumMV + tags.NumCV + i];
+    layout.dvs.push_back(common::TrimRight(names[tags.NumMV + tags.NumCV + i]));
+  }
+  return true;
+}
+
+bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout& layout) {
+  const auto path = context.PathOf(".tvf");
+  if (!fs::FileExists(path)) return true;
+  const auto lines = OpenForInput(state, path);
+  if (!lines) return false;
+  textio::ListReader reader(*lines);
+  if (common::TrimRight(reader.NextItem().value_or("")) == "VERSION 5.0") {
+    CheckControllerName(state, reader.NextItem().value_or(""), context.Name);
+  }
+  std::size_t n = 0;
+  while (n < lines->size() && common::Columns((*lines)[n], 2, 14) != "MISC MDB TAGS") ++n;
+  if (n == lines->size()) return true;
+  textio::ListReader numbers(std::vector<std::string>(lines->begin() + n + 1, lines->end()));
+  const int count = std::clamp<int>(numbers.NextInt16().value_or(0), 0, MaxMiscTags);
+  if (const auto length = numbers.NextDouble()) layout.historyLength = static_cast<long>(*length);
+  for (std::size_t k = n + 1 + numbers.LineIndex();
+       k < lines->size() && static_cast<int>(layout.misc.size()) < count; ++k) {
+    const std::string& line = (*lines)[k];
+    if (common::Columns(line, 2, 13) == "END MDB TAGS") break;
+    const std::string rest = line.size() > 1 ? line.substr(1) : std::string();
+    layout.misc.push_back(rest.substr(0, rest.find(',')));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<HistoryColumn> HistoryLayout::ServiceFactorsColumns() const {
+  std::vector<HistoryColumn> columns{
+      {"Date_Time", "DATE"}, {"AbortCode", "REAL"}, {"ServFac", "REAL"}};
+  for (const std::string& mv : mvs) {
+    columns.insert(columns.end(), {{mv, "REAL"},
+                                   {mv + "_Hi", "REAL"},
+                                   {mv + "_Lo", "REAL"},
+                                   {mv + "_SS", "REAL"},
+                                   {mv + "_Mode", "SMALLINT"},
+                                   {mv + "_NewSP", "REAL"}});
+  }
+  for (const std::string& dv : dvs) columns.push_back({dv, "REAL"});
+  for (const std::string& name : misc) columns.push_back({name, "REAL"});
+  return columns;
+}
+
+std::vector<HistoryColumn> HistoryLayout::CvFactorsColumns() const {
+  std::vector<HistoryColumn> columns{{"Date_Time", "DATE"}, {"CVFac", "REAL"}};
+  for (const std::string& cv : cvs) {
+    columns.insert(columns.end(), {{cv, "REAL"},
+                                   {cv + "_Hi", "REAL"},
+                                   {cv + "_Lo", "REAL"},
+                                   {cv + "_SS", "REAL"},
+                                   {cv + "_PredErr", "REAL"},
+                                   {cv + "_LastVal", "REAL"}});
+  }
+  return columns;
+}
+
+std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context) {
+  if (context.Folder.empty()) return std::nullopt;
+  HistoryLayout layout;
+  layout.historyLength = state.HistoryLength;
+  if (!ReadTagNames(state, context, layout)) return std::nullopt;
+  if (!ReadMiscTags(state, context, layout)) return std::nullopt;
+  return layout;
+}
+
+bool IsUsableMiscName(const std::string& name) {
+  return name.find('"') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+int EntryModelHorizon(const OnlineState& state, int entry) {
+  if (entry == state.QueueIndex) return state.Displayed.ModelHorizon;
+  const ControllerContext context = MakeContext(state.OnlineDir, state.QueueName[entry], entry);
+  if (context.Folder.empty()) return 0;
+  const auto model = ReadModelHorizonLine(context.PathOf(".tv2"));
+  if (!model) return 0;
+  return ModelHorizonInRunSteps(*model, std::max(state.QueuePeriod[entry], MinimumRunPeriod));
+}
+
+std::string DateTimeText(std::chrono::system_clock::time_point when) {
+  const textio::DateTimeFields t = textio::LocalFields(when);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+std::optional<std::chrono::system_clock::time_point> ParseDateTimeText(const std::string& text) {
+  std::tm fields{};
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &fields.tm_year, &fields.tm_mon,
+                  &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec) != 6) {
+    return std::nullopt;
+  }
+  fields.tm_year -= 1900;
+  fields.tm_mon -= 1;
+  fields.tm_isdst = -1;
+  const std::time_t seconds = std::mktime(&fields);
+  if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+  return std::chrono::system_clock::from_time_t(seconds);
+}
+
+}  // namespace torve::online

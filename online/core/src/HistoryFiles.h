@@ -1,0 +1,33 @@
+#pragma once
+// What the history database's set-up and update read besides the database: the controller's tag
+// names, its miscellaneous history columns and history length, its horizon, and the text form of
+// Date_Time.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "torve/online/ControllerContext.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::online {
+
+// The tag names of the tag file (MVs, CVs, DVs by the counts line) and the miscellaneous columns
+// and history length of the interface file (none and state.HistoryLength without one). Nothing
+// when the tag file is missing or cannot be opened, or the interface file cannot be opened.
+// Fills the context's counts and name lists too.
+std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context);
+
+// True when a miscellaneous column name can name a column: no double quote and no NUL.
+bool IsUsableMiscName(const std::string& name);
+
+// The entry's horizon in run steps: the displayed controller's as held, another's from its model
+// file and period.
+int EntryModelHorizon(const OnlineState& state, int entry);
+
+// Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.
+std::string DateTimeText(std::chrono::system_clock::time_point when);
+std::optional<std::chrono::system_clock::time_point> ParseDateTimeText(const std::string& text);
+
+}  // namespace torve::online

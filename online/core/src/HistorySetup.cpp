@@ -1,0 +1,192 @@
+#include <chrono>
+
+#include "HistoryFiles.h"
+#include "torve/common/Messages.h"
+#include "torve/common/Text.h"
+#include "torve/db/Database.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/Messages.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::online {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr const char* ServiceFactorsTable = "Service_Factors";
+constexpr const char* CvFactorsTable = "CV_Factors";
+// The header record's positions.
+constexpr int HistoryLengthPosition = 7;
+constexpr int HorizonPosition = 8;
+
+enum class Check { Matches, Mismatch, LeftAlone };
+
+struct Failure {
+  int number = 0;
+  std::string description;
+};
+
+void ShowDatabaseMessage(const std::string& text, const Failure& failure) {
+  ui::MsgBox(forms::Env().Dialogs(),
+             text + common::CrLf + ErrorNumberText +
+                 textio::FormatNumber(failure.number, "##########0") + ErrorDescriptionText +
+                 failure.description,
+             ui::Buttons::OK, ui::Icon::None, OnlineTitle);
+}
+
+bool NamesMatch(db::Database& db, const char* table, const std::vector<HistoryColumn>& columns) {
+  const std::vector<std::string> names = db.ColumnNames(table);
+  if (names.size() < columns.size()) return false;
+  for (std::size_t p = 0; p < columns.size(); ++p) {
+    if (common::TrimRight(names[p]) != common::TrimRight(columns[p].name)) return false;
+  }
+  return true;
+}
+
+// Compares the column names while holding the write lock, so that a database in use elsewhere
+// is never judged, moved or replaced.
+Check CheckDatabase(const stdfs::path& path, const HistoryLayout& layout, Failure& failure) {
+  try {
+    db::Database db = db::Database::Open(path, db::Access::ReadWrite);
+    db::Transaction lock(db);
+    if (NamesMatch(db, ServiceFactorsTable, layout.ServiceFactorsColumns()) &&
+        NamesMatch(db, CvFactorsTable, layout.CvFactorsColumns())) {
+      return Check::Matches;
+    }
+    return Check::Mismatch;
+  } catch (const db::DbError& error) {
+    if (!error.NotADatabase()) return Check::LeftAlone;
+    failure = {error.Code(), error.what()};
+    return Check::Mismatch;
+  }
+}
+
+// The database file and the write-ahead log and shared-memory files beside it.
+std::vector<std::string> DatabaseFileSuffixes() {
+  return {"", "-wal", "-shm"};
+}
+
+void RemoveDatabaseFiles(const stdfs::path& path) {
+  std::error_code ignored;
+  for (const std::string& suffix : DatabaseFileSuffixes()) {
+    stdfs::remove(path.string() + suffix, ignored);
+  }
+}
+
+bool MoveToBackup(const stdfs::path& path, const stdfs::path& backup) {
+  RemoveDatabaseFiles(backup);
+  for (const std::string& suffix : DatabaseFileSuffixes()) {
+    const stdfs::path from = path.string() + suffix;
+    std::error_code error;
+    if (!stdfs::exists(from, error)) continue;
+    stdfs::rename(from, backup.string() + suffix, error);
+    if (error) return false;
+  }
+  return true;
+}
+
+void CreateTable(db::Database& db, const char* table, const std::vector<HistoryColumn>& columns) {
+  std::string sql = "CREATE TABLE " + db::QuoteIdentifier(table) + " (";
+  for (std::size_t p = 0; p < columns.size(); ++p) {
+    sql += (p > 0 ? ", " : "") + db::QuoteIdentifier(columns[p].name) + " " + columns[p].type;
+  }
+  db.Execute(sql + ")");
+  db.Execute("CREATE INDEX " + db::QuoteIdentifier(std::string("Chrono_") + table) + " ON " +
+             db::QuoteIdentifier(table) + " (\"Date_Time\")");
+}
+
+void WriteHeader(db::Database& db, const char* table, const std::vector<HistoryColumn>& columns,
+                 const std::string& date, const std::vector<std::pair<int, double>>& values) {
+  std::string names = "\"Date_Time\"";
+  std::string marks = "?1";
+  std::vector<double> bound;
+  for (const auto& [position, value] : values) {
+    if (static_cast<std::size_t>(position) >= columns.size()) continue;
+    names += ", " + db::QuoteIdentifier(columns[position].name);
+    bound.push_back(value);
+    marks += ", ?" + std::to_string(bound.size() + 1);
+  }
+  db::Statement insert = db.Prepare("INSERT INTO " + db::QuoteIdentifier(table) + " (" + names +
+                                    ") VALUES (" + marks + ")");
+  insert.Bind(1, date);
+  for (std::size_t k = 0; k < bound.size(); ++k) insert.Bind(static_cast<int>(k) + 2, bound[k]);
+  insert.Run();
+}
+
+// The creation time less one calendar year.
+std::string HeaderDate() {
+  const auto now = forms::Env().Clock().Now();
+  const std::string text = DateTimeText(now);
+  return std::to_string(std::stoi(text.substr(0, 4)) - 1) + text.substr(4);
+}
+
+void CreateDatabase(const stdfs::path& path, const HistoryLayout& layout, int horizon) {
+  const std::vector<HistoryColumn> services = layout.ServiceFactorsColumns();
+  const std::vector<HistoryColumn> cvs = layout.CvFactorsColumns();
+  const auto counts = [&](bool withLength) {
+    std::vector<std::pair<int, double>> values{{1, 0.0},
+                                               {2, static_cast<double>(layout.mvs.size())},
+                                               {3, static_cast<double>(layout.dvs.size())},
+                                               {4, static_cast<double>(layout.cvs.size())},
+                                               {5, static_cast<double>(layout.misc.size())}};
+    if (withLength) values.emplace_back(HistoryLengthPosition, layout.historyLength);
+    values.emplace_back(HorizonPosition, horizon);
+    return values;
+  };
+  const stdfs::path building = path.string() + ".new";
+  RemoveDatabaseFiles(building);
+  try {
+    {
+      db::Database db = db::Database::Create(building);
+      db::Transaction transaction(db);
+      CreateTable(db, ServiceFactorsTable, services);
+      CreateTable(db, CvFactorsTable, cvs);
+      const std::string date = HeaderDate();
+      WriteHeader(db, ServiceFactorsTable, services, date, counts(false));
+      WriteHeader(db, CvFactorsTable, cvs, date, counts(true));
+      transaction.Commit();
+    }
+    stdfs::rename(building, path);
+  } catch (const db::DbError& error) {
+    RemoveDatabaseFiles(building);
+    ShowDatabaseMessage(CannotSetUpDatabaseText, {error.Code(), error.what()});
+  } catch (const stdfs::filesystem_error& error) {
+    RemoveDatabaseFiles(building);
+    ShowDatabaseMessage(CannotSetUpDatabaseText, {error.code().value(), error.what()});
+  }
+}
+
+}  // namespace
+
+void SetupHistoryDatabase(OnlineState& state, int entry) {
+  if (state.Ended || entry < 1 || entry > state.QueueCount) return;
+  ControllerContext context = MakeContext(state.OnlineDir, state.QueueName[entry], entry);
+  const auto layout = ReadHistoryLayout(state, context);
+  if (!layout) return;
+  for (const std::string& name : layout->misc) {
+    if (!IsUsableMiscName(name)) {
+      ShowDatabaseMessage(CannotSetUpDatabaseText,
+                          {0, "Column name holds a double quote: " + name});
+      return;
+    }
+  }
+  const stdfs::path path = context.PathOf(".mdb");
+  if (fs::FileExists(path)) {
+    Failure failure;
+    switch (CheckDatabase(path, *layout, failure)) {
+      case Check::Matches:
+      case Check::LeftAlone:
+        return;
+      case Check::Mismatch:
+        break;
+    }
+    ShowDatabaseMessage(CannotReadDatabasePrefix + path.string() + CannotReadDatabaseSuffix,
+                        failure);
+    if (!MoveToBackup(path, context.PathOf("_BK.mdb"))) return;
+  }
+  CreateDatabase(path, *layout, EntryModelHorizon(state, entry));
+}
+
+}  // namespace torve::online

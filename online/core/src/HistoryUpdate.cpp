@@ -1,0 +1,274 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "ControllerFileHelpers.h"
+#include "HistoryFiles.h"
+#include "torve/db/Database.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/Results.h"
+#include "torve/online/TuningFile.h"
+
+namespace torve::online {
+namespace {
+
+using Clock = std::chrono::system_clock;
+using Value = std::optional<double>;
+
+constexpr int OpenAttempts = 6;
+constexpr float OpenPause = 2.0f;
+constexpr std::size_t HistoryLengthPosition = 7;
+constexpr std::size_t HorizonPosition = 8;
+constexpr int MaxMiscTags = 51;
+
+// What one entry's records hold.
+struct EntryValues {
+  const ControllerContext* context = nullptr;
+  std::string mode;
+  int abortCode = 0;
+  const std::array<float, 52>* misc = nullptr;  // none: the miscellaneous columns stay empty
+  long historyLength = 0;
+  int horizon = 0;
+  int period = 0;
+};
+
+struct Table {
+  std::string name;
+  std::vector<std::string> columns;
+  std::int64_t header = 0;  // rowid of the header record
+  std::string Quoted() const { return db::QuoteIdentifier(name); }
+};
+
+std::string ModeFromFlags(const OnlineState& state, int i) {
+  if (state.QueueStartFlag[i] <= 0 && state.QueueCountdown[i] <= 0) return "OFF";
+  return state.QueuePredictFlag[i] == 1 ? "PREDICT" : "ON";
+}
+
+// The record at `offset` in Date_Time order (0 the header): its rowid and time.
+std::optional<std::pair<std::int64_t, std::string>> RecordAt(db::Database& db, const Table& t,
+                                                             std::int64_t offset) {
+  db::Statement row = db.Prepare("SELECT rowid, \"Date_Time\" FROM " + t.Quoted() +
+                                 " ORDER BY \"Date_Time\", rowid LIMIT 1 OFFSET ?1");
+  row.Bind(1, offset);
+  if (!row.Step()) return std::nullopt;
+  return std::pair{row.Integer(0), row.Text(1)};
+}
+
+bool OpenTable(db::Database& db, Table& t) {
+  t.columns = db.ColumnNames(t.name);
+  const auto header = t.columns.empty() ? std::nullopt : RecordAt(db, t, 0);
+  if (!header) return false;
+  t.header = header->first;
+  return true;
+}
+
+std::int64_t Count(db::Database& db, const Table& t) {
+  db::Statement count = db.Prepare("SELECT count(*) FROM " + t.Quoted());
+  return count.Step() ? count.Integer(0) : 0;
+}
+
+int HeaderCount(db::Database& db, const Table& t, std::size_t position, int limit) {
+  if (position >= t.columns.size()) return 0;
+  db::Statement value = db.Prepare("SELECT " + db::QuoteIdentifier(t.columns[position]) + " FROM " +
+                                   t.Quoted() + " WHERE rowid = ?1");
+  value.Bind(1, t.header);
+  if (!value.Step()) return 0;
+  return std::clamp(static_cast<int>(std::nearbyint(value.Double(0))), 0, limit);
+}
+
+void SetHeaderValue(db::Database& db, const Table& t, std::size_t position, double value) {
+  if (position >= t.columns.size()) return;
+  db.Prepare("UPDATE " + t.Quoted() + " SET " + db::QuoteIdentifier(t.columns[position]) +
+             " = ?1 WHERE rowid = ?2")
+      .Bind(1, value)
+      .Bind(2, t.header)
+      .Run();
+}
+
+std::int64_t MinuteOf(Clock::time_point t) {
+  return std::chrono::floor<std::chrono::minutes>(t).time_since_epoch().count();
+}
+
+// While the table holds more than `length` records, deletes the oldest data records whose age is
+// above `length` minutes, stopping at the first younger one.
+void ApplyRetention(db::Database& db, const Table& t, long length, Clock::time_point now) {
+  if (Count(db, t) <= length) return;
+  while (const auto oldest = RecordAt(db, t, 1)) {
+    const auto when = ParseDateTimeText(oldest->second);
+    if (when && MinuteOf(now) - MinuteOf(*when) <= length) return;
+    db.Prepare("DELETE FROM " + t.Quoted() + " WHERE rowid = ?1").Bind(1, oldest->first).Run();
+  }
+}
+
+// Writes a record by position: over the oldest data record of a full table, else as a new one.
+void WriteRecord(db::Database& db, const Table& t, long length, const std::string& date,
+                 std::vector<Value> values) {
+  values.resize(t.columns.size());
+  const auto oldest = Count(db, t) >= length ? RecordAt(db, t, 1) : std::nullopt;
+  std::string sql;
+  if (oldest) {
+    sql = "UPDATE " + t.Quoted() + " SET ";
+    for (std::size_t p = 0; p < values.size(); ++p) {
+      sql +=
+          (p > 0 ? ", " : "") + db::QuoteIdentifier(t.columns[p]) + " = ?" + std::to_string(p + 1);
+    }
+    sql += " WHERE rowid = ?" + std::to_string(values.size() + 1);
+  } else {
+    sql = "INSERT INTO " + t.Quoted() + " VALUES (";
+    for (std::size_t p = 0; p < values.size(); ++p) {
+      sql += (p > 0 ? ", ?" : "?") + std::to_string(p + 1);
+    }
+    sql += ")";
+  }
+  db::Statement statement = db.Prepare(sql);
+  statement.Bind(1, date);
+  for (std::size_t p = 1; p < values.size(); ++p) {
+    if (values[p]) {
+      statement.Bind(static_cast<int>(p) + 1, *values[p]);
+    } else {
+      statement.BindNull(static_cast<int>(p) + 1);
+    }
+  }
+  if (oldest) statement.Bind(static_cast<int>(values.size()) + 1, oldest->first);
+  statement.Run();
+}
+
+struct Counts {
+  int mv = 0, dv = 0, cv = 0, misc = 0;
+};
+
+std::vector<Value> ServiceFactorsValues(const EntryValues& e, const Counts& n) {
+  const ControllerContext& c = *e.context;
+  const common::TagTable& tags = c.Tags;
+  std::vector<Value> values(static_cast<std::size_t>(3 + 6 * n.mv + n.dv + n.misc));
+  values[1] = e.abortCode;
+  values[2] = ServiceFactorOf(c.Process, n.mv, e.mode);
+  for (int k = 1; k <= n.mv; ++k) {
+    const bool known = k <= tags.NumMV;
+    const common::MvProcess& mv = c.Process.Mv[k];
+    const common::MvTuning& tuning = c.Tuning.Mv[k];
+    const std::size_t base = 6 * (k - 1) + 3;
+    values[base] = known ? mv.MvSetpointInitial : 0.0f;
+    values[base + 1] = known ? tuning.MvLimitHigh : 0.0f;
+    values[base + 2] = known ? tuning.MvLimitLow : 0.0f;
+    values[base + 3] = c.Results.MvSteadyState[k];
+    values[base + 4] = known && mv.MvMode == "COMP" ? 1 : 0;
+    values[base + 5] = c.Results.MvNewSetpoint[k];
+  }
+  for (int i = 1; i <= n.dv; ++i) {
+    values[6 * n.mv + 2 + i] = i <= tags.NumDV ? c.Process.Dv[i].DvProcessValue : 0.0f;
+  }
+  for (int m = 1; m <= n.misc; ++m) {
+    if (e.misc != nullptr) values[6 * n.mv + n.dv + 2 + m] = (*e.misc)[m];
+  }
+  return values;
+}
+
+std::vector<Value> CvFactorsValues(const EntryValues& e, const Counts& n) {
+  const ControllerContext& c = *e.context;
+  std::vector<Value> values(static_cast<std::size_t>(2 + 6 * n.cv));
+  for (int j = 1; j <= n.cv; ++j) {
+    const bool known = j <= c.Tags.NumCV;
+    const std::size_t base = 6 * (j - 1) + 2;
+    values[base] = known ? c.Process.Cv[j].CvProcessValue : 0.0f;
+    values[base + 1] = known ? c.Tuning.Cv[j].CvTargetHigh : 0.0f;
+    values[base + 2] = known ? c.Tuning.Cv[j].CvTargetLow : 0.0f;
+    values[base + 3] = c.Results.CvSteadyState[j];
+    values[base + 4] = c.Results.CvPredError[j];
+    values[base + 5] = c.Results.CvModelValue[j];
+  }
+  return values;
+}
+
+// The entry's database work, in one transaction.
+void WriteEntry(db::Database& db, const EntryValues& e) {
+  db::Transaction transaction(db);
+  Table services{"Service_Factors", {}, 0};
+  Table cvs{"CV_Factors", {}, 0};
+  if (!OpenTable(db, services) || !OpenTable(db, cvs)) return;
+  const Counts n{HeaderCount(db, services, 2, common::MaxMV),
+                 HeaderCount(db, services, 3, common::MaxDV),
+                 HeaderCount(db, cvs, 4, common::MaxCV), HeaderCount(db, services, 5, MaxMiscTags)};
+  SetHeaderValue(db, cvs, HistoryLengthPosition, e.historyLength);
+  SetHeaderValue(db, services, HorizonPosition, e.horizon);
+  SetHeaderValue(db, cvs, HorizonPosition, e.horizon);
+
+  const Clock::time_point now = forms::Env().Clock().Now();
+  db::Statement newest = db.Prepare("SELECT max(\"Date_Time\") FROM " + services.Quoted());
+  const auto last = newest.Step() ? ParseDateTimeText(newest.Text(0)) : std::nullopt;
+  const auto span =
+      last ? std::chrono::floor<std::chrono::seconds>(now - *last).count() : std::int64_t{0};
+  if (0.9 * e.period <= static_cast<double>(span)) {
+    const int due = span >= 2 * static_cast<std::int64_t>(e.period) ? 2 : 1;
+    ApplyRetention(db, services, e.historyLength, now);
+    ApplyRetention(db, cvs, e.historyLength, now);
+    for (int r = 1; r <= due; ++r) {
+      const std::string date = DateTimeText(now + std::chrono::minutes(r - 1));
+      WriteRecord(db, services, e.historyLength, date, ServiceFactorsValues(e, n));
+      WriteRecord(db, cvs, e.historyLength, date, CvFactorsValues(e, n));
+    }
+  }
+  transaction.Commit();
+}
+
+// The entry's own results: its simulation output, or the hold values without one.
+void TakeOwnResults(OnlineState& state, ControllerContext& context) {
+  HoldMvValues(context);
+  HoldCvValues(context);
+  const auto path = context.PathOf(".tvo");
+  if (!fs::FileExists(path)) return;
+  if (const auto lines = OpenForInput(state, path)) ReadSimulationOutput(state, context, *lines);
+}
+
+void UpdateEntry(OnlineState& state, int i) {
+  ControllerContext own = MakeContext(state.OnlineDir, state.QueueName[i], i);
+  const auto layout = ReadHistoryLayout(state, own);
+  if (!layout) return;
+  EntryValues e;
+  e.mode = ModeFromFlags(state, i);
+  e.historyLength = layout->historyLength;
+  e.horizon = EntryModelHorizon(state, i);
+  e.period = state.QueuePeriod[i];
+  if (i == state.QueueIndex) {
+    ReadTuningFile(state, state.Displayed);
+    ReadProcessDataFile(state, state.Displayed);
+    e.context = &state.Displayed;
+    e.abortCode = state.CycleAbortCode;
+    e.misc = &state.MiscTagValues;
+  } else {
+    own.ModelHorizon = e.horizon;
+    ReadTuningFile(state, own);
+    ReadProcessDataFile(state, own);
+    TakeOwnResults(state, own);
+    e.context = &own;
+    e.abortCode = state.SolverStatus[i];
+  }
+  const auto path = own.PathOf(".mdb");
+  if (!fs::FileExists(path)) return;
+  for (int attempt = 1; attempt <= OpenAttempts && !state.Ended; ++attempt) {
+    try {
+      db::Database db = db::Database::Open(path, db::Access::ReadWrite);
+      WriteEntry(db, e);
+      return;
+    } catch (const db::DbError& error) {
+      if (!error.Busy()) return;
+    }
+    WaitSeconds(OpenPause);
+  }
+}
+
+}  // namespace
+
+void UpdateHistoryDatabase(OnlineState& state) {
+  for (int i = 1; i <= state.QueueCount && !state.Ended; ++i) {
+    if (state.QueueStartFlag[i] < 0 || state.QueueCountdown[i] < 1) continue;
+    UpdateEntry(state, i);
+  }
+}
+
+}  // namespace torve::online

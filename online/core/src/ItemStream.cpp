@@ -1,0 +1,62 @@
+#include "ItemStream.h"
+
+#include "torve/textio/NumberText.h"
+
+namespace torve::online {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+void ItemStream::SkipToItem() {
+  while (!AtEnd()) {
+    const std::string& text = lines_[line_];
+    while (column_ < text.size() && (IsBlank(text[column_]) || text[column_] == ',')) ++column_;
+    if (column_ < text.size()) return;
+    ++line_;
+    column_ = 0;
+  }
+}
+
+std::optional<std::string> ItemStream::NextItem() {
+  SkipToItem();
+  if (AtEnd()) return std::nullopt;
+  const std::string& text = lines_[line_];
+  std::string item;
+  if (text[column_] == '"') {
+    const std::size_t close = text.find('"', column_ + 1);
+    const std::size_t end = close == std::string::npos ? text.size() : close;
+    item = text.substr(column_ + 1, end - column_ - 1);
+    column_ = close == std::string::npos ? text.size() : close + 1;
+  } else {
+    const std::size_t start = column_;
+    while (column_ < text.size() && !IsBlank(text[column_]) && text[column_] != ',') ++column_;
+    item = text.substr(start, column_ - start);
+  }
+  while (column_ < text.size() && IsBlank(text[column_])) ++column_;
+  if (column_ < text.size() && text[column_] == ',') ++column_;
+  if (column_ >= text.size()) {
+    ++line_;
+    column_ = 0;
+  }
+  return item;
+}
+
+std::optional<float> ItemStream::NextFloat() {
+  const auto item = NextItem();
+  if (!item) return std::nullopt;
+  return textio::ParseFloat(*item);
+}
+
+std::optional<std::string> ItemStream::NextLine() {
+  if (AtEnd()) return std::nullopt;
+  std::string rest = lines_[line_].substr(std::min(column_, lines_[line_].size()));
+  ++line_;
+  column_ = 0;
+  return rest;
+}
+
+}  // namespace torve::online

@@ -1,0 +1,31 @@
+#include "torve/online/Report.h"
+
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/textio/DateTime.h"
+
+namespace torve::online {
+
+std::string GeneralDate(ui::WallTime when) {
+  const textio::DateTimeFields t = textio::LocalFields(when);
+  return textio::FormatDate(t) + " " + textio::FormatTime(t);
+}
+
+void Report(OnlineState& state, const std::string& text, ui::Icon icon) {
+  if (state.ReportToAlarm) {
+    state.AlarmMessage = GeneralDate(forms::Env().Clock().Now()) + " " + text;
+    return;
+  }
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, OnlineTitle);
+}
+
+bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string_view nameB) {
+  if (common::TrimRight(common::ToUpper(nameA)) == common::TrimRight(common::ToUpper(nameB))) {
+    return true;
+  }
+  Report(state, NameMismatchText, ui::Icon::Stop);
+  return false;
+}
+
+}  // namespace torve::online

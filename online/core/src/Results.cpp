@@ -1,0 +1,351 @@
+#include "torve/online/Results.h"
+
+#include <algorithm>
+
+#include "ControllerFileHelpers.h"
+#include "ItemStream.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::online {
+namespace {
+
+using common::MaxCV;
+using common::MaxDV;
+using common::MaxMV;
+
+// A read error is retried every 0.5 s while this many seconds of waiting have not passed.
+constexpr float RetryLimit = 15.0f;
+constexpr float RetryStep = 0.5f;
+constexpr std::size_t SolverLogLineWidth = 80;
+
+int NumCV(const ControllerContext& c) {
+  return std::clamp(c.Tags.NumCV, 0, MaxCV);
+}
+int NumMV(const ControllerContext& c) {
+  return std::clamp(c.Tags.NumMV, 0, MaxMV);
+}
+int NumDV(const ControllerContext& c) {
+  return std::clamp(c.Tags.NumDV, 0, MaxDV);
+}
+
+std::string Now() {
+  return GeneralDate(forms::Env().Clock().Now());
+}
+
+bool IsOn(const std::string& linkSwitch) {
+  return common::TrimRight(linkSwitch) == "ON";
+}
+
+// Sends the outputs while the link switch is ON or was ON at the last write.
+void SendOutputs(OnlineState& state, int entry, int abort) {
+  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) return;
+  if (state.Hooks.Link != nullptr) state.Hooks.Link->WriteOutputs(abort);
+  state.LastLinkSwitch[entry] = state.LinkSwitch[entry];
+}
+
+enum class Step { Done, Retry, Leave };
+
+// The solver log: a new file's line 4 sets or clears the alarm.
+Step TakeSolverLog(OnlineState& state, ControllerContext& context,
+                   const std::filesystem::path& path, const FileVersion& version, bool& alarm,
+                   int& result) {
+  const auto lines = OpenForInput(state, path);
+  if (!lines) return Step::Leave;
+  ItemStream items(*lines);
+  const auto name = items.NextItem();
+  const auto date = items.NextItem();
+  const auto time = items.NextItem();
+  const auto line4 = items.NextLine();
+  if (!name || !date || !time || !line4) return Step::Retry;
+  CheckControllerName(state, *name, context.Name);
+  context.FileDate = common::FixedWidth(*date, 10);
+  context.FileTime = common::FixedWidth(*time, 8);
+  const std::string line = common::FixedWidth(*line4, SolverLogLineWidth);
+  if (common::Columns(line, 3, 7) == "ERROR") {
+    alarm = true;
+    state.AlarmMessage = Now() + line;
+    result = SolverError;
+  } else {
+    state.AlarmMessage.clear();
+  }
+  context.Gates.SolverLog = version;
+  return Step::Done;
+}
+
+// Stores `value` at `step` of a trajectory; false when the step lies beyond the tables.
+bool Put(PredictionTable& table, int variable, int step, float value) {
+  if (step < 0 || step > MaxPredictionStep) return false;
+  table(variable, step) = value;
+  return true;
+}
+
+}  // namespace
+
+void HoldMvValues(ControllerContext& context) {
+  for (int i = 1; i <= NumMV(context); ++i) {
+    const float setpoint = context.Process.Mv[i].MvSetpointInitial;
+    context.Results.MvNewSetpoint[i] = setpoint;
+    context.Results.MvLastMove[i] = 0.0f;
+    context.Results.MvSteadyState[i] = setpoint;
+  }
+}
+
+void HoldCvValues(ControllerContext& context) {
+  for (int j = 1; j <= NumCV(context); ++j) {
+    const float value = context.Process.Cv[j].CvProcessValue;
+    context.Results.CvPredError[j] = 0.0f;
+    context.Results.CvSteadyState[j] = value;
+    context.Results.CvModelValue[j] = value;
+  }
+}
+
+bool ReadSimulationOutput(OnlineState& state, ControllerContext& context,
+                          const std::vector<std::string>& lines) {
+  ItemStream items(lines);
+  const auto name = items.NextItem();
+  const auto date = items.NextItem();
+  const auto time = items.NextItem();
+  if (!name || !date || !time) return false;
+  CheckControllerName(state, *name, context.Name);
+  context.FileDate = common::FixedWidth(*date, 10);
+  context.FileTime = common::FixedWidth(*time, 8);
+  SolverResults& r = context.Results;
+  for (int i = 1; i <= NumMV(context); ++i) {
+    const auto a = items.NextFloat();
+    const auto b = items.NextFloat();
+    const auto c = items.NextFloat();
+    if (a && b && c) {
+      r.MvNewSetpoint[i] = *a;
+      r.MvLastMove[i] = *b;
+      r.MvSteadyState[i] = *c;
+    }
+    if (items.AtEnd()) {
+      HoldMvValues(context);
+      break;
+    }
+    if (!(a && b && c)) return false;
+  }
+  for (int j = 1; j <= NumCV(context); ++j) {
+    const auto a = items.NextFloat();
+    const auto b = items.NextFloat();
+    const auto c = items.NextFloat();
+    if (a && b && c) {
+      r.CvPredError[j] = *a;
+      r.CvSteadyState[j] = *b;
+      r.CvModelValue[j] = *c;
+      continue;
+    }
+    if (!items.AtEnd()) return false;
+    HoldCvValues(context);
+    break;
+  }
+  return true;
+}
+
+void ReadPredictions(OnlineState& state, ControllerContext& context,
+                     const std::vector<std::string>& lines) {
+  ItemStream items(lines);
+  Predictions& p = context.Prediction;
+  const auto name = items.NextItem();
+  const auto date = items.NextItem();
+  const auto time = items.NextItem();
+  if (!name || !date || !time) return;
+  CheckControllerName(state, *name, context.Name);
+  context.FileDate = common::FixedWidth(*date, 10);
+  context.FileTime = common::FixedWidth(*time, 8);
+  const auto span = items.NextFloat();
+  const auto horizon = items.NextFloat();
+  if (!span || !horizon) return;
+  const int h = static_cast<int>(*horizon);
+  context.ModelHorizon = h;
+  const int last = 2 * h + 1;
+  const int numCV = NumCV(context), numMV = NumMV(context), numDV = NumDV(context);
+  // Every value goes through `take`, which ends the reading at a value that cannot be read or
+  // would lie past the tables.
+  auto take = [&](PredictionTable& table, int variable, int step) {
+    const auto value = items.NextFloat();
+    return value && Put(table, variable, step, *value);
+  };
+  for (int k = 1; k <= h + 1; ++k) {
+    for (int c = 1; c <= numCV; ++c) {
+      if (!take(p.PredCvValue, c, k)) return;
+    }
+  }
+  for (int m = 1; m <= numMV; ++m) {
+    if (!take(p.PredMvValue, m, 1)) return;
+  }
+  int b = 0;
+  while (!items.AtEnd()) {
+    const std::string line = items.NextLine().value_or("");
+    if (common::TrimRight(line) == "SIMULATION RESULTS:") {
+      items.NextLine();
+      break;
+    }
+    for (int skip = 1; skip < numMV; ++skip) items.NextLine();
+    if (++b > MaxPredictionStep) return;
+    for (int c = 1; c <= numCV; ++c) {
+      if (!take(p.PredCvHighLimit, c, b) || !take(p.PredCvLowLimit, c, b)) return;
+    }
+    for (int m = 1; m <= numMV; ++m) {
+      if (!take(p.PredMvHighLimit, m, b) || !take(p.PredMvLowLimit, m, b)) return;
+    }
+    for (int d = 1; d <= numDV; ++d) {
+      if (!items.NextFloat()) return;
+    }
+  }
+  for (int k = b; k <= std::min(last, MaxPredictionStep); ++k) {
+    for (int c = 1; c <= numCV; ++c) {
+      p.PredCvHighLimit(c, k) = p.PredCvHighLimit(c, b);
+      p.PredCvLowLimit(c, k) = p.PredCvLowLimit(c, b);
+    }
+    for (int m = 1; m <= numMV; ++m) {
+      p.PredMvHighLimit(m, k) = p.PredMvHighLimit(m, b);
+      p.PredMvLowLimit(m, k) = p.PredMvLowLimit(m, b);
+    }
+  }
+  for (int k = 2; k <= last; ++k) {
+    for (int c = 1; c <= numCV; ++c) {
+      if (!take(p.PredCvValue, c, k)) return;
+    }
+  }
+  for (int k = 2; k <= last; ++k) {
+    for (int m = 1; m <= numMV; ++m) {
+      if (!take(p.PredMvValue, m, k)) return;
+    }
+  }
+}
+
+void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
+  const int q = state.QueueIndex;
+  if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
+  float waited = 0.0f;
+  for (;;) {
+    result = ResultsRead;
+    bool alarm = false;
+    std::filesystem::path failed;
+
+    const auto log = context.PathOf(".tv8");
+    const FileVersionSlot logVersion = VersionOf(log);
+    if (!logVersion) {
+      state.AlarmMessage.clear();
+      result = NoSolverLog;
+      return;
+    }
+    if (logVersion != context.Gates.SolverLog) {
+      const Step step = TakeSolverLog(state, context, log, *logVersion, alarm, result);
+      if (step == Step::Leave) return;
+      if (step == Step::Retry) failed = log;
+    }
+
+    if (failed.empty()) {
+      const auto solution = context.PathOf(".tv9");
+      const FileVersionSlot solutionVersion = VersionOf(solution);
+      if (!solutionVersion) {
+        result = NoSolution;
+        return;
+      }
+      if (solutionVersion != context.Gates.Solution) {
+        const auto lines = OpenForInput(state, solution);
+        if (!lines) return;
+        if (lines->empty()) {
+          Report(state, EmptySolutionText, ui::Icon::Stop);
+          StopController(1);
+          state.ControllerMode[q] = "OFF";
+          return;
+        }
+        ReadPredictions(state, context, *lines);
+        context.Gates.Solution = solutionVersion;
+      }
+
+      int abort = state.SolverStatus[q];
+      if (state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0) {
+        abort = 30 + state.PreScriptError;
+        alarm = true;
+        state.AlarmMessage =
+            Now() + PreScriptErrorText + textio::FormatNumber(state.PreScriptError, "##0");
+      }
+      if (abort <= 0) {
+        const auto output = context.PathOf(".tvo");
+        const FileVersionSlot outputVersion = VersionOf(output);
+        if (!outputVersion) {
+          result = NoSimulationOutput;
+          return;
+        }
+        if (outputVersion == context.Gates.SimulationOutput) return;
+        const auto lines = OpenForInput(state, output);
+        if (!lines) return;
+        if (!ReadSimulationOutput(state, context, *lines)) {
+          failed = output;
+        } else {
+          if (!state.PostScriptText.empty() && state.PostScriptEnabled != 0 &&
+              state.Hooks.RunPostScript) {
+            WaitSeconds(0.2f);
+            state.PostScriptStarted = state.PostScriptFinished = state.PostScriptError = 0;
+            state.Hooks.RunPostScript(state, context);
+            if (state.PostScriptStarted != state.PostScriptFinished || state.PostScriptError > 0) {
+              abort = 40 + state.PostScriptError;
+            }
+          }
+          if (state.PreScriptEnabled != 0 || state.PostScriptEnabled != 0) {
+            for (int i = 1; i <= NumCV(context); ++i) context.Tuning.Cv[i].CvResetFlag = 0;
+          }
+          if (abort <= 0) {
+            SendOutputs(state, q, abort);
+            context.Gates.SimulationOutput = outputVersion;
+            return;
+          }
+          alarm = true;
+          state.AlarmMessage =
+              Now() + PostScriptErrorText + textio::FormatNumber(state.PostScriptError, "##0");
+        }
+      }
+      if (failed.empty()) {
+        if (abort > 0 && alarm) {
+          HoldMvValues(context);
+          HoldCvValues(context);
+          SendOutputs(state, q, abort);
+        }
+        return;
+      }
+    }
+
+    waited += RetryStep;
+    WaitSeconds(RetryStep);
+    if (waited > RetryLimit) {
+      NoteFileEof(state, failed);
+      return;
+    }
+  }
+}
+
+void RepackSimulationArrays(OnlineState& state) {
+  state.SolverMvResults.Repack();
+  state.SolverCvResults.Repack();
+}
+
+void ResetPredictions(OnlineState& state, ControllerContext& context) {
+  if (const auto stateFile = fs::FindFile(context.PathOf(".tvs"))) {
+    if (!fs::DeleteFile(*stateFile)) {
+      WaitSeconds(2.0f);
+      (void)fs::DeleteFile(*stateFile);
+    }
+  }
+  for (int j = 1; j <= NumCV(context); ++j) state.LabBias[j] = 0.0f;
+}
+
+void ResetPred_Click(OnlineState& state, ControllerContext& context) {
+  state.DialogFlags.MessageOpen = -1;
+  const ui::Answer answer = ui::MsgBox(forms::Env().Dialogs(), ResetQuestionText,
+                                       ui::Buttons::YesNo, ui::Icon::Stop, OnlineTitle);
+  if (answer != ui::Answer::No) ResetPredictions(state, context);
+  state.DialogFlags.MessageOpen = 0;
+}
+
+}  // namespace torve::online

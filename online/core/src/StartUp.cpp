@@ -1,0 +1,138 @@
+#include "torve/online/StartUp.h"
+
+#include <cctype>
+
+#include "ControllerFileHelpers.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::online {
+namespace {
+
+constexpr int CommandLineFields = 10;
+constexpr int OfflineDirField = 5;
+constexpr int MinimumRunFrequency = 5;
+constexpr int StartLinkPeriod = 20;
+constexpr float NoPredictionYet = -999.99f;
+// Linux lists processes one way, as the later Windows family did.
+constexpr long LinuxPlatformId = 2;
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) {
+    if (!text.empty()) text += ' ';
+    text += argument;
+  }
+  return text;
+}
+
+void SetStartState(OnlineState& state) {
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    state.LinkStatus[i] = 0;
+    state.LinkFileTime[i].reset();
+    state.LinkSwitch[i] = "OFF";
+    state.LastLinkSwitch[i] = "OFF";
+    state.LinkPeriod[i] = StartLinkPeriod;
+  }
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    state.QueueStartFlag[i] = 0;
+    state.QueueCountdown[i] = 0;
+    state.QueuePredictFlag[i] = 1;
+  }
+  // The displayed controller's readers all read afresh.
+  state.Displayed = MakeContext(state.OnlineDir, state.QueueName[0], state.QueueIndex);
+  const int q = state.QueueIndex;
+  state.ControllerMode[q] = "OFF";
+  state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);
+  state.QueuePeriod[q] = state.RunFrequency;
+}
+
+void StartProgram(OnlineProgram& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& currentFolder) {
+  OnlineState& state = program.state;
+  state.PlatformId = GetPlatformId();
+  state.WarmBootFlag = 0;
+  state.WarmBootDone = 0;
+  const CommandLine line = ParseCommandLine(JoinArguments(arguments));
+  state.OfflineDir = line.OfflineDir;
+  state.WarmBootFlag = line.WarmBootFlag;
+  state.OnlineDir = currentFolder;
+
+  program.splash = std::make_unique<frmSplash>(state.OfflineDir / "chimes.wav");
+  program.splash->Show();
+  ShowSplashInfo(state, *program.splash);
+  WaitSeconds(2.0f);
+
+  state.QueueFileTime.reset();
+  if (!ReadOnlineQueue(state)) return;
+  FindOnlineController(state);
+  if (state.Ended) return;
+  if (state.QueueIndex < 1) {
+    // Nothing can run without the current controller in the queue; the exit was offered.
+    EndProgram(state);
+    return;
+  }
+  SetStartState(state);
+  WriteOnlineQueue(state);
+  state.ExecName.clear();
+  WaitSeconds(0.5f);
+  state.PrintCopies = 1;
+  // The first point of every CV's trajectory marks that there is no prediction yet.
+  for (int cv = 1; cv <= common::MaxCV; ++cv) {
+    state.Displayed.Prediction.PredCvValue(cv, 1) = NoPredictionYet;
+  }
+  state.HistoryLength = 50400;
+  state.LabBiasChanged = 0;
+  state.LabBias.fill(0.0f);
+  for (auto& sample : state.LabSampleTime) sample.reset();
+  if (state.Hooks.ShowMainWindow) state.Hooks.ShowMainWindow(state);
+}
+
+}  // namespace
+
+long GetPlatformId() {
+  return LinuxPlatformId;
+}
+
+CommandLine ParseCommandLine(const std::string& text) {
+  std::size_t bangs[CommandLineFields] = {};
+  std::size_t from = 0;
+  for (int k = 1; k < CommandLineFields; ++k) {
+    const std::size_t at = text.find('!', from);
+    if (at == std::string::npos) {
+      throw common::FileError(5, "Invalid procedure call or argument");
+    }
+    bangs[k] = at;
+    from = at + 1;
+  }
+  CommandLine line;
+  const std::size_t start = bangs[OfflineDirField - 1] + 1;
+  line.OfflineDir = common::TrimRight(text.substr(start, bangs[OfflineDirField] - start));
+  const std::size_t flag = bangs[CommandLineFields - 1] + 1;
+  if (flag >= text.size() || !std::isdigit(static_cast<unsigned char>(text[flag]))) {
+    throw common::FileError(common::ErrTypeMismatch, "Type mismatch");
+  }
+  line.WarmBootFlag = text[flag] - '0';
+  return line;
+}
+
+void Main(OnlineProgram& program, const std::vector<std::string>& arguments,
+          const std::filesystem::path& currentFolder) {
+  try {
+    StartProgram(program, arguments, currentFolder);
+  } catch (const common::FileError& error) {
+    ui::MsgBox(forms::Env().Dialogs(),
+               error.Description() + textio::FormatNumber(error.Number(), "##########"),
+               ui::Buttons::OK, ui::Icon::Stop, OnlineTitle);
+    EndProgram(program.state, 1);
+  } catch (const std::exception& error) {
+    ui::MsgBox(forms::Env().Dialogs(), error.what(), ui::Buttons::OK, ui::Icon::Stop, OnlineTitle);
+    EndProgram(program.state, 1);
+  }
+}
+
+}  // namespace torve::online

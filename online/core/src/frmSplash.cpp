@@ -1,0 +1,108 @@
+#include "torve/online/frmSplash.h"
+
+#include <QMainWindow>
+
+#include "torve/common/Helpers.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+
+namespace torve::online {
+namespace {
+
+using forms::RGB;
+
+constexpr double SplashWidth = 7200;
+constexpr double SplashHeight = 4200;
+constexpr forms::Color FrameColor = RGB(0, 0, 96);
+constexpr forms::Color TrendColor = RGB(0, 255, 0);
+constexpr forms::Color LimitColor = RGB(255, 255, 0);
+
+// A settled trend between its two limits, the picture of a controller at work.
+void DrawTrend(forms::PictureBox& picture) {
+  forms::Canvas& canvas = picture.Drawing();
+  const double w = picture.Width();
+  const double h = picture.Height();
+  canvas.Cls();
+  canvas.Line(0, h * 0.25, w, h * 0.25, LimitColor);
+  canvas.Line(0, h * 0.75, w, h * 0.75, LimitColor);
+  double x = 0;
+  double y = h * 0.9;
+  for (int i = 1; i <= 20; ++i) {
+    const double nextX = w * i / 20;
+    const double nextY = h * 0.5 + (y - h * 0.5) * 0.6;
+    canvas.Line(x, y, nextX, nextY, TrendColor);
+    x = nextX;
+    y = nextY;
+  }
+}
+
+}  // namespace
+
+std::string VersionText() {
+  return std::string("Version ") + TORVE_VERSION;
+}
+
+frmSplash::frmSplash(std::filesystem::path startSound)
+    : Form("frmSplash"), startSound_(std::move(startSound)) {
+  TORVE_BIND(Form, Load);
+  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  Layout();
+}
+
+void frmSplash::Layout() {
+  SetCaption("");
+  SetBackColor(forms::colors::ButtonFace);
+  const forms::ScreenArea screen = forms::ScreenSize();
+  Move(screen.left + (screen.width - SplashWidth) / 2,
+       screen.top + (screen.height - SplashHeight) / 2, SplashWidth, SplashHeight);
+
+  Frame1.Move(120, 120, 2640, 3960);
+  Frame1.SetBackColor(FrameColor);
+  Picture1.Move(120, 240, 2400, 1680);
+  Picture1.SetBackColor(FrameColor);
+  Picture2.Move(120, 2040, 2400, 1680);
+  Picture2.SetBackColor(FrameColor);
+
+  constexpr double left = 2960;
+  constexpr double width = 4100;
+  lblProductName.Move(left, 200, width, 700);
+  lblProductName.SetFont("Arial", 20, true);
+  Label2.Move(left, 950, width, 300);
+  Label2.SetFont("Arial", 12, true);
+  lblCompanyProduct.Move(left, 1300, width, 300);
+  lblVersion.Move(left, 1650, 1500, 300);
+  lblPlatform.Move(left + 1500, 1650, width - 1500, 300);
+  lblCompany.Move(left, 2000, width, 300);
+  Label1.Move(left, 2400, 1800, 300);
+  ProgressBar1.Move(left + 1800, 2400, width - 1800, 300);
+  ProgressBar1.SetRange(0, 100);
+  lblCopyright.Move(left, 2850, width, 300);
+  lblWarning.Move(left, 3250, width, 850);
+}
+
+void frmSplash::Form_Load() {
+  SetState(forms::WindowState::Normal);
+  Label1.SetCaption("DDE Warm Boot:");
+  Label1.SetVisible(false);
+  ProgressBar1.SetVisible(false);
+  DrawTrend(Picture1);
+  DrawTrend(Picture2);
+  forms::Env().Media().PlaySound(startSound_);
+  common::WaitSeconds(forms::Env().Clock(), 2.0f);
+}
+
+void ShowSplashInfo(OnlineState& state, frmSplash& form) {
+  form.lblProductName.SetCaption(ProductNameText);
+  form.Label2.SetCaption(ScriptCaptionText);
+  form.Label2.SetVisible(true);
+  form.lblCompanyProduct.SetCaption(CompanyProductText);
+  form.lblVersion.SetCaption(VersionText());
+  form.lblCompany.SetCaption(CompanyText);
+  form.lblPlatform.SetCaption(PlatformText);
+  form.lblCopyright.SetCaption("Runs the controllers of the online queue.");
+  form.lblWarning.SetCaption(
+      "Every controller starts OFF; switch it to PREDICT or CONTROL from the main window.");
+  state.DisplayFontName = DisplayFont;
+}
+
+}  // namespace torve::online

@@ -1,0 +1,71 @@
+#include "ControllerFixture.h"
+
+#include "torve/common/Text.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::online::testing {
+
+common::Tag MakeTag(const std::string& name, common::TagRole role, const std::string& units) {
+  common::Tag tag;
+  tag.TagName = common::PadName(name);
+  tag.TagDesc = common::FixedWidth(name + " description", common::TagDescWidth);
+  tag.TagUnits = units;
+  switch (role) {
+    case common::TagRole::MV:
+      tag.TagSpFlag = tag.TagSafetyFlag = 'X';
+      break;
+    case common::TagRole::CV:
+      tag.TagQualityFlag = 'X';
+      break;
+    case common::TagRole::DV:
+      tag.TagDvFlag = 'X';
+      break;
+  }
+  return tag;
+}
+
+ControllerFixture::ControllerFixture() {
+  std::filesystem::create_directories(state.OnlineDir / "PU01");
+  state.QueueName[0] = state.QueueName[1] = "PU01    ";
+  state.QueueCount = 1;
+  state.QueueIndex = 1;
+  context = MakeContext(state.OnlineDir, "PU01", 1);
+  SetTags(2, 2, 1);
+}
+
+void ControllerFixture::SetTags(int mvs, int cvs, int dvs) {
+  common::TagTable& tags = context.Tags;
+  tags = common::TagTable();
+  int row = 0;
+  for (int m = 1; m <= mvs; ++m) {
+    tags.Tags[++row] = MakeTag("MV" + std::to_string(m), common::TagRole::MV, "kg/h");
+    if (m <= common::MaxInputs) tags.InputNames[m] = tags.Tags[row].TagName;
+  }
+  for (int c = 1; c <= cvs; ++c) {
+    tags.Tags[++row] = MakeTag("CV" + std::to_string(c), common::TagRole::CV, "degC");
+    if (c <= common::MaxCV) tags.OutputNames[c] = tags.Tags[row].TagName;
+  }
+  for (int d = 1; d <= dvs; ++d) {
+    tags.Tags[++row] = MakeTag("DV" + std::to_string(d), common::TagRole::DV, "bar");
+    if (mvs + d <= common::MaxInputs) tags.InputNames[mvs + d] = tags.Tags[row].TagName;
+  }
+  tags.NumTags = row;
+  tags.NumMV = mvs;
+  tags.NumCV = cvs;
+  tags.NumDV = dvs;
+}
+
+void ControllerFixture::PutFile(const std::string& extension,
+                                const std::vector<std::string>& lines) {
+  temp.Put(std::filesystem::path("online/PU01") / ("PU01" + extension), textio::JoinLines(lines));
+}
+
+std::vector<std::string> ControllerFixture::FileLines(const std::string& extension) const {
+  return textio::SplitLines(temp.Get(std::filesystem::path("online/PU01") / ("PU01" + extension)));
+}
+
+std::string ControllerFixture::N16(const std::string& name) {
+  return common::PadName(name);
+}
+
+}  // namespace torve::online::testing

@@ -1,0 +1,32 @@
+#pragma once
+// A controller PU01 in the online folder, queue entry 1, with a small tag table held in memory:
+// MVs "MV1" and "MV2", CVs "CV1" and "CV2", DV "DV1" (MVs, then CVs, then DVs).
+
+#include <string>
+#include <vector>
+
+#include "OnlineFixture.h"
+#include "torve/online/ControllerContext.h"
+
+namespace torve::online::testing {
+
+// A tag of the given role with the flags the roles need.
+common::Tag MakeTag(const std::string& name, common::TagRole role, const std::string& units = "");
+
+class ControllerFixture : public OnlineFixture {
+ protected:
+  ControllerFixture();
+
+  // Fills context.Tags with `mvs` MVs, `cvs` CVs and `dvs` DVs named MV1.., CV1.., DV1..; the
+  // name lists take those that fit.
+  void SetTags(int mvs, int cvs, int dvs);
+  // Writes <NAME>.<ext> in the controller's folder.
+  void PutFile(const std::string& extension, const std::vector<std::string>& lines);
+  std::vector<std::string> FileLines(const std::string& extension) const;
+  // A 16-character name.
+  static std::string N16(const std::string& name);
+
+  ControllerContext context;
+};
+
+}  // namespace torve::online::testing

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "OnlineFixture.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+
+namespace torve::online::testing {
+namespace {
+
+struct OpenCase {
+  const char* label;
+  double appearsAfter;  // seconds; negative: never
+  bool opened;
+  double firstSecond;  // the open returns within [firstSecond, firstSecond + 0.2)
+  const char* note;
+};
+
+class OpenForInputTest : public OnlineFixture, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenForInputTest, TriesSixTimesTwoSecondsApart) {
+  const OpenCase& c = GetParam();
+  if (c.appearsAfter == 0) temp.Put("online/a.tv4", "A\r\nB\r\n");
+  if (c.appearsAfter > 0) PutLater(c.appearsAfter, "a.tv4", "A\r\nB\r\n");
+
+  const auto lines = OpenForInput(state, state.OnlineDir / "a.tv4");
+
+  EXPECT_EQ(lines.has_value(), c.opened);
+  if (lines) {
+    EXPECT_EQ(*lines, (std::vector<std::string>{"A", "B"}));
+  }
+  EXPECT_EQ(state.OpenFailed, c.opened ? 0 : -1);
+  EXPECT_GE(Elapsed(), c.firstSecond);
+  EXPECT_LT(Elapsed(), c.firstSecond + 0.2);
+  EXPECT_EQ(state.OutFileWaitText,
+            GeneralDate(env.clock.Now()) + c.note + (state.OnlineDir / "a.tv4").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenForInputTest,
+                         ::testing::Values(OpenCase{"AtOnce", 0, true, 0, InputOkayNote},
+                                           OpenCase{"FourthTryAfterFiveSeconds", 5, true, 6,
+                                                    InputOkayNote},
+                                           OpenCase{"Never", -1, false, 12, InputTimeOutNote}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OpenForInputTest, FindsTheFileWhateverTheCaseOfItsName) {
+  temp.Put("online/PU01.TV4", "X\r\n");
+  EXPECT_EQ(OpenForInput(state, state.OnlineDir / "pu01.tv4"), std::vector<std::string>{"X"});
+}
+
+class OpenForOutputTest : public OnlineFixture {};
+
+TEST_F(OpenForOutputTest, ReplacesTheFileAtOnce) {
+  temp.Put("online/q.que", "old\r\n");
+  EXPECT_TRUE(OpenForOutput(state, state.OnlineDir / "q.que", {"new", "lines"}));
+  EXPECT_EQ(temp.Get("online/q.que"), "new\r\nlines\r\n");
+  EXPECT_EQ(state.OpenFailed, 0);
+  EXPECT_EQ(Elapsed(), 0);
+}
+
+TEST_F(OpenForOutputTest, GivesUpAfterTwentyOneTriesHalfASecondApart) {
+  const auto path = state.OnlineDir / "missing" / "q.que";
+  EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_GE(Elapsed(), 10.5);
+  EXPECT_LT(Elapsed(), 10.8);
+  EXPECT_EQ(state.OutFileWaitText,
+            GeneralDate(env.clock.Now()) + OutputTimeOutNote + path.string());
+}
+
+TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
+  const auto path = state.OnlineDir / "later" / "q.que";
+  PutLater(3, "later/other", "");
+  EXPECT_TRUE(OpenForOutput(state, path, {"x"}));
+  EXPECT_GE(Elapsed(), 3);
+  EXPECT_LT(Elapsed(), 3.6);
+  EXPECT_EQ(temp.Get("online/later/q.que"), "x\r\n");
+}
+
+struct NameCase {
+  const char* a;
+  const char* b;
+  bool match;
+};
+
+class CheckControllerNameTest : public OnlineFixture,
+                                public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(CheckControllerNameTest, ComparesUpperCaseWithoutTrailingBlanks) {
+  const NameCase& c = GetParam();
+  if (!c.match) {
+    env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  }
+  EXPECT_EQ(CheckControllerName(state, c.a, c.b), c.match);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckControllerNameTest,
+                         ::testing::Values(NameCase{"pu01  ", "PU01", true},
+                                           NameCase{" PU01", "PU01", false},
+                                           NameCase{"PU01", "PU02", false}));
+
+TEST_F(CheckControllerNameTest, ReportsToTheAlarmWhileACyclePassRuns) {
+  state.ReportToAlarm = true;
+  EXPECT_FALSE(CheckControllerName(state, "A", "B"));
+  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " " + NameMismatchText);
+}
+
+}  // namespace
+}  // namespace torve::online::testing

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "torve/db/Database.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/online/TuningFile.h"
+#include "torve/sys/Process.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::online::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HistoryTest : public ControllerFixture {
+ protected:
+  HistoryTest() {
+    state.QueuePeriod[1] = 60;
+    state.Displayed = context;
+    WriteFiles(state.Displayed);
+  }
+  // Writes the context's tag, tuning and process-data files.
+  void WriteFiles(ControllerContext& c) {
+    int result = 0;
+    WriteTagFile(state, c, result);
+    ASSERT_EQ(result, 0);
+    WriteTuningFile(state, c);
+    WriteProcessDataFile(state, c);
+  }
+  void PutInterface(int miscCount, long length, const std::vector<std::string>& entries,
+                    const std::string& folder = "PU01") {
+    std::vector<std::string> lines{"\"VERSION 6.0\"", "\"TORVELNK\"", "\"MISC MDB TAGS\"",
+                                   std::to_string(miscCount) + "," + std::to_string(length)};
+    for (const std::string& entry : entries) lines.push_back("\"" + entry + "\"");
+    lines.push_back("\"END MDB TAGS\"");
+    temp.Put("online/" + folder + "/" + folder + ".tvf", textio::JoinLines(lines));
+  }
+  std::filesystem::path Db(const std::string& name = "PU01") const {
+    return state.OnlineDir / name / (name + ".mdb");
+  }
+  // Runs the sqlite3 tool on the database and returns what it printed.
+  std::string Sqlite(const std::filesystem::path& db, const std::string& sql) const {
+    const auto out = temp / "sqlite.out";
+    const auto end =
+        sys::RunProgramAndWait({{"sqlite3", db.string(), ".output " + out.string(), sql}, {}});
+    EXPECT_TRUE(end.ok());
+    return temp.Get("sqlite.out");
+  }
+  void Setup(int entry = 1) { SetupHistoryDatabase(state, entry); }
+  void Running(int entry, int predict = 0) {
+    state.QueueStartFlag[entry] = 0;
+    state.QueueCountdown[entry] = 30;
+    state.QueuePredictFlag[entry] = predict;
+  }
+  std::int64_t Records(const std::string& table, const std::string& name = "PU01") const {
+    db::Database db = db::Database::Open(Db(name), db::Access::ReadOnly);
+    db::Statement count = db.Prepare("SELECT count(*) FROM \"" + table + "\"");
+    count.Step();
+    return count.Integer(0);
+  }
+  // The `column` of the newest record of `table`.
+  std::string Newest(const std::string& table, const std::string& column,
+                     const std::string& name = "PU01") const {
+    return Sqlite(Db(name), "SELECT \"" + column + "\" FROM \"" + table +
+                                "\" ORDER BY \"Date_Time\" DESC LIMIT 1");
+  }
+};
+
+TEST_F(HistoryTest, AFreshDatabaseHasTheLayoutAndTheHeaderRecords) {
+  PutInterface(1, 600, {"FEED_RATE,FIC101.PV,R"});
+  state.Displayed.ModelHorizon = 90;
+  Setup();
+  EXPECT_EQ(Sqlite(Db(), "SELECT name || ' ' || type FROM pragma_table_info('Service_Factors')"),
+            "Date_Time DATE\nAbortCode REAL\nServFac REAL\n"
+            "MV1 REAL\nMV1_Hi REAL\nMV1_Lo REAL\nMV1_SS REAL\nMV1_Mode SMALLINT\nMV1_NewSP REAL\n"
+            "MV2 REAL\nMV2_Hi REAL\nMV2_Lo REAL\nMV2_SS REAL\nMV2_Mode SMALLINT\nMV2_NewSP REAL\n"
+            "DV1 REAL\nFEED_RATE REAL\n");
+  EXPECT_EQ(Sqlite(Db(), "SELECT group_concat(name, ',') FROM pragma_table_info('CV_Factors')"),
+            "Date_Time,CVFac,CV1,CV1_Hi,CV1_Lo,CV1_SS,CV1_PredErr,CV1_LastVal,"
+            "CV2,CV2_Hi,CV2_Lo,CV2_SS,CV2_PredErr,CV2_LastVal\n");
+  EXPECT_EQ(Sqlite(Db(),
+                   "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' "
+                   "ORDER BY name"),
+            "Chrono_CV_Factors CV_Factors\nChrono_Service_Factors Service_Factors\n");
+  EXPECT_EQ(Sqlite(Db(), "PRAGMA index_info('Chrono_CV_Factors')"), "0|0|Date_Time\n");
+  EXPECT_EQ(Sqlite(Db(),
+                   "SELECT \"Date_Time\", \"AbortCode\", \"ServFac\", \"MV1\", \"MV1_Hi\", "
+                   "\"MV1_Lo\", \"MV1_SS\", \"MV1_Mode\", \"MV1_NewSP\" FROM "
+                   "\"Service_Factors\""),
+            "2025-03-05 08:00:00|0.0|2.0|1.0|2.0|1.0|||90.0\n");
+  EXPECT_EQ(Sqlite(Db(),
+                   "SELECT \"Date_Time\", \"CVFac\", \"CV1\", \"CV1_Hi\", \"CV1_Lo\", "
+                   "\"CV1_SS\", \"CV1_PredErr\", \"CV1_LastVal\", \"CV2\" FROM \"CV_Factors\""),
+            "2025-03-05 08:00:00|0.0|2.0|1.0|2.0|1.0||600.0|90.0\n");
+  EXPECT_EQ(Sqlite(Db(), "PRAGMA journal_mode"), "wal\n");
+  EXPECT_FALSE(std::filesystem::exists(Db().string() + ".new"));
+}
+
+TEST_F(HistoryTest, OneCvGivesEightColumnsAndNoHorizon) {
+  SetTags(1, 1, 0);
+  state.Displayed = context;
+  WriteFiles(state.Displayed);
+  Setup();
+  EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('CV_Factors')"), "8\n");
+  EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"CV_Factors\""),
+            "2025-03-05 08:00:00|0.0|1.0|0.0|1.0|0.0||50400.0\n");
+  EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('Service_Factors')"), "9\n");
+}
+
+TEST_F(HistoryTest, ExtraTrailingColumnsPass) {
+  Setup();
+  Sqlite(Db(), "ALTER TABLE \"CV_Factors\" ADD COLUMN \"CV3\" REAL");
+  Sqlite(Db(), "INSERT INTO \"CV_Factors\" (\"Date_Time\") VALUES ('2026-03-05 07:00:00')");
+  Setup();
+  EXPECT_EQ(Records("CV_Factors"), 2);
+  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+}
+
+TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
+  Setup();
+  Sqlite(Db(), "INSERT INTO \"CV_Factors\" (\"Date_Time\") VALUES ('2026-03-05 07:00:00')");
+  state.Displayed.Tags.Tags[2].TagName = N16("MV9");
+  state.Displayed.Tags.InputNames[2] = N16("MV9");
+  WriteFiles(state.Displayed);
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             "Cannot Read DataBase: " + Db().string() +
+                                 "; Will Rename It BackUp\r\nError #: 0; Description = ",
+                             ui::Icon::None, ui::Buttons::OK});
+  Setup();
+  const auto backup = state.OnlineDir / "PU01" / "PU01_BK.mdb";
+  EXPECT_EQ(Records("CV_Factors"), 1);
+  EXPECT_EQ(Sqlite(backup, "SELECT count(*) FROM \"CV_Factors\""), "2\n");
+  EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 9"),
+            "MV9\n");
+}
+
+TEST_F(HistoryTest, AGarbageFileIsKeptAsTheBackup) {
+  temp.Put("online/PU01/PU01.mdb", std::string(2048, 'g'));
+  env.dialogs.ExpectMessageText(
+      "Cannot Read DataBase: " + Db().string() +
+      "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
+  Setup();
+  EXPECT_EQ(temp.Get("online/PU01/PU01_BK.mdb"), std::string(2048, 'g'));
+  EXPECT_EQ(Records("Service_Factors"), 1);
+}
+
+TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
+  Setup();
+  state.Displayed.Tags.Tags[1].TagName = N16("MV7");
+  state.Displayed.Tags.InputNames[1] = N16("MV7");
+  WriteFiles(state.Displayed);
+  {
+    db::Database other = db::Database::Open(Db(), db::Access::ReadWrite);
+    db::Transaction holding(other);
+    Setup();
+    EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+  }
+  EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3"),
+            "MV1\n");
+  env.dialogs.ExpectMessageText("Cannot Read DataBase: " + Db().string() +
+                                "; Will Rename It BackUp\r\nError #: 0; Description = ");
+  Setup();
+  EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3"),
+            "MV7\n");
+}
+
+TEST_F(HistoryTest, AMiscColumnNameWithAQuoteIsRefused) {
+  PutInterface(1, 600, {"BAD\"NAME,FIC101.PV,R"});
+  env.dialogs.ExpectMessageText(
+      "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames\r\nError #: 0; "
+      "Description = Column name holds a double quote: BAD\"NAME");
+  Setup();
+  EXPECT_FALSE(std::filesystem::exists(Db()));
+}
+
+TEST_F(HistoryTest, DuplicateTagNamesGiveTheSetUpMessageAndNoFile) {
+  state.Displayed.Tags.Tags[2].TagName = N16("MV1");
+  state.Displayed.Tags.InputNames[2] = N16("MV1");
+  WriteFiles(state.Displayed);
+  env.dialogs.ExpectMessageText(
+      "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames\r\nError #: 1; "
+      "Description = duplicate column name: MV1");
+  Setup();
+  EXPECT_FALSE(std::filesystem::exists(Db()));
+  EXPECT_FALSE(std::filesystem::exists(Db().string() + ".new"));
+}
+
+TEST_F(HistoryTest, TheQueueWriterSetsUpEntriesWithAStartRequest) {
+  state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
+  state.QueueStartFlag[1] = 1;
+  WriteOnlineQueue(state);
+  EXPECT_TRUE(std::filesystem::exists(Db()));
+}
+
+TEST_F(HistoryTest, TheFirstUpdateWritesTwoRecords) {
+  Setup();
+  Running(1);
+  state.Displayed.Process.Cv[2].CvProcessValue = 12.5f;
+  state.Displayed.Results.CvModelValue[2] = 12.25f;
+  state.CycleAbortCode = 7;
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Sqlite(Db(),
+                   "SELECT \"Date_Time\", \"AbortCode\" FROM \"Service_Factors\" ORDER BY "
+                   "\"Date_Time\""),
+            "2025-03-05 08:00:00|0.0\n2026-03-05 08:00:00|7.0\n2026-03-05 08:01:00|7.0\n");
+  EXPECT_EQ(Records("CV_Factors"), 3);
+  // The displayed controller's tables were read from its files: the process value written there.
+  EXPECT_EQ(Newest("CV_Factors", "CV2"), "0.0\n");
+  EXPECT_EQ(Newest("CV_Factors", "CV2_LastVal"), "12.25\n");
+}
+
+TEST_F(HistoryTest, ARecordIsDueAfterNineTenthsOfThePeriodAndTwoAfterTwoPeriods) {
+  Setup();
+  Running(1);
+  UpdateHistoryDatabase(state);  // now and now + 1 min
+  ASSERT_EQ(Records("Service_Factors"), 3);
+  env.Advance(110s);
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Records("Service_Factors"), 3);
+  env.Advance(5s);  // 55 s after the newest record
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Records("Service_Factors"), 4);
+  env.Advance(120s);  // one pass after a gap of 120 s
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Records("Service_Factors"), 6);
+  EXPECT_EQ(Records("CV_Factors"), 6);
+}
+
+TEST_F(HistoryTest, AFullTableKeepsItsCountAndReusesTheOldestRecord) {
+  PutInterface(0, 4, {});
+  Setup();
+  Running(1);
+  UpdateHistoryDatabase(state);  // 08:00 and 08:01
+  env.Advance(120s);
+  UpdateHistoryDatabase(state);  // 08:02: the table is full
+  ASSERT_EQ(Records("Service_Factors"), 4);
+  env.Advance(60s);
+  UpdateHistoryDatabase(state);  // 08:03 over the oldest data record
+  EXPECT_EQ(Records("Service_Factors"), 4);
+  EXPECT_EQ(Records("CV_Factors"), 4);
+  EXPECT_EQ(Sqlite(Db(), "SELECT \"Date_Time\" FROM \"Service_Factors\" ORDER BY \"Date_Time\""),
+            "2025-03-05 08:00:00\n2026-03-05 08:01:00\n2026-03-05 08:02:00\n"
+            "2026-03-05 08:03:00\n");
+}
+
+TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
+  Setup();
+  Running(1);
+  for (int pass = 0; pass < 4; ++pass) {
+    UpdateHistoryDatabase(state);
+    env.Advance(120s);
+  }
+  // Records at 08:00, 08:01, 08:02, 08:04, 08:05 and 08:06; the clock is at 08:08.
+  ASSERT_EQ(Records("Service_Factors"), 7);
+  PutInterface(0, 3, {});
+  UpdateHistoryDatabase(state);
+  // Records older than 3 minutes go first; the two new ones then re-use the oldest records.
+  EXPECT_EQ(Sqlite(Db(), "SELECT \"Date_Time\" FROM \"Service_Factors\" ORDER BY \"Date_Time\""),
+            "2025-03-05 08:00:00\n2026-03-05 08:08:00\n2026-03-05 08:09:00\n");
+  EXPECT_EQ(Records("CV_Factors"), 3);
+  // The header carries the new history length.
+  EXPECT_EQ(
+      Sqlite(Db(), "SELECT \"CV1_LastVal\" FROM \"CV_Factors\" ORDER BY \"Date_Time\" LIMIT 1"),
+      "3.0\n");
+}
+
+TEST_F(HistoryTest, AStoppedEntryIsLeftUntouched) {
+  Setup();
+  state.QueueStartFlag[1] = -1;
+  state.QueueCountdown[1] = 30;
+  state.Displayed.ModelHorizon = 77;
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Records("Service_Factors"), 1);
+  EXPECT_EQ(Sqlite(Db(), "SELECT \"MV1_NewSP\" FROM \"Service_Factors\""), "0.0\n");
+}
+
+struct FactorCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> mvs;  // quality, mode
+  int predict;
+  std::string factor;
+};
+
+class HistoryFactorTest : public HistoryTest, public ::testing::WithParamInterface<FactorCase> {};
+
+TEST_P(HistoryFactorTest, RecordsTheServiceFactor) {
+  const FactorCase& c = GetParam();
+  SetTags(3, 1, 0);
+  state.Displayed = context;
+  for (int k = 1; k <= 3; ++k) {
+    state.Displayed.Process.Mv[k].MvQuality = c.mvs[k - 1].first;
+    state.Displayed.Process.Mv[k].MvMode = c.mvs[k - 1].second;
+  }
+  WriteFiles(state.Displayed);
+  Setup();
+  Running(1, c.predict);
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Newest("Service_Factors", "ServFac"), c.factor);
+  EXPECT_EQ(Newest("Service_Factors", "MV3_Mode"), c.mvs[2].second == "COMP" ? "1\n" : "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryFactorTest,
+    ::testing::Values(
+        FactorCase{"OneOfTwo", {{"BAD ", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "DCS "}}, 0, "50.0\n"},
+        FactorCase{"AllBad", {{"BAD ", "COMP"}, {"BAD ", "COMP"}, {"BAD ", "COMP"}}, 0, "0.0\n"},
+        FactorCase{"Predict", {{"GOOD", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "COMP"}}, 1, "0.0\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
+  // Entry 2, CRUDE: one MV, one CV of its own, with its own files.
+  std::filesystem::create_directories(state.OnlineDir / "CRUDE");
+  state.QueueName[2] = "CRUDE   ";
+  state.QueueCount = 2;
+  state.QueuePeriod[2] = 30;
+  ControllerContext crude = MakeContext(state.OnlineDir, "CRUDE", 2);
+  crude.Tags.Tags[1] = MakeTag("FLOW", common::TagRole::MV);
+  crude.Tags.Tags[2] = MakeTag("TEMP", common::TagRole::CV);
+  crude.Tags.InputNames[1] = N16("FLOW");
+  crude.Tags.OutputNames[1] = N16("TEMP");
+  crude.Tags.NumTags = 2;
+  crude.Tags.NumMV = crude.Tags.NumCV = 1;
+  crude.Process.Cv[1].CvProcessValue = 350.5f;
+  crude.Process.Mv[1] = {12, 0, 0, "GOOD", "ON  ", "COMP"};
+  crude.Tuning.Cv[1].CvTargetHigh = 360;
+  WriteFiles(crude);
+  temp.Put("online/CRUDE/CRUDE.tvo",
+           "\"CRUDE   \"\r\n\"2026/ 3/ 5\"\r\n\" 8: 0: 0\"\r\n13 1 14\r\n0.5 351 350.25\r\n");
+  state.SolverStatus[2] = 3;
+  state.Displayed.Process.Cv[1].CvProcessValue = 1.5f;
+  WriteFiles(state.Displayed);
+  state.CycleAbortCode = 0;
+  state.MiscTagValues[1] = 9.5f;
+  PutInterface(1, 600, {"FEED,FIC.PV,R"});
+  Setup(1);
+  Setup(2);
+  Running(1);
+  Running(2);
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Newest("CV_Factors", "CV1"), "1.5\n");
+  EXPECT_EQ(Newest("Service_Factors", "FEED"), "9.5\n");
+  EXPECT_EQ(Newest("CV_Factors", "TEMP", "CRUDE"), "350.5\n");
+  EXPECT_EQ(Newest("CV_Factors", "TEMP_Hi", "CRUDE"), "360.0\n");
+  EXPECT_EQ(Newest("CV_Factors", "TEMP_LastVal", "CRUDE"), "350.25\n");
+  EXPECT_EQ(Newest("Service_Factors", "FLOW_NewSP", "CRUDE"), "13.0\n");
+  EXPECT_EQ(Newest("Service_Factors", "AbortCode", "CRUDE"), "3.0\n");
+  EXPECT_EQ(Newest("Service_Factors", "ServFac", "CRUDE"), "100.0\n");
+}
+
+}  // namespace
+}  // namespace torve::online::testing

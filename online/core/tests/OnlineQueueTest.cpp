@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "OnlineFixture.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+
+namespace torve::online::testing {
+namespace {
+
+const ui::Message ExitQuestion{OnlineTitle, ExitQuestionText, ui::Icon::None, ui::Buttons::YesNo};
+
+class OnlineQueueTest : public OnlineFixture {};
+
+TEST_F(OnlineQueueTest, ReadsHeaderNameAndEntries) {
+  PutQueue({"7", "\"PU01    \"", "\"PU01    \",1,30,0,60", "\"CRUDE   \",-1,0,1,120"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_EQ(state.QueueHeader, "7");
+  EXPECT_EQ(state.QueueName[0], "PU01    ");
+  ASSERT_EQ(state.QueueCount, 2);
+  EXPECT_EQ(state.QueueName[2], "CRUDE   ");
+  EXPECT_EQ((std::array{state.QueueStartFlag[1], state.QueueCountdown[1], state.QueuePredictFlag[1],
+                        state.QueuePeriod[1]}),
+            (std::array{1, 30, 0, 60}));
+  EXPECT_EQ((std::array{state.QueueStartFlag[2], state.QueuePeriod[2]}), (std::array{-1, 120}));
+}
+
+TEST_F(OnlineQueueTest, ADamagedEntryLineEndsTheReading) {
+  PutQueue({"0", "\"A\"", "\"A\",0,0,1,60", "\"B\",0,x,1,60", "\"C\",0,0,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_EQ(state.QueueCount, 1);
+  EXPECT_EQ(state.QueueName[2], "");
+}
+
+TEST_F(OnlineQueueTest, KeepsAtMostFiftyEntries) {
+  std::vector<std::string> lines{"0", "\"E1\""};
+  for (int i = 1; i <= 55; ++i) lines.push_back("\"E" + std::to_string(i) + "\",0,0,1,60");
+  PutQueue(lines);
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_EQ(state.QueueCount, 50);
+  EXPECT_EQ(state.QueueName[50], "E50     ");
+}
+
+TEST_F(OnlineQueueTest, AnUnchangedFileIsNotReadAgain) {
+  PutQueue({"0", "\"A\"", "\"A\",0,0,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  state.QueuePeriod[1] = 99;
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_EQ(state.QueuePeriod[1], 99);
+}
+
+TEST_F(OnlineQueueTest, ARewriteWithinTheSameSecondIsRead) {
+  PutQueue({"0", "\"A\"", "\"A\",0,0,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  PutQueue({"0", "\"A\"", "\"A\",-1,0,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_EQ(state.QueueStartFlag[1], -1);
+}
+
+TEST_F(OnlineQueueTest, AMissingQueueEndsTheProgramThroughTheWorkbench) {
+  env.dialogs.ExpectMessage({OnlineTitle, QueueMissingText, ui::Icon::Stop, ui::Buttons::OK});
+  EXPECT_FALSE(ReadOnlineQueue(state));
+  EXPECT_TRUE(state.Ended);
+  EXPECT_EQ(env.program.exitCode, 0);
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  const auto& launch = env.launcher.launches[0];
+  EXPECT_EQ(launch.argv, std::vector<std::string>{(state.OfflineDir / "torve").string()});
+  EXPECT_EQ(launch.folder, state.OfflineDir);
+  EXPECT_EQ(launch.style, forms::WindowStyle::Maximized);
+  // 21 looks 0.5 s apart, a last 0.5 s wait, then 1 s before the end.
+  EXPECT_GE(Elapsed(), 11.5);
+  EXPECT_LT(Elapsed(), 12.0);
+  // Later callers return at once.
+  EXPECT_FALSE(ReadOnlineQueue(state));
+  EXPECT_EQ(env.launcher.launches.size(), 1u);
+}
+
+TEST_F(OnlineQueueTest, AQueueAppearingWhileLookedForIsRead) {
+  PutLater(4, "torvedbs.que", "0\r\n\"A\"\r\n\"A\",0,0,1,60\r\n");
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_EQ(state.QueueCount, 1);
+  EXPECT_GE(Elapsed(), 4);
+  EXPECT_LT(Elapsed(), 4.6);
+  EXPECT_TRUE(env.launcher.launches.empty());
+}
+
+TEST_F(OnlineQueueTest, WritesEntriesAsHeldWithNamesOfEightCharacters) {
+  PutQueue({"\"HDR\"", "\"PU\"", "\"PU\",0,0,1,0"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  state.QueueCountdown[1] = 45;
+  WriteOnlineQueue(state);
+  EXPECT_EQ(QueueLines(),
+            (std::vector<std::string>{"\"HDR\"", "\"PU      \"", "\"PU      \",0,45,1,0"}));
+}
+
+TEST_F(OnlineQueueTest, SetsUpTheHistoryOfStartRequestsBeforeWriting) {
+  PutQueue({"0", "\"A\"", "\"A\",0,0,1,60", "\"B\",1,0,1,60", "\"C\",-1,0,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  std::vector<std::pair<int, std::string>> setUps;
+  state.Hooks.SetupHistoryDatabase = [&](OnlineState& s, int entry) {
+    setUps.emplace_back(entry, QueueLines()[3]);
+    EXPECT_EQ(&s, &state);
+  };
+  state.QueueStartFlag[2] = 1;
+  state.QueueCountdown[2] = 5;
+  WriteOnlineQueue(state);
+  ASSERT_EQ(setUps.size(), 1u);
+  EXPECT_EQ(setUps[0], (std::pair<int, std::string>{2, "\"B\",1,0,1,60"}));
+  EXPECT_EQ(QueueLines()[3], "\"B       \",1,5,1,60");
+}
+
+TEST_F(OnlineQueueTest, AFailedWriteLeavesTheQueueAsItWas) {
+  PutQueue({"0", "\"A\"", "\"A\",0,0,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  const std::string before = temp.Get("online/torvedbs.que");
+  state.QueuePeriod[1] = 12345;
+  {
+    fs::testing::FileSizeLimit limit(8);
+    WriteOnlineQueue(state);
+  }
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(temp.Get("online/torvedbs.que"), before);
+}
+
+TEST_F(OnlineQueueTest, FindsTheCurrentControllerIgnoringTrailingBlanks) {
+  PutQueue({"0", "\"CRUDEU1\"", "\"PU01\",0,0,1,60", "\"CRUDEU1\",0,0,1,60"});
+  FindOnlineController(state);
+  EXPECT_EQ(state.QueueName[0], "CRUDEU1 ");
+  EXPECT_EQ(state.QueueIndex, 2);
+  WriteOnlineQueue(state);
+  EXPECT_EQ(QueueLines()[1], "\"CRUDEU1 \"");
+}
+
+TEST_F(OnlineQueueTest, AnEmptyQueueReportsTheControllerNotFound) {
+  PutQueue({"0", "\"PU01\""});
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             "Controller Name PU01    Not Found In\n\rOnline Queue File",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  FindOnlineController(state);
+  EXPECT_EQ(state.QueueCount, 0);
+  EXPECT_EQ(state.QueueIndex, -1);
+  EXPECT_EQ(state.ExitConfirmed, 0);
+}
+
+class RecordingLink : public ProcessLink {
+ public:
+  void WriteOutputs(int status) override { statuses.push_back(status); }
+  std::vector<int> statuses;
+};
+
+struct ExitCase {
+  const char* label;
+  std::string linkSwitch;
+  int linkStatus;
+  int warmBootDone;
+  std::vector<int> outputs;
+  std::vector<std::string> workbenchArguments;
+};
+
+class ExitToOfflineTest : public OnlineFixture, public ::testing::WithParamInterface<ExitCase> {
+ protected:
+  void SetUp() override {
+    PutQueue({"0", "\"PU01\"", "\"CRUDE\",1,20,0,60", "\"PU01\",0,10,0,30"});
+    ASSERT_TRUE(ReadOnlineQueue(state));
+    state.QueueIndex = 2;
+    state.Hooks.Link = &link;
+  }
+  RecordingLink link;
+};
+
+TEST_F(ExitToOfflineTest, NoChangesNothing) {
+  const std::string before = temp.Get("online/torvedbs.que");
+  state.LinkSwitch[2] = "ON";
+  state.LinkStatus[2] = 1;
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  ExitToOffline(state);
+  EXPECT_EQ(state.ExitConfirmed, 0);
+  EXPECT_EQ(temp.Get("online/torvedbs.que"), before);
+  EXPECT_EQ(state.LinkSwitch[2], "ON");
+  EXPECT_TRUE(link.statuses.empty());
+  EXPECT_TRUE(env.launcher.launches.empty());
+}
+
+TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
+  const ExitCase& c = GetParam();
+  state.LinkSwitch[2] = c.linkSwitch;
+  state.LinkStatus[2] = c.linkStatus;
+  state.WarmBootDone = c.warmBootDone;
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::Yes);
+  ExitToOffline(state);
+  EXPECT_EQ(state.ExitConfirmed, -1);
+  EXPECT_EQ(QueueLines(), (std::vector<std::string>{"0", "\"PU01    \"", "\"CRUDE   \",0,0,1,60",
+                                                    "\"PU01    \",0,0,1,30"}));
+  EXPECT_EQ(link.statuses, c.outputs);
+  if (!c.outputs.empty()) {
+    EXPECT_EQ(state.LinkSwitch[2], "OFF");
+  }
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  std::vector<std::string> argv{(state.OfflineDir / "torve").string()};
+  argv.insert(argv.end(), c.workbenchArguments.begin(), c.workbenchArguments.end());
+  EXPECT_EQ(env.launcher.launches[0].argv, argv);
+  EXPECT_FALSE(state.Ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitToOfflineTest,
+                         ::testing::Values(ExitCase{"LinkOnAndRead", "ON", 1, 0, {-99}, {}},
+                                           ExitCase{"LinkOnNotRead", "ON", 0, 0, {}, {}},
+                                           ExitCase{"LinkOff", "OFF", 1, 0, {}, {}},
+                                           ExitCase{"AfterWarmBoot", "OFF", 0, 1, {}, {"-1"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace torve::online::testing

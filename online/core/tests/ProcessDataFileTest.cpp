@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "torve/online/Messages.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/Report.h"
+
+namespace torve::online::testing {
+namespace {
+
+const std::vector<std::string> Header{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\"",
+                                      "0,-1,3,0,2"};
+
+class ProcessDataFileTest : public ControllerFixture {
+ protected:
+  void PutProcess(const std::vector<std::string>& body, const std::string& name = "\"PU01    \"") {
+    std::vector<std::string> lines{name, Header[1], Header[2], Header[3]};
+    lines.insert(lines.end(), body.begin(), body.end());
+    PutFile(".tv4", lines);
+  }
+  static std::string NameLine(const std::string& name, const std::string& states) {
+    return "'" + N16(name) + "'" + states;
+  }
+  void Read() { ReadProcessDataFile(state, context); }
+  common::ProcessData& data() { return context.Process; }
+};
+
+TEST_F(ProcessDataFileTest, WrittenTablesReadBack) {
+  data().Cv[1] = {12.5f, {}, "GOOD", "CALC"};
+  data().Cv[2] = {-3.0f, {}, "BAD ", "OFF "};
+  data().Mv[1] = {40.0f, 0, -1, "GOOD", "ON  ", "COMP"};
+  data().Mv[2] = {0.25f, 0, 1, "BAD ", "OFF ", "DCS "};
+  data().Dv[1] = {7.0f, 0, {}, "GOOD", "ON  "};
+  const common::ProcessData written = data();
+  WriteProcessDataFile(state, context);
+  EXPECT_EQ(FileLines(".tv4")[3], "0,-1,3,0,2");
+  EXPECT_EQ(FileLines(".tv4")[8], "'MV1             ','GOOD','ON  ','COMP'");
+  data() = common::ProcessData();
+  Read();
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ(data().Cv[i], written.Cv[i]) << i;
+  for (int j = 1; j <= 2; ++j) EXPECT_EQ(data().Mv[j], written.Mv[j]) << j;
+  EXPECT_EQ(data().Dv[1], written.Dv[1]);
+}
+
+TEST_F(ProcessDataFileTest, AFirstReadClearsTablesAndBlankStatesReadAsBadOffMan) {
+  data().Cv[2].CvProcessValue = 99;
+  PutProcess({NameLine("MV1", ",'    ','    ','    '"), "1,0,0,0"});
+  Read();
+  EXPECT_EQ(data().Mv[1].MvQuality, "BAD ");
+  EXPECT_EQ(data().Mv[1].MvStatus, "OFF ");
+  EXPECT_EQ(data().Mv[1].MvMode, "MAN ");
+  EXPECT_EQ(data().Cv[2].CvProcessValue, 0.0f);
+  EXPECT_EQ(data().Cv[2].CvQuality, "    ");
+}
+
+TEST_F(ProcessDataFileTest, AnUnchangedFileIsNotReadAgain) {
+  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "5,0,000000.0000,0"});
+  Read();
+  data().Cv[1].CvProcessValue = 42;
+  Read();
+  EXPECT_EQ(data().Cv[1].CvProcessValue, 42.0f);
+}
+
+struct AntiWindupCase {
+  const char* label;
+  std::string value;
+  int code;
+  bool refused;
+};
+
+class AntiWindupTest : public ProcessDataFileTest,
+                       public ::testing::WithParamInterface<AntiWindupCase> {};
+
+TEST_P(AntiWindupTest, CodesOutsideMinusOneToOneEndTheReading) {
+  const AntiWindupCase& c = GetParam();
+  PutProcess({NameLine("MV1", ",'GOOD','ON  ','COMP'"), "3," + c.value + ",0,0",
+              NameLine("MV2", ",'GOOD','ON  ','COMP'"), "4,0,0,0"});
+  if (c.refused) {
+    env.dialogs.ExpectMessage({OnlineTitle,
+                               "Error - ATW Code For MV1              Outside Valid Range",
+                               ui::Icon::Stop, ui::Buttons::OK});
+  }
+  Read();
+  EXPECT_EQ(data().Mv[1].MvAntiWindup, c.code);
+  EXPECT_EQ(data().Mv[2].MvSetpointInitial, c.refused ? 0.0f : 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AntiWindupTest,
+                         ::testing::Values(AntiWindupCase{"OneAndAHalf", "1.5", 2, true},
+                                           AntiWindupCase{"AHalf", "0.5", 0, false},
+                                           AntiWindupCase{"MinusOne", "-1", -1, false},
+                                           AntiWindupCase{"MinusTwo", "-2", -2, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct FactorCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> mvs;  // quality, mode
+  std::string controllerMode;
+  float factor;
+};
+
+class ServiceFactorTest : public ProcessDataFileTest,
+                          public ::testing::WithParamInterface<FactorCase> {};
+
+TEST_P(ServiceFactorTest, WriterSetsTheEntrysFactor) {
+  const FactorCase& c = GetParam();
+  SetTags(static_cast<int>(c.mvs.size()), 1, 0);
+  for (std::size_t j = 0; j < c.mvs.size(); ++j) {
+    data().Mv[j + 1].MvQuality = c.mvs[j].first;
+    data().Mv[j + 1].MvMode = c.mvs[j].second;
+  }
+  state.ControllerMode[1] = c.controllerMode;
+  WriteProcessDataFile(state, context);
+  EXPECT_FLOAT_EQ(state.ServiceFactor[1], c.factor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceFactorTest,
+    ::testing::Values(
+        FactorCase{"TwoOfThree",
+                   {{"BAD ", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "DCS "}},
+                   "ON",
+                   2.0f / 3.0f * 100.0f},
+        FactorCase{"AllBad", {{"BAD ", "COMP"}, {"BAD ", "COMP"}}, "ON", 0.0f},
+        FactorCase{"Predict", {{"GOOD", "COMP"}}, "PREDICT", 0.0f},
+        FactorCase{"BlankQualityCountsBelow", {{"    ", "COMP"}, {"GOOD", "COMP"}}, "ON", 50.0f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime) {
+  context.Tags.Tags[3].TagAnalyzerFlag = 'X';  // CV1
+  context.Tags.Tags[4].TagAnalyzerFlag = 'X';  // CV2, without a lab year tag
+  state.CvLabYearTag[1] = "LAB.YEAR";
+  state.LabBias[1] = 1.25f;
+  state.LabBias[2] = 9.0f;
+  state.LabSampleTime[1] = std::chrono::sys_days(std::chrono::year{2007} / 3 / 5) +
+                           std::chrono::hours(8) + std::chrono::minutes(4);
+  WriteProcessDataFile(state, context);
+  EXPECT_EQ(FileLines(".tv4")[5], "0,1.25,00070305.0804,0");
+  EXPECT_EQ(FileLines(".tv4")[7], "0,0,000000.0000,0");
+}
+
+TEST_F(ProcessDataFileTest, AFileOfAnotherControllerIsReportedOnceAndNotTaken) {
+  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "5,0,0,0"});
+  Read();
+  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "6,0,0,0"}, "\"OTHER\"");
+  env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  Read();
+  Read();
+  EXPECT_EQ(data().Cv[1].CvProcessValue, 5.0f);
+}
+
+TEST_F(ProcessDataFileTest, ADamagedFileIsReadOnceUntilRewritten) {
+  PutProcess(
+      {NameLine("CV1", ",'GOOD','ON  '"), "5,x,0,0", NameLine("CV2", ",'GOOD','ON  '"), "6,0,0,0"});
+  Read();
+  EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+  EXPECT_EQ(state.FileEofText, "");
+  Read();
+  EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+}
+
+TEST_F(ProcessDataFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
+  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "5,x,0,0"});
+  int rewrites = 0;
+  env.clock.StartTimer(std::chrono::milliseconds(400), [&] {
+    ++rewrites;
+    PutProcess({NameLine("CV1", ",'GOOD','ON  '"), std::string(rewrites % 2 + 1, '5') + ",x,0,0"});
+  });
+  Read();
+  EXPECT_EQ(state.FileEofText,
+            GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv4").string());
+  EXPECT_NEAR(Elapsed(), 6.0, 0.2);
+}
+
+}  // namespace
+}  // namespace torve::online::testing

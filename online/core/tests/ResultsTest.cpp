@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "torve/common/Text.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+#include "torve/online/Results.h"
+
+namespace torve::online::testing {
+namespace {
+
+const std::vector<std::string> Header{"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 0\""};
+
+std::vector<std::string> WithHeader(const std::vector<std::string>& body) {
+  std::vector<std::string> lines = Header;
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+class RecordingLink : public ProcessLink {
+ public:
+  void WriteOutputs(int status) override { statuses.push_back(status); }
+  std::vector<int> statuses;
+};
+
+// Result files of a run of PU01 (2 MVs, 2 CVs, 1 DV) with horizon 2.
+const std::vector<std::string> GoodLog = WithHeader({"  NORMAL COMPLETION"});
+const std::vector<std::string> ErrorLog = WithHeader({"  ERROR # 5 MATRIX IS SINGULAR"});
+const std::vector<std::string> Solution =
+    WithHeader({"10 2", "1 2", "3 4", "5 6", "7 8", "mv1 block", "mv2 block", "10 -10 11 -11",
+                "20 -20 21 -21 0.5", "SIMULATION RESULTS:", "4", "31 32 33 34", "35 36 37 38",
+                "41 42 43 44", "45 46 47 48"});
+const std::vector<std::string> Output =
+    WithHeader({"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 199.8"});
+
+class ResultsTest : public ControllerFixture {
+ protected:
+  ResultsTest() {
+    state.Hooks.Link = &link;
+    state.LinkSwitch[1] = "ON";
+    state.LastLinkSwitch[1] = "OFF";
+    context.Process.Mv[1].MvSetpointInitial = 40;
+    context.Process.Mv[2].MvSetpointInitial = 41;
+    context.Process.Cv[1].CvProcessValue = 70;
+    context.Process.Cv[2].CvProcessValue = 71;
+  }
+  void PutResults(const std::vector<std::string>& log, const std::vector<std::string>& solution,
+                  const std::vector<std::string>& output) {
+    PutFile(".tv8", log);
+    PutFile(".tv9", solution);
+    PutFile(".tvo", output);
+  }
+  int Read() {
+    int result = -7;
+    ReadResults(state, context, result);
+    return result;
+  }
+  void ExpectHoldValues() {
+    EXPECT_EQ(context.Results.MvNewSetpoint[2], 41.0f);
+    EXPECT_EQ(context.Results.MvLastMove[1], 0.0f);
+    EXPECT_EQ(context.Results.CvModelValue[1], 70.0f);
+    EXPECT_EQ(context.Results.CvPredError[2], 0.0f);
+  }
+  RecordingLink link;
+};
+
+TEST_F(ResultsTest, FreshResultsAreTakenAndSentOnce) {
+  PutResults(GoodLog, Solution, Output);
+  EXPECT_EQ(Read(), ResultsRead);
+  EXPECT_EQ(link.statuses, std::vector<int>{0});
+  EXPECT_EQ(state.LastLinkSwitch[1], "ON");
+  EXPECT_EQ(context.Results.MvNewSetpoint[2], 60.5f);
+  EXPECT_EQ(context.Results.CvModelValue[2], 199.8f);
+  const Predictions& p = context.Prediction;
+  EXPECT_EQ(context.ModelHorizon, 2);
+  EXPECT_EQ(p.PredCvValue(2, 1), 2.0f);
+  EXPECT_EQ(p.PredCvValue(1, 2), 31.0f);
+  EXPECT_EQ(p.PredCvValue(2, 5), 38.0f);
+  EXPECT_EQ(p.PredMvValue(1, 1), 7.0f);
+  EXPECT_EQ(p.PredMvValue(2, 5), 48.0f);
+  EXPECT_EQ(p.PredCvLowLimit(2, 1), -11.0f);
+  EXPECT_EQ(p.PredMvHighLimit(2, 5), 21.0f);
+  // Unchanged files: nothing read, nothing sent.
+  context.Results.MvNewSetpoint[2] = 0;
+  EXPECT_EQ(Read(), ResultsRead);
+  EXPECT_EQ(link.statuses.size(), 1u);
+  EXPECT_EQ(context.Results.MvNewSetpoint[2], 0.0f);
+}
+
+struct MissingCase {
+  const char* label;
+  bool log, solution, output;
+  int result;
+};
+
+class MissingResultsTest : public ResultsTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingResultsTest, ReportsTheFirstFileMissingAndSendsNothing) {
+  const MissingCase& c = GetParam();
+  state.AlarmMessage = "old banner";
+  if (c.log) PutFile(".tv8", GoodLog);
+  if (c.solution) PutFile(".tv9", Solution);
+  if (c.output) PutFile(".tvo", Output);
+  EXPECT_EQ(Read(), c.result);
+  EXPECT_TRUE(link.statuses.empty());
+  EXPECT_EQ(state.AlarmMessage, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingResultsTest,
+                         ::testing::Values(MissingCase{"SolverLog", false, true, true, NoSolverLog},
+                                           MissingCase{"Solution", true, false, true, NoSolution},
+                                           MissingCase{"SimulationOutput", true, true, false,
+                                                       NoSimulationOutput}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ResultsTest, AnErrorLineSendsHoldValuesWithTheSolverStatus) {
+  state.SolverStatus[1] = 5;
+  PutResults(ErrorLog, Solution, Output);
+  EXPECT_EQ(Read(), SolverError);
+  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + common::FixedWidth(ErrorLog[3], 80));
+  EXPECT_EQ(link.statuses, std::vector<int>{5});
+  ExpectHoldValues();
+  // The failed call's log is taken: the next call sends nothing more.
+  EXPECT_EQ(Read(), ResultsRead);
+  EXPECT_EQ(link.statuses.size(), 1u);
+}
+
+TEST_F(ResultsTest, ALogWithoutAnErrorClearsTheBanner) {
+  state.AlarmMessage = "old banner";
+  PutResults(GoodLog, Solution, Output);
+  Read();
+  EXPECT_EQ(state.AlarmMessage, "");
+}
+
+TEST_F(ResultsTest, ALogWhoseLineFourComesLateIsTakenThen) {
+  PutResults(Header, Solution, Output);
+  PutLater(3, "PU01/PU01.tv8", "\"PU01    \"\r\n\"2026/ 3/ 5\"\r\n\" 8: 0: 0\"\r\n  OK\r\n");
+  EXPECT_EQ(Read(), ResultsRead);
+  EXPECT_GE(Elapsed(), 3.0);
+  EXPECT_LT(Elapsed(), 3.6);
+  EXPECT_EQ(state.FileEofText, "");
+}
+
+TEST_F(ResultsTest, ALogThatNeverCompletesIsNotedAfterFifteenAndAHalfSeconds) {
+  PutResults(Header, Solution, Output);
+  Read();
+  EXPECT_EQ(state.FileEofText,
+            GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv8").string());
+  EXPECT_GE(Elapsed(), 15.5);
+  EXPECT_LT(Elapsed(), 16.0);
+  EXPECT_TRUE(link.statuses.empty());
+}
+
+TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {
+  PutResults(GoodLog, {}, Output);
+  env.dialogs.ExpectMessage({OnlineTitle, EmptySolutionText, ui::Icon::Stop, ui::Buttons::OK});
+  state.ControllerMode[1] = "PREDICT";
+  Read();
+  EXPECT_EQ(state.ControllerMode[1], "OFF");
+  EXPECT_TRUE(link.statuses.empty());
+}
+
+TEST_F(ResultsTest, AnOutputOfMvLinesOnlySendsHoldValuesWithZero) {
+  PutResults(GoodLog, Solution, WithHeader({"50.5 0.5 51", "60.5 -0.5 61"}));
+  EXPECT_EQ(Read(), ResultsRead);
+  ExpectHoldValues();
+  EXPECT_EQ(link.statuses, std::vector<int>{0});
+}
+
+TEST_F(ResultsTest, APreScriptStartedButNotFinishedAbortsWithThirty) {
+  state.PreScriptStarted = -1;
+  PutResults(GoodLog, Solution, Output);
+  Read();
+  EXPECT_EQ(link.statuses, std::vector<int>{30});
+  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " PreScript Error# 0");
+  ExpectHoldValues();
+}
+
+TEST_F(ResultsTest, APostScriptErrorAbortsAndTheSameOutputIsTakenAgain) {
+  int runs = 0;
+  state.PostScriptText = "Call SET_POSTSCRIPTERROR(3, ierr)";
+  state.PostScriptEnabled = -1;
+  context.Tuning.Cv[2].CvResetFlag = 1;
+  state.Hooks.RunPostScript = [&](OnlineState& s, ControllerContext& c) {
+    ++runs;
+    EXPECT_EQ(c.Results.MvNewSetpoint[1], 50.5f);
+    s.PostScriptStarted = s.PostScriptFinished = -1;
+    s.PostScriptError = runs == 1 ? 3 : 0;
+  };
+  PutResults(GoodLog, Solution, Output);
+  Read();
+  EXPECT_EQ(link.statuses, std::vector<int>{43});
+  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " PostScript Error# 3");
+  EXPECT_EQ(context.Tuning.Cv[2].CvResetFlag, 0);
+  ExpectHoldValues();
+  Read();
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(link.statuses, (std::vector<int>{43, 0}));
+  EXPECT_EQ(context.Results.MvNewSetpoint[1], 50.5f);
+}
+
+TEST_F(ResultsTest, NoScriptRunsWithoutAScriptText) {
+  state.PostScriptEnabled = -1;
+  bool ran = false;
+  state.Hooks.RunPostScript = [&](OnlineState&, ControllerContext&) { ran = true; };
+  PutResults(GoodLog, Solution, Output);
+  Read();
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(link.statuses, std::vector<int>{0});
+}
+
+TEST_F(ResultsTest, ALinkSwitchedOffGetsOneMoreWrite) {
+  PutResults(GoodLog, Solution, Output);
+  Read();
+  state.LinkSwitch[1] = "OFF";
+  PutFile(".tvo", WithHeader({"1 1 1", "2 2 2", "3 3 3", "4 4 4 "}));
+  Read();
+  PutFile(".tvo", Output);
+  Read();
+  EXPECT_EQ(link.statuses, (std::vector<int>{0, 0}));
+  EXPECT_EQ(state.LastLinkSwitch[1], "OFF");
+}
+
+TEST_F(ResultsTest, ASolutionReachingPastTheLastStepIsReadUpToIt) {
+  SetTags(1, 1, 0);
+  std::vector<std::string> body{"10 3000"};
+  for (int k = 1; k <= 3001; ++k) body.push_back(std::to_string(k));
+  body.insert(body.end(), {"7", "SIMULATION RESULTS:", "0"});
+  for (int k = 2; k <= 6001; ++k) body.push_back(std::to_string(k + 10000));
+  PutResults(GoodLog, WithHeader(body), WithHeader({"1 2 3", "4 5 6"}));
+  EXPECT_EQ(Read(), ResultsRead);
+  EXPECT_EQ(context.Prediction.PredCvValue(1, MaxPredictionStep), 10000.0f + MaxPredictionStep);
+  EXPECT_EQ(context.Prediction.PredMvValue(1, 2), 0.0f);
+}
+
+TEST_F(ResultsTest, RepackPutsTheLibrarysRowsInPlace) {
+  float* written = state.SolverMvResults.Data();
+  for (int n = 0; n < 90; ++n) written[n] = static_cast<float>(n + 1);
+  float* cv = state.SolverCvResults.Data();
+  for (int n = 0; n < 120; ++n) cv[n] = static_cast<float>(n + 1);
+  RepackSimulationArrays(state);
+  EXPECT_EQ(state.SolverMvResults(2, 1), 2.0f);
+  EXPECT_EQ(state.SolverMvResults(1, 2), 31.0f);
+  EXPECT_EQ(state.SolverMvResults(30, 3), 90.0f);
+  EXPECT_EQ(state.SolverCvResults(1, 2), 41.0f);
+  EXPECT_EQ(state.SolverCvResults(40, 3), 120.0f);
+}
+
+const ui::Message ResetQuestion{OnlineTitle, ResetQuestionText, ui::Icon::Stop, ui::Buttons::YesNo};
+
+TEST_F(ResultsTest, ResetAnsweredNoChangesNothing) {
+  PutFile(".tvs", {"state"});
+  state.LabBias[1] = 2;
+  env.dialogs.ExpectMessage(ResetQuestion, ui::Answer::No);
+  ResetPred_Click(state, context);
+  EXPECT_EQ(FileLines(".tvs"), std::vector<std::string>{"state"});
+  EXPECT_EQ(state.LabBias[1], 2.0f);
+  EXPECT_EQ(state.DialogFlags.MessageOpen, 0);
+}
+
+TEST_F(ResultsTest, ResetAnsweredYesDeletesTheStateFileAndClearsTheLabBiases) {
+  state.LabBias[2] = 2;
+  state.LabBias[3] = 3;  // beyond NumCV
+  env.dialogs.ExpectMessage(ResetQuestion, ui::Answer::Yes);
+  ResetPred_Click(state, context);
+  EXPECT_EQ(state.LabBias[2], 0.0f);
+  EXPECT_EQ(state.LabBias[3], 3.0f);
+  PutFile(".tvs", {"state"});
+  ResetPredictions(state, context);
+  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+}
+
+}  // namespace
+}  // namespace torve::online::testing

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "OnlineFixture.h"
+#include "torve/common/FileError.h"
+#include "torve/online/Messages.h"
+#include "torve/online/StartUp.h"
+
+namespace torve::online::testing {
+namespace {
+
+struct CommandCase {
+  const char* label;
+  std::string text;
+  std::string offlineDir;
+  int warmBootFlag;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineTest, SeparatesTenFields) {
+  const CommandCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(c.text);
+  EXPECT_EQ(line.OfflineDir, c.offlineDir);
+  EXPECT_EQ(line.WarmBootFlag, c.warmBootFlag);
+}
+
+const std::string Fields = "a!b!6.1!d!C:\\OFFLINE   !f!g!h!i!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(CommandCase{"WarmBoot", Fields + "1", "C:\\OFFLINE", 1},
+                      CommandCase{"OneCharacterOnly", Fields + "10", "C:\\OFFLINE", 1},
+                      CommandCase{"ColdStart", "!!!!/opt/torve!!!!!0", "/opt/torve", 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct BadCommandCase {
+  const char* label;
+  std::string text;
+  std::string message;
+};
+
+class BadCommandLineTest : public OnlineFixture,
+                           public ::testing::WithParamInterface<BadCommandCase> {};
+
+TEST_P(BadCommandLineTest, MainShowsTheErrorAndEndsWithoutTheWorkbench) {
+  const BadCommandCase& c = GetParam();
+  EXPECT_THROW(ParseCommandLine(c.text), common::FileError);
+  env.dialogs.ExpectMessage({OnlineTitle, c.message, ui::Icon::Stop, ui::Buttons::OK});
+  OnlineProgram program;
+  Main(program, {c.text}, state.OnlineDir);
+  EXPECT_TRUE(program.state.Ended);
+  EXPECT_EQ(env.program.exitCode, 1);
+  EXPECT_TRUE(env.launcher.launches.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLineTest,
+    ::testing::Values(
+        BadCommandCase{"NoBang", "C:\\OFFLINE", "Invalid procedure call or argument5"},
+        BadCommandCase{"EightBangs", "a!b!c!d!e!f!g!h!1", "Invalid procedure call or argument5"},
+        BadCommandCase{"LetterInFieldTen", Fields + "X", "Type mismatch13"},
+        BadCommandCase{"NothingAfterTheNinthBang", Fields, "Type mismatch13"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class StartUpTest : public OnlineFixture {
+ protected:
+  // Runs Main with the online folder as the current folder and the offline folder in field 5.
+  void Start(const std::string& warmBoot = "0") {
+    Main(program, {"a!b!c!d!" + state.OfflineDir.string() + "!f!g!h!i!" + warmBoot},
+         state.OnlineDir);
+  }
+  OnlineProgram program;
+};
+
+TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
+  PutQueue({"3", "\"PU01   \"", "\"CRUDE\",1,20,0,60", "\"PU01   \",1,30,0,3"});
+  int shown = 0;
+  program.state.Hooks.ShowMainWindow = [&](OnlineState& s) {
+    ++shown;
+    EXPECT_EQ(&s, &program.state);
+  };
+  program.state.LinkPeriod[3] = 77;
+  program.state.Displayed.Gates.Tuning = FileVersion{};
+  Start("1");
+
+  const OnlineState& s = program.state;
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(s.Ended);
+  EXPECT_EQ(s.WarmBootFlag, 1);
+  EXPECT_EQ(s.OfflineDir, state.OfflineDir);
+  EXPECT_EQ(s.OnlineDir, state.OnlineDir);
+  EXPECT_EQ(s.PlatformId, 2);
+  EXPECT_EQ(s.QueueIndex, 2);
+  EXPECT_EQ(s.RunFrequency, 5);
+  EXPECT_EQ(s.ControllerMode[2], "OFF");
+  EXPECT_EQ(QueueLines(), (std::vector<std::string>{"3", "\"PU01    \"", "\"CRUDE   \",0,0,1,60",
+                                                    "\"PU01    \",0,0,1,5"}));
+  for (int i : {1, 2}) {
+    EXPECT_EQ(s.LinkSwitch[i], "OFF");
+    EXPECT_EQ(s.LastLinkSwitch[i], "OFF");
+    EXPECT_EQ(s.LinkPeriod[i], 20);
+  }
+  // Entries past QueueCount keep what they held.
+  EXPECT_EQ(s.LinkPeriod[3], 77);
+  EXPECT_FALSE(s.Displayed.Gates.Tuning.has_value());
+  EXPECT_EQ(s.Displayed.Entry, 2);
+  EXPECT_EQ(s.Displayed.Folder, state.OnlineDir / "PU01");
+  EXPECT_EQ(s.HistoryLength, 50400);
+  EXPECT_EQ(s.Displayed.Prediction.PredCvValue(40, 1), -999.99f);
+
+  ASSERT_TRUE(program.splash);
+  EXPECT_TRUE(program.splash->Visible());
+  EXPECT_EQ(program.splash->lblVersion.Caption(), "Version 6.1.1");
+  EXPECT_EQ(program.splash->lblProductName.Caption(), "TORVE-S Online");
+  EXPECT_EQ(s.DisplayFontName, "MS Sans Serif");
+  EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{state.OfflineDir / "chimes.wav"});
+  EXPECT_TRUE(env.launcher.launches.empty());
+}
+
+TEST_F(StartUpTest, AControllerNotInTheQueueEndsTheStartUp) {
+  PutQueue({"0", "\"PU01\"", "\"CRUDE\",0,0,1,60"});
+  bool shown = false;
+  program.state.Hooks.ShowMainWindow = [&](OnlineState&) { shown = true; };
+  env.dialogs.ExpectMessageText("Controller Name PU01    Not Found In\n\rOnline Queue File");
+  env.dialogs.ExpectMessageText(ExitQuestionText, ui::Answer::Yes);
+  Start();
+  EXPECT_TRUE(program.state.Ended);
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  EXPECT_EQ(QueueLines().back(), "\"CRUDE   \",0,0,1,60");
+}
+
+TEST_F(StartUpTest, SavesAPictureOfTheSplash) {
+  PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1,60"});
+  Start();
+  ASSERT_TRUE(program.splash);
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(*program.splash, dir / "online_frmSplash.png"));
+}
+
+}  // namespace
+}  // namespace torve::online::testing

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "torve/common/Text.h"
+#include "torve/online/Messages.h"
+#include "torve/online/TagModelFiles.h"
+
+namespace torve::online::testing {
+namespace {
+
+const ui::Message ExitQuestion{OnlineTitle, ExitQuestionText, ui::Icon::None, ui::Buttons::YesNo};
+const std::vector<std::string> Header{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\""};
+
+// A tag line as the files hold it; `flags` the seven flag characters; the previous layout ends
+// after the flags.
+std::string TagLineOf(const std::string& name, const std::string& flags, bool previous,
+                      const std::string& scales = "0000.000,0001.000,'NONE',") {
+  std::string line =
+      "'" + common::PadName(name) + "','" + common::FixedWidth(name + " description", 26) + "'";
+  for (char flag : flags) line += std::string(",'") + flag + "'";
+  return line + "," + (previous ? "" : scales);
+}
+
+const std::string MvFlags = "X   X  ";
+const std::string CvFlags = "     X ";
+const std::string DvFlags = " X     ";
+
+class TagFileTest : public ControllerFixture {
+ protected:
+  void Read() { ReadTagFile(state, context); }
+};
+
+TEST_F(TagFileTest, ReadsTagsNameListsDisturbancesAndUnits) {
+  PutFile(".tv1", {Header[0], Header[1], Header[2], "2,1,2,15,10", TagLineOf("MV1", MvFlags, false),
+                   TagLineOf("MV2", MvFlags, false),
+                   TagLineOf("CV1", CvFlags, false, "-001.500,0012.500,'LOG ',"),
+                   TagLineOf("CV2", CvFlags, false), TagLineOf("DV1", DvFlags, false),
+                   "'CV1             ','MV1             ','MV2             ',",
+                   "'CV2             ',", "'kg/h'", "'t/h'", "'degC'", "''", "'bar'"});
+  context.Tags = common::TagTable();
+  Read();
+  const common::TagTable& tags = context.Tags;
+  EXPECT_EQ(tags.NumTags, 5);
+  EXPECT_EQ((std::array{tags.NumMV, tags.NumDV, tags.NumCV}), (std::array{2, 1, 2}));
+  EXPECT_EQ(tags.InputNames[2], N16("MV2"));
+  EXPECT_EQ(tags.InputNames[3], N16("DV1"));
+  EXPECT_EQ(tags.OutputNames[2], N16("CV2"));
+  EXPECT_EQ(tags.Tags[3].TagScaleAdd, -1.5f);
+  EXPECT_EQ(tags.Tags[3].TagScaleMult, 12.5f);
+  EXPECT_EQ(tags.Tags[3].TagTransform, "LOG ");
+  EXPECT_EQ(tags.Tags[2].TagUnits, "t/h");
+  EXPECT_EQ(tags.Tags[4].TagUnits, "");
+  EXPECT_EQ(tags.MvAsDv[1][2], N16("MV2"));
+  EXPECT_EQ(tags.MvAsDv[1][3], N16(""));
+  EXPECT_EQ(context.MvAsDvMatrix[1][1], 1);
+  EXPECT_EQ(context.MvAsDvMatrix[1][2], 1);
+  EXPECT_EQ(context.MvAsDvMatrix[2][1], 0);
+  EXPECT_EQ(context.FileDate, "2026/03/05");
+}
+
+TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
+  std::string line = TagLineOf("MV1", MvFlags, true) + "x";
+  ASSERT_EQ(line.size(), 77u);
+  PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,1,15,10", line});
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel},
+      ui::Answer::Cancel);
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  Read();
+  EXPECT_EQ(state.TagUpgradeAsked, -1);
+  // Asked once per run: a second read goes on with the defaults.
+  Read();
+  EXPECT_EQ(context.Tags.Tags[1].TagScaleMult, 1.0f);
+}
+
+TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
+  std::string line = TagLineOf("MV1", MvFlags, true) + "12";
+  ASSERT_EQ(line.size(), 78u);
+  PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,1,15,10", line});
+  // The scale multiplier is missing: the conversion message and the exit offer follow.
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel});
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  Read();
+  EXPECT_EQ(state.TagUpgradeAsked, 0);
+  EXPECT_EQ(context.Tags.Tags[1].TagScaleAdd, 12.0f);
+  EXPECT_EQ(context.Tags.Tags[1].TagScaleMult, 1.0f);
+}
+
+TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
+  PutFile(".tv1",
+          {Header[0], Header[1], Header[2], "2,1,2,15,10", TagLineOf("CV1", CvFlags, true),
+           TagLineOf("MV1", MvFlags, true), TagLineOf("DV1", DvFlags, true),
+           TagLineOf("MV2", MvFlags, true), TagLineOf("CV2", CvFlags, true), "'CV1             ',",
+           "'CV2             ',", "'c1'", "'m1'", "'d1'", "'m2'", "'c2'"});
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
+  Read();
+  EXPECT_EQ(state.TagUpgradeAsked, 0);
+  const std::vector<std::string> lines = FileLines(".tv1");
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[0], Header[0]);
+  EXPECT_EQ(lines[1], "\"2026/03/05\"");
+  EXPECT_EQ(lines[3], "2,1,2,15,10");
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin() + 4, lines.begin() + 9),
+      (std::vector<std::string>{TagLineOf("MV1", MvFlags, false), TagLineOf("MV2", MvFlags, false),
+                                TagLineOf("CV1", CvFlags, false), TagLineOf("CV2", CvFlags, false),
+                                TagLineOf("DV1", DvFlags, false)}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 11, lines.end()),
+            (std::vector<std::string>{"'m1'", "'m2'", "'c1'", "'c2'", "'d1'"}));
+  // The rewritten file is read without a question.
+  Read();
+  EXPECT_EQ(context.Tags.InputNames[2], N16("MV2"));
+}
+
+TEST_F(TagFileTest, ScaleFieldsAreWrittenAndReadBack) {
+  context.Tags.Tags[1].TagScaleAdd = -1.5f;
+  context.Tags.Tags[1].TagScaleMult = 12.5f;
+  int result = 1;
+  WriteTagFile(state, context, result);
+  EXPECT_EQ(result, 0);
+  const std::string line = FileLines(".tv1")[4];
+  EXPECT_EQ(line.substr(76, 8), "-001.500");
+  EXPECT_EQ(line.substr(85, 8), "0012.500");
+  const common::TagTable written = context.Tags;
+  context.Tags = common::TagTable();
+  Read();
+  EXPECT_EQ(context.Tags.Tags[1].TagScaleAdd, -1.5f);
+  EXPECT_EQ(context.Tags.Tags[1].TagScaleMult, 12.5f);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(context.Tags.Tags[i], written.Tags[i]) << i;
+}
+
+TEST_F(TagFileTest, AnEmptyFileGivesNoTagsAndKeepsTheCounts) {
+  PutFile(".tv1", {});
+  Read();
+  EXPECT_EQ(context.Tags.NumTags, 0);
+  EXPECT_EQ(context.Tags.NumMV, 2);
+  EXPECT_EQ(context.Tags.InputNames[1], N16(""));
+}
+
+TEST_F(TagFileTest, AMissingFileIsCreatedEmpty) {
+  Read();
+  EXPECT_EQ(context.Tags.NumTags, 0);
+  EXPECT_EQ(temp.Get("online/PU01/PU01.tv1"), "");
+}
+
+TEST_F(TagFileTest, AMissingControllerFolderOffersTheExit) {
+  context = MakeContext(state.OnlineDir, "GONE", 1);
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             "Online Controller GONE Does Not Exist - Returning To Offline TORVE",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::Yes);
+  PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1,60"});
+  Read();
+  EXPECT_TRUE(state.Ended);
+  EXPECT_EQ(env.launcher.launches.size(), 1u);
+}
+
+struct CountCase {
+  const char* label;
+  std::string counts;
+  std::vector<std::string> messages;
+};
+
+class TagCountTest : public TagFileTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(TagCountTest, CountsBeyondTheTablesAreRefusedAndTheTablesKept) {
+  const CountCase& c = GetParam();
+  PutFile(".tv1", {Header[0], Header[1], Header[2], c.counts, TagLineOf("X", MvFlags, false)});
+  for (const std::string& text : c.messages) env.dialogs.ExpectMessageText(text);
+  const common::TagTable before = context.Tags;
+  Read();
+  EXPECT_EQ(context.Tags.NumMV, before.NumMV);
+  EXPECT_EQ(context.Tags.NumTags, before.NumTags);
+  EXPECT_EQ(context.Tags.InputNames, before.InputNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagCountTest,
+    ::testing::Values(
+        CountCase{"Mvs", "31,0,1,15,7", {"NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO"}},
+        CountCase{"Dvs", "1,11,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
+        CountCase{"Cvs", "1,0,41,15,10", {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {
+  PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,0,15,10", TagLineOf("MV1", MvFlags, false),
+                   "'kg/h'"});
+  env.dialogs.ExpectMessage({OnlineTitle, InvalidCountText, ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  Read();
+  EXPECT_EQ(context.Tags.NumTags, 1);
+  EXPECT_EQ(context.Tags.Tags[1].TagUnits, "kg/h");
+}
+
+TEST_F(TagFileTest, AFileOfAnotherControllerIsReportedAndNotTaken) {
+  PutFile(".tv1",
+          {"\"OTHER\"", Header[1], Header[2], "1,0,1,15,10", TagLineOf("X", MvFlags, false)});
+  env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  Read();
+  EXPECT_EQ(context.Tags.NumTags, 5);
+  EXPECT_EQ(context.Tags.InputNames[1], N16("MV1"));
+}
+
+struct RefusedWrite {
+  const char* label;
+  int mvs, cvs, dvs;
+  std::vector<std::string> messages;
+};
+
+class WriteTagCountTest : public TagFileTest, public ::testing::WithParamInterface<RefusedWrite> {};
+
+TEST_P(WriteTagCountTest, RefusesCountsBeyondTheTablesWithoutTouchingTheFile) {
+  const RefusedWrite& c = GetParam();
+  PutFile(".tv1", {"old"});
+  SetTags(c.mvs, c.cvs, c.dvs);
+  for (const std::string& text : c.messages) {
+    env.dialogs.ExpectMessage({OnlineTitle, text, ui::Icon::Exclamation, ui::Buttons::OK});
+  }
+  int result = 0;
+  WriteTagFile(state, context, result);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(FileLines(".tv1"), std::vector<std::string>{"old"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteTagCountTest,
+    ::testing::Values(
+        RefusedWrite{"NoCv", 2, 0, 1, {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO"}},
+        RefusedWrite{"TooManyMvsAndDvs",
+                     31,
+                     1,
+                     11,
+                     {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10",
+                      "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TagFileTest, AFailedWriteLeavesTheOldFileAndIsReported) {
+  PutFile(".tv1", {"old"});
+  env.dialogs.ExpectMessageText(WriteFailedPrefix + context.PathOf(".tv1").string());
+  int result = 0;
+  {
+    fs::testing::FileSizeLimit limit(16);
+    WriteTagFile(state, context, result);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(FileLines(".tv1"), std::vector<std::string>{"old"});
+}
+
+TEST_F(TagFileTest, TheMatrixRoundTripsThroughTheDisturbanceTable) {
+  context.MvAsDvMatrix[2][2] = 1;
+  MatrixToMvAsDv(context);
+  EXPECT_EQ(context.Tags.MvAsDv[2][0], N16("CV2"));
+  EXPECT_EQ(context.Tags.MvAsDv[2][1], N16("MV2"));
+  EXPECT_EQ(context.Tags.MvAsDv[1][1], N16(""));
+  context.MvAsDvMatrix = {};
+  MvAsDvToMatrix(context);
+  EXPECT_EQ(context.MvAsDvMatrix[2][2], 1);
+  EXPECT_EQ(context.MvAsDvMatrix[2][1], 0);
+}
+
+class ModelFileTest : public ControllerFixture {
+ protected:
+  void PutModel(const std::string& horizonLine, const std::vector<std::string>& pairs) {
+    std::vector<std::string> lines{Header[0], Header[1], Header[2], "'0'", horizonLine};
+    lines.insert(lines.end(), pairs.begin(), pairs.end());
+    PutFile(".tv2", lines);
+  }
+  static std::string Pair(const std::string& cv, const std::string& input, char source) {
+    return "'" + N16(cv) + "','" + N16(input) + "','" + source + "'";
+  }
+};
+
+struct HorizonCase {
+  std::string line;
+  int horizon, aux, interval;
+};
+
+class HorizonLineTest : public ModelFileTest, public ::testing::WithParamInterface<HorizonCase> {};
+
+TEST_P(HorizonLineTest, TakesTheLeadingNumbers) {
+  const HorizonCase& c = GetParam();
+  PutModel(c.line, {});
+  ReadModelFile(state, context);
+  EXPECT_EQ(context.Model.ModelHorizon, c.horizon);
+  EXPECT_EQ(context.Model.ModelHorizonAux, c.aux);
+  EXPECT_EQ(context.Model.DataInterval, c.interval);
+  EXPECT_EQ(context.Model.CurrentModelFile, ' ');
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HorizonLineTest,
+                         ::testing::Values(HorizonCase{"60,0", 60, 0, 60},
+                                           HorizonCase{"45,0,30", 45, 0, 30},
+                                           HorizonCase{"45,0,0", 45, 0, 60},
+                                           HorizonCase{"90 min,2.5,15 s", 90, 2, 15}));
+
+TEST_F(ModelFileTest, TakesKnownPairsAndPassesOverTheRest) {
+  PutModel("60,0,60",
+           {Pair("CV1", "DV1", 'Z'), "1.5,2,3", Pair("CVX", "MV1", ' '), "9,9,9",
+            Pair("CV2", "MV2", '1'), "-0.5,4,0.5", "", Pair("CV1", "MV1", ' '), "7,7,7"});
+  ReadModelFile(state, context);
+  const common::ModelData& model = context.Model;
+  EXPECT_EQ(model.ModelParams[1][3][1], 1.5f);
+  EXPECT_EQ(model.ModelSource[1][3], 'Z');
+  EXPECT_EQ(model.ModelParams[2][2][3], 0.5f);
+  EXPECT_EQ(model.ModelSource[2][2], '1');
+  // The reading stops at the blank line.
+  EXPECT_EQ(model.ModelParams[1][1][1], 0.0f);
+}
+
+TEST_F(ModelFileTest, AMissingFileStartsTheWorkbenchAndEnds) {
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             "PU01.TV2 File Not Found - Suggest Reload From Offline Program",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  ReadModelFile(state, context);
+  EXPECT_TRUE(state.Ended);
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  EXPECT_EQ(env.launcher.launches[0].style, forms::WindowStyle::Maximized);
+}
+
+TEST_F(ModelFileTest, AScriptRewriteKeepsTheFilesHorizon) {
+  PutModel("60,0,60", {Pair("CV1", "MV1", ' '), "1,2,3"});
+  ReadModelFile(state, context);
+  context.ModelHorizon = ModelHorizonInRunSteps(context.Model, 15);
+  EXPECT_EQ(context.ModelHorizon, 240);
+  context.Model.ModelParams[1][1][1] = 2.5f;
+  WriteModelFile(state, context);
+  ReadModelFile(state, context);
+  EXPECT_EQ(context.Model.ModelHorizon, 60);
+  EXPECT_EQ(context.Model.ModelParams[1][1][1], 2.5f);
+  EXPECT_EQ(FileLines(".tv2")[4], "60,0,60");
+  // Every pair of the name lists is written: 2 CVs x 3 inputs.
+  EXPECT_EQ(FileLines(".tv2").size(), 5u + 12u);
+}
+
+}  // namespace
+}  // namespace torve::online::testing

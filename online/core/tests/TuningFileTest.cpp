@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ControllerFixture.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+#include "torve/online/TuningFile.h"
+
+namespace torve::online::testing {
+namespace {
+
+using common::Unbounded;
+
+std::vector<std::string> Trajectory() {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 15; ++k) lines.push_back(std::to_string(k * 2) + ",50");
+  return lines;
+}
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const std::vector<std::string> Header{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\""};
+const std::vector<std::string> Options{"'SOLUTION PASS = ', 0 ", "'MOVE SUP TYPE = ', 1 "};
+
+class TuningFileTest : public ControllerFixture {
+ protected:
+  TuningFileTest() {
+    SetTags(1, 1, 1);
+    context.ModelHorizon = 10;
+  }
+  void Read() { ReadTuningFile(state, context); }
+  common::TuningData& tuning() { return context.Tuning; }
+  std::vector<std::string> CurrentFile(const std::string& cvValues) {
+    return Concat({{"\"VERSION 5.6.3 \""},
+                   Header,
+                   Trajectory(),
+                   {"'CV1             ','YES ', 1 ", cvValues, "'MV1             ','NO  ','YES '",
+                    "1,2,3,4,5,6,7,8,-1", "'DV1             ','YES '", "100,-100"},
+                   Options});
+  }
+};
+
+TEST_F(TuningFileTest, ReadsTheCurrentLayout) {
+  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  Read();
+  const common::CvTuning& cv = tuning().Cv[1];
+  EXPECT_EQ(cv.CvCritical, "YES ");
+  EXPECT_EQ(cv.CvResetFlag, 1);
+  EXPECT_EQ(cv.CvValidHigh, 1.0f);
+  EXPECT_EQ(cv.CvPenaltyRamp, 11.0f);
+  EXPECT_EQ(cv.CvMaxDevLow, 13.0f);
+  const common::MvTuning& mv = tuning().Mv[1];
+  EXPECT_EQ(mv.MvRestPoint, "YES ");
+  EXPECT_EQ(mv.MvRestValue, 8.0f);
+  EXPECT_EQ(mv.MvAction, -1);
+  EXPECT_EQ(tuning().Dv[1].DvCritical, "YES ");
+  EXPECT_EQ(tuning().Dv[1].DvValidLow, -100.0f);
+  EXPECT_EQ(tuning().TrajectoryTime[15], 30);
+  EXPECT_EQ(tuning().SolutionPass, 0);
+  EXPECT_EQ(tuning().MoveSuppressionType, 1);
+  EXPECT_EQ(context.FileDate, "2026/03/05");
+}
+
+TEST_F(TuningFileTest, WrittenTablesReadBack) {
+  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  Read();
+  const common::TuningData written = tuning();
+  WriteTuningFile(state, context);
+  EXPECT_EQ(FileLines(".tv3")[19], "'CV1             ','YES ', 1 ");
+  context.Gates.Tuning.reset();
+  Read();
+  EXPECT_EQ(tuning().Cv[1], written.Cv[1]);
+  EXPECT_EQ(tuning().Mv[1], written.Mv[1]);
+  EXPECT_EQ(tuning().Dv[1], written.Dv[1]);
+  EXPECT_EQ(tuning().TrajectoryTime, written.TrajectoryTime);
+}
+
+TEST_F(TuningFileTest, AHeaderOnlyFileKeepsTheDefaults) {
+  PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""}, Header}));
+  Read();
+  EXPECT_EQ(tuning().TrajectoryTime,
+            (std::array<int, 16>{0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10}));
+  for (int k = 1; k <= 15; ++k) EXPECT_EQ(tuning().TrajectoryPenalty[k], 100.0f) << k;
+  EXPECT_EQ(tuning().Cv[1], common::CvTuning{});
+}
+
+TEST_F(TuningFileTest, AValuesLineCutShortSetsOnlyTheValuesItHolds) {
+  PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""},
+                          Header,
+                          Trajectory(),
+                          {"'MV1             ','NO  ','YES '", "1,2,3,4,5,6,7,8,-1",
+                           "'CV1             ','YES ', 0 ", "1,2,3,4,5"}}));
+  Read();
+  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, 5.0f);
+  EXPECT_EQ(tuning().Cv[1].CvTargetLow, 0.0f);
+  EXPECT_EQ(tuning().Cv[1].CvMaxDevHigh, Unbounded);
+}
+
+TEST_F(TuningFileTest, AMissingFileIsCreatedEmptyAndTheTablesKept) {
+  context.Gates.Tuning = FileVersion{};
+  tuning().Cv[1].CvTargetHigh = 33;
+  Read();
+  EXPECT_EQ(temp.Get("online/PU01/PU01.tv3"), "");
+  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, 33.0f);
+  EXPECT_EQ(state.FileEofText, "");
+}
+
+TEST_F(TuningFileTest, AMissingFolderKeepsTheTablesAndNotesTheFile) {
+  context = MakeContext(state.OnlineDir, "GONE", 1);
+  SetTags(1, 1, 1);
+  tuning().Cv[1].CvTargetHigh = 33;
+  Read();
+  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, 33.0f);
+  EXPECT_NE(state.FileEofText.find(FileEofNote), std::string::npos);
+}
+
+struct LinkCase {
+  const char* label;
+  std::string linkSwitch;
+  bool readBack;
+};
+
+class TuningLinkTest : public TuningFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(TuningLinkTest, TheWrittenFileIsReadBackOnlyWhileTheLinkIsOff) {
+  const LinkCase& c = GetParam();
+  state.LinkSwitch[1] = c.linkSwitch;
+  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  Read();
+  WriteTuningFile(state, context);
+  tuning().Cv[1].CvTargetHigh = 77;
+  Read();
+  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, c.readBack ? 5.0f : 77.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TuningLinkTest,
+                         ::testing::Values(LinkCase{"On", "ON ", false},
+                                           LinkCase{"Off", "OFF", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct LayoutCase {
+  const char* label;
+  std::vector<std::string> file;
+  std::function<void(const common::TuningData&)> check;
+};
+
+class OlderLayoutTest : public TuningFileTest, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  OlderLayoutTest() { SetTags(1, 2, 1); }
+};
+
+TEST_P(OlderLayoutTest, IsUpgradedAndRewrittenInTheCurrentLayout) {
+  const LayoutCase& c = GetParam();
+  PutFile(".tv3", c.file);
+  Read();
+  c.check(tuning());
+  EXPECT_EQ(tuning().Cv[1].CvResetFlag, 0);
+  const std::vector<std::string> lines = FileLines(".tv3");
+  ASSERT_GT(lines.size(), 19u);
+  EXPECT_EQ(lines[0], "\"VERSION 5.6.3 \"");
+  EXPECT_EQ(lines[19], "'CV1             ','YES ', 0 ");
+  // The rewritten file is the one read last: it is not read again.
+  ASSERT_TRUE(context.Gates.Tuning.has_value());
+  EXPECT_EQ(context.Gates.Tuning, VersionOf(context.PathOf(".tv3")));
+}
+
+const std::vector<std::string> TailMvDv{"'MV1             ','NO  ','YES '", "1,2,3,4,5,6,7,8,-1",
+                                        "'DV1             ','YES '", "100,-100"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OlderLayoutTest,
+    ::testing::Values(LayoutCase{"Version530",
+                                 Concat({{"\"VERSION 5.3.0 \""},
+                                         Header,
+                                         Trajectory(),
+                                         {"'CV1             ','YES '",
+                                          "1,2,3,4,5,6,7,8,9,10,11,12,13"},
+                                         TailMvDv}),
+                                 [](const common::TuningData& t) {
+                                   EXPECT_EQ(t.Cv[1].CvMaxDevHigh, 12.0f);
+                                   EXPECT_EQ(t.Cv[2].CvCritical, "NO  ");
+                                 }},
+                      LayoutCase{"Version50",
+                                 Concat({{"\"VERSION 5.0   \""},
+                                         Header,
+                                         Trajectory(),
+                                         {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11"},
+                                         TailMvDv}),
+                                 [](const common::TuningData& t) {
+                                   EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 11.0f);
+                                   EXPECT_EQ(t.Cv[1].CvMaxDevHigh, Unbounded);
+                                   EXPECT_EQ(t.Cv[2].CvMaxDevLow, Unbounded);
+                                   EXPECT_EQ(t.Cv[1].CvValidHigh, 1.0f);
+                                   EXPECT_EQ(t.Dv[1].DvValidHigh, 100.0f);
+                                 }},
+                      LayoutCase{"Oldest",
+                                 Concat({Header,
+                                         Trajectory(),
+                                         {"'CV1             ','YES '", "1,2,3,4,5,6.5,7",
+                                          "'MV1             ','NO  ','YES '", "10,-10,1,2,3,4,-1",
+                                          "'DV1             ','NO  '"}}),
+                                 [](const common::TuningData& t) {
+                                   EXPECT_EQ(t.Cv[1].CvTargetHigh, 1.0f);
+                                   EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 5.0f);
+                                   EXPECT_EQ(t.Cv[1].CvValidHigh, Unbounded);
+                                   EXPECT_EQ(t.Cv[1].CvTargetHighHigh, Unbounded);
+                                   EXPECT_EQ(t.Cv[1].CvTargetLowLow, -Unbounded);
+                                   EXPECT_EQ(t.Cv[1].CvPenaltyHighHigh, 0.0f);
+                                   EXPECT_EQ(t.Cv[1].CvMaxDevLow, Unbounded);
+                                   EXPECT_EQ(t.Cv[2].CvCritical, "YES ");
+                                   EXPECT_EQ(t.Mv[1].MvLimitLow, -10.0f);
+                                   EXPECT_EQ(t.Mv[1].MvRestValue, 4.0f);
+                                   EXPECT_EQ(t.Mv[1].MvAction, -1);
+                                   EXPECT_EQ(t.Mv[1].MvValidLow, -Unbounded);
+                                   EXPECT_EQ(t.Dv[1].DvCritical, "NO  ");
+                                   EXPECT_EQ(t.Dv[1].DvValidHigh, Unbounded);
+                                   EXPECT_EQ(t.TrajectoryTime[15], 30);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewritten) {
+  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  Read();
+  std::vector<std::string> other = CurrentFile("9,9,9,9,9,9,9,9,9,9,9,9,9");
+  other[0] = "\"VERSION 5.3.0 \"";
+  other[1] = "\"OTHER   \"";
+  PutFile(".tv3", other);
+  env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+  Read();
+  Read();
+  EXPECT_EQ(tuning().Cv[1].CvValidHigh, 1.0f);
+  EXPECT_EQ(FileLines(".tv3"), other);
+}
+
+TEST_F(TuningFileTest, ADamagedFileIsReadOnceUntilRewritten) {
+  PutFile(".tv3", CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13"));
+  Read();
+  EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+  Read();
+  EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(tuning().Cv[1].CvValidHigh, Unbounded);
+}
+
+TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
+  PutFile(".tv3", CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13"));
+  int rewrites = 0;
+  env.clock.StartTimer(std::chrono::milliseconds(400), [&] {
+    ++rewrites;
+    PutFile(".tv3", CurrentFile(std::string(rewrites % 2 + 1, '1') + ",x"));
+  });
+  Read();
+  EXPECT_EQ(state.FileEofText,
+            GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv3").string());
+  EXPECT_NEAR(Elapsed(), 6.0, 0.2);
+}
+
+}  // namespace
+}  // namespace torve::online::testing

@@ -1,0 +1,201 @@
+#include "torve/db/Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace torve::db {
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, int code) {
+  throw DbError(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+}
+
+void Check(sqlite3* db, int code) {
+  if (code != SQLITE_OK) Fail(db, code);
+}
+
+}  // namespace
+
+bool DbError::Busy() const {
+  const int primary = code_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool DbError::NotADatabase() const {
+  const int primary = code_ & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) {
+    throw DbError(SQLITE_MISUSE, "an identifier cannot hold a NUL character");
+  }
+  std::string quoted = "\"";
+  for (char c : name) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(statement_);
+    db_ = other.db_;
+    statement_ = std::exchange(other.statement_, nullptr);
+  }
+  return *this;
+}
+
+Statement::~Statement() {
+  sqlite3_finalize(statement_);
+}
+
+Statement& Statement::Bind(int index, double value) {
+  Check(db_, sqlite3_bind_double(statement_, index, value));
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  Check(db_, sqlite3_bind_int64(statement_, index, value));
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  Check(db_, sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT));
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  Check(db_, sqlite3_bind_null(statement_, index));
+  return *this;
+}
+
+bool Statement::Step() {
+  const int code = sqlite3_step(statement_);
+  if (code == SQLITE_ROW) return true;
+  if (code == SQLITE_DONE) return false;
+  const int error = sqlite3_reset(statement_);
+  Fail(db_, error != SQLITE_OK ? error : code);
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+void Statement::Reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+double Statement::Double(int column) const {
+  return sqlite3_column_double(statement_, column);
+}
+
+std::int64_t Statement::Integer(int column) const {
+  return sqlite3_column_int64(statement_, column);
+}
+
+std::string Statement::Text(int column) const {
+  const auto* text = sqlite3_column_text(statement_, column);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+Database Database::Open(const std::filesystem::path& path, Access access) {
+  sqlite3* db = nullptr;
+  const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  Database database(db);
+  Check(db, code);
+  // Busy is reported at once: the callers retry through their clock.
+  sqlite3_busy_timeout(db, 0);
+  if (access == Access::ReadWrite) database.Execute("PRAGMA journal_mode=WAL");
+  return database;
+}
+
+Database Database::Create(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  const int code =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database database(db);
+  Check(db, code);
+  sqlite3_busy_timeout(db, 0);
+  database.Execute("PRAGMA journal_mode=WAL");
+  return database;
+}
+
+Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+  if (this != &other) {
+    Close();
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Database::~Database() {
+  Close();
+}
+
+void Database::Close() {
+  if (db_ != nullptr) sqlite3_close_v2(std::exchange(db_, nullptr));
+}
+
+Statement Database::Prepare(std::string_view sql) {
+  sqlite3_stmt* statement = nullptr;
+  Check(db_,
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr));
+  return Statement(db_, statement);
+}
+
+void Database::Execute(std::string_view sql) {
+  const std::string text(sql);
+  char* message = nullptr;
+  const int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (code != SQLITE_OK) {
+    const std::string description = message != nullptr ? message : sqlite3_errstr(code);
+    sqlite3_free(message);
+    throw DbError(sqlite3_extended_errcode(db_), description);
+  }
+}
+
+std::vector<std::string> Database::ColumnNames(std::string_view table) {
+  Statement info = Prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+  info.Bind(1, table);
+  std::vector<std::string> names;
+  while (info.Step()) names.push_back(info.Text(0));
+  return names;
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+  db_.Execute("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    db_.Execute("ROLLBACK");
+  } catch (const DbError&) {
+    // A transaction the engine has already ended needs no rollback.
+  }
+}
+
+void Transaction::Commit() {
+  db_.Execute("COMMIT");
+  open_ = false;
+}
+
+}  // namespace torve::db

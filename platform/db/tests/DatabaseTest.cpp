@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "torve/db/Database.h"
+
+namespace torve::db {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Path() const { return temp / "h.mdb"; }
+  Database Fresh() {
+    Database db = Database::Create(Path());
+    db.Execute("CREATE TABLE \"T\" (\"Date_Time\" DATE, \"Value\" REAL)");
+    return db;
+  }
+  fs::testing::TempFolder temp;
+};
+
+struct QuoteCase {
+  std::string name;
+  std::string quoted;
+};
+
+class QuoteIdentifierTest : public DatabaseTest, public ::testing::WithParamInterface<QuoteCase> {};
+
+TEST_P(QuoteIdentifierTest, QuotesAndNamesAColumnExactly) {
+  const QuoteCase& c = GetParam();
+  EXPECT_EQ(QuoteIdentifier(c.name), c.quoted);
+  Database db = Database::Create(Path());
+  db.Execute("CREATE TABLE \"T\" (" + QuoteIdentifier(c.name) + " REAL)");
+  EXPECT_EQ(db.ColumnNames("T"), std::vector<std::string>{c.name});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuoteIdentifierTest,
+    ::testing::Values(QuoteCase{"FIC101", "\"FIC101\""}, QuoteCase{"a\"b", "\"a\"\"b\""},
+                      QuoteCase{"x\"); DROP TABLE T; --", "\"x\"\"); DROP TABLE T; --\""},
+                      QuoteCase{"TI-1 [C]", "\"TI-1 [C]\""}));
+
+TEST_F(DatabaseTest, ANulInAnIdentifierIsRefused) {
+  EXPECT_THROW(QuoteIdentifier(std::string("a\0b", 3)), DbError);
+}
+
+TEST_F(DatabaseTest, ANewDatabaseUsesTheWriteAheadLog) {
+  Database db = Fresh();
+  Statement mode = db.Prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.Step());
+  EXPECT_EQ(mode.Text(0), "wal");
+}
+
+TEST_F(DatabaseTest, BoundValuesAreStoredAsGiven) {
+  Database db = Fresh();
+  const std::string text = "2026-03-05 08:00:00'); DELETE FROM T; --";
+  db.Prepare("INSERT INTO \"T\" VALUES (?1, ?2)").Bind(1, text).Bind(2, 2.5).Run();
+  db.Prepare("INSERT INTO \"T\" (\"Date_Time\") VALUES (?1)").Bind(1, std::string_view("b")).Run();
+  Statement rows = db.Prepare("SELECT \"Date_Time\", \"Value\" FROM \"T\" ORDER BY rowid");
+  ASSERT_TRUE(rows.Step());
+  EXPECT_EQ(rows.Text(0), text);
+  EXPECT_EQ(rows.Double(1), 2.5);
+  ASSERT_TRUE(rows.Step());
+  EXPECT_TRUE(rows.IsNull(1));
+  EXPECT_FALSE(rows.Step());
+}
+
+TEST_F(DatabaseTest, ColumnNamesComeInTheirOrder) {
+  Database db = Fresh();
+  EXPECT_EQ(db.ColumnNames("T"), (std::vector<std::string>{"Date_Time", "Value"}));
+  EXPECT_TRUE(db.ColumnNames("Missing").empty());
+}
+
+TEST_F(DatabaseTest, AWriterHeldElsewhereIsReportedBusyAtOnce) {
+  Database first = Fresh();
+  Transaction holding(first);
+  Database second = Database::Open(Path(), Access::ReadWrite);
+  try {
+    Transaction blocked(second);
+    FAIL() << "the second writer got in";
+  } catch (const DbError& error) {
+    EXPECT_TRUE(error.Busy()) << error.what();
+  }
+  // Readers go on meanwhile.
+  Database reader = Database::Open(Path(), Access::ReadOnly);
+  EXPECT_EQ(reader.ColumnNames("T").size(), 2u);
+}
+
+TEST_F(DatabaseTest, AnUncommittedTransactionIsRolledBack) {
+  Database db = Fresh();
+  {
+    Transaction t(db);
+    db.Execute("INSERT INTO \"T\" VALUES ('a', 1)");
+  }
+  {
+    Transaction t(db);
+    db.Execute("INSERT INTO \"T\" VALUES ('b', 2)");
+    t.Commit();
+  }
+  Statement count = db.Prepare("SELECT count(*), max(\"Value\") FROM \"T\"");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.Integer(0), 1);
+  EXPECT_EQ(count.Double(1), 2.0);
+}
+
+TEST_F(DatabaseTest, AReadOnlyConnectionCannotWrite) {
+  Fresh().Close();
+  Database db = Database::Open(Path(), Access::ReadOnly);
+  EXPECT_THROW(db.Execute("INSERT INTO \"T\" VALUES ('a', 1)"), DbError);
+}
+
+TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReportedSo) {
+  temp.Put("h.mdb", std::string(4096, 'x'));
+  try {
+    Database db = Database::Open(Path(), Access::ReadWrite);
+    db.ColumnNames("T");
+    FAIL() << "garbage read as a database";
+  } catch (const DbError& error) {
+    EXPECT_TRUE(error.NotADatabase()) << error.what();
+  }
+}
+
+TEST_F(DatabaseTest, AMissingFileIsNotCreatedByOpen) {
+  EXPECT_THROW(Database::Open(Path(), Access::ReadWrite), DbError);
+  EXPECT_FALSE(std::filesystem::exists(Path()));
+}
+
+}  // namespace
+}  // namespace torve::db
