@@ -159,6 +159,33 @@ TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
   EXPECT_TRUE(forms::testing::SavePng(menu, testing::ScreenshotFolder() / "main-menu.png"));
 }
 
+TEST_F(FirstRunStart, AfterAFailedCopyTheNextStartInstallsAgain) {
+  PutShippedFiles();
+  std::filesystem::create_directories(offline / "SHELL" / "SHELL.TV2");  // in the copy's way
+  auto accept = [this] {
+    Type(Title().Text1, "YES");
+    Click(Title().Continue1);
+  };
+  WhenReady(AgreementShown(), accept);
+  env.dialogs.ExpectMessage(
+      {common::WorkbenchTitle, common::CopyPermissionText, ui::Icon::Stop, ui::Buttons::OK});
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_TRUE(IsFirstRun(offline));
+
+  NewRun();
+  std::filesystem::remove(offline / "SHELL" / "SHELL.TV2");
+  WhenReady(AgreementShown(), accept);
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(folder.Get("torve/SHELL/SHELL.TV" + std::to_string(n)),
+              folder.Get(testing::ShippedFile("SHELL.T" + std::to_string(n) + "V")))
+        << n;
+  }
+  EXPECT_FALSE(IsFirstRun(offline));
+  EXPECT_FALSE(std::filesystem::exists(offline / InitialDatabaseFile));
+}
+
 TEST_F(FirstRunStart, WithAShippedFileMissingNoAgreementIsShown) {
   PutShippedFiles();
   std::filesystem::remove(offline / ComputationLibraryFile());
