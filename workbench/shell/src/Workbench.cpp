@@ -1,5 +1,7 @@
 #include "torve/workbench/Workbench.h"
 
+#include <stdexcept>
+
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -81,8 +83,16 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
   ShellState& state = workbench.state;
   // One lock per instance title takes the place of counting the windows titled "TORVE": a lock
   // held elsewhere is a previous instance of this program, which refuses the start whatever the
-  // hand-over code says.
-  workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
+  // hand-over code says. A lock that cannot be checked at all is a fault of its own and says so,
+  // rather than sending the user to look for a workbench that is not running.
+  try {
+    workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
+  } catch (const std::runtime_error& error) {
+    ui::MsgBox(forms::Env().Dialogs(), std::string(InstanceCheckFailedText) + error.what(),
+               ui::Buttons::OK, ui::Icon::Stop, common::WorkbenchTitle);
+    workbench.EndProgram(1);
+    return StartOutcome::Ended;
+  }
   if (!workbench.instanceClaim) {
     ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningText, ui::Buttons::OK, ui::Icon::Exclamation,
                common::WorkbenchTitle);

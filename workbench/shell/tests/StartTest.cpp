@@ -7,6 +7,7 @@
 
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
+#include "torve/forms/SysServices.h"
 #include "torve/workbench/FirstRun.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/TITLE.h"
@@ -47,6 +48,24 @@ TEST_F(StartTest, ASecondInstanceEndsWithoutAWindow) {
     EXPECT_TRUE(SeenForms().empty()) << code;
     NewRun();
   }
+}
+
+TEST_F(StartTest, AnInstanceLockThatCannotBeCheckedShowsItsOwnError) {
+  // The lock folder is a file: no other workbench runs, and the message says what is wrong.
+  folder.Put("locks", "a file where the lock folder goes");
+  forms::SysInstanceLocks locks(folder / "locks");
+  forms::Services services = forms::Env();
+  services.instances = &locks;
+  const forms::ScopedServices scope(services);
+  PutDatabase(0, "SHELL", {"SHELL"});
+  env.dialogs.ExpectMessage({common::WorkbenchTitle,
+                             std::string(InstanceCheckFailedText) + "the lock folder " +
+                                 (folder / "locks").string() + " is not a folder of this user",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  EXPECT_EQ(RunMain(), StartOutcome::Ended);
+  EXPECT_EQ(env.program.exitCode, 1);
+  EXPECT_TRUE(forms::LoadedForms().empty());
+  EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
 TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
