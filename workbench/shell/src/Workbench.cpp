@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "torve/common/ControllerDatabase.h"
+#include "torve/common/FileError.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -76,6 +78,17 @@ void Wait(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
 }
 
+// The hand-over code of the controller database, read by the database's own reader; a missing or
+// empty database is a normal start. So is a first line that does not read: the main menu's loading
+// reads the database again and reports it then, once.
+int StartingRestartState(const std::filesystem::path& offlineDir) {
+  try {
+    return common::ReadRestartState(offlineDir).value_or(kNormalStart);
+  } catch (const common::FileError&) {
+    return kNormalStart;
+  }
+}
+
 }  // namespace
 
 StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
@@ -109,7 +122,7 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
     const auto folder = sys::ProgramFolder();
     state.ProgramDir = folder ? folder.value() : startFolder;
   }
-  state.Database.RestartState = ReadRestartState(state.OfflineDir);
+  state.Database.RestartState = StartingRestartState(state.OfflineDir);
   state.StartupReady = IsHandOverCode(state.Database.RestartState);
 
   if (!state.StartupReady) {

@@ -119,6 +119,35 @@ TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
   }
 }
 
+// Main and the main menu read the hand-over code with one reader: a code of 1.5 is the wizard's 2
+// for both, and a code beyond 16 bits is a normal start reported once, by the main menu.
+TEST_F(StartTest, MainReadsTheHandOverCodeAsTheDatabaseDoes) {
+  struct Case {
+    const char* code;
+    bool splash;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"1.5", false, {}},
+      {"70000",
+       true,
+       {"Error # 6\r\nError Description: Overflow\r\nError Location: Read Controller Data Base "
+        "torvedbs.tvx"}},
+  };
+  for (const Case& c : cases) {
+    folder.Put("torve/torvedbs.tvx", std::string(c.code) + "\r\n'SHELL   '\r\n'SHELL   '\r\n");
+    for (const std::string& text : c.messages) env.dialogs.ExpectMessageText(text);
+    ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened) << c.code;
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "frmSplash") != SeenForms().end(),
+              c.splash)
+        << c.code;
+    EXPECT_TRUE(workbench->MainMenu().Visible()) << c.code;
+    EXPECT_TRUE(env.dialogs.AllAnswered()) << c.code;
+    EXPECT_EQ(env.dialogs.Shown().size(), c.messages.size()) << c.code;
+    NewRun();
+  }
+}
+
 TEST_F(StartTest, AnOrdinaryStartShowsNoAgreementAndClosesTheSplashWhenTheMenuOpens) {
   PutDatabase(0, "SHELL", {"SHELL"});
   const auto start = env.clock.Now();
