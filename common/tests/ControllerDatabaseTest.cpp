@@ -124,7 +124,7 @@ TEST_F(ControllerDatabaseTest, RestartStateAloneIsReadLikeTheWholeDatabase) {
     std::filesystem::remove(folder / "TORVEDBS.TVX");
     if (c.bytes) folder.Put("TORVEDBS.TVX", *c.bytes);
     if (c.garbled) {
-      EXPECT_THROW(ReadRestartState(folder.path()), FileError) << c.what;
+      EXPECT_THROW((void)ReadRestartState(folder.path()), FileError) << c.what;
       continue;
     }
     EXPECT_EQ(ReadRestartState(folder.path()), c.code) << c.what;

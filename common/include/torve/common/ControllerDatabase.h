@@ -41,7 +41,7 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ::torve::ui::Di
 // reads it (a number rounded to a 16-bit integer, halves to the even one); nothing when the file
 // is missing or empty. Only reads: no file is created and nothing is shown. Throws FileError when
 // the file cannot be read or its first line is not a number within the 16-bit range.
-std::optional<int> ReadRestartState(const std::filesystem::path& folder);
+[[nodiscard]] std::optional<int> ReadRestartState(const std::filesystem::path& folder);
 
 // Replaces `<folder>/torvedbs.tvx` by RestartState, element 0 and the listed controllers, names in
 // upper case. The table is not changed. Throws FileError when the file cannot be written; the old
