@@ -135,8 +135,15 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
     while (!state.StartupReady && !state.Ending) {
       Wait(0.5f);
       if (state.AgreementReady && !state.Ending) {
+        TITLE* title = workbench.Title();
+        if (title == nullptr) {
+          // The title screen went before it could be shown: nothing is left to accept the
+          // agreement with, so the start ends instead of waiting for ever.
+          workbench.EndProgram(1);
+          break;
+        }
         if (frmSplash* splash = workbench.Splash()) splash->Hide();
-        workbench.Title()->Show();
+        title->Show();
         state.AgreementReady = false;
       }
     }

@@ -284,6 +284,17 @@ TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
   }
 }
 
+TEST_F(FirstRunStart, ATitleScreenGoneBeforeTheAgreementEndsTheStart) {
+  PutShippedFiles();
+  // Unloaded by code while the first-run test still fills the agreement list.
+  WhenReady([this] { return workbench->Title() != nullptr && Title().List1.Visible(); },
+            [this] { ASSERT_TRUE(Title().Unload()); });
+  EXPECT_EQ(RunMain(), StartOutcome::Ended);
+  EXPECT_EQ(env.program.exitCode, 1);
+  EXPECT_TRUE(forms::LoadedForms().empty());
+  EXPECT_TRUE(IsFirstRun(offline));
+}
+
 TEST_F(FirstRunStart, AFolderThatCannotBeMadeEndsTheProgram) {
   PutShippedFiles();
   folder.Put("torve/SHELL", "a file in the way");
