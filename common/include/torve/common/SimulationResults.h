@@ -85,7 +85,8 @@ enum SimulationReadStatus : std::int16_t {
 // `results`. `simDone` is the number of intervals simulated before the run; the ramp flags of the
 // CVs come from `tags` (row NumMV + cv). Short or damaged files never stop the reading: a value
 // that cannot be read, and every count, step or variable beyond the tables' bounds, leaves its
-// table entry as it was.
+// table entry as it was. An MV's anti-windup code outside -1..1 is kept as written and shown as
+// "Incorrect ATW Code For <name> In File .TV8" (exclamation, "TORVE").
 [[nodiscard]] std::int16_t ReadSimulationResults(const ControllerFiles& files, const TagTable& tags,
                                                  std::int16_t simDone, SimulationResults& results);
 
