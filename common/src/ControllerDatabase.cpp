@@ -14,11 +14,12 @@
 namespace torve::common {
 namespace {
 
-// The name of a database line: characters 2 to 9, the text between the apostrophes of the
-// 10-character layout; a line whose name is shorter than 8 characters ends it at its apostrophe.
+// The name of a database line: characters 2 to 9, between the apostrophes of the 10-character
+// layout. A shorter line that ends in an apostrophe holds a shorter name, up to that apostrophe;
+// an apostrophe inside the name is part of it.
 std::string NameOfLine(const std::string& line) {
-  std::string name = Columns(line, 2, 9);
-  return ControllerNameField(name.substr(0, name.find('\'')));
+  const bool shortLine = line.size() < 10 && line.size() >= 2 && line.back() == '\'';
+  return ControllerNameField(shortLine ? line.substr(1, line.size() - 2) : Columns(line, 2, 9));
 }
 
 std::filesystem::path DatabasePath(const std::filesystem::path& folder) {

@@ -52,6 +52,8 @@ TEST_F(ControllerDatabaseTest, ReadAndWrittenBack) {
        "0\r\n'A       '\r\n'B       '\r\n"},
       {"names in upper case", "2\r\n'alpha'\r\n'Beta    '\r\n", 60, 2, "ALPHA   ", 1,
        "2\r\n'ALPHA   '\r\n'BETA    '\r\n"},
+      {"an apostrophe inside a name", "0\r\n'O'NEIL  '\r\n'D'A'    '\r\n'B'C'\r\n", 60, 0,
+       "O'NEIL  ", 2, "0\r\n'O'NEIL  '\r\n'D'A'    '\r\n'B'C     '\r\n"},
       {"LF lines", "101\n'A       '\n'B       '\n", 60, 101, "A       ", 1,
        "101\r\n'A       '\r\n'B       '\r\n"},
       {"only the hand-over code", "2\r\n", 60, 2, "        ", 0, "2\r\n'        '\r\n"},
