@@ -169,6 +169,18 @@ class FirstRunStart : public StartTest {
       return workbench->Title() != nullptr && Title().Visible() && Title().Frame1.Visible();
     };
   }
+  // The template controller is in place and the shipped files that made this a first run are
+  // gone.
+  void ExpectTemplateInstalled() {
+    for (int n = 1; n <= 4; ++n) {
+      EXPECT_EQ(folder.Get("torve/SHELL/SHELL.TV" + std::to_string(n)),
+                folder.Get(testing::ShippedFile("SHELL.T" + std::to_string(n) + "V")))
+          << n;
+      EXPECT_FALSE(std::filesystem::exists(offline / ShippedTemplateFile(n))) << n;
+    }
+    EXPECT_FALSE(std::filesystem::exists(offline / OnlineProgramFile()));
+    EXPECT_FALSE(std::filesystem::exists(offline / InitialDatabaseFile));
+  }
   bool noticeShown = false;
 };
 
@@ -187,14 +199,7 @@ TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
   EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
 
-  for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(folder.Get("torve/SHELL/SHELL.TV" + std::to_string(n)),
-              folder.Get(testing::ShippedFile("SHELL.T" + std::to_string(n) + "V")))
-        << n;
-    EXPECT_FALSE(std::filesystem::exists(offline / ShippedTemplateFile(n))) << n;
-  }
-  EXPECT_FALSE(std::filesystem::exists(offline / OnlineProgramFile()));
-  EXPECT_FALSE(std::filesystem::exists(offline / InitialDatabaseFile));
+  ExpectTemplateInstalled();
   EXPECT_TRUE(std::filesystem::exists(offline / ComputationLibraryFile()));
   EXPECT_EQ(folder.Get("home/torveon/" + OnlineProgramFile()), "online program stand-in");
   EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'SHELL   '", "'SHELL   '"}));
@@ -225,13 +230,8 @@ TEST_F(FirstRunStart, AfterAFailedCopyTheNextStartInstallsAgain) {
   WhenReady(AgreementShown(), accept);
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
   EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
-  for (int n = 1; n <= 4; ++n) {
-    EXPECT_EQ(folder.Get("torve/SHELL/SHELL.TV" + std::to_string(n)),
-              folder.Get(testing::ShippedFile("SHELL.T" + std::to_string(n) + "V")))
-        << n;
-  }
+  ExpectTemplateInstalled();
   EXPECT_FALSE(IsFirstRun(offline));
-  EXPECT_FALSE(std::filesystem::exists(offline / InitialDatabaseFile));
 }
 
 TEST_F(FirstRunStart, WithAShippedFileMissingNoAgreementIsShown) {
