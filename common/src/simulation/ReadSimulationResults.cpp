@@ -64,7 +64,7 @@ std::string StateWord(const std::string& line, std::size_t first) {
   return Columns(line, first, first + 3);
 }
 
-// Step 1: the input echo (or the error report) of <NAME>.tv8.
+// The input echo (or the error report) of <NAME>.tv8, read first: counts, names, limits, values.
 std::int16_t ReadEcho(const ControllerFiles& files, ResultFileReader& in, std::int16_t simDone,
                       SimulationResults& r) {
   if (!ReadHeader(files, in, r)) return SimulationOtherName;
@@ -136,7 +136,8 @@ bool IsRamp(const TagTable& tags, const SimulationResults& r, int cv) {
   return row >= 1 && row <= MaxTags && tags.Tags[static_cast<std::size_t>(row)].TagRampFlag == 'X';
 }
 
-// Step 2: the solution file <NAME>.tv9.
+// The solution file <NAME>.tv9, read after the echo: the open-loop prediction, the limits of each
+// pass and the trajectories with control.
 std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, ResultFileReader& in,
                           std::int16_t simDone, SimulationResults& r) {
   if (!ReadHeader(files, in, r)) return SimulationOtherName;
@@ -215,7 +216,7 @@ std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, Re
   return SimulationRead;
 }
 
-// Step 3: the final values <NAME>.tvo.
+// The final values <NAME>.tvo, read last: last moves and prediction errors.
 std::int16_t ReadFinalValues(const ControllerFiles& files, ResultFileReader& in,
                              SimulationResults& r) {
   if (!ReadHeader(files, in, r)) return SimulationOtherName;
