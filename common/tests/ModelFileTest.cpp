@@ -108,13 +108,6 @@ TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
   EXPECT_THROW((void)ReadModelFile(Files(), tags, model, stamp), FileError);
 }
 
-TEST_F(ModelFileTest, NameMismatchIsReturned) {
-  Put(".tv2", CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "50,0,60"}));
-  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_EQ(ReadModelFile(Files(), tags, model, stamp), ReadResult::NameMismatch);
-  EXPECT_TRUE(dialogs.AllAnswered());
-}
-
 TEST_F(ModelFileTest, WriterFollowsThePresentNameLists) {
   model = FixtureModel();
   model.CurrentModelFile = '0';

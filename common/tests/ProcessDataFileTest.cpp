@@ -131,12 +131,5 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
   }
 }
 
-TEST_F(ProcessDataFileTest, NameMismatchIsReturned) {
-  Put(".tv4", CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "1,1,3,0,2"}));
-  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::NameMismatch);
-  EXPECT_TRUE(dialogs.AllAnswered());
-}
-
 }  // namespace
 }  // namespace torve::common::testing

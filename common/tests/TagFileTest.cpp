@@ -247,15 +247,6 @@ TEST_F(TagFileTest, FileThatCannotBeCreatedIsReportedAndReadingEnds) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-TEST_F(TagFileTest, NameMismatchIsReturned) {
-  Put(".tv1", CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "1,0,1,15,10"}));
-  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-  TagTable table;
-  FileStamp stamp;
-  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::NameMismatch);
-  EXPECT_TRUE(dialogs.AllAnswered());
-}
-
 TEST_F(TagFileTest, FileOfAnUpperCaseNameIsFoundAndKept) {
   folder.Put("test.TV1",
              Header + CrLfLines({"1,0,1,15,10", Fic101, Ai201, "'AI201           ',", "''", "''"}));

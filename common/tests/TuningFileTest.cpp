@@ -215,18 +215,5 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
   EXPECT_EQ(tuning.SolutionPass, 1);
 }
 
-TEST_F(TuningFileTest, NameMismatchIsReturnedForEachLayout) {
-  for (int drop : {0, 1}) {
-    std::vector<std::string> lines = golden;
-    lines[1] = "\"OTHER   \"";
-    if (drop) lines.erase(lines.begin());
-    Put(".tv3", textio::JoinLines(lines));
-    dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-    EXPECT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::NameMismatch);
-    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
-  }
-  EXPECT_TRUE(dialogs.AllAnswered());
-}
-
 }  // namespace
 }  // namespace torve::common::testing

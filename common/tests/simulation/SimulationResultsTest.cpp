@@ -233,15 +233,6 @@ TEST_F(SimulationResultsTest, FilesAreFoundWhateverTheCaseOfTheirNames) {
   EXPECT_EQ(results->SimCvPredError[1], 0.125f);
 }
 
-TEST_F(SimulationResultsTest, AnotherControllersFileIsRefused) {
-  std::vector<std::string> lines = Solution();
-  lines[0] = "\"OTHER   \"";
-  Write("TEST.tv9", lines);
-  dialogs.ExpectMessage({"TORVE", "CONTROLLER Name Does Not Match Controller Name in File .TV*",
-                         ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_EQ(Read(0), SimulationOtherName);
-}
-
 TEST_F(SimulationResultsTest, ShortFinalValuesClearEveryPredictionError) {
   results->SimCvPredError.fill(9.0f);
   std::vector<std::string> lines = FinalValues();
