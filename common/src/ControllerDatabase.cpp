@@ -1,25 +1,33 @@
 #include "torve/common/ControllerDatabase.h"
 
+#include "FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
+#include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/textio/ColumnLine.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::common {
 namespace {
 
-// The name of a database line: characters 2 to 9, the text between the apostrophes of the
-// 10-character layout; a line whose name is shorter than 8 characters ends it at its apostrophe.
+// The name of a database line: characters 2 to 9, between the apostrophes of the 10-character
+// layout. A shorter line that ends in an apostrophe holds a shorter name, up to that apostrophe;
+// an apostrophe inside the name is part of it.
 std::string NameOfLine(const std::string& line) {
-  std::string name = Columns(line, 2, 9);
-  return ControllerNameField(name.substr(0, name.find('\'')));
+  const bool shortLine = line.size() < 10 && line.size() >= 2 && line.back() == '\'';
+  return ControllerNameField(shortLine ? line.substr(1, line.size() - 2) : Columns(line, 2, 9));
 }
 
 std::filesystem::path DatabasePath(const std::filesystem::path& folder) {
   return fs::NameForWriting(folder / ControllerDatabaseFile);
+}
+
+int RestartStateOfLine(const std::string& line) {
+  return ColumnInt16(line, 1, line.size());
 }
 
 }  // namespace
@@ -34,8 +42,7 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& di
   ItemReader reader(ReadOrCreateLines(path));
   db.ControllerNames.resize(1);
   if (reader.AtEnd()) return;
-  const std::string line = reader.Line();
-  db.RestartState = ColumnInt16(line, 1, line.size());
+  db.RestartState = RestartStateOfLine(reader.Line());
 
   // Line 2 holds the active controller even when it is blank, so that a deleted active controller
   // does not make the first listed one take its place (and drop out of the list).
@@ -46,6 +53,16 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& di
     if (TrimRight(name).empty()) break;
     db.ControllerNames.push_back(name);
   }
+}
+
+std::optional<int> ReadRestartState(const std::filesystem::path& folder) {
+  const auto path = DatabasePath(folder);
+  if (!fs::FileExists(path)) return std::nullopt;
+  auto bytes = fs::ReadFile(path);
+  if (!bytes) throw ToFileError(bytes.error());
+  ItemReader reader(textio::SplitLines(bytes.value()));
+  if (reader.AtEnd()) return std::nullopt;
+  return RestartStateOfLine(reader.Line());
 }
 
 void WriteControllerDatabase(const std::filesystem::path& folder, const ControllerDatabase& db) {

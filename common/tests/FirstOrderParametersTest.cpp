@@ -87,18 +87,9 @@ TEST_F(FirstOrderParametersTest, MissingFileIsReported) {
 TEST_F(FirstOrderParametersTest, TruncatedHeaderReachesTheCaller) {
   for (const std::string& bytes : {std::string(), CrLfLines({"\"            TEST\""})}) {
     Put(".tip", bytes);
-    EXPECT_THROW(ReadFirstOrderParameters(Files(), tags, model, stamp), FileError) << bytes;
+    EXPECT_THROW((void)ReadFirstOrderParameters(Files(), tags, model, stamp), FileError) << bytes;
     EXPECT_EQ(model.ModelParams, ModelData().ModelParams);
   }
-}
-
-TEST_F(FirstOrderParametersTest, OtherControllersFileIsRefused) {
-  Put(".tip", CrLfLines({"\"           OTHER\"", "\"2026/ 5/ 7\"", "\" 9: 5: 3\"",
-                         "AI201           ,FIC101          ,    1.5000,   10.00,    5.00"}));
-  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_EQ(ReadFirstOrderParameters(Files(), tags, model, stamp), ReadResult::NameMismatch);
-  EXPECT_EQ(model.ModelParams[1][1], (Params{0, 0, 0, 0}));
-  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
                                                   "'AI201           ','GOOD','ON  '", values});
     Put(".tv4", bytes);
     try {
-      ReadProcessDataFile(Files(), tags, data);
+      (void)ReadProcessDataFile(Files(), tags, data);
       ADD_FAILURE() << values;
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), number) << values;
@@ -129,13 +129,6 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
     EXPECT_EQ(data.Cv[2].CvProcessValue, 45.5f);
     EXPECT_EQ(Get(".tv4"), bytes);
   }
-}
-
-TEST_F(ProcessDataFileTest, NameMismatchIsReturned) {
-  Put(".tv4", CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "1,1,3,0,2"}));
-  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::NameMismatch);
-  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace

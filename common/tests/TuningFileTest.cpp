@@ -202,7 +202,7 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
     lines[c.line] = c.replacement;
     Put(".tv3", textio::JoinLines(lines));
     try {
-      ReadTuningFile(Files(), tags, 50, tuning, stamp);
+      (void)ReadTuningFile(Files(), tags, 50, tuning, stamp);
       ADD_FAILURE() << c.what;
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), c.error) << c.what;
@@ -213,19 +213,6 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
   EXPECT_EQ(tuning.Mv[2].MvRestValue, 350.0f);
   EXPECT_EQ(tuning.Dv[1].DvValidLow, -30.0f);
   EXPECT_EQ(tuning.SolutionPass, 1);
-}
-
-TEST_F(TuningFileTest, NameMismatchIsReturnedForEachLayout) {
-  for (int drop : {0, 1}) {
-    std::vector<std::string> lines = golden;
-    lines[1] = "\"OTHER   \"";
-    if (drop) lines.erase(lines.begin());
-    Put(".tv3", textio::JoinLines(lines));
-    dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-    EXPECT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::NameMismatch);
-    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
-  }
-  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace

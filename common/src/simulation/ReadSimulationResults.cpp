@@ -40,6 +40,13 @@ bool ReadHeader(const ControllerFiles& files, ResultFileReader& in, SimulationRe
   return true;
 }
 
+// "Incorrect ATW Code For <name> In File .TV8", for an MV whose anti-windup code lies outside
+// -1..1.
+void ReportAntiWindup(const ControllerFiles& files, const std::string& name) {
+  ui::MsgBox(files.dialogs, AntiWindupPrefix + name + AntiWindupResultSuffix, ui::Buttons::OK,
+             ui::Icon::Exclamation, WorkbenchTitle);
+}
+
 // A count read from a file, taken only when it is a whole number within 0..bound.
 void TakeCount(std::optional<float> value, int bound, std::int16_t& target) {
   if (value && *value >= 0.0f && *value <= static_cast<float>(bound) &&
@@ -57,7 +64,7 @@ std::string StateWord(const std::string& line, std::size_t first) {
   return Columns(line, first, first + 3);
 }
 
-// Step 1: the input echo (or the error report) of <NAME>.tv8.
+// The input echo (or the error report) of <NAME>.tv8, read first: counts, names, limits, values.
 std::int16_t ReadEcho(const ControllerFiles& files, ResultFileReader& in, std::int16_t simDone,
                       SimulationResults& r) {
   if (!ReadHeader(files, in, r)) return SimulationOtherName;
@@ -108,7 +115,10 @@ std::int16_t ReadEcho(const ControllerFiles& files, ResultFileReader& in, std::i
     r.MvCritical[mv] = StateWord(line, 44);
     r.MvMode[mv] = StateWord(line, 51);
     if (std::optional<std::int32_t> atw = textio::ParseInteger(Columns(line, 58, 59))) {
-      if (*atw >= -1 && *atw <= 1) r.MvAntiWindup[mv] = static_cast<std::int16_t>(*atw);
+      // Two characters always fit 16 bits. A code outside -1..1 is kept as the library wrote it
+      // and reported, rather than leaving the code of an earlier run in its place unseen.
+      r.MvAntiWindup[mv] = static_cast<std::int16_t>(*atw);
+      if (*atw < -1 || *atw > 1) ReportAntiWindup(files, r.SimVarNames[r.NumCV + mv]);
     }
   }
   for (int dv = 1; dv <= r.NumDV; ++dv) {
@@ -126,7 +136,8 @@ bool IsRamp(const TagTable& tags, const SimulationResults& r, int cv) {
   return row >= 1 && row <= MaxTags && tags.Tags[static_cast<std::size_t>(row)].TagRampFlag == 'X';
 }
 
-// Step 2: the solution file <NAME>.tv9.
+// The solution file <NAME>.tv9, read after the echo: the open-loop prediction, the limits of each
+// pass and the trajectories with control.
 std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, ResultFileReader& in,
                           std::int16_t simDone, SimulationResults& r) {
   if (!ReadHeader(files, in, r)) return SimulationOtherName;
@@ -205,7 +216,7 @@ std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, Re
   return SimulationRead;
 }
 
-// Step 3: the final values <NAME>.tvo.
+// The final values <NAME>.tvo, read last: last moves and prediction errors.
 std::int16_t ReadFinalValues(const ControllerFiles& files, ResultFileReader& in,
                              SimulationResults& r) {
   if (!ReadHeader(files, in, r)) return SimulationOtherName;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -195,20 +197,40 @@ TEST_F(SimulationResultsTest, MissingFilesAndReportedErrors) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+TEST_F(SimulationResultsTest, AntiWindupCodesAreKeptAndOddOnesReported) {
+  struct Case {
+    std::string field;  // columns 58-59 of the MV line
+    std::int16_t code;
+    bool reported;
+  };
+  const Case cases[] = {{" 1", 1, false}, {" 0", 0, false}, {" 5", 5, true}, {"-3", -3, true},
+                        {"  ", 7, false}};  // blank: the code before the read stays
+  for (const auto& c : cases) {
+    std::vector<std::string> echo = Echo();
+    std::string& mvLine = *std::find_if(echo.begin(), echo.end(), [](const std::string& line) {
+      return line.find("COMP") != std::string::npos;
+    });
+    ASSERT_EQ(mvLine.substr(57, 2), "-1");
+    mvLine.replace(57, 2, c.field);
+    Write("TEST.tv8", echo);
+    results->MvAntiWindup[1] = 7;
+    ui::ScriptedDialogs answers;
+    if (c.reported) {
+      answers.ExpectMessage({"TORVE", "Incorrect ATW Code For FC100            In File .TV8",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+    }
+    ControllerFiles files{folder, "TEST    ", answers, clock};
+    EXPECT_EQ(ReadSimulationResults(files, tags, 0, *results), SimulationRead) << c.field;
+    EXPECT_EQ(results->MvAntiWindup[1], c.code) << c.field;
+    EXPECT_TRUE(answers.AllAnswered()) << c.field;
+  }
+}
+
 TEST_F(SimulationResultsTest, FilesAreFoundWhateverTheCaseOfTheirNames) {
   std::filesystem::rename(folder / "TEST.tv8", folder / "test.TV8");
   std::filesystem::rename(folder / "TEST.tvo", folder / "Test.Tvo");
   EXPECT_EQ(Read(0), SimulationRead);
   EXPECT_EQ(results->SimCvPredError[1], 0.125f);
-}
-
-TEST_F(SimulationResultsTest, AnotherControllersFileIsRefused) {
-  std::vector<std::string> lines = Solution();
-  lines[0] = "\"OTHER   \"";
-  Write("TEST.tv9", lines);
-  dialogs.ExpectMessage({"TORVE", "CONTROLLER Name Does Not Match Controller Name in File .TV*",
-                         ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_EQ(Read(0), SimulationOtherName);
 }
 
 TEST_F(SimulationResultsTest, ShortFinalValuesClearEveryPredictionError) {

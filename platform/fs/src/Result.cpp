@@ -17,7 +17,7 @@ ErrorKind KindOfErrno(int errnoValue) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:  // a folder where a file is meant: the original system refused such access
+    case EISDIR:  // a folder where a file is meant: access to it as a file is refused
       return ErrorKind::PermissionDenied;
     case ETXTBSY:
     case EBUSY:

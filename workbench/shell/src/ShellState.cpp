@@ -1,21 +1,15 @@
 #include "torve/workbench/ShellState.h"
 
+#include "torve/common/Text.h"
+
 namespace torve::workbench {
-namespace {
-
-std::string WithoutTrailingBlanks(const std::string& name) {
-  const auto last = name.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : name.substr(0, last + 1);
-}
-
-}  // namespace
 
 bool ShellState::HasActiveController() const {
-  return !WithoutTrailingBlanks(ActiveController()).empty();
+  return !common::TrimRight(ActiveController()).empty();
 }
 
 std::filesystem::path ShellState::ActiveControllerFolder() const {
-  return OfflineDir / WithoutTrailingBlanks(ActiveController());
+  return OfflineDir / common::TrimRight(ActiveController());
 }
 
 }  // namespace torve::workbench

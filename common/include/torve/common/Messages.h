@@ -28,6 +28,7 @@ inline constexpr const char* HorizonTruncatedSuffix = " MINUTES - TRUNCATING";
 
 inline constexpr const char* AntiWindupPrefix = "Incorrect ATW Code For ";
 inline constexpr const char* AntiWindupSuffix = " - Resetting It to OK";
+inline constexpr const char* AntiWindupResultSuffix = " In File .TV8";
 
 inline constexpr const char* DatabaseMissingText =
     "TORVE MAIN DATA BASE DOES NOT EXIST, WILL CREATE ONE";

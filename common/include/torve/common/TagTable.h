@@ -61,7 +61,6 @@ struct TagTable {
   TagTable();
   // Blanks InputNames, OutputNames and MvAsDv and empties the units, as a read starts.
   void ClearNameLists();
-  int NumInputs() const { return NumMV + NumDV; }
 };
 
 // The 16-character form of a name: blank-padded on the right, or cut at 16.

@@ -1,9 +1,8 @@
 #pragma once
-// Names as the original file system treated them: a name finds a file whatever the case of its
-// letters. Every component of a path is matched: first with the exact spelling, else with any
-// entry of that folder whose name equals it when ASCII letters are compared without case. Among
-// several such entries the one whose name sorts first byte by byte wins. Letters outside ASCII
-// are compared exactly.
+// Names without case: a name finds a file whatever the case of its letters. Every component of a
+// path is matched: first with the exact spelling, else with any entry of that folder whose name
+// equals it when ASCII letters are compared without case. Among several such entries the one
+// whose name sorts first byte by byte wins. Letters outside ASCII are compared exactly.
 
 #include <filesystem>
 #include <optional>
