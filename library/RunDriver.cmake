@@ -6,6 +6,7 @@ set(TORVENTX_RUN_SOURCES
   src/results/ResultFiles.cpp
   src/run/ControlPass.cpp
   src/run/ControllerFiles.cpp
+  src/run/NumericChecks.cpp
   src/run/Readers.cpp
   src/run/RunController.cpp
   src/run/Units.cpp

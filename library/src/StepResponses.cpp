@@ -86,6 +86,13 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
   }
 }
 
+bool ResponseIsFinite(const ControllerCommon& cc, int c, int j) {
+  for (int k = 1; k <= cc.MAXSS; ++k) {
+    if (!std::isfinite(cc.STEP_RESPONSES(c, j, k))) return false;
+  }
+  return true;
+}
+
 namespace {
 
 void PlaceTrajectoryPoints(ControllerCommon& cc, int c) {

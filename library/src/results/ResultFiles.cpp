@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 21> kErrorTexts = {
     " - REVISED SIMULATION CONDITIONS INCORRECT",
     " - PROCESS VALUE XFORMATION ERROR",
     " - PROCESS FILE SYNTAX READ ERROR",
-    "",
+    " - INCORRECT CONTROLLER NAME OR RUN COMMAND",
     "",
     "",
     "",

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{15, "  ERROR #15 - PROCESS FILE SYNTAX READ ERROR"},
         ErrorCase{20, "  ERROR #20 - INCORRECT TORVENTX.DLL VERSION"},
         ErrorCase{0, "  ERROR # 0 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
-        ErrorCase{11, nullptr}, ErrorCase{16, nullptr}, ErrorCase{19, nullptr}));
+        ErrorCase{16, "  ERROR #16 - INCORRECT CONTROLLER NAME OR RUN COMMAND"},
+        ErrorCase{11, nullptr}, ErrorCase{17, nullptr}, ErrorCase{19, nullptr}));
 
 // One CV, one MV, one feedforward, two trajectory points, horizon 3 steps, run on 7 May 2026.
 class ResultLayoutTest : public ::testing::Test {
