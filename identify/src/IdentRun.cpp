@@ -17,6 +17,7 @@
 #include "torve/identify/PatternSearch.h"
 #include "torve/identify/ResultFile.h"
 #include "torve/identify/ResultValues.h"
+#include "torve/fs/Resolve.h"
 #include "torve/textio/EditFormat.h"
 #include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/Lines.h"
@@ -159,9 +160,17 @@ int Run::main(const std::string& argument) {
     return EXIT_ABORTED;
   }
   job_ = std::move(*job);
-  for (const JobDependent& d : job_.dependents) {
-    const std::string resultName = file_name(d.tag, 16, "tid");
-    if (plain_file_name(resultName) && resultName != jobName) remove_file(env_.folder, resultName);
+  // A dependent whose result file is the job file (names compare without case, as files are
+  // found) would overwrite the job: such a job is refused before any file is removed.
+  const auto clash = std::find_if(
+      job_.dependents.begin(), job_.dependents.end(), [&](const JobDependent& d) {
+        return fs::SameNameIgnoringCase(file_name(d.tag, 16, "tid"), jobPath->filename().string());
+      });
+  if (clash == job_.dependents.end()) {
+    for (const JobDependent& d : job_.dependents) {
+      const std::string resultName = file_name(d.tag, 16, "tid");
+      if (plain_file_name(resultName)) remove_file(env_.folder, resultName);
+    }
   }
 
   if (!report_.open(output_path(env_.folder, reportName))) {
@@ -174,6 +183,10 @@ int Run::main(const std::string& argument) {
   report_.write(fmt::JOB_COUNTS,
                 {job_.DependentCount, job_.MvCount, job_.DvCount, job_.FilePointCount,
                  job_.ResponseTime, job_.FirstPoint, job_.LastPoint});
+  if (clash != job_.dependents.end()) {
+    both(fmt::RESULT_IS_JOB_FILE, {clash->tag});
+    return EXIT_ABORTED;
+  }
   switch (check_job(job_)) {
     case JobProblem::None:
       break;
