@@ -55,12 +55,14 @@ torve_add_test(torventx_run_tests
     tests/prediction/PredictionUpdateTest.cpp
     tests/matrix/DynamicMatrixTest.cpp
     tests/results/ResultFilesTest.cpp
+    tests/run/NumericChecksTest.cpp
   LIBS torventx_run)
 
 torve_add_test(torventx_export_tests
   SOURCES
     tests/run/ExportRunTest.cpp
     tests/run/ExportErrorTest.cpp
+    tests/run/ExportSafetyTest.cpp
   LIBS torventx torve_textio)
 
 torve_add_test(torventx_optimisation_level_tests

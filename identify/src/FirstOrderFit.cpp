@@ -68,8 +68,8 @@ LineSearchEnd LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAc
     // that middle is one of the points already seen, it cannot shrink any more.
     next = predicted;
     if (!(predicted > a.step && predicted < c.step)) {
-      next = (c.step - b.step > b.step - a.step) ? 0.5f * (b.step + c.step)
-                                                 : 0.5f * (a.step + b.step);
+      next =
+          (c.step - b.step > b.step - a.step) ? 0.5f * (b.step + c.step) : 0.5f * (a.step + b.step);
     }
   }
   return LineSearchEnd::kBudgetSpent;

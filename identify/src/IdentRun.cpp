@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "torve/fs/Resolve.h"
 #include "torve/identify/DataPreparation.h"
 #include "torve/identify/FirstOrderFit.h"
 #include "torve/identify/FitWorkspace.h"
@@ -17,7 +18,6 @@
 #include "torve/identify/PatternSearch.h"
 #include "torve/identify/ResultFile.h"
 #include "torve/identify/ResultValues.h"
-#include "torve/fs/Resolve.h"
 #include "torve/textio/EditFormat.h"
 #include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/Lines.h"
@@ -162,8 +162,8 @@ int Run::main(const std::string& argument) {
   job_ = std::move(*job);
   // A dependent whose result file is the job file (names compare without case, as files are
   // found) would overwrite the job: such a job is refused before any file is removed.
-  const auto clash = std::find_if(
-      job_.dependents.begin(), job_.dependents.end(), [&](const JobDependent& d) {
+  const auto clash =
+      std::find_if(job_.dependents.begin(), job_.dependents.end(), [&](const JobDependent& d) {
         return fs::SameNameIgnoringCase(file_name(d.tag, 16, "tid"), jobPath->filename().string());
       });
   if (clash == job_.dependents.end()) {

@@ -72,13 +72,13 @@ TEST(LineMinimum, FindsTheMinimumOfAParabolaWithinItsBudget) {
   for (const Row& r : {Row{-0.7f, -0.5f}, Row{0.9f, -0.5f}, Row{-3.0f, -0.5f}, Row{-0.5f, -0.5f}}) {
     float best = 0.0f, bestValue = r.centre * r.centre;
     int trials = 0;
-    const LineSearchEnd end = LINE_MINIMUM(bestValue, r.firstStep, 6, 0.001f, 0.1f,
-                                           [&](float s, float& v) {
-                                             ++trials;
-                                             v = (s - r.centre) * (s - r.centre);
-                                             if (v < bestValue) bestValue = v, best = s;
-                                             return true;
-                                           });
+    const LineSearchEnd end =
+        LINE_MINIMUM(bestValue, r.firstStep, 6, 0.001f, 0.1f, [&](float s, float& v) {
+          ++trials;
+          v = (s - r.centre) * (s - r.centre);
+          if (v < bestValue) bestValue = v, best = s;
+          return true;
+        });
     EXPECT_EQ(end, LineSearchEnd::kDone) << r.centre;
     EXPECT_LE(trials, 6);
     EXPECT_NEAR(best, r.centre, 0.15f * std::fabs(r.centre)) << r.centre;

@@ -102,7 +102,7 @@ TEST(XformLimits, MvLevelsTakeTheAddendTheMoveSizeDoesNot) {
 // limits status; the same tuning with plain scaling passes.
 struct RefusedScaling {
   const char* name;
-  int tag;        // 1 the MV, 2 the CV
+  int tag;  // 1 the MV, 2 the CV
   float scale;
   float offset;
   float moveSize;

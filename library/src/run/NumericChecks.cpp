@@ -36,7 +36,8 @@ bool PassValuesFinite(const ControllerCommon& cc) {
 }
 
 bool ResultBlocksFinite(const ControllerCommon& cc) {
-  return ColumnsFinite(cc.MV_RESULT_BLOCK, cc.NMV, 3) && ColumnsFinite(cc.CV_RESULT_BLOCK, cc.NCV, 3);
+  return ColumnsFinite(cc.MV_RESULT_BLOCK, cc.NMV, 3) &&
+         ColumnsFinite(cc.CV_RESULT_BLOCK, cc.NCV, 3);
 }
 
 }  // namespace torve::library

@@ -34,8 +34,8 @@ enum class LineSearchEnd {
 // (replaced by the middle of the bracket's wider half when the prediction leaves the bracket).
 // It is done when the prediction lies within absAcc or relAcc x |predicted step| of the last
 // step. The caller keeps the best points it is shown.
-[[nodiscard]] LineSearchEnd LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc,
-                                         float relAcc,
-                                         const std::function<bool(float step, float& value)>& value);
+[[nodiscard]] LineSearchEnd LINE_MINIMUM(
+    float f0, float firstStep, int maxTrials, float absAcc, float relAcc,
+    const std::function<bool(float step, float& value)>& value);
 
 }  // namespace torve::identify
