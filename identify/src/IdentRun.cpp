@@ -59,14 +59,14 @@ class RunProgress : public SearchProgress {
 
   void search_started() override {
     report_.write(fmt::PATTERN_SEARCH, {});
-    const library::DateTime now = env_.clock();
+    const textio::DateTimeFields now = env_.clock();
     show(fmt::START_SEARCH, {now.hour, now.minute, now.second});
   }
   void evaluated() override { timed(fmt::SEARCHING, evaluationSeconds_); }
   void derivative_done() override { timed(fmt::SEARCHING, derivativeSeconds_); }
   void row_solved() override { timed(fmt::SOLVING, solvingSeconds_); }
   void pattern_done(int pattern, float chi, float r2, float improvement) override {
-    const library::DateTime now = env_.clock();
+    const textio::DateTimeFields now = env_.clock();
     show(fmt::NEW_PATTERN, {now.hour, now.minute, now.second, pattern, chi, r2, improvement});
   }
 
@@ -75,7 +75,7 @@ class RunProgress : public SearchProgress {
     env_.console.write(FormatLines(format, values));
   }
   void timed(std::string_view format, int& remembered) {
-    const library::DateTime now = env_.clock();
+    const textio::DateTimeFields now = env_.clock();
     if (std::abs(now.second - remembered) < 5) return;
     remembered = now.second;
     show(format, {now.hour, now.minute, now.second});
@@ -126,7 +126,7 @@ class Run {
   TextOutput report_;
   TextOutput tip_;
   RunProgress progress_;
-  library::DateTime start_;
+  textio::DateTimeFields start_;
   std::string name8_;
   Job job_;
   std::unique_ptr<IdentTables> t_;
