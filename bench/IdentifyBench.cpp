@@ -13,7 +13,7 @@
 #include "torve/identify/ModelDerivative.h"
 #include "torve/identify/ModelResponse.h"
 #include "torve/identify/PatternSearch.h"
-#include "torve/library/LibraryContext.h"
+#include "torve/textio/DateTime.h"
 
 namespace torve::identify {
 namespace {
@@ -111,7 +111,7 @@ void BM_IdentifyRun(benchmark::State& state) {
   std::ostringstream out;
   std::istringstream in;
   StreamConsole console(out, in, false, std::nullopt);
-  RunEnvironment env{dir.path(), console, library::GET_DATE_TIME};
+  RunEnvironment env{dir.path(), console, textio::LocalNow};
   for (auto _ : state) {
     out.str({});
     if (IDENT_MAIN("BENCH", env) != EXIT_COMPLETED) state.SkipWithError("run aborted");

@@ -13,12 +13,25 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
 #include "Torventx.h"
+#include "matrix/DynamicMatrix.h"
+#include "prediction/PredictionUpdate.h"
+#include "results/ResultFiles.h"
+#include "run/ControlPass.h"
+#include "run/ControllerFiles.h"
+#include "run/Readers.h"
+#include "torve/library/ControllerCommon.h"
+#include "torve/library/LibraryContext.h"
+#include "torve/library/LibraryFiles.h"
+#include "torve/library/MovePlanOptimiser.h"
+#include "torve/library/ProcessData.h"
 
 namespace {
 
@@ -29,7 +42,9 @@ std::string Padded(const std::string& s, std::size_t width) {
   out.resize(width, ' ');
   return out;
 }
-std::string Quoted(const std::string& s, std::size_t width) { return "'" + Padded(s, width) + "'"; }
+std::string Quoted(const std::string& s, std::size_t width) {
+  return "'" + Padded(s, width) + "'";
+}
 std::string Number(double v) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.4f", v);
@@ -103,8 +118,8 @@ class GeneratedFiles {
 
   void WriteTagFile() const {
     std::vector<std::string> lines = Header(false);
-    lines.push_back(std::to_string(nmv_) + "," + std::to_string(nff_) + "," +
-                    std::to_string(ncv_) + ",15,10");
+    lines.push_back(std::to_string(nmv_) + "," + std::to_string(nff_) + "," + std::to_string(ncv_) +
+                    ",15,10");
     auto tag = [](const std::string& name, const char* flags) {
       return Quoted(name, 16) + "," + Quoted("Generated tag", 26) + "," + flags +
              ",0000.000,0001.000,'NONE',";
@@ -132,7 +147,8 @@ class GeneratedFiles {
         if (!modelled) continue;
         const std::string& input = j <= nmv_ ? mvs_[j - 1] : dvs_[j - nmv_ - 1];
         lines.push_back(Quoted(cvs_[c - 1], 16) + "," + Quoted(input, 16) + ",' '");
-        lines.push_back(Number(gain) + "," + Number(tau) + "," + std::to_string(static_cast<int>(theta)));
+        lines.push_back(Number(gain) + "," + Number(tau) + "," +
+                        std::to_string(static_cast<int>(theta)));
       }
     }
     WriteLines(folder_ / "GEN.tv2", lines);
@@ -141,7 +157,8 @@ class GeneratedFiles {
   void WriteTuningFile() const {
     std::vector<std::string> lines = {"\"VERSION 5.6.3 \""};
     for (const std::string& h : Header(false)) lines.push_back(h);
-    for (int k = 1; k <= 15; ++k) lines.push_back(std::to_string(k * kHorizonMinutes / 15) + ",100");
+    for (int k = 1; k <= 15; ++k)
+      lines.push_back(std::to_string(k * kHorizonMinutes / 15) + ",100");
     for (int c = 1; c <= ncv_; ++c) {
       const int centre = c % 3 == 0 ? 52 : (c % 3 == 1 ? 48 : 50);
       lines.push_back(Quoted(cvs_[c - 1], 16) + ",'NO  ', 0 ");
@@ -192,13 +209,127 @@ void OnlineCall(benchmark::State& state, int nmv, int ncv, int nff, int interval
   }
 }
 
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
 
-void BM_OnlineCallMaxSize10s(benchmark::State& s) { OnlineCall(s, 30, 40, 10, 10); }
-void BM_OnlineCallMaxSize60s(benchmark::State& s) { OnlineCall(s, 30, 40, 10, 60); }
-void BM_OnlineCall2x2(benchmark::State& s) { OnlineCall(s, 2, 2, 0, 60); }
-BENCHMARK(BM_OnlineCallMaxSize10s)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_OnlineCallMaxSize60s)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+using torve::library::ControllerCommon;
+
+// The library's own data area for the phase benchmarks, prepared as a clearing online call
+// prepares it.
+std::unique_ptr<ControllerCommon> OnlineArea() {
+  auto cc = torve::library::CreateControllerCommon();
+  torve::library::ClearControllerData(*cc);
+  cc->CTRL_NAME = torve::library::Name8("GEN");
+  cc->RUN_COMMAND = torve::library::Name8("CONTROL ");
+  cc->START_MODE = cc->START_MODE_AT_ENTRY = torve::library::Name8("START   ");
+  cc->PASS_NO = 1;
+  return cc;
+}
+
+// Milliseconds between two readings of the process's CPU clock.
+class PhaseClock {
+ public:
+  double Lap() {
+    const std::clock_t now = std::clock();
+    const double ms = 1000.0 * static_cast<double>(now - last_) / CLOCKS_PER_SEC;
+    last_ = now;
+    return ms;
+  }
+
+ private:
+  std::clock_t last_ = std::clock();
+};
+
+// The phases of one online call at the largest size and a 10 s interval, each as a counter of
+// CPU milliseconds per call: reading the four controller files (with the step responses), the
+// dynamic matrix, the prediction update, the weights, the optimiser (pre-solve and passes), the
+// pass after it (plan spread, forecast, move, simulated process step) and the result files (state,
+// input echo, solution, final values).
+void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
+  namespace lib = torve::library;
+  const GeneratedFiles files(30, 40, 10);
+  lib::LibraryContext ctx;
+  ctx.folder = files.folder();
+  auto area = OnlineArea();
+  ControllerCommon& cc = *area;
+  std::map<std::string, double> phases;
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.StampProcessFile();
+    lib::ClearControllerData(cc);
+    cc.START_MODE = cc.START_MODE_AT_ENTRY;
+    state.ResumeTiming();
+    PhaseClock clock;
+    if (lib::RunReaders(cc, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+    phases["read"] += clock.Lap();
+    lib::MAKE_MATRIX_A(cc);
+    phases["matrix"] += clock.Lap();
+    lib::CALC_RHS(cc, 1, 1, cc.START_MODE, 0);
+    phases["prediction"] += clock.Lap();
+    lib::SET_WEIGHTS(cc);
+    phases["weights"] += clock.Lap();
+    std::int32_t status = lib::kOptimiserOk;
+    lib::PRESOLVE(cc, status);
+    lib::BOX_OPTIMIZE(cc, status);
+    phases["optimiser"] += clock.Lap();
+    lib::SpreadMovePlan(cc);
+    lib::ForecastCvs(cc, 1);
+    lib::ImplementFirstMove(cc);
+    lib::SimulateProcessStep(cc);
+    phases["pass"] += clock.Lap();
+    lib::WRITE_STATE_FILE(ctx, cc, lib::ControllerFileName(cc.CTRL_NAME, "tvs"));
+    lib::WriteInputEcho(cc, ctx);
+    lib::SolutionFile solution;
+    solution.WriteOpening(cc);
+    solution.WritePass(cc);
+    solution.WriteClosing(cc, 1);
+    lib::WriteSolution(cc, ctx, solution);
+    lib::WriteFinalValues(cc, ctx);
+    phases["results"] += clock.Lap();
+  }
+  for (const auto& [name, ms] : phases) {
+    state.counters[name + "_ms"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+  }
+}
+
+// Reading a maximum-size controller's four files alone, with its step responses, trajectory
+// points and move times, as every online call begins.
+void BM_ReadControllerFilesMaxSize10s(benchmark::State& state) {
+  const GeneratedFiles files(30, 40, 10);
+  torve::library::LibraryContext ctx;
+  ctx.folder = files.folder();
+  auto area = OnlineArea();
+  for (auto _ : state) {
+    state.PauseTiming();
+    files.StampProcessFile();
+    torve::library::ClearControllerData(*area);
+    state.ResumeTiming();
+    if (torve::library::RunReaders(*area, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+  }
+}
+
+void BM_OnlineCallMaxSize10s(benchmark::State& s) {
+  OnlineCall(s, 30, 40, 10, 10);
+}
+void BM_OnlineCallMaxSize60s(benchmark::State& s) {
+  OnlineCall(s, 30, 40, 10, 60);
+}
+void BM_OnlineCall2x2(benchmark::State& s) {
+  OnlineCall(s, 2, 2, 0, 60);
+}
+BENCHMARK(BM_OnlineCallMaxSize10s)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OnlineCallMaxSize60s)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_OnlineCall2x2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OnlineCallPhasesMaxSize10s)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ReadControllerFilesMaxSize10s)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace

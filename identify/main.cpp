@@ -9,7 +9,7 @@
 #include <string>
 
 #include "torve/identify/IdentRun.h"
-#include "torve/library/LibraryContext.h"
+#include "torve/textio/DateTime.h"
 
 int main(int argc, char** argv) {
   std::string name;
@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
   }
   torve::identify::StreamConsole console(std::cout, std::cin, isatty(STDIN_FILENO) == 1, answer);
   torve::identify::RunEnvironment env{std::filesystem::current_path(), console,
-                                      torve::library::GET_DATE_TIME};
+                                      torve::textio::LocalNow};
   return torve::identify::IDENT_MAIN(name, env);
 }

@@ -6,6 +6,7 @@ set(TORVENTX_RUN_SOURCES
   src/results/ResultFiles.cpp
   src/run/ControlPass.cpp
   src/run/ControllerFiles.cpp
+  src/run/NumericChecks.cpp
   src/run/Readers.cpp
   src/run/RunController.cpp
   src/run/Units.cpp
@@ -54,12 +55,14 @@ torve_add_test(torventx_run_tests
     tests/prediction/PredictionUpdateTest.cpp
     tests/matrix/DynamicMatrixTest.cpp
     tests/results/ResultFilesTest.cpp
+    tests/run/NumericChecksTest.cpp
   LIBS torventx_run)
 
 torve_add_test(torventx_export_tests
   SOURCES
     tests/run/ExportRunTest.cpp
     tests/run/ExportErrorTest.cpp
+    tests/run/ExportSafetyTest.cpp
   LIBS torventx torve_textio)
 
 torve_add_test(torventx_optimisation_level_tests

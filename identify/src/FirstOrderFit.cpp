@@ -14,28 +14,31 @@ float first_order_point(const FirstOrder& x, int b) {
   return x.K * (1.0f - std::exp(-t / (x.T + 0.00001f)));
 }
 
-void LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc, float relAcc,
-                  const std::function<bool(float, float&)>& value) {
+LineSearchEnd LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc, float relAcc,
+                           const std::function<bool(float, float&)>& value) {
   struct Point {
     float step, f;
   };
   std::array<Point, 16> pts{};
   int n = 0;
   pts[n++] = {0.0f, f0};
+  maxTrials = std::min(maxTrials, static_cast<int>(pts.size()) - 1);
   float increment = 2.0f * firstStep;
   float next = firstStep;
   for (int trial = 0; trial < maxTrials; ++trial) {
-    for (int i = 0; i < n; ++i)
-      if (pts[i].step == next) return;  // the bracket cannot shrink
+    for (int i = 0; i < n; ++i) {
+      if (pts[i].step == next) return LineSearchEnd::kBracketCannotShrink;
+    }
     float f = 0.0f;
-    if (!value(next, f)) return;
-    pts[n++] = {next, f};
+    if (!value(next, f)) return LineSearchEnd::kBudgetSpent;
+    const float last = next;
+    pts[n++] = {last, f};
     std::sort(pts.begin(), pts.begin() + n,
               [](const Point& a, const Point& b) { return a.step < b.step; });
     int best = 0;
-    for (int i = 1; i < n; ++i)
+    for (int i = 1; i < n; ++i) {
       if (pts[i].f < pts[best].f) best = i;
-    const float last = next;
+    }
     if (n == 2 && !(f < f0)) {
       next = -firstStep;  // higher on the first side: try the mirror image
       continue;
@@ -57,11 +60,19 @@ void LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc, float 
     const float curvature = (fbc - fab) / nz(c.step - a.step) + 0.00001f;
     const float predicted = 0.5f * (a.step + b.step) - fab / (2.0f * curvature);
     if (std::fabs(predicted - last) <= absAcc ||
-        std::fabs(predicted - last) <= relAcc * std::fabs(predicted))
-      return;
-    if (!(predicted > a.step && predicted < c.step)) return;
+        std::fabs(predicted - last) <= relAcc * std::fabs(predicted)) {
+      return LineSearchEnd::kDone;
+    }
+    // A prediction outside the bracket (rounding, or the added curvature on a nearly flat line)
+    // gives way to the middle of the bracket's wider half, so the bracket still shrinks; when
+    // that middle is one of the points already seen, it cannot shrink any more.
     next = predicted;
+    if (!(predicted > a.step && predicted < c.step)) {
+      next =
+          (c.step - b.step > b.step - a.step) ? 0.5f * (b.step + c.step) : 0.5f * (a.step + b.step);
+    }
   }
+  return LineSearchEnd::kBudgetSpent;
 }
 
 namespace {
@@ -246,7 +257,7 @@ class PowellFit {
       }
       return true;
     };
-    LINE_MINIMUM(phi_, -std::min(0.5f, STEP_SCALE / dmax), 6, 0.1f / dmax, 0.1f, value);
+    (void)LINE_MINIMUM(phi_, -std::min(0.5f, STEP_SCALE / dmax), 6, 0.1f / dmax, 0.1f, value);
     x_ = bestX;
     F_ = bestF;
     phi_ = bestPhi;

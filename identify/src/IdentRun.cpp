@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "torve/fs/Resolve.h"
 #include "torve/identify/DataPreparation.h"
 #include "torve/identify/FirstOrderFit.h"
 #include "torve/identify/FitWorkspace.h"
@@ -58,14 +59,14 @@ class RunProgress : public SearchProgress {
 
   void search_started() override {
     report_.write(fmt::PATTERN_SEARCH, {});
-    const library::DateTime now = env_.clock();
+    const textio::DateTimeFields now = env_.clock();
     show(fmt::START_SEARCH, {now.hour, now.minute, now.second});
   }
   void evaluated() override { timed(fmt::SEARCHING, evaluationSeconds_); }
   void derivative_done() override { timed(fmt::SEARCHING, derivativeSeconds_); }
   void row_solved() override { timed(fmt::SOLVING, solvingSeconds_); }
   void pattern_done(int pattern, float chi, float r2, float improvement) override {
-    const library::DateTime now = env_.clock();
+    const textio::DateTimeFields now = env_.clock();
     show(fmt::NEW_PATTERN, {now.hour, now.minute, now.second, pattern, chi, r2, improvement});
   }
 
@@ -74,7 +75,7 @@ class RunProgress : public SearchProgress {
     env_.console.write(FormatLines(format, values));
   }
   void timed(std::string_view format, int& remembered) {
-    const library::DateTime now = env_.clock();
+    const textio::DateTimeFields now = env_.clock();
     if (std::abs(now.second - remembered) < 5) return;
     remembered = now.second;
     show(format, {now.hour, now.minute, now.second});
@@ -125,7 +126,7 @@ class Run {
   TextOutput report_;
   TextOutput tip_;
   RunProgress progress_;
-  library::DateTime start_;
+  textio::DateTimeFields start_;
   std::string name8_;
   Job job_;
   std::unique_ptr<IdentTables> t_;
@@ -159,9 +160,17 @@ int Run::main(const std::string& argument) {
     return EXIT_ABORTED;
   }
   job_ = std::move(*job);
-  for (const JobDependent& d : job_.dependents) {
-    const std::string resultName = file_name(d.tag, 16, "tid");
-    if (plain_file_name(resultName) && resultName != jobName) remove_file(env_.folder, resultName);
+  // A dependent whose result file is the job file (names compare without case, as files are
+  // found) would overwrite the job: such a job is refused before any file is removed.
+  const auto clash =
+      std::find_if(job_.dependents.begin(), job_.dependents.end(), [&](const JobDependent& d) {
+        return fs::SameNameIgnoringCase(file_name(d.tag, 16, "tid"), jobPath->filename().string());
+      });
+  if (clash == job_.dependents.end()) {
+    for (const JobDependent& d : job_.dependents) {
+      const std::string resultName = file_name(d.tag, 16, "tid");
+      if (plain_file_name(resultName)) remove_file(env_.folder, resultName);
+    }
   }
 
   if (!report_.open(output_path(env_.folder, reportName))) {
@@ -174,6 +183,10 @@ int Run::main(const std::string& argument) {
   report_.write(fmt::JOB_COUNTS,
                 {job_.DependentCount, job_.MvCount, job_.DvCount, job_.FilePointCount,
                  job_.ResponseTime, job_.FirstPoint, job_.LastPoint});
+  if (clash != job_.dependents.end()) {
+    both(fmt::RESULT_IS_JOB_FILE, {clash->tag});
+    return EXIT_ABORTED;
+  }
   switch (check_job(job_)) {
     case JobProblem::None:
       break;

@@ -114,8 +114,9 @@ float CHI_SQUARE(const IdentTables& t) {
       sum += r * r / divisor;
     }
   }
+  // A sum beyond float range is no fit at all, not a perfect one.
   const float result = static_cast<float>(sum);
-  return std::isfinite(result) ? result : 0.0f;
+  return std::isfinite(result) ? result : UNIDENTIFIED_CHI_SQUARE;
 }
 
 float R_SQUARE(const IdentTables& t) {

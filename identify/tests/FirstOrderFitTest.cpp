@@ -72,14 +72,50 @@ TEST(LineMinimum, FindsTheMinimumOfAParabolaWithinItsBudget) {
   for (const Row& r : {Row{-0.7f, -0.5f}, Row{0.9f, -0.5f}, Row{-3.0f, -0.5f}, Row{-0.5f, -0.5f}}) {
     float best = 0.0f, bestValue = r.centre * r.centre;
     int trials = 0;
-    LINE_MINIMUM(bestValue, r.firstStep, 6, 0.001f, 0.1f, [&](float s, float& v) {
-      ++trials;
-      v = (s - r.centre) * (s - r.centre);
-      if (v < bestValue) bestValue = v, best = s;
-      return true;
-    });
+    const LineSearchEnd end =
+        LINE_MINIMUM(bestValue, r.firstStep, 6, 0.001f, 0.1f, [&](float s, float& v) {
+          ++trials;
+          v = (s - r.centre) * (s - r.centre);
+          if (v < bestValue) bestValue = v, best = s;
+          return true;
+        });
+    EXPECT_EQ(end, LineSearchEnd::kDone) << r.centre;
     EXPECT_LE(trials, 6);
     EXPECT_NEAR(best, r.centre, 0.15f * std::fabs(r.centre)) << r.centre;
+  }
+}
+
+// The three ways a line search ends, told apart.
+TEST(LineMinimum, TellsItsOutcomesApart) {
+  struct Row {
+    const char* name;
+    float (*f)(float);
+    float accuracy;  // absolute and relative
+    int allowed;     // trials value() allows
+    LineSearchEnd end;
+  };
+  const Row rows[] = {
+      {"parabola", [](float s) { return (s - 0.7f) * (s - 0.7f); }, 0.001f, 6,
+       LineSearchEnd::kDone},
+      // Still falling after every trial: the minimum at 100 is never bracketed.
+      {"far minimum", [](float s) { return (s - 100.0f) * (s - 100.0f); }, 0.001f, 6,
+       LineSearchEnd::kBudgetSpent},
+      {"caller stops", [](float s) { return (s - 0.7f) * (s - 0.7f); }, 0.001f, 1,
+       LineSearchEnd::kBudgetSpent},
+      // Without any accuracy the prediction comes back to the minimum at step 1, already seen.
+      {"no accuracy", [](float s) { return (s - 1.0f) * (s - 1.0f); }, 0.0f, 6,
+       LineSearchEnd::kBracketCannotShrink},
+  };
+  for (const Row& r : rows) {
+    int trials = 0;
+    const LineSearchEnd end =
+        LINE_MINIMUM(r.f(0.0f), 1.0f, 6, r.accuracy, r.accuracy, [&](float s, float& v) {
+          if (trials == r.allowed) return false;
+          ++trials;
+          v = r.f(s);
+          return true;
+        });
+    EXPECT_EQ(end, r.end) << r.name;
   }
 }
 

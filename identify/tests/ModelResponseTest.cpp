@@ -214,7 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
                     0.0f},
         MeasureCase{"constant data has no spread", {5, 5, 5}, {5, 5, 6}, 0, 1.0f / 6, 0.0f},
         MeasureCase{
-            "a model value of -0.00001 adds no term", {1, 2, 3}, {1, 2, -0.00001f}, 0, 0.0f, 0.0f}),
+            "a model value of -0.00001 adds no term", {1, 2, 3}, {1, 2, -0.00001f}, 0, 0.0f, 0.0f},
+        // A sum beyond float range is no fit: the not-fitted chi-square, R-square 0.
+        MeasureCase{"chi-square beyond float range",
+                    {1, 2, 3},
+                    {1, 3e38f, 3e38f},
+                    0,
+                    UNIDENTIFIED_CHI_SQUARE,
+                    0.0f}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -272,6 +272,26 @@ INSTANTIATE_TEST_SUITE_P(
                              false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A dependent whose result file would be the job file (PLANT.TID, names compared without case)
+// is refused before anything is removed or written over.
+TEST_F(PlantRun, DependentNamedLikeTheJobIsRefused) {
+  for (const char* tag : {"PLANT", "plant"}) {
+    job({{"TC1"}, {tag}});
+    write_text(dir.path() / "TC1.tid", {"old result"});
+    const std::string jobBytes = read_bytes(dir.path() / "PLANT.TID");
+    const ProgramResult run = run_program(dir.path(), {"PLANT"});
+    EXPECT_NE(run.exitStatus, 0) << tag;
+    EXPECT_NE(run.exitStatus, -1) << tag << ": did not end";
+    const auto report = read_lines(dir.path() / "PLANT.tdd");
+    ASSERT_FALSE(report.empty()) << tag;
+    std::string padded = tag;
+    padded.resize(16, ' ');
+    EXPECT_EQ(report.back(), "  ERROR - DEPENDENT " + padded + " WOULD OVERWRITE THE JOB FILE");
+    EXPECT_EQ(read_bytes(dir.path() / "PLANT.TID"), jobBytes) << tag;
+    EXPECT_TRUE(fs::exists(dir.path() / "TC1.tid")) << tag << ": nothing removed";
+  }
+}
+
 TEST_F(PlantRun, MissingNameAndJobFileEndWithAFailureStatus) {
   EXPECT_EQ(run_program(dir.path(), {}).exitStatus, 1);
   const ProgramResult noJob = run_program(dir.path(), {"NOJOB"});

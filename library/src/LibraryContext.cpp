@@ -7,7 +7,7 @@
 namespace torve::library {
 
 DateTime GET_DATE_TIME() {
-  return textio::LocalFields(std::chrono::system_clock::now());
+  return textio::LocalNow();
 }
 
 void SleepFor(std::chrono::milliseconds duration) {

@@ -32,15 +32,25 @@ std::string Padded(std::string_view text, std::size_t width) {
   return s;
 }
 
+// The name up to its first blank: the base of every controller file name.
+std::string_view BaseName(const Name8& ctrlName) {
+  const std::string_view name = ctrlName.View();
+  return name.substr(0, name.find(' '));
+}
+
 }  // namespace
 
 std::string ControllerFileName(const Name8& ctrlName, std::string_view extension) {
-  std::string_view base = ctrlName.View();
-  base = base.substr(0, base.find(' '));
-  std::string name(base);
+  std::string name(BaseName(ctrlName));
   name += '.';
   name += extension;
   return name;
+}
+
+bool IsUsableControllerName(const Name8& ctrlName) {
+  const std::string_view base = BaseName(ctrlName);
+  return !base.empty() && base.front() != '.' &&
+         base.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 std::vector<std::string> LibraryHeaderLines(std::string_view name, const DateTime& when) {
@@ -72,6 +82,7 @@ bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::strin
 
 void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
                           std::string_view fileName) {
+  if (!IsUsableControllerName(ctrlName)) return;
   std::vector<std::string> lines = LibraryHeaderLines(ctrlName.View(), ctx.clock());
   lines.push_back("  ERROR - UNABLE TO OPEN FILE: " + Padded(fileName, 32));
   const auto path = fs::NameForWriting(ctx.folder / ControllerFileName(ctrlName, "tv8"));

@@ -16,6 +16,11 @@ char FirstChar(const std::string& s) {
   return s.empty() ? ' ' : s[0];
 }
 
+// Every digit names the step-response file <NAME>.tw<digit>.
+bool IsStepResponseFileDigit(char source) {
+  return source >= '0' && source <= '9';
+}
+
 // Model input of an input name: an MV's position, or NMV + a feedforward's; 0 when neither.
 int FindInput(const ControllerCommon& cc, const Name16& name) {
   if (const int mv = FindName(cc.MV_NAMES, cc.NMV, name)) return mv;
@@ -61,13 +66,17 @@ std::int32_t ReadPairs(ReaderSession& session, ControllerCommon& cc, char defaul
     if (defaultSource != ' ') pairSource = defaultSource;
     if (FirstChar(source) != ' ') pairSource = FirstChar(source);
     cc.PAIR_SOURCE(c, j) = ' ';
-    if (pairSource >= '0' && pairSource <= '3') {
+    if (IsStepResponseFileDigit(pairSource)) {
       cc.PAIR_SOURCE(c, j) = pairSource;  // read from <NAME>.tw<digit> below
       continue;
     }
-    // "Z" and any source that names no step-response file give a zero response.
+    // "Z" and any other source that names no step-response file give a zero response.
     if (pairSource != ' ') gain = 0.0f;
     FirstOrderResponse(cc, c, j, gain, tau, theta, intervalSeconds);
+    if (!ResponseIsFinite(cc, c, j)) {
+      session.Log();
+      return kUnreadable;
+    }
   }
   return 0;
 }
@@ -111,6 +120,10 @@ std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& c
     if (c == 0 || j == 0 || cc.PAIR_SOURCE(c, j) != digit) continue;
     cc.PAIR_SOURCE(c, j) = ' ';
     FileResponse(cc, c, j, ordinates, unit, intervalSeconds);
+    if (!ResponseIsFinite(cc, c, j)) {
+      session.Log();
+      return kUnreadable;
+    }
   }
   return 0;
 }
@@ -142,7 +155,7 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   for (int c = 1; c <= cc.NCV; ++c) {
     for (int j = 1; j <= cc.NMV + cc.NFF; ++j) {
       const char digit = cc.PAIR_SOURCE(c, j);
-      if (digit < '0' || digit > '3') continue;
+      if (!IsStepResponseFileDigit(digit)) continue;
       const std::string fileName = std::string(stepBase.substr(0, stepBase.find(' '))) + digit;
       if (const std::int32_t status =
               ReadStepResponseFile(ctx, cc, fileName, digit, intervalSeconds)) {

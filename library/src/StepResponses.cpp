@@ -33,6 +33,9 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
   const float minutesPerStep = interval / 60.0f;
   const float ks = ScaledGain(cc, c, j, gain);
   const bool ramp = cc.CV_RAMP(c) == 1;
+  constexpr float kSettledTimes = 6.0f;  // time constants after which the response stays put
+  const float settled =
+      ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(kSettledTimes))));
   for (int k = 1; k <= cc.MAXSS; ++k) {
     const float kf = static_cast<float>(k);
     float s;
@@ -45,9 +48,11 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
     } else if (tau <= 0.0f) {
       s = ks;
     } else {
-      const float x = std::min((kf - theta) / tau, 6.0f);
-      // The exponential in double, the rest in 32-bit floats.
-      s = ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
+      const float x = std::min((kf - theta) / tau, kSettledTimes);
+      // The exponential in double, the rest in 32-bit floats; once settled, the same value each
+      // step without a new exponential.
+      s = x == kSettledTimes ? settled
+                             : ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
     }
     cc.STEP_RESPONSES(c, j, k) = s;
   }
@@ -84,6 +89,13 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
       cc.STEP_RESPONSES(c, j, k) = cc.CV_RAMP(c) == 1 ? last + slope : last;
     }
   }
+}
+
+bool ResponseIsFinite(const ControllerCommon& cc, int c, int j) {
+  for (int k = 1; k <= cc.MAXSS; ++k) {
+    if (!std::isfinite(cc.STEP_RESPONSES(c, j, k))) return false;
+  }
+  return true;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace torve::library {
 namespace {
@@ -32,6 +33,10 @@ float Difference(const ControllerCommon& cc, int tag, float v) {
   return v * cc.TAG_SCALE(tag);
 }
 
+bool AllFinite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
 }  // namespace
 
 bool TagTakesLog(const ControllerCommon& cc, int tag) {
@@ -40,18 +45,27 @@ bool TagTakesLog(const ControllerCommon& cc, int tag) {
 
 std::int32_t XFORM_LIMITS(ControllerCommon& cc) {
   std::int32_t status = 0;
+  // A negative multiplier would turn every high limit into a low one.
+  auto convert = [&](int tag, float& v) {
+    v = Full(cc, tag, v);
+    if (!std::isfinite(v) || cc.TAG_SCALE(tag) < 0.0f) status = 1;
+  };
   for (int c = 1; c <= cc.NCV; ++c) {
     const int tag = TagOfCv(cc, c);
     float* limits[] = {&cc.CV_HIHI(c), &cc.CV_LOLO(c), &cc.CV_HI(c), &cc.CV_LO(c)};
     for (float* v : limits) {
       if (TagTakesLog(cc, tag) && !LimitLog(*v)) status = 1;
-      *v = Full(cc, tag, *v);
+      convert(tag, *v);
     }
   }
   for (int i = 1; i <= cc.NMV; ++i) {
     const int tag = TagOfMv(cc, i);
-    for (float* v : {&cc.MV_HI(i), &cc.MV_LO(i), &cc.MV_MOVE_SIZE(i), &cc.MV_REST_VALUE(i)}) {
-      *v = Full(cc, tag, *v);
+    for (float* v : {&cc.MV_HI(i), &cc.MV_LO(i), &cc.MV_REST_VALUE(i)}) convert(tag, *v);
+    // A move size is a difference: the addend does not apply, nor the multiplier's sign.
+    const float size = cc.MV_MOVE_SIZE(i);
+    cc.MV_MOVE_SIZE(i) = size * std::fabs(cc.TAG_SCALE(tag));
+    if (size > 0.0f && !(cc.MV_MOVE_SIZE(i) > 0.0f && std::isfinite(cc.MV_MOVE_SIZE(i)))) {
+      status = 1;
     }
   }
   return status;
@@ -78,7 +92,7 @@ bool ConvertMeasured(const ControllerCommon& cc, int tag, float& pv, float& hold
   hold = Full(cc, tag, hold);
   bias = Difference(cc, tag, bias);
   var = Difference(cc, tag, var);
-  return ok;
+  return ok && AllFinite({pv, hold, bias, var});
 }
 
 }  // namespace
@@ -94,6 +108,7 @@ std::int32_t XFORM_VALUES(ControllerCommon& cc) {
   for (int i = 1; i <= cc.NMV; ++i) {
     cc.MV_SP(i) = Full(cc, TagOfMv(cc, i), cc.MV_SP(i));
     cc.MV_HOLD(i) = Full(cc, TagOfMv(cc, i), cc.MV_HOLD(i));
+    if (!AllFinite({cc.MV_SP(i), cc.MV_HOLD(i)})) status = 1;
   }
   for (int f = 1; f <= cc.NFF; ++f) {
     if (!ConvertMeasured(cc, TagOfFeedforward(cc, f), cc.FF_PV(f), cc.FF_HOLD(f),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,8 +14,12 @@ TEST(StepResponses, HorizonInSteps) {
     int interval, minutes, steps;
   };
   const Row rows[] = {
-      {60, 90, 90},    {45, 90, 120},  {36, 60, 99},  // 60/36 in 32 bits lies just below 5/3
-      {10, 480, 2880}, {9, 480, 3199}, {30, 10, 20},
+      {60, 90, 90},
+      {45, 90, 120},
+      {36, 60, 99},  // 60/36 in 32 bits lies just below 5/3
+      {10, 480, 2880},
+      {9, 480, 3199},
+      {30, 10, 20},
       {1, 2147483647, 2147483647},  // saturates instead of converting out of range
       {1, -2147483647, -2147483647},
   };
@@ -88,6 +93,27 @@ TEST(StepResponses, FirstOrderShapes) {
       EXPECT_NEAR(cc->STEP_RESPONSES(1, 1, k), share * ks, 2e-6) << r.what << ", step " << k;
     }
     EXPECT_EQ(cc->STEP_RESPONSES(1, 1, 61), 0.0f) << r.what << ": nothing beyond MAXSS";
+  }
+}
+
+// Every ordinate of a first-order response over the longest horizon is bit for bit the plain
+// formula Ks (1 - e^-x), x = min((k - dead time) / time constant, 6), also where the response has
+// settled and is no longer recomputed step by step.
+TEST(StepResponses, SettledResponseIsTheFormulaBitForBit) {
+  for (const float tau : {1.0f, 7.5f, 90.0f}) {
+    auto cc = OnePair(kMaxSteps, false);
+    FirstOrderResponse(*cc, 1, 1, 1.7f, tau, 2.0f, 10);
+    const float ks = ScaledGain(*cc, 1, 1, 1.7f);
+    const float tauSteps = tau / 10.0f * 60.0f, thetaSteps = 2.0f / 10.0f * 60.0f;
+    for (int k = 1; k <= kMaxSteps; ++k) {
+      const float kf = static_cast<float>(k);
+      float plain = 0.0f;
+      if (kf > thetaSteps) {
+        const float x = std::min((kf - thetaSteps) / tauSteps, 6.0f);
+        plain = ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
+      }
+      ASSERT_EQ(cc->STEP_RESPONSES(1, 1, k), plain) << "tau " << tau << ", step " << k;
+    }
   }
 }
 

@@ -80,7 +80,7 @@ TEST(XformLimits, LinearTransformTexts) {
   EXPECT_EQ(padded->CV_HI(1), 2.0f);
 }
 
-TEST(XformLimits, MvScalingAddsTheAddendToEveryQuantity) {
+TEST(XformLimits, MvLevelsTakeTheAddendTheMoveSizeDoesNot) {
   auto cc = OneOfEach("NONE", 1.0f, 0.0f);
   cc->TAG_SCALE(1) = 2.0f;
   cc->TAG_OFFSET(1) = 1.0f;
@@ -93,9 +93,55 @@ TEST(XformLimits, MvScalingAddsTheAddendToEveryQuantity) {
   EXPECT_EQ(XFORM_LIMITS(*cc), 0);
   EXPECT_EQ(cc->MV_HI(1), 201.0f);
   EXPECT_EQ(cc->MV_LO(1), -3.0f);
-  EXPECT_EQ(cc->MV_MOVE_SIZE(1), 7.0f);
+  EXPECT_EQ(cc->MV_MOVE_SIZE(1), 6.0f);
   EXPECT_EQ(cc->MV_REST_VALUE(1), 1.0f);
   EXPECT_EQ(cc->MV_VALID_HI(1), 1000000.0f);
+}
+
+// Scalings that would leave limits or move sizes the optimiser cannot use are refused with the
+// limits status; the same tuning with plain scaling passes.
+struct RefusedScaling {
+  const char* name;
+  int tag;  // 1 the MV, 2 the CV
+  float scale;
+  float offset;
+  float moveSize;
+};
+
+class XformLimitsRefused : public ::testing::TestWithParam<RefusedScaling> {};
+
+TEST_P(XformLimitsRefused, LimitsStatus) {
+  const RefusedScaling& r = GetParam();
+  auto cc = OneOfEach("NONE", 1.0f, 0.0f);
+  cc->MV_HI(1) = 100.0f;
+  cc->MV_LO(1) = 0.0f;
+  cc->MV_MOVE_SIZE(1) = r.moveSize;
+  cc->CV_HI(1) = 60.0f;
+  cc->CV_LO(1) = 40.0f;
+  auto plain = CreateControllerCommon();
+  *plain = *cc;
+  EXPECT_EQ(XFORM_LIMITS(*plain), 0);
+  cc->TAG_SCALE(r.tag) = r.scale;
+  cc->TAG_OFFSET(r.tag) = r.offset;
+  EXPECT_EQ(XFORM_LIMITS(*cc), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scalings, XformLimitsRefused,
+    ::testing::Values(RefusedScaling{"NegativeMvMultiplier", 1, -1.0f, 0.0f, 2.0f},
+                      RefusedScaling{"NegativeCvMultiplier", 2, -1.0f, 0.0f, 2.0f},
+                      RefusedScaling{"MoveSizeVanishes", 1, 1.0e-30f, 0.0f, 1.0e-20f},
+                      RefusedScaling{"MvLimitBeyondFloats", 1, 1.0e37f, 0.0f, 2.0f},
+                      RefusedScaling{"CvLimitBeyondFloats", 2, 1.0e37f, 0.0f, 2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XformValues, NonFiniteResultsAreRefused) {
+  for (int tag : {1, 2, 3}) {
+    auto cc = OneOfEach("NONE", 1.0f, 0.0f);
+    cc->TAG_SCALE(tag) = 1.0e37f;
+    cc->MV_SP(1) = cc->CV_PV(1) = cc->FF_PV(1) = 100.0f;
+    EXPECT_EQ(XFORM_VALUES(*cc), tag == 3 ? 2 : 1) << "tag " << tag;
+  }
 }
 
 TEST(XformValues, LogAndLinearValues) {

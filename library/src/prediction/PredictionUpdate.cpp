@@ -16,7 +16,7 @@ bool OnComputerControl(const ControllerCommon& cc, int i) {
   return cc.MV_STATUS(i) == "ON  " && cc.MV_QUALITY(i) == "GOOD" && cc.MV_MODE(i) == "COMP";
 }
 
-// Step 1: when no CV has an initialised prediction, every prediction becomes flat at the present
+// When no CV has an initialised prediction, every prediction becomes flat at the present
 // value; returns whether it did so.
 bool InitialiseWhenFresh(ControllerCommon& cc) {
   for (int c = 1; c <= cc.NCV; ++c) {
@@ -28,7 +28,7 @@ bool InitialiseWhenFresh(ControllerCommon& cc) {
   return true;
 }
 
-// Step 3: the effect of the MV and feedforward changes since the previous execution. An MV that
+// The effect of the MV and feedforward changes since the previous execution. An MV that
 // acts on a CV only as a disturbance is predicted like any other.
 void AddInputChanges(ControllerCommon& cc) {
   for (int c = 1; c <= cc.NCV; ++c) {
@@ -46,7 +46,7 @@ void AddInputChanges(ControllerCommon& cc) {
   }
 }
 
-// Step 4.3: the bias between the measured value and the prediction for now. An integrating CV takes
+// The bias between the measured value and the prediction for now. An integrating CV takes
 // it as a growing ramp held within the CV's validity limits. The validity limits are kept in plant
 // units, so they are brought into model units here before they bound a prediction.
 void AddBias(ControllerCommon& cc, int c) {
@@ -68,7 +68,7 @@ void AddBias(ControllerCommon& cc, int c) {
   }
 }
 
-// Step 4.4: one interval forward; an integrating CV continues its last slope at the horizon.
+// One interval forward; an integrating CV continues its last slope at the horizon.
 void Shift(ControllerCommon& cc, int c) {
   const int n = cc.MAXSS;
   for (int k = 1; k < n; ++k) cc.FREE_PRED(c, k) = cc.FREE_PRED(c, k + 1);
@@ -77,7 +77,7 @@ void Shift(ControllerCommon& cc, int c) {
   }
 }
 
-// Step 6: for every trajectory point the range of change that brings the CV into its target window,
+// For every trajectory point the range of change that brings the CV into its target window,
 // bounded by the largest correction asked of it.
 void FillPointRows(ControllerCommon& cc) {
   for (int c = 1; c <= cc.NCV; ++c) {
@@ -99,7 +99,7 @@ void FillPointRows(ControllerCommon& cc) {
   }
 }
 
-// Steps 7 and 8: anti-windup narrows the limits of a held MV; an MV off computer control is frozen
+// Anti-windup narrows the limits of a held MV; an MV off computer control is frozen
 // at its setpoint.
 void AdjustMvLimits(ControllerCommon& cc) {
   for (int i = 1; i <= cc.NMV; ++i) {
@@ -114,7 +114,7 @@ void AdjustMvLimits(ControllerCommon& cc) {
   }
 }
 
-// Step 9: an MV outside its limits is asked to return by at most j move sizes after j moves.
+// An MV outside its limits is asked to return by at most j move sizes after j moves.
 void FillPositionRows(ControllerCommon& cc, int b) {
   for (int i = 1; i <= cc.NMV; ++i) {
     if (!OnComputerControl(cc, i)) continue;
@@ -140,7 +140,7 @@ void FillPositionRows(ControllerCommon& cc, int b) {
   }
 }
 
-// Steps 10 and 11: single-move rows and rest rows.
+// The single-move rows and the rest rows.
 void FillMoveAndRestRows(ControllerCommon& cc, int b, int n) {
   for (int i = 1; i <= cc.NMV; ++i) {
     if (!OnComputerControl(cc, i)) cc.MV_MOVE_SIZE(i) = 0.0f;

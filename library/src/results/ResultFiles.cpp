@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 21> kErrorTexts = {
     " - REVISED SIMULATION CONDITIONS INCORRECT",
     " - PROCESS VALUE XFORMATION ERROR",
     " - PROCESS FILE SYNTAX READ ERROR",
-    "",
+    " - INCORRECT CONTROLLER NAME OR RUN COMMAND",
     "",
     "",
     "",
@@ -60,8 +60,9 @@ void Lines(textio::LineWriter& out, std::vector<std::string> lines) {
   out.Lines(lines);
 }
 
+// The values as "(8F12.4)" lines.
 void EightPerLine(textio::LineWriter& out, const std::vector<float>& values) {
-  Lines(out, FormatLines("(8F12.4)", std::span<const float>(values)));
+  out.FixedFields(values, 8, 12, 4);
 }
 
 // The bytes EightPerLine writes for `count` values, line ends included.

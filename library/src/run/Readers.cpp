@@ -53,18 +53,22 @@ std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::in
   return ProcessDataError(status, cc.RUN_FLAG);
 }
 
-HpRunData ReadHpRunData(const LibraryContext& ctx, const Name8& callName) {
-  HpRunData data;
-  data.name = callName;
-  std::optional<textio::FreeFormatReader> in = OpenStopFile(ctx, callName);
-  if (!in) return data;
+std::int32_t RunFlagOfCommand(const Name8& command) {
+  return command == "CONTROL " ? 0 : 1;
+}
+
+std::optional<HpRunData> ReadHpRunData(const LibraryContext& ctx, const Name8& callName,
+                                       const Name8& command) {
   std::int32_t flag = 0;
   std::string name;
-  if (in->Read({flag}) != textio::ReadResult::kOk) return data;
-  if (in->Read({textio::FreeTarget(name, 8)}) != textio::ReadResult::kOk) return data;
-  data.runFlag = flag;
-  data.name = name;
-  return data;
+  std::optional<textio::FreeFormatReader> in = OpenStopFile(ctx, callName);
+  if (in && in->Read({flag}) == textio::ReadResult::kOk &&
+      in->Read({textio::FreeTarget(name, 8)}) == textio::ReadResult::kOk) {
+    return HpRunData{flag, Name8(name)};
+  }
+  // Without the file's run flag, only an explicit command may decide whether moves are made.
+  if (!(command == "CONTROL ") && !(command == "PREDICT ")) return std::nullopt;
+  return HpRunData{RunFlagOfCommand(command), callName};
 }
 
 std::optional<std::int32_t> ReadStopFileRunFlag(const LibraryContext& ctx, const Name8& ctrlName) {

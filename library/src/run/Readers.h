@@ -22,13 +22,18 @@ std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::in
 // Maps the process-data reader's status to the run's error number (0: the run goes on).
 std::int32_t ProcessDataError(std::int32_t status, std::int32_t runFlag);
 
+// The run flag of a call's command: 0 for "CONTROL ", 1 (predict) for anything else.
+std::int32_t RunFlagOfCommand(const Name8& command);
+
 // Platform "HP": the run flag (first record) and the controller name (second record) of
-// torvedbs.tvx. A missing or short file gives run flag 0 and `callName`.
+// torvedbs.tvx. A missing or short file falls back to the call: `callName` and the run flag of
+// `command`, which must then be "CONTROL " or "PREDICT " (else nothing).
 struct HpRunData {
   std::int32_t runFlag = 0;
   Name8 name;
 };
-HpRunData ReadHpRunData(const LibraryContext& ctx, const Name8& callName);
+std::optional<HpRunData> ReadHpRunData(const LibraryContext& ctx, const Name8& callName,
+                                       const Name8& command);
 
 // The first integer of the third record of torvedbs.tvx; nothing when the file is missing or short.
 std::optional<std::int32_t> ReadStopFileRunFlag(const LibraryContext& ctx, const Name8& ctrlName);

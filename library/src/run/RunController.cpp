@@ -8,12 +8,14 @@
 #include "results/ResultFiles.h"
 #include "run/ControlPass.h"
 #include "run/ControllerFiles.h"
+#include "run/NumericChecks.h"
 #include "run/Readers.h"
 #include "run/Units.h"
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/MovePlanOptimiser.h"
 #include "torve/library/ProcessData.h"
 #include "torve/library/Transforms.h"
+#include "torve/textio/FiniteNumber.h"
 
 namespace torve::library {
 namespace {
@@ -72,12 +74,14 @@ std::int32_t RunPasses(ControllerCommon& cc, const LibraryContext& ctx, std::int
     }
     const std::int32_t status = OptimiseMovePlan(cc);
     if (status >= 2) return 10 + status;
+    if (!PredictionAndPlanFinite(cc)) return kErrorNumericFailure;
     SpreadMovePlan(cc);
     const int moves = cc.PASS_NO == cc.SIMTIM ? cc.NM : 1;
     solution.WritePass(cc);
     ForecastCvs(cc, moves);
     ImplementFirstMove(cc);
     SimulateProcessStep(cc);
+    if (!PassValuesFinite(cc)) return kErrorNumericFailure;
     WRITE_STATE_FILE(ctx, cc, ControllerFileName(cc.CTRL_NAME, "tvs"));
     if (cc.SIMTIM < 1 || cc.PASS_NO + 1 > cc.SIMTIM) return 0;
   }
@@ -96,8 +100,9 @@ void FillResultBlocks(ControllerCommon& cc, std::int32_t mode) {
     const int tag = TagOfMv(cc, i);
     cc.MV_RESULT_BLOCK(i, 1) = PlantValue(cc, tag, cc.MV_SP(i));
     cc.MV_RESULT_BLOCK(i, 2) = cc.STEP_MOVES(i, 1) / cc.TAG_SCALE(tag);
-    cc.MV_RESULT_BLOCK(i, 3) =
-        PlantValue(cc, tag, cc.MV_TRAJECTORY(i, last + cc.MOVE_TIMES(cc.NM) - 1));
+    // A horizon shorter than the last move time ends the trajectory at its last step.
+    const int lastMove = std::min(cc.MOVE_TIMES(cc.NM), cc.MAXSS);
+    cc.MV_RESULT_BLOCK(i, 3) = PlantValue(cc, tag, cc.MV_TRAJECTORY(i, last + lastMove - 1));
   }
   for (int c = 1; c <= cc.NCV; ++c) {
     const int tag = TagOfCv(cc, c);
@@ -120,31 +125,65 @@ bool StopRequested(ControllerCommon& cc, const LibraryContext& ctx, const FixedT
   return cc.RUN_FLAG < 0;
 }
 
+// After success the result blocks take this run's values; when they are not finite, or the final
+// values cannot be written, the blocks keep what they held before, as after any failure.
 void Tail(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
           std::int32_t mode) {
   if (StopRequested(cc, ctx, platform, mode)) return;
   if (cc.RESULT_CODE != 0) return;
+  const auto mvBlock = cc.MV_RESULT_BLOCK;
+  const auto cvBlock = cc.CV_RESULT_BLOCK;
   FillResultBlocks(cc, mode);
-  if (!WriteFinalValues(cc, ctx)) cc.RESULT_CODE = kErrorResultsNotWritten;
+  if (!ResultBlocksFinite(cc)) {
+    ReportError(cc, ctx, kErrorNumericFailure);
+  } else if (!WriteFinalValues(cc, ctx)) {
+    cc.RESULT_CODE = kErrorResultsNotWritten;
+  }
+  if (cc.RESULT_CODE != 0) {
+    cc.MV_RESULT_BLOCK = mvBlock;
+    cc.CV_RESULT_BLOCK = cvBlock;
+  }
+}
+
+// The name and run flag of the call: on platform "HP" from torvedbs.tvx, else from the call's
+// name and command. False, with RESULT_CODE set, when the run must end here.
+bool TakeNameAndRunFlag(ControllerCommon& cc, const LibraryContext& ctx,
+                        const FixedText<2>& platform) {
+  cc.CTRL_NAME = cc.CALL_NAME;
+  cc.RUN_FLAG = RunFlagOfCommand(cc.RUN_COMMAND);
+  if (platform == "HP") {
+    const std::optional<HpRunData> hp = ReadHpRunData(ctx, cc.CALL_NAME, cc.RUN_COMMAND);
+    if (!hp) {
+      // The call's name still names the error report when it is usable.
+      if (IsUsableControllerName(cc.CTRL_NAME)) {
+        ReportError(cc, ctx, kErrorCommand);
+      } else {
+        cc.RESULT_CODE = kErrorCommand;
+      }
+      return false;
+    }
+    cc.RUN_FLAG = hp->runFlag;
+    cc.CTRL_NAME = hp->name;
+    if (cc.RUN_FLAG < 0) {
+      cc.RESULT_CODE = kStoppedByRunFlag;
+      return false;
+    }
+  }
+  // Every file name is built from the name: one that is empty, names a path or a hidden file
+  // could reach files outside the controller's own; no file is written for it.
+  if (!IsUsableControllerName(cc.CTRL_NAME)) {
+    cc.RESULT_CODE = kErrorCommand;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
                     std::int32_t mode, std::int32_t interval, const Name8& version) {
-  if (platform == "HP") {
-    const HpRunData hp = ReadHpRunData(ctx, cc.CALL_NAME);
-    cc.RUN_FLAG = hp.runFlag;
-    cc.CTRL_NAME = hp.name;
-    if (cc.RUN_FLAG < 0) {
-      cc.RESULT_CODE = kStoppedByRunFlag;
-      return;
-    }
-  } else {
-    cc.CTRL_NAME = cc.CALL_NAME;
-    cc.RUN_FLAG = cc.RUN_COMMAND == "CONTROL " ? 0 : 1;
-  }
   cc.RESULT_CODE = 0;
+  if (!TakeNameAndRunFlag(cc, ctx, platform)) return;
   if (!(version == "6.1.1   ") && !(version == "6.1.1_H ")) {
     ReportError(cc, ctx, kErrorVersion);
     return;
@@ -164,7 +203,11 @@ void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const Fixed
 
   WriteInputEcho(cc, ctx);
   SolutionFile solution;
-  error = RunPasses(cc, ctx, mode, version, solution);
+  try {
+    error = RunPasses(cc, ctx, mode, version, solution);
+  } catch (const textio::NonFiniteNumber&) {
+    error = kErrorNumericFailure;  // a number no check above caught, refused by the writer
+  }
   if (error == 0) solution.WriteClosing(cc, cc.PASS_NO);
   WriteSolution(cc, ctx, solution);
   if (error != 0) ReportError(cc, ctx, error);

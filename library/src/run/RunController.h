@@ -18,12 +18,18 @@
 
 namespace torve::library {
 
-// Statuses the driver itself gives: -1 stopped by the run flag (platform "HP"); 11 the final values could not be written (or an unexpected
-// failure left no results; <NAME>.tv8 then holds the open-failure note, not an error report);
-// 13 a simulation run needing more trajectory rows than the tables hold; 20 a wrong version.
+// Statuses the driver itself gives: -1 stopped by the run flag (platform "HP"); 10 a numeric
+// failure (a prediction, forecast, plan or result that is not finite); 11 the final values could
+// not be written (or an unexpected failure left no results; <NAME>.tv8 then holds the open-failure
+// note, not an error report); 13 a simulation run needing more trajectory rows than the tables
+// hold; 16 an unusable controller name (empty, holding "/" or starting with ".": no file is
+// written) or, on platform "HP" without a usable torvedbs.tvx, a command that is neither
+// "CONTROL " nor "PREDICT "; 20 a wrong version.
 inline constexpr std::int32_t kStoppedByRunFlag = -1;
+inline constexpr std::int32_t kErrorNumericFailure = 10;
 inline constexpr std::int32_t kErrorResultsNotWritten = 11;
 inline constexpr std::int32_t kErrorRunTooLong = 13;
+inline constexpr std::int32_t kErrorCommand = 16;
 inline constexpr std::int32_t kErrorVersion = 20;
 
 // platform: "PC", "HP", "AX" or "  "; mode: -1 workbench, 1 online; interval in seconds; version

@@ -37,29 +37,40 @@ std::vector<double> Fields12(const std::string& line) {
 }
 
 // Lines of a file from line `from` (1-based) on: what a run writes after the date and time.
-std::vector<std::string> Body(const FixtureFolder& folder, const std::string& file, std::size_t from) {
+std::vector<std::string> Body(const FixtureFolder& folder, const std::string& file,
+                              std::size_t from) {
   const std::vector<std::string> lines = folder.Lines(file);
-  return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from - 1), lines.end());
+  return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from - 1),
+                                  lines.end());
 }
 
 TEST(OptimiserRun, OneCvIsBroughtToANewTargetWithinTheMoveSize) {
   FixtureFolder folder("FO11");
   // Targets 60..62 where the open loop settles at 54 (the MV's last move of 2 at gain 2); one
   // pass with optimiser code 2.
-  folder.ReplaceLine("FO11.tv3", 21, "1000000,-1000000,1000000,-1000000,62,60,0,0,1,1,0,1000000,1000000");
+  folder.ReplaceLine("FO11.tv3", 21,
+                     "1000000,-1000000,1000000,-1000000,62,60,0,0,1,1,0,1000000,1000000");
   folder.ReplaceLine("FO11.tv4", 4, "1,1,3,0,2");
   const CallResult r = RunFixture(folder, "FO11");
   ASSERT_EQ(r.status, 0);
-  EXPECT_LE(std::abs(r.Mv(2, 1)), 5.0f);          // the first move
-  EXPECT_GE(r.Mv(1, 1), 0.0f);                    // the set-point after it, within 0..100
+  EXPECT_LE(std::abs(r.Mv(2, 1)), 5.0f);  // the first move
+  EXPECT_GE(r.Mv(1, 1), 0.0f);            // the set-point after it, within 0..100
   EXPECT_LE(r.Mv(1, 1), 100.0f);
-  EXPECT_GT(r.Mv(2, 1), 0.0f);                    // up, toward the target
-  EXPECT_GE(r.Cv(2, 1), 60.0f - 0.05f);           // the forecast at the horizon
+  EXPECT_GT(r.Mv(2, 1), 0.0f);           // up, toward the target
+  EXPECT_GE(r.Cv(2, 1), 60.0f - 0.05f);  // the forecast at the horizon
   EXPECT_LE(r.Cv(2, 1), 62.0f + 0.05f);
 }
 
 TEST(OptimiserRun, TwoByTwoWithDisturbanceRampAndDeadTimeKeepsItsLimits) {
+  FixtureFolder openLoop("MIX22");
+  testing::RaiseMix22TemperatureBand(openLoop);
+  openLoop.ReplaceLine("MIX22.tv4", 4, "1,1,3,0,3");
+  const CallResult stored = RunFixture(openLoop, "MIX22");
+  ASSERT_EQ(stored.status, 0);
+  ASSERT_LT(stored.Cv(2, 2), 64.0f - 1.0f) << "the open loop must break the low limit";
+
   FixtureFolder folder("MIX22");
+  testing::RaiseMix22TemperatureBand(folder);
   folder.ReplaceLine("MIX22.tv4", 4, "1,1,3,0,2");
   const CallResult r = RunFixture(folder, "MIX22");
   ASSERT_EQ(r.status, 0);
@@ -70,8 +81,8 @@ TEST(OptimiserRun, TwoByTwoWithDisturbanceRampAndDeadTimeKeepsItsLimits) {
     EXPECT_GE(r.Mv(3, i), 0.0f) << "MV " << i;  // after its last planned move
     EXPECT_LE(r.Mv(3, i), 100.0f) << "MV " << i;
   }
-  // The temperature starts at 60 inside 50..70 and the level's forecast stays inside 20..80.
-  EXPECT_GE(r.Cv(2, 2), 50.0f - 0.05f);
+  // The temperature's forecast at the horizon is brought into 64..70.
+  EXPECT_GE(r.Cv(2, 2), 64.0f - 0.05f);
   EXPECT_LE(r.Cv(2, 2), 70.0f + 0.05f);
 }
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "results/ResultFiles.h"
+#include "torve/textio/EditFormat.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::library {
@@ -54,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{15, "  ERROR #15 - PROCESS FILE SYNTAX READ ERROR"},
         ErrorCase{20, "  ERROR #20 - INCORRECT TORVENTX.DLL VERSION"},
         ErrorCase{0, "  ERROR # 0 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
-        ErrorCase{11, nullptr}, ErrorCase{16, nullptr}, ErrorCase{19, nullptr}));
+        ErrorCase{16, "  ERROR #16 - INCORRECT CONTROLLER NAME OR RUN COMMAND"},
+        ErrorCase{11, nullptr}, ErrorCase{17, nullptr}, ErrorCase{19, nullptr}));
 
 // One CV, one MV, one feedforward, two trajectory points, horizon 3 steps, run on 7 May 2026.
 class ResultLayoutTest : public ::testing::Test {
@@ -221,6 +226,49 @@ TEST_F(ResultLayoutTest, FinalValuesAreLimitedToTheReportRange) {
                                              "       20.500000       -0.250000  1000000.000000",
                                              "        0.125000 -1000000.000000       50.500000"};
   EXPECT_EQ(FinalValuesLines(*cc), expected);
+}
+
+// At the largest size (40 CVs, 30 MVs, 2880 steps) the solution file's free predictions and
+// trajectories, written straight into its buffer, are the bytes the format "(8F12.4)" gives row
+// by row, with values of every sign and size up to the report range.
+TEST(SolutionFileAtLargestSize, RowsAreTheBytesOfTheFormat) {
+  auto owner = CreateControllerCommon();
+  ControllerCommon& cc = *owner;
+  cc.NCV = kMaxCv;
+  cc.NMV = kMaxMv;
+  cc.MAXSS = kMaxSteps;
+  for (int tag = 1; tag <= kMaxCv + kMaxMv; ++tag) cc.TAG_SCALE(tag) = 1.0f;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> value(-2.0E6f, 2.0E6f);
+  for (int c = 1; c <= kMaxCv; ++c) {
+    for (int k = 1; k <= kMaxSteps; ++k) cc.FREE_PRED(c, k) = value(random) * 1.0E-3f;
+    for (int r = 1; r <= 2 * kMaxSteps; ++r) cc.CV_TRAJECTORY(c, r) = value(random);
+  }
+  for (int i = 1; i <= kMaxMv; ++i) {
+    for (int r = 1; r <= 2 * kMaxSteps; ++r) cc.MV_TRAJECTORY(i, r) = value(random) * 1.0E-4f;
+  }
+  SolutionFile solution;
+  solution.WriteOpening(cc);
+  solution.WriteClosing(cc, 1);
+
+  auto rows = [](int count, int rowCount, auto at) {
+    textio::LineWriter out;
+    for (int r = 1; r <= rowCount; ++r) {
+      std::vector<float> row;
+      for (int n = 1; n <= count; ++n) row.push_back(std::clamp(at(n, r), -1.0E6f, 1.0E6f));
+      out.Lines(textio::FormatLines("(8F12.4)", std::span<const float>(row)));
+    }
+    return out.Bytes();
+  };
+  const std::string predictions =
+      rows(kMaxCv, kMaxSteps, [&](int c, int k) { return cc.FREE_PRED(c, k); });
+  const std::string trajectories =
+      rows(kMaxCv, 2 * kMaxSteps, [&](int c, int r) { return cc.CV_TRAJECTORY(c, r); }) +
+      rows(kMaxMv, 2 * kMaxSteps, [&](int i, int r) { return cc.MV_TRAJECTORY(i, r); });
+  const std::string& bytes = solution.Bytes();
+  EXPECT_NE(bytes.find(predictions), std::string::npos) << "the free predictions of the opening";
+  ASSERT_GE(bytes.size(), trajectories.size());
+  EXPECT_TRUE(bytes.ends_with(trajectories)) << "the closing block";
 }
 
 }  // namespace

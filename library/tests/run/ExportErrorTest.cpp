@@ -187,12 +187,19 @@ TEST(ExportStopRequest, EndsTheCallWithoutFinalValues) {
 }
 
 // A run whose final values cannot be written does not report success: the call ends with status
-// 11 and <NAME>.tv8 names the file that could not be written.
+// 11, <NAME>.tv8 names the file that could not be written, and the result blocks keep what they
+// held before the run (here the previous call's results, as the run continues it).
 TEST(ExportFinalValues, UnwritableFileIsNoSuccess) {
   FixtureFolder folder("FO11");
+  const CallResult before = testing::CallIn(&TORVENTX, folder.path(), Workbench());
+  ASSERT_EQ(before.status, 0);
+  folder.Remove("FO11.tvo");
   std::filesystem::create_directory(folder.path() / "FO11.tvo");
-  const CallResult r = testing::CallIn(&TORVENTX, folder.path(), Workbench());
+  const CallResult r =
+      testing::CallIn(&TORVENTX, folder.path(), {.name = "FO11", .startMode = "CONTINUE"});
   EXPECT_EQ(r.status, 11);
+  EXPECT_EQ(r.mv, before.mv);
+  EXPECT_EQ(r.cv, before.cv);
   const std::vector<std::string> tv8 = folder.Lines("FO11.tv8");
   ASSERT_EQ(tv8.size(), 4u);
   EXPECT_EQ(tv8[3], "  ERROR - UNABLE TO OPEN FILE: FO11.tvo" + std::string(24, ' '));

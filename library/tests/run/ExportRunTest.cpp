@@ -298,9 +298,19 @@ TEST(ExportRun, NoiseFromTheOneGenerator) {
   }
 }
 
-// Optimiser code 2 on the 2 x 2 fixture: every first move within its move size and the MV limits.
+// Optimiser code 2 on the 2 x 2 fixture over two intervals: every first move within its move size
+// and the MV limits, and the temperature, whose open loop stays below its raised band, forecast
+// inside it.
 TEST(ExportRun, OptimisedMovesStayWithinTheirLimits) {
+  FixtureFolder openLoop("MIX22");
+  testing::RaiseMix22TemperatureBand(openLoop);
+  openLoop.ReplaceLine("MIX22.tv4", 4, "1,2,3,0,3");
+  const CallResult stored = RunFixture(openLoop, {.name = "MIX22"});
+  ASSERT_EQ(stored.status, 0);
+  ASSERT_LT(stored.Cv(2, 2), 64.0f - 1.0f) << "the open loop must break the low limit";
+
   FixtureFolder folder("MIX22");
+  testing::RaiseMix22TemperatureBand(folder);
   folder.ReplaceLine("MIX22.tv4", 4, "1,2,3,0,2");
   const CallResult r = RunFixture(folder, {.name = "MIX22"});
   ASSERT_EQ(r.status, 0);
@@ -309,6 +319,8 @@ TEST(ExportRun, OptimisedMovesStayWithinTheirLimits) {
     EXPECT_GE(r.Mv(1, i), 0.0f) << "MV " << i;
     EXPECT_LE(r.Mv(1, i), 100.0f) << "MV " << i;
   }
+  EXPECT_GE(r.Cv(2, 2), 64.0f - 0.05f);
+  EXPECT_LE(r.Cv(2, 2), 70.0f + 0.05f);
 }
 
 }  // namespace

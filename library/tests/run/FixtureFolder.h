@@ -66,6 +66,13 @@ class FixtureFolder {
   std::filesystem::path folder_;
 };
 
+// MIX22 with its temperature's band raised to 64..70, above the 60 where its open loop ends: an
+// optimised plan must bring the forecast up, where an all-zero plan would not.
+inline void RaiseMix22TemperatureBand(const FixtureFolder& folder) {
+  folder.ReplaceLine("MIX22.tv3", 23,
+                     "1000000,-1000000,1000000,-1000000,70,64,0,0,1,1,0,1000000,1000000");
+}
+
 // One call of the export and what it returned.
 struct CallResult {
   std::int32_t status = -999;

@@ -47,6 +47,10 @@ DateTimeFields LocalFields(std::chrono::system_clock::time_point when) {
   return fields;
 }
 
+DateTimeFields LocalNow() {
+  return LocalFields(std::chrono::system_clock::now());
+}
+
 std::string FormatDate(const DateTimeFields& t) {
   return Joined(t.year, t.month, t.day, '/', '0', 4);
 }

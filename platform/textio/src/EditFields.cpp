@@ -7,6 +7,7 @@
 
 #include "DecimalDigits.h"
 #include "torve/textio/EditFormat.h"
+#include "torve/textio/FiniteNumber.h"
 
 // The single fields of the fixed-width output: Iw, Fw.d, Ew.d and Aw.
 
@@ -57,6 +58,7 @@ void AppendRightAligned(std::string& out, std::string_view text, int width,
 }
 
 void AppendEditF(std::string& out, double value, int width, int decimals) {
+  RequireFinite(value);
   if (!AppendEditFScaled(out, value, width, decimals)) {
     AppendEditFExact(out, value, width, decimals);
   }
@@ -67,8 +69,7 @@ bool AppendEditFScaled(std::string& out, double value, int width, int decimals) 
   const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
   const double product = value * scale;
   // The fused product minus its rounded value is the rounding error itself (exact, as scale is
-  // a whole number); zero means the product is the value times 10^decimals exactly. A NaN or an
-  // infinity fails the first test.
+  // a whole number); zero means the product is the value times 10^decimals exactly.
   if (!(std::fabs(product) < kScaledLimit) || std::fma(value, scale, -product) != 0.0) {
     return false;
   }
@@ -97,7 +98,8 @@ bool AppendEditFScaled(std::string& out, double value, int width, int decimals) 
 }
 
 void AppendEditFExact(std::string& out, double value, int width, int decimals) {
-  if (!std::isfinite(value) || decimals < 0) return AppendStars(out, width);
+  RequireFinite(value);
+  if (decimals < 0) return AppendStars(out, width);
   const DecimalDigits rounded =
       DecimalDigits::ForDecimals(value, decimals).RoundedToDecimals(decimals);
   std::string text = value < 0 ? "-" : "";
@@ -124,7 +126,8 @@ std::string EditF(double value, int width, int decimals) {
 }
 
 std::string EditE(double value, int width, int decimals) {
-  if (!std::isfinite(value) || decimals < 1) return Stars(width);
+  RequireFinite(value);
+  if (decimals < 1) return Stars(width);
   // Mantissa 0.d1d2...dd with d1 not zero (unless the value is zero), then the exponent.
   const DecimalDigits rounded =
       DecimalDigits::ForSignificant(value, decimals).RoundedToSignificant(decimals);

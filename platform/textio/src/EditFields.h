@@ -15,6 +15,7 @@ void AppendRightAligned(std::string& out, std::string_view text, int width,
                         std::size_t optionalZero = std::string_view::npos);
 
 // Appends the Fw.d field of `value` to `out`: the scaled way when it applies, else the exact.
+// Throws NonFiniteNumber for an infinity or NaN.
 void AppendEditF(std::string& out, double value, int width, int decimals);
 
 // The scaled way: when `value` x 10^decimals is itself a double below 2^52 (decimals up to 9),
@@ -22,8 +23,8 @@ void AppendEditF(std::string& out, double value, int width, int decimals);
 // come from the whole number. Returns false, and appends nothing, for any other value.
 bool AppendEditFScaled(std::string& out, double value, int width, int decimals);
 
-// The exact way: rounds the exact decimal expansion of `value`; takes every value (an infinity,
-// a NaN or negative decimals give asterisks).
+// The exact way: rounds the exact decimal expansion of `value`; negative decimals give
+// asterisks, an infinity or NaN throws NonFiniteNumber.
 void AppendEditFExact(std::string& out, double value, int width, int decimals);
 
 }  // namespace torve::textio::detail

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "EditFields.h"
+
 namespace torve::textio {
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
@@ -37,6 +39,18 @@ void LineWriter::Line(std::string_view line) {
 
 void LineWriter::Lines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) Line(line);
+}
+
+void LineWriter::FixedFields(std::span<const float> values, int perLine, int width, int decimals) {
+  std::size_t onLine = 0;
+  for (const float value : values) {
+    detail::AppendEditF(bytes_, static_cast<double>(value), width, decimals);
+    if (++onLine == static_cast<std::size_t>(perLine)) {
+      bytes_.append("\r\n");
+      onLine = 0;
+    }
+  }
+  if (onLine != 0 || values.empty()) bytes_.append("\r\n");
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "DecimalDigits.h"
+#include "torve/textio/FiniteNumber.h"
 
 namespace torve::textio {
 namespace {
@@ -101,11 +102,6 @@ std::optional<Real> ParseReal(std::string_view text) {
   return value;
 }
 
-std::string NonFinite(double value) {
-  if (std::isnan(value)) return "NaN";
-  return value < 0 ? "-Inf" : "Inf";
-}
-
 std::string ExponentText(int exponent) {
   std::string text = exponent < 0 ? "E-" : "E+";
   const int magnitude = exponent < 0 ? -exponent : exponent;
@@ -116,7 +112,7 @@ std::string ExponentText(int exponent) {
 
 template <typename Real>
 std::string ShortestRoundTrip(Real value) {
-  if (!std::isfinite(value)) return NonFinite(static_cast<double>(value));
+  RequireFinite(static_cast<double>(value));
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   std::string text(buffer, result.ptr);
@@ -173,7 +169,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 }
 
 std::string ListReal(float value) {
-  if (!std::isfinite(value)) return NonFinite(value);
+  RequireFinite(value);
   if (value == 0.0f) return "0";
   const detail::DecimalDigits digits =
       detail::DecimalDigits::Significant(value, 7).WithoutTrailingZeros();

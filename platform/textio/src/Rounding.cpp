@@ -15,6 +15,8 @@ std::optional<std::int16_t> RoundHalfEvenToInt16(double value) {
 float RoundTo1e5(float value) {
   if (!std::isfinite(value)) return value;
   const float scaled = value * 100000.0f;
+  // Beyond 3.4E33 the product overflows; a float that large is a whole number already.
+  if (!std::isfinite(scaled)) return value;
   const float whole = std::round(scaled);  // halves away from zero, stays a float
   return whole * 1.0E-5f;
 }

@@ -7,6 +7,7 @@
 
 #include "EditFields.h"
 #include "torve/textio/EditFormat.h"
+#include "torve/textio/FiniteNumber.h"
 
 // The Fw.d field is written the scaled way whenever it can be; these tests hold it against the
 // exact way, which rounds the full decimal expansion, byte for byte.
@@ -83,9 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{4503599627370495.0, 17, 0, "4503599627370495.", true},
         FixedCase{-4503599627370496.0, 18, 0, "-4503599627370496.", false},
         FixedCase{1e20, 24, 2, "100000000000000000000.00", false},
-        // Values no field can show.
-        FixedCase{kNaN, 5, 1, "*****", false}, FixedCase{kInfinity, 4, 1, "****", false},
-        FixedCase{-kInfinity, 4, 1, "****", false}, FixedCase{123.456, 8, -1, "********", false}));
+        // Negative decimals: no field can show the value.
+        FixedCase{123.456, 8, -1, "********", false}));
+
+// An infinity or NaN is refused by both ways, never written.
+TEST(FixedFieldWays, NonFiniteValuesAreRefused) {
+  for (const double value : {kNaN, kInfinity, -kInfinity}) {
+    bool taken = true;
+    EXPECT_EQ(Scaled(value, 12, 4, taken), "") << value;
+    EXPECT_FALSE(taken) << value;
+    EXPECT_THROW(Exact(value, 12, 4), NonFiniteNumber) << value;
+    EXPECT_THROW(EditF(value, 12, 4), NonFiniteNumber) << value;
+    EXPECT_THROW(EditE(value, 12, 4), NonFiniteNumber) << value;
+    EXPECT_THROW(FormatLines("(F12.4)", {value}), NonFiniteNumber) << value;
+  }
+}
 
 // Widths around the length of the field itself: room to spare, exactly enough, one column short
 // (the optional zero), two short (asterisks).

@@ -39,8 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{EditF(3.0, 5, 0), "   3."}, FieldCase{EditF(0.125, 6, 2), "  0.13"},
         // 1.005 is stored as 1.00499999999999989...: the exact value rounds down.
         FieldCase{EditF(1.005, 6, 2), "  1.00"}, FieldCase{EditF(9.99995f, 8, 4), " 10.0000"},
-        FieldCase{EditF(std::numeric_limits<double>::quiet_NaN(), 5, 1), "*****"},
-        FieldCase{EditF(std::numeric_limits<double>::infinity(), 4, 1), "****"},
         FieldCase{EditF(12.5, 8, 2), "   12.50"}));
 
 INSTANTIATE_TEST_SUITE_P(Exponent, EditFieldTest,

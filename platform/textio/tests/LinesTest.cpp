@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "TestData.h"
+#include "torve/textio/EditFormat.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::textio {
@@ -38,6 +44,33 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({"A", ""}), "A\r\n\r\n");
   EXPECT_EQ(JoinLines({}), "");
   EXPECT_EQ(SplitLines(JoinLines({"A", "", "B"})), (Lines{"A", "", "B"}));
+}
+
+// Fixed fields written straight into the buffer are the bytes of the same format through
+// FormatLines: every count from none to a few lines, values of every size and sign, rounding
+// halves, values too wide for their field.
+TEST(LineWriter, FixedFieldsAreTheBytesOfTheFormat) {
+  struct Layout {
+    int perLine, width, decimals;
+  };
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> mantissa(-10.0f, 10.0f);
+  std::uniform_int_distribution<int> exponent(-6, 8);
+  for (const Layout& l : {Layout{8, 12, 4}, Layout{3, 16, 6}, Layout{1, 5, 0}}) {
+    const std::string format = "(" + std::to_string(l.perLine) + "F" + std::to_string(l.width) +
+                               "." + std::to_string(l.decimals) + ")";
+    for (int count = 0; count <= 3 * l.perLine + 1; ++count) {
+      std::vector<float> values = {0.00005f, -0.00005f, 12.5f, -1.0E6f};
+      values.resize(static_cast<std::size_t>(count), 0.0f);
+      for (std::size_t n = 4; n < values.size(); ++n) {
+        values[n] = mantissa(random) * std::pow(10.0f, static_cast<float>(exponent(random)));
+      }
+      LineWriter fast, plain;
+      fast.FixedFields(values, l.perLine, l.width, l.decimals);
+      plain.Lines(FormatLines(format, std::span<const float>(values)));
+      ASSERT_EQ(fast.Bytes(), plain.Bytes()) << format << " with " << count << " values";
+    }
+  }
 }
 
 TEST(ReadFileLines, ReadsTwinFilesAlikeAndRefusesAMissingFile) {

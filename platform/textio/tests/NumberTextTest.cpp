@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "torve/textio/FiniteNumber.h"
 #include "torve/textio/NumberText.h"
 
 namespace torve::textio {
@@ -110,9 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListRealCase{0.00001f, "1E-05"}, ListRealCase{1.5e-5f, "1.5E-05"},
         ListRealCase{1.0f / 3.0f, "0.3333333"}, ListRealCase{-999.99f, "-999.99"},
         ListRealCase{1.9999999f, "2"},  // rounding carries through every digit
-        ListRealCase{3.4028235e38f, "3.402823E+38"}, ListRealCase{1.401298e-45f, "1.401298E-45"},
-        ListRealCase{std::numeric_limits<float>::infinity(), "Inf"},
-        ListRealCase{std::numeric_limits<float>::quiet_NaN(), "NaN"}));
+        ListRealCase{3.4028235e38f, "3.402823E+38"}, ListRealCase{1.401298e-45f, "1.401298E-45"}));
 
 TEST(ListReal, ReadsBackAsTheValueRoundedToSevenDigits) {
   std::mt19937 random(7);
@@ -161,12 +160,13 @@ TEST(StateForms, DoublesReadBackBitExactly) {
   ExpectStateFormRoundTrips<double, std::uint64_t>(&StateDouble, &ParseDouble);
 }
 
-TEST(StateForms, NonFiniteValuesAreWrittenSoThatReadingFails) {
+TEST(FileForms, NonFiniteValuesAreRefused) {
   for (const float value :
        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
         std::numeric_limits<float>::quiet_NaN()}) {
-    EXPECT_FALSE(ParseFloat(StateReal(value)).has_value()) << StateReal(value);
-    EXPECT_FALSE(ParseDouble(StateDouble(value)).has_value()) << StateDouble(value);
+    EXPECT_THROW(ListReal(value), NonFiniteNumber) << value;
+    EXPECT_THROW(StateReal(value), NonFiniteNumber) << value;
+    EXPECT_THROW(StateDouble(value), NonFiniteNumber) << value;
   }
 }
 

@@ -55,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OneE5Case{1000000.0f, 0x1.e847fep+19f}, OneE5Case{0.3f, 0x1.333332p-2f},
                       OneE5Case{0.0f, 0.0f},
                       // Far beyond any integer type: no conversion overflows.
-                      OneE5Case{1e30f, 0x1.93e594p+99f}, OneE5Case{-1e30f, -0x1.93e594p+99f}));
+                      OneE5Case{1e30f, 0x1.93e594p+99f}, OneE5Case{-1e30f, -0x1.93e594p+99f},
+                      // Beyond 3.4E33 the product would overflow: such a float has no
+                      // fraction to round and stays as it is.
+                      OneE5Case{3.5e33f, 3.5e33f}, OneE5Case{-3.4028235e38f, -3.4028235e38f}));
 
 TEST(RoundTo1e5, NonFiniteValuesPassThrough) {
   EXPECT_EQ(RoundTo1e5(std::numeric_limits<float>::infinity()),

@@ -20,11 +20,22 @@ float first_order_point(const FirstOrder& x, int b);
 // is single precision; nothing is allocated.
 FirstOrder FIRST_ORDER_FIT(const float* S, int D0, int NH);
 
+// How a line search ended.
+enum class LineSearchEnd {
+  kDone,                 // the predicted minimum lies within the accuracy of the last step
+  kBracketCannotShrink,  // the next trial would repeat a step already seen
+  kBudgetSpent,          // maxTrials values asked, or value() allowed no further trial
+};
+
 // One-dimensional minimisation along a line from step 0 (value f0): asks value(step) for at most
-// maxTrials steps, the first at firstStep, and stops when the predicted minimum lies within
-// absAcc or relAcc x |predicted step| of the last step, when the bracket cannot shrink, or when
-// value() returns false (no further trial allowed). The caller keeps the best points it is shown.
-void LINE_MINIMUM(float f0, float firstStep, int maxTrials, float absAcc, float relAcc,
-                  const std::function<bool(float step, float& value)>& value);
+// maxTrials steps (up to 15), the first at firstStep. A first trial higher than f0 is mirrored;
+// while the values fall it extrapolates along the falling side until the minimum is bracketed,
+// then predicts the minimum by a quadratic through the best point and its two neighbours
+// (replaced by the middle of the bracket's wider half when the prediction leaves the bracket).
+// It is done when the prediction lies within absAcc or relAcc x |predicted step| of the last
+// step. The caller keeps the best points it is shown.
+[[nodiscard]] LineSearchEnd LINE_MINIMUM(
+    float f0, float firstStep, int maxTrials, float absAcc, float relAcc,
+    const std::function<bool(float step, float& value)>& value);
 
 }  // namespace torve::identify

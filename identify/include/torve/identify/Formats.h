@@ -37,6 +37,8 @@ inline constexpr std::string_view RANGE_OUTSIDE =
 inline constexpr std::string_view BAD_RESPONSE_TIME =
     "(2X,'ERROR ','- RESPONSE TIME ',I6,' NOT WITHIN 1 TO ',I3)";
 inline constexpr std::string_view NO_INPUTS = "(2X,'ERROR ','- NO INDEPENDENT VARIABLES')";
+inline constexpr std::string_view RESULT_IS_JOB_FILE =
+    "(2X,'ERROR ','- DEPENDENT ',A16,' WOULD OVERWRITE THE JOB FILE')";
 inline constexpr std::string_view CANNOT_READ = "(2X,'CANNOT READ FILE: ',A30,'  - ABORTING')";
 inline constexpr std::string_view INPUT_ALL_BAD =
     "(/,2X,'*** ERROR: ',A16,' - ALL DATA POINTS BAD')";

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "torve/identify/RunConsole.h"
-#include "torve/library/ControllerCommon.h"
+#include "torve/textio/DateTime.h"
 
 namespace torve::identify {
 
 struct RunEnvironment {
   std::filesystem::path folder;  // the controller's folder
   IdentConsole& console;
-  std::function<library::DateTime()> clock;  // local date and time
+  std::function<textio::DateTimeFields()> clock;  // local date and time
 };
 
 inline constexpr int EXIT_COMPLETED = 0;

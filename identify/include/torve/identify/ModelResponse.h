@@ -42,7 +42,7 @@ void convolve_moves(const IdentTables& t, int j, const float* table, int ns, flo
 void MODEL_RESPONSE(IdentTables& t, int paramCount, const float* params);
 
 // Sum over the fit points of (model - data)^2 / |model + 0.00001|; a term whose divisor is 0
-// counts as 0 and a result that is not finite is returned as 0.
+// counts as 0 and a result that is not finite is returned as UNIDENTIFIED_CHI_SQUARE (not fitted).
 float CHI_SQUARE(const IdentTables& t);
 
 // 1 - SSE / SST over the fit points (absolute deviations when AbsoluteFitFlag is 1), with one mean

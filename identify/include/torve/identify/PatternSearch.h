@@ -23,7 +23,7 @@ struct SearchOutcome {
 // and bounds for an ordinary dependent, or for an integrating one when rampFlag is 'X'.
 void set_start_and_bounds(FitWorkspace& ws, int inputCount, int responseTime, char rampFlag);
 
-// Steps 1 to 4 of the search: starting values and bounds, the Marquardt records (all 0 but the
+// The start of the search: starting values and bounds, the Marquardt records (all 0 but the
 // counts and the status, which is K) and the targets at the fit points.
 MarquardtArgs start_fit(FitContext& c, char rampFlag);
 

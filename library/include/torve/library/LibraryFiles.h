@@ -26,6 +26,10 @@ inline constexpr int kLogLastRecord = 500;
 // ("tv1", "log", ...).
 std::string ControllerFileName(const Name8& ctrlName, std::string_view extension);
 
+// True when the controller name (up to its first blank) can name files of the current folder: not
+// empty, not starting with "." and holding no "/" or NUL.
+bool IsUsableControllerName(const Name8& ctrlName);
+
 // The three header lines of the library's files: the name in double quotes at 8 characters, the
 // date "yyyy/mm/dd" and the time "hh:mm:ss" with blanks in place of leading zeros, each in double
 // quotes.

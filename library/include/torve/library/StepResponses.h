@@ -41,6 +41,10 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
 void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ordinates,
                   std::int32_t unitSeconds, std::int32_t intervalSeconds);
 
+// True when every ordinate 1..MAXSS of the response of CV c to model input j is finite; a scaled
+// gain or file ordinate beyond float range, or a divisor of zero, leaves an infinity or NaN.
+bool ResponseIsFinite(const ControllerCommon& cc, int c, int j);
+
 // Places the trajectory points TRAJEC(c, 1..NP) of every CV from its step responses (first step,
 // the earliest response, evenly spaced points, the latest 95 % settling step, the horizon), every
 // point kept within 1..MAXSS; then sets NM = 10 and the move times MOVE_TIMES(1..10). Needs NP of

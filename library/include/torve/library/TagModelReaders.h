@@ -20,11 +20,12 @@ namespace torve::library {
 std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                            std::string_view tagFile);
 
-// Reads <NAME>.tv2 and the step-response files <stepBase>0..3 (stepBase is "<NAME>.tw"): sets
-// STEPS_PER_MIN and MAXSS, clears and fills STEP_RESPONSES, then places the trajectory points and
-// move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the responses in force
-// and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880 steps or the interval
-// is not positive; 1 when a file is missing or a record cannot be read (logged).
+// Reads <NAME>.tv2 and the step-response files <stepBase>0..9 that its pair sources name (stepBase
+// is "<NAME>.tw"): sets STEPS_PER_MIN and MAXSS, clears and fills STEP_RESPONSES, then places the
+// trajectory points and move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the
+// responses in force and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880
+// steps or the interval is not positive; 1 when a file is missing, a record cannot be read (logged)
+// or a scaled response is not finite.
 std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                              std::string_view modelFile, std::string_view workFile,
                              std::string_view stepBase, std::int32_t mode,

@@ -22,16 +22,17 @@ inline constexpr float kLogFloor = 1.0E-5f;
 bool TagTakesLog(const ControllerCommon& cc, int tag);
 
 // Converts the tuning quantities in place: the four CV limits (limit rule for "LOG " CVs, then full
-// scaling) and MV_HI, MV_LO, MV_MOVE_SIZE, MV_REST_VALUE (full scaling, the addend included also
-// for the move size). Returns 0, or 1 when a limit of a "LOG " CV was negative (that limit is then
-// only scaled).
+// scaling), MV_HI, MV_LO and MV_REST_VALUE (full scaling) and MV_MOVE_SIZE, a difference, by the
+// magnitude of the multiplier alone. Returns 0, or 1 when a limit of a "LOG " CV was negative (that
+// limit is then only scaled), a CV or MV has a negative multiplier (its limits would change
+// places), a converted value is not finite, or a positive move size converts to none.
 std::int32_t XFORM_LIMITS(ControllerCommon& cc);
 
 // Converts the process quantities in place: CV and feedforward present, held, noise-bias and
 // noise-variance values (floor rule for "LOG " tags; full scaling for values, difference scaling
 // for the noise), MV_SP and MV_HOLD (full scaling). Returns 0; 1 when a "LOG " CV's present value
-// was negative; 2 when a "LOG " feedforward's was (2 wins). A negative present value is only
-// scaled.
+// was negative or a CV's or MV's converted value is not finite; 2 when the same holds for a
+// feedforward (2 wins). A negative present value is only scaled.
 std::int32_t XFORM_VALUES(ControllerCommon& cc);
 
 // Model value of plant level `value` of tag `tag` (floor rule for a "LOG " tag, then full scaling).

@@ -22,6 +22,9 @@ struct DateTimeFields {
 // The local date and time of `when` in the process's time zone.
 DateTimeFields LocalFields(std::chrono::system_clock::time_point when);
 
+// The local date and time now (hundredths are the milliseconds divided by 10).
+DateTimeFields LocalNow();
+
 // "2026/05/07" and "09:05:03" (zero-padded).
 std::string FormatDate(const DateTimeFields& t);
 std::string FormatTime(const DateTimeFields& t);

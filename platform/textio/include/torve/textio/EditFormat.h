@@ -16,7 +16,8 @@
 //   nX      n blanks;   /  ends the line;   'text' or "text"  written unchanged ('' inside
 //           apostrophes stands for one apostrophe);
 //   n(...)  and nIw, nFw.d, nEw.d, nAw repeat n times; a group in parentheses may nest.
-// A value that does not fit its field is written as w asterisks; so is an infinity or NaN.
+// A value that does not fit its field is written as w asterisks; an infinity or NaN throws
+// NonFiniteNumber (FiniteNumber.h).
 // Reals are rounded from their exact binary value to the nearest, halves away from zero.
 //
 // Values are consumed in order by the data descriptors (I, F, E, A). When the values run out,

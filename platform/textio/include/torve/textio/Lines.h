@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ class LineWriter {
   void Line(std::string_view line);
   // Appends every line of `lines` in order.
   void Lines(const std::vector<std::string>& lines);
+  // Appends `values` as Fw.d fields, `perLine` (at least 1) to a line (one empty line when there
+  // are none):
+  // the bytes of FormatLines("(<perLine>F<width>.<decimals>)", values), written straight into the
+  // buffer. Throws NonFiniteNumber for an infinity or NaN.
+  void FixedFields(std::span<const float> values, int perLine, int width, int decimals);
   // Makes room for `bytes` bytes in all, so that a writer that knows about how much it will
   // collect fills one buffer instead of moving its bytes to ever larger ones.
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }

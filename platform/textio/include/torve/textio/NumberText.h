@@ -33,13 +33,13 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 // dropped, '.' as the point with a zero in front of a leading point ("0.1", "-0.5", "12.25",
 // "100"), and the exponent form with a sign and at least two exponent digits when the decimal
 // exponent is below -4 or above 6 ("1E+07", "1.5E-05"). Zero is "0"; -0 is "0" too. An infinity
-// or NaN is written "Inf", "-Inf" or "NaN", which no reader accepts as a number.
+// or NaN throws NonFiniteNumber.
 std::string ListReal(float value);
 
 // The state-file forms of a float and of a double: the shortest text that reads back (through
 // ParseFloat / ParseDouble, and so through the free-format reader) to exactly the same bits,
 // with an upper-case E in exponent form ("0.1", "-12.34567", "1E+25", "-0"). An infinity or NaN
-// is written "Inf", "-Inf" or "NaN", which the readers refuse as a conversion error.
+// throws NonFiniteNumber.
 std::string StateReal(float value);
 std::string StateDouble(double value);
 
