@@ -61,6 +61,8 @@ struct TagTable {
   TagTable();
   // Blanks InputNames, OutputNames and MvAsDv and empties the units, as a read starts.
   void ClearNameLists();
+  // The inputs of the models: the MVs, then the DVs.
+  int NumInputs() const { return NumMV + NumDV; }
 };
 
 // The 16-character form of a name: blank-padded on the right, or cut at 16.
