@@ -1,0 +1,28 @@
+#pragma once
+// The bounds every script run is held to. Each overrun is a positioned error of the script,
+// never a crash.
+
+#include <chrono>
+#include <cstddef>
+
+namespace torve::script {
+
+// The time a run of AddCode or ExecuteStatement may take, measured on the monotonic clock
+// without the time spent inside host calls.
+inline constexpr std::chrono::milliseconds kRunBudget{2000};
+// Script procedure calls active at once.
+inline constexpr int kMaxCallDepth = 200;
+// Nested brackets, operators and blocks within one statement or procedure, as the parser sees them.
+inline constexpr int kMaxNesting = 100;
+// Nested evaluation steps of a run (expressions, blocks and calls together): bounds the stack the
+// interpreter uses however calls and nesting combine.
+inline constexpr int kMaxEvaluationDepth = 2000;
+// Elements of one array and bytes of one string.
+inline constexpr std::size_t kMaxArrayElements = 100'000;
+inline constexpr std::size_t kMaxStringBytes = 1 << 20;
+
+struct Limits {
+  std::chrono::milliseconds runBudget = kRunBudget;
+};
+
+}  // namespace torve::script
