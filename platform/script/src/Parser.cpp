@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "CompileError.h"
@@ -256,12 +257,10 @@ class Parser {
       // "p (x)" passes x as a value; "p (a, b)" is not allowed without Call.
       if (target->args.size() > 1) throw CompileError(err::kParenthesesOnSubCall, s.pos);
       if (target->args.size() == 1) {
-        auto inner = std::move(target->args[0]);
-        auto paren = std::make_unique<Expr>();
-        paren->kind = ExprKind::Paren;
-        paren->pos = inner->pos;
-        paren->args.push_back(std::move(inner));
-        target->args[0] = std::move(paren);
+        const Position pos = target->args[0]->pos;
+        std::vector<ExprPtr> inner;
+        inner.push_back(std::move(target->args[0]));
+        target->args[0] = Node(ExprKind::Paren, pos, std::move(inner));
       }
       s.target = std::move(target);
       return;
@@ -273,6 +272,7 @@ class Parser {
       s.target->hasArgs = true;
       if (s.target->kind == ExprKind::Name) s.target->kind = ExprKind::Call;
       ParseArgumentList(s.target->args);
+      SetHeight(*s.target);
     }
   }
 
@@ -557,21 +557,33 @@ class Parser {
     e->value = std::move(v);
     return e;
   }
-  static ExprPtr UnaryExpr(Position pos, Operator op, ExprPtr operand) {
+  // A node over `args`; a tree higher than kMaxNesting is refused, so that neither evaluating
+  // nor releasing it recurses without bound.
+  static ExprPtr Node(ExprKind kind, Position pos, std::vector<ExprPtr> args) {
     auto e = std::make_unique<Expr>();
-    e->kind = ExprKind::Unary;
+    e->kind = kind;
     e->pos = pos;
+    e->args = std::move(args);
+    SetHeight(*e);
+    return e;
+  }
+  static void SetHeight(Expr& e) {
+    for (const ExprPtr& a : e.args) e.height = std::max(e.height, a->height + 1);
+    if (e.height > kMaxNesting) throw CompileError(err::kOutOfStack, e.pos);
+  }
+  static ExprPtr UnaryExpr(Position pos, Operator op, ExprPtr operand) {
+    std::vector<ExprPtr> args;
+    args.push_back(std::move(operand));
+    ExprPtr e = Node(ExprKind::Unary, pos, std::move(args));
     e->op = op;
-    e->args.push_back(std::move(operand));
     return e;
   }
   static ExprPtr BinaryExpr(Position pos, Operator op, ExprPtr lhs, ExprPtr rhs) {
-    auto e = std::make_unique<Expr>();
-    e->kind = ExprKind::Binary;
-    e->pos = pos;
+    std::vector<ExprPtr> args;
+    args.push_back(std::move(lhs));
+    args.push_back(std::move(rhs));
+    ExprPtr e = Node(ExprKind::Binary, pos, std::move(args));
     e->op = op;
-    e->args.push_back(std::move(lhs));
-    e->args.push_back(std::move(rhs));
     return e;
   }
 
@@ -596,6 +608,7 @@ class Parser {
       if (e->kind == ExprKind::Name) e->kind = ExprKind::Call;
       if (!IsSymbol(")")) ParseArgumentList(e->args);
       ExpectSymbol(")", err::kExpectedCloseParen);
+      SetHeight(*e);
     }
     if (IsSymbol(".") || IsSymbol("(")) Fail(err::kExpectedEndOfStatement);
     return e;
@@ -744,12 +757,10 @@ class Parser {
     }
     if (IsSymbol("(")) {
       Advance();
-      auto e = std::make_unique<Expr>();
-      e->kind = ExprKind::Paren;
-      e->pos = pos;
-      e->args.push_back(ParseExpression());
+      std::vector<ExprPtr> inner;
+      inner.push_back(ParseExpression());
       ExpectSymbol(")", err::kExpectedCloseParen);
-      return e;
+      return Node(ExprKind::Paren, pos, std::move(inner));
     }
     if (At(TokenKind::Identifier)) return ParseReference();
     if (At(TokenKind::Keyword)) {

@@ -81,6 +81,7 @@ struct Expr {
   NameRef member;
   bool hasArgs = false;  // brackets were written, even empty ones
   std::vector<ExprPtr> args;
+  int height = 1;  // levels of the tree below and including this node
 };
 
 enum class StmtKind {

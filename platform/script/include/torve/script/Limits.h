@@ -12,11 +12,12 @@ namespace torve::script {
 inline constexpr std::chrono::milliseconds kRunBudget{2000};
 // Script procedure calls active at once.
 inline constexpr int kMaxCallDepth = 200;
-// Nested brackets, operators and blocks within one statement or procedure, as the parser sees them.
-inline constexpr int kMaxNesting = 100;
+// Nested brackets, operators and blocks as the parser sees them: the height of an expression's
+// tree and the depth of nested blocks.
+inline constexpr int kMaxNesting = 200;
 // Nested evaluation steps of a run (expressions, blocks and calls together): bounds the stack the
 // interpreter uses however calls and nesting combine.
-inline constexpr int kMaxEvaluationDepth = 2000;
+inline constexpr int kMaxEvaluationDepth = 1000;
 // Elements of one array and bytes of one string.
 inline constexpr std::size_t kMaxArrayElements = 100'000;
 inline constexpr std::size_t kMaxStringBytes = 1 << 20;
