@@ -134,6 +134,7 @@ std::string ToText(const Value& v) {
     case VarType::Double:
       return NumberText(v.Number(), 15);
     case VarType::Date:
+      if (!(v.Number() >= kFirstDay && v.Number() < kLastDay + 1.0)) err::Raise(err::kOverflow);
       return DateText(v.Number());
     case VarType::String:
       return v.Text();

@@ -84,6 +84,7 @@ Interpreter::Interpreter(EngineState& engine) : engine_(engine), builtins_{engin
 
 void Interpreter::Run(const Program& program) {
   deadline_ = engine_.clock.Monotonic() + engine_.limits.runBudget;
+  storageAtStart_ = Value::StorageMade();
   engine_.err = {};
   for (std::size_t i = 0; i < program.procedures.size(); ++i) {
     GlobalSymbol& sym = engine_.globals[static_cast<std::size_t>(program.procedureSymbols[i])];
@@ -485,7 +486,7 @@ Value Interpreter::MakeArray(const std::vector<std::int32_t>& upper, bool fixed)
   std::size_t count = 1;
   for (std::int32_t u : upper) {
     if (u < -1) err::Raise(err::kSubscript);
-    count *= static_cast<std::size_t>(u + 1);
+    count *= static_cast<std::size_t>(u) + 1;
     if (count > kMaxArrayElements) err::Raise(err::kOutOfMemory);
   }
   ArrayData data;
@@ -610,6 +611,7 @@ void Interpreter::InvokeHost(HostObject* host, int member, const std::vector<Exp
 void Interpreter::Checkpoint() {
   if (++ticks_ < kTicksPerClockReading) return;
   ticks_ = 0;
+  if (Value::StorageMade() - storageAtStart_ > kMaxRunStorage) err::RaiseFatal(err::kOutOfMemory);
   if (engine_.clock.Monotonic() > deadline_) err::RaiseFatal(err::kInterrupted);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a bound program in an engine's globals: statements, expressions, calls of script
 // procedures, built-ins and host members. Every bound of a run is checked here: the time budget
-// at each loop turn and call (Checkpoint), the call depth and the evaluation depth (Depth).
+// and the storage made at each loop turn and call (Checkpoint), the call depth (CallDepth) and
+// the evaluation depth (Depth).
 
 #include <array>
 #include <chrono>
@@ -98,7 +99,7 @@ class Interpreter {
   void PassArguments(const std::vector<ExprPtr>& args, const Procedure* p, Value* temporaries,
                      Value** targets, std::vector<WriteBack>& writeBacks);
 
-  // The time budget, checked every few loop turns and calls.
+  // The time budget and the storage made, checked every few loop turns and calls.
   void Checkpoint();
 
   EngineState& engine_;
@@ -108,6 +109,7 @@ class Interpreter {
   int evaluationDepth_ = 0;
   int ticks_ = 0;
   std::chrono::steady_clock::time_point deadline_;
+  std::size_t storageAtStart_ = 0;
 };
 
 }  // namespace torve::script

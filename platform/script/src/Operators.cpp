@@ -59,7 +59,7 @@ Value Make(Rank rank, double x) {
       if (!std::isfinite(x)) err::Raise(err::kOverflow);
       return Value::Double(x);
     case Rank::Single:
-      if (std::isfinite(static_cast<float>(x))) return Value::Single(static_cast<float>(x));
+      if (std::fabs(x) <= FLT_MAX) return Value::Single(static_cast<float>(x));
       return Make(Rank::Double, x);
     case Rank::Date:
       if (!(x >= kFirstDay && x < kLastDay + 1.0)) err::Raise(err::kOverflow);

@@ -2,6 +2,19 @@
 
 namespace torve::script {
 
+namespace {
+thread_local std::size_t storageMade = 0;
+}  // namespace
+
+std::size_t Value::StorageMade() {
+  return storageMade;
+}
+
+const std::string& Value::Text() const {
+  static const std::string kEmpty;
+  return text_ ? *text_ : kEmpty;
+}
+
 Value Value::Null() {
   Value v;
   v.type_ = VarType::Null;
@@ -53,13 +66,15 @@ Value Value::Boolean(bool b) {
 Value Value::String(std::string bytes) {
   Value v;
   v.type_ = VarType::String;
-  v.text_ = std::move(bytes);
+  storageMade += bytes.size();
+  v.text_ = std::make_shared<const std::string>(std::move(bytes));
   return v;
 }
 
 Value Value::Array(ArrayData data) {
   Value v;
   v.type_ = VarType::Array;
+  storageMade += data.elements.size() * sizeof(Value);
   v.array_ = std::make_shared<ArrayData>(std::move(data));
   return v;
 }
@@ -95,7 +110,10 @@ double Value::Number() const {
 }
 
 ArrayData& Value::MutableElements() {
-  if (array_.use_count() > 1) array_ = std::make_shared<ArrayData>(*array_);
+  if (array_.use_count() > 1) {
+    storageMade += array_->elements.size() * sizeof(Value);
+    array_ = std::make_shared<ArrayData>(*array_);
+  }
   return *array_;
 }
 

@@ -57,6 +57,18 @@ TEST(TimeBudget, EachRunHasItsOwnBudget) {
   for (int run = 0; run < 5; ++run) EXPECT_FALSE(engine->ExecuteStatement(text).has_value());
 }
 
+TEST(Storage, CopiesShareTheirStorage) {
+  testing::SteppingClock clock(0ms);
+  testing::RecordingHost host;
+  auto engine = testing::MakeEngine(clock, host);
+  EXPECT_FALSE(engine
+                   ->AddCode("s = Space(1000000)\nReDim a(99999)\nFor i = 0 To 99999\na(i) = s\n"
+                             "Next\nb = a\nPut Len(b(99999))")
+                   .has_value());
+  ASSERT_EQ(host.put.size(), 1u);
+  EXPECT_EQ(testing::Describe(host.put[0]), "Long 1000000");
+}
+
 struct BoundCase {
   const char* name;
   std::string script;
@@ -95,6 +107,8 @@ const BoundCase kBounds[] = {
     {"HugeDim", "x = 1\nDim a(100000000)", ScriptError::Kind::Runtime, 7, 2},
     {"HugeTwoDimensions", "ReDim a(1000, 1000)", ScriptError::Kind::Runtime, 7, 1},
     {"HugeSpace", "s = Space(2000000000)", ScriptError::Kind::Runtime, 7, 1},
+    {"ManyBigStrings", "s = Space(1000000)\nReDim a(99999)\nFor i = 0 To 99999\na(i) = s & i\nNext",
+     ScriptError::Kind::Runtime, 7, 3},
     {"NestedBrackets", "x = " + Repeat("(", 100000) + "1" + Repeat(")", 100000),
      ScriptError::Kind::Compile, 28, 1},
     {"LongOperatorChain", "x = 1" + Repeat(" + 1", 100000), ScriptError::Kind::Compile, 28, 1},

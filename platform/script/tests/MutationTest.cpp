@@ -29,13 +29,72 @@ std::string ReadFixture(const char* name) {
 // Pieces a mutation inserts: keywords, operators, brackets, quotes, line ends and numbers that
 // make the parser and the evaluator meet unusual shapes.
 const char* const kPieces[] = {
-    "If ", " Then ", "End If", "For ", " To ", " Step -1", "Next", "Do", "Loop", "While ",
-    "Wend", "Exit Do", "Exit For", "Select Case ", "Case ", "End Select", "Sub ", "Function ",
-    "End Sub", "End Function", "Call ", "Dim ", "ReDim Preserve ", "Const ", "(", ")", ",",
-    "\"", "\"\"", "#", ":", "\n", " _\n", "'", "&", "+", "-", "*", "/", "\\", "^", "=", "<>",
-    " Mod ", " And ", " Or ", " Not ", "Null", "Empty", "True", "1E308", "32767", "-32768",
-    "2147483647", "0", "0.5", "&HFFFF", "x", "a(", "On Error Resume Next", "Err.Raise 5",
-    "CreateObject(", "MsgBox ", "Eval(", "Class ", ".",
+    "If ",
+    " Then ",
+    "End If",
+    "For ",
+    " To ",
+    " Step -1",
+    "Next",
+    "Do",
+    "Loop",
+    "While ",
+    "Wend",
+    "Exit Do",
+    "Exit For",
+    "Select Case ",
+    "Case ",
+    "End Select",
+    "Sub ",
+    "Function ",
+    "End Sub",
+    "End Function",
+    "Call ",
+    "Dim ",
+    "ReDim Preserve ",
+    "Const ",
+    "(",
+    ")",
+    ",",
+    "\"",
+    "\"\"",
+    "#",
+    ":",
+    "\n",
+    " _\n",
+    "'",
+    "&",
+    "+",
+    "-",
+    "*",
+    "/",
+    "\\",
+    "^",
+    "=",
+    "<>",
+    " Mod ",
+    " And ",
+    " Or ",
+    " Not ",
+    "Null",
+    "Empty",
+    "True",
+    "1E308",
+    "32767",
+    "-32768",
+    "2147483647",
+    "0",
+    "0.5",
+    "&HFFFF",
+    "x",
+    "a(",
+    "On Error Resume Next",
+    "Err.Raise 5",
+    "CreateObject(",
+    "MsgBox ",
+    "Eval(",
+    "Class ",
+    ".",
 };
 
 std::string Mutate(std::string text, std::mt19937& random) {
@@ -48,8 +107,9 @@ std::string Mutate(std::string text, std::mt19937& random) {
         text.erase(at, span);
         break;
       case 1:  // insert a piece
-        text.insert(at, kPieces[std::uniform_int_distribution<std::size_t>(
-                            0, std::size(kPieces) - 1)(random)]);
+        text.insert(
+            at,
+            kPieces[std::uniform_int_distribution<std::size_t>(0, std::size(kPieces) - 1)(random)]);
         break;
       case 2:  // duplicate
         text.insert(at, text.substr(at, span));
@@ -71,8 +131,8 @@ class FixtureHost : public testing::FakeHost {
  public:
   FixtureHost() {
     for (const char* name :
-         {"GET_MVHLIM", "GET_MVVALIDHI", "GET_MVLLIM", "SET_MVHLIM", "SET_MVLLIM",
-          "SET_SCRIPTFLAG", "SET_PRESCRIPTERROR", "SET_PRESCRIPTSTART", "SET_PRESCRIPTFINISH"}) {
+         {"GET_MVHLIM", "GET_MVVALIDHI", "GET_MVLLIM", "SET_MVHLIM", "SET_MVLLIM", "SET_SCRIPTFLAG",
+          "SET_PRESCRIPTERROR", "SET_PRESCRIPTSTART", "SET_PRESCRIPTFINISH"}) {
       Add(name, [](std::span<Value* const> args) {
         for (std::size_t i = 1; i < args.size(); ++i) *args[i] = Value::Single(1.5f);
         if (!args.empty() && args[0]->IsNull()) throw RunError(94, "Invalid use of Null");
@@ -101,7 +161,8 @@ TEST(Mutation, MutatedScriptsGiveAResultOrAPositionedError) {
   testing::SteppingClock clock(1ms);
   int errors = 0;
   for (int n = 0; n < kMutatedScripts; ++n) {
-    const std::string text = Mutate(fixtures[static_cast<std::size_t>(n) % fixtures.size()], random);
+    const std::string text =
+        Mutate(fixtures[static_cast<std::size_t>(n) % fixtures.size()], random);
     FixtureHost host;
     Engine engine(clock, Limits{20ms});
     engine.AddObject("share", host, true);

@@ -21,6 +21,9 @@ inline constexpr int kMaxEvaluationDepth = 1000;
 // Elements of one array and bytes of one string.
 inline constexpr std::size_t kMaxArrayElements = 100'000;
 inline constexpr std::size_t kMaxStringBytes = 1 << 20;
+// String and array storage one run may make, kept or not: bounds the memory a run can take
+// however many strings and arrays it fills.
+inline constexpr std::size_t kMaxRunStorage = 64 << 20;
 
 struct Limits {
   std::chrono::milliseconds runBudget = kRunBudget;

@@ -2,8 +2,10 @@
 // A script value: the variant of the script language. Numbers keep their subtype (Integer is 16
 // bits, Long 32, Single and Double IEEE floats, Date a Double day count from 1899-12-30, Boolean
 // -1 or 0); strings are single-byte Windows-1252 text; arrays are values too (assigning one copies
-// it: the elements are shared until either copy is written).
+// it). Copies share a string's bytes and an array's elements until a copy is written, so copying
+// makes no new storage.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,19 +66,22 @@ class Value {
   double Number() const;
   std::int32_t Whole() const { return whole_; }  // Integer, Long; Boolean as -1 or 0
   bool Bool() const { return whole_ != 0; }
-  const std::string& Text() const { return text_; }
-  std::string& MutableText() { return text_; }  // only for a String value
+  const std::string& Text() const;
 
   // The elements of an array value; the mutable form first makes this value's own copy when the
   // elements are shared with another value.
   const ArrayData& Elements() const { return *array_; }
   ArrayData& MutableElements();
 
+  // Bytes of string and array storage made on this thread so far (by String, Array and the first
+  // write to shared elements): the interpreter bounds what one run makes.
+  static std::size_t StorageMade();
+
  private:
   VarType type_ = VarType::Empty;
   std::int32_t whole_ = 0;
   double real_ = 0.0;
-  std::string text_;
+  std::shared_ptr<const std::string> text_;
   std::shared_ptr<ArrayData> array_;
 };
 
