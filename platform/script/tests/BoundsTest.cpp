@@ -1,6 +1,7 @@
 // The bounds of a run: each overrun is a positioned error, never a hang or a crash.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -76,6 +77,9 @@ struct BoundCase {
   int number;
   int line;
 };
+// Cases are named by their name only, in test lists and failures.
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
 
 class Bounds : public ::testing::TestWithParam<BoundCase> {};
 

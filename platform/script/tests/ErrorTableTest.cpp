@@ -1,6 +1,7 @@
 // Scripts that fail: the engine reports the kind, number, text and place of the first fault.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -19,6 +20,9 @@ struct ErrorCase {
   int column;
   const char* textPart;  // a part of the description
 };
+// Cases are named by their name only, in test lists and failures.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 
 class ErrorTable : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -2,6 +2,7 @@
 // language's.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -16,6 +17,9 @@ struct ValueCase {
   const char* script;
   const char* expected;  // the Put values described and joined by "; "
 };
+// Cases are named by their name only, in test lists and failures.
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+
 
 std::string PutsOf(const char* script) {
   // 2026-05-07 09:05:03.25 UTC; the tests run with TZ=UTC.

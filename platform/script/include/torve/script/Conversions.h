@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "torve/script/ScriptError.h"
 #include "torve/script/Value.h"
 
 namespace torve::script {
