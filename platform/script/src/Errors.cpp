@@ -19,7 +19,6 @@ constexpr std::pair<int, std::string_view> kTexts[] = {
     {kTypeMismatch, "Type mismatch"},
     {kInterrupted, "Script ran longer than its time budget"},
     {kOutOfStack, "Out of stack space"},
-    {kUndefinedProcedure, "Sub or Function not defined"},
     {kPermissionDenied, "Permission denied"},
     {kInvalidNull, "Invalid use of Null"},
     {kObjectRequired, "Object required"},

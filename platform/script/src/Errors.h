@@ -15,7 +15,6 @@ inline constexpr int kDivisionByZero = 11;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kInterrupted = 18;  // the run went over its time budget
 inline constexpr int kOutOfStack = 28;
-inline constexpr int kUndefinedProcedure = 35;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kInvalidNull = 94;
 inline constexpr int kObjectRequired = 424;

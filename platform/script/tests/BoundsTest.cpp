@@ -78,8 +78,9 @@ struct BoundCase {
   int line;
 };
 // Cases are named by their name only, in test lists and failures.
-void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const BoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Bounds : public ::testing::TestWithParam<BoundCase> {};
 

@@ -1,12 +1,12 @@
 // The conversions host objects use on script values: what reads as a number, and the language's
 // rounding and errors.
-#include "torve/script/Conversions.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "torve/script/Conversions.h"
 
 namespace torve::script {
 namespace {
@@ -17,8 +17,9 @@ struct NumberCase {
   std::optional<double> expected;
 };
 // Cases are named by their name only, in test lists and failures.
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ReadsAsNumber : public ::testing::TestWithParam<NumberCase> {};
 

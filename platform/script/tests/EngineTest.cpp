@@ -10,8 +10,7 @@ namespace {
 class EngineOperations : public ::testing::Test {
  protected:
   std::string Puts() {
-    std::string out;
-    for (const Value& v : host.put) out += (out.empty() ? "" : "; ") + testing::Describe(v);
+    const std::string out = testing::DescribeAll(host.put);
     host.put.clear();
     return out;
   }

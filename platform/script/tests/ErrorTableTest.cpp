@@ -21,8 +21,9 @@ struct ErrorCase {
   const char* textPart;  // a part of the description
 };
 // Cases are named by their name only, in test lists and failures.
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ErrorTable : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -31,9 +31,7 @@ class HostCall : public ::testing::Test {
 
   std::string Run(const char* script) {
     if (auto error = engine->AddCode(script)) return "error " + std::to_string(error->number);
-    std::string out;
-    for (const Value& v : host.put) out += (out.empty() ? "" : "; ") + testing::Describe(v);
-    return out;
+    return testing::DescribeAll(host.put);
   }
 
   testing::SteppingClock clock;

@@ -36,6 +36,12 @@ std::string Describe(const Value& v) {
   return std::string(TypeName(v)) + " " + ToText(v);
 }
 
+std::string DescribeAll(const std::vector<Value>& values) {
+  std::string out;
+  for (const Value& v : values) out += (out.empty() ? "" : "; ") + Describe(v);
+  return out;
+}
+
 std::unique_ptr<Engine> MakeEngine(ui::Clock& clock, HostObject& host, Limits limits) {
   auto engine = std::make_unique<Engine>(clock, limits);
   engine->SetLanguage("VBScript");

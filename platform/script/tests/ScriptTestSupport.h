@@ -62,6 +62,8 @@ class RecordingHost : public FakeHost {
 
 // The text a test compares a value by: "Null", "Empty" or TypeName and ToText, as "Integer 3".
 std::string Describe(const Value& v);
+// The values described and joined by "; ".
+std::string DescribeAll(const std::vector<Value>& values);
 
 // An engine with "VBScript" and `host` added as "share" with its members global.
 std::unique_ptr<Engine> MakeEngine(ui::Clock& clock, HostObject& host, Limits limits = {});

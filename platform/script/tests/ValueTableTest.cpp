@@ -18,8 +18,9 @@ struct ValueCase {
   const char* expected;  // the Put values described and joined by "; "
 };
 // Cases are named by their name only, in test lists and failures.
-void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 std::string PutsOf(const char* script) {
   // 2026-05-07 09:05:03.25 UTC; the tests run with TZ=UTC.
@@ -30,9 +31,7 @@ std::string PutsOf(const char* script) {
     return "error " + std::to_string(error->number) + " " + error->description + " at " +
            std::to_string(error->line) + ":" + std::to_string(error->column);
   }
-  std::string out;
-  for (const Value& v : host.put) out += (out.empty() ? "" : "; ") + testing::Describe(v);
-  return out;
+  return testing::DescribeAll(host.put);
 }
 
 class ValueTable : public ::testing::TestWithParam<ValueCase> {};
