@@ -21,7 +21,8 @@ ScriptError Refusal(int number) {
 // The compiled form of `text`: the last one again when the text has not changed.
 std::shared_ptr<const Program> Compile(EngineState& state, std::string_view text) {
   if (state.compiled && state.compiledText == text) return state.compiled;
-  auto program = std::make_shared<Program>(Parse(Scan(text)));
+  Scan(text, state.tokens);
+  auto program = std::make_shared<Program>(Parse(state.tokens));
   Bind(*program, state);
   state.compiledText = std::string(text);
   state.compiled = program;

@@ -50,6 +50,7 @@ struct EngineState {
   std::vector<AddedObject> objects;
   std::vector<GlobalSymbol> globals;  // grows only while no run is under way
   std::unordered_map<std::string, int> globalIndex;
+  std::vector<Token> tokens;  // kept between compilations for their storage
   std::string compiledText;
   std::shared_ptr<const Program> compiled;
   ErrState err;

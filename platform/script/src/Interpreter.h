@@ -34,7 +34,7 @@ class Interpreter {
 
   // Array subscripts, at most the language's 60 dimensions.
   struct Subscripts {
-    std::array<std::int32_t, 60> at{};
+    std::array<std::int32_t, 60> at;
     std::size_t count = 0;
   };
 

@@ -71,16 +71,17 @@ Value WholeLiteral(double n) {
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  Scanner(std::string_view text, std::vector<Token>& tokens) : text_(text), tokens_(tokens) {
+    tokens_.clear();
+  }
 
-  std::vector<Token> Run() {
+  void Run() {
     while (pos_ < text_.size()) ScanOne();
     AddEndOfLine(false);
     Token end;
     end.kind = TokenKind::EndOfText;
     end.pos = Here();
     tokens_.push_back(std::move(end));
-    return std::move(tokens_);
   }
 
  private:
@@ -270,13 +271,13 @@ class Scanner {
   std::size_t pos_ = 0;
   std::size_t lineStart_ = 0;
   int line_ = 1;
-  std::vector<Token> tokens_;
+  std::vector<Token>& tokens_;
 };
 
 }  // namespace
 
-std::vector<Token> Scan(std::string_view text) {
-  return Scanner(text).Run();
+void Scan(std::string_view text, std::vector<Token>& tokens) {
+  Scanner(text, tokens).Run();
 }
 
 }  // namespace torve::script

@@ -9,7 +9,9 @@
 
 namespace torve::script {
 
-// Throws CompileError for an open string, an invalid number or an invalid character.
-std::vector<Token> Scan(std::string_view text);
+// Replaces `tokens` with the tokens of `text`. The caller may keep the vector between texts, so
+// that its storage is reused. Throws CompileError for an open string, an invalid number or an
+// invalid character.
+void Scan(std::string_view text, std::vector<Token>& tokens);
 
 }  // namespace torve::script
