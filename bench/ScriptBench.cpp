@@ -23,7 +23,7 @@ using torve::script::Value;
 
 constexpr int kNumCv = 40;
 constexpr int kNumMv = 30;
-constexpr int kBlocks = 40;  // procedures, each one loop over the CVs or the MVs
+constexpr int kBlocks = 37;  // procedures, each one loop over the CVs or the MVs
 
 // The real clocks; timers and waits are not used by a script run.
 class SteadyClock : public torve::ui::Clock {
@@ -59,12 +59,14 @@ std::string Block(int i) {
   const std::string n = std::to_string(i);
   std::string b;
   b += "Sub Block" + n + "()\n";
-  b += "  Dim ix, v, hi, lo, ierr, band\n";
+  b += "  Dim ix, v, hi, lo, ierr, band, kind\n";
   b += std::string("  For ix = 1 To ") + (cv ? "NCV" : "NMV") + "\n";
   b += std::string("    Call ") + (cv ? "GET_CVPV" : "GET_MVSP") + "(ix, v, ierr)\n";
   b += "    hi = limits(ix) + " + n + "\n";
   b += "    lo = Clamp(v - 1, 0, hi)\n";
-  b += "    Select Case ix Mod 3\n";
+  b += "    If lo < 1 Then lo = 1\n";
+  b += "    kind = ix Mod 3\n";
+  b += "    Select Case kind\n";
   b += "      Case 0\n";
   b += "        band = lo * 2\n";
   b += "      Case 1\n";

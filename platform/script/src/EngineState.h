@@ -51,6 +51,10 @@ struct EngineState {
   std::vector<GlobalSymbol> globals;  // grows only while no run is under way
   std::unordered_map<std::string, int> globalIndex;
   std::vector<Token> tokens;  // kept between compilations for their storage
+  // The slots of procedure frames, taken in stack order by the calls of a run and kept between
+  // runs for their storage; null until the first call.
+  std::unique_ptr<Value[]> frameValues;
+  std::unique_ptr<Value*[]> frameSlots;
   std::string compiledText;
   std::shared_ptr<const Program> compiled;
   ErrState err;

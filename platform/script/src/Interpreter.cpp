@@ -15,6 +15,9 @@ namespace {
 constexpr int kTicksPerClockReading = 64;
 // Arguments held without allocating.
 constexpr std::size_t kInlineArguments = 8;
+// Slots of the engine's frame stack; a run whose active calls need more puts the further frames
+// on the heap.
+constexpr std::size_t kFrameStackSlots = 4096;
 
 void Place(RunError& e, Position pos) {
   if (e.line == 0) {
@@ -78,6 +81,47 @@ class Interpreter::CallDepth {
  private:
   Interpreter& in_;
   Frame* saved_;
+};
+
+// The slots of one procedure call: from the engine's frame stack while it has room, else on the
+// heap. Each slot starts Empty and is emptied again when the call ends.
+class Interpreter::FrameStorage {
+ public:
+  FrameStorage(Interpreter& in, Frame& frame, std::size_t count) : in_(in), count_(count) {
+    EngineState& e = in.engine_;
+    if (in.frameTop_ + count <= kFrameStackSlots) {
+      if (!e.frameValues) {
+        e.frameValues = std::make_unique<Value[]>(kFrameStackSlots);
+        e.frameSlots = std::make_unique<Value*[]>(kFrameStackSlots);
+      }
+      own_ = e.frameValues.get() + in.frameTop_;
+      frame.slots = e.frameSlots.get() + in.frameTop_;
+      in.frameTop_ += count;
+      onStack_ = true;
+    } else {
+      heapValues_ = std::make_unique<Value[]>(count);
+      heapSlots_ = std::make_unique<Value*[]>(count);
+      own_ = heapValues_.get();
+      frame.slots = heapSlots_.get();
+    }
+    frame.own = own_;
+    for (std::size_t i = 0; i < count; ++i) frame.slots[i] = &own_[i];
+  }
+  ~FrameStorage() {
+    if (!onStack_) return;
+    for (std::size_t i = 0; i < count_; ++i) own_[i] = Value();
+    in_.frameTop_ -= count_;
+  }
+  FrameStorage(const FrameStorage&) = delete;
+  FrameStorage& operator=(const FrameStorage&) = delete;
+
+ private:
+  Interpreter& in_;
+  std::size_t count_;
+  Value* own_ = nullptr;
+  bool onStack_ = false;
+  std::unique_ptr<Value[]> heapValues_;
+  std::unique_ptr<Value*[]> heapSlots_;
 };
 
 Interpreter::Interpreter(EngineState& engine) : engine_(engine), builtins_{engine.clock} {}
@@ -234,15 +278,17 @@ Interpreter::Flow Interpreter::ExecFor(const Stmt& s) {
   const double limit = ToDouble(Eval(*s.limit));
   const Value step = s.step ? Eval(*s.step) : Value::Integer(1);
   const double stepSize = ToDouble(step);
-  ToDouble(start);
-  StoreName(counter, std::move(start));
+  ToDouble(start);  // a start of Null or text that is not a number ends here
+  // The counter is a variable of this frame or a global: its place stays for the whole loop.
+  Value* var = VariableForWrite(counter);
+  *var = std::move(start);
   for (;;) {
-    const double at = ToDouble(LoadName(counter));
+    const double at = ToDouble(*var);
     if (stepSize >= 0 ? at > limit : at < limit) return Flow::Normal;
     Flow out;
     if (Leaves(ExecBlock(s.body), Flow::ExitFor, out)) return out;
     Checkpoint();
-    StoreName(counter, ApplyBinary(Operator::Add, LoadName(counter), step));
+    *var = ApplyBinary(Operator::Add, *var, step);
   }
 }
 
@@ -560,12 +606,9 @@ void Interpreter::PassArguments(const std::vector<ExprPtr>& args, const Procedur
 Value Interpreter::CallProcedure(const Procedure& p, const std::vector<ExprPtr>& args) {
   if (args.size() != p.params.size()) err::Raise(err::kWrongArguments, p.name);
   Frame frame;
-  const auto slots = static_cast<std::size_t>(p.slotCount);
-  frame.own.resize(slots);
-  frame.slots.resize(slots);
-  for (std::size_t i = 0; i < slots; ++i) frame.slots[i] = &frame.own[i];
+  FrameStorage storage(*this, frame, static_cast<std::size_t>(p.slotCount));
   std::vector<WriteBack> writeBacks;
-  PassArguments(args, &p, frame.own.data() + 1, frame.slots.data() + 1, writeBacks);
+  PassArguments(args, &p, frame.own + 1, frame.slots + 1, writeBacks);
   for (const Declaration& d : p.declarations) {
     frame.own[static_cast<std::size_t>(d.slot)] =
         d.isConstant ? d.constant : MakeArray(d.fixedBounds, !d.fixedBounds.empty());

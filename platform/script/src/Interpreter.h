@@ -27,8 +27,8 @@ class Interpreter {
   enum class Flow { Normal, ExitDo, ExitFor, ExitProcedure };
 
   struct Frame {
-    std::vector<Value> own;
-    std::vector<Value*> slots;  // own values, or the caller's variables for ByRef parameters
+    Value* own = nullptr;
+    Value** slots = nullptr;  // own values, or the caller's variables for ByRef parameters
     bool resumeNext = false;
   };
 
@@ -48,6 +48,7 @@ class Interpreter {
 
   class Depth;
   class CallDepth;
+  class FrameStorage;
 
   // Statements.
   Flow ExecBlock(const Block& block);
@@ -107,6 +108,7 @@ class Interpreter {
   Frame* frame_ = nullptr;
   int callDepth_ = 0;
   int evaluationDepth_ = 0;
+  std::size_t frameTop_ = 0;  // slots of the engine's frame stack in use
   int ticks_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   std::size_t storageAtStart_ = 0;

@@ -151,6 +151,13 @@ const ValueCase kProcedures[] = {
     {"LocalsAreOwn", "x = 1\nSub S()\nDim x\nx = 9\nEnd Sub\nS\nPut x", "Integer 1"},
     {"GlobalsReachProcedures",
      "Dim total\nSub Add(v)\ntotal = total + v\nEnd Sub\nAdd 2\nAdd 3\nPut total", "Integer 5"},
+    // 151 active calls of 32 slots each: more than the engine's frame stack holds at once.
+    {"DeepCallsKeepTheirReferences",
+     "Sub Deep(n, total)\nDim l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12, l13, l14, l15, "
+     "l16, l17, l18, l19, l20, l21, l22, l23, l24, l25, l26, l27, l28, l29\nl1 = n\nIf n > 0 Then "
+     "Deep n - 1, total\n"
+     "total = total + l1\nEnd Sub\nt = 0\nDeep 150, t\nPut t",
+     "Integer 11325"},
     {"CallBeforeDefinition", "Put Later()\nFunction Later()\nLater = \"ok\"\nEnd Function",
      "String ok"},
 };
