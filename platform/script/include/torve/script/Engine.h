@@ -39,11 +39,15 @@ class Engine {
   // Drops all code and global variables; the added objects stay.
   std::optional<ScriptError> Reset();
 
+  // AddCode and ExecuteStatement each run under the time budget of `limits` (monotonic time
+  // without the time inside host calls) and the bounds of Limits.h; an overrun is a run-time
+  // error. A text equal to the one compiled last is not parsed again.
+
   // Compiles `text`, keeps its procedures and runs its top-level statements at once.
   std::optional<ScriptError> AddCode(std::string_view text);
 
   // Runs `text` as statements in the engine's globals: procedures defined again replace the old
-  // ones, globals declared again keep their values. A text run before is not parsed again.
+  // ones, globals declared again keep their values.
   std::optional<ScriptError> ExecuteStatement(std::string_view text);
 
  private:

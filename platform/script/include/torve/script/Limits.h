@@ -25,6 +25,8 @@ inline constexpr std::size_t kMaxStringBytes = 1 << 20;
 // however many strings and arrays it fills.
 inline constexpr std::size_t kMaxRunStorage = 64 << 20;
 
+// The bounds an engine's owner may set: only the time budget (tests and checks of many scripts
+// run with a smaller one).
 struct Limits {
   std::chrono::milliseconds runBudget = kRunBudget;
 };
