@@ -160,6 +160,7 @@ TEST(Mutation, MutatedScriptsGiveAResultOrAPositionedError) {
   std::mt19937 random(20260507);
   testing::SteppingClock clock(1ms);
   int errors = 0;
+  int results = 0;
   for (int n = 0; n < kMutatedScripts; ++n) {
     const std::string text =
         Mutate(fixtures[static_cast<std::size_t>(n) % fixtures.size()], random);
@@ -168,7 +169,10 @@ TEST(Mutation, MutatedScriptsGiveAResultOrAPositionedError) {
     engine.AddObject("share", host, true);
     for (int run = 0; run < 2; ++run) {
       const auto error = run == 0 ? engine.AddCode(text) : engine.ExecuteStatement(text);
-      if (!error) continue;
+      if (!error) {
+        ++results;
+        continue;
+      }
       ++errors;
       const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
       ASSERT_GE(error->line, 1) << text;
@@ -180,7 +184,7 @@ TEST(Mutation, MutatedScriptsGiveAResultOrAPositionedError) {
   }
   // The mutations reach both outcomes.
   EXPECT_GT(errors, kMutatedScripts / 10);
-  EXPECT_LT(errors, 2 * kMutatedScripts);
+  EXPECT_GT(results, kMutatedScripts / 10);
 }
 
 }  // namespace
