@@ -1,6 +1,7 @@
 #include "Parser.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "CompileError.h"
@@ -625,21 +626,49 @@ class Parser {
     return ParseImp();
   }
 
-  // Binary levels from the loosest to the tightest binding.
-  ExprPtr ParseImp() { return ParseKeywordLevel(Keyword::Imp, Operator::Imp, &Parser::ParseEqv); }
-  ExprPtr ParseEqv() { return ParseKeywordLevel(Keyword::Eqv, Operator::Eqv, &Parser::ParseXor); }
-  ExprPtr ParseXor() { return ParseKeywordLevel(Keyword::Xor, Operator::Xor, &Parser::ParseOr); }
-  ExprPtr ParseOr() { return ParseKeywordLevel(Keyword::Or, Operator::Or, &Parser::ParseAnd); }
-  ExprPtr ParseAnd() { return ParseKeywordLevel(Keyword::And, Operator::And, &Parser::ParseNot); }
+  // An operator of one binary level: a keyword (And, Mod...) or a symbol ("+", "<=").
+  struct LevelOperator {
+    Keyword keyword;
+    std::string_view symbol;
+    Operator op;
+  };
 
-  ExprPtr ParseKeywordLevel(Keyword k, Operator op, ExprPtr (Parser::*next)()) {
+  // One binary level: operands from `next`, joined left to right by any of `ops`.
+  ExprPtr ParseLevel(std::span<const LevelOperator> ops, ExprPtr (Parser::*next)()) {
     ExprPtr lhs = (this->*next)();
-    while (IsKeyword(k)) {
+    for (;;) {
+      if (IsKeyword(Keyword::Is)) throw CompileError(err::kNotSupported, Cur().pos, "Is");
+      const LevelOperator* found = nullptr;
+      for (const LevelOperator& o : ops) {
+        if (o.keyword != Keyword::None ? IsKeyword(o.keyword) : IsSymbol(o.symbol)) found = &o;
+      }
+      if (!found) return lhs;
       const Position pos = Cur().pos;
       Advance();
-      lhs = BinaryExpr(pos, op, std::move(lhs), (this->*next)());
+      lhs = BinaryExpr(pos, found->op, std::move(lhs), (this->*next)());
     }
-    return lhs;
+  }
+
+  // Binary levels from the loosest to the tightest binding.
+  ExprPtr ParseImp() {
+    static constexpr LevelOperator kOps[] = {{Keyword::Imp, {}, Operator::Imp}};
+    return ParseLevel(kOps, &Parser::ParseEqv);
+  }
+  ExprPtr ParseEqv() {
+    static constexpr LevelOperator kOps[] = {{Keyword::Eqv, {}, Operator::Eqv}};
+    return ParseLevel(kOps, &Parser::ParseXor);
+  }
+  ExprPtr ParseXor() {
+    static constexpr LevelOperator kOps[] = {{Keyword::Xor, {}, Operator::Xor}};
+    return ParseLevel(kOps, &Parser::ParseOr);
+  }
+  ExprPtr ParseOr() {
+    static constexpr LevelOperator kOps[] = {{Keyword::Or, {}, Operator::Or}};
+    return ParseLevel(kOps, &Parser::ParseAnd);
+  }
+  ExprPtr ParseAnd() {
+    static constexpr LevelOperator kOps[] = {{Keyword::And, {}, Operator::And}};
+    return ParseLevel(kOps, &Parser::ParseNot);
   }
 
   ExprPtr ParseNot() {
@@ -651,68 +680,34 @@ class Parser {
   }
 
   ExprPtr ParseComparison() {
-    static constexpr std::pair<std::string_view, Operator> kOps[] = {
-        {"=", Operator::Equal},   {"<>", Operator::NotEqual},  {"<", Operator::Less},
-        {">", Operator::Greater}, {"<=", Operator::LessEqual}, {">=", Operator::GreaterEqual},
+    static constexpr LevelOperator kOps[] = {
+        {Keyword::None, "=", Operator::Equal},      {Keyword::None, "<>", Operator::NotEqual},
+        {Keyword::None, "<", Operator::Less},       {Keyword::None, ">", Operator::Greater},
+        {Keyword::None, "<=", Operator::LessEqual}, {Keyword::None, ">=", Operator::GreaterEqual},
     };
-    ExprPtr lhs = ParseConcat();
-    for (;;) {
-      if (IsKeyword(Keyword::Is)) throw CompileError(err::kNotSupported, Cur().pos, "Is");
-      const Operator* op = nullptr;
-      for (const auto& [symbol, o] : kOps) {
-        if (IsSymbol(symbol)) op = &o;
-      }
-      if (!op) return lhs;
-      const Position pos = Cur().pos;
-      Advance();
-      lhs = BinaryExpr(pos, *op, std::move(lhs), ParseConcat());
-    }
+    return ParseLevel(kOps, &Parser::ParseConcat);
   }
-
   ExprPtr ParseConcat() {
-    ExprPtr lhs = ParseAdditive();
-    while (IsSymbol("&")) {
-      const Position pos = Cur().pos;
-      Advance();
-      lhs = BinaryExpr(pos, Operator::Concat, std::move(lhs), ParseAdditive());
-    }
-    return lhs;
+    static constexpr LevelOperator kOps[] = {{Keyword::None, "&", Operator::Concat}};
+    return ParseLevel(kOps, &Parser::ParseAdditive);
   }
-
   ExprPtr ParseAdditive() {
-    ExprPtr lhs = ParseMod();
-    while (IsSymbol("+") || IsSymbol("-")) {
-      const Position pos = Cur().pos;
-      const Operator op = IsSymbol("+") ? Operator::Add : Operator::Subtract;
-      Advance();
-      lhs = BinaryExpr(pos, op, std::move(lhs), ParseMod());
-    }
-    return lhs;
+    static constexpr LevelOperator kOps[] = {{Keyword::None, "+", Operator::Add},
+                                             {Keyword::None, "-", Operator::Subtract}};
+    return ParseLevel(kOps, &Parser::ParseMod);
   }
-
   ExprPtr ParseMod() {
-    return ParseKeywordLevel(Keyword::Mod, Operator::Mod, &Parser::ParseIntDivide);
+    static constexpr LevelOperator kOps[] = {{Keyword::Mod, {}, Operator::Mod}};
+    return ParseLevel(kOps, &Parser::ParseIntDivide);
   }
-
   ExprPtr ParseIntDivide() {
-    ExprPtr lhs = ParseMultiplicative();
-    while (IsSymbol("\\")) {
-      const Position pos = Cur().pos;
-      Advance();
-      lhs = BinaryExpr(pos, Operator::IntDivide, std::move(lhs), ParseMultiplicative());
-    }
-    return lhs;
+    static constexpr LevelOperator kOps[] = {{Keyword::None, "\\", Operator::IntDivide}};
+    return ParseLevel(kOps, &Parser::ParseMultiplicative);
   }
-
   ExprPtr ParseMultiplicative() {
-    ExprPtr lhs = ParseUnary();
-    while (IsSymbol("*") || IsSymbol("/")) {
-      const Position pos = Cur().pos;
-      const Operator op = IsSymbol("*") ? Operator::Multiply : Operator::Divide;
-      Advance();
-      lhs = BinaryExpr(pos, op, std::move(lhs), ParseUnary());
-    }
-    return lhs;
+    static constexpr LevelOperator kOps[] = {{Keyword::None, "*", Operator::Multiply},
+                                             {Keyword::None, "/", Operator::Divide}};
+    return ParseLevel(kOps, &Parser::ParseUnary);
   }
 
   ExprPtr ParseUnary() {
