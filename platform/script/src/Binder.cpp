@@ -1,0 +1,288 @@
+#include "Binder.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Builtins.h"
+#include "CompileError.h"
+#include "Names.h"
+#include "Operators.h"
+
+namespace torve::script {
+
+namespace {
+
+constexpr std::string_view kErrMembers[] = {"Number", "Description", "Source", "Clear", "Raise"};
+
+// The value of a Const: a literal, or a negated one.
+Value ConstantValue(const Expr& e) {
+  if (e.kind == ExprKind::Unary) return ApplyUnary(e.op, e.args[0]->value);
+  return e.value;
+}
+
+Declaration Declare(int slot, const Declared& d) {
+  Declaration decl;
+  decl.slot = slot;
+  decl.pos = d.target->pos;
+  decl.fixedBounds = d.fixedBounds;
+  decl.isArray = d.isArray;
+  return decl;
+}
+
+Declaration DeclareConstant(int slot, const Declared& d) {
+  Declaration decl;
+  decl.slot = slot;
+  decl.pos = d.target->pos;
+  decl.isConstant = true;
+  decl.constant = ConstantValue(*d.value);
+  return decl;
+}
+
+// Calls `f` for every statement of `block` and of the blocks nested in it.
+template <typename F>
+void ForEachStatement(Block& block, F&& f) {
+  for (Stmt& s : block) {
+    f(s);
+    for (Branch& b : s.branches) ForEachStatement(b.body, f);
+    ForEachStatement(s.body, f);
+  }
+}
+
+class Binder {
+ public:
+  Binder(Program& program, EngineState& engine) : program_(program), engine_(engine) {}
+
+  void Run() {
+    DeclareTextGlobals();
+    for (auto& proc : program_.procedures) BindProcedure(*proc);
+    scope_ = nullptr;
+    BindBlock(program_.statements);
+  }
+
+ private:
+  struct Scope {
+    Procedure* proc = nullptr;
+    std::string ownName;
+    std::unordered_map<std::string, int> slots;
+    std::unordered_set<int> constants;
+    int AddSlot(const std::string& key) {
+      const int slot = proc->slotCount++;
+      slots.emplace(key, slot);
+      return slot;
+    }
+  };
+
+  [[noreturn]] static void Redefined(const Expr& target) {
+    throw CompileError(err::kNameRedefined, target.pos, target.name.name);
+  }
+
+  void DeclareTextGlobals() {
+    for (const auto& proc : program_.procedures) {
+      if (!textNames_.insert(LowerName(proc->name)).second)
+        throw CompileError(err::kNameRedefined, proc->pos, proc->name);
+      program_.procedureSymbols.push_back(engine_.Intern(proc->name));
+    }
+    std::unordered_set<std::string> declared;
+    ForEachStatement(program_.statements, [&](Stmt& s) {
+      if (s.kind == StmtKind::Dim || s.kind == StmtKind::Const) {
+        for (const Declared& d : s.declared) {
+          const std::string key = LowerName(d.target->name.name);
+          if (textNames_.count(key) || !declared.insert(key).second) Redefined(*d.target);
+          const int symbol = engine_.Intern(d.target->name.name);
+          program_.globals.push_back(s.kind == StmtKind::Const ? DeclareConstant(symbol, d)
+                                                               : Declare(symbol, d));
+        }
+      } else if (s.kind == StmtKind::ReDim) {
+        for (const Declared& d : s.declared) declared.insert(LowerName(d.target->name.name));
+      } else if ((s.kind == StmtKind::Assign || s.kind == StmtKind::For ||
+                  s.kind == StmtKind::ForEach) &&
+                 s.target->kind == ExprKind::Name) {
+        declared.insert(LowerName(s.target->name.name));
+      }
+    });
+    textNames_.insert(declared.begin(), declared.end());
+  }
+
+  bool IsKnownGlobal(const std::string& key) const {
+    if (textNames_.count(key)) return true;
+    const int symbol = engine_.Find(key);
+    return symbol >= 0 &&
+           engine_.globals[static_cast<std::size_t>(symbol)].kind != GlobalSymbol::Kind::Undefined;
+  }
+
+  void BindProcedure(Procedure& proc) {
+    Scope scope;
+    scope.proc = &proc;
+    scope.ownName = proc.isFunction ? LowerName(proc.name) : std::string();
+    proc.slotCount = 1;
+    for (const Parameter& p : proc.params) {
+      if (!scope.slots.emplace(LowerName(p.name), proc.slotCount++).second)
+        throw CompileError(err::kNameRedefined, proc.pos, p.name);
+    }
+    ForEachStatement(proc.body, [&](Stmt& s) {
+      if (s.kind == StmtKind::Dim) {
+        for (const Declared& d : s.declared) {
+          const std::string key = LowerName(d.target->name.name);
+          if (scope.slots.count(key)) Redefined(*d.target);
+          const int slot = scope.AddSlot(key);
+          if (d.isArray) proc.declarations.push_back(Declare(slot, d));
+        }
+      } else if (s.kind == StmtKind::Const) {
+        for (const Declared& d : s.declared) {
+          const std::string key = LowerName(d.target->name.name);
+          if (scope.slots.count(key)) Redefined(*d.target);
+          const int slot = scope.AddSlot(key);
+          scope.constants.insert(slot);
+          proc.declarations.push_back(DeclareConstant(slot, d));
+        }
+      } else if (s.kind == StmtKind::ReDim) {
+        for (const Declared& d : s.declared) {
+          const std::string key = LowerName(d.target->name.name);
+          if (!scope.slots.count(key) && !IsKnownGlobal(key)) scope.AddSlot(key);
+        }
+      }
+    });
+    scope_ = &scope;
+    BindBlock(proc.body);
+    scope_ = nullptr;
+  }
+
+  void BindBlock(Block& block) {
+    for (Stmt& s : block) BindStatement(s);
+  }
+
+  void BindStatement(Stmt& s) {
+    switch (s.kind) {
+      case StmtKind::Dim:
+      case StmtKind::Const:
+        return;  // declared before the code runs
+      case StmtKind::Assign:
+        BindExpr(*s.target);
+        if (scope_ && s.target->name.binding == Binding::Local &&
+            scope_->constants.count(s.target->name.slot))
+          throw CompileError(err::kIllegalAssignment, s.target->pos, s.target->name.name);
+        break;
+      case StmtKind::ReDim:
+        for (Declared& d : s.declared) {
+          BindExpr(*d.target);
+          for (ExprPtr& b : d.bounds) BindExpr(*b);
+        }
+        break;
+      default:
+        if (s.target) BindExpr(*s.target);
+        break;
+    }
+    for (ExprPtr* e : {&s.value, &s.limit, &s.step}) {
+      if (*e) BindExpr(**e);
+    }
+    for (Branch& b : s.branches) {
+      for (ExprPtr& t : b.tests) BindExpr(*t);
+      BindBlock(b.body);
+    }
+    BindBlock(s.body);
+  }
+
+  void BindExpr(Expr& e) {
+    switch (e.kind) {
+      case ExprKind::Literal:
+        break;
+      case ExprKind::Name:
+        Resolve(e.name, false);
+        break;
+      case ExprKind::Call:
+        Resolve(e.name, true);
+        break;
+      case ExprKind::Member:
+        BindMember(e);
+        break;
+      default:
+        break;
+    }
+    for (ExprPtr& a : e.args) BindExpr(*a);
+  }
+
+  void BindMember(Expr& e) {
+    if (SameName(e.name.name, "Err")) {
+      e.name.binding = Binding::ErrObject;
+      for (std::size_t i = 0; i < std::size(kErrMembers); ++i) {
+        if (SameName(e.member.name, kErrMembers[i])) e.member.slot = static_cast<int>(i);
+      }
+      return;
+    }
+    for (const AddedObject& o : engine_.objects) {
+      if (SameName(e.name.name, o.name)) {
+        e.name.binding = Binding::HostObject;
+        e.name.host = o.host;
+        e.member.slot = o.host->FindMember(e.member.name).value_or(-1);
+        return;
+      }
+    }
+    Resolve(e.name, false);
+  }
+
+  void Resolve(NameRef& ref, bool withArgs) {
+    const std::string key = LowerName(ref.name);
+    ref.optionExplicit = program_.optionExplicit;
+    if (scope_) {
+      if (!withArgs && !scope_->ownName.empty() && key == scope_->ownName) {
+        Bind(ref, Binding::Local, 0);
+        return;
+      }
+      const auto it = scope_->slots.find(key);
+      if (it != scope_->slots.end()) {
+        Bind(ref, Binding::Local, it->second);
+        return;
+      }
+    }
+    if (key == "err") {
+      ref.binding = Binding::ErrObject;
+      return;
+    }
+    if (IsKnownGlobal(key)) {
+      Bind(ref, Binding::Global, engine_.Intern(ref.name));
+      return;
+    }
+    if (auto builtin = FindBuiltin(key)) {
+      Bind(ref, Binding::Builtin, *builtin);
+      return;
+    }
+    for (const AddedObject& o : engine_.objects) {
+      if (!o.membersGlobal) continue;
+      if (auto member = o.host->FindMember(ref.name)) {
+        Bind(ref, Binding::Host, *member);
+        ref.host = o.host;
+        return;
+      }
+    }
+    for (const AddedObject& o : engine_.objects) {
+      if (SameName(o.name, ref.name)) {
+        ref.binding = Binding::HostObject;
+        ref.host = o.host;
+        return;
+      }
+    }
+    if (scope_ && !program_.optionExplicit) {
+      Bind(ref, Binding::Local, scope_->AddSlot(key));
+      return;
+    }
+    Bind(ref, Binding::Global, engine_.Intern(ref.name));
+  }
+
+  static void Bind(NameRef& ref, Binding binding, int slot) {
+    ref.binding = binding;
+    ref.slot = slot;
+  }
+
+  Program& program_;
+  EngineState& engine_;
+  std::unordered_set<std::string> textNames_;
+  Scope* scope_ = nullptr;
+};
+
+}  // namespace
+
+void Bind(Program& program, EngineState& engine) {
+  Binder(program, engine).Run();
+}
+
+}  // namespace torve::script
