@@ -4,7 +4,7 @@
 #include "torve/forms/Services.h"
 #include "torve/textio/Encoding.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // The editor sits inside the cell's borders.
 constexpr double kEditorInsetTwips = 8;
@@ -46,4 +46,4 @@ void GridEditKeyDown(forms::Grid& grid, forms::TextBox& editor, int keyCode) {
   }
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

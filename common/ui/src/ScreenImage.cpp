@@ -5,9 +5,10 @@
 
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 constexpr const char* kTitle = "TORVE";
@@ -49,7 +50,7 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   }
 
   forms::SetHourglass(true);
-  WaitSeconds(forms::Env().Clock(), 0.75f);
+  Wait(0.75f);
   const QImage whole = form.Grab();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);
@@ -69,4 +70,4 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   return saved;
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

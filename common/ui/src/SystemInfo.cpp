@@ -1,6 +1,6 @@
 #include "torve/common/ui/SystemInfo.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 void GetUserAndComputerName(UserComputerInfo& info, const sys::SystemInfo& system) {
   info.UserName = system.userName;
@@ -54,4 +54,4 @@ void GetOsVersion(OsVersionInfo& info) {
   GetOsVersion(info, sys::ReadSystemInfo());
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -11,7 +11,7 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 using forms::testing::TestEnvironment;
@@ -145,4 +145,4 @@ TEST(ScreenCommands, HelpSetupAndGridCopy) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "TestFiles.h"
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/testing/Harness.h"
-#include "TestFiles.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,4 +112,4 @@ TEST(ScreenImageName, PlainNamesOnly) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

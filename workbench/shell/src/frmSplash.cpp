@@ -7,10 +7,13 @@
 
 #include "Centring.h"
 #include "torve/common/Helpers.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ShellState.h"
 
 namespace torve::workbench {
+
+using screens::Wait;
 namespace {
 
 using forms::RGB;
@@ -19,10 +22,6 @@ constexpr forms::Color kDarkRed = RGB(64, 0, 0);
 constexpr forms::Color kBrightGreen = RGB(0, 255, 0);
 constexpr forms::Color kGrey = RGB(100, 100, 100);
 constexpr const char* kProductWord = "TORVE";
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
 
 // Seconds since midnight of the clock's wall time (UTC), the seed of the trend's randomness.
 unsigned SecondsSinceMidnight() {

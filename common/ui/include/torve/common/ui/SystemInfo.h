@@ -6,7 +6,7 @@
 
 #include "torve/sys/SystemInfo.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 struct UserComputerInfo {
   std::string UserName;
@@ -50,4 +50,4 @@ std::string KeyboardTypeName(int code);
 void GetOsVersion(OsVersionInfo& info);
 void GetOsVersion(OsVersionInfo& info, const sys::SystemInfo& system);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens
