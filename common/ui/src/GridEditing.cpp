@@ -2,7 +2,6 @@
 
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
-#include "torve/textio/Encoding.h"
 
 namespace torve::screens {
 
@@ -11,7 +10,7 @@ constexpr double kEditorInsetTwips = 8;
 
 void GridEditStart(forms::Grid& grid, forms::TextBox& editor, int keyCode) {
   if (keyCode > forms::key::Space) {
-    editor.SetText(textio::Cp1252ToUtf8(std::string(1, static_cast<char>(keyCode & 0xFF))));
+    editor.SetText(std::string(1, static_cast<char>(keyCode & 0xFF)));
   } else {
     editor.SetText(grid.Text());
   }

@@ -1,6 +1,5 @@
 #include "torve/common/ui/ScreenImage.h"
 
-#include <QImage>
 #include <system_error>
 
 #include "torve/common/Helpers.h"
@@ -51,16 +50,15 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
 
   forms::SetHourglass(true);
   Wait(0.75f);
-  const QImage whole = form.Grab();
+  const forms::Picture whole = form.Snapshot();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);
-  const QImage picture =
-      whole.copy(0, 0, std::min(width, whole.width()), std::min(height, whole.height()));
+  const forms::Picture picture = whole.Cropped(width, height);
 
   // Written beside the target and renamed over it, so a failed save leaves the old file alone.
   const std::filesystem::path target = controllerFolder / (name + ".BMP");
   const std::filesystem::path beside = controllerFolder / (name + ".BMP.new");
-  bool saved = picture.save(QString::fromStdString(beside.string()), "BMP");
+  bool saved = picture.Save(beside, "BMP");
   std::error_code error;
   if (saved) std::filesystem::rename(beside, target, error);
   saved = saved && !error;

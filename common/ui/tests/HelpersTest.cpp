@@ -40,7 +40,7 @@ TEST(Series, LargestAndSmallestOfTheFirstNValues) {
 
 TEST(SystemInfo, KeyboardTypeNames) {
   const std::pair<int, std::string> keyboards[] = {
-      {1, "IBM\u00ae PC/XT\u00ae ( ) or compatible (83-key) keyboard"},
+      {1, "IBM\xAE PC/XT\xAE ( ) or compatible (83-key) keyboard"},
       {4, "IBM enhanced (101- or 102-key) keyboard"},
       {7, "Japanese keyboard"},
       {0, ""},

@@ -56,7 +56,7 @@ TEST_F(ScreenImage, SavesABitmapOfTheFormUnderTheNameGiven) {
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   // The picture is the form's own (not the desktop's), cut at the stretched design area.
   const QImage saved(QString::fromStdString((folder_ / "shot.BMP").string()));
-  EXPECT_EQ(saved.width(), form_.Grab().width());
+  EXPECT_EQ(saved.width(), form_.Snapshot().Width());
   EXPECT_FALSE(fs::exists(folder_ / "shot.BMP.new"));
   EXPECT_FALSE(forms::IsHourglass());
 }

@@ -1,6 +1,5 @@
 #include "torve/workbench/frmSplash.h"
 
-#include <QMainWindow>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -52,7 +51,8 @@ std::vector<TrendPoint> SplashTrend(double left, double width, double y0,
 frmSplash::frmSplash() : Form("frmSplash") {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Timer1, Timer);
-  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  SetBorderStyle(forms::BorderStyle::None);
+  SetShowInTaskbar(false);
   Layout();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The records of the system-information page of the main menu, filled from the running system.
+// Their texts are the program's Windows-1252 text, ready for the page's labels.
 
 #include <cstdint>
 #include <string>
