@@ -67,9 +67,9 @@ void Label::CopyDesignFrom(const Control& model) {
 
 void Label::SetAlignment(Alignment alignment) {
   alignment_ = alignment;
-  const Qt::Alignment horizontal = alignment == Alignment::Left    ? Qt::AlignLeft
-                                   : alignment == Alignment::Right ? Qt::AlignRight
-                                                                   : Qt::AlignHCenter;
+  const Qt::Alignment horizontal = alignment == Alignment::Right    ? Qt::AlignRight
+                                   : alignment == Alignment::Center ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
   label_->setAlignment(horizontal | Qt::AlignTop);
 }
 

@@ -1,7 +1,10 @@
-// The crossing of text, fonts and pointers between the program and the desktop.
+// The crossing of text, fonts and pointers between the program and the desktop, and how cell
+// text is aligned.
 #include <QFontDatabase>
+#include <cctype>
 
 #include "Widgets.h"
+#include "torve/forms/Alignment.h"
 #include "torve/textio/Encoding.h"
 
 namespace torve::forms {
@@ -31,6 +34,30 @@ QFont ToQFont(const Font& font) {
   shown.setPointSizeF(font.size > 0 ? font.size : 8.25);
   shown.setBold(font.bold);
   return shown;
+}
+
+bool LooksNumeric(std::string_view text) {
+  std::size_t i = 0;
+  const auto digitsFrom = [&](std::size_t& at) {
+    const std::size_t start = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at - start;
+  };
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = digitsFrom(i);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    digits += digitsFrom(i);
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digitsFrom(i) == 0) return false;
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i == text.size();
 }
 
 Qt::CursorShape ToCursorShape(MousePointer pointer) {

@@ -18,6 +18,7 @@
 namespace torve::forms {
 
 class ChartView;
+class GapLines;
 
 enum class AxisId { X = 0, Y = 1, Y2 = 2 };
 
@@ -116,6 +117,8 @@ class Chart : public Control {
 
  private:
   friend class ChartView;
+  friend class GapLines;
+  bool IsGap(double value) const { return value <= gapMark_ || value != value; }
   void CheckCell(int row, int col) const;
   void CheckColumn(int col) const;
   void Changed();
@@ -140,11 +143,6 @@ class Chart : public Control {
   int column_ = 1;
   bool dirty_ = true;
 };
-
-// The drawn pieces of a series: runs of consecutive points (row, value) whose values lie above
-// `gapMark`; rows are numbered from 1.
-std::vector<std::vector<std::pair<int, double>>> SplitAtGaps(const std::vector<double>& values,
-                                                             double gapMark);
 
 // The printf form of a number pattern: "###0.0000" gives "%.4f", "####0" gives "%.0f"; optional
 // decimals ("#" after the point) count as decimals.
