@@ -146,16 +146,15 @@ void Canvas::Circle(double x, double y, double radius, Color color) {
   Changed();
 }
 
-namespace {
-QFont SurfaceFont(const QWidget* surface) {
-  return surface != nullptr ? surface->font() : QFont();
+QFont Canvas::TextFont() const {
+  if (font_) return ToQFont(*font_);
+  return surface_ != nullptr ? surface_->font() : QFont();
 }
-}  // namespace
 
 void Canvas::Print(const std::string& text) {
   Fit();
   QPainter painter(image_.get());
-  const QFont font = SurfaceFont(surface_);
+  const QFont font = TextFont();
   painter.setFont(font);
   painter.setPen(ToQColor(ForeColor));
   const QFontMetricsF metrics(font);
@@ -167,13 +166,13 @@ void Canvas::Print(const std::string& text) {
 }
 
 double Canvas::TextWidth(const std::string& text) const {
-  const double pixels = QFontMetricsF(SurfaceFont(surface_)).horizontalAdvance(ToQ(text));
+  const double pixels = QFontMetricsF(TextFont()).horizontalAdvance(ToQ(text));
   if (!userScale_ || SurfaceWidth() == 0) return pixels * kTwipsPerPixel;
   return pixels * scaleWidth_ / SurfaceWidth();
 }
 
 double Canvas::TextHeight(const std::string& /*text*/) const {
-  const double pixels = QFontMetricsF(SurfaceFont(surface_)).height();
+  const double pixels = QFontMetricsF(TextFont()).height();
   if (!userScale_ || SurfaceHeight() == 0) return pixels * kTwipsPerPixel;
   return pixels * scaleHeight_ / SurfaceHeight();
 }

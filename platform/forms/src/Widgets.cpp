@@ -120,9 +120,9 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
-      const int original = KeyCodeOfQtKey(keyEvent->key());
+      const int keyCode = KeyCodeOfQtKey(keyEvent->key());
       const int shiftState = ShiftStateOf(keyEvent->modifiers());
-      if (original == key::Tab || keyEvent->key() == Qt::Key_Backtab) {
+      if (keyCode == key::Tab || keyEvent->key() == Qt::Key_Backtab) {
         // The layer keeps the tab order, so Tab moves the focus the same way headless.
         control_.Parent().TabToNext((shiftState & shift::Shift) == 0 &&
                                     keyEvent->key() != Qt::Key_Backtab);
@@ -130,12 +130,12 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
       }
       const QString text = keyEvent->text();
       int charCode = text.size() == 1 ? CharCodeOf(text[0]) : 0;
-      if (charCode < 32 && original != key::Return && original != key::Escape &&
-          original != key::Back) {
+      if (charCode < 32 && keyCode != key::Return && keyCode != key::Escape &&
+          keyCode != key::Back) {
         charCode = 0;
       }
-      if (original == 0 && charCode == 0) return false;
-      int code = original != 0 ? original : charCode;
+      if (keyCode == 0 && charCode == 0) return false;
+      int code = keyCode != 0 ? keyCode : charCode;
       control_.OnKeyDown.Fire(code, shiftState);
       const int typed = charCode;
       if (charCode != 0) control_.OnKeyPress.Fire(charCode);

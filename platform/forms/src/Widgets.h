@@ -90,7 +90,7 @@ class ControlEventFilter : public QObject {
 // Routes the events of `widget` (the control's widget or one of its children) to `control`.
 void WatchWidget(Control& control, QWidget* widget);
 
-// Maps a desktop key to the original key code; 0 when it has none.
+// Maps a desktop key to the program's key code (Keys.h); 0 when it has none.
 int KeyCodeOfQtKey(int qtKey);
 int ShiftStateOf(Qt::KeyboardModifiers modifiers);
 int MouseButtonOf(Qt::MouseButton button);

@@ -66,7 +66,7 @@ class PanelForm : public Form {
   std::string log;
 };
 
-TEST(Focus, MovesFireLostFocusThenGotFocusInTheOriginalOrder) {
+TEST(Focus, MovesFireLostFocusOfTheOldControlThenGotFocusOfTheNew) {
   TestEnvironment env;
   PanelForm form;
   form.Show();

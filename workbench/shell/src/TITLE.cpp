@@ -133,10 +133,13 @@ void TITLE::DrawTitleBanner() {
   canvas.Scale(0, 0, 100, 100);
   canvas.Cls();
   const std::string banner = "AMBIT SEEKING CONTROLLER";
+  const bool bold = Font().bold;
+  canvas.SetFont({"Arial", 24, bold});
   canvas.ForeColor = RGB(192, 192, 192);
   canvas.CurrentY = 19;
   canvas.CurrentX = 50 - canvas.TextWidth(banner) / 2;
   canvas.Print(banner);
+  canvas.SetFont({"MS Sans Serif", 15, bold});
   canvas.ForeColor = PaletteColor(10);
   canvas.CurrentY = 27;
   canvas.CurrentX = 50 - canvas.TextWidth(VersionText) / 2;

@@ -14,6 +14,7 @@ using forms::RGB;
 frmSplash1::frmSplash1(std::filesystem::path offlineDir)
     : Form("frmSplash1"), offlineDir_(std::move(offlineDir)) {
   TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Unload);
   SetBorderStyle(forms::BorderStyle::None);
   SetShowInTaskbar(false);
   Layout();
@@ -55,6 +56,10 @@ void frmSplash1::Form_Load() {
   Label1.SetCaption("Reading Data Files:");
   // The sound plays while the window is open; without a playable file it shows silently.
   forms::Env().Media().PlaySound(offlineDir_ / ProgressSoundFile);
+}
+
+void frmSplash1::Form_Unload(int& /*cancel*/) {
+  forms::Env().Media().StopSound();
 }
 
 }  // namespace torve::workbench

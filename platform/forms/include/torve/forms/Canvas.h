@@ -4,12 +4,15 @@
 // twips from the top left corner unless Scale set user coordinates.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "torve/forms/Color.h"
+#include "torve/forms/Font.h"
 #include "torve/forms/Picture.h"
 
 class QImage;
+class QFont;
 class QPainter;
 class QWidget;
 
@@ -44,6 +47,9 @@ class Canvas {
   void Circle(double x, double y, double radius, Color color);
   // Fills the whole drawing with `color`.
   void Fill(Color color);
+  // The font Print writes and TextWidth measures in: the surface's (its form's or picture box's)
+  // until one is set.
+  void SetFont(const forms::Font& font) { font_ = font; }
   // Writes `text` at (CurrentX, CurrentY) in the fore colour and moves CurrentY down one line.
   void Print(const std::string& text);
   double TextWidth(const std::string& text) const;
@@ -75,6 +81,8 @@ class Canvas {
   QWidget* surface_ = nullptr;  // none for a drawing of its own
   int fixedWidth_ = 0, fixedHeight_ = 0;
   std::unique_ptr<QImage> image_;
+  QFont TextFont() const;
+  std::optional<forms::Font> font_;
   bool userScale_ = false;
   double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 0, scaleHeight_ = 0;
 };

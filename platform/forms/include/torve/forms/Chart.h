@@ -1,5 +1,5 @@
 #pragma once
-// A two-dimensional line chart with the data model of the original chart control: RowCount rows
+// A two-dimensional line chart with the data model of a data-grid chart: RowCount rows
 // (points) by ColumnCount columns (series), both numbered from 1, a label per row and per column,
 // a category axis (X) and two value axes (Y, and Y2 for the series put on it). Values at or below
 // GapMark are not drawn: the line breaks there.
@@ -83,7 +83,7 @@ class Chart : public Control {
   void SetTitleColor(Color color);
   bool LegendVisible() const { return legendVisible_; }
   void SetLegendVisible(bool visible);
-  // The original location codes: 0 top, 1 top left, 2 and 3 left, 4 bottom left, 5 bottom,
+  // Legend location codes: 0 top, 1 top left, 2 and 3 left, 4 bottom left, 5 bottom,
   // 6 bottom right, 7 right, 8 top right.
   int LegendLocation() const { return legendLocation_; }
   void SetLegendLocation(int location);

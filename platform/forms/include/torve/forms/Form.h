@@ -71,7 +71,7 @@ enum class BorderStyle {
 // pixels, and pixels is what ScaleWidth gives in Pixels mode, so no size is converted twice.
 enum class ScaleMode { Twips = 1, Pixels = 3 };
 
-// Why a form is being unloaded, with the numbers the original QueryUnload passed.
+// Why a form is being unloaded, as QueryUnload receives it: 0 the user closed it, 1 code did.
 enum UnloadMode { kUnloadByUser = 0, kUnloadByCode = 1 };
 
 class Form : public Container {

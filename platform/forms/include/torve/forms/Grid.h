@@ -1,12 +1,12 @@
 #pragma once
-// A grid with the behaviour of the original flex grid: Rows x Cols text cells, of which the first
+// A flex grid: Rows x Cols text cells, of which the first
 // FixedRows rows and FixedCols columns are fixed headings; a current cell (Row, Col) that is
 // never a fixed cell; the cell under the mouse (MouseRow, MouseCol) apart from it; per-cell fore
 // and back colour and alignment; column widths and row heights in twips.
 //
 // Moving the current cell, by the user or by setting Row or Col from code, fires LeaveCell on the
 // old cell and then EnterCell on the new one. The Cell... properties act on the current cell, as
-// the original's did; the ...At accessors read or style a cell by its address.
+// a flex grid's do; the ...At accessors read or style a cell by its address.
 
 #include <memory>
 #include <string>

@@ -22,7 +22,7 @@ class ScrollBar : public Control {
   int Max() const { return max_; }
   void SetMax(int max);
   int Value() const { return value_; }
-  // Values outside the range are refused with std::out_of_range, as the original control did.
+  // Values outside the range are refused with std::out_of_range.
   void SetValue(int value);
   void SetSmallChange(int step);
   void SetLargeChange(int step);

@@ -4,6 +4,7 @@
 // forms and ending the program. A program installs the desktop implementations once at start; a
 // test installs doubles (forms/testing) for its own lifetime.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,12 +27,26 @@ class Printing {
   virtual void PrintForm(const Form& form) = 0;
 };
 
+// The part of a wave file to play: from `from` to `to` (the end of the file when unset).
+struct PlayRange {
+  std::chrono::milliseconds from{0};
+  std::optional<std::chrono::milliseconds> to;
+
+  bool operator==(const PlayRange&) const = default;
+};
+
 // Short sounds and help topics.
 class Media {
  public:
   virtual ~Media() = default;
-  // Plays a wave file without waiting for it to end; a missing file plays nothing.
-  virtual void PlaySound(const std::filesystem::path& waveFile) = 0;
+  // Plays (a range of) a wave file without waiting for it to end, stopping any sound still
+  // playing; a missing file plays nothing.
+  virtual void PlaySound(const std::filesystem::path& waveFile, PlayRange range) = 0;
+  void PlaySound(const std::filesystem::path& waveFile) { PlaySound(waveFile, PlayRange{}); }
+  // Stops the sound playing now, if any.
+  virtual void StopSound() = 0;
+  // The desktop's short warning sound.
+  virtual void Beep() = 0;
   // Opens `helpFile` at topic number `topic`.
   virtual void ShowHelp(const std::filesystem::path& helpFile, int topic) = 0;
 };

@@ -26,11 +26,21 @@ class RecordingPrinting : public Printing {
 
 class RecordingMedia : public Media {
  public:
-  void PlaySound(const std::filesystem::path& waveFile) override { sounds.push_back(waveFile); }
+  using Media::PlaySound;
+  void PlaySound(const std::filesystem::path& waveFile, PlayRange range) override {
+    sounds.push_back(waveFile);
+    ranges.push_back(range);
+    playing = true;
+  }
+  void StopSound() override { playing = false; }
+  void Beep() override { ++beeps; }
   void ShowHelp(const std::filesystem::path& helpFile, int topic) override {
     helpTopics.emplace_back(helpFile, topic);
   }
   std::vector<std::filesystem::path> sounds;
+  std::vector<PlayRange> ranges;
+  bool playing = false;  // a sound was started and not stopped
+  int beeps = 0;
   std::vector<std::pair<std::filesystem::path, int>> helpTopics;
 };
 
