@@ -8,17 +8,22 @@
 #include "torve/forms/Services.h"
 
 namespace torve::screens {
-void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
-  forms::SetHourglass(true);
+bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
+  forms::HourglassPointer busy;
   // Charts print on white paper, not on their black screen backdrop.
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
-  if (!charts.empty()) Wait(1);
-  for (int copy = 0; copy < PrintCopies; ++copy) {
-    forms::Env().Printing().PrintForm(form);
-    Wait(charts.empty() ? 1 : 2);
+  bool printed = true;
+  try {
+    if (!charts.empty()) Wait(1);
+    for (int copy = 0; copy < PrintCopies; ++copy) {
+      forms::Env().Printing().PrintForm(form);
+      Wait(charts.empty() ? 1 : 2);
+    }
+  } catch (const std::runtime_error&) {
+    printed = false;
   }
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 0, 0, 0);
-  forms::SetHourglass(false);
+  return printed;
 }
 
 void ShowPrinterSetup() {
