@@ -103,6 +103,17 @@ TEST_F(ScreenImage, FailedSaveIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(ReadAll(folder_ / "shot.BMP"), "old");
 }
 
+TEST_F(ScreenImage, TheOnlineProgramAsksUnderItsOwnTitleAndWaitsLess) {
+  env_.dialogs.ExpectInput(PromptFor(folder_), std::string("online"));
+  const auto start = env_.clock.Now();
+  EXPECT_TRUE(SaveScreenImage(form_, folder_, OnlineProfile()));
+  EXPECT_EQ(env_.dialogs.Shown().back().title, "TORVEON");
+  EXPECT_GT(env_.clock.Now() - start, std::chrono::milliseconds(300));
+  EXPECT_LT(env_.clock.Now() - start, std::chrono::milliseconds(350));
+  EXPECT_TRUE(fs::exists(folder_ / "online.BMP"));
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
 TEST(ScreenImageName, PlainNamesOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"shot", true},  {"a..b", true},    {"screen 1", true}, {"", false},
