@@ -117,19 +117,11 @@ std::string Control::ShownFontFamily() const {
 
 void Control::SetMousePointer(MousePointer pointer) {
   pointer_ = pointer;
-  if (pointer == MousePointer::Default) {
-    widget_->unsetCursor();
-  } else {
-    widget_->setCursor(QCursor(ToCursorShape(pointer)));
-  }
+  ShowPointer(*widget_, pointer);
 }
 
 void Control::ZOrder(int position) {
-  if (position == 0) {
-    widget_->raise();
-  } else {
-    widget_->lower();
-  }
+  Stack(*widget_, position);
 }
 
 bool Control::IsInFrontOf(const Control& other) const {

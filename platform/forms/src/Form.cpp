@@ -201,20 +201,12 @@ void Form::SetFont(const forms::Font& font) {
 }
 
 void Form::ZOrder(int position) {
-  if (position == 0) {
-    window_->raise();
-  } else {
-    window_->lower();
-  }
+  Stack(*window_, position);
 }
 
 void Form::SetMousePointer(MousePointer pointer) {
   pointer_ = pointer;
-  if (pointer == MousePointer::Default) {
-    window_->unsetCursor();
-  } else {
-    window_->setCursor(QCursor(ToCursorShape(pointer)));
-  }
+  ShowPointer(*window_, pointer);
 }
 
 void Form::SendHelpKey(const std::string& helpFile) {

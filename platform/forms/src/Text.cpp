@@ -1,5 +1,5 @@
-// The crossing of text, fonts and pointers between the program and the desktop, and how cell
-// text is aligned.
+// The crossing of text, fonts, pointers and stacking between the program and the desktop, and
+// how cell text is aligned.
 #include <QFontDatabase>
 #include <cctype>
 
@@ -60,14 +60,28 @@ bool LooksNumeric(std::string_view text) {
   return i == text.size();
 }
 
-Qt::CursorShape ToCursorShape(MousePointer pointer) {
+void ShowPointer(QWidget& widget, MousePointer pointer) {
   switch (pointer) {
+    case MousePointer::Default:
+      widget.unsetCursor();
+      break;
     case MousePointer::IBeam:
-      return Qt::IBeamCursor;
+      widget.setCursor(Qt::IBeamCursor);
+      break;
     case MousePointer::Hourglass:
-      return Qt::WaitCursor;
-    default:
-      return Qt::ArrowCursor;
+      widget.setCursor(Qt::WaitCursor);
+      break;
+    case MousePointer::Arrow:
+      widget.setCursor(Qt::ArrowCursor);
+      break;
+  }
+}
+
+void Stack(QWidget& widget, int position) {
+  if (position == 0) {
+    widget.raise();
+  } else {
+    widget.lower();
   }
 }
 

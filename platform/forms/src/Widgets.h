@@ -41,7 +41,10 @@ std::string FromQ(const QString& text);
 int CharCodeOf(QChar c);
 
 QFont ToQFont(const Font& font);
-Qt::CursorShape ToCursorShape(MousePointer pointer);
+// Shows `pointer` over `widget` (Default: the pointer of what holds it).
+void ShowPointer(QWidget& widget, MousePointer pointer);
+// ZOrder: 0 puts `widget` in front of its siblings, anything else behind them.
+void Stack(QWidget& widget, int position);
 
 // The pixels behind a Picture.
 struct PictureAccess {

@@ -21,8 +21,10 @@
 // - Texts are the program's Windows-1252 bytes everywhere (controls, dialogs, files).
 // - Keep a screen that other screens open in a FormSlot (FormSlot.h): it is created on first use
 //   and, once unloaded, built again from its design state when next used.
-// - Shared behaviour (in-cell grid editing, chart pages) attaches to a control's events with
-//   Event::Attach, so the screen binds only its own handlers.
+// - Shared behaviour attaches to a control's events with Event::Attach, so the screen binds only
+//   its own handlers: screens::CellEditSession (in-cell grid editing), screens::ChartPages (pages
+//   of small charts), the menu commands of ScreenCommands.h and SaveScreenImage with the
+//   program's ProgramProfile (common/ui).
 // - Never include a desktop (Qt) header in a screen: everything a screen needs is a property here.
 //
 // Testing a screen (forms/testing/Harness.h): create a TestEnvironment, show the screen, work it
