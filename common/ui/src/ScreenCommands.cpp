@@ -3,27 +3,27 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 
-namespace torve::common::ui {
-namespace {
-void Wait(float seconds) {
-  WaitSeconds(forms::Env().Clock(), seconds);
-}
-}  // namespace
-
-void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
-  forms::SetHourglass(true);
+namespace torve::screens {
+bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
+  forms::HourglassPointer busy;
   // Charts print on white paper, not on their black screen backdrop.
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
-  if (!charts.empty()) Wait(1);
-  for (int copy = 0; copy < PrintCopies; ++copy) {
-    forms::Env().Printing().PrintForm(form);
-    Wait(charts.empty() ? 1 : 2);
+  bool printed = true;
+  try {
+    if (!charts.empty()) Wait(1);
+    for (int copy = 0; copy < PrintCopies; ++copy) {
+      forms::Env().Printing().PrintForm(form);
+      Wait(charts.empty() ? 1 : 2);
+    }
+  } catch (const std::runtime_error&) {
+    printed = false;
   }
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 0, 0, 0);
-  forms::SetHourglass(false);
+  return printed;
 }
 
 void ShowPrinterSetup() {
@@ -45,4 +45,4 @@ void CopyGrid(forms::Grid& grid) {
   forms::SetHourglass(false);
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -1,16 +1,15 @@
 #include "torve/common/ui/ScreenImage.h"
 
-#include <QImage>
 #include <system_error>
 
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
-constexpr const char* kTitle = "TORVE";
 // The picture covers the design area of the window plus its borders, stretched like the window.
 constexpr double kPictureWidthTwips = 9615;
 constexpr double kPictureHeightTwips = 7215;
@@ -20,8 +19,8 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-void Report(const std::string& text, torve::ui::Icon icon) {
-  forms::Env().Dialogs().ShowMessage({kTitle, text, icon, torve::ui::Buttons::OK});
+void Report(const ProgramProfile& program, const std::string& text, torve::ui::Icon icon) {
+  forms::Env().Dialogs().ShowMessage({program.title, text, icon, torve::ui::Buttons::OK});
 }
 
 }  // namespace
@@ -34,39 +33,40 @@ bool IsPlainFileName(const std::string& name) {
   return true;
 }
 
-bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerFolder) {
+bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerFolder,
+                     const ProgramProfile& program) {
   const std::string prompt = "Screen Image will be Saved in Sub Directory - \r\n" +
                              (controllerFolder / "").string() +
                              " With .BMP Extension - Enter File Name: ";
-  const std::optional<std::string> answer = forms::Env().Dialogs().AskText(prompt, kTitle, "");
+  const std::optional<std::string> answer =
+      forms::Env().Dialogs().AskText(prompt, program.title, "");
   if (!answer) return false;
   const std::string name = TrimRight(*answer);
   if (name.empty()) return false;
   if (!IsPlainFileName(name)) {
-    Report("Invalid File Name: " + name + "\r\nEnter A Name Without A Folder",
+    Report(program, "Invalid File Name: " + name + "\r\nEnter A Name Without A Folder",
            torve::ui::Icon::Exclamation);
     return false;
   }
 
-  forms::SetHourglass(true);
-  WaitSeconds(forms::Env().Clock(), 0.75f);
-  const QImage whole = form.Grab();
+  forms::HourglassPointer busy;
+  Wait(program.imageWaitSeconds);
+  const forms::Picture whole = form.Snapshot();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);
-  const QImage picture =
-      whole.copy(0, 0, std::min(width, whole.width()), std::min(height, whole.height()));
+  const forms::Picture picture = whole.Cropped(width, height);
 
   // Written beside the target and renamed over it, so a failed save leaves the old file alone.
   const std::filesystem::path target = controllerFolder / (name + ".BMP");
   const std::filesystem::path beside = controllerFolder / (name + ".BMP.new");
-  bool saved = picture.save(QString::fromStdString(beside.string()), "BMP");
+  bool saved = picture.Save(beside, "BMP");
   std::error_code error;
   if (saved) std::filesystem::rename(beside, target, error);
   saved = saved && !error;
   if (!saved) std::filesystem::remove(beside, error);
-  forms::SetHourglass(false);
-  if (!saved) Report("Screen Image Could Not Be Saved: " + target.string(), torve::ui::Icon::Stop);
+  if (!saved)
+    Report(program, "Screen Image Could Not Be Saved: " + target.string(), torve::ui::Icon::Stop);
   return saved;
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

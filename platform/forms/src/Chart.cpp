@@ -3,9 +3,12 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -18,12 +21,44 @@
 
 namespace torve::forms {
 
+// The lines of every series, drawn over the plot area as one path per series that breaks at each
+// gap, so a long series with many gaps stays a single item however many pieces it has.
+class GapLines : public QGraphicsItem {
+ public:
+  explicit GapLines(QChart* chart) : QGraphicsItem(chart), chart_(chart) { setZValue(10); }
+  void SetOwner(Chart* owner) { owner_ = owner; }
+  void SetAxes(QAbstractAxis* x, QValueAxis* y, QValueAxis* y2) {
+    x_ = x;
+    y_ = y;
+    y2_ = y2;
+    prepareGeometryChange();
+    update();
+  }
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+  // Where (row, value) of series `col` lies, in chart coordinates.
+  QPointF PositionOf(int col, int row, double value) const;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+ private:
+  QChart* chart_;
+  Chart* owner_ = nullptr;
+  QAbstractAxis* x_ = nullptr;
+  QValueAxis* y_ = nullptr;
+  QValueAxis* y2_ = nullptr;
+};
+
 // The chart's widget: builds its drawing from the chart's data before it paints.
 class ChartView : public QChartView {
  public:
-  ChartView() : QChartView(new QChart) { setRenderHint(QPainter::Antialiasing, false); }
-  void SetOwner(Chart* owner) { owner_ = owner; }
+  ChartView() : QChartView(new QChart), lines_(new GapLines(chart())) {
+    setRenderHint(QPainter::Antialiasing, false);
+  }
+  void SetOwner(Chart* owner) {
+    owner_ = owner;
+    lines_->SetOwner(owner);
+  }
   void Build();
+  const GapLines& Lines() const { return *lines_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -33,6 +68,7 @@ class ChartView : public QChartView {
 
  private:
   Chart* owner_ = nullptr;
+  GapLines* lines_;
 };
 
 namespace {
@@ -89,20 +125,45 @@ QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high,
 
 }  // namespace
 
-std::vector<std::vector<std::pair<int, double>>> SplitAtGaps(const std::vector<double>& values,
-                                                             double gapMark) {
-  std::vector<std::vector<std::pair<int, double>>> pieces;
-  bool inPiece = false;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i] <= gapMark || std::isnan(values[i])) {
-      inPiece = false;
-      continue;
+QPointF GapLines::PositionOf(int col, int row, double value) const {
+  const QRectF plot = chart_->plotArea();
+  const auto* x = static_cast<const QCategoryAxis*>(x_);
+  const QValueAxis* y = owner_->secondary_[static_cast<std::size_t>(col - 1)] ? y2_ : y_;
+  const double xSpan = x->max() - x->min();
+  const double ySpan = y->max() - y->min();
+  const double px = plot.left() + (xSpan > 0 ? (row - x->min()) / xSpan : 0.5) * plot.width();
+  const double py = plot.bottom() - (ySpan > 0 ? (value - y->min()) / ySpan : 0.5) * plot.height();
+  return {px, py};
+}
+
+void GapLines::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  if (owner_ == nullptr || x_ == nullptr || y_ == nullptr) return;
+  const Chart& c = *owner_;
+  painter->save();
+  painter->setClipRect(chart_->plotArea());
+  for (int col = 1; col <= c.columns_; ++col) {
+    QPainterPath path;
+    bool joined = false;
+    for (int row = 1; row <= c.rows_; ++row) {
+      const double value = c.values_[static_cast<std::size_t>(row - 1) * c.columns_ + (col - 1)];
+      if (c.IsGap(value)) {
+        joined = false;
+        continue;
+      }
+      const QPointF at = PositionOf(col, row, value);
+      if (joined) {
+        path.lineTo(at);
+      } else {
+        path.moveTo(at);
+      }
+      joined = true;
     }
-    if (!inPiece) pieces.emplace_back();
-    inPiece = true;
-    pieces.back().emplace_back(static_cast<int>(i) + 1, values[i]);
+    QPen pen(ToQColor(c.SeriesColor(col)));
+    pen.setWidth(1);
+    painter->setPen(pen);
+    painter->drawPath(path);
   }
-  return pieces;
+  painter->restore();
 }
 
 std::string PrintfFormatOf(const std::string& pattern) {
@@ -125,7 +186,7 @@ void ChartView::Build() {
   const Color text = IsDark(c.backdrop_) ? colors::White : colors::Black;
   chart->setBackgroundBrush(ToQColor(c.backdrop_));
   chart->setBackgroundRoundness(0);
-  chart->setTitle(c.titleVisible_ ? QString::fromStdString(c.title_) : QString());
+  chart->setTitle(c.titleVisible_ ? ToQ(c.title_) : QString());
   chart->setTitleBrush(ToQColor(c.titleColor_));
   chart->legend()->setVisible(c.legendVisible_);
   chart->legend()->setAlignment(LegendAlignment(c.legendLocation_));
@@ -146,40 +207,21 @@ void ChartView::Build() {
     std::string label = c.rowLabels_[static_cast<std::size_t>(row - 1)];
     if (label.empty() || !xs.labelTick)
       label = std::string(static_cast<std::size_t>(++blanks), ' ');
-    xAxis->append(QString::fromStdString(label), row);
+    xAxis->append(ToQ(label), row);
   }
   chart->addAxis(xAxis, Qt::AlignBottom);
 
   double low[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
   double high[2] = {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
   bool anySecondary = false;
-  std::vector<std::vector<QLineSeries*>> drawn(static_cast<std::size_t>(c.columns_));
   for (int col = 1; col <= c.columns_; ++col) {
     const bool secondary = c.secondary_[static_cast<std::size_t>(col - 1)];
     anySecondary = anySecondary || secondary;
-    const auto pieces = SplitAtGaps(c.Series(col), c.gapMark_);
-    QPen pen(ToQColor(c.SeriesColor(col)));
-    pen.setWidth(1);
-    if (pieces.empty()) {
-      // An empty series still shows in the legend.
-      auto* series = new QLineSeries;
-      series->setName(QString::fromStdString(c.ColumnLabel(col)));
-      series->setPen(pen);
-      chart->addSeries(series);
-      drawn[static_cast<std::size_t>(col - 1)].push_back(series);
-    }
-    for (const auto& piece : pieces) {
-      auto* series = new QLineSeries;
-      series->setName(QString::fromStdString(c.ColumnLabel(col)));
-      series->setProperty("column", col);
-      series->setPen(pen);
-      for (const auto& [row, value] : piece) {
-        series->append(row, value);
-        low[secondary] = std::min(low[secondary], value);
-        high[secondary] = std::max(high[secondary], value);
-      }
-      chart->addSeries(series);
-      drawn[static_cast<std::size_t>(col - 1)].push_back(series);
+    for (int row = 1; row <= c.rows_; ++row) {
+      const double value = c.values_[static_cast<std::size_t>(row - 1) * c.columns_ + (col - 1)];
+      if (c.IsGap(value)) continue;
+      low[secondary] = std::min(low[secondary], value);
+      high[secondary] = std::max(high[secondary], value);
     }
   }
   QValueAxis* yAxis = MakeValueAxis(c.axes_[1], low[0], high[0], text);
@@ -189,17 +231,18 @@ void ChartView::Build() {
     y2Axis = MakeValueAxis(c.axes_[2], low[1], high[1], text);
     chart->addAxis(y2Axis, Qt::AlignRight);
   }
+  // One empty series per column carries its legend entry; the lines are drawn by GapLines.
   for (int col = 1; col <= c.columns_; ++col) {
-    const bool secondary = c.secondary_[static_cast<std::size_t>(col - 1)];
-    bool first = true;
-    for (QLineSeries* series : drawn[static_cast<std::size_t>(col - 1)]) {
-      series->attachAxis(xAxis);
-      series->attachAxis(secondary ? y2Axis : yAxis);
-      // One legend entry per series, not per drawn piece.
-      for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(first);
-      first = false;
-    }
+    auto* series = new QLineSeries;
+    series->setName(ToQ(c.ColumnLabel(col)));
+    QPen pen(ToQColor(c.SeriesColor(col)));
+    pen.setWidth(1);
+    series->setPen(pen);
+    chart->addSeries(series);
+    series->attachAxis(xAxis);
+    series->attachAxis(c.secondary_[static_cast<std::size_t>(col - 1)] ? y2Axis : yAxis);
   }
+  lines_->SetAxes(xAxis, yAxis, y2Axis);
   // Lay the axes, title and legend out now, not at some later event.
   if (QGraphicsLayout* layout = chart->layout()) {
     layout->invalidate();
@@ -381,13 +424,30 @@ void Chart::SetGapMark(double mark) {
   Changed();
 }
 
+void Chart::CopyDesignFrom(const Control& model) {
+  Control::CopyDesignFrom(model);
+  const auto* chart = dynamic_cast<const Chart*>(&model);
+  if (chart == nullptr) return;
+  SetColumnCount(chart->columns_);
+  seriesColors_ = chart->seriesColors_;
+  secondary_ = chart->secondary_;
+  std::copy(std::begin(chart->axes_), std::end(chart->axes_), std::begin(axes_));
+  titleVisible_ = chart->titleVisible_;
+  titleColor_ = chart->titleColor_;
+  legendVisible_ = chart->legendVisible_;
+  legendLocation_ = chart->legendLocation_;
+  backdrop_ = chart->backdrop_;
+  gapMark_ = chart->gapMark_;
+  Changed();
+}
+
 void Chart::Refresh() {
   if (dirty_) view_->Build();
 }
 
 void Chart::CopyPicture() {
   Refresh();
-  Env().Clipboard().SetImage(view_->grab().toImage());
+  Env().Clipboard().SetImage(PictureAccess::Wrap(view_->grab().toImage()));
 }
 
 void Chart::ClickPoint(int series, int point) {
@@ -431,17 +491,18 @@ void Chart::HandleMouse(MouseAction action, int button, int shiftState, int pixe
         int bestSeries = 0;
         int bestRow = 0;
         double best = 6.0 * 6.0;
-        for (QAbstractSeries* drawn : view_->chart()->series()) {
-          auto* line = static_cast<QLineSeries*>(drawn);
-          const int col = line->property("column").toInt();
-          for (const QPointF& p : line->points()) {
-            const QPointF shown = view_->chart()->mapToPosition(p, line);
+        for (int col = 1; col <= columns_; ++col) {
+          for (int row = 1; row <= rows_; ++row) {
+            const double value = values_[static_cast<std::size_t>(row - 1) * columns_ + (col - 1)];
+            if (IsGap(value)) continue;
+            const QPointF shown =
+                view_->chart()->mapToScene(view_->Lines().PositionOf(col, row, value));
             const double dx = shown.x() - inScene.x();
             const double dy = shown.y() - inScene.y();
             if (dx * dx + dy * dy < best) {
               best = dx * dx + dy * dy;
               bestSeries = col;
-              bestRow = static_cast<int>(p.x());
+              bestRow = row;
             }
           }
         }

@@ -9,13 +9,16 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
+#include <csignal>
 #include <iostream>
 
+#include "Widgets.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/QtDialogs.h"
 #include "torve/forms/SysServices.h"
 #include "torve/sys/InstanceLock.h"
+#include "torve/sys/Process.h"
 
 namespace torve::forms {
 
@@ -40,28 +43,45 @@ void QtClipboard::Clear() {
 }
 
 void QtClipboard::SetText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  QGuiApplication::clipboard()->setText(ToQ(text));
 }
 
 std::string QtClipboard::Text() const {
-  return QGuiApplication::clipboard()->text().toStdString();
+  return FromQ(QGuiApplication::clipboard()->text());
 }
 
-void QtClipboard::SetImage(const QImage& image) {
-  QGuiApplication::clipboard()->setImage(image);
+void QtClipboard::SetImage(const Picture& picture) {
+  QGuiApplication::clipboard()->setImage(PictureAccess::Pixels(picture));
 }
 
-void DesktopMedia::PlaySound(const std::filesystem::path& waveFile) {
+DesktopMedia::~DesktopMedia() {
+  StopSound();
+}
+
+void DesktopMedia::PlaySound(const std::filesystem::path& waveFile, PlayRange range) {
+  StopSound();
   std::error_code error;
   if (!std::filesystem::is_regular_file(waveFile, error)) return;
   const QString player = QStandardPaths::findExecutable("aplay");
-  if (player.isEmpty() || services_.launcher == nullptr) return;
-  try {
-    services_.launcher->Start({player.toStdString(), "-q", waveFile.string()}, {},
-                              WindowStyle::Hidden);
-  } catch (const std::exception&) {
-    // A sound that cannot be played is not worth stopping for.
+  if (player.isEmpty()) return;
+  std::vector<std::string> argv = {player.toStdString(), "-q"};
+  if (range.to) {
+    const auto seconds = (range.to->count() + 999) / 1000;  // the player counts whole seconds
+    argv.insert(argv.end(), {"-d", std::to_string(std::max<long long>(1, seconds))});
   }
+  argv.push_back(waveFile.string());
+  // A sound that cannot be played is not worth stopping for.
+  if (auto started = sys::StartProgram({argv, {}})) player_ = started.value();
+}
+
+void DesktopMedia::StopSound() {
+  if (player_ == 0) return;
+  ::kill(player_, SIGTERM);
+  player_ = 0;
+}
+
+void DesktopMedia::Beep() {
+  QApplication::beep();
 }
 
 void DesktopMedia::ShowHelp(const std::filesystem::path& helpFile, int topic) {
@@ -90,7 +110,7 @@ DesktopServices::DesktopServices(int& argc, char** argv)
       clock_(std::make_unique<QtClock>()),
       dialogs_(std::make_unique<QtDialogs>(*printer_)),
       printing_(std::make_unique<QtPrinting>(*printer_)),
-      media_(std::make_unique<DesktopMedia>(services_)),
+      media_(std::make_unique<DesktopMedia>()),
       clipboard_(std::make_unique<QtClipboard>()),
       launcher_(std::make_unique<SysLauncher>()),
       instances_(std::make_unique<SysInstanceLocks>(sys::DefaultLockFolder())),

@@ -36,13 +36,16 @@ class GridModel : public QAbstractTableModel {
     const int col = index.column();
     switch (role) {
       case Qt::DisplayRole:
-        return QString::fromStdString(Text(row, col));
+        return ToQ(Text(row, col));
       case Qt::ForegroundRole:
         return ToQColor(Fore(row, col));
       case Qt::BackgroundRole:
         return ToQColor(Back(row, col));
       case Qt::TextAlignmentRole: {
-        const Alignment a = AlignmentOf(row, col);
+        Alignment a = AlignmentOf(row, col);
+        if (a == Alignment::General) {
+          a = LooksNumeric(Text(row, col)) ? Alignment::Right : Alignment::Left;
+        }
         const Qt::Alignment h = a == Alignment::Left    ? Qt::AlignLeft
                                 : a == Alignment::Right ? Qt::AlignRight
                                                         : Qt::AlignHCenter;
@@ -82,18 +85,19 @@ class GridModel : public QAbstractTableModel {
 
   Color Fore(int row, int col) const {
     auto it = styles_.find({row, col});
-    return it != styles_.end() && it->second.fore ? *it->second.fore : colors::Black;
+    if (it != styles_.end() && it->second.fore) return *it->second.fore;
+    return IsFixed(row, col) ? grid_.ForeColorFixed() : colors::Black;
   }
   Color Back(int row, int col) const {
     auto it = styles_.find({row, col});
     if (it != styles_.end() && it->second.back) return *it->second.back;
-    return IsFixed(row, col) ? colors::ButtonFace : colors::White;
+    return IsFixed(row, col) ? grid_.BackColorFixed() : colors::White;
   }
   Alignment AlignmentOf(int row, int col) const {
     auto it = styles_.find({row, col});
     if (it != styles_.end() && it->second.alignment) return *it->second.alignment;
     auto column = colAlignment_.find(col);
-    return column != colAlignment_.end() ? column->second : Alignment::Left;
+    return column != colAlignment_.end() ? column->second : Alignment::General;
   }
   Style& StyleOf(int row, int col) { return styles_[{row, col}]; }
   void SetColAlignment(int col, Alignment a) {
@@ -101,6 +105,9 @@ class GridModel : public QAbstractTableModel {
     if (rows_ > 0) emit dataChanged(index(0, col), index(rows_ - 1, col));
   }
   void Changed(int row, int col) { emit dataChanged(index(row, col), index(row, col)); }
+  void AllChanged() {
+    if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+  }
 
  private:
   static std::size_t Slot(int row, int col, int cols) {
@@ -279,6 +286,16 @@ void Grid::SetAlignmentAt(int row, int col, Alignment alignment) {
 void Grid::SetColAlignment(int col, Alignment alignment) {
   CheckCell(0, col);
   model_->SetColAlignment(col, alignment);
+}
+
+void Grid::SetBackColorFixed(Color color) {
+  backColorFixed_ = color;
+  model_->AllChanged();
+}
+
+void Grid::SetForeColorFixed(Color color) {
+  foreColorFixed_ = color;
+  model_->AllChanged();
 }
 
 double Grid::ColWidth(int col) const {

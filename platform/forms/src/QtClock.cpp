@@ -30,7 +30,7 @@ void QtClock::Wait(ui::Milliseconds duration) {
   if (duration <= ui::Milliseconds::zero()) return;
   const auto until = std::chrono::steady_clock::now() + duration;
   // A nested loop per wait: a handler that waits inside it nests its own loop, and this wait
-  // returns only once that inner wait has returned, as the original event loop did.
+  // returns only once that inner wait has returned, so waits end innermost first.
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());

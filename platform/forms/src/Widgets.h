@@ -1,12 +1,20 @@
 #pragma once
 // Qt widgets that the layer's forms and controls are built from (internal).
 
+#include <QFont>
+#include <QImage>
 #include <QMainWindow>
 #include <QObject>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "torve/forms/Color.h"
+#include "torve/forms/Control.h"
+#include "torve/forms/Font.h"
+#include "torve/forms/Picture.h"
 
 class QImage;
 
@@ -25,6 +33,24 @@ inline Color FromQColor(const QColor& c) {
 inline int ToPixels(double twips) {
   return static_cast<int>(twips / 15.0 + 0.5);
 }
+
+// Text crosses between the program (Windows-1252 bytes) and the desktop (Unicode) only here.
+QString ToQ(std::string_view cp1252);
+std::string FromQ(const QString& text);
+// The Windows-1252 code of a typed character; 0 when the code page has none.
+int CharCodeOf(QChar c);
+
+QFont ToQFont(const Font& font);
+// Shows `pointer` over `widget` (Default: the pointer of what holds it).
+void ShowPointer(QWidget& widget, MousePointer pointer);
+// ZOrder: 0 puts `widget` in front of its siblings, anything else behind them.
+void Stack(QWidget& widget, int position);
+
+// The pixels behind a Picture.
+struct PictureAccess {
+  static Picture Wrap(QImage image);
+  static const QImage& Pixels(const Picture& picture);
+};
 
 // A plain widget that shows a Canvas's image under its children.
 class SurfaceWidget : public QWidget {
@@ -67,7 +93,7 @@ class ControlEventFilter : public QObject {
 // Routes the events of `widget` (the control's widget or one of its children) to `control`.
 void WatchWidget(Control& control, QWidget* widget);
 
-// Maps a desktop key to the original key code; 0 when it has none.
+// Maps a desktop key to the program's key code (Keys.h); 0 when it has none.
 int KeyCodeOfQtKey(int qtKey);
 int ShiftStateOf(Qt::KeyboardModifiers modifiers);
 int MouseButtonOf(Qt::MouseButton button);

@@ -12,23 +12,6 @@ namespace {
 
 using testing::TestEnvironment;
 
-TEST(Chart, SplitsSeriesAtValuesAtOrBelowTheGapMark) {
-  using Piece = std::vector<std::pair<int, double>>;
-  struct Case {
-    std::vector<double> values;
-    std::vector<Piece> pieces;
-  };
-  const double gap = -999999;
-  const std::vector<Case> cases = {
-      {{1, 2, 3}, {{{1, 1}, {2, 2}, {3, 3}}}},
-      {{1, gap, 3, 4}, {{{1, 1}}, {{3, 3}, {4, 4}}}},
-      {{gap - 1, 2, -999998, gap}, {{{2, 2}, {3, -999998}}}},
-      {{gap, gap}, {}},
-      {{}, {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitAtGaps(c.values, gap), c.pieces);
-}
-
 TEST(Chart, NumberPatternsBecomePrintfFormats) {
   const std::pair<const char*, const char*> cases[] = {
       {"###0.0000", "%.4f"}, {"###0.0", "%.1f"}, {"####0", "%.0f"}, {"###0.00###", "%.5f"}};
@@ -81,7 +64,7 @@ TEST(Chart, KeepsItsDataAndReportsPickedPoints) {
   EXPECT_EQ(form.log, "Point2,3;Chart;Plot5;");
 
   chart.CopyPicture();
-  EXPECT_FALSE(env.clipboard.image.isNull());
+  EXPECT_FALSE(env.clipboard.image.IsEmpty());
 }
 
 }  // namespace

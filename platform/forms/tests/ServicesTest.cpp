@@ -5,11 +5,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "TestFiles.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/QtDialogs.h"
 #include "torve/forms/SysServices.h"
-#include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {

@@ -7,6 +7,7 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/OPTIONS.h"
@@ -16,6 +17,8 @@
 #include "torve/workbench/frmSplash1.h"
 
 namespace torve::workbench {
+
+using screens::Wait;
 
 Workbench::Workbench() = default;
 
@@ -74,10 +77,6 @@ void Workbench::EndProgram(int exitCode) {
 
 namespace {
 
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
-
 // The hand-over code of the controller database, read by the database's own reader; a missing or
 // empty database is a normal start. So is a first line that does not read: the main menu's loading
 // reads the database again and reports it then, once.
@@ -113,7 +112,7 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
     return StartOutcome::Ended;
   }
 
-  common::ui::PrintCopies = 1;
+  screens::PrintCopies = 1;
   state.CommandLineValue = ParseCommandLineValue(arguments);
   state.WarmBootFlag = 0;
   state.OnlineDir = DefaultOnlineDir();

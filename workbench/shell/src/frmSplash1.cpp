@@ -1,7 +1,5 @@
 #include "torve/workbench/frmSplash1.h"
 
-#include <QMainWindow>
-
 #include "Centring.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ShellState.h"
@@ -16,7 +14,9 @@ using forms::RGB;
 frmSplash1::frmSplash1(std::filesystem::path offlineDir)
     : Form("frmSplash1"), offlineDir_(std::move(offlineDir)) {
   TORVE_BIND(Form, Load);
-  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  TORVE_BIND(Form, Unload);
+  SetBorderStyle(forms::BorderStyle::None);
+  SetShowInTaskbar(false);
   Layout();
 }
 
@@ -56,6 +56,10 @@ void frmSplash1::Form_Load() {
   Label1.SetCaption("Reading Data Files:");
   // The sound plays while the window is open; without a playable file it shows silently.
   forms::Env().Media().PlaySound(offlineDir_ / ProgressSoundFile);
+}
+
+void frmSplash1::Form_Unload(int& /*cancel*/) {
+  forms::Env().Media().StopSound();
 }
 
 }  // namespace torve::workbench

@@ -69,13 +69,16 @@ TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
   EXPECT_EQ(splash.lblPlatform.Top(), splash.lblVersion.Top());
 }
 
-TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolder) {
+TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolderUntilItCloses) {
   TestEnvironment env;
   frmSplash1 splash("/plant/torve");
   splash.Show();
   EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{"/plant/torve/chimes.wav"});
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE-ID");
   EXPECT_EQ(splash.Label1.Caption(), "Reading Data Files:");
+  EXPECT_TRUE(env.media.playing);
+  splash.Unload();
+  EXPECT_FALSE(env.media.playing);  // closing the window stops its sound
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A two-dimensional line chart with the data model of the original chart control: RowCount rows
+// A two-dimensional line chart with the data model of a data-grid chart: RowCount rows
 // (points) by ColumnCount columns (series), both numbered from 1, a label per row and per column,
 // a category axis (X) and two value axes (Y, and Y2 for the series put on it). Values at or below
 // GapMark are not drawn: the line breaks there.
@@ -18,6 +18,7 @@
 namespace torve::forms {
 
 class ChartView;
+class GapLines;
 
 enum class AxisId { X = 0, Y = 1, Y2 = 2 };
 
@@ -82,7 +83,7 @@ class Chart : public Control {
   void SetTitleColor(Color color);
   bool LegendVisible() const { return legendVisible_; }
   void SetLegendVisible(bool visible);
-  // The original location codes: 0 top, 1 top left, 2 and 3 left, 4 bottom left, 5 bottom,
+  // Legend location codes: 0 top, 1 top left, 2 and 3 left, 4 bottom left, 5 bottom,
   // 6 bottom right, 7 right, 8 top right.
   int LegendLocation() const { return legendLocation_; }
   void SetLegendLocation(int location);
@@ -92,6 +93,10 @@ class Chart : public Control {
   void SetBackdropColor(Color color);
   double GapMark() const { return gapMark_; }
   void SetGapMark(double mark);
+
+  // Takes the model's backdrop, series count, colours and axes, secondary axes, title and legend
+  // settings and gap mark; no data.
+  void CopyDesignFrom(const Control& model) override;
 
   // Puts the chart on the clipboard as a picture.
   void CopyPicture();
@@ -112,6 +117,8 @@ class Chart : public Control {
 
  private:
   friend class ChartView;
+  friend class GapLines;
+  bool IsGap(double value) const { return value <= gapMark_ || value != value; }
   void CheckCell(int row, int col) const;
   void CheckColumn(int col) const;
   void Changed();
@@ -136,11 +143,6 @@ class Chart : public Control {
   int column_ = 1;
   bool dirty_ = true;
 };
-
-// The drawn pieces of a series: runs of consecutive points (row, value) whose values lie above
-// `gapMark`; rows are numbered from 1.
-std::vector<std::vector<std::pair<int, double>>> SplitAtGaps(const std::vector<double>& values,
-                                                             double gapMark);
 
 // The printf form of a number pattern: "###0.0000" gives "%.4f", "####0" gives "%.0f"; optional
 // decimals ("#" after the point) count as decimals.

@@ -42,20 +42,24 @@ class QtClipboard : public Clipboard {
   void Clear() override;
   void SetText(const std::string& text) override;
   std::string Text() const override;
-  void SetImage(const QImage& image) override;
+  void SetImage(const Picture& picture) override;
 };
 
-// Sounds are played with the desktop's wave player when one is installed (started through the
-// launcher, never a shell); help topics are recorded in the program's log stream, as the desktop
-// has no viewer for the original help files.
+// Sounds are played with the desktop's wave player when one is installed (started from an
+// argument list, never a shell); the player stops at the range's end and starts at the file's
+// beginning. Help topics are recorded in the program's log stream, as the desktop has no viewer
+// for the help files.
 class DesktopMedia : public Media {
  public:
-  explicit DesktopMedia(const Services& services) : services_(services) {}
-  void PlaySound(const std::filesystem::path& waveFile) override;
+  ~DesktopMedia() override;
+  using Media::PlaySound;
+  void PlaySound(const std::filesystem::path& waveFile, PlayRange range) override;
+  void StopSound() override;
+  void Beep() override;
   void ShowHelp(const std::filesystem::path& helpFile, int topic) override;
 
  private:
-  const Services& services_;
+  int player_ = 0;  // the process id of the sound playing, 0 for none
 };
 
 // Runs a modal form in a nested event loop until it is hidden or unloaded.

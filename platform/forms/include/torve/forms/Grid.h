@@ -1,12 +1,12 @@
 #pragma once
-// A grid with the behaviour of the original flex grid: Rows x Cols text cells, of which the first
+// A flex grid: Rows x Cols text cells, of which the first
 // FixedRows rows and FixedCols columns are fixed headings; a current cell (Row, Col) that is
 // never a fixed cell; the cell under the mouse (MouseRow, MouseCol) apart from it; per-cell fore
 // and back colour and alignment; column widths and row heights in twips.
 //
 // Moving the current cell, by the user or by setting Row or Col from code, fires LeaveCell on the
 // old cell and then EnterCell on the new one. The Cell... properties act on the current cell, as
-// the original's did; the ...At accessors read or style a cell by its address.
+// a flex grid's do; the ...At accessors read or style a cell by its address.
 
 #include <memory>
 #include <string>
@@ -61,8 +61,14 @@ class Grid : public Control {
   void SetBackColorAt(int row, int col, Color color);
   Alignment AlignmentAt(int row, int col) const;
   void SetAlignmentAt(int row, int col, Alignment alignment);
-  // The alignment of every cell of a column that has none of its own.
+  // The alignment of every cell of a column that has none of its own; General unless set.
   void SetColAlignment(int col, Alignment alignment);
+  // The colours of the fixed cells that have none of their own, kept for fixed cells added later
+  // (button face and black unless set).
+  Color BackColorFixed() const { return backColorFixed_; }
+  void SetBackColorFixed(Color color);
+  Color ForeColorFixed() const { return foreColorFixed_; }
+  void SetForeColorFixed(Color color);
 
   double ColWidth(int col) const;
   void SetColWidth(int col, double twips);
@@ -119,6 +125,8 @@ class Grid : public Control {
   int mouseRow_ = 0;
   int mouseCol_ = 0;
   bool redraw_ = true;
+  Color backColorFixed_ = colors::ButtonFace;
+  Color foreColorFixed_ = colors::Black;
 };
 
 }  // namespace torve::forms

@@ -1,6 +1,6 @@
 #pragma once
-// Key codes, shift states and mouse buttons with the numbers the original key and mouse events
-// passed, so that handlers can compare them with the codes the screens name.
+// Key codes, shift states and mouse buttons with the numbers key and mouse events carry (the
+// virtual-key codes), so that handlers can compare them with the codes the screens name.
 
 namespace torve::forms {
 

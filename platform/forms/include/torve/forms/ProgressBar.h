@@ -15,7 +15,7 @@ class ProgressBar : public Control {
   int Max() const;
   void SetRange(int min, int max);
   int Value() const;
-  // Values outside Min..Max are refused with std::out_of_range, as the original control did.
+  // Values outside Min..Max are refused with std::out_of_range.
   void SetValue(int value);
 
  private:

@@ -22,12 +22,14 @@ class ScrollBar : public Control {
   int Max() const { return max_; }
   void SetMax(int max);
   int Value() const { return value_; }
-  // Values outside the range are refused with std::out_of_range, as the original control did.
+  // Values outside the range are refused with std::out_of_range.
   void SetValue(int value);
   void SetSmallChange(int step);
   void SetLargeChange(int step);
   int LargeChange() const;
   bool CanFocus() const override { return true; }
+  // What a control array's new element is built with (see ControlArray).
+  Orientation DesignKind() const { return orientation_; }
 
   Event<> OnChange;
   Event<> OnScroll;
@@ -35,6 +37,7 @@ class ScrollBar : public Control {
  private:
   void ApplyRange();
   QScrollBar* bar_;
+  Orientation orientation_;
   int min_ = 0;
   int max_ = 32767;
   int value_ = 0;

@@ -4,16 +4,16 @@
 // forms and ending the program. A program installs the desktop implementations once at start; a
 // test installs doubles (forms/testing) for its own lifetime.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "torve/forms/Picture.h"
 #include "torve/ui/Clock.h"
 #include "torve/ui/Dialogs.h"
-
-class QImage;
 
 namespace torve::forms {
 
@@ -27,12 +27,26 @@ class Printing {
   virtual void PrintForm(const Form& form) = 0;
 };
 
+// The part of a wave file to play: from `from` to `to` (the end of the file when unset).
+struct PlayRange {
+  std::chrono::milliseconds from{0};
+  std::optional<std::chrono::milliseconds> to;
+
+  bool operator==(const PlayRange&) const = default;
+};
+
 // Short sounds and help topics.
 class Media {
  public:
   virtual ~Media() = default;
-  // Plays a wave file without waiting for it to end; a missing file plays nothing.
-  virtual void PlaySound(const std::filesystem::path& waveFile) = 0;
+  // Plays (a range of) a wave file without waiting for it to end, stopping any sound still
+  // playing; a missing file plays nothing.
+  virtual void PlaySound(const std::filesystem::path& waveFile, PlayRange range) = 0;
+  void PlaySound(const std::filesystem::path& waveFile) { PlaySound(waveFile, PlayRange{}); }
+  // Stops the sound playing now, if any.
+  virtual void StopSound() = 0;
+  // The desktop's short warning sound.
+  virtual void Beep() = 0;
   // Opens `helpFile` at topic number `topic`.
   virtual void ShowHelp(const std::filesystem::path& helpFile, int topic) = 0;
 };
@@ -77,7 +91,7 @@ class Clipboard {
   virtual void Clear() = 0;
   virtual void SetText(const std::string& text) = 0;
   virtual std::string Text() const = 0;
-  virtual void SetImage(const QImage& image) = 0;
+  virtual void SetImage(const Picture& picture) = 0;
 };
 
 // Runs a form shown modally: returns once the form has been hidden or unloaded.

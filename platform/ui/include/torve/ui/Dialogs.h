@@ -1,6 +1,7 @@
 #pragma once
 // Modal questions and messages, as an interface so that code without windows can ask them and be
-// tested. Texts are UTF-8; callers convert file text (Windows-1252) before showing it.
+// tested. Texts are the program's Windows-1252 text, as in files and controls; the desktop
+// implementation converts them at the window.
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ enum class Icon { None, Stop, Question, Exclamation, Information };
 
 enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 
-// The answer to a message box. The numbers are those the original message boxes returned.
+// The answer to a message box, with the numbers message boxes return.
 enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct Message {

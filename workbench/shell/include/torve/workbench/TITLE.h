@@ -66,10 +66,6 @@ class TITLE : public forms::Form {
   // agreement and sets AgreementReady.
   void CheckFirstRun();
 
-  // The colour table of the banner's animation and the tick counter.
-  const std::array<int, 16>& ColorTable() const { return colorTable_; }
-  int TickCount() const { return tickCount_; }
-
  private:
   void Layout();
   void DrawPicture(forms::PictureBox& picture);
@@ -77,6 +73,7 @@ class TITLE : public forms::Form {
   void DeclineAgreement();
 
   Workbench& workbench_;
+  // The palette numbers the banner word cycles through, and the animation's tick counter.
   std::array<int, 16> colorTable_{};
   int tickCount_ = 0;
   bool bannerDrawn_ = false;

@@ -32,6 +32,8 @@ class frmSplash1 : public forms::Form {
   forms::PictureBox Picture1{*this, "Picture1"};
 
   void Form_Load();
+  // Closing the window stops its sound.
+  void Form_Unload(int& cancel);
 
  private:
   void Layout();

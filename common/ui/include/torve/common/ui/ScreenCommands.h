@@ -10,12 +10,13 @@
 #include "torve/forms/Grid.h"
 #include "torve/forms/Menu.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
 // charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
-// and turns the backdrops black again at the end.
-void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {});
+// and turns the backdrops black again at the end. A print that fails ends the command: the
+// backdrops turn black and the pointer comes back all the same, and false is returned.
+bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {});
 
 // Shows the printer set-up dialog; the copies and orientation chosen go to the printer, and
 // cancelling changes nothing, silently.
@@ -30,4 +31,4 @@ void PopupGridMenu(forms::Form& form, forms::Menu& editMenu, int button);
 // "&Copy": the whole grid on the clipboard, cells joined by tabs and rows by carriage returns.
 void CopyGrid(forms::Grid& grid);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

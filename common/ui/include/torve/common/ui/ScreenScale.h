@@ -6,7 +6,7 @@
 
 #include "torve/forms/Form.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 inline constexpr double kDesignWidthTwips = 9450;
 inline constexpr double kDesignHeightTwips = 7050;
@@ -28,10 +28,16 @@ bool IsSmallScreen(double screenWidthTwips);
 // Makes the window as large as the screen, centred, and stretches every control by the window's
 // inner size against the design area (picture boxes are only moved; folder pickers keep their
 // place and size). Sets SmallScreen, ScreenScaleX, ScreenScaleY and TwipsPerPixel.
+//
+// The one rule for sizes: a fitted window keeps the twips scale mode, and control places and sizes
+// are always twips. A layout formula written for the window's pixel scale is therefore computed in
+// twips throughout (ScaleWidth, ScaleHeight and control sizes alike); a formula that divides a twips
+// size by TwipsPerPixel to reach pixels reads ScaleWidth in forms::ScaleMode::Pixels instead, and
+// never divides twice.
 void FitFormToScreen(forms::Form& form);
 
 // Shrinks the window and its controls so that it fits a printed page (14760 x 10800 twips), and
 // puts it at the top left corner of the screen.
 void ScaleFormForPrint(forms::Form& form);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

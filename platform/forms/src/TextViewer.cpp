@@ -1,0 +1,31 @@
+#include "torve/forms/TextViewer.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace torve::forms {
+
+TextViewer::TextViewer(const std::string& caption) : Form("TextViewer") {
+  SetCaption(caption);
+  Move(0, 0, 9450, 7050);
+  txtReport.SetLocked(true);
+  txtReport.SetFont({"Courier New", 9, false});
+  OnResize.Bind([this] { Fill(); });
+  Fill();
+}
+
+void TextViewer::Fill() {
+  txtReport.Move(0, 0, ScaleWidth(), ScaleHeight());
+}
+
+bool TextViewer::LoadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::erase(text, '\r');
+  txtReport.SetText(text);
+  txtReport.SetSelStart(0);
+  return true;
+}
+
+}  // namespace torve::forms
