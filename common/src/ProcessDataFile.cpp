@@ -9,7 +9,6 @@
 #include "torve/common/Text.h"
 #include "torve/fs/Resolve.h"
 #include "torve/textio/ColumnLine.h"
-#include "torve/textio/Encoding.h"
 #include "torve/textio/ListLine.h"
 
 namespace torve::common {
@@ -82,9 +81,8 @@ ReadResult ReadProcessDataFile(const ControllerFiles& files, const TagTable& tag
       mv.MvSetpointInitial = value[1];
       const auto code = AntiWindupCode(value[2]);
       if (!code) {
-        ui::MsgBox(files.dialogs,
-                   AntiWindupPrefix + textio::Cp1252ToUtf8(name) + AntiWindupSuffix,
-                   ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+        ui::MsgBox(files.dialogs, AntiWindupPrefix + name + AntiWindupSuffix, ui::Buttons::OK,
+                   ui::Icon::Exclamation, WorkbenchTitle);
       }
       mv.MvAntiWindup = code.value_or(0);
       mv.MvSetpointPrevious = fromOnline ? mv.MvSetpointInitial : value[4];
@@ -140,8 +138,8 @@ void WriteProcessDataFile(const ControllerFiles& files, const TagTable& tags,
   }
   for (int k = 1; k <= numDV; ++k) {
     const DvProcess& dv = data.Dv[k];
-    lines.push_back(NameLine(tags.InputNames[std::min(numMV + k, MaxInputs)],
-                             {dv.DvQuality, dv.DvStatus}));
+    lines.push_back(
+        NameLine(tags.InputNames[std::min(numMV + k, MaxInputs)], {dv.DvQuality, dv.DvStatus}));
     lines.push_back(textio::ListLineBuilder()
                         .Real(dv.DvProcessValue)
                         .Real(dv.DvNoise[1])

@@ -6,7 +6,7 @@
 
 #include "torve/textio/FormatPattern.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 constexpr std::int32_t kMvTitleCode = 0xEE0000;
@@ -143,4 +143,4 @@ void SetChartBackdropColor(forms::Chart& chart, int red, int green, int blue) {
   chart.SetBackdropColor(forms::RGB(red, green, blue));
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

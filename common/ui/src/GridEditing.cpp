@@ -2,16 +2,15 @@
 
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
-#include "torve/textio/Encoding.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // The editor sits inside the cell's borders.
 constexpr double kEditorInsetTwips = 8;
 
 void GridEditStart(forms::Grid& grid, forms::TextBox& editor, int keyCode) {
   if (keyCode > forms::key::Space) {
-    editor.SetText(textio::Cp1252ToUtf8(std::string(1, static_cast<char>(keyCode & 0xFF))));
+    editor.SetText(std::string(1, static_cast<char>(keyCode & 0xFF)));
   } else {
     editor.SetText(grid.Text());
   }
@@ -46,4 +45,4 @@ void GridEditKeyDown(forms::Grid& grid, forms::TextBox& editor, int keyCode) {
   }
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

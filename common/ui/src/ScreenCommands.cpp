@@ -3,16 +3,11 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 
-namespace torve::common::ui {
-namespace {
-void Wait(float seconds) {
-  WaitSeconds(forms::Env().Clock(), seconds);
-}
-}  // namespace
-
+namespace torve::screens {
 void PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
   forms::SetHourglass(true);
   // Charts print on white paper, not on their black screen backdrop.
@@ -45,4 +40,4 @@ void CopyGrid(forms::Grid& grid) {
   forms::SetHourglass(false);
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -1,13 +1,13 @@
 #include "torve/common/ui/ScreenImage.h"
 
-#include <QImage>
 #include <system_error>
 
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 constexpr const char* kTitle = "TORVE";
@@ -49,17 +49,16 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   }
 
   forms::SetHourglass(true);
-  WaitSeconds(forms::Env().Clock(), 0.75f);
-  const QImage whole = form.Grab();
+  Wait(0.75f);
+  const forms::Picture whole = form.Snapshot();
   const int width = static_cast<int>(kPictureWidthTwips * ScreenScaleX / forms::kTwipsPerPixel);
   const int height = static_cast<int>(kPictureHeightTwips * ScreenScaleY / forms::kTwipsPerPixel);
-  const QImage picture =
-      whole.copy(0, 0, std::min(width, whole.width()), std::min(height, whole.height()));
+  const forms::Picture picture = whole.Cropped(width, height);
 
   // Written beside the target and renamed over it, so a failed save leaves the old file alone.
   const std::filesystem::path target = controllerFolder / (name + ".BMP");
   const std::filesystem::path beside = controllerFolder / (name + ".BMP.new");
-  bool saved = picture.save(QString::fromStdString(beside.string()), "BMP");
+  bool saved = picture.Save(beside, "BMP");
   std::error_code error;
   if (saved) std::filesystem::rename(beside, target, error);
   saved = saved && !error;
@@ -69,4 +68,4 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
   return saved;
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -5,7 +5,7 @@
 #include "torve/forms/FolderPicker.h"
 #include "torve/forms/PictureBox.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 // Stretches one control; picture boxes keep their size and folder pickers stay as they are.
@@ -57,4 +57,4 @@ void ScaleFormForPrint(forms::Form& form) {
   form.SetState(forms::WindowState::Normal);
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 float SeriesMax(std::int16_t n) {
   float largest = ScratchSeries[1];
@@ -16,4 +16,4 @@ float SeriesMin(std::int16_t n) {
   return smallest;
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -1,10 +1,12 @@
 #include "torve/common/ui/SystemInfo.h"
 
-namespace torve::common::ui {
+#include "torve/textio/Encoding.h"
+
+namespace torve::screens {
 
 void GetUserAndComputerName(UserComputerInfo& info, const sys::SystemInfo& system) {
-  info.UserName = system.userName;
-  info.ComputerName = system.computerName;
+  info.UserName = textio::Utf8ToCp1252(system.userName);
+  info.ComputerName = textio::Utf8ToCp1252(system.computerName);
 }
 
 void GetUserAndComputerName(UserComputerInfo& info) {
@@ -13,9 +15,9 @@ void GetUserAndComputerName(UserComputerInfo& info) {
 
 void GetWindowsRegistration(WindowsRegistrationInfo& info, const sys::SystemInfo& system) {
   info = WindowsRegistrationInfo{};
-  info.ProductName = system.osProductName;
-  info.Version = system.osName;
-  info.VersionNumber = system.osRelease;
+  info.ProductName = textio::Utf8ToCp1252(system.osProductName);
+  info.Version = textio::Utf8ToCp1252(system.osName);
+  info.VersionNumber = textio::Utf8ToCp1252(system.osRelease);
 }
 
 void GetWindowsRegistration(WindowsRegistrationInfo& info) {
@@ -24,11 +26,11 @@ void GetWindowsRegistration(WindowsRegistrationInfo& info) {
 
 std::string KeyboardTypeName(int code) {
   static const char* const kNames[] = {
-      "IBM\u00ae PC/XT\u00ae ( ) or compatible (83-key) keyboard",
-      "Olivetti\u00ae ICO (102-key) keyboard",
-      "IBM PC/AT\u00ae (84-key) or similar keyboard",
+      "IBM\xAE PC/XT\xAE ( ) or compatible (83-key) keyboard",
+      "Olivetti\xAE ICO (102-key) keyboard",
+      "IBM PC/AT\xAE (84-key) or similar keyboard",
       "IBM enhanced (101- or 102-key) keyboard",
-      "Nokia\u00ae 1050 and similar keyboards",
+      "Nokia\xAE 1050 and similar keyboards",
       "Nokia 9140 and similar keyboards",
       "Japanese keyboard",
   };
@@ -54,4 +56,4 @@ void GetOsVersion(OsVersionInfo& info) {
   GetOsVersion(info, sys::ReadSystemInfo());
 }
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -6,7 +6,7 @@
 #include "torve/forms/Form.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 using forms::testing::TestEnvironment;
@@ -129,4 +129,4 @@ TEST(DrawChart, GapsStayInTheSeriesAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

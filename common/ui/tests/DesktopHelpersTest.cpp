@@ -18,9 +18,11 @@
 #include "torve/forms/Timer.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
+using common::CopyFileChecked;
+using common::WaitSeconds;
 using namespace std::chrono_literals;
 
 class TickingForm : public forms::Form {
@@ -80,4 +82,4 @@ TEST(DesktopHelpers, CopyFileCheckedReportsThroughTheDesktopMessageBox) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

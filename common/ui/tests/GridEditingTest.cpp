@@ -7,7 +7,7 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 namespace key = forms::key;
@@ -111,4 +111,4 @@ TEST(GridEditing, KeysOfTheEditorCommitLeaveOrMoveAsTheyShould) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -11,7 +11,7 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 using forms::testing::TestEnvironment;
@@ -40,7 +40,7 @@ TEST(Series, LargestAndSmallestOfTheFirstNValues) {
 
 TEST(SystemInfo, KeyboardTypeNames) {
   const std::pair<int, std::string> keyboards[] = {
-      {1, "IBM\u00ae PC/XT\u00ae ( ) or compatible (83-key) keyboard"},
+      {1, "IBM\xAE PC/XT\xAE ( ) or compatible (83-key) keyboard"},
       {4, "IBM enhanced (101- or 102-key) keyboard"},
       {7, "Japanese keyboard"},
       {0, ""},
@@ -145,4 +145,4 @@ TEST(ScreenCommands, HelpSetupAndGridCopy) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

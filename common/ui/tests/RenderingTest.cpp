@@ -12,7 +12,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 class ResultScreen : public forms::Form {
@@ -89,4 +89,4 @@ TEST(Rendering, SavesAPictureOfAFormWithAGridAndAChart) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

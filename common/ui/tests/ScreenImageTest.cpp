@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "TestFiles.h"
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/testing/Harness.h"
-#include "TestFiles.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +56,7 @@ TEST_F(ScreenImage, SavesABitmapOfTheFormUnderTheNameGiven) {
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   // The picture is the form's own (not the desktop's), cut at the stretched design area.
   const QImage saved(QString::fromStdString((folder_ / "shot.BMP").string()));
-  EXPECT_EQ(saved.width(), form_.Grab().width());
+  EXPECT_EQ(saved.width(), form_.Snapshot().Width());
   EXPECT_FALSE(fs::exists(folder_ / "shot.BMP.new"));
   EXPECT_FALSE(forms::IsHourglass());
 }
@@ -112,4 +112,4 @@ TEST(ScreenImageName, PlainNamesOnly) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

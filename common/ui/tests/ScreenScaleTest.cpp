@@ -7,7 +7,7 @@
 #include "torve/forms/PictureBox.h"
 #include "torve/forms/testing/Harness.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 namespace {
 
 using forms::testing::TestEnvironment;
@@ -71,4 +71,4 @@ TEST(ScreenScale, PrintScaleShrinksToThePage) {
 }
 
 }  // namespace
-}  // namespace torve::common::ui
+}  // namespace torve::screens

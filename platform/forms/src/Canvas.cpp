@@ -10,12 +10,28 @@
 
 namespace torve::forms {
 
-Canvas::Canvas(QWidget& surface) : surface_(surface), image_(std::make_unique<QImage>()) {}
+Canvas::Canvas(QWidget& surface) : surface_(&surface), image_(std::make_unique<QImage>()) {}
+
+Canvas::Canvas(double widthTwips, double heightTwips)
+    : fixedWidth_(std::max(1, ToPixels(widthTwips))),
+      fixedHeight_(std::max(1, ToPixels(heightTwips))),
+      image_(std::make_unique<QImage>()) {}
 
 Canvas::~Canvas() = default;
 
+int Canvas::SurfaceWidth() const {
+  return surface_ != nullptr ? surface_->width() : fixedWidth_;
+}
+int Canvas::SurfaceHeight() const {
+  return surface_ != nullptr ? surface_->height() : fixedHeight_;
+}
+
+void Canvas::Changed() {
+  if (surface_ != nullptr) surface_->update();
+}
+
 void Canvas::Fit() {
-  const QSize size = surface_.size().expandedTo(QSize(1, 1));
+  const QSize size = QSize(SurfaceWidth(), SurfaceHeight()).expandedTo(QSize(1, 1));
   if (image_->size() == size) return;
   // The drawing grows with the surface and keeps what was drawn; a smaller surface crops it.
   QImage grown(size.expandedTo(image_->size()), QImage::Format_ARGB32_Premultiplied);
@@ -32,6 +48,11 @@ const QImage& Canvas::Image() {
   return *image_;
 }
 
+Picture Canvas::Snapshot() {
+  Fit();
+  return PictureAccess::Wrap(image_->copy(0, 0, SurfaceWidth(), SurfaceHeight()));
+}
+
 void Canvas::Scale(double x1, double y1, double x2, double y2) {
   userScale_ = true;
   scaleLeft_ = x1;
@@ -46,21 +67,21 @@ void Canvas::ScaleTwips() {
 }
 
 double Canvas::ScaleWidth() const {
-  return userScale_ ? scaleWidth_ : surface_.width() * kTwipsPerPixel;
+  return userScale_ ? scaleWidth_ : SurfaceWidth() * kTwipsPerPixel;
 }
 
 double Canvas::ScaleHeight() const {
-  return userScale_ ? scaleHeight_ : surface_.height() * kTwipsPerPixel;
+  return userScale_ ? scaleHeight_ : SurfaceHeight() * kTwipsPerPixel;
 }
 
 double Canvas::ToPixelX(double x) const {
   if (!userScale_ || scaleWidth_ == 0) return x / kTwipsPerPixel;
-  return (x - scaleLeft_) * surface_.width() / scaleWidth_;
+  return (x - scaleLeft_) * SurfaceWidth() / scaleWidth_;
 }
 
 double Canvas::ToPixelY(double y) const {
   if (!userScale_ || scaleHeight_ == 0) return y / kTwipsPerPixel;
-  return (y - scaleTop_) * surface_.height() / scaleHeight_;
+  return (y - scaleTop_) * SurfaceHeight() / scaleHeight_;
 }
 
 void Canvas::Cls() {
@@ -68,48 +89,93 @@ void Canvas::Cls() {
   image_->fill(Qt::transparent);
   CurrentX = ScaleLeft();
   CurrentY = ScaleTop();
-  surface_.update();
+  Changed();
 }
 
-void Canvas::Line(double x1, double y1, double x2, double y2, Color color) {
+void Canvas::Fill(Color color) {
   Fit();
-  QPainter painter(image_.get());
+  image_->fill(ToQColor(color));
+  Changed();
+}
+
+void Canvas::SetPen(QPainter& painter, Color color) const {
   QPen pen(ToQColor(color));
   pen.setWidth(DrawWidth);
   pen.setStyle(Style == DrawStyle::Dash  ? Qt::DashLine
                : Style == DrawStyle::Dot ? Qt::DotLine
                                          : Qt::SolidLine);
   painter.setPen(pen);
+  painter.setRenderHint(QPainter::Antialiasing, DrawWidth > 1);
+}
+
+void Canvas::Line(double x1, double y1, double x2, double y2, Color color) {
+  Fit();
+  QPainter painter(image_.get());
+  SetPen(painter, color);
   painter.drawLine(QPointF(ToPixelX(x1), ToPixelY(y1)), QPointF(ToPixelX(x2), ToPixelY(y2)));
   CurrentX = x2;
   CurrentY = y2;
-  surface_.update();
+  Changed();
 }
+
+void Canvas::Box(double x1, double y1, double x2, double y2, Color color, bool filled) {
+  Fit();
+  QPainter painter(image_.get());
+  const QRectF box =
+      QRectF(QPointF(ToPixelX(x1), ToPixelY(y1)), QPointF(ToPixelX(x2), ToPixelY(y2))).normalized();
+  if (filled) {
+    painter.fillRect(box, ToQColor(color));
+  } else {
+    SetPen(painter, color);
+    painter.drawRect(box);
+  }
+  CurrentX = x2;
+  CurrentY = y2;
+  Changed();
+}
+
+void Canvas::Circle(double x, double y, double radius, Color color) {
+  Fit();
+  QPainter painter(image_.get());
+  SetPen(painter, color);
+  const double rx = std::abs(ToPixelX(x + radius) - ToPixelX(x));
+  const double ry = userScale_ ? rx : std::abs(ToPixelY(y + radius) - ToPixelY(y));
+  painter.drawEllipse(QPointF(ToPixelX(x), ToPixelY(y)), rx, ry);
+  CurrentX = x;
+  CurrentY = y;
+  Changed();
+}
+
+namespace {
+QFont SurfaceFont(const QWidget* surface) {
+  return surface != nullptr ? surface->font() : QFont();
+}
+}  // namespace
 
 void Canvas::Print(const std::string& text) {
   Fit();
   QPainter painter(image_.get());
-  painter.setFont(surface_.font());
+  const QFont font = SurfaceFont(surface_);
+  painter.setFont(font);
   painter.setPen(ToQColor(ForeColor));
-  const QFontMetricsF metrics(surface_.font());
+  const QFontMetricsF metrics(font);
   const QPointF at(ToPixelX(CurrentX), ToPixelY(CurrentY) + metrics.ascent());
-  painter.drawText(at, QString::fromStdString(text));
+  painter.drawText(at, ToQ(text));
   CurrentX = ScaleLeft();
   CurrentY += TextHeight(text);
-  surface_.update();
+  Changed();
 }
 
 double Canvas::TextWidth(const std::string& text) const {
-  const double pixels =
-      QFontMetricsF(surface_.font()).horizontalAdvance(QString::fromStdString(text));
-  if (!userScale_ || surface_.width() == 0) return pixels * kTwipsPerPixel;
-  return pixels * scaleWidth_ / surface_.width();
+  const double pixels = QFontMetricsF(SurfaceFont(surface_)).horizontalAdvance(ToQ(text));
+  if (!userScale_ || SurfaceWidth() == 0) return pixels * kTwipsPerPixel;
+  return pixels * scaleWidth_ / SurfaceWidth();
 }
 
 double Canvas::TextHeight(const std::string& /*text*/) const {
-  const double pixels = QFontMetricsF(surface_.font()).height();
-  if (!userScale_ || surface_.height() == 0) return pixels * kTwipsPerPixel;
-  return pixels * scaleHeight_ / surface_.height();
+  const double pixels = QFontMetricsF(SurfaceFont(surface_)).height();
+  if (!userScale_ || SurfaceHeight() == 0) return pixels * kTwipsPerPixel;
+  return pixels * scaleHeight_ / SurfaceHeight();
 }
 
 }  // namespace torve::forms

@@ -125,7 +125,7 @@ void ChartView::Build() {
   const Color text = IsDark(c.backdrop_) ? colors::White : colors::Black;
   chart->setBackgroundBrush(ToQColor(c.backdrop_));
   chart->setBackgroundRoundness(0);
-  chart->setTitle(c.titleVisible_ ? QString::fromStdString(c.title_) : QString());
+  chart->setTitle(c.titleVisible_ ? ToQ(c.title_) : QString());
   chart->setTitleBrush(ToQColor(c.titleColor_));
   chart->legend()->setVisible(c.legendVisible_);
   chart->legend()->setAlignment(LegendAlignment(c.legendLocation_));
@@ -146,7 +146,7 @@ void ChartView::Build() {
     std::string label = c.rowLabels_[static_cast<std::size_t>(row - 1)];
     if (label.empty() || !xs.labelTick)
       label = std::string(static_cast<std::size_t>(++blanks), ' ');
-    xAxis->append(QString::fromStdString(label), row);
+    xAxis->append(ToQ(label), row);
   }
   chart->addAxis(xAxis, Qt::AlignBottom);
 
@@ -163,14 +163,14 @@ void ChartView::Build() {
     if (pieces.empty()) {
       // An empty series still shows in the legend.
       auto* series = new QLineSeries;
-      series->setName(QString::fromStdString(c.ColumnLabel(col)));
+      series->setName(ToQ(c.ColumnLabel(col)));
       series->setPen(pen);
       chart->addSeries(series);
       drawn[static_cast<std::size_t>(col - 1)].push_back(series);
     }
     for (const auto& piece : pieces) {
       auto* series = new QLineSeries;
-      series->setName(QString::fromStdString(c.ColumnLabel(col)));
+      series->setName(ToQ(c.ColumnLabel(col)));
       series->setProperty("column", col);
       series->setPen(pen);
       for (const auto& [row, value] : piece) {
@@ -381,13 +381,30 @@ void Chart::SetGapMark(double mark) {
   Changed();
 }
 
+void Chart::CopyDesignFrom(const Control& model) {
+  Control::CopyDesignFrom(model);
+  const auto* chart = dynamic_cast<const Chart*>(&model);
+  if (chart == nullptr) return;
+  SetColumnCount(chart->columns_);
+  seriesColors_ = chart->seriesColors_;
+  secondary_ = chart->secondary_;
+  std::copy(std::begin(chart->axes_), std::end(chart->axes_), std::begin(axes_));
+  titleVisible_ = chart->titleVisible_;
+  titleColor_ = chart->titleColor_;
+  legendVisible_ = chart->legendVisible_;
+  legendLocation_ = chart->legendLocation_;
+  backdrop_ = chart->backdrop_;
+  gapMark_ = chart->gapMark_;
+  Changed();
+}
+
 void Chart::Refresh() {
   if (dirty_) view_->Build();
 }
 
 void Chart::CopyPicture() {
   Refresh();
-  Env().Clipboard().SetImage(view_->grab().toImage());
+  Env().Clipboard().SetImage(PictureAccess::Wrap(view_->grab().toImage()));
 }
 
 void Chart::ClickPoint(int series, int point) {

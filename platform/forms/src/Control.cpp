@@ -1,9 +1,11 @@
 #include "torve/forms/Control.h"
 
+#include <QCursor>
 #include <QFont>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 #include "Widgets.h"
 #include "torve/forms/Form.h"
@@ -32,6 +34,14 @@ Control::Control(Container& container, std::string name, int index, QWidget* wid
   form_.AddControl(*this);
 }
 
+bool Control::IsInside(const Container& container) const {
+  for (const Control* c = this;;) {
+    if (&c->container_ == &container) return true;
+    c = dynamic_cast<const Control*>(&c->container_);
+    if (c == nullptr) return false;
+  }
+}
+
 Control::~Control() {
   form_.RemoveControl(*this);
   if (index_ < 0) form_.UnregisterNamed(name_);
@@ -51,8 +61,8 @@ bool Control::Visible() const {
 }
 
 void Control::SetVisible(bool visible) {
-  if (!visible && HasFocus()) form_.FocusLeaves(*this);
   widget_->setVisible(visible);
+  if (!visible) form_.DropUnreachableFocus();
 }
 
 bool Control::Enabled() const {
@@ -60,12 +70,13 @@ bool Control::Enabled() const {
 }
 
 void Control::SetEnabled(bool enabled) {
-  if (!enabled && HasFocus()) form_.FocusLeaves(*this);
   widget_->setEnabled(enabled);
+  if (!enabled) form_.DropUnreachableFocus();
 }
 
 bool Control::IsReachable() const {
-  return form_.IsLoaded() && widget_->isEnabled() && widget_->isVisibleTo(&form_.Window());
+  return form_.IsLoaded() && form_.Enabled() && widget_->isEnabled() &&
+         widget_->isVisibleTo(&form_.Window());
 }
 
 void Control::SetBackColor(Color color) {
@@ -90,11 +101,58 @@ void Control::ApplyColors() {
   widget_->setAutoFillBackground(true);
 }
 
-void Control::SetFont(const std::string& family, double pointSize, bool bold) {
-  QFont font(QString::fromStdString(family));
-  font.setPointSizeF(pointSize);
-  font.setBold(bold);
-  widget_->setFont(font);
+Font Control::Font() const {
+  return font_ ? *font_ : form_.Font();
+}
+
+void Control::SetFont(const forms::Font& font) {
+  font_ = font;
+  widget_->setFont(ToQFont(font));
+  FontChanged();
+}
+
+std::string Control::ShownFontFamily() const {
+  return FromQ(widget_->font().family());
+}
+
+void Control::SetMousePointer(MousePointer pointer) {
+  pointer_ = pointer;
+  if (pointer == MousePointer::Default) {
+    widget_->unsetCursor();
+  } else {
+    widget_->setCursor(QCursor(ToCursorShape(pointer)));
+  }
+}
+
+void Control::ZOrder(int position) {
+  if (position == 0) {
+    widget_->raise();
+  } else {
+    widget_->lower();
+  }
+}
+
+bool Control::IsInFrontOf(const Control& other) const {
+  const QObjectList& siblings = widget_->parentWidget()->children();
+  return siblings.indexOf(widget_) > siblings.indexOf(other.widget_);
+}
+
+int Control::TabIndex() const {
+  const auto& order = form_.TabOrder();
+  return static_cast<int>(std::find(order.begin(), order.end(), this) - order.begin());
+}
+
+void Control::SetTabIndex(int index) {
+  form_.SetTabIndexOf(*this, index);
+}
+
+void Control::CopyDesignFrom(const Control& model) {
+  Move(left_, top_, model.width_, model.height_);
+  SetBackColor(model.backColor_);
+  SetForeColor(model.foreColor_);
+  if (model.font_) SetFont(*model.font_);
+  SetMousePointer(model.pointer_);
+  tabStop_ = model.tabStop_;
 }
 
 void Control::SetFocus() {
@@ -108,7 +166,10 @@ bool Control::HasFocus() const {
 
 void Control::PressKey(int keyCode, int shiftState) {
   if (!IsReachable()) return;
-  QPointer<QWidget> alive(widget_);
+  if (keyCode == key::Tab) {
+    form_.TabToNext((shiftState & shift::Shift) == 0);
+    return;
+  }
   int code = keyCode;
   OnKeyDown.Fire(code, shiftState);
   if (code != 0) DefaultKeyDown(code, shiftState);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <iostream>
 
+#include "Widgets.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/QtDialogs.h"
@@ -40,15 +41,15 @@ void QtClipboard::Clear() {
 }
 
 void QtClipboard::SetText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  QGuiApplication::clipboard()->setText(ToQ(text));
 }
 
 std::string QtClipboard::Text() const {
-  return QGuiApplication::clipboard()->text().toStdString();
+  return FromQ(QGuiApplication::clipboard()->text());
 }
 
-void QtClipboard::SetImage(const QImage& image) {
-  QGuiApplication::clipboard()->setImage(image);
+void QtClipboard::SetImage(const Picture& picture) {
+  QGuiApplication::clipboard()->setImage(PictureAccess::Pixels(picture));
 }
 
 void DesktopMedia::PlaySound(const std::filesystem::path& waveFile) {

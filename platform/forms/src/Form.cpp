@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "Widgets.h"
+#include "torve/forms/FormSlot.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/Timer.h"
@@ -52,9 +53,10 @@ Form::Form(std::string name)
     : name_(std::move(name)), window_(std::make_unique<FormWindow>(*this)) {
   auto* client = new SurfaceWidget;
   window_->setCentralWidget(client);
-  canvas_ = std::make_unique<Canvas>(*client);
+  canvas_.reset(new Canvas(*client));
   client->SetCanvas(canvas_.get());
-  window_->setWindowTitle(QString::fromStdString(name_));
+  window_->setWindowTitle(ToQ(name_));
+  client->setFont(ToQFont(font_));
   SetBackColor(backColor_);
   formEvents_.Add("Load", OnLoad);
   formEvents_.Add("QueryUnload", OnQueryUnload);
@@ -73,11 +75,11 @@ Form::~Form() {
 }
 
 std::string Form::Caption() const {
-  return window_->windowTitle().toStdString();
+  return FromQ(window_->windowTitle());
 }
 
 void Form::SetCaption(const std::string& caption) {
-  window_->setWindowTitle(QString::fromStdString(caption));
+  window_->setWindowTitle(ToQ(caption));
 }
 
 double Form::Left() const {
@@ -99,7 +101,8 @@ void Form::Move(double left, double top, double width, double height) {
 }
 
 double Form::ScaleWidth() const {
-  return Width();
+  const double twips = Width();
+  return scaleMode_ == forms::ScaleMode::Pixels ? twips / kTwipsPerPixel : twips;
 }
 
 double Form::ScaleHeight() const {
@@ -107,7 +110,8 @@ double Form::ScaleHeight() const {
   const bool hasMenus =
       std::any_of(menus_.begin(), menus_.end(), [](const Menu* m) { return m->IsOnMenuBar(); });
   const int barHeight = hasMenus ? bar->sizeHint().height() : 0;
-  return ToTwips(std::max(0, window_->height() - barHeight));
+  const double twips = ToTwips(std::max(0, window_->height() - barHeight));
+  return scaleMode_ == forms::ScaleMode::Pixels ? twips / kTwipsPerPixel : twips;
 }
 
 WindowState Form::State() const {
@@ -138,6 +142,81 @@ void Form::SetBackColor(Color color) {
   window_->centralWidget()->setAutoFillBackground(true);
 }
 
+void Form::ApplyWindowFlags() {
+  Qt::WindowFlags flags = Qt::Window;
+  switch (borderStyle_) {
+    case forms::BorderStyle::None:
+      flags |= Qt::FramelessWindowHint;
+      break;
+    case forms::BorderStyle::FixedToolWindow:
+    case forms::BorderStyle::SizableToolWindow:
+      flags = Qt::Tool;
+      break;
+    case forms::BorderStyle::FixedDialog:
+      flags = Qt::Dialog;
+      break;
+    default:
+      break;
+  }
+  if (borderStyle_ != forms::BorderStyle::None) {
+    flags |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (controlBox_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
+  // A window without a task-bar button is a tool window of the program.
+  if (!showInTaskbar_ && (flags & Qt::WindowType_Mask) == Qt::Window) {
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+  }
+  const bool shown = window_->isVisible();
+  window_->setWindowFlags(flags);
+  if (shown) window_->show();
+}
+
+void Form::SetBorderStyle(forms::BorderStyle style) {
+  borderStyle_ = style;
+  ApplyWindowFlags();
+}
+
+void Form::SetControlBox(bool shown) {
+  controlBox_ = shown;
+  ApplyWindowFlags();
+}
+
+void Form::SetShowInTaskbar(bool shown) {
+  showInTaskbar_ = shown;
+  ApplyWindowFlags();
+}
+
+void Form::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  window_->setEnabled(enabled);
+  if (!enabled) DropUnreachableFocus();
+}
+
+void Form::SetFont(const forms::Font& font) {
+  font_ = font;
+  ClientWidget()->setFont(ToQFont(font));
+  for (Control* control : controls_) {
+    if (!control->font_) control->FontChanged();
+  }
+}
+
+void Form::ZOrder(int position) {
+  if (position == 0) {
+    window_->raise();
+  } else {
+    window_->lower();
+  }
+}
+
+void Form::SetMousePointer(MousePointer pointer) {
+  pointer_ = pointer;
+  if (pointer == MousePointer::Default) {
+    window_->unsetCursor();
+  } else {
+    window_->setCursor(QCursor(ToCursorShape(pointer)));
+  }
+}
+
 void Form::SendHelpKey(const std::string& helpFile) {
   Env().Media().ShowHelp(helpFile, HelpContextID);
 }
@@ -152,16 +231,14 @@ void Form::Load() {
 void Form::Show(Modality modality) {
   Load();
   if (!loaded_) return;  // the Load handler unloaded the form again
-  if (modality == Modality::Modal) {
-    window_->setWindowModality(Qt::ApplicationModal);
-    window_->show();
-    OnActivate.Fire();
-    Env().Modal().RunModal(*this);
-    window_->setWindowModality(Qt::NonModal);
-    return;
-  }
+  if (modality == Modality::Modal) window_->setWindowModality(Qt::ApplicationModal);
   window_->show();
   OnActivate.Fire();
+  if (focused_ == nullptr && loaded_) TabToNext();
+  if (modality == Modality::Modal) {
+    Env().Modal().RunModal(*this);
+    window_->setWindowModality(Qt::NonModal);
+  }
 }
 
 void Form::Hide() {
@@ -179,7 +256,10 @@ bool Form::Unload(int mode) {
   if (cancel != 0) return false;
   OnUnload.Fire(cancel);
   if (cancel != 0) return false;
-  if (focused_ != nullptr) FocusLeaves(*focused_);
+  if (Control* had = focused_; had != nullptr) {
+    focused_ = nullptr;
+    had->OnLostFocus.Fire();
+  }
   Dismiss();
   return true;
 }
@@ -187,13 +267,22 @@ bool Form::Unload(int mode) {
 void Form::Dismiss() {
   focused_ = nullptr;
   for (Timer* timer : timers_) timer->FormUnloaded();
+  const bool wasLoaded = loaded_;
   loaded_ = false;
   window_->hide();
+  if (wasLoaded && whenUnloaded_) {
+    std::function<void()> then = whenUnloaded_;
+    then();
+  }
 }
 
 void Form::PopupMenu(Menu& menu) {
   lastPopup_ = &menu;
   menu.PopUp();
+}
+
+Picture Form::Snapshot() const {
+  return PictureAccess::Wrap(Grab());
 }
 
 QImage Form::Grab() const {
@@ -249,11 +338,42 @@ void Form::MismatchedHandler(const std::string& target, const std::string& event
 
 void Form::AddControl(Control& control) {
   controls_.push_back(&control);
+  tabOrder_.push_back(&control);
 }
 
 void Form::RemoveControl(Control& control) {
   if (focused_ == &control) focused_ = nullptr;
   controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
+  tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), &control), tabOrder_.end());
+}
+
+void Form::SetTabIndexOf(Control& control, int index) {
+  tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), &control), tabOrder_.end());
+  index = std::clamp(index, 0, static_cast<int>(tabOrder_.size()));
+  tabOrder_.insert(tabOrder_.begin() + index, &control);
+}
+
+void Form::TabToNext(bool forward) {
+  const int count = static_cast<int>(tabOrder_.size());
+  if (count == 0) return;
+  const auto at = std::find(tabOrder_.begin(), tabOrder_.end(), focused_);
+  int start =
+      at == tabOrder_.end() ? (forward ? count - 1 : 0) : static_cast<int>(at - tabOrder_.begin());
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((start + (forward ? step : -step)) % count + count) % count;
+    Control* candidate = tabOrder_[static_cast<std::size_t>(i)];
+    if (candidate->TabStop() && candidate->CanFocus() && candidate->IsReachable()) {
+      MoveFocus(candidate);
+      return;
+    }
+  }
+}
+
+void Form::DropUnreachableFocus() {
+  if (focused_ == nullptr || focused_->IsReachable()) return;
+  Control* had = focused_;
+  focused_ = nullptr;
+  had->OnLostFocus.Fire();
 }
 
 void Form::AddTimer(Timer& timer) {
@@ -288,10 +408,8 @@ void Form::MoveFocus(Control* target) {
   target->OnGotFocus.Fire();
 }
 
-void Form::FocusLeaves(Control& control) {
-  if (focused_ != &control) return;
-  focused_ = nullptr;
-  control.OnLostFocus.Fire();
+void RunWhenIdle(std::function<void()> work) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
 std::vector<Form*> LoadedForms() {
@@ -311,6 +429,16 @@ Form* FindLoadedForm(const std::string& caption) {
 
 namespace {
 bool hourglass = false;
+std::string applicationTitle;
+}  // namespace
+
+void SetApplicationTitle(const std::string& title) {
+  applicationTitle = title;
+  QGuiApplication::setApplicationDisplayName(ToQ(title));
+}
+
+std::string ApplicationTitle() {
+  return applicationTitle;
 }
 
 void SetHourglass(bool on) {

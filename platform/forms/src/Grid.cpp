@@ -36,7 +36,7 @@ class GridModel : public QAbstractTableModel {
     const int col = index.column();
     switch (role) {
       case Qt::DisplayRole:
-        return QString::fromStdString(Text(row, col));
+        return ToQ(Text(row, col));
       case Qt::ForegroundRole:
         return ToQColor(Fore(row, col));
       case Qt::BackgroundRole:

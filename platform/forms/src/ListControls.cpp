@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Widgets.h"
 #include "torve/forms/FileList.h"
 #include "torve/forms/FolderPicker.h"
 #include "torve/forms/ListBox.h"
@@ -14,7 +15,8 @@ namespace torve::forms {
 namespace fs = std::filesystem;
 namespace {
 
-QString ToQ(const std::string& s) {
+// File and folder names are shown and given back as the file system spells them.
+QString NameToQ(const std::string& s) {
   return QString::fromStdString(s);
 }
 
@@ -38,14 +40,14 @@ void FillSorted(QListWidget* list, std::vector<std::string> names) {
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
   list->clear();
-  for (const std::string& name : names) list->addItem(ToQ(name));
+  for (const std::string& name : names) list->addItem(NameToQ(name));
 }
 
-std::string EntryOf(const QListWidget* list, int position, const std::string& what) {
+QString EntryOf(const QListWidget* list, int position, const std::string& what) {
   if (position < 0 || position >= list->count()) {
     throw std::out_of_range(what + " has no entry " + std::to_string(position));
   }
-  return list->item(position)->text().toStdString();
+  return list->item(position)->text();
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ int ListBox::ListCount() const {
 }
 
 std::string ListBox::List(int position) const {
-  return EntryOf(list_, position, "list " + Name());
+  return FromQ(EntryOf(list_, position, "list " + Name()));
 }
 
 void ListBox::SetList(int position, const std::string& text) {
@@ -238,7 +240,7 @@ int FolderPicker::ListCount() const {
 }
 
 std::string FolderPicker::List(int position) const {
-  return EntryOf(list_, position, "folder list " + Name());
+  return EntryOf(list_, position, "folder list " + Name()).toStdString();
 }
 
 void FolderPicker::OpenEntry(int position) {
@@ -292,7 +294,7 @@ int FileList::ListCount() const {
 }
 
 std::string FileList::List(int position) const {
-  return EntryOf(list_, position, "file list " + Name());
+  return EntryOf(list_, position, "file list " + Name()).toStdString();
 }
 
 void FileList::SetListIndex(int position) {

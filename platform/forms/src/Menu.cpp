@@ -5,17 +5,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Widgets.h"
 #include "torve/forms/Form.h"
 
 namespace torve::forms {
-namespace {
-QString Text(const std::string& s) {
-  return QString::fromStdString(s);
-}
-}  // namespace
 
 Menu::Menu(Form& form, std::string name, const std::string& caption)
-    : form_(form), name_(std::move(name)), menu_(std::make_unique<QMenu>(Text(caption))) {
+    : form_(form), name_(std::move(name)), menu_(std::make_unique<QMenu>(ToQ(caption))) {
   action_ = menu_->menuAction();
   form_.MenuBarWidget()->addMenu(menu_.get());
   QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] { OnClick.Fire(); });
@@ -26,7 +22,7 @@ Menu::Menu(Form& form, std::string name, const std::string& caption)
 
 Menu::Menu(Menu& parent, std::string name, const std::string& caption)
     : form_(parent.form_), parent_(&parent), name_(std::move(name)) {
-  action_ = parent.SubMenu()->addAction(Text(caption));
+  action_ = parent.SubMenu()->addAction(ToQ(caption));
   action_->setSeparator(caption == "-");
   QObject::connect(action_, &QAction::triggered, [this] {
     if (items_.empty() && IsReachable()) OnClick.Fire();
@@ -57,10 +53,10 @@ QMenu* Menu::SubMenu() {
 }
 
 std::string Menu::Caption() const {
-  return action_->text().toStdString();
+  return FromQ(action_->text());
 }
 void Menu::SetCaption(const std::string& caption) {
-  action_->setText(Text(caption));
+  action_->setText(ToQ(caption));
 }
 
 bool Menu::Checked() const {

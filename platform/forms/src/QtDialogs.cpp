@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "Widgets.h"
+
 namespace torve::forms {
 namespace {
 
@@ -77,8 +79,7 @@ Answer AnswerOnClose(Buttons buttons) {
 }
 
 Answer QtDialogs::ShowMessage(const ui::Message& message) {
-  QMessageBox box(ToQt(message.icon), QString::fromStdString(message.title),
-                  QString::fromStdString(message.text), QMessageBox::NoButton,
+  QMessageBox box(ToQt(message.icon), ToQ(message.title), ToQ(message.text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   const std::vector<Answer> answers = AnswersOf(message.buttons);
   for (Answer answer : answers) box.addButton(ToQt(answer));
@@ -96,11 +97,10 @@ Answer QtDialogs::ShowMessage(const ui::Message& message) {
 std::optional<std::string> QtDialogs::AskText(const std::string& prompt, const std::string& title,
                                               const std::string& defaultText) {
   bool ok = false;
-  const QString text = QInputDialog::getText(
-      QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(prompt),
-      QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(title), ToQ(prompt),
+                                             QLineEdit::Normal, ToQ(defaultText), &ok);
   if (!ok) return std::nullopt;
-  return text.toStdString();
+  return FromQ(text);
 }
 
 bool QtDialogs::ShowPrinterSetup() {

@@ -25,11 +25,6 @@
 #include "torve/forms/ScrollBar.h"
 
 namespace torve::forms {
-namespace {
-QString Text(const std::string& s) {
-  return QString::fromStdString(s);
-}
-}  // namespace
 
 // Label
 
@@ -41,10 +36,33 @@ Label::Label(Container& container, std::string name, int index)
 }
 
 std::string Label::Caption() const {
-  return label_->text().toStdString();
+  return FromQ(label_->text());
 }
 void Label::SetCaption(const std::string& caption) {
-  label_->setText(Text(caption));
+  label_->setText(ToQ(caption));
+  FitCaption();
+}
+
+void Label::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  label_->setWordWrap(!autoSize);
+  FitCaption();
+}
+
+void Label::FitCaption() {
+  if (!autoSize_) return;
+  const QSize size = label_->sizeHint();
+  Move(Left(), Top(), size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
+}
+
+void Label::CopyDesignFrom(const Control& model) {
+  Control::CopyDesignFrom(model);
+  if (const auto* label = dynamic_cast<const Label*>(&model)) {
+    SetAlignment(label->alignment_);
+    SetBorder(label->border_);
+    SetCaption(label->Caption());
+    SetAutoSize(label->autoSize_);
+  }
 }
 
 void Label::SetAlignment(Alignment alignment) {
@@ -56,6 +74,7 @@ void Label::SetAlignment(Alignment alignment) {
 }
 
 void Label::SetBorder(bool framed) {
+  border_ = framed;
   label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame);
 }
 
@@ -68,10 +87,10 @@ CommandButton::CommandButton(Container& container, std::string name, int index)
 }
 
 std::string CommandButton::Caption() const {
-  return button_->text().toStdString();
+  return FromQ(button_->text());
 }
 void CommandButton::SetCaption(const std::string& caption) {
-  button_->setText(Text(caption));
+  button_->setText(ToQ(caption));
 }
 
 void CommandButton::DefaultKeyPress(int charCode) {
@@ -80,10 +99,20 @@ void CommandButton::DefaultKeyPress(int charCode) {
 
 // CheckBox
 
-CheckBox::CheckBox(Container& container, std::string name, int index)
-    : Control(container, std::move(name), index, new QCheckBox),
-      box_(static_cast<QCheckBox*>(Widget())) {
-  QObject::connect(box_, &QCheckBox::clicked, [this](bool checked) {
+namespace {
+QAbstractButton* MakeCheckButton(CheckStyle style) {
+  if (style == CheckStyle::Standard) return new QCheckBox;
+  auto* button = new QPushButton;
+  button->setCheckable(true);
+  return button;
+}
+}  // namespace
+
+CheckBox::CheckBox(Container& container, std::string name, int index, CheckStyle style)
+    : Control(container, std::move(name), index, MakeCheckButton(style)),
+      box_(static_cast<QAbstractButton*>(Widget())),
+      style_(style) {
+  QObject::connect(box_, &QAbstractButton::clicked, [this](bool checked) {
     value_ = checked ? 1 : 0;
     Show();
     OnClick.Fire();
@@ -91,17 +120,27 @@ CheckBox::CheckBox(Container& container, std::string name, int index)
 }
 
 std::string CheckBox::Caption() const {
-  return box_->text().toStdString();
+  return FromQ(box_->text());
 }
 void CheckBox::SetCaption(const std::string& caption) {
-  box_->setText(Text(caption));
+  box_->setText(ToQ(caption));
 }
 
 void CheckBox::Show() {
-  box_->setTristate(value_ == 2);
-  box_->setCheckState(value_ == 1   ? Qt::Checked
-                      : value_ == 2 ? Qt::PartiallyChecked
-                                    : Qt::Unchecked);
+  auto* standard = qobject_cast<QCheckBox*>(box_);
+  if (standard == nullptr) {
+    box_->setChecked(value_ == 1);
+    return;
+  }
+  standard->setTristate(value_ == 2);
+  standard->setCheckState(value_ == 1   ? Qt::Checked
+                          : value_ == 2 ? Qt::PartiallyChecked
+                                        : Qt::Unchecked);
+}
+
+void CheckBox::CopyDesignFrom(const Control& model) {
+  Control::CopyDesignFrom(model);
+  if (const auto* box = dynamic_cast<const CheckBox*>(&model)) SetCaption(box->Caption());
 }
 
 void CheckBox::SetValue(int value) {
@@ -131,10 +170,17 @@ OptionButton::OptionButton(Container& container, std::string name, int index)
 }
 
 std::string OptionButton::Caption() const {
-  return button_->text().toStdString();
+  return FromQ(button_->text());
 }
 void OptionButton::SetCaption(const std::string& caption) {
-  button_->setText(Text(caption));
+  button_->setText(ToQ(caption));
+}
+
+void OptionButton::CopyDesignFrom(const Control& model) {
+  Control::CopyDesignFrom(model);
+  if (const auto* option = dynamic_cast<const OptionButton*>(&model)) {
+    SetCaption(option->Caption());
+  }
 }
 
 void OptionButton::Show() {
@@ -169,10 +215,10 @@ Frame::Frame(Container& container, std::string name, int index)
       box_(static_cast<QGroupBox*>(Widget())) {}
 
 std::string Frame::Caption() const {
-  return box_->title().toStdString();
+  return FromQ(box_->title());
 }
 void Frame::SetCaption(const std::string& caption) {
-  box_->setTitle(Text(caption));
+  box_->setTitle(ToQ(caption));
 }
 QWidget* Frame::ClientWidget() {
   return box_;
@@ -194,6 +240,10 @@ bool Image::LoadPicture(const std::filesystem::path& file) {
   return true;
 }
 
+void Image::SetPicture(const Picture& picture) {
+  label_->setPixmap(QPixmap::fromImage(PictureAccess::Pixels(picture)));
+}
+
 void Image::SetStretch(bool stretch) {
   label_->setScaledContents(stretch);
 }
@@ -205,7 +255,7 @@ void Image::SetBorder(bool framed) {
 
 PictureBox::PictureBox(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new SurfaceWidget) {
-  canvas_ = std::make_unique<Canvas>(*Widget());
+  canvas_.reset(new Canvas(*Widget()));
   static_cast<SurfaceWidget*>(Widget())->SetCanvas(canvas_.get());
   SetBackColor(colors::ButtonFace);
 }
@@ -254,7 +304,8 @@ ScrollBar::ScrollBar(Container& container, std::string name, int index, Orientat
     : Control(
           container, std::move(name), index,
           new QScrollBar(orientation == Orientation::Horizontal ? Qt::Horizontal : Qt::Vertical)),
-      bar_(static_cast<QScrollBar*>(Widget())) {
+      bar_(static_cast<QScrollBar*>(Widget())),
+      orientation_(orientation) {
   Events().Add("Change", OnChange);
   Events().Add("Scroll", OnScroll);
   ApplyRange();

@@ -3,8 +3,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 
+#include "Widgets.h"
 #include "torve/forms/Keys.h"
 
 namespace torve::forms {
@@ -32,7 +35,7 @@ TextBox::TextBox(Container& container, std::string name, int index, bool multiLi
 }
 
 std::string TextBox::Text() const {
-  return (edit_ != nullptr ? edit_->text() : multi_->toPlainText()).toStdString();
+  return FromQ(edit_ != nullptr ? edit_->text() : multi_->toPlainText());
 }
 
 void TextBox::SetText(const std::string& text) {
@@ -44,9 +47,9 @@ void TextBox::SetText(const std::string& text) {
 void TextBox::ShowText(const std::string& text) {
   settingText_ = true;
   if (edit_ != nullptr) {
-    edit_->setText(QString::fromStdString(text));
+    edit_->setText(ToQ(text));
   } else {
-    multi_->setPlainText(QString::fromStdString(text));
+    multi_->setPlainText(ToQ(text));
   }
   settingText_ = false;
 }
@@ -91,6 +94,46 @@ void TextBox::SetSelLength(int length) {
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
     multi_->setTextCursor(cursor);
+  }
+}
+
+std::string TextBox::SelText() const {
+  return Text().substr(static_cast<std::size_t>(SelStart()), static_cast<std::size_t>(SelLength()));
+}
+
+void TextBox::SetSelText(const std::string& text) {
+  ReplaceSelection(text);
+}
+
+void TextBox::SetAlignment(Alignment alignment) {
+  alignment_ = alignment;
+  const Qt::Alignment horizontal = alignment == Alignment::Right    ? Qt::AlignRight
+                                   : alignment == Alignment::Center ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
+  if (edit_ != nullptr) {
+    edit_->setAlignment(horizontal | Qt::AlignVCenter);
+  } else {
+    QTextOption option = multi_->document()->defaultTextOption();
+    option.setAlignment(horizontal);
+    multi_->document()->setDefaultTextOption(option);
+  }
+}
+
+void TextBox::SetBorder(bool framed) {
+  border_ = framed;
+  if (edit_ != nullptr) {
+    edit_->setFrame(framed);
+  } else {
+    multi_->setFrameStyle(framed ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+  }
+}
+
+void TextBox::CopyDesignFrom(const Control& model) {
+  Control::CopyDesignFrom(model);
+  if (const auto* box = dynamic_cast<const TextBox*>(&model)) {
+    SetLocked(box->locked_);
+    SetAlignment(box->alignment_);
+    SetBorder(box->border_);
   }
 }
 

@@ -121,17 +121,22 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
       const int original = KeyCodeOfQtKey(keyEvent->key());
-      if (original == 0 || original == key::Tab) return false;
       const int shiftState = ShiftStateOf(keyEvent->modifiers());
-      int code = original;
-      control_.OnKeyDown.Fire(code, shiftState);
-      const QString text = keyEvent->text();
-      int charCode = 0;
-      if (text.size() == 1 && text[0].unicode() < 256 && text[0].unicode() != 0 &&
-          (text[0].unicode() >= 32 || original == key::Return || original == key::Escape ||
-           original == key::Back)) {
-        charCode = text[0].unicode();
+      if (original == key::Tab || keyEvent->key() == Qt::Key_Backtab) {
+        // The layer keeps the tab order, so Tab moves the focus the same way headless.
+        control_.Parent().TabToNext((shiftState & shift::Shift) == 0 &&
+                                    keyEvent->key() != Qt::Key_Backtab);
+        return true;
       }
+      const QString text = keyEvent->text();
+      int charCode = text.size() == 1 ? CharCodeOf(text[0]) : 0;
+      if (charCode < 32 && original != key::Return && original != key::Escape &&
+          original != key::Back) {
+        charCode = 0;
+      }
+      if (original == 0 && charCode == 0) return false;
+      int code = original != 0 ? original : charCode;
+      control_.OnKeyDown.Fire(code, shiftState);
       const int typed = charCode;
       if (charCode != 0) control_.OnKeyPress.Fire(charCode);
       if (control_.WidgetHandlesKeys()) {

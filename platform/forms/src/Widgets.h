@@ -1,12 +1,20 @@
 #pragma once
 // Qt widgets that the layer's forms and controls are built from (internal).
 
+#include <QFont>
+#include <QImage>
 #include <QMainWindow>
 #include <QObject>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "torve/forms/Color.h"
+#include "torve/forms/Control.h"
+#include "torve/forms/Font.h"
+#include "torve/forms/Picture.h"
 
 class QImage;
 
@@ -25,6 +33,21 @@ inline Color FromQColor(const QColor& c) {
 inline int ToPixels(double twips) {
   return static_cast<int>(twips / 15.0 + 0.5);
 }
+
+// Text crosses between the program (Windows-1252 bytes) and the desktop (Unicode) only here.
+QString ToQ(std::string_view cp1252);
+std::string FromQ(const QString& text);
+// The Windows-1252 code of a typed character; 0 when the code page has none.
+int CharCodeOf(QChar c);
+
+QFont ToQFont(const Font& font);
+Qt::CursorShape ToCursorShape(MousePointer pointer);
+
+// The pixels behind a Picture.
+struct PictureAccess {
+  static Picture Wrap(QImage image);
+  static const QImage& Pixels(const Picture& picture);
+};
 
 // A plain widget that shows a Canvas's image under its children.
 class SurfaceWidget : public QWidget {

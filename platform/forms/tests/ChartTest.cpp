@@ -81,7 +81,7 @@ TEST(Chart, KeepsItsDataAndReportsPickedPoints) {
   EXPECT_EQ(form.log, "Point2,3;Chart;Plot5;");
 
   chart.CopyPicture();
-  EXPECT_FALSE(env.clipboard.image.isNull());
+  EXPECT_FALSE(env.clipboard.image.IsEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/FileList.h"
@@ -16,7 +17,6 @@
 #include "torve/forms/ScrollBar.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
-#include "TestFiles.h"
 
 namespace torve::forms {
 namespace {
@@ -107,7 +107,9 @@ TEST(Controls, ValuesSetFromCodeFireClickAsTheUsersChoiceDoes) {
   form.optA.SetValue(true);
   testing::Click(form.optB);
   form.optOther.SetValue(true);  // another container: a group of its own
-  EXPECT_EQ(form.log, "chkAuto.Click1;chkAuto.Click0;optA.Click;optB.Click;");
+  // Show gives the first control in tab order the focus; the click takes it from there.
+  EXPECT_EQ(form.log,
+            "txtA.GotFocus;chkAuto.Click1;txtA.LostFocus;chkAuto.Click0;optA.Click;optB.Click;");
   EXPECT_FALSE(form.optA.Value());
   EXPECT_TRUE(form.optB.Value());
   EXPECT_TRUE(form.optOther.Value());
@@ -132,7 +134,7 @@ TEST(Controls, CheckListTicksFireItemCheckAndSortedListsKeepOrder) {
   for (const char* tag : {"FIC101", "TI200", "AI7"}) form.List1.AddItem(tag);
   testing::Select(form.List1, 1);
   form.List1.SetSelected(1, false);
-  EXPECT_EQ(form.log, "List1.ItemCheck1;List1.ItemCheck1;");
+  EXPECT_EQ(form.log, "txtA.GotFocus;txtA.LostFocus;List1.ItemCheck1;List1.ItemCheck1;");
   EXPECT_EQ(form.List1.ListIndex(), 1);
 
   ListBox sorted(form, "lstSorted", -1, ListStyle::Sorted);
@@ -152,7 +154,7 @@ TEST(Controls, ScrollBarChangeFiresForEveryNewValueAndRefusesValuesOutsideItsRan
   form.HScroll1.SetValue(10);
   form.HScroll1.SetMax(4);
   EXPECT_THROW(form.HScroll1.SetValue(11), std::out_of_range);
-  EXPECT_EQ(form.log, "HScroll1.Change1;HScroll1.Change10;HScroll1.Change4;");
+  EXPECT_EQ(form.log, "txtA.GotFocus;HScroll1.Change1;HScroll1.Change10;HScroll1.Change4;");
 }
 
 TEST(Controls, FileListAndFolderPickerShowTheFolder) {

@@ -41,12 +41,12 @@ TEST(Drawing, LinesLandWhereTheScalePutsThem) {
     const double x1 = c.twips ? 0 : c.left;
     const double x2 = c.twips ? 1500 : c.right;
     canvas.Line(x1, c.y, x2, c.y, colors::Red);
-    EXPECT_EQ(QColor(canvas.Image().pixel(50, c.pixelY)), QColor(Qt::red)) << c.y;
+    EXPECT_EQ(canvas.Snapshot().PixelAt(50, c.pixelY), colors::Red) << c.y;
     EXPECT_EQ(canvas.CurrentX, x2);
     EXPECT_EQ(canvas.CurrentY, c.y);
   }
   canvas.Cls();
-  EXPECT_EQ(qAlpha(canvas.Image().pixel(50, 25)), 0);  // cleared
+  EXPECT_NE(canvas.Snapshot().PixelAt(50, 25), colors::Red);  // cleared
 }
 
 TEST(Drawing, PrintWritesTextAndMovesDownOneLine) {
@@ -63,9 +63,9 @@ TEST(Drawing, PrintWritesTextAndMovesDownOneLine) {
   EXPECT_DOUBLE_EQ(canvas.CurrentY, 150 + canvas.TextHeight("TORVE"));
   EXPECT_GT(canvas.TextWidth("TORVE"), canvas.TextWidth("T"));
   int blue = 0;
-  const QImage& image = canvas.Image();
+  const Picture image = canvas.Snapshot();
   for (int y = 0; y < 40; ++y) {
-    for (int x = 0; x < 100; ++x) blue += (image.pixel(x, y) & 0xFFFFFF) == 0x0000FF;
+    for (int x = 0; x < 100; ++x) blue += image.PixelAt(x, y) == colors::Blue;
   }
   EXPECT_GT(blue, 0);
 }

@@ -93,7 +93,7 @@ TEST(Form, QueryUnloadMayKeepTheFormAndLookupFindsLoadedFormsByCaption) {
   EXPECT_FALSE(form.Unload());
   EXPECT_TRUE(form.IsLoaded());
   form.keepOpen = false;
-  EXPECT_TRUE(form.Window().close());  // the desktop's close command asks too
+  EXPECT_TRUE(testing::CloseByUser(form));  // the close box asks too
   EXPECT_FALSE(form.IsLoaded());
   EXPECT_EQ(FindLoadedForm("TORVEID"), nullptr);
   EXPECT_EQ(form.log, "Load;QueryUnload1;QueryUnload0;");
@@ -115,7 +115,9 @@ TEST(Form, UnreachableControlsCannotBeWorked) {
 
 class ModalForm : public Form {
  public:
-  ModalForm() : Form("ModalForm") { TORVE_BIND(cmdOK, Click); }
+  explicit ModalForm(std::string name = "ModalForm") : Form(std::move(name)) {
+    TORVE_BIND(cmdOK, Click);
+  }
   CommandButton cmdOK{*this, "cmdOK"};
   void cmdOK_Click() { Unload(); }
 };
@@ -124,14 +126,15 @@ TEST(Form, ModalShowReturnsWhenTheFormCloses) {
   TestEnvironment env;
   ModalForm modal;
   modal.SetCaption("Choose");
-  env.modals.Expect("Choose", [](Form& f) { testing::Click(static_cast<ModalForm&>(f).cmdOK); });
+  // Modal forms are expected by form name, whatever their caption.
+  env.modals.Expect("ModalForm", [](Form& f) { testing::Click(static_cast<ModalForm&>(f).cmdOK); });
   modal.Show(Modality::Modal);
   EXPECT_FALSE(modal.IsLoaded());
 
-  ModalForm other;
-  other.SetCaption("Other");
+  ModalForm other("OtherForm");
+  other.SetCaption("Choose");
   EXPECT_THROW(other.Show(Modality::Modal), std::logic_error);  // not expected
-  env.modals.Expect("Other", [](Form&) {});                     // leaves it open
+  env.modals.Expect("OtherForm", [](Form&) {});                 // leaves it open
   EXPECT_THROW(other.Show(Modality::Modal), std::logic_error);
 }
 

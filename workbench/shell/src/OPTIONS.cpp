@@ -10,6 +10,7 @@
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/SystemInfo.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/sys/SystemInfo.h"
@@ -19,16 +20,14 @@
 #include "torve/workbench/frmSplash1.h"
 
 namespace torve::workbench {
+
+using screens::Wait;
 namespace {
 
 using forms::RGB;
 
 constexpr double kButtonHeight = 375;
 constexpr int kSysInfoRows = 14;
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
 
 struct Point {
   double x;
@@ -342,14 +341,14 @@ void OPTIONS::ShowSystemInformation() {
     fraSysInfo.SetVisible(false);
     return;
   }
-  common::ui::UserComputerInfo user;
-  common::ui::GetUserAndComputerName(user);
-  common::ui::WindowsRegistrationInfo registration;
-  common::ui::GetWindowsRegistration(registration);
-  common::ui::KeyboardInfo keyboard;
-  common::ui::GetKeyboardTypeName(keyboard);
-  common::ui::OsVersionInfo os;
-  common::ui::GetOsVersion(os);
+  screens::UserComputerInfo user;
+  screens::GetUserAndComputerName(user);
+  screens::WindowsRegistrationInfo registration;
+  screens::GetWindowsRegistration(registration);
+  screens::KeyboardInfo keyboard;
+  screens::GetKeyboardTypeName(keyboard);
+  screens::OsVersionInfo os;
+  screens::GetOsVersion(os);
   const sys::SystemInfo system = sys::ReadSystemInfo();
   const std::string& v = registration.Version;
   const std::pair<std::string, std::string> rows[kSysInfoRows] = {
@@ -388,7 +387,7 @@ void OPTIONS::ShowSystemInformation() {
 }
 
 void OPTIONS::ShowHelpTopic(int topic) {
-  common::ui::ShowHelpTopic(*this, topic, state_.OfflineDir / HelpFileName);
+  screens::ShowHelpTopic(*this, topic, state_.OfflineDir / HelpFileName);
 }
 
 void OPTIONS::ImgCntlName_Click() {
@@ -447,7 +446,7 @@ void OPTIONS::mnuIMPORT_Click() {
   OpenControllersList(kImportController);
 }
 void OPTIONS::mnuPSetup_Click() {
-  common::ui::ShowPrinterSetup();
+  screens::ShowPrinterSetup();
 }
 
 void OPTIONS::mnuPrintScreen_Click() {
@@ -465,7 +464,7 @@ void OPTIONS::mnuPrintScreen_Click() {
 }
 
 void OPTIONS::mnuPrintFile_Click() {
-  common::ui::SaveScreenImage(*this, state_.ActiveControllerFolder());
+  screens::SaveScreenImage(*this, state_.ActiveControllerFolder());
 }
 
 void OPTIONS::mnuExit_Click() {

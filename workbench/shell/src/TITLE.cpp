@@ -4,25 +4,22 @@
 #include <cctype>
 #include <cmath>
 
-// The controller-file headers come before the screen helpers, whose namespace common::ui would
-// otherwise hide ui:: inside them.
 #include "torve/common/ControllerDatabase.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/FirstRun.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::workbench {
+
+using screens::Wait;
 namespace {
 
 using forms::RGB;
 
 constexpr forms::Color kDarkBlue = RGB(0, 0, 128);
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
 
 }  // namespace
 
@@ -50,7 +47,7 @@ TITLE::TITLE(Workbench& workbench) : Form("TITLE"), workbench_(workbench) {
 void TITLE::Layout() {
   SetCaption("TORVE");
   SetBackColor(kDarkBlue);
-  Move(0, 0, common::ui::kDesignWidthTwips, common::ui::kDesignHeightTwips);
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
 
   Label6.Move(0, 100, 9450, 1100);
   Label6.SetCaption("T O R V E");
@@ -117,7 +114,7 @@ void TITLE::DrawPicture(forms::PictureBox& picture) {
 }
 
 void TITLE::Form_Load() {
-  common::ui::FitFormToScreen(*this);
+  screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   Picture3.SetVisible(false);
   colorTable_[0] = 15;

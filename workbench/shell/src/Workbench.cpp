@@ -3,6 +3,7 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/OPTIONS.h"
@@ -12,6 +13,8 @@
 #include "torve/workbench/frmSplash1.h"
 
 namespace torve::workbench {
+
+using screens::Wait;
 
 Workbench::Workbench() = default;
 
@@ -68,14 +71,6 @@ void Workbench::EndProgram(int exitCode) {
   forms::Env().Program().End(exitCode);
 }
 
-namespace {
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
-
-}  // namespace
-
 StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
                   const std::filesystem::path& startFolder) {
   ShellState& state = workbench.state;
@@ -90,7 +85,7 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
     return StartOutcome::Ended;
   }
 
-  common::ui::PrintCopies = 1;
+  screens::PrintCopies = 1;
   state.CommandLineValue = ParseCommandLineValue(arguments);
   state.WarmBootFlag = 0;
   state.OnlineDir = DefaultOnlineDir();

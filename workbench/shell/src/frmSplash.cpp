@@ -1,16 +1,18 @@
 #include "torve/workbench/frmSplash.h"
 
-#include <QMainWindow>
 #include <chrono>
 #include <cmath>
 #include <random>
 
 #include "Centring.h"
 #include "torve/common/Helpers.h"
+#include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ShellState.h"
 
 namespace torve::workbench {
+
+using screens::Wait;
 namespace {
 
 using forms::RGB;
@@ -19,10 +21,6 @@ constexpr forms::Color kDarkRed = RGB(64, 0, 0);
 constexpr forms::Color kBrightGreen = RGB(0, 255, 0);
 constexpr forms::Color kGrey = RGB(100, 100, 100);
 constexpr const char* kProductWord = "TORVE";
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
 
 // Seconds since midnight of the clock's wall time (UTC), the seed of the trend's randomness.
 unsigned SecondsSinceMidnight() {
@@ -53,7 +51,8 @@ std::vector<TrendPoint> SplashTrend(double left, double width, double y0,
 frmSplash::frmSplash() : Form("frmSplash") {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Timer1, Timer);
-  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  SetBorderStyle(forms::BorderStyle::None);
+  SetShowInTaskbar(false);
   Layout();
 }
 

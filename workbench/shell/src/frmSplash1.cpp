@@ -1,7 +1,5 @@
 #include "torve/workbench/frmSplash1.h"
 
-#include <QMainWindow>
-
 #include "Centring.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ShellState.h"
@@ -16,7 +14,8 @@ using forms::RGB;
 frmSplash1::frmSplash1(std::filesystem::path offlineDir)
     : Form("frmSplash1"), offlineDir_(std::move(offlineDir)) {
   TORVE_BIND(Form, Load);
-  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  SetBorderStyle(forms::BorderStyle::None);
+  SetShowInTaskbar(false);
   Layout();
 }
 

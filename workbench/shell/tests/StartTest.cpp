@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMainWindow>
-
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
 #include "torve/workbench/FirstRun.h"
@@ -187,7 +185,7 @@ TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
          Type(t.Text1, "ye");
          t.List1.SetFocus();
        }},
-      {"the window's close command", [](TITLE& t) { t.Window().close(); }},
+      {"the window's close box", [](TITLE& t) { forms::testing::CloseByUser(t); }},
   };
   for (const Case& c : cases) {
     PutShippedFiles();

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
+#include <QCoreApplication>
 #include <cstdlib>
+#include <deque>
 
 #include "torve/forms/Keys.h"
 
@@ -16,6 +17,13 @@ void RequireReachable(const Control& control, const char* action) {
     throw UnreachableControl(std::string("cannot ") + action + " " + control.Name() + " of form " +
                              control.Parent().Name() +
                              ": it is hidden or disabled, or its form is not loaded");
+  }
+}
+
+void RequireOpen(const Form& form, const char* action) {
+  if (!form.IsLoaded() || !form.Enabled()) {
+    throw UnreachableControl(std::string("cannot ") + action + " form " + form.Name() +
+                             ": it is not loaded or disabled");
   }
 }
 
@@ -40,11 +48,36 @@ void EnsureApplication() {
   (void)app;
 }
 
+// Answers through the scripted dialogs, after keeping a held message up for its time.
+class TestEnvironment::HoldingDialogs : public ui::Dialogs {
+ public:
+  HoldingDialogs(ui::Dialogs& inner, ui::Clock& clock) : inner_(inner), clock_(clock) {}
+  ui::Answer ShowMessage(const ui::Message& message) override {
+    if (!holds_.empty()) {
+      const ui::Milliseconds hold = holds_.front();
+      holds_.pop_front();
+      clock_.Wait(hold);
+    }
+    return inner_.ShowMessage(message);
+  }
+  std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override {
+    return inner_.AskText(prompt, title, defaultText);
+  }
+  bool ShowPrinterSetup() override { return inner_.ShowPrinterSetup(); }
+  void Hold(ui::Milliseconds duration) { holds_.push_back(duration); }
+
+ private:
+  ui::Dialogs& inner_;
+  ui::Clock& clock_;
+  std::deque<ui::Milliseconds> holds_;
+};
+
 namespace {
-Services DoublesOf(TestEnvironment& env) {
+Services DoublesOf(TestEnvironment& env, ui::Dialogs& dialogs) {
   EnsureApplication();
   Services services;
-  services.dialogs = &env.dialogs;
+  services.dialogs = &dialogs;
   services.clock = &env.clock;
   services.printing = &env.printing;
   services.media = &env.media;
@@ -57,7 +90,19 @@ Services DoublesOf(TestEnvironment& env) {
 }
 }  // namespace
 
-TestEnvironment::TestEnvironment(ui::WallTime start) : clock(start), scope_(DoublesOf(*this)) {}
+TestEnvironment::TestEnvironment(ui::WallTime start)
+    : clock(start),
+      holding_(std::make_unique<HoldingDialogs>(dialogs, clock)),
+      scope_(DoublesOf(*this, *holding_)) {}
+
+void TestEnvironment::HoldNextMessage(ui::Milliseconds duration) {
+  holding_->Hold(duration);
+}
+
+void TestEnvironment::Idle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
 
 TestEnvironment::~TestEnvironment() {
   if (!dialogs.AllAnswered()) ADD_FAILURE() << "expected dialogs were never shown";
@@ -100,6 +145,50 @@ void Select(ListBox& list, int position) {
   list.ClickEntry(position);
 }
 
+void DblClickEntry(ListBox& list, int position) {
+  Select(list, position);
+  if (list.IsReachable()) list.OnDblClick.Fire();
+}
+
+void ChooseFile(FileList& list, int position, bool open) {
+  RequireReachable(list, "choose a file in");
+  list.SetFocus();
+  list.SetListIndex(position);
+  if (open && list.IsReachable()) list.OnDblClick.Fire();
+}
+
+void OpenFolder(FolderPicker& picker, int position) {
+  RequireReachable(picker, "open a folder in");
+  picker.SetFocus();
+  picker.OpenEntry(position);
+}
+
+void ScrollTo(ScrollBar& bar, int value) {
+  RequireReachable(bar, "scroll");
+  bar.SetFocus();
+  bar.OnScroll.Fire();
+  bar.SetValue(value);
+}
+
+void RightClick(Control& control) {
+  RequireReachable(control, "right-click");
+  control.OnMouseDown.Fire(mouse::Right, shift::None, 0, 0);
+  if (control.IsReachable()) control.OnMouseUp.Fire(mouse::Right, shift::None, 0, 0);
+}
+
+bool CloseByUser(Form& form) {
+  RequireOpen(form, "close");
+  if (!form.ControlBox() || form.BorderStyle() == BorderStyle::None) {
+    throw UnreachableControl("cannot close form " + form.Name() + ": it has no close box");
+  }
+  return form.Unload(kUnloadByUser);
+}
+
+void ResizeByUser(Form& form, double width, double height) {
+  RequireOpen(form, "resize");
+  form.Move(form.Left(), form.Top(), width, height);
+}
+
 void ChooseMenu(Menu& menu) {
   if (!menu.IsReachable()) {
     throw UnreachableControl("cannot choose menu " + menu.Name() + " of form " +
@@ -134,7 +223,7 @@ void DblClickPlot(Chart& chart, int mouseFlags) {
 }
 
 bool SavePng(Form& form, const std::filesystem::path& file) {
-  return form.Grab().save(QString::fromStdString(file.string()), "PNG");
+  return form.Snapshot().Save(file, "PNG");
 }
 
 }  // namespace torve::forms::testing

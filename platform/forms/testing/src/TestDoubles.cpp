@@ -7,6 +7,10 @@
 namespace torve::forms::testing {
 
 void RecordingPrinting::PrintForm(const Form& form) {
+  if (failing) {
+    failed.push_back(form.Caption());
+    throw std::runtime_error("the printer cannot be opened");
+  }
   printed.push_back(form.Caption());
 }
 
@@ -17,6 +21,7 @@ void RecordingLauncher::Start(const std::vector<std::string>& argv,
     throw std::runtime_error("cannot start " + argv.front());
   }
   launches.push_back({argv, folder, style, false});
+  if (onStart) onStart(launches.back());
 }
 
 int RecordingLauncher::StartAndWait(const std::vector<std::string>& argv,
@@ -45,19 +50,19 @@ std::unique_ptr<InstanceLocks::Claim> FakeInstanceLocks::TryClaim(const std::str
   return std::make_unique<FakeClaim>(*this, title);
 }
 
-void ScriptedModals::Expect(const std::string& caption, std::function<void(Form&)> action) {
-  expected_.emplace_back(caption, std::move(action));
+void ScriptedModals::Expect(const std::string& formName, std::function<void(Form&)> action) {
+  expected_.emplace_back(formName, std::move(action));
 }
 
 void ScriptedModals::RunModal(Form& form) {
-  if (expected_.empty() || expected_.front().first != form.Caption()) {
-    throw std::logic_error("unexpected modal form: " + form.Caption());
+  if (expected_.empty() || expected_.front().first != form.Name()) {
+    throw std::logic_error("unexpected modal form: " + form.Name() + " (" + form.Caption() + ")");
   }
   auto action = std::move(expected_.front().second);
   expected_.pop_front();
   action(form);
   if (form.IsLoaded() && form.Visible()) {
-    throw std::logic_error("modal form still open after its script: " + form.Caption());
+    throw std::logic_error("modal form still open after its script: " + form.Name());
   }
 }
 

@@ -93,6 +93,10 @@ class Chart : public Control {
   double GapMark() const { return gapMark_; }
   void SetGapMark(double mark);
 
+  // Takes the model's backdrop, series count, colours and axes, secondary axes, title and legend
+  // settings and gap mark; no data.
+  void CopyDesignFrom(const Control& model) override;
+
   // Puts the chart on the clipboard as a picture.
   void CopyPicture();
   // Builds the drawing from the data now (it is otherwise built when the chart is next painted).

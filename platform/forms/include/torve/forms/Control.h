@@ -1,13 +1,18 @@
 #pragma once
 // The base of every visible control. Positions and sizes are in twips (15 per pixel) relative to
-// the control's container, whatever the form's drawing scale. The control's Qt widget belongs to
-// the control; the layer, not Qt, decides which control has the focus and fires GotFocus and
-// LostFocus, so that the order of events is the same on a desktop and offscreen.
+// the control's container, whatever the form's drawing scale. Every text a control takes or gives
+// (captions, text, list entries, typed characters) is the program's Windows-1252 text, one byte a
+// character, so byte rules and caret positions hold as written. The control's desktop widget
+// belongs to the control and stays inside the layer; the layer, not the desktop, decides which
+// control has the focus and fires GotFocus and LostFocus, so that the order of events is the same
+// on a desktop and offscreen.
 
+#include <optional>
 #include <string>
 
 #include "torve/forms/Color.h"
 #include "torve/forms/Event.h"
+#include "torve/forms/Font.h"
 
 class QWidget;
 
@@ -18,11 +23,17 @@ class Control;
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
+// The pointer shown over a control or form.
+enum class MousePointer { Default = 0, Arrow = 1, IBeam = 3, Hourglass = 11 };
+
 // Something that holds controls: a form, a frame or a picture box.
 class Container {
  public:
   virtual ~Container() = default;
   virtual Form& OwnerForm() = 0;
+
+ protected:
+  friend class Control;
   // The widget that child controls are placed on.
   virtual QWidget* ClientWidget() = 0;
 };
@@ -40,7 +51,8 @@ class Control {
   int Index() const { return index_; }
   Form& Parent() const { return form_; }
   Container& ContainerOf() const { return container_; }
-  QWidget* Widget() const { return widget_; }
+  // True when `container` holds this control, directly or through other containers.
+  bool IsInside(const Container& container) const;
   EventTable& Events() { return events_; }
 
   double Left() const { return left_; }
@@ -54,20 +66,47 @@ class Control {
   void Move(double left, double top, double width, double height);
 
   // The control's own Visible and Enabled; a control in a hidden or disabled container keeps its
-  // own value but takes no input (IsReachable).
+  // own value but takes no input (IsReachable). Hiding or disabling a control changes its state
+  // first; then, if it or (for a container) one of its controls had the focus, LostFocus fires
+  // there and no control has the focus.
   bool Visible() const;
   void SetVisible(bool visible);
   bool Enabled() const;
   void SetEnabled(bool enabled);
-  // True when the control is visible and enabled together with all its containers and its form
-  // is loaded: only then does a click or a key reach it.
+  // True when the control is visible and enabled together with all its containers, and its form
+  // is loaded and enabled: only then does a click or a key reach it.
   bool IsReachable() const;
 
   Color BackColor() const { return backColor_; }
   void SetBackColor(Color color);
   Color ForeColor() const { return foreColor_; }
   void SetForeColor(Color color);
-  void SetFont(const std::string& family, double pointSize, bool bold);
+  // The control's font; until one is set, the form's.
+  forms::Font Font() const;
+  void SetFont(const forms::Font& font);
+  void SetFont(const std::string& family, double pointSize, bool bold) {
+    SetFont(forms::Font{family, pointSize, bold});
+  }
+  // The family the text is drawn in (see ShownFamily).
+  std::string ShownFontFamily() const;
+  MousePointer Pointer() const { return pointer_; }
+  void SetMousePointer(MousePointer pointer);
+  // 0 puts the control in front of the others of its container, 1 behind them.
+  void ZOrder(int position = 0);
+  // Whether the control is in front of `other` (same container).
+  bool IsInFrontOf(const Control& other) const;
+
+  // The order of the Tab key: TabIndex is the control's place among the form's controls
+  // (0 first; setting it moves the others up or down one place); Tab skips controls whose TabStop
+  // is off and those that cannot take the focus now.
+  int TabIndex() const;
+  void SetTabIndex(int index);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool stop) { tabStop_ = stop; }
+
+  // Takes the design settings of `model` (an element of the same control array): size, colours,
+  // font and what each kind adds (captions, chart settings, ...). Place and visibility stay.
+  virtual void CopyDesignFrom(const Control& model);
 
   // Brings the control's drawing up to date with its data now (a chart builds its lines).
   virtual void Refresh() {}
@@ -78,9 +117,10 @@ class Control {
   void SetFocus();
   bool HasFocus() const;
 
-  // Keys as the original controls received them: KeyDown with the key code (a handler may set it
-  // to 0 to swallow the key), then for a character KeyPress with its code (0 swallows it), then
-  // the control's own handling of the key.
+  // Keys as a desktop control receives them: KeyDown with the key code (a handler may set it to 0
+  // to swallow the key), then for a character KeyPress with its Windows-1252 code (0 swallows
+  // it), then the control's own handling of the key. Tab (Shift+Tab) moves the focus to the next
+  // (previous) control in tab order instead.
   void PressKey(int keyCode, int shiftState);
   void TypeChar(char c);
   // What a click of the user does: the focus moves here (where the control takes it), then the
@@ -97,6 +137,8 @@ class Control {
   Event<int, int, float, float> OnMouseUp;
 
  protected:
+  // The control's desktop widget, for the layer's own control classes.
+  QWidget* Widget() const { return widget_; }
   // What the control does with a key nobody swallowed (a text box moves its caret, ...).
   virtual void DefaultKeyDown(int /*keyCode*/, int /*shiftState*/) {}
   virtual void DefaultKeyPress(int /*charCode*/) {}
@@ -110,7 +152,10 @@ class Control {
   // A mouse event from the desktop at `pixel` (widget coordinates).
   enum class MouseAction { Press, Release, DoubleClick };
   virtual void HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY);
+  // Called after the font changed (a label that sizes itself to its caption resizes).
+  virtual void FontChanged() {}
   friend class ControlEventFilter;
+  friend class Form;
 
  private:
   Container& container_;
@@ -122,6 +167,9 @@ class Control {
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   Color backColor_ = colors::ButtonFace;
   Color foreColor_ = colors::Black;
+  std::optional<forms::Font> font_;
+  MousePointer pointer_ = MousePointer::Default;
+  bool tabStop_ = true;
 };
 
 }  // namespace torve::forms

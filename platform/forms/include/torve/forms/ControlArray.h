@@ -1,7 +1,10 @@
 #pragma once
 // A control array: controls of one kind sharing a name and their handlers, told apart by index.
-// Elements are loaded and unloaded at run time; a new element takes the place, size and colours
-// of the lowest element and starts hidden, as in the original control arrays.
+// Elements are loaded and unloaded at run time; a new element is built like the lowest element
+// (a multi-line text box stays multi-line, a graphical check box graphical), takes its place and
+// its design settings (CopyDesignFrom: size, colours, font, captions, a chart's backdrop, series
+// colours, axes and legend) and starts hidden. An array may instead build its elements with a
+// factory of its own.
 
 #include <functional>
 #include <map>
@@ -41,11 +44,18 @@ void UnregisterArray(Container& container, const std::string& name);
 template <typename T>
 class ControlArray : public ControlArrayBase {
  public:
+  // Builds element `index` of the array; `model` is the lowest element, or nullptr for the
+  // elements built with the array.
+  using Factory =
+      std::function<std::unique_ptr<T>(Container&, const std::string&, int index, const T* model)>;
+
   // Creates the elements 0..count-1 (count at least 1), as placed at design time.
   ControlArray(Container& container, std::string name, int count = 1)
-      : container_(container), name_(std::move(name)) {
+      : ControlArray(container, std::move(name), count, BuildLikeModel) {}
+  ControlArray(Container& container, std::string name, int count, Factory factory)
+      : container_(container), name_(std::move(name)), factory_(std::move(factory)) {
     if (count < 1) throw std::invalid_argument("control array " + name_ + " needs an element");
-    for (int i = 0; i < count; ++i) elements_[i] = std::make_unique<T>(container_, name_, i);
+    for (int i = 0; i < count; ++i) elements_[i] = factory_(container_, name_, i, nullptr);
     RegisterArray(container_, name_, *this);
   }
   ~ControlArray() override { UnregisterArray(container_, name_); }
@@ -70,10 +80,9 @@ class ControlArray : public ControlArrayBase {
                              std::to_string(index) + ")");
     }
     const T& model = *elements_.begin()->second;
-    auto element = std::make_unique<T>(container_, name_, index);
+    auto element = factory_(container_, name_, index, &model);
     element->Move(model.Left(), model.Top(), model.Width(), model.Height());
-    element->SetBackColor(model.BackColor());
-    element->SetForeColor(model.ForeColor());
+    element->CopyDesignFrom(model);
     element->SetVisible(false);
     ApplyBinders(element->Events(), index);
     elements_[index] = std::move(element);
@@ -95,8 +104,17 @@ class ControlArray : public ControlArrayBase {
   }
 
  private:
+  static std::unique_ptr<T> BuildLikeModel(Container& container, const std::string& name, int index,
+                                           const T* model) {
+    if constexpr (requires(const T& t) { t.DesignKind(); }) {
+      if (model != nullptr) return std::make_unique<T>(container, name, index, model->DesignKind());
+    }
+    return std::make_unique<T>(container, name, index);
+  }
+
   Container& container_;
   std::string name_;
+  Factory factory_;
   std::map<int, std::unique_ptr<T>> elements_;
 };
 

@@ -42,7 +42,7 @@ class QtClipboard : public Clipboard {
   void Clear() override;
   void SetText(const std::string& text) override;
   std::string Text() const override;
-  void SetImage(const QImage& image) override;
+  void SetImage(const Picture& picture) override;
 };
 
 // Sounds are played with the desktop's wave player when one is installed (started through the

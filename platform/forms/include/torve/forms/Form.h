@@ -14,7 +14,23 @@
 // Handlers of a control array take the element's index first. Binding a name that no control,
 // menu or timer of the form carries, an event the control does not raise, or a handler whose
 // arguments do not match the event throws std::logic_error naming them.
+//
+// Building a screen:
+// - Lay the controls out in the constructor in twips on the design area (9450 x 7050, see
+//   screens::FitFormToScreen), set captions, fonts and colours there: that is the design state.
+// - Texts are the program's Windows-1252 bytes everywhere (controls, dialogs, files).
+// - Keep a screen that other screens open in a FormSlot (FormSlot.h): it is created on first use
+//   and, once unloaded, built again from its design state when next used.
+// - Shared behaviour (in-cell grid editing, chart pages) attaches to a control's events with
+//   Event::Attach, so the screen binds only its own handlers.
+// - Never include a desktop (Qt) header in a screen: everything a screen needs is a property here.
+//
+// Testing a screen (forms/testing/Harness.h): create a TestEnvironment, show the screen, work it
+// with Click, Type, Key, Select, ClickCell, ... (each refuses a control the user could not reach),
+// script the dialogs and modal forms it will show, and read the controls. SavePng writes what it
+// looks like; open the file and look at it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -26,6 +42,8 @@
 #include "torve/forms/Control.h"
 #include "torve/forms/ControlArray.h"
 #include "torve/forms/Event.h"
+#include "torve/forms/Font.h"
+#include "torve/forms/Picture.h"
 
 class QMainWindow;
 class QImage;
@@ -39,6 +57,19 @@ class FormWindow;
 
 enum class Modality { Modeless, Modal };
 enum class WindowState { Normal, Minimized, Maximized };
+// The frame of a window: none (a splash), fixed, sizable, a fixed dialog, or a tool window.
+enum class BorderStyle {
+  None = 0,
+  FixedSingle = 1,
+  Sizable = 2,
+  FixedDialog = 3,
+  FixedToolWindow = 4,
+  SizableToolWindow = 5
+};
+// The unit of ScaleWidth and ScaleHeight. Control places and sizes, and mouse positions, are in
+// twips whatever the scale mode; a formula that divides a twips size by TwipsPerPixel gets
+// pixels, and pixels is what ScaleWidth gives in Pixels mode, so no size is converted twice.
+enum class ScaleMode { Twips = 1, Pixels = 3 };
 
 // Why a form is being unloaded, with the numbers the original QueryUnload passed.
 enum UnloadMode { kUnloadByUser = 0, kUnloadByCode = 1 };
@@ -61,19 +92,42 @@ class Form : public Container {
   double Width() const;
   double Height() const;
   void Move(double left, double top, double width, double height);
+  // The inner (client) size, in the form's scale mode.
   double ScaleWidth() const;
   double ScaleHeight() const;
+  forms::ScaleMode ScaleMode() const { return scaleMode_; }
+  void SetScaleMode(forms::ScaleMode mode) { scaleMode_ = mode; }
   WindowState State() const;
   void SetState(WindowState state);
   void SetBackColor(Color color);
   Color BackColor() const { return backColor_; }
+
+  // Window properties. BorderStyle None gives a frameless window; without the control box the
+  // window has no system menu and close box; ShowInTaskbar puts a button on the task bar.
+  forms::BorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(forms::BorderStyle style);
+  bool ControlBox() const { return controlBox_; }
+  void SetControlBox(bool shown);
+  bool ShowInTaskbar() const { return showInTaskbar_; }
+  void SetShowInTaskbar(bool shown);
+  // A disabled form takes no clicks or keys: none of its controls is reachable.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // The font of the form and of every control without one of its own.
+  forms::Font Font() const { return font_; }
+  void SetFont(const forms::Font& font);
+  // 0 brings the window in front of the program's other windows, 1 puts it behind them.
+  void ZOrder(int position = 0);
+  MousePointer Pointer() const { return pointer_; }
+  void SetMousePointer(MousePointer pointer);
 
   // Help topic of the window; SendHelpKey opens `helpFile` at it (as the F1 key did).
   int HelpContextID = 0;
   void SendHelpKey(const std::string& helpFile);
 
   // Life of the form. Load fires the Load event once until the form is unloaded; Show loads the
-  // form first. A modal Show returns when the form has been hidden or unloaded. Unload asks
+  // form first and gives the focus to the first control in tab order that can take it, when no
+  // control has it. A modal Show returns when the form has been hidden or unloaded. Unload asks
   // QueryUnload and Unload (either may cancel) and returns false when cancelled.
   void Load();
   bool IsLoaded() const { return loaded_; }
@@ -83,9 +137,15 @@ class Form : public Container {
   bool Unload(int mode = kUnloadByCode);
   // Unloads the form without asking and without events, as the end of the program does.
   void Dismiss();
+  // Runs `then` each time the form has been unloaded (by Unload or Dismiss).
+  void WhenUnloaded(std::function<void()> then) { whenUnloaded_ = std::move(then); }
 
   // The control that has the focus, if any.
   Control* ActiveControl() const { return focused_; }
+  // Moves the focus as Tab (forward) or Shift+Tab does; nothing when no control can take it.
+  void TabToNext(bool forward = true);
+  // The form's focusable controls in tab order.
+  const std::vector<Control*>& TabOrder() const { return tabOrder_; }
   // Shows `menu`'s items as a pop-up at the pointer, without waiting.
   void PopupMenu(Menu& menu);
   Menu* LastPopupMenu() const { return lastPopup_; }
@@ -93,8 +153,7 @@ class Form : public Container {
   // Drawing on the form's client area, under its controls.
   Canvas& Drawing() { return *canvas_; }
   // The form as it looks now: its client area (controls and drawing) with the menu bar.
-  QImage Grab() const;
-  QMainWindow& Window() const;
+  Picture Snapshot() const;
 
   // Controls, menus and timers by name, for binding and for the test harness.
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -109,8 +168,6 @@ class Form : public Container {
 
   // Container
   Form& OwnerForm() override { return *this; }
-  QWidget* ClientWidget() override;
-  QMenuBar* MenuBarWidget();
 
   // Registration by the controls, menus and timers themselves.
   void RegisterNamed(const std::string& name, EventTable* events, ControlArrayBase* array);
@@ -123,7 +180,9 @@ class Form : public Container {
   void RemoveMenu(Menu& menu);
   // Focus bookkeeping used by Control.
   void MoveFocus(Control* target);
-  void FocusLeaves(Control& control);
+  // Fires LostFocus when the control that has the focus can no longer be reached.
+  void DropUnreachableFocus();
+  void SetTabIndexOf(Control& control, int index);
 
   // Binds a handler by the names of its control and event (see TORVE_BIND).
   template <typename F, typename... Args>
@@ -131,6 +190,16 @@ class Form : public Container {
                    void (F::*handler)(Args...));
 
  private:
+  friend class Control;
+  friend class Menu;
+  friend class FormWindow;
+  friend class QtPrinting;
+  QWidget* ClientWidget() override;
+  QMenuBar* MenuBarWidget();
+  QMainWindow& Window() const;
+  QImage Grab() const;
+  void ApplyWindowFlags();
+
   struct Named {
     EventTable* events = nullptr;
     ControlArrayBase* array = nullptr;
@@ -153,7 +222,16 @@ class Form : public Container {
   std::vector<Menu*> menus_;
   Control* focused_ = nullptr;
   Menu* lastPopup_ = nullptr;
+  std::vector<Control*> tabOrder_;
   Color backColor_ = colors::ButtonFace;
+  forms::Font font_;
+  forms::BorderStyle borderStyle_ = forms::BorderStyle::Sizable;
+  forms::ScaleMode scaleMode_ = forms::ScaleMode::Twips;
+  MousePointer pointer_ = MousePointer::Default;
+  std::function<void()> whenUnloaded_;
+  bool controlBox_ = true;
+  bool showInTaskbar_ = true;
+  bool enabled_ = true;
   bool loaded_ = false;
 };
 
@@ -165,6 +243,21 @@ Form* FindLoadedForm(const std::string& caption);
 // The hourglass pointer over every window of the program, on or off.
 void SetHourglass(bool on);
 bool IsHourglass();
+// The hourglass for the life of the object, restored however the scope is left.
+class HourglassPointer {
+ public:
+  HourglassPointer() : before_(IsHourglass()) { SetHourglass(true); }
+  ~HourglassPointer() { SetHourglass(before_); }
+  HourglassPointer(const HourglassPointer&) = delete;
+  HourglassPointer& operator=(const HourglassPointer&) = delete;
+
+ private:
+  bool before_;
+};
+
+// The program's title, as the task list shows it (empty until set).
+void SetApplicationTitle(const std::string& title);
+std::string ApplicationTitle();
 
 // The screen and its work area (the screen less task bars), in twips.
 struct ScreenArea {

@@ -16,10 +16,10 @@ class Frame : public Control, public Container {
   void SetCaption(const std::string& caption);
 
   Form& OwnerForm() override { return Parent(); }
-  QWidget* ClientWidget() override;
 
  protected:
   bool ClickOnRelease() const override { return true; }
+  QWidget* ClientWidget() override;
 
  private:
   QGroupBox* box_;

@@ -1,9 +1,11 @@
 #pragma once
-// An image: a picture from a file, stretched to the control's size when Stretch is on.
+// An image: a picture from a file or a drawing, stretched to the control's size when Stretch is
+// on.
 
 #include <filesystem>
 
 #include "torve/forms/Control.h"
+#include "torve/forms/Picture.h"
 
 class QLabel;
 
@@ -15,6 +17,8 @@ class Image : public Control {
 
   // Loads the picture; returns false (and shows nothing) when the file cannot be read.
   bool LoadPicture(const std::filesystem::path& file);
+  // Shows `picture` (for example a Canvas's Snapshot).
+  void SetPicture(const Picture& picture);
   void SetStretch(bool stretch);
   // A single-line frame around the image.
   void SetBorder(bool framed);

@@ -18,13 +18,22 @@ class Label : public Control {
   void SetAlignment(Alignment alignment);
   // A single-line frame around the label.
   void SetBorder(bool framed);
+  // With AutoSize on, the label takes the size of its caption (one line) whenever the caption or
+  // the font changes; its top left corner stays.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+  void CopyDesignFrom(const Control& model) override;
 
  protected:
   bool ClickOnRelease() const override { return true; }
+  void FontChanged() override { FitCaption(); }
 
  private:
+  void FitCaption();
   QLabel* label_;
   Alignment alignment_ = Alignment::Left;
+  bool border_ = false;
+  bool autoSize_ = false;
 };
 
 }  // namespace torve::forms

@@ -32,6 +32,8 @@ class ListBox : public Control {
   bool Selected(int position) const;
   void SetSelected(int position, bool selected);
   bool CanFocus() const override { return true; }
+  // What a control array's new element is built with (see ControlArray).
+  ListStyle DesignKind() const { return style_; }
   // A click of the user on entry `position` (a check list also toggles its tick).
   void ClickEntry(int position);
 

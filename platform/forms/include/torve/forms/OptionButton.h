@@ -18,6 +18,7 @@ class OptionButton : public Control {
   void SetValue(bool value);
   bool CanFocus() const override { return true; }
   void ClickByUser() override;
+  void CopyDesignFrom(const Control& model) override;
 
  private:
   void Show();

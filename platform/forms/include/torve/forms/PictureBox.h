@@ -18,10 +18,10 @@ class PictureBox : public Control, public Container {
   void SetBorder(bool framed);
 
   Form& OwnerForm() override { return Parent(); }
-  QWidget* ClientWidget() override { return Widget(); }
 
  protected:
   bool ClickOnRelease() const override { return true; }
+  QWidget* ClientWidget() override { return Widget(); }
 
  private:
   std::unique_ptr<Canvas> canvas_;

@@ -28,6 +28,8 @@ class ScrollBar : public Control {
   void SetLargeChange(int step);
   int LargeChange() const;
   bool CanFocus() const override { return true; }
+  // What a control array's new element is built with (see ControlArray).
+  Orientation DesignKind() const { return orientation_; }
 
   Event<> OnChange;
   Event<> OnScroll;
@@ -35,6 +37,7 @@ class ScrollBar : public Control {
  private:
   void ApplyRange();
   QScrollBar* bar_;
+  Orientation orientation_;
   int min_ = 0;
   int max_ = 32767;
   int value_ = 0;

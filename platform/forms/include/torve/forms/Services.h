@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "torve/forms/Picture.h"
 #include "torve/ui/Clock.h"
 #include "torve/ui/Dialogs.h"
-
-class QImage;
 
 namespace torve::forms {
 
@@ -75,7 +74,7 @@ class Clipboard {
   virtual void Clear() = 0;
   virtual void SetText(const std::string& text) = 0;
   virtual std::string Text() const = 0;
-  virtual void SetImage(const QImage& image) = 0;
+  virtual void SetImage(const Picture& picture) = 0;
 };
 
 // Runs a form shown modally: returns once the form has been hidden or unloaded.

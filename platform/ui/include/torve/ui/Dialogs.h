@@ -1,6 +1,7 @@
 #pragma once
 // Modal questions and messages, as an interface so that code without windows can ask them and be
-// tested. Texts are UTF-8; callers convert file text (Windows-1252) before showing it.
+// tested. Texts are the program's Windows-1252 text, as in files and controls; the desktop
+// implementation converts them at the window.
 
 #include <optional>
 #include <string>

@@ -9,7 +9,7 @@
 
 #include "torve/forms/Chart.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // What a screen sets before it calls DrawChart.
 struct ChartSettings {
@@ -64,4 +64,4 @@ void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, f
 // Fills the chart's backdrop with a solid colour (components 0..255).
 void SetChartBackdropColor(forms::Chart& chart, int red, int green, int blue);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

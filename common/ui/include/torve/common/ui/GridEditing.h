@@ -7,7 +7,7 @@
 #include "torve/forms/Grid.h"
 #include "torve/forms/TextBox.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // A printable character (code above 32, Windows-1252) starts the editor holding just that
 // character, the caret after it; a space or a control code starts it holding the cell's text, the
@@ -20,4 +20,4 @@ void GridEditStart(forms::Grid& grid, forms::TextBox& editor, int keyCode);
 // nothing.
 void GridEditKeyDown(forms::Grid& grid, forms::TextBox& editor, int keyCode);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -10,7 +10,7 @@
 #include "torve/forms/Grid.h"
 #include "torve/forms/Menu.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
 // charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
@@ -30,4 +30,4 @@ void PopupGridMenu(forms::Form& form, forms::Menu& editMenu, int button);
 // "&Copy": the whole grid on the clipboard, cells joined by tabs and rows by carriage returns.
 void CopyGrid(forms::Grid& grid);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

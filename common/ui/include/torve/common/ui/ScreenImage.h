@@ -6,7 +6,7 @@
 
 #include "torve/forms/Form.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 // Asks for a file name (input box titled "TORVE") and saves a picture of the form, as far as the
 // stretched design area reaches, as `<controllerFolder>/<name>.BMP`. An empty name cancels. A name
@@ -18,4 +18,4 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
 // True for a file name without folder parts that names a file inside its folder.
 bool IsPlainFileName(const std::string& name);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

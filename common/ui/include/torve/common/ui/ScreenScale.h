@@ -6,7 +6,7 @@
 
 #include "torve/forms/Form.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 inline constexpr double kDesignWidthTwips = 9450;
 inline constexpr double kDesignHeightTwips = 7050;
@@ -34,4 +34,4 @@ void FitFormToScreen(forms::Form& form);
 // puts it at the top left corner of the screen.
 void ScaleFormForPrint(forms::Form& form);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

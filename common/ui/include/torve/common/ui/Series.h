@@ -4,8 +4,7 @@
 #include <array>
 #include <cstdint>
 
-
-namespace torve::common::ui {
+namespace torve::screens {
 
 // The values SeriesMax and SeriesMin scan, elements 1..40 (element 0 is not used).
 inline std::array<float, 41> ScratchSeries{};
@@ -14,4 +13,4 @@ inline std::array<float, 41> ScratchSeries{};
 float SeriesMax(std::int16_t n);
 float SeriesMin(std::int16_t n);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

@@ -1,12 +1,13 @@
 #pragma once
 // The records of the system-information page of the main menu, filled from the running system.
+// Their texts are the program's Windows-1252 text, ready for the page's labels.
 
 #include <cstdint>
 #include <string>
 
 #include "torve/sys/SystemInfo.h"
 
-namespace torve::common::ui {
+namespace torve::screens {
 
 struct UserComputerInfo {
   std::string UserName;
@@ -50,4 +51,4 @@ std::string KeyboardTypeName(int code);
 void GetOsVersion(OsVersionInfo& info);
 void GetOsVersion(OsVersionInfo& info, const sys::SystemInfo& system);
 
-}  // namespace torve::common::ui
+}  // namespace torve::screens

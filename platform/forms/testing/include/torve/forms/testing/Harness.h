@@ -11,7 +11,8 @@
 //   EXPECT_EQ(screen.Grid1.TextMatrix(1, 2), "5.0");
 //
 // Every action on a control that is hidden or disabled (with its containers), or whose form is
-// not loaded, throws UnreachableControl: the user could not have done it.
+// not loaded or disabled, throws UnreachableControl: the user could not have done it. Texts typed
+// and read are Windows-1252 bytes, as on the desktop.
 
 #include <filesystem>
 #include <stdexcept>
@@ -19,10 +20,13 @@
 
 #include "torve/forms/Chart.h"
 #include "torve/forms/Control.h"
+#include "torve/forms/FileList.h"
+#include "torve/forms/FolderPicker.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
+#include "torve/forms/ScrollBar.h"
 #include "torve/forms/testing/TestDoubles.h"
 #include "torve/ui/ScriptedDialogs.h"
 #include "torve/ui/VirtualClock.h"
@@ -47,6 +51,12 @@ class TestEnvironment {
 
   // Lets `duration` of virtual time pass: due timers fire in time order.
   void Advance(ui::Milliseconds duration) { clock.Wait(duration); }
+  // Gives the event loop control once: work queued for it (RunWhenIdle) runs.
+  void Idle();
+
+  // The next message box stays up for `duration` of virtual time before it is answered: timers
+  // run meanwhile, as they do behind a real message box.
+  void HoldNextMessage(ui::Milliseconds duration);
 
   ui::VirtualClock clock;
   ui::ScriptedDialogs dialogs;
@@ -59,6 +69,8 @@ class TestEnvironment {
   RecordingProgram program;
 
  private:
+  class HoldingDialogs;
+  std::unique_ptr<HoldingDialogs> holding_;
   ScopedServices scope_;
 };
 
@@ -74,6 +86,21 @@ void Type(Control& control, const std::string& text);
 void Key(Form& form, int keyCode, int shiftState = 0);
 // Clicks entry `position` of a list (a check list also toggles its tick).
 void Select(ListBox& list, int position);
+// Double-clicks entry `position` of a list: a click, then DblClick.
+void DblClickEntry(ListBox& list, int position);
+// Chooses file `position` of a file list (Click); with `open`, double-clicks it (DblClick too).
+void ChooseFile(FileList& list, int position, bool open = false);
+// Opens entry `position` of a folder picker, as a double click does ("..": the folder above).
+void OpenFolder(FolderPicker& picker, int position);
+// Drags a scroll bar's thumb to `value`: Scroll while dragging, then Change when released.
+void ScrollTo(ScrollBar& bar, int value);
+// A right click on a control: MouseDown and MouseUp with the right button at its top left corner.
+void RightClick(Control& control);
+// The window's close box: QueryUnload and Unload with the user's unload mode. Returns whether the
+// form was unloaded. A form without control box, or not loaded or disabled, is refused.
+bool CloseByUser(Form& form);
+// The user drags the window's border to `width` x `height` twips (Resize fires).
+void ResizeByUser(Form& form, double width, double height);
 // Chooses a menu item (it must be enabled, and visible or in the pop-up shown last).
 void ChooseMenu(Menu& menu);
 // Clicks a grid cell with `button`.

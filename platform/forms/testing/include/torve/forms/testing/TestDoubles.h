@@ -1,7 +1,6 @@
 #pragma once
 // Doubles of the window services for headless tests: each records what the program asked of it.
 
-#include <QImage>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -20,6 +19,9 @@ class RecordingPrinting : public Printing {
   void PrintForm(const Form& form) override;
   // The captions of the forms printed, one entry per copy, in order.
   std::vector<std::string> printed;
+  // While set, every print fails: its caption goes to `failed` and std::runtime_error is thrown.
+  bool failing = false;
+  std::vector<std::string> failed;
 };
 
 class RecordingMedia : public Media {
@@ -46,6 +48,9 @@ class RecordingLauncher : public Launcher {
                    WindowStyle style) override;
 
   std::vector<Launch> launches;
+  // Runs for every program started, after it is recorded: a test writes here the files the
+  // program would have written.
+  std::function<void(const Launch&)> onStart;
   // The exit status StartAndWait reports.
   int exitStatus = 0;
   // Programs (argv[0]) that cannot be started: starting one throws std::runtime_error.
@@ -64,21 +69,22 @@ class MemoryClipboard : public Clipboard {
  public:
   void Clear() override {
     text.clear();
-    image = QImage();
+    image = Picture();
   }
   void SetText(const std::string& newText) override { text = newText; }
   std::string Text() const override { return text; }
-  void SetImage(const QImage& newImage) override { image = newImage; }
+  void SetImage(const Picture& newImage) override { image = newImage; }
   std::string text;
-  QImage image;
+  Picture image;
 };
 
-// Answers modal forms from a queue: each expected form (by caption) gets an action that works the
-// form and must hide or unload it. An unexpected modal form, or one left open by its action,
+// Answers modal forms from a queue: each expected form (by its form name, so screens sharing one
+// form class with different captions are told apart by what they are) gets an action that works
+// the form and must hide or unload it. An unexpected modal form, or one left open by its action,
 // throws std::logic_error naming it.
 class ScriptedModals : public ModalRunner {
  public:
-  void Expect(const std::string& caption, std::function<void(Form&)> action);
+  void Expect(const std::string& formName, std::function<void(Form&)> action);
   void RunModal(Form& form) override;
   bool AllShown() const { return expected_.empty(); }
 

@@ -1,0 +1,79 @@
+#pragma once
+// The place of a screen that other screens open. The slot creates the screen on first use; after
+// the screen has been unloaded it is destroyed once the event loop has control again (a screen may
+// unload itself inside its own handler), and the next use creates it afresh, so a reopened screen
+// starts from its design state.
+//
+//   forms::FormSlot<GOALS> goals;             // or FormSlot<GOALS>([&] { return ...; })
+//   goals->Show();                            // created here
+//   ... GOALS unloads itself ...
+//   goals->Show();                            // a new GOALS, as designed
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "torve/forms/Form.h"
+
+namespace torve::forms {
+
+// Runs `work` once the event loop has control again (after the handler running now has returned).
+void RunWhenIdle(std::function<void()> work);
+
+template <typename T>
+class FormSlot {
+ public:
+  FormSlot() : FormSlot([] { return std::make_unique<T>(); }) {}
+  explicit FormSlot(std::function<std::unique_ptr<T>()> create)
+      : state_(std::make_shared<State>()) {
+    state_->create = std::move(create);
+  }
+  ~FormSlot() {
+    if (state_->form) state_->form->WhenUnloaded(nullptr);
+  }
+  FormSlot(const FormSlot&) = delete;
+  FormSlot& operator=(const FormSlot&) = delete;
+
+  // The screen, created now if there is none or the one there has been unloaded.
+  T& Get() {
+    if (state_->form && state_->form->IsLoaded()) state_->unloaded = false;
+    if (state_->form && state_->unloaded) Retire(*state_);
+    if (!state_->form) {
+      state_->form = state_->create();
+      state_->unloaded = false;
+      std::weak_ptr<State> weak = state_;
+      state_->form->WhenUnloaded([weak] {
+        const auto state = weak.lock();
+        if (!state) return;
+        state->unloaded = true;
+        RunWhenIdle([weak] {
+          const auto later = weak.lock();
+          if (later && later->form && later->unloaded && !later->form->IsLoaded()) Retire(*later);
+          if (later) later->retired.clear();
+        });
+      });
+    }
+    return *state_->form;
+  }
+  T& operator*() { return Get(); }
+  T* operator->() { return &Get(); }
+  // True while a screen exists and has not been unloaded.
+  bool Exists() const { return state_->form != nullptr && !state_->unloaded; }
+
+ private:
+  struct State {
+    std::function<std::unique_ptr<T>()> create;
+    std::unique_ptr<T> form;
+    // Unloaded screens replaced before the event loop had control; destroyed when it has.
+    std::vector<std::unique_ptr<T>> retired;
+    bool unloaded = false;
+  };
+  static void Retire(State& state) {
+    state.form->WhenUnloaded(nullptr);
+    state.retired.push_back(std::move(state.form));
+  }
+
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace torve::forms
