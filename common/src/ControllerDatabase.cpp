@@ -1,12 +1,15 @@
 #include "torve/common/ControllerDatabase.h"
 
+#include "FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
+#include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/textio/ColumnLine.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::common {
 namespace {
@@ -22,6 +25,10 @@ std::filesystem::path DatabasePath(const std::filesystem::path& folder) {
   return fs::NameForWriting(folder / ControllerDatabaseFile);
 }
 
+int RestartStateOfLine(const std::string& line) {
+  return ColumnInt16(line, 1, line.size());
+}
+
 }  // namespace
 
 void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& dialogs,
@@ -34,8 +41,7 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& di
   ItemReader reader(ReadOrCreateLines(path));
   db.ControllerNames.resize(1);
   if (reader.AtEnd()) return;
-  const std::string line = reader.Line();
-  db.RestartState = ColumnInt16(line, 1, line.size());
+  db.RestartState = RestartStateOfLine(reader.Line());
 
   // Line 2 holds the active controller even when it is blank, so that a deleted active controller
   // does not make the first listed one take its place (and drop out of the list).
@@ -46,6 +52,16 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& di
     if (TrimRight(name).empty()) break;
     db.ControllerNames.push_back(name);
   }
+}
+
+std::optional<int> ReadRestartState(const std::filesystem::path& folder) {
+  const auto path = DatabasePath(folder);
+  if (!fs::FileExists(path)) return std::nullopt;
+  auto bytes = fs::ReadFile(path);
+  if (!bytes) throw ToFileError(bytes.error());
+  ItemReader reader(textio::SplitLines(bytes.value()));
+  if (reader.AtEnd()) return std::nullopt;
+  return RestartStateOfLine(reader.Line());
 }
 
 void WriteControllerDatabase(const std::filesystem::path& folder, const ControllerDatabase& db) {

@@ -1,4 +1,4 @@
-#include "LeadingNumber.h"
+#include "torve/common/LeadingNumber.h"
 
 #include "torve/common/FileError.h"
 #include "torve/textio/NumberText.h"

@@ -4,9 +4,9 @@
 
 #include "FsErrors.h"
 #include "ItemReading.h"
-#include "LeadingNumber.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
+#include "torve/common/LeadingNumber.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelHorizon.h"
 #include "torve/common/Text.h"

@@ -2,10 +2,10 @@
 
 #include "FsErrors.h"
 #include "ItemReading.h"
-#include "LeadingNumber.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
+#include "torve/common/LeadingNumber.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/Text.h"
@@ -24,7 +24,9 @@ std::filesystem::path QueuePath(const std::filesystem::path& onlineDir) {
   return fs::NameForWriting(onlineDir / OnlineQueueFile);
 }
 
-FileError Corrupt(const std::string& why) { return FileError(ErrTypeMismatch, why); }
+FileError Corrupt(const std::string& why) {
+  return FileError(ErrTypeMismatch, why);
+}
 
 // The period of a three-integer entry: the data interval of that controller's model file, read
 // without touching the active controller's tables or creating any file.
@@ -38,11 +40,11 @@ int PeriodFromModelFile(const std::filesystem::path& offlineDir, const std::stri
 QueueEntry ParseEntry(const std::string& line, const std::filesystem::path& offlineDir) {
   QueueEntry entry;
   entry.QueueName = FixedWidth(TrimRight(Columns(line, 2, 9)), ControllerNameWidth);
-  const auto first = line.size() > FirstIntegerOffset ? line.find(',', FirstIntegerOffset + 1)
-                                                      : std::string::npos;
+  const auto first =
+      line.size() > FirstIntegerOffset ? line.find(',', FirstIntegerOffset + 1) : std::string::npos;
   if (first == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
-  entry.QueueStartFlag = LeadingInt16(std::string_view(line).substr(FirstIntegerOffset,
-                                                                    first - FirstIntegerOffset));
+  entry.QueueStartFlag =
+      LeadingInt16(std::string_view(line).substr(FirstIntegerOffset, first - FirstIntegerOffset));
   const auto second = line.find(',', first + 1);
   if (second == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
   entry.QueueCountdown = LeadingInt16(std::string_view(line).substr(first + 1, second - first - 1));
@@ -110,11 +112,10 @@ bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue
   for (std::size_t k = 0; k < count; ++k) {
     QueueEntry& entry = queue.Entries[k];
     if (entry.QueuePeriod <= 0) entry.QueuePeriod = DefaultQueuePeriod;
-    lines.push_back(textio::QuotedText(entry.QueueName, ControllerNameWidth) + "," +
-                    std::to_string(entry.QueueStartFlag) + "," +
-                    std::to_string(entry.QueueCountdown) + "," +
-                    std::to_string(entry.QueuePredictFlag) + "," +
-                    std::to_string(entry.QueuePeriod));
+    lines.push_back(
+        textio::QuotedText(entry.QueueName, ControllerNameWidth) + "," +
+        std::to_string(entry.QueueStartFlag) + "," + std::to_string(entry.QueueCountdown) + "," +
+        std::to_string(entry.QueuePredictFlag) + "," + std::to_string(entry.QueuePeriod));
   }
   try {
     ReplaceLines(QueuePath(onlineDir), lines);

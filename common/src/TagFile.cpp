@@ -20,9 +20,11 @@ namespace {
 // Length of a tag line of the previous layout, which ends after the seventh flag field.
 constexpr std::size_t PreviousLayoutLength = 77;
 // Column of flag k (0..6) on a tag line.
-constexpr std::size_t FlagColumn(int k) { return 50 + 4 * static_cast<std::size_t>(k); }
+constexpr std::size_t FlagColumn(int k) {
+  return 50 + 4 * static_cast<std::size_t>(k);
+}
 
-constexpr char Tag::*Flags[] = {&Tag::TagSpFlag,     &Tag::TagDvFlag,      &Tag::TagRampFlag,
+constexpr char Tag::*Flags[] = {&Tag::TagSpFlag,       &Tag::TagDvFlag,     &Tag::TagRampFlag,
                                 &Tag::TagAnalyzerFlag, &Tag::TagSafetyFlag, &Tag::TagQualityFlag,
                                 &Tag::TagEconFlag};
 
@@ -84,33 +86,39 @@ bool IsReadOnly(const std::filesystem::path& path) {
          std::filesystem::perms::none;
 }
 
-}  // namespace
+// What one pass over the tag file found, before anything is asked or reported.
+struct TagFileContent {
+  ReadResult result = ReadResult::Read;
+  std::optional<FileError> failure;  // the last statement that failed, not yet reported
+  bool previousLayout = false;       // a tag line ends after the seventh flag
+  bool everyTagLine = true;          // every tag line that line 4 announced was there
+};
 
-ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
-  std::string context = TagReadContext + FixedWidth(files.name, ControllerNameWidth);
+// Reads the tag file into `table` and `stamp`, skipping each statement that fails; asks nothing
+// and reports nothing but a controller-name mismatch.
+TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
+  TagFileContent content;
   StatementTrap trap;
-  auto report = [&] {
-    if (!trap.Failure()) return;
-    if (trap.Failure()->Number() == ErrTypeMismatch) context += TagConversionContext;
-    ShowErrorMessage(files.dialogs, *trap.Failure(), context);
-  };
-
   table.ClearNameLists();
   std::vector<std::string> lines;
   trap.Run([&] { lines = ReadOrCreateLines(files.PathOf(".tv1")); });
-  if (trap.Failure()) {
-    report();
-    return ReadResult::Failed;
+  content.failure = trap.Failure();
+  if (content.failure) {
+    content.result = ReadResult::Failed;
+    return content;
   }
   if (lines.empty()) {
     table.NumTags = 0;
-    return ReadResult::Read;
+    return content;
   }
   ItemReader reader(std::move(lines));
 
   std::string name;
   trap.Run([&] { name = reader.Text(); });
-  if (!CheckControllerName(files.dialogs, files.name, name)) return ReadResult::NameMismatch;
+  if (!CheckControllerName(files.dialogs, files.name, name)) {
+    content.result = ReadResult::NameMismatch;
+    return content;
+  }
   trap.Run([&] { stamp.FileDate = reader.Text(); });
   trap.Run([&] { stamp.FileTime = reader.Text(); });
   trap.Run([&] { table.NumMV = reader.Int16(); });
@@ -140,15 +148,8 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
       trap.Run([&] { tag.TagScaleAdd = ScaleValue(line, 77, 84); });
       trap.Run([&] { tag.TagScaleMult = ScaleValue(line, 86, 93); });
       tag.TagTransform = Columns(line, 96, 99);
-    } else if (!table.TagUpgradeAsked) {
-      table.TagUpgradeAsked = true;
-      const auto answer = ui::MsgBox(files.dialogs, TagUpgradeText, ui::Buttons::OKCancel,
-                                     ui::Icon::Question, WorkbenchTitle);
-      if (answer != ui::Answer::OK) return ReadResult::UpgradeDeclined;
-      ReadResult upgraded = ReadResult::Read;
-      trap.Run([&] { upgraded = UpgradeTagFile(files, table, stamp); });
-      report();
-      return upgraded;
+    } else {
+      content.previousLayout = true;
     }
     if (tag.TagDvFlag == 'X') {
       trap.Run([&] { StoreName(table.InputNames, table.NumMV + ++dvs, tag.TagName); });
@@ -160,6 +161,7 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
     }
   }
   table.NumTags = i;
+  content.everyTagLine = i == announced;
 
   for (int row = 1; row <= std::min(table.NumCV, MaxCV) && !reader.AtEnd(); ++row) {
     const std::string line = reader.Line();
@@ -176,9 +178,31 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
     const std::string line = reader.Line();
     table.Tags[t].TagUnits = line.size() > 2 ? line.substr(1, line.size() - 2) : std::string();
   }
+  content.failure = trap.Failure();
+  return content;
+}
 
-  report();
-  return ReadResult::Read;
+// Shows `failure` through ShowErrorMessage with the reading's context, extended by the hint on
+// number formats when a text did not convert to a number.
+void ReportReadFailure(const ControllerFiles& files, const FileError& failure) {
+  std::string context = TagReadContext + FixedWidth(files.name, ControllerNameWidth);
+  if (failure.Number() == ErrTypeMismatch) context += TagConversionContext;
+  ShowErrorMessage(files.dialogs, failure, context);
+}
+
+}  // namespace
+
+ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
+  const TagFileContent content = ReadContent(files, table, stamp);
+  if (content.result == ReadResult::Read && content.previousLayout && !table.TagUpgradeAsked) {
+    table.TagUpgradeAsked = true;
+    const auto answer = ui::MsgBox(files.dialogs, TagUpgradeText, ui::Buttons::OKCancel,
+                                   ui::Icon::Question, WorkbenchTitle);
+    if (answer != ui::Answer::OK) return ReadResult::UpgradeDeclined;
+    return UpgradeTagFile(files, table, stamp);
+  }
+  if (content.failure) ReportReadFailure(files, *content.failure);
+  return content.result;
 }
 
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
@@ -237,11 +261,24 @@ ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileSta
     TagTable& table;
     ~ClearAsked() { table.TagUpgradeAsked = false; }
   } clearAsked{table};
-  const ReadResult read = ReadTagFile(files, table, stamp);
-  if (read != ReadResult::Read) return read;
+  const TagFileContent content = ReadContent(files, table, stamp);
+  if (content.result != ReadResult::Read) {
+    if (content.failure) ReportReadFailure(files, *content.failure);
+    return content.result;
+  }
+  // Rewriting from a read that skipped a statement or missed tag lines would turn the gaps into
+  // defaults and lose the rest of the file for good: such a file stays as it is.
+  if (content.failure || !content.everyTagLine) {
+    ReportReadFailure(files, content.failure.value_or(FileError::InputPastEnd()));
+    return ReadResult::Failed;
+  }
   SortTagTable(table);
-  WriteTagFile(files, table, stamp);
-  return read;
+  try {
+    WriteTagFile(files, table, stamp);
+  } catch (const FileError& error) {
+    ReportReadFailure(files, error);
+  }
+  return ReadResult::Read;
 }
 
 }  // namespace torve::common

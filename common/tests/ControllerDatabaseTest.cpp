@@ -58,8 +58,8 @@ TEST_F(ControllerDatabaseTest, ReadAndWrittenBack) {
       {"empty file keeps the code", "", 60, 55, "        ", 0, "55\r\n'        '\r\n"},
       {"61 listed names keep 60", "0\r\n'A       '\r\n" + Names(61), 60, 0, "A       ", 60,
        "0\r\n'A       '\r\n" + Names(60)},
-      {"the wizard's limit", "2\r\n'A       '\r\n" + Names(51), WizardMaxControllers, 2,
-       "A       ", 50, "2\r\n'A       '\r\n" + Names(50)},
+      {"the wizard's limit", "2\r\n'A       '\r\n" + Names(51), WizardMaxControllers, 2, "A       ",
+       50, "2\r\n'A       '\r\n" + Names(50)},
   };
   for (const auto& c : cases) {
     ControllerDatabase db = Read(c.bytes, c.limit);
@@ -99,6 +99,41 @@ TEST_F(ControllerDatabaseTest, GarbledCodeReachesTheCaller) {
     ControllerDatabase db;
     EXPECT_THROW(ReadControllerDatabase(folder.path(), dialogs, db), FileError) << bytes;
     EXPECT_EQ(folder.Get("torvedbs.tvx"), bytes);
+  }
+}
+
+TEST_F(ControllerDatabaseTest, RestartStateAloneIsReadLikeTheWholeDatabase) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // nothing: no database
+    std::optional<int> code;           // nothing: no code
+    bool garbled;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, std::nullopt, false},
+      {"empty", "", std::nullopt, false},
+      {"online", "1\r\n'SHELL   '\r\n", 1, false},
+      {"wizard, LF lines", "2\n'SHELL   '\n", 2, false},
+      {"warm boot", "101\r\n'SHELL   '\r\n'SHELL   '\r\n", 101, false},
+      {"blank before the number", "  1\r\n", 1, false},
+      {"a fraction rounds", "1.5\r\n", 2, false},
+      {"not a number", "'SHELL   '\r\n", std::nullopt, true},
+      {"beyond 16 bits", "70000\r\n", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder / "TORVEDBS.TVX");
+    if (c.bytes) folder.Put("TORVEDBS.TVX", *c.bytes);
+    if (c.garbled) {
+      EXPECT_THROW((void)ReadRestartState(folder.path()), FileError) << c.what;
+      continue;
+    }
+    EXPECT_EQ(ReadRestartState(folder.path()), c.code) << c.what;
+    EXPECT_EQ(folder.Listing().size(), c.bytes ? 1u : 0u) << c.what << ": nothing created";
+    if (c.code) {
+      ControllerDatabase db;
+      ReadControllerDatabase(folder.path(), dialogs, db);
+      EXPECT_EQ(db.RestartState, *c.code) << c.what << ": as the whole database reads it";
+    }
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(FirstOrderParametersTest, MissingFileIsReported) {
 TEST_F(FirstOrderParametersTest, TruncatedHeaderReachesTheCaller) {
   for (const std::string& bytes : {std::string(), CrLfLines({"\"            TEST\""})}) {
     Put(".tip", bytes);
-    EXPECT_THROW(ReadFirstOrderParameters(Files(), tags, model, stamp), FileError) << bytes;
+    EXPECT_THROW((void)ReadFirstOrderParameters(Files(), tags, model, stamp), FileError) << bytes;
     EXPECT_EQ(model.ModelParams, ModelData().ModelParams);
   }
 }

@@ -97,7 +97,7 @@ TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
     for (const auto& line : c.pairs) body += line + "\r\n";
     Put(".tv2", body);
     try {
-      ReadModelFile(Files(), tags, model, stamp);
+      (void)ReadModelFile(Files(), tags, model, stamp);
       ADD_FAILURE() << "no error for " << c.pairs.back();
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), c.error) << c.pairs.back();
@@ -105,7 +105,7 @@ TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
     EXPECT_EQ(Get(".tv2"), body) << c.pairs.back();
   }
   Put(".tv2", Header + CrLfLines({"70000,0,60"}));
-  EXPECT_THROW(ReadModelFile(Files(), tags, model, stamp), FileError);
+  EXPECT_THROW((void)ReadModelFile(Files(), tags, model, stamp), FileError);
 }
 
 TEST_F(ModelFileTest, NameMismatchIsReturned) {
@@ -153,7 +153,7 @@ TEST_F(ModelFileTest, DataIntervalIsReadWithoutChangingAnything) {
     if (c.interval) {
       EXPECT_EQ(ReadModelDataInterval(path, "OTHER"), c.interval) << c.content;
     } else {
-      EXPECT_THROW(ReadModelDataInterval(path, "OTHER"), FileError) << c.content;
+      EXPECT_THROW((void)ReadModelDataInterval(path, "OTHER"), FileError) << c.content;
     }
     EXPECT_EQ(folder.Get("other/other.TV2"), c.content);
   }

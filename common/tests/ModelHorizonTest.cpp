@@ -143,7 +143,7 @@ TEST_F(StepResponseFiles, HorizonIsTheFirstIntegerOfLine4) {
     if (c.horizon) {
       EXPECT_EQ(ReadStepResponseHorizon(folder / "TEST.TW1"), c.horizon) << c.line4;
     } else {
-      EXPECT_THROW(ReadStepResponseHorizon(folder / "TEST.TW1"), FileError) << c.line4;
+      EXPECT_THROW((void)ReadStepResponseHorizon(folder / "TEST.TW1"), FileError) << c.line4;
     }
   }
 }
@@ -151,7 +151,7 @@ TEST_F(StepResponseFiles, HorizonIsTheFirstIntegerOfLine4) {
 TEST_F(StepResponseFiles, MissingAndTruncatedFiles) {
   EXPECT_EQ(ReadStepResponseHorizon(folder / "TEST.TW2"), std::nullopt);
   folder.Put("TEST.tw2", CrLfLines({"\"TEST    \"", "\"2026/05/07\""}));
-  EXPECT_THROW(ReadStepResponseHorizon(folder / "TEST.TW2"), FileError);
+  EXPECT_THROW((void)ReadStepResponseHorizon(folder / "TEST.TW2"), FileError);
 }
 
 TEST_F(StepResponseFiles, ControllerFolderFilesRaiseTheHorizon) {

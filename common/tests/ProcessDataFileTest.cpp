@@ -121,7 +121,7 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
                                                   "'AI201           ','GOOD','ON  '", values});
     Put(".tv4", bytes);
     try {
-      ReadProcessDataFile(Files(), tags, data);
+      (void)ReadProcessDataFile(Files(), tags, data);
       ADD_FAILURE() << values;
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), number) << values;

@@ -83,9 +83,9 @@ TEST_F(TagFileTest, PreviousLayoutIsUpgradedAfterOneQuestion) {
 }
 
 TEST_F(TagFileTest, DeclinedUpgradeLeavesTheFile) {
-  const std::string old = Header + CrLfLines({"1,0,1,15,10", Fic101.substr(0, 76),
-                                              Ai201.substr(0, 76), "'AI201           ',", "''",
-                                              "''"});
+  const std::string old =
+      Header + CrLfLines({"1,0,1,15,10", Fic101.substr(0, 76), Ai201.substr(0, 76),
+                          "'AI201           ',", "''", "''"});
   Put(".tv1", old);
   dialogs.ExpectMessage(Upgrade(), ui::Answer::Cancel);
   TagTable table;
@@ -97,8 +97,9 @@ TEST_F(TagFileTest, DeclinedUpgradeLeavesTheFile) {
 
 TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsThePreviousLayout) {
   // Two DVs only: the writer refuses (no CV, no MV) and the file stays as it was.
-  const std::string dv = "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
-                         "' ',";
+  const std::string dv =
+      "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
+      "' ',";
   const std::string old = Header + CrLfLines({"0,2,0,15,10", dv, dv, "''", "''"});
   Put(".tv1", old);
   dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
@@ -112,6 +113,43 @@ TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsThePreviousLayout) {
   EXPECT_FALSE(table.TagUpgradeAsked);
 }
 
+// A previous-layout file is rewritten only from a whole read: a garbled count line or missing tag
+// lines leave it byte for byte, with one report and no table for the caller to use.
+TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
+  const std::string dv =
+      "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
+      "' ',";
+  const std::vector<std::string> tagLines{Fic101.substr(0, 76), Ai201.substr(0, 76), dv};
+  struct Case {
+    const char* what;
+    std::string counts;
+    std::size_t keptTagLines;
+    ui::Message report;
+  };
+  const Case cases[] = {
+      {"a garbled count", "1,1x,1,15,10", 3, Error("13", "Type mismatch", ConversionContext)},
+      {"a tag line missing", "1,1,1,15,10", 2, Error("62", "Input past end of file", Context)},
+  };
+  for (const auto& c : cases) {
+    std::string body = Header + c.counts + "\r\n";
+    for (std::size_t k = 0; k < c.keptTagLines; ++k) body += tagLines[k] + "\r\n";
+    if (c.keptTagLines == tagLines.size()) body += CrLfLines({"'AI201           ',", "'t/h'"});
+    Put(".tv1", body);
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage(Upgrade(), ui::Answer::OK);
+    answers.ExpectMessage(c.report);
+    TagTable table;
+    FileStamp stamp;
+    EXPECT_EQ(ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp),
+              ReadResult::Failed)
+        << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_EQ(answers.Shown().size(), 2u) << c.what << ": the failure is reported once";
+    EXPECT_EQ(Get(".tv1"), body) << c.what;
+    EXPECT_FALSE(table.TagUpgradeAsked) << c.what;
+  }
+}
+
 struct LengthCase {
   std::string line;
   bool previousLayout;
@@ -119,9 +157,9 @@ struct LengthCase {
 
 TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
   const LengthCase cases[] = {
-      {Fic101.substr(0, 77), true},                  // 77 characters: previous layout
-      {Fic101.substr(0, 76) + "        ", true},     // trailing blanks do not count
-      {Fic101.substr(0, 78) + "  ", false},          // 78: current, scale fields unreadable
+      {Fic101.substr(0, 77), true},               // 77 characters: previous layout
+      {Fic101.substr(0, 76) + "        ", true},  // trailing blanks do not count
+      {Fic101.substr(0, 78) + "  ", false},       // 78: current, scale fields unreadable
   };
   for (const auto& c : cases) {
     Put(".tv1", Header + CrLfLines({"1,0,0,15,10", c.line}));
@@ -143,8 +181,8 @@ TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
 TEST_F(TagFileTest, UnreadableValuesAreReportedOnceAndReadingGoesOn) {
   std::string bad = Fic101;
   bad.replace(76, 8, "12,5.000");  // a decimal comma
-  Put(".tv1", Header + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'",
-                                  "'%'"}));
+  Put(".tv1",
+      Header + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'", "'%'"}));
   dialogs.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
   TagTable table;
   FileStamp stamp;
@@ -165,7 +203,7 @@ TEST_F(TagFileTest, TruncatedFiles) {
   const Case cases[] = {
       {"", 0, Error("62", "Input past end of file", Context)},  // header only: no counts
       {"2,0", 0, Error("62", "Input past end of file", Context)},
-      {CrLfLines({"2,0,1,15,10", Fic101}), 1, {}},     // fewer tag lines than announced
+      {CrLfLines({"2,0,1,15,10", Fic101}), 1, {}},         // fewer tag lines than announced
       {CrLfLines({"1,0,1,15,10", Fic101, Ai201}), 2, {}},  // no MvAsDv and unit lines
   };
   for (const auto& c : cases) {
@@ -219,8 +257,8 @@ TEST_F(TagFileTest, NameMismatchIsReturned) {
 }
 
 TEST_F(TagFileTest, FileOfAnUpperCaseNameIsFoundAndKept) {
-  folder.Put("test.TV1", Header + CrLfLines({"1,0,1,15,10", Fic101, Ai201, "'AI201           ',",
-                                             "''", "''"}));
+  folder.Put("test.TV1",
+             Header + CrLfLines({"1,0,1,15,10", Fic101, Ai201, "'AI201           ',", "''", "''"}));
   TagTable table;
   FileStamp stamp;
   ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
@@ -258,8 +296,8 @@ TEST_F(TagFileTest, CountsOutOfTheirLimitsAreRefused) {
       answers.ExpectMessage({"TORVE", text, ui::Icon::Exclamation, ui::Buttons::OK});
     }
     FileStamp stamp;
-    const int result = WriteTagFile(ControllerFiles{folder.path(), "TEST", answers, clock},
-                                    table, stamp);
+    const int result =
+        WriteTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp);
     EXPECT_EQ(result, c.messages.empty() ? 0 : -1) << c.what;
     EXPECT_EQ(std::filesystem::exists(folder / "TEST.tv1"), c.messages.empty()) << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
@@ -271,8 +309,8 @@ TEST_F(TagFileTest, ReadOnlyFileIsOverwrittenOnlyAfterYes) {
   const std::string old = "old content\r\n";
   Put(".tv1", old);
   std::filesystem::permissions(folder / "TEST.tv1", std::filesystem::perms::owner_read);
-  const std::string question = "File " + (folder / "TEST.tv1").string() +
-                               " is Read-Only - Overwrite It";
+  const std::string question =
+      "File " + (folder / "TEST.tv1").string() + " is Read-Only - Overwrite It";
   TagTable table = FixtureTags();
   FileStamp stamp;
 
@@ -291,9 +329,9 @@ TEST_F(TagFileTest, ReadOnlyFileIsOverwrittenOnlyAfterYes) {
 
 TEST_F(TagFileTest, MvAsDvRowsArePackedAndNamed) {
   TagTable table = FixtureTags();
-  table.MvAsDv[1][1] = PadName("");      // a gap before the MV
+  table.MvAsDv[1][1] = PadName("");  // a gap before the MV
   table.MvAsDv[1][2] = PadName("FIC101");
-  table.MvAsDv[3][0] = PadName("");      // a blank row name takes the CV's name
+  table.MvAsDv[3][0] = PadName("");  // a blank row name takes the CV's name
   FileStamp stamp;
   ASSERT_EQ(WriteTagFile(Files(), table, stamp), 0);
   EXPECT_EQ(table.MvAsDv[3][0], PadName("PI203"));

@@ -202,7 +202,7 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
     lines[c.line] = c.replacement;
     Put(".tv3", textio::JoinLines(lines));
     try {
-      ReadTuningFile(Files(), tags, 50, tuning, stamp);
+      (void)ReadTuningFile(Files(), tags, 50, tuning, stamp);
       ADD_FAILURE() << c.what;
     } catch (const FileError& error) {
       EXPECT_EQ(error.Number(), c.error) << c.what;

@@ -34,7 +34,10 @@ int SysLauncher::StartAndWait(const std::vector<std::string>& argv,
 
 std::unique_ptr<InstanceLocks::Claim> SysInstanceLocks::TryClaim(const std::string& title) {
   auto lock = sys::InstanceLock::Acquire(title, folder_);
-  if (!lock) return nullptr;
+  if (!lock) {
+    if (lock.error().kind == fs::ErrorKind::InUse) return nullptr;
+    throw std::runtime_error(lock.error().Describe());
+  }
   return std::make_unique<LockClaim>(std::move(lock).value());
 }
 

@@ -57,6 +57,13 @@ TEST(SysInstanceLocks, OneHolderPerTitleUntilItsClaimEnds) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(SysInstanceLocks, ALockFolderThatCannotBeUsedIsAnErrorNotAnotherHolder) {
+  const torve::fs::testing::TempFolder temp;
+  temp.Put("locks", "a file where the lock folder goes");
+  SysInstanceLocks locks(temp / "locks");
+  EXPECT_THROW(locks.TryClaim("TORVE"), std::runtime_error);
+}
+
 TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
   testing::TestEnvironment env;
   Form form("REPORT");

@@ -73,12 +73,10 @@ InstallResult InstallShippedFiles(const std::filesystem::path& startFolder,
     ReportFolderFailure(dialogs);
     return InstallResult::FolderFailed;
   }
-  std::vector<std::filesystem::path> copied;
+  bool everyCopy = true;
   for (int n = 1; n <= 4; ++n) {
-    const std::filesystem::path source = startFolder / ShippedTemplateFile(n);
-    if (common::CopyFileChecked(dialogs, source, *templateFolder / InstalledTemplateFile(n))) {
-      copied.push_back(source);
-    }
+    everyCopy &= common::CopyFileChecked(dialogs, startFolder / ShippedTemplateFile(n),
+                                         *templateFolder / InstalledTemplateFile(n));
   }
 
   const auto onlineFolder = EnsureFolder(onlineDir, true);
@@ -86,19 +84,21 @@ InstallResult InstallShippedFiles(const std::filesystem::path& startFolder,
     ReportFolderFailure(dialogs);
     return InstallResult::FolderFailed;
   }
-  const std::filesystem::path onlineProgram = startFolder / OnlineProgramFile();
-  if (common::CopyFileChecked(dialogs, onlineProgram, *onlineFolder / OnlineProgramFile())) {
-    copied.push_back(onlineProgram);
+  everyCopy &= common::CopyFileChecked(dialogs, startFolder / OnlineProgramFile(),
+                                       *onlineFolder / OnlineProgramFile());
+
+  if (!fs::FileExists(startFolder / common::ControllerDatabaseFile)) {
+    everyCopy &= common::CopyFileChecked(dialogs, startFolder / InitialDatabaseFile,
+                                         startFolder / common::ControllerDatabaseFile);
   }
 
-  const std::filesystem::path initialDatabase = startFolder / InitialDatabaseFile;
-  if (fs::FileExists(startFolder / common::ControllerDatabaseFile) ||
-      common::CopyFileChecked(dialogs, initialDatabase,
-                              startFolder / common::ControllerDatabaseFile)) {
-    copied.push_back(initialDatabase);
+  // The shipped files are what makes the next start a first run: they go only together, once
+  // everything is in place, so that a failed copy leads to a whole installation next time.
+  if (everyCopy) {
+    for (int n = 1; n <= 4; ++n) DeleteShipped(startFolder / ShippedTemplateFile(n));
+    DeleteShipped(startFolder / OnlineProgramFile());
+    DeleteShipped(startFolder / InitialDatabaseFile);
   }
-
-  for (const std::filesystem::path& file : copied) DeleteShipped(file);
   return InstallResult::Installed;
 }
 

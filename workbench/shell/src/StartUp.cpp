@@ -3,30 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
-#include "torve/common/ControllerDatabase.h"
-#include "torve/fs/Files.h"
-#include "torve/fs/Resolve.h"
-#include "torve/textio/NumberText.h"
+#include "torve/common/FileError.h"
+#include "torve/common/LeadingNumber.h"
 
 namespace torve::workbench {
-namespace {
-
-// The integer at the start of `text`, when it is a whole number within the 16-bit range.
-std::int16_t LeadingInt16(std::string_view text) {
-  const std::optional<double> number = textio::LeadingNumber(text);
-  if (!number || *number != std::trunc(*number)) return 0;
-  if (*number < std::numeric_limits<std::int16_t>::min() ||
-      *number > std::numeric_limits<std::int16_t>::max()) {
-    return 0;
-  }
-  return static_cast<std::int16_t>(*number);
-}
-
-}  // namespace
 
 std::int16_t ParseCommandLineValue(const std::vector<std::string>& arguments) {
   std::string line;
@@ -34,7 +16,11 @@ std::int16_t ParseCommandLineValue(const std::vector<std::string>& arguments) {
     if (!line.empty()) line += ' ';
     line += argument;
   }
-  return LeadingInt16(line);
+  try {
+    return static_cast<std::int16_t>(common::LeadingInt16(line));
+  } catch (const common::FileError&) {
+    return 0;
+  }
 }
 
 std::filesystem::path DefaultOnlineDir() {
@@ -46,15 +32,6 @@ std::filesystem::path DefaultOnlineDir() {
     home = account != nullptr ? account->pw_dir : "/";
   }
   return std::filesystem::path(home) / "torveon";
-}
-
-std::int16_t ReadRestartState(const std::filesystem::path& offlineDir) {
-  const auto file = fs::FindFile(offlineDir / common::ControllerDatabaseFile);
-  if (!file) return kNormalStart;
-  const fs::Result<std::string> bytes = fs::ReadFile(*file);
-  if (!bytes) return kNormalStart;
-  const std::string& text = bytes.value();
-  return LeadingInt16(std::string_view(text).substr(0, text.find_first_of("\r\n")));
 }
 
 bool IsHandOverCode(int code) {

@@ -1,5 +1,9 @@
 #include "torve/workbench/Workbench.h"
 
+#include <stdexcept>
+
+#include "torve/common/ControllerDatabase.h"
+#include "torve/common/FileError.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -71,13 +75,36 @@ void Workbench::EndProgram(int exitCode) {
   forms::Env().Program().End(exitCode);
 }
 
+namespace {
+
+// The hand-over code of the controller database, read by the database's own reader; a missing or
+// empty database is a normal start. So is a first line that does not read: the main menu's loading
+// reads the database again and reports it then, once.
+int StartingRestartState(const std::filesystem::path& offlineDir) {
+  try {
+    return common::ReadRestartState(offlineDir).value_or(kNormalStart);
+  } catch (const common::FileError&) {
+    return kNormalStart;
+  }
+}
+
+}  // namespace
+
 StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
                   const std::filesystem::path& startFolder) {
   ShellState& state = workbench.state;
   // One lock per instance title takes the place of counting the windows titled "TORVE": a lock
   // held elsewhere is a previous instance of this program, which refuses the start whatever the
-  // hand-over code says.
-  workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
+  // hand-over code says. A lock that cannot be checked at all is a fault of its own and says so,
+  // rather than sending the user to look for a workbench that is not running.
+  try {
+    workbench.instanceClaim = forms::Env().Instances().TryClaim(InstanceTitle);
+  } catch (const std::runtime_error& error) {
+    ui::MsgBox(forms::Env().Dialogs(), std::string(InstanceCheckFailedText) + error.what(),
+               ui::Buttons::OK, ui::Icon::Stop, common::WorkbenchTitle);
+    workbench.EndProgram(1);
+    return StartOutcome::Ended;
+  }
   if (!workbench.instanceClaim) {
     ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningText, ui::Buttons::OK, ui::Icon::Exclamation,
                common::WorkbenchTitle);
@@ -94,7 +121,7 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
     const auto folder = sys::ProgramFolder();
     state.ProgramDir = folder ? folder.value() : startFolder;
   }
-  state.Database.RestartState = ReadRestartState(state.OfflineDir);
+  state.Database.RestartState = StartingRestartState(state.OfflineDir);
   state.StartupReady = IsHandOverCode(state.Database.RestartState);
 
   if (!state.StartupReady) {

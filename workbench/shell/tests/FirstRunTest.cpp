@@ -86,7 +86,7 @@ TEST(Installation, KeepsAnExistingDatabaseAndUsesExistingFolders) {
   EXPECT_EQ(folder.Get("home/torveon/torvedbs.que"), "0\r\n");
 }
 
-TEST(Installation, AShippedFileWhoseCopyFailedStays) {
+TEST(Installation, AFailedCopyKeepsEveryShippedFileUntilAWholeInstallation) {
   TempFolder folder;
   PutInstallation(folder);
   // A folder where the copy of SHELL.T2V should go: the copy cannot replace it.
@@ -96,14 +96,26 @@ TEST(Installation, AShippedFileWhoseCopyFailedStays) {
       {common::WorkbenchTitle, common::CopyPermissionText, ui::Icon::Stop, ui::Buttons::OK});
   ASSERT_EQ(InstallShippedFiles(folder / "start", folder / "home/torveon", dialogs),
             InstallResult::Installed);
-  EXPECT_EQ(folder.Get("start/SHELL.T2V"), "bytes of SHELL.T2V");
-  for (const char* gone : {"SHELL.T1V", "SHELL.T3V", "SHELL.T4V", "torve1", "torvedbs.tvy"}) {
+  EXPECT_TRUE(dialogs.AllAnswered());
+  for (const std::string& name : TestedFiles()) {
+    EXPECT_EQ(folder.Get("start/" + name), "bytes of " + name) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "start/torvedbs.tvy"));
+  EXPECT_EQ(folder.Get("start/SHELL/SHELL.TV3"), "bytes of SHELL.T3V");
+  EXPECT_TRUE(IsFirstRun(folder / "start"));
+
+  // With the obstacle gone, the next installation completes and removes the shipped files.
+  std::filesystem::remove(folder / "start/SHELL/SHELL.TV2");
+  ASSERT_EQ(InstallShippedFiles(folder / "start", folder / "home/torveon", dialogs),
+            InstallResult::Installed);
+  EXPECT_EQ(folder.Get("start/SHELL/SHELL.TV2"), "bytes of SHELL.T2V");
+  EXPECT_EQ(folder.Get("start/torvedbs.tvx"), "0\r\n'SHELL   '\r\n'SHELL   '\r\n");
+  for (const char* gone :
+       {"SHELL.T1V", "SHELL.T2V", "SHELL.T3V", "SHELL.T4V", "torve1", "torvedbs.tvy"}) {
     EXPECT_FALSE(std::filesystem::exists(folder / "start" / gone)) << gone;
   }
-  EXPECT_EQ(folder.Get("start/SHELL/SHELL.TV3"), "bytes of SHELL.T3V");
-  // The next start offers the installation again.
   EXPECT_FALSE(IsFirstRun(folder / "start"));
-  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 TEST(Installation, AFolderThatCannotBeMadeStopsIt) {

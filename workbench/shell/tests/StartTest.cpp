@@ -5,6 +5,7 @@
 
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
+#include "torve/forms/SysServices.h"
 #include "torve/workbench/FirstRun.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/TITLE.h"
@@ -45,6 +46,24 @@ TEST_F(StartTest, ASecondInstanceEndsWithoutAWindow) {
     EXPECT_TRUE(SeenForms().empty()) << code;
     NewRun();
   }
+}
+
+TEST_F(StartTest, AnInstanceLockThatCannotBeCheckedShowsItsOwnError) {
+  // The lock folder is a file: no other workbench runs, and the message says what is wrong.
+  folder.Put("locks", "a file where the lock folder goes");
+  forms::SysInstanceLocks locks(folder / "locks");
+  forms::Services services = forms::Env();
+  services.instances = &locks;
+  const forms::ScopedServices scope(services);
+  PutDatabase(0, "SHELL", {"SHELL"});
+  env.dialogs.ExpectMessage({common::WorkbenchTitle,
+                             std::string(InstanceCheckFailedText) + "the lock folder " +
+                                 (folder / "locks").string() + " is not a folder of this user",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  EXPECT_EQ(RunMain(), StartOutcome::Ended);
+  EXPECT_EQ(env.program.exitCode, 1);
+  EXPECT_TRUE(forms::LoadedForms().empty());
+  EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
 TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
@@ -95,6 +114,35 @@ TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
     EXPECT_EQ(onlineOpenings.size(), c.online.size()) << row;
     NewRun();
     onlineOpenings.clear();
+  }
+}
+
+// Main and the main menu read the hand-over code with one reader: a code of 1.5 is the wizard's 2
+// for both, and a code beyond 16 bits is a normal start reported once, by the main menu.
+TEST_F(StartTest, MainReadsTheHandOverCodeAsTheDatabaseDoes) {
+  struct Case {
+    const char* code;
+    bool splash;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"1.5", false, {}},
+      {"70000",
+       true,
+       {"Error # 6\r\nError Description: Overflow\r\nError Location: Read Controller Data Base "
+        "torvedbs.tvx"}},
+  };
+  for (const Case& c : cases) {
+    folder.Put("torve/torvedbs.tvx", std::string(c.code) + "\r\n'SHELL   '\r\n'SHELL   '\r\n");
+    for (const std::string& text : c.messages) env.dialogs.ExpectMessageText(text);
+    ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened) << c.code;
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "frmSplash") != SeenForms().end(),
+              c.splash)
+        << c.code;
+    EXPECT_TRUE(workbench->MainMenu().Visible()) << c.code;
+    EXPECT_TRUE(env.dialogs.AllAnswered()) << c.code;
+    EXPECT_EQ(env.dialogs.Shown().size(), c.messages.size()) << c.code;
+    NewRun();
   }
 }
 
@@ -155,6 +203,33 @@ TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
   env.Advance(ui::Milliseconds(300));
   EXPECT_EQ(menu.LabCntlActive.Caption(), "SHELL   ");
   EXPECT_TRUE(forms::testing::SavePng(menu, testing::ScreenshotFolder() / "main-menu.png"));
+}
+
+TEST_F(FirstRunStart, AfterAFailedCopyTheNextStartInstallsAgain) {
+  PutShippedFiles();
+  std::filesystem::create_directories(offline / "SHELL" / "SHELL.TV2");  // in the copy's way
+  auto accept = [this] {
+    Type(Title().Text1, "YES");
+    Click(Title().Continue1);
+  };
+  WhenReady(AgreementShown(), accept);
+  env.dialogs.ExpectMessage(
+      {common::WorkbenchTitle, common::CopyPermissionText, ui::Icon::Stop, ui::Buttons::OK});
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_TRUE(IsFirstRun(offline));
+
+  NewRun();
+  std::filesystem::remove(offline / "SHELL" / "SHELL.TV2");
+  WhenReady(AgreementShown(), accept);
+  ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(folder.Get("torve/SHELL/SHELL.TV" + std::to_string(n)),
+              folder.Get(testing::ShippedFile("SHELL.T" + std::to_string(n) + "V")))
+        << n;
+  }
+  EXPECT_FALSE(IsFirstRun(offline));
+  EXPECT_FALSE(std::filesystem::exists(offline / InitialDatabaseFile));
 }
 
 TEST_F(FirstRunStart, WithAShippedFileMissingNoAgreementIsShown) {

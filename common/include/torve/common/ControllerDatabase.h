@@ -9,6 +9,7 @@
 // Names are read and written in upper case, 8 characters between apostrophes.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct ControllerDatabase {
 // the file cannot be read or its first line is not an integer.
 void ReadControllerDatabase(const std::filesystem::path& folder, ::torve::ui::Dialogs& dialogs,
                             ControllerDatabase& db, int maxControllers = WorkbenchMaxControllers);
+
+// The hand-over code of `<folder>/torvedbs.tvx`, its first line read as ReadControllerDatabase
+// reads it (a number rounded to a 16-bit integer, halves to the even one); nothing when the file
+// is missing or empty. Only reads: no file is created and nothing is shown. Throws FileError when
+// the file cannot be read or its first line is not a number within the 16-bit range.
+[[nodiscard]] std::optional<int> ReadRestartState(const std::filesystem::path& folder);
 
 // Replaces `<folder>/torvedbs.tvx` by RestartState, element 0 and the listed controllers, names in
 // upper case. The table is not changed. Throws FileError when the file cannot be written; the old

@@ -33,7 +33,9 @@ struct FileStamp {
 enum class ReadResult {
   Read,             // read (a missing file has been created empty where the reader does so)
   Missing,          // the file does not exist and the reader does not create it
-  Failed,           // the file could be neither created nor opened (already reported)
+  Failed,           // the file could not be read (already reported): it could be neither created
+                    // nor opened, or a tag file of the previous layout was not whole enough to
+                    // be upgraded
   NameMismatch,     // the file belongs to another controller (reported); the workbench ends
   UpgradeDeclined,  // the user refused to upgrade a tag file of the previous layout; it ends too
 };

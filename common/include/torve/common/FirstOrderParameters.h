@@ -14,7 +14,8 @@ namespace torve::common {
 // ModelSource and unnamed pairs are left as they are. Sets `stamp` from the header. Reading stops
 // without a message at the first record that cannot be read. A missing file shows "First Order
 // Parameter File .tip Not Found" (information, title "TORVEID") and returns Missing.
-ReadResult ReadFirstOrderParameters(const ControllerFiles& files, const TagTable& tags,
-                                    ModelData& model, FileStamp& stamp);
+[[nodiscard]] ReadResult ReadFirstOrderParameters(const ControllerFiles& files,
+                                                  const TagTable& tags, ModelData& model,
+                                                  FileStamp& stamp);
 
 }  // namespace torve::common

@@ -14,8 +14,8 @@ namespace torve::common {
 // horizon and the data interval as they were. A horizon above 480 shows "HORIZON TIME IN MODEL FILE
 // .TV2 EXCEEDS 480 MINUTES - TRUNCATING" and becomes 480. Throws FileError on a line that does not
 // convert or a file that cannot be read.
-ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
-                         FileStamp& stamp);
+[[nodiscard]] ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags,
+                                       ModelData& model, FileStamp& stamp);
 
 // Computes the model horizon (ComputeModelHorizon with the step-response files of the controller's
 // folder and the overlay choice `selected`), stamps the file with the clock's time and writes every
@@ -27,6 +27,7 @@ void WriteModelFile(const ControllerFiles& files, const TagTable& tags, ModelDat
 // line has no third number or one below 1); nothing when the file does not exist. Only reads: no
 // file is created and no table changes. Throws FileError when the file belongs to another
 // controller than `name`, or cannot be read or converted.
-std::optional<int> ReadModelDataInterval(const std::filesystem::path& path, std::string_view name);
+[[nodiscard]] std::optional<int> ReadModelDataInterval(const std::filesystem::path& path,
+                                                       std::string_view name);
 
 }  // namespace torve::common

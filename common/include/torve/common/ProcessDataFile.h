@@ -14,8 +14,8 @@ namespace torve::common {
 // An MV anti-windup code outside -1..1 shows "Incorrect ATW Code For <name> - Resetting It to OK"
 // (exclamation, "TORVE") and becomes 0. Throws FileError on a value that does not convert (the
 // tables keep what was read before) or a file that cannot be read.
-ReadResult ReadProcessDataFile(const ControllerFiles& files, const TagTable& tags,
-                               ProcessData& data);
+[[nodiscard]] ReadResult ReadProcessDataFile(const ControllerFiles& files, const TagTable& tags,
+                                             ProcessData& data);
 
 // Writes `data` for the variables of `tags` and stamps the file with the clock's time. Throws
 // FileError when it cannot write.

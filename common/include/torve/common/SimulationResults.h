@@ -86,8 +86,8 @@ enum SimulationReadStatus : std::int16_t {
 // CVs come from `tags` (row NumMV + cv). Short or damaged files never stop the reading: a value
 // that cannot be read, and every count, step or variable beyond the tables' bounds, leaves its
 // table entry as it was.
-std::int16_t ReadSimulationResults(const ControllerFiles& files, const TagTable& tags,
-                                   std::int16_t simDone, SimulationResults& results);
+[[nodiscard]] std::int16_t ReadSimulationResults(const ControllerFiles& files, const TagTable& tags,
+                                                 std::int16_t simDone, SimulationResults& results);
 
 // Unpacks the result blocks in place: the k-th packed float (k from 0) of the MV block becomes
 // variable (k mod 30) + 1, result (k div 30) + 1; of the CV block (k mod 40) + 1, (k div 40) + 1.

@@ -9,13 +9,14 @@ namespace torve::common {
 
 // Fills `table` (tags, counts from line 4, name lists, MvAsDv, units) and `stamp` from the tag file
 // of `files`. A missing file is created empty; an empty file gives NumTags 0 and leaves the counts.
-// A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
-// whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): OK rewrites the
-// file through UpgradeTagFile and returns what that returns; Cancel returns UpgradeDeclined.
 // A statement that fails (a number that does not convert, a table overflow, the end of the file
 // inside line 4) is skipped and reported once at the end through ShowErrorMessage; a file that can
 // be neither created nor read is reported the same way and gives Failed.
-ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
+// A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
+// whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): Cancel returns
+// UpgradeDeclined; OK returns what UpgradeTagFile returns, and reports nothing more itself.
+[[nodiscard]] ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table,
+                                     FileStamp& stamp);
 
 // Counts the roles, and when a count is out of its limits shows one message per count (CVs 1..40,
 // DVs at most 10, MVs 1..30, in that order) and returns -1 without writing. A read-only file asks
@@ -25,8 +26,14 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
 // the file cannot be written (the old file is then unchanged).
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
 
-// Reads, sorts and writes the tag file, then clears TagUpgradeAsked (also when the write refused
-// the counts and the file stays in the previous layout). Returns what the read returned.
-ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
+// Reads the tag file again without asking, sorts the table and writes it in the current layout,
+// then clears TagUpgradeAsked (also when nothing was written). The file is rewritten only from a
+// whole read: when a statement failed or fewer tag lines than line 4 announces were there, the
+// failure (or "Input past end of file") is reported once, the file stays byte for byte as it was
+// and the result is Failed. When the writer refuses the counts, the file keeps its previous layout
+// and the result is Read; a write that fails is reported and the result is Read as well (the table
+// was read whole, the old file is unchanged).
+[[nodiscard]] ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table,
+                                        FileStamp& stamp);
 
 }  // namespace torve::common

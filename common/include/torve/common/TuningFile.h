@@ -20,8 +20,9 @@ enum class TuningLayout { Current, V530, V50, Oldest };
 // a missing file is created empty and gives the defaults. `layout`, when given, receives the layout
 // read. Throws FileError on a value that does not convert (the tables keep what was read before)
 // or a file that cannot be read or written.
-ReadResult ReadTuningFile(const ControllerFiles& files, const TagTable& tags, int modelHorizon,
-                          TuningData& tuning, FileStamp& stamp, TuningLayout* layout = nullptr);
+[[nodiscard]] ReadResult ReadTuningFile(const ControllerFiles& files, const TagTable& tags,
+                                        int modelHorizon, TuningData& tuning, FileStamp& stamp,
+                                        TuningLayout* layout = nullptr);
 
 // Writes `tuning` in the current layout for the variables of `tags`, clearing every CvResetFlag as
 // it writes it, and stamps the file with the clock's time. Throws FileError when it cannot write.

@@ -62,7 +62,9 @@ class InstanceLocks {
   };
 
   virtual ~InstanceLocks() = default;
-  // Claims `title` for this process; nullptr when another holder has it.
+  // Claims `title` for this process; nullptr when another holder has it. Throws
+  // std::runtime_error, describing the cause, when the claim cannot be checked at all (a lock
+  // folder that is a file or belongs to another user).
   virtual std::unique_ptr<Claim> TryClaim(const std::string& title) = 0;
   // True when some process (this one included) holds `title`.
   virtual bool IsRunning(const std::string& title) const = 0;

@@ -32,7 +32,7 @@ std::string ComputationLibraryFile();
 bool IsFirstRun(const std::filesystem::path& startFolder);
 
 enum class InstallResult {
-  Installed,     // every step ran; copies that failed were reported and their sources kept
+  Installed,     // every step ran; copies that failed were reported
   FolderFailed,  // a folder could not be created (reported): the program is to end
 };
 
@@ -42,9 +42,10 @@ enum class InstallResult {
 //  2. creates `onlineDir` with any missing parents (an existing one is used), then copies the
 //     online program into it;
 //  3. copies torvedbs.tvy to torvedbs.tvx when that does not exist;
-//  4. deletes each shipped file whose copy succeeded, and torvedbs.tvy also when torvedbs.tvx
-//     existed already. A shipped file whose copy failed stays, so that the next start offers the
-//     installation again; the computation library is neither copied nor deleted.
+//  4. when every copy succeeded, deletes SHELL.T1V to SHELL.T4V, the online program and
+//     torvedbs.tvy (also when torvedbs.tvx existed already). After a failed copy every shipped file
+//     stays, so that the next start finds a first run and installs again. The computation library
+//     is neither copied nor deleted.
 // Each failed copy shows its message (CopyFileChecked) and the installation goes on. A folder that
 // cannot be created shows "Error In Initializing Subdirectories - Check Free Space" (error icon,
 // title "TORVE") and stops the installation at once with FolderFailed; files copied before stay.

@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of the workbench's start that need no window: the command line, the online
-// folder, the hand-over code left in the controller database, and what the main menu's timer makes
-// of that code.
+// folder, and what the main menu's timer makes of the hand-over code left in the controller
+// database.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,18 +12,15 @@
 
 namespace torve::workbench {
 
-// The command line (the arguments after the program's name, joined by blanks) read as an integer:
-// 0 when empty; " -1" gives -1. A line that does not begin with a number, or whose number lies
-// outside the 16-bit range, gives 0, as an empty line does.
+// The command line (the arguments after the program's name, joined by blanks) read as an integer
+// the way the controller files read one (LeadingInt16): 0 when empty; " -1" gives -1, "1.5" gives
+// 2. A line that does not begin with a number gives 0, as an empty line does, and so does a number
+// outside the 16-bit range.
 std::int16_t ParseCommandLineValue(const std::vector<std::string>& arguments);
 
 // The online folder: the environment variable TORVE_ONLINE_DIR when set and not empty, else
 // $HOME/torveon (the account's home folder when HOME is not set).
 std::filesystem::path DefaultOnlineDir();
-
-// The first item of <folder>/torvedbs.tvx: 0 when the file is missing or empty, or when its first
-// line does not begin with a number in the 16-bit range.
-std::int16_t ReadRestartState(const std::filesystem::path& offlineDir);
 
 // True for the codes after which the workbench resumes without the splash and the first-run test
 // (1, 2 and 101).

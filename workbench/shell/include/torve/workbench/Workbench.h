@@ -65,14 +65,18 @@ enum class StartOutcome {
 };
 
 // The workbench's start. `arguments` are the command line after the program's name;
-// `startFolder` becomes OfflineDir. Refuses a second instance ("TORVE Already Running"), reads the
-// hand-over code, plays the start splash, runs the first-run test with the agreement and the
-// installation on a normal start, and opens the main menu. Every wait lets window events and
-// timers run.
+// `startFolder` becomes OfflineDir. Refuses a second instance ("TORVE Already Running"; an instance
+// lock that cannot be checked shows InstanceCheckFailedText with its cause and ends the program
+// too), reads the hand-over code, plays the start splash, runs the first-run test with the
+// agreement and the installation on a normal start, and opens the main menu. Every wait lets
+// window events and timers run.
 StartOutcome Main(Workbench& workbench, const std::vector<std::string>& arguments,
                   const std::filesystem::path& startFolder);
 
 // The message shown to a second instance.
 inline constexpr const char* AlreadyRunningText = "TORVE Already Running";
+// The beginning of the message shown when the instance lock cannot be checked; the cause follows.
+inline constexpr const char* InstanceCheckFailedText =
+    "TORVE Cannot Check For Another Running Workbench: ";
 
 }  // namespace torve::workbench
