@@ -69,7 +69,7 @@ void Controll::Layout() {
   lblActive.Move(300, 450, 2100, 330);
   lblActive.SetCaption("ACTIVE CONTROLLER ");
   lblActive.SetAlignment(forms::Alignment::Right);
-  Selected.Move(2450, 400, 1800, 380);
+  Selected.Move(2450, 420, 1800, 330);
   Selected.SetForeColor(forms::colors::White);
   Selected.SetBackColor(RGB(0, 0, 128));
   Selected.SetFont("Arial", 10, true);
@@ -94,14 +94,14 @@ void Controll::Layout() {
   Frame1.SetVisible(false);
   lblFrom.Move(200, 350, 1000, 300);
   lblFrom.SetCaption("From:");
-  lblName1.Move(200, 800, 1550, 300);
+  lblName1.Move(200, 780, 1550, 300);
   lblName1.SetCaption("Controller Name:");
   Text1.Move(1800, 750, 2450, 345);
   lblTo.Move(4550, 350, 500, 300);
   lblTo.SetCaption("To:");
   lblNewPath.Move(5100, 350, 3600, 300);
   lblNewPath.SetCaption("Enter New Full Path Name or Select");
-  lblName2.Move(4550, 800, 1550, 300);
+  lblName2.Move(4550, 780, 1550, 300);
   lblName2.SetCaption("Controller Name:");
   Text2.Move(6150, 750, 2450, 345);
   for (forms::FolderPicker* picker : {&Dir1, &Dir2}) picker->Move(0, 0, 100, 100);
