@@ -17,6 +17,7 @@
 #include "torve/workbench/ControllerFolders.h"
 #include "torve/workbench/ControllerNameRule.h"
 #include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/ShellDatabase.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::workbench {
@@ -144,7 +145,7 @@ void Controll::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   Form_Resize();
-  ReadDatabase();
+  ReadShellDatabase(state_);
   ImportMode = 0;
   Frame1.SetVisible(false);
   Selected.SetCaption(state_.ActiveController());
@@ -165,16 +166,6 @@ void Controll::Form_Load() {
   if (state_.ControllerListMode == kImportController) ShowCopyFace(true);
   state_.ControllerListMode = kSelectController;
   forms::SetHourglass(false);
-}
-
-void Controll::ReadDatabase() {
-  try {
-    common::ReadControllerDatabase(state_.OfflineDir, forms::Env().Dialogs(), state_.Database);
-  } catch (const common::FileError& error) {
-    common::ShowErrorMessage(
-        forms::Env().Dialogs(), error,
-        std::string("Read Controller Data Base ") + common::ControllerDatabaseFile);
-  }
 }
 
 void Controll::Form_Unload(int&) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ControllerFilesFixture.h"
 #include "ControllersListFixture.h"
+#include "ScreenTestHelpers.h"
 #include "torve/workbench/ControllerNameRule.h"
 
 namespace torve::workbench {

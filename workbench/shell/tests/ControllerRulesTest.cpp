@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "ControllerFilesFixture.h"
+#include "ScreenTestHelpers.h"
 #include "TestFiles.h"
 #include "torve/common/Messages.h"
 #include "torve/ui/ScriptedDialogs.h"
@@ -107,14 +107,7 @@ TEST_F(ControllerFolderTest, InsideAFolderWhateverTheSpellingOfThePath) {
 TEST(OnlineStart, CommandFieldsKeepTheirPlaces) {
   for (int flag : {0, 1}) {
     const std::string fields = OnlineCommandFields("/plant/torve", flag);
-    std::vector<std::string> split(1);
-    for (char c : fields) {
-      if (c == '!') {
-        split.emplace_back();
-      } else {
-        split.back() += c;
-      }
-    }
+    const std::vector<std::string> split = testing::SplitFields(fields);
     ASSERT_EQ(split.size(), 10u) << fields;
     EXPECT_EQ(split[2], "Version 6.1.1");
     EXPECT_EQ(split[4], "/plant/torve");

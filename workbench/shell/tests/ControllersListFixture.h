@@ -1,23 +1,17 @@
 #pragma once
-// The controllers list opened from the main menu of a workbench in a fresh folder, and the
-// messages it shows.
+// The controllers list opened from the main menu of a workbench in a fresh folder.
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ScreenTestHelpers.h"
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
 #include "torve/workbench/Controll.h"
 #include "torve/workbench/OPTIONS.h"
 
 namespace torve::workbench::testing {
-
-// A message box of the workbench.
-inline ui::Message Msg(const std::string& text, ui::Icon icon,
-                       ui::Buttons buttons = ui::Buttons::OK) {
-  return {common::WorkbenchTitle, text, icon, buttons};
-}
 
 class ControllersListTest : public WorkbenchTest {
  protected:

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "ControllerFilesFixture.h"
 #include "ControllersListFixture.h"
+#include "ScreenTestHelpers.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
 #include "torve/workbench/Controll.h"
@@ -201,6 +201,19 @@ class ControllerDeletion : public ControllersListTest {
     testing::PutControllerFiles(online / "ABC", "ABC", {"tv1", "tv3"});
     PutQueue(kQueue);
   }
+  // The two questions of DELETE for `name`, answered; the second only after a Yes to the first.
+  void AnswerDeletion(const std::string& name, ui::Answer offlineAnswer,
+                      ui::Answer onlineAnswer = ui::Answer::No) {
+    env.dialogs.ExpectMessage(Msg("VERIFY: Delete Controller - " + name +
+                                      "; Note: All Associated Data Files Will Be Deleted",
+                                  ui::Icon::Question, ui::Buttons::YesNo),
+                              offlineAnswer);
+    if (offlineAnswer != ui::Answer::Yes) return;
+    env.dialogs.ExpectMessage(Msg("VERIFY: Delete ONLINE Controller - " + name +
+                                      "; Note: All associated data files will be deleted",
+                                  ui::Icon::Question, ui::Buttons::YesNo),
+                              onlineAnswer);
+  }
   static constexpr const char* kQueue =
       "3\r\n\"ABC     \"\r\n\"DEF     \",1,20,0,60\r\n\"ABC     \",-1,0,1,120\r\n"
       "\"GHI     \",0,5,1,30\r\n";
@@ -209,14 +222,7 @@ class ControllerDeletion : public ControllersListTest {
 TEST_F(ControllerDeletion, YesThenNoKeepsTheOnlineFolderAndTheQueue) {
   Controll& list = OpenList("ABC", {"ABC", "DEF"});
   Select(list.Names, Position(list, "ABC"));
-  env.dialogs.ExpectMessage(Msg("VERIFY: Delete Controller - ABC; Note: All Associated Data "
-                                "Files Will Be Deleted",
-                                ui::Icon::Question, ui::Buttons::YesNo),
-                            ui::Answer::Yes);
-  env.dialogs.ExpectMessage(Msg("VERIFY: Delete ONLINE Controller - ABC; Note: All associated "
-                                "data files will be deleted",
-                                ui::Icon::Question, ui::Buttons::YesNo),
-                            ui::Answer::No);
+  AnswerDeletion("ABC", ui::Answer::Yes, ui::Answer::No);
   Click(list.DelName);
   EXPECT_FALSE(stdfs::exists(offline / "ABC"));
   EXPECT_EQ(Entries(online / "ABC"), (std::vector<std::string>{"ABC.tv1", "ABC.tv3"}));
@@ -230,12 +236,7 @@ TEST_F(ControllerDeletion, YesThenNoKeepsTheOnlineFolderAndTheQueue) {
 TEST_F(ControllerDeletion, YesThenYesDropsTheQueueEntryAndMovesTheLaterOnesUp) {
   Controll& list = OpenList("DEF", {"ABC", "DEF"});
   Select(list.Names, Position(list, "ABC"));
-  env.dialogs.ExpectMessageText(
-      "VERIFY: Delete Controller - ABC; Note: All Associated Data Files Will Be Deleted",
-      ui::Answer::Yes);
-  env.dialogs.ExpectMessageText(
-      "VERIFY: Delete ONLINE Controller - ABC; Note: All associated data files will be deleted",
-      ui::Answer::Yes);
+  AnswerDeletion("ABC", ui::Answer::Yes, ui::Answer::Yes);
   Click(list.DelName);
   EXPECT_FALSE(stdfs::exists(offline / "ABC"));
   EXPECT_FALSE(stdfs::exists(online / "ABC"));
@@ -248,9 +249,7 @@ TEST_F(ControllerDeletion, YesThenYesDropsTheQueueEntryAndMovesTheLaterOnesUp) {
 TEST_F(ControllerDeletion, NoToTheFirstQuestionChangesNothing) {
   Controll& list = OpenList("ABC", {"ABC", "DEF"});
   Select(list.Names, Position(list, "ABC"));
-  env.dialogs.ExpectMessageText(
-      "VERIFY: Delete Controller - ABC; Note: All Associated Data Files Will Be Deleted",
-      ui::Answer::No);
+  AnswerDeletion("ABC", ui::Answer::No);
   Click(list.DelName);
   EXPECT_EQ(Entries(offline / "ABC"), (std::vector<std::string>{"ABC.tv1", "ABC.tv2"}));
   EXPECT_EQ(Shown(list), (std::vector<std::string>{"ABC", "DEF"}));
@@ -263,12 +262,7 @@ TEST_F(ControllerDeletion, NamesThatLeaveTheirFolderDeleteNothing) {
   for (const char* name : {"..", "../.."}) {
     Controll& list = OpenList("", {name, "ABC"});
     Select(list.Names, Position(list, name));
-    env.dialogs.ExpectMessageText(std::string("VERIFY: Delete Controller - ") + name +
-                                      "; Note: All Associated Data Files Will Be Deleted",
-                                  ui::Answer::Yes);
-    env.dialogs.ExpectMessageText(std::string("VERIFY: Delete ONLINE Controller - ") + name +
-                                      "; Note: All associated data files will be deleted",
-                                  ui::Answer::Yes);
+    AnswerDeletion(name, ui::Answer::Yes, ui::Answer::Yes);
     Click(list.DelName);
     EXPECT_EQ(Shown(list), std::vector<std::string>{"ABC"}) << name;
     list.Unload();
@@ -286,12 +280,7 @@ TEST_F(ControllerDeletion, ALinkToAnOutsideFileLeavesThatFile) {
   stdfs::create_symlink(folder / "outside/data.tv4", offline / "ABC/ABC.tv4");
   Controll& list = OpenList("", {"ABC"});
   Select(list.Names, Position(list, "ABC"));
-  env.dialogs.ExpectMessageText(
-      "VERIFY: Delete Controller - ABC; Note: All Associated Data Files Will Be Deleted",
-      ui::Answer::Yes);
-  env.dialogs.ExpectMessageText(
-      "VERIFY: Delete ONLINE Controller - ABC; Note: All associated data files will be deleted",
-      ui::Answer::No);
+  AnswerDeletion("ABC", ui::Answer::Yes, ui::Answer::No);
   Click(list.DelName);
   EXPECT_EQ(folder.Get("outside/data.tv4"), "outside");
   EXPECT_EQ(Entries(offline / "ABC"), std::vector<std::string>{"ABC.tv4"});

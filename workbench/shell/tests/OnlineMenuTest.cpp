@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ControllerFilesFixture.h"
+#include "ScreenTestHelpers.h"
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
 #include "torve/workbench/OPTIONS.h"
@@ -16,23 +16,8 @@ namespace stdfs = std::filesystem;
 using forms::testing::ChooseMenu;
 using forms::testing::Click;
 using testing::Entries;
-
-ui::Message Msg(const std::string& text, ui::Icon icon, ui::Buttons buttons = ui::Buttons::OK) {
-  return {common::WorkbenchTitle, text, icon, buttons};
-}
-
-// The fields of a command line joined by "!".
-std::vector<std::string> Fields(const std::string& joined) {
-  std::vector<std::string> fields(1);
-  for (char c : joined) {
-    if (c == '!') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
+using testing::Msg;
+using testing::SplitFields;
 
 class OnlineMenuTest : public testing::WorkbenchTest {
  protected:
@@ -210,7 +195,7 @@ TEST_F(OnlineStartTest, StartsTheOnlineProgramAndHandsOver) {
     const Launch& launch = OnlyLaunch();
     ASSERT_EQ(launch.argv.size(), 2u) << c.name;
     EXPECT_EQ(launch.argv[0], OnlineProgram()) << c.name;
-    const std::vector<std::string> fields = Fields(launch.argv[1]);
+    const std::vector<std::string> fields = SplitFields(launch.argv[1]);
     ASSERT_EQ(fields.size(), 10u) << c.name;
     EXPECT_EQ(fields[2], "Version 6.1.1") << c.name;
     EXPECT_EQ(fields[4], offline.string()) << c.name;
@@ -315,7 +300,7 @@ TEST_F(OnlineStartTest, AHandOverWithWarmBootStartsTheOnlineProgramAgainUnlessIt
     ASSERT_EQ(RunMain(c.arguments), StartOutcome::MainMenuOpened) << c.name;
     env.Advance(ui::Milliseconds(300));
     if (c.relaunched) {
-      EXPECT_EQ(Fields(OnlyLaunch().argv[1])[9], "1") << c.name;
+      EXPECT_EQ(SplitFields(OnlyLaunch().argv[1])[9], "1") << c.name;
       EXPECT_EQ(DatabaseLines()[0], "101") << c.name;
       EXPECT_EQ(env.program.exitCode, 0) << c.name;
     } else {

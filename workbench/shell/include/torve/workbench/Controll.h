@@ -93,7 +93,6 @@ class Controll : public forms::Form {
 
  private:
   void Layout();
-  void ReadDatabase();
   void ShowCopyFace(bool importing);
   void ShowListFace();
   // Opens each folder picker afresh, so that it lists the folders there now, without the change

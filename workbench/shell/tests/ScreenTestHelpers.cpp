@@ -1,8 +1,10 @@
-#include "ControllerFilesFixture.h"
+#include "ScreenTestHelpers.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "torve/common/Messages.h"
 
 namespace torve::workbench::testing {
 
@@ -43,6 +45,22 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+ui::Message Msg(const std::string& text, ui::Icon icon, ui::Buttons buttons) {
+  return {common::WorkbenchTitle, text, icon, buttons};
+}
+
+std::vector<std::string> SplitFields(const std::string& joined) {
+  std::vector<std::string> fields(1);
+  for (char c : joined) {
+    if (c == '!') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
 }
 
 }  // namespace torve::workbench::testing

@@ -1,10 +1,13 @@
 #pragma once
-// Small controller files for the tests of the controllers list and the online menu: each begins
-// with the lines a controller file of its kind begins with, then a line of its own.
+// Helpers of the tests of the controllers list and the online menu: small controller files (each
+// begins with the lines a controller file of its kind begins with, then a line of its own), the
+// workbench's message boxes and the fields of a command line.
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "torve/ui/Dialogs.h"
 
 namespace torve::workbench::testing {
 
@@ -23,5 +26,12 @@ std::string Bytes(const std::filesystem::path& file);
 
 // The names of the entries directly in `folder`, sorted; empty when there is no folder.
 std::vector<std::string> Entries(const std::filesystem::path& folder);
+
+// A message box of the workbench, titled "TORVE".
+::torve::ui::Message Msg(const std::string& text, ::torve::ui::Icon icon,
+                         ::torve::ui::Buttons buttons = ::torve::ui::Buttons::OK);
+
+// The fields of a text joined by "!".
+std::vector<std::string> SplitFields(const std::string& joined);
 
 }  // namespace torve::workbench::testing
