@@ -76,8 +76,12 @@ TEST_F(OnlineMenuTest, ShowsTheClockWithTheControllerAndKeepsItGoing) {
   std::filesystem::create_directories(testing::ScreenshotFolder());
   EXPECT_TRUE(forms::testing::SavePng(menu, testing::ScreenshotFolder() / "online-menu.png"));
 
+  ChooseMenu(menu.mnuHelpOnline);
   ChooseMenu(menu.mnuFilesSummary);
-  EXPECT_EQ(env.media.helpTopics.back().second, 8);
+  ChooseMenu(menu.mnuInterfaceFiles);
+  const stdfs::path help = offline / HelpFileName;
+  EXPECT_EQ(env.media.helpTopics,
+            (std::vector<std::pair<stdfs::path, int>>{{help, 68}, {help, 8}, {help, 81}}));
   ChooseMenu(menu.mnuExit);
   EXPECT_FALSE(menu.IsLoaded());
   EXPECT_TRUE(workbench->MainMenu().Visible());
