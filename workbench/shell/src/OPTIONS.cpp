@@ -14,6 +14,7 @@
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/sys/SystemInfo.h"
+#include "torve/workbench/ShellDatabase.h"
 #include "torve/workbench/StartUp.h"
 #include "torve/workbench/Workbench.h"
 #include "torve/workbench/WorkflowPictures.h"
@@ -210,13 +211,7 @@ void OPTIONS::Form_Unload(int&) {
 }
 
 void OPTIONS::ReadDatabase() {
-  try {
-    common::ReadControllerDatabase(state_.OfflineDir, forms::Env().Dialogs(), state_.Database);
-  } catch (const common::FileError& error) {
-    common::ShowErrorMessage(
-        forms::Env().Dialogs(), error,
-        std::string("Read Controller Data Base ") + common::ControllerDatabaseFile);
-  }
+  ReadShellDatabase(state_);
 }
 
 void OPTIONS::WriteDatabase() {

@@ -10,6 +10,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
+#include "torve/workbench/ControllerScreens.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/StartUp.h"
 #include "torve/workbench/TITLE.h"
@@ -20,7 +21,9 @@ namespace torve::workbench {
 
 using screens::Wait;
 
-Workbench::Workbench() = default;
+Workbench::Workbench() {
+  RegisterControllerScreens(*this);
+}
 
 // The forms go before the state and registry they refer to.
 Workbench::~Workbench() {

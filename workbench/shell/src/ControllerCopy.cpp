@@ -1,0 +1,84 @@
+#include "torve/workbench/ControllerCopy.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <system_error>
+#include <vector>
+
+#include "torve/common/ControllerName.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/fs/Resolve.h"
+
+namespace torve::workbench {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+enum class OnFailure { Stop, GoOn };
+
+// Copies <source>.<ext> as <target>.<ext> for each extension whose source exists, renaming each
+// copy. False when a copy failed and `onFailure` is Stop.
+bool CopyRenamed(ui::Dialogs& dialogs, const stdfs::path& sourceFolder, const std::string& source,
+                 const stdfs::path& targetFolder, const std::string& target,
+                 std::initializer_list<const char*> extensions, OnFailure onFailure) {
+  for (const char* extension : extensions) {
+    const auto from = fs::FindFile(sourceFolder / common::ControllerFileName(source, extension));
+    if (!from) continue;
+    const stdfs::path to = targetFolder / common::ControllerFileName(target, extension);
+    if (!common::CopyFileChecked(dialogs, *from, to)) {
+      if (onFailure == OnFailure::Stop) return false;
+      continue;
+    }
+    try {
+      common::PatchControllerName(to, target);
+    } catch (const common::FileError&) {
+      // A copy without a controller-name line keeps its bytes as they are.
+    }
+  }
+  return true;
+}
+
+// The files of `folder` whose extension is ".tet" in any case, sorted by name.
+std::vector<stdfs::path> ResponseFiles(const stdfs::path& folder) {
+  std::vector<stdfs::path> files;
+  std::error_code error;
+  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) &&
+        fs::SameNameIgnoringCase(it->path().extension().native(), ".tet")) {
+      files.push_back(it->path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+bool CopyControllerFiles(ui::Dialogs& dialogs, const stdfs::path& sourceFolder,
+                         const std::string& sourceName, const stdfs::path& targetFolder,
+                         const std::string& targetName, const CopyGroups& groups) {
+  if (groups.controllerFiles &&
+      !CopyRenamed(dialogs, sourceFolder, sourceName, targetFolder, targetName,
+                   {".tv1", ".tv2", ".tv3", ".tv4", ".tvf"}, OnFailure::Stop)) {
+    return false;
+  }
+  if (groups.modelFiles && !CopyRenamed(dialogs, sourceFolder, sourceName, targetFolder, targetName,
+                                        {".tw0", ".tw1", ".tw2", ".tw3"}, OnFailure::Stop)) {
+    return false;
+  }
+  if (groups.responseFiles) {
+    const auto folder = fs::FindFolder(sourceFolder);
+    for (const stdfs::path& file : folder ? ResponseFiles(*folder) : std::vector<stdfs::path>{}) {
+      if (!common::CopyFileChecked(dialogs, file, targetFolder / file.filename())) return false;
+    }
+  }
+  if (groups.solutionFiles) {
+    CopyRenamed(dialogs, sourceFolder, sourceName, targetFolder, targetName,
+                {".tv8", ".tv9", ".tvs", ".tvg", ".tvk", ".tvo"}, OnFailure::GoOn);
+  }
+  return true;
+}
+
+}  // namespace torve::workbench

@@ -1,0 +1,28 @@
+#include "torve/workbench/ControllerScreens.h"
+
+#include <memory>
+
+#include "torve/forms/FormSlot.h"
+#include "torve/workbench/Controll.h"
+#include "torve/workbench/Online1.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::workbench {
+namespace {
+
+// Registers `code` as the screen T of its own slot, which the registry's opener keeps.
+template <class T>
+void RegisterScreen(Workbench& workbench, ViewCode code) {
+  auto slot =
+      std::make_shared<forms::FormSlot<T>>([&workbench] { return std::make_unique<T>(workbench); });
+  workbench.views.Register(code, [slot] { (*slot)->Show(); });
+}
+
+}  // namespace
+
+void RegisterControllerScreens(Workbench& workbench) {
+  RegisterScreen<Controll>(workbench, kControllersView);
+  RegisterScreen<Online1>(workbench, kOnlineView);
+}
+
+}  // namespace torve::workbench

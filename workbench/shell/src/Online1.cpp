@@ -1,0 +1,232 @@
+#include "torve/workbench/Online1.h"
+
+#include "Centring.h"
+#include "torve/common/ControllerName.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Limits.h"
+#include "torve/common/Messages.h"
+#include "torve/common/OnlineQueue.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
+#include "torve/sys/ProgramNames.h"
+#include "torve/textio/DateTime.h"
+#include "torve/workbench/ControllerNameRule.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/OnlineStart.h"
+#include "torve/workbench/OnlineTransfers.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::workbench {
+namespace {
+
+// The link libraries the online program loads from its folder, copied there on every start.
+constexpr const char* kLinkLibraries[] = {"torvelnk.dll", "VEDevuro.dll"};
+
+std::string LinuxName(const char* windowsName) {
+  return std::string(sys::LinuxFileName(windowsName).value_or(windowsName));
+}
+
+}  // namespace
+
+Online1::Online1(Workbench& workbench)
+    : Form("Online1"), workbench_(workbench), state_(workbench.state) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(ON_OFF, Click);
+  TORVE_BIND(OFF_ON, Click);
+  TORVE_BIND(online, Click);
+  TORVE_BIND(WBoot, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuHelpOnline, Click);
+  TORVE_BIND(mnuFilesSummary, Click);
+  TORVE_BIND(mnuInterfaceFiles, Click);
+  Layout();
+}
+
+void Online1::Layout() {
+  SetCaption(OnlineMenuCaption);
+  CentreForm(*this, 6300, 4800, forms::WorkArea());
+  Frame1.Move(300, 200, 5600, 3700);
+  Frame1.SetFont("Arial", 9, true);
+  struct Place {
+    forms::CheckBox& box;
+    const char* caption;
+  };
+  const Place places[] = {
+      {OFF_ON, "X'fer OFFLINE Files To ONLINE"},
+      {ON_OFF, "X'fer ONLINE Files To OFFLINE"},
+      {online, "RUN/VIEW  ONLINE Controller"},
+      {WBoot, "Configure For Online Warmboot"},
+  };
+  double top = 450;
+  for (const Place& place : places) {
+    place.box.Move(500, top, 4600, 600);
+    place.box.SetCaption(place.caption);
+    place.box.SetFont("Arial", 10, true);
+    top += 800;
+  }
+}
+
+void Online1::Form_Load() {
+  Timer1.SetEnabled(true);
+  ShowOnlineClock();
+  SetState(forms::WindowState::Normal);
+  ON_OFF.SetValue(0);
+  OFF_ON.SetValue(0);
+  online.SetValue(0);
+  if (state_.WarmBootFlag == 1) RunOnlineController();
+  forms::SetHourglass(false);
+}
+
+void Online1::Form_Unload(int&) {
+  Timer1.SetEnabled(false);
+  state_.PendingView = kNoView;
+  workbench_.ShowMainMenu();
+}
+
+void Online1::Timer1_Timer() {
+  ShowOnlineClock();
+}
+
+void Online1::ShowOnlineClock() {
+  const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
+  Frame1.SetCaption(textio::FormatDate(now) + " " + textio::FormatTime(now) + " - " +
+                    common::ControllerNameField(state_.ActiveController()));
+}
+
+std::string Online1::UsableName() {
+  const std::string name = common::TrimRight(state_.ActiveController());
+  return CheckNewControllerName(forms::Env().Dialogs(), name) == 0 ? name : std::string();
+}
+
+template <class Transfer>
+void Online1::WithClockStopped(Transfer&& transfer) {
+  const std::string name = UsableName();
+  if (name.empty()) return;
+  Timer1.SetEnabled(false);
+  transfer(forms::Env().Dialogs(), state_.OfflineDir, state_.OnlineDir, name);
+  Timer1.SetEnabled(true);
+  forms::SetHourglass(false);
+}
+
+void Online1::OFF_ON_Click() {
+  if (OFF_ON.Value() != 1) return;
+  OFF_ON.SetValue(0);
+  WithClockStopped(TransferToOnline);
+}
+
+void Online1::ON_OFF_Click() {
+  if (ON_OFF.Value() != 1) return;
+  ON_OFF.SetValue(0);
+  WithClockStopped(TransferToOffline);
+}
+
+void Online1::online_Click() {
+  // With the warm boot chosen the box stays as it is: clearing it would click it once more.
+  if (state_.WarmBootFlag == 1) {
+    RunOnlineController();
+    return;
+  }
+  if (online.Value() != 1) return;
+  online.SetValue(0);
+  RunOnlineController();
+}
+
+void Online1::WBoot_Click() {
+  state_.WarmBootFlag = WBoot.Value() == 1 ? 1 : 0;
+}
+
+void Online1::RunOnlineController() {
+  ui::Dialogs& dialogs = forms::Env().Dialogs();
+  const std::string name = UsableName();
+  if (name.empty()) return;
+  const std::string name8 = common::ControllerNameField(name);
+  if (forms::Env().Instances().IsRunning(OnlineInstancePrefix + name)) {
+    state_.WarmBootFlag = 0;
+    WBoot.SetValue(0);
+    online.SetValue(0);
+    ui::MsgBox(dialogs,
+               "TORVE Online Controller " + name + " Already Running" + common::CrLf +
+                   "Note: Previous WarmBoot Option (If Any) Has Been Deleted",
+               ui::Buttons::OK, ui::Icon::Stop, common::WorkbenchTitle);
+    return;
+  }
+
+  forms::SetHourglass(true);
+  common::OnlineQueue queue;
+  common::ReadOnlineQueue(state_.OnlineDir, state_.OfflineDir, dialogs, queue);
+  // The online program keeps no more entries than this; it would drop a controller beyond.
+  if (QueueForStart(queue, name8, common::OnlineMaxQueueEntries) == QueueUpdate::Full) {
+    ui::MsgBox(dialogs,
+               std::string("Online Queue Size Will Be Exceeded") + common::CrLf + "Cannot Add " +
+                   name8 + " To Online",
+               ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+    forms::SetHourglass(false);
+    return;
+  }
+  // A queue that cannot be written would start the online program without this controller.
+  if (!common::WriteOnlineQueue(state_.OnlineDir, queue)) {
+    FailStart(common::ErrPathAccess,
+              common::FileError::PathAccess((state_.OnlineDir / common::OnlineQueueFile).string())
+                  .Description());
+    return;
+  }
+  for (const char* library : kLinkLibraries) {
+    const std::string file = LinuxName(library);
+    if (fs::FileExists(state_.OfflineDir / file)) {
+      common::CopyFileChecked(dialogs, state_.OfflineDir / file, state_.OnlineDir / file);
+    }
+  }
+  try {
+    forms::Env().Launcher().Start({(state_.OnlineDir / LinuxName("torve1.exe")).string(),
+                                   OnlineCommandFields(state_.OfflineDir, state_.WarmBootFlag)},
+                                  state_.OnlineDir, forms::WindowStyle::Maximized);
+  } catch (const std::exception& error) {
+    FailStart(common::ErrFileNotFound, error.what());
+    return;
+  }
+  forms::SetHourglass(false);
+  Timer1.SetEnabled(false);
+  state_.Database.RestartState = kBackFromOnline;
+  if (state_.WarmBootFlag == 1) {
+    state_.Database.RestartState = kBackFromOnlineWarmBoot;
+    state_.WarmBootFlag = 0;
+  }
+  try {
+    common::WriteControllerDatabase(state_.OfflineDir, state_.Database);
+  } catch (const common::FileError& error) {
+    FailStart(error.Number(), error.Description());
+    return;
+  }
+  workbench_.EndProgram(0);
+}
+
+void Online1::FailStart(int number, const std::string& description) {
+  forms::SetHourglass(false);
+  ui::MsgBox(forms::Env().Dialogs(), description + ", Error Num: ." + std::to_string(number),
+             ui::Buttons::OK, ui::Icon::Stop, common::WorkbenchTitle);
+  workbench_.EndProgram(1);
+}
+
+void Online1::ShowHelpTopic(int topic) {
+  screens::ShowHelpTopic(*this, topic, state_.OfflineDir / HelpFileName);
+}
+
+void Online1::mnuExit_Click() {
+  Unload();
+}
+void Online1::mnuHelpOnline_Click() {
+  ShowHelpTopic(68);
+}
+void Online1::mnuFilesSummary_Click() {
+  ShowHelpTopic(8);
+}
+void Online1::mnuInterfaceFiles_Click() {
+  ShowHelpTopic(81);
+}
+
+}  // namespace torve::workbench
