@@ -10,6 +10,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
+#include "torve/workbench/GOALS.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/StartUp.h"
 #include "torve/workbench/TITLE.h"
@@ -20,7 +21,9 @@ namespace torve::workbench {
 
 using screens::Wait;
 
-Workbench::Workbench() = default;
+Workbench::Workbench() : goals([this] { return std::make_unique<GOALS>(*this); }) {
+  views.Register(kGoalsView, [this] { OpenGoals(*this); });
+}
 
 // The forms go before the state and registry they refer to.
 Workbench::~Workbench() {
