@@ -140,9 +140,9 @@ void GOALS::Form_Load() {
 
 void GOALS::SetUpGrid() {
   const common::TagTable& t = controller_.tags;
-  Grid1.SetRows(std::max(t.NumMV + t.NumCV + t.NumDV, 0) + 2);
+  // One row a tag: an empty tag file leaves the counts of the table read before.
+  SetTagRows(t.NumTags);
   Grid1.SetCols(GoalsGridCols);
-  Grid1.SetFixedRows(2);
   Grid1.SetFixedCols(0);
   for (int col = 0; col < GoalsGridCols; ++col) {
     const Column& c = kColumns[col];
@@ -154,6 +154,14 @@ void GOALS::SetUpGrid() {
     }
   }
   SizeGoalsGrid();
+}
+
+// The grid keeps at least one row that is not fixed: without tags the second heading row is one.
+void GOALS::SetTagRows(int tags) {
+  const int rows = tags + 2;
+  if (rows <= Grid1.FixedRows()) Grid1.SetFixedRows(rows - 1);
+  Grid1.SetRows(rows);
+  Grid1.SetFixedRows(std::min(2, rows - 1));
 }
 
 void GOALS::RecordLoadedTags() {
@@ -169,7 +177,7 @@ void GOALS::FillGoalsGrid() {
   common::TagTable& t = controller_.tags;
   SortAndAlignTags(t);
   Label33.SetCaption(common::TrimRight(controller_.stamp.FileDate));
-  Grid1.SetRows(t.NumTags + 2);
+  SetTagRows(t.NumTags);
   for (int i = 1; i <= t.NumTags; ++i) {
     const common::Tag& tag = t.Tags[i];
     const int row = i + 1;

@@ -48,6 +48,8 @@ void GOALS::LayOut() {
     Place(*controls[i], 120 + i * (kButtonWidth + kButtonGap), 220, kButtonWidth, 360);
   }
   Place(Grid1, 60, 700, 9000, 2500);
+  // Small enough for the narrow flag columns to show their headings whole.
+  Grid1.SetFont("Arial", 7, false);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
 

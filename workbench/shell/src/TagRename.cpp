@@ -34,9 +34,8 @@ std::size_t FindNameField(const std::string& bytes, std::size_t begin, std::size
 constexpr const char* kOfflineKept = "Tag Name Not Changed In Any File";
 constexpr const char* kOnlineKept = "Tag Name Changed In The Offline Files Only";
 
-std::string Failure(const char* what, const std::filesystem::path& file, const fs::Error& error,
-                    const char* consequence) {
-  return std::string(what) + file.string() + "\r\n" + error.Describe() + "\r\n" + consequence;
+std::string Failure(const char* what, const std::filesystem::path& file, const char* consequence) {
+  return std::string(what) + file.string() + "\r\n" + consequence;
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ RenameOutcome RenameTagInControllerFiles(const RenameFiles& files, const std::st
     if (!path) continue;
     auto bytes = fs::ReadFile(*path);
     if (!bytes) {
-      outcome.failure = Failure("Unable To Read File ", *path, bytes.error(), kOfflineKept);
+      outcome.failure = Failure("Unable To Read File ", *path, kOfflineKept);
       return outcome;
     }
     read.push_back({*path, std::move(bytes).value()});
@@ -94,7 +93,7 @@ RenameOutcome RenameTagInControllerFiles(const RenameFiles& files, const std::st
         fs::ReplaceFile(read[i].path, RenameInText(read[i].bytes, oldName, newName));
     if (!written) {
       outcome.failure =
-          Failure("Unable To Write File ", read[i].path, written.error(), kOfflineKept);
+          Failure("Unable To Write File ", read[i].path, kOfflineKept);
       for (std::size_t j = 0; j < i; ++j) {
         if (!fs::ReplaceFile(read[j].path, read[j].bytes)) {
           outcome.failure += "\r\nUnable To Restore File " + read[j].path.string();
@@ -111,12 +110,12 @@ RenameOutcome RenameTagInControllerFiles(const RenameFiles& files, const std::st
   progress(*online, false);
   auto bytes = fs::ReadFile(*online);
   if (!bytes) {
-    outcome.failure = Failure("Unable To Read File ", *online, bytes.error(), kOnlineKept);
+    outcome.failure = Failure("Unable To Read File ", *online, kOnlineKept);
     return outcome;
   }
   const auto written = fs::ReplaceFile(*online, RenameInText(bytes.value(), oldName, newName));
   if (!written) {
-    outcome.failure = Failure("Unable To Write File ", *online, written.error(), kOnlineKept);
+    outcome.failure = Failure("Unable To Write File ", *online, kOnlineKept);
     return outcome;
   }
   progress(*online, true);

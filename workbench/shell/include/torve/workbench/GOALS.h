@@ -161,6 +161,7 @@ class GOALS : public forms::Form {
  private:
   void LayOut();
   void SetUpGrid();
+  void SetTagRows(int tags);
   void RecordLoadedTags();
   void CommitGridEdit();
   TagFlags Boxes() const;
