@@ -14,7 +14,7 @@ namespace torve::workbench::testing {
 
 std::vector<TagSpec> StandardTags() {
   return {Mv("FC1"), Mv("FC3"), Mv("FC4"), Cv("TIC2", "FC1             flow ctl"),
-          Cv("AI5"), Cv("LI6"), Dv("TI7"), Dv("TI8"), Dv("PI9")};
+          Cv("AI5"), {"LI6", "  X  X "}, Dv("TI7"), Dv("TI8"), Dv("PI9")};
 }
 
 GoalsTest::GoalsTest() : controllerFolder(offline / "TEST") {

@@ -30,7 +30,7 @@ inline TagSpec Dv(const std::string& name) {
 }
 
 // Three MVs FC1, FC3, FC4; three CVs TIC2 (described "FC1" and 13 blanks, then "flow ctl"), AI5,
-// LI6; three DVs TI7, TI8, PI9. FC1 acts on TIC2 as a disturbance, FC3 on AI5.
+// LI6 (a ramp); three DVs TI7, TI8, PI9. FC1 acts on TIC2 as a disturbance, FC3 on AI5.
 std::vector<TagSpec> StandardTags();
 
 class GoalsTest : public WorkbenchTest {

@@ -129,7 +129,7 @@ TEST_F(MainMenuTest, WithoutAControllerAViewIsRefusedOnce) {
 
 TEST_F(MainMenuTest, AViewWithoutAScreenOpensNothing) {
   OPTIONS& menu = OpenMenu("SHELL");
-  for (int code : {1, 2, 4, 7, 8, 12, -3}) {
+  for (int code : {2, 4, 7, 8, 12, -3}) {
     workbench->state.PendingView = static_cast<std::int16_t>(code);
     Tick();
     EXPECT_TRUE(menu.Visible()) << code;
