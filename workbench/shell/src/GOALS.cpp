@@ -61,17 +61,13 @@ std::string Flag(char flag) {
 }
 
 void Warn(const std::string& text, ui::Buttons buttons = ui::Buttons::OK) {
-  ui::MsgBox(forms::Env().Dialogs(), text, buttons, ui::Icon::Exclamation,
-             common::WorkbenchTitle);
+  ui::MsgBox(forms::Env().Dialogs(), text, buttons, ui::Icon::Exclamation, common::WorkbenchTitle);
 }
 
 }  // namespace
 
 GOALS::GOALS(Workbench& workbench)
-    : Form("GOALS"),
-      workbench_(workbench),
-      controller_(workbench.controller),
-      advanced_([this] {
+    : Form("GOALS"), workbench_(workbench), controller_(workbench.controller), advanced_([this] {
         return std::make_unique<GOALSA>(
             controller_.tags, controller_.DataChanged, [this] { Show(); },
             workbench_.state.ActiveControllerFolder(), workbench_.state.OfflineDir / HelpFileName);
@@ -181,31 +177,30 @@ void GOALS::FillGoalsGrid() {
   for (int i = 1; i <= t.NumTags; ++i) {
     const common::Tag& tag = t.Tags[i];
     const int row = i + 1;
-    const std::string cells[GoalsGridCols] = {
-        tag.TagName,
-        tag.TagDesc,
-        Flag(tag.TagSpFlag),
-        Flag(tag.TagDvFlag),
-        Flag(tag.TagRampFlag),
-        Flag(tag.TagAnalyzerFlag),
-        Flag(tag.TagSafetyFlag),
-        Flag(tag.TagQualityFlag),
-        Flag(tag.TagEconFlag),
-        textio::FormatNumber(tag.TagScaleAdd, kScalePattern),
-        textio::FormatNumber(tag.TagScaleMult, kScalePattern),
-        tag.TagTransform,
-        tag.TagUnits,
-        ""};
+    const std::string cells[GoalsGridCols] = {tag.TagName,
+                                              tag.TagDesc,
+                                              Flag(tag.TagSpFlag),
+                                              Flag(tag.TagDvFlag),
+                                              Flag(tag.TagRampFlag),
+                                              Flag(tag.TagAnalyzerFlag),
+                                              Flag(tag.TagSafetyFlag),
+                                              Flag(tag.TagQualityFlag),
+                                              Flag(tag.TagEconFlag),
+                                              textio::FormatNumber(tag.TagScaleAdd, kScalePattern),
+                                              textio::FormatNumber(tag.TagScaleMult, kScalePattern),
+                                              tag.TagTransform,
+                                              tag.TagUnits,
+                                              ""};
     for (int col = 0; col < GoalsGridCols; ++col) Grid1.SetTextMatrix(row, col, cells[col]);
-    const int sortNumber = i <= t.NumMV              ? i
+    const int sortNumber = i <= t.NumMV             ? i
                            : i <= t.NumMV + t.NumCV ? i - t.NumMV
-                                                     : i - t.NumMV - t.NumCV;
+                                                    : i - t.NumMV - t.NumCV;
     Grid1.SetTextMatrix(row, SortNumberCol, textio::FormatNumber(sortNumber, "#0"));
     Grid1.SetForeColorAt(row, SortNumberCol, kSortColour);
     Grid1.SetForeColorAt(row, 0,
-                         i <= t.NumMV              ? kMvColour
+                         i <= t.NumMV             ? kMvColour
                          : i <= t.NumMV + t.NumCV ? kCvColour
-                                                   : kDvColour);
+                                                  : kDvColour);
   }
   Label11.SetCaption("MVs: " + textio::FormatNumber(t.NumMV, "#0"));
   Label12.SetCaption("CVs: " + textio::FormatNumber(t.NumCV, "#0"));
@@ -321,8 +316,7 @@ void GOALS::SaveTagData() {
   for (int i = 1; i <= t.NumTags && sameTags; ++i) {
     sameTags = common::TrimRight(t.Tags[i].TagName) == common::TrimRight(LoadedTagNames[i]);
   }
-  if (!sameTags &&
-      RemapControllerFiles(files, controller_, controller_.ModelFileSelected)) {
+  if (!sameTags && RemapControllerFiles(files, controller_, controller_.ModelFileSelected)) {
     RecordLoadedTags();
   }
   controller_.DataChanged = false;

@@ -134,8 +134,10 @@ void GOALS::ShowAttributeChoices() {
     forms::CheckBox& box;
     forms::Label& label;
     bool shown;
-  } boxes[] = {{AddIntg, lblIntg, c.ramp},   {AddAnaly, lblAnaly, c.analyzer},
-               {AddSafe, lblSafe, c.safety}, {AddQual, lblQual, c.quality},
+  } boxes[] = {{AddIntg, lblIntg, c.ramp},
+               {AddAnaly, lblAnaly, c.analyzer},
+               {AddSafe, lblSafe, c.safety},
+               {AddQual, lblQual, c.quality},
                {AddEcon, lblEcon, c.econ}};
   for (const auto& b : boxes) {
     b.box.SetVisible(b.shown);
@@ -208,8 +210,7 @@ void GOALS::Text1_LostFocus() {
   cmdAddOK.SetFocus();
   const auto value = ScaleValue(Text1.Text(), false);
   if (!value) {
-    Tell("Scale Add Factor Should Be Between -999.99 And 1000.00", ui::Buttons::OK,
-         ui::Icon::Stop);
+    Tell("Scale Add Factor Should Be Between -999.99 And 1000.00", ui::Buttons::OK, ui::Icon::Stop);
     Text1.SetText("0");
     return;
   }
@@ -320,7 +321,8 @@ void GOALS::cmdAddOK_Click() {
   const auto scaleAdd = textio::ParseFloat(Text1.Text());
   const auto scaleMult = textio::ParseFloat(Text2.Text());
   if (!scaleAdd || !scaleMult || (EditRow == 0 && t.NumTags >= common::MaxTags)) {
-    Warn(!scaleAdd || !scaleMult ? "Error #: 13; Type mismatch" : "Error #: 9; Subscript out of range");
+    Warn(!scaleAdd || !scaleMult ? "Error #: 13; Type mismatch"
+                                 : "Error #: 9; Subscript out of range");
     SetMousePointer(forms::MousePointer::Arrow);
     return;
   }

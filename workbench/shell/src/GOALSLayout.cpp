@@ -15,7 +15,7 @@ void Place(forms::Control& control, double left, double top, double width, doubl
 }
 
 void Label(forms::Label& label, const char* caption, double left, double top, double width,
-             double height = 255) {
+           double height = 255) {
   label.SetCaption(caption);
   label.Move(left, top, width, height);
 }
@@ -78,8 +78,10 @@ void GOALS::LayOut() {
     double width;
   };
   const FlagColumn flags[] = {
-      {lblSP, " SP ", AddSP, 120, 700},          {lblDV, " DV", AddDV, 870, 700},
-      {lblIntg, "Ramp", AddIntg, 1620, 700},     {lblAnaly, "Analyzer", AddAnaly, 2370, 900},
+      {lblSP, " SP ", AddSP, 120, 700},
+      {lblDV, " DV", AddDV, 870, 700},
+      {lblIntg, "Ramp", AddIntg, 1620, 700},
+      {lblAnaly, "Analyzer", AddAnaly, 2370, 900},
       {lblSafe, "Safety/ Limits", AddSafe, 3400, 850},
       {lblQual, "Quality/ Targets", AddQual, 4300, 850},
       {lblEcon, "Cost/ Economic", AddEcon, 5200, 850},

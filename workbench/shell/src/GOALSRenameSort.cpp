@@ -99,7 +99,8 @@ void GOALS::ApplySortNumbers() {
   common::TagTable& t = controller_.tags;
   const int count = t.NumMV + t.NumCV + t.NumDV;
   std::vector<std::optional<int>> numbers;
-  for (int i = 1; i <= count; ++i) numbers.push_back(SortNumberOf(Grid1.TextMatrix(i + 1, SortNumberCol)));
+  for (int i = 1; i <= count; ++i)
+    numbers.push_back(SortNumberOf(Grid1.TextMatrix(i + 1, SortNumberCol)));
   if (const auto duplicate = DuplicateSortNumber(t, numbers)) {
     Ask(*duplicate, ui::Buttons::OK, ui::Icon::Exclamation);
     SetMousePointer(forms::MousePointer::Arrow);

@@ -35,11 +35,12 @@ std::vector<std::string> FlagRuleMessages(FlagBox box, const TagFlags& f, bool n
                       {f.safety || f.econ, "ANALYZER TAG CANNOT BE A SAFETY/ECONOMIC GOAL"}},
                      true);
     case FlagBox::Ramp:
-      return Failing({{f.sp, "INTEGRATING TAG CANNOT BE A TAG SETPOINT ALSO"},
-                      {f.dv, "INTEGRATING TAG CANNOT BE A DISTURBANCE VARIABLE ALSO"},
-                      {f.analyzer, "INTEGRATING VARIABLE CANNOT BE AN ANALYZER TAG ALSO"},
-                      {f.safety || f.econ, "INTEGRATING VARIABLE CANNOT BE A SAFETY/ECONOMIC GOAL"}},
-                     true);
+      return Failing(
+          {{f.sp, "INTEGRATING TAG CANNOT BE A TAG SETPOINT ALSO"},
+           {f.dv, "INTEGRATING TAG CANNOT BE A DISTURBANCE VARIABLE ALSO"},
+           {f.analyzer, "INTEGRATING VARIABLE CANNOT BE AN ANALYZER TAG ALSO"},
+           {f.safety || f.econ, "INTEGRATING VARIABLE CANNOT BE A SAFETY/ECONOMIC GOAL"}},
+          true);
     case FlagBox::Safety:
       return Failing(
           {{!f.sp, "Safety Goal Has To Be Associated With A Tag Setpoint"},
@@ -57,13 +58,14 @@ std::vector<std::string> FlagRuleMessages(FlagBox box, const TagFlags& f, bool n
             "Quality Goal Cannot Be Combined With A Safety Or Cost Goal For The Same Tag"}},
           false);
     case FlagBox::Economic:
-      return Failing({{!f.sp, "Economic Goal Has To Be Associated With A Tag Setpoint"},
-                      {!f.safety, "Economic Goal Cannot Be Associated Without A Safety Goal"},
-                      {f.dv, "Economic Goal Cannot Be Associated With A Disturbance Variable"},
-                      {f.ramp, "Economic Goal Cannot Be Associated With An Integrating Variable"},
-                      {f.analyzer, "Cost Goal Cannot Be Associated With An Analyzer Tag"},
-                      {f.quality, "Cost Goal Cannot Be Combined With A Quality Goal For The Same Tag"}},
-                     false);
+      return Failing(
+          {{!f.sp, "Economic Goal Has To Be Associated With A Tag Setpoint"},
+           {!f.safety, "Economic Goal Cannot Be Associated Without A Safety Goal"},
+           {f.dv, "Economic Goal Cannot Be Associated With A Disturbance Variable"},
+           {f.ramp, "Economic Goal Cannot Be Associated With An Integrating Variable"},
+           {f.analyzer, "Cost Goal Cannot Be Associated With An Analyzer Tag"},
+           {f.quality, "Cost Goal Cannot Be Combined With A Quality Goal For The Same Tag"}},
+          false);
   }
   return {};
 }
@@ -77,8 +79,7 @@ AttributeChoices ChoicesFor(bool sp, bool dv) {
 
 bool FormsRole(const TagFlags& f) {
   const bool mv = f.sp && f.safety && !f.dv && !f.ramp && !f.analyzer && !f.quality;
-  const bool cv =
-      f.quality && !(f.ramp && f.analyzer) && !f.sp && !f.dv && !f.safety && !f.econ;
+  const bool cv = f.quality && !(f.ramp && f.analyzer) && !f.sp && !f.dv && !f.safety && !f.econ;
   const bool dv = f.dv && !f.sp && !f.ramp && !f.safety && !f.quality && !f.econ;
   const bool dvSetpoint =
       f.dv && f.sp && !f.ramp && !f.analyzer && !f.safety && !f.quality && !f.econ;
@@ -90,8 +91,7 @@ std::vector<std::string> TagNameCharacterProblems(const std::string& name) {
       "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-:";
   std::vector<std::string> messages;
   if (name.find_first_not_of(kAllowed) != std::string::npos) {
-    messages.emplace_back(
-        "Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry");
+    messages.emplace_back("Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry");
   }
   if (!name.empty() && (name.front() == ':' || name.front() == '-' || name.front() == '_')) {
     messages.emplace_back("Valid TagName Must Start With A-Z or 0-9 Only - Please Retry");

@@ -92,8 +92,7 @@ RenameOutcome RenameTagInControllerFiles(const RenameFiles& files, const std::st
     const auto written =
         fs::ReplaceFile(read[i].path, RenameInText(read[i].bytes, oldName, newName));
     if (!written) {
-      outcome.failure =
-          Failure("Unable To Write File ", read[i].path, kOfflineKept);
+      outcome.failure = Failure("Unable To Write File ", read[i].path, kOfflineKept);
       for (std::size_t j = 0; j < i; ++j) {
         if (!fs::ReplaceFile(read[j].path, read[j].bytes)) {
           outcome.failure += "\r\nUnable To Restore File " + read[j].path.string();

@@ -28,9 +28,9 @@ class GoalsEntryTest : public testing::GoalsTest {
   void Do(const Texts& steps) {
     GOALS& g = Goals();
     const std::map<std::string, forms::Control*> controls = {
-        {"SP", &g.AddSP},         {"DV", &g.AddDV},          {"Ramp", &g.AddIntg},
-        {"Analyzer", &g.AddAnaly}, {"Safety", &g.AddSafe},   {"Quality", &g.AddQual},
-        {"Econ", &g.AddEcon},     {"Xform", &g.Option1}};
+        {"SP", &g.AddSP},          {"DV", &g.AddDV},       {"Ramp", &g.AddIntg},
+        {"Analyzer", &g.AddAnaly}, {"Safety", &g.AddSafe}, {"Quality", &g.AddQual},
+        {"Econ", &g.AddEcon},      {"Xform", &g.Option1}};
     for (const std::string& step : steps) {
       if (step.rfind("name:", 0) == 0) {
         Type(g.AddName, step.substr(5));
@@ -46,8 +46,8 @@ class GoalsEntryTest : public testing::GoalsTest {
   std::string Ticked() {
     GOALS& g = Goals();
     std::string flags;
-    for (forms::CheckBox* b : {&g.AddSP, &g.AddDV, &g.AddIntg, &g.AddAnaly, &g.AddSafe, &g.AddQual,
-                               &g.AddEcon}) {
+    for (forms::CheckBox* b :
+         {&g.AddSP, &g.AddDV, &g.AddIntg, &g.AddAnaly, &g.AddSafe, &g.AddQual, &g.AddEcon}) {
       flags += b->Value() == 1 ? 'X' : ' ';
     }
     return flags;
@@ -96,41 +96,77 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Economic Goal Has To Be Associated With A Tag Setpoint",
                   "Economic Goal Cannot Be Associated Without A Safety Goal",
                   "Cost Goal Cannot Be Combined With A Quality Goal For The Same Tag"},
-                 "     X ", "11111", "NONE", true},
+                 "     X ",
+                 "11111",
+                 "NONE",
+                 true},
         FlagCase{"analyzer reports only the first failing rule",
                  {"Ramp", "SP", "name:T1", "Analyzer"},
                  {"ANALYZER TAG CANNOT BE A TAG SETPOINT ALSO"},
-                 "X X    ", "11111", "NONE", true},
+                 "X X    ",
+                 "11111",
+                 "NONE",
+                 true},
         FlagCase{"ramp beside an analyzer",
                  {"name:T1", "Analyzer", "Ramp"},
                  {"INTEGRATING VARIABLE CANNOT BE AN ANALYZER TAG ALSO"},
-                 "   X   ", "11111", "NONE", true},
+                 "   X   ",
+                 "11111",
+                 "NONE",
+                 true},
         FlagCase{"quality on a disturbance ticked before the name",
                  {"DV", "name:T1", "Quality"},
                  {"Quality Goal Cannot Be Associated With A Disturbance Variable"},
-                 " X     ", "11111", "NONE", true},
+                 " X     ",
+                 "11111",
+                 "NONE",
+                 true},
         FlagCase{"SP with a name makes an MV: transform NONE",
-                 {"name:T1", "Xform", "SP"}, {}, "X      ", "00101", "NONE", true},
+                 {"name:T1", "Xform", "SP"},
+                 {},
+                 "X      ",
+                 "00101",
+                 "NONE",
+                 true},
         FlagCase{"SP off again makes a CV: quality ticked",
-                 {"name:T1", "SP", "SP"}, {}, "     X ", "11010", "NONE", true},
-        FlagCase{"DV shows the analyzer alone",
-                 {"name:T1", "DV"}, {}, " X     ", "01000", "NONE", true},
+                 {"name:T1", "SP", "SP"},
+                 {},
+                 "     X ",
+                 "11010",
+                 "NONE",
+                 true},
+        FlagCase{
+            "DV shows the analyzer alone", {"name:T1", "DV"}, {}, " X     ", "01000", "NONE", true},
         FlagCase{"safety on a setpoint hides the transform",
-                 {"name:T1", "SP", "Safety", "Econ"}, {}, "X   X X", "00101", "NONE", false},
+                 {"name:T1", "SP", "Safety", "Econ"},
+                 {},
+                 "X   X X",
+                 "00101",
+                 "NONE",
+                 false},
         FlagCase{"safety while the transform is LOG",
                  {"Xform", "SP", "name:T1", "Safety"},
                  {"Transformation Not Allowed For Safety Variable"},
-                 "X      ", "11111", "NONE", true},
-        FlagCase{"safety without a name", {"Safety"}, {"Safety Tag Name Missing"}, "       ",
-                 "11111", "NONE", true},
+                 "X      ",
+                 "11111",
+                 "NONE",
+                 true},
+        FlagCase{"safety without a name",
+                 {"Safety"},
+                 {"Safety Tag Name Missing"},
+                 "       ",
+                 "11111",
+                 "NONE",
+                 true},
         FlagCase{"the transform toggles", {"Xform"}, {}, "       ", "11111", "LOG ", true},
         FlagCase{"boxes ticked before the name escape the rules",
-                 {"SP", "Econ"}, {}, "X     X", "11111", "NONE", true}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+                 {"SP", "Econ"},
+                 {},
+                 "X     X",
+                 "11111",
+                 "NONE",
+                 true}),
+    testing::NameByWhat());
 
 struct OkayCase {
   const char* what;
@@ -167,29 +203,51 @@ constexpr const char* kBadStart = "Valid TagName Must Start With A-Z or 0-9 Only
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Okay,
-    ::testing::Values(
-        OkayCase{"a blank inside the name", {"name:A B", "Quality"}, "",
-                 {kBadCharacters, kBadCharacters}, false, nullptr},
-        OkayCase{"a name starting with an underscore", {"name:_AB", "Quality"}, "",
-                 {kBadStart, kBadStart}, false, nullptr},
-        OkayCase{"no name", {"Quality"}, "", {kBadStart}, false, nullptr},
-        OkayCase{"another tag's name", {"name:fc3", "Quality"}, "",
-                 {"Duplicate Tag Name - Please Retry"}, false, nullptr},
-        OkayCase{"an apostrophe in the description", {"name:T1", "Quality"}, "it's",
-                 {"Tag Description Cannot Have a \" or '  - Please Retry"}, false, nullptr},
-        OkayCase{"no goal", {"name:T1"}, "",
-                 {"Select At Least One SAFETY/QUALITY/ECONOMIC Goal For Control"}, false, nullptr},
-        OkayCase{"flags that form no role",
-                 {"SP", "Econ", "name:T1"}, "",
-                 {"Economic Goal Cannot Be Associated Without A Safety Goal"}, false, nullptr},
-        OkayCase{"a name of 20 characters keeps 16",
-                 {"name:ABCDEFGHIJKLMNOPQRST", "Quality"}, "", {}, true, "ABCDEFGHIJKLMNOP"},
-        OkayCase{"a new MV", {"name:FC5", "SP", "Safety"}, "valve", {}, true, "FC5"}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    ::testing::Values(OkayCase{"a blank inside the name",
+                               {"name:A B", "Quality"},
+                               "",
+                               {kBadCharacters, kBadCharacters},
+                               false,
+                               nullptr},
+                      OkayCase{"a name starting with an underscore",
+                               {"name:_AB", "Quality"},
+                               "",
+                               {kBadStart, kBadStart},
+                               false,
+                               nullptr},
+                      OkayCase{"no name", {"Quality"}, "", {kBadStart}, false, nullptr},
+                      OkayCase{"another tag's name",
+                               {"name:fc3", "Quality"},
+                               "",
+                               {"Duplicate Tag Name - Please Retry"},
+                               false,
+                               nullptr},
+                      OkayCase{"an apostrophe in the description",
+                               {"name:T1", "Quality"},
+                               "it's",
+                               {"Tag Description Cannot Have a \" or '  - Please Retry"},
+                               false,
+                               nullptr},
+                      OkayCase{"no goal",
+                               {"name:T1"},
+                               "",
+                               {"Select At Least One SAFETY/QUALITY/ECONOMIC Goal For Control"},
+                               false,
+                               nullptr},
+                      OkayCase{"flags that form no role",
+                               {"SP", "Econ", "name:T1"},
+                               "",
+                               {"Economic Goal Cannot Be Associated Without A Safety Goal"},
+                               false,
+                               nullptr},
+                      OkayCase{"a name of 20 characters keeps 16",
+                               {"name:ABCDEFGHIJKLMNOPQRST", "Quality"},
+                               "",
+                               {},
+                               true,
+                               "ABCDEFGHIJKLMNOP"},
+                      OkayCase{"a new MV", {"name:FC5", "SP", "Safety"}, "valve", {}, true, "FC5"}),
+    testing::NameByWhat());
 
 TEST_F(GoalsEntryTest, AddedTagTakesItsPlaceInItsRole) {
   Click(Goals().cmdVarAdd);

@@ -13,8 +13,9 @@
 namespace torve::workbench::testing {
 
 std::vector<TagSpec> StandardTags() {
-  return {Mv("FC1"), Mv("FC3"), Mv("FC4"), Cv("TIC2", "FC1             flow ctl"),
-          Cv("AI5"), {"LI6", "  X  X "}, Dv("TI7"), Dv("TI8"), Dv("PI9")};
+  return {Mv("FC1"), Mv("FC3"),          Mv("FC4"), Cv("TIC2", "FC1             flow ctl"),
+          Cv("AI5"), {"LI6", "  X  X "}, Dv("TI7"), Dv("TI8"),
+          Dv("PI9")};
 }
 
 GoalsTest::GoalsTest() : controllerFolder(offline / "TEST") {
@@ -47,8 +48,9 @@ void GoalsTest::PutController(const std::vector<TagSpec>& specs,
     common::Tag& tag = t.tags.Tags[++t.tags.NumTags];
     tag.TagName = common::PadName(spec.name);
     tag.TagDesc = common::FixedWidth(spec.desc, common::TagDescWidth);
-    char* flags[] = {&tag.TagSpFlag,     &tag.TagDvFlag,      &tag.TagRampFlag, &tag.TagAnalyzerFlag,
-                     &tag.TagSafetyFlag, &tag.TagQualityFlag, &tag.TagEconFlag};
+    char* flags[] = {&tag.TagSpFlag,       &tag.TagDvFlag,     &tag.TagRampFlag,
+                     &tag.TagAnalyzerFlag, &tag.TagSafetyFlag, &tag.TagQualityFlag,
+                     &tag.TagEconFlag};
     for (int f = 0; f < 7; ++f) *flags[f] = spec.flags[f];
     tag.TagUnits = "u";
   }
@@ -91,7 +93,8 @@ void GoalsTest::TypeIntoCell(int row, int col, const std::string& text) {
 
 std::vector<std::string> GoalsTest::TagNames() {
   std::vector<std::string> names;
-  for (int i = 1; i <= Tags().NumTags; ++i) names.push_back(common::TrimRight(Tags().Tags[i].TagName));
+  for (int i = 1; i <= Tags().NumTags; ++i)
+    names.push_back(common::TrimRight(Tags().Tags[i].TagName));
   return names;
 }
 

@@ -2,6 +2,7 @@
 // A controller TEST in the workbench's offline folder, written through the controller-file writers
 // from a tag list, and the tag table editor opened on it.
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ inline TagSpec Dv(const std::string& name) {
 // Three MVs FC1, FC3, FC4; three CVs TIC2 (described "FC1" and 13 blanks, then "flow ctl"), AI5,
 // LI6 (a ramp); three DVs TI7, TI8, PI9. FC1 acts on TIC2 as a disturbance, FC3 on AI5.
 std::vector<TagSpec> StandardTags();
+
+// Names a parameterised case by its `what`: letters and digits kept, everything else "_".
+struct NameByWhat {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    std::string name = info.param.what;
+    for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+  }
+};
 
 class GoalsTest : public WorkbenchTest {
  protected:

@@ -32,22 +32,17 @@ TEST_P(RenameInTextCases, OnlyTheFirstNameFieldOfALine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RenameInTextCases,
-    ::testing::Values(
-        TextCase{"field", "'FC1             ','X'\r\n", "'FC2             ','X'\r\n"},
-        TextCase{"lower case", "x,'fc1             '", "x,'FC2             '"},
-        TextCase{"twice", "\"FC1             \",\"FC1             \"\r\n",
-                 "\"FC2             \",\"FC1             \"\r\n"},
-        TextCase{"description", "'FC1             flow ctl  '\r\n",
-                 "'FC1             flow ctl  '\r\n"},
-        TextCase{"longer name", "'XFC1            '", "'XFC1            '"},
-        TextCase{"unmatched quotes", "'FC1             \"", "'FC1             \""},
-        TextCase{"each line", "a\r\n'FC1             '\nb'FC1             '",
-                 "a\r\n'FC2             '\nb'FC2             '"}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    ::testing::Values(TextCase{"field", "'FC1             ','X'\r\n", "'FC2             ','X'\r\n"},
+                      TextCase{"lower case", "x,'fc1             '", "x,'FC2             '"},
+                      TextCase{"twice", "\"FC1             \",\"FC1             \"\r\n",
+                               "\"FC2             \",\"FC1             \"\r\n"},
+                      TextCase{"description", "'FC1             flow ctl  '\r\n",
+                               "'FC1             flow ctl  '\r\n"},
+                      TextCase{"longer name", "'XFC1            '", "'XFC1            '"},
+                      TextCase{"unmatched quotes", "'FC1             \"", "'FC1             \""},
+                      TextCase{"each line", "a\r\n'FC1             '\nb'FC1             '",
+                               "a\r\n'FC2             '\nb'FC2             '"}),
+    testing::NameByWhat());
 
 constexpr const char* kTw0 =
     "\"TEST    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n3,0,60\r\n'TIC2            '\r\n"
@@ -157,26 +152,22 @@ TEST_P(RenameRefusals, ChangeNothing) {
   ExpectFilesUnchanged();
 }
 
-constexpr const char* kDotOrBlank = "Tag Name Cannot Start With a Space Or Have a '.' - Please Retry";
+constexpr const char* kDotOrBlank =
+    "Tag Name Cannot Start With a Space Or Have a '.' - Please Retry";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RenameRefusals,
     ::testing::Values(
         Refusal{"dot", std::string("FC.2"), kDotOrBlank},
         Refusal{"leading blank", std::string(" FC2"), kDotOrBlank},
-        Refusal{"empty", std::string(""), nullptr},
-        Refusal{"blanks", std::string("   "), nullptr},
+        Refusal{"empty", std::string(""), nullptr}, Refusal{"blanks", std::string("   "), nullptr},
         Refusal{"cancel", std::nullopt, nullptr},
         Refusal{"blank inside", std::string("FC 2"),
                 "Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry"},
         Refusal{"quote", std::string("FC'2"),
                 "Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry"},
         Refusal{"another tag", std::string("fc4"), "Duplicate Tag Name - Please Retry"}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    testing::NameByWhat());
 
 TEST_F(GoalsRenameTest, DeclinedConfirmationChangesNothing) {
   Rename("FC2");

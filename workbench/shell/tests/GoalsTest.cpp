@@ -60,7 +60,7 @@ TEST_F(GoalsEditorTest, GridShowsTagsByRoleWithSortNumbers) {
     const char* name;
     forms::Color colour;
     const char* sort;
-  } rows[] = {{2, "FC1", kRed, "1"},  {4, "FC4", kRed, "3"},  {5, "TIC2", kOlive, "1"},
+  } rows[] = {{2, "FC1", kRed, "1"},   {4, "FC4", kRed, "3"},  {5, "TIC2", kOlive, "1"},
               {7, "LI6", kOlive, "3"}, {8, "TI7", kBlue, "1"}, {10, "PI9", kBlue, "3"}};
   for (const auto& r : rows) {
     EXPECT_EQ(g.Grid1.TextMatrix(r.row, 0), common::PadName(r.name));
@@ -85,8 +85,7 @@ struct CellEdit {
   bool changed;         // DataChanged afterwards
 };
 
-class SortNumberEditing : public GoalsEditorTest,
-                          public ::testing::WithParamInterface<CellEdit> {};
+class SortNumberEditing : public GoalsEditorTest, public ::testing::WithParamInterface<CellEdit> {};
 
 TEST_P(SortNumberEditing, KeepsOnlyNumbersOfTheGroup) {
   const CellEdit& c = GetParam();
@@ -100,21 +99,17 @@ TEST_P(SortNumberEditing, KeepsOnlyNumbersOfTheGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, SortNumberEditing,
-    ::testing::Values(
-        CellEdit{"zero", 2, 13, "0", "Please Enter a Numeric Value Between 1 and 3", nullptr, false},
-        CellEdit{"one above the group", 5, 13, "4", "Please Enter a Numeric Value Between 1 and 3",
-                 nullptr, false},
-        CellEdit{"no number", 8, 13, "x", "Please Enter a Numeric Value Between 1 and 3", nullptr,
-                 false},
-        CellEdit{"2 in a DV row of three", 9, 13, "2", nullptr, "2", true},
-        CellEdit{"a half rounds to even", 3, 13, "2.5", nullptr, "2.5", true},
-        CellEdit{"the description column", 3, 1, "new text", nullptr, nullptr, false},
-        CellEdit{"the units column", 3, 12, "kg", nullptr, nullptr, false}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    ::testing::Values(CellEdit{"zero", 2, 13, "0", "Please Enter a Numeric Value Between 1 and 3",
+                               nullptr, false},
+                      CellEdit{"one above the group", 5, 13, "4",
+                               "Please Enter a Numeric Value Between 1 and 3", nullptr, false},
+                      CellEdit{"no number", 8, 13, "x",
+                               "Please Enter a Numeric Value Between 1 and 3", nullptr, false},
+                      CellEdit{"2 in a DV row of three", 9, 13, "2", nullptr, "2", true},
+                      CellEdit{"a half rounds to even", 3, 13, "2.5", nullptr, "2.5", true},
+                      CellEdit{"the description column", 3, 1, "new text", nullptr, nullptr, false},
+                      CellEdit{"the units column", 3, 12, "kg", nullptr, nullptr, false}),
+    testing::NameByWhat());
 
 TEST_F(GoalsEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
   GOALS& g = Goals();
@@ -123,10 +118,9 @@ TEST_F(GoalsEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
   Click(g.cmdVarDel);
 
   ClickCell(g.Grid1, 9, 0);
-  env.dialogs.ExpectMessage(
-      {"TORVE", "Verify - Delete Variable TI8             ", ui::Icon::Question,
-       ui::Buttons::YesNo},
-      ui::Answer::No);
+  env.dialogs.ExpectMessage({"TORVE", "Verify - Delete Variable TI8             ",
+                             ui::Icon::Question, ui::Buttons::YesNo},
+                            ui::Answer::No);
   Click(g.cmdVarDel);
   EXPECT_EQ(Tags().NumTags, 9);
 
@@ -139,7 +133,8 @@ TEST_F(GoalsEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
 }
 
 TEST_F(GoalsEditorTest, SortSwapsMvsAndDeletesOnlyTheResultFiles) {
-  for (const char* ext : {".tv8", ".tv9", ".tvo"}) folder.Put("torve/TEST/TEST" + std::string(ext), "r");
+  for (const char* ext : {".tv8", ".tv9", ".tvo"})
+    folder.Put("torve/TEST/TEST" + std::string(ext), "r");
   const std::string tv1 = Bytes(".tv1"), tv2 = Bytes(".tv2"), tv3 = Bytes(".tv3");
   TypeIntoCell(2, 13, "2");
   TypeIntoCell(3, 13, "1");
@@ -244,8 +239,8 @@ TEST_F(GoalsEditorTest, ClosingWithoutSavingReadsTheTagFileAgain) {
   Click(Goals().cmdVarDel);
   env.dialogs.ExpectMessage(
       {"TORVE", "CONFIRM - SAVE DATA", ui::Icon::Question, ui::Buttons::YesNo}, ui::Answer::No);
-  env.dialogs.ExpectMessage({"TORVE", "Ignoring any and all data changes", ui::Icon::Information,
-                             ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {"TORVE", "Ignoring any and all data changes", ui::Icon::Information, ui::Buttons::OK});
   EXPECT_TRUE(forms::testing::CloseByUser(Goals()));
   EXPECT_EQ(Tags().NumTags, 9);
   EXPECT_EQ(workbench->state.PendingView, kNoView);
@@ -263,6 +258,27 @@ TEST_F(GoalsEditorTest, CopyPutsTheWholeGridOnTheClipboard) {
             "VARIABLE\tVARIABLE\tATTR.\tATTR.\tATTR.\tATTR.\tGOALS\tGOALS\tGOALS\tSCALE\tSCALE\t"
             "\tTAG\tSORT");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 10);
+}
+
+TEST_F(GoalsEditorTest, PrintAndHelpMenus) {
+  ChooseMenu(Goals().mnuPrintScreen);
+  EXPECT_EQ(env.printing.printed, (Names{"TORVE - GOALS / VARIABLES"}));
+  env.dialogs.ExpectPrinterSetup(false);
+  ChooseMenu(Goals().mnuPSetup);
+  ChooseMenu(Goals().mnuHelp);
+  ASSERT_EQ(env.media.helpTopics.size(), 1u);
+  EXPECT_EQ(env.media.helpTopics[0].second, 62);
+}
+
+TEST_F(GoalsEditorTest, ClosingWithYesSaves) {
+  ClickCell(Goals().Grid1, 10, 0);
+  env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
+  Click(Goals().cmdVarDel);
+  env.dialogs.ExpectMessageText("CONFIRM - SAVE DATA", ui::Answer::Yes);
+  ExpectRemap(ui::Answer::OK);
+  ChooseMenu(Goals().mnuExit);
+  EXPECT_FALSE(Goals().IsLoaded());
+  EXPECT_EQ(Bytes(".tv1").find("PI9"), std::string::npos);
 }
 
 TEST_F(GoalsEditorTest, PictureWithTheFrameOpen) {

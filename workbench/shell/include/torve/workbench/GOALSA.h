@@ -19,7 +19,8 @@ inline constexpr const char* GoalsAdvancedCaption = "TORVE - Goals/Variables Adv
 class GOALSA : public forms::Form {
  public:
   // Edits `tags.MvAsDv`; sets `changed` on "&Update And Return"; runs `returnTo` once the window
-  // has unloaded. `controllerFolder` receives Print To File's picture; `helpFile` is opened by Help.
+  // has unloaded. `controllerFolder` receives Print To File's picture; `helpFile` is opened by
+  // Help.
   GOALSA(common::TagTable& tags, bool& changed, std::function<void()> returnTo,
          std::filesystem::path controllerFolder, std::filesystem::path helpFile);
 

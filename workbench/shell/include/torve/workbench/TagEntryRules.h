@@ -31,8 +31,8 @@ std::vector<std::string> FlagRuleMessages(FlagBox box, const TagFlags& flags, bo
 // Which boxes suit the SP and DV flags: the others are hidden and cleared.
 struct AttributeChoices {
   bool ramp, analyzer, safety, quality, econ, goalsHeading;
-  bool tickQuality;     // neither SP nor DV: a CV, Quality is ticked
-  bool transformNone;   // SP alone: an MV, whose transform is "NONE"
+  bool tickQuality;    // neither SP nor DV: a CV, Quality is ticked
+  bool transformNone;  // SP alone: an MV, whose transform is "NONE"
 };
 AttributeChoices ChoicesFor(bool sp, bool dv);
 

@@ -43,9 +43,9 @@ struct RenameOutcome {
 };
 
 // Reads every offline file that exists, then rewrites each one with the new name (RenameInText)
-// through a file written beside it and renamed over it. When one cannot be read, nothing is written;
-// when one cannot be written, those already rewritten get their old bytes back. Only once the
-// offline files carry the new name is the online file rewritten; its failure is reported alone.
+// through a file written beside it and renamed over it. When one cannot be read, nothing is
+// written; when one cannot be written, those already rewritten get their old bytes back. Only once
+// the offline files carry the new name is the online file rewritten; its failure is reported alone.
 RenameOutcome RenameTagInControllerFiles(const RenameFiles& files, const std::string& oldName,
                                          const std::string& newName,
                                          const RenameProgress& progress);
