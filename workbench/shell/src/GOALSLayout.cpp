@@ -14,8 +14,8 @@ void Place(forms::Control& control, double left, double top, double width, doubl
   control.Move(left, top, width, height);
 }
 
-void Label(forms::Label& label, const char* caption, double left, double top, double width,
-           double height = 255) {
+void PlaceLabel(forms::Label& label, const char* caption, double left, double top, double width,
+                double height = 255) {
   label.SetCaption(caption);
   label.Move(left, top, width, height);
 }
@@ -23,20 +23,20 @@ void Label(forms::Label& label, const char* caption, double left, double top, do
 }  // namespace
 
 void GOALS::LayOut() {
-  Label(lblControllerName, "Controller Name:", 120, 60, 1500);
-  Label(Label31, "", 1650, 60, 1500);
-  Label(lblLastUpdate, "Last Update:", 5000, 60, 1200);
-  Label(Label33, "", 6250, 60, 1500);
-  Label(lblLimits, "Operating Limits\nOperating Targets\nCost Variables", 120, 340, 2200, 700);
-  Label(lblBanner, "RELATE PROCESS VARIABLES TO GOALS", 2500, 560, 4400);
+  PlaceLabel(lblControllerName, "Controller Name:", 120, 60, 1500);
+  PlaceLabel(Label31, "", 1650, 60, 1500);
+  PlaceLabel(lblLastUpdate, "Last Update:", 5000, 60, 1200);
+  PlaceLabel(Label33, "", 6250, 60, 1500);
+  PlaceLabel(lblLimits, "Operating Limits\nOperating Targets\nCost Variables", 120, 340, 2200, 700);
+  PlaceLabel(lblBanner, "RELATE PROCESS VARIABLES TO GOALS", 2500, 560, 4400);
   lblBanner.SetAlignment(forms::Alignment::Center);
   lblBanner.SetFont("Arial", 10, true);
-  Label(lblGoals, "Safety Goals\nQuality Goals\nEconomic Goals", 7100, 340, 2200, 700);
+  PlaceLabel(lblGoals, "Safety Goals\nQuality Goals\nEconomic Goals", 7100, 340, 2200, 700);
   lblGoals.SetAlignment(forms::Alignment::Right);
-  Label(Label11, "MVs:", 120, 1080, 1200);
-  Label(Label12, "CVs:", 1400, 1080, 1200);
-  Label(Label13, "DVs:", 2700, 1080, 1200);
-  Label(Label15, "", 5000, 1000, 3000, 500);
+  PlaceLabel(Label11, "MVs:", 120, 1080, 1200);
+  PlaceLabel(Label12, "CVs:", 1400, 1080, 1200);
+  PlaceLabel(Label13, "DVs:", 2700, 1080, 1200);
+  PlaceLabel(Label15, "", 5000, 1000, 3000, 500);
   Label15.SetVisible(false);
 
   Place(fraGrid, 120, 1330, 9210, 3300);
@@ -54,12 +54,12 @@ void GOALS::LayOut() {
   txtEdit.SetBorder(false);
 
   Place(AddInfo, 120, 4720, 9210, 2200);
-  Label(lblAddName, "Tag Name", 120, 240, 1850);
-  Label(lblAddDesc, "Tag Description", 2100, 240, 2750);
-  Label(lblUnits, "Units", 5000, 240, 1300);
-  Label(lblScaleAdd, "Scale Add", 6500, 240, 800);
-  Label(lblScaleMult, "Scale Mult", 7400, 240, 850);
-  Label(lblXform, "Xform", 8350, 240, 700);
+  PlaceLabel(lblAddName, "Tag Name", 120, 240, 1850);
+  PlaceLabel(lblAddDesc, "Tag Description", 2100, 240, 2750);
+  PlaceLabel(lblUnits, "Units", 5000, 240, 1300);
+  PlaceLabel(lblScaleAdd, "Scale Add", 6500, 240, 800);
+  PlaceLabel(lblScaleMult, "Scale Mult", 7400, 240, 850);
+  PlaceLabel(lblXform, "Xform", 8350, 240, 700);
   Place(AddName, 120, 500, 1850, kBoxHeight);
   Place(AddDesc, 2100, 500, 2750, kBoxHeight);
   Place(Text3, 5000, 500, 1300, kBoxHeight);
@@ -68,8 +68,8 @@ void GOALS::LayOut() {
   Place(Option1, 8350, 500, 700, kBoxHeight);
   Option1.SetCaption("NONE");
 
-  Label(lblAttributes, "Tag Attributes", 120, 920, 3000);
-  Label(lblGoalsLimits, "Goals/Limits", 3400, 920, 2700);
+  PlaceLabel(lblAttributes, "Tag Attributes", 120, 920, 3000);
+  PlaceLabel(lblGoalsLimits, "Goals/Limits", 3400, 920, 2700);
   struct FlagColumn {
     forms::Label& label;
     const char* caption;
@@ -87,7 +87,7 @@ void GOALS::LayOut() {
       {lblEcon, "Cost/ Economic", AddEcon, 5200, 850},
   };
   for (const FlagColumn& f : flags) {
-    Label(f.label, f.caption, f.left, 1160, f.width, 440);
+    PlaceLabel(f.label, f.caption, f.left, 1160, f.width, 440);
     f.label.SetAlignment(forms::Alignment::Center);
     Place(f.box, f.left + (f.width - 255) / 2, 1680, 255, 255);
   }

@@ -80,7 +80,7 @@ class AdvancedGridSize : public GoalsAdvancedTest,
 
 TEST_P(AdvancedGridSize, ScrollRoomOnlyWhenNeeded) {
   const SizeCase& c = GetParam();
-  std::vector<testing::TagSpec> tags;
+  std::vector<testing::TagDef> tags;
   for (int i = 1; i <= c.mvs; ++i) tags.push_back(testing::Mv("MV" + std::to_string(i)));
   for (int i = 1; i <= c.cvs; ++i) tags.push_back(testing::Cv("CV" + std::to_string(i)));
   PutController(tags, {});

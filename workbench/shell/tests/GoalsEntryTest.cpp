@@ -316,20 +316,10 @@ TEST_F(GoalsEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
 
-TEST_F(GoalsEntryTest, ChangeOnAHeadingRowIsRefused) {
-  Goals().Unload();
-  env.Idle();
-  std::filesystem::remove(Path(".tv1"));
-  Open();
-  env.dialogs.ExpectMessageText("Select Variable Name To Change");
-  Click(Goals().cmdVarChange);
-  EXPECT_FALSE(Goals().AddInfo.Visible());
-}
-
 class RoleLimits : public testing::GoalsTest {
  protected:
   RoleLimits() {
-    std::vector<testing::TagSpec> tags;
+    std::vector<testing::TagDef> tags;
     for (int i = 1; i <= 30; ++i) tags.push_back(testing::Mv("MV" + std::to_string(i)));
     tags.push_back(testing::Cv("CV1"));
     PutController(tags, {});

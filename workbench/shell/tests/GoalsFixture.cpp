@@ -12,7 +12,7 @@
 
 namespace torve::workbench::testing {
 
-std::vector<TagSpec> StandardTags() {
+std::vector<TagDef> StandardTags() {
   return {Mv("FC1"), Mv("FC3"),          Mv("FC4"), Cv("TIC2", "FC1             flow ctl"),
           Cv("AI5"), {"LI6", "  X  X "}, Dv("TI7"), Dv("TI8"),
           Dv("PI9")};
@@ -41,17 +41,17 @@ std::string GoalsTest::Bytes(const std::string& extension) const {
   return bytes.str();
 }
 
-void GoalsTest::PutController(const std::vector<TagSpec>& specs,
+void GoalsTest::PutController(const std::vector<TagDef>& defs,
                               const std::vector<std::pair<std::string, std::string>>& mvAsDv) {
   ControllerTables t;
-  for (const TagSpec& spec : specs) {
+  for (const TagDef& def : defs) {
     common::Tag& tag = t.tags.Tags[++t.tags.NumTags];
-    tag.TagName = common::PadName(spec.name);
-    tag.TagDesc = common::FixedWidth(spec.desc, common::TagDescWidth);
+    tag.TagName = common::PadName(def.name);
+    tag.TagDesc = common::FixedWidth(def.desc, common::TagDescWidth);
     char* flags[] = {&tag.TagSpFlag,       &tag.TagDvFlag,     &tag.TagRampFlag,
                      &tag.TagAnalyzerFlag, &tag.TagSafetyFlag, &tag.TagQualityFlag,
                      &tag.TagEconFlag};
-    for (int f = 0; f < 7; ++f) *flags[f] = spec.flags[f];
+    for (int f = 0; f < 7; ++f) *flags[f] = def.flags[f];
     tag.TagUnits = "u";
   }
   common::SortTagTable(t.tags);

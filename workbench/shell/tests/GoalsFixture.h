@@ -14,25 +14,25 @@ namespace torve::workbench::testing {
 
 // One tag: name, description and the seven flags in the order SP, DV, Ramp, Analyzer, Safety,
 // Quality, Economic ("X" set, blank clear).
-struct TagSpec {
+struct TagDef {
   std::string name;
   std::string flags;
   std::string desc = "";
 };
 
-inline TagSpec Mv(const std::string& name) {
+inline TagDef Mv(const std::string& name) {
   return {name, "X   X  "};
 }
-inline TagSpec Cv(const std::string& name, const std::string& desc = "") {
+inline TagDef Cv(const std::string& name, const std::string& desc = "") {
   return {name, "     X ", desc};
 }
-inline TagSpec Dv(const std::string& name) {
+inline TagDef Dv(const std::string& name) {
   return {name, " X     "};
 }
 
 // Three MVs FC1, FC3, FC4; three CVs TIC2 (described "FC1" and 13 blanks, then "flow ctl"), AI5,
 // LI6 (a ramp); three DVs TI7, TI8, PI9. FC1 acts on TIC2 as a disturbance, FC3 on AI5.
-std::vector<TagSpec> StandardTags();
+std::vector<TagDef> StandardTags();
 
 // Names a parameterised case by its `what`: letters and digits kept, everything else "_".
 struct NameByWhat {
@@ -50,7 +50,7 @@ class GoalsTest : public WorkbenchTest {
 
   // Writes TEST.tv1 to .tv4 for `tags` (in role order) with `mvAsDv` marks (CV name, MV name):
   // every model pair gets gain 100 x cv + input, time constant cv and dead time input.
-  void PutController(const std::vector<TagSpec>& tags,
+  void PutController(const std::vector<TagDef>& tags,
                      const std::vector<std::pair<std::string, std::string>>& mvAsDv);
   void PutStandardController();
   // Opens view 1 as the main menu does and returns the editor.

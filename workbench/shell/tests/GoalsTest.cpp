@@ -288,13 +288,39 @@ TEST_F(GoalsEditorTest, PictureWithTheFrameOpen) {
   EXPECT_TRUE(forms::testing::SavePng(Goals(), testing::ScreenshotFolder() / "goals-add.png"));
 }
 
-TEST_F(GoalsEditorTest, ControllerWithoutTagsShowsTheHeadingsOnly) {
-  Goals().Unload();
+TEST_F(GoalsEditorTest, ReopenedEditorReadsTheTagFileAgain) {
+  ClickCell(Goals().Grid1, 10, 0);
+  env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
+  Click(Goals().cmdVarDel);
+  env.dialogs.ExpectMessageText("CONFIRM - SAVE DATA", ui::Answer::No);
+  env.dialogs.ExpectMessageText("Ignoring any and all data changes");
+  ChooseMenu(Goals().mnuExit);
+  ASSERT_FALSE(Goals().IsLoaded());
   env.Idle();
-  std::filesystem::remove(Path(".tv1"));
   Open();
+  EXPECT_EQ(Goals().Grid1.Rows(), 11);
+  EXPECT_EQ(Goals().Label13.Caption(), "DVs: 3");
+}
+
+// A controller whose tag file does not exist yet: it is created empty.
+class GoalsWithoutTagsTest : public testing::GoalsTest {
+ protected:
+  GoalsWithoutTagsTest() { Open(); }
+};
+
+TEST_F(GoalsWithoutTagsTest, ShowsTheHeadingsOnly) {
+  EXPECT_TRUE(std::filesystem::exists(Path(".tv1")));
   EXPECT_EQ(Goals().Grid1.Rows(), 2);
+  EXPECT_EQ(Goals().Grid1.TextMatrix(1, 0), "NAME");
   EXPECT_EQ(Goals().Label11.Caption(), "MVs:");
+}
+
+TEST_F(GoalsWithoutTagsTest, ChangeAndDeleteNeedATagRow) {
+  env.dialogs.ExpectMessageText("Select Variable Name To Change");
+  Click(Goals().cmdVarChange);
+  EXPECT_FALSE(Goals().AddInfo.Visible());
+  env.dialogs.ExpectMessageText("Select TagName/Variable To Delete");
+  Click(Goals().cmdVarDel);
 }
 
 }  // namespace
