@@ -218,7 +218,7 @@ int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp
   if (counts.NumCV < 1 || counts.NumCV > MaxCV) refuse(CountMessage(TooManyCvText, MaxCV, true));
   if (counts.NumDV > MaxDV) refuse(CountMessage(TooManyDvText, MaxDV, false));
   if (counts.NumMV < 1 || counts.NumMV > MaxMV) refuse(CountMessage(TooManyMvText, MaxMV, true));
-  if (refused) return -1;
+  if (refused) return TagFileRefused;
 
   const std::filesystem::path path = files.PathOf(".tv1");
   std::vector<std::string> lines = NewHeader(files, stamp);
@@ -226,7 +226,7 @@ int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp
     const std::string question = ReadOnlyPrefix + path.string() + ReadOnlySuffix;
     if (ui::MsgBox(files.dialogs, question, ui::Buttons::YesNo, ui::Icon::None, WorkbenchTitle) !=
         ui::Answer::Yes) {
-      return 0;
+      return TagFileNotOverwritten;
     }
     std::error_code ec;
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
@@ -253,7 +253,7 @@ int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp
     lines.push_back(textio::ApostropheText(table.Tags[i].TagUnits));
   }
   ReplaceLines(path, lines);
-  return 0;
+  return TagFileWritten;
 }
 
 ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {

@@ -306,7 +306,7 @@ TEST_F(TagFileTest, ReadOnlyFileIsOverwrittenOnlyAfterYes) {
   FileStamp stamp;
 
   dialogs.ExpectMessage({"TORVE", question, ui::Icon::None, ui::Buttons::YesNo}, ui::Answer::No);
-  EXPECT_EQ(WriteTagFile(Files(), table, stamp), 0);
+  EXPECT_EQ(WriteTagFile(Files(), table, stamp), TagFileNotOverwritten);
   EXPECT_EQ(Get(".tv1"), old);
 
   dialogs.ExpectMessage({"TORVE", question, ui::Icon::None, ui::Buttons::YesNo}, ui::Answer::Yes);

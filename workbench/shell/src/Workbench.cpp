@@ -11,6 +11,7 @@
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
+#include "torve/workbench/GOALS.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/StartUp.h"
 #include "torve/workbench/TITLE.h"
@@ -21,8 +22,9 @@ namespace torve::workbench {
 
 using screens::Wait;
 
-Workbench::Workbench() {
+Workbench::Workbench() : goals([this] { return std::make_unique<GOALS>(*this); }) {
   RegisterControllerScreens(*this);
+  views.Register(kGoalsView, [this] { OpenGoals(*this); });
 }
 
 // The forms go before the state and registry they refer to.

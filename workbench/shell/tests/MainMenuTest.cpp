@@ -129,8 +129,8 @@ TEST_F(MainMenuTest, WithoutAControllerAViewIsRefusedOnce) {
 
 TEST_F(MainMenuTest, AViewWithoutAScreenOpensNothing) {
   OPTIONS& menu = OpenMenu("SHELL");
-  // Codes whose screens are not registered (the controllers list and the online menu are).
-  for (int code : {1, 2, 4, 12, -3}) {
+  // Codes whose screens are not registered yet.
+  for (int code : {2, 4, 12, -3}) {
     workbench->state.PendingView = static_cast<std::int16_t>(code);
     Tick();
     EXPECT_TRUE(menu.Visible()) << code;

@@ -18,12 +18,18 @@ namespace torve::common {
 [[nodiscard]] ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table,
                                      FileStamp& stamp);
 
+// What WriteTagFile did: 0 written, -1 table refused, 1 overwrite of a read-only file declined.
+inline constexpr int TagFileWritten = 0;
+inline constexpr int TagFileRefused = -1;
+inline constexpr int TagFileNotOverwritten = 1;
+
 // Counts the roles, and when a count is out of its limits shows one message per count (CVs 1..40,
-// DVs at most 10, MVs 1..30, in that order) and returns -1 without writing. A read-only file asks
-// "File <path> is Read-Only - Overwrite It" (Yes/No): No returns 0 and writes nothing, Yes makes it
+// DVs at most 10, MVs 1..30, in that order) and returns TagFileRefused without writing. A
+// read-only file asks "File <path> is Read-Only - Overwrite It" (Yes/No): No returns
+// TagFileNotOverwritten and writes nothing, so a caller can tell it from a write; Yes makes it
 // writable. Otherwise writes the table in its present order, stamps it with the clock's time and
-// returns 0. A blank MvAsDv row name takes the name of tag NumMV + i first. Throws FileError when
-// the file cannot be written (the old file is then unchanged).
+// returns TagFileWritten. A blank MvAsDv row name takes the name of tag NumMV + i first. Throws
+// FileError when the file cannot be written (the old file is then unchanged).
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
 
 // Reads the tag file again without asking, sorts the table and writes it in the current layout,

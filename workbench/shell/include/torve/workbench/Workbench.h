@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "torve/forms/FormSlot.h"
 #include "torve/forms/Services.h"
+#include "torve/workbench/ControllerData.h"
 #include "torve/workbench/ShellState.h"
 #include "torve/workbench/Views.h"
 
 namespace torve::workbench {
 
+class GOALS;
 class OPTIONS;
 class TITLE;
 class frmSplash;
@@ -27,6 +30,8 @@ class Workbench {
 
   ShellState state;
   ViewRegistry views;
+  // The active controller's tables and flags, shared by the controller screens.
+  ControllerData controller;
   // This process's claim on the instance title "TORVE", held for the whole run.
   std::unique_ptr<forms::InstanceLocks::Claim> instanceClaim;
 
@@ -50,6 +55,9 @@ class Workbench {
 
   // Ends the program with `exitCode`: every form is unloaded and Main and the event loop return.
   void EndProgram(int exitCode);
+
+  // The tag table editor (view 1).
+  forms::FormSlot<GOALS> goals;
 
  private:
   std::unique_ptr<OPTIONS> mainMenu_;

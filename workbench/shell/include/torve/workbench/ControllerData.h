@@ -1,0 +1,26 @@
+#pragma once
+// The active controller in memory: the tables its screens share (tags, model, tuning, process
+// data, simulation results), the stamp of the controller file read or written last, and the flags
+// that pass between the controller screens.
+
+#include <cstdint>
+
+#include "torve/common/ModelData.h"
+#include "torve/common/SimulationResults.h"
+#include "torve/workbench/OpenController.h"
+
+namespace torve::workbench {
+
+struct ControllerData : ControllerTables {
+  common::SimulationResults results;
+  // Set while a screen holds changes not yet written to the controller's files.
+  bool DataChanged = false;
+  // The view the model plot window returns to when it closes (0: none).
+  std::int16_t PlotCaller = 0;
+  // Element n (1..4) is 1 while <NAME>.tw(n-1) is chosen for an overlay plot.
+  common::ModelFileSelection ModelFileSelected{};
+  // Control intervals simulated before the present run.
+  std::int16_t SimDone = 0;
+};
+
+}  // namespace torve::workbench

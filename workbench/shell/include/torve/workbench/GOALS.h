@@ -1,0 +1,191 @@
+#pragma once
+// The tag table editor: the active controller's tags in a grid, one row a tag, with the add/change
+// frame through which a tag is entered, and the commands that delete, rename and reorder tags,
+// edit the MVs acting as disturbances and save the tag file.
+
+#include <string>
+
+#include "torve/common/ControllerFiles.h"
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/FormSlot.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/TextBox.h"
+#include "torve/workbench/GOALSA.h"
+#include "torve/workbench/TagEntryRules.h"
+
+namespace torve::workbench {
+
+class Workbench;
+struct ControllerData;
+
+inline constexpr const char* GoalsCaption = "TORVE - GOALS / VARIABLES";
+inline constexpr int GoalsHelpTopic = 62;
+inline constexpr int GoalsGridCols = 14;
+inline constexpr int SortNumberCol = 13;
+
+class GOALS : public forms::Form {
+ public:
+  explicit GOALS(Workbench& workbench);
+
+  forms::Label lblControllerName{*this, "lblControllerName"};
+  forms::Label Label31{*this, "Label31"};
+  forms::Label lblLastUpdate{*this, "lblLastUpdate"};
+  forms::Label Label33{*this, "Label33"};
+  forms::Label lblLimits{*this, "lblLimits"};
+  forms::Label lblBanner{*this, "lblBanner"};
+  forms::Label lblGoals{*this, "lblGoals"};
+  forms::Label Label11{*this, "Label11"};
+  forms::Label Label12{*this, "Label12"};
+  forms::Label Label13{*this, "Label13"};
+  forms::Label Label15{*this, "Label15"};
+
+  // The grid's frame: the grid and the six buttons beside it.
+  forms::Frame fraGrid{*this, "fraGrid"};
+  forms::CommandButton cmdVarAdd{fraGrid, "cmdVarAdd"};
+  forms::CommandButton cmdVarChange{fraGrid, "cmdVarChange"};
+  forms::CommandButton cmdVarDel{fraGrid, "cmdVarDel"};
+  forms::CommandButton cmdRename{fraGrid, "cmdRename"};
+  forms::CommandButton cmdAdv{fraGrid, "cmdAdv"};
+  forms::CommandButton CmdSort{fraGrid, "CmdSort"};
+  forms::Grid Grid1{fraGrid, "Grid1"};
+  forms::TextBox txtEdit{fraGrid, "txtEdit"};
+
+  // The add/change frame.
+  forms::Frame AddInfo{*this, "AddInfo"};
+  forms::Label lblAddName{AddInfo, "lblAddName"};
+  forms::Label lblAddDesc{AddInfo, "lblAddDesc"};
+  forms::Label lblUnits{AddInfo, "lblUnits"};
+  forms::TextBox AddName{AddInfo, "AddName"};
+  forms::TextBox AddDesc{AddInfo, "AddDesc"};
+  forms::TextBox Text3{AddInfo, "Text3"};
+  forms::Label lblAttributes{AddInfo, "lblAttributes"};
+  forms::Label lblGoalsLimits{AddInfo, "lblGoalsLimits"};
+  forms::Label lblSP{AddInfo, "lblSP"};
+  forms::Label lblDV{AddInfo, "lblDV"};
+  forms::Label lblIntg{AddInfo, "lblIntg"};
+  forms::Label lblAnaly{AddInfo, "lblAnaly"};
+  forms::Label lblSafe{AddInfo, "lblSafe"};
+  forms::Label lblQual{AddInfo, "lblQual"};
+  forms::Label lblEcon{AddInfo, "lblEcon"};
+  forms::CheckBox AddSP{AddInfo, "AddSP"};
+  forms::CheckBox AddDV{AddInfo, "AddDV"};
+  forms::CheckBox AddIntg{AddInfo, "AddIntg"};
+  forms::CheckBox AddAnaly{AddInfo, "AddAnaly"};
+  forms::CheckBox AddSafe{AddInfo, "AddSafe"};
+  forms::CheckBox AddQual{AddInfo, "AddQual"};
+  forms::CheckBox AddEcon{AddInfo, "AddEcon"};
+  forms::Label lblScaleAdd{AddInfo, "lblScaleAdd"};
+  forms::Label lblScaleMult{AddInfo, "lblScaleMult"};
+  forms::Label lblXform{AddInfo, "lblXform"};
+  forms::TextBox Text1{AddInfo, "Text1"};
+  forms::TextBox Text2{AddInfo, "Text2"};
+  forms::CheckBox Option1{AddInfo, "Option1", -1, forms::CheckStyle::Graphical};
+  forms::CommandButton cmdAddOK{AddInfo, "cmdAddOK"};
+  forms::CommandButton cmdAddCancel{AddInfo, "cmdAddCancel"};
+
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
+  forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "P&rinter Setup..."};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "&Print Screen"};
+  forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  // The MVs-as-disturbances editor, opened by ADVANCED.
+  GOALSA& Advanced() { return *advanced_; }
+
+  // State of the window.
+  int EditRow = 0;
+  int ClickedRow = 0;
+  int ClickedCol = 0;
+  common::RoleCounts LoadedCounts;
+  std::array<std::string, common::MaxTags + 1> LoadedTagNames{};
+
+  // The routines other parts of the editor share.
+  void ShowAddFrame();
+  void HideAddFrame();
+  void ShowAttributeChoices();
+  void FillGoalsGrid();
+  void SizeGoalsGrid();
+  void SaveTagData();
+  void RenameTagInFiles();
+  void ApplySortNumbers();
+
+  // Handlers.
+  void Form_Load();
+  void Form_Resize();
+  void Form_QueryUnload(int& cancel, int mode);
+  void Form_Unload(int& cancel);
+  void cmdVarAdd_Click();
+  void cmdVarChange_Click();
+  void cmdVarDel_Click();
+  void cmdRename_Click() { RenameTagInFiles(); }
+  void cmdAdv_Click();
+  void CmdSort_Click() { ApplySortNumbers(); }
+  void Grid1_Click();
+  void Grid1_KeyPress(int& keyAscii);
+  void Grid1_DblClick();
+  void Grid1_GotFocus();
+  void Grid1_LeaveCell();
+  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void txtEdit_KeyDown(int& keyCode, int shift);
+  void txtEdit_KeyPress(int& keyAscii);
+  void AddSP_Click();
+  void AddDV_Click();
+  void AddIntg_Click();
+  void AddAnaly_Click();
+  void AddSafe_Click();
+  void AddQual_Click();
+  void AddEcon_Click();
+  void Option1_Click();
+  void AddName_LostFocus();
+  void Text1_LostFocus();
+  void Text2_LostFocus();
+  void cmdAddOK_Click();
+  void cmdAddCancel_Click();
+  void mnuSave_Click() { SaveTagData(); }
+  void mnuPSetup_Click();
+  void mnuPrintScreen_Click();
+  void mnuPrintFile_Click();
+  void mnuExit_Click() { Unload(); }
+  void mnuCopy_Click();
+  void mnuHelp_Click();
+
+ private:
+  void LayOut();
+  void SetUpGrid();
+  void SetTagRows(int tags);
+  void RecordLoadedTags();
+  void CommitGridEdit();
+  TagFlags Boxes() const;
+  // Runs the flag rules of `box` after a tick; clears the box when refused.
+  void CheckTickedBox(forms::CheckBox& checkBox, FlagBox box);
+  void SetBox(forms::CheckBox& box, bool ticked);
+  void LoadFrameFrom(const common::Tag& tag);
+  bool NameAndFieldsAccepted();
+  bool RoleAccepted();
+  bool RoomForRole();
+  common::ControllerFiles Files() const;
+
+  Workbench& workbench_;
+  ControllerData& controller_;
+  forms::FormSlot<GOALSA> advanced_;
+  // Set while code sets the boxes, whose Click then runs no rule.
+  bool settingBoxes_ = false;
+  // The cell the in-cell editor was opened over.
+  int editRow_ = 0;
+  int editCol_ = 0;
+};
+
+// Opens the editor for the active controller: reads its tag file (ReadTagFile), then shows GOALS.
+// A tag file that does not read shows the main menu again.
+void OpenGoals(Workbench& workbench);
+
+}  // namespace torve::workbench

@@ -1,0 +1,54 @@
+#pragma once
+// The rules a tag's entry follows: which flag combinations form a role, which boxes a flag may be
+// ticked with, and which characters a tag name may hold.
+
+#include <string>
+#include <vector>
+
+#include "torve/common/TagTable.h"
+
+namespace torve::workbench {
+
+// The seven flag boxes of a tag's entry.
+struct TagFlags {
+  bool sp = false;
+  bool dv = false;
+  bool ramp = false;
+  bool analyzer = false;
+  bool safety = false;
+  bool quality = false;
+  bool econ = false;
+};
+
+enum class FlagBox { Ramp, Analyzer, Safety, Quality, Economic };
+
+// The messages that refuse ticking `box` beside the other boxes of `flags`, in the order they are
+// shown (empty: the tick stands). Ramp and Analyzer report their first failing rule only; Safety,
+// Quality and Economic every failing rule. With `nameEmpty` only Safety's own rule runs.
+std::vector<std::string> FlagRuleMessages(FlagBox box, const TagFlags& flags, bool nameEmpty,
+                                          const std::string& transform);
+
+// Which boxes suit the SP and DV flags: the others are hidden and cleared.
+struct AttributeChoices {
+  bool ramp, analyzer, safety, quality, econ, goalsHeading;
+  bool tickQuality;    // neither SP nor DV: a CV, Quality is ticked
+  bool transformNone;  // SP alone: an MV, whose transform is "NONE"
+};
+AttributeChoices ChoicesFor(bool sp, bool dv);
+
+// True when the flags form one of the four roles: MV (SP and Safety, Economic optional), CV
+// (Quality, Ramp or Analyzer optional but not both), DV (DV, Analyzer optional without SP), DV
+// that is a setpoint (DV and SP alone).
+bool FormsRole(const TagFlags& flags);
+
+// The messages refusing a tag name as given, in order (empty: accepted): only A-Z, a-z, 0-9, "_",
+// "-" and ":" are allowed (a blank is not), and it may not start with ":", "-" or "_".
+std::vector<std::string> TagNameCharacterProblems(const std::string& name);
+
+inline constexpr const char* DuplicateTagNameText = "Duplicate Tag Name - Please Retry";
+
+// True when a tag of rows 1..NumTags other than row `except` carries `name` (trailing blanks and
+// case ignored: the controller files find names regardless of case).
+bool NameTaken(const common::TagTable& table, const std::string& name, int except);
+
+}  // namespace torve::workbench

@@ -1,0 +1,390 @@
+#include "torve/workbench/GOALS.h"
+
+#include <algorithm>
+
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
+#include "torve/common/TagFile.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/GridEditing.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Services.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/RemapControllerFiles.h"
+#include "torve/workbench/TagOrder.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::Alignment;
+using screens::ScreenScaleX;
+
+struct Column {
+  const char* heading0;
+  const char* heading1;
+  Alignment alignment;
+  double width;
+};
+
+constexpr Column kColumns[GoalsGridCols] = {
+    {"VARIABLE", "NAME", Alignment::Left, 997.5},
+    {"VARIABLE", "DESCRIPTION", Alignment::Left, 1596},
+    {"ATTR.", "SP", Alignment::Center, 498.75},
+    {"ATTR.", "DV", Alignment::Center, 498.75},
+    {"ATTR.", "Ramp", Alignment::Center, 498.75},
+    {"ATTR.", "Anlyz", Alignment::Center, 498.75},
+    {"GOALS", "Safety", Alignment::Center, 498.75},
+    {"GOALS", "Qual.", Alignment::Center, 498.75},
+    {"GOALS", "Econ.", Alignment::Center, 498.75},
+    {"SCALE", "ADD", Alignment::Right, 570},
+    {"SCALE", "MULT", Alignment::Right, 570},
+    {"", "XFORM", Alignment::Center, 570},
+    {"TAG", "UNITS", Alignment::Left, 627},
+    {"SORT", "#", Alignment::Center, 484.5},
+};
+
+constexpr forms::Color kMvColour = forms::RGB(255, 0, 0);
+constexpr forms::Color kCvColour = forms::RGB(150, 150, 0);
+constexpr forms::Color kDvColour = forms::RGB(0, 0, 255);
+constexpr forms::Color kSortColour = forms::RGB(0, 170, 0);
+constexpr const char* kScalePattern = "###0.0##";
+constexpr int kMaxShownRows = 18;
+constexpr int kMaxShownRowsSmall = 15;
+
+std::string Flag(char flag) {
+  return std::string(1, flag);
+}
+
+void Warn(const std::string& text, ui::Buttons buttons = ui::Buttons::OK) {
+  ui::MsgBox(forms::Env().Dialogs(), text, buttons, ui::Icon::Exclamation, common::WorkbenchTitle);
+}
+
+}  // namespace
+
+GOALS::GOALS(Workbench& workbench)
+    : Form("GOALS"), workbench_(workbench), controller_(workbench.controller), advanced_([this] {
+        return std::make_unique<GOALSA>(
+            controller_.tags, controller_.DataChanged, [this] { Show(); },
+            workbench_.state.ActiveControllerFolder(), workbench_.state.OfflineDir / HelpFileName);
+      }) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, QueryUnload);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(cmdVarAdd, Click);
+  TORVE_BIND(cmdVarChange, Click);
+  TORVE_BIND(cmdVarDel, Click);
+  TORVE_BIND(cmdRename, Click);
+  TORVE_BIND(cmdAdv, Click);
+  TORVE_BIND(CmdSort, Click);
+  TORVE_BIND(Grid1, Click);
+  TORVE_BIND(Grid1, KeyPress);
+  TORVE_BIND(Grid1, DblClick);
+  TORVE_BIND(Grid1, GotFocus);
+  TORVE_BIND(Grid1, LeaveCell);
+  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(txtEdit, KeyDown);
+  TORVE_BIND(txtEdit, KeyPress);
+  TORVE_BIND(AddSP, Click);
+  TORVE_BIND(AddDV, Click);
+  TORVE_BIND(AddIntg, Click);
+  TORVE_BIND(AddAnaly, Click);
+  TORVE_BIND(AddSafe, Click);
+  TORVE_BIND(AddQual, Click);
+  TORVE_BIND(AddEcon, Click);
+  TORVE_BIND(Option1, Click);
+  TORVE_BIND(AddName, LostFocus);
+  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(Text2, LostFocus);
+  TORVE_BIND(cmdAddOK, Click);
+  TORVE_BIND(cmdAddCancel, Click);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuPSetup, Click);
+  TORVE_BIND(mnuPrintScreen, Click);
+  TORVE_BIND(mnuPrintFile, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuHelp, Click);
+  SetCaption(GoalsCaption);
+  LayOut();
+}
+
+common::ControllerFiles GOALS::Files() const {
+  const ShellState& state = workbench_.state;
+  return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
+          forms::Env().Clock()};
+}
+
+void GOALS::Form_Load() {
+  controller_.DataChanged = false;
+  AddInfo.SetVisible(false);
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  lblXform.SetVisible(true);
+  Option1.SetVisible(true);
+  Label31.SetCaption(common::TrimRight(workbench_.state.ActiveController()));
+  SetUpGrid();
+  RecordLoadedTags();
+  if (controller_.tags.NumTags > 0) FillGoalsGrid();
+  SetMousePointer(forms::MousePointer::Arrow);
+}
+
+void GOALS::SetUpGrid() {
+  const common::TagTable& t = controller_.tags;
+  // One row a tag: an empty tag file leaves the counts of the table read before.
+  SetTagRows(t.NumTags);
+  Grid1.SetCols(GoalsGridCols);
+  Grid1.SetFixedCols(0);
+  for (int col = 0; col < GoalsGridCols; ++col) {
+    const Column& c = kColumns[col];
+    Grid1.SetColWidth(col, c.width * ScreenScaleX);
+    Grid1.SetColAlignment(col, c.alignment);
+    for (int row = 0; row < 2; ++row) {
+      Grid1.SetTextMatrix(row, col, row == 0 ? c.heading0 : c.heading1);
+      Grid1.SetAlignmentAt(row, col, col == 0 ? Alignment::Left : Alignment::Center);
+    }
+  }
+  SizeGoalsGrid();
+}
+
+// The grid keeps at least one row that is not fixed: without tags the second heading row is one.
+void GOALS::SetTagRows(int tags) {
+  const int rows = tags + 2;
+  if (rows <= Grid1.FixedRows()) Grid1.SetFixedRows(rows - 1);
+  Grid1.SetRows(rows);
+  Grid1.SetFixedRows(std::min(2, rows - 1));
+}
+
+void GOALS::RecordLoadedTags() {
+  const common::TagTable& t = controller_.tags;
+  LoadedCounts = {t.NumMV, t.NumDV, t.NumCV};
+  for (int i = 1; i <= common::MaxTags; ++i) {
+    LoadedTagNames[i] = i <= t.NumTags ? t.Tags[i].TagName : std::string();
+  }
+}
+
+void GOALS::FillGoalsGrid() {
+  forms::HourglassPointer hourglass;
+  common::TagTable& t = controller_.tags;
+  SortAndAlignTags(t);
+  Label33.SetCaption(common::TrimRight(controller_.stamp.FileDate));
+  SetTagRows(t.NumTags);
+  for (int i = 1; i <= t.NumTags; ++i) {
+    const common::Tag& tag = t.Tags[i];
+    const int row = i + 1;
+    const std::string cells[GoalsGridCols] = {tag.TagName,
+                                              tag.TagDesc,
+                                              Flag(tag.TagSpFlag),
+                                              Flag(tag.TagDvFlag),
+                                              Flag(tag.TagRampFlag),
+                                              Flag(tag.TagAnalyzerFlag),
+                                              Flag(tag.TagSafetyFlag),
+                                              Flag(tag.TagQualityFlag),
+                                              Flag(tag.TagEconFlag),
+                                              textio::FormatNumber(tag.TagScaleAdd, kScalePattern),
+                                              textio::FormatNumber(tag.TagScaleMult, kScalePattern),
+                                              tag.TagTransform,
+                                              tag.TagUnits,
+                                              ""};
+    for (int col = 0; col < GoalsGridCols; ++col) Grid1.SetTextMatrix(row, col, cells[col]);
+    const int sortNumber = i <= t.NumMV             ? i
+                           : i <= t.NumMV + t.NumCV ? i - t.NumMV
+                                                    : i - t.NumMV - t.NumCV;
+    Grid1.SetTextMatrix(row, SortNumberCol, textio::FormatNumber(sortNumber, "#0"));
+    Grid1.SetForeColorAt(row, SortNumberCol, kSortColour);
+    Grid1.SetForeColorAt(row, 0,
+                         i <= t.NumMV             ? kMvColour
+                         : i <= t.NumMV + t.NumCV ? kCvColour
+                                                  : kDvColour);
+  }
+  Label11.SetCaption("MVs: " + textio::FormatNumber(t.NumMV, "#0"));
+  Label12.SetCaption("CVs: " + textio::FormatNumber(t.NumCV, "#0"));
+  Label13.SetCaption("DVs: " + textio::FormatNumber(t.NumDV, "#0"));
+  SizeGoalsGrid();
+}
+
+void GOALS::SizeGoalsGrid() {
+  const common::TagTable& t = controller_.tags;
+  const int all = t.NumMV + t.NumCV + t.NumDV;
+  const int shown = std::min(all, screens::SmallScreen ? kMaxShownRowsSmall : kMaxShownRows);
+  const bool allFit = shown >= all;
+  double width = 0;
+  for (int col = 0; col < GoalsGridCols; ++col) width += Grid1.ColWidth(col);
+  width += (allFit ? 62.7 : 213.75) * ScreenScaleX;
+  const double height = Grid1.RowHeight(0) * (shown + 3) + 57 * ScreenScaleX;
+  Grid1.SetWidth(width);
+  Grid1.SetHeight(height);
+  Grid1.SetAllowUserResizing(!allFit);
+  fraGrid.SetWidth(std::max(fraGrid.Width(), Grid1.Left() + width + Grid1.Left()));
+  fraGrid.SetHeight(Grid1.Top() + height + Grid1.Left());
+}
+
+void GOALS::cmdVarDel_Click() {
+  common::TagTable& t = controller_.tags;
+  const int row = Grid1.Row();
+  if (Grid1.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
+    Warn("Select TagName/Variable To Delete");
+    return;
+  }
+  const int k = row - 1;
+  if (ui::MsgBox(forms::Env().Dialogs(), "Verify - Delete Variable " + t.Tags[k].TagName,
+                 ui::Buttons::YesNo, ui::Icon::Question,
+                 common::WorkbenchTitle) != ui::Answer::Yes) {
+    return;
+  }
+  for (int i = k; i < t.NumTags; ++i) t.Tags[i] = t.Tags[i + 1];
+  t.Tags[t.NumTags] = common::Tag{};
+  --t.NumTags;
+  FillGoalsGrid();
+  controller_.DataChanged = true;
+}
+
+void GOALS::Grid1_Click() {
+  forms::HourglassPointer hourglass;
+  ClickedRow = Grid1.MouseRow();
+  ClickedCol = Grid1.MouseCol();
+}
+
+void GOALS::Grid1_KeyPress(int& keyAscii) {
+  editRow_ = Grid1.Row();
+  editCol_ = Grid1.Col();
+  screens::GridEditStart(Grid1, txtEdit, keyAscii);
+}
+
+void GOALS::Grid1_DblClick() {
+  editRow_ = Grid1.Row();
+  editCol_ = Grid1.Col();
+  screens::GridEditStart(Grid1, txtEdit, forms::key::Space);
+}
+
+void GOALS::Grid1_GotFocus() {
+  if (txtEdit.Visible()) CommitGridEdit();
+}
+
+void GOALS::Grid1_LeaveCell() {
+  if (txtEdit.Visible()) CommitGridEdit();
+}
+
+void GOALS::txtEdit_KeyDown(int& keyCode, int /*shift*/) {
+  screens::GridEditKeyDown(Grid1, txtEdit, keyCode);
+}
+
+void GOALS::txtEdit_KeyPress(int& keyAscii) {
+  if (keyAscii == forms::key::Return) keyAscii = 0;
+}
+
+// Only the sort number column keeps what was typed, and only a number that lies within the tag's
+// role group. The cell checked is the one the editor was opened over.
+void GOALS::CommitGridEdit() {
+  const std::string typed = txtEdit.Text();
+  txtEdit.SetVisible(false);
+  if (editCol_ != SortNumberCol) return;
+  const common::TagTable& t = controller_.tags;
+  const int largest = editRow_ <= t.NumMV + 1             ? t.NumMV
+                      : editRow_ <= t.NumMV + t.NumCV + 1 ? t.NumCV
+                                                          : t.NumDV;
+  const auto number = SortNumberOf(typed);
+  if (!number || *number < 1 || *number > largest) {
+    Warn("Please Enter a Numeric Value Between 1 and " + textio::FormatNumber(largest, "#0"),
+         ui::Buttons::OKCancel);
+    return;
+  }
+  Grid1.SetTextMatrix(editRow_, editCol_, typed);
+  controller_.DataChanged = true;
+}
+
+void GOALS::SaveTagData() {
+  const common::ControllerFiles files = Files();
+  common::TagTable& t = controller_.tags;
+  int result = common::TagFileRefused;
+  try {
+    result = common::WriteTagFile(files, t, controller_.stamp);
+  } catch (const common::FileError& error) {
+    common::ShowErrorMessage(files.dialogs, error,
+                             std::string("Save Tag Data for Controller ") + files.name);
+    return;
+  }
+  // A refused table or a declined overwrite wrote nothing: the changes stay unsaved and the
+  // other files keep the tag set they were written for.
+  if (result != common::TagFileWritten) return;
+  bool sameTags = LoadedCounts == common::RoleCounts{t.NumMV, t.NumDV, t.NumCV};
+  for (int i = 1; i <= t.NumTags && sameTags; ++i) {
+    sameTags = common::TrimRight(t.Tags[i].TagName) == common::TrimRight(LoadedTagNames[i]);
+  }
+  if (!sameTags && RemapControllerFiles(files, controller_, controller_.ModelFileSelected)) {
+    RecordLoadedTags();
+  }
+  controller_.DataChanged = false;
+}
+
+void GOALS::Form_QueryUnload(int& cancel, int /*mode*/) {
+  // While the add/change frame or a rename holds the grid, the window cannot close.
+  if (!fraGrid.Enabled()) {
+    cancel = 1;
+    return;
+  }
+  if (!controller_.DataChanged) return;
+  auto& dialogs = forms::Env().Dialogs();
+  if (ui::MsgBox(dialogs, "CONFIRM - SAVE DATA", ui::Buttons::YesNo, ui::Icon::Question,
+                 common::WorkbenchTitle) == ui::Answer::Yes) {
+    forms::HourglassPointer hourglass;
+    SaveTagData();
+    return;
+  }
+  ui::MsgBox(dialogs, "Ignoring any and all data changes", ui::Buttons::OK, ui::Icon::Information,
+             common::WorkbenchTitle);
+  controller_.DataChanged = false;
+  // A tag file that no longer reads has been reported; the table keeps what it holds.
+  (void)OpenControllerFiles(workbench_, ControllerFilesUpTo::TagFile, controller_);
+}
+
+void GOALS::Form_Unload(int& /*cancel*/) {
+  workbench_.state.PendingView = kNoView;
+  if (!workbench_.state.Ending) workbench_.ShowMainMenu();
+}
+
+void GOALS::cmdAdv_Click() {
+  forms::SetHourglass(true);
+  Hide();
+  advanced_->Show();
+}
+
+void GOALS::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  screens::PopupGridMenu(*this, mnuEdit, button);
+}
+
+void GOALS::mnuCopy_Click() {
+  screens::CopyGrid(Grid1);
+}
+
+void GOALS::mnuPSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void GOALS::mnuPrintScreen_Click() {
+  screens::PrintScreen(*this);
+}
+
+void GOALS::mnuPrintFile_Click() {
+  screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
+}
+
+void GOALS::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, GoalsHelpTopic, workbench_.state.OfflineDir / HelpFileName);
+}
+
+void OpenGoals(Workbench& workbench) {
+  if (!OpenControllerFiles(workbench, ControllerFilesUpTo::TagFile, workbench.controller)) {
+    workbench.state.PendingView = kNoView;
+    if (!workbench.state.Ending) workbench.ShowMainMenu();
+    return;
+  }
+  workbench.goals->Show();
+}
+
+}  // namespace torve::workbench

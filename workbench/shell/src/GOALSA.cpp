@@ -1,0 +1,165 @@
+#include "torve/workbench/GOALSA.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/workbench/GOALS.h"
+
+namespace torve::workbench {
+namespace {
+
+using forms::Alignment;
+using screens::ScreenScaleX;
+using screens::ScreenScaleY;
+
+constexpr const char* kMark = "X";
+constexpr int kShownMvs = 7;
+constexpr int kShownCvs = 20;
+constexpr double kScrollAllowance = 290.7;
+constexpr double kPlainAllowance = 85.5;
+constexpr double kGridLeft = 42.75;
+constexpr double kGridTop = 199.5;
+
+}  // namespace
+
+GOALSA::GOALSA(common::TagTable& tags, bool& changed, std::function<void()> returnTo,
+               std::filesystem::path controllerFolder, std::filesystem::path helpFile)
+    : Form("GOALSA"),
+      tags_(tags),
+      changed_(changed),
+      returnTo_(std::move(returnTo)),
+      controllerFolder_(std::move(controllerFolder)),
+      helpFile_(std::move(helpFile)) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Grid1, Click);
+  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(mnuPSetup, Click);
+  TORVE_BIND(mnuPrintScreen, Click);
+  TORVE_BIND(mnuPrintFile, Click);
+  TORVE_BIND(mnuUpdate, Click);
+  TORVE_BIND(mnuCancel, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuHelp, Click);
+  SetCaption(GoalsAdvancedCaption);
+  mnuEdit.SetVisible(false);
+  Frame1.SetCaption("Safety/Manipulated Variable As a Disturbance Variable");
+  Frame1.Move(240, 240, 8900, 5600);
+  Grid1.Move(kGridLeft, kGridTop, 8800, 5300);
+  Label2.SetCaption(
+      "Please Enter a  X in the Cell Where The Safety Variable Should Be Used As a Disturbance "
+      "Variable");
+  Label2.Move(240, 6000, 8900, 450);
+}
+
+void GOALSA::Form_Load() {
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  const int numMV = tags_.NumMV;
+  const int numCV = tags_.NumCV;
+  Grid1.SetRows(numCV + 1);
+  Grid1.SetCols(numMV + 1);
+  Grid1.SetFixedRows(1);
+  Grid1.SetFixedCols(1);
+  Grid1.SetColWidth(0, 1140 * ScreenScaleX);
+  for (int j = 1; j <= numMV; ++j) {
+    Grid1.SetColWidth(j, 936 * ScreenScaleX);
+    Grid1.SetTextMatrix(0, j, common::TrimRight(tags_.InputNames[j]));
+    Grid1.SetAlignmentAt(0, j, Alignment::Center);
+    Grid1.SetBackColorAt(0, j, forms::RGB(255, 128, 128));
+    Grid1.SetColAlignment(j, Alignment::Center);
+  }
+  for (int i = 1; i <= numCV; ++i) {
+    Grid1.SetTextMatrix(i, 0, tags_.OutputNames[i]);
+    Grid1.SetAlignmentAt(i, 0, Alignment::Left);
+  }
+
+  double width = Grid1.ColWidth(0);
+  for (int j = 1; j <= std::min(numMV, kShownMvs); ++j) width += Grid1.ColWidth(j);
+  width += (numMV > kShownMvs ? kScrollAllowance : kPlainAllowance) * ScreenScaleX;
+  double height = Grid1.RowHeight(0);
+  for (int i = 1; i <= std::min(numCV, kShownCvs); ++i) height += Grid1.RowHeight(i);
+  height += (numCV > kShownCvs ? kScrollAllowance : kPlainAllowance) * ScreenScaleY;
+  Grid1.Move(kGridLeft * ScreenScaleX, kGridTop * ScreenScaleY, width, height);
+  Frame1.SetWidth(width + kPlainAllowance * ScreenScaleX);
+  Frame1.SetHeight(height + kGridTop * ScreenScaleY);
+  Label2.SetWidth(width);
+
+  for (int i = 1; i <= numCV; ++i) {
+    int k = 0;
+    for (int row = 1; row <= numCV && k == 0; ++row) {
+      if (tags_.MvAsDv[row][0] == tags_.OutputNames[i]) k = row;
+    }
+    if (k == 0) continue;
+    for (int j = 1; j <= numMV; ++j) {
+      const auto& row = tags_.MvAsDv[k];
+      if (std::find(row.begin() + 1, row.begin() + 1 + numMV, tags_.InputNames[j]) !=
+          row.begin() + 1 + numMV) {
+        Grid1.SetTextMatrix(i, j, kMark);
+      }
+    }
+  }
+  forms::SetHourglass(false);
+}
+
+void GOALSA::Form_Resize() {
+  Frame1.SetWidth(Grid1.Width() + kPlainAllowance * ScreenScaleX);
+  Frame1.SetHeight(Grid1.Height() + 285 * ScreenScaleY);
+  Label2.SetTop(Frame1.Top() + Frame1.Height() + 0.3 * Label2.Height());
+}
+
+void GOALSA::Form_Unload(int& /*cancel*/) {
+  forms::SetHourglass(false);
+  if (returnTo_) forms::RunWhenIdle(returnTo_);
+}
+
+void GOALSA::Grid1_Click() {
+  const int row = Grid1.MouseRow();
+  const int col = Grid1.MouseCol();
+  if (row < 1 || col < 1) return;
+  Grid1.SetTextMatrix(row, col, Grid1.TextMatrix(row, col).empty() ? kMark : "");
+}
+
+void GOALSA::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  screens::PopupGridMenu(*this, mnuEdit, button);
+}
+
+void GOALSA::mnuPSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void GOALSA::mnuPrintScreen_Click() {
+  screens::PrintScreen(*this);
+}
+
+void GOALSA::mnuPrintFile_Click() {
+  screens::SaveScreenImage(*this, controllerFolder_);
+}
+
+void GOALSA::mnuUpdate_Click() {
+  const std::string blank(common::TagNameWidth, ' ');
+  for (int i = 1; i <= tags_.NumCV; ++i) {
+    tags_.MvAsDv[i][0] = Grid1.TextMatrix(i, 0);
+    for (int j = 1; j <= tags_.NumMV; ++j) {
+      tags_.MvAsDv[i][j] =
+          Grid1.TextMatrix(i, j) == kMark ? common::PadName(Grid1.TextMatrix(0, j)) : blank;
+    }
+  }
+  changed_ = true;
+  Unload();
+}
+
+void GOALSA::mnuCopy_Click() {
+  screens::CopyGrid(Grid1);
+}
+
+void GOALSA::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, GoalsHelpTopic, helpFile_);
+}
+
+}  // namespace torve::workbench

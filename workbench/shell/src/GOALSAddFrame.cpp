@@ -1,0 +1,347 @@
+// The add/change frame of the tag table editor: entering a tag, the rules that tie its flags
+// together, the checks of its fields and the storing of the entry.
+
+#include "torve/common/Messages.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/NumberText.h"
+#include "torve/workbench/GOALS.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::workbench {
+namespace {
+
+constexpr const char* kScalePattern = "###0.0##";
+constexpr const char* kNone = "NONE";
+constexpr const char* kLog = "LOG ";
+constexpr double kScaleLow = -999.99;
+constexpr double kScaleHigh = 1000.00;
+
+ui::Answer Tell(const std::string& text, ui::Buttons buttons, ui::Icon icon) {
+  return ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, common::WorkbenchTitle);
+}
+
+void Warn(const std::string& text) {
+  Tell(text, ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+void WarnOkCancel(const std::string& text) {
+  Tell(text, ui::Buttons::OKCancel, ui::Icon::Exclamation);
+}
+
+char FlagOf(const forms::CheckBox& box) {
+  return box.Value() == 1 ? 'X' : ' ';
+}
+
+std::optional<double> ScaleValue(const std::string& text, bool nonZero) {
+  const auto value = textio::ParseDouble(text);
+  if (!value || *value < kScaleLow || *value > kScaleHigh || (nonZero && *value == 0)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+void GOALS::ShowAddFrame() {
+  fraGrid.SetEnabled(false);
+  mnuFile.SetEnabled(false);
+  mnuSave.SetEnabled(false);
+  mnuExit.SetEnabled(false);
+  AddInfo.SetVisible(true);
+  AddInfo.ZOrder(0);
+}
+
+void GOALS::HideAddFrame() {
+  fraGrid.SetEnabled(true);
+  mnuFile.SetEnabled(true);
+  mnuSave.SetEnabled(true);
+  mnuExit.SetEnabled(true);
+  AddInfo.SetVisible(false);
+}
+
+TagFlags GOALS::Boxes() const {
+  return {AddSP.Value() == 1,   AddDV.Value() == 1,   AddIntg.Value() == 1, AddAnaly.Value() == 1,
+          AddSafe.Value() == 1, AddQual.Value() == 1, AddEcon.Value() == 1};
+}
+
+void GOALS::SetBox(forms::CheckBox& box, bool ticked) {
+  const bool before = settingBoxes_;
+  settingBoxes_ = true;
+  box.SetValue(ticked ? 1 : 0);
+  settingBoxes_ = before;
+}
+
+void GOALS::cmdVarAdd_Click() {
+  ShowAddFrame();
+  AddName.SetText("");
+  AddDesc.SetText("");
+  for (forms::CheckBox* box : {&AddSP, &AddDV, &AddIntg, &AddAnaly, &AddSafe, &AddQual, &AddEcon}) {
+    SetBox(*box, false);
+    box->SetVisible(true);
+  }
+  for (forms::Label* label :
+       {&lblSP, &lblDV, &lblIntg, &lblAnaly, &lblSafe, &lblQual, &lblEcon, &lblGoalsLimits}) {
+    label->SetVisible(true);
+  }
+  Text1.SetText("0.0");
+  Text2.SetText("1.0");
+  Option1.SetCaption(kNone);
+  lblXform.SetVisible(true);
+  Option1.SetVisible(true);
+  Text3.SetText("");
+  EditRow = 0;
+  controller_.DataChanged = true;
+}
+
+void GOALS::cmdVarChange_Click() {
+  const int row = Grid1.Row();
+  if (row < 2 || row - 1 > controller_.tags.NumTags) {
+    Warn("Select Variable Name To Change");
+    return;
+  }
+  ShowAddFrame();
+  EditRow = row - 1;
+  LoadFrameFrom(controller_.tags.Tags[EditRow]);
+  ShowAttributeChoices();
+  controller_.DataChanged = true;
+}
+
+void GOALS::LoadFrameFrom(const common::Tag& tag) {
+  AddName.SetText(common::TrimRight(tag.TagName));
+  AddName.SetEnabled(false);
+  AddDesc.SetText(common::TrimRight(tag.TagDesc));
+  SetBox(AddSP, tag.TagSpFlag == 'X');
+  SetBox(AddDV, tag.TagDvFlag == 'X');
+  SetBox(AddIntg, tag.TagRampFlag == 'X');
+  SetBox(AddAnaly, tag.TagAnalyzerFlag == 'X');
+  SetBox(AddSafe, tag.TagSafetyFlag == 'X');
+  SetBox(AddQual, tag.TagQualityFlag == 'X');
+  SetBox(AddEcon, tag.TagEconFlag == 'X');
+  Text1.SetText(textio::FormatNumber(tag.TagScaleAdd, kScalePattern));
+  Text2.SetText(textio::FormatNumber(tag.TagScaleMult, kScalePattern));
+  Option1.SetCaption(tag.TagTransform);
+  Text3.SetText(tag.TagUnits);
+  const bool setpoint = tag.TagSpFlag == 'X';
+  lblXform.SetVisible(!setpoint);
+  Option1.SetVisible(!setpoint);
+}
+
+void GOALS::ShowAttributeChoices() {
+  const AttributeChoices c = ChoicesFor(AddSP.Value() == 1, AddDV.Value() == 1);
+  const struct {
+    forms::CheckBox& box;
+    forms::Label& label;
+    bool shown;
+  } boxes[] = {{AddIntg, lblIntg, c.ramp},
+               {AddAnaly, lblAnaly, c.analyzer},
+               {AddSafe, lblSafe, c.safety},
+               {AddQual, lblQual, c.quality},
+               {AddEcon, lblEcon, c.econ}};
+  for (const auto& b : boxes) {
+    b.box.SetVisible(b.shown);
+    b.label.SetVisible(b.shown);
+    if (!b.shown) SetBox(b.box, false);
+  }
+  lblGoalsLimits.SetVisible(c.goalsHeading);
+  if (c.tickQuality) SetBox(AddQual, true);
+  if (c.transformNone) Option1.SetCaption(kNone);
+}
+
+void GOALS::AddSP_Click() {
+  if (!settingBoxes_ && !AddName.Text().empty()) ShowAttributeChoices();
+}
+
+void GOALS::AddDV_Click() {
+  if (!settingBoxes_ && !AddName.Text().empty()) ShowAttributeChoices();
+}
+
+void GOALS::CheckTickedBox(forms::CheckBox& checkBox, FlagBox box) {
+  if (settingBoxes_ || checkBox.Value() != 1) return;
+  const auto messages = FlagRuleMessages(box, Boxes(), AddName.Text().empty(), Option1.Caption());
+  for (const std::string& message : messages) Warn(message);
+  if (!messages.empty()) SetBox(checkBox, false);
+}
+
+void GOALS::AddIntg_Click() {
+  CheckTickedBox(AddIntg, FlagBox::Ramp);
+}
+
+void GOALS::AddAnaly_Click() {
+  CheckTickedBox(AddAnaly, FlagBox::Analyzer);
+}
+
+void GOALS::AddSafe_Click() {
+  if (settingBoxes_) return;
+  CheckTickedBox(AddSafe, FlagBox::Safety);
+  const bool safety = AddSafe.Value() == 1;
+  if (!safety) Option1.SetCaption(kNone);
+  lblXform.SetVisible(!safety);
+  Option1.SetVisible(!safety);
+}
+
+void GOALS::AddQual_Click() {
+  CheckTickedBox(AddQual, FlagBox::Quality);
+}
+
+void GOALS::AddEcon_Click() {
+  CheckTickedBox(AddEcon, FlagBox::Economic);
+}
+
+void GOALS::Option1_Click() {
+  if (settingBoxes_) return;
+  SetBox(Option1, false);
+  if (AddSafe.Value() == 1) {
+    Warn("Transformation Not Allowed For A Safety Variable");
+    Option1.SetCaption(kNone);
+    return;
+  }
+  Option1.SetCaption(Option1.Caption() == kNone ? kLog : kNone);
+}
+
+void GOALS::AddName_LostFocus() {
+  for (const std::string& message : TagNameCharacterProblems(AddName.Text())) {
+    WarnOkCancel(message);
+  }
+}
+
+void GOALS::Text1_LostFocus() {
+  cmdAddOK.SetFocus();
+  const auto value = ScaleValue(Text1.Text(), false);
+  if (!value) {
+    Tell("Scale Add Factor Should Be Between -999.99 And 1000.00", ui::Buttons::OK, ui::Icon::Stop);
+    Text1.SetText("0");
+    return;
+  }
+  Text1.SetText(textio::FormatNumber(*value, kScalePattern));
+}
+
+void GOALS::Text2_LostFocus() {
+  cmdAddOK.SetFocus();
+  const auto value = ScaleValue(Text2.Text(), true);
+  if (!value) {
+    Tell("Scale Multiplication Factor Should Be Between\r\n-999.99 And 1000.00, and Non-Zero",
+         ui::Buttons::OK, ui::Icon::Stop);
+    Text2.SetText("1");
+    return;
+  }
+  Text2.SetText(textio::FormatNumber(*value, kScalePattern));
+}
+
+void GOALS::cmdAddCancel_Click() {
+  AddName.SetEnabled(true);
+  AddName.SetText("");
+  AddDesc.SetText("");
+  for (forms::CheckBox* box : {&AddSP, &AddDV, &AddIntg, &AddAnaly, &AddSafe, &AddQual, &AddEcon}) {
+    SetBox(*box, false);
+  }
+  HideAddFrame();
+}
+
+// The name must be given, of allowed characters and no other tag's; the description may hold no
+// quote, which would end its quoted field in the tag file.
+bool GOALS::NameAndFieldsAccepted() {
+  const std::string name = common::TrimRight(AddName.Text());
+  if (name.empty()) {
+    WarnOkCancel("Valid TagName Must Start With A-Z or 0-9 Only - Please Retry");
+    return false;
+  }
+  const auto problems = TagNameCharacterProblems(name);
+  for (const std::string& message : problems) WarnOkCancel(message);
+  if (!problems.empty()) return false;
+  if (NameTaken(controller_.tags, common::FixedWidth(name, common::TagNameWidth), EditRow)) {
+    WarnOkCancel(DuplicateTagNameText);
+    return false;
+  }
+  if (common::TrimRight(AddDesc.Text()).find_first_of("\"'") != std::string::npos) {
+    WarnOkCancel("Tag Description Cannot Have a \" or '  - Please Retry");
+    return false;
+  }
+  return true;
+}
+
+// Boxes ticked before a name was typed escaped the flag rules: they run again here, so that only
+// the four roles reach the table, where the role sort would drop any other flag set.
+bool GOALS::RoleAccepted() {
+  const TagFlags flags = Boxes();
+  if (!flags.dv && !flags.safety && !flags.quality && !flags.econ) {
+    WarnOkCancel("Select At Least One SAFETY/QUALITY/ECONOMIC Goal For Control");
+    return false;
+  }
+  if (FormsRole(flags)) return true;
+  const std::pair<bool, FlagBox> ticked[] = {{flags.ramp, FlagBox::Ramp},
+                                             {flags.analyzer, FlagBox::Analyzer},
+                                             {flags.safety, FlagBox::Safety},
+                                             {flags.quality, FlagBox::Quality},
+                                             {flags.econ, FlagBox::Economic}};
+  for (const auto& [isTicked, box] : ticked) {
+    if (!isTicked) continue;
+    for (const std::string& message : FlagRuleMessages(box, flags, false, Option1.Caption())) {
+      Warn(message);
+    }
+  }
+  return false;
+}
+
+bool GOALS::RoomForRole() {
+  const common::TagTable& t = controller_.tags;
+  const TagFlags flags = Boxes();
+  int mv = flags.safety ? t.NumMV + 1 : 0;
+  int cv = flags.quality ? t.NumCV + 1 : 0;
+  int dv = flags.dv ? t.NumDV + 1 : 0;
+  if (EditRow > 0) {
+    const common::Tag& tag = t.Tags[EditRow];
+    if (tag.TagSafetyFlag == 'X') --mv;
+    if (tag.TagQualityFlag == 'X') --cv;
+    if (tag.TagDvFlag == 'X') --dv;
+  }
+  const struct {
+    int count;
+    int limit;
+    const char* what;
+  } limits[] = {{mv, common::MaxMV, " Safety Variables"},
+                {cv, common::MaxCV, " Quality Variables"},
+                {dv, common::MaxDV, " Disturbance Variables"}};
+  for (const auto& l : limits) {
+    if (l.count > l.limit) {
+      Warn("Maximum Controller Size is " + textio::FormatNumber(l.limit, "#0") + l.what);
+      return false;
+    }
+  }
+  return true;
+}
+
+void GOALS::cmdAddOK_Click() {
+  AddName.SetEnabled(true);
+  if (!NameAndFieldsAccepted() || !RoleAccepted()) return;
+  HideAddFrame();
+  if (!RoomForRole()) return;
+  common::TagTable& t = controller_.tags;
+  const auto scaleAdd = textio::ParseFloat(Text1.Text());
+  const auto scaleMult = textio::ParseFloat(Text2.Text());
+  if (!scaleAdd || !scaleMult || (EditRow == 0 && t.NumTags >= common::MaxTags)) {
+    Warn(!scaleAdd || !scaleMult ? "Error #: 13; Type mismatch"
+                                 : "Error #: 9; Subscript out of range");
+    SetMousePointer(forms::MousePointer::Arrow);
+    return;
+  }
+  const int row = EditRow > 0 ? EditRow : ++t.NumTags;
+  common::Tag& tag = t.Tags[row];
+  tag.TagName = common::FixedWidth(AddName.Text(), common::TagNameWidth);
+  tag.TagDesc = common::FixedWidth(AddDesc.Text(), common::TagDescWidth);
+  tag.TagSpFlag = FlagOf(AddSP);
+  tag.TagDvFlag = FlagOf(AddDV);
+  tag.TagRampFlag = FlagOf(AddIntg);
+  tag.TagAnalyzerFlag = FlagOf(AddAnaly);
+  tag.TagSafetyFlag = FlagOf(AddSafe);
+  tag.TagQualityFlag = FlagOf(AddQual);
+  tag.TagEconFlag = FlagOf(AddEcon);
+  tag.TagScaleAdd = *scaleAdd;
+  tag.TagScaleMult = *scaleMult;
+  tag.TagTransform = Option1.Caption();
+  tag.TagUnits = Text3.Text();
+  FillGoalsGrid();
+}
+
+}  // namespace torve::workbench
