@@ -1,7 +1,5 @@
 #include "torve/online/frmSplash.h"
 
-#include <QMainWindow>
-
 #include "torve/common/Helpers.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
@@ -45,7 +43,8 @@ std::string VersionText() {
 frmSplash::frmSplash(std::filesystem::path startSound)
     : Form("frmSplash"), startSound_(std::move(startSound)) {
   TORVE_BIND(Form, Load);
-  Window().setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+  SetBorderStyle(forms::BorderStyle::None);
+  SetShowInTaskbar(false);
   Layout();
 }
 

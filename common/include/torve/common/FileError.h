@@ -33,6 +33,9 @@ class FileError : public std::runtime_error {
   static FileError Subscript() { return {ErrSubscript, "Subscript out of range"}; }
   static FileError TypeMismatch() { return {ErrTypeMismatch, "Type mismatch"}; }
   static FileError InputPastEnd() { return {ErrInputPastEnd, "Input past end of file"}; }
+  static FileError PathAccess(const std::string& path) {
+    return {ErrPathAccess, "Path/File access error: " + path};
+  }
 
  private:
   int number_;
