@@ -1,5 +1,7 @@
 #include "torve/common/ControllerDatabase.h"
 
+#include <optional>
+
 #include "FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
@@ -42,17 +44,26 @@ void ReadControllerDatabase(const std::filesystem::path& folder, ui::Dialogs& di
   ItemReader reader(ReadOrCreateLines(path));
   db.ControllerNames.resize(1);
   if (reader.AtEnd()) return;
-  db.RestartState = RestartStateOfLine(reader.Line());
+  // A first line that does not read is reported after the names are read, so that the caller still
+  // holds the controller list and a later write does not lose it.
+  std::optional<FileError> restartStateError;
+  try {
+    db.RestartState = RestartStateOfLine(reader.Line());
+  } catch (const FileError& error) {
+    restartStateError = error;
+  }
 
   // Line 2 holds the active controller even when it is blank, so that a deleted active controller
   // does not make the first listed one take its place (and drop out of the list).
-  if (reader.AtEnd()) return;
-  db.ControllerNames[0] = NameOfLine(reader.Line());
-  while (!reader.AtEnd() && db.ControllerCount() < maxControllers) {
-    const std::string name = NameOfLine(reader.Line());
-    if (TrimRight(name).empty()) break;
-    db.ControllerNames.push_back(name);
+  if (!reader.AtEnd()) {
+    db.ControllerNames[0] = NameOfLine(reader.Line());
+    while (!reader.AtEnd() && db.ControllerCount() < maxControllers) {
+      const std::string name = NameOfLine(reader.Line());
+      if (TrimRight(name).empty()) break;
+      db.ControllerNames.push_back(name);
+    }
   }
+  if (restartStateError) throw *restartStateError;
 }
 
 std::optional<int> ReadRestartState(const std::filesystem::path& folder) {

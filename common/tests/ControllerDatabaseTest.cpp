@@ -104,6 +104,18 @@ TEST_F(ControllerDatabaseTest, GarbledCodeReachesTheCaller) {
   }
 }
 
+// The caller reports the garbled code and later writes what it holds: the names must be there.
+TEST_F(ControllerDatabaseTest, GarbledCodeKeepsTheNamesForTheNextWrite) {
+  folder.Put("torvedbs.tvx", "abc\r\n'A       '\r\n'B       '\r\n'C       '\r\n");
+  ControllerDatabase db;
+  db.RestartState = 55;
+  EXPECT_THROW(ReadControllerDatabase(folder.path(), dialogs, db), FileError);
+  EXPECT_EQ(db.RestartState, 55);
+  EXPECT_EQ(db.ControllerNames, (std::vector<std::string>{"A       ", "B       ", "C       "}));
+  WriteControllerDatabase(folder.path(), db);
+  EXPECT_EQ(folder.Get("torvedbs.tvx"), "55\r\n'A       '\r\n'B       '\r\n'C       '\r\n");
+}
+
 TEST_F(ControllerDatabaseTest, RestartStateAloneIsReadLikeTheWholeDatabase) {
   struct Case {
     const char* what;

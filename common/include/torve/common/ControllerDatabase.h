@@ -33,7 +33,8 @@ struct ControllerDatabase {
 // and element 0 as they were, with no listed controllers. An empty file leaves RestartState as it
 // was. Line 2 is always the active controller, blank or not; the listed controllers follow until
 // the first blank name line or the end, at most `maxControllers` of them. Throws FileError when
-// the file cannot be read or its first line is not an integer.
+// the file cannot be read, or when its first line is not an integer: then after reading the names,
+// with RestartState left as it was.
 void ReadControllerDatabase(const std::filesystem::path& folder, ::torve::ui::Dialogs& dialogs,
                             ControllerDatabase& db, int maxControllers = WorkbenchMaxControllers);
 
