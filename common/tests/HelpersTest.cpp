@@ -161,18 +161,5 @@ TEST(ShowErrorMessage, ShowsNumberDescriptionAndLocation) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
-class ShellAndWaitTest : public ControllerTest {};
-
-TEST_F(ShellAndWaitTest, WaitsForTheProgramToEnd) {
-  const auto marker = folder / "done";
-  ShellAndWait({"/bin/sh", "-c", "sleep 0.2; echo finished > \"$0\"", marker.string()});
-  EXPECT_EQ(folder.Get("done"), "finished\n");
-}
-
-TEST_F(ShellAndWaitTest, ProgramThatCannotStartIsAnError) {
-  EXPECT_THROW(ShellAndWait({(folder / "no-such-program").string()}), FileError);
-  EXPECT_THROW(ShellAndWait({}), FileError);
-}
-
 }  // namespace
 }  // namespace torve::common::testing

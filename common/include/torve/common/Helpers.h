@@ -42,10 +42,6 @@ bool CopyFileChecked(::torve::ui::Dialogs& dialogs, const std::filesystem::path&
 // cannot be patched or holds no such name line there (a date line is never overwritten).
 void PatchControllerName(const std::filesystem::path& target, std::string_view name);
 
-// Starts the program `arguments[0]` with the rest as its arguments (never through a shell) and
-// waits until it has ended. Throws FileError when it cannot be started.
-void ShellAndWait(const std::vector<std::string>& arguments);
-
 // Shows, titled "TORVE" with the stop icon, "Error # " and the number, "Error Description: " and
 // the description, "Error Location: " and `context`, on three lines.
 void ShowErrorMessage(::torve::ui::Dialogs& dialogs, const FileError& error,
