@@ -56,8 +56,11 @@ double ReadNumber(std::string_view text) {
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    // Too small reads as 0, too large as the overflow value.
-    const bool tiny = end != text.data() && std::abs(value) < 1.0;
+    // Too small (a negative exponent) reads as 0, too large as the overflow value.
+    const std::string_view read(text.data(), static_cast<std::size_t>(end - text.data()));
+    const std::size_t exponent = read.find_first_of("eE");
+    const bool tiny = exponent != std::string_view::npos && exponent + 1 < read.size() &&
+                      read[exponent + 1] == '-';
     value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
   } else if (error != std::errc()) {
     value = 0.0;
