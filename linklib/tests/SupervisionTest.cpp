@@ -55,6 +55,21 @@ TEST_F(Supervision, APeriodBeyondThirtyTwoBitMillisecondsChangesNothing) {
   EXPECT_EQ(core->State().RecordedPeriod, 2147483000);
 }
 
+TEST_F(Supervision, TheRefreshRuleHoldsForTheLongestPeriod) {
+  dde->AddServer("SRV1", "TOPIC");
+  ASSERT_EQ(Init(1, 1), 1);
+  AddTags({"R", "W"});
+  core->SetFrequency(2147483);
+  ASSERT_EQ(core->StartCommunications(), 1);  // ticks every 5 s, each counting 2147483 s
+  const auto connects = [&] {
+    return std::count_if(dde->Calls().begin(), dde->Calls().end(),
+                         [](const std::string& call) { return call.rfind("Connect", 0) == 0; });
+  };
+  const long before = connects();
+  Pump(5000 * 1001);  // at the 1001st silent tick the product passes 2^31
+  EXPECT_EQ(connects() - before, 1001);
+}
+
 struct RefreshCase {
   std::int32_t frequency;  // 0: none before the start
   int silentTicks;         // the tick that first refreshes
