@@ -52,8 +52,8 @@ class OpcServer : public LinkFixture {
                     value);
   }
   OpcVariant PlantReads(const std::string& tag) {
-    return plant.ReadItem(plantConnection, plantGroup,
-                          plant.AddItem(plantConnection, plantGroup, tag))
+    return plant
+        .ReadItem(plantConnection, plantGroup, plant.AddItem(plantConnection, plantGroup, tag))
         .value;
   }
 
