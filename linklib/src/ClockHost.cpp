@@ -51,7 +51,7 @@ void ClockHost::StopTimer(void* context, std::uint64_t timer) {
 
 void ClockHost::PumpMessages(void* context, std::int32_t ms) {
   ClockHost& self = Self(context);
-  self.clock_.ProcessEvents();
+  self.clock_.ProcessEvents();  // one pass at least, also for a wait too short to run anything
   self.clock_.Wait(ui::Milliseconds(ms));
 }
 

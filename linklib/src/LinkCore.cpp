@@ -33,6 +33,10 @@ LinkCore::~LinkCore() {
   host_.Forget();
   StopCommunications();
   if (diagnostics_.Enabled()) DebugMode(0);
+  // Whatever a failed start left open goes too, and the OPC client's threads end before the
+  // queue they post to.
+  ReleaseConnections();
+  opc_.reset();
 }
 
 void LinkCore::RunPostedWithoutHost() {
