@@ -1,7 +1,8 @@
 #include "LinkFixture.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <optional>
 
 namespace torve::linklib::testing {
 
@@ -61,14 +62,33 @@ std::vector<std::string> LinkFixture::LogLines() const {
   return lines;
 }
 
+namespace {
+
+// The text of a log line "text, name, "yyyy/mm/dd", "hh:mm:ss"", or nothing for another shape.
+std::optional<std::string> LineText(const std::string& line) {
+  static const std::string kStamp = R"(, "0000/00/00", "00:00:00")";  // 0: a digit
+  if (line.size() < kStamp.size()) return std::nullopt;
+  const std::size_t stampAt = line.size() - kStamp.size();
+  for (std::size_t i = 0; i < kStamp.size(); ++i) {
+    const char c = line[stampAt + i];
+    const bool fits =
+        kStamp[i] == '0' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == kStamp[i];
+    if (!fits) return std::nullopt;
+  }
+  const std::size_t nameAt = line.rfind(", ", stampAt - 1);
+  if (nameAt == std::string::npos) return std::nullopt;
+  return line.substr(0, nameAt);
+}
+
+}  // namespace
+
 std::vector<std::string> LinkFixture::LoggedTexts() const {
-  static const std::regex kLine(R"((.*), (\S*), "\d{4}/\d\d/\d\d", "\d\d:\d\d:\d\d")");
   std::vector<std::string> texts;
   const std::vector<std::string> lines = LogLines();
   for (std::size_t i = logSkip_; i < lines.size(); ++i) {
-    std::smatch match;
-    EXPECT_TRUE(std::regex_match(lines[i], match, kLine)) << lines[i];
-    texts.push_back(match.size() > 1 ? match[1].str() : lines[i]);
+    const std::optional<std::string> text = LineText(lines[i]);
+    EXPECT_TRUE(text.has_value()) << lines[i];
+    texts.push_back(text.value_or(lines[i]));
   }
   return texts;
 }
