@@ -76,4 +76,8 @@ void QtClock::StopTimer(TimerId id) {
   timers_.erase(it);
 }
 
+void QtClock::Post(std::function<void()> work) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
 }  // namespace torve::forms

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "torve/forms/Form.h"
@@ -130,6 +131,20 @@ TEST(QtClock, TimerNeverReentersItsRunningHandlerAndStopsFromInside) {
   clock.Wait(300ms);
   EXPECT_EQ(maxDepth, 1);
   EXPECT_EQ(ticks, 3);
+}
+
+TEST(QtClock, WorkPostedFromAnotherThreadRunsInOrderInTheNextWait) {
+  testing::EnsureApplication();
+  QtClock clock;
+  std::vector<int> ran;
+  std::thread poster([&] {
+    clock.Post([&] { ran.push_back(1); });
+    clock.Post([&] { ran.push_back(2); });
+  });
+  poster.join();
+  EXPECT_TRUE(ran.empty());
+  clock.Wait(20ms);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -43,8 +43,27 @@ bool VirtualClock::FireNextDue(WallTime limit) {
   return true;
 }
 
+void VirtualClock::RunPosted() {
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(postedMutex_);
+      if (posted_.empty()) return;
+      work = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    work();
+  }
+}
+
+void VirtualClock::Post(std::function<void()> work) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(work));
+}
+
 void VirtualClock::Wait(Milliseconds duration) {
   if (duration <= Milliseconds::zero()) return;
+  RunPosted();
   const WallTime target = now_ + duration;
   while (FireNextDue(target)) {
   }
@@ -52,6 +71,7 @@ void VirtualClock::Wait(Milliseconds duration) {
 }
 
 void VirtualClock::ProcessEvents() {
+  RunPosted();
   while (FireNextDue(now_)) {
   }
 }
@@ -63,6 +83,8 @@ Clock::TimerId VirtualClock::StartTimer(Milliseconds interval, std::function<voi
   return id;
 }
 
-void VirtualClock::StopTimer(TimerId id) { timers_.erase(id); }
+void VirtualClock::StopTimer(TimerId id) {
+  timers_.erase(id);
+}
 
 }  // namespace torve::ui

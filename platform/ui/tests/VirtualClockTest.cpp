@@ -1,16 +1,19 @@
-#include "torve/ui/VirtualClock.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "torve/ui/VirtualClock.h"
 
 namespace torve::ui {
 namespace {
 
 using namespace std::chrono_literals;
 
-WallTime At(std::chrono::milliseconds sinceEpoch) { return WallTime{} + sinceEpoch; }
+WallTime At(std::chrono::milliseconds sinceEpoch) {
+  return WallTime{} + sinceEpoch;
+}
 
 TEST(VirtualClock, WaitMovesWallAndMonotonicTime) {
   const WallTime start = At(23h + 59min + 59s + 500ms);
@@ -96,6 +99,28 @@ TEST(VirtualClock, HandlerMayStopItsOwnTimerAndProcessEventsFiresDueOnes) {
   clock.SetNow(clock.Now() + 60ms);
   clock.ProcessEvents();
   EXPECT_EQ(due, 1);
+}
+
+TEST(VirtualClock, PostedWorkRunsInOrderInTheNextWaitOrEventProcessing) {
+  VirtualClock clock;
+  std::vector<int> ran;
+  std::thread poster([&] {
+    clock.Post([&] { ran.push_back(1); });
+    clock.Post([&] {
+      ran.push_back(2);
+      clock.Post([&] { ran.push_back(3); });  // work posted by work runs in the same pass
+    });
+  });
+  poster.join();
+  EXPECT_TRUE(ran.empty());  // nothing runs until the clock's thread waits or processes events
+  clock.ProcessEvents();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+
+  clock.Post([&] { ran.push_back(4); });
+  clock.Wait(0ms);  // a zero wait runs nothing
+  EXPECT_EQ(ran.size(), 3u);
+  clock.Wait(1ms);
+  EXPECT_EQ(ran.back(), 4);
 }
 
 }  // namespace

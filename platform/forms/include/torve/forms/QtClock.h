@@ -22,6 +22,8 @@ class QtClock : public ui::Clock {
   void ProcessEvents() override;
   TimerId StartTimer(ui::Milliseconds interval, std::function<void()> onTick) override;
   void StopTimer(TimerId id) override;
+  // Queued to the application object's thread; runs in the event loop of any wait there.
+  void Post(std::function<void()> work) override;
 
  private:
   struct TimerState;

@@ -33,6 +33,10 @@ class Clock {
   // run. A timer never re-enters its own handler while that handler runs.
   virtual TimerId StartTimer(Milliseconds interval, std::function<void()> onTick) = 0;
   virtual void StopTimer(TimerId id) = 0;
+
+  // Queues `work` to run on the clock's own thread inside its next wait or event processing, in
+  // the order posted. Safe to call from any thread.
+  virtual void Post(std::function<void()> work) = 0;
 };
 
 }  // namespace torve::ui

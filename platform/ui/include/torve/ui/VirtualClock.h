@@ -1,9 +1,12 @@
 #pragma once
 // A Clock for tests. Time moves only in Wait: due timers fire in time order (ties in the order the
 // timers were started), each at its due time, and a handler's own waits nest inside the outer one
-// exactly as they would on the real clock. ProcessEvents fires the timers already due.
+// exactly as they would on the real clock. ProcessEvents fires the timers already due. Posted work
+// runs first in every wait and in ProcessEvents.
 
+#include <deque>
 #include <map>
+#include <mutex>
 
 #include "torve/ui/Clock.h"
 
@@ -19,6 +22,7 @@ class VirtualClock : public Clock {
   void ProcessEvents() override;
   TimerId StartTimer(Milliseconds interval, std::function<void()> onTick) override;
   void StopTimer(TimerId id) override;
+  void Post(std::function<void()> work) override;
 
   // Moves the wall time without firing anything (a clock set by the user, a day change).
   void SetNow(WallTime now) { now_ = now; }
@@ -34,6 +38,9 @@ class VirtualClock : public Clock {
   // Fires the earliest timer due at or before `limit`; false when none is due.
   bool FireNextDue(WallTime limit);
 
+  // Runs the work posted so far, including work it posts itself.
+  void RunPosted();
+
   // Moves both the wall time and the monotonic time forward to `when`.
   void AdvanceTo(WallTime when);
 
@@ -41,6 +48,8 @@ class VirtualClock : public Clock {
   std::chrono::steady_clock::duration elapsed_{};
   std::map<TimerId, Timer> timers_;
   TimerId nextId_ = 1;
+  std::mutex postedMutex_;
+  std::deque<std::function<void()>> posted_;
 };
 
 }  // namespace torve::ui

@@ -1,0 +1,47 @@
+#pragma once
+// The link library's limits, periods and codes.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace torve::linklib {
+
+// Entries of the tag table; indexes 0 to kTableSize - 1.
+inline constexpr std::uint32_t kTableSize = 2621;
+// Fields of the texts, terminator included: a tag name or configuration text holds at most 254
+// bytes, the computer name 78.
+inline constexpr std::size_t kNameField = 255;
+inline constexpr std::size_t kTextField = 255;
+inline constexpr std::size_t kMachineField = 79;
+
+// Supervision timer periods in milliseconds.
+inline constexpr std::int32_t kStartPeriodMs = 5000;
+inline constexpr std::int32_t kShortestPeriodMs = 10000;
+// Seconds without any value after which the link is refreshed.
+inline constexpr std::int64_t kRefreshAfterSeconds = 180;
+// Consecutive bad ticks after which a DDE link reconnects.
+inline constexpr std::int32_t kReconnectAfterBadTicks = 10;
+
+// DDE waits and sizes.
+inline constexpr std::uint32_t kDdeTimeoutMs = 2500;
+inline constexpr std::size_t kDdeDataBytes = 2620;
+inline constexpr std::size_t kPokeBlockBytes = 80;
+// The OPC start's wait before asking for the first values.
+inline constexpr std::int32_t kOpcStartWaitMs = 2500;
+inline constexpr std::int32_t kOpcUpdateRateMs = 1000;
+
+// A value of a write tag in this range is not written.
+inline constexpr float kNoWriteLow = -1000000.0f;
+inline constexpr double kNoWriteHigh = -999999.98;
+// With a server whose name holds "APACS", a read value not above this is bad data.
+inline constexpr float kApacsBadLimit = -9000.0f;
+
+// The diagnostic log is cut back to kLogKeptLines once it holds more than kLogMostLines.
+inline constexpr std::int64_t kLogMostLines = 1100;
+inline constexpr std::int64_t kLogKeptLines = 1000;
+
+inline constexpr char kLogFile[] = "lnktrace.log";
+inline constexpr char kLogCutFile[] = "temp.log";
+inline constexpr char kDebugFile[] = "debug.log";
+
+}  // namespace torve::linklib

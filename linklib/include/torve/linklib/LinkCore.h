@@ -1,0 +1,97 @@
+#pragma once
+// One link library instance: the tag table and state, the exports' operations, the DDE and OPC
+// transports, the supervision tick and the diagnostics. The exported functions of libtorvelnk.so
+// forward to one instance; tests make their own.
+//
+// Everything runs on the host's thread except Post-ed OPC notifications, which arrive from the
+// OPC client's thread and run on the host's thread.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "torve/link/DdeTransport.h"
+#include "torve/link/OpcClient.h"
+#include "torve/linklib/HostBridge.h"
+#include "torve/linklib/LinkDiagnostics.h"
+#include "torve/linklib/LinkState.h"
+
+namespace torve::linklib {
+
+class LinkCore {
+ public:
+  LinkCore(std::unique_ptr<link::DdeTransport> dde, std::unique_ptr<link::OpcClient> opc);
+  // The unload: forgets the host without calling it, stops communications and leaves diagnostic
+  // mode.
+  ~LinkCore();
+  LinkCore(const LinkCore&) = delete;
+  LinkCore& operator=(const LinkCore&) = delete;
+
+  // --- Exports ---
+  std::int32_t AttachHost(const TorveLinkHost* host);
+  // 1; 0 with communications stopped and the library not initialised when a count or text does
+  // not fit the table or its field, or a text is missing.
+  std::int32_t Initialize(const char* name, std::int32_t readCount, std::int32_t writeCount,
+                          std::int32_t opcSwitch, const char* server1, const char* server2,
+                          const char* topic, const char* machine);
+  std::int32_t AddTag(std::uint32_t index, const char* name, std::int32_t flag);
+  std::int32_t SetFrequency(std::int32_t seconds);
+  std::int32_t StartCommunications();
+  std::int32_t StopCommunications();
+  float ReadValue(const char* name);
+  // Copies the read tags' values: 1 with a live started link, 0 otherwise (and before
+  // INITIALIZE nothing is copied).
+  std::int32_t ReadValueList(float* values);
+  std::int32_t ReadUpdatedList(std::int32_t* flags);
+  float ReadPercent();
+  std::int32_t WriteValue(const char* name, float value);
+  std::int32_t WriteValueList(const float* values);
+  std::int32_t Debug(const char* text);
+  std::int32_t DebugMode(std::int32_t flag);
+
+  // The supervision tick (the host's timer calls it).
+  void TimerTick();
+
+  // --- For tests ---
+  const LinkState& State() const { return state_; }
+  const LinkTag& Tag(std::uint32_t index) const { return table_[index]; }
+  bool DiagnosticMode() const { return diagnostics_.Enabled(); }
+  // Runs work posted from other threads (what an export does first without a host).
+  void RunPosted() { host_.RunPosted(); }
+
+ private:
+  // Diagnostics.
+  void Log(const std::string& text);
+  bool WriteSnapshot();
+  // Transports.
+  void ResetUpdated();
+  void ReleaseConnections();
+  bool StartDde();
+  void StartOpc();
+  bool InitializeOpc();
+  std::uint32_t DdeCallback(const link::DdeTransaction& transaction);
+  void OpcDataCallback(const link::ItemNotification& notification);
+  void StoreValue(LinkTag& tag, double value, const char* badLine);
+  void WriteTagValue(std::uint32_t index, const std::string& text);
+  void FlushOpcWrites();
+  bool LinkAlive() const;
+  // Supervision.
+  void SetTimer(std::int32_t periodMs);
+  bool JudgeData();
+  void Reconnect(bool& lost);
+  void RunPostedWithoutHost();
+
+  std::unique_ptr<link::DdeTransport> dde_;
+  std::unique_ptr<link::OpcClient> opc_;
+  HostBridge host_;
+  LinkDiagnostics diagnostics_;
+  LinkState state_;
+  std::vector<LinkTag> table_;
+  // OPC writes gathered during one export and sent in one batch.
+  std::vector<link::Handle> pendingItems_;
+  std::vector<link::OpcVariant> pendingValues_;
+};
+
+}  // namespace torve::linklib

@@ -1,0 +1,48 @@
+#pragma once
+// The link library's files: the diagnostic log (in diagnostic mode only, kept to a bounded number
+// of lines), the caller's debug file, and the snapshot of the read tags' values in the layout of
+// the link input file. The log files lie in the current folder.
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace torve::linklib {
+
+// A local date and time, as written into the files.
+struct LocalTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+LocalTime ToLocalTime(std::int64_t wallTimeMs);
+
+class LinkDiagnostics {
+ public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+  // In diagnostic mode appends "text, name, "yyyy/mm/dd", "hh:mm:ss"" to the log and cuts the
+  // log back to its last lines once it has grown too long. A line logged while another is being
+  // written is dropped. Files that cannot be opened are passed over.
+  void Log(const std::string& text, const std::string& name, const LocalTime& when);
+
+  // Appends the text and a line end to the debug file: 0, or -1 when it could not be written.
+  static std::int32_t Debug(const char* text);
+
+  // Renames `<base>.in` to `<base>.in0` and writes `<base>.in` anew with the name, date, time and
+  // one value per line. False when a value could not be written; a folder that cannot hold the
+  // file is passed over silently.
+  static bool WriteSnapshot(const std::filesystem::path& base, const std::string& name,
+                            const LocalTime& when, std::span<const float> values);
+
+ private:
+  void CutBack();
+
+  bool enabled_ = false;
+  bool busy_ = false;
+  bool counted_ = false;
+  std::int64_t lineCount_ = 0;
+};
+
+}  // namespace torve::linklib

@@ -1,0 +1,113 @@
+#include "torve/linklib/LinkDiagnostics.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+
+#include "Printf.h"
+#include "torve/fs/Files.h"
+#include "torve/linklib/LinkConstants.h"
+
+namespace torve::linklib {
+namespace {
+
+std::string QuotedDate(const LocalTime& t) {
+  return Printf("\"%02d/%02d/%02d\"", t.year, t.month, t.day);
+}
+
+std::string QuotedTime(const LocalTime& t) {
+  return Printf("\"%02d:%02d:%02d\"", t.hour, t.minute, t.second);
+}
+
+std::int64_t CountLines(const char* file) {
+  std::ifstream in(file, std::ios::binary);
+  std::int64_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+}  // namespace
+
+LocalTime ToLocalTime(std::int64_t wallTimeMs) {
+  std::time_t seconds = static_cast<std::time_t>(wallTimeMs / 1000);
+  if (wallTimeMs < 0 && wallTimeMs % 1000 != 0) --seconds;
+  std::tm parts{};
+  if (localtime_r(&seconds, &parts) == nullptr) return {};
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+void LinkDiagnostics::Log(const std::string& text, const std::string& name, const LocalTime& when) {
+  if (!enabled_ || busy_) return;
+  busy_ = true;
+  const std::string line =
+      text + ", " + name + ", " + QuotedDate(when) + ", " + QuotedTime(when) + "\n";
+  bool written = false;
+  if (std::FILE* log = std::fopen(kLogFile, "a")) {
+    written = std::fwrite(line.data(), 1, line.size(), log) == line.size();
+    written = std::fclose(log) == 0 && written;
+  }
+  if (!counted_) {
+    lineCount_ = CountLines(kLogFile);
+    counted_ = true;
+  } else if (written) {
+    lineCount_ += (!text.empty() && text.front() == '\n') ? 2 : 1;
+  }
+  if (lineCount_ > kLogMostLines) CutBack();
+  busy_ = false;
+}
+
+// Writes the last lines into a fresh cut file and renames it over the log, so that a failure at
+// any step leaves the whole log in place.
+void LinkDiagnostics::CutBack() {
+  std::deque<std::string> kept;
+  {
+    std::ifstream in(kLogFile, std::ios::binary);
+    if (!in) return;
+    for (std::string line; std::getline(in, line);) {
+      kept.push_back(std::move(line));
+      if (static_cast<std::int64_t>(kept.size()) > kLogKeptLines) kept.pop_front();
+    }
+  }
+  std::FILE* cut = std::fopen(kLogCutFile, "w");
+  if (cut == nullptr) return;
+  bool written = true;
+  for (const std::string& line : kept) {
+    written = written && std::fwrite(line.data(), 1, line.size(), cut) == line.size() &&
+              std::fputc('\n', cut) != EOF;
+  }
+  written = std::fclose(cut) == 0 && written;
+  if (!written || std::rename(kLogCutFile, kLogFile) != 0) {
+    std::remove(kLogCutFile);
+    return;
+  }
+  lineCount_ = static_cast<std::int64_t>(kept.size());
+}
+
+std::int32_t LinkDiagnostics::Debug(const char* text) {
+  std::FILE* file = std::fopen(kDebugFile, "a");
+  if (file == nullptr) return -1;
+  const bool written = std::fprintf(file, "%s\n", text != nullptr ? text : "") >= 0;
+  return std::fclose(file) == 0 && written ? 0 : -1;
+}
+
+bool LinkDiagnostics::WriteSnapshot(const std::filesystem::path& base, const std::string& name,
+                                    const LocalTime& when, std::span<const float> values) {
+  std::string bytes = name + "\n" + QuotedDate(when) + "\n" + QuotedTime(when) + "\n";
+  for (float value : values) bytes += Printf("%8.4f\n", static_cast<double>(value));
+
+  std::filesystem::path current = base;
+  current += ".in";
+  std::filesystem::path previous = base;
+  previous += ".in0";
+  std::error_code ignored;
+  std::filesystem::remove(previous, ignored);
+  std::filesystem::rename(current, previous, ignored);
+  const fs::Status written = fs::ReplaceFile(current, bytes);
+  if (written.ok()) return true;
+  // A missing folder is no snapshot this time, not a failed one.
+  const fs::ErrorKind kind = written.error().kind;
+  return kind == fs::ErrorKind::NotFound || kind == fs::ErrorKind::BadName;
+}
+
+}  // namespace torve::linklib

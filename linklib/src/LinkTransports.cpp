@@ -1,0 +1,342 @@
+// Starting and stopping communications over DDE or OPC, the values arriving through the DDE
+// callback and the OPC notifications, and the write of one tag.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Printf.h"
+#include "torve/linklib/LinkCore.h"
+#include "torve/linklib/ValueText.h"
+
+namespace torve::linklib {
+namespace {
+
+bool NameHasNoTag(const std::string& name) {
+  return name.empty() || name.front() == '\r' || name.front() == '\n';
+}
+
+const char* DdeErrorLine(link::DdeError error) {
+  switch (error) {
+    case link::DdeError::PokeAckTimeout:
+      return "DdeClientTransaction timed out error";
+    case link::DdeError::LowMemory:
+      return "DdeClientTransaction low memory error";
+    case link::DdeError::NotProcessed:
+      return "DdeClientTransaction not processed error";
+    case link::DdeError::InvalidParameter:
+      return "DdeClientTransaction invalid parameter error";
+    case link::DdeError::Busy:
+      return "DdeClientTransaction busy error";
+    case link::DdeError::MemoryError:
+      return "DdeClientTransaction memory error";
+    case link::DdeError::SysError:
+      return "DdeClientTransaction internal error";
+    default:
+      return nullptr;
+  }
+}
+
+const char* TransactionName(link::DdeTransactionType type) {
+  using T = link::DdeTransactionType;
+  switch (type) {
+    case T::AdvStart:
+      return "XTYP_ADVSTART";
+    case T::Connect:
+      return "XTYP_CONNECT";
+    case T::AdvReq:
+      return "XTYP_ADVREQ";
+    case T::Request:
+      return "XTYP_REQUEST";
+    case T::WildConnect:
+      return "XTYP_WILDCONNECT";
+    case T::Execute:
+      return "XTYP_EXECUTE";
+    case T::Poke:
+      return "XTYP_POKE";
+    case T::AdvStop:
+      return "XTYP_ADVSTOP";
+    case T::ConnectConfirm:
+      return "XTYP_CONNECT_CONFIRM";
+    case T::Monitor:
+      return "XTYP_MONITOR";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void LinkCore::ResetUpdated() {
+  const std::uint32_t end = state_.ReadCount + state_.WriteCount;
+  for (std::uint32_t i = 0; i < end; ++i) table_[i].Updated = NameHasNoTag(table_[i].Name) ? 1 : 0;
+}
+
+bool LinkCore::LinkAlive() const {
+  if (state_.OpcMode())
+    return state_.OpcServer != link::kFailed && opc_->IsConnected(state_.OpcServer);
+  return state_.Conversation != 0;
+}
+
+// Ends what an earlier start left connected, so that a new start does not leak it.
+void LinkCore::ReleaseConnections() {
+  if (state_.Conversation != 0) {
+    dde_->Disconnect(state_.Conversation);
+    state_.Conversation = 0;
+  }
+  if (state_.OpcServer != link::kFailed) {
+    opc_->Disconnect(state_.OpcServer);
+    state_.OpcServer = link::kFailed;
+    state_.OpcGroup = link::kFailed;
+  }
+  for (link::DdeString* handle :
+       {&state_.Server1Handle, &state_.Server2Handle, &state_.TopicHandle}) {
+    if (*handle != 0) dde_->FreeStringHandle(*handle);
+    *handle = 0;
+  }
+  for (LinkTag& tag : table_) {
+    if (tag.DdeItem != 0) dde_->FreeStringHandle(tag.DdeItem);
+    tag.DdeItem = 0;
+  }
+}
+
+std::int32_t LinkCore::StartCommunications() {
+  RunPostedWithoutHost();
+  if (!state_.Initialised) return 0;
+  Log("Entering START_COMMUNICATIONS");
+  ReleaseConnections();
+  state_.Started = false;
+  const link::DdeError initialised =
+      dde_->Initialize([this](const link::DdeTransaction& transaction) {
+        // Delivered on the host's thread in its event processing, as a message would be.
+        host_.Post([this, transaction] { DdeCallback(transaction); });
+        return link::kDdeFack;
+      });
+  if (initialised != link::DdeError::NoError) {
+    Log("Initialization failed");
+    return 0;
+  }
+  state_.DdeInstance = true;
+  Log(state_.OpcMode() ? "OPC_Switch == TRUE" : "OPC_Switch == FALSE");
+  state_.BackupInUse = !state_.Server2.empty() && !state_.OpcMode();
+  state_.ActiveServer = 1;
+  if (!state_.Server2.empty() && state_.OpcMode()) {
+    Log("Redundant OPC Servers Not Supported At This Time");
+  }
+  if (state_.BackupInUse) Log("Redundant DDE Servers");
+  Log("Server #1 = " + state_.Server1);
+  Log("Server #2 = " + state_.Server2);
+  Log("Topic = " + state_.Topic);
+  state_.Server1Handle = dde_->CreateStringHandle(state_.Server1);
+  if (state_.Server1Handle == 0) Log("Error creating handle to Server Name #1");
+  state_.Server2Handle = dde_->CreateStringHandle(state_.Server2);
+  if (state_.Server2Handle == 0) Log("Error creating handle to Server Name #2");
+  state_.TopicHandle = dde_->CreateStringHandle(state_.Topic);
+  if (state_.TopicHandle == 0) Log("Error creating handle to Topic");
+  if (!state_.OpcMode()) {
+    for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+      table_[i].DdeItem = dde_->CreateStringHandle(table_[i].Name);
+    }
+  } else if (!InitializeOpc()) {
+    Log("OPC Initialization Failure");
+    return 0;
+  }
+  const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
+  if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
+    Log(masterMissing ? "Master Tag Not Defined" : "Creation of strings failed.");
+    return 0;
+  }
+  if (masterMissing) {
+    Log("Master Tag Not Defined");
+    return 0;
+  }
+  if (!state_.OpcMode() && !StartDde()) return 0;
+  ResetUpdated();
+  if (state_.OpcMode()) {
+    StartOpc();
+  } else {
+    const std::uint32_t n = state_.TagCount;
+    for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
+      state_.Percent = static_cast<float>(std::uint64_t{100} * (i + 1) / n);
+      if (table_[i].Updated == 0 && !dde_->StartAdvise(state_.Conversation, table_[i].DdeItem,
+                                                       link::kCfText, kDdeTimeoutMs)) {
+        Log("Communications for " + table_[i].Name + " could not be started");
+      }
+      host_.PumpMessages(1);
+    }
+  }
+  SetTimer(kStartPeriodMs);
+  state_.TickBusy = false;
+  state_.Started = true;
+  Log("Leaving START_COMMUNICATIONS");
+  return 1;
+}
+
+bool LinkCore::StartDde() {
+  state_.Conversation = dde_->Connect(state_.Server1Handle, state_.TopicHandle);
+  if (state_.Conversation == 0) {
+    Log("Can not find Server");
+    return false;
+  }
+  if (!state_.BackupInUse) return true;
+  const link::DdeConversation test = dde_->Connect(state_.Server2Handle, state_.TopicHandle);
+  if (test == 0) {
+    Log("Can not find backup Server");
+    return false;
+  }
+  dde_->Disconnect(test);
+  return true;
+}
+
+bool LinkCore::InitializeOpc() {
+  Log("Entering Initialize_OPC");
+  state_.OpcServer = opc_->Connect(state_.Machine, state_.Server1);
+  Log(state_.OpcServer != link::kFailed ? "Connected!" : "Not Connected!");
+  state_.UpdateRate = kOpcUpdateRateMs;
+  state_.OpcGroup = opc_->AddGroup(state_.OpcServer, state_.Topic, state_.UpdateRate);
+  Log("Group Added");
+  Log(Printf("Update rate = %d", state_.UpdateRate));
+  Log("Leaving Initialize_OPC");
+  return state_.OpcServer != link::kFailed;
+}
+
+void LinkCore::StartOpc() {
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+    LinkTag& tag = table_[i];
+    if (tag.Updated != 0) continue;
+    tag.OpcItem = 0;
+    for (std::uint32_t j = 0; j < i; ++j) {
+      if (table_[j].Name == tag.Name && table_[j].OpcItem != link::kFailed &&
+          table_[j].OpcItem != 0) {
+        tag.OpcItem = table_[j].OpcItem;
+      }
+    }
+    if (tag.OpcItem == 0) tag.OpcItem = opc_->AddItem(state_.OpcServer, state_.OpcGroup, tag.Name);
+    if (tag.OpcItem == link::kFailed) Log("Invalid Tag Handle: " + tag.Name);
+  }
+  const bool enabled =
+      opc_->EnableNotification(state_.OpcServer, [this](const link::ItemNotification& change) {
+        // From the client's thread: handled on the host's thread.
+        host_.Post([this, change] { OpcDataCallback(change); });
+      });
+  Log(enabled ? "Callback enabled" : "Callback not enabled");
+  host_.BusyWait(kOpcStartWaitMs);
+  opc_->Refresh(state_.OpcServer, state_.OpcGroup);
+}
+
+std::int32_t LinkCore::StopCommunications() {
+  RunPostedWithoutHost();
+  if (!state_.Initialised) return 0;
+  Log("Entering STOP_COMMUNICATIONS");
+  if (state_.TimerRunning) host_.StopTimer();
+  state_.TimerRunning = false;
+  if (state_.OpcMode() && state_.OpcServer != link::kFailed) {
+    for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+      opc_->RemoveItem(state_.OpcServer, state_.OpcGroup, table_[i].OpcItem);
+    }
+    opc_->RemoveGroup(state_.OpcServer, state_.OpcGroup);
+    opc_->Disconnect(state_.OpcServer);
+    state_.OpcServer = link::kFailed;
+    state_.OpcGroup = link::kFailed;
+  }
+  if (state_.DdeInstance && state_.Conversation != 0) {
+    for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+      dde_->StopAdvise(state_.Conversation, table_[i].DdeItem, link::kCfText);
+    }
+  }
+  ReleaseConnections();
+  state_.Started = false;
+  Log("Leaving STOP_COMMUNICATIONS");
+  state_.Initialised = false;
+  return 1;
+}
+
+std::uint32_t LinkCore::DdeCallback(const link::DdeTransaction& transaction) {
+  using T = link::DdeTransactionType;
+  switch (transaction.type) {
+    case T::AdvData:
+    case T::XactComplete: {
+      if (!transaction.data) break;
+      const std::string text = transaction.data->substr(0, kDdeDataBytes);
+      for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+        if (table_[i].DdeItem == 0 || table_[i].DdeItem != transaction.string2) continue;
+        StoreValue(table_[i], ReadNumber(text), "Bad DDE Data From Tag: ");
+      }
+      break;
+    }
+    case T::Disconnect:
+      Log("Disconnect received from DDE Server");
+      state_.Conversation = 0;
+      break;
+    case T::Error:
+      host_.MessageBox("A critical DDE error has occured", "OPC/DDE Client Program");
+      break;
+    default:
+      if (const char* name = TransactionName(transaction.type)) Log(name);
+  }
+  return link::kDdeFack;
+}
+
+void LinkCore::OpcDataCallback(const link::ItemNotification& notification) {
+  const bool bad = notification.quality < link::kQualityUncertain ||
+                   notification.value.type == link::VariantType::Empty;
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+    LinkTag& tag = table_[i];
+    if (tag.OpcItem != notification.item || tag.OpcItem == 0) continue;
+    if (bad) {
+      state_.BadData = true;
+      Log("Bad OPC Data From Tag: " + tag.Name);
+      continue;
+    }
+    tag.LastOpcValue = notification.value;
+    StoreValue(tag, VariantToDouble(notification.value), "Bad OPC Data From Tag: ");
+  }
+}
+
+// Stores a good value; a value that is not finite or does not fit a float is bad data instead.
+void LinkCore::StoreValue(LinkTag& tag, double value, const char* badLine) {
+  if (!IsStorable(value)) {
+    state_.BadData = true;
+    Log(badLine + tag.Name);
+    return;
+  }
+  tag.Value = static_cast<float>(value);
+  ++state_.UpdatesSinceTick;
+  tag.Updated = 1;
+}
+
+void LinkCore::WriteTagValue(std::uint32_t index, const std::string& text) {
+  const LinkTag& tag = table_[index];
+  if (!std::isfinite(ReadNumber(text))) {
+    Log("Value Not Written");
+    return;
+  }
+  if (!state_.OpcMode()) {
+    if (state_.Conversation == 0) return;
+    std::string block(kPokeBlockBytes, '\0');
+    std::copy_n(text.begin(), std::min(text.size(), kPokeBlockBytes - 1), block.begin());
+    dde_->Poke(state_.Conversation, tag.DdeItem, link::kCfText, block, kDdeTimeoutMs);
+    if (const char* line = DdeErrorLine(dde_->LastError())) Log(line);
+    return;
+  }
+  if (state_.OpcServer == link::kFailed) return;
+  WriteRefusal refusal = WriteRefusal::UnsupportedType;
+  std::optional<link::OpcVariant> value;
+  if (tag.LastOpcValue) value = WrittenVariant(tag.LastOpcValue->type, text, refusal);
+  if (!value) {
+    if (refusal == WriteRefusal::UnsupportedType) Log("Unknown or Unsupported OPC Type");
+    Log("Value Not Written");
+    return;
+  }
+  pendingItems_.push_back(tag.OpcItem);
+  pendingValues_.push_back(std::move(*value));
+}
+
+void LinkCore::FlushOpcWrites() {
+  if (!pendingItems_.empty()) {
+    opc_->WriteItems(state_.OpcServer, state_.OpcGroup, pendingItems_, pendingValues_);
+  }
+  pendingItems_.clear();
+  pendingValues_.clear();
+}
+
+}  // namespace torve::linklib

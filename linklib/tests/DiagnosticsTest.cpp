@@ -1,0 +1,124 @@
+// The diagnostic log, the debug file and the snapshot.
+
+#include <fstream>
+
+#include "LinkFixture.h"
+
+namespace torve::linklib::testing {
+namespace {
+
+class Diagnostics : public LinkFixture {
+ protected:
+  Diagnostics() { Make(); }
+
+  // `count` numbered lines in the log.
+  void SeedLog(int count) const {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "old " + std::to_string(i) + "\n";
+    folder.Put("lnktrace.log", text);
+  }
+};
+
+TEST_F(Diagnostics, WithoutDiagnosticModeNoExportButDebugMakesAFile) {
+  ASSERT_EQ(Init(1, 1), 1);
+  AddTags({"R", "W"});
+  EXPECT_EQ(core->StartCommunications(), 0);  // no server
+  const float values[1] = {1.0f};
+  core->WriteValueList(values);
+  core->SetFrequency(20);
+  Pump(60000);
+  core->StopCommunications();
+  EXPECT_TRUE(folder.Listing().empty());
+  EXPECT_EQ(core->Debug("note"), 0);
+  EXPECT_EQ(core->Debug("again"), 0);
+  EXPECT_EQ(folder.Get("debug.log"), "note\nagain\n");
+}
+
+TEST_F(Diagnostics, DebugReportsAFileItCannotOpen) {
+  std::filesystem::create_directory(folder / "debug.log");
+  EXPECT_EQ(core->Debug("note"), -1);
+}
+
+TEST_F(Diagnostics, EnteringAndLeavingWriteWholeLinesWithNameDateAndTime) {
+  EXPECT_EQ(core->DebugMode(1), 1);
+  ASSERT_EQ(Init(1, 1), 1);
+  EXPECT_EQ(core->DebugMode(0), 0);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "",
+                            R"(Entering Diagnostic Mode,  , "2026/03/04", "05:06:07")",
+                            R"(Leaving Diagnostic Mode, TEST, "2026/03/04", "05:06:07")",
+                        }));
+}
+
+TEST_F(Diagnostics, ALogOfMoreThan1100LinesIsCutToItsLast1000) {
+  SeedLog(1098);
+  core->DebugMode(1);  // an empty line and the entry: 1100 lines, not cut
+  EXPECT_EQ(LogLines().size(), 1100u);
+  core->DebugMode(0);  // 1101 lines: cut
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.front(), "old 102");
+  EXPECT_EQ(lines.back().rfind("Leaving Diagnostic Mode", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "temp.log"));
+}
+
+TEST_F(Diagnostics, ALongLogIsCutAtTheFirstLineAndALeftOverCutFileIsNotAppendedTo) {
+  SeedLog(5000);
+  folder.Put("temp.log", "left over\n");
+  core->DebugMode(1);
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.front(), "old 4003");
+  EXPECT_EQ(lines[998], "");
+}
+
+TEST_F(Diagnostics, ACutThatCannotWriteLeavesTheLogWhole) {
+  SeedLog(1200);
+  std::filesystem::create_directory(folder / "temp.log");
+  core->DebugMode(1);
+  EXPECT_EQ(LogLines().size(), 1202u);
+}
+
+class Snapshot : public Diagnostics {
+ protected:
+  // A started DDE link of three read tags and one write tag with the given values.
+  void StartWithValues(const char* name, const std::vector<std::string>& texts) {
+    dde->AddServer("SRV1", "TOPIC");
+    ASSERT_EQ(core->Initialize(name, 3, 1, 0, "SRV1", "", "TOPIC", ""), 1);
+    AddTags({"A", "B", "C", "W"});
+    ASSERT_EQ(core->StartCommunications(), 1);
+    for (std::size_t i = 0; i < texts.size(); ++i) dde->SendData(std::string(1, 'A' + i), texts[i]);
+  }
+};
+
+TEST_F(Snapshot, EachGoodTickWritesTheReadValuesAndKeepsThePreviousSnapshot) {
+  std::filesystem::create_directory(folder / "UNIT");
+  core->DebugMode(1);
+  StartWithValues("UNIT    ", {"1", "-2.5", "1234.56789"});
+  Pump(5000);
+  const std::string first = folder.Get("UNIT/UNIT.in");
+  EXPECT_EQ(first, "UNIT\n\"2026/03/04\"\n\"05:06:12\"\n  1.0000\n -2.5000\n1234.5679\n");
+  dde->SendData("A", "2");
+  Pump(5000);
+  EXPECT_EQ(folder.Get("UNIT/UNIT.in0"), first);
+  EXPECT_EQ(folder.Get("UNIT/UNIT.in").substr(29), "  2.0000\n -2.5000\n1234.5679\n");
+}
+
+TEST_F(Snapshot, NoneAtATickWithBadData) {
+  std::filesystem::create_directory(folder / "UNIT");
+  core->DebugMode(1);
+  StartWithValues("UNIT", {"1", "1e999", "3"});
+  Pump(5000);
+  EXPECT_FALSE(std::filesystem::exists(folder / "UNIT/UNIT.in"));
+}
+
+TEST_F(Snapshot, NoneForANameThatIsNoPlainFileName) {
+  core->DebugMode(1);
+  StartWithValues("..", {"1", "2", "3"});
+  Pump(5000);
+  EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "...in"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "...in0"));
+}
+
+}  // namespace
+}  // namespace torve::linklib::testing

@@ -1,0 +1,169 @@
+// OPC mode over the recording client: items, notifications, bad data, writes by the last value's
+// type in one batch per export, a lost connection and the stop.
+
+#include <cmath>
+
+#include "LinkFixture.h"
+
+namespace torve::linklib::testing {
+namespace {
+
+using link::ItemRead;
+using link::OpcVariant;
+using link::VariantType;
+
+ItemRead Good(OpcVariant value) {
+  return {std::move(value), link::kQualityGood, true};
+}
+
+class OpcLink : public LinkFixture {
+ protected:
+  OpcLink() { Make(); }
+
+  // Six tags (two alike, one refused) of which four are read; the server's start values arrive
+  // through the refresh.
+  void Start() {
+    opc->RefuseItem("BAD");
+    opc->SetValue("R1", Good(OpcVariant::Double(1.5)));
+    opc->SetValue("R2", Good(OpcVariant::Signed(VariantType::I4, 12)));
+    opc->SetValue("W1", Good(OpcVariant::Signed(VariantType::I4, 0)));
+    opc->SetValue("W2", Good(OpcVariant::Signed(VariantType::I2, 0)));
+    ASSERT_EQ(Init(4, 2, -1, "opc.tcp://plant", "", "DMC", ""), 1);
+    AddTags({"R1", "R2", "R1", "BAD", "W1", "W2"});
+    StartLogging();
+    ASSERT_EQ(core->StartCommunications(), 1);
+    Pump(1);
+  }
+};
+
+TEST_F(OpcLink, EqualNamesShareAnItemAndARefusedOneIsLogged) {
+  Start();
+  EXPECT_EQ(core->Tag(0).OpcItem, core->Tag(2).OpcItem);
+  EXPECT_EQ(core->Tag(3).OpcItem, link::kFailed);
+  EXPECT_EQ(core->State().UpdateRate, 1000);
+  EXPECT_EQ(core->ReadPercent(), 0.0f);
+  const std::vector<std::string> calls(opc->Calls().begin(), opc->Calls().begin() + 9);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "Connect(,opc.tcp://plant)", "AddGroup(1,DMC,1000)", "AddItem(1,2,R1)",
+                       "AddItem(1,2,R2)", "AddItem(1,2,BAD)", "AddItem(1,2,W1)", "AddItem(1,2,W2)",
+                       "EnableNotification(1)", "Refresh(1,2)"}));
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 11),
+            (std::vector<std::string>{"Entering START_COMMUNICATIONS", "OPC_Switch == TRUE",
+                                      "Server #1 = opc.tcp://plant", "Server #2 = ", "Topic = DMC",
+                                      "Error creating handle to Server Name #2",
+                                      "Entering Initialize_OPC", "Connected!", "Group Added",
+                                      "Update rate = 1000", "Leaving Initialize_OPC"}));
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 11, texts.end()),
+            (std::vector<std::string>{"Invalid Tag Handle: BAD", "Callback enabled",
+                                      "Leaving START_COMMUNICATIONS"}));
+  float values[4];
+  EXPECT_EQ(core->ReadValueList(values), 1);
+  EXPECT_EQ(values[0], 1.5f);
+  EXPECT_EQ(values[1], 12.0f);
+  EXPECT_EQ(values[2], 1.5f);
+}
+
+TEST_F(OpcLink, AFailedConnectionEndsTheStart) {
+  opc->Fail("Connect");
+  ASSERT_EQ(Init(1, 1, -1, "opc.tcp://plant"), 1);
+  AddTags({"R", "W"});
+  StartLogging();
+  EXPECT_EQ(core->StartCommunications(), 0);
+  const std::vector<std::string> texts = LoggedTexts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 5], "Not Connected!");
+  EXPECT_EQ(texts.back(), "OPC Initialization Failure");
+}
+
+struct NotificationCase {
+  const char* what;
+  ItemRead read;
+  float stored;  // the start value 1.5 when bad
+  bool bad;
+};
+
+class OpcNotification : public OpcLink, public ::testing::WithParamInterface<NotificationCase> {};
+
+TEST_P(OpcNotification, IsStoredOrFlaggedBad) {
+  Start();
+  StartLogging();
+  opc->Notify("R1", GetParam().read);
+  Pump(1);
+  EXPECT_EQ(core->ReadValue("R1"), GetParam().stored);
+  EXPECT_EQ(core->Tag(2).Value, GetParam().stored);  // the tag sharing the item
+  EXPECT_EQ(core->State().BadData, GetParam().bad);
+  const std::vector<std::string> bad(2, "Bad OPC Data From Tag: R1");
+  EXPECT_EQ(LoggedTexts(), GetParam().bad ? bad : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OpcNotification,
+    ::testing::Values(
+        NotificationCase{"double", Good(OpcVariant::Double(-2.25)), -2.25f, false},
+        NotificationCase{"text", Good(OpcVariant::String("9")), 0.0f, false},
+        NotificationCase{"nan", Good(OpcVariant::Double(std::nan(""))), 1.5f, true},
+        NotificationCase{"1e300", Good(OpcVariant::Double(1e300)), 1.5f, true},
+        NotificationCase{"bad quality", ItemRead{OpcVariant::Double(3.0), link::kQualityBad, true},
+                         1.5f, true},
+        NotificationCase{"no value", ItemRead{OpcVariant{}, link::kQualityGood, true}, 1.5f, true}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
+  Start();
+  StartLogging();
+  const float first[2] = {12.7f, -3.7f};
+  EXPECT_EQ(core->WriteValueList(first), 1);
+  const float second[2] = {-3.7f, 70000.0f};
+  EXPECT_EQ(core->WriteValueList(second), 1);
+  EXPECT_EQ(core->WriteValue("R2", 5.0f), 1);
+  EXPECT_EQ(core->WriteValue("BAD", 5.0f), 1);  // no value yet: nothing written
+
+  std::vector<std::string> batches;
+  for (const std::string& call : opc->Calls()) {
+    if (call.rfind("WriteItems", 0) == 0) batches.push_back(call);
+  }
+  EXPECT_EQ(batches, (std::vector<std::string>{"WriteItems(1,2,2)", "WriteItems(1,2,1)",
+                                               "WriteItems(1,2,1)"}));
+  std::vector<std::string> writes;
+  for (const auto& write : opc->Writes()) {
+    writes.push_back(write.itemName + " " + link::Describe(write.value));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"W1 I4 12", "W2 I2 -3", "W1 I4 -3", "R2 I4 5"}));
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Value Not Written"), 2);
+  EXPECT_EQ(texts.back(), "Value Not Written");
+  EXPECT_EQ(texts[texts.size() - 2], "Unknown or Unsupported OPC Type");
+}
+
+TEST_F(OpcLink, ALostConnectionIsNoLinkAndTheTickLogsBadData) {
+  Start();
+  opc->DropConnection(core->State().OpcServer);
+  StartLogging();
+  float values[4];
+  EXPECT_EQ(core->ReadValueList(values), 0);
+  EXPECT_EQ(values[0], 1.5f);
+  Pump(5000);
+  EXPECT_EQ(LoggedTexts(),
+            (std::vector<std::string>{"Bad data. OUT file data will not be sent to the server.",
+                                      "Bad Data From Server"}));
+}
+
+TEST_F(OpcLink, StopRemovesEveryTagsItemTheGroupAndTheConnectionOnce) {
+  Start();
+  const std::size_t before = opc->Calls().size();
+  core->StopCommunications();
+  core->StopCommunications();
+  const std::vector<std::string> calls(opc->Calls().begin() + before, opc->Calls().end());
+  ASSERT_EQ(calls.size(), 8u);
+  EXPECT_EQ(calls[3], "RemoveItem(1,2,-1)");
+  EXPECT_EQ(calls[6], "RemoveGroup(1,2)");
+  EXPECT_EQ(calls[7], "Disconnect(1)");
+}
+
+}  // namespace
+}  // namespace torve::linklib::testing
