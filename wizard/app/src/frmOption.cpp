@@ -32,12 +32,15 @@ frmOption::frmOption(WizardState& state, FrmTemplate& templateScreen)
   Frame1.SetCaption("Options");
   Frame1.SetBackColor(forms::RGB(128, 128, 128));
   Frame1.SetForeColor(forms::RGB(255, 255, 192));
+  // The buttons span the frame less a margin, so that their bold captions fit in the desktop's
+  // rendering of the font.
   for (forms::CommandButton* button : {&cmdClone, &cmdDMC}) {
     button->SetFont("MS Sans Serif", 8.25, true);
+    button->SetForeColor(forms::colors::Black);
   }
-  cmdClone.Move(390, 405, 1305, 495);
+  cmdClone.Move(120, 405, 1845, 495);
   cmdClone.SetCaption("Clone Controller");
-  cmdDMC.Move(405, 1320, 1305, 495);
+  cmdDMC.Move(120, 1320, 1845, 495);
   cmdDMC.SetCaption("DMC to TORVE");
   cmdDMC.SetEnabled(false);
 }
