@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
@@ -59,7 +60,9 @@ std::optional<std::string> ClonedFileText(const std::string& templateBytes, File
     problem = "Header Not Readable";
     return std::nullopt;
   }
-  out.Line(Quoted(header.NewControllerName));
+  // The name field is padded to 8 as the workbench writes it: its export patches that field in
+  // place.
+  out.Line(Quoted(common::FixedWidth(header.NewControllerName, common::ControllerNameWidth)));
   out.Line(Quoted(header.NewFileDate));
   out.Line(Quoted(header.NewFileTime));
   std::size_t next = reader.RecordIndex();

@@ -33,7 +33,7 @@ TEST_F(CloneControllerTest, ALowerCaseNameKeepsItsCaseAndIsRegisteredInUpperCase
       {7, "Completed File .tw2"}, {8, "Completed File .tw3"},
       {8, "Completed File .tvf"}, {8, "New Controller new1 Files Completed"}};
   EXPECT_EQ(steps, expected);
-  EXPECT_EQ(fixture.offline.Get("new1/new1.tv2").substr(0, 8), "\"new1\"\r\n");
+  EXPECT_EQ(fixture.offline.Get("new1/new1.tv2").substr(0, 12), "\"new1    \"\r\n");
   EXPECT_EQ(fixture.offline.Get("torvedbs.tvx"), "2\r\n'OLD     '\r\n'OLD     '\r\n'NEW1    '\r\n");
 }
 

@@ -31,7 +31,7 @@ class CloneTest : public ::testing::Test {
 TEST_F(CloneTest, EveryFileEqualsOneWrittenByHand) {
   std::filesystem::create_directory(fixture.offline / "new1");
   ASSERT_TRUE(CloneAll(Job("new1")));
-  const std::string header = Crlf({"\"new1\"", "\"01/02/2026\"", "\"13:14:15\""});
+  const std::string header = Crlf({"\"new1    \"", "\"01/02/2026\"", "\"13:14:15\""});
   const struct {
     const char* file;
     std::string expected;
@@ -114,6 +114,14 @@ TEST_F(CloneTest, WriteProtectedTargetsAreRefused) {
   EXPECT_FALSE(CloneFile(Job("LOCKED"), kCloneSteps[0], dialogs));
   ::chmod((fixture.offline / "LOCKED").c_str(), 0755);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(CloneTest, AFolderStandingWhereTheNewFileGoesIsRefused) {
+  std::filesystem::create_directories(fixture.offline / "DIR/DIR.tv1");
+  dialogs.ExpectMessageText("File " + (fixture.offline / "DIR/DIR.tv1").string() +
+                            " Is Write Protected - Please Change Permission");
+  EXPECT_FALSE(CloneFile(Job("DIR"), kCloneSteps[0], dialogs));
+  EXPECT_TRUE(std::filesystem::is_directory(fixture.offline / "DIR/DIR.tv1"));
 }
 
 TEST(NewFileStamp, DateIsMonthFirst) {

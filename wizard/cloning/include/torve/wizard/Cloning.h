@@ -36,7 +36,8 @@ inline constexpr std::array<CloneStep, 9> kCloneSteps = {{
     {"tvf", FileKind::Interface, false, 8},
 }};
 
-// The header every new file receives: the name as typed, the date month first and the time.
+// The header every new file receives: the name as typed (padded to 8), the date month first and
+// the time.
 struct NewFileHeader {
   std::string NewControllerName;
   std::string NewFileDate;  // "mm/dd/yyyy"
@@ -47,7 +48,7 @@ struct NewFileHeader {
 NewFileHeader NewFileStamp(const std::string& name, ui::WallTime now);
 
 // The text of the new file cloned from the template file's `templateBytes`: the version item kept
-// (tuning and interface files), the header replaced, the tag file's counts line with 5 moves and
+// (tuning and interface files), the header replaced (the name blank-padded to 8), the tag file's counts line with 5 moves and
 // its tag lines renamed with their descriptions, every later line through RenameTagsInLine. Lines
 // end in CR LF. Returns nothing, with `problem` set, when the template's header, counts line or
 // version item cannot be read.
