@@ -1,5 +1,5 @@
 // The rules of the controller tables that need no files: names, NUL cuts, role counts and sort,
-// moves per MV, default trajectory times and anti-windup codes.
+// typed tag names and descriptions, moves per MV, default trajectory times and anti-windup codes.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ProcessData.h"
+#include "torve/common/TagNameRules.h"
 #include "torve/common/Text.h"
 
 namespace torve::common::testing {
@@ -42,8 +43,8 @@ struct MatchCase {
 
 TEST(ControllerNames, MatchIgnoresCaseAndOuterBlanks) {
   const MatchCase cases[] = {
-      {"ABC", "abc     ", true},  {"abc     ", "ABC", true}, {"  ABC ", "ABC", true},
-      {"ABC", "ABD", false},      {"AB C", "ABC", false},    {"ABC", "", false},
+      {"ABC", "abc     ", true}, {"abc     ", "ABC", true}, {"  ABC ", "ABC", true},
+      {"ABC", "ABD", false},     {"AB C", "ABC", false},    {"ABC", "", false},
       {"", "        ", true},
   };
   for (const auto& c : cases) {
@@ -67,10 +68,10 @@ struct UsableCase {
 
 TEST(ControllerNames, OnlyUsableNamesNameAFolder) {
   const UsableCase cases[] = {
-      {"TEST", true},       {"test    ", true},  {"A1234567", true}, {"Z_9-X", true},
-      {"A12345678", false}, {"", false},         {"        ", false}, {"1ABC", false},
-      {"_ABC", false},      {"A.B", false},      {"..", false},      {"A/B", false},
-      {"A\\B", false},      {"A B", false},      {"A\tB", false},    {"A\0B"s, false},
+      {"TEST", true},       {"test    ", true}, {"A1234567", true},  {"Z_9-X", true},
+      {"A12345678", false}, {"", false},        {"        ", false}, {"1ABC", false},
+      {"_ABC", false},      {"A.B", false},     {"..", false},       {"A/B", false},
+      {"A\\B", false},      {"A B", false},     {"A\tB", false},     {"A\0B"s, false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsUsableControllerName(c.name), c.usable) << c.name;
 }
@@ -99,8 +100,8 @@ TEST(TagRoles, WriterCountsDvBeforeSpBeforeCv) {
 
 TEST(TagRoles, SortPutsMvsThenCvsThenDvsStably) {
   TagTable table;
-  const std::pair<const char*, const char*> unsorted[] = {
-      {"D1", "D"}, {"C1", "Q"}, {"M1", "SY"}, {"C2", "RQ"}, {"M2", "SYE"}, {"D2", "D"}};
+  const std::pair<const char*, const char*> unsorted[] = {{"D1", "D"},  {"C1", "Q"},   {"M1", "SY"},
+                                                          {"C2", "RQ"}, {"M2", "SYE"}, {"D2", "D"}};
   for (const auto& [name, flags] : unsorted) table.Tags[++table.NumTags] = MakeTag(name, flags);
   table.MvAsDv[1][0] = PadName("C1");
   const MvAsDvTable mvAsDv = table.MvAsDv;
@@ -150,11 +151,30 @@ TEST(Trajectory, DefaultTimesFromTheHorizon) {
 TEST(ProcessRules, AntiWindupCodes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::pair<float, std::optional<int>> cases[] = {
-      {-1, -1},   {0, 0},          {1, 1},           {0.4f, 0},          {0.5f, 0},
-      {-0.5f, 0}, {1.5f, {}},      {-1.5f, {}},      {2, {}},            {1e30f, {}},
-      {nan, {}},  {-1.49f, -1},
+      {-1, -1},   {0, 0},      {1, 1},  {0.4f, 0},   {0.5f, 0}, {-0.5f, 0},
+      {1.5f, {}}, {-1.5f, {}}, {2, {}}, {1e30f, {}}, {nan, {}}, {-1.49f, -1},
   };
   for (const auto& [value, code] : cases) EXPECT_EQ(AntiWindupCode(value), code) << value;
+}
+
+TEST(TagNameRules, NamesAreRefusedForEachBrokenRule) {
+  const std::string characters =
+      "Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry";
+  const std::string start = "Valid TagName Must Start With A-Z or 0-9 Only - Please Retry";
+  const struct {
+    std::string name;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"FIC-101:PV_2", {}}, {"ti10", {}},    {"TI 10", {characters}},       {"TI.10", {characters}},
+      {"_TI10", {start}},   {":A", {start}}, {"-A B", {characters, start}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TagNameCharacterProblems(c.name), c.problems) << c.name;
+}
+
+TEST(TagNameRules, DescriptionsWithAQuoteAreRefused) {
+  EXPECT_FALSE(DescriptionHasQuote("Feed flow, tonnes/h"));
+  EXPECT_TRUE(DescriptionHasQuote("6\" line"));
+  EXPECT_TRUE(DescriptionHasQuote("Operator's target"));
 }
 
 }  // namespace

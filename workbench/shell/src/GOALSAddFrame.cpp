@@ -254,8 +254,8 @@ bool GOALS::NameAndFieldsAccepted() {
     WarnOkCancel(DuplicateTagNameText);
     return false;
   }
-  if (common::TrimRight(AddDesc.Text()).find_first_of("\"'") != std::string::npos) {
-    WarnOkCancel("Tag Description Cannot Have a \" or '  - Please Retry");
+  if (DescriptionHasQuote(common::TrimRight(AddDesc.Text()))) {
+    WarnOkCancel(DescriptionQuoteText);
     return false;
   }
   return true;

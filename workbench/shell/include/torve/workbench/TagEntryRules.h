@@ -1,10 +1,11 @@
 #pragma once
 // The rules a tag's entry follows: which flag combinations form a role, which boxes a flag may be
-// ticked with, and which characters a tag name may hold.
+// ticked with, and whether a name is taken.
 
 #include <string>
 #include <vector>
 
+#include "torve/common/TagNameRules.h"
 #include "torve/common/TagTable.h"
 
 namespace torve::workbench {
@@ -41,11 +42,11 @@ AttributeChoices ChoicesFor(bool sp, bool dv);
 // that is a setpoint (DV and SP alone).
 bool FormsRole(const TagFlags& flags);
 
-// The messages refusing a tag name as given, in order (empty: accepted): only A-Z, a-z, 0-9, "_",
-// "-" and ":" are allowed (a blank is not), and it may not start with ":", "-" or "_".
-std::vector<std::string> TagNameCharacterProblems(const std::string& name);
-
-inline constexpr const char* DuplicateTagNameText = "Duplicate Tag Name - Please Retry";
+// The tag-name and description rules are common to every program that takes a new tag name.
+using common::DescriptionHasQuote;
+using common::DescriptionQuoteText;
+using common::DuplicateTagNameText;
+using common::TagNameCharacterProblems;
 
 // True when a tag of rows 1..NumTags other than row `except` carries `name` (trailing blanks and
 // case ignored: the controller files find names regardless of case).

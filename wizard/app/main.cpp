@@ -1,0 +1,19 @@
+// The wizard program torvewiz: started by the workbench with its version and folder, it makes new
+// controllers and starts the workbench again when it closes.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "torve/forms/DesktopServices.h"
+#include "torve/wizard/Wizard.h"
+
+int main(int argc, char** argv) {
+  torve::forms::DesktopServices desktop(argc, argv);
+  torve::wizard::Wizard wizard;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  if (!Main(wizard, arguments, error ? std::filesystem::path(".") : folder)) return 1;
+  return desktop.Run();
+}

@@ -1,0 +1,308 @@
+#include "torve/wizard/FrmTemplate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "torve/common/Limits.h"
+#include "torve/common/TagNameRules.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
+#include "torve/wizard/CloneController.h"
+#include "torve/wizard/Cloning.h"
+
+namespace torve::wizard {
+namespace {
+
+using forms::RGB;
+
+constexpr forms::Color kLightYellow = RGB(255, 255, 192);
+constexpr forms::Color kRed = RGB(255, 0, 0);
+constexpr forms::Color kWhite = RGB(255, 255, 255);
+constexpr forms::Color kYellow = RGB(255, 255, 0);
+constexpr double kColumnTwips[4] = {570, 1425, 2565, 1425};
+constexpr const char* kDescriptionHeadings[3] = {
+    "Safety - Tag Description", "Quality - Tag Description", "Disturbance - Tag Description"};
+constexpr int kNameColumn = 3;
+// A grid keeps one row below its headings even without tags (the heading row is fixed); the row
+// is blank and not editable.
+constexpr int kEmptyGridRows = 2;
+constexpr int kDescColumn = 2;
+
+void Tell(const std::string& text) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, ui::Icon::None, kWizardTitle);
+}
+
+bool InRole(const WizardTag& tag, int role) {
+  return role == 0 ? tag.IsMv() : role == 1 ? tag.IsCv() : tag.IsDv();
+}
+
+}  // namespace
+
+FrmTemplate::FrmTemplate(WizardState& state) : Form("FrmTemplate"), state_(state) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(List1, Click);
+  TORVE_BIND(MSHFlexGrid1, Click);
+  TORVE_BIND(MSHFlexGrid2, Click);
+  TORVE_BIND(MSHFlexGrid3, Click);
+  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuHelp, Click);
+  TORVE_BIND(Timer1, Timer);
+  Layout();
+}
+
+forms::Grid& FrmTemplate::GridOf(int role) {
+  forms::Grid* grids[3] = {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3};
+  return *grids[role];
+}
+
+void FrmTemplate::Layout() {
+  SetCaption("TORVEWIZ - Controller Template");
+  Move(0, 0, 10320, 6600);
+  const forms::Font bold{"MS Sans Serif", 9.75, true};
+  Label1.Move(240, 150, 3765, 315);
+  Label1.SetCaption("TORVE Configuration Templates");
+  List1.Move(240, 465, 3525, 1020);
+  Label2.Move(4470, 150, 2370, 300);
+  Label2.SetCaption("Enter Controller Name");
+  Text1.Move(4485, 450, 2370, 345);
+  for (forms::Control* control :
+       std::initializer_list<forms::Control*>{&Label1, &List1, &Label2, &Text1}) {
+    control->SetFont(bold);
+  }
+  for (forms::Control* control : std::initializer_list<forms::Control*>{&List1, &Text1}) {
+    control->SetBackColor(kLightYellow);
+    control->SetForeColor(kRed);
+  }
+  ProgressBar1.Move(4485, 870, 3030, 315);
+  ProgressBar1.SetRange(0, static_cast<int>(kCloneSteps.back().progress));
+  Label3.Move(4485, 1260, 3045, 300);
+  Label3.SetBackColor(kWhite);
+  Label3.SetForeColor(kRed);
+  Label3.SetBorder(true);
+  MSHFlexGrid1.Move(240, 1620, 6255, 1680);
+  MSHFlexGrid2.Move(240, 3405, 6255, 1755);
+  MSHFlexGrid3.Move(240, 5265, 6255, 1215);
+}
+
+void FrmTemplate::Form_Load() {
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  unsavedChanges_ = false;
+  ProgressBar1.SetValue(0);
+  ProgressBar1.SetVisible(false);
+  Label3.SetVisible(false);
+  for (forms::Control* control : std::initializer_list<forms::Control*>{
+           &Label2, &Text1, &MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3}) {
+    control->SetVisible(false);
+  }
+  List1.Clear();
+  std::error_code error;
+  if (const auto folder = fs::FindFolder(state_.OfflineDir / "template")) {
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+      if (entry.is_directory(error)) List1.AddItem(entry.path().filename().string());
+    }
+  }
+  if (List1.ListCount() == 0) {
+    Label1.SetCaption("No TORVE Configuration Templates Found - Please Exit");
+    Label1.SetBackColor(kRed);
+    Timer1.SetEnabled(true);
+  }
+  SetUpGrids();
+  state_.NewControllerName.clear();
+}
+
+void FrmTemplate::SetUpGrids() {
+  for (int role = 0; role < 3; ++role) {
+    forms::Grid& grid = GridOf(role);
+    grid.Clear();
+    grid.SetCols(4);
+    grid.SetRows(kEmptyGridRows);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    for (int col = 0; col < 4; ++col) {
+      grid.SetColWidth(col, std::round(screens::ScreenScaleX * kColumnTwips[col]));
+    }
+    grid.SetTextMatrix(0, 0, "No.");
+    grid.SetTextMatrix(0, 1, "Tag Name");
+    grid.SetTextMatrix(0, kDescColumn, kDescriptionHeadings[role]);
+    grid.SetTextMatrix(0, kNameColumn, "New Tag Name");
+  }
+}
+
+void FrmTemplate::List1_Click() {
+  if (saving_ || List1.ListIndex() < 0) return;
+  templateName_ = List1.List(List1.ListIndex());
+  unsavedChanges_ = true;
+  const auto tagFile = state_.OfflineDir / "template" / templateName_ / (templateName_ + ".tv1");
+  auto problem = ReadTemplateTagFile(fs::NameForWriting(tagFile), state_.Table);
+  if (!problem) problem = TemplateProblem(state_.Table);
+  if (problem) {
+    state_.Table = WizardTagTable{};
+    Tell("Template " + templateName_ + " Cannot Be Used: " + *problem);
+  }
+  Label2.SetVisible(true);
+  Text1.SetVisible(true);
+  FillGrids();
+}
+
+void FrmTemplate::FillGrids() {
+  const int counts[3] = {state_.Table.NumMV, state_.Table.NumCV, state_.Table.NumDV};
+  SetUpGrids();
+  for (int role = 0; role < 3; ++role) {
+    forms::Grid& grid = GridOf(role);
+    rowTags_[role].clear();
+    grid.SetRows(std::max(counts[role] + 1, kEmptyGridRows));
+    grid.SetVisible(role != 2 || counts[role] > 0);
+  }
+  for (int i = 0; i < static_cast<int>(state_.Table.Tags.size()); ++i) {
+    const WizardTag& tag = state_.Table.Tags[i];
+    for (int role = 0; role < 3; ++role) {
+      if (!InRole(tag, role)) continue;
+      forms::Grid& grid = GridOf(role);
+      rowTags_[role].push_back(i);
+      const int row = static_cast<int>(rowTags_[role].size());
+      grid.SetTextMatrix(row, 0, std::to_string(row));
+      grid.SetTextMatrix(row, 1, tag.TagName);
+      grid.SetTextMatrix(row, kDescColumn, tag.TagDesc);
+      grid.SetTextMatrix(row, kNameColumn, tag.TagName);
+      grid.SetBackColorAt(row, kDescColumn, kWhite);
+      grid.SetBackColorAt(row, kNameColumn, kWhite);
+    }
+  }
+}
+
+void FrmTemplate::EditCell(int role) {
+  forms::Grid& grid = GridOf(role);
+  const int row = grid.MouseRow();
+  const int col = grid.MouseCol();
+  if (saving_ || row < 1 || row > static_cast<int>(rowTags_[role].size()) || col < kDescColumn) {
+    return;
+  }
+  grid.SetRow(row);
+  grid.SetCol(col);
+  const bool isName = col == kNameColumn;
+  std::string proposed = grid.TextMatrix(row, col);
+  if (isName && common::TrimRight(proposed).empty()) proposed = grid.TextMatrix(row, 1);
+  const auto answer = forms::Env().Dialogs().AskText(
+      isName ? "Enter New Tag Name" : "Enter Revised Tag Description", kWizardTitle, proposed);
+  std::string text = answer.value_or("");
+  if (common::TrimRight(text).empty()) text = proposed;
+  if (!isName && common::TrimRight(text).empty()) return;
+  const std::string trimmed = common::TrimRight(text);
+  if (isName) {
+    const auto problems = common::TagNameCharacterProblems(trimmed);
+    for (const std::string& message : problems) Tell(message);
+    if (!problems.empty()) return;
+  } else if (common::DescriptionHasQuote(trimmed)) {
+    Tell(common::DescriptionQuoteText);
+    return;
+  }
+  text = text.substr(0, isName ? common::TagNameWidth : common::TagDescWidth);
+  grid.SetTextMatrix(row, col, text);
+  grid.SetBackColorAt(row, col, common::TrimRight(text).empty() ? kYellow : kWhite);
+  unsavedChanges_ = true;
+}
+
+void FrmTemplate::CheckNameBox() {
+  state_.NewControllerName = Text1.Text();
+  if (common::TrimRight(state_.NewControllerName).empty()) {
+    Tell("Controller Name Cannot Be Blank");
+    return;
+  }
+  state_.NewControllerName = state_.NewControllerName.substr(0, common::ControllerNameWidth);
+  Text1.SetText(state_.NewControllerName);
+  unsavedChanges_ = true;
+}
+
+void FrmTemplate::Text1_LostFocus() {
+  if (!saving_) CheckNameBox();
+}
+
+bool FrmTemplate::TakeGrids() {
+  for (int role = 0; role < 3; ++role) {
+    forms::Grid& grid = GridOf(role);
+    for (int row = 1; row <= static_cast<int>(rowTags_[role].size()); ++row) {
+      WizardTag& tag = state_.Table.Tags[rowTags_[role][row - 1]];
+      for (const int col : {kDescColumn, kNameColumn}) {
+        const std::string text = grid.TextMatrix(row, col);
+        if (common::TrimRight(text).empty()) {
+          grid.SetRow(row);
+          grid.SetCol(col);
+          grid.SetBackColorAt(row, col, kYellow);
+          Tell("Date Cell is Empty - Please Reenter");
+          return false;
+        }
+        (col == kDescColumn ? tag.NewTagDesc : tag.NewTagName) = common::FixedWidth(
+            text, col == kDescColumn ? common::TagDescWidth : common::TagNameWidth);
+      }
+    }
+  }
+  if (NewNamesRepeat(state_.Table)) {
+    Tell(common::DuplicateTagNameText);
+    return false;
+  }
+  return true;
+}
+
+void FrmTemplate::mnuSave_Click() {
+  if (saving_ || templateName_.empty()) return;
+  // The screen takes no input while Save runs: its pauses let window events through.
+  saving_ = true;
+  SetEnabled(false);
+  Save();
+  SetEnabled(true);
+  saving_ = false;
+}
+
+void FrmTemplate::Save() {
+  CheckNameBox();
+  ProgressBar1.SetValue(0);
+  ProgressBar1.SetVisible(true);
+  Label3.SetCaption("");
+  Label3.SetVisible(true);
+  if (!TakeGrids()) return;
+  const std::string name = common::TrimRight(state_.NewControllerName);
+  if (name.empty()) {
+    Tell("Controller Name Cannot Be Blank - Please Reenter");
+    return;
+  }
+  const CloneOutcome outcome = CloneController(state_.OfflineDir, templateName_, name, state_.Table,
+                                               forms::Env().Clock().Now(), forms::Env().Dialogs(),
+                                               [this](int progress, const std::string& status) {
+                                                 ProgressBar1.SetValue(progress);
+                                                 Label3.SetCaption(status);
+                                                 screens::Wait(0.5f);
+                                               });
+  if (outcome == CloneOutcome::Completed) {
+    unsavedChanges_ = false;
+  } else if (outcome == CloneOutcome::Failed) {
+    unsavedChanges_ = true;
+    ProgressBar1.SetValue(0);
+    ProgressBar1.SetVisible(false);
+  }
+}
+
+void FrmTemplate::mnuExit_Click() {
+  if (unsavedChanges_ &&
+      ui::MsgBox(forms::Env().Dialogs(), "Changes Will Not Be Saved - Exit?", ui::Buttons::OKCancel,
+                 ui::Icon::None, kWizardTitle) != ui::Answer::OK) {
+    return;
+  }
+  Unload();
+}
+
+void FrmTemplate::mnuHelp_Click() {
+  ShowWizardHelp(state_);
+}
+
+void FrmTemplate::Timer1_Timer() {
+  Label1.SetVisible(!Label1.Visible());
+}
+
+}  // namespace torve::wizard

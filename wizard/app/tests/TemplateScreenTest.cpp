@@ -1,0 +1,175 @@
+// The template screen: choosing a template, editing new names and descriptions, saving the clone
+// and leaving.
+
+#include <gtest/gtest.h>
+
+#include "TemplateFixture.h"
+#include "torve/common/ControllerDatabase.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/wizard/Wizard.h"
+
+namespace torve::wizard {
+namespace {
+
+using namespace forms::testing;
+using wizard::testing::TemplateFixture;
+
+const std::filesystem::path kScreens = TORVE_SCREENS_DIR;
+constexpr forms::Color kYellow = forms::RGB(255, 255, 0);
+
+class TemplateScreenTest : public ::testing::Test {
+ protected:
+  TestEnvironment env;
+  TemplateFixture fixture;
+  WizardState state;
+  FrmTemplate screen{state};
+
+  TemplateScreenTest() {
+    state.OfflineDir = fixture.offline.path();
+    fixture.offline.Put("template/AAA/notes.txt", "");
+  }
+  void ChooseTpl() {
+    screen.Show();
+    ASSERT_EQ(screen.List1.ListCount(), 2);
+    Select(screen.List1, 1);
+  }
+  void EditCell(forms::Grid& grid, int row, int col, const std::string& prompt,
+                std::optional<std::string> answer) {
+    env.dialogs.ExpectInput(prompt, std::move(answer));
+    ClickCell(grid, row, col);
+  }
+};
+
+TEST_F(TemplateScreenTest, ChoosingATemplateFillsTheGridsByRole) {
+  ChooseTpl();
+  EXPECT_EQ(screen.List1.List(0), "AAA");
+  EXPECT_EQ(screen.TemplateName(), "TPL");
+  EXPECT_TRUE(screen.UnsavedChanges());
+  EXPECT_EQ(screen.MSHFlexGrid1.Rows(), 3);
+  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(2, 1), "MV2             ");
+  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(2, 3), "MV2             ");
+  EXPECT_EQ(screen.MSHFlexGrid2.TextMatrix(1, 2), "Top temperature           ");
+  EXPECT_EQ(screen.MSHFlexGrid3.TextMatrix(0, 2), "Disturbance - Tag Description");
+  EXPECT_TRUE(screen.MSHFlexGrid3.Visible());
+  EXPECT_TRUE(screen.Text1.Visible());
+  EXPECT_FALSE(screen.ProgressBar1.Visible());
+  EXPECT_TRUE(SavePng(screen, kScreens / "wizard_FrmTemplate.png"));
+
+  Select(screen.List1, 0);  // a folder without a tag file gets an empty one
+  EXPECT_TRUE(std::filesystem::exists(fixture.offline / "template/AAA/AAA.tv1"));
+  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(1, 1), "");
+  EXPECT_EQ(screen.MSHFlexGrid2.TextMatrix(1, 1), "");
+  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(0, 3), "New Tag Name");
+  ClickCell(screen.MSHFlexGrid1, 1, 3);  // the blank row takes no input
+  EXPECT_FALSE(screen.MSHFlexGrid3.Visible());
+}
+
+TEST_F(TemplateScreenTest, CellInputFollowsTheNameAndDescriptionRules) {
+  ChooseTpl();
+  forms::Grid& mvs = screen.MSHFlexGrid1;
+  EditCell(mvs, 1, 3, "Enter New Tag Name", "FEED_FLOW_CONTROLLER");
+  EXPECT_EQ(mvs.TextMatrix(1, 3), "FEED_FLOW_CONTRO");
+  EditCell(mvs, 1, 3, "Enter New Tag Name", std::nullopt);
+  EXPECT_EQ(mvs.TextMatrix(1, 3), "FEED_FLOW_CONTRO");
+  env.dialogs.ExpectInput("Enter New Tag Name", "FE ED");
+  env.dialogs.ExpectMessageText(
+      "Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry");
+  ClickCell(mvs, 1, 3);
+  EXPECT_EQ(mvs.TextMatrix(1, 3), "FEED_FLOW_CONTRO");
+  env.dialogs.ExpectInput("Enter Revised Tag Description", "Operator's valve");
+  env.dialogs.ExpectMessageText("Tag Description Cannot Have a \" or '  - Please Retry");
+  ClickCell(mvs, 1, 2);
+  EXPECT_EQ(mvs.TextMatrix(1, 2), "Feed valve                ");
+  EditCell(mvs, 1, 2, "Enter Revised Tag Description", "A description of thirty chars");
+  EXPECT_EQ(mvs.TextMatrix(1, 2), "A description of thirty ch");
+  ClickCell(mvs, 1, 1);  // the old name is not editable: no input box
+}
+
+TEST_F(TemplateScreenTest, SaveWritesTheCloneAndRegistersIt) {
+  ChooseTpl();
+  EditCell(screen.MSHFlexGrid1, 1, 3, "Enter New Tag Name", "FEED");
+  Type(screen.Text1, "new1xxxxxx");
+  ChooseMenu(screen.mnuSave);
+  EXPECT_EQ(screen.Text1.Text(), "new1xxxx");
+  EXPECT_EQ(screen.ProgressBar1.Value(), 8);
+  EXPECT_EQ(screen.Label3.Caption(), "New Controller new1xxxx Files Completed");
+  EXPECT_FALSE(screen.UnsavedChanges());
+  EXPECT_TRUE(screen.Enabled());
+  EXPECT_NE(fixture.offline.Get("new1xxxx/new1xxxx.tv1").find("'FEED            '"),
+            std::string::npos);
+  common::ControllerDatabase db;
+  common::ReadControllerDatabase(fixture.offline.path(), env.dialogs, db);
+  EXPECT_EQ(db.RestartState, 2);
+  EXPECT_EQ(db.ControllerNames.back(), "NEW1XXXX");
+  ChooseMenu(screen.mnuExit);
+  EXPECT_FALSE(screen.Visible());
+}
+
+TEST_F(TemplateScreenTest, SaveRefusesBlankCellsRepeatedNamesAndABlankControllerName) {
+  ChooseTpl();
+  env.dialogs.ExpectMessageText("Controller Name Cannot Be Blank");
+  env.dialogs.ExpectMessageText("Controller Name Cannot Be Blank - Please Reenter");
+  ChooseMenu(screen.mnuSave);
+
+  Type(screen.Text1, "N1");
+  EditCell(screen.MSHFlexGrid2, 1, 3, "Enter New Tag Name", "mv1");
+  env.dialogs.ExpectMessageText("Duplicate Tag Name - Please Retry");
+  ChooseMenu(screen.mnuSave);
+
+  screen.MSHFlexGrid3.SetTextMatrix(1, 2, " ");
+  env.dialogs.ExpectMessageText("Date Cell is Empty - Please Reenter");
+  ChooseMenu(screen.mnuSave);
+  EXPECT_EQ(screen.MSHFlexGrid3.BackColorAt(1, 2), kYellow);
+  EXPECT_FALSE(std::filesystem::exists(fixture.offline / "N1"));
+  EXPECT_TRUE(screen.UnsavedChanges());
+}
+
+TEST_F(TemplateScreenTest, ExitAsksOnlyWithUnsavedChanges) {
+  ChooseTpl();
+  env.dialogs.ExpectMessage(
+      {"TORVEWIZ", "Changes Will Not Be Saved - Exit?", ui::Icon::None, ui::Buttons::OKCancel},
+      ui::Answer::Cancel);
+  ChooseMenu(screen.mnuExit);
+  EXPECT_TRUE(screen.Visible());
+  env.dialogs.ExpectMessageText("Changes Will Not Be Saved - Exit?", ui::Answer::OK);
+  ChooseMenu(screen.mnuExit);
+  EXPECT_FALSE(screen.Visible());
+}
+
+TEST_F(TemplateScreenTest, WithoutTemplatesTheLabelBlinks) {
+  std::filesystem::remove_all(fixture.offline / "template");
+  screen.Show();
+  EXPECT_EQ(screen.Label1.Caption(), "No TORVE Configuration Templates Found - Please Exit");
+  EXPECT_TRUE(screen.Label1.Visible());
+  env.Advance(std::chrono::milliseconds(750));
+  EXPECT_FALSE(screen.Label1.Visible());
+  env.Advance(std::chrono::milliseconds(750));
+  EXPECT_TRUE(screen.Label1.Visible());
+}
+
+TEST(WizardRun, ACloneMadeInTheWizardIsInTheDatabaseWhenTheWorkbenchStarts) {
+  TestEnvironment env;
+  TemplateFixture fixture;
+  Wizard wizard;
+  wizard.state.ProgramDir = "/opt/torve/bin";
+  ASSERT_TRUE(Main(wizard, {"!!Version 6.1.1!!" + fixture.offline.path().string()}, "/x"));
+  env.modals.Expect("FrmTemplate", [](forms::Form& form) {
+    auto& screen = static_cast<FrmTemplate&>(form);
+    Select(screen.List1, 0);
+    Type(screen.Text1, "Made");
+    ChooseMenu(screen.mnuSave);
+    ChooseMenu(screen.mnuExit);
+  });
+  Click(wizard.option.cmdClone);
+  EXPECT_TRUE(wizard.option.Visible());
+  ChooseMenu(wizard.option.mnuExit);
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  EXPECT_EQ(env.launcher.launches[0].folder, fixture.offline.path());
+  common::ControllerDatabase db;
+  common::ReadControllerDatabase(fixture.offline.path(), env.dialogs, db);
+  EXPECT_EQ(db.RestartState, 2);
+  EXPECT_EQ(db.ControllerNames.back(), "MADE    ");
+}
+
+}  // namespace
+}  // namespace torve::wizard
