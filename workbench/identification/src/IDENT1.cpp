@@ -134,7 +134,8 @@ void IDENT1::Layout() {
   cmdGO.SetCaption("GO");
   cmdGO.SetVisible(false);
 
-  const double bottom = 5950;
+  // Below the chart area, which takes 0.85 of the inner height under the top line.
+  const double bottom = 6380;
   Label5.Move(120, bottom, 450, 255);
   Label5.SetCaption("Start");
   HScroll1.Move(600, bottom, 2900, 255);
@@ -159,15 +160,18 @@ void IDENT1::Layout() {
     label->SetForeColor(RGB(255, 255, 255));
     label->SetBackColor(RGB(0, 0, 0));
   }
-  Label1.Move(120, bottom + 330, 1100, 255);
+  Label1.Move(120, bottom + 300, 1100, 255);
   Label1.SetCaption("Last Cursor:");
-  lblStatusShow.Move(1250, bottom + 330, 5000, 255);
+  lblStatusShow.Move(1250, bottom + 300, 5000, 255);
   lblStatusShow.SetBorder(true);
   lblStatusShow.SetForeColor(RGB(0, 255, 0));
   lblStatusShow.SetBackColor(RGB(0, 0, 0));
 
   Frame1.Move(120, 300, 9100, 5500);
   Frame1.SetCaption("TORVEID - Data File Select");
+  Frame1.SetBackColor(RGB(192, 192, 192));
+  for (forms::Label* label : {&lblCsvInfo, &Label3}) label->SetBackColor(RGB(192, 192, 192));
+  Label3.SetForeColor(RGB(255, 0, 0));
   Dir1.Move(240, 360, 3300, 3400);
   File1.Move(3700, 360, 3000, 3400);
   cmdOK.Move(6900, 360, 1300, 420);
