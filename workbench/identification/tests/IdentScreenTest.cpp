@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,32 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
   EXPECT_EQ(screen.Data.Cv(1, 30), 30.0f);
   EXPECT_EQ(screen.Data.Cv(2, 1), kMissing);
   EXPECT_EQ(screen.HScroll2.Value(), 30);
+}
+
+TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  std::string csv = "CV1\r\na\r\nb\r\n";
+  for (int row = 1; row <= 1000; ++row) csv += std::to_string(row) + "\r\n";
+  folder.Put("TEST/plant.csv", csv);
+  ChooseMenu(screen.mnuSelectData);
+  ChooseFile(screen.File1, 0);
+  // While the import pauses, a second press of OKAY or a double click on the file is refused.
+  std::vector<bool> reachable;
+  const auto probe = env.clock.StartTimer(ui::Milliseconds(100), [&] {
+    reachable.push_back(screen.cmdOK.IsReachable() || screen.File1.IsReachable());
+  });
+  env.dialogs.ExpectMessageText("File Has 1 Fields");
+  env.dialogs.ExpectMessageText(
+      "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
+      "(Or, Overwrite only the .TET Files Being Updated -- No)?",
+      ui::Answer::No);
+  Click(screen.cmdOK);
+  env.clock.StopTimer(probe);
+  ASSERT_FALSE(reachable.empty());
+  EXPECT_EQ(std::count(reachable.begin(), reachable.end(), true), 0);
+  EXPECT_EQ(screen.Data.PointCount, 200);  // CV2 still has its 200 values
+  EXPECT_EQ(screen.Data.Cv(1, 200), 200.0f);
 }
 
 TEST_F(IdentScreenTest, TimeUnitHelpAndClosing) {
