@@ -1,0 +1,57 @@
+#pragma once
+// The csv import: one csv file of plant data (tag names on line 1, two text lines, then data rows)
+// becomes one tag data file per column in the controller's folder. The whole file is read and
+// checked before anything is written, so an import that stops changes no file.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "torve/identification/Progress.h"
+#include "torve/ui/Dialogs.h"
+
+namespace torve::identification {
+
+inline constexpr int kMaxCsvColumns = 256;
+inline constexpr int kMaxCsvRows = 20004;
+inline constexpr int kCsvNameLength = 16;
+
+// The csv file as the import holds it.
+struct CsvData {
+  std::vector<std::string> names;
+  std::vector<std::string> line2;
+  std::vector<std::string> line3;
+  std::vector<float> values;  // row-major: rows x names.size()
+  int rows = 0;
+
+  int Columns() const { return static_cast<int>(names.size()); }
+  float Value(int row, int column) const {  // both from 0
+    return values[static_cast<std::size_t>(row) * names.size() + static_cast<std::size_t>(column)];
+  }
+};
+
+// The tag name of a header field: its first 16 characters, blanks at both ends removed.
+std::string CsvTagName(std::string_view field);
+// Whether a tag name may name a column: not empty, no blank, no ".".
+bool IsValidCsvTagName(std::string_view name);
+// A data field's value: a decimal number (blanks around it allowed) as a float, anything else
+// (an empty field, text, a number beyond the float range) the missing value.
+float CsvFieldValue(std::string_view field);
+
+// Where the import reports and what it asks.
+struct CsvImportContext {
+  ui::Dialogs& dialogs;
+  Progress& progress;
+  std::filesystem::path controllerFolder;
+  int controllerTagCount = 0;  // NumMV + NumCV + NumDV: the loader's share of the progress bar
+};
+
+enum class CsvImportOutcome { Stopped, Written };
+
+// Imports `csvPath`: reads and checks it with the messages of each stop, asks whether to delete
+// every existing data file first, and writes one data file per column holding every data row.
+// The caller reloads the data after Written.
+CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportContext& context);
+
+}  // namespace torve::identification

@@ -1,0 +1,25 @@
+#pragma once
+// The one way plant-data csv lines are cut into fields, shared by the import and the data viewer.
+// Field k is the text up to the next comma (empty when the comma comes first), or the whole rest
+// when no comma remains. After a field the line is cut just behind its comma, unless that comma is
+// the last character: then the line stays, so a line one field short (or ending with a comma)
+// serves its last field to the last column too. Fields are taken exactly; quotes mean nothing.
+
+#include <string_view>
+#include <vector>
+
+namespace torve::identification {
+
+// Cuts the header line into its columns: until no comma remains or the next comma is the last
+// character of the line (a trailing comma adds no column), at most `maxColumns`.
+std::vector<std::string_view> SplitHeaderLine(std::string_view line, int maxColumns);
+
+// Cuts `line` into exactly `count` fields. When the line runs out of commas at field k (from 1)
+// while k is below count - 1, it is too short: the result is k + 1, the number its message names,
+// and `fields` holds what was cut. Otherwise 0.
+int SplitDataLine(std::string_view line, int count, std::vector<std::string_view>& fields);
+
+// Splits file bytes into lines: CR LF, a bare CR and a bare LF each end one.
+std::vector<std::string_view> CsvLines(std::string_view bytes);
+
+}  // namespace torve::identification

@@ -1,0 +1,162 @@
+#pragma once
+// The identification screen: loads the active controller's tag data files, imports csv plant data
+// through its data-file frame, plots the chosen tags three charts a page over a chosen range of
+// points, and analyses a plotted tag. The identification run and its results attach to this
+// screen through its menus "&Models" and the loaded data (IdentData, StartPoint, EndPoint).
+
+#include <cstdint>
+#include <vector>
+
+#include "torve/common/ui/ChartDrawing.h"
+#include "torve/forms/Chart.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/ControlArray.h"
+#include "torve/forms/FileList.h"
+#include "torve/forms/FolderPicker.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/ProgressBar.h"
+#include "torve/forms/ScrollBar.h"
+#include "torve/forms/Timer.h"
+#include "torve/identification/IdentData.h"
+#include "torve/workbench/OpenController.h"
+
+namespace torve::workbench {
+class Workbench;
+}
+
+namespace torve::identification {
+
+inline constexpr const char* kIdentTitle = "TORVEID";
+inline constexpr int kIdentHelpTopic = 63;
+
+class IDENT1 : public forms::Form {
+ public:
+  explicit IDENT1(workbench::Workbench& workbench);
+
+  // The data-file frame.
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::FolderPicker Dir1{Frame1, "Dir1"};
+  forms::FileList File1{Frame1, "File1"};
+  forms::CommandButton cmdOK{Frame1, "cmdOK"};
+  forms::CommandButton cmdCancel{Frame1, "cmdCancel"};
+  forms::Label lblCsvInfo{Frame1, "lblCsvInfo"};
+  forms::Label Label3{Frame1, "Label3"};
+  forms::ProgressBar ProgressBar1{Frame1, "ProgressBar1"};
+
+  // The chart area.
+  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 3};
+  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::CheckBoxes};
+  forms::CommandButton cmdGO{*this, "cmdGO"};
+  forms::Label Label5{*this, "Label5"};
+  forms::ScrollBar HScroll1{*this, "HScroll1"};
+  forms::Label Label9{*this, "Label9"};
+  forms::Label Label11{*this, "Label11"};
+  forms::Label Label10{*this, "Label10"};
+  forms::ScrollBar HScroll2{*this, "HScroll2"};
+  forms::Label Label6{*this, "Label6"};
+  forms::Label Label1{*this, "Label1"};
+  forms::Label lblStatusShow{*this, "lblStatusShow"};
+  forms::Label Label2{*this, "Label2"};
+  forms::Label Label8{*this, "Label8"};
+  forms::Timer Timer_Replot{*this, "Timer_Replot", 700, false};
+
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopyChart{mnuEdit, "mnuCopyChart", "&Copy as Enhanced Metafile"};
+  forms::Menu Plot{*this, "Plot", "P&lot Data"};
+  forms::Menu PlotAll{Plot, "PlotAll", "&All"};
+  forms::Menu PlotSelect{Plot, "PlotSelect", "Select &Variables..."};
+  forms::Menu PlotReset{Plot, "PlotReset", "&Reset"};
+  forms::Menu Next1{*this, "Next1", "&Next"};
+  forms::Menu Chart_Details{*this, "Chart_Details", "Chart &Details"};
+  forms::Menu mnuAnalysis{Chart_Details, "mnuAnalysis", "&Analysis"};
+  forms::Menu CursorVal{Chart_Details, "CursorVal", "Point &Value"};
+  forms::Menu Zoom1{Chart_Details, "Zoom1", "&Zoom"};
+  forms::Menu mnuModels{*this, "mnuModels", "&Models"};
+  forms::Menu mnuTimeUnit{*this, "mnuTimeUnit", "&Time Unit"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+  forms::Menu mnuUsageTips{mnuHelp, "mnuUsageTips", "Usage &Tips"};
+  forms::Menu mnuIdentification{mnuHelp, "mnuIdentification", "&Identification"};
+
+  // The loaded data and the plotted range.
+  IdentData Data;
+  int StartPoint = 1;
+  int EndPoint = 0;
+  int MaxPlotTags = 3;
+  int SelectedTagCount = 0;
+  int ChartsPerPage = 0;
+  int PageFirstTag = 1;
+  int NextPlotTag = 1;
+  bool RangeChanged = false;
+  int ShownStartPoint = 0;
+  int ShownEndPoint = 0;
+  std::vector<std::int16_t> CvPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
+  std::vector<std::int16_t> InputPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
+  // The tag table and names read when the screen opened.
+  workbench::ControllerTables Tables;
+
+  void Form_Load();
+  void Form_Resize();
+  void Form_Unload(int& cancel);
+  void mnuSelectData_Click();
+  void mnuExit_Click();
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  void File1_DblClick();
+  void Dir1_Change();
+  void mnuTimeUnit_Click();
+  void mnuUsageTips_Click();
+  void mnuIdentification_Click();
+  void mnuAnalysis_Click();
+  void CursorVal_Click();
+  void Zoom1_Click();
+
+  void List1_ItemCheck(int position);
+  void cmdGO_Click();
+  void PlotAll_Click();
+  void PlotSelect_Click();
+  void PlotReset_Click();
+  void Next1_Click();
+  void HScroll1_Change();
+  void HScroll2_Change();
+  void Label9_Click();
+  void Label10_Click();
+  void Timer_Replot_Timer();
+  void MSChart1_PointSelected(int index, int series, int point);
+  void MSChart1_ChartSelected(int index);
+  void MSChart1_PlotActivated(int index, int mouseFlags);
+
+  void ResetPlotRange();
+  void HideDataCharts();
+  void PlotData();
+  void ShowDataFileFrame();
+  void EnablePlotMenus();
+  // The analysis report of chart `index`, from the values the chart holds.
+  void AnalyseTag(int index);
+
+ private:
+  void Layout();
+  void LayoutCharts();
+  void ImportSelectedFile();
+  void LoadData(Progress& progress);
+  int TagCount() const;
+  bool IsChosen(int position) const;
+  // Draws tag `position` on chart `chart`; false when its transform failed (the box was shown).
+  bool DrawTag(int chart, int position);
+  void Tell(const std::string& text, ui::Icon icon, const char* title = kIdentTitle);
+
+  workbench::Workbench& workbench_;
+  screens::ChartSettings chartSettings_;
+  bool importing_ = false;
+};
+
+// Registers the screen as view 4 of the workbench.
+void RegisterIdentificationScreen(workbench::Workbench& workbench);
+
+}  // namespace torve::identification

@@ -1,0 +1,49 @@
+#pragma once
+// One tag's plant data, <tag>.tet in the controller's folder: the quoted tag name, two quoted
+// texts, then one value a line. The import writes it, the screen's loader reads it.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "torve/fs/Result.h"
+
+namespace torve::identification {
+
+// The value of a point without data.
+inline constexpr float kMissing = -999.99f;
+
+// True when `name` can name a file directly in a folder: not empty, no "/" or "\" and no NUL, so
+// a data file never lands outside the controller's folder.
+bool IsPlainFileName(std::string_view name);
+
+// The bytes of a tag data file: the three quoted lines, then every value as the shortest text
+// that reads back to the same float, each line ended by CR LF.
+std::string TagDataFileBytes(std::string_view name, std::string_view line2, std::string_view line3,
+                             std::span<const float> values);
+
+// Writes <folder>/<name>.tet beside and renames it over an existing file of that name (whatever
+// its case), so a failed write leaves the earlier file whole. A name that is not a plain file name
+// is refused with BadName and writes nothing.
+fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_view name,
+                            std::string_view line2, std::string_view line3,
+                            std::span<const float> values);
+
+struct TagDataContents {
+  std::string line2;  // the two text lines as they stand, quotes included
+  std::string line3;
+  std::vector<float> values;
+};
+
+// Reads <folder>/<name>.TET, found whatever the case of its name: the three text lines, then at
+// most `limit` values. The values end at the end of the file or at the first line that is not a
+// number, so a damaged file yields the values before the damage. Nothing when the file is missing
+// or the name is not a plain file name.
+std::optional<TagDataContents> ReadTagDataFile(const std::filesystem::path& folder,
+                                               std::string_view name, std::size_t limit);
+
+}  // namespace torve::identification

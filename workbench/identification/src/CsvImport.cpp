@@ -1,0 +1,185 @@
+#include "torve/identification/CsvImport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "torve/common/Messages.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/identification/CsvLine.h"
+#include "torve/identification/TagDataFile.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::identification {
+
+namespace {
+
+constexpr const char* kTitle = "TORVEID";
+
+void Tell(CsvImportContext& context, const std::string& text, ui::Icon icon) {
+  ui::MsgBox(context.dialogs, text, ui::Buttons::OK, icon, kTitle);
+}
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Reads the csv file into its working store, with the message of the first fault; nothing when
+// the import stops.
+std::optional<CsvData> ReadCsv(const std::filesystem::path& path, CsvImportContext& context) {
+  const std::string shown = path.string();
+  const auto bytes = fs::ReadFile(path);
+  if (!bytes) {
+    Tell(context, "File " + shown + " Not Found - ABORTING", ui::Icon::Stop);
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> lines = CsvLines(bytes.value());
+  const auto lineAt = [&lines](std::size_t index) {
+    return index < lines.size() ? lines[index] : std::string_view();
+  };
+  if (lineAt(0).empty()) {
+    Tell(context, "First Line of " + shown + " Is EMPTY" + " - ABORTING", ui::Icon::Stop);
+    return std::nullopt;
+  }
+  CsvData csv;
+  int column = 0;
+  for (std::string_view field : SplitHeaderLine(lineAt(0), kMaxCsvColumns)) {
+    ++column;
+    std::string name = CsvTagName(field);
+    if (!IsValidCsvTagName(name)) {
+      Tell(context,
+           "INVALID TAG NAME " + name + " In Column " + textio::FormatNumber(column, "##0") +
+               " - Will ABORT",
+           ui::Icon::Exclamation);
+      return std::nullopt;
+    }
+    csv.names.push_back(std::move(name));
+  }
+  const int columns = csv.Columns();
+  Tell(context, "File Has " + textio::FormatNumber(columns, "#0") + " Fields",
+       ui::Icon::Information);
+
+  std::vector<std::string_view> fields;
+  for (int text = 2; text <= 3; ++text) {
+    if (const int found = SplitDataLine(lineAt(text - 1), columns, fields)) {
+      Tell(context,
+           "Line " + std::to_string(text) + " Has Only " + textio::FormatNumber(found, "##0") +
+               " Fields - Aborting",
+           ui::Icon::Stop);
+      return std::nullopt;
+    }
+    auto& target = text == 2 ? csv.line2 : csv.line3;
+    target.assign(fields.begin(), fields.end());
+  }
+
+  context.progress.SetBusy(true);
+  context.progress.SetLabel("Line 3");
+  csv.values.reserve(std::min<std::size_t>(lines.size(), kMaxCsvRows) *
+                     static_cast<std::size_t>(columns));
+  for (std::size_t index = 3; index < lines.size() && csv.rows < kMaxCsvRows; ++index) {
+    const std::string_view line = lines[index];
+    if (!IsBlankLine(line)) {
+      if (const int found = SplitDataLine(line, columns, fields)) {
+        context.progress.SetBusy(false);
+        Tell(context,
+             "Line " + textio::FormatNumber(csv.rows + 2, "####0") + " Has Only " +
+                 textio::FormatNumber(found, "##0") + " Fields - Aborting",
+             ui::Icon::Stop);
+        return std::nullopt;
+      }
+      for (std::string_view field : fields) csv.values.push_back(CsvFieldValue(field));
+      ++csv.rows;
+    }
+    if ((csv.rows + 1) % 400 == 0) {
+      context.progress.SetLabel("Line - " + textio::FormatNumber(csv.rows + 1, "####0"));
+      context.progress.Pause(0.2f);
+    }
+  }
+  context.progress.SetStatus("Total Lines - " + textio::FormatNumber(csv.rows + 1, "####0"));
+  context.progress.SetBusy(false);
+  return csv;
+}
+
+bool HasTetExtension(const std::filesystem::path& file) {
+  const std::string extension = file.extension().string();
+  return extension.size() == 4 && fs::SameNameIgnoringCase(extension, ".tet");
+}
+
+// Deletes every regular file *.tet directly in `folder`; the first failure is returned.
+std::optional<std::error_code> DeleteDataFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error)
+    return error == std::errc::no_such_file_or_directory ? std::nullopt : std::optional(error);
+  for (const auto& entry : entries) {
+    std::error_code kindError;
+    if (!entry.is_regular_file(kindError) || entry.is_symlink(kindError)) continue;
+    if (!HasTetExtension(entry.path())) continue;
+    if (!std::filesystem::remove(entry.path(), error) && error) return error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string CsvTagName(std::string_view field) {
+  field = field.substr(0, kCsvNameLength);
+  const std::size_t begin = field.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  const std::size_t end = field.find_last_not_of(' ');
+  return std::string(field.substr(begin, end - begin + 1));
+}
+
+bool IsValidCsvTagName(std::string_view name) {
+  return !name.empty() && name.find_first_of(" .") == std::string_view::npos;
+}
+
+float CsvFieldValue(std::string_view field) {
+  return textio::ParseFloat(field).value_or(kMissing);
+}
+
+CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportContext& context) {
+  const std::optional<CsvData> csv = ReadCsv(csvPath, context);
+  if (!csv) return CsvImportOutcome::Stopped;
+
+  const ui::Answer answer =
+      ui::MsgBox(context.dialogs,
+                 std::string("Delete ALL Existing .TET Files and Create New .TET Files -- Yes") +
+                     common::CrLf + "(Or, Overwrite only the .TET Files Being Updated -- No)?",
+                 ui::Buttons::YesNo, ui::Icon::Question, kTitle);
+  if (answer == ui::Answer::Yes) {
+    if (const auto error = DeleteDataFiles(context.controllerFolder)) {
+      Tell(context,
+           "Unable to Overwrite Existing Data (.tet) Files, Error #: " +
+               textio::FormatNumber(error->value(), "####0") +
+               ", Error Description: " + error->message(),
+           ui::Icon::Stop);
+      return CsvImportOutcome::Stopped;
+    }
+  }
+
+  const int columns = csv->Columns();
+  context.progress.ResetBar(columns + context.controllerTagCount);
+  std::vector<float> column(static_cast<std::size_t>(csv->rows));
+  for (int c = 0; c < columns; ++c) {
+    context.progress.SetBusy(true);
+    for (int row = 0; row < csv->rows; ++row)
+      column[static_cast<std::size_t>(row)] = csv->Value(row, c);
+    const std::string& name = csv->names[static_cast<std::size_t>(c)];
+    // A column whose file cannot be written (a name no file may carry, a full disk) gets no file;
+    // the earlier file of that name stays whole and the import goes on.
+    (void)WriteTagDataFile(context.controllerFolder, name, csv->line2[static_cast<std::size_t>(c)],
+                           csv->line3[static_cast<std::size_t>(c)], column);
+    context.progress.Step();
+    context.progress.SetLabel("Creating File: " + name + ".tet");
+    context.progress.SetBusy(false);
+    context.progress.Pause(0.05f);
+  }
+  context.progress.SetStatus("");
+  return CsvImportOutcome::Written;
+}
+
+}  // namespace torve::identification

@@ -1,0 +1,415 @@
+#include "torve/identification/IDENT1.h"
+
+#include <algorithm>
+
+#include "torve/common/Messages.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/FormSlot.h"
+#include "torve/forms/Services.h"
+#include "torve/identification/CsvImport.h"
+#include "torve/identification/TimeUnit.h"
+#include "torve/workbench/Workbench.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::identification {
+namespace {
+
+using forms::RGB;
+
+// Progress shown by a label and a bar: the splash's or the data-file frame's.
+class LabelBarProgress : public Progress {
+ public:
+  LabelBarProgress(forms::Label& label, forms::ProgressBar& bar, forms::Label* status)
+      : label_(label), bar_(bar), status_(status) {}
+  void SetLabel(const std::string& text) override {
+    label_.SetVisible(true);
+    label_.SetCaption(text);
+  }
+  void ResetBar(int maximum) override {
+    bar_.SetRange(0, std::max(maximum, 1));
+    bar_.SetValue(0);
+    bar_.SetVisible(true);
+  }
+  void Step() override { bar_.SetValue(std::min(bar_.Value() + 1, bar_.Max())); }
+  void Hide() override {
+    label_.SetVisible(false);
+    bar_.SetVisible(false);
+  }
+  void SetStatus(const std::string& text) override {
+    if (status_ != nullptr) status_->SetCaption(text);
+  }
+  void SetBusy(bool busy) override { forms::SetHourglass(busy); }
+  void Pause(float seconds) override { screens::Wait(seconds); }
+
+ private:
+  forms::Label& label_;
+  forms::ProgressBar& bar_;
+  forms::Label* status_;
+};
+
+constexpr const char* kUsageTips[] = {
+    "Tag/Variable Analysis:  Double Click On The Plot",
+    "To Hide The Displayed Analysis, Press OK on the Message Box",
+    "----",
+    "Model Compare: Raw Data With Model Fit, Press Shift and ",
+    "Double Click on the Quality/Dependent Variable Plot.",
+    "Or, use the Menu Options Models...Compare",
+    "To Hide The Comparison Chart Displayed, Double Click On It",
+    "----",
+    "Data Point Details: For Number and Value of a DataPoint, Click On The Plot Point.",
+    "The Information Will be Shown in The Cursor Box",
+    "----",
+    "Zoom: To Zoom A Chart, Click Near Its Boundary.",
+    "To Return A Chart To Its Original Size, Click on The Zoomed Chart Boundary"};
+
+std::string JoinLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += common::CrLf;
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+IDENT1::IDENT1(workbench::Workbench& workbench) : Form("IDENT1"), workbench_(workbench) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(mnuSelectData, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(cmdOK, Click);
+  TORVE_BIND(cmdCancel, Click);
+  TORVE_BIND(File1, DblClick);
+  TORVE_BIND(Dir1, Change);
+  TORVE_BIND(mnuTimeUnit, Click);
+  TORVE_BIND(mnuUsageTips, Click);
+  TORVE_BIND(mnuIdentification, Click);
+  TORVE_BIND(mnuAnalysis, Click);
+  TORVE_BIND(CursorVal, Click);
+  TORVE_BIND(Zoom1, Click);
+  TORVE_BIND(List1, ItemCheck);
+  TORVE_BIND(cmdGO, Click);
+  TORVE_BIND(PlotAll, Click);
+  TORVE_BIND(PlotSelect, Click);
+  TORVE_BIND(PlotReset, Click);
+  TORVE_BIND(Next1, Click);
+  TORVE_BIND(HScroll1, Change);
+  TORVE_BIND(HScroll2, Change);
+  TORVE_BIND(Label9, Click);
+  TORVE_BIND(Label10, Click);
+  TORVE_BIND(Timer_Replot, Timer);
+  TORVE_BIND(MSChart1, PointSelected);
+  TORVE_BIND(MSChart1, ChartSelected);
+  TORVE_BIND(MSChart1, PlotActivated);
+  Layout();
+}
+
+void IDENT1::Layout() {
+  SetCaption(kIdentTitle);
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  HelpContextID = kIdentHelpTopic;
+  SetBackColor(RGB(0, 0, 0));
+  Label8.Move(120, 60, 3600, 285);
+  Label8.SetForeColor(RGB(255, 255, 255));
+  Label8.SetBackColor(RGB(0, 0, 0));
+  Label2.Move(6600, 60, 2000, 285);
+  Label2.SetCaption("Scaled/Transform");
+  Label2.SetForeColor(RGB(255, 0, 255));
+  Label2.SetBackColor(RGB(0, 0, 0));
+  Label2.SetVisible(false);
+
+  MSChart1[0].Move(120, 300, 8950, 1800);
+  for (int i = 0; i < 3; ++i) {
+    MSChart1[i].SetBackdropColor(RGB(0, 0, 0));
+    MSChart1[i].SetVisible(false);
+  }
+  List1.Move(6600, 300, 2600, 3600);
+  List1.SetBackColor(RGB(255, 255, 192));
+  List1.SetVisible(false);
+  cmdGO.Move(6600, 3950, 1000, 360);
+  cmdGO.SetCaption("GO");
+  cmdGO.SetVisible(false);
+
+  // Below the chart area, which takes 0.85 of the inner height under the top line.
+  const double bottom = 6380;
+  Label5.Move(120, bottom, 450, 255);
+  Label5.SetCaption("Start");
+  HScroll1.Move(600, bottom, 2900, 255);
+  HScroll1.SetLargeChange(25);
+  Label9.Move(3560, bottom, 750, 255);
+  Label11.Move(4370, bottom, 850, 255);
+  Label11.SetCaption("TORVEID");
+  Label11.SetEnabled(false);
+  Label10.Move(5280, bottom, 750, 255);
+  HScroll2.Move(6090, bottom, 2900, 255);
+  HScroll2.SetLargeChange(25);
+  Label6.Move(9030, bottom, 350, 255);
+  Label6.SetCaption("End");
+  for (forms::Label* box : {&Label9, &Label10}) {
+    box->SetBorder(true);
+    box->SetBackColor(RGB(255, 255, 255));
+    box->SetAlignment(forms::Alignment::Center);
+  }
+  Label9.SetForeColor(RGB(0, 0, 255));
+  Label10.SetForeColor(RGB(255, 0, 0));
+  for (forms::Label* label : {&Label5, &Label6, &Label11, &Label1}) {
+    label->SetForeColor(RGB(255, 255, 255));
+    label->SetBackColor(RGB(0, 0, 0));
+  }
+  Label1.Move(120, bottom + 300, 1100, 255);
+  Label1.SetCaption("Last Cursor:");
+  lblStatusShow.Move(1250, bottom + 300, 5000, 255);
+  lblStatusShow.SetBorder(true);
+  lblStatusShow.SetForeColor(RGB(0, 255, 0));
+  lblStatusShow.SetBackColor(RGB(0, 0, 0));
+
+  Frame1.Move(120, 300, 9100, 5500);
+  Frame1.SetCaption("TORVEID - Data File Select");
+  Frame1.SetBackColor(RGB(192, 192, 192));
+  for (forms::Label* label : {&lblCsvInfo, &Label3}) label->SetBackColor(RGB(192, 192, 192));
+  Label3.SetForeColor(RGB(255, 0, 0));
+  Dir1.Move(240, 360, 3300, 3400);
+  File1.Move(3700, 360, 3000, 3400);
+  cmdOK.Move(6900, 360, 1300, 420);
+  cmdOK.SetCaption("OKAY");
+  cmdCancel.Move(6900, 900, 1300, 420);
+  cmdCancel.SetCaption("CANCEL");
+  lblCsvInfo.Move(240, 3850, 8600, 1050);
+  lblCsvInfo.SetCaption("Csv Info:");
+  Label3.Move(240, 5000, 4200, 285);
+  Label3.SetBorder(true);
+  ProgressBar1.Move(4600, 5000, 4260, 285);
+  Frame1.SetVisible(false);
+  mnuEdit.SetVisible(false);
+}
+
+void IDENT1::Tell(const std::string& text, ui::Icon icon, const char* title) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
+}
+
+int IDENT1::TagCount() const {
+  return Tables.tags.NumCV + Tables.tags.NumMV + Tables.tags.NumDV;
+}
+
+void IDENT1::Form_Load() {
+  screens::Wait(0.2f);
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  Frame1.SetVisible(false);
+  workbench_.controller.DataChanged = false;
+  Timer_Replot.SetEnabled(false);
+  workbench::frmSplash1& splash = workbench_.ProgressSplash();
+  splash.ProgressBar1.SetRange(0, 1);
+  splash.ProgressBar1.SetValue(0);
+  splash.ProgressBar1.SetVisible(true);
+
+  const bool read =
+      workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::TagFile, Tables);
+  if (!read || (Tables.tags.NumMV <= 0 && Tables.tags.NumCV <= 0)) {
+    if (read) {
+      Tell(std::string("GOALS/VARIABLES NOT DEFINED - Exiting From TORVEID") + common::CrLf +
+               "Please Exit, Configure the problem and Retry",
+           ui::Icon::Stop);
+    }
+    splash.Unload();
+    return;
+  }
+  splash.ProgressBar1.SetRange(0, std::max(TagCount(), 1));
+  LabelBarProgress progress(splash.Label3, splash.ProgressBar1, nullptr);
+  LoadData(progress);
+  Label8.SetCaption("Controller: " + workbench_.state.ActiveController());
+  ResetPlotRange();
+  splash.Unload();
+  forms::SetHourglass(false);
+
+  workbench_.controller.model.DataInterval = kDefaultDataInterval;
+  MaxPlotTags = 3;
+  cmdGO.SetVisible(false);
+  List1.SetVisible(false);
+  List1.Clear();
+  for (int i = 1; i <= Tables.tags.NumCV; ++i) {
+    List1.AddItem(Tables.tags.OutputNames[static_cast<std::size_t>(i)]);
+    CvPlotSelected[static_cast<std::size_t>(i)] = 0;
+  }
+  for (int i = 1; i <= Tables.tags.NumMV + Tables.tags.NumDV; ++i) {
+    List1.AddItem(Tables.tags.InputNames[static_cast<std::size_t>(i)]);
+    InputPlotSelected[static_cast<std::size_t>(i)] = 0;
+  }
+  // 18 pixels a tag, at most 20 entries shown.
+  List1.SetHeight(std::min(Tables.tags.NumTags, 20) * 18 * 15.0);
+}
+
+void IDENT1::LoadData(Progress& progress) {
+  const auto names = [](const common::NameList& list, int count) {
+    return std::vector<std::string>(list.begin() + 1, list.begin() + 1 + count);
+  };
+  ReadGetFiles(Data, workbench_.state.ActiveControllerFolder(),
+               names(Tables.tags.OutputNames, Tables.tags.NumCV),
+               names(Tables.tags.InputNames, Tables.tags.NumMV + Tables.tags.NumDV), progress);
+}
+
+void IDENT1::Form_Resize() {
+  File1.SetHeight(Dir1.Height());
+  if (ChartsPerPage <= 0) return;
+  LayoutCharts();
+  int visible = 0;
+  int shown = 0;
+  for (int i = 0; i < ChartsPerPage; ++i) {
+    if (MSChart1[i].Visible()) {
+      ++visible;
+      shown = i;
+    }
+  }
+  if (visible == 1 && ChartsPerPage > 1) {
+    // Put it back to its page size first, so that the zoom enlarges it again.
+    MSChart1_ChartSelected(shown);
+  }
+}
+
+void IDENT1::LayoutCharts() {
+  const double h = ScaleHeight() * 0.85 / ChartsPerPage;
+  for (int k = 0; k < ChartsPerPage; ++k) {
+    forms::Chart& chart = MSChart1[k];
+    const double left = k == 0 ? chart.Left() : MSChart1[k - 1].Left();
+    const double top = k == 0 ? chart.Top() : MSChart1[k - 1].Top() + h;
+    chart.Move(left, top, ScaleWidth() * 0.95, h);
+  }
+}
+
+void IDENT1::Form_Unload(int& /*cancel*/) {
+  Timer_Replot.SetEnabled(false);
+  workbench_.state.PendingView = workbench::kNoView;
+  workbench_.ShowMainMenu();
+}
+
+void IDENT1::mnuExit_Click() {
+  Unload();
+}
+
+void IDENT1::mnuTimeUnit_Click() {
+  const auto answer = forms::Env().Dialogs().AskText(
+      "Enter Time Interval Between Data Points - Normally 60 seconds", kIdentTitle, "60");
+  const auto seconds = TimeUnitAnswer(answer);
+  if (!seconds) Tell("Invalid Time Interval - Defaulting To 60 seconds", ui::Icon::Stop);
+  workbench_.controller.model.DataInterval = seconds.value_or(kDefaultDataInterval);
+}
+
+void IDENT1::mnuUsageTips_Click() {
+  std::string text;
+  for (const char* line : kUsageTips) {
+    if (!text.empty()) text += common::CrLf;
+    text += line;
+  }
+  Tell(text, ui::Icon::Information);
+}
+
+void IDENT1::mnuIdentification_Click() {
+  screens::ShowHelpTopic(*this, kIdentHelpTopic, workbench_.state.OfflineDir / "torve.hlp");
+}
+
+void IDENT1::mnuAnalysis_Click() {
+  Tell(JoinLines({"To Get Tag/Variable Analysis, Double Click On The Plot",
+                  "Outside The Green Grid, And Between The X-axis Value Points. ",
+                  "To Hide The Displayed Analysis, Press OK on the Message Box"}),
+       ui::Icon::Information);
+}
+
+void IDENT1::CursorVal_Click() {
+  Tell(JoinLines({"To Get The Point Number and The Value of a DataPoint, Click On The Plot Point.",
+                  "The Information Will be Shown in The Cursor Box"}),
+       ui::Icon::Information);
+}
+
+void IDENT1::Zoom1_Click() {
+  Tell(JoinLines({"To Zoom A Chart, Click Near Its Boundary.",
+                  "To Return A Chart To Its Original Size, Click on The Zoomed Chart Boundary"}),
+       ui::Icon::Information);
+}
+
+// The data-file frame.
+
+void IDENT1::mnuSelectData_Click() {
+  ShowDataFileFrame();
+  lblCsvInfo.SetCaption(
+      JoinLines({"Notes:", "1) Data File Should Be of .csv format",
+                 "2) Tag Names Should be Row 1 Column Headers - No blanks or '.' Allowed",
+                 "3) Rows 2 and 3 for comments/descriptions - Columns Should Not Be Blank",
+                 "4) Maximum of 80 Tags (excluding Column 1 for Time) and 20000 Rows"}));
+  Label3.SetVisible(false);
+  ProgressBar1.SetVisible(false);
+  File1.Move(File1.Left(), Dir1.Top(), File1.Width(), Dir1.Height());
+  File1.SetPattern("*.csv");
+  Dir1.SetPath(workbench_.state.ActiveControllerFolder());
+  File1.SetPath(Dir1.Path());
+}
+
+void IDENT1::Dir1_Change() {
+  File1.SetPattern("*.csv");
+  File1.SetPath(Dir1.Path());
+}
+
+void IDENT1::cmdOK_Click() {
+  ImportSelectedFile();
+}
+
+void IDENT1::File1_DblClick() {
+  ImportSelectedFile();
+}
+
+void IDENT1::cmdCancel_Click() {
+  EnablePlotMenus();
+}
+
+void IDENT1::ImportSelectedFile() {
+  if (importing_ || File1.FileName().empty()) return;
+  importing_ = true;
+  // The import pauses with events running: the frame's controls wait until it ends, so that a
+  // second import cannot start inside the first.
+  for (forms::Control* control :
+       std::initializer_list<forms::Control*>{&Dir1, &File1, &cmdOK, &cmdCancel}) {
+    control->SetEnabled(false);
+  }
+  LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
+  CsvImportContext context{forms::Env().Dialogs(), progress,
+                           workbench_.state.ActiveControllerFolder(), TagCount()};
+  if (ImportCsvData(Dir1.Path() / File1.FileName(), context) == CsvImportOutcome::Written) {
+    LoadData(progress);
+    ResetPlotRange();
+  }
+  forms::SetHourglass(false);
+  for (forms::Control* control :
+       std::initializer_list<forms::Control*>{&Dir1, &File1, &cmdOK, &cmdCancel}) {
+    control->SetEnabled(true);
+  }
+  importing_ = false;
+  EnablePlotMenus();
+}
+
+void IDENT1::ShowDataFileFrame() {
+  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(false);
+  for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1, &mnuModels, &mnuTimeUnit}) {
+    menu->SetEnabled(false);
+  }
+  Frame1.SetVisible(true);
+  Frame1.ZOrder(0);
+}
+
+void IDENT1::EnablePlotMenus() {
+  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(true);
+  for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1, &mnuModels, &mnuTimeUnit}) {
+    menu->SetEnabled(true);
+  }
+  Frame1.SetVisible(false);
+}
+
+void RegisterIdentificationScreen(workbench::Workbench& workbench) {
+  auto slot = std::make_shared<forms::FormSlot<IDENT1>>(
+      [&workbench] { return std::make_unique<IDENT1>(workbench); });
+  workbench.views.Register(workbench::kIdentificationView, [slot] { (*slot)->Show(); });
+}
+
+}  // namespace torve::identification

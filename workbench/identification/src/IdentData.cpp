@@ -1,0 +1,89 @@
+#include "torve/identification/IdentData.h"
+
+#include <algorithm>
+
+#include "torve/identification/TagDataFile.h"
+
+namespace torve::identification {
+
+namespace {
+
+constexpr std::size_t kMatrixSize =
+    static_cast<std::size_t>(kMaxDataTags + 1) * (kMaxDataPoints + 1);
+
+std::string TrimmedName(const std::string& name) {
+  std::string trimmed = name.substr(0, 16);
+  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+  return trimmed;
+}
+
+// The loader's state across the files of one load.
+struct LoadState {
+  IdentData& data;
+  const std::filesystem::path& folder;
+  Progress& progress;
+  std::size_t readLimit = kFileReadLimit;
+  bool anyFileRead = false;
+  std::vector<float> scratch = std::vector<float>(kFileReadLimit + 1, kMissing);
+
+  // Reads the tag's file into the scratch vector (points from 1) and updates PointCount.
+  void ReadFile(const std::string& name) {
+    std::fill(scratch.begin(), scratch.end(), kMissing);
+    const auto contents = ReadTagDataFile(folder, name, readLimit);
+    if (!contents) return;
+    data.FileDate = contents->line2.substr(std::min<std::size_t>(1, contents->line2.size()), 10);
+    data.FileTime = contents->line3.substr(std::min<std::size_t>(1, contents->line3.size()), 8);
+    std::copy(contents->values.begin(), contents->values.end(), scratch.begin() + 1);
+    const int count = static_cast<int>(contents->values.size());
+    if (!anyFileRead) {
+      anyFileRead = true;
+      data.PointCount = count;
+      readLimit = contents->values.size();
+    } else if (count < data.PointCount) {
+      data.PointCount = count;
+    }
+  }
+
+  void Advance(const std::string& name, float pause) {
+    progress.SetLabel("File: " + name + ".TET");
+    progress.Pause(pause);
+    progress.Step();
+  }
+};
+
+}  // namespace
+
+IdentData::IdentData() : cv_(kMatrixSize, 0.0f), input_(kMatrixSize, 0.0f) {}
+
+void IdentData::Clear() {
+  std::fill(cv_.begin(), cv_.end(), 0.0f);
+  std::fill(input_.begin(), input_.end(), 0.0f);
+  PointCount = 0;
+}
+
+void ReadGetFiles(IdentData& data, const std::filesystem::path& folder,
+                  std::span<const std::string> cvNames, std::span<const std::string> inputNames,
+                  Progress& progress) {
+  data.Clear();
+  progress.SetLabel("");
+  LoadState load{data, folder, progress};
+  const int cvCount = std::min<int>(static_cast<int>(cvNames.size()), kMaxDataTags);
+  for (int i = 1; i <= cvCount; ++i) {
+    const std::string name = TrimmedName(cvNames[static_cast<std::size_t>(i - 1)]);
+    load.ReadFile(name);
+    // While no point is loaded the row holds the missing value at every point a file may give.
+    const int copied = data.PointCount == 0 ? kFileReadLimit : data.PointCount;
+    std::copy_n(load.scratch.begin() + 1, copied, &data.Cv(i, 1));
+    load.Advance(name, 0.05f);
+  }
+  const int inputCount = std::min<int>(static_cast<int>(inputNames.size()), kMaxDataTags);
+  for (int i = 1; i <= inputCount; ++i) {
+    const std::string name = TrimmedName(inputNames[static_cast<std::size_t>(i - 1)]);
+    load.ReadFile(name);
+    std::copy_n(load.scratch.begin() + 1, data.PointCount, &data.Input(i, 1));
+    load.Advance(name, 0.15f);
+  }
+  progress.Hide();
+}
+
+}  // namespace torve::identification

@@ -1,0 +1,85 @@
+#include "torve/identification/TagDataFile.h"
+
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::identification {
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::string TagDataFileBytes(std::string_view name, std::string_view line2, std::string_view line3,
+                             std::span<const float> values) {
+  std::string bytes;
+  bytes.reserve(name.size() + line2.size() + line3.size() + 12 + values.size() * 12);
+  for (std::string_view text : {name, line2, line3}) {
+    bytes += '"';
+    bytes += text;
+    bytes += "\"\r\n";
+  }
+  for (float value : values) {
+    bytes += textio::StateReal(value);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_view name,
+                            std::string_view line2, std::string_view line3,
+                            std::span<const float> values) {
+  if (!IsPlainFileName(name)) {
+    return fs::Error{fs::ErrorKind::BadName, 0, "tag data file name " + std::string(name)};
+  }
+  return fs::ReplaceFile(folder / (std::string(name) + ".tet"),
+                         TagDataFileBytes(name, line2, line3, values));
+}
+
+namespace {
+
+// The next line of `bytes` from `at` (ended by LF, a CR before it dropped); moves `at` past it.
+std::string_view NextLine(std::string_view bytes, std::size_t& at) {
+  const std::size_t end = bytes.find('\n', at);
+  std::string_view line =
+      bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+  at = end == std::string_view::npos ? bytes.size() : end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The first item of a value line: the text up to a comma or blank after any leading blanks.
+std::string_view FirstItem(std::string_view line) {
+  const std::size_t begin = line.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  line.remove_prefix(begin);
+  return line.substr(0, line.find_first_of(", \t"));
+}
+
+}  // namespace
+
+std::optional<TagDataContents> ReadTagDataFile(const std::filesystem::path& folder,
+                                               std::string_view name, std::size_t limit) {
+  if (!IsPlainFileName(name)) return std::nullopt;
+  const auto found = fs::FindFile(folder / (std::string(name) + ".TET"));
+  if (!found) return std::nullopt;
+  const auto bytes = fs::ReadFile(*found);
+  if (!bytes) return std::nullopt;
+  const std::string_view text = bytes.value();
+  TagDataContents contents;
+  std::size_t at = 0;
+  NextLine(text, at);
+  contents.line2 = std::string(NextLine(text, at));
+  contents.line3 = std::string(NextLine(text, at));
+  while (at < text.size() && contents.values.size() < limit) {
+    const std::string_view item = FirstItem(NextLine(text, at));
+    if (item.empty()) continue;  // a blank line separates like a line end
+    const auto value = textio::ParseFloat(item);
+    if (!value) break;
+    contents.values.push_back(*value);
+  }
+  return contents;
+}
+
+}  // namespace torve::identification

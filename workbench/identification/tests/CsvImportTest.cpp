@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RecordingProgress.h"
+#include "TestFiles.h"
+#include "torve/identification/CsvImport.h"
+#include "torve/identification/CsvLine.h"
+#include "torve/identification/TagDataFile.h"
+#include "torve/ui/ScriptedDialogs.h"
+
+namespace torve::identification {
+namespace {
+
+using fs::testing::TempFolder;
+using testing::RecordingProgress;
+
+constexpr const char* kDeleteQuestion =
+    "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
+    "(Or, Overwrite only the .TET Files Being Updated -- No)?";
+
+// The bytes of a data file as the import writes it.
+std::string DataFile(const std::string& name, const std::string& line2, const std::string& line3,
+                     const std::vector<float>& values) {
+  return TagDataFileBytes(name, line2, line3, values);
+}
+
+struct SplitCase {
+  const char* name;
+  const char* line;
+  int count;
+  int shortBy;  // the result: 0, or the field count the message names
+  std::vector<std::string> fields;
+};
+
+class CsvSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CsvSplitTest, CutsExactlyCountFields) {
+  std::vector<std::string_view> fields;
+  EXPECT_EQ(SplitDataLine(GetParam().line, GetParam().count, fields), GetParam().shortBy);
+  EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()), GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvSplitTest,
+    ::testing::Values(SplitCase{"Exact", "1,2,3", 3, 0, {"1", "2", "3"}},
+                      SplitCase{"OneShortRepeatsLast", "1,2,3", 4, 0, {"1", "2", "3", "3"}},
+                      SplitCase{"TrailingCommaRepeatsLast", "1,2,3,", 4, 0, {"1", "2", "3", "3"}},
+                      SplitCase{"TwoShort", "1,2", 4, 3, {"1", "2"}},
+                      SplitCase{"Extra", "1,2,3,4", 2, 0, {"1", "2"}},
+                      SplitCase{"Empty", ",,", 3, 0, {"", "", ""}},
+                      SplitCase{"Blanks", " a , b", 2, 0, {" a ", " b"}},
+                      SplitCase{"OneField", "x", 1, 0, {"x"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvLineTest, HeaderTrailingCommaAddsNoColumnAndCapsAt256) {
+  EXPECT_EQ(SplitHeaderLine("a,b,c,", 256).size(), 3u);
+  EXPECT_EQ(SplitHeaderLine("a,b,c", 256).size(), 3u);
+  std::string wide = "t0";
+  for (int i = 1; i < 300; ++i) wide += ",t" + std::to_string(i);
+  EXPECT_EQ(SplitHeaderLine(wide, 256).size(), 256u);
+}
+
+TEST(CsvLineTest, LinesEndAtCrLfBareCrOrLf) {
+  const auto lines = CsvLines("a\r\nb\rc\nd");
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
+            (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// One import of `csv` into a controller folder; records messages and progress.
+struct ImportRun {
+  TempFolder folder;
+  ui::ScriptedDialogs dialogs;
+  RecordingProgress progress;
+
+  std::filesystem::path Controller() const { return folder / "CTRL"; }
+
+  CsvImportOutcome Import(const std::string& csv) {
+    folder.Put("data.csv", csv);
+    std::filesystem::create_directories(Controller());
+    CsvImportContext context{dialogs, progress, Controller(), 5};
+    return ImportCsvData(folder / "data.csv", context);
+  }
+  void ExpectFields(int count) {
+    dialogs.ExpectMessage({"TORVEID", "File Has " + std::to_string(count) + " Fields",
+                           ui::Icon::Information, ui::Buttons::OK});
+  }
+  void ExpectDeleteQuestion(ui::Answer answer) {
+    dialogs.ExpectMessage({"TORVEID", kDeleteQuestion, ui::Icon::Question, ui::Buttons::YesNo},
+                          answer);
+  }
+  std::string File(const std::string& name) const { return folder.Get("CTRL/" + name + ".tet"); }
+};
+
+struct StopCase {
+  const char* name;
+  std::string csv;
+  bool fieldsShown;
+  std::string message;
+  ui::Icon icon;
+};
+
+class CsvImportStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(CsvImportStopTest, StopsWithItsMessageAndChangesNoFile) {
+  ImportRun run;
+  run.folder.Put("CTRL/OLD.tet", "old");
+  const auto before = run.folder.Listing();
+  if (GetParam().fieldsShown) run.ExpectFields(4);
+  std::string message = GetParam().message;
+  if (const auto at = message.find("<path>"); at != std::string::npos) {
+    message.replace(at, 6, (run.folder / "data.csv").string());
+  }
+  run.dialogs.ExpectMessage({"TORVEID", message, GetParam().icon, ui::Buttons::OK});
+  EXPECT_EQ(run.Import(GetParam().csv), CsvImportOutcome::Stopped);
+  EXPECT_TRUE(run.dialogs.AllAnswered());
+  EXPECT_EQ(run.folder.Get("CTRL/OLD.tet"), "old");
+  auto after = run.folder.Listing();
+  after.erase("data.csv");
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvImportStopTest,
+    ::testing::Values(
+        StopCase{"EmptyFirstLine", "\r\nb\r\n", false, "First Line of <path> Is EMPTY - ABORTING",
+                 ui::Icon::Stop},
+        StopCase{"BlankInName", "T,A B,C\r\n", false,
+                 "INVALID TAG NAME A B In Column 2 - Will ABORT", ui::Icon::Exclamation},
+        StopCase{"DotInName", "T,A.B\r\n", false, "INVALID TAG NAME A.B In Column 2 - Will ABORT",
+                 ui::Icon::Exclamation},
+        StopCase{"EmptyName", "T,,C\r\n", false, "INVALID TAG NAME  In Column 2 - Will ABORT",
+                 ui::Icon::Exclamation},
+        StopCase{"Line2Short", "T,A,B,C\r\nx,y\r\n", true, "Line 2 Has Only 3 Fields - Aborting",
+                 ui::Icon::Stop},
+        StopCase{"Line3Missing", "T,A,B,C\r\nw,x,y,z\r\n", true,
+                 "Line 3 Has Only 2 Fields - Aborting", ui::Icon::Stop},
+        StopCase{"DataRowOfTwo", "T,A,B,C\r\nw,x,y,z\r\nw,x,y,z\r\n1,2,3,4\r\n\r\n1,2\r\n", true,
+                 "Line 3 Has Only 3 Fields - Aborting", ui::Icon::Stop}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvImportTest, MissingFileIsReported) {
+  ui::ScriptedDialogs dialogs;
+  RecordingProgress progress;
+  TempFolder folder;
+  const auto path = folder / "none.csv";
+  dialogs.ExpectMessage({"TORVEID", "File " + path.string() + " Not Found - ABORTING",
+                         ui::Icon::Stop, ui::Buttons::OK});
+  CsvImportContext context{dialogs, progress, folder.path(), 0};
+  EXPECT_EQ(ImportCsvData(path, context), CsvImportOutcome::Stopped);
+}
+
+TEST(CsvImportTest, WritesEveryDataRowOfEveryColumn) {
+  ImportRun run;
+  run.ExpectFields(3);
+  run.ExpectDeleteQuestion(ui::Answer::No);
+  ASSERT_EQ(run.Import("Time,A,B,\r\nc1,c2,c3\r\nd1, d2 ,d\r\n"
+                       "10:00,1,2.5\r\n\r\n10:01,x,4\r\n10:02,,5\r\n"),
+            CsvImportOutcome::Written);
+  EXPECT_EQ(run.File("Time"), DataFile("Time", "c1", "d1", {-999.99f, -999.99f, -999.99f}));
+  EXPECT_EQ(run.File("A"), DataFile("A", "c2", " d2 ", {1.0f, -999.99f, -999.99f}));
+  EXPECT_EQ(run.File("B"), DataFile("B", "c3", "d", {2.5f, 4.0f, 5.0f}));
+  EXPECT_EQ(run.progress.barMaximum, 3 + 5);
+  EXPECT_EQ(run.progress.barValue, 3);
+  EXPECT_EQ(run.progress.labels.back(), "Creating File: B.tet");
+  EXPECT_EQ(run.progress.status, (std::vector<std::string>{"Total Lines - 4", ""}));
+}
+
+TEST(CsvImportTest, ShortRowServesItsLastFieldToTheLastColumnAndBadFieldIsMissing) {
+  ImportRun run;
+  run.ExpectFields(4);
+  run.ExpectDeleteQuestion(ui::Answer::No);
+  ASSERT_EQ(run.Import("T,A,B,C\r\n,,,\r\n,,,x\r\n1,2,3\r\n5,abc,7,8\r\n"),
+            CsvImportOutcome::Written);
+  EXPECT_EQ(run.File("C"), DataFile("C", "", "x", {3.0f, 8.0f}));
+  EXPECT_EQ(run.File("A"), DataFile("A", "", "", {2.0f, -999.99f}));
+}
+
+TEST(CsvImportTest, LongHeaderIsCutTo16AndUnsafeNamesAreSkipped) {
+  ImportRun run;
+  run.ExpectFields(3);
+  run.ExpectDeleteQuestion(ui::Answer::No);
+  ASSERT_EQ(run.Import("ABCDEFGHIJKLMNOPQRST,/x,a\\b\r\n,,\r\n,,\r\n1,2,3\r\n"),
+            CsvImportOutcome::Written);
+  EXPECT_EQ(run.File("ABCDEFGHIJKLMNOP"), DataFile("ABCDEFGHIJKLMNOP", "", "", {1.0f}));
+  EXPECT_EQ(run.folder.Listing(),
+            (std::set<std::string>{"data.csv", "CTRL", "CTRL/ABCDEFGHIJKLMNOP.tet"}));
+  EXPECT_EQ(run.progress.barValue, 3);
+}
+
+TEST(CsvImportTest, OneDataRowIsKeptAndRepeatedHeaderKeepsTheLaterColumn) {
+  ImportRun run;
+  run.ExpectFields(2);
+  run.ExpectDeleteQuestion(ui::Answer::No);
+  ASSERT_EQ(run.Import("A,A\r\n,\r\n,\r\n1,2\r\n"), CsvImportOutcome::Written);
+  EXPECT_EQ(run.File("A"), DataFile("A", "", "", {2.0f}));
+}
+
+TEST(CsvImportTest, RowLimitKeepsTheLastStoredRowAndPausesEvery400) {
+  ImportRun run;
+  std::string csv = "T,V\r\n,\r\n,\r\n";
+  for (int row = 1; row <= 25000; ++row) csv += "0," + std::to_string(row) + "\r\n";
+  run.ExpectFields(2);
+  run.ExpectDeleteQuestion(ui::Answer::No);
+  ASSERT_EQ(run.Import(csv), CsvImportOutcome::Written);
+  const auto read = ReadTagDataFile(run.Controller(), "V", 30000);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->values.size(), 20004u);
+  EXPECT_EQ(read->values.back(), 20004.0f);
+  EXPECT_EQ(run.progress.status.front(), "Total Lines - 20005");
+  // 50 stops of 0.2 s while reading (rows + 1 = 400 .. 20000), 0.05 s per file.
+  EXPECT_NEAR(run.progress.paused, 50 * 0.2 + 2 * 0.05, 1e-6);
+  EXPECT_EQ(run.progress.labels[1], "Line - 400");
+}
+
+TEST(CsvImportTest, YesDeletesOnlyDataFilesDirectlyInTheFolder) {
+  ImportRun run;
+  run.folder.Put("CTRL/OLD.TET", "x");
+  run.folder.Put("CTRL/keep.tv1", "x");
+  run.folder.Put("CTRL/sub/deep.tet", "x");
+  std::filesystem::create_directories(run.folder / "CTRL/dir.tet");
+  run.ExpectFields(1);
+  run.ExpectDeleteQuestion(ui::Answer::Yes);
+  ASSERT_EQ(run.Import("A\r\n\r\n\r\n"), CsvImportOutcome::Written);
+  EXPECT_EQ(run.folder.Listing(),
+            (std::set<std::string>{"data.csv", "CTRL", "CTRL/A.tet", "CTRL/keep.tv1", "CTRL/sub",
+                                   "CTRL/sub/deep.tet", "CTRL/dir.tet"}));
+  EXPECT_EQ(run.File("A"), DataFile("A", "", "", {}));
+}
+
+TEST(CsvImportTest, FailedDeleteIsReportedAndWritesNothing) {
+  if (fs::testing::RunningAsRoot()) GTEST_SKIP() << "root passes every permission check";
+  ImportRun run;
+  run.folder.Put("CTRL/OLD.tet", "x");
+  std::filesystem::permissions(
+      run.Controller(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  run.ExpectFields(1);
+  run.ExpectDeleteQuestion(ui::Answer::Yes);
+  run.dialogs.ExpectMessage({"TORVEID",
+                             "Unable to Overwrite Existing Data (.tet) Files, Error #: 13, "
+                             "Error Description: Permission denied",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  EXPECT_EQ(run.Import("A\r\n\r\n\r\n1\r\n"), CsvImportOutcome::Stopped);
+  std::filesystem::permissions(run.Controller(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(run.folder.Get("CTRL/OLD.tet"), "x");
+}
+
+}  // namespace
+}  // namespace torve::identification

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RecordingProgress.h"
+#include "TestFiles.h"
+#include "torve/identification/IdentData.h"
+#include "torve/identification/TagDataFile.h"
+
+namespace torve::identification {
+namespace {
+
+using fs::testing::TempFolder;
+using testing::RecordingProgress;
+
+std::string Padded(const std::string& name) {
+  return name + std::string(16 - name.size(), ' ');
+}
+
+// A data file of `count` values: 1, 2, 3, ...
+void PutFile(const TempFolder& folder, const std::string& name, int count) {
+  std::vector<float> values(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = static_cast<float>(i + 1);
+  ASSERT_TRUE(WriteTagDataFile(folder.path(), name, "2026/12/13 x", "10:11:12", values).ok());
+}
+
+struct Loaded {
+  TempFolder folder;
+  IdentData data;
+  RecordingProgress progress;
+
+  void Load(const std::vector<std::string>& cvs, const std::vector<std::string>& inputs) {
+    std::vector<std::string> cvNames, inputNames;
+    for (const auto& name : cvs) cvNames.push_back(Padded(name));
+    for (const auto& name : inputs) inputNames.push_back(Padded(name));
+    ReadGetFiles(data, folder.path(), cvNames, inputNames, progress);
+  }
+};
+
+TEST(ReadGetFilesTest, ShortestFileLowersAndFirstFileLimitsTheCount) {
+  Loaded loaded;
+  PutFile(loaded.folder, "CV1", 500);
+  PutFile(loaded.folder, "CV2", 480);
+  PutFile(loaded.folder, "CV3", 500);
+  PutFile(loaded.folder, "MV1", 600);
+  loaded.Load({"CV1", "CV2", "CV3"}, {"MV1"});
+  EXPECT_EQ(loaded.data.PointCount, 480);
+  EXPECT_EQ(loaded.data.Input(1, 480), 480.0f);
+  EXPECT_EQ(loaded.data.Input(1, 481), 0.0f);
+  EXPECT_EQ(loaded.data.Cv(2, 480), 480.0f);
+  EXPECT_EQ(loaded.data.FileDate, "2026/12/13");
+  EXPECT_EQ(loaded.data.FileTime, "10:11:12");
+  EXPECT_EQ(loaded.progress.barValue, 4);
+  EXPECT_EQ(loaded.progress.labels.back(), "File: MV1.TET");
+  EXPECT_NEAR(loaded.progress.paused, 3 * 0.05 + 0.15, 1e-6);
+  EXPECT_TRUE(loaded.progress.hidden);
+}
+
+TEST(ReadGetFilesTest, FirstCvMissingHoldsMissingValuesAtEveryReadablePoint) {
+  Loaded loaded;
+  PutFile(loaded.folder, "CV2", 100);
+  loaded.Load({"CV1", "CV2"}, {"DV1"});
+  EXPECT_EQ(loaded.data.PointCount, 100);
+  EXPECT_EQ(loaded.data.Cv(1, 1), kMissing);
+  EXPECT_EQ(loaded.data.Cv(1, kFileReadLimit), kMissing);
+  EXPECT_EQ(loaded.data.Cv(2, 100), 100.0f);
+  EXPECT_EQ(loaded.data.Input(1, 100), kMissing);
+}
+
+TEST(ReadGetFilesTest, EveryFileMissingLeavesNoPoint) {
+  Loaded loaded;
+  loaded.Load({"CV1"}, {"MV1"});
+  EXPECT_EQ(loaded.data.PointCount, 0);
+}
+
+TEST(ReadGetFilesTest, EmptyFirstFileLeavesNoPointForLaterFiles) {
+  Loaded loaded;
+  PutFile(loaded.folder, "CV1", 0);
+  PutFile(loaded.folder, "CV2", 50);
+  loaded.Load({"CV1", "CV2"}, {});
+  EXPECT_EQ(loaded.data.PointCount, 0);
+}
+
+TEST(ReadGetFilesTest, ValueThatIsNotANumberEndsThatFile) {
+  Loaded loaded;
+  loaded.folder.Put("CV1.tet", "\"CV1\"\r\n\"\"\r\n\"\"\r\n1\r\n2\r\nabc\r\n4\r\n");
+  PutFile(loaded.folder, "CV2", 10);
+  loaded.Load({"CV1", "CV2"}, {});
+  EXPECT_EQ(loaded.data.PointCount, 2);
+}
+
+TEST(ReadGetFilesTest, ReloadClearsInPlace) {
+  Loaded loaded;
+  PutFile(loaded.folder, "CV1", 10);
+  loaded.Load({"CV1"}, {});
+  const float* storage = loaded.data.CvStorage();
+  std::filesystem::remove(loaded.folder / "CV1.tet");
+  loaded.Load({"CV1"}, {});
+  EXPECT_EQ(loaded.data.CvStorage(), storage);
+  EXPECT_EQ(loaded.data.PointCount, 0);
+  EXPECT_EQ(loaded.data.Cv(1, 1), kMissing);
+}
+
+}  // namespace
+}  // namespace torve::identification

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/TagFile.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/identification/TagDataFile.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/workbench/Workbench.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::identification {
+namespace {
+
+using forms::testing::ChooseFile;
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using forms::testing::ClickOutsidePlot;
+using forms::testing::ClickPoint;
+using forms::testing::DblClickPlot;
+using forms::testing::ScrollTo;
+
+// The main menu, shown again when the screen closes, finds no controller database here.
+constexpr const char* kNoDatabaseText = "TORVE MAIN DATA BASE DOES NOT EXIST, WILL CREATE ONE";
+
+struct TagDef {
+  std::string name;
+  char role;  // 'M', 'C' or 'D'
+  float factor = 1;
+  std::string transform = "NONE";
+};
+
+class IdentScreenTest : public ::testing::Test {
+ protected:
+  IdentScreenTest() {
+    workbench.state.OfflineDir = folder.path();
+    workbench.state.Database.ControllerNames[0] = "TEST    ";
+    std::filesystem::create_directories(Controller());
+  }
+
+  std::filesystem::path Controller() const { return folder / "TEST"; }
+
+  void PutTags(const std::vector<TagDef>& defs) {
+    common::TagTable table;
+    for (const TagDef& def : defs) {
+      common::Tag& tag = table.Tags[static_cast<std::size_t>(++table.NumTags)];
+      tag.TagName = common::PadName(def.name);
+      tag.TagSpFlag = def.role == 'M' ? 'X' : ' ';
+      tag.TagSafetyFlag = tag.TagSpFlag;
+      tag.TagQualityFlag = def.role == 'C' ? 'X' : ' ';
+      tag.TagDvFlag = def.role == 'D' ? 'X' : ' ';
+      tag.TagScaleMult = def.factor;
+      tag.TagTransform = def.transform;
+    }
+    common::SortTagTable(table);
+    common::FileStamp stamp;
+    const common::ControllerFiles files{Controller(), "TEST    ", env.dialogs, env.clock};
+    ASSERT_EQ(common::WriteTagFile(files, table, stamp), common::TagFileWritten);
+  }
+
+  // A data file of `count` values alternating level - 1, level + 1.
+  void PutData(const std::string& name, int count, float level) {
+    std::vector<float> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      values[static_cast<std::size_t>(i)] = level + (i % 2 == 0 ? -1.0f : 1.0f);
+    }
+    ASSERT_TRUE(WriteTagDataFile(Controller(), name, "2026/12/13", "10:00:00", values).ok());
+  }
+
+  // The standard controller: two CVs (the second scaled by 2), an MV and a DV, 200 points each.
+  void PutStandardController() {
+    PutTags({{"CV1", 'C'}, {"CV2", 'C', 2.0f}, {"MV1", 'M'}, {"DV1", 'D'}});
+    PutData("CV1", 200, 100);
+    PutData("CV2", 200, 50);
+    PutData("MV1", 200, 20);
+    PutData("DV1", 200, 5);
+  }
+
+  IDENT1& Open() {
+    workbench.ProgressSplash().Show();
+    EXPECT_TRUE(workbench.views.Open(workbench::kIdentificationView));
+    auto* screen = dynamic_cast<IDENT1*>(forms::FindLoadedForm(kIdentTitle));
+    EXPECT_NE(screen, nullptr);
+    return *screen;
+  }
+
+  static std::vector<std::string> ChartNames(IDENT1& screen) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+      if (screen.MSChart1[i].Visible()) names.push_back(screen.MSChart1[i].ColumnLabel(1));
+    }
+    return names;
+  }
+
+  fs::testing::TempFolder folder;
+  forms::testing::TestEnvironment env;
+  workbench::Workbench workbench;
+};
+
+TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
+  PutStandardController();
+  workbench.controller.model.DataInterval = 30;
+  IDENT1& screen = Open();
+  EXPECT_EQ(screen.Data.PointCount, 200);
+  EXPECT_EQ(screen.Label8.Caption(), "Controller: TEST    ");
+  EXPECT_EQ(workbench.controller.model.DataInterval, 60);
+  ASSERT_EQ(screen.List1.ListCount(), 4);
+  EXPECT_EQ(screen.List1.List(0), common::PadName("CV1"));
+  EXPECT_EQ(screen.List1.List(2), common::PadName("MV1"));
+  EXPECT_FALSE(screen.List1.Visible());
+  EXPECT_FALSE(workbench.ProgressSplash().IsLoaded());
+  EXPECT_EQ(screen.HScroll2.Value(), 200);
+  EXPECT_EQ(screen.Label10.Caption(), "200");
+}
+
+TEST_F(IdentScreenTest, OpeningWithoutMvsAndCvsSaysSoAndStaysEmpty) {
+  // No tag file: reading it creates an empty one.
+  env.dialogs.ExpectMessage({kIdentTitle,
+                             "GOALS/VARIABLES NOT DEFINED - Exiting From TORVEID\r\n"
+                             "Please Exit, Configure the problem and Retry",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  IDENT1& screen = Open();
+  EXPECT_EQ(screen.List1.ListCount(), 0);
+  EXPECT_FALSE(workbench.ProgressSplash().IsLoaded());
+  env.dialogs.ExpectMessageText(kNoDatabaseText);
+  ChooseMenu(screen.mnuExit);
+  EXPECT_FALSE(screen.IsLoaded());
+  EXPECT_EQ(workbench.state.PendingView, workbench::kNoView);
+}
+
+TEST_F(IdentScreenTest, NoDataWarnsOnGo) {
+  PutTags({{"CV1", 'C'}, {"MV1", 'M'}});
+  IDENT1& screen = Open();
+  ChooseMenu(screen.PlotSelect);
+  forms::testing::Select(screen.List1, 0);
+  env.dialogs.ExpectMessage(
+      {kIdentTitle, "No Data Available To Plot", ui::Icon::Exclamation, ui::Buttons::OK});
+  Click(screen.cmdGO);
+}
+
+TEST_F(IdentScreenTest, PagesOfThreeChartsWrapAndTheScaledTagHasASecondSeries) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  ChooseMenu(screen.PlotAll);
+  const auto name = [](const char* tag) { return common::PadName(tag); };
+  EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{name("CV1"), name("CV2"), name("MV1")}));
+  EXPECT_EQ(screen.MSChart1[0].ColumnCount(), 1);
+  EXPECT_EQ(screen.MSChart1[1].ColumnCount(), 2);
+  EXPECT_TRUE(screen.MSChart1[1].OnSecondaryAxis(2));
+  EXPECT_DOUBLE_EQ(screen.MSChart1[1].Value(1, 2), 2 * screen.MSChart1[1].Value(1, 1));
+  EXPECT_TRUE(screen.Label2.Visible());
+  EXPECT_EQ(screen.MSChart1[0].RowCount(), 200);
+  EXPECT_TRUE(forms::testing::SavePng(
+      screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-charts.png"));
+  ChooseMenu(screen.Next1);
+  EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{name("DV1"), name("CV1"), name("CV2")}));
+  ChooseMenu(screen.PlotReset);
+  ChooseMenu(screen.Next1);
+  EXPECT_TRUE(ChartNames(screen).empty());
+}
+
+TEST_F(IdentScreenTest, TickingAFourthTagIsRefused) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  ChooseMenu(screen.PlotSelect);
+  for (int i = 0; i < 3; ++i) forms::testing::Select(screen.List1, i);
+  env.dialogs.ExpectMessage({"", "MAXIMUM OF 3 TAGS CAN BE PLOTTED SIMULTANEOUSLY",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  forms::testing::Select(screen.List1, 3);
+  EXPECT_FALSE(screen.List1.Selected(3));
+  EXPECT_EQ(screen.InputPlotSelected[2], 0);
+  Click(screen.cmdGO);
+  EXPECT_EQ(ChartNames(screen).size(), 3u);
+}
+
+TEST_F(IdentScreenTest, ScrollMovesRedrawOnceAfterTheRangeRested) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  ChooseMenu(screen.PlotAll);
+  ScrollTo(screen.HScroll1, 10);
+  env.Advance(ui::Milliseconds(300));
+  ScrollTo(screen.HScroll1, 20);
+  EXPECT_EQ(screen.Label9.Caption(), "20");
+  env.Advance(ui::Milliseconds(650));
+  EXPECT_EQ(screen.MSChart1[0].RowCount(), 200);  // not yet redrawn
+  env.Advance(ui::Milliseconds(800));
+  EXPECT_EQ(screen.MSChart1[0].RowCount(), 181);
+  EXPECT_EQ(screen.MSChart1[0].RowLabel(1), "20");
+  EXPECT_EQ(screen.StartPoint, 20);
+  EXPECT_FALSE(screen.Timer_Replot.Enabled());
+}
+
+TEST_F(IdentScreenTest, TypedRangeIsClamped) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  struct Case {
+    forms::Label* box;
+    const char* prompt;
+    const char* answer;
+    std::string start;
+    std::string end;
+  };
+  for (const Case& c : {Case{&screen.Label9, "Enter Plot Start Time", "0", "1", "200"},
+                        Case{&screen.Label9, "Enter Plot Start Time", "500", "199", "200"},
+                        Case{&screen.Label10, "Enter Plot End Time", "99999", "199", "200"},
+                        Case{&screen.Label10, "Enter Plot End Time", "3", "199", "200"}}) {
+    env.dialogs.ExpectInput(c.prompt, std::string(c.answer));
+    Click(*c.box);
+    EXPECT_EQ(screen.Label9.Caption(), c.start) << c.answer;
+    EXPECT_EQ(screen.Label10.Caption(), c.end) << c.answer;
+  }
+  env.dialogs.ExpectInput("Enter Plot Start Time", std::string("abc"));
+  env.dialogs.ExpectInput("Enter Plot Start Time", std::string(" "));
+  Click(screen.Label9);
+  EXPECT_EQ(screen.Label9.Caption(), "199");
+}
+
+TEST_F(IdentScreenTest, CursorBoxZoomAndAnalysis) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  ChooseMenu(screen.PlotAll);
+  ClickPoint(screen.MSChart1[1], 2, 3);
+  EXPECT_EQ(screen.lblStatusShow.Caption(),
+            "CV2 - Scaled/Xformed (3, " +
+                textio::FormatNumber(screen.MSChart1[1].Value(3, 2), "#####0.0##") + ")");
+  EXPECT_EQ(screen.lblStatusShow.ForeColor(), forms::RGB(255, 255, 0));
+  ClickPoint(screen.MSChart1[2], 1, 1);
+  EXPECT_EQ(screen.lblStatusShow.ForeColor(), forms::RGB(0, 0, 255));
+
+  ClickOutsidePlot(screen.MSChart1[1]);
+  EXPECT_EQ(ChartNames(screen), std::vector<std::string>{common::PadName("CV2")});
+  ClickOutsidePlot(screen.MSChart1[1]);
+  EXPECT_EQ(ChartNames(screen).size(), 3u);
+
+  env.dialogs.ExpectMessageText(
+      "TagName: MV1             \r\nTagType: Safety Variable\r\nXform:   NONE\r\n"
+      "Data Start:  1\r\nData End:    200\r\nAverage:     20.0\r\n"
+      "Avg. Dev.:   1.000\r\nMax. Dev.:   1.000\r\nSegments:    1\r\n"
+      "  Segment 1 From 1 To 200\r\n");
+  DblClickPlot(screen.MSChart1[2]);
+}
+
+TEST_F(IdentScreenTest, FailedSqrtDrawShowsOneBoxOnly) {
+  PutTags({{"CV1", 'C', -1.0f, "SQRT"}, {"MV1", 'M'}});
+  PutData("CV1", 50, 100);
+  PutData("MV1", 50, 10);
+  IDENT1& screen = Open();
+  env.dialogs.ExpectMessageText(
+      "INVALID SQRT Transform for CV1             \r\nRaw Data Value is 99.0\r\n"
+      "Scaled Value is -99.0");
+  ChooseMenu(screen.PlotAll);
+  EXPECT_TRUE(ChartNames(screen).empty());
+  ScrollTo(screen.HScroll1, 5);
+  env.dialogs.ExpectMessageText(
+      "INVALID SQRT Transform for CV1             \r\nRaw Data Value is 99.0\r\n"
+      "Scaled Value is -99.0");
+  env.Advance(ui::Milliseconds(5000));
+  EXPECT_FALSE(screen.Timer_Replot.Enabled());
+}
+
+TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  std::string csv = "Time,CV1,MV1\r\nt,a,b\r\nt,c,d\r\n";
+  for (int row = 1; row <= 30; ++row) csv += "0," + std::to_string(row) + ",5\r\n";
+  folder.Put("TEST/plant.csv", csv);
+  ChooseMenu(screen.mnuSelectData);
+  EXPECT_TRUE(screen.Frame1.Visible());
+  EXPECT_FALSE(screen.Plot.Enabled());
+  EXPECT_TRUE(screen.Chart_Details.Enabled());
+  EXPECT_TRUE(forms::testing::SavePng(
+      screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
+  ASSERT_EQ(screen.File1.ListCount(), 1);
+  ChooseFile(screen.File1, 0);
+  env.dialogs.ExpectMessageText("File Has 3 Fields");
+  env.dialogs.ExpectMessage({kIdentTitle,
+                             "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
+                             "(Or, Overwrite only the .TET Files Being Updated -- No)?",
+                             ui::Icon::Question, ui::Buttons::YesNo},
+                            ui::Answer::Yes);
+  Click(screen.cmdOK);
+  EXPECT_FALSE(screen.Frame1.Visible());
+  EXPECT_TRUE(screen.Plot.Enabled());
+  // CV2 and DV1 lost their files: the loader's count comes from the new files.
+  EXPECT_EQ(screen.Data.PointCount, 30);
+  EXPECT_EQ(screen.Data.Cv(1, 30), 30.0f);
+  EXPECT_EQ(screen.Data.Cv(2, 1), kMissing);
+  EXPECT_EQ(screen.HScroll2.Value(), 30);
+}
+
+TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  std::string csv = "CV1\r\na\r\nb\r\n";
+  for (int row = 1; row <= 1000; ++row) csv += std::to_string(row) + "\r\n";
+  folder.Put("TEST/plant.csv", csv);
+  ChooseMenu(screen.mnuSelectData);
+  ChooseFile(screen.File1, 0);
+  // While the import pauses, a second press of OKAY or a double click on the file is refused.
+  std::vector<bool> reachable;
+  const auto probe = env.clock.StartTimer(ui::Milliseconds(100), [&] {
+    reachable.push_back(screen.cmdOK.IsReachable() || screen.File1.IsReachable());
+  });
+  env.dialogs.ExpectMessageText("File Has 1 Fields");
+  env.dialogs.ExpectMessageText(
+      "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
+      "(Or, Overwrite only the .TET Files Being Updated -- No)?",
+      ui::Answer::No);
+  Click(screen.cmdOK);
+  env.clock.StopTimer(probe);
+  ASSERT_FALSE(reachable.empty());
+  EXPECT_EQ(std::count(reachable.begin(), reachable.end(), true), 0);
+  EXPECT_EQ(screen.Data.PointCount, 200);  // CV2 still has its 200 values
+  EXPECT_EQ(screen.Data.Cv(1, 200), 200.0f);
+}
+
+TEST_F(IdentScreenTest, TimeUnitHelpAndClosing) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  env.dialogs.ExpectInput("Enter Time Interval Between Data Points - Normally 60 seconds",
+                          std::string("120"));
+  ChooseMenu(screen.mnuTimeUnit);
+  EXPECT_EQ(workbench.controller.model.DataInterval, 120);
+  env.dialogs.ExpectInput("Enter Time Interval Between Data Points - Normally 60 seconds",
+                          std::string("451"));
+  env.dialogs.ExpectMessage({kIdentTitle, "Invalid Time Interval - Defaulting To 60 seconds",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  ChooseMenu(screen.mnuTimeUnit);
+  EXPECT_EQ(workbench.controller.model.DataInterval, 60);
+  ChooseMenu(screen.mnuIdentification);
+  EXPECT_EQ(screen.HelpContextID, kIdentHelpTopic);
+  ASSERT_EQ(env.media.helpTopics.size(), 1u);
+  EXPECT_EQ(env.media.helpTopics[0].second, kIdentHelpTopic);
+  env.dialogs.ExpectMessageText(kNoDatabaseText);
+  EXPECT_TRUE(forms::testing::CloseByUser(screen));
+  EXPECT_EQ(workbench.state.PendingView, workbench::kNoView);
+}
+
+}  // namespace
+}  // namespace torve::identification
