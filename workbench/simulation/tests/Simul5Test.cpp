@@ -255,5 +255,96 @@ TEST_F(Simul5Test, ErrorFindReportsShell) {
   ChooseMenu(s.mnuErrorFind);
 }
 
+TEST_F(Simul5Test, DisplayShowsKeywordsWordsAndColours) {
+  Simul5& s = Open();
+  auto& t = Controller().tuning;
+  auto& p = Controller().data;
+  t.Cv[1].CvTargetHighHigh = 1000000;
+  t.Cv[1].CvTargetLowLow = -999999.9375f;
+  t.Cv[1].CvMaxDevLow = 1000000;
+  t.Cv[1].CvValidLow = -1000000;
+  t.Cv[1].CvPenaltyHigh = 1.23456f;
+  p.Mv[1].MvAntiWindup = 2;
+  t.Mv[1].MvAction = 0;
+  // CV 1 exactly at its high target: black; CV 2 between inverted targets: blue.
+  p.Cv[1].CvProcessValue = t.Cv[1].CvTargetHigh;
+  t.Cv[2].CvTargetHigh = 100;
+  t.Cv[2].CvTargetLow = 200;
+  p.Cv[2].CvProcessValue = 150;
+  // MV 2 off and above its high limit: the whole row grey.
+  p.Mv[2].MvStatus = "OFF ";
+  p.Mv[2].MvSetpointInitial = 99;
+  const int times[] = {0, 5, 3, 3, 10};
+  for (int i = 1; i <= 4; ++i) {
+    t.TrajectoryTime[i] = times[i];
+    t.TrajectoryPenalty[i] = static_cast<float>(i);
+  }
+  s.Display_Update();
+  const auto& cv = s.MSHFlexGrid1;
+  EXPECT_EQ(cv.TextMatrix(2, 10), "+INF");
+  EXPECT_EQ(cv.TextMatrix(2, 11), "-999999.9");
+  EXPECT_EQ(cv.TextMatrix(2, 15), "+INF");
+  EXPECT_EQ(cv.TextMatrix(2, 19), "-INF");
+  EXPECT_EQ(cv.TextMatrix(2, 6), "1.235");
+  EXPECT_EQ(cv.ForeColorAt(2, 3), kBlackText);
+  EXPECT_EQ(cv.ForeColorAt(3, 3), kBlueText);
+  const auto& mv = s.MSHFlexGrid2;
+  EXPECT_EQ(mv.TextMatrix(2, 10), "LO");
+  EXPECT_EQ(mv.TextMatrix(2, 16), "REV");
+  for (int col : {0, 3, 18}) EXPECT_EQ(mv.ForeColorAt(3, col), kGreyText) << col;
+  const auto& trajectory = s.MSHFlexGrid4;
+  EXPECT_EQ(trajectory.TextMatrix(2, 0), "3");
+  EXPECT_EQ(trajectory.TextMatrix(2, 1), "2.0");
+  EXPECT_EQ(trajectory.TextMatrix(3, 0), "3");
+  EXPECT_EQ(trajectory.TextMatrix(3, 1), "3.0");
+  EXPECT_EQ(trajectory.TextMatrix(4, 0), "5");
+  EXPECT_EQ(trajectory.TextMatrix(4, 1), "1.0");
+  EXPECT_TRUE(Controller().DataChanged);
+  // Saving reads the shown texts back.
+  env.dialogs.ExpectMessageText(SaveBaseCaseText, Answer::Cancel);
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(t.Cv[1].CvTargetHighHigh, 1000000);
+  EXPECT_EQ(t.Cv[1].CvPenaltyHigh, 1.235f);
+  EXPECT_EQ(p.Mv[1].MvAntiWindup, -1);
+  EXPECT_EQ(t.Mv[1].MvAction, -1);
+  EXPECT_FALSE(Controller().DataChanged);
+}
+
+TEST_F(Simul5Test, RedIsStrictlyAboveTheHighTarget) {
+  Simul5& s = Open();
+  Controller().data.Cv[1].CvProcessValue = 2.5f;  // targets 0.5 .. 1.0
+  Controller().data.Cv[2].CvProcessValue = 100;   // targets 120 .. 125
+  s.Display_Update();
+  EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, 3), kRedText);
+  EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(3, 3), kBlueText);
+  Controller().data.Cv[1].CvStatus = "OFF ";
+  s.Display_Update();
+  for (int col : {0, 3, 21}) EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, col), kGreyText) << col;
+}
+
+TEST_F(Simul5Test, RestPointsWithFiveMvsAndThreeCvs) {
+  Simul5& s = Open();
+  auto& tags = Controller().tags;
+  tags.NumMV = 5;
+  tags.NumCV = 3;
+  tags.NumDV = 0;
+  for (int i = 1; i <= 5; ++i) Controller().tuning.Mv[i].MvRestPoint = i <= 2 ? "YES " : "NO  ";
+  s.SetupTuningGrids();
+  s.Display_Update();
+  EXPECT_FALSE(s.MSHFlexGrid3.Enabled());
+  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 18), kReadOnlyGrey);
+  env.dialogs.ExpectMessageText(std::string(RestPointLimitText) + "2");
+  ClickCell(s.MSHFlexGrid2, 4, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 17), "NO  ");
+  ClickCell(s.MSHFlexGrid2, 2, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 17), "NO");
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
+  ClickCell(s.MSHFlexGrid2, 4, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 17), "YES");
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 18), kWritableWhite);
+  EXPECT_EQ(Controller().tuning.Mv[3].MvRestPoint, "YES ");
+}
+
 }  // namespace
 }  // namespace torve::simulation
