@@ -23,7 +23,7 @@ constexpr std::string_view kOrderLine =
     "High";
 constexpr std::string_view kCrLf = "\r\n";
 
-struct CheckSpec {
+struct ColumnCheck {
   TuningGrid grid;
   std::vector<int> columns;
   Kind kind;
@@ -34,9 +34,9 @@ struct CheckSpec {
   Bounds bounds = Bounds::Between;
 };
 
-const std::vector<CheckSpec>& Checks() {
+const std::vector<ColumnCheck>& Checks() {
   using G = TuningGrid;
-  static const std::vector<CheckSpec> checks = {
+  static const std::vector<ColumnCheck> checks = {
       {G::Cv,
        {18},
        Kind::Upper,
@@ -134,7 +134,7 @@ const std::vector<CheckSpec>& Checks() {
   return checks;
 }
 
-const CheckSpec* FindCheck(TuningGrid grid, int col) {
+const ColumnCheck* FindCheck(TuningGrid grid, int col) {
   for (const auto& check : Checks()) {
     if (check.grid == grid &&
         std::find(check.columns.begin(), check.columns.end(), col) != check.columns.end()) {
@@ -167,7 +167,7 @@ float GroupBound(const std::vector<int>& columns, const RowTexts& row, Pick pick
   return bound;
 }
 
-std::string LimitMessage(const CheckSpec& check, float lower, float upper) {
+std::string LimitMessage(const ColumnCheck& check, float lower, float upper) {
   std::string rule(check.message);
   const auto l = Format(lower, kLimitPattern);
   const auto u = Format(upper, kLimitPattern);
@@ -186,7 +186,7 @@ std::string LimitMessage(const CheckSpec& check, float lower, float upper) {
   return rule;
 }
 
-CheckResult CheckLimit(const CheckSpec& check, std::string_view typed, const RowTexts& row,
+CheckResult CheckLimit(const ColumnCheck& check, std::string_view typed, const RowTexts& row,
                        int col) {
   const Kind kind = check.kind;
   std::optional<float> value;
@@ -222,7 +222,7 @@ CheckResult CheckLimit(const CheckSpec& check, std::string_view typed, const Row
   return result;
 }
 
-CheckResult CheckNumber(const CheckSpec& check, std::string_view typed, const RowTexts& row,
+CheckResult CheckNumber(const ColumnCheck& check, std::string_view typed, const RowTexts& row,
                         int col) {
   CheckResult result;
   const auto number = ReadNumber(typed);
@@ -254,7 +254,7 @@ bool HasCheck(TuningGrid grid, int col) {
 
 std::optional<CheckResult> CheckCell(TuningGrid grid, int col, std::string_view typed,
                                      const RowTexts& row) {
-  const CheckSpec* check = FindCheck(grid, col);
+  const ColumnCheck* check = FindCheck(grid, col);
   if (!check) return std::nullopt;
   if (check->kind == Kind::Upper || check->kind == Kind::Lower) {
     return CheckLimit(*check, typed, row, col);

@@ -241,12 +241,34 @@ TEST_F(Simul5Test, ClicksCycleEnumeratedCells) {
 
 TEST_F(Simul5Test, CopyPutsTheWholeGridOnTheClipboard) {
   Simul5& s = Open();
-  ClickCell(s.MSHFlexGrid1, 2, 1, forms::mouse::Right);
+  Controller().tags.NumCV = 3;
+  s.SetupTuningGrids();
+  s.Display_Update();
+  forms::testing::RightClick(s.MSHFlexGrid1);
+  EXPECT_EQ(s.ActiveGrid, 1);
   s.mnuCopy_Click();
   const std::string text = env.clipboard.Text();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 3);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 4 * 21);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 5 * 21);
   EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(text.substr(0, 13), "TAG/VARIABLE\t");
+}
+
+TEST_F(Simul5Test, EscapeKeepsTheCellAndUpCommitsBeforeMoving) {
+  Simul5& s = Open();
+  const std::string old = s.MSHFlexGrid1.TextMatrix(3, 6);
+  ClickCell(s.MSHFlexGrid1, 3, 6);
+  Type(s.MSHFlexGrid1, "4");
+  Key(s, forms::key::Escape);
+  EXPECT_FALSE(s.txtEdit1.Visible());
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 6), old);
+  EXPECT_EQ(s.MSHFlexGrid1.Col(), 6);
+  Type(s.MSHFlexGrid1, "4");
+  Key(s, forms::key::Up);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 6), "4.0");
+  EXPECT_EQ(Controller().tuning.Cv[2].CvPenaltyHigh, 4.0f);
+  EXPECT_EQ(s.MSHFlexGrid1.Row(), 2);
+  EXPECT_EQ(s.MSHFlexGrid1.Col(), 7);
 }
 
 TEST_F(Simul5Test, ErrorFindReportsShell) {
