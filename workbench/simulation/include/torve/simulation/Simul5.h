@@ -127,6 +127,8 @@ class Simul5 : public forms::Form {
   void RestoreBaseCase();
   void ResetSimulation();
   void FindLimitErrors();
+  // Enables Start, and Continue with Reset.
+  void SetRunButtons(bool start, bool more);
 
   // Handlers.
   void Form_Load();
@@ -176,7 +178,6 @@ class Simul5 : public forms::Form {
   bool CheckEdit(TuningGrid grid, int row, int col, std::string& text);
   void StoreCell(TuningGrid grid, int row, int col, float value);
   void GridMouseUp(TuningGrid grid, int button);
-  void SetRunButtons(bool start, bool more);
   void SetScrollMaximum(int maximum);
   std::filesystem::path BaseCasePath(const char* extension) const;
   common::ControllerFiles Files() const;
