@@ -10,6 +10,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
 #include "torve/workbench/GOALS.h"
@@ -26,6 +27,7 @@ using screens::Wait;
 Workbench::Workbench() : goals([this] { return std::make_unique<GOALS>(*this); }) {
   RegisterControllerScreens(*this);
   identification::RegisterIdentificationScreen(*this);
+  simulation::RegisterTuningScreen(*this);
   views.Register(kGoalsView, [this] { OpenGoals(*this); });
 }
 

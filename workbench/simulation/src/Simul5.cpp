@@ -1,0 +1,287 @@
+#include "torve/simulation/Simul5.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ModelHorizon.h"
+#include "torve/common/ProcessDataFile.h"
+#include "torve/common/Text.h"
+#include "torve/common/TuningFile.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/FormSlot.h"
+#include "torve/forms/Services.h"
+#include "torve/simulation/LimitErrors.h"
+#include "torve/simulation/TuningNumbers.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/Rounding.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/OpenController.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::simulation {
+namespace {
+
+constexpr int kMinInterval = 10;
+constexpr int kMaxInterval = 240;
+constexpr int kDefaultInterval = 60;
+constexpr int kMaxIterations = 2880;
+
+ui::Answer Ask(const std::string& text, ui::Buttons buttons, ui::Icon icon) {
+  return ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, common::WorkbenchTitle);
+}
+
+void Warn(const std::string& text) {
+  Ask(text, ui::Buttons::OK, ui::Icon::Exclamation);
+}
+
+}  // namespace
+
+common::ControllerFiles Simul5::Files() const {
+  const auto& state = workbench_.state;
+  return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
+          forms::Env().Clock()};
+}
+
+std::filesystem::path Simul5::BaseCasePath(const char* extension) const {
+  return Files().PathOf(extension);
+}
+
+void Simul5::Form_Load() {
+  controller_.DataChanged = false;
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  const int interval = controller_.model.DataInterval;
+  ControlInterval =
+      interval < kMinInterval || interval > kMaxInterval ? kDefaultInterval : interval;
+  Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
+  Label1.SetCaption("Controller: " + common::FixedWidth(workbench_.state.ActiveController(),
+                                                        common::ControllerNameWidth));
+  hasData_ = LoadControllerData();
+  if (!hasData_) {
+    // Nothing was read whole: no command may run on the empty tables or touch the files.
+    SetRunButtons(false, false);
+    mnuSave.SetEnabled(false);
+    for (auto* frame : {&Frame6, &Frame7, &Frame8, &Frame9}) frame->SetEnabled(false);
+    return;
+  }
+  SetRunButtons(true, false);
+  SetupTuningGrids();
+  Display_Update();
+  WhitenRunStateCells(false);
+  controller_.DataChanged = false;
+  HScroll1.SetMax(2 * controller_.model.ModelHorizon);
+}
+
+bool Simul5::LoadControllerData() {
+  if (!workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::ModelFile,
+                                      controller_)) {
+    forms::RunWhenIdle([this] { Unload(); });
+    return false;
+  }
+  const auto& tags = controller_.tags;
+  if (tags.NumMV < 1 || tags.NumCV < 1 || tags.NumDV < 0) {
+    Warn(InvalidVariablesText);
+    return false;
+  }
+  const auto files = Files();
+  common::ComputeModelHorizon(controller_.model, tags, controller_.ModelFileSelected, files.folder,
+                              common::TrimRight(files.name));
+  if (controller_.model.ModelHorizon <= 0) {
+    Warn(InvalidModelText);
+    return false;
+  }
+  if (std::filesystem::exists(BaseCasePath(".TB3")) ||
+      std::filesystem::exists(BaseCasePath(".TB4"))) {
+    if (Ask(OldBaseCaseText, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
+      RestoreBaseCase();
+    }
+  }
+  if (!ReadTuningAndProcessData()) {
+    forms::RunWhenIdle([this] { Unload(); });
+    return false;
+  }
+  SaveBaseCase();
+  return true;
+}
+
+bool Simul5::ReadTuningAndProcessData() {
+  const auto files = Files();
+  try {
+    if (common::ReadTuningFile(files, controller_.tags, controller_.model.ModelHorizon,
+                               controller_.tuning, controller_.stamp) != common::ReadResult::Read) {
+      return false;
+    }
+    return common::ReadProcessDataFile(files, controller_.tags, controller_.data) ==
+           common::ReadResult::Read;
+  } catch (const common::FileError& error) {
+    common::ShowErrorMessage(forms::Env().Dialogs(), error,
+                             "Read Data File for Controller " + common::TrimRight(files.name));
+    return false;
+  }
+}
+
+void Simul5::SaveBaseCase() {
+  auto& dialogs = forms::Env().Dialogs();
+  for (const auto& [source, target] : {std::pair{".tv3", ".TB3"}, std::pair{".tv4", ".TB4"}}) {
+    const auto from = BaseCasePath(source);
+    if (std::filesystem::exists(from)) common::CopyFileChecked(dialogs, from, BaseCasePath(target));
+  }
+}
+
+void Simul5::RestoreBaseCase() {
+  auto& dialogs = forms::Env().Dialogs();
+  for (const auto& [source, target] : {std::pair{".TB3", ".tv3"}, std::pair{".TB4", ".tv4"}}) {
+    const auto from = BaseCasePath(source);
+    if (std::filesystem::exists(from)) common::CopyFileChecked(dialogs, from, BaseCasePath(target));
+  }
+}
+
+void Simul5::SetRunButtons(bool start, bool more) {
+  cmdSimulRun[0].SetEnabled(start);
+  cmdSimulRun[1].SetEnabled(more);
+  ResetSimul.SetEnabled(more);
+}
+
+void Simul5::ResetSimulation() {
+  if (!hasData_) return;
+  SetRunButtons(true, false);
+  HScroll1.SetMin(1);
+  HScroll1.SetValue(1);
+  controller_.SimDone = 0;
+  RestoreBaseCase();
+  ReadTuningAndProcessData();
+  Display_Update();
+  WhitenRunStateCells(true);
+  controller_.DataChanged = false;
+}
+
+void Simul5::HScroll1_Change() {
+  Text1.SetText(textio::FormatNumber(HScroll1.Value(), "###0"));
+  controller_.data.SimRequested = HScroll1.Value();
+}
+
+void Simul5::Text1_LostFocus() {
+  int count = HScroll1.Value();
+  if (const auto number = ReadNumber(Text1.Text())) {
+    const double limited = std::clamp(std::nearbyint(*number), double{1.0} * HScroll1.Min(),
+                                      double{1.0} * HScroll1.Max());
+    count = static_cast<int>(limited);
+  }
+  Text1.SetText(textio::FormatNumber(count, "##0"));
+  controller_.data.SimRequested = count;
+  HScroll1.SetValue(count);
+}
+
+void Simul5::SetScrollMaximum(int maximum) {
+  HScroll1.SetMax(maximum);
+}
+
+void Simul5::Text2_LostFocus() {
+  const auto number = ReadNumber(Text2.Text());
+  const auto rounded = number ? textio::RoundHalfEvenToInt16(*number) : std::nullopt;
+  if (!rounded || *rounded < kMinInterval || *rounded > kMaxInterval) {
+    Warn(IntervalRangeText);
+  } else if (*rounded != ControlInterval) {
+    ControlInterval = *rounded;
+    ResetSimulation();
+    const float perInterval = 60.0f / static_cast<float>(ControlInterval);
+    const float span = perInterval * static_cast<float>(2 * controller_.model.ModelHorizon);
+    SetScrollMaximum(std::min(static_cast<int>(std::nearbyint(span)), kMaxIterations));
+  }
+  Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
+}
+
+void Simul5::Option1_Click() {
+  if (Option1.Value()) controller_.tuning.SolutionPass = 1;
+}
+void Simul5::Option2_Click() {
+  if (Option2.Value()) controller_.tuning.SolutionPass = 0;
+}
+void Simul5::Option3_Click() {
+  if (Option3.Value()) controller_.tuning.MoveSuppressionType = -1;
+}
+void Simul5::Option4_Click() {
+  if (Option4.Value()) controller_.tuning.MoveSuppressionType = 1;
+}
+
+void Simul5::cmdSimulRun_Click(int index) {
+  if (RunSimulation) RunSimulation(*this, index);
+}
+
+void Simul5::mnuResults_Click() {
+  if (ShowSummaryResults) ShowSummaryResults(*this);
+}
+
+void Simul5::mnuSave_Click() {
+  if (!SaveTuningData()) return;
+  if (Ask(SaveBaseCaseText, ui::Buttons::OKCancel, ui::Icon::Question) == ui::Answer::OK) {
+    SaveBaseCase();
+  }
+}
+
+void Simul5::FindLimitErrors() {
+  Ask(simulation::FindLimitErrors(controller_.tags, controller_.tuning, controller_.data),
+      ui::Buttons::OK, ui::Icon::Information);
+}
+
+void Simul5::Form_Unload(int& cancel) {
+  forms::Env().Media().StopSound();
+  if (hasData_) {
+    if (controller_.DataChanged) {
+      if (Ask(CloseQuestionText, ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
+        if (!SaveTuningData()) {
+          cancel = 1;
+          return;
+        }
+      } else {
+        RestoreBaseCase();
+      }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(BaseCasePath(".TB3"), ignored);
+    std::filesystem::remove(BaseCasePath(".TB4"), ignored);
+  }
+  controller_.SimDone = 0;
+  controller_.PlotCaller = 0;
+  workbench_.state.PendingView = workbench::kNoView;
+  if (!workbench_.state.Ending) workbench_.ShowMainMenu();
+}
+
+void Simul5::mnuPSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void Simul5::mnuPrintScreen_Click() {
+  screens::PrintScreen(*this);
+}
+
+void Simul5::mnuPrintFile_Click() {
+  screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
+}
+
+void Simul5::mnuHelpTuning_Click() {
+  screens::ShowHelpTopic(*this, TuningHelpTopic,
+                         workbench_.state.OfflineDir / workbench::HelpFileName);
+}
+
+void Simul5::mnuHelpSimulation_Click() {
+  screens::ShowHelpTopic(*this, SimulationHelpTopic,
+                         workbench_.state.OfflineDir / workbench::HelpFileName);
+}
+
+void RegisterTuningScreen(workbench::Workbench& workbench) {
+  auto slot = std::make_shared<forms::FormSlot<Simul5>>(
+      [&workbench] { return std::make_unique<Simul5>(workbench); });
+  for (auto code : {workbench::kTuningView, workbench::kSimulationView}) {
+    workbench.views.Register(code, [slot] { (*slot)->Show(); });
+  }
+}
+
+}  // namespace torve::simulation

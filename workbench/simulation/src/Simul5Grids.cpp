@@ -1,0 +1,308 @@
+#include <algorithm>
+#include <cmath>
+
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TrajectoryOrder.h"
+#include "torve/simulation/TuningColors.h"
+#include "torve/simulation/TuningNumbers.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::simulation {
+namespace {
+
+using forms::Alignment;
+
+struct Heading {
+  const char* top;
+  const char* bottom;
+};
+
+constexpr Heading kCvHeadings[] = {{"TAG/VARIABLE", "QUALITY/CONTROLLED"},
+                                   {"TARGET", "HIGH"},
+                                   {"TARGET", "LOW"},
+                                   {"PROCESS", "VALUE"},
+                                   {"STEADY", "STATE"},
+                                   {"PRED", "ERROR"},
+                                   {"PENALTY", "DEV HIGH"},
+                                   {"PENALTY", "DEV LOW"},
+                                   {"PENALTY", "DEV RAMP"},
+                                   {"STATUS", "ON/OFF/CALC"},
+                                   {"TARGET", "HIGH-HIGH"},
+                                   {"TARGET", "LOW-LOW"},
+                                   {"PENALTY", "DEV HI-HI"},
+                                   {"PENALTY", "DEV LO-LO"},
+                                   {"MAX DEV", "HIGH"},
+                                   {"MAX DEV", "LOW"},
+                                   {"QUALITY", "GOOD/BAD"},
+                                   {"CRITICAL", "YES/NO"},
+                                   {"VALIDITY", "HIGH LIMIT"},
+                                   {"VALIDITY", "LOW LIMIT"},
+                                   {"NOISE", "BIAS"},
+                                   {"NOISE", "VARIANCE"}};
+constexpr Heading kMvHeadings[] = {{"TAG/VARIABLE", "SAFETY/MANIPULATED"},
+                                   {"LIMIT", "HIGH"},
+                                   {"LIMIT", "LOW"},
+                                   {"SETPOINT", "INITIAL"},
+                                   {"SETPOINT", "PREVIOUS"},
+                                   {"STEADY", "STATE"},
+                                   {"MOVE", "SIZE"},
+                                   {"MOVE", "COST"},
+                                   {"MOVE", "PENALTY"},
+                                   {"MODE", "MAN/DCS/CMP"},
+                                   {"ATW", "HI/OK/LO"},
+                                   {"STATUS", "ON/OFF"},
+                                   {"QUALITY", "GOOD/BAD"},
+                                   {"CRITICAL", "YES/NO"},
+                                   {"VALIDITY", "HIGH LIMIT"},
+                                   {"VALIDITY", "LOW LIMIT"},
+                                   {"ACTION", "DIR/REV"},
+                                   {"REST", "POINT"},
+                                   {"REST", "VALUE"}};
+constexpr Heading kDvHeadings[] = {{"TAG/VARIABLE", "DISTURBANCE"},
+                                   {"VALUE", "PROCESS"},
+                                   {"VALUE", "INITIAL"},
+                                   {"STATUS", "ON/OFF"},
+                                   {"QUALITY", "GOOD/BAD"},
+                                   {"CRITICAL", "YES/NO"},
+                                   {"VALIDITY", "HIGH LIMIT"},
+                                   {"VALIDITY", "LOW LIMIT"},
+                                   {"NOISE", "BIAS"},
+                                   {"NOISE", "VARIANCE"}};
+constexpr Heading kTrajectoryHeadings[] = {{"TRAJECTORY", "TIME, MIN"}, {"TRAJECTORY", "PENALTY"}};
+
+// A design width in twips on this form's scale, rounded half to even.
+double Scaled(double twips) {
+  return std::nearbyint(twips * screens::ScreenScaleX);
+}
+
+template <std::size_t N>
+void SetHeadings(forms::Grid& grid, const Heading (&headings)[N], bool nameLeft) {
+  for (int col = 0; col < static_cast<int>(N); ++col) {
+    grid.SetTextMatrix(0, col, headings[col].top);
+    grid.SetTextMatrix(1, col, headings[col].bottom);
+    const Alignment alignment = col == 0 && nameLeft ? Alignment::Left : Alignment::Center;
+    grid.SetAlignmentAt(0, col, alignment);
+    grid.SetAlignmentAt(1, col, alignment);
+  }
+}
+
+// The design widths on this form's scale, widened where a heading would otherwise be cut.
+void SetWidths(forms::Form& form, forms::Grid& grid, std::initializer_list<int> wideColumns) {
+  forms::Canvas& canvas = form.Drawing();
+  canvas.SetFont(grid.Font());
+  const double twipsPerUnit =
+      form.ScaleMode() == forms::ScaleMode::Pixels ? double{screens::TwipsPerPixel} : 1.0;
+  for (int col = 0; col < grid.Cols(); ++col) {
+    const bool wide = std::find(wideColumns.begin(), wideColumns.end(), col) != wideColumns.end();
+    const double design = col == 0 ? 1425 : wide ? 855 : 712.5;
+    const double heading = std::max(canvas.TextWidth(grid.TextMatrix(0, col)),
+                                    canvas.TextWidth(grid.TextMatrix(1, col)));
+    grid.SetColWidth(col, std::max(Scaled(design), std::ceil(heading * twipsPerUnit) + 120));
+  }
+}
+
+void CentreColumns(forms::Grid& grid, std::initializer_list<int> columns) {
+  for (int col : columns) grid.SetColAlignment(col, Alignment::Center);
+}
+
+void SetRowColour(forms::Grid& grid, int row, forms::Color colour) {
+  for (int col = 0; col < grid.Cols(); ++col) grid.SetForeColorAt(row, col, colour);
+}
+
+// Grey text for a variable that is off or bad; else black, with the value column red above its
+// high and blue below its low (strict; blue wins when both hold).
+void ColourRow(forms::Grid& grid, int row, bool offOrBad, int valueCol, float value, float high,
+               float low) {
+  if (offOrBad) {
+    SetRowColour(grid, row, kGreyText);
+    return;
+  }
+  SetRowColour(grid, row, kBlackText);
+  if (valueCol == 0) return;
+  if (value > high) grid.SetForeColorAt(row, valueCol, kRedText);
+  if (value < low) grid.SetForeColorAt(row, valueCol, kBlueText);
+}
+
+// Switches a grid's drawing off while it is filled.
+class RedrawOff {
+ public:
+  explicit RedrawOff(forms::Grid& grid) : grid_(grid) { grid_.SetRedraw(false); }
+  ~RedrawOff() { grid_.SetRedraw(true); }
+
+ private:
+  forms::Grid& grid_;
+};
+
+}  // namespace
+
+void Simul5::SetupTuningGrids() {
+  const auto& tags = controller_.tags;
+  MSHFlexGrid1.SetRows(tags.NumCV + 2);
+  MSHFlexGrid2.SetRows(tags.NumMV + 2);
+  MSHFlexGrid3.SetRows(tags.NumDV > 0 ? tags.NumDV + 2 : 3);
+  MSHFlexGrid4.SetRows(common::TrajectoryPoints + 2);
+  SetHeadings(MSHFlexGrid1, kCvHeadings, true);
+  SetWidths(*this, MSHFlexGrid1, {9});
+  CentreColumns(MSHFlexGrid1, {9, 16, 17});
+  SetHeadings(MSHFlexGrid2, kMvHeadings, true);
+  SetWidths(*this, MSHFlexGrid2, {9, 10});
+  CentreColumns(MSHFlexGrid2, {9, 10, 11, 12, 13, 16, 17});
+  SetHeadings(MSHFlexGrid3, kDvHeadings, true);
+  SetWidths(*this, MSHFlexGrid3, {});
+  CentreColumns(MSHFlexGrid3, {3, 4, 5});
+  MSHFlexGrid3.SetEnabled(tags.NumDV > 0);
+  SetHeadings(MSHFlexGrid4, kTrajectoryHeadings, false);
+  SetWidths(*this, MSHFlexGrid4, {0, 1});
+}
+
+void Simul5::Display_Update() {
+  Label9.SetCaption(SolverErrorLine);
+  Label9.SetVisible(!SolverErrorLine.empty());
+  const auto& tuning = controller_.tuning;
+  const auto& data = controller_.data;
+  Label2.SetCaption("Last Tuning: " + tuning.LastTuningDate + " " + tuning.LastTuningTime);
+  Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " + data.LastSimulationTime);
+  const auto& tags = controller_.tags;
+  {
+    RedrawOff off(MSHFlexGrid1);
+    for (int i = 1; i <= tags.NumCV; ++i) FillCvRow(i);
+  }
+  {
+    RedrawOff off(MSHFlexGrid2);
+    for (int i = 1; i <= tags.NumMV; ++i) FillMvRow(i);
+  }
+  if (tags.NumDV > 0) {
+    RedrawOff off(MSHFlexGrid3);
+    for (int i = 1; i <= tags.NumDV; ++i) FillDvRow(i);
+  }
+  FillTrajectory();
+  ShowOptions();
+  controller_.DataChanged = true;
+}
+
+void Simul5::FillCvRow(int i) {
+  auto& grid = MSHFlexGrid1;
+  const int row = i + 1;
+  const auto& t = controller_.tuning.Cv[i];
+  const auto& p = controller_.data.Cv[i];
+  auto& results = controller_.results;
+  const bool beforeRun = cmdSimulRun[0].Enabled();
+  const std::string cells[] = {controller_.tags.OutputNames[i],
+                               Format(t.CvTargetHigh, F3),
+                               Format(t.CvTargetLow, F3),
+                               Format(p.CvProcessValue, F4),
+                               Format(beforeRun ? p.CvProcessValue : results.solver.Cv(i, 2), F4),
+                               Format(results.solver.Cv(i, 1), F2),
+                               Format(t.CvPenaltyHigh, F2),
+                               Format(t.CvPenaltyLow, F2),
+                               Format(t.CvPenaltyRamp, F2),
+                               p.CvStatus,
+                               UpperLimitText(t.CvTargetHighHigh),
+                               LowerLimitText(t.CvTargetLowLow),
+                               Format(t.CvPenaltyHighHigh, F2),
+                               Format(t.CvPenaltyLowLow, F2),
+                               UpperLimitText(t.CvMaxDevHigh),
+                               UpperLimitText(t.CvMaxDevLow),
+                               p.CvQuality,
+                               t.CvCritical,
+                               UpperLimitText(t.CvValidHigh),
+                               LowerLimitText(t.CvValidLow),
+                               Format(p.CvNoise[1], F2),
+                               Format(p.CvNoise[2], F2)};
+  for (int col = 0; col < 22; ++col) grid.SetTextMatrix(row, col, cells[col]);
+  grid.SetAlignmentAt(row, 0, Alignment::Left);
+  grid.SetBackColorAt(row, 3, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
+  const auto& tag = controller_.tags.Tags[controller_.tags.NumMV + i];
+  if (tag.TagRampFlag != 'X') grid.SetBackColorAt(row, 8, kReadOnlyGrey);
+  ColourRow(grid, row, p.CvStatus == "OFF " || p.CvQuality == "BAD ", 3, p.CvProcessValue,
+            t.CvTargetHigh, t.CvTargetLow);
+}
+
+void Simul5::FillMvRow(int i) {
+  auto& grid = MSHFlexGrid2;
+  const int row = i + 1;
+  const auto& t = controller_.tuning.Mv[i];
+  const auto& p = controller_.data.Mv[i];
+  const bool beforeRun = cmdSimulRun[0].Enabled();
+  const std::string cells[] = {
+      controller_.tags.InputNames[i],
+      Format(t.MvLimitHigh, F3),
+      Format(t.MvLimitLow, F3),
+      Format(p.MvSetpointInitial, F4),
+      Format(p.MvSetpointPrevious, F4),
+      beforeRun ? Format(p.MvSetpointInitial, F3) : Format(controller_.results.solver.Mv(i, 3), F4),
+      Format(t.MvMoveSize, F3),
+      Format(t.MvMoveCost, F3),
+      Format(t.MvMovePenalty, F3),
+      p.MvMode,
+      AntiWindupText(p.MvAntiWindup),
+      p.MvStatus,
+      p.MvQuality,
+      t.MvCritical,
+      UpperLimitText(t.MvValidHigh),
+      LowerLimitText(t.MvValidLow),
+      ActionText(t.MvAction),
+      t.MvRestPoint,
+      Format(t.MvRestValue, F2)};
+  for (int col = 0; col < 19; ++col) grid.SetTextMatrix(row, col, cells[col]);
+  grid.SetAlignmentAt(row, 0, Alignment::Left);
+  grid.SetBackColorAt(row, 4, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
+  const bool noRestAllowed = controller_.tags.NumCV >= controller_.tags.NumMV;
+  if (noRestAllowed) grid.SetBackColorAt(row, 17, kReadOnlyGrey);
+  if (noRestAllowed || t.MvRestPoint == "NO  ") grid.SetBackColorAt(row, 18, kReadOnlyGrey);
+  ColourRow(grid, row, p.MvQuality == "BAD " || p.MvStatus == "OFF ", 3, p.MvSetpointInitial,
+            t.MvLimitHigh, t.MvLimitLow);
+}
+
+void Simul5::FillDvRow(int i) {
+  auto& grid = MSHFlexGrid3;
+  const int row = i + 1;
+  const auto& t = controller_.tuning.Dv[i];
+  const auto& p = controller_.data.Dv[i];
+  const std::string cells[] = {controller_.tags.InputNames[controller_.tags.NumMV + i],
+                               Format(p.DvProcessValue, F4),
+                               Format(p.DvInitialValue, F4),
+                               p.DvStatus,
+                               p.DvQuality,
+                               t.DvCritical,
+                               UpperLimitText(t.DvValidHigh),
+                               LowerLimitText(t.DvValidLow),
+                               Format(p.DvNoise[1], F2),
+                               Format(p.DvNoise[2], F2)};
+  for (int col = 0; col < 10; ++col) grid.SetTextMatrix(row, col, cells[col]);
+  grid.SetAlignmentAt(row, 0, Alignment::Left);
+  grid.SetBackColorAt(row, 2, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
+  ColourRow(grid, row, p.DvQuality == "BAD " || p.DvStatus == "OFF ", 0, 0, 0, 0);
+}
+
+void Simul5::FillTrajectory() {
+  auto& tuning = controller_.tuning;
+  SortTrajectoryPoints(tuning);
+  for (int p = 1; p <= common::TrajectoryPoints; ++p) {
+    MSHFlexGrid4.SetTextMatrix(p + 1, 0,
+                               textio::FormatNumber(tuning.TrajectoryTime[p], TimePattern));
+    MSHFlexGrid4.SetTextMatrix(p + 1, 1,
+                               Format(tuning.TrajectoryPenalty[p], TrajectoryPenaltyPattern));
+  }
+}
+
+void Simul5::ShowOptions() {
+  const auto& tuning = controller_.tuning;
+  if (tuning.SolutionPass == 1) Option1.SetValue(true);
+  if (tuning.SolutionPass == 0) Option2.SetValue(true);
+  if (tuning.MoveSuppressionType == -1) Option3.SetValue(true);
+  if (tuning.MoveSuppressionType == 1) Option4.SetValue(true);
+}
+
+void Simul5::WhitenRunStateCells(bool cvProcessValues) {
+  const auto& tags = controller_.tags;
+  for (int i = 1; i <= tags.NumCV && cvProcessValues; ++i) {
+    MSHFlexGrid1.SetBackColorAt(i + 1, 3, kWritableWhite);
+  }
+  for (int i = 1; i <= tags.NumMV; ++i) MSHFlexGrid2.SetBackColorAt(i + 1, 4, kWritableWhite);
+  for (int i = 1; i <= tags.NumDV; ++i) MSHFlexGrid3.SetBackColorAt(i + 1, 2, kWritableWhite);
+}
+
+}  // namespace torve::simulation

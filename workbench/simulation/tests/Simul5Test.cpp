@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <tuple>
+
+#include "TestFiles.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TuningColors.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::simulation {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using forms::testing::ClickCell;
+using forms::testing::Key;
+using forms::testing::Type;
+using ui::Answer;
+
+// The shipped controller SHELL (2 MVs, 2 CVs, 1 DV) as the active controller of a workbench.
+class Simul5Test : public ::testing::Test {
+ protected:
+  Simul5Test() {
+    offline = folder.path() / "torve";
+    std::filesystem::create_directories(offline / "SHELL");
+    for (int n = 1; n <= 4; ++n) {
+      std::filesystem::copy_file(
+          std::filesystem::path(TORVE_SHIPPED_DIR) / ("SHELL.T" + std::to_string(n) + "V"),
+          offline / "SHELL" / ("SHELL.tv" + std::to_string(n)));
+    }
+    // The main menu that a closing screen shows again reads the controller database.
+    folder.Put("torve/torvedbs.tvx", "0\r\n'SHELL   '\r\n'SHELL   '\r\n");
+    workbench = std::make_unique<workbench::Workbench>();
+    workbench->state.OfflineDir = offline;
+    workbench->state.Database.ControllerNames[0] = "SHELL   ";
+  }
+
+  Simul5& Open() {
+    screen = std::make_unique<Simul5>(*workbench);
+    screen->Show();
+    return *screen;
+  }
+  std::string Bytes(const std::string& name) const {
+    return folder.Get(std::filesystem::path("torve") / "SHELL" / name);
+  }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::exists(offline / "SHELL" / name);
+  }
+  workbench::ControllerData& Controller() { return workbench->controller; }
+  // Gives the edited cell's editor the focus and presses `keyCode` (Enter commits and advances).
+  void TypeInto(forms::Grid& grid, int row, int col, const std::string& text) {
+    ClickCell(grid, row, col);
+    Type(grid, text);
+    Key(*screen, forms::key::Return);
+  }
+
+  forms::testing::TestEnvironment env;
+  fs::testing::TempFolder folder;
+  std::filesystem::path offline;
+  std::unique_ptr<workbench::Workbench> workbench;
+  std::unique_ptr<Simul5> screen;
+};
+
+TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
+  Simul5& s = Open();
+  EXPECT_EQ(s.Caption(), "Tuning/Simulation");
+  EXPECT_EQ(s.Label1.Caption(), "Controller: SHELL   ");
+  EXPECT_EQ(s.MSHFlexGrid1.Rows(), 4);
+  EXPECT_EQ(s.MSHFlexGrid2.Rows(), 4);
+  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
+  EXPECT_EQ(s.MSHFlexGrid4.Rows(), 17);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 0), "AI300           ");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), "1.3");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 9), "ON  ");
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 9), "COMP");
+  EXPECT_TRUE(s.cmdSimulRun[0].Enabled());
+  EXPECT_FALSE(s.cmdSimulRun[1].Enabled());
+  EXPECT_FALSE(s.ResetSimul.Enabled());
+  EXPECT_FALSE(Controller().DataChanged);
+  EXPECT_EQ(s.HScroll1.Max(), 2 * Controller().model.ModelHorizon);
+  EXPECT_EQ(Bytes("SHELL.TB3"), Bytes("SHELL.tv3"));
+  EXPECT_EQ(Bytes("SHELL.TB4"), Bytes("SHELL.tv4"));
+  // With as many CVs as MVs no MV may rest: rest point and rest value are grey.
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 17), kReadOnlyGrey);
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 4), kWritableWhite);
+  const auto png = std::filesystem::path(TORVE_SCREENSHOT_DIR) / "Simul5.png";
+  std::filesystem::create_directories(png.parent_path());
+  EXPECT_TRUE(forms::testing::SavePng(s, png));
+}
+
+TEST_F(Simul5Test, ControlIntervalFromTheModelTimeUnit) {
+  for (const auto& [dataInterval, interval] :
+       {std::pair{0, 60}, std::pair{5, 60}, std::pair{300, 60}, std::pair{10, 10},
+        std::pair{30, 30}, std::pair{240, 240}}) {
+    Controller().model.DataInterval = dataInterval;
+    Simul5 s(*workbench);
+    s.Load();
+    EXPECT_EQ(s.ControlInterval, interval) << dataInterval;
+    s.Unload();
+  }
+}
+
+TEST_F(Simul5Test, IntervalChangeResetsAndSetsTheCounterMaximum) {
+  Simul5& s = Open();
+  for (const auto& [horizon, interval, maximum] :
+       {std::tuple{100, "30", 400}, std::tuple{480, "10", 2880}, std::tuple{100, "45", 267}}) {
+    Controller().model.ModelHorizon = horizon;
+    s.Text2.SetText(interval);
+    s.Text2_LostFocus();
+    EXPECT_EQ(s.HScroll1.Max(), maximum) << interval;
+    EXPECT_EQ(s.HScroll1.Value(), 1);
+  }
+  const int before = s.HScroll1.Max();
+  env.dialogs.ExpectMessageText(IntervalRangeText);
+  s.Text2.SetText("5");
+  s.Text2_LostFocus();
+  EXPECT_EQ(s.Text2.Text(), "45");
+  s.Text2.SetText("1e30");
+  env.dialogs.ExpectMessageText(IntervalRangeText);
+  s.Text2_LostFocus();
+  EXPECT_EQ(s.HScroll1.Max(), before);
+}
+
+TEST_F(Simul5Test, CounterIsClampedOrTakesTheScrollValue) {
+  Simul5& s = Open();
+  s.HScroll1.SetMax(200);
+  s.HScroll1.SetValue(7);
+  for (const auto& [typed, count] :
+       {std::pair{"9999", 200}, std::pair{"1e30", 200}, std::pair{"abc", 200}, std::pair{"0", 1},
+        std::pair{"12", 12}}) {
+    s.Text1.SetText(typed);
+    s.Text1_LostFocus();
+    EXPECT_EQ(s.HScroll1.Value(), count) << typed;
+    EXPECT_EQ(s.Text1.Text(), std::to_string(count)) << typed;
+    EXPECT_EQ(Controller().data.SimRequested, count) << typed;
+  }
+}
+
+TEST_F(Simul5Test, ClosingWithNoRestoresTheFilesAndDropsTheBaseCase) {
+  const std::string tv3 = Bytes("SHELL.tv3");
+  const std::string tv4 = Bytes("SHELL.tv4");
+  Simul5& s = Open();
+  TypeInto(s.MSHFlexGrid1, 2, 1, "1.5");
+  env.dialogs.ExpectMessageText(SaveBaseCaseText, Answer::Cancel);
+  ChooseMenu(s.mnuSave);
+  EXPECT_NE(Bytes("SHELL.tv3"), tv3);
+  EXPECT_EQ(Bytes("SHELL.TB3"), tv3);  // Cancel keeps the base case
+  Controller().DataChanged = true;
+  env.dialogs.ExpectMessageText(CloseQuestionText, Answer::No);
+  EXPECT_TRUE(s.Unload());
+  EXPECT_EQ(Bytes("SHELL.tv3"), tv3);
+  EXPECT_EQ(Bytes("SHELL.tv4"), tv4);
+  EXPECT_FALSE(Exists("SHELL.TB3"));
+  EXPECT_FALSE(Exists("SHELL.TB4"));
+}
+
+TEST_F(Simul5Test, AnOldProcessDataBaseCaseAloneIsOffered) {
+  folder.Put("torve/SHELL/SHELL.TB4",
+             "\"SHELL   \"\r\n\"2026/01/01\"\r\n\"01:00:00\"\r\n1,10,3,0,2\r\n");
+  env.dialogs.ExpectMessageText(OldBaseCaseText, Answer::Yes);
+  Open();
+  EXPECT_EQ(Controller().data.LastSimulationDate, "2026/01/01");
+  EXPECT_EQ(Bytes("SHELL.TB4"), Bytes("SHELL.tv4"));
+}
+
+TEST_F(Simul5Test, InvalidVariablesLeaveEveryCommandOff) {
+  folder.Put("torve/SHELL/SHELL.tv1",
+             "\"SHELL   \"\r\n\"2026/12/13\"\r\n\"09:00:00\"\r\n0,0,0,15,0\r\n");
+  const std::string tv3 = Bytes("SHELL.tv3");
+  env.dialogs.ExpectMessageText(InvalidVariablesText);
+  Simul5& s = Open();
+  EXPECT_FALSE(s.HasData());
+  EXPECT_FALSE(s.cmdSimulRun[0].Enabled());
+  EXPECT_FALSE(s.ResetSimul.Enabled());
+  EXPECT_FALSE(s.mnuSave.Enabled());
+  Controller().DataChanged = true;
+  EXPECT_TRUE(s.Unload());
+  EXPECT_EQ(Bytes("SHELL.tv3"), tv3);
+  EXPECT_FALSE(Exists("SHELL.TB3"));
+}
+
+TEST_F(Simul5Test, AnUnreadableCellRefusesTheSaveAndTheClose) {
+  Simul5& s = Open();
+  const std::string tv4 = Bytes("SHELL.tv4");
+  s.MSHFlexGrid2.SetTextMatrix(3, 7, "x1");
+  Controller().DataChanged = true;
+  env.dialogs.ExpectMessageText(CloseQuestionText, Answer::Yes);
+  env.dialogs.ExpectMessageText("Please Enter a Numeric Value\r\nMV Grid, FIC200, Column 7");
+  EXPECT_FALSE(s.Unload());
+  EXPECT_EQ(Bytes("SHELL.tv4"), tv4);
+  EXPECT_TRUE(s.IsLoaded());
+}
+
+TEST_F(Simul5Test, TypingCommitsThroughTheCheckAndAdvances) {
+  Simul5& s = Open();
+  TypeInto(s.MSHFlexGrid1, 2, 1, "1.5");
+  EXPECT_EQ(s.MSHFlexGrid1.Row(), 2);
+  EXPECT_EQ(s.MSHFlexGrid1.Col(), 2);
+  EXPECT_EQ(Controller().tuning.Cv[1].CvTargetHigh, 1.5f);
+  EXPECT_TRUE(Controller().DataChanged);
+  // A refused value stays on its cell with its old text back.
+  const std::string old = s.MSHFlexGrid1.TextMatrix(2, 6);
+  env.dialogs.ExpectMessageText(
+      "All Deviations, Penalties, Or Noise Variance Must Not Be Less Than Zero.");
+  TypeInto(s.MSHFlexGrid1, 2, 6, "-1");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 6), old);
+  EXPECT_EQ(s.MSHFlexGrid1.Col(), 6);
+  // A grey cell and an excluded column open nothing.
+  ClickCell(s.MSHFlexGrid2, 2, 18);
+  Type(s.MSHFlexGrid2, "5");
+  EXPECT_FALSE(s.txtEdit2.Visible());
+  ClickCell(s.MSHFlexGrid1, 2, 4);
+  Type(s.MSHFlexGrid1, "5");
+  EXPECT_FALSE(s.txtEdit1.Visible());
+}
+
+TEST_F(Simul5Test, ClicksCycleEnumeratedCells) {
+  Simul5& s = Open();
+  for (const char* word : {"OFF", "CALC", "ON"}) {
+    ClickCell(s.MSHFlexGrid1, 2, 9);
+    EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 9), word);
+  }
+  EXPECT_EQ(Controller().data.Cv[1].CvStatus, "ON  ");
+  s.MSHFlexGrid2.SetTextMatrix(2, 10, "HI");
+  for (const auto& [word, code] : {std::pair{"OK", 0}, std::pair{"LO", -1}, std::pair{"HI", 1}}) {
+    ClickCell(s.MSHFlexGrid2, 2, 10);
+    EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 10), word);
+    EXPECT_EQ(Controller().data.Mv[1].MvAntiWindup, code);
+  }
+  // Two MVs and two CVs: no rest point may be set.
+  env.dialogs.ExpectMessageText(std::string(RestPointLimitText) + "0");
+  ClickCell(s.MSHFlexGrid2, 2, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 17), "NO  ");
+}
+
+TEST_F(Simul5Test, CopyPutsTheWholeGridOnTheClipboard) {
+  Simul5& s = Open();
+  Controller().tags.NumCV = 3;
+  s.SetupTuningGrids();
+  s.Display_Update();
+  forms::testing::RightClick(s.MSHFlexGrid1);
+  EXPECT_EQ(s.ActiveGrid, 1);
+  s.mnuCopy_Click();
+  const std::string text = env.clipboard.Text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 5 * 21);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(text.substr(0, 13), "TAG/VARIABLE\t");
+}
+
+TEST_F(Simul5Test, EscapeKeepsTheCellAndUpCommitsBeforeMoving) {
+  Simul5& s = Open();
+  const std::string old = s.MSHFlexGrid1.TextMatrix(3, 6);
+  ClickCell(s.MSHFlexGrid1, 3, 6);
+  Type(s.MSHFlexGrid1, "4");
+  Key(s, forms::key::Escape);
+  EXPECT_FALSE(s.txtEdit1.Visible());
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 6), old);
+  EXPECT_EQ(s.MSHFlexGrid1.Col(), 6);
+  Type(s.MSHFlexGrid1, "4");
+  Key(s, forms::key::Up);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 6), "4.0");
+  EXPECT_EQ(Controller().tuning.Cv[2].CvPenaltyHigh, 4.0f);
+  EXPECT_EQ(s.MSHFlexGrid1.Row(), 2);
+  EXPECT_EQ(s.MSHFlexGrid1.Col(), 7);
+}
+
+TEST_F(Simul5Test, ErrorFindReportsShell) {
+  Simul5& s = Open();
+  env.dialogs.ExpectMessageText("No Limit/Data Errors Found");
+  ChooseMenu(s.mnuErrorFind);
+}
+
+TEST_F(Simul5Test, DisplayShowsKeywordsWordsAndColours) {
+  Simul5& s = Open();
+  auto& t = Controller().tuning;
+  auto& p = Controller().data;
+  t.Cv[1].CvTargetHighHigh = 1000000;
+  t.Cv[1].CvTargetLowLow = -999999.9375f;
+  t.Cv[1].CvMaxDevLow = 1000000;
+  t.Cv[1].CvValidLow = -1000000;
+  t.Cv[1].CvPenaltyHigh = 1.23456f;
+  p.Mv[1].MvAntiWindup = 2;
+  t.Mv[1].MvAction = 0;
+  // CV 1 exactly at its high target: black; CV 2 between inverted targets: blue.
+  p.Cv[1].CvProcessValue = t.Cv[1].CvTargetHigh;
+  t.Cv[2].CvTargetHigh = 100;
+  t.Cv[2].CvTargetLow = 200;
+  p.Cv[2].CvProcessValue = 150;
+  // MV 2 off and above its high limit: the whole row grey.
+  p.Mv[2].MvStatus = "OFF ";
+  p.Mv[2].MvSetpointInitial = 99;
+  const int times[] = {0, 5, 3, 3, 10};
+  for (int i = 1; i <= 4; ++i) {
+    t.TrajectoryTime[i] = times[i];
+    t.TrajectoryPenalty[i] = static_cast<float>(i);
+  }
+  s.Display_Update();
+  const auto& cv = s.MSHFlexGrid1;
+  EXPECT_EQ(cv.TextMatrix(2, 10), "+INF");
+  EXPECT_EQ(cv.TextMatrix(2, 11), "-999999.9");
+  EXPECT_EQ(cv.TextMatrix(2, 15), "+INF");
+  EXPECT_EQ(cv.TextMatrix(2, 19), "-INF");
+  EXPECT_EQ(cv.TextMatrix(2, 6), "1.235");
+  EXPECT_EQ(cv.ForeColorAt(2, 3), kBlackText);
+  EXPECT_EQ(cv.ForeColorAt(3, 3), kBlueText);
+  const auto& mv = s.MSHFlexGrid2;
+  EXPECT_EQ(mv.TextMatrix(2, 10), "LO");
+  EXPECT_EQ(mv.TextMatrix(2, 16), "REV");
+  for (int col : {0, 3, 18}) EXPECT_EQ(mv.ForeColorAt(3, col), kGreyText) << col;
+  const auto& trajectory = s.MSHFlexGrid4;
+  EXPECT_EQ(trajectory.TextMatrix(2, 0), "3");
+  EXPECT_EQ(trajectory.TextMatrix(2, 1), "2.0");
+  EXPECT_EQ(trajectory.TextMatrix(3, 0), "3");
+  EXPECT_EQ(trajectory.TextMatrix(3, 1), "3.0");
+  EXPECT_EQ(trajectory.TextMatrix(4, 0), "5");
+  EXPECT_EQ(trajectory.TextMatrix(4, 1), "1.0");
+  EXPECT_TRUE(Controller().DataChanged);
+  // Saving reads the shown texts back.
+  env.dialogs.ExpectMessageText(SaveBaseCaseText, Answer::Cancel);
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(t.Cv[1].CvTargetHighHigh, 1000000);
+  EXPECT_EQ(t.Cv[1].CvPenaltyHigh, 1.235f);
+  EXPECT_EQ(p.Mv[1].MvAntiWindup, -1);
+  EXPECT_EQ(t.Mv[1].MvAction, -1);
+  EXPECT_FALSE(Controller().DataChanged);
+}
+
+TEST_F(Simul5Test, RedIsStrictlyAboveTheHighTarget) {
+  Simul5& s = Open();
+  Controller().data.Cv[1].CvProcessValue = 2.5f;  // targets 0.5 .. 1.0
+  Controller().data.Cv[2].CvProcessValue = 100;   // targets 120 .. 125
+  s.Display_Update();
+  EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, 3), kRedText);
+  EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(3, 3), kBlueText);
+  Controller().data.Cv[1].CvStatus = "OFF ";
+  s.Display_Update();
+  for (int col : {0, 3, 21}) EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, col), kGreyText) << col;
+}
+
+TEST_F(Simul5Test, RestPointsWithFiveMvsAndThreeCvs) {
+  Simul5& s = Open();
+  auto& tags = Controller().tags;
+  tags.NumMV = 5;
+  tags.NumCV = 3;
+  tags.NumDV = 0;
+  for (int i = 1; i <= 5; ++i) Controller().tuning.Mv[i].MvRestPoint = i <= 2 ? "YES " : "NO  ";
+  s.SetupTuningGrids();
+  s.Display_Update();
+  EXPECT_FALSE(s.MSHFlexGrid3.Enabled());
+  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 18), kReadOnlyGrey);
+  env.dialogs.ExpectMessageText(std::string(RestPointLimitText) + "2");
+  ClickCell(s.MSHFlexGrid2, 4, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 17), "NO  ");
+  ClickCell(s.MSHFlexGrid2, 2, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 17), "NO");
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
+  ClickCell(s.MSHFlexGrid2, 4, 17);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 17), "YES");
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 18), kWritableWhite);
+  EXPECT_EQ(Controller().tuning.Mv[3].MvRestPoint, "YES ");
+}
+
+}  // namespace
+}  // namespace torve::simulation
