@@ -8,7 +8,8 @@
 #include "torve/forms/Services.h"
 
 namespace torve::screens {
-bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
+bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts,
+                 std::optional<float> secondsAfterCopy) {
   forms::HourglassPointer busy;
   // Charts print on white paper, not on their black screen backdrop.
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
@@ -17,7 +18,7 @@ bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
     if (!charts.empty()) Wait(1);
     for (int copy = 0; copy < PrintCopies; ++copy) {
       forms::Env().Printing().PrintForm(form);
-      Wait(charts.empty() ? 1 : 2);
+      Wait(secondsAfterCopy.value_or(charts.empty() ? 1.0f : 2.0f));
     }
   } catch (const std::runtime_error&) {
     printed = false;

@@ -100,9 +100,14 @@ TEST(ScreenCommands, PrintScreenPrintsEachCopyAndChartsOnWhite) {
   struct Case {
     bool withChart;
     std::int16_t copies;
+    std::optional<float> secondsAfterCopy;
     std::chrono::milliseconds waited;
   };
-  const Case cases[] = {{false, 1, 1s}, {false, 2, 2s}, {true, 1, 3s}, {true, 2, 5s}};
+  const Case cases[] = {{false, 1, {}, 1s},
+                        {false, 2, {}, 2s},
+                        {true, 1, {}, 3s},
+                        {true, 2, {}, 5s},
+                        {false, 2, 2.0f, 4s}};
   for (const Case& c : cases) {
     TestEnvironment env;
     ChartScreen screen;
@@ -112,7 +117,7 @@ TEST(ScreenCommands, PrintScreenPrintsEachCopyAndChartsOnWhite) {
     std::vector<forms::Chart*> charts;
     if (c.withChart) charts.push_back(&screen.MSChart1);
     const auto start = env.clock.Now();
-    PrintScreen(screen, charts);
+    PrintScreen(screen, charts, c.secondsAfterCopy);
     PrintCopies = 1;
     EXPECT_EQ(env.printing.printed, std::vector<std::string>(c.copies, "Results"));
     // Each wait ends at the first tick past its time.

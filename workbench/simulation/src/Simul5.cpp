@@ -259,7 +259,7 @@ void Simul5::mnuPSetup_Click() {
 }
 
 void Simul5::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this);
+  screens::PrintScreen(*this, {}, 2.0f);
 }
 
 void Simul5::mnuPrintFile_Click() {

@@ -3,6 +3,7 @@
 // "&Print Setup...", "&Help", and on grids a right-button pop-up with "&Copy".
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "torve/forms/Chart.h"
@@ -14,9 +15,11 @@ namespace torve::screens {
 
 // Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
 // charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
-// and turns the backdrops black again at the end. A print that fails ends the command: the
-// backdrops turn black and the pointer comes back all the same, and false is returned.
-bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {});
+// and turns the backdrops black again at the end. A screen whose printer needs longer per copy
+// gives `secondsAfterCopy`. A print that fails ends the command: the backdrops turn black and the
+// pointer comes back all the same, and false is returned.
+bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
+                 std::optional<float> secondsAfterCopy = std::nullopt);
 
 // Shows the printer set-up dialog; the copies and orientation chosen go to the printer, and
 // cancelling changes nothing, silently.
