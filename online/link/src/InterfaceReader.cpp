@@ -20,13 +20,6 @@ using online::OnlineState;
 
 enum class Layout { V565, V563, V53 };
 
-// Reads the file's lines; nothing when it cannot be opened.
-std::optional<std::vector<std::string>> OpenInterfaceFile(OnlineState& state) {
-  const std::filesystem::path path = ControllerFile(state, ".tvf");
-  if (path.empty()) return std::nullopt;
-  return online::OpenForInput(state, path);
-}
-
 void SetCode(DcsTagConfig& config, int attribute, int code) {
   switch (Attributes()[attribute].value) {
     case AttributeValue::GoodQualityCode:
@@ -226,6 +219,7 @@ void ReadTail(textio::ListReader& reader, const ControllerContext& ctx, DcsTagCo
     if (v > 2) throw ReadEnd{};
     config.VersionTags[v] = Unquoted(line);
   }
+  // Each option is cleared before its line is read, so a file ending there leaves it clear.
   config.LinkAutoRestart = false;
   config.LinkAutoRestart = OptionLine(reader, "RESTART I/F:", "YES");
   ReadLabSection(reader, ctx.Tags, config);

@@ -1,5 +1,6 @@
 #include "LinkContext.h"
 
+#include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 
@@ -14,6 +15,12 @@ int& LinkPeriodOf(online::OnlineState& state) {
 std::filesystem::path ControllerFile(const online::OnlineState& state, std::string_view extension) {
   if (state.Displayed.Folder.empty()) return {};
   return state.Displayed.PathOf(extension);
+}
+
+std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& state) {
+  const std::filesystem::path path = ControllerFile(state, ".tvf");
+  if (path.empty()) return std::nullopt;
+  return online::OpenForInput(state, path);
 }
 
 void ReportFailure(online::OnlineState& state, const char* message, int number,

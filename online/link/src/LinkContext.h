@@ -3,8 +3,10 @@
 // run-time failure messages.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "torve/online/OnlineState.h"
 
@@ -15,6 +17,9 @@ int& LinkPeriodOf(online::OnlineState& state);
 
 // The current controller's file with this extension; empty when its name names no folder.
 std::filesystem::path ControllerFile(const online::OnlineState& state, std::string_view extension);
+
+// The lines of the interface file; nothing when it cannot be opened.
+std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& state);
 
 // The error-icon box of a failed write: the message, the error number, a line break and the
 // description.

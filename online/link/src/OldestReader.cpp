@@ -26,12 +26,6 @@ void ReportOldestError(OnlineState& state) {
   online::Report(state, OldestReadErrorText, ui::Icon::Stop);
 }
 
-std::optional<std::vector<std::string>> OpenInterfaceFile(OnlineState& state) {
-  const std::filesystem::path path = ControllerFile(state, ".tvf");
-  if (path.empty()) return std::nullopt;
-  return online::OpenForInput(state, path);
-}
-
 void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suffixes) {
   for (auto& row : config.InputDcsTags)
     for (int c = 1; c <= inputColumns; ++c) row[c].clear();
