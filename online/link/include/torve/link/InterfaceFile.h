@@ -1,0 +1,32 @@
+#pragma once
+// The interface file <NAME>.tvf of the current controller: the writer of the current layout
+// "VERSION 5.6.5 " and the chain of readers that takes every layout the file has had, upgrading
+// older ones in memory (the file stays as it is until it is written).
+
+#include "torve/link/LinkState.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::link {
+
+// Writes the file from the configuration (beside-and-rename: a failure keeps the old file) and,
+// unless WriteInterfaceOnly is set, the tag list file and the registration. A text that would
+// break the file (a double quote or a line end) is refused with the failure message. Returns
+// whether the interface file was written.
+bool WriteInterfaceFile(online::OnlineState& state, LinkState& link);
+
+// Fills the configuration, the link period of the controller's entry, FileDate, FileTime and
+// LinkTagNames from the file; creates an empty file when there is none.
+void ReadInterfaceFile(online::OnlineState& state, LinkState& link);
+
+// The older readers, each called by the next newer one with the file closed.
+void ReadInterfaceFile563(online::OnlineState& state, LinkState& link);
+void ReadInterfaceFile530(online::OnlineState& state, LinkState& link);
+void ReadInterfaceFile50(online::OnlineState& state, LinkState& link);
+void ReadInterfaceFilePre50(online::OnlineState& state, LinkState& link);
+// Rearranges the oldest shape read by ReadInterfaceFilePre50 into the 28-attribute shape.
+void ConvertInterfaceData(const online::ControllerContext& context, DcsTagConfig& config);
+
+// Rebuilds LinkTagNames from the current tables for the controller's variables.
+void BuildLinkTagNames(const common::TagTable& tags, DcsTagConfig& config);
+
+}  // namespace torve::link

@@ -1,0 +1,18 @@
+#pragma once
+// Texts of the process link's messages.
+
+namespace torve::link {
+
+inline constexpr const char* InterfaceWriteFailedText = "Unable To Update .tvf File, Error #: ";
+inline constexpr const char* InterfaceReadErrorText =
+    "TORVE_OPC/DDE - Error In Reading Interface File .tvf";
+inline constexpr const char* OldestReadErrorText =
+    "TORVEDDE - Error In Reading Interface File .tvf";
+inline constexpr const char* RegistrationFailedText =
+    "Unable To Update Tags in TORVELNK or Tag File, Error #: ";
+inline constexpr const char* OlderThan536Text =
+    "Interface File .tvf older than V536, May Not Be Able to Upgrade - Please Check All Tag Data";
+inline constexpr const char* UpgradedText =
+    "TORVE Interface File Older Than V5.0 Has Been Upgraded. Please Check Before Using.";
+
+}  // namespace torve::link

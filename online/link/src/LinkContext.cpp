@@ -1,0 +1,32 @@
+#include "LinkContext.h"
+
+#include "torve/online/FileAccess.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+
+namespace torve::link {
+
+int& LinkPeriodOf(online::OnlineState& state) {
+  const int entry =
+      state.QueueIndex >= 0 && state.QueueIndex <= online::MaxQueueEntries ? state.QueueIndex : 0;
+  return state.LinkPeriod[entry];
+}
+
+std::filesystem::path ControllerFile(const online::OnlineState& state, std::string_view extension) {
+  if (state.Displayed.Folder.empty()) return {};
+  return state.Displayed.PathOf(extension);
+}
+
+std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& state) {
+  const std::filesystem::path path = ControllerFile(state, ".tvf");
+  if (path.empty()) return std::nullopt;
+  return online::OpenForInput(state, path);
+}
+
+void ReportFailure(online::OnlineState& state, const char* message, int number,
+                   const std::string& description) {
+  online::Report(state, message + std::to_string(number) + online::OnlineCrLf + description,
+                 ui::Icon::Stop);
+}
+
+}  // namespace torve::link

@@ -1,0 +1,148 @@
+// The oldest layout of the interface file, which has no version line: 18 bare attribute
+// suffixes, untitled tag rows of 13 (MV), 11 (CV) and 4 (DV) tags in the order of the file's
+// counts, and the misc and prediction-time sections. It is read in its own shape and converted to
+// the 28-attribute shape that the 5.3 reader completes.
+
+#include "LinkContext.h"
+#include "ReadHelpers.h"
+#include "torve/common/Text.h"
+#include "torve/link/InterfaceFile.h"
+#include "torve/link/Messages.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/Report.h"
+
+namespace torve::link {
+namespace {
+
+using online::OnlineState;
+
+constexpr int OldSuffixes = 18;
+constexpr int OldMvColumns = 13;
+constexpr int OldCvColumns = 11;
+constexpr int OldDvColumns = 4;
+constexpr int OldPointSuffixFirst = 19;
+
+void ReportOldestError(OnlineState& state) {
+  online::Report(state, OldestReadErrorText, ui::Icon::Stop);
+}
+
+void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suffixes) {
+  for (auto& row : config.InputDcsTags)
+    for (int c = 1; c <= inputColumns; ++c) row[c].clear();
+  for (auto& row : config.CvDcsTags)
+    for (int c = 1; c <= cvColumns; ++c) row[c].clear();
+  for (int s = 1; s <= suffixes; ++s) config.AttributeSuffixes[s].clear();
+  config.LoopHandshake = "NO  ";
+  for (std::string* tag :
+       {&config.MasterSwitchTag, &config.WatchdogTag, &config.PredControlTag, &config.AbortCodeTag,
+        &config.ServiceFactorTag, &config.PredictionTimeTag, &config.StandbyTag,
+        &config.ResetPredictionsTag})
+    tag->clear();
+}
+
+// Reads `count` rows of `columns` tags; row r is stored in table row first + r when r is within
+// the controller's `keep` variables, and read and dropped otherwise.
+template <class Table>
+void ReadRows(textio::ListReader& reader, Table& table, int first, int count, int keep,
+              int columns) {
+  for (int r = 1; r <= count; ++r)
+    for (int c = 1; c <= columns; ++c) {
+      std::string tag = Need(reader.NextItem());
+      if (r <= keep) table[first + r][c] = std::move(tag);
+    }
+}
+
+// Items 1 to the 15 point suffixes; ReadEnd on a missing item or counts that do not fit.
+void ReadOldestHead(textio::ListReader& reader, OnlineState& state, DcsTagConfig& config) {
+  online::ControllerContext& ctx = state.Displayed;
+  const common::TagTable& tags = ctx.Tags;
+  Need(reader.NextItem());  // the controller name
+  ctx.FileDate = common::FixedWidth(Need(reader.NextItem()), 10);
+  ctx.FileTime = common::FixedWidth(Need(reader.NextItem()), 8);
+  config.DcsType = Need(reader.NextItem());
+  config.LinkServer1 = Need(reader.NextItem());
+  config.LinkTopic = Need(reader.NextItem());
+  config.LinkProgram = Need(reader.NextItem());
+  const int m = Need(Code(Need(reader.NextItem())));
+  const int d = Need(Code(Need(reader.NextItem())));
+  const int c = Need(Code(Need(reader.NextItem())));
+  if (m < 0 || m > common::MaxMV || c < 0 || c > common::MaxCV || d < 0 || d > common::MaxDV)
+    throw ReadEnd{};
+  for (std::string* tag : {&config.MasterSwitchTag, &config.WatchdogTag, &config.PredControlTag,
+                           &config.AbortCodeTag, &config.ServiceFactorTag, &config.StandbyTag})
+    *tag = common::TrimRight(Need(reader.NextItem()));
+  for (int s = 1; s <= OldSuffixes; ++s) config.AttributeSuffixes[s] = Need(reader.NextItem());
+  ReadRows(reader, config.InputDcsTags, 0, m, tags.NumMV, OldMvColumns);
+  ReadRows(reader, config.CvDcsTags, 0, c, tags.NumCV, OldCvColumns);
+  ReadRows(reader, config.InputDcsTags, tags.NumMV, d, tags.NumDV, OldDvColumns);
+  config.PredictionTimeTag = Need(reader.NextItem());
+  for (int p = 0; p < PredictionPoints; ++p)
+    config.AttributeSuffixes[OldPointSuffixFirst + p] = Need(reader.NextItem());
+}
+
+// Rebuilds columns 1..N of a row from the old columns (0 = empty).
+template <class Row, std::size_t N>
+void Rearrange(Row& row, const std::array<int, N>& from) {
+  const Row old = row;
+  for (std::size_t c = 1; c < N; ++c) row[c] = from[c] == 0 ? std::string() : old[from[c]];
+}
+
+}  // namespace
+
+void ReadInterfaceFile50(OnlineState& state, LinkState& link) {
+  ClearTables(link.Config, 27, 33, SuffixCount);
+  LinkPeriodOf(state) = 15;
+  auto lines = OpenInterfaceFile(state);
+  if (!lines) return;
+  if (!textio::ListReader(std::move(*lines)).NextItem()) {
+    ReportOldestError(state);
+    return;
+  }
+  ReadInterfaceFilePre50(state, link);
+  ConvertInterfaceData(state.Displayed, link.Config);
+  link.Config.LinkServer2.clear();
+}
+
+void ReadInterfaceFilePre50(OnlineState& state, LinkState& link) {
+  DcsTagConfig& config = link.Config;
+  ClearTables(config, 23, 26, 33);
+  auto lines = OpenInterfaceFile(state);
+  if (!lines) return;
+  textio::ListReader reader(std::move(*lines));
+  try {
+    ReadOldestHead(reader, state, config);
+  } catch (const ReadEnd&) {
+    ReportOldestError(state);
+    return;
+  }
+  try {
+    config.LoopHandshake = common::FixedWidth(Need(reader.NextItem()), 4);
+    config.ResetPredictionsTag = Need(reader.NextItem());
+    ReadMiscSection(reader, config, MiscForm::AsStored);
+    ReadPredictionTimes(reader, state.Displayed, config, true);
+  } catch (const ReadEnd&) {
+  }
+  // The link tag names of this shape would be replaced by the upgrade before any use, so they
+  // are built once the tables have the current shape.
+}
+
+void ConvertInterfaceData(const online::ControllerContext& context, DcsTagConfig& config) {
+  auto& suffixes = config.AttributeSuffixes;
+  const auto old = suffixes;
+  for (int p = 0; p < PredictionPoints; ++p)
+    suffixes[TrajectorySuffixFirst + p] = old[OldPointSuffixFirst + p];
+  // 28-attribute slot <- oldest attribute (0 = empty).
+  constexpr std::array<int, 33> SlotFrom{0, 0,  0, 0,  0,  1,  2,  3, 3, 4, 5,  6, 18, 0, 0, 16, 17,
+                                         0, 10, 0, 11, 12, 13, 14, 7, 9, 8, 15, 4, 0,  0, 0, 0};
+  for (int a = 1; a <= AttributeCount; ++a)
+    suffixes[a] = SlotFrom[a] == 0 ? std::string() : old[SlotFrom[a]];
+  constexpr std::array<int, 18> MvFrom{0, 0, 0, 1, 2, 3, 4, 5, 13, 8, 0, 9, 10, 11, 12, 7, 6, 3};
+  constexpr std::array<int, 19> CvFrom{0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 11, 0, 0, 9, 10, 0, 6, 8, 7};
+  constexpr std::array<int, 7> DvFrom{0, 0, 0, 1, 2, 3, 4};
+  const common::TagTable& tags = context.Tags;
+  for (int i = 1; i <= tags.NumMV; ++i) Rearrange(config.InputDcsTags[i], MvFrom);
+  for (int j = 1; j <= tags.NumCV; ++j) Rearrange(config.CvDcsTags[j], CvFrom);
+  for (int k = 1; k <= tags.NumDV; ++k) Rearrange(config.InputDcsTags[tags.NumMV + k], DvFrom);
+}
+
+}  // namespace torve::link

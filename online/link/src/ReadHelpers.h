@@ -1,0 +1,48 @@
+#pragma once
+// Pieces that every interface-file reader shares: the end of a read (a missing item or line, a
+// value the layout cannot take), the defaults a read starts from, and the two tail sections that
+// the current and the oldest layout have alike.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "torve/link/DcsTagConfig.h"
+#include "torve/online/OnlineState.h"
+#include "torve/textio/ListLine.h"
+
+namespace torve::link {
+
+// Thrown where a read cannot go on; the reader then ends as its section says.
+struct ReadEnd {};
+
+// The value, or ReadEnd when there is none.
+template <class T>
+T Need(std::optional<T> value) {
+  if (!value) throw ReadEnd{};
+  return std::move(*value);
+}
+
+// True when characters 2.. of `line` begin with `marker` (the marker inside its quotes).
+bool HasMarker(std::string_view line, std::string_view marker);
+// The line less its first and last character (its quotes).
+std::string Unquoted(std::string_view line);
+// The text as a 16-bit code rounded half to even; nothing when it is not such a number.
+std::optional<int> Code(std::string_view text);
+
+// The fields every reader resets before it reads.
+void ResetForRead(DcsTagConfig& config, int& linkPeriod);
+
+// Whether a misc entry with fewer than two commas gets ",R" appended.
+enum class MiscForm { CompleteEntries, AsStored };
+
+// The misc section: searches the marker (to the end of the file), reads the count and the
+// history length, then takes each entry line up to "END MDB TAGS"; a 52nd entry ends the read.
+void ReadMiscSection(textio::ListReader& reader, DcsTagConfig& config, MiscForm form);
+// The prediction times: the trajectory's times first, then the lines after "TRAJ PRED TIMES" up
+// to "END PRED TIMES" (or the end of the file when endMayEnd), out-of-range ones replaced by the
+// trajectory's; a 16th line or a line that is not a number ends the read.
+void ReadPredictionTimes(textio::ListReader& reader, const online::ControllerContext& context,
+                         DcsTagConfig& config, bool fileMayEnd);
+
+}  // namespace torve::link

@@ -1,0 +1,222 @@
+#include <algorithm>
+
+#include "LinkFixture.h"
+#include "torve/link/InterfaceFile.h"
+#include "torve/link/Messages.h"
+
+namespace torve::link::testing {
+namespace {
+
+class InterfaceFileTest : public LinkFixture {
+ protected:
+  InterfaceFileTest() {
+    SetVariables(2, 3, 1);
+    FillConfig();
+    link.WriteInterfaceOnly = true;
+  }
+  // Reads into a fresh configuration.
+  DcsTagConfig ReadBack() {
+    link.Config = DcsTagConfig();
+    ReadInterfaceFile(state, link);
+    return link.Config;
+  }
+  // Line index of the first line equal to `line`.
+  std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+  }
+};
+
+TEST_F(InterfaceFileTest, ReadsBackWhatWasWrittenButForTheLayoutsThreeDifferences) {
+  link.Config.MasterSwitchTag = "MASTER  ";  // trailing blanks of a header switch tag
+  link.Config.MiscTagList[2] = "TEMP1,TT200";
+  link.Config.PredictionTimes[3] = 0;
+  link.Config.PredictionTimes[4] = 41;
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  DcsTagConfig expected = link.Config;
+  expected.MasterSwitchTag = "MASTER";
+  expected.MiscTagList[2] = "TEMP1,TT200,R";
+  expected.PredictionTimes[3] = 6;
+  expected.PredictionTimes[4] = 8;
+  BuildLinkTagNames(state.Displayed.Tags, expected);
+  EXPECT_TRUE(ReadBack() == expected);
+  EXPECT_EQ(state.LinkPeriod[1], 25);
+  EXPECT_EQ(state.Displayed.FileDate, "2026/03/05");
+  EXPECT_EQ(state.Displayed.FileTime, "08:00:00");
+}
+
+TEST_F(InterfaceFileTest, WritesTheCurrentLayout) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  const auto lines = TvfLines();
+  ASSERT_GE(lines.size(), 50u);
+  EXPECT_EQ(lines[0], "\"VERSION 5.6.5 \"");
+  EXPECT_EQ(lines[1], "\"LINK1   \"");
+  EXPECT_EQ(lines[5], "\"SRV1\",\"SRV2\"");
+  EXPECT_EQ(lines[9], "25");
+  EXPECT_EQ(lines[10], "2,1,3");
+  EXPECT_EQ(lines[17], "\".S1\",\"X\"");
+  EXPECT_EQ(lines[26], "\".S10\",\"192\"");
+  EXPECT_EQ(lines[40],
+            "\".S24\",\"1\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\","
+            "\"-99\",\"-99\"");
+  EXPECT_EQ(lines[47], "\".S31\",\"3\"");
+  EXPECT_EQ(lines[49], "\"END TORVE-DCS ATTR\"");
+  EXPECT_EQ(lines[50].substr(0, 25), "\"MV1             \",\"FIC1_");
+  EXPECT_EQ(lines.back(), "\"WD OPTION I/F: ALT \"");
+  EXPECT_EQ(lines[IndexOf(lines, "\"MISC MDB TAGS\"") + 1], "2,20160");
+  EXPECT_EQ(lines[IndexOf(lines, "\"END VER INFO\"") + 1], "\"RESTART I/F: YES\"");
+}
+
+TEST_F(InterfaceFileTest, ReadingLeavesTheFileAndWritingAgainGivesTheSameBytes) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  const std::string written = TvfBytes();
+  ReadBack();
+  ReadBack();
+  EXPECT_EQ(TvfBytes(), written);
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_EQ(TvfBytes(), written);
+}
+
+TEST_F(InterfaceFileTest, NoFileCreatesAnEmptyOneWithTheDefaultsThenTheEmptyFileIsAnError) {
+  const DcsTagConfig config = ReadBack();
+  EXPECT_EQ(TvfBytes(), "");
+  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(config.InitRequestCodes[1], 1);
+  EXPECT_EQ(config.InitRequestCodes[2], -99);
+  EXPECT_EQ(config.InitAckCodes[1], 1);
+  EXPECT_EQ(config.HandshakeCode, 1);
+  EXPECT_EQ(config.LoopHandshake, "NO  ");
+  EXPECT_EQ(config.CvDcsTags[1][7], "");
+  ExpectBox(InterfaceReadErrorText, ui::Icon::None);
+  ReadBack();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+}
+
+TEST_F(InterfaceFileTest, AHeaderCutShortShowsTheReadErrorAndBuildsNoNames) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  lines.resize(8);
+  PutTvf(lines);
+  link.Config.LinkTagNames = {"", "KEPT"};
+  ExpectBox(InterfaceReadErrorText, ui::Icon::None);
+  ReadInterfaceFile(state, link);
+  EXPECT_EQ(link.Config.LinkProgram, "TORVELNK");
+  EXPECT_EQ(link.Config.LinkTagNames, (std::vector<std::string>{"", "KEPT"}));
+}
+
+TEST_F(InterfaceFileTest, CodesThatAreNotNumbersKeepTheirDefaults) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  lines[26] = "\".S10\",\"GOOD\"";
+  lines[40] = "\".S24\",\"5\",\"X\",\"7\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\"";
+  PutTvf(lines);
+  const DcsTagConfig config = ReadBack();
+  EXPECT_EQ(config.GoodQualityCode, 0);
+  EXPECT_EQ(config.InitRequestCodes[1], 5);
+  EXPECT_EQ(config.InitRequestCodes[2], -99);
+  EXPECT_EQ(config.InitRequestCodes[3], 7);
+  EXPECT_EQ(config.AttributeSuffixes[25], ".S25");
+  EXPECT_EQ(config.InitAckCodes[2], 12);
+}
+
+TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndUnknownOnesPassedOver) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  // The controller has since lost CV2 from its place: rename it, so the line matches nothing.
+  common::TagTable& t = state.Displayed.Tags;
+  t.OutputNames[2] = t.Tags[4].TagName = common::PadName("CV9");
+  const DcsTagConfig config = ReadBack();
+  EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1");
+  EXPECT_EQ(config.CvDcsTags[2][1], "");
+  EXPECT_EQ(config.CvDcsTags[3][21], "TI3_21");
+  EXPECT_EQ(config.InputDcsTags[3][6], "DI1_6");
+  ASSERT_EQ(config.LinkTagNames.size(), 1u + 2 * 18 + 3 * 21 + 6);
+  const auto first = config.LinkTagNames.begin() + 1 + 36 + 21;
+  EXPECT_TRUE(std::all_of(first, first + 21, [](const std::string& s) { return s.empty(); }));
+}
+
+struct ExpansionCase {
+  std::string base, suffix9, suffix5, column3;
+  std::string expected5, expected3;
+};
+
+class LinkTagNamesTest : public LinkFixture, public ::testing::WithParamInterface<ExpansionCase> {};
+
+TEST_P(LinkTagNamesTest, BlankColumnsTakeTheBaseTagAndTheirSuffix) {
+  const ExpansionCase& c = GetParam();
+  SetVariables(1, 0, 0);
+  link.Config.InputDcsTags[1][5] = c.base;
+  link.Config.InputDcsTags[1][3] = c.column3;
+  link.Config.AttributeSuffixes[9] = c.suffix9;
+  link.Config.AttributeSuffixes[5] = c.suffix5;
+  BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  ASSERT_EQ(link.Config.LinkTagNames.size(), 19u);
+  EXPECT_EQ(link.Config.LinkTagNames[5], c.expected5);
+  EXPECT_EQ(link.Config.LinkTagNames[3], c.expected3);
+  EXPECT_EQ(link.Config.LinkTagNames[1], "");  // a blank column without a suffix stays blank
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkTagNamesTest,
+    ::testing::Values(ExpansionCase{"FIC101", ".SP", ".HI", "", "FIC101.SP", "FIC101.HI"},
+                      ExpansionCase{"FIC101  ", "", ".HI ", "", "FIC101", "FIC101.HI"},
+                      ExpansionCase{"FIC101", ".SP", ".HI", "HILIM", "FIC101.SP", "HILIM"},
+                      ExpansionCase{"", ".SP", ".HI", "", "", ""}));
+
+class InterfaceTailTest : public InterfaceFileTest {
+ protected:
+  InterfaceTailTest() {
+    EXPECT_TRUE(WriteInterfaceFile(state, link));
+    lines = TvfLines();
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(InterfaceTailTest, AFiftySecondMiscEntryEndsTheReadingThere) {
+  auto at = lines.begin() + IndexOf(lines, "\"END MDB TAGS\"");
+  std::vector<std::string> entries;
+  for (int m = 3; m <= 52; ++m) entries.push_back("\"COL" + std::to_string(m) + ",TAG,R\"");
+  lines.insert(at, entries.begin(), entries.end());
+  PutTvf(lines);
+  link.Config = DcsTagConfig();
+  link.Config.PredictionTimes.fill(7);
+  link.Config.WatchdogOption = "ALT ";
+  link.Config.LabModelOption = true;
+  ReadInterfaceFile(state, link);
+  const DcsTagConfig& c = link.Config;
+  EXPECT_EQ(c.MiscTagCount, 51);
+  EXPECT_EQ(c.MiscTagList[51], "COL51,TAG,R");
+  EXPECT_EQ(c.VersionTags[1], "");
+  EXPECT_EQ(c.PredictionTimes[1], 7);
+  EXPECT_EQ(c.WatchdogOption, "ALT ");
+  EXPECT_TRUE(c.LabModelOption);
+  EXPECT_EQ(c.LinkTagNames.size(), 1u + 36 + 63 + 6);
+}
+
+TEST_F(InterfaceTailTest, AFileEndingAfterTheLabTagsKeepsTheWatchdogOptionAndClearsTheLabOption) {
+  lines.resize(IndexOf(lines, "\"END LABTIME TAGS\"") + 1);
+  PutTvf(lines);
+  link.Config = DcsTagConfig();
+  link.Config.WatchdogOption = "ALT ";
+  link.Config.LabModelOption = true;
+  ReadInterfaceFile(state, link);
+  EXPECT_FALSE(link.Config.LabModelOption);
+  EXPECT_EQ(link.Config.WatchdogOption, "ALT ");
+  EXPECT_EQ(link.Config.CvLabTimeTag[3], "LT3");
+  EXPECT_EQ(link.Config.LinkTagNames.size(), 1u + 36 + 63 + 6);
+}
+
+TEST_F(InterfaceFileTest, ATextThatWouldBreakTheFileIsRefusedAndTheOldFileKept) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  const std::string old = TvfBytes();
+  for (const std::string bad : {"GROUP\"1", "GROUP\r\n1"}) {
+    link.Config.LinkTopic = bad;
+    ExpectBox(std::string(InterfaceWriteFailedText) +
+                  "5\n\rThe text of LinkTopic holds a double quote or a line end",
+              ui::Icon::Stop);
+    EXPECT_FALSE(WriteInterfaceFile(state, link));
+    EXPECT_EQ(TvfBytes(), old);
+  }
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+}
+
+}  // namespace
+}  // namespace torve::link::testing

@@ -1,0 +1,59 @@
+#pragma once
+// The common ground of the process link's tests: a temporary online folder, the window doubles,
+// a displayed controller LINK1 with MVs MV1.., CVs CV1.. and DVs DV1.., and a recording double
+// of the link library.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/link/LinkState.h"
+#include "torve/online/OnlineState.h"
+
+namespace torve::link::testing {
+
+// Records the registration; refuses tags above index 2620 as the library does.
+class RecordingLibrary : public LinkLibrary {
+ public:
+  struct Init {
+    std::string name;
+    long readCount, writeCount;
+    int opcSwitch;
+    std::string server1, server2, topic, computer;
+  };
+  int Initialize(const std::string& name, long readCount, long writeCount, int opcSwitch,
+                 const std::string& server1, const std::string& server2, const std::string& topic,
+                 const std::string& computer) override;
+  int AddTag(long index, const std::string& name, long length) override;
+
+  std::vector<Init> inits;
+  std::vector<long> indexes;      // of the tags taken
+  std::vector<std::string> tags;  // the tags taken
+};
+
+class LinkFixture : public ::testing::Test {
+ protected:
+  LinkFixture();
+
+  // Makes the controller's variables MV1..MVn, CV1..CVc, DV1..DVd.
+  void SetVariables(int n, int c, int d);
+  // Fills every field of link.Config with distinct texts and codes for the current variables.
+  void FillConfig();
+  void PutTvf(const std::vector<std::string>& lines);
+  std::vector<std::string> TvfLines() const;
+  std::string TvfBytes() const;
+  std::vector<std::string> TagFileLines() const;
+  // The message box titled "TORVEON" with OK.
+  void ExpectBox(const std::string& text, ui::Icon icon);
+
+  fs::testing::TempFolder temp;
+  forms::testing::TestEnvironment env;
+  online::OnlineState state;
+  RecordingLibrary library;
+  LinkState link;
+};
+
+}  // namespace torve::link::testing

@@ -1,0 +1,291 @@
+#include "LinkFixture.h"
+#include "torve/link/InterfaceFile.h"
+#include "torve/link/Messages.h"
+
+namespace torve::link::testing {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// A tag line: the padded name and tags <stem>_1..<stem>_count.
+std::string TagLine(const std::string& name, const std::string& stem, int count) {
+  std::string line = Quoted(common::PadName(name));
+  for (int c = 1; c <= count; ++c) line += "," + Quoted(stem + "_" + std::to_string(c));
+  return line;
+}
+
+class OlderLayoutsTest : public LinkFixture {
+ protected:
+  OlderLayoutsTest() {
+    SetVariables(2, 3, 1);
+    FillConfig();
+    link.WriteInterfaceOnly = true;
+    EXPECT_TRUE(WriteInterfaceFile(state, link));
+    current = TvfLines();
+  }
+  // A file of the 5.3 family: the current header and tail around the given attribute section
+  // and tag lines of mvTags and cvTags tags.
+  std::vector<std::string> Older(const std::string& version,
+                                 const std::vector<std::string>& attributeLines, int mvTags,
+                                 int cvTags) {
+    std::vector<std::string> lines(current.begin(), current.begin() + 17);
+    lines[0] = Quoted(version);
+    lines.insert(lines.end(), attributeLines.begin(), attributeLines.end());
+    lines.push_back(TagLine("MV1", "FIC1", mvTags));
+    lines.push_back(TagLine("MV2", "FIC2", mvTags));
+    for (int j = 1; j <= 3; ++j)
+      lines.push_back(TagLine("CV" + std::to_string(j), "TI" + std::to_string(j), cvTags));
+    lines.push_back(TagLine("DV1", "DI1", 6));
+    const auto tail = std::find(current.begin(), current.end(), "\"END TORVE-DCS TAGS\"");
+    lines.insert(lines.end(), tail, current.end());
+    return lines;
+  }
+  std::vector<std::string> current;
+};
+
+std::vector<std::string> LineForm(int count) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= count; ++k)
+    lines.push_back("\".S" + std::to_string(k) + "\",\"" + (k == 10 ? "77" : "X") + "\"");
+  lines.push_back("\"END TORVE-DCS ATTR\"");
+  return lines;
+}
+
+TEST_F(OlderLayoutsTest, Version563IsReadSilentlyWithoutTheWatchdogLineOrMiscCompletion) {
+  auto lines = current;
+  lines[0] = "\"VERSION 5.6.3 \"";
+  std::replace(lines.begin(), lines.end(), std::string("\"TEMP1,TT200,R\""),
+               std::string("\"TEMP1,TT200\""));
+  PutTvf(lines);
+  ReadInterfaceFile(state, link);
+  EXPECT_EQ(link.Config.WatchdogOption, "ONE ");
+  EXPECT_EQ(link.Config.MiscTagList[2], "TEMP1,TT200");
+  EXPECT_EQ(link.Config.CvDcsTags[1][21], "TI1_21");
+  EXPECT_EQ(link.Config.AttributeSuffixes[32], ".S32");
+  EXPECT_TRUE(link.Config.LabModelOption);
+}
+
+struct LayoutCase {
+  const char* label;
+  const char* version;
+  int attributeLines;  // 0: list form
+  int mvTags, cvTags;
+  bool boxA;
+  bool mvCopy18;   // MV column 18 copied from 14
+  bool cvMovedUp;  // 18 CV tags moved to columns 18..20
+};
+
+class LayoutTest : public OlderLayoutsTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, FillsTheCurrentTables) {
+  const LayoutCase& c = GetParam();
+  std::vector<std::string> attributes;
+  if (c.attributeLines == 0) {
+    for (int k = 1; k <= 28; ++k) attributes.push_back("\".L" + std::to_string(k) + "\"");
+  } else {
+    attributes = LineForm(c.attributeLines);
+  }
+  PutTvf(Older(c.version, attributes, c.mvTags, c.cvTags));
+  if (c.boxA) ExpectBox(OlderThan536Text, ui::Icon::Information);
+  link.Config = DcsTagConfig();
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const DcsTagConfig& cfg = link.Config;
+  EXPECT_EQ(cfg.WatchdogOption, "ONE ");
+  EXPECT_EQ(cfg.AttributeSuffixes[32], "");
+  EXPECT_EQ(cfg.InputDcsTags[1][17], "FIC1_17");
+  EXPECT_EQ(cfg.InputDcsTags[1][18], c.mvCopy18 ? "FIC1_14" : (c.mvTags == 18 ? "FIC1_18" : ""));
+  if (c.cvMovedUp) {
+    EXPECT_EQ(cfg.CvDcsTags[2][18], "TI2_16");
+    EXPECT_EQ(cfg.CvDcsTags[2][19], "TI2_17");
+    EXPECT_EQ(cfg.CvDcsTags[2][20], "TI2_18");
+    EXPECT_EQ(cfg.CvDcsTags[2][16], "");
+    EXPECT_EQ(cfg.CvDcsTags[2][17], "");
+  } else {
+    EXPECT_EQ(cfg.CvDcsTags[2][20], "TI2_20");
+  }
+  EXPECT_EQ(cfg.CvDcsTags[2][21], "");
+  EXPECT_EQ(cfg.InputDcsTags[3][6], "DI1_6");
+  EXPECT_EQ(cfg.ResetPredictionsTag, "RESETP");
+  EXPECT_EQ(cfg.MiscTagList[1], "FLOW1, FT100 ,W");
+  ASSERT_EQ(cfg.LinkTagNames.size(), 1u + 36 + 63 + 6);
+  EXPECT_EQ(cfg.LinkTagNames[36 + 21], "");  // CV 1's Reset Pred
+  if (c.attributeLines == 0) {
+    EXPECT_EQ(cfg.AttributeSuffixes[17], ".L17");
+    EXPECT_EQ(cfg.AttributeSuffixes[18], "");
+    EXPECT_EQ(cfg.AttributeSuffixes[19], "");
+    EXPECT_EQ(cfg.AttributeSuffixes[20], ".L18");
+    EXPECT_EQ(cfg.AttributeSuffixes[30], ".L28");
+    EXPECT_EQ(cfg.AttributeSuffixes[31], ".L23");
+    EXPECT_EQ(cfg.GoodQualityCode, 0);
+  } else {
+    EXPECT_EQ(cfg.AttributeSuffixes[c.attributeLines >= 31 ? 31 : 30],
+              c.attributeLines >= 31 ? ".S31" : ".S30");
+    EXPECT_EQ(cfg.GoodQualityCode, 77);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LayoutTest,
+    ::testing::Values(LayoutCase{"V536_31", "VERSION 5.3.6 ", 31, 18, 20, false, false, false},
+                      LayoutCase{"V530_31", "VERSION 5.3.0 ", 31, 18, 20, true, false, false},
+                      LayoutCase{"V50_31", "VERSION 5.0   ", 31, 18, 20, true, false, false},
+                      LayoutCase{"ListForm", "VERSION 5.3.0", 0, 17, 18, true, true, true},
+                      LayoutCase{"Lines30", "VERSION 5.3.6", 30, 17, 18, false, true, true},
+                      LayoutCase{"Lines32", "VERSION 5.3.6", 32, 17, 18, false, false, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class OldestLayoutTest : public LinkFixture {
+ protected:
+  OldestLayoutTest() { SetVariables(2, 3, 1); }
+  // An oldest-layout file with the given counts and rows.
+  static std::vector<std::string> Oldest(int m, int d, int c) {
+    std::vector<std::string> lines{
+        "\"LINK1   \",\"2026/01/02\",\"10:11:12\",\"PLANTNET\",\"SRV\",\"GROUP1\",\"MYLINK\"",
+        std::to_string(m) + "," + std::to_string(d) + "," + std::to_string(c),
+        "\"MASTER \",\"WD\",\"PC\",\"AB\",\"SF\",\"SB\""};
+    std::string suffixes;
+    for (int s = 1; s <= 18; ++s)
+      suffixes += (s > 1 ? "," : "") + Quoted(s == 3   ? ".PV"
+                                              : s == 4 ? ".SP"
+                                                       : ".O" + std::to_string(s));
+    lines.push_back(suffixes);
+    for (int i = 1; i <= m; ++i) {
+      std::string row;
+      for (int col = 1; col <= 13; ++col)
+        row += (col > 1 ? "," : "") +
+               Quoted(i == 1 && col == 3 ? "FC100"
+                                         : "M" + std::to_string(i) + "_" + std::to_string(col));
+      lines.push_back(row);
+    }
+    for (int j = 1; j <= c; ++j) {
+      std::string row;
+      for (int col = 1; col <= 11; ++col)
+        row += (col > 1 ? "," : "") + Quoted("C" + std::to_string(j) + "_" + std::to_string(col));
+      lines.push_back(row);
+    }
+    for (int k = 1; k <= d; ++k)
+      lines.push_back("\"D" + std::to_string(k) + "_1\",\"D1_2\",\"D1_3\",\"D1_4\"");
+    lines.push_back("\"PTIME\"");
+    for (int p = 1; p <= 15; ++p) lines.push_back(Quoted(".P" + std::to_string(p)));
+    for (const char* line : {"\"YES \"", "\"RESETP\"", "\"MISC MDB TAGS\"", "1,30000",
+                             "\"FLOW1,FT100\"", "\"END MDB TAGS\"", "\"TRAJ PRED TIMES\""})
+      lines.push_back(line);
+    for (int p = 1; p <= 15; ++p) lines.push_back(p == 1 ? "0" : std::to_string(p + 20));
+    lines.push_back("\"END PRED TIMES\"");
+    return lines;
+  }
+  void ExpectUpgradeBoxes() {
+    ExpectBox(OlderThan536Text, ui::Icon::Information);
+    ExpectBox(UpgradedText, ui::Icon::Exclamation);
+  }
+};
+
+TEST_F(OldestLayoutTest, IsConvertedToTheCurrentShape) {
+  PutTvf(Oldest(2, 1, 3));
+  link.Config.LinkServer2 = "OLD";
+  state.LinkPeriod[1] = 30;
+  ExpectUpgradeBoxes();
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const DcsTagConfig& c = link.Config;
+  const auto& mv = c.InputDcsTags[1];
+  EXPECT_EQ(mv[5], "FC100");
+  EXPECT_EQ(mv[17], "FC100");
+  EXPECT_EQ(mv[3], "M1_1");
+  EXPECT_EQ(mv[4], "M1_2");
+  EXPECT_EQ(mv[8], "M1_13");
+  EXPECT_EQ(mv[18], "M1_12");  // Comp Acknowledge serves as the handshake status
+  for (int col : {1, 2, 10}) EXPECT_EQ(mv[col], "") << col;
+  const auto& cv = c.CvDcsTags[2];
+  EXPECT_EQ(cv[18], "C2_6");
+  EXPECT_EQ(cv[19], "C2_8");
+  EXPECT_EQ(cv[20], "C2_7");
+  EXPECT_EQ(cv[7], "C2_3");
+  for (int col : {1, 2, 3, 4, 11, 12, 15, 16, 17, 21}) EXPECT_EQ(cv[col], "") << col;
+  EXPECT_EQ(c.InputDcsTags[3][3], "D1_1");
+  EXPECT_EQ(c.InputDcsTags[3][6], "D1_4");
+  EXPECT_EQ(c.AttributeSuffixes[7], ".PV");
+  EXPECT_EQ(c.AttributeSuffixes[8], ".PV");
+  EXPECT_EQ(c.AttributeSuffixes[9], ".SP");
+  EXPECT_EQ(c.AttributeSuffixes[30], ".SP");
+  EXPECT_EQ(c.AttributeSuffixes[31], ".O14");
+  EXPECT_EQ(c.AttributeSuffixes[33], ".P1");
+  EXPECT_EQ(c.AttributeSuffixes[47], ".P15");
+  EXPECT_EQ(c.MasterSwitchTag, "MASTER");
+  EXPECT_EQ(c.LinkServer1, "SRV");
+  EXPECT_EQ(c.LinkServer2, "");
+  EXPECT_EQ(c.LoopHandshake, "YES ");
+  EXPECT_EQ(c.MiscTagList[1], "FLOW1,FT100");
+  EXPECT_EQ(c.HistoryLength, 30000);
+  EXPECT_EQ(c.PredictionTimes[1], 2);  // 0 -> the trajectory's point
+  EXPECT_EQ(c.PredictionTimes[2], 22);
+  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(c.WatchdogOption, "ONE ");
+  ASSERT_EQ(c.LinkTagNames.size(), 1u + 36 + 63 + 6);
+  EXPECT_EQ(c.LinkTagNames[5], "FC100.SP");
+  EXPECT_EQ(c.LinkTagNames[36 + 21 + 7], "C2_3.PV");
+  EXPECT_EQ(c.LinkTagNames[36 + 21 + 18], "C2_6");
+}
+
+TEST_F(OldestLayoutTest, RowsBeyondTheControllersCountsAreReadAndDropped) {
+  PutTvf(Oldest(3, 1, 4));
+  ExpectUpgradeBoxes();
+  ReadInterfaceFile(state, link);
+  EXPECT_EQ(link.Config.CvDcsTags[1][5], "C1_1");
+  EXPECT_EQ(link.Config.CvDcsTags[3][5], "C3_1");
+  EXPECT_EQ(link.Config.CvDcsTags[4][5], "");
+  EXPECT_EQ(link.Config.InputDcsTags[3][3], "D1_1");
+  EXPECT_EQ(link.Config.ResetPredictionsTag, "RESETP");
+}
+
+struct BrokenCase {
+  const char* label;
+  int m, d, c;
+  int keepLines;  // 0: the whole file
+};
+
+class OldestBrokenTest : public OldestLayoutTest,
+                         public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(OldestBrokenTest, ShowsTheErrorBoxAndStillCompletesTheUpgrade) {
+  const BrokenCase& b = GetParam();
+  auto lines = Oldest(b.m, b.d, b.c);
+  if (b.keepLines > 0) lines.resize(b.keepLines);
+  PutTvf(lines);
+  state.LinkPeriod[1] = 30;
+  ExpectBox(OlderThan536Text, ui::Icon::Information);
+  ExpectBox(OldestReadErrorText, ui::Icon::Stop);
+  ExpectBox(UpgradedText, ui::Icon::Exclamation);
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(state.LinkPeriod[1], 15);
+  EXPECT_EQ(link.Config.LinkTagNames.size(), 1u + 36 + 63 + 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldestBrokenTest,
+                         ::testing::Values(BrokenCase{"EndsAfterMvRows", 2, 1, 3, 6},
+                                           BrokenCase{"TooManyMvs", 31, 1, 3, 0},
+                                           BrokenCase{"TooManyCvs", 2, 1, 41, 0},
+                                           BrokenCase{"NegativeDvs", 2, -1, 3, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OldestLayoutTest, AfterAWriteTheFileReadsSilentlyInTheCurrentLayout) {
+  PutTvf(Oldest(2, 1, 3));
+  ExpectUpgradeBoxes();
+  ReadInterfaceFile(state, link);
+  const DcsTagConfig upgraded = link.Config;
+  link.WriteInterfaceOnly = true;
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_EQ(TvfLines()[0], "\"VERSION 5.6.5 \"");
+  link.Config = DcsTagConfig();
+  ReadInterfaceFile(state, link);
+  DcsTagConfig expected = upgraded;
+  expected.MiscTagList[1] = "FLOW1,FT100,R";
+  EXPECT_TRUE(link.Config == expected);
+}
+
+}  // namespace
+}  // namespace torve::link::testing
