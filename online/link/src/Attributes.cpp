@@ -1,6 +1,6 @@
-#include "torve/link/DcsTagConfig.h"
+#include "torve/processlink/DcsTagConfig.h"
 
-namespace torve::link {
+namespace torve::processlink {
 namespace {
 
 using V = AttributeValue;
@@ -69,4 +69,4 @@ const std::array<int, DvColumns + 1>& DvAttributes() {
   return DvBlock;
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -7,12 +7,12 @@
 #include "LinkContext.h"
 #include "ReadHelpers.h"
 #include "torve/common/Text.h"
-#include "torve/link/InterfaceFile.h"
-#include "torve/link/Messages.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/Messages.h"
 
-namespace torve::link {
+namespace torve::processlink {
 namespace {
 
 using online::ControllerContext;
@@ -327,4 +327,4 @@ void ReadInterfaceFile530(OnlineState& state, LinkState& link) {
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -3,14 +3,14 @@
 #include "LinkContext.h"
 #include "torve/common/Limits.h"
 #include "torve/forms/Services.h"
-#include "torve/link/InterfaceFile.h"
-#include "torve/link/LinkTagList.h"
-#include "torve/link/Messages.h"
 #include "torve/online/FileAccess.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/LinkTagList.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
 
-namespace torve::link {
+namespace torve::processlink {
 namespace {
 
 // Collects the file's lines and notes the first text that the file could not hold: the layout
@@ -160,4 +160,4 @@ bool WriteInterfaceFile(online::OnlineState& state, LinkState& link) {
   return true;
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -4,7 +4,7 @@
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 int& LinkPeriodOf(online::OnlineState& state) {
   const int entry =
@@ -29,4 +29,4 @@ void ReportFailure(online::OnlineState& state, const char* message, int number,
                  ui::Icon::Stop);
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

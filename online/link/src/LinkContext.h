@@ -10,7 +10,7 @@
 
 #include "torve/online/OnlineState.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 // The link period of the current controller's queue entry (entry 0 when it is not queued).
 int& LinkPeriodOf(online::OnlineState& state);
@@ -31,4 +31,4 @@ inline constexpr int InvalidArgumentError = 5;  // a text the file cannot hold, 
 inline constexpr int LibraryRefusedError = 9;   // a tag the link library did not take
 inline constexpr int LibraryMissingError = 48;  // no link library to register with
 
-}  // namespace torve::link
+}  // namespace torve::processlink

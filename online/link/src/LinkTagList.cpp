@@ -1,4 +1,4 @@
-#include "torve/link/LinkTagList.h"
+#include "torve/processlink/LinkTagList.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,12 +7,12 @@
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
-#include "torve/link/Messages.h"
 #include "torve/online/FileAccess.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
 
-namespace torve::link {
+namespace torve::processlink {
 namespace {
 
 // One tag of the link order: as the tag list file and the library take it, and as LinkTagList
@@ -216,4 +216,4 @@ void WriteLinkTagList(online::OnlineState& state, LinkState& link) {
   if (library) Register(state, link, order, *topic);
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -1,7 +1,7 @@
 #include "torve/common/Text.h"
-#include "torve/link/InterfaceFile.h"
+#include "torve/processlink/InterfaceFile.h"
 
-namespace torve::link {
+namespace torve::processlink {
 namespace {
 
 // A column's link tag: its own tag, or the base tag followed by the attribute's suffix when the
@@ -39,4 +39,4 @@ void BuildLinkTagNames(const common::TagTable& tags, DcsTagConfig& config) {
   config.LinkTagNames = std::move(names);
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

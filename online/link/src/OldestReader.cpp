@@ -6,12 +6,12 @@
 #include "LinkContext.h"
 #include "ReadHelpers.h"
 #include "torve/common/Text.h"
-#include "torve/link/InterfaceFile.h"
-#include "torve/link/Messages.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/Messages.h"
 
-namespace torve::link {
+namespace torve::processlink {
 namespace {
 
 using online::OnlineState;
@@ -145,4 +145,4 @@ void ConvertInterfaceData(const online::ControllerContext& context, DcsTagConfig
   for (int k = 1; k <= tags.NumDV; ++k) Rearrange(config.InputDcsTags[tags.NumMV + k], DvFrom);
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -8,7 +8,7 @@
 #include "torve/common/Text.h"
 #include "torve/textio/NumberText.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 bool HasMarker(std::string_view line, std::string_view marker) {
   return line.size() > marker.size() && line.substr(1, marker.size()) == marker;
@@ -90,4 +90,4 @@ void ReadPredictionTimes(textio::ListReader& reader, const online::ControllerCon
   }
 }
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "torve/link/DcsTagConfig.h"
 #include "torve/online/OnlineState.h"
+#include "torve/processlink/DcsTagConfig.h"
 #include "torve/textio/ListLine.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 // Thrown where a read cannot go on; the reader then ends as its section says.
 struct ReadEnd {};
@@ -45,4 +45,4 @@ void ReadMiscSection(textio::ListReader& reader, DcsTagConfig& config, MiscForm 
 void ReadPredictionTimes(textio::ListReader& reader, const online::ControllerContext& context,
                          DcsTagConfig& config, bool fileMayEnd);
 
-}  // namespace torve::link
+}  // namespace torve::processlink

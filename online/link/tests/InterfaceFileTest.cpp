@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "LinkFixture.h"
-#include "torve/link/InterfaceFile.h"
-#include "torve/link/Messages.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/Messages.h"
 
-namespace torve::link::testing {
+namespace torve::processlink::testing {
 namespace {
 
 class InterfaceFileTest : public LinkFixture {
@@ -219,4 +219,4 @@ TEST_F(InterfaceFileTest, ATextThatWouldBreakTheFileIsRefusedAndTheOldFileKept) 
 }
 
 }  // namespace
-}  // namespace torve::link::testing
+}  // namespace torve::processlink::testing

@@ -6,7 +6,7 @@
 #include "torve/online/Messages.h"
 #include "torve/textio/Lines.h"
 
-namespace torve::link::testing {
+namespace torve::processlink::testing {
 namespace {
 
 ui::WallTime TestStart() {
@@ -134,4 +134,4 @@ void LinkFixture::ExpectBox(const std::string& text, ui::Icon icon) {
   env.dialogs.ExpectMessage({online::OnlineTitle, text, icon, ui::Buttons::OK});
 }
 
-}  // namespace torve::link::testing
+}  // namespace torve::processlink::testing

@@ -10,10 +10,10 @@
 
 #include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/link/LinkState.h"
 #include "torve/online/OnlineState.h"
+#include "torve/processlink/LinkState.h"
 
-namespace torve::link::testing {
+namespace torve::processlink::testing {
 
 // Records the registration; refuses tags above index 2620 as the library does.
 class RecordingLibrary : public LinkLibrary {
@@ -56,4 +56,4 @@ class LinkFixture : public ::testing::Test {
   LinkState link;
 };
 
-}  // namespace torve::link::testing
+}  // namespace torve::processlink::testing

@@ -1,9 +1,9 @@
 #include "LinkFixture.h"
-#include "torve/link/InterfaceFile.h"
-#include "torve/link/LinkTagList.h"
-#include "torve/link/Messages.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/LinkTagList.h"
+#include "torve/processlink/Messages.h"
 
-namespace torve::link::testing {
+namespace torve::processlink::testing {
 namespace {
 
 class LinkTagListTest : public LinkFixture {
@@ -214,4 +214,4 @@ TEST_F(LinkTagListTest, WriteInterfaceOnlyLeavesTheListAndRegistration) {
 }
 
 }  // namespace
-}  // namespace torve::link::testing
+}  // namespace torve::processlink::testing

@@ -1,8 +1,8 @@
 #include "LinkFixture.h"
-#include "torve/link/InterfaceFile.h"
-#include "torve/link/Messages.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/Messages.h"
 
-namespace torve::link::testing {
+namespace torve::processlink::testing {
 namespace {
 
 std::string Quoted(const std::string& text) {
@@ -288,4 +288,4 @@ TEST_F(OldestLayoutTest, AfterAWriteTheFileReadsSilentlyInTheCurrentLayout) {
 }
 
 }  // namespace
-}  // namespace torve::link::testing
+}  // namespace torve::processlink::testing

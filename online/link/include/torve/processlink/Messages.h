@@ -1,7 +1,7 @@
 #pragma once
 // Texts of the process link's messages.
 
-namespace torve::link {
+namespace torve::processlink {
 
 inline constexpr const char* InterfaceWriteFailedText = "Unable To Update .tvf File, Error #: ";
 inline constexpr const char* InterfaceReadErrorText =
@@ -15,4 +15,4 @@ inline constexpr const char* OlderThan536Text =
 inline constexpr const char* UpgradedText =
     "TORVE Interface File Older Than V5.0 Has Been Upgraded. Please Check Before Using.";
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "torve/link/DcsTagConfig.h"
+#include "torve/processlink/DcsTagConfig.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 // The two exports of the link library through which the tags are registered.
 class LinkLibrary {
@@ -44,4 +44,4 @@ struct LinkState {
   LinkLibrary* Library = nullptr;
 };
 
-}  // namespace torve::link
+}  // namespace torve::processlink

@@ -3,10 +3,10 @@
 // "VERSION 5.6.5 " and the chain of readers that takes every layout the file has had, upgrading
 // older ones in memory (the file stays as it is until it is written).
 
-#include "torve/link/LinkState.h"
 #include "torve/online/OnlineState.h"
+#include "torve/processlink/LinkState.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 // Writes the file from the configuration (beside-and-rename: a failure keeps the old file) and,
 // unless WriteInterfaceOnly is set, the tag list file and the registration. A text that would
@@ -29,4 +29,4 @@ void ConvertInterfaceData(const online::ControllerContext& context, DcsTagConfig
 // Rebuilds LinkTagNames from the current tables for the controller's variables.
 void BuildLinkTagNames(const common::TagTable& tags, DcsTagConfig& config);
 
-}  // namespace torve::link
+}  // namespace torve::processlink

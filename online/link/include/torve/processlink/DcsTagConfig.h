@@ -11,7 +11,7 @@
 
 #include "torve/common/Limits.h"
 
-namespace torve::link {
+namespace torve::processlink {
 
 inline constexpr int AttributeCount = 32;
 inline constexpr int TrajectorySuffixFirst = 33;  // suffixes 33..47: trajectory points 1..15
@@ -95,4 +95,4 @@ struct DcsTagConfig {
   friend bool operator==(const DcsTagConfig&, const DcsTagConfig&) = default;
 };
 
-}  // namespace torve::link
+}  // namespace torve::processlink
