@@ -164,6 +164,21 @@ TEST_F(LoadTest, AboutWithTheLinkLibraryLeavesOutTheClientInfo) {
   forms::testing::ChooseMenu(W().About);
 }
 
+TEST_F(LoadTest, ResizeRefreshesTheDisplayUnlessMinimised) {
+  PutController("PU01");
+  int refreshes = 0;
+  hooks.UpdateDisplay = [&](PROCESS1&) { ++refreshes; };
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  refreshes = 0;
+  W().Text1.SetHeight(500);
+  forms::testing::ResizeByUser(W(), 9000, 6000);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(W().Text1.Height(), 300);
+  W().SetState(forms::WindowState::Minimized);
+  W().Form_Resize();
+  EXPECT_EQ(refreshes, 1);
+}
+
 class CntlinfoTest : public ConsoleFixture {};
 
 TEST_F(CntlinfoTest, NoMvsGivesTheMessageAndARefusedUnload) {
