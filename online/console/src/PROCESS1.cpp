@@ -21,15 +21,14 @@ namespace torve::console {
 namespace {
 
 constexpr int Timer1FirstInterval = 20000;
-constexpr int MinimumRunFrequency = 5;
 constexpr int WarmBootWaits = 10;
 constexpr int WarmBootBarValue = 10;
 
-void Wait(float seconds) {
+}  // namespace
+
+void PROCESS1::Wait(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
 }
-
-}  // namespace
 
 void SoundDevice::Play(forms::PlayRange range) const {
   forms::Env().Media().PlaySound(file_, range);

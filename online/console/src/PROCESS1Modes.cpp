@@ -1,6 +1,7 @@
 // The mode buttons, the controller list and the run-frequency box of the main window.
 
-#include "torve/common/Helpers.h"
+#include <algorithm>
+
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
@@ -15,26 +16,22 @@
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::console {
-namespace {
-
-constexpr int MinimumRunFrequency = 5;
-
-void Wait(float seconds) {
-  common::WaitSeconds(forms::Env().Clock(), seconds);
-}
-
-}  // namespace
-
 // Each handler re-reads the queue first; a current controller no longer queued (reported there,
 // the exit offered and declined) ends the handler before any entry is touched.
-void PROCESS1::cmdControl_Click() {
+int PROCESS1::EntryForModeChange() {
   online::FindOnlineController(state);
   const int q = state.QueueIndex;
-  if (state.Ended || q < 1) return;
+  if (state.Ended || q < 1) return 0;
   if (state.LinkStatus[q] == 1) {
     Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
-    return;
+    return 0;
   }
+  return q;
+}
+
+void PROCESS1::cmdControl_Click() {
+  const int q = EntryForModeChange();
+  if (q == 0) return;
   if (ModeOf(state, q) == "ON") return;
   const forms::HourglassPointer hourglass;
   if (ModeOf(state, q) == "PREDICT") {
@@ -56,13 +53,8 @@ void PROCESS1::cmdControl_Click() {
 }
 
 void PROCESS1::cmdPredict_Click() {
-  online::FindOnlineController(state);
-  const int q = state.QueueIndex;
-  if (state.Ended || q < 1) return;
-  if (state.LinkStatus[q] == 1) {
-    Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
-    return;
-  }
+  const int q = EntryForModeChange();
+  if (q == 0) return;
   if (ModeOf(state, q) == "PREDICT") return;
   const forms::HourglassPointer hourglass;
   if (state.QueueCountdown[q] < 1) {

@@ -13,6 +13,7 @@ namespace torve::console {
 
 inline constexpr int ModeWidth = 8;
 inline constexpr int MaximumRunFrequency = 240;
+inline constexpr int MinimumRunFrequency = 5;
 inline constexpr int MinimumLinkPeriod = 5;
 
 // "OFF", "PREDICT" or "ON" padded to 8 characters: OFF while neither the start flag nor the

@@ -140,6 +140,10 @@ class PROCESS1 : public forms::Form {
 
  private:
   void Layout();
+  static void Wait(float seconds);
+  // The current controller's entry after the queue is re-read, or 0 when it is no longer queued
+  // or its link reads (refused with a message): the mode buttons then change nothing.
+  int EntryForModeChange();
   // Shows a message with `flag` set to -1 while it is open.
   ui::Answer Ask(int& flag, const std::string& text, ui::Icon icon, ui::Buttons buttons);
   // The model file again, with the horizon in run steps at the present run frequency.
