@@ -77,11 +77,6 @@ void PROCESS1::ShowMode() {
                      common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
 }
 
-void PROCESS1::RecordActivity(const std::string& activity) {
-  std::move_backward(ActivityLog.begin() + 1, ActivityLog.end() - 1, ActivityLog.end());
-  ActivityLog[1] = {activity, online::GeneralDate(forms::Env().Clock().Now())};
-}
-
 void PROCESS1::ReadModelInRunSteps() {
   online::ReadModelFile(state, state.Displayed);
   if (state.Ended) return;

@@ -225,7 +225,7 @@ TEST_F(CommandsTest, TrendsWithoutResultsAreRefused) {
   EXPECT_TRUE(W().Visible());
 }
 
-TEST_F(CommandsTest, TuningShowsThePenaltiesAndOkaySavesThem) {
+TEST_F(CommandsTest, TuningShowsThePenaltiesAndBothTablesAreSaved) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1,60"});
   std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv3");
@@ -234,6 +234,10 @@ TEST_F(CommandsTest, TuningShowsThePenaltiesAndOkaySavesThem) {
   forms::testing::Click(W().cmdOkay);
   EXPECT_FALSE(W().Frame4.Visible());
   EXPECT_FALSE(FileLines(".tv3").empty());
+
+  std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv4");
+  W().SaveProcessData();
+  EXPECT_FALSE(FileLines(".tv4").empty());
 }
 
 TEST_F(CommandsTest, CopyTakesTheActiveGridOnly) {

@@ -135,8 +135,6 @@ class PROCESS1 : public forms::Form {
   // The grids' layout and refresh, filled by the operator grids through the hooks.
   void InitGrids();
   void UpdateDisplay();
-  // Records `activity` as the present one in entry 1 of the activity log.
-  void RecordActivity(const std::string& activity);
 
  private:
   void Layout();
