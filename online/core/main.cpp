@@ -1,9 +1,11 @@
 // The online program torve1: started by the workbench in the online folder with one command line.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "torve/console/MainWindow.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
@@ -13,11 +15,13 @@ int main(int argc, char** argv) {
 
   torve::online::OnlineProgram program;
   program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
+  std::unique_ptr<torve::console::PROCESS1> mainWindow;
+  torve::console::InstallMainWindow(program, mainWindow);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;
   const std::filesystem::path startFolder = std::filesystem::current_path(error);
   Main(program, arguments, error ? std::filesystem::path(".") : startFolder);
-  // Until a main window takes over from the start-up, the program ends with it.
-  if (!program.state.Ended && !program.state.Hooks.ShowMainWindow) return 0;
+  // The start-up ended the program without showing the main window.
+  if (!mainWindow && !program.state.Ended) return 0;
   return desktop.Run();
 }

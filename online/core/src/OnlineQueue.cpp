@@ -140,7 +140,7 @@ void FindOnlineController(OnlineState& state) {
   }
   ui::MsgBox(forms::Env().Dialogs(),
              NotFoundPrefix + common::FixedWidth(state.QueueName[0], NameWidth) + NotFoundMiddle +
-                 OnlineCrLf + NotFoundSuffix,
+                 state.CrLf + NotFoundSuffix,
              ui::Buttons::OK, ui::Icon::Stop, OnlineTitle);
   ExitToOffline(state);
 }

@@ -28,4 +28,17 @@ bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string
   return false;
 }
 
+std::string WithLineBreaks(const OnlineState& state, std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, OnlineCrLf) == 0) {
+      result += state.CrLf;
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
 }  // namespace torve::online

@@ -342,8 +342,9 @@ void ResetPredictions(OnlineState& state, ControllerContext& context) {
 
 void ResetPred_Click(OnlineState& state, ControllerContext& context) {
   state.DialogFlags.MessageOpen = -1;
-  const ui::Answer answer = ui::MsgBox(forms::Env().Dialogs(), ResetQuestionText,
-                                       ui::Buttons::YesNo, ui::Icon::Stop, OnlineTitle);
+  const ui::Answer answer =
+      ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, ResetQuestionText),
+                 ui::Buttons::YesNo, ui::Icon::Stop, OnlineTitle);
   if (answer != ui::Answer::No) ResetPredictions(state, context);
   state.DialogFlags.MessageOpen = 0;
 }

@@ -127,8 +127,8 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, textio::Lis
     converted = TakeTagLine(line, tag) && converted;
     if (common::TrimRight(line).size() <= PreviousLayoutLength && state.TagUpgradeAsked == 0) {
       state.TagUpgradeAsked = -1;
-      if (ui::MsgBox(forms::Env().Dialogs(), TagUpgradeQuestion, ui::Buttons::OKCancel,
-                     ui::Icon::Question, OnlineTitle) == ui::Answer::OK) {
+      if (ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, TagUpgradeQuestion),
+                     ui::Buttons::OKCancel, ui::Icon::Question, OnlineTitle) == ui::Answer::OK) {
         UpgradeTagFile(state, context);
         return TagRead::Upgraded;
       }

@@ -118,6 +118,9 @@ struct OnlineState {
   // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
   std::array<std::string, common::MaxCV + 1> CvLabYearTag{};
 
+  // The line break of messages: characters 10 and 13 until the About box makes it 13 and 10.
+  std::string CrLf = "\n\r";
+
   // Diagnostics.
   int OpenFailed = 0;
   std::string OutFileWaitText;

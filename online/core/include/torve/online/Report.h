@@ -24,6 +24,9 @@ void Report(OnlineState& state, const std::string& text, ::torve::ui::Icon icon)
 // File .TV*" (critical) and returns false; the caller then keeps its tables.
 bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string_view nameB);
 
+// `text` with each line break "\n\r" written as the state's present CrLf.
+std::string WithLineBreaks(const OnlineState& state, std::string_view text);
+
 // Requested stops are carried by the queue's start flags; this call changes nothing. The
 // scheduler and the readers call it where a controller is to be stopped.
 inline void StopController(int /*quiet*/) {}

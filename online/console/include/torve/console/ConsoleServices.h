@@ -1,0 +1,58 @@
+#pragma once
+// What the main window reaches through seams that other parts of the online program fill: the
+// two cycle passes, the operator grids, the process link, the scripts and the trend window. An
+// empty hook is left out; a window without a link sees no link program and no interface file.
+
+#include <functional>
+#include <string>
+
+namespace torve::console {
+
+class PROCESS1;
+
+// The displayed controller's process link as the main window drives it.
+class LinkControl {
+ public:
+  virtual ~LinkControl() = default;
+  // Reads the displayed controller's interface file: link program, plant tags, the entry's
+  // LinkPeriod, the kind of interface and the options.
+  virtual void ReadInterfaceFile() = 0;
+  // Starts the link's CV values from the process values of the process-data file.
+  virtual void StartFromProcessValues() = 0;
+  // Fills the client information of the present link program or library.
+  virtual void GetLinkVersion() = 0;
+  // Switches the displayed controller's link on, as the link menu does.
+  virtual void StartLink() = 0;
+  // Stops the link library's communications.
+  virtual void StopCommunications() = 0;
+  virtual std::string LinkProgram() const = 0;
+  virtual std::string InterfaceKind() const = 0;
+  virtual std::string LinkClientInfo() const = 0;
+};
+
+// The result of loading one script engine.
+struct ScriptLoad {
+  bool loadError = false;  // the script could not be loaded or initialised
+  bool enabled = false;    // its status line enables it
+};
+
+struct ConsoleHooks {
+  // Timer1: the link-and-display pass; Timer2: the control pass; Timer3: the link-start
+  // progress. Each handler disables and re-arms its own timer.
+  std::function<void(PROCESS1&)> LinkAndDisplayPass;
+  std::function<void(PROCESS1&)> ControlPass;
+  std::function<void(PROCESS1&)> LinkStartProgress;
+  // Lays out and fills the operator grids; refreshes the display.
+  std::function<void(PROCESS1&)> InitGrids;
+  std::function<void(PROCESS1&)> UpdateDisplay;
+  // Copies operator grid 1..4 to the clipboard.
+  std::function<void(PROCESS1&, int grid)> CopyGrid;
+  // Opens the trend window of the displayed controller.
+  std::function<void(PROCESS1&)> ShowTrends;
+  // Loads the pre- and post-process script engines of the displayed controller.
+  std::function<ScriptLoad(PROCESS1&)> LoadPreScript;
+  std::function<ScriptLoad(PROCESS1&)> LoadPostScript;
+  LinkControl* Link = nullptr;
+};
+
+}  // namespace torve::console

@@ -1,0 +1,158 @@
+#pragma once
+// The online program's main window "TORVE-S ONLINE": its load and shutdown, the loading of the
+// displayed controller, the mode buttons, the controller list and the run-frequency box. The
+// cycles, grids, link, scripts and trends come in through ConsoleHooks.
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "torve/console/ConsoleServices.h"
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/Services.h"
+#include "torve/forms/TextBox.h"
+#include "torve/forms/Timer.h"
+#include "torve/online/OnlineState.h"
+#include "torve/online/frmSplash.h"
+#include "torve/ui/Dialogs.h"
+
+namespace torve::console {
+
+// A wave file the window keeps ready to play, as its hidden sound controls did.
+class SoundDevice {
+ public:
+  void Open(std::filesystem::path file) { file_ = std::move(file); }
+  const std::filesystem::path& File() const { return file_; }
+  // Plays the file (from `range`) through the media service without waiting.
+  void Play(forms::PlayRange range = {}) const;
+
+ private:
+  std::filesystem::path file_;
+};
+
+// One entry of the activity record that keeps the two cycles apart.
+struct ActivityEntry {
+  std::string activity;
+  std::string time;
+};
+
+class PROCESS1 : public forms::Form {
+ public:
+  // `splash` is the start-up's splash, which the load closes; it may be null.
+  PROCESS1(online::OnlineState& state, ConsoleHooks hooks, online::frmSplash* splash);
+
+  online::OnlineState& state;
+  ConsoleHooks hooks;
+
+  // Values of the window and its cycles.
+  int ControlCycleBusy = 0;
+  int LinkDebugMode = 0;
+  int SchedulerTick = 5;
+  int SuggestedLinkPeriod = 5;
+  int WriteInterfaceOnly = 0;
+  int PreScriptLoadError = 0;
+  int PostScriptLoadError = 0;
+  std::array<ActivityEntry, 21> ActivityLog{};  // entries 1..20
+  std::string CycleWaitText;
+  SoundDevice MMControl1;
+  SoundDevice MMControl2;
+
+  forms::Timer Timer1{*this, "Timer1", 15000};
+  forms::Timer Timer2{*this, "Timer2", 10000};
+  forms::Timer Timer3{*this, "Timer3", 500, false};
+
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuScript{*this, "mnuScript", "&Script"};
+  forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
+  forms::Menu mnuPostProcessExe{mnuScript, "mnuPostProcessExe", "PostProcess Execute"};
+  forms::Menu mnuLink{*this, "mnuLink", "&Link"};
+  forms::Menu mnuLinkDebug{mnuLink, "mnuLinkDebug", "Link&Debug"};
+  forms::Menu mnuMonitoring{*this, "mnuMonitoring", "&Monitoring"};
+  forms::Menu Trend1{mnuMonitoring, "Trend1", "&Trends"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+  forms::Menu About{mnuHelp, "About", "&About..."};
+
+  forms::Frame Frame1{*this, "Frame1"};  // controllers
+  forms::ListBox List1{Frame1, "List1", -1, forms::ListStyle::Sorted};
+  forms::Frame Frame2{*this, "Frame2"};  // run frequency
+  forms::TextBox Text1{Frame2, "Text1"};
+  forms::Label Label3{Frame2, "Label3"};
+  forms::Frame Frame3{*this, "Frame3"};  // status
+  forms::Label Label25{Frame3, "Label25"};
+  forms::Label Label59{Frame3, "Label59"};
+  forms::Label Label61{Frame3, "Label61"};
+  forms::Label Label63{Frame3, "Label63"};
+  forms::Label Label58{*this, "Label58"};
+  forms::Frame Frame7{*this, "Frame7"};
+  forms::CommandButton cmdStop{Frame7, "cmdStop"};
+  forms::CommandButton cmdControl{Frame7, "cmdControl"};
+  forms::CommandButton cmdPredict{Frame7, "cmdPredict"};
+  forms::CommandButton cmdTune{Frame7, "cmdTune"};
+  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};
+  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};
+  forms::Grid MSHFlexGrid3{*this, "MSHFlexGrid3"};
+  forms::Frame Frame4{*this, "Frame4"};
+  forms::Grid MSHFlexGrid4{Frame4, "MSHFlexGrid4"};
+  forms::CommandButton cmdOkay{Frame4, "cmdOkay"};
+  forms::Frame frameLink{*this, "frameLink"};
+  forms::CheckBox chkAlphabetical{frameLink, "chkAlphabetical"};
+  forms::CheckBox chkTagsNotFound{frameLink, "chkTagsNotFound"};
+  forms::Label lblDebug{*this, "lblDebug"};
+
+  // The operator grid last used (1..4), as the grid editing sets it.
+  int ActiveGrid = 0;
+
+  void Form_Load();
+  void Form_Resize();
+  void Form_Unload(int& cancel);
+  void About_Click();
+  void cmdOkay_Click();
+  void cmdControl_Click();
+  void cmdPredict_Click();
+  void cmdStop_Click();
+  void cmdTune_Click();
+  void List1_Click();
+  void Text1_LostFocus();
+  void Trend1_Click();
+  void mnuCopy_Click();
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void Timer3_Timer();
+
+  // Loads the displayed controller QueueName(0) into the window.
+  void Cntlinfo();
+  void UpdateControllerModes();
+  void SaveTuning();
+  void SaveProcessData();
+  // The grids' layout and refresh, filled by the operator grids through the hooks.
+  void InitGrids();
+  void UpdateDisplay();
+
+ private:
+  void Layout();
+  static void Wait(float seconds);
+  // The current controller's entry after the queue is re-read, or 0 when it is no longer queued
+  // or its link reads (refused with a message): the mode buttons then change nothing.
+  int EntryForModeChange();
+  // Shows a message with `flag` set to -1 while it is open.
+  ui::Answer Ask(int& flag, const std::string& text, ui::Icon icon, ui::Buttons buttons);
+  // The model file again, with the horizon in run steps at the present run frequency.
+  void ReadModelInRunSteps();
+  // The link program without trailing blanks, in upper case; empty without a link.
+  std::string LinkProgramKey() const;
+  void WriteQueue();
+  void ShowMode();
+  void CloseSplash();
+
+  online::frmSplash* splash_;
+};
+
+}  // namespace torve::console

@@ -1,0 +1,301 @@
+#include "torve/console/PROCESS1.h"
+
+#include <algorithm>
+
+#include "torve/common/Helpers.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/ControllerModes.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/Report.h"
+#include "torve/online/Results.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/online/TuningFile.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::console {
+namespace {
+
+constexpr int Timer1FirstInterval = 20000;
+constexpr int WarmBootWaits = 10;
+constexpr int WarmBootBarValue = 10;
+
+}  // namespace
+
+void PROCESS1::Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
+
+void SoundDevice::Play(forms::PlayRange range) const {
+  forms::Env().Media().PlaySound(file_, range);
+}
+
+PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* splash)
+    : Form("PROCESS1"), state(s), hooks(std::move(h)), splash_(splash) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(About, Click);
+  TORVE_BIND(cmdOkay, Click);
+  TORVE_BIND(cmdControl, Click);
+  TORVE_BIND(cmdPredict, Click);
+  TORVE_BIND(cmdStop, Click);
+  TORVE_BIND(cmdTune, Click);
+  TORVE_BIND(List1, Click);
+  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(Trend1, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(Timer2, Timer);
+  TORVE_BIND(Timer3, Timer);
+  Layout();
+}
+
+ui::Answer PROCESS1::Ask(int& flag, const std::string& text, ui::Icon icon, ui::Buttons buttons) {
+  flag = -1;
+  const ui::Answer answer =
+      ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, online::OnlineTitle);
+  flag = 0;
+  return answer;
+}
+
+std::string PROCESS1::LinkProgramKey() const {
+  if (hooks.Link == nullptr) return {};
+  return common::ToUpper(common::TrimRight(hooks.Link->LinkProgram()));
+}
+
+void PROCESS1::WriteQueue() {
+  online::WriteOnlineQueue(state);
+}
+
+void PROCESS1::ShowMode() {
+  Label25.SetCaption(std::string(ModePrefix) +
+                     common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
+}
+
+void PROCESS1::ReadModelInRunSteps() {
+  online::ReadModelFile(state, state.Displayed);
+  if (state.Ended) return;
+  state.Displayed.ModelHorizon =
+      online::ModelHorizonInRunSteps(state.Displayed.Model, state.RunFrequency);
+}
+
+void PROCESS1::CloseSplash() {
+  if (splash_ != nullptr && splash_->IsLoaded()) splash_->Unload();
+  splash_ = nullptr;
+}
+
+void PROCESS1::Form_Load() {
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+  ControlCycleBusy = 0;
+  LinkDebugMode = 0;
+  mnuLinkDebug.SetChecked(false);
+  SchedulerTick = 5;
+  screens::FitFormToScreen(*this);
+  MMControl1.Open(state.OfflineDir / "Ringin.wav");
+  MMControl2.Open(state.OfflineDir / "laser.wav");
+  state.AlarmMessage.clear();
+  WriteInterfaceOnly = 0;
+
+  Cntlinfo();
+  if (state.Ended) return;
+  if (hooks.Link != nullptr) hooks.Link->StartFromProcessValues();
+  ReadModelInRunSteps();
+  if (state.Ended) return;
+  SuggestedLinkPeriod = SuggestedLinkPeriodFor(state.RunFrequency);
+  online::ReadTuningFile(state, state.Displayed);
+  Wait(0.1f);
+
+  ActivityLog.fill({});
+  ActivityLog[1] = {NoActivity, online::GeneralDate(forms::Env().Clock().Now())};
+  state.FileEofText.clear();
+  state.OutFileWaitText.clear();
+  CycleWaitText.clear();
+  Label58.SetVisible(false);
+  if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
+  if (splash_ != nullptr) {
+    splash_->Label1.SetVisible(false);
+    splash_->ProgressBar1.SetVisible(false);
+  }
+
+  if (state.WarmBootFlag == 1) {
+    if (splash_ != nullptr) {
+      const std::string kind = hooks.Link != nullptr ? hooks.Link->InterfaceKind() : "";
+      splash_->Label1.SetCaption(kind + WarmBootSuffix);
+      splash_->Label1.SetVisible(true);
+      splash_->ProgressBar1.SetRange(0, 100);
+      splash_->ProgressBar1.SetValue(0);
+      splash_->ProgressBar1.SetVisible(true);
+    }
+    if (hooks.Link != nullptr) hooks.Link->StartLink();
+    state.WarmBootFlag = 0;
+    state.WarmBootDone = 1;
+    for (int i = 0; i < WarmBootWaits; ++i) {
+      if (LinkProgramKey() != LinkLibraryName && splash_ != nullptr) {
+        splash_->ProgressBar1.SetValue(WarmBootBarValue);
+      }
+      Wait(1.0f);
+    }
+  }
+
+  Text1.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
+  Timer1.SetInterval(std::min(Timer1.Interval(), SuggestedLinkPeriod * 1000));
+
+  const auto loadScript = [this](const std::function<ScriptLoad(PROCESS1&)>& loader, int& loadError,
+                                 int& enabled, forms::Menu& tick, const char* errorText) {
+    loadError = 0;
+    enabled = 0;
+    tick.SetChecked(false);
+    if (!loader) return;
+    const ScriptLoad load = loader(*this);
+    loadError = load.loadError ? -1 : 0;
+    if (load.loadError) {
+      ui::MsgBox(forms::Env().Dialogs(), errorText, ui::Buttons::OK, ui::Icon::Exclamation,
+                 online::OnlineTitle);
+      return;
+    }
+    enabled = load.enabled ? -1 : 0;
+    tick.SetChecked(load.enabled);
+  };
+  loadScript(hooks.LoadPreScript, PreScriptLoadError, state.PreScriptEnabled, mnuPreProcessExe,
+             PreScriptLoadErrorText);
+  loadScript(hooks.LoadPostScript, PostScriptLoadError, state.PostScriptEnabled, mnuPostProcessExe,
+             PostScriptLoadErrorText);
+
+  chkAlphabetical.SetValue(0);
+  chkTagsNotFound.SetValue(0);
+  frameLink.SetVisible(false);
+
+  Timer1.SetEnabled(true);
+  Wait(1.0f);
+  Timer2.SetEnabled(true);
+  CloseSplash();
+  forms::SetHourglass(false);
+}
+
+void PROCESS1::Form_Resize() {
+  if (State() == forms::WindowState::Minimized) return;
+  forms::Env().Clock().ProcessEvents();
+  Text1.SetHeight(300);
+  UpdateDisplay();
+}
+
+void PROCESS1::Form_Unload(int& cancel) {
+  if (state.ExitConfirmed == -1) {
+    cancel = 0;
+    Timer1.SetEnabled(false);
+    Timer2.SetEnabled(false);
+    Wait(0.2f);
+    return;
+  }
+  cancel = -1;
+  Ask(state.DialogFlags.DialogBusy, CloseRefusedText, ui::Icon::Stop, ui::Buttons::OK);
+}
+
+void PROCESS1::About_Click() {
+  state.CrLf = "\r\n";
+  const std::string& br = state.CrLf;
+  std::string text = std::string(AboutPrefix) + TORVE_VERSION + br + br + online::CompanyText + br +
+                     AboutAddressText + br + AboutContactText + br + br;
+  if (hooks.Link != nullptr) {
+    hooks.Link->GetLinkVersion();
+    if (LinkProgramKey() != LinkLibraryName) {
+      text += hooks.Link->InterfaceKind() + ClientInfoText + hooks.Link->LinkClientInfo();
+    }
+  }
+  Ask(state.DialogFlags.DialogBusy, text, ui::Icon::Information, ui::Buttons::OK);
+}
+
+void PROCESS1::cmdOkay_Click() {
+  forms::SetHourglass(false);
+  SaveTuning();
+  Frame4.SetVisible(false);
+  forms::SetHourglass(false);
+}
+
+void PROCESS1::Cntlinfo() {
+  online::ReadTagFile(state, state.Displayed);
+  if (state.Ended) return;
+  const common::TagTable& tags = state.Displayed.Tags;
+  if (tags.NumMV <= 0 || tags.NumCV <= 0 || tags.NumDV < 0) {
+    Ask(state.DialogFlags.MessageOpen, InvalidVariablesText, ui::Icon::Exclamation,
+        ui::Buttons::OK);
+    Unload();
+    forms::SetHourglass(false);
+    return;
+  }
+  online::ReadTuningFile(state, state.Displayed);
+  int resultsCode = 0;
+  online::ReadResults(state, state.Displayed, resultsCode);
+  online::ReadProcessDataFile(state, state.Displayed);
+  if (state.Ended) return;
+  InitGrids();
+  state.DialogFlags = {};
+  Timer1.SetInterval(Timer1FirstInterval);
+}
+
+void PROCESS1::UpdateControllerModes() {
+  console::UpdateControllerModes(state);
+}
+
+void PROCESS1::SaveTuning() {
+  online::WriteTuningFile(state, state.Displayed);
+}
+
+void PROCESS1::SaveProcessData() {
+  online::WriteProcessDataFile(state, state.Displayed);
+}
+
+void PROCESS1::InitGrids() {
+  if (hooks.InitGrids) hooks.InitGrids(*this);
+}
+
+void PROCESS1::UpdateDisplay() {
+  if (hooks.UpdateDisplay) hooks.UpdateDisplay(*this);
+}
+
+void PROCESS1::Timer1_Timer() {
+  if (hooks.LinkAndDisplayPass) hooks.LinkAndDisplayPass(*this);
+}
+
+void PROCESS1::Timer2_Timer() {
+  if (hooks.ControlPass) hooks.ControlPass(*this);
+}
+
+void PROCESS1::Timer3_Timer() {
+  if (hooks.LinkStartProgress) hooks.LinkStartProgress(*this);
+}
+
+void PROCESS1::cmdTune_Click() {
+  Frame4.SetVisible(true);
+}
+
+void PROCESS1::mnuCopy_Click() {
+  if (ActiveGrid < 1 || ActiveGrid > 4) return;
+  if (hooks.CopyGrid) hooks.CopyGrid(*this, ActiveGrid);
+}
+
+void PROCESS1::Trend1_Click() {
+  const forms::HourglassPointer hourglass;
+  int resultsCode = 0;
+  online::ReadResults(state, state.Displayed, resultsCode);
+  const bool haveData = !state.Displayed.Folder.empty() && resultsCode == online::ResultsRead &&
+                        std::filesystem::exists(state.Displayed.PathOf(".TV9"));
+  if (!haveData) {
+    Ask(state.DialogFlags.MessageOpen, NoTrendDataText, ui::Icon::Exclamation, ui::Buttons::OK);
+    return;
+  }
+  if (!hooks.ShowTrends) return;
+  state.DialogFlags.TrendsOpen = -1;
+  SetEnabled(false);
+  hooks.ShowTrends(*this);
+  SetEnabled(true);
+  Hide();
+}
+
+}  // namespace torve::console

@@ -1,0 +1,96 @@
+// The design state of the main window: its controls' places, captions and starting visibility.
+
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/PROCESS1.h"
+
+namespace torve::console {
+namespace {
+
+struct GridDesign {
+  forms::Grid& grid;
+  int cols;
+};
+
+}  // namespace
+
+void PROCESS1::Layout() {
+  SetCaption(MainCaption);
+  Move(0, 0, 9450, 7050);
+  mnuEdit.SetVisible(false);
+  mnuLinkDebug.SetChecked(true);
+  mnuPreProcessExe.SetChecked(true);
+  mnuPostProcessExe.SetChecked(true);
+
+  constexpr double side = 120;
+  constexpr double sideWidth = 2040;
+  Frame1.SetCaption("Controllers");
+  Frame1.Move(side, 60, sideWidth, 1860);
+  List1.Move(120, 240, sideWidth - 240, 1500);
+
+  Frame2.SetCaption("Run Frequency");
+  Frame2.Move(side, 1980, sideWidth, 660);
+  Text1.Move(120, 260, 720, 300);
+  Label3.SetCaption("seconds");
+  Label3.Move(960, 290, 960, 260);
+
+  Frame7.Move(side, 2700, sideWidth, 2220);
+  const struct {
+    forms::CommandButton& button;
+    const char* caption;
+  } buttons[] = {
+      {cmdStop, "STOP"}, {cmdControl, "CONTROL"}, {cmdPredict, "PREDICT"}, {cmdTune, "TUNING"}};
+  double top = 240;
+  for (const auto& b : buttons) {
+    b.button.SetCaption(b.caption);
+    b.button.Move(240, top, sideWidth - 480, 420);
+    top += 480;
+  }
+
+  Frame3.SetCaption("Status");
+  Frame3.Move(side, 4980, sideWidth, 1440);
+  Label25.SetCaption(ModePrefix);
+  Label25.Move(120, 240, sideWidth - 240, 260);
+  Label59.SetCaption("Exec: ");
+  Label59.Move(120, 520, sideWidth - 240, 260);
+  Label61.SetCaption("LastRun: ");
+  Label61.Move(120, 800, sideWidth - 240, 260);
+  Label63.SetCaption("DDE Error");
+  Label63.Move(120, 1080, sideWidth - 240, 260);
+  Label58.SetCaption("TORVENT DELAYED");
+  Label58.Move(side, 6480, sideWidth, 260);
+
+  constexpr double gridLeft = 2280;
+  constexpr double gridWidth = 9450 - gridLeft - 240;
+  const GridDesign grids[] = {
+      {MSHFlexGrid1, 23}, {MSHFlexGrid2, 19}, {MSHFlexGrid3, 7}, {MSHFlexGrid4, 2}};
+  for (const GridDesign& g : grids) {
+    g.grid.SetCols(g.cols);
+    g.grid.SetRows(3);
+    g.grid.SetFixedRows(2);
+    g.grid.SetFixedCols(1);
+  }
+  MSHFlexGrid1.Move(gridLeft, 120, gridWidth, 2700);
+  MSHFlexGrid2.Move(gridLeft, 2900, gridWidth, 2100);
+  MSHFlexGrid3.Move(gridLeft, 5080, gridWidth, 1340);
+
+  Frame4.SetCaption("Tuning - Time Penalties");
+  Frame4.Move(gridLeft + 2400, 1200, 2640, 4200);
+  MSHFlexGrid4.Move(120, 240, 2400, 3300);
+  cmdOkay.SetCaption("OKAY");
+  cmdOkay.Move(720, 3660, 1200, 420);
+  Frame4.SetVisible(false);
+
+  frameLink.SetCaption("Link Debug");
+  frameLink.Move(gridLeft, 2900, gridWidth, 2100);
+  chkAlphabetical.SetCaption("Alphabetical Order");
+  chkAlphabetical.Move(120, 240, 2400, 300);
+  chkTagsNotFound.SetCaption("Tags Not Found");
+  chkTagsNotFound.Move(2640, 240, 2400, 300);
+  frameLink.SetVisible(false);
+
+  lblDebug.SetCaption("Debug Point:");
+  lblDebug.Move(gridLeft, 6480, gridWidth, 260);
+  lblDebug.SetVisible(false);
+}
+
+}  // namespace torve::console

@@ -1,0 +1,188 @@
+// The mode buttons, the controller list and the run-frequency box of the main window.
+
+#include <algorithm>
+
+#include "torve/common/Text.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/ControllerModes.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/Report.h"
+#include "torve/online/Results.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/online/TuningFile.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::console {
+// Each handler re-reads the queue first; a current controller no longer queued (reported there,
+// the exit offered and declined) ends the handler before any entry is touched.
+int PROCESS1::EntryForModeChange() {
+  online::FindOnlineController(state);
+  const int q = state.QueueIndex;
+  if (state.Ended || q < 1) return 0;
+  if (state.LinkStatus[q] == 1) {
+    Ask(state.DialogFlags.MessageOpen, LinkActiveText, ui::Icon::Exclamation, ui::Buttons::OK);
+    return 0;
+  }
+  return q;
+}
+
+void PROCESS1::cmdControl_Click() {
+  const int q = EntryForModeChange();
+  if (q == 0) return;
+  if (ModeOf(state, q) == "ON") return;
+  const forms::HourglassPointer hourglass;
+  if (ModeOf(state, q) == "PREDICT") {
+    const std::string question =
+        TurnOnPrefix + common::FixedWidth(state.QueueName[0], ModeWidth) + TurnOnSuffix;
+    if (Ask(state.DialogFlags.DialogBusy, question, ui::Icon::None, ui::Buttons::YesNo) !=
+        ui::Answer::Yes) {
+      return;
+    }
+    TurnOn(state, q);
+    WriteQueue();
+  }
+  if (ModeOf(state, q) == "OFF") {
+    Ask(state.DialogFlags.MessageOpen, PredictNoticeText, ui::Icon::Information, ui::Buttons::OK);
+    RequestPredictStart(state, q);
+    WriteQueue();
+  }
+  ShowMode();
+}
+
+void PROCESS1::cmdPredict_Click() {
+  const int q = EntryForModeChange();
+  if (q == 0) return;
+  if (ModeOf(state, q) == "PREDICT") return;
+  const forms::HourglassPointer hourglass;
+  if (state.QueueCountdown[q] < 1) {
+    RequestPredictStart(state, q);
+  } else {
+    PredictFromRunning(state, q);
+  }
+  WriteQueue();
+  ShowMode();
+}
+
+void PROCESS1::cmdStop_Click() {
+  forms::HourglassPointer hourglass;
+  online::FindOnlineController(state);
+  const int q = state.QueueIndex;
+  if (state.Ended || q < 1) return;
+  int& busy = state.DialogFlags.DialogBusy;
+  busy = -1;
+  const bool linkLibrary = LinkProgramKey() == LinkLibraryName;
+  if (!linkLibrary && state.LinkStatus[q] == 1 &&
+      ui::MsgBox(forms::Env().Dialogs(), StopWarningText, ui::Buttons::OKCancel,
+                 ui::Icon::Exclamation, online::OnlineTitle) == ui::Answer::Cancel) {
+    busy = 0;
+    return;
+  }
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+  Wait(0.25f);
+  if (linkLibrary) {
+    hooks.Link->StopCommunications();
+    Wait(1.0f);
+  }
+  if (ModeOf(state, q) != "OFF") {
+    RequestStop(state, q);
+    WriteQueue();
+    online::StopController(0);
+  }
+  busy = -1;
+  online::ExitToOffline(state);
+  if (state.Ended) return;
+  if (state.ExitConfirmed == -1) {
+    Unload();
+    online::EndProgram(state);
+    return;
+  }
+  busy = 0;
+  // The exit was declined: the controllers are served again, and a link library whose
+  // communication was stopped shows as off, so that nothing reads its frozen values.
+  if (linkLibrary) {
+    state.LinkSwitch[q] = "OFF";
+    state.LinkStatus[q] = 0;
+  }
+  Timer1.SetEnabled(true);
+  Timer2.SetEnabled(true);
+}
+
+void PROCESS1::List1_Click() {
+  const std::string chosen = common::TrimRight(List1.Text().substr(0, ModeWidth));
+  if (chosen == common::TrimRight(state.QueueName[0])) return;
+  Timer1.SetEnabled(false);
+  List1.SetEnabled(false);
+  Wait(0.5f);
+  const auto resume = [this] {
+    List1.SetEnabled(true);
+    Timer1.SetEnabled(true);
+  };
+  state.QueueName[0] = chosen;
+  state.Displayed = online::MakeContext(state.OnlineDir, chosen, -1);
+  online::ReadTagFile(state, state.Displayed);
+  if (state.Ended) return;
+  WriteQueue();
+  online::FindOnlineController(state);
+  if (state.Ended) return;
+  const int q = state.QueueIndex;
+  if (q < 1) {
+    resume();
+    return;
+  }
+  // The chosen controller runs at its own period, and its horizon and link are its own.
+  state.Displayed.Entry = q;
+  state.Displayed.Gates.Tuning.reset();
+  state.Displayed.Gates.Process.reset();
+  state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);
+  Text1.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
+  ReadModelInRunSteps();
+  if (state.Ended) return;
+  online::ReadTuningFile(state, state.Displayed);
+  Wait(0.5f);
+  if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
+  Cntlinfo();
+  if (state.Ended) return;
+  resume();
+}
+
+void PROCESS1::Text1_LostFocus() {
+  const int q = state.QueueIndex;
+  if (q < 1) return;
+  const std::optional<int> value = ParseRunFrequency(Text1.Text(), state.LinkPeriod[q]);
+  const auto showPresent = [this] {
+    Text1.SetText(textio::FormatNumber(state.RunFrequency, "#00"));
+  };
+  if (!value) {
+    Ask(state.DialogFlags.DialogBusy,
+        FrequencyRangePrefix + textio::FormatNumber(state.LinkPeriod[q], "##0") +
+            FrequencyRangeSuffix,
+        ui::Icon::Exclamation, ui::Buttons::OK);
+    showPresent();
+    return;
+  }
+  if (*value == state.RunFrequency) return;
+  int& busy = state.DialogFlags.DialogBusy;
+  busy = -1;
+  if (ui::MsgBox(forms::Env().Dialogs(), FrequencyQuestionText, ui::Buttons::YesNo,
+                 ui::Icon::Question, online::OnlineTitle) != ui::Answer::Yes) {
+    busy = 0;
+    showPresent();
+    return;
+  }
+  online::ResetPredictions(state, state.Displayed);
+  state.RunFrequency = *value;
+  showPresent();
+  if (!online::ReadOnlineQueue(state)) return;
+  state.QueuePeriod[q] = state.RunFrequency;
+  WriteQueue();
+  ReadModelInRunSteps();
+  if (state.Ended) return;
+  forms::SetHourglass(false);
+  busy = 0;
+}
+
+}  // namespace torve::console

@@ -1,0 +1,40 @@
+#include "ConsoleFixture.h"
+
+#include "torve/online/TagModelFiles.h"
+
+namespace torve::console::testing {
+
+ConsoleFixture::ConsoleFixture() {
+  hooks.Link = &link;
+}
+
+void ConsoleFixture::PutController(const std::string& name, int mvs, int cvs, int dataInterval,
+                                   int horizon) {
+  std::filesystem::create_directories(state.OnlineDir / name);
+  context = online::MakeContext(state.OnlineDir, name, 1);
+  SetTags(mvs, cvs, 1);
+  context.Model.DataInterval = dataInterval;
+  context.Model.ModelHorizon = horizon;
+  int result = 0;
+  online::WriteTagFile(state, context, result);
+  ASSERT_EQ(result, 0);
+  online::WriteModelFile(state, context);
+}
+
+void ConsoleFixture::Start(const std::string& current, const std::vector<std::string>& entries,
+                           const std::string& warmBoot) {
+  std::vector<std::string> lines = {"0", "\"" + current + "\""};
+  lines.insert(lines.end(), entries.begin(), entries.end());
+  PutQueue(lines);
+  InstallMainWindow(program, window, hooks);
+  online::Main(program, {"a!b!c!d!" + state.OfflineDir.string() + "!f!g!h!i!" + warmBoot},
+               state.OnlineDir);
+  ASSERT_TRUE(window);
+}
+
+std::string ConsoleFixture::QueueFlags(int entry) const {
+  const std::string line = QueueLines().at(static_cast<std::size_t>(entry) + 1);
+  return line.substr(line.find(',') + 1);
+}
+
+}  // namespace torve::console::testing

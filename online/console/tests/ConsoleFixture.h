@@ -1,0 +1,62 @@
+#pragma once
+// The main window's tests: controllers with tag and model files in the online folder, the
+// program started through its start-up with PROCESS1 as its main window, and a process link and
+// hooks that record what the window asks of them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControllerFixture.h"
+#include "torve/console/MainWindow.h"
+#include "torve/online/StartUp.h"
+
+namespace torve::console::testing {
+
+// A link that records the window's requests.
+class RecordingLink : public LinkControl {
+ public:
+  void ReadInterfaceFile() override { interfaceReads.push_back(readsAs); }
+  void StartFromProcessValues() override { ++startsFromProcess; }
+  void GetLinkVersion() override { ++versionRequests; }
+  void StartLink() override {
+    ++starts;
+    if (onStart) onStart();
+  }
+  void StopCommunications() override { ++stops; }
+  std::string LinkProgram() const override { return program; }
+  std::string InterfaceKind() const override { return kind; }
+  std::string LinkClientInfo() const override { return "client 2.1"; }
+
+  std::string program = "TORVEOPC  ";
+  std::string kind = "OPC";
+  std::string readsAs;  // the controller whose interface file a read stands for
+  std::vector<std::string> interfaceReads;
+  int startsFromProcess = 0, versionRequests = 0, starts = 0, stops = 0;
+  std::function<void()> onStart;
+};
+
+class ConsoleFixture : public online::testing::ControllerFixture {
+ protected:
+  ConsoleFixture();
+  // Writes tag and model files of controller `name`: `mvs` MVs, `cvs` CVs and one DV, the model's
+  // data interval and horizon as given.
+  void PutController(const std::string& name, int mvs = 2, int cvs = 2, int dataInterval = 60,
+                     int horizon = 30);
+  // Starts the program with the queue lines `entries` ("NAME",start,countdown,predict,period)
+  // and `current` as the current controller; PROCESS1 loads.
+  void Start(const std::string& current, const std::vector<std::string>& entries,
+             const std::string& warmBoot = "0");
+  // Queue entry `entry`'s flags as the queue file holds them: "start,countdown,predict,period".
+  std::string QueueFlags(int entry) const;
+
+  online::OnlineState& S() { return program.state; }
+  PROCESS1& W() { return *window; }
+
+  RecordingLink link;
+  ConsoleHooks hooks;
+  online::OnlineProgram program;
+  std::unique_ptr<PROCESS1> window;
+};
+
+}  // namespace torve::console::testing
