@@ -36,6 +36,7 @@ class SteadyClock : public torve::ui::Clock {
   void ProcessEvents() override {}
   TimerId StartTimer(torve::ui::Milliseconds, std::function<void()>) override { return 0; }
   void StopTimer(TimerId) override {}
+  void Post(std::function<void()>) override {}
 };
 
 // Value calls in the host's convention: (ix, Val1, ierr); a GET writes a number and 0.
