@@ -9,6 +9,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
+#include "torve/models/MODELS.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
 #include "torve/workbench/GOALS.h"
@@ -22,9 +23,12 @@ namespace torve::workbench {
 
 using screens::Wait;
 
-Workbench::Workbench() : goals([this] { return std::make_unique<GOALS>(*this); }) {
+Workbench::Workbench()
+    : goals([this] { return std::make_unique<GOALS>(*this); }),
+      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }) {
   RegisterControllerScreens(*this);
   views.Register(kGoalsView, [this] { OpenGoals(*this); });
+  views.Register(kModelsView, [this] { models::OpenModelsEditorView(*this); });
 }
 
 // The forms go before the state and registry they refer to.
