@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EditorMessages.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
 #include "torve/common/Helpers.h"
@@ -93,7 +94,9 @@ MODELS::MODELS(workbench::Workbench& workbench)
   editing_ = std::make_unique<screens::CellEditSession>(
       MSHFlexGrid1, txtEdit,
       screens::CellEditRules{
-          [](int row, int col) { return row >= 1 && col >= GainCol && col <= DelayCol; },
+          [this](int row, int col) {
+            return modelsLoaded_ && row >= 1 && col >= GainCol && col <= DelayCol;
+          },
           [this](int row, int col, std::string& text) { return CheckCell(row, col, text); },
           {}});
 }
@@ -435,6 +438,10 @@ void MODELS::SaveModelData() {
   forms::HourglassPointer hourglass;
   if (CheckModelFiles() != 0) return;
   GridToModels();
+  if (WriteModels()) controller_.DataChanged = false;
+}
+
+bool MODELS::WriteModels() {
   const auto files = Files();
   try {
     common::WriteModelFile(files, controller_.tags, controller_.model,
@@ -442,9 +449,9 @@ void MODELS::SaveModelData() {
   } catch (const common::FileError& error) {
     common::ShowErrorMessage(files.dialogs, error,
                              std::string("Save Model Data for Controller ") + files.name);
-    return;
+    return false;
   }
-  controller_.DataChanged = false;
+  return true;
 }
 
 void MODELS::mnuSave_Click() {
@@ -460,14 +467,7 @@ void MODELS::CloseModelsEditor() {
     if (Ask("CONFIRM - SAVE DATA", ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
       forms::HourglassPointer hourglass;
       Ask("Saving model data -- Update tuning data also", ui::Buttons::OK, ui::Icon::Information);
-      const auto files = Files();
-      try {
-        common::WriteModelFile(files, controller_.tags, controller_.model,
-                               controller_.ModelFileSelected, controller_.stamp);
-      } catch (const common::FileError& error) {
-        common::ShowErrorMessage(files.dialogs, error,
-                                 std::string("Save Model Data for Controller ") + files.name);
-      }
+      WriteModels();
     } else {
       Ask("Ignoring any and all data changes", ui::Buttons::OK, ui::Icon::Information);
       // The edits go: the models in memory are those of the file again.

@@ -1,6 +1,6 @@
 // The model editor's frame of the model-file utilities and its scale-factor field.
 
-#include "torve/common/Messages.h"
+#include "EditorMessages.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/models/MODELS.h"
@@ -11,11 +11,6 @@
 
 namespace torve::models {
 namespace {
-
-void Warn(const std::string& text) {
-  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, ui::Icon::Exclamation,
-             common::WorkbenchTitle);
-}
 
 // The chosen line of a list, or nothing.
 std::optional<std::string> Choice(const forms::ListBox& list) {

@@ -128,6 +128,8 @@ class MODELS : public forms::Form {
   void EnableEditor(bool enabled);
   void ChooseUtility(ModelUtility utility);
   bool CheckCell(int row, int col, std::string& text);
+  // Writes the model file from the models in memory; false after reporting a failure.
+  bool WriteModels();
   common::ControllerFiles Files() const;
   std::string SourceText(char source) const;
 
