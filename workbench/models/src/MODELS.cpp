@@ -53,17 +53,6 @@ constexpr forms::Color kMvSource = RGB(200, 0, 0);
 constexpr int kVisibleRows = 28;
 constexpr int kVisibleRowsSmall = 21;
 constexpr const char* kNoVariables = "INCORRECT GOALS/VARIABLES DATA, UNABLE TO PROCEED";
-constexpr const char* kScaleMessage = "Model Scaling Should Be Between -1000.0 and 1000.0";
-constexpr const char* kNoModelFiles = "No Model Files Exist For Editing/Scaling";
-
-ui::Answer Ask(const std::string& text, ui::Buttons buttons, ui::Icon icon) {
-  return ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, common::WorkbenchTitle);
-}
-
-void Warn(const std::string& text) {
-  Ask(text, ui::Buttons::OK, ui::Icon::Exclamation);
-}
-
 }  // namespace
 
 MODELS::MODELS(workbench::Workbench& workbench)
