@@ -10,6 +10,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/models/MODELS.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
@@ -24,11 +25,14 @@ namespace torve::workbench {
 
 using screens::Wait;
 
-Workbench::Workbench() : goals([this] { return std::make_unique<GOALS>(*this); }) {
+Workbench::Workbench()
+    : goals([this] { return std::make_unique<GOALS>(*this); }),
+      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }) {
   RegisterControllerScreens(*this);
   identification::RegisterIdentificationScreen(*this);
   simulation::RegisterTuningScreen(*this);
   views.Register(kGoalsView, [this] { OpenGoals(*this); });
+  views.Register(kModelsView, [this] { models::OpenModelsEditorView(*this); });
 }
 
 // The forms go before the state and registry they refer to.

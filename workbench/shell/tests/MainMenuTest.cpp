@@ -130,7 +130,7 @@ TEST_F(MainMenuTest, WithoutAControllerAViewIsRefusedOnce) {
 TEST_F(MainMenuTest, AViewWithoutAScreenOpensNothing) {
   OPTIONS& menu = OpenMenu("SHELL");
   // Codes whose screens are not registered yet.
-  for (int code : {2, 12, -3}) {
+  for (int code : {12, -3}) {
     workbench->state.PendingView = static_cast<std::int16_t>(code);
     Tick();
     EXPECT_TRUE(menu.Visible()) << code;

@@ -13,6 +13,10 @@
 #include "torve/workbench/ShellState.h"
 #include "torve/workbench/Views.h"
 
+namespace torve::models {
+class MODELS;
+}
+
 namespace torve::workbench {
 
 class GOALS;
@@ -58,6 +62,8 @@ class Workbench {
 
   // The tag table editor (view 1).
   forms::FormSlot<GOALS> goals;
+  // The model editor (view 2).
+  forms::FormSlot<::torve::models::MODELS> modelsEditor;
 
  private:
   std::unique_ptr<OPTIONS> mainMenu_;

@@ -1,0 +1,66 @@
+#pragma once
+// The step-response model files <NAME>.tw0 .. <NAME>.tw3 (and the identification screen's
+// model-plot files <NAME>.tmp and .tm2): a three-line header, the horizon line, then per model a
+// CV-name line, an input-name line and the horizon's ordinates y(1)..y(H).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torve::common {
+
+inline constexpr const char* StepResponseOrdinateFormat = "#.000000E+00";
+inline constexpr int StepResponseOrdinatesPerLine = 5;
+
+struct StepResponseModel {
+  std::string CvName;     // 16 characters, blank-padded
+  std::string InputName;  // 16 characters, blank-padded
+  std::vector<float> Ordinates;
+  bool operator==(const StepResponseModel&) const = default;
+};
+
+struct StepResponseFileData {
+  std::string Name;  // the header's items without their quotes
+  std::string Date;
+  std::string Time;
+  int Horizon = 0;
+  int HorizonAux = 0;  // carried over by every writer, acted on by no reader
+  // The model time unit in seconds; nothing in a file of the older layout, whose horizon line
+  // holds only the horizon and the second integer.
+  std::optional<int> TimeUnit;
+  std::vector<StepResponseModel> Models;
+};
+
+// Where the names stand on their lines: after an opening apostrophe (columns 2-17, the model
+// files) or in columns 1-16 (the model-plot files).
+enum class NameColumns { Quoted, Plain };
+// What a line of nothing but blanks before a CV-name line means: the end of the models (the
+// model view's reading) or nothing (the utilities' reading).
+enum class BlankLines { EndModels, Skip };
+
+struct StepResponseRead {
+  StepResponseFileData Data;  // the header and every model read whole before any failure
+  // True when the whole file was read; false when the header, a name line or an ordinate could
+  // not be read (an end of file inside a model, a word among the ordinates, a bad horizon line).
+  bool Complete = false;
+};
+
+// Reads a step-response file from its bytes (CR LF or LF line ends). The horizon is the leading
+// number of line 4 rounded to an integer; a horizon below 0 or beyond the 16-bit range makes the
+// read incomplete with no model. Every model gets exactly H ordinates, read as free-form numbers
+// separated by blanks, commas or line ends; the rest of the line holding the last is dropped.
+[[nodiscard]] StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names,
+                                                    BlankLines blanks);
+
+// The bytes of a step-response file in the workbench's layout, CR LF line ends: the name
+// blank-padded or cut to 8 characters, date and time, each in double quotes; "H,aux,unit" (unit
+// 60 when the data holds none); per model the two names in apostrophes, padded to 16, then the
+// ordinates, each two blanks and the value as "#.000000E+00", five to a line, a shorter last line
+// closed by one more blank.
+[[nodiscard]] std::string StepResponseFileText(const StepResponseFileData& data);
+
+// The lines of one model in that layout.
+void AppendStepResponseModel(std::vector<std::string>& lines, const StepResponseModel& model);
+
+}  // namespace torve::common

@@ -1,0 +1,134 @@
+// The step-response file layout: the writer against a file made by hand, and the reader over
+// both name layouts, the older horizon line and the ways a file can break off.
+
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "torve/common/StepResponseFile.h"
+
+namespace torve::common {
+namespace {
+
+using testing::Bytes;
+using testing::CrLfLines;
+using testing::TestData;
+
+StepResponseFileData HandMadeData() {
+  StepResponseFileData data;
+  data.Name = "TEST";
+  data.Date = "2026/05/07";
+  data.Time = "09:05:03";
+  data.Horizon = 7;
+  data.TimeUnit = 60;
+  data.Models.push_back(
+      {PadName("AI201"), PadName("FIC101"), {0.0f, 0.5f, 1.0f, -2.5f, 1234.5678f, 0.1f, 100.0f}});
+  return data;
+}
+
+TEST(StepResponseFileTest, WriterMatchesTheHandMadeFileByteForByte) {
+  EXPECT_EQ(StepResponseFileText(HandMadeData()), Bytes(TestData() / "golden" / "STEP.TW1"));
+}
+
+TEST(StepResponseFileTest, ReadingTheWrittenFileGivesTheSameOrdinates) {
+  const auto read = ReadStepResponseFile(Bytes(TestData() / "golden" / "STEP.TW1"),
+                                         NameColumns::Quoted, BlankLines::EndModels);
+  ASSERT_TRUE(read.Complete);
+  EXPECT_EQ(read.Data.Name, "TEST    ");
+  EXPECT_EQ(read.Data.Date, "2026/05/07");
+  EXPECT_EQ(read.Data.Time, "09:05:03");
+  EXPECT_EQ(read.Data.Horizon, 7);
+  EXPECT_EQ(read.Data.TimeUnit, 60);
+  ASSERT_EQ(read.Data.Models.size(), 1u);
+  const auto& model = read.Data.Models[0];
+  EXPECT_EQ(model.CvName, PadName("AI201"));
+  EXPECT_EQ(model.InputName, PadName("FIC101"));
+  const std::vector<float> expected{0.0f, 0.5f, 1.0f, -2.5f, 1234.568f, 0.1f, 100.0f};
+  EXPECT_EQ(model.Ordinates, expected);
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  NameColumns columns;
+  BlankLines blanks;
+  bool complete;
+  std::size_t models;       // models read whole
+  std::optional<int> unit;  // the time unit found
+};
+
+std::string Header(const std::string& horizonLine) {
+  return CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", horizonLine});
+}
+
+class StepResponseReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(StepResponseReadTest, ReadsWhatTheFileHolds) {
+  const auto& c = GetParam();
+  const auto read = ReadStepResponseFile(c.bytes, c.columns, c.blanks);
+  EXPECT_EQ(read.Complete, c.complete);
+  EXPECT_EQ(read.Data.Models.size(), c.models);
+  EXPECT_EQ(read.Data.TimeUnit, c.unit);
+}
+
+const std::string kModelA = CrLfLines({"'AI201           '", "'FIC101          '", "  1.0  2.0"});
+const std::string kModelB = CrLfLines({"'LI202           '", "'FIC101          '", "  3.0,4.0"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepResponseReadTest,
+    ::testing::Values(
+        ReadCase{"TwoModels", Header("2,0,60") + kModelA + kModelB, NameColumns::Quoted,
+                 BlankLines::EndModels, true, 2, 60},
+        ReadCase{"OlderHorizonLine", Header("2,0") + kModelA, NameColumns::Quoted,
+                 BlankLines::EndModels, true, 1, std::nullopt},
+        ReadCase{"WordAmongOrdinatesKeepsEarlierModels",
+                 Header("2,0,60") + kModelA +
+                     CrLfLines({"'LI202           '", "'FIC101          '", "  3.0 abc"}) + kModelB,
+                 NameColumns::Quoted, BlankLines::EndModels, false, 1, 60},
+        ReadCase{"EndOfFileInsideOrdinates",
+                 Header("3,0,60") + CrLfLines({"'AI201           '", "'FIC101          '", "  1"}),
+                 NameColumns::Quoted, BlankLines::EndModels, false, 0, 60},
+        ReadCase{"BlankLineEndsTheModelView", Header("2,0,60") + kModelA + "\r\n" + kModelB,
+                 NameColumns::Quoted, BlankLines::EndModels, true, 1, 60},
+        ReadCase{"BlankLineSkippedByTheUtilities", Header("2,0,60") + kModelA + "  \r\n" + kModelB,
+                 NameColumns::Quoted, BlankLines::Skip, true, 2, 60},
+        ReadCase{"PlainNamesOfThePlotFiles",
+                 Header("2,1,60") + CrLfLines({"AI201", "FIC101", "  1.0  2.0"}),
+                 NameColumns::Plain, BlankLines::EndModels, true, 1, 60},
+        ReadCase{"HeaderOnly", Header("30,0,60"), NameColumns::Quoted, BlankLines::EndModels, true,
+                 0, 60},
+        ReadCase{"NoHorizonLine", CrLfLines({"\"TEST    \"", "\"x\"", "\"y\""}),
+                 NameColumns::Quoted, BlankLines::EndModels, false, 0, std::nullopt},
+        ReadCase{"HorizonNotANumber", Header("abc,0,60") + kModelA, NameColumns::Quoted,
+                 BlankLines::EndModels, false, 0, std::nullopt},
+        ReadCase{"NegativeHorizon", Header("-5,0,60") + kModelA, NameColumns::Quoted,
+                 BlankLines::EndModels, false, 0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepResponseFileTest, NamesAreTakenFromTheirColumns) {
+  const auto quoted =
+      ReadStepResponseFile(Header("1,0,60") + CrLfLines({"'PI203'", "'TI301'", "1"}),
+                           NameColumns::Quoted, BlankLines::EndModels);
+  ASSERT_EQ(quoted.Data.Models.size(), 1u);
+  EXPECT_EQ(quoted.Data.Models[0].CvName, PadName("PI203'"));
+  const auto plain =
+      ReadStepResponseFile(Header("1,0,60") + CrLfLines({"PI203           trailing", "TI301", "1"}),
+                           NameColumns::Plain, BlankLines::EndModels);
+  ASSERT_EQ(plain.Data.Models.size(), 1u);
+  EXPECT_EQ(plain.Data.Models[0].CvName, PadName("PI203"));
+  EXPECT_EQ(plain.Data.Models[0].InputName, PadName("TI301"));
+}
+
+TEST(StepResponseFileTest, ShortLastLineGetsOneBlankAndAFullLineNone) {
+  StepResponseFileData data = HandMadeData();
+  data.Horizon = 5;
+  data.TimeUnit.reset();
+  data.Models[0].Ordinates = {1, 2, 3, 4, 5};
+  const auto text = StepResponseFileText(data);
+  EXPECT_NE(text.find("5,0,60\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  5.000000E+00\r\n"), std::string::npos);
+  data.Models[0].Ordinates = {1, 2, 3, 4, 5, 6};
+  EXPECT_NE(StepResponseFileText(data).find("  6.000000E+00 \r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torve::common

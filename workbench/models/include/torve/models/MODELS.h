@@ -1,0 +1,169 @@
+#pragma once
+// The model editor: one grid row per CV-input pair of the active controller with its first-order
+// model (gain, time constant, dead time) and the source of its response, grouped by CV or by
+// input, the default model file box, and the frame of the model-file utilities.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "torve/common/ControllerFiles.h"
+#include "torve/common/ui/CellEditSession.h"
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/TextBox.h"
+#include "torve/models/ModelFileUtilities.h"
+
+namespace torve::workbench {
+class Workbench;
+struct ControllerData;
+}  // namespace torve::workbench
+
+namespace torve::models {
+
+inline constexpr const char* ModelsCaption = "TORVE - DYNAMIC MODELS";
+inline constexpr int ModelsHelpTopic = 64;
+inline constexpr int ModelGridCols = 6;
+inline constexpr int GainCol = 2;
+inline constexpr int TauCol = 3;
+inline constexpr int DelayCol = 4;
+inline constexpr int SourceCol = 5;
+
+class MODELS : public forms::Form {
+ public:
+  explicit MODELS(workbench::Workbench& workbench);
+  ~MODELS() override;
+
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::OptionButton OptCV{Frame1, "OptCV"};
+  forms::OptionButton OptMV{Frame1, "OptMV"};
+
+  forms::Frame Frame4{*this, "Frame4"};
+  forms::Label Label1{Frame4, "Label1"};
+  forms::CheckBox Check1{Frame4, "Check1"};
+  forms::Label Label9{Frame4, "Label9"};
+  forms::Label Label17{Frame4, "Label17"};
+  forms::Label Label2{Frame4, "Label2"};
+
+  forms::Frame Frame2{*this, "Frame2"};
+  forms::Grid MSHFlexGrid1{Frame2, "MSHFlexGrid1"};
+  forms::TextBox txtEdit{Frame2, "txtEdit"};
+
+  forms::Label Label12{*this, "Label12"};
+
+  // The model-file utilities.
+  forms::Frame Frame3{*this, "Frame3"};
+  forms::Label Label8{Frame3, "Label8"};
+  forms::Label lblFrom{Frame3, "lblFrom"};
+  forms::Label lblCopyTo{Frame3, "lblCopyTo"};
+  forms::Label Label4{Frame3, "Label4"};
+  forms::Label Label5{Frame3, "Label5"};
+  forms::Label Label6{Frame3, "Label6"};
+  forms::ListBox List1{Frame3, "List1"};
+  forms::ListBox List2{Frame3, "List2"};
+  forms::ListBox List5{Frame3, "List5"};
+  forms::ListBox List6{Frame3, "List6"};
+  forms::Label lblFiles{Frame3, "lblFiles"};
+  forms::ListBox List3{Frame3, "List3", -1, forms::ListStyle::CheckBoxes};
+  forms::Label lblScale{Frame3, "lblScale"};
+  forms::TextBox Text1{Frame3, "Text1"};
+  forms::CommandButton cmdOK{Frame3, "cmdOK"};
+  forms::CommandButton cmdDismiss{Frame3, "cmdDismiss"};
+  forms::Label Label3{Frame3, "Label3"};
+
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
+  forms::Menu mnuFileBar{mnuFile, "mnuFileBar", "-"};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuModelUtil{*this, "mnuModelUtil", "&Model File Utilities"};
+  forms::Menu mnuModelCompact{mnuModelUtil, "mnuModelCompact",
+                              "Model Com&pact (Remove Unused Models)"};
+  forms::Menu mnuModelCompress{mnuModelUtil, "mnuModelCompress",
+                               "Model Co&mpress (Remove Zero Models)"};
+  forms::Menu mnuModelCopy{mnuModelUtil, "mnuModelCopy", "Model &Copy"};
+  forms::Menu mnuModelExtract{mnuModelUtil, "mnuModelExtract", "Models &Extract"};
+  forms::Menu mnuModelScaling{mnuModelUtil, "mnuModelScaling", "Model &Scaling"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  // The cell last clicked or opened for editing, and its pair.
+  int EditRow = 0;
+  int EditCol = 0;
+  int EditCv = 0;
+  int EditInput = 0;
+
+  // The editor's operations.
+  void OpenModelsEditor();
+  void FillModelGrid();
+  void GridToModels();
+  // 0 when every step-response file in use exists, 1 when one or more are missing (reported).
+  int CheckModelFiles();
+  void SaveModelData();
+  void CloseModelsEditor();
+  void ToggleDefaultModelFile();
+  void CycleModelSource();
+  void ValidateScaleFactor();
+  // Shows the utilities' frame; false (after its message) when no model file exists.
+  bool OpenModelUtility();
+  void RunModelFileUtility();
+
+  // Whether the controller's models were read (false after a tag file without MVs or CVs).
+  bool ModelsLoaded() const { return modelsLoaded_; }
+  // The pair (cv, input) of a data row under the present grouping.
+  std::pair<int, int> PairOfRow(int row) const;
+
+ private:
+  void LayOut();
+  void LayOutUtilities();
+  void SizeModelGrid();
+  void FillRow(int row, int cv, int input);
+  void EnableEditor(bool enabled);
+  void ChooseUtility(ModelUtility utility);
+  bool CheckCell(int row, int col, std::string& text);
+  // Writes the model file from the models in memory; false after reporting a failure.
+  bool WriteModels();
+  common::ControllerFiles Files() const;
+  std::string SourceText(char source) const;
+
+  void Form_Load();
+  void Form_Resize();
+  void Form_QueryUnload(int& cancel, int mode);
+  void Form_Unload(int& cancel);
+  void OptCV_Click();
+  void OptMV_Click();
+  void Check1_Click();
+  void MSHFlexGrid1_Click();
+  void MSHFlexGrid1_MouseUp(int button, int shift, float x, float y);
+  void Text1_LostFocus();
+  void cmdOK_Click();
+  void cmdDismiss_Click();
+  void mnuSave_Click();
+  void mnuExit_Click();
+  void mnuCopy_Click();
+  void mnuModelCompact_Click();
+  void mnuModelCompress_Click();
+  void mnuModelCopy_Click();
+  void mnuModelExtract_Click();
+  void mnuModelScaling_Click();
+  void mnuHelp_Click();
+
+  workbench::Workbench& workbench_;
+  workbench::ControllerData& controller_;
+  std::unique_ptr<screens::CellEditSession> editing_;
+  bool modelsLoaded_ = false;
+  bool byCv_ = true;
+};
+
+// Opens view 2: shows the editor, loading it when it is not loaded; a loaded, hidden editor is
+// shown as it was.
+void OpenModelsEditorView(workbench::Workbench& workbench);
+
+}  // namespace torve::models

@@ -1,0 +1,522 @@
+#include "torve/models/MODELS.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "EditorMessages.h"
+#include "torve/common/ControllerName.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ModelFile.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
+#include "torve/models/ModelValueChecks.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/NumberText.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/OpenController.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::models {
+namespace {
+
+using forms::Alignment;
+using forms::RGB;
+using screens::ScreenScaleX;
+
+struct Column {
+  const char* byCv;
+  const char* byInput;
+  double width;
+};
+constexpr Column kColumns[ModelGridCols] = {
+    {"DEPENDENT VAR", "INDEPENDENT VAR", 1852.5},
+    {"INDEPENDENT VAR", "DEPENDENT VAR", 1852.5},
+    {"K/Gain", "K/Gain", 712.5},
+    {"Tau", "Tau", 712.5},
+    {"Delay", "Delay", 712.5},
+    {"File Name", "File Name", 1311},
+};
+constexpr const char* kGainFormat = "###0.0####";
+constexpr const char* kTimeFormat = "###0.0#";
+constexpr forms::Color kCvHeader = RGB(220, 220, 0);
+constexpr forms::Color kInputHeader = RGB(255, 0, 55);
+constexpr forms::Color kValueHeader = RGB(0, 240, 0);
+constexpr forms::Color kCvName = RGB(150, 150, 50);
+constexpr forms::Color kMvName = RGB(250, 0, 0);
+constexpr forms::Color kDv = RGB(0, 0, 255);
+constexpr forms::Color kMvSource = RGB(200, 0, 0);
+constexpr int kVisibleRows = 28;
+constexpr int kVisibleRowsSmall = 21;
+constexpr const char* kNoVariables = "INCORRECT GOALS/VARIABLES DATA, UNABLE TO PROCEED";
+}  // namespace
+
+MODELS::MODELS(workbench::Workbench& workbench)
+    : Form("MODELS"), workbench_(workbench), controller_(workbench.controller) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, QueryUnload);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(OptCV, Click);
+  TORVE_BIND(OptMV, Click);
+  TORVE_BIND(Check1, Click);
+  TORVE_BIND(MSHFlexGrid1, Click);
+  TORVE_BIND(MSHFlexGrid1, MouseUp);
+  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(cmdOK, Click);
+  TORVE_BIND(cmdDismiss, Click);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuModelCompact, Click);
+  TORVE_BIND(mnuModelCompress, Click);
+  TORVE_BIND(mnuModelCopy, Click);
+  TORVE_BIND(mnuModelExtract, Click);
+  TORVE_BIND(mnuModelScaling, Click);
+  TORVE_BIND(mnuHelp, Click);
+  SetCaption(ModelsCaption);
+  LayOut();
+  editing_ = std::make_unique<screens::CellEditSession>(
+      MSHFlexGrid1, txtEdit,
+      screens::CellEditRules{
+          [this](int row, int col) {
+            return modelsLoaded_ && row >= 1 && col >= GainCol && col <= DelayCol;
+          },
+          [this](int row, int col, std::string& text) { return CheckCell(row, col, text); },
+          {}});
+}
+
+MODELS::~MODELS() = default;
+
+common::ControllerFiles MODELS::Files() const {
+  const auto& state = workbench_.state;
+  return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
+          forms::Env().Clock()};
+}
+
+void MODELS::LayOut() {
+  Move(0, 0, 9450, 7050);
+  Frame1.Move(120, 60, 2900, 900);
+  Frame1.SetCaption("Select Display Option");
+  OptCV.Move(200, 280, 2500, 250);
+  OptCV.SetCaption("By Quality Tags");
+  OptMV.Move(200, 560, 2500, 250);
+  OptMV.SetCaption("By Safety/Econ.Tags");
+
+  Frame4.Move(3140, 60, 6180, 900);
+  Label1.Move(150, 250, 2100, 230);
+  Label1.SetCaption("Default Model File Name:");
+  Check1.Move(150, 540, 2100, 250);
+  Label9.Move(2400, 250, 1100, 230);
+  Label9.SetCaption("Last Update:");
+  Label17.Move(3550, 250, 1500, 230);
+  Label2.Move(2400, 560, 3600, 250);
+
+  Frame2.Move(120, 1020, 7600, 5300);
+  MSHFlexGrid1.Move(70, 150, 7400, 5000);
+  txtEdit.SetVisible(false);
+  txtEdit.SetBorder(false);
+
+  Label12.Move(120, 6450, 6000, 250);
+  Label12.SetCaption("Note: TAU (Time Constant) and  DELAY in Minutes");
+
+  mnuEdit.SetVisible(false);
+  LayOutUtilities();
+}
+
+void MODELS::LayOutUtilities() {
+  Frame3.Move(1400, 1020, 7900, 5300);
+  Frame3.SetCaption("Model File Scaling");
+  Frame3.SetVisible(false);
+  // The frame lies over the grid while it is open: opaque, so the grid does not show through.
+  Frame3.SetBackColor(forms::colors::ButtonFace);
+  Label8.Move(150, 250, 7500, 250);
+  Label8.SetCaption("Selected Model File(s) are Updated With New Scaled Model(s)");
+  Label4.Move(900, 600, 2300, 230);
+  Label4.SetCaption("SAFETY/ECONOMIC TAG");
+  Label5.Move(900, 830, 2300, 230);
+  Label5.SetCaption("DISTURBANCE TAG");
+  Label6.Move(3400, 830, 2300, 230);
+  Label6.SetCaption("QUALITY TAG");
+  lblFrom.Move(150, 1100, 700, 230);
+  lblFrom.SetCaption("From: ");
+  List1.Move(900, 1100, 2300, 1600);
+  List2.Move(3400, 1100, 2300, 1600);
+  lblCopyTo.Move(150, 2850, 750, 230);
+  lblCopyTo.SetCaption("Copy To: ");
+  List5.Move(900, 2850, 2300, 1300);
+  List6.Move(3400, 2850, 2300, 1300);
+  lblFiles.Move(5900, 600, 1800, 230);
+  lblFiles.SetCaption("Files: ");
+  List3.Move(5900, 1100, 1850, 1600);
+  lblScale.Move(5900, 2850, 1800, 230);
+  lblScale.SetCaption("Scale Factor:");
+  Text1.Move(5900, 3100, 1400, 300);
+  Text1.SetText("1.0");
+  cmdOK.Move(900, 4400, 1600, 400);
+  cmdDismiss.Move(3400, 4400, 1600, 400);
+  cmdDismiss.SetCaption("DISMISS");
+  Label3.Move(900, 4900, 6800, 250);
+  Label3.SetVisible(false);
+}
+
+void MODELS::Form_Load() {
+  OpenModelsEditor();
+}
+
+void MODELS::Form_Resize() {
+  Label2.SetHeight(250);
+}
+
+void MODELS::OpenModelsEditor() {
+  controller_.DataChanged = false;
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  Frame4.SetCaption("Controller Name: " + common::TrimRight(workbench_.state.ActiveController()));
+  Frame3.SetVisible(false);
+  modelsLoaded_ = false;
+  // Without models nothing here may write the model file: saving and the utilities stay off.
+  mnuSave.SetEnabled(false);
+  mnuModelUtil.SetEnabled(false);
+  MSHFlexGrid1.SetCols(ModelGridCols);
+  MSHFlexGrid1.SetRows(2);
+  MSHFlexGrid1.SetFixedRows(1);
+  MSHFlexGrid1.SetFixedCols(2);
+  if (!workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::TagFile,
+                                      controller_)) {
+    return;
+  }
+  const auto& tags = controller_.tags;
+  if (tags.NumMV <= 0 || tags.NumCV <= 0) {
+    Warn(kNoVariables);
+    return;
+  }
+  if (!workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::ModelFile,
+                                      controller_)) {
+    return;
+  }
+  modelsLoaded_ = true;
+  mnuSave.SetEnabled(true);
+  mnuModelUtil.SetEnabled(true);
+  Label2.SetCaption("Last Model ID Time Unit = " +
+                    textio::FormatNumber(controller_.model.DataInterval, "##0") + " sec");
+  Label17.SetCaption(controller_.stamp.FileDate);
+  for (int col = 0; col < ModelGridCols; ++col) {
+    MSHFlexGrid1.SetColWidth(col, std::round(kColumns[col].width * ScreenScaleX));
+  }
+  MSHFlexGrid1.SetRows(tags.NumCV * tags.NumInputs() + 1);
+  txtEdit.SetText("");
+  if (OptCV.Value()) {
+    FillModelGrid();
+  } else {
+    OptCV.SetValue(true);
+  }
+  SetMousePointer(forms::MousePointer::Arrow);
+}
+
+std::pair<int, int> MODELS::PairOfRow(int row) const {
+  const auto& tags = controller_.tags;
+  const int inputs = std::max(tags.NumInputs(), 1);
+  const int cvs = std::max(tags.NumCV, 1);
+  if (byCv_) {
+    const int cv = (row - 1) / inputs + 1;
+    return {cv, row - (cv - 1) * inputs};
+  }
+  const int input = (row - 1) / cvs + 1;
+  return {row - (input - 1) * cvs, input};
+}
+
+std::string MODELS::SourceText(char source) const {
+  if (source == 'Z') return "Zero";
+  if (source >= '0' && source <= '3') {
+    return common::TrimRight(workbench_.state.ActiveController()) + ".tw" + source;
+  }
+  return "";
+}
+
+void MODELS::FillModelGrid() {
+  const bool defaultFile = controller_.model.CurrentModelFile == '0';
+  if ((Check1.Value() == 1) != defaultFile) Check1.SetValue(defaultFile ? 1 : 0);
+  for (int col = 0; col < ModelGridCols; ++col) {
+    MSHFlexGrid1.SetTextMatrix(0, col, byCv_ ? kColumns[col].byCv : kColumns[col].byInput);
+    const bool cvHeading = std::string(MSHFlexGrid1.TextMatrix(0, col)) == "DEPENDENT VAR";
+    MSHFlexGrid1.SetBackColorAt(0, col,
+                                col >= GainCol ? kValueHeader
+                                : cvHeading    ? kCvHeader
+                                               : kInputHeader);
+    MSHFlexGrid1.SetForeColorAt(0, col, forms::colors::Black);
+    MSHFlexGrid1.SetAlignmentAt(0, col, Alignment::Center);
+  }
+  const auto& tags = controller_.tags;
+  const int rows = tags.NumCV * tags.NumInputs();
+  for (int row = 1; row <= rows; ++row) {
+    const auto [cv, input] = PairOfRow(row);
+    FillRow(row, cv, input);
+  }
+  SizeModelGrid();
+}
+
+void MODELS::FillRow(int row, int cv, int input) {
+  const auto& tags = controller_.tags;
+  const auto& model = controller_.model;
+  const bool dv = input > tags.NumMV;
+  const bool firstOfGroup = byCv_ ? input == 1 : cv == 1;
+  const std::string cvName = common::TrimRight(tags.OutputNames[cv]);
+  const std::string inputName = common::TrimRight(tags.InputNames[input]);
+  const auto& p = model.ModelParams[cv][input];
+  const std::string cells[ModelGridCols] = {
+      firstOfGroup ? (byCv_ ? cvName : inputName) : "",
+      byCv_ ? inputName : cvName,
+      textio::FormatNumber(p[common::ModelGain], kGainFormat),
+      textio::FormatNumber(p[common::ModelTau], kTimeFormat),
+      textio::FormatNumber(p[common::ModelDelay], kTimeFormat),
+      SourceText(model.ModelSource[cv][input])};
+  const forms::Color inputColour = dv ? kDv : kMvName;
+  const forms::Color colours[ModelGridCols] = {
+      byCv_ ? kCvName : inputColour,   byCv_ ? inputColour : kCvName,
+      dv ? kDv : forms::colors::Black, dv ? kDv : forms::colors::Black,
+      dv ? kDv : forms::colors::Black, dv ? kDv : kMvSource};
+  for (int col = 0; col < ModelGridCols; ++col) {
+    MSHFlexGrid1.SetTextMatrix(row, col, cells[col]);
+    MSHFlexGrid1.SetForeColorAt(row, col, colours[col]);
+    MSHFlexGrid1.SetAlignmentAt(row, col,
+                                col < GainCol && byCv_ ? Alignment::Left
+                                : col == SourceCol     ? Alignment::Right
+                                                       : MSHFlexGrid1.AlignmentAt(row, col));
+  }
+}
+
+void MODELS::SizeModelGrid() {
+  const int rows = MSHFlexGrid1.Rows() - 1;
+  const int visible = screens::SmallScreen ? kVisibleRowsSmall : kVisibleRows;
+  double height = MSHFlexGrid1.RowHeight(0) + MSHFlexGrid1.RowHeight(1);
+  for (int row = 1; row <= std::min(rows, visible); ++row) height += MSHFlexGrid1.RowHeight(row);
+  height += 290.7 * ScreenScaleX;
+  double width = 0;
+  for (int col = 0; col < ModelGridCols; ++col) width += MSHFlexGrid1.ColWidth(col);
+  width += (rows >= visible ? 256.5 : 85.5) * ScreenScaleX;
+  MSHFlexGrid1.SetWidth(width);
+  MSHFlexGrid1.SetHeight(height);
+  Frame2.SetWidth(width + 142.5 * ScreenScaleX);
+  Frame2.SetHeight(MSHFlexGrid1.Top() + height + 70);
+}
+
+void MODELS::OptCV_Click() {
+  byCv_ = true;
+  if (modelsLoaded_) FillModelGrid();
+}
+
+void MODELS::OptMV_Click() {
+  byCv_ = false;
+  if (modelsLoaded_) FillModelGrid();
+}
+
+bool MODELS::CheckCell(int row, int col, std::string& text) {
+  controller_.DataChanged = true;
+  EditRow = row;
+  EditCol = col;
+  std::tie(EditCv, EditInput) = PairOfRow(row);
+  const int partnerCol = col == TauCol ? DelayCol : TauCol;
+  const float partner = textio::ParseFloat(MSHFlexGrid1.TextMatrix(row, partnerCol)).value_or(0.0f);
+  auto value = AcceptModelValue(col, text, partner);
+  const bool accepted = value.has_value();
+  if (!accepted) {
+    Ask(ModelValueMessage(col), ui::Buttons::OKCancel, ui::Icon::Exclamation);
+    text = MSHFlexGrid1.TextMatrix(row, col);
+    value = textio::ParseFloat(text).value_or(0.0f);
+  }
+  text = textio::FormatNumber(*value, ModelValueFormat(col));
+  controller_.model.ModelParams[EditCv][EditInput][col - 1] =
+      textio::ParseFloat(text).value_or(0.0f);
+  return accepted;
+}
+
+void MODELS::MSHFlexGrid1_Click() {
+  CycleModelSource();
+}
+
+void MODELS::CycleModelSource() {
+  controller_.DataChanged = true;
+  forms::HourglassPointer hourglass;
+  EditCol = MSHFlexGrid1.MouseCol();
+  EditRow = MSHFlexGrid1.MouseRow();
+  if (!modelsLoaded_ || EditRow < 1) return;
+  std::tie(EditCv, EditInput) = PairOfRow(EditRow);
+  if (EditCol != SourceCol) return;
+  std::string text = common::TrimRight(MSHFlexGrid1.TextMatrix(EditRow, SourceCol));
+  if (text.empty()) text = "?";
+  char next = ' ';
+  switch (text.back()) {
+    case '?':
+      next = '0';
+      break;
+    case '0':
+      next = '1';
+      break;
+    case '1':
+      next = '2';
+      break;
+    case '2':
+      next = '3';
+      break;
+    case '3':
+      next = 'Z';
+      break;
+    default:
+      next = ' ';
+      break;
+  }
+  controller_.model.ModelSource[EditCv][EditInput] = next;
+  MSHFlexGrid1.SetTextMatrix(EditRow, SourceCol, SourceText(next));
+}
+
+void MODELS::GridToModels() {
+  auto& model = controller_.model;
+  const int rows = MSHFlexGrid1.Rows() - 1;
+  for (int row = 1; row <= rows; ++row) {
+    const auto [cv, input] = PairOfRow(row);
+    for (int col = GainCol; col <= DelayCol; ++col) {
+      model.ModelParams[cv][input][col - 1] =
+          textio::ParseFloat(MSHFlexGrid1.TextMatrix(row, col)).value_or(0.0f);
+    }
+    const std::string source = common::TrimRight(MSHFlexGrid1.TextMatrix(row, SourceCol));
+    model.ModelSource[cv][input] = source.empty() ? ' ' : source == "Zero" ? 'Z' : source.back();
+  }
+  MSHFlexGrid1.SetRow(rows);
+  MSHFlexGrid1.SetCol(SourceCol);
+}
+
+int MODELS::CheckModelFiles() {
+  const auto files = Files();
+  const auto& model = controller_.model;
+  const auto& tags = controller_.tags;
+  const std::string name = common::TrimRight(files.name);
+  auto exists = [&](int n) {
+    return fs::FileExists(files.folder /
+                          common::ControllerFileName(files.name, ".tw" + std::to_string(n)));
+  };
+  auto missingMessage = [&](int n) {
+    Warn("Model File " + name + ".TW" + std::to_string(n) + " Does Not Exist");
+  };
+  int missing = 0;
+  if (model.CurrentModelFile != ' ' && !exists(0)) {
+    missingMessage(0);
+    missing = 1;
+  }
+  for (int n = 1; n < common::StepResponseFiles; ++n) {
+    bool used = false;
+    for (int cv = 1; cv <= tags.NumCV && !used; ++cv) {
+      for (int in = 1; in <= tags.NumInputs() && !used; ++in) {
+        used = model.ModelSource[cv][in] == static_cast<char>('0' + n);
+      }
+    }
+    if (used && !exists(n)) {
+      missingMessage(n);
+      missing = 1;
+    }
+  }
+  return missing;
+}
+
+void MODELS::SaveModelData() {
+  if (!modelsLoaded_) return;
+  forms::HourglassPointer hourglass;
+  if (CheckModelFiles() != 0) return;
+  GridToModels();
+  if (WriteModels()) controller_.DataChanged = false;
+}
+
+bool MODELS::WriteModels() {
+  const auto files = Files();
+  try {
+    common::WriteModelFile(files, controller_.tags, controller_.model,
+                           controller_.ModelFileSelected, controller_.stamp);
+  } catch (const common::FileError& error) {
+    common::ShowErrorMessage(files.dialogs, error,
+                             std::string("Save Model Data for Controller ") + files.name);
+    return false;
+  }
+  return true;
+}
+
+void MODELS::mnuSave_Click() {
+  SaveModelData();
+}
+
+void MODELS::mnuExit_Click() {
+  CloseModelsEditor();
+}
+
+void MODELS::CloseModelsEditor() {
+  if (controller_.DataChanged && modelsLoaded_) {
+    if (Ask("CONFIRM - SAVE DATA", ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
+      forms::HourglassPointer hourglass;
+      Ask("Saving model data -- Update tuning data also", ui::Buttons::OK, ui::Icon::Information);
+      WriteModels();
+    } else {
+      Ask("Ignoring any and all data changes", ui::Buttons::OK, ui::Icon::Information);
+      // The edits go: the models in memory are those of the file again.
+      (void)workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::ModelFile,
+                                           controller_);
+    }
+  }
+  controller_.DataChanged = false;
+  Unload();
+}
+
+void MODELS::Form_QueryUnload(int& /*cancel*/, int /*mode*/) {
+  if (controller_.DataChanged && modelsLoaded_ &&
+      Ask("SAVE Model File ?", ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
+    SaveModelData();
+  }
+}
+
+void MODELS::Form_Unload(int& /*cancel*/) {
+  workbench_.state.PendingView = workbench::kNoView;
+  if (!workbench_.state.Ending) workbench_.ShowMainMenu();
+}
+
+void MODELS::Check1_Click() {
+  ToggleDefaultModelFile();
+}
+
+void MODELS::ToggleDefaultModelFile() {
+  controller_.DataChanged = true;
+  forms::HourglassPointer hourglass;
+  const auto files = Files();
+  if (Check1.Value() == 1) {
+    if (!fs::FileExists(files.folder / common::ControllerFileName(files.name, ".tw0"))) {
+      Warn("Default Model File " + common::TrimRight(files.name) + ".TW0 Does Not Exist");
+      Check1.SetValue(0);
+      return;
+    }
+    Check1.SetCaption(common::TrimRight(files.name) + ".TW0");
+    controller_.model.CurrentModelFile = '0';
+    return;
+  }
+  controller_.model.CurrentModelFile = ' ';
+  Check1.SetCaption("");
+}
+
+void MODELS::MSHFlexGrid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  screens::PopupGridMenu(*this, mnuEdit, button);
+}
+
+void MODELS::mnuCopy_Click() {
+  screens::CopyGrid(MSHFlexGrid1);
+}
+
+void MODELS::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, ModelsHelpTopic,
+                         workbench_.state.OfflineDir / workbench::HelpFileName);
+}
+
+void OpenModelsEditorView(workbench::Workbench& workbench) {
+  workbench.modelsEditor->Show();
+}
+
+}  // namespace torve::models
