@@ -81,7 +81,7 @@ struct ControllerCommon {
   Table2<std::int32_t, kMaxCv, kMaxMv> MV_ACTS_ON;  // (c, i) 1 handle, 0 disturbance only
 
   // --- Model and trajectory (model file, step-response files) ---
-  Table3<float, kMaxCv, kMaxInputs, kMaxSteps> STEP_RESPONSES;  // S(c, j, k), model units
+  SeriesTable3<float, kMaxCv, kMaxInputs, kMaxSteps> STEP_RESPONSES;  // S(c, j, k), model units
   Table2<char, kMaxCv, kMaxInputs> PAIR_SOURCE;     // ' ' or '0'..'3' while still to be read
   Table2<std::int32_t, kMaxCv, kMaxPoints> TRAJEC;  // step of trajectory point (c, p)
   Table1<std::int32_t, kMaxMoves> MOVE_TIMES;       // step of move j
