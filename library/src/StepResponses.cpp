@@ -21,6 +21,28 @@ std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// Widens STEP_RESPONSES_FILLED to take in steps 1..steps of pair (c, j).
+void NoteFilled(ControllerCommon& cc, int c, int j, int steps) {
+  ResponseExtent& filled = cc.STEP_RESPONSES_FILLED;
+  filled.cvs = std::max(filled.cvs, c);
+  filled.inputs = std::max(filled.inputs, j);
+  filled.steps = std::max(filled.steps, steps);
+}
+
+}  // namespace
+
+void ClearStepResponses(ControllerCommon& cc) {
+  const ResponseExtent& filled = cc.STEP_RESPONSES_FILLED;
+  for (int c = 1; c <= filled.cvs; ++c) {
+    for (int j = 1; j <= filled.inputs; ++j) {
+      std::fill_n(cc.STEP_RESPONSES.Series(c, j), filled.steps, 0.0f);
+    }
+  }
+  cc.STEP_RESPONSES_FILLED = ResponseExtent{0, 0, 0};
+}
+
 float ScaledGain(const ControllerCommon& cc, int c, int j, float gain) {
   return gain * cc.TAG_SCALE(TagOfCv(cc, c)) / (cc.TAG_SCALE(TagOfModelInput(cc, j)) + 0.00001f);
 }
@@ -36,6 +58,7 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
   constexpr float kSettledTimes = 6.0f;  // time constants after which the response stays put
   const float settled =
       ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(kSettledTimes))));
+  NoteFilled(cc, c, j, cc.MAXSS);
   for (int k = 1; k <= cc.MAXSS; ++k) {
     const float kf = static_cast<float>(k);
     float s;
@@ -65,6 +88,7 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
   const float factor = cc.TAG_SCALE(TagOfCv(cc, c)) / cc.TAG_SCALE(TagOfModelInput(cc, j));
   const bool resample = unitSeconds != intervalSeconds;
   const int stored = std::min(cc.MAXSS, np);
+  NoteFilled(cc, c, j, cc.MAXSS);
   for (int n = 1; n <= stored; ++n) {
     float value = y(n);
     if (resample) {

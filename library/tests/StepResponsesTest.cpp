@@ -41,6 +41,29 @@ std::unique_ptr<ControllerCommon> OnePair(int maxss, bool ramp) {
   return cc;
 }
 
+TEST(StepResponses, ClearingZeroesEveryResponseTheWritersFilled) {
+  auto cc = CreateControllerCommon();
+  cc->STEP_RESPONSES(40, 40, 2880) = 1.0f;  // a fresh area is cleared whole
+  ClearStepResponses(*cc);
+  EXPECT_EQ(cc->STEP_RESPONSES(40, 40, 2880), 0.0f);
+
+  cc->NMV = 2;
+  cc->NCV = 3;
+  cc->NFF = 2;
+  cc->MAXSS = 300;
+  for (int t = 1; t <= 7; ++t) cc->TAG_SCALE(t) = 1.0f;
+  FirstOrderResponse(*cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
+  const std::vector<float> ordinates = {0.5f, 1.0f};
+  FileResponse(*cc, 1, 4, ordinates, 60, 60);
+  cc->MAXSS = 20;  // a later, shorter horizon does not shrink what is cleared
+  FirstOrderResponse(*cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
+  ASSERT_NE(cc->STEP_RESPONSES(3, 1, 300), 0.0f);
+  ASSERT_NE(cc->STEP_RESPONSES(1, 4, 300), 0.0f);
+  ClearStepResponses(*cc);
+  EXPECT_TRUE(std::all_of(cc->STEP_RESPONSES.v.begin(), cc->STEP_RESPONSES.v.end(),
+                          [](float s) { return s == 0.0f; }));
+}
+
 TEST(StepResponses, ScaledGain) {
   auto cc = OnePair(10, false);
   EXPECT_NEAR(ScaledGain(*cc, 1, 1, 2.0f), 1.99998, 1e-6);
