@@ -115,11 +115,49 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
   }
 }
 
-bool ResponseIsFinite(const ControllerCommon& cc, int c, int j) {
-  for (int k = 1; k <= cc.MAXSS; ++k) {
-    if (!std::isfinite(cc.STEP_RESPONSES(c, j, k))) return false;
+namespace {
+
+// Searches test whole blocks of this many steps first, a loop without an early exit that the
+// compiler turns into vector instructions, and go step by step only inside the block that holds
+// the step sought.
+constexpr int kSearchBlock = 64;
+
+template <typename Test>
+bool AnyInBlock(const float* s, Test test) {
+  bool any = false;
+  for (int n = 0; n < kSearchBlock; ++n) any |= test(s[n]);
+  return any;
+}
+
+// The first step k in from..to whose response s[k - 1] passes `test`, or 0 when none does.
+template <typename Test>
+int FirstStep(const float* s, int from, int to, Test test) {
+  int k = from;
+  while (k + kSearchBlock - 1 <= to && !AnyInBlock(s + (k - 1), test)) k += kSearchBlock;
+  for (; k <= to; ++k) {
+    if (test(s[k - 1])) return k;
   }
-  return true;
+  return 0;
+}
+
+// The last step k in from..to whose response s[k - 1] passes `test`, or 0 when none does.
+template <typename Test>
+int LastStep(const float* s, int from, int to, Test test) {
+  int k = to;
+  while (k - kSearchBlock + 1 >= from && !AnyInBlock(s + (k - kSearchBlock), test)) {
+    k -= kSearchBlock;
+  }
+  for (; k >= from; --k) {
+    if (test(s[k - 1])) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ResponseIsFinite(const ControllerCommon& cc, int c, int j) {
+  const float* s = cc.STEP_RESPONSES.Series(c, j);
+  return FirstStep(s, 1, cc.MAXSS, [](float v) { return !std::isfinite(v); }) == 0;
 }
 
 namespace {
@@ -134,14 +172,11 @@ void PlaceTrajectoryPoints(ControllerCommon& cc, int c) {
   // Dead-time point: the earliest step from 2 on at which any response is non-zero.
   int earliest = maxss;
   for (int j = 1; j <= inputs; ++j) {
-    for (int k = 2; k <= maxss; ++k) {
-      if (cc.STEP_RESPONSES(c, j, k) != 0.0f) {
-        if (k <= earliest) {
-          earliest = k;
-          cc.TRAJEC(c, 2) = k;
-        }
-        break;
-      }
+    const int k =
+        FirstStep(cc.STEP_RESPONSES.Series(c, j), 2, maxss, [](float s) { return s != 0.0f; });
+    if (k != 0 && k <= earliest) {
+      earliest = k;
+      cc.TRAJEC(c, 2) = k;
     }
   }
   if (cc.TRAJEC(c, 2) == maxss) cc.TRAJEC(c, 2) = 2;
@@ -150,12 +185,9 @@ void PlaceTrajectoryPoints(ControllerCommon& cc, int c) {
   int settle = std::min(earliest + 1, maxss - 1);
   for (int j = 1; j <= inputs; ++j) {
     const float limit = 0.95f * std::fabs(cc.STEP_RESPONSES(c, j, maxss));
-    for (int k = maxss - 1; k >= 1; --k) {
-      if (std::fabs(cc.STEP_RESPONSES(c, j, k)) < limit) {
-        if (k + 1 >= settle) settle = k + 1;
-        break;
-      }
-    }
+    const int k = LastStep(cc.STEP_RESPONSES.Series(c, j), 1, maxss - 1,
+                           [limit](float s) { return std::fabs(s) < limit; });
+    if (k != 0 && k + 1 >= settle) settle = k + 1;
   }
   cc.TRAJEC(c, np - 1) = settle;
 

@@ -265,6 +265,28 @@ TEST(SelectTrajectory, DeadTimeAndSettlingPoints) {
   }
 }
 
+// The earliest non-zero step and the latest step below 95 % of the final value are found wherever
+// they lie in a long horizon, at the first and last steps searched and on either side of every
+// 64-step boundary (settling steps from 30 on, where no spreading rule moves the point).
+TEST(SelectTrajectory, FindsTheDeadTimeAndSettlingStepsAnywhere) {
+  for (const int step : {2, 63, 64, 65, 66, 127, 128, 129, 1000, 2815, 2816, 2817, 2879}) {
+    auto cc = ForTrajectory(2880, 10);
+    cc->NMV = 2;
+    for (int k = step; k <= 2880; ++k) cc->STEP_RESPONSES(1, 2, k) = -2.0f;
+    SELECT_TRAJECTORY(*cc);
+    EXPECT_EQ(cc->TRAJEC(1, 2), step) << step;
+  }
+  for (const int step : {30, 63, 64, 65, 66, 127, 128, 129, 1000, 2815, 2816, 2817, 2879}) {
+    auto cc = ForTrajectory(2880, 10);
+    cc->NMV = 2;
+    for (int k = 2; k <= 2880; ++k) cc->STEP_RESPONSES(1, 1, k) = 1.0f;
+    cc->STEP_RESPONSES(1, 1, step) = 0.5f;  // the only step below 95 % after the first
+    SELECT_TRAJECTORY(*cc);
+    EXPECT_EQ(cc->TRAJEC(1, 2), 2) << step;
+    EXPECT_EQ(cc->TRAJEC(1, 29), step + 1) << step;
+  }
+}
+
 TEST(SelectTrajectory, PointsStayWithinTheHorizon) {
   // A response that starts late: the span falls back to the whole horizon and would place the
   // intermediate points up to step 31 of a 20-step horizon.
