@@ -1,7 +1,6 @@
 #include "matrix/DynamicMatrix.h"
 
 #include <cmath>
-#include <vector>
 
 namespace torve::library {
 namespace {
@@ -50,30 +49,19 @@ void FillMvRows(ControllerCommon& cc, int pointRows) {
   }
 }
 
-// Row by row, each row's entries in column order. The matrix is read twice in the order it is
-// stored, column by column: once to count each row's entries, which places every row's first
-// entry, then to put each entry at its row's next place.
 void BuildSparseCopy(ControllerCommon& cc, int rows, int columns) {
-  auto kept = [](float a) { return std::fabs(a) >= kSparseThreshold; };
-  std::vector<int> next(static_cast<std::size_t>(rows), 0);  // row r at next[r - 1]
-  for (int col = 1; col <= columns; ++col) {
-    const float* column = cc.MATRIX_A.Column(col);
-    for (int r = 0; r < rows; ++r) next[static_cast<std::size_t>(r)] += kept(column[r]) ? 1 : 0;
-  }
+  int k = 0;
   cc.MATRIX_A_IDX(1) = rows + 2;
   for (int r = 1; r <= rows; ++r) {
-    int& count = next[static_cast<std::size_t>(r - 1)];
-    cc.MATRIX_A_IDX(r + 1) = cc.MATRIX_A_IDX(r) + count;
-    count = cc.MATRIX_A_IDX(r);
-  }
-  for (int col = 1; col <= columns; ++col) {
-    const float* column = cc.MATRIX_A.Column(col);
-    for (int r = 0; r < rows; ++r) {
-      if (!kept(column[r])) continue;
-      const int at = next[static_cast<std::size_t>(r)]++;
-      cc.MATRIX_A_VAL(at) = column[r];
-      cc.MATRIX_A_IDX(at) = col;
+    for (int col = 1; col <= columns; ++col) {
+      const float a = cc.MATRIX_A(r, col);
+      if (std::fabs(a) >= kSparseThreshold) {
+        ++k;
+        cc.MATRIX_A_VAL(rows + 1 + k) = a;
+        cc.MATRIX_A_IDX(rows + 1 + k) = col;
+      }
     }
+    cc.MATRIX_A_IDX(r + 1) = rows + 2 + k;
   }
 }
 
