@@ -139,7 +139,7 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
       mode == 1 && fs::FindFile(ctx.folder / std::string(workFile)).has_value();
   if (!keepResponses) {
     cc.PAIR_SOURCE.Fill(' ');
-    cc.STEP_RESPONSES.Fill(0.0f);
+    ClearStepResponses(cc);
     cc.STEPS_PER_MIN = StepsPerMinute(intervalSeconds);
   }
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, modelFile);

@@ -21,6 +21,28 @@ std::int32_t TruncateToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// Widens STEP_RESPONSES_FILLED to take in steps 1..steps of pair (c, j).
+void NoteFilled(ControllerCommon& cc, int c, int j, int steps) {
+  ResponseExtent& filled = cc.STEP_RESPONSES_FILLED;
+  filled.cvs = std::max(filled.cvs, c);
+  filled.inputs = std::max(filled.inputs, j);
+  filled.steps = std::max(filled.steps, steps);
+}
+
+}  // namespace
+
+void ClearStepResponses(ControllerCommon& cc) {
+  const ResponseExtent& filled = cc.STEP_RESPONSES_FILLED;
+  for (int c = 1; c <= filled.cvs; ++c) {
+    for (int j = 1; j <= filled.inputs; ++j) {
+      std::fill_n(cc.STEP_RESPONSES.Series(c, j), filled.steps, 0.0f);
+    }
+  }
+  cc.STEP_RESPONSES_FILLED = ResponseExtent{0, 0, 0};
+}
+
 float ScaledGain(const ControllerCommon& cc, int c, int j, float gain) {
   return gain * cc.TAG_SCALE(TagOfCv(cc, c)) / (cc.TAG_SCALE(TagOfModelInput(cc, j)) + 0.00001f);
 }
@@ -36,6 +58,7 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
   constexpr float kSettledTimes = 6.0f;  // time constants after which the response stays put
   const float settled =
       ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(kSettledTimes))));
+  NoteFilled(cc, c, j, cc.MAXSS);
   for (int k = 1; k <= cc.MAXSS; ++k) {
     const float kf = static_cast<float>(k);
     float s;
@@ -65,6 +88,7 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
   const float factor = cc.TAG_SCALE(TagOfCv(cc, c)) / cc.TAG_SCALE(TagOfModelInput(cc, j));
   const bool resample = unitSeconds != intervalSeconds;
   const int stored = std::min(cc.MAXSS, np);
+  NoteFilled(cc, c, j, cc.MAXSS);
   for (int n = 1; n <= stored; ++n) {
     float value = y(n);
     if (resample) {
@@ -91,11 +115,49 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
   }
 }
 
-bool ResponseIsFinite(const ControllerCommon& cc, int c, int j) {
-  for (int k = 1; k <= cc.MAXSS; ++k) {
-    if (!std::isfinite(cc.STEP_RESPONSES(c, j, k))) return false;
+namespace {
+
+// Searches test whole blocks of this many steps first, a loop without an early exit that the
+// compiler turns into vector instructions, and go step by step only inside the block that holds
+// the step sought.
+constexpr int kSearchBlock = 64;
+
+template <typename Test>
+bool AnyInBlock(const float* s, Test test) {
+  bool any = false;
+  for (int n = 0; n < kSearchBlock; ++n) any |= test(s[n]);
+  return any;
+}
+
+// The first step k in from..to whose response s[k - 1] passes `test`, or 0 when none does.
+template <typename Test>
+int FirstStep(const float* s, int from, int to, Test test) {
+  int k = from;
+  while (k + kSearchBlock - 1 <= to && !AnyInBlock(s + (k - 1), test)) k += kSearchBlock;
+  for (; k <= to; ++k) {
+    if (test(s[k - 1])) return k;
   }
-  return true;
+  return 0;
+}
+
+// The last step k in from..to whose response s[k - 1] passes `test`, or 0 when none does.
+template <typename Test>
+int LastStep(const float* s, int from, int to, Test test) {
+  int k = to;
+  while (k - kSearchBlock + 1 >= from && !AnyInBlock(s + (k - kSearchBlock), test)) {
+    k -= kSearchBlock;
+  }
+  for (; k >= from; --k) {
+    if (test(s[k - 1])) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ResponseIsFinite(const ControllerCommon& cc, int c, int j) {
+  const float* s = cc.STEP_RESPONSES.Series(c, j);
+  return FirstStep(s, 1, cc.MAXSS, [](float v) { return !std::isfinite(v); }) == 0;
 }
 
 namespace {
@@ -110,14 +172,11 @@ void PlaceTrajectoryPoints(ControllerCommon& cc, int c) {
   // Dead-time point: the earliest step from 2 on at which any response is non-zero.
   int earliest = maxss;
   for (int j = 1; j <= inputs; ++j) {
-    for (int k = 2; k <= maxss; ++k) {
-      if (cc.STEP_RESPONSES(c, j, k) != 0.0f) {
-        if (k <= earliest) {
-          earliest = k;
-          cc.TRAJEC(c, 2) = k;
-        }
-        break;
-      }
+    const int k =
+        FirstStep(cc.STEP_RESPONSES.Series(c, j), 2, maxss, [](float s) { return s != 0.0f; });
+    if (k != 0 && k <= earliest) {
+      earliest = k;
+      cc.TRAJEC(c, 2) = k;
     }
   }
   if (cc.TRAJEC(c, 2) == maxss) cc.TRAJEC(c, 2) = 2;
@@ -126,12 +185,9 @@ void PlaceTrajectoryPoints(ControllerCommon& cc, int c) {
   int settle = std::min(earliest + 1, maxss - 1);
   for (int j = 1; j <= inputs; ++j) {
     const float limit = 0.95f * std::fabs(cc.STEP_RESPONSES(c, j, maxss));
-    for (int k = maxss - 1; k >= 1; --k) {
-      if (std::fabs(cc.STEP_RESPONSES(c, j, k)) < limit) {
-        if (k + 1 >= settle) settle = k + 1;
-        break;
-      }
-    }
+    const int k = LastStep(cc.STEP_RESPONSES.Series(c, j), 1, maxss - 1,
+                           [limit](float s) { return std::fabs(s) < limit; });
+    if (k != 0 && k + 1 >= settle) settle = k + 1;
   }
   cc.TRAJEC(c, np - 1) = settle;
 

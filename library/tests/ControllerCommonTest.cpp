@@ -26,12 +26,18 @@ TEST(ControllerCommon, OneAreaPerProcessKeepsItsContents) {
 
 TEST(ControllerCommon, TablesStoreTheirFirstIndexFastest) {
   auto cc = CreateControllerCommon();
-  cc->STEP_RESPONSES(2, 1, 1) = 1.0f;
-  cc->STEP_RESPONSES(1, 2, 1) = 2.0f;
+  cc->FREE_PRED(2, 1) = 1.0f;
+  cc->FREE_PRED(1, 2) = 2.0f;
+  EXPECT_EQ(cc->FREE_PRED.v[1], 1.0f);
+  EXPECT_EQ(cc->FREE_PRED.v[40], 2.0f);
+  // The step responses keep each pair's series over the steps together.
   cc->STEP_RESPONSES(1, 1, 2) = 3.0f;
-  EXPECT_EQ(cc->STEP_RESPONSES.v[1], 1.0f);
-  EXPECT_EQ(cc->STEP_RESPONSES.v[40], 2.0f);
-  EXPECT_EQ(cc->STEP_RESPONSES.v[1600], 3.0f);
+  cc->STEP_RESPONSES(1, 2, 1) = 4.0f;
+  cc->STEP_RESPONSES(2, 1, 1) = 5.0f;
+  EXPECT_EQ(cc->STEP_RESPONSES.v[1], 3.0f);
+  EXPECT_EQ(cc->STEP_RESPONSES.v[2880], 4.0f);
+  EXPECT_EQ(cc->STEP_RESPONSES.v[2880 * 40], 5.0f);
+  EXPECT_EQ(cc->STEP_RESPONSES.Series(1, 2), &cc->STEP_RESPONSES(1, 2, 1));
   cc->MV_RESULT_BLOCK(1, 2) = 5.0f;
   EXPECT_EQ(cc->MV_RESULT_BLOCK.v[30], 5.0f);  // row 2 begins after the 30 values of row 1
 }

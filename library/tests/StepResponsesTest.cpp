@@ -41,6 +41,29 @@ std::unique_ptr<ControllerCommon> OnePair(int maxss, bool ramp) {
   return cc;
 }
 
+TEST(StepResponses, ClearingZeroesEveryResponseTheWritersFilled) {
+  auto cc = CreateControllerCommon();
+  cc->STEP_RESPONSES(40, 40, 2880) = 1.0f;  // a fresh area is cleared whole
+  ClearStepResponses(*cc);
+  EXPECT_EQ(cc->STEP_RESPONSES(40, 40, 2880), 0.0f);
+
+  cc->NMV = 2;
+  cc->NCV = 3;
+  cc->NFF = 2;
+  cc->MAXSS = 300;
+  for (int t = 1; t <= 7; ++t) cc->TAG_SCALE(t) = 1.0f;
+  FirstOrderResponse(*cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
+  const std::vector<float> ordinates = {0.5f, 1.0f};
+  FileResponse(*cc, 1, 4, ordinates, 60, 60);
+  cc->MAXSS = 20;  // a later, shorter horizon does not shrink what is cleared
+  FirstOrderResponse(*cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
+  ASSERT_NE(cc->STEP_RESPONSES(3, 1, 300), 0.0f);
+  ASSERT_NE(cc->STEP_RESPONSES(1, 4, 300), 0.0f);
+  ClearStepResponses(*cc);
+  EXPECT_TRUE(std::all_of(cc->STEP_RESPONSES.v.begin(), cc->STEP_RESPONSES.v.end(),
+                          [](float s) { return s == 0.0f; }));
+}
+
 TEST(StepResponses, ScaledGain) {
   auto cc = OnePair(10, false);
   EXPECT_NEAR(ScaledGain(*cc, 1, 1, 2.0f), 1.99998, 1e-6);
@@ -239,6 +262,28 @@ TEST(SelectTrajectory, DeadTimeAndSettlingPoints) {
     EXPECT_EQ(cc->TRAJEC(1, 29), r.point29) << r.what;
     EXPECT_EQ(cc->TRAJEC(1, 3), r.point3) << r.what;
     EXPECT_EQ(cc->TRAJEC(1, 28), r.point28) << r.what;
+  }
+}
+
+// The earliest non-zero step and the latest step below 95 % of the final value are found wherever
+// they lie in a long horizon, at the first and last steps searched and on either side of every
+// 64-step boundary (settling steps from 30 on, where no spreading rule moves the point).
+TEST(SelectTrajectory, FindsTheDeadTimeAndSettlingStepsAnywhere) {
+  for (const int step : {2, 63, 64, 65, 66, 127, 128, 129, 1000, 2815, 2816, 2817, 2879}) {
+    auto cc = ForTrajectory(2880, 10);
+    cc->NMV = 2;
+    for (int k = step; k <= 2880; ++k) cc->STEP_RESPONSES(1, 2, k) = -2.0f;
+    SELECT_TRAJECTORY(*cc);
+    EXPECT_EQ(cc->TRAJEC(1, 2), step) << step;
+  }
+  for (const int step : {30, 63, 64, 65, 66, 127, 128, 129, 1000, 2815, 2816, 2817, 2879}) {
+    auto cc = ForTrajectory(2880, 10);
+    cc->NMV = 2;
+    for (int k = 2; k <= 2880; ++k) cc->STEP_RESPONSES(1, 1, k) = 1.0f;
+    cc->STEP_RESPONSES(1, 1, step) = 0.5f;  // the only step below 95 % after the first
+    SELECT_TRAJECTORY(*cc);
+    EXPECT_EQ(cc->TRAJEC(1, 2), 2) << step;
+    EXPECT_EQ(cc->TRAJEC(1, 29), step + 1) << step;
   }
 }
 

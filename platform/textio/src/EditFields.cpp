@@ -42,29 +42,46 @@ std::string RightAlign(std::string_view text, int width,
 
 namespace detail {
 
-void AppendRightAligned(std::string& out, std::string_view text, int width,
-                        std::size_t optionalZero) {
+void PutRightAligned(char* field, std::string_view text, int width, std::size_t optionalZero) {
   const bool dropZero =
       static_cast<int>(text.size()) > width && optionalZero != std::string_view::npos;
   const std::size_t length = text.size() - (dropZero ? 1 : 0);
-  if (static_cast<int>(length) > width) return AppendStars(out, width);
-  out.append(static_cast<std::size_t>(width) - length, ' ');
-  if (!dropZero) {
-    out.append(text);
+  if (static_cast<int>(length) > width) {
+    std::fill_n(field, std::max(width, 0), '*');
     return;
   }
-  out.append(text.substr(0, optionalZero));
-  out.append(text.substr(optionalZero + 1));
+  char* out = std::fill_n(field, static_cast<std::size_t>(width) - length, ' ');
+  if (!dropZero) {
+    std::copy(text.begin(), text.end(), out);
+    return;
+  }
+  out = std::copy_n(text.begin(), optionalZero, out);
+  std::copy(text.begin() + static_cast<std::ptrdiff_t>(optionalZero) + 1, text.end(), out);
+}
+
+void AppendRightAligned(std::string& out, std::string_view text, int width,
+                        std::size_t optionalZero) {
+  const std::size_t start = out.size();
+  out.resize(start + FieldBytes(width));
+  PutRightAligned(out.data() + start, text, width, optionalZero);
+}
+
+void PutEditF(char* field, double value, int width, int decimals) {
+  RequireFinite(value);
+  if (PutEditFScaled(field, value, width, decimals)) return;
+  std::string exact;
+  AppendEditFExact(exact, value, width, decimals);
+  std::copy(exact.begin(), exact.end(), field);
 }
 
 void AppendEditF(std::string& out, double value, int width, int decimals) {
-  RequireFinite(value);
-  if (!AppendEditFScaled(out, value, width, decimals)) {
-    AppendEditFExact(out, value, width, decimals);
-  }
+  RequireFinite(value);  // before the field is added: a refused value leaves `out` as it was
+  const std::size_t start = out.size();
+  out.resize(start + FieldBytes(width));
+  PutEditF(out.data() + start, value, width, decimals);
 }
 
-bool AppendEditFScaled(std::string& out, double value, int width, int decimals) {
+bool PutEditFScaled(char* field, double value, int width, int decimals) {
   if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return false;
   const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
   const double product = value * scale;
@@ -92,9 +109,17 @@ bool AppendEditFScaled(std::string& out, double value, int width, int decimals) 
   // A negative value keeps its minus sign also when it rounds to zero, as compilers write it.
   if (value < 0) *--first = '-';
   const std::size_t optionalZero = belowOne ? (value < 0 ? 1 : 0) : std::string_view::npos;
-  AppendRightAligned(out, std::string_view(first, static_cast<std::size_t>(end - first)), width,
-                     optionalZero);
+  PutRightAligned(field, std::string_view(first, static_cast<std::size_t>(end - first)), width,
+                  optionalZero);
   return true;
+}
+
+bool AppendEditFScaled(std::string& out, double value, int width, int decimals) {
+  const std::size_t start = out.size();
+  out.resize(start + FieldBytes(width));
+  if (PutEditFScaled(out.data() + start, value, width, decimals)) return true;
+  out.resize(start);
+  return false;
 }
 
 void AppendEditFExact(std::string& out, double value, int width, int decimals) {

@@ -8,19 +8,31 @@
 
 namespace torve::textio::detail {
 
-// Appends `text` right-aligned in `width` columns to `out`. When the text is one column too
-// wide and `optionalZero` is the position of a "0" before the point, that zero is left out; a
-// text still too wide is written as `width` asterisks.
+// The bytes of a field `width` columns wide (none for a negative width).
+inline std::size_t FieldBytes(int width) {
+  return width > 0 ? static_cast<std::size_t>(width) : 0;
+}
+
+// Writes `text` right-aligned in `width` columns to the FieldBytes(width) bytes at `field`. When
+// the text is one column too wide and `optionalZero` is the position of a "0" before the point,
+// that zero is left out; a text still too wide is written as `width` asterisks.
+void PutRightAligned(char* field, std::string_view text, int width,
+                     std::size_t optionalZero = std::string_view::npos);
+// The same field appended to `out`.
 void AppendRightAligned(std::string& out, std::string_view text, int width,
                         std::size_t optionalZero = std::string_view::npos);
 
-// Appends the Fw.d field of `value` to `out`: the scaled way when it applies, else the exact.
-// Throws NonFiniteNumber for an infinity or NaN.
+// Writes the Fw.d field of `value` to the FieldBytes(width) bytes at `field`: the scaled way when
+// it applies, else the exact. Throws NonFiniteNumber for an infinity or NaN.
+void PutEditF(char* field, double value, int width, int decimals);
+// The same field appended to `out`.
 void AppendEditF(std::string& out, double value, int width, int decimals);
 
 // The scaled way: when `value` x 10^decimals is itself a double below 2^52 (decimals up to 9),
 // rounding that product to a whole number is the correct rounding of the value, and the digits
-// come from the whole number. Returns false, and appends nothing, for any other value.
+// come from the whole number. Returns false, and writes nothing, for any other value.
+bool PutEditFScaled(char* field, double value, int width, int decimals);
+// The same field appended to `out`; false, and nothing appended, where the scaled way declines.
 bool AppendEditFScaled(std::string& out, double value, int width, int decimals);
 
 // The exact way: rounds the exact decimal expansion of `value`; negative decimals give

@@ -1,5 +1,6 @@
 #include "torve/textio/Lines.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -42,15 +43,32 @@ void LineWriter::Lines(const std::vector<std::string>& lines) {
 }
 
 void LineWriter::FixedFields(std::span<const float> values, int perLine, int width, int decimals) {
+  const std::size_t per = static_cast<std::size_t>(perLine);
+  const std::size_t lines = std::max<std::size_t>((values.size() + per - 1) / per, 1);
+  const std::size_t field = detail::FieldBytes(width);
+  std::size_t at = bytes_.size();
+  // One enlargement for the whole block; every field is exactly `field` bytes.
+  bytes_.resize(at + values.size() * field + lines * 2);
+  char* const out = bytes_.data();
   std::size_t onLine = 0;
-  for (const float value : values) {
-    detail::AppendEditF(bytes_, static_cast<double>(value), width, decimals);
-    if (++onLine == static_cast<std::size_t>(perLine)) {
-      bytes_.append("\r\n");
-      onLine = 0;
+  try {
+    for (const float value : values) {
+      detail::PutEditF(out + at, static_cast<double>(value), width, decimals);
+      at += field;
+      if (++onLine == per) {
+        out[at++] = '\r';
+        out[at++] = '\n';
+        onLine = 0;
+      }
     }
+  } catch (...) {
+    bytes_.resize(at);  // the fields before the refused value, as field-by-field appending leaves
+    throw;
   }
-  if (onLine != 0 || values.empty()) bytes_.append("\r\n");
+  if (onLine != 0 || values.empty()) {
+    out[at++] = '\r';
+    out[at++] = '\n';
+  }
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {

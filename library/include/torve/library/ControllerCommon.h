@@ -50,6 +50,13 @@ inline constexpr int kMaxWeights = 3 * kMaxMoveVars + 2 * kMaxPointRows + kMaxMv
 inline constexpr int kMaxVertices = 2 * kMaxMoveVars;                              // 600
 inline constexpr int kMaxVariables = 2 * kMaxMoveVars;                             // 600
 
+// CVs 1..cvs, model inputs 1..inputs, steps 1..steps of a table of step responses.
+struct ResponseExtent {
+  int cvs = kMaxCv;
+  int inputs = kMaxInputs;
+  int steps = kMaxSteps;
+};
+
 using Word = FixedText<4>;     // state words and flags: "GOOD", "ON  ", "YES ", "LOG ", ...
 using Name8 = FixedText<8>;    // controller name, run selectors
 using Name16 = FixedText<16>;  // tag names
@@ -81,7 +88,11 @@ struct ControllerCommon {
   Table2<std::int32_t, kMaxCv, kMaxMv> MV_ACTS_ON;  // (c, i) 1 handle, 0 disturbance only
 
   // --- Model and trajectory (model file, step-response files) ---
-  Table3<float, kMaxCv, kMaxInputs, kMaxSteps> STEP_RESPONSES;  // S(c, j, k), model units
+  SeriesTable3<float, kMaxCv, kMaxInputs, kMaxSteps> STEP_RESPONSES;  // S(c, j, k), model units
+  // The part of STEP_RESPONSES that may hold non-zero values: the whole table in a fresh area,
+  // then what the response writers filled since the last clearing, so that clearing zeroes only
+  // that part.
+  ResponseExtent STEP_RESPONSES_FILLED;
   Table2<char, kMaxCv, kMaxInputs> PAIR_SOURCE;     // ' ' or '0'..'3' while still to be read
   Table2<std::int32_t, kMaxCv, kMaxPoints> TRAJEC;  // step of trajectory point (c, p)
   Table1<std::int32_t, kMaxMoves> MOVE_TIMES;       // step of move j

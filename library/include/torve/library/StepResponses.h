@@ -41,6 +41,10 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
 void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ordinates,
                   std::int32_t unitSeconds, std::int32_t intervalSeconds);
 
+// Zeroes every step response that may be non-zero (STEP_RESPONSES_FILLED) and marks the table
+// empty.
+void ClearStepResponses(ControllerCommon& cc);
+
 // True when every ordinate 1..MAXSS of the response of CV c to model input j is finite; a scaled
 // gain or file ordinate beyond float range, or a divisor of zero, leaves an infinity or NaN.
 bool ResponseIsFinite(const ControllerCommon& cc, int c, int j);

@@ -1,7 +1,8 @@
 #pragma once
 // Fixed-size tables indexed from 1, as the computation library's routines index them, and
 // fixed-width blank-padded texts. A table of two or three indices stores its first index fastest,
-// except a RowTable2, which stores its second index fastest.
+// except a RowTable2, which stores its second index fastest, and a SeriesTable3, which stores its
+// third index fastest.
 // Nothing here allocates: every table lives inside the library's one data area.
 //
 // Index checks: every index is checked with assert(), so debug and sanitizer builds stop at the
@@ -67,8 +68,10 @@ struct Table2 {
 template <typename T, int N1, int N2>
 using RowTable2 = Table2<T, N1, N2, true>;
 
-// Three-index table t(i, j, k), i fastest, then j, then k.
-template <typename T, int N1, int N2, int N3>
+// Three-index table t(i, j, k), i fastest, then j, then k; or, with `SeriesContiguous`, k fastest,
+// then j, then i, for the tables of series over k that are written and read whole series at a
+// time.
+template <typename T, int N1, int N2, int N3, bool SeriesContiguous = false>
 struct Table3 {
   static constexpr int kSize1 = N1;
   static constexpr int kSize2 = N2;
@@ -77,13 +80,24 @@ struct Table3 {
 
   static std::size_t Offset(int i, int j, int k) {
     assert(i >= 1 && i <= N1 && j >= 1 && j <= N2 && k >= 1 && k <= N3);
-    return static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(N1) * (j - 1) +
-           static_cast<std::size_t>(N1) * N2 * (k - 1);
+    if constexpr (SeriesContiguous) {
+      return static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(N3) * (j - 1) +
+             static_cast<std::size_t>(N3) * N2 * (i - 1);
+    } else {
+      return static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(N1) * (j - 1) +
+             static_cast<std::size_t>(N1) * N2 * (k - 1);
+    }
   }
   T& operator()(int i, int j, int k) { return v[Offset(i, j, k)]; }
   const T& operator()(int i, int j, int k) const { return v[Offset(i, j, k)]; }
+  // Series (i, j) is contiguous: Series(i, j)[k - 1] is t(i, j, k).
+  T* Series(int i, int j) requires SeriesContiguous { return &v[Offset(i, j, 1)]; }
+  const T* Series(int i, int j) const requires SeriesContiguous { return &v[Offset(i, j, 1)]; }
   void Fill(const T& value) { v.fill(value); }
 };
+
+template <typename T, int N1, int N2, int N3>
+using SeriesTable3 = Table3<T, N1, N2, N3, true>;
 
 // Text of exactly N characters, blank-padded on the right, as the library keeps names and state
 // words ("GOOD", "ON  ", "LOG "). Assigning a longer text keeps its first N characters.
