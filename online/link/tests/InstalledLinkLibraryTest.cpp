@@ -1,0 +1,52 @@
+// The link tag list registered with the built libtorvelnk.so itself, as the online program does.
+
+#include "LinkFixture.h"
+#include "torve/processlink/InstalledLinkLibrary.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/LinkTagList.h"
+#include "torve/processlink/Messages.h"
+
+namespace torve::processlink::testing {
+namespace {
+
+class InstalledLinkLibraryTest : public LinkFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(loaded.Load()) << loaded.LoadError();
+    link.Library = &installed;
+  }
+
+  // Tags of every attribute for n MVs, c CVs and d DVs, and `misc` misc tags.
+  void Configure(int n, int c, int d, int misc = 0) {
+    SetVariables(n, c, d);
+    FillConfig();
+    link.Config.MiscTagCount = misc;
+    for (int m = 1; m <= misc; ++m)
+      link.Config.MiscTagList[m] = "COL" + std::to_string(m) + ",TAG" + std::to_string(m) + ",W";
+    BuildLinkTagNames(state.Displayed.Tags, link.Config);
+  }
+
+  linklib::LinkLibrary loaded{TORVELNK_FILE};
+  InstalledLinkLibrary installed{loaded};
+};
+
+TEST_F(InstalledLinkLibraryTest, ASmallControllersTagsAreAllTaken) {
+  Configure(2, 3, 1);
+  WriteLinkTagList(state, link);  // any refusal would show a message box the test does not expect
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_GT(link.RegisteredReadCount, 0);
+  EXPECT_GT(link.RegisteredWriteCount, 0);
+}
+
+TEST_F(InstalledLinkLibraryTest, MoreTagsThanTheLibraryHoldsAreReportedNotRegistered) {
+  Configure(30, 40, 10, MaxMiscTags);
+  // 3009 tags: the library refuses the whole set at INITIALIZE, so its first tag is refused.
+  ExpectBox(std::string(RegistrationFailedText) +
+                "9\n\rThe link library refused tag index 0; 0 of 3009 tags registered",
+            ui::Icon::Stop);
+  WriteLinkTagList(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+}
+
+}  // namespace
+}  // namespace torve::processlink::testing
