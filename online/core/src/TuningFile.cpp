@@ -55,7 +55,7 @@ constexpr float MvTuning::*MvOldestFields[] = {&MvTuning::MvLimitHigh, &MvTuning
                                                &MvTuning::MvMoveCost,  &MvTuning::MvRestValue};
 
 // What each layout holds.
-struct LayoutSpec {
+struct LayoutShape {
   const char* version;  // the first line without trailing blanks; none for the oldest
   std::span<float CvTuning::*const> cvFields;
   int cvValues;  // values on a CV's line (the oldest layout's last two are dropped)
@@ -64,7 +64,7 @@ struct LayoutSpec {
   bool dvValues;
 };
 
-LayoutSpec SpecOf(Layout layout) {
+LayoutShape ShapeOf(Layout layout) {
   switch (layout) {
     case Layout::Current:
       return {"VERSION 5.6.3", CvAllFields, 13, MvAllFields, true, true};
@@ -136,7 +136,7 @@ void Store(Row& row, std::span<float Row::*const> fields, const std::vector<floa
 }
 
 // Reads a tag or option line and the values behind it; Failed on a failure of the layout.
-Outcome ReadTagLine(ControllerContext& context, const LayoutSpec& spec, std::string line,
+Outcome ReadTagLine(ControllerContext& context, const LayoutShape& shape, std::string line,
                     textio::ListReader& reader) {
   if (line.size() > TagLineWidth) line.resize(TagLineWidth);
   const common::TagTable& tags = context.Tags;
@@ -147,7 +147,7 @@ Outcome ReadTagLine(ControllerContext& context, const LayoutSpec& spec, std::str
   for (int k = 1; k <= std::clamp(tags.NumDV, 0, MaxDV); ++k) {
     if (tags.InputNames[numMV + k] != field) continue;
     t.Dv[k].DvCritical = critical;
-    if (!spec.dvValues) continue;
+    if (!shape.dvValues) continue;
     // A DV whose values do not convert keeps them.
     const Numbers numbers = ReadNumbers(reader, 2);
     if (!numbers.values.empty()) t.Dv[k].DvValidHigh = numbers.values[0];
@@ -156,22 +156,22 @@ Outcome ReadTagLine(ControllerContext& context, const LayoutSpec& spec, std::str
   if (const int i =
           common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV), field)) {
     t.Cv[i].CvCritical = critical;
-    if (spec.resetFlag) {
+    if (shape.resetFlag) {
       const auto reset = textio::ParseInteger(common::Columns(line, 27, 28));
       if (!reset) return Outcome::Failed;
       t.Cv[i].CvResetFlag = *reset;
     }
-    const Numbers numbers = ReadNumbers(reader, spec.cvValues);
+    const Numbers numbers = ReadNumbers(reader, shape.cvValues);
     if (numbers.failed) return Outcome::Failed;
-    Store(t.Cv[i], spec.cvFields, numbers.values);
+    Store(t.Cv[i], shape.cvFields, numbers.values);
   }
   if (const int j = common::FindName(tags.InputNames, 0, numMV, field)) {
     t.Mv[j].MvCritical = critical;
     t.Mv[j].MvRestPoint = common::Columns(line, 28, 31);
-    const Numbers numbers = ReadNumbers(reader, static_cast<int>(spec.mvFields.size()) + 1);
+    const Numbers numbers = ReadNumbers(reader, static_cast<int>(shape.mvFields.size()) + 1);
     if (numbers.failed) return Outcome::Failed;
-    Store(t.Mv[j], spec.mvFields, numbers.values);
-    if (numbers.values.size() > spec.mvFields.size()) {
+    Store(t.Mv[j], shape.mvFields, numbers.values);
+    if (numbers.values.size() > shape.mvFields.size()) {
       t.Mv[j].MvAction = static_cast<int>(std::nearbyint(numbers.values.back()));
     }
   }
@@ -183,13 +183,13 @@ Outcome ReadTagLine(ControllerContext& context, const LayoutSpec& spec, std::str
   return Outcome::Done;
 }
 
-Outcome ReadBody(OnlineState& state, ControllerContext& context, const LayoutSpec& spec,
+Outcome ReadBody(OnlineState& state, ControllerContext& context, const LayoutShape& shape,
                  const std::vector<std::string>& lines) {
   textio::ListReader reader(lines);
-  if (spec.version != nullptr) {
+  if (shape.version != nullptr) {
     const auto first = reader.NextItem();
     if (!first) return Outcome::Failed;
-    if (common::TrimRight(*first) != spec.version) return Outcome::OlderLayout;
+    if (common::TrimRight(*first) != shape.version) return Outcome::OlderLayout;
   }
   const auto name = reader.NextItem();
   if (!name) return Outcome::Failed;
@@ -209,7 +209,7 @@ Outcome ReadBody(OnlineState& state, ControllerContext& context, const LayoutSpe
   }
   while (!reader.AtEnd()) {
     const auto line = reader.NextLine();
-    if (!line || ReadTagLine(context, spec, *line, reader) == Outcome::Failed) {
+    if (!line || ReadTagLine(context, shape, *line, reader) == Outcome::Failed) {
       return Outcome::Failed;
     }
   }
@@ -252,7 +252,7 @@ bool CompleteOlderLayout(ControllerContext& context, Layout layout) {
 enum class ChainResult { Read, Refused };
 
 ChainResult ReadLayout(OnlineState& state, ControllerContext& context, Layout layout) {
-  const LayoutSpec spec = SpecOf(layout);
+  const LayoutShape shape = ShapeOf(layout);
   for (int failures = 0;;) {
     // A file that can be neither found nor created (no controller folder) leaves the tables.
     const auto path = context.PathOf(".tv3");
@@ -266,7 +266,7 @@ ChainResult ReadLayout(OnlineState& state, ControllerContext& context, Layout la
     context.Gates.Tuning = version;
     const auto lines = OpenForInput(state, path);
     if (!lines) return ChainResult::Read;
-    switch (ReadBody(state, context, spec, *lines)) {
+    switch (ReadBody(state, context, shape, *lines)) {
       case Outcome::Done:
         return ChainResult::Read;
       case Outcome::Refused:
