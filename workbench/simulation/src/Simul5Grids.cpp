@@ -88,6 +88,13 @@ void SetHeadings(forms::Grid& grid, const Heading (&headings)[N], bool nameLeft)
   }
 }
 
+// One variable's row from column 0, its name cell left-aligned.
+template <std::size_t N>
+void SetRowCells(forms::Grid& grid, int row, const std::string (&cells)[N]) {
+  for (int col = 0; col < static_cast<int>(N); ++col) grid.SetTextMatrix(row, col, cells[col]);
+  grid.SetAlignmentAt(row, 0, Alignment::Left);
+}
+
 // The design widths on this form's scale, widened where a heading would otherwise be cut.
 void SetWidths(forms::Form& form, forms::Grid& grid, std::initializer_list<int> wideColumns) {
   forms::Canvas& canvas = form.Drawing();
@@ -211,8 +218,7 @@ void Simul5::FillCvRow(int i) {
                                LowerLimitText(t.CvValidLow),
                                Format(p.CvNoise[1], F2),
                                Format(p.CvNoise[2], F2)};
-  for (int col = 0; col < 22; ++col) grid.SetTextMatrix(row, col, cells[col]);
-  grid.SetAlignmentAt(row, 0, Alignment::Left);
+  SetRowCells(grid, row, cells);
   grid.SetBackColorAt(row, 3, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
   const auto& tag = controller_.tags.Tags[controller_.tags.NumMV + i];
   if (tag.TagRampFlag != 'X') grid.SetBackColorAt(row, 8, kReadOnlyGrey);
@@ -246,8 +252,7 @@ void Simul5::FillMvRow(int i) {
       ActionText(t.MvAction),
       t.MvRestPoint,
       Format(t.MvRestValue, F2)};
-  for (int col = 0; col < 19; ++col) grid.SetTextMatrix(row, col, cells[col]);
-  grid.SetAlignmentAt(row, 0, Alignment::Left);
+  SetRowCells(grid, row, cells);
   grid.SetBackColorAt(row, 4, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
   const bool noRestAllowed = controller_.tags.NumCV >= controller_.tags.NumMV;
   if (noRestAllowed) grid.SetBackColorAt(row, 17, kReadOnlyGrey);
@@ -271,8 +276,7 @@ void Simul5::FillDvRow(int i) {
                                LowerLimitText(t.DvValidLow),
                                Format(p.DvNoise[1], F2),
                                Format(p.DvNoise[2], F2)};
-  for (int col = 0; col < 10; ++col) grid.SetTextMatrix(row, col, cells[col]);
-  grid.SetAlignmentAt(row, 0, Alignment::Left);
+  SetRowCells(grid, row, cells);
   grid.SetBackColorAt(row, 2, cmdSimulRun[1].Enabled() ? kReadOnlyGrey : kWritableWhite);
   ColourRow(grid, row, p.DvQuality == "BAD " || p.DvStatus == "OFF ", 0, 0, 0, 0);
 }
