@@ -94,10 +94,8 @@ ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, Mod
   return ReadResult::Read;
 }
 
-void WriteModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
-                    const ModelFileSelection& selected, FileStamp& stamp) {
-  ComputeModelHorizon(model, tags, selected, files.folder, files.name);
-  std::vector<std::string> lines = NewHeader(files, stamp);
+std::vector<std::string> ModelFileBody(const TagTable& tags, const ModelData& model) {
+  std::vector<std::string> lines;
   lines.push_back(textio::ApostropheText(std::string(1, model.CurrentModelFile), 1));
   lines.push_back(textio::ListLineBuilder()
                       .Integer(model.ModelHorizon)
@@ -119,6 +117,15 @@ void WriteModelFile(const ControllerFiles& files, const TagTable& tags, ModelDat
                           .Str());
     }
   }
+  return lines;
+}
+
+void WriteModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
+                    const ModelFileSelection& selected, FileStamp& stamp) {
+  ComputeModelHorizon(model, tags, selected, files.folder, files.name);
+  std::vector<std::string> lines = NewHeader(files, stamp);
+  const std::vector<std::string> body = ModelFileBody(tags, model);
+  lines.insert(lines.end(), body.begin(), body.end());
   ReplaceLines(files.PathOf(".tv2"), lines);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/Messages.h"
+#include "torve/common/ModelFile.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
@@ -377,28 +378,9 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
 }
 
 void WriteModelFile(OnlineState& state, ControllerContext& context) {
-  const common::TagTable& tags = context.Tags;
-  const common::ModelData& model = context.Model;
   std::vector<std::string> lines = NewHeader(context);
-  lines.push_back(textio::ApostropheText(std::string(1, model.CurrentModelFile), 1));
-  lines.push_back(textio::ListLineBuilder()
-                      .Integer(model.ModelHorizon)
-                      .Integer(model.ModelHorizonAux)
-                      .Integer(model.DataInterval)
-                      .Str());
-  const int numInputs = std::clamp(tags.NumInputs(), 0, MaxInputs);
-  for (int i = 1; i <= std::clamp(tags.NumCV, 0, MaxCV); ++i) {
-    for (int j = 1; j <= numInputs; ++j) {
-      lines.push_back(textio::ApostropheText(tags.OutputNames[i], TagNameWidth) + "," +
-                      textio::ApostropheText(tags.InputNames[j], TagNameWidth) + "," +
-                      textio::ApostropheText(std::string(1, model.ModelSource[i][j]), 1));
-      lines.push_back(textio::ListLineBuilder()
-                          .Real(model.ModelParams[i][j][1])
-                          .Real(model.ModelParams[i][j][2])
-                          .Real(model.ModelParams[i][j][3])
-                          .Str());
-    }
-  }
+  const std::vector<std::string> body = common::ModelFileBody(context.Tags, context.Model);
+  lines.insert(lines.end(), body.begin(), body.end());
   WriteOrReport(state, context.PathOf(".tv2"), lines);
 }
 

@@ -2,6 +2,9 @@
 // The model file <NAME>.tv2: the header, the current-model-file line, the horizon line
 // (ModelHorizon, ModelHorizonAux, DataInterval) and two lines per CV-input pair.
 
+#include <string>
+#include <vector>
+
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ModelData.h"
 #include "torve/common/TagTable.h"
@@ -16,6 +19,10 @@ namespace torve::common {
 // convert or a file that cannot be read.
 [[nodiscard]] ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags,
                                        ModelData& model, FileStamp& stamp);
+
+// The lines of a model file after its header: the current model file, the horizon line, and two
+// lines per pair of the present name lists (names and source; gain, time constant, dead time).
+std::vector<std::string> ModelFileBody(const TagTable& tags, const ModelData& model);
 
 // Computes the model horizon (ComputeModelHorizon with the step-response files of the controller's
 // folder and the overlay choice `selected`), stamps the file with the clock's time and writes every
