@@ -38,7 +38,8 @@ FileVersionSlot VersionOf(const std::filesystem::path& path) {
                      std::chrono::nanoseconds(status.st_mtim.tv_nsec);
   return FileVersion{std::chrono::system_clock::time_point(
                          std::chrono::duration_cast<std::chrono::system_clock::duration>(since)),
-                     static_cast<std::uintmax_t>(status.st_size)};
+                     static_cast<std::uintmax_t>(status.st_size),
+                     static_cast<std::uintmax_t>(status.st_ino)};
 }
 
 std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "OnlineFixture.h"
+#include "torve/fs/Files.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -103,6 +106,19 @@ TEST_F(CheckControllerNameTest, ReportsToTheAlarmWhileACyclePassRuns) {
   state.ReportToAlarm = true;
   EXPECT_FALSE(CheckControllerName(state, "A", "B"));
   EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " " + NameMismatchText);
+}
+
+// A rewrite of the same size within one tick of the file clock still counts as a change.
+TEST_F(OpenForOutputTest, ARewriteWithTheSameSizeAndTimeIsANewVersion) {
+  const auto path = temp / "online/PU01.tv3";
+  temp.Put("online/PU01.tv3", "same\r\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const FileVersionSlot first = VersionOf(path);
+  ASSERT_TRUE(fs::ReplaceFile(path, "same\r\n"));
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_NE(VersionOf(path), first);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 namespace torve::online {
 
 // What a reader remembers of a file to tell whether it changed: its modification time at full
-// resolution and its size, so that a rewrite within the same second is still seen.
+// resolution, its size and its file number. Writers replace a file beside-and-rename, so a rewrite
+// gets a new file number and is seen even when it falls within the clock tick of the one before and
+// keeps the size.
 struct FileVersion {
   std::chrono::system_clock::time_point time;
   std::uintmax_t size = 0;
+  std::uintmax_t fileNumber = 0;
   bool operator==(const FileVersion&) const = default;
 };
 // No version (the "-1" of the readers) forces the next read.
