@@ -8,6 +8,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
+#include "torve/online/Report.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::online {
@@ -28,12 +29,13 @@ struct Failure {
   std::string description;
 };
 
-void ShowDatabaseMessage(const std::string& text, const Failure& failure) {
-  ui::MsgBox(forms::Env().Dialogs(),
-             text + common::CrLf + ErrorNumberText +
-                 textio::FormatNumber(failure.number, "##########0") + ErrorDescriptionText +
-                 failure.description,
-             ui::Buttons::OK, ui::Icon::None, OnlineTitle);
+// Reported, so that a set-up inside a cycle pass goes to the alarm text instead of a box.
+void ShowDatabaseMessage(OnlineState& state, const std::string& text, const Failure& failure) {
+  Report(state,
+         text + common::CrLf + ErrorNumberText +
+             textio::FormatNumber(failure.number, "##########0") + ErrorDescriptionText +
+             failure.description,
+         ui::Icon::None);
 }
 
 bool NamesMatch(db::Database& db, const char* table, const std::vector<HistoryColumn>& columns) {
@@ -122,7 +124,8 @@ std::string HeaderDate() {
   return std::to_string(std::stoi(text.substr(0, 4)) - 1) + text.substr(4);
 }
 
-void CreateDatabase(const stdfs::path& path, const HistoryLayout& layout, int horizon) {
+void CreateDatabase(OnlineState& state, const stdfs::path& path, const HistoryLayout& layout,
+                    int horizon) {
   const std::vector<HistoryColumn> services = layout.ServiceFactorsColumns();
   const std::vector<HistoryColumn> cvs = layout.CvFactorsColumns();
   const auto counts = [&](bool withLength) {
@@ -151,10 +154,10 @@ void CreateDatabase(const stdfs::path& path, const HistoryLayout& layout, int ho
     stdfs::rename(building, path);
   } catch (const db::DbError& error) {
     RemoveDatabaseFiles(building);
-    ShowDatabaseMessage(CannotSetUpDatabaseText, {error.Code(), error.what()});
+    ShowDatabaseMessage(state, CannotSetUpDatabaseText, {error.Code(), error.what()});
   } catch (const stdfs::filesystem_error& error) {
     RemoveDatabaseFiles(building);
-    ShowDatabaseMessage(CannotSetUpDatabaseText, {error.code().value(), error.what()});
+    ShowDatabaseMessage(state, CannotSetUpDatabaseText, {error.code().value(), error.what()});
   }
 }
 
@@ -167,7 +170,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
   if (!layout) return;
   for (const std::string& name : layout->misc) {
     if (!IsUsableMiscName(name)) {
-      ShowDatabaseMessage(CannotSetUpDatabaseText,
+      ShowDatabaseMessage(state, CannotSetUpDatabaseText,
                           {0, "Column name holds a double quote: " + name});
       return;
     }
@@ -182,11 +185,11 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
       case Check::Mismatch:
         break;
     }
-    ShowDatabaseMessage(CannotReadDatabasePrefix + path.string() + CannotReadDatabaseSuffix,
+    ShowDatabaseMessage(state, CannotReadDatabasePrefix + path.string() + CannotReadDatabaseSuffix,
                         failure);
     if (!MoveToBackup(path, context.PathOf("_BK.mdb"))) return;
   }
-  CreateDatabase(path, *layout, EntryModelHorizon(state, entry));
+  CreateDatabase(state, path, *layout, EntryModelHorizon(state, entry));
 }
 
 }  // namespace torve::online

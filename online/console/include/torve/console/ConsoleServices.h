@@ -52,6 +52,19 @@ struct ConsoleHooks {
   // Loads the pre- and post-process script engines of the displayed controller.
   std::function<ScriptLoad(PROCESS1&)> LoadPreScript;
   std::function<ScriptLoad(PROCESS1&)> LoadPostScript;
+  // The link-and-display pass's own steps that other parts build:
+  // the watchdog of a separate link program (called for a link other than the three built in);
+  std::function<void(PROCESS1&)> Check_Link;
+  // the lab-sample bias update, run instead of the CV copy while the lab option is on;
+  std::function<void(PROCESS1&)> UpdateLabBias;
+  // the pre-process script step (run, its word checks and file rewrites), after the CV values;
+  std::function<void(PROCESS1&)> PreScriptStep;
+  // the refresh of the link debug frame, after the display's;
+  std::function<void(PROCESS1&)> RefreshLinkDebug;
+  // the debug list, refreshed by both cycles while it is shown;
+  std::function<void(PROCESS1&)> DebugList;
+  // READ_PERCENT of the link library, which Timer3 shows during its start.
+  std::function<float()> LinkLibraryPercent;
   LinkControl* Link = nullptr;
 };
 

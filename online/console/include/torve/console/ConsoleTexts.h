@@ -30,6 +30,5 @@ inline constexpr const char* AboutPrefix = "TORVEON: V";
 inline constexpr const char* AboutAddressText = "Process Control Software Division";
 inline constexpr const char* AboutContactText = "Support: through your site's control engineer";
 inline constexpr const char* ModePrefix = "Mode:";
-inline constexpr const char* NoActivity = "NONE";
 
 }  // namespace torve::console

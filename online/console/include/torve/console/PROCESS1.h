@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "torve/console/ActivityLog.h"
 #include "torve/console/ConsoleServices.h"
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
@@ -37,12 +38,6 @@ class SoundDevice {
   std::filesystem::path file_;
 };
 
-// One entry of the activity record that keeps the two cycles apart.
-struct ActivityEntry {
-  std::string activity;
-  std::string time;
-};
-
 class PROCESS1 : public forms::Form {
  public:
   // `splash` is the start-up's splash, which the load closes; it may be null.
@@ -59,8 +54,12 @@ class PROCESS1 : public forms::Form {
   int WriteInterfaceOnly = 0;
   int PreScriptLoadError = 0;
   int PostScriptLoadError = 0;
-  std::array<ActivityEntry, 21> ActivityLog{};  // entries 1..20
+  ActivityLogTable ActivityLog{};
   std::string CycleWaitText;
+  // -1 after an operator grid changed the tables: the next cycle saves them.
+  int GridEditPending = 0;
+  // The progress of a link start in percent, which Timer3 shows.
+  float LinkPercent = 0.0f;
   SoundDevice MMControl1;
   SoundDevice MMControl2;
 
@@ -135,6 +134,10 @@ class PROCESS1 : public forms::Form {
   // The grids' layout and refresh, filled by the operator grids through the hooks.
   void InitGrids();
   void UpdateDisplay();
+  // The link program without trailing blanks, in upper case; empty without a link.
+  std::string LinkProgramKey() const;
+  // The start-up's splash while the window's load has not closed it; null otherwise.
+  online::frmSplash* Splash() const { return splash_; }
 
  private:
   void Layout();
@@ -146,8 +149,6 @@ class PROCESS1 : public forms::Form {
   ui::Answer Ask(int& flag, const std::string& text, ui::Icon icon, ui::Buttons buttons);
   // The model file again, with the horizon in run steps at the present run frequency.
   void ReadModelInRunSteps();
-  // The link program without trailing blanks, in upper case; empty without a link.
-  std::string LinkProgramKey() const;
   void WriteQueue();
   void ShowMode();
   void CloseSplash();

@@ -30,6 +30,11 @@ class ProcessLink {
   virtual ~ProcessLink() = default;
   // Sends the current controller's outputs with the cycle's status code (-99 at exit).
   virtual void WriteOutputs(int status) = 0;
+  // Reads the plant values of every linked queue entry and maps the displayed entry's onto the
+  // displayed controller (CvDcsValue among them). A link that reads nothing leaves this empty.
+  virtual void Read_DDEFile() {}
+  // True while the interface file read last asks for the lab-sample bias update of the CVs.
+  virtual bool LabModelOption() const { return false; }
 };
 
 struct OnlineState;
@@ -88,8 +93,9 @@ struct OnlineState {
   // The displayed controller, QueueName(0).
   ControllerContext Displayed;
 
-  // Lab values of the displayed controller (CV 1..40).
+  // Lab values of the displayed controller (CV 1..40), and each CV's value as the link read it.
   int LabBiasChanged = 0;
+  std::array<float, common::MaxCV + 1> CvDcsValue{};
   std::array<float, common::MaxCV + 1> LabBias{};
   // The time of each CV's last lab sample; none (" ") when no sample was seen.
   std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>

@@ -1,0 +1,27 @@
+#pragma once
+// The arithmetic of the cycles' timing: the time of day in seconds, the length of a pass across
+// midnight, the next intervals of the two cycle timers, and the display cycle's wait limit.
+
+#include "torve/ui/Clock.h"
+
+namespace torve::console {
+
+// The local time of day of `when` in seconds, to the hundredth, as a 32-bit float.
+float SecondsSinceMidnight(ui::WallTime when);
+
+// The seconds from `start` to `end` (both seconds since midnight); a negative difference, a pass
+// across midnight, counts 86400 s more.
+float PassSeconds(float start, float end);
+
+// The control timer's next interval: the scheduler tick less the pass, at least 2 s, in ms.
+int ControlInterval(int schedulerTick, float passSeconds);
+
+// The display timer's next interval: the link period (5..60 s; any other period counts as 20 s)
+// less the pass, at least 2000 ms. The subtraction is made in 32-bit floats.
+int DisplayInterval(int linkPeriod, float passSeconds);
+
+// True while a display pass that has waited `waits` times 1 s for the record may wait again: fewer
+// waits than 1.5 times the display timer's interval in seconds.
+bool DisplayMayWaitAgain(int waits, int displayIntervalMs);
+
+}  // namespace torve::console

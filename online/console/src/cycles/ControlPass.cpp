@@ -1,0 +1,85 @@
+#include "PassHelpers.h"
+#include "torve/console/CycleTexts.h"
+#include "torve/console/CycleTiming.h"
+#include "torve/console/Cycles.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/Results.h"
+#include "torve/online/TuningFile.h"
+
+namespace torve::console {
+namespace {
+
+constexpr int ControlLooks = 3;
+
+// Looks for a free record up to three times, 1 s apart, and takes it; false after the third wait.
+bool TakeRecord(CycleHost& host) {
+  for (int look = 1; look <= ControlLooks; ++look) {
+    if (host.ActivityLog()[1].activity == NoActivity) {
+      WriteActivity(host.ActivityLog(), ControlActivity, PresentDate());
+      host.BusyWaitText().clear();
+      return true;
+    }
+    WaitSeconds(1.0f);
+    host.BusyWaitText() = PresentDate() + ControlWaitNote;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
+  host.Disarm(CycleTimer::Control);
+  host.ControlCycleBusy() = -1;
+  const float start = PresentSeconds();
+  host.SetDebugPoint("Timer2 - 1");
+  const AlarmReports reports(state);
+  if (!TakeRecord(host)) {
+    // The display cycle holds the record; ControlCycleBusy stays -1, so it skips its work until
+    // a control pass completes.
+    host.DebugList();
+    host.Arm(CycleTimer::Control, host.SchedulerTick() * 1000);
+    return;
+  }
+  host.SetDebugPoint("Timer2 - 2");
+  host.SetDebugPoint("Timer2 - 3");
+  online::FindOnlineController(state);
+  if (state.Ended) return;
+  const bool displayed = state.QueueIndex >= 1;
+
+  host.SetDebugPoint("Timer2 - 6");
+  if (displayed && host.GridEditPending() == -1) {
+    online::WriteTuningFile(state, state.Displayed);
+    online::WriteProcessDataFile(state, state.Displayed);
+    host.GridEditPending() = 0;
+  }
+  host.SetDebugPoint("Timer2 - 7");
+  const std::string alarmBefore = state.AlarmMessage;
+  RUN_TORVEON(state, host, solver);
+  const std::string schedulerAlarm =
+      state.AlarmMessage != alarmBefore ? state.AlarmMessage : std::string();
+  host.SetDebugPoint("Timer2 - 8");
+  if (displayed) {
+    int resultsCode = 0;
+    online::ReadResults(state, state.Displayed, resultsCode);
+    // The reader clears the alarm text when it finds no solver log; what the scheduler reported
+    // in this pass (a controller that cannot run has none) stays shown.
+    if (state.AlarmMessage.empty()) state.AlarmMessage = schedulerAlarm;
+  }
+  host.SetDebugPoint("Timer2 - 9");
+  WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
+  host.SetDebugPoint("Timer2 - 10");
+  host.ShowHourglass(true);
+  online::UpdateHistoryDatabase(state);
+  host.ShowHourglass(false);
+  host.SetDebugPoint("Timer2 - 11");
+  host.DebugList();
+
+  const int interval = ControlInterval(host.SchedulerTick(), PassSeconds(start, PresentSeconds()));
+  host.ControlCycleBusy() = 0;
+  host.Arm(CycleTimer::Control, interval);
+  host.SetDebugPoint("Exit Timer2");
+}
+
+}  // namespace torve::console

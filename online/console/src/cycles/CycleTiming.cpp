@@ -1,0 +1,50 @@
+#include "torve/console/CycleTiming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "torve/console/ControllerModes.h"
+#include "torve/textio/DateTime.h"
+
+namespace torve::console {
+namespace {
+
+constexpr float SecondsPerDay = 86400.0f;
+constexpr float MinimumPause = 2.0f;  // seconds
+constexpr int MaximumLinkPeriod = 60;
+constexpr int DefaultLinkPeriod = 20;
+
+}  // namespace
+
+float SecondsSinceMidnight(ui::WallTime when) {
+  const textio::DateTimeFields t = textio::LocalFields(when);
+  return static_cast<float>(t.hour * 3600 + t.minute * 60 + t.second) +
+         static_cast<float>(t.hundredths) / 100.0f;
+}
+
+float PassSeconds(float start, float end) {
+  const float seconds = end - start;
+  return seconds < 0.0f ? seconds + SecondsPerDay : seconds;
+}
+
+int ControlInterval(int schedulerTick, float passSeconds) {
+  const float seconds = std::max(static_cast<float>(schedulerTick) - passSeconds, MinimumPause);
+  return static_cast<int>(std::lround(seconds * 1000.0f));
+}
+
+int DisplayInterval(int linkPeriod, float passSeconds) {
+  // A period outside the link frequency's range would otherwise leave the timer on whatever the
+  // last pass armed, which every such pass shortens by its own length.
+  const int period = linkPeriod >= MinimumLinkPeriod && linkPeriod <= MaximumLinkPeriod
+                         ? linkPeriod
+                         : DefaultLinkPeriod;
+  const float interval =
+      std::max(static_cast<float>(period * 1000) - passSeconds * 1000.0f, MinimumPause * 1000.0f);
+  return static_cast<int>(std::lround(interval));
+}
+
+bool DisplayMayWaitAgain(int waits, int displayIntervalMs) {
+  return static_cast<float>(waits) < 1.5f * static_cast<float>(displayIntervalMs) / 1000.0f;
+}
+
+}  // namespace torve::console

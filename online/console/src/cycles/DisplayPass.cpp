@@ -1,0 +1,138 @@
+#include "PassHelpers.h"
+#include "torve/common/Limits.h"
+#include "torve/common/Text.h"
+#include "torve/console/ControllerModes.h"
+#include "torve/console/CycleTexts.h"
+#include "torve/console/CycleTiming.h"
+#include "torve/console/Cycles.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/Results.h"
+#include "torve/online/TuningFile.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::console {
+namespace {
+
+// Takes the record when it is free. After 1.5 x the interval of waiting a left-over "RUN TIMER"
+// is reset to "NONE" (no shift, its time kept) and taken; any other holder is worked around: the
+// pass goes on without the record and frees it at its end.
+void TakeRecord(CycleHost& host) {
+  int waits = 0;
+  for (;;) {
+    ActivityLogTable& log = host.ActivityLog();
+    if (log[1].activity == NoActivity) {
+      WriteActivity(log, DisplayActivity, PresentDate());
+      host.BusyWaitText().clear();
+      return;
+    }
+    WaitSeconds(1.0f);
+    host.BusyWaitText() = PresentDate() + DisplayWaitNote;
+    ++waits;
+    if (DisplayMayWaitAgain(waits, host.Interval(CycleTimer::Display))) continue;
+    if (log[1].activity != ControlActivity) return;
+    host.BusyWaitText() = PresentDate() + ResetBusyNote;
+    host.DebugList();
+    WaitSeconds(1.0f);
+    host.ActivityLog()[1].activity = NoActivity;
+  }
+}
+
+// The CVs' process values from the link, through the lab-sample bias update while the lab
+// option is on, as read while the link is on, else as the process-data file gave them.
+void TakePlantValues(online::OnlineState& state, CycleHost& host, int q) {
+  const online::ProcessLink* link = state.Hooks.Link;
+  if (link != nullptr && link->LabModelOption()) {
+    host.SetDebugPoint("Timer1 - 8");
+    host.UpdateLabBias();
+    return;
+  }
+  if (common::TrimRight(state.LinkSwitch[q]) != "ON") return;
+  const int numCV = std::clamp(state.Displayed.Tags.NumCV, 0, common::MaxCV);
+  for (int j = 1; j <= numCV; ++j) {
+    state.Displayed.Process.Cv[j].CvProcessValue = state.CvDcsValue[j];
+    state.LabBias[j] = 0.0f;
+  }
+}
+
+bool DialogOpen(const online::OnlineState& state) {
+  const auto& f = state.DialogFlags;
+  return f.MessageOpen == -1 || f.TrendsOpen == -1 || f.DialogBusy == -1 ||
+         f.StatisticsOpen == -1 || f.PredictionsOpen == -1;
+}
+
+// Steps on the displayed controller, which is entry q: its files in, the plant, the script step,
+// its files out for the next library call.
+void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
+  online::ControllerContext& c = state.Displayed;
+  host.SetDebugPoint("Timer1 - 2");
+  if (host.GridEditPending() == -1) {
+    online::WriteTuningFile(state, c);
+    online::WriteProcessDataFile(state, c);
+    host.GridEditPending() = 0;
+  }
+  host.SetDebugPoint("Timer1 - 3");
+  online::ReadTuningFile(state, c);
+  host.SetDebugPoint("Timer1 - 4");
+  online::ReadProcessDataFile(state, c);
+  host.SetDebugPoint("Timer1 - 5");
+  int resultsCode = 0;
+  online::ReadResults(state, c, resultsCode);
+  host.SetDebugPoint("Timer1 - 6");
+  const std::string program = host.LinkProgramKey();
+  if (program != "TORVELNK" && program != "TORVEOPC" && program != "RTPOPC") host.Check_Link();
+  host.SetDebugPoint("Timer1 - 7");
+  if (state.Hooks.Link != nullptr) state.Hooks.Link->Read_DDEFile();
+  TakePlantValues(state, host, q);
+  host.PreScriptStep();
+  online::WriteProcessDataFile(state, c);
+  online::WriteTuningFile(state, c);
+}
+
+}  // namespace
+
+void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
+  host.Disarm(CycleTimer::Display);
+  const float start = PresentSeconds();
+  host.SetDebugPoint("Timer1 - 1");
+  if (host.ControlCycleBusy() != -1) {
+    const AlarmReports reports(state);
+    TakeRecord(host);
+    const int q = state.QueueIndex;
+    if (q >= 1) {
+      ServeDisplayed(state, host, q);
+    } else if (state.Hooks.Link != nullptr) {
+      // No displayed entry: the link still serves the queue's switches.
+      state.Hooks.Link->Read_DDEFile();
+    }
+    host.SetDebugPoint("Timer1 - 9");
+    WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
+    if (q >= 1 && !DialogOpen(state)) {
+      host.ShowHourglass(true);
+      if (!host.Minimised()) {
+        host.SetDebugPoint("Timer1 - 10");
+        host.Refresh();
+      }
+      host.ShowHourglass(false);
+    }
+  }
+  host.SetDebugPoint("Timer1 - 11");
+  UpdateControllerModes(state);
+  host.SetDebugPoint("Timer1 - 12");
+  host.DebugList();
+
+  const int q = state.QueueIndex;
+  const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
+  host.Arm(CycleTimer::Display, DisplayInterval(period, PassSeconds(start, PresentSeconds())));
+  host.SetDebugPoint("Exit Timer1");
+}
+
+void LinkStartProgress(online::OnlineState& state, CycleHost& host) {
+  host.DisarmBoth();
+  if (host.LinkProgramKey() == "TORVELNK") {
+    if (const auto percent = host.LinkLibraryPercent()) host.LinkPercent() = *percent;
+  }
+  host.SetLinkLabel(LinkPercentPrefix + textio::FormatNumber(host.LinkPercent(), "##0") + "%");
+  if (state.WarmBootFlag == 1) host.ShowWarmBootProgress(host.LinkPercent());
+}
+
+}  // namespace torve::console

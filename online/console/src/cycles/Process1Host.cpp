@@ -1,0 +1,98 @@
+// The main window PROCESS1 as the host of the cycle passes.
+
+#include <cmath>
+
+#include "torve/console/Cycles.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/forms/Form.h"
+
+namespace torve::console {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The run sound's part: its first 160 ms.
+constexpr forms::PlayRange RunSoundRange{0ms, 160ms};
+
+class Process1Host : public CycleHost {
+ public:
+  explicit Process1Host(PROCESS1& w) : w_(w) {}
+
+  ActivityLogTable& ActivityLog() override { return w_.ActivityLog; }
+  std::string& BusyWaitText() override { return w_.CycleWaitText; }
+  int& ControlCycleBusy() override { return w_.ControlCycleBusy; }
+  int& GridEditPending() override { return w_.GridEditPending; }
+  int SchedulerTick() const override { return w_.SchedulerTick; }
+  float& LinkPercent() override { return w_.LinkPercent; }
+
+  int Interval(CycleTimer timer) const override { return TimerOf(timer).Interval(); }
+  void Disarm(CycleTimer timer) override { TimerOf(timer).SetEnabled(false); }
+  void Arm(CycleTimer timer, int intervalMs) override {
+    forms::Timer& t = TimerOf(timer);
+    t.SetInterval(intervalMs);
+    t.SetEnabled(true);
+  }
+  void DisarmBoth() override {
+    w_.Timer1.SetEnabled(false);
+    w_.Timer2.SetEnabled(false);
+  }
+
+  void SetDebugPoint(const std::string& text) override { w_.lblDebug.SetCaption(text); }
+  void SetStatus(const std::string& text) override { w_.Label59.SetCaption(text); }
+  void SetLinkLabel(const std::string& text) override { w_.Label63.SetCaption(text); }
+  void SetSchedulerControlsEnabled(bool enabled) override {
+    w_.Frame7.SetEnabled(enabled);
+    w_.List1.SetEnabled(enabled);
+  }
+  void ShowHourglass(bool on) override { forms::SetHourglass(on); }
+  bool Minimised() const override { return w_.State() == forms::WindowState::Minimized; }
+  void Refresh() override {
+    w_.UpdateDisplay();
+    Call(w_.hooks.RefreshLinkDebug);
+  }
+  void DebugList() override { Call(w_.hooks.DebugList); }
+  void PlayRunSound() override { w_.MMControl2.Play(RunSoundRange); }
+  void ShowWarmBootProgress(float percent) override {
+    online::frmSplash* splash = w_.Splash();
+    if (splash == nullptr || !splash->IsLoaded() || !splash->Visible()) return;
+    splash->ProgressBar1.SetValue(static_cast<int>(std::lround(percent)));
+  }
+  std::string LinkProgramKey() const override { return w_.LinkProgramKey(); }
+
+  void Check_Link() override { Call(w_.hooks.Check_Link); }
+  void UpdateLabBias() override { Call(w_.hooks.UpdateLabBias); }
+  void PreScriptStep() override { Call(w_.hooks.PreScriptStep); }
+  std::optional<float> LinkLibraryPercent() override {
+    if (!w_.hooks.LinkLibraryPercent) return std::nullopt;
+    return w_.hooks.LinkLibraryPercent();
+  }
+
+ private:
+  forms::Timer& TimerOf(CycleTimer timer) const {
+    return timer == CycleTimer::Display ? w_.Timer1 : w_.Timer2;
+  }
+  void Call(const std::function<void(PROCESS1&)>& hook) {
+    if (hook) hook(w_);
+  }
+
+  PROCESS1& w_;
+};
+
+}  // namespace
+
+void InstallCycles(ConsoleHooks& hooks, Solver& solver) {
+  hooks.LinkAndDisplayPass = [](PROCESS1& w) {
+    Process1Host host(w);
+    LinkAndDisplayPass(w.state, host);
+  };
+  hooks.ControlPass = [&solver](PROCESS1& w) {
+    Process1Host host(w);
+    ControlPass(w.state, host, solver);
+  };
+  hooks.LinkStartProgress = [](PROCESS1& w) {
+    Process1Host host(w);
+    LinkStartProgress(w.state, host);
+  };
+}
+
+}  // namespace torve::console

@@ -1,0 +1,152 @@
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "PassHelpers.h"
+#include "torve/common/Text.h"
+#include "torve/console/CycleTexts.h"
+#include "torve/console/CycleTiming.h"
+#include "torve/console/Cycles.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/Report.h"
+#include "torve/online/Results.h"
+#include "torve/textio/DateTime.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::console {
+namespace {
+
+constexpr int NoRunPending = 1000;
+
+enum class Run { Done, PassEnded };
+
+// Deletes the entry's state file when it is empty; a file that cannot be deleted is left.
+void DeleteEmptyStateFile(const online::ControllerContext& own) {
+  const auto stateFile = fs::FindFile(own.PathOf(".tvs"));
+  if (!stateFile) return;
+  std::error_code error;
+  if (std::filesystem::file_size(*stateFile, error) == 0 && !error) {
+    (void)fs::DeleteFile(*stateFile);
+  }
+}
+
+bool HasProcessData(const online::ControllerContext& own) {
+  return !own.Folder.empty() && fs::FileExists(own.PathOf(".tv4"));
+}
+
+void ReportMissingProcessData(online::OnlineState& state, const std::string& name) {
+  online::Report(state, InputMissingPrefix + name + InputMissingSuffix, ui::Icon::Exclamation);
+}
+
+// One call of the library for entry i in its own folder, with its own name and period.
+Run RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
+             const online::ControllerContext& own, const char* startMode) {
+  const ui::WallTime now = forms::Env().Clock().Now();
+  state.QueueLastRun[i] = textio::FormatTime(textio::LocalFields(now));
+  state.ExecName = state.QueueName[i];
+  host.SetStatus(ExecPrefix + state.ExecName);
+
+  const common::ComputationCall call{
+      .name = own.Name,
+      .command = state.QueuePredictFlag[i] == 1 ? "PREDICT " : "CONTROL ",
+      .startMode = startMode,
+      .platform = "AX",
+      .mode = 1,
+      .callerTime = static_cast<std::int32_t>(std::lround(SecondsSinceMidnight(now))),
+      .interval = state.QueuePeriod[i],
+  };
+  std::int32_t status = 0;
+  const common::CallOutcome outcome =
+      own.Folder.empty() ? common::CallOutcome::FolderMissing
+                         : solver.Call(own.Folder, call, state.SolverMvResults.Data(),
+                                       state.SolverCvResults.Data(), status);
+  switch (outcome) {
+    case common::CallOutcome::Ran:
+      state.SolverStatus[i] = static_cast<std::int16_t>(status);
+      if (state.SolverStatus[i] == 0) online::RepackSimulationArrays(state);
+      break;
+    case common::CallOutcome::LibraryMissing:
+      state.SolverStatus[i] = FailedCallStatus;
+      online::Report(state, SolverMissingPrefix + solver.LibraryFile().string(), ui::Icon::Stop);
+      return Run::PassEnded;
+    case common::CallOutcome::FolderMissing:
+      state.SolverStatus[i] = FailedCallStatus;
+      online::Report(
+          state,
+          SolverCallErrorPrefix + std::to_string(PathNotFoundError) + ": " + PathNotFoundText,
+          ui::Icon::Exclamation);
+      break;
+  }
+  host.PlayRunSound();
+  return Run::Done;
+}
+
+Run ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i) {
+  const std::string name = common::TrimRight(state.QueueName[i]);
+  const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
+  if (!own.Folder.empty()) DeleteEmptyStateFile(own);
+
+  if (state.QueueStartFlag[i] == -1) {
+    online::StopController(1);
+    state.QueueStartFlag[i] = 0;
+    state.QueueCountdown[i] = 0;
+    state.QueuePredictFlag[i] = 1;
+  }
+  if (state.QueueStartFlag[i] == 0 && state.QueueCountdown[i] >= 1) {
+    state.QueueCountdown[i] -= host.SchedulerTick();
+    if (state.QueueCountdown[i] <= 0) {
+      state.QueueCountdown[i] = state.QueuePeriod[i];
+      if (!HasProcessData(own)) {
+        ReportMissingProcessData(state, name);
+      } else if (RunEntry(state, host, solver, i, own, "CONTINUE") == Run::PassEnded) {
+        return Run::PassEnded;
+      }
+    }
+  }
+  if (state.QueueStartFlag[i] == 1) {
+    state.QueueStartFlag[i] = 0;
+    if (!HasProcessData(own)) {
+      ReportMissingProcessData(state, name);
+      state.QueueCountdown[i] = 0;
+    } else {
+      if (RunEntry(state, host, solver, i, own, "START   ") == Run::PassEnded) {
+        return Run::PassEnded;
+      }
+      state.QueueCountdown[i] = state.QueuePeriod[i];
+    }
+  }
+  return Run::Done;
+}
+
+}  // namespace
+
+std::string NextRunLabel(const online::OnlineState& state) {
+  int next = NoRunPending;
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    if (state.QueueCountdown[i] > 0 && state.QueueCountdown[i] < next) {
+      next = state.QueueCountdown[i];
+    }
+  }
+  if (next == NoRunPending) return std::string(ExecPrefix) + WaitText;
+  return NextPrefix + textio::FormatNumber(next, "#00") + NextSuffix;
+}
+
+void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
+  const AlarmReports reports(state);
+  host.SetSchedulerControlsEnabled(false);
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    if (ServeEntry(state, host, solver, i) == Run::PassEnded) {
+      host.SetSchedulerControlsEnabled(true);
+      return;
+    }
+  }
+  online::WriteOnlineQueue(state);
+  state.ExecName = std::string(common::ControllerNameWidth, ' ');
+  host.SetStatus(NextRunLabel(state));
+  host.SetSchedulerControlsEnabled(true);
+}
+
+}  // namespace torve::console

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "torve/console/ActivityLog.h"
+#include "torve/console/CycleTiming.h"
+
+namespace torve::console {
+namespace {
+
+struct PassCase {
+  float start, end, seconds;
+};
+
+class PassSecondsTest : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PassSecondsTest, CountsFromStartToEndAcrossMidnight) {
+  EXPECT_NEAR(PassSeconds(GetParam().start, GetParam().end), GetParam().seconds, 1.0E-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassSecondsTest,
+                         ::testing::Values(PassCase{100.0f, 101.2f, 1.2f},
+                                           PassCase{86399.5f, 1.0f, 1.5f},
+                                           PassCase{500.0f, 500.0f, 0.0f}));
+
+struct IntervalCase {
+  int period;
+  float passSeconds;
+  int intervalMs;
+};
+
+class ControlIntervalTest : public ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(ControlIntervalTest, IsTheTickLessThePassAtLeastTwoSeconds) {
+  const IntervalCase& c = GetParam();
+  EXPECT_EQ(ControlInterval(c.period, c.passSeconds), c.intervalMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControlIntervalTest,
+                         ::testing::Values(IntervalCase{5, 1.2f, 3800}, IntervalCase{5, 3.0f, 2000},
+                                           IntervalCase{5, 4.5f, 2000}, IntervalCase{5, 0.0f, 5000},
+                                           IntervalCase{5, 1.5f, 3500}));
+
+class DisplayIntervalTest : public ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(DisplayIntervalTest, IsTheLinkPeriodLessThePassAtLeastTwoSeconds) {
+  const IntervalCase& c = GetParam();
+  EXPECT_EQ(DisplayInterval(c.period, c.passSeconds), c.intervalMs);
+}
+
+// A period outside 5..60 s counts as 20 s, whatever the timer held before.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayIntervalTest,
+    ::testing::Values(IntervalCase{20, 3.4f, 16600}, IntervalCase{20, 19.0f, 2000},
+                      IntervalCase{5, 0.5f, 4500}, IntervalCase{60, 0.0f, 60000},
+                      IntervalCase{4, 1.0f, 19000}, IntervalCase{61, 1.0f, 19000},
+                      IntervalCase{0, 0.0f, 20000}));
+
+struct WaitLimitCase {
+  int intervalMs;
+  int waits;  // 1-s waits before the limit is reached
+};
+
+class DisplayWaitLimitTest : public ::testing::TestWithParam<WaitLimitCase> {};
+
+TEST_P(DisplayWaitLimitTest, WaitsWhileFewerThanOneAndAHalfIntervals) {
+  const WaitLimitCase& c = GetParam();
+  int waits = 1;
+  while (DisplayMayWaitAgain(waits, c.intervalMs)) ++waits;
+  EXPECT_EQ(waits, c.waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayWaitLimitTest,
+                         ::testing::Values(WaitLimitCase{20000, 30}, WaitLimitCase{5000, 8},
+                                           WaitLimitCase{2000, 3}));
+
+TEST(ActivityLogTest, ANewActivityShiftsTheEntriesWithTheirTimes) {
+  ActivityLogTable log{};
+  for (int k = 1; k <= 20; ++k) log[k] = {"A" + std::to_string(k), "T" + std::to_string(k)};
+  WriteActivity(log, "DISPLAY", "now");
+  EXPECT_EQ(log[1].activity, "DISPLAY");
+  EXPECT_EQ(log[1].time, "now");
+  for (int k = 2; k <= 20; ++k) {
+    EXPECT_EQ(log[k].activity, "A" + std::to_string(k - 1)) << k;
+    EXPECT_EQ(log[k].time, "T" + std::to_string(k - 1)) << k;
+  }
+  EXPECT_EQ(log[0].activity, "");
+}
+
+}  // namespace
+}  // namespace torve::console
