@@ -1,6 +1,5 @@
 #include "CycleFixture.h"
 
-#include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/online/OnlineQueue.h"
@@ -34,7 +33,7 @@ common::CallOutcome RecordingSolver::Call(const std::filesystem::path& folder,
                                           const common::ComputationCall& call, float* mvBlock,
                                           float* cvBlock, std::int32_t& given) {
   calls.push_back({folder, call, elapsed ? elapsed() : 0.0});
-  if (seconds > 0.0f) common::WaitSeconds(forms::Env().Clock(), seconds);
+  forms::Env().Clock().Wait(duration);
   if (outcome != common::CallOutcome::Ran) return outcome;
   // The first value of each block's second row, which a repack moves to element (1, 2).
   mvBlock[common::MaxMV] = 5.0f;

@@ -40,7 +40,7 @@ class RecordingHost : public CycleHost {
   void ShowHourglass(bool) override {}
   bool Minimised() const override { return minimised; }
   void Refresh() override { ++refreshes; }
-  void DebugList() override { ++debugLists; }
+  void DebugList() override { waitTextsListed.push_back(waitText); }
   void PlayRunSound() override { ++sounds; }
   void ShowWarmBootProgress(float p) override { splashBar = p; }
   std::string LinkProgramKey() const override { return program; }
@@ -61,7 +61,9 @@ class RecordingHost : public CycleHost {
   std::string linkLabel;
   std::vector<bool> controlsEnabled;
   bool minimised = false;
-  int refreshes = 0, debugLists = 0, sounds = 0, labBiasUpdates = 0, checkLinks = 0;
+  int refreshes = 0, sounds = 0, labBiasUpdates = 0, checkLinks = 0;
+  // The wait note at each call of DebugList.
+  std::vector<std::string> waitTextsListed;
   int preScriptSteps = 0;
   std::optional<float> splashBar, libraryPercent;
   std::string program = "TORVEOPC";
@@ -86,7 +88,7 @@ class RecordingSolver : public Solver {
   std::vector<Record> calls;
   common::CallOutcome outcome = common::CallOutcome::Ran;
   std::int32_t status = 0;
-  float seconds = 0.0f;  // how long a call takes
+  ui::Milliseconds duration{0};  // how long a call takes
   std::function<double()> elapsed;
 };
 

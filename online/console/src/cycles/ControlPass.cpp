@@ -32,7 +32,7 @@ bool TakeRecord(CycleHost& host) {
 void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
   host.Disarm(CycleTimer::Control);
   host.ControlCycleBusy() = -1;
-  const float start = PresentSeconds();
+  const double start = PresentSeconds();
   host.SetDebugPoint("Timer2 - 1");
   const AlarmReports reports(state);
   if (!TakeRecord(host)) {

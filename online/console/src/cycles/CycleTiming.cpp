@@ -9,22 +9,21 @@
 namespace torve::console {
 namespace {
 
-constexpr float SecondsPerDay = 86400.0f;
+constexpr double SecondsPerDay = 86400.0;
 constexpr float MinimumPause = 2.0f;  // seconds
 constexpr int MaximumLinkPeriod = 60;
 constexpr int DefaultLinkPeriod = 20;
 
 }  // namespace
 
-float SecondsSinceMidnight(ui::WallTime when) {
+double SecondsSinceMidnight(ui::WallTime when) {
   const textio::DateTimeFields t = textio::LocalFields(when);
-  return static_cast<float>(t.hour * 3600 + t.minute * 60 + t.second) +
-         static_cast<float>(t.hundredths) / 100.0f;
+  return static_cast<double>(t.hour * 3600 + t.minute * 60 + t.second) + t.hundredths / 100.0;
 }
 
-float PassSeconds(float start, float end) {
-  const float seconds = end - start;
-  return seconds < 0.0f ? seconds + SecondsPerDay : seconds;
+float PassSeconds(double start, double end) {
+  const double seconds = end - start;
+  return static_cast<float>(seconds < 0.0 ? seconds + SecondsPerDay : seconds);
 }
 
 int ControlInterval(int schedulerTick, float passSeconds) {

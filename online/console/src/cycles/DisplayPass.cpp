@@ -92,7 +92,7 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
 
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   host.Disarm(CycleTimer::Display);
-  const float start = PresentSeconds();
+  const double start = PresentSeconds();
   host.SetDebugPoint("Timer1 - 1");
   if (host.ControlCycleBusy() != -1) {
     const AlarmReports reports(state);

@@ -11,7 +11,7 @@ std::string PresentDate() {
   return online::GeneralDate(forms::Env().Clock().Now());
 }
 
-float PresentSeconds() {
+double PresentSeconds() {
   return SecondsSinceMidnight(forms::Env().Clock().Now());
 }
 

@@ -11,7 +11,7 @@ namespace torve::console {
 // The present date and time as the record and the wait notes write it.
 std::string PresentDate();
 // The present time of day in seconds since midnight.
-float PresentSeconds();
+double PresentSeconds();
 // Waits `seconds`, letting window events (the other cycle among them) run.
 void WaitSeconds(float seconds);
 

@@ -6,12 +6,13 @@
 
 namespace torve::console {
 
-// The local time of day of `when` in seconds, to the hundredth, as a 32-bit float.
-float SecondsSinceMidnight(ui::WallTime when);
+// The local time of day of `when` in seconds, to the hundredth. Kept in double: a 32-bit float
+// holds the time of day only to about 2 ms, which would show in the intervals.
+double SecondsSinceMidnight(ui::WallTime when);
 
 // The seconds from `start` to `end` (both seconds since midnight); a negative difference, a pass
 // across midnight, counts 86400 s more.
-float PassSeconds(float start, float end);
+float PassSeconds(double start, double end);
 
 // The control timer's next interval: the scheduler tick less the pass, at least 2 s, in ms.
 int ControlInterval(int schedulerTick, float passSeconds);
