@@ -1,0 +1,99 @@
+// The cycle passes as the main window's timers run them on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "CycleFixture.h"
+#include "torve/common/Helpers.h"
+
+namespace torve::console::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CycleWindowTest : public CycleFixture {
+ protected:
+  CycleWindowTest() { InstallCycles(hooks, solver); }
+};
+
+struct WindowPeriodCase {
+  int period;
+  double secondsApart;
+};
+
+class WindowScheduleTest : public CycleWindowTest,
+                           public ::testing::WithParamInterface<WindowPeriodCase> {};
+
+TEST_P(WindowScheduleTest, CallsARunningControllerEveryPeriodInWholeTicks) {
+  PutRunnable("PU01");
+  const std::string entry = "\"PU01\",1,0,0," + std::to_string(GetParam().period);
+  Start("PU01", {entry});
+  // The start-up stops every entry; the start request comes in through the queue file.
+  PutQueue({"0", "\"PU01\"", entry});
+  env.Advance(70s);
+  ASSERT_GE(solver.calls.size(), 3u);
+  EXPECT_EQ(solver.calls[0].call.startMode, "START   ");
+  for (std::size_t k = 1; k < solver.calls.size(); ++k) {
+    EXPECT_EQ(solver.calls[k].call.startMode, "CONTINUE");
+    EXPECT_NEAR(solver.calls[k].at - solver.calls[k - 1].at, GetParam().secondsApart, 0.1) << k;
+  }
+  EXPECT_EQ(W().ControlCycleBusy, 0);
+  EXPECT_EQ(W().ActivityLog[1].activity, "NONE");
+  EXPECT_TRUE(W().Frame7.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowScheduleTest,
+                         ::testing::Values(WindowPeriodCase{20, 20.0}, WindowPeriodCase{12, 15.0}));
+
+struct WindowRefreshCase {
+  bool minimised;
+  bool refreshed;
+};
+
+class WindowRefreshTest : public CycleWindowTest,
+                          public ::testing::WithParamInterface<WindowRefreshCase> {};
+
+TEST_P(WindowRefreshTest, AMinimisedWindowIsNotRefreshedButItsFilesAreWritten) {
+  PutRunnable("PU01");
+  int refreshes = 0;
+  hooks.UpdateDisplay = [&](PROCESS1&) { ++refreshes; };
+  InstallCycles(hooks, solver);
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  if (GetParam().minimised) W().SetState(forms::WindowState::Minimized);
+  refreshes = 0;
+  const auto written = std::filesystem::last_write_time(FileOf("PU01", ".tv4"));
+  env.Advance(25s);
+  EXPECT_EQ(refreshes > 0, GetParam().refreshed);
+  EXPECT_NE(std::filesystem::last_write_time(FileOf("PU01", ".tv4")), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowRefreshTest,
+                         ::testing::Values(WindowRefreshCase{true, false},
+                                           WindowRefreshCase{false, true}));
+
+TEST_F(CycleWindowTest, AWarmBootLinkStartShowsTheLibrarysPercentOnTheLabelAndTheSplash) {
+  PutRunnable("PU01");
+  link.program = "TORVELNK";
+  hooks.LinkLibraryPercent = [] { return 37.6f; };
+  InstallCycles(hooks, solver);
+  int bar = -1;
+  std::string label;
+  bool cyclesHeld = false;
+  link.onStart = [&] {
+    W().Timer3.SetEnabled(true);
+    common::WaitSeconds(env.clock, 1.0f);
+    W().Timer3.SetEnabled(false);
+    bar = program.splash->ProgressBar1.Value();
+    label = W().Label63.Caption();
+    cyclesHeld = !W().Timer1.Enabled() && !W().Timer2.Enabled();
+  };
+  Start("PU01", {"\"PU01\",0,0,1,60"}, "1");
+  EXPECT_EQ(bar, 38);
+  EXPECT_EQ(label, "Link 38%");
+  EXPECT_TRUE(cyclesHeld);
+  EXPECT_TRUE(W().Timer1.Enabled());
+}
+
+}  // namespace
+}  // namespace torve::console::testing
