@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PassHelpers.h"
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
