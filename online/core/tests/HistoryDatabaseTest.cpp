@@ -148,6 +148,17 @@ TEST_F(HistoryTest, AGarbageFileIsKeptAsTheBackup) {
   EXPECT_EQ(Records("Service_Factors"), 1);
 }
 
+TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
+  temp.Put("online/PU01/PU01.mdb", std::string(2048, 'g'));
+  state.ReportToAlarm = true;
+  Setup();
+  EXPECT_EQ(state.AlarmMessage,
+            "2026/03/05 08:00:00 Cannot Read DataBase: " + Db().string() +
+                "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
+  EXPECT_EQ(temp.Get("online/PU01/PU01_BK.mdb"), std::string(2048, 'g'));
+  EXPECT_EQ(Records("Service_Factors"), 1);
+}
+
 TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
   Setup();
   state.Displayed.Tags.Tags[1].TagName = N16("MV7");
