@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "torve/console/MainWindow.h"
+#include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
   torve::online::OnlineProgram program;
   program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
   std::unique_ptr<torve::console::PROCESS1> mainWindow;
-  torve::console::InstallMainWindow(program, mainWindow);
+  torve::console::ConsoleHooks hooks;
+  torve::console::grids::InstallOperatorGrids(hooks);
+  torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;
   const std::filesystem::path startFolder = std::filesystem::current_path(error);
