@@ -75,9 +75,9 @@ void PROCESS1::Layout() {
 
   Frame4.SetCaption("Tuning - Time Penalties");
   Frame4.Move(gridLeft + 2400, 1200, 2640, 4200);
-  MSHFlexGrid4.Move(120, 240, 2400, 3300);
+  MSHFlexGrid4.Move(15, 225, 2880, 4170);
   cmdOkay.SetCaption("OKAY");
-  cmdOkay.Move(720, 3660, 1200, 420);
+  cmdOkay.Move(840, 4500, 1200, 375);
   Frame4.SetVisible(false);
 
   frameLink.SetCaption("Link Debug");

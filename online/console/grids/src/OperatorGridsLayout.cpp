@@ -1,5 +1,8 @@
 // The layout of the operator grids for the displayed controller and the status labels it sets.
 
+#include <algorithm>
+#include <cmath>
+
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/console/ConsoleTexts.h"
@@ -20,6 +23,7 @@ constexpr double kGridWidthMargin = 57;
 constexpr double kFrameWidthMargin = 85.5;
 constexpr double kFrameHeightMargin = 712.5;
 constexpr double kButtonGap = 114;
+constexpr double kHeadingMargin = 120;
 
 // Every data cell of `grid` blank, with black text, and white unless it is in the fixed column.
 void BlankDataRows(forms::Grid& grid) {
@@ -30,6 +34,17 @@ void BlankDataRows(forms::Grid& grid) {
       if (c >= grid.FixedCols()) grid.SetBackColorAt(r, c, Applicable);
     }
   }
+}
+
+// The heading cells of `col` as wide as the grid's shown font draws them, in twips.
+double HeadingWidth(forms::Form& form, forms::Grid& grid, int col) {
+  forms::Canvas& canvas = form.Drawing();
+  canvas.SetFont(grid.Font());
+  const double twipsPerUnit =
+      form.ScaleMode() == forms::ScaleMode::Pixels ? double{screens::TwipsPerPixel} : 1.0;
+  return std::max(canvas.TextWidth(grid.TextMatrix(0, col)),
+                  canvas.TextWidth(grid.TextMatrix(1, col))) *
+         twipsPerUnit;
 }
 
 }  // namespace
@@ -92,9 +107,11 @@ void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
   const bool centreAllHeaders = kind == OperatorGrid::Trajectory;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    grid.SetColWidth(c, ScaledWidth(spec.width, screens::ScreenScaleX));
     grid.SetTextMatrix(0, c, spec.header0);
     grid.SetTextMatrix(1, c, spec.header1);
+    // Where the desktop draws the grid font wider than designed, a column widens to its heading.
+    grid.SetColWidth(c, std::max(ScaledWidth(spec.width, screens::ScreenScaleX),
+                                 std::ceil(HeadingWidth(w_, grid, c)) + kHeadingMargin));
     const auto header =
         c == 0 && !centreAllHeaders ? forms::Alignment::Left : forms::Alignment::Center;
     grid.SetAlignmentAt(0, c, header);

@@ -1,9 +1,8 @@
-#include "torve/console/grids/CellTexts.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "torve/console/grids/CellTexts.h"
 #include "torve/textio/DateTime.h"
 
 namespace torve::console::grids {
@@ -14,8 +13,8 @@ TEST(CellTexts, LimitsShowMarkersFromOneMillion) {
     float value;
     std::string upper, lower;
   } cases[] = {
-      {999999.9f, "999999.9", "999999.9"},   {1000000, "+INF", "1000000.0"},
-      {2000000, "+INF", "2000000.0"},        {-1000000, "-1000000.0", "-INF"},
+      {999999.9f, "999999.9", "999999.9"},    {1000000, "+INF", "1000000.0"},
+      {2000000, "+INF", "2000000.0"},         {-1000000, "-1000000.0", "-INF"},
       {-999999.9f, "-999999.9", "-999999.9"}, {1.23456f, "1.235", "1.235"},
   };
   for (const auto& c : cases) {
@@ -44,8 +43,8 @@ TEST(CellTexts, LinkStateFromSwitchStatusAndKind) {
     std::string caption;
     bool trouble;
   } cases[] = {
-      {"OFF", 1, "", "Link: OFF", false},  {"OFF ", 0, "DDE", "DDE OFF", false},
-      {"ON", 1, "OPC", "OPC ON", false},   {"ON  ", 0, "OPC", "OPC File", true},
+      {"OFF", 1, "", "Link: OFF", false}, {"OFF ", 0, "DDE", "DDE OFF", false},
+      {"ON", 1, "OPC", "OPC ON", false},  {"ON  ", 0, "OPC", "OPC File", true},
       {"ON", 2, "API", "API File", true},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,11 @@
-#include "torve/console/grids/GridChecks.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "torve/console/grids/GridChecks.h"
 #include "torve/console/grids/GridTexts.h"
 
 namespace torve::console::grids {
@@ -28,8 +28,8 @@ struct CheckCase {
 
 // A CV row in order: validity -100..100, targets -50..50, high-high 80, low-low -80.
 std::map<int, std::string> CvRow(std::map<int, std::string> changes = {}) {
-  std::map<int, std::string> row = {{1, "50.0"},  {2, "-50.0"}, {11, "80.0"}, {12, "-80.0"},
-                                    {19, "100.0"}, {20, "-100.0"}, {7, "1.0"},  {15, "+INF"}};
+  std::map<int, std::string> row = {{1, "50.0"},   {2, "-50.0"},   {11, "80.0"}, {12, "-80.0"},
+                                    {19, "100.0"}, {20, "-100.0"}, {7, "1.0"},   {15, "+INF"}};
   for (const auto& [col, text] : changes) row[col] = text;
   return row;
 }
@@ -63,8 +63,8 @@ TEST_P(GridCheckTest, ShowsStoresAndWarnsAsTheColumnsRuleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridCheckTest,
     ::testing::Values(
-        CheckCase{"PlusInfInTargetHigh", G::Cv, 1, "+INF",
-                  CvRow({{11, "+INF"}, {19, "+INF"}}), "+INF", 1000000, ""},
+        CheckCase{"PlusInfInTargetHigh", G::Cv, 1, "+INF", CvRow({{11, "+INF"}, {19, "+INF"}}),
+                  "+INF", 1000000, ""},
         CheckCase{"HugeTargetHighIsClamped", G::Cv, 1, "2500000",
                   CvRow({{11, "+INF"}, {19, "+INF"}}), "+INF", 1000000, ""},
         CheckCase{"MinusInfInTargetHighRefused", G::Cv, 1, "-INF", CvRow(), "50.0", 50,
@@ -76,21 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("Target High Must Be Between -50.0 and 80.0") + Order()},
         CheckCase{"EmptyNeighbourCountsZero", G::Cv, 2, "-5", CvRow({{20, ""}}), "-50.0", -50,
                   std::string("Target Low Must Be Between 0.0 and 50.0") + Order()},
-        CheckCase{"TargetKeepsTypedPrecision", G::Cv, 1, "1.23456", CvRow(), "1.235", 1.23456f,
-                  ""},
+        CheckCase{"TargetKeepsTypedPrecision", G::Cv, 1, "1.23456", CvRow(), "1.235", 1.23456f, ""},
         CheckCase{"ValidHighNamesItsLowerBound", G::Cv, 19, "60", CvRow(), "100.0", 100,
-                  std::string("Validity High-Limit Must Be +INF, Or Not Less Than 80.0") +
-                      Order()},
-        CheckCase{"ValidLowNamesItsUpperBound", G::Cv, 20, "-60", CvRow(), "-100.0", -100,
-                  std::string("Validity Low Limit Must Be -INF, Or Not Higher Than -80.0") +
-                      Order()},
+                  std::string("Validity High-Limit Must Be +INF, Or Not Less Than 80.0") + Order()},
+        CheckCase{
+            "ValidLowNamesItsUpperBound", G::Cv, 20, "-60", CvRow(), "-100.0", -100,
+            std::string("Validity Low Limit Must Be -INF, Or Not Higher Than -80.0") + Order()},
         CheckCase{"ValidLowMinusInf", G::Cv, 20, "-INF", CvRow(), "-INF", -1000000, ""},
-        CheckCase{"BoundOfOneMillionShownAsNumber", G::Cv, 19, "5", CvRow({{1, "1000000"}}),
-                  "100.0", 100,
-                  std::string("Validity High-Limit Must Be +INF, Or Not Less Than 1000000.0") +
-                      Order()},
-        CheckCase{"TextRefusedPreviousMarkerKept", G::Cv, 11, "abc", CvRow({{11, "+INF"}}),
-                  "+INF", 1000000,
+        CheckCase{
+            "BoundOfOneMillionShownAsNumber", G::Cv, 19, "5", CvRow({{1, "1000000"}}), "100.0", 100,
+            std::string("Validity High-Limit Must Be +INF, Or Not Less Than 1000000.0") + Order()},
+        CheckCase{"TextRefusedPreviousMarkerKept", G::Cv, 11, "abc", CvRow({{11, "+INF"}}), "+INF",
+                  1000000,
                   std::string("Target High-High Must Be Between 50.0 and 100.0") + Order()},
         CheckCase{"PenaltyRoundedAndStoredRounded", G::Cv, 7, "1.23456", CvRow(), "1.235", 1.235f,
                   ""},
@@ -107,20 +104,56 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"MoveCostClampedBelow", G::Mv, 7, "-2000000", MvRow(), "-1000000.0", -1000000,
                   ""},
         CheckCase{"RestValueMustBeNumber", G::Mv, 18, "abc", MvRow(), "2.0", 2, MvNumericText},
-        CheckCase{"MoveSizeNegativeRefused", G::Mv, 6, "-1", MvRow(), "0.0", 0,
-                  MvNonNegativeText},
+        CheckCase{"MoveSizeNegativeRefused", G::Mv, 6, "-1", MvRow(), "0.0", 0, MvNonNegativeText},
         CheckCase{"MvLimitRefusalShowsOrderLine", G::Mv, 1, "25", MvRow(), "10.0", 10,
                   std::string("Limit High Must Be Between 0.0 and 20.0") + Order()},
         CheckCase{"MvLimitLowInRange", G::Mv, 2, "-5", MvRow(), "-5.0", -5, ""},
         CheckCase{"MvValidLowAboveLimitsRefused", G::Mv, 15, "1", MvRow(), "-5.0", -5,
                   std::string("Validity Low Limit Must Not Be Higher Than 0.0") + Order()},
-        CheckCase{"DvRefusalWithoutOrderLine", G::Dv, 5, "-1", {{5, "+INF"}, {6, "0.0"}}, "+INF",
-                  1000000, "Validity High-Limit Must Not Be Lower Than 0.0"},
+        CheckCase{"DvRefusalWithoutOrderLine",
+                  G::Dv,
+                  5,
+                  "-1",
+                  {{5, "+INF"}, {6, "0.0"}},
+                  "+INF",
+                  1000000,
+                  "Validity High-Limit Must Not Be Lower Than 0.0"},
         CheckCase{"DvValidLowUpToHigh", G::Dv, 6, "3", {{5, "3.0"}, {6, "0.0"}}, "3.0", 3, ""},
         CheckCase{"TrajectoryPenaltyOneDecimal", G::Trajectory, 1, "1.23456", {}, "1.2", 1.2f, ""},
-        CheckCase{"TrajectoryPenaltyNegativeRefused", G::Trajectory, 1, "-0.5", {{1, "100.0"}},
-                  "100.0", 100, TrajectoryPenaltyText}),
+        CheckCase{"TrajectoryPenaltyNegativeRefused",
+                  G::Trajectory,
+                  1,
+                  "-0.5",
+                  {{1, "100.0"}},
+                  "100.0",
+                  100,
+                  TrajectoryPenaltyText}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST(GridColumns, WidthsScaleAndRoundHalvesToEven) {
+  const struct {
+    OperatorGrid grid;
+    float scale;
+    std::vector<double> widths;
+  } cases[] = {
+      {G::Cv, 1, {1425, 712, 712, 712, 712, 712, 712, 712, 712, 712, 855, 712,
+                  712,  712, 712, 712, 712, 712, 712, 712, 712, 712, 712}},
+      {G::Mv,
+       1,
+       {1425, 712, 712, 712, 712, 712, 712, 712, 712, 855, 855, 712, 712, 712, 712, 712, 712, 712,
+        712}},
+      {G::Dv, 1.5f, {2138, 1069, 1069, 1069, 1069, 1069, 1069}},
+      {G::Trajectory, 1.5f, {1282, 1282}},
+  };
+  for (const auto& c : cases) {
+    const auto columns = Columns(c.grid);
+    ASSERT_EQ(columns.size(), c.widths.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      EXPECT_EQ(ScaledWidth(columns[i].width, c.scale), c.widths[i])
+          << static_cast<int>(c.grid) << " col " << i;
+    }
+  }
+}
 
 TEST(GridChecks, ColumnsWithoutACheck) {
   const auto none = [](int) { return std::string(); };
