@@ -578,6 +578,26 @@ TEST_F(GridsTest, UpOnTheFirstDataRowCommitsAndMovesOnAlongTheRow) {
   EXPECT_EQ(Grid(1).Col(), 8);
 }
 
+TEST_F(GridsTest, EnterOnTheGridMovesOnAndChecksAnEditableCellsOwnValue) {
+  Load();
+  ClickCell(Grid(1), 2, 3);  // a display cell: only the move
+  W().GridEditPending = 0;
+  Key(W(), key::Return);
+  EXPECT_FALSE(G().txtEdit1.Visible());
+  EXPECT_EQ(Grid(1).Col(), 4);
+  EXPECT_EQ(W().GridEditPending, 0);
+  C().Tuning.Cv[1].CvPenaltyHigh = 2.5f;
+  W().UpdateDisplay();
+  ClickCell(Grid(1), 2, 7);
+  C().Tuning.Cv[1].CvPenaltyHigh = 9;  // the cell's own value is what the check stores again
+  W().GridEditPending = 0;
+  Key(W(), key::Return);
+  EXPECT_FALSE(G().txtEdit1.Visible());
+  EXPECT_EQ(C().Tuning.Cv[1].CvPenaltyHigh, 2.5f);
+  EXPECT_EQ(W().GridEditPending, -1);
+  EXPECT_EQ(Grid(1).Col(), 8);
+}
+
 TEST_F(GridsTest, DoubleClicksOpenTheEditorOnlyOnEditableDataCells) {
   Load();
   for (const auto& [row, col] : {std::pair{0, 1}, {1, 2}, {2, 0}, {2, 10}, {2, 3}, {2, 9}}) {
