@@ -7,6 +7,7 @@
 
 #include "torve/console/Cycles.h"
 #include "torve/console/MainWindow.h"
+#include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<torve::console::PROCESS1> mainWindow;
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
+  torve::console::grids::InstallOperatorGrids(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;

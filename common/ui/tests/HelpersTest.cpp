@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "torve/common/ui/ChartDrawing.h"
+#include "torve/common/ui/LimitValue.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Series.h"
@@ -36,6 +37,26 @@ TEST(Series, LargestAndSmallestOfTheFirstNValues) {
   ScratchSeries.fill(1);
   ScratchSeries[40] = 9;
   EXPECT_EQ(SeriesMax(500), 9);  // never past element 40
+}
+
+TEST(LimitValue, MarkersNumbersAndAnythingElse) {
+  const struct {
+    const char* text;
+    float value;
+  } cases[] = {
+      {"+INF", 1000000},
+      {"-INF", -1000000},
+      {"12.5", 12.5f},
+      {" -3 ", -3},
+      {"2e3", 2000},
+      {"", 0},
+      {"+inf", 0},
+      {"INF", 0},
+      {"abc", 0},
+      {"1e300", 3.4028235e38f},
+      {"-1e300", -3.4028235e38f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseLimitValue(c.text), c.value) << c.text;
 }
 
 TEST(SystemInfo, KeyboardTypeNames) {

@@ -24,16 +24,16 @@ void PROCESS1::Layout() {
   constexpr double side = 120;
   constexpr double sideWidth = 2040;
   Frame1.SetCaption("Controllers");
-  Frame1.Move(side, 60, sideWidth, 1860);
-  List1.Move(120, 240, sideWidth - 240, 1500);
+  Frame1.Move(side, 60, sideWidth, 1380);
+  List1.Move(120, 240, sideWidth - 240, 1020);
 
   Frame2.SetCaption("Run Frequency");
-  Frame2.Move(side, 1980, sideWidth, 660);
+  Frame2.Move(side, 1500, sideWidth, 660);
   Text1.Move(120, 260, 720, 300);
   Label3.SetCaption("seconds");
   Label3.Move(960, 290, 960, 260);
 
-  Frame7.Move(side, 2700, sideWidth, 2220);
+  Frame7.Move(side, 2220, sideWidth, 2220);
   const struct {
     forms::CommandButton& button;
     const char* caption;
@@ -47,15 +47,15 @@ void PROCESS1::Layout() {
   }
 
   Frame3.SetCaption("Status");
-  Frame3.Move(side, 4980, sideWidth, 1440);
+  Frame3.Move(side, 4500, sideWidth, 1920);
   Label25.SetCaption(ModePrefix);
-  Label25.Move(120, 240, sideWidth - 240, 260);
+  Label25.Move(120, 200, sideWidth - 240, 210);
   Label59.SetCaption("Exec: ");
-  Label59.Move(120, 520, sideWidth - 240, 260);
+  Label59.Move(120, 410, sideWidth - 240, 210);
   Label61.SetCaption("LastRun: ");
-  Label61.Move(120, 800, sideWidth - 240, 260);
+  Label61.Move(120, 620, sideWidth - 240, 210);
   Label63.SetCaption("DDE Error");
-  Label63.Move(120, 1080, sideWidth - 240, 260);
+  Label63.Move(120, 830, sideWidth - 240, 210);
   Label58.SetCaption("TORVENT DELAYED");
   Label58.Move(side, 6480, sideWidth, 260);
 
@@ -69,15 +69,15 @@ void PROCESS1::Layout() {
     g.grid.SetFixedRows(2);
     g.grid.SetFixedCols(1);
   }
-  MSHFlexGrid1.Move(gridLeft, 120, gridWidth, 2700);
-  MSHFlexGrid2.Move(gridLeft, 2900, gridWidth, 2100);
-  MSHFlexGrid3.Move(gridLeft, 5080, gridWidth, 1340);
+  MSHFlexGrid1.Move(gridLeft, 120, gridWidth, 2400);
+  MSHFlexGrid2.Move(gridLeft, 2580, gridWidth, 1860);
+  MSHFlexGrid3.Move(gridLeft, 4500, gridWidth, 1140);
 
   Frame4.SetCaption("Tuning - Time Penalties");
   Frame4.Move(gridLeft + 2400, 1200, 2640, 4200);
-  MSHFlexGrid4.Move(120, 240, 2400, 3300);
+  MSHFlexGrid4.Move(15, 225, 2880, 4170);
   cmdOkay.SetCaption("OKAY");
-  cmdOkay.Move(720, 3660, 1200, 420);
+  cmdOkay.Move(840, 4500, 1200, 375);
   Frame4.SetVisible(false);
 
   frameLink.SetCaption("Link Debug");
@@ -89,7 +89,7 @@ void PROCESS1::Layout() {
   frameLink.SetVisible(false);
 
   lblDebug.SetCaption("Debug Point:");
-  lblDebug.Move(gridLeft, 6480, gridWidth, 260);
+  lblDebug.Move(gridLeft, 6760, gridWidth, 260);
   lblDebug.SetVisible(false);
 }
 

@@ -9,10 +9,10 @@ ConsoleFixture::ConsoleFixture() {
 }
 
 void ConsoleFixture::PutController(const std::string& name, int mvs, int cvs, int dataInterval,
-                                   int horizon) {
+                                   int horizon, int dvs) {
   std::filesystem::create_directories(state.OnlineDir / name);
   context = online::MakeContext(state.OnlineDir, name, 1);
-  SetTags(mvs, cvs, 1);
+  SetTags(mvs, cvs, dvs);
   context.Model.DataInterval = dataInterval;
   context.Model.ModelHorizon = horizon;
   int result = 0;

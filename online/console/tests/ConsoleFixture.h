@@ -39,10 +39,10 @@ class RecordingLink : public LinkControl {
 class ConsoleFixture : public online::testing::ControllerFixture {
  protected:
   ConsoleFixture();
-  // Writes tag and model files of controller `name`: `mvs` MVs, `cvs` CVs and one DV, the model's
-  // data interval and horizon as given.
+  // Writes tag and model files of controller `name`: `mvs` MVs, `cvs` CVs and `dvs` DVs, the
+  // model's data interval and horizon as given.
   void PutController(const std::string& name, int mvs = 2, int cvs = 2, int dataInterval = 60,
-                     int horizon = 30);
+                     int horizon = 30, int dvs = 1);
   // Starts the program with the queue lines `entries` ("NAME",start,countdown,predict,period)
   // and `current` as the current controller; PROCESS1 loads.
   void Start(const std::string& current, const std::vector<std::string>& entries,

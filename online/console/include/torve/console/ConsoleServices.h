@@ -36,6 +36,13 @@ struct ScriptLoad {
   bool enabled = false;    // its status line enables it
 };
 
+// Script word n (1..100) as the scripts left it.
+struct ScriptWord {
+  bool flag = false;
+  int counter = 0;
+  float buffer = 0;
+};
+
 struct ConsoleHooks {
   // Timer1: the link-and-display pass; Timer2: the control pass; Timer3: the link-start
   // progress. Each handler disables and re-arms its own timer.
@@ -65,6 +72,8 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> DebugList;
   // READ_PERCENT of the link library, which Timer3 shows during its start.
   std::function<float()> LinkLibraryPercent;
+  // The scripts' flags, counters and buffers; all clear without scripts.
+  std::function<ScriptWord(int n)> ScriptWordAt;
   LinkControl* Link = nullptr;
 };
 

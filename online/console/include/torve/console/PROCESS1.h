@@ -9,6 +9,7 @@
 
 #include "torve/console/ActivityLog.h"
 #include "torve/console/ConsoleServices.h"
+#include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
@@ -56,8 +57,6 @@ class PROCESS1 : public forms::Form {
   int PostScriptLoadError = 0;
   ActivityLogTable ActivityLog{};
   std::string CycleWaitText;
-  // -1 after an operator grid changed the tables: the next cycle saves them.
-  int GridEditPending = 0;
   // The progress of a link start in percent, which Timer3 shows.
   float LinkPercent = 0.0f;
   SoundDevice MMControl1;
@@ -108,6 +107,14 @@ class PROCESS1 : public forms::Form {
 
   // The operator grid last used (1..4), as the grid editing sets it.
   int ActiveGrid = 0;
+  // The cell last clicked or under edit (rows 0 and 1 are headers, column 0 the fixed column).
+  int EditRow = 0;
+  int EditCol = 0;
+  // -1 after a grid click, commit or check: the cycles save the tuning and process data and clear
+  // it.
+  int GridEditPending = 0;
+  // The grids' editors, toggles and checks, and the labels the refresh writes.
+  grids::OperatorGrids operatorGrids{*this};
 
   void Form_Load();
   void Form_Resize();

@@ -1,0 +1,266 @@
+#include "torve/console/grids/GridChecks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "torve/common/Limits.h"
+#include "torve/common/ui/LimitValue.h"
+#include "torve/common/ui/Series.h"
+#include "torve/console/grids/GridTexts.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::console::grids {
+namespace {
+
+using common::Unbounded;
+using G = OperatorGrid;
+using Target = float& (*)(common::TuningData&, int index);
+
+enum class Side { Upper, Lower };
+
+// A range check: the side of its marker, the cells of the row that bound it from below and from
+// above (none: no bound on that side), its message head and whether the order line follows.
+struct RangeCheck {
+  G grid;
+  int col;
+  Side side;
+  std::vector<int> lowerCells;
+  std::vector<int> upperCells;
+  const char* head;
+  bool orderLine;
+  Target target;
+};
+
+// A number check: which texts it refuses, the pattern the cell shows and its message.
+struct NumberRule {
+  bool nonNegative;  // refuses a value below 0; "+INF" (kept from a previous text) reads 1000000
+  const char* pattern;
+  const char* message;
+};
+
+constexpr NumberRule kCvNonNegative = {true, LimitPattern, CvNonNegativeText};
+constexpr NumberRule kMvNonNegative = {true, LimitPattern, MvNonNegativeText};
+constexpr NumberRule kMvNumeric = {false, LimitPattern, MvNumericText};
+constexpr NumberRule kTrajectoryPenalty = {true, TrajectoryPenaltyPattern, TrajectoryPenaltyText};
+
+struct NumberCheck {
+  G grid;
+  int col;
+  const NumberRule* rule;
+  Target target;
+};
+
+// The float of `Field` of variable `index` in the CV, MV or DV tuning table.
+template <float common::CvTuning::*Field>
+float& Cv(common::TuningData& t, int index) {
+  return t.Cv[static_cast<std::size_t>(index)].*Field;
+}
+template <float common::MvTuning::*Field>
+float& Mv(common::TuningData& t, int index) {
+  return t.Mv[static_cast<std::size_t>(index)].*Field;
+}
+template <float common::DvTuning::*Field>
+float& Dv(common::TuningData& t, int index) {
+  return t.Dv[static_cast<std::size_t>(index)].*Field;
+}
+float& TrajectoryPenalty(common::TuningData& t, int index) {
+  return t.TrajectoryPenalty[static_cast<std::size_t>(index)];
+}
+
+using CvT = common::CvTuning;
+using MvT = common::MvTuning;
+using DvT = common::DvTuning;
+
+const std::vector<RangeCheck>& RangeChecks() {
+  static const std::vector<RangeCheck> checks = {
+      {G::Cv,
+       19,
+       Side::Upper,
+       {1, 2, 11, 12, 20},
+       {},
+       CvValidHighText,
+       true,
+       &Cv<&CvT::CvValidHigh>},
+      {G::Cv,
+       11,
+       Side::Upper,
+       {1, 2, 12, 20},
+       {19},
+       CvTargetHighHighText,
+       true,
+       &Cv<&CvT::CvTargetHighHigh>},
+      {G::Cv,
+       1,
+       Side::Upper,
+       {2, 12, 20},
+       {11, 19},
+       CvTargetHighText,
+       true,
+       &Cv<&CvT::CvTargetHigh>},
+      {G::Cv, 2, Side::Lower, {12, 20}, {1, 11, 19}, CvTargetLowText, true, &Cv<&CvT::CvTargetLow>},
+      {G::Cv,
+       12,
+       Side::Lower,
+       {20},
+       {1, 2, 11, 19},
+       CvTargetLowLowText,
+       true,
+       &Cv<&CvT::CvTargetLowLow>},
+      {G::Cv, 20, Side::Lower, {}, {1, 2, 11, 12, 19}, CvValidLowText, true, &Cv<&CvT::CvValidLow>},
+      {G::Mv, 14, Side::Upper, {1, 2, 15}, {}, MvValidHighText, true, &Mv<&MvT::MvValidHigh>},
+      {G::Mv, 1, Side::Upper, {2, 15}, {14}, MvLimitHighText, true, &Mv<&MvT::MvLimitHigh>},
+      {G::Mv, 2, Side::Lower, {15}, {1, 14}, MvLimitLowText, true, &Mv<&MvT::MvLimitLow>},
+      {G::Mv, 15, Side::Lower, {}, {14, 1, 2}, MvValidLowText, true, &Mv<&MvT::MvValidLow>},
+      {G::Dv, 5, Side::Upper, {6}, {}, DvValidHighText, false, &Dv<&DvT::DvValidHigh>},
+      {G::Dv, 6, Side::Lower, {}, {5}, DvValidLowText, false, &Dv<&DvT::DvValidLow>},
+  };
+  return checks;
+}
+
+const std::vector<NumberCheck>& NumberChecks() {
+  static const std::vector<NumberCheck> checks = {
+      {G::Cv, 7, &kCvNonNegative, &Cv<&CvT::CvPenaltyHigh>},
+      {G::Cv, 8, &kCvNonNegative, &Cv<&CvT::CvPenaltyLow>},
+      {G::Cv, 9, &kCvNonNegative, &Cv<&CvT::CvPenaltyRamp>},
+      {G::Cv, 13, &kCvNonNegative, &Cv<&CvT::CvPenaltyHighHigh>},
+      {G::Cv, 14, &kCvNonNegative, &Cv<&CvT::CvPenaltyLowLow>},
+      {G::Cv, 15, &kCvNonNegative, &Cv<&CvT::CvMaxDevHigh>},
+      {G::Cv, 16, &kCvNonNegative, &Cv<&CvT::CvMaxDevLow>},
+      {G::Mv, 6, &kMvNonNegative, &Mv<&MvT::MvMoveSize>},
+      {G::Mv, 8, &kMvNonNegative, &Mv<&MvT::MvMovePenalty>},
+      {G::Mv, 7, &kMvNumeric, &Mv<&MvT::MvMoveCost>},
+      {G::Mv, 18, &kMvNumeric, &Mv<&MvT::MvRestValue>},
+      {G::Trajectory, 1, &kTrajectoryPenalty, &TrajectoryPenalty},
+  };
+  return checks;
+}
+
+template <class Check>
+const Check* Find(const std::vector<Check>& checks, G grid, int col) {
+  const auto at = std::find_if(checks.begin(), checks.end(),
+                               [&](const Check& c) { return c.grid == grid && c.col == col; });
+  return at == checks.end() ? nullptr : &*at;
+}
+
+// A value as a 32-bit float, saturated at the float range.
+float ToFloat(double value) {
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -kFloatMax, kFloatMax));
+}
+
+std::string_view Marker(Side side) {
+  return side == Side::Upper ? PlusInfText : MinusInfText;
+}
+
+float MarkerValue(Side side) {
+  return side == Side::Upper ? Unbounded : -Unbounded;
+}
+
+std::string Format(float value, std::string_view pattern) {
+  return textio::FormatNumber(value, pattern);
+}
+
+// The bound the row's `cells` give through the scratch series: the largest of them for a lower
+// bound, the smallest for an upper one.
+float Bound(const std::vector<int>& cells, const RowTexts& row, bool lower) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    screens::ScratchSeries[i + 1] = screens::ParseLimitValue(row(cells[i]));
+  }
+  const auto n = static_cast<std::int16_t>(cells.size());
+  return lower ? screens::SeriesMax(n) : screens::SeriesMin(n);
+}
+
+std::string RangeMessage(const RangeCheck& check, float lower, float upper,
+                         std::string_view lineBreak) {
+  std::string text = check.head;
+  if (!check.lowerCells.empty()) text += Format(lower, LimitPattern);
+  if (!check.lowerCells.empty() && !check.upperCells.empty()) text += BetweenJoinText;
+  if (!check.upperCells.empty()) text += Format(upper, LimitPattern);
+  if (check.orderLine) text += std::string(lineBreak) + OrderLineText;
+  return text;
+}
+
+GridCheckResult CheckRange(const RangeCheck& check, std::string_view typed, const RowTexts& row,
+                           std::string_view lineBreak) {
+  std::optional<float> value;
+  if (const auto number = textio::ParseDouble(typed)) {
+    value = ToFloat(*number);
+  } else if (typed == Marker(check.side)) {
+    value = MarkerValue(check.side);
+  }
+  const float lower = check.lowerCells.empty() ? 0 : Bound(check.lowerCells, row, true);
+  const float upper = check.upperCells.empty() ? 0 : Bound(check.upperCells, row, false);
+  if (value) {
+    value = check.side == Side::Upper ? std::min(*value, Unbounded) : std::max(*value, -Unbounded);
+  }
+  GridCheckResult result;
+  result.refused = !value || (!check.lowerCells.empty() && *value < lower) ||
+                   (!check.upperCells.empty() && *value > upper);
+  if (result.refused) {
+    result.message = RangeMessage(check, lower, upper, lineBreak);
+    const std::string previous = row(check.col);
+    value = previous == Marker(check.side) ? MarkerValue(check.side)
+                                           : ToFloat(textio::ParseDouble(previous).value_or(0));
+  }
+  const float v = *value;
+  if (check.side == Side::Upper && v >= Unbounded) {
+    result.text = PlusInfText;
+  } else if (check.side == Side::Lower && v <= -Unbounded) {
+    result.text = MinusInfText;
+  } else {
+    result.text = Format(v, LimitPattern);
+  }
+  result.stored = v;
+  return result;
+}
+
+GridCheckResult CheckNumber(const NumberCheck& check, std::string_view typed, const RowTexts& row) {
+  const NumberRule& rule = *check.rule;
+  GridCheckResult result;
+  const auto number = textio::ParseDouble(typed);
+  result.refused = !number || (rule.nonNegative && *number < 0);
+  std::string text(typed);
+  if (result.refused) {
+    result.message = rule.message;
+    text = row(check.col);
+  }
+  double v = textio::ParseDouble(text).value_or(0);
+  if (rule.nonNegative && text == PlusInfText) v = Unbounded;
+  v = std::min(v, double{Unbounded});
+  if (!rule.nonNegative) v = std::max(v, -double{Unbounded});
+  result.text = Format(ToFloat(v), rule.pattern);
+  result.stored = ToFloat(textio::ParseDouble(result.text).value_or(0));
+  const bool maxDeviation = check.grid == G::Cv && (check.col == 15 || check.col == 16);
+  if (maxDeviation && result.stored >= Unbounded) result.text = PlusInfText;
+  return result;
+}
+
+}  // namespace
+
+bool HasCheck(OperatorGrid grid, int col) {
+  return Find(RangeChecks(), grid, col) != nullptr || Find(NumberChecks(), grid, col) != nullptr;
+}
+
+std::optional<GridCheckResult> CheckGridCell(OperatorGrid grid, int col, std::string_view typed,
+                                             const RowTexts& row, std::string_view lineBreak) {
+  if (const RangeCheck* range = Find(RangeChecks(), grid, col)) {
+    return CheckRange(*range, typed, row, lineBreak);
+  }
+  if (const NumberCheck* number = Find(NumberChecks(), grid, col)) {
+    return CheckNumber(*number, typed, row);
+  }
+  return std::nullopt;
+}
+
+void StoreChecked(OperatorGrid grid, int col, common::TuningData& tuning, int index, float value) {
+  if (const RangeCheck* range = Find(RangeChecks(), grid, col)) {
+    range->target(tuning, index) = value;
+  } else if (const NumberCheck* number = Find(NumberChecks(), grid, col)) {
+    number->target(tuning, index) = value;
+  }
+}
+
+}  // namespace torve::console::grids

@@ -1,0 +1,242 @@
+#include "torve/console/grids/OperatorGrids.h"
+
+#include <algorithm>
+
+#include "torve/common/Limits.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/console/grids/GridChecks.h"
+#include "torve/console/grids/GridTexts.h"
+#include "torve/forms/Keys.h"
+#include "torve/online/Messages.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/ui/Dialogs.h"
+
+namespace torve::console::grids {
+namespace {
+
+constexpr int kGridCount = 4;
+constexpr int kMvRestPointCol = 17;
+constexpr int kMvRestValueCol = 18;
+
+template <typename... Args>
+std::function<void()> AttachTo(forms::Event<Args...>& event,
+                               typename forms::Event<Args...>::Handler listener) {
+  const auto id = event.Attach(std::move(listener));
+  return [&event, id] { event.Detach(id); };
+}
+
+std::string Padded(const std::string& word) {
+  return common::FixedWidth(word, common::StateWordWidth);
+}
+
+}  // namespace
+
+OperatorGrids::OperatorGrids(PROCESS1& window)
+    : txtEdit1(window, "txtEdit1"),
+      txtEdit2(window, "txtEdit2"),
+      txtEdit3(window, "txtEdit3"),
+      txtEdit4(window.Frame4, "txtEdit4"),
+      Label45(window.Frame3, "Label45"),
+      Label46(window.Frame3, "Label46"),
+      lblSF(window.Frame3, "lblSF"),
+      Label1(window.Frame3, "Label1"),
+      Label62(window, "Label62"),
+      Frame12(window, "Frame12"),
+      Label6(Frame12, "Label6", 4),
+      lblScriptKount(Frame12, "lblScriptKount", 2),
+      lblScriptFlag(Frame12, "lblScriptFlag", 1),
+      lblScriptBuf(Frame12, "lblScriptBuf", 1),
+      fraSolution(window, "fraSolution"),
+      Option1(fraSolution, "Option1", 2),
+      fraMoves(window, "fraMoves"),
+      Option2(fraMoves, "Option2", 2),
+      lstDebugScript(window, "lstDebugScript"),
+      w_(window) {
+  Design();
+  for (int n = 1; n <= kGridCount; ++n) AttachGrid(n);
+}
+
+OperatorGrids::~OperatorGrids() {
+  sessions_.clear();
+  for (const auto& detach : detach_) detach();
+}
+
+forms::Grid& OperatorGrids::GridOf(int n) {
+  switch (n) {
+    case 1:
+      return w_.MSHFlexGrid1;
+    case 2:
+      return w_.MSHFlexGrid2;
+    case 3:
+      return w_.MSHFlexGrid3;
+    default:
+      return w_.MSHFlexGrid4;
+  }
+}
+
+forms::TextBox& OperatorGrids::EditorOf(int n) {
+  switch (n) {
+    case 1:
+      return txtEdit1;
+    case 2:
+      return txtEdit2;
+    case 3:
+      return txtEdit3;
+    default:
+      return txtEdit4;
+  }
+}
+
+int OperatorGrids::QueueIndex() const {
+  return w_.state.QueueIndex;
+}
+
+void OperatorGrids::AttachGrid(int n) {
+  forms::Grid& grid = GridOf(n);
+  // A double click opens the editor only on a data cell that its first click recorded; the flag
+  // tells the session's opening rule that the opening comes from a double click.
+  detach_.push_back(AttachTo(grid.OnDblClick, [this, n] {
+    w_.ActiveGrid = n;
+    doubleClick_ = true;
+  }));
+  screens::CellEditRules rules;
+  rules.canOpen = [this, n](int row, int col) { return MayOpen(n, row, col); };
+  rules.check = [this, n](int row, int col, std::string& text) {
+    return CheckCommit(n, row, col, text);
+  };
+  rules.committed = [this, n](int, int, bool) {
+    w_.ActiveGrid = n;
+    w_.GridEditPending = -1;
+  };
+  sessions_.push_back(std::make_unique<screens::CellEditSession>(grid, EditorOf(n), rules));
+  detach_.push_back(AttachTo(grid.OnDblClick, [this] { doubleClick_ = false; }));
+  detach_.push_back(AttachTo(grid.OnClick, [this, n] { ToggleGridCell(n); }));
+  detach_.push_back(AttachTo(grid.OnMouseUp, [this, n](int button, int, float, float) {
+    if (button != forms::mouse::Right) return;
+    w_.ActiveGrid = n;
+    screens::PopupGridMenu(w_, w_.mnuEdit, button);
+  }));
+}
+
+bool OperatorGrids::MayOpen(int n, int row, int col) {
+  w_.ActiveGrid = n;
+  const bool onHeaderOrName = w_.EditRow < HeaderRows || w_.EditCol == 0;
+  if (doubleClick_ && onHeaderOrName) return false;
+  const auto grid = static_cast<OperatorGrid>(n);
+  if (grid != OperatorGrid::Trajectory) {
+    if (KindOf(grid, col) != CellKind::Edit) return false;
+    if (GridOf(n).BackColorAt(row, col) == NotApplicable) return false;
+  }
+  w_.EditRow = row;
+  w_.EditCol = col;
+  return true;
+}
+
+bool OperatorGrids::CheckCommit(int n, int row, int col, std::string& text) {
+  w_.ActiveGrid = n;
+  w_.GridEditPending = -1;
+  const auto grid = static_cast<OperatorGrid>(n);
+  forms::Grid& cells = GridOf(n);
+  const auto result = CheckGridCell(
+      grid, col, text, [&](int c) { return cells.TextMatrix(row, c); }, w_.state.CrLf);
+  if (!result) return true;
+  if (result->refused) {
+    // Cancel goes on as OK does.
+    ui::MsgBox(forms::Env().Dialogs(), result->message, ui::Buttons::OKCancel,
+               ui::Icon::Exclamation, online::OnlineTitle);
+  }
+  text = result->text;
+  StoreChecked(grid, col, w_.state.Displayed.Tuning, row - 1, result->stored);
+  // A refused text is the cell's previous one, so the commit writes it back and moves on.
+  return true;
+}
+
+void OperatorGrids::ToggleGridCell(int n) {
+  w_.GridEditPending = -1;
+  w_.ActiveGrid = n;
+  forms::SetHourglass(true);
+  forms::Grid& grid = GridOf(n);
+  w_.EditCol = grid.MouseCol();
+  w_.EditRow = grid.MouseRow();
+  const int row = w_.EditRow;
+  const int col = w_.EditCol;
+  if (row < HeaderRows || col == 0) {
+    forms::SetHourglass(false);
+    return;
+  }
+  const auto kind = static_cast<OperatorGrid>(n);
+  if (KindOf(kind, col) == CellKind::Toggle) {
+    const std::string shown = common::TrimRight(grid.TextMatrix(row, col));
+    const auto set = [&](const std::string& word, std::string& table) {
+      grid.SetTextMatrix(row, col, word);
+      table = Padded(word);
+    };
+    const std::size_t i = static_cast<std::size_t>(row - 1);
+    common::TuningData& tuning = w_.state.Displayed.Tuning;
+    common::ProcessData& process = w_.state.Displayed.Process;
+    if (kind == OperatorGrid::Cv && col == 10) {
+      set(screens::NextWord({"ON", "OFF", "CALC"}, shown, "CALC"), process.Cv[i].CvStatus);
+    } else if (kind == OperatorGrid::Cv) {
+      set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Cv[i].CvCritical);
+    } else if (kind == OperatorGrid::Mv && col == 11) {
+      set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Mv[i].MvStatus);
+    } else if (kind == OperatorGrid::Mv && col == 13) {
+      set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Mv[i].MvCritical);
+    } else if (kind == OperatorGrid::Mv && col == 16) {
+      const std::string word = screens::NextWord({"DIR", "REV"}, shown, "DIR");
+      grid.SetTextMatrix(row, col, word);
+      tuning.Mv[i].MvAction = word == "DIR" ? 1 : -1;
+    } else if (kind == OperatorGrid::Mv) {
+      FlipRestPoint(row);
+    } else if (col == 2) {
+      set(screens::NextWord({"ON", "OFF"}, shown, "ON"), process.Dv[i].DvStatus);
+    } else {
+      set(screens::NextWord({"YES", "NO"}, shown, "YES"), tuning.Dv[i].DvCritical);
+    }
+  }
+  forms::SetHourglass(false);
+}
+
+void OperatorGrids::FlipRestPoint(int row) {
+  forms::Grid& grid = w_.MSHFlexGrid2;
+  std::string& table = w_.state.Displayed.Tuning.Mv[static_cast<std::size_t>(row - 1)].MvRestPoint;
+  const std::string shown = common::TrimRight(grid.TextMatrix(row, kMvRestPointCol));
+  if (shown == "YES") {
+    grid.SetTextMatrix(row, kMvRestPointCol, "NO");
+    table = Padded("NO");
+    grid.SetBackColorAt(row, kMvRestValueCol, NotApplicable);
+    return;
+  }
+  const common::TagTable& tags = w_.state.Displayed.Tags;
+  int restPoints = 0;
+  for (int r = HeaderRows; r <= tags.NumMV + 1 && r < grid.Rows(); ++r) {
+    if (common::TrimRight(grid.TextMatrix(r, kMvRestPointCol)) == "YES") ++restPoints;
+  }
+  const int limit = tags.NumMV - tags.NumCV;
+  if (restPoints >= limit) {
+    ui::MsgBox(forms::Env().Dialogs(),
+               RestPointLimitText + textio::FormatNumber(std::max(limit, 0), RestLimitPattern),
+               ui::Buttons::OK, ui::Icon::Exclamation, online::OnlineTitle);
+    table = Padded(shown);
+    return;
+  }
+  grid.SetTextMatrix(row, kMvRestPointCol, "YES");
+  table = Padded("YES");
+  grid.SetBackColorAt(row, kMvRestValueCol, Applicable);
+}
+
+void OperatorGrids::CopyGridToClipboard(int n) {
+  forms::Grid& grid = GridOf(n);
+  if (!grid.Enabled()) return;
+  screens::CopyGrid(grid);
+}
+
+void InstallOperatorGrids(ConsoleHooks& hooks) {
+  hooks.InitGrids = [](PROCESS1& window) { window.operatorGrids.InitGrids(); };
+  hooks.UpdateDisplay = [](PROCESS1& window) { window.operatorGrids.UpdateDisplay(); };
+  hooks.CopyGrid = [](PROCESS1& window, int n) { window.operatorGrids.CopyGridToClipboard(n); };
+}
+
+}  // namespace torve::console::grids

@@ -1,0 +1,157 @@
+// The layout of the operator grids for the displayed controller and the status labels it sets.
+
+#include <algorithm>
+#include <cmath>
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/ControllerModes.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/console/grids/GridTexts.h"
+#include "torve/console/grids/OperatorGrids.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/textio/DateTime.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::console::grids {
+namespace {
+
+constexpr int kTrajectoryRows = 17;
+constexpr double kGridHeightMargin = 85.5;
+constexpr double kGridWidthMargin = 57;
+constexpr double kFrameWidthMargin = 85.5;
+constexpr double kFrameHeightMargin = 712.5;
+constexpr double kButtonGap = 114;
+constexpr double kHeadingMargin = 120;
+
+// Every data cell of `grid` blank, with black text, and white unless it is in the fixed column.
+void BlankDataRows(forms::Grid& grid) {
+  for (int r = HeaderRows; r < grid.Rows(); ++r) {
+    for (int c = 0; c < grid.Cols(); ++c) {
+      grid.SetTextMatrix(r, c, "");
+      grid.SetForeColorAt(r, c, NormalText);
+      if (c >= grid.FixedCols()) grid.SetBackColorAt(r, c, Applicable);
+    }
+  }
+}
+
+// The heading cells of `col` as wide as the grid's shown font draws them, in twips.
+double HeadingWidth(forms::Form& form, forms::Grid& grid, int col) {
+  forms::Canvas& canvas = form.Drawing();
+  canvas.SetFont(grid.Font());
+  const double twipsPerUnit =
+      form.ScaleMode() == forms::ScaleMode::Pixels ? double{screens::TwipsPerPixel} : 1.0;
+  return std::max(canvas.TextWidth(grid.TextMatrix(0, col)),
+                  canvas.TextWidth(grid.TextMatrix(1, col))) *
+         twipsPerUnit;
+}
+
+}  // namespace
+
+void OperatorGrids::InitGrids() {
+  online::OnlineState& state = w_.state;
+  online::FindOnlineController(state);
+  if (state.Ended) return;
+  w_.UpdateControllerModes();
+  SetLayoutLabels();
+
+  const common::TagTable& tags = state.Displayed.Tags;
+  LayOutColumns(OperatorGrid::Cv, tags.NumCV + HeaderRows);
+  LayOutColumns(OperatorGrid::Mv, tags.NumMV + HeaderRows);
+  LayOutColumns(OperatorGrid::Dv, tags.NumDV == 0 ? HeaderRows + 1 : tags.NumDV + HeaderRows);
+  w_.MSHFlexGrid3.SetEnabled(tags.NumDV != 0);
+  LayOutColumns(OperatorGrid::Trajectory, kTrajectoryRows);
+  SizeTrajectoryFrame();
+  AlignScriptLabels();
+
+  UpdateDisplay();
+  forms::SetHourglass(false);
+}
+
+void OperatorGrids::SetLayoutLabels() {
+  const online::OnlineState& state = w_.state;
+  ShowEntryLabels(LayoutLastRunPrefix);
+  w_.Frame7.SetCaption(common::FixedWidth(state.QueueName[0], ModeWidth));
+  ShowClock(screens::SmallScreen);
+  const std::string exec = common::TrimRight(state.ExecName);
+  w_.Label59.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));
+}
+
+void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
+  const online::OnlineState& state = w_.state;
+  const int entry = QueueIndex();
+  // Without a queue entry (the operator stayed after being told it is missing) these labels keep
+  // their texts.
+  if (entry < 1) return;
+  const auto k = static_cast<std::size_t>(entry);
+  w_.Label25.SetCaption(std::string(ModePrefix) +
+                        common::FixedWidth(state.ControllerMode[k], ModeWidth));
+  w_.Label61.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
+  lblSF.SetCaption(ServiceFactorPrefix +
+                   textio::FormatNumber(state.ServiceFactor[k], PercentPattern) + "%");
+}
+
+void OperatorGrids::ShowClock(bool shortYear) {
+  const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
+  const std::string date = textio::FormatDate(now);
+  Label45.SetCaption(DatePrefix + (shortYear ? date.substr(2) : date));
+  Label46.SetCaption(TimePrefix + textio::FormatTime(now));
+}
+
+void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
+  forms::Grid& grid = GridOf(static_cast<int>(kind));
+  grid.SetRows(rows);
+  BlankDataRows(grid);
+  const auto columns = Columns(kind);
+  const bool centreAllHeaders = kind == OperatorGrid::Trajectory;
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
+    grid.SetTextMatrix(0, c, spec.header0);
+    grid.SetTextMatrix(1, c, spec.header1);
+    // Where the desktop draws the grid font wider than designed, a column widens to its heading.
+    grid.SetColWidth(c, std::max(ScaledWidth(spec.width, screens::ScreenScaleX),
+                                 std::ceil(HeadingWidth(w_, grid, c)) + kHeadingMargin));
+    const auto header =
+        c == 0 && !centreAllHeaders ? forms::Alignment::Left : forms::Alignment::Center;
+    grid.SetAlignmentAt(0, c, header);
+    grid.SetAlignmentAt(1, c, header);
+    if (spec.centred) grid.SetColAlignment(c, forms::Alignment::Center);
+  }
+}
+
+void OperatorGrids::SizeTrajectoryFrame() {
+  forms::Grid& grid = w_.MSHFlexGrid4;
+  double height = 0;
+  for (int r = 0; r < grid.Rows(); ++r) height += grid.RowHeight(r);
+  height += kGridHeightMargin * screens::ScreenScaleY;
+  const double width =
+      grid.ColWidth(0) + grid.ColWidth(1) + kGridWidthMargin * screens::ScreenScaleX;
+  grid.Move(grid.Left(), grid.Top(), width, height);
+  // Control sizes are twips throughout, so the frame takes the grid's size plus its margins
+  // without a change of units.
+  w_.Frame4.SetWidth(width + kFrameWidthMargin * screens::ScreenScaleX);
+  w_.Frame4.SetHeight(height + kFrameHeightMargin * screens::ScreenScaleY);
+  w_.cmdOkay.SetTop(grid.Top() + height + kButtonGap * screens::ScreenScaleY);
+  w_.cmdOkay.SetLeft(grid.Left() + width / 2 - w_.cmdOkay.Width() / 2);
+}
+
+void OperatorGrids::AlignScriptLabels() {
+  // Two rows of two: "C1:" and "F1:" above "C2:" and "B1:", each value beside its caption.
+  Label6[1].SetLeft(Label6[0].Left());
+  Label6[2].SetTop(Label6[0].Top());
+  Label6[3].SetLeft(Label6[2].Left());
+  Label6[3].SetTop(Label6[1].Top());
+  lblScriptKount[0].SetTop(Label6[0].Top());
+  lblScriptKount[0].SetHeight(Label6[0].Height());
+  lblScriptKount[1].SetHeight(Label6[0].Height());
+  lblScriptKount[1].SetLeft(lblScriptKount[0].Left());
+  lblScriptKount[1].SetTop(Label6[1].Top());
+  lblScriptFlag[0].SetTop(Label6[2].Top());
+  lblScriptFlag[0].SetHeight(Label6[2].Height());
+  lblScriptBuf[0].SetLeft(lblScriptFlag[0].Left());
+  lblScriptBuf[0].SetTop(Label6[3].Top());
+  lblScriptBuf[0].SetHeight(Label6[3].Height());
+}
+
+}  // namespace torve::console::grids
