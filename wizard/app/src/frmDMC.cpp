@@ -9,6 +9,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/wizard/Cloning.h"
+#include "torve/wizard/frmOption.h"
 
 namespace torve::wizard {
 namespace {
@@ -81,9 +82,7 @@ void frmDMC::SetReady(bool ready) {
 }
 
 void frmDMC::Form_Load() {
-  const forms::ScreenArea area = forms::WorkArea();
-  Move(area.left + (area.width - Width()) * 0.5, area.top + (area.height - Height()) * 0.5, Width(),
-       Height());
+  CentreOnWorkArea(*this);
   File1.SetPattern("*.mdl");
   ProgressBar1.SetRange(0, kInitialProgressMax);
   ProgressBar1.SetValue(0);
