@@ -70,8 +70,11 @@ void frmDMC::Layout() {
   Label4.SetCaption("Create Model File .tw0");
   LblNotes.Move(240, 5880, 6600, 900);
   LblNotes.SetBorder(true);
-  LblNotes.SetCaption("Notes");
   ProgressBar1.Move(240, 6900, 6600, 300);
+}
+
+void frmDMC::ClearHeader() {
+  for (forms::Label* label : {&lblIndep, &lblDep, &lblModel}) label->SetCaption("");
   SetReady(false);
 }
 
@@ -83,15 +86,18 @@ void frmDMC::SetReady(bool ready) {
 
 void frmDMC::Form_Load() {
   CentreOnWorkArea(*this);
+  ClearHeader();
+  LblNotes.SetCaption("Notes");
   File1.SetPattern("*.mdl");
   ProgressBar1.SetRange(0, kInitialProgressMax);
   ProgressBar1.SetValue(0);
   try {
-    Dir1.SetPath(state_.OfflineDir);
+    Dir1.SetPath(state_.OfflineDir);  // a new folder fires Change
   } catch (const std::invalid_argument&) {
     Tell("Folder " + state_.OfflineDir.string() + " Cannot Be Read");
+    return;
   }
-  Dir1_Change();
+  File1.SetPath(Dir1.Path());
 }
 
 void frmDMC::Dir1_Change() {
@@ -110,8 +116,7 @@ void frmDMC::File1_DblClick() {
   if (busy_) return;
   const std::optional<DmcHeader> header = ReadDmcHeader(ChosenFile(), forms::Env().Dialogs());
   if (!header) {
-    for (forms::Label* label : {&lblIndep, &lblDep, &lblModel}) label->SetCaption("");
-    SetReady(false);
+    ClearHeader();
     return;
   }
   lblIndep.SetCaption("Independent Variables = " + std::to_string(header->nIndep));

@@ -165,13 +165,28 @@ TEST_F(DmcScreenTest, EachButtonReadsTheFileChosenAtItsClick) {
   EXPECT_EQ(screen.LblNotes.Caption(), "Notes");
 }
 
-TEST_F(DmcScreenTest, ExitClosesAndHelpShowsTheWizardsTopic) {
+TEST_F(DmcScreenTest, ExitClosesAndTheScreenStartsAfreshWhenShownAgain) {
   screen.Show();
   ChooseMenu(screen.mnuHelp);
   ASSERT_EQ(env.media.helpTopics.size(), 1u);
   EXPECT_EQ(env.media.helpTopics[0], std::make_pair(offline / "torve.hlp", 7));
+  Open("column.mdl");
+  ASSERT_TRUE(Ready());
   ChooseMenu(screen.mnuExit);
   EXPECT_FALSE(screen.Visible());
+  screen.Show();
+  EXPECT_FALSE(Ready());
+  EXPECT_EQ(screen.lblIndep.Caption(), "");
+  EXPECT_EQ(screen.File1.ListCount(), 3);
+}
+
+TEST_F(DmcScreenTest, AMissingFolderIsReportedAndTheScreenStaysOpen) {
+  state.OfflineDir = offline / "missing";
+  env.dialogs.ExpectMessageText("Folder " + state.OfflineDir.string() + " Cannot Be Read");
+  screen.Show();
+  EXPECT_TRUE(screen.Visible());
+  EXPECT_EQ(screen.File1.ListCount(), 0);
+  ChooseMenu(screen.mnuExit);
 }
 
 TEST(DmcFromOptions, TheOptionWindowShowsTheScreenModallyAndReturns) {

@@ -53,6 +53,8 @@ class frmDMC : public forms::Form {
  private:
   void Layout();
   void SetReady(bool ready);
+  // Empties the header labels and disables the name box and the buttons.
+  void ClearHeader();
   // The file chosen in the file list, empty when none is.
   std::filesystem::path ChosenFile() const;
   DmcJob Job() const;
