@@ -12,7 +12,7 @@ namespace torve::wizard {
 namespace {
 
 using namespace forms::testing;
-using wizard::testing::DmcFileSpec;
+using wizard::testing::DmcFilePlan;
 using wizard::testing::DmcFileText;
 using wizard::testing::ThreeByTwo;
 
@@ -30,7 +30,7 @@ class DmcScreenTest : public ::testing::Test {
     state.OfflineDir = offline.path();
     offline.Put("torvedbs.tvx", kDatabase);
     offline.Put("column.mdl", DmcFileText(ThreeByTwo()));
-    DmcFileSpec huge = ThreeByTwo();
+    DmcFilePlan huge = ThreeByTwo();
     huge.counts = "3,2,70000";
     offline.Put("huge.mdl", DmcFileText(huge));
     offline.Put("short.MDL", "title\r\n\"text\"\r\n3,2\r\n");

@@ -49,21 +49,21 @@ class DmcConversionTest : public ::testing::Test {
   }
   ~DmcConversionTest() override { EXPECT_TRUE(dialogs.AllAnswered()); }
 
-  DmcJob Job(const DmcFileSpec& spec, const std::string& name) {
-    offline.Put("dmc/model.mdl", DmcFileText(spec));
+  DmcJob Job(const DmcFilePlan& plan, const std::string& name) {
+    offline.Put("dmc/model.mdl", DmcFileText(plan));
     return {offline / "dmc/model.mdl", offline.path(), name,
             ui::WallTime{} + std::chrono::seconds(1778144703), dialogs};
   }
-  bool Configuration(const DmcFileSpec& spec, const std::string& name) {
-    return ConvertDmcConfiguration(Job(spec, name), table);
+  bool Configuration(const DmcFilePlan& plan, const std::string& name) {
+    return ConvertDmcConfiguration(Job(plan, name), table);
   }
-  bool Models(const DmcFileSpec& spec, const std::string& name) {
+  bool Models(const DmcFilePlan& plan, const std::string& name) {
     DmcProgress watch;
     watch.Begin = [this](int max) { progressMax = max; };
     watch.DependentDone = [this](int cv, const std::string& notes) {
       progress.emplace_back(cv, notes);
     };
-    return ConvertDmcModels(Job(spec, name), table, watch);
+    return ConvertDmcModels(Job(plan, name), table, watch);
   }
   bool Exists(const std::string& relative) { return std::filesystem::exists(offline / relative); }
 };
@@ -99,13 +99,13 @@ TEST_P(DmcMapping, CountsGiveTagsRefusalsOrCountMessages) {
   const MappingCase& c = GetParam();
   fs::testing::TempFolder offline;
   offline.Put("torvedbs.tvx", kDatabase);
-  DmcFileSpec spec;
-  spec.independents = Variables("I", std::max(c.nIndep, 0));
-  spec.dependents = Variables("C", std::max(c.nDep, 0));
-  spec.nCoef = std::clamp(c.nCoef, 1, 500);
-  spec.counts =
+  DmcFilePlan plan;
+  plan.independents = Variables("I", std::max(c.nIndep, 0));
+  plan.dependents = Variables("C", std::max(c.nDep, 0));
+  plan.nCoef = std::clamp(c.nCoef, 1, 500);
+  plan.counts =
       std::to_string(c.nIndep) + "," + std::to_string(c.nDep) + "," + std::to_string(c.nCoef);
-  offline.Put("m.mdl", DmcFileText(spec));
+  offline.Put("m.mdl", DmcFileText(plan));
   ui::ScriptedDialogs dialogs;
   common::TagTable table;
   const DmcJob job{offline / "m.mdl", offline.path(), "NEW", ui::WallTime{}, dialogs};
@@ -183,15 +183,15 @@ TEST(DmcMovesPerMv, FallsWithTheNumberOfMvs) {
 }
 
 TEST_F(DmcConversionTest, DependentsOutOfTagOrderAreConvertedUnderTheNamesRead) {
-  DmcFileSpec spec;
-  spec.independents = Variables("I", 2);
-  spec.dependents = Variables("C", 2);
-  spec.nCoef = 6;
-  spec.blocks = GeneratedBlocks(spec);
-  std::swap(spec.blocks[0], spec.blocks[1]);
-  std::swap(spec.blocks[0].responses[0], spec.blocks[0].responses[1]);
+  DmcFilePlan plan;
+  plan.independents = Variables("I", 2);
+  plan.dependents = Variables("C", 2);
+  plan.nCoef = 6;
+  plan.blocks = GeneratedBlocks(plan);
+  std::swap(plan.blocks[0], plan.blocks[1]);
+  std::swap(plan.blocks[0].responses[0], plan.blocks[0].responses[1]);
   offline.Put("NEW/keep", "");
-  EXPECT_TRUE(Models(spec, "NEW"));
+  EXPECT_TRUE(Models(plan, "NEW"));
   const auto read = common::ReadStepResponseFile(
       offline.Get("NEW/NEW.tw0"), common::NameColumns::Quoted, common::BlankLines::Skip);
   ASSERT_TRUE(read.Complete);
@@ -208,23 +208,23 @@ TEST_F(DmcConversionTest, DependentsOutOfTagOrderAreConvertedUnderTheNamesRead) 
 }
 
 TEST_F(DmcConversionTest, ANameMatchingNoTagLineAbortsAndKeepsTheEarlierFile) {
-  DmcFileSpec spec;
-  spec.independents = Variables("I", 2);
-  spec.dependents = Variables("C", 3);
-  spec.blocks = GeneratedBlocks(spec);
+  DmcFilePlan plan;
+  plan.independents = Variables("I", 2);
+  plan.dependents = Variables("C", 3);
+  plan.blocks = GeneratedBlocks(plan);
   offline.Put("NEW/NEW.tw0", "EARLIER");
   const struct {
-    std::function<void(DmcFileSpec&)> change;
+    std::function<void(DmcFilePlan&)> change;
     std::string message;
   } cases[] = {
-      {[](DmcFileSpec& s) { s.blocks[2].dependent = "C9"; },
+      {[](DmcFilePlan& s) { s.blocks[2].dependent = "C9"; },
        "Model Transfer Completed For C2              " + std::string(kDmcCorruptText)},
-      {[](DmcFileSpec& s) { s.blocks[0].responses[1].independent = "i2"; }, kDmcCorruptText},
-      {[](DmcFileSpec& s) { s.blocks[2].responses[0].independent = "i1"; },
+      {[](DmcFilePlan& s) { s.blocks[0].responses[1].independent = "i2"; }, kDmcCorruptText},
+      {[](DmcFilePlan& s) { s.blocks[2].responses[0].independent = "i1"; },
        "Model Transfer Completed For C2              " + std::string(kDmcCorruptText)},
   };
   for (const auto& c : cases) {
-    DmcFileSpec changed = spec;
+    DmcFilePlan changed = plan;
     c.change(changed);
     dialogs.ExpectMessage(Stop(c.message));
     EXPECT_FALSE(Models(changed, "NEW"));
@@ -234,18 +234,18 @@ TEST_F(DmcConversionTest, ANameMatchingNoTagLineAbortsAndKeepsTheEarlierFile) {
 
 TEST_F(DmcConversionTest, AModelSectionThatCannotBeReadKeepsTheEarlierFile) {
   const struct {
-    std::function<void(DmcFileSpec&)> change;
+    std::function<void(DmcFilePlan&)> change;
     std::string message;
   } cases[] = {
-      {[](DmcFileSpec& s) { s.blocks[1].responses[2].coefficients[3] = "1.5x"; },
+      {[](DmcFilePlan& s) { s.blocks[1].responses[2].coefficients[3] = "1.5x"; },
        "Error # 13\n\rError Description: Type mismatch\n\r" + std::string(kDmcCorruptText)},
-      {[](DmcFileSpec& s) { s.keepLines = 30; },
+      {[](DmcFilePlan& s) { s.keepLines = 30; },
        "Error # 62\n\rError Description: Input past end of file\n\r" +
            std::string(kDmcCorruptText)},
   };
   offline.Put("dmc1/dmc1.tw0", "EARLIER");
   for (const auto& c : cases) {
-    DmcFileSpec changed = ThreeByTwo();
+    DmcFilePlan changed = ThreeByTwo();
     c.change(changed);
     dialogs.ExpectMessage(Stop(c.message));
     EXPECT_FALSE(Models(changed, "dmc1"));
@@ -254,13 +254,13 @@ TEST_F(DmcConversionTest, AModelSectionThatCannotBeReadKeepsTheEarlierFile) {
 }
 
 TEST_F(DmcConversionTest, NoDependentsGiveAModelFileOfItsHeaderOnly) {
-  DmcFileSpec spec;
-  spec.independents = Variables("I", 2);
+  DmcFilePlan plan;
+  plan.independents = Variables("I", 2);
   dialogs.ExpectMessage(Exclamation(kCvCount));
-  EXPECT_TRUE(Configuration(spec, "NEW"));
+  EXPECT_TRUE(Configuration(plan, "NEW"));
   EXPECT_FALSE(Exists("NEW/NEW.TV1"));
   EXPECT_EQ(offline.Get("torvedbs.tvx"), kDatabase);
-  EXPECT_TRUE(Models(spec, "NEW"));
+  EXPECT_TRUE(Models(plan, "NEW"));
   EXPECT_EQ(offline.Get("NEW/NEW.tw0"),
             "\"NEW     \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n7,1,60\r\n");
   EXPECT_EQ(progressMax, 0);
@@ -306,9 +306,9 @@ TEST_F(DmcConversionTest, AnExistingFolderIsAskedAboutInUpperCase) {
 TEST_F(DmcConversionTest, EachButtonReadsAndTestsTheFileAgain) {
   offline.Put("dmc1/keep", "");
   const auto before = offline.Listing();
-  DmcFileSpec large = ThreeByTwo();
+  DmcFilePlan large = ThreeByTwo();
   large.counts = "36,2,7";
-  DmcFileSpec cut = ThreeByTwo();
+  DmcFilePlan cut = ThreeByTwo();
   cut.keepLines = 8;  // ends inside the tag lines
   const std::string cutText =
       "Error # 62\n\rError Description: Input past end of file\n\r"

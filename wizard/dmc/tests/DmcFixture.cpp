@@ -20,19 +20,19 @@ std::string Number(double value) {
 
 }  // namespace
 
-std::vector<DmcVariableSpec> Variables(const std::string& prefix, int count) {
-  std::vector<DmcVariableSpec> variables;
+std::vector<DmcVariablePlan> Variables(const std::string& prefix, int count) {
+  std::vector<DmcVariablePlan> variables;
   for (int i = 1; i <= count; ++i) variables.push_back({prefix + std::to_string(i)});
   return variables;
 }
 
-std::vector<DmcBlockSpec> GeneratedBlocks(const DmcFileSpec& spec) {
-  std::vector<DmcBlockSpec> blocks;
-  for (std::size_t d = 0; d < spec.dependents.size(); ++d) {
-    DmcBlockSpec block{spec.dependents[d].name, {}};
-    for (std::size_t k = 0; k < spec.independents.size(); ++k) {
-      DmcResponseSpec response{spec.independents[k].name, {}};
-      for (int j = 0; j < spec.nCoef; ++j) {
+std::vector<DmcBlockPlan> GeneratedBlocks(const DmcFilePlan& plan) {
+  std::vector<DmcBlockPlan> blocks;
+  for (std::size_t d = 0; d < plan.dependents.size(); ++d) {
+    DmcBlockPlan block{plan.dependents[d].name, {}};
+    for (std::size_t k = 0; k < plan.independents.size(); ++k) {
+      DmcResponsePlan response{plan.independents[k].name, {}};
+      for (int j = 0; j < plan.nCoef; ++j) {
         response.coefficients.push_back(Number(double(d + 1) + double(k + 1) / 10 + j / 100.0));
       }
       block.responses.push_back(std::move(response));
@@ -42,16 +42,16 @@ std::vector<DmcBlockSpec> GeneratedBlocks(const DmcFileSpec& spec) {
   return blocks;
 }
 
-std::string DmcTagLine(const DmcVariableSpec& variable) {
+std::string DmcTagLine(const DmcVariablePlan& variable) {
   return "   1 TAG LINE " + Padded(variable.name, 12).insert(0, 22, ' ') + " " + variable.units;
 }
 
-std::string DmcFileText(const DmcFileSpec& spec) {
+std::string DmcFileText(const DmcFilePlan& plan) {
   std::vector<std::string> lines = {"DMC MODEL FILE FOR TESTS", "\"Column model, unit 2\""};
-  const std::string counts = spec.counts.value_or(std::to_string(spec.independents.size()) + "," +
-                                                  std::to_string(spec.dependents.size()) + "," +
-                                                  std::to_string(spec.nCoef));
-  switch (spec.layout) {
+  const std::string counts = plan.counts.value_or(std::to_string(plan.independents.size()) + "," +
+                                                  std::to_string(plan.dependents.size()) + "," +
+                                                  std::to_string(plan.nCoef));
+  switch (plan.layout) {
     case CountsLayout::OneLine:
       lines.push_back(counts);
       lines.insert(lines.end(), {"passed over 1", "passed over 2", "passed over 3"});
@@ -74,14 +74,14 @@ std::string DmcFileText(const DmcFileSpec& spec) {
       lines.insert(lines.end(), {"passed over 2", "passed over 3"});
       break;
   }
-  for (const auto& variable : spec.independents) lines.push_back(DmcTagLine(variable));
-  for (const auto& variable : spec.dependents) lines.push_back(DmcTagLine(variable));
-  const std::vector<DmcBlockSpec> blocks =
-      spec.blocks.empty() ? GeneratedBlocks(spec) : spec.blocks;
-  for (const DmcBlockSpec& block : blocks) {
+  for (const auto& variable : plan.independents) lines.push_back(DmcTagLine(variable));
+  for (const auto& variable : plan.dependents) lines.push_back(DmcTagLine(variable));
+  const std::vector<DmcBlockPlan> blocks =
+      plan.blocks.empty() ? GeneratedBlocks(plan) : plan.blocks;
+  for (const DmcBlockPlan& block : blocks) {
     lines.push_back(Padded(block.dependent, 12) + "  DEPENDENT");
     for (int i = 1; i <= 10; ++i) lines.push_back("  block line " + std::to_string(i));
-    for (const DmcResponseSpec& response : block.responses) {
+    for (const DmcResponsePlan& response : block.responses) {
       lines.push_back(Padded(response.independent, 12) + "  INDEPENDENT");
       std::string text;
       for (std::size_t j = 0; j < response.coefficients.size(); ++j) {
@@ -96,26 +96,26 @@ std::string DmcFileText(const DmcFileSpec& spec) {
       lines.push_back(text.substr(start));
     }
   }
-  if (spec.keepLines > 0 && spec.keepLines < lines.size()) lines.resize(spec.keepLines);
+  if (plan.keepLines > 0 && plan.keepLines < lines.size()) lines.resize(plan.keepLines);
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;
 }
 
-DmcFileSpec ThreeByTwo() {
-  DmcFileSpec spec;
-  spec.independents = {{"FEED", "T/HR"}, {"STEAM", "KG/H  "}, {"REFLUX", "M3/H"}};
-  spec.dependents = {{"TOPTEMP", "DEGC"}, {"BOTTOMQ", "%"}};
-  spec.nCoef = 7;
+DmcFilePlan ThreeByTwo() {
+  DmcFilePlan plan;
+  plan.independents = {{"FEED", "T/HR"}, {"STEAM", "KG/H  "}, {"REFLUX", "M3/H"}};
+  plan.dependents = {{"TOPTEMP", "DEGC"}, {"BOTTOMQ", "%"}};
+  plan.nCoef = 7;
   const std::vector<std::string> values = {"0", "-1.5", "1e-10", "2.25", "3", "-4", "5E+02"};
-  for (const auto& dependent : spec.dependents) {
-    DmcBlockSpec block{dependent.name, {}};
-    for (const auto& independent : spec.independents) {
+  for (const auto& dependent : plan.dependents) {
+    DmcBlockPlan block{dependent.name, {}};
+    for (const auto& independent : plan.independents) {
       block.responses.push_back({independent.name, values});
     }
-    spec.blocks.push_back(std::move(block));
+    plan.blocks.push_back(std::move(block));
   }
-  return spec;
+  return plan;
 }
 
 }  // namespace torve::wizard::testing

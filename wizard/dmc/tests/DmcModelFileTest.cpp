@@ -12,8 +12,8 @@
 namespace torve::wizard::testing {
 namespace {
 
-DmcReader ReaderOf(const DmcFileSpec& spec) {
-  return DmcReader(textio::SplitLines(DmcFileText(spec)));
+DmcReader ReaderOf(const DmcFilePlan& plan) {
+  return DmcReader(textio::SplitLines(DmcFileText(plan)));
 }
 
 struct HeaderCase {
@@ -26,10 +26,10 @@ struct HeaderCase {
 class DmcHeaderRead : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(DmcHeaderRead, CountsAndTheLinesPassedOverLeadToTheFirstTagLine) {
-  DmcFileSpec spec = ThreeByTwo();
-  spec.layout = GetParam().layout;
-  spec.counts = GetParam().counts;
-  DmcReader reader = ReaderOf(spec);
+  DmcFilePlan plan = ThreeByTwo();
+  plan.layout = GetParam().layout;
+  plan.counts = GetParam().counts;
+  DmcReader reader = ReaderOf(plan);
   EXPECT_EQ(reader.ReadHeader(), GetParam().header);
   reader.SkipHeaderLines();
   EXPECT_EQ(reader.ReadVariable(), (DmcVariable{common::PadName("FEED"), "T/HR"}));
