@@ -120,13 +120,15 @@ StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names,
   return read;
 }
 
-void AppendStepResponseModel(std::vector<std::string>& lines, const StepResponseModel& model) {
+void AppendStepResponseModel(std::vector<std::string>& lines, const StepResponseModel& model,
+                             OrdinateBlanks blanks) {
   lines.push_back("'" + PadName(model.CvName) + "'");
   lines.push_back("'" + PadName(model.InputName) + "'");
   std::string line;
   int onLine = 0;
   for (const float y : model.Ordinates) {
-    line += "  " + textio::FormatNumber(y, StepResponseOrdinateFormat);
+    const std::string value = textio::FormatNumber(y, StepResponseOrdinateFormat);
+    line += blanks == OrdinateBlanks::Before ? "  " + value : value + "  ";
     if (++onLine == StepResponseOrdinatesPerLine) {
       lines.push_back(std::move(line));
       line.clear();
@@ -136,7 +138,7 @@ void AppendStepResponseModel(std::vector<std::string>& lines, const StepResponse
   if (onLine > 0) lines.push_back(line + " ");
 }
 
-std::string StepResponseFileText(const StepResponseFileData& data) {
+std::string StepResponseFileText(const StepResponseFileData& data, OrdinateBlanks blanks) {
   std::vector<std::string> lines;
   std::string name = data.Name.substr(0, ControllerNameWidth);
   name.resize(ControllerNameWidth, ' ');
@@ -145,7 +147,7 @@ std::string StepResponseFileText(const StepResponseFileData& data) {
   lines.push_back("\"" + data.Time + "\"");
   lines.push_back(std::to_string(data.Horizon) + "," + std::to_string(data.HorizonAux) + "," +
                   std::to_string(data.TimeUnit.value_or(DefaultDataInterval)));
-  for (const auto& model : data.Models) AppendStepResponseModel(lines, model);
+  for (const auto& model : data.Models) AppendStepResponseModel(lines, model, blanks);
   return textio::JoinLines(lines);
 }
 

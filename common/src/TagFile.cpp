@@ -205,6 +205,20 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
   return content.result;
 }
 
+void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table) {
+  for (int i = 1; i <= table.NumTags; ++i) lines.push_back(TagLine(table.Tags[i]));
+  for (int i = 1; i <= table.NumCV; ++i) {
+    MvAsDvRow& row = table.MvAsDv[i];
+    if (TrimRight(row[0]).empty() && table.NumMV + i <= MaxTags) {
+      row[0] = table.Tags[table.NumMV + i].TagName;
+    }
+    lines.push_back(MvAsDvLine(row, table.NumMV));
+  }
+  for (int i = 1; i <= table.NumMV + table.NumCV + table.NumDV; ++i) {
+    lines.push_back(textio::ApostropheText(table.Tags[i].TagUnits));
+  }
+}
+
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
   const RoleCounts counts = CountRoles(table);
   table.NumMV = counts.NumMV;
@@ -241,17 +255,7 @@ int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp
                       .Integer(TagFileTrajectoryPoints)
                       .Integer(MovesPerMv(table.NumMV))
                       .Str());
-  for (int i = 1; i <= table.NumTags; ++i) lines.push_back(TagLine(table.Tags[i]));
-  for (int i = 1; i <= table.NumCV; ++i) {
-    MvAsDvRow& row = table.MvAsDv[i];
-    if (TrimRight(row[0]).empty() && table.NumMV + i <= MaxTags) {
-      row[0] = table.Tags[table.NumMV + i].TagName;
-    }
-    lines.push_back(MvAsDvLine(row, table.NumMV));
-  }
-  for (int i = 1; i <= table.NumMV + table.NumCV + table.NumDV; ++i) {
-    lines.push_back(textio::ApostropheText(table.Tags[i].TagUnits));
-  }
+  AppendTagFileBody(lines, table);
   ReplaceLines(path, lines);
   return TagFileWritten;
 }

@@ -130,5 +130,17 @@ TEST(StepResponseFileTest, ShortLastLineGetsOneBlankAndAFullLineNone) {
   EXPECT_NE(StepResponseFileText(data).find("  6.000000E+00 \r\n"), std::string::npos);
 }
 
+TEST(StepResponseFileTest, BlanksAfterTheOrdinatesLeaveThreeBlanksOnAShortLastLine) {
+  StepResponseFileData data = HandMadeData();
+  data.Horizon = 7;
+  data.Models.resize(1);
+  data.Models[0].Ordinates = {0, -1.5f, 1e-10f, 2, 3, 4, 5};
+  const auto text = StepResponseFileText(data, OrdinateBlanks::After);
+  EXPECT_NE(text.find("\r\n.000000E+00  -1.500000E+00  1.000000E-10  2.000000E+00  3.000000E+00  "
+                      "\r\n4.000000E+00  5.000000E+00   \r\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
 }  // namespace torve::common

@@ -105,6 +105,32 @@ std::optional<std::int16_t> ListReader::NextInt16() {
   return RoundHalfEvenToInt16(*value);
 }
 
+std::optional<std::string> ListReader::NextNumberItem() {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!AtEnd()) {
+    const std::string& line = lines_[line_];
+    while (column_ < line.size() && isBlank(line[column_])) ++column_;
+    if (column_ < line.size()) break;
+    ++line_;
+    column_ = 0;
+  }
+  if (AtEnd()) return std::nullopt;
+  const std::string& line = lines_[line_];
+  std::size_t end = column_;
+  while (end < line.size() && line[end] != ',' && !isBlank(line[end])) ++end;
+  std::string item = line.substr(column_, end - column_);
+  // Consume the delimiter: a comma, or blanks with one comma after them, or the line end.
+  std::size_t pos = end;
+  while (pos < line.size() && isBlank(line[pos])) ++pos;
+  if (pos < line.size() && line[pos] == ',') ++pos;
+  column_ = pos;
+  if (column_ >= line.size()) {
+    ++line_;
+    column_ = 0;
+  }
+  return item;
+}
+
 std::optional<std::string> ListReader::NextLine() {
   if (AtEnd()) return std::nullopt;
   std::string rest = lines_[line_].substr(std::min(column_, lines_[line_].size()));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
 
@@ -66,6 +68,68 @@ TEST(ListReader, RealsWrittenByTheBuilderReadBack) {
   for (const float v : values) builder.Real(v);
   ListReader reader({builder.Str()});
   for (const float v : values) EXPECT_EQ(reader.NextFloat(), v);
+}
+
+struct NumberItemCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::vector<std::string> items;  // the fields read in order before the lines end
+};
+
+class NumberItems : public ::testing::TestWithParam<NumberItemCase> {};
+
+TEST_P(NumberItems, SplitAtBlanksCommasAndLineEnds) {
+  ListReader reader(GetParam().lines);
+  std::vector<std::string> got;
+  while (const auto item = reader.NextNumberItem()) got.push_back(*item);
+  EXPECT_EQ(got, GetParam().items);
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListReader, NumberItems,
+    ::testing::Values(NumberItemCase{"commas", {"3,2,7"}, {"3", "2", "7"}},
+                      NumberItemCase{"blanks", {"  1.5   -2E+00 3"}, {"1.5", "-2E+00", "3"}},
+                      NumberItemCase{"blank then comma", {"1 , 2 ,3"}, {"1", "2", "3"}},
+                      NumberItemCase{
+                          "line ends and blank lines", {"1", "", "   ", "2,"}, {"1", "2"}},
+                      NumberItemCase{"tabs", {"1\t2"}, {"1", "2"}},
+                      NumberItemCase{"two commas hold an empty field", {"1,,2"}, {"1", "", "2"}},
+                      NumberItemCase{"a word is a field", {"1 abc,2"}, {"1", "abc", "2"}},
+                      NumberItemCase{"nothing", {"", "  "}, {}}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST(ListReader, ANumberEndedByABlankLeavesTheRestOfItsLine) {
+  ListReader reader({"3,2,7 counts", "next"});
+  EXPECT_EQ(reader.NextNumberItem(), "3");
+  EXPECT_EQ(reader.NextNumberItem(), "2");
+  EXPECT_EQ(reader.NextNumberItem(), "7");
+  EXPECT_EQ(reader.NextLine(), "counts");
+  EXPECT_EQ(reader.NextLine(), "next");
+  EXPECT_EQ(reader.NextLine(), std::nullopt);
+}
+
+TEST(ListReader, ANumberEndingItsLineMovesToTheNextLine) {
+  for (const std::string first : {"7", "7,", "7   "}) {
+    ListReader reader({first, "next"});
+    EXPECT_EQ(reader.NextNumberItem(), "7") << first;
+    EXPECT_EQ(reader.LineIndex(), 1u) << first;
+    EXPECT_EQ(reader.NextLine(), "next") << first;
+  }
+}
+
+TEST(ListReader, ItemsAndNumbersShareOneReadingPosition) {
+  ListReader reader({"\"text, with comma\"", "4 5"});
+  EXPECT_EQ(reader.NextItem(), "text, with comma");
+  EXPECT_EQ(reader.NextNumberItem(), "4");
+  EXPECT_EQ(reader.NextNumberItem(), "5");
+  EXPECT_EQ(reader.NextItem(), std::nullopt);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ bool Main(Wizard& wizard, const std::vector<std::string>& arguments,
     screens::Wait(1.5f);
     splash.Unload();
   }
+  wizard.option.SetDmcScreen([&wizard] { wizard.dmcScreen.Show(forms::Modality::Modal); });
   wizard.option.Show();
   return true;
 }

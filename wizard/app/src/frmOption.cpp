@@ -50,10 +50,14 @@ void frmOption::SetDmcScreen(std::function<void()> showModal) {
   cmdDMC.SetEnabled(static_cast<bool>(showDmc_));
 }
 
-void frmOption::Form_Load() {
+void CentreOnWorkArea(forms::Form& form) {
   const forms::ScreenArea area = forms::WorkArea();
-  Move(area.left + (area.width - Width()) * 0.5, area.top + (area.height - Height()) * 0.5, Width(),
-       Height());
+  form.Move(area.left + (area.width - form.Width()) * 0.5,
+            area.top + (area.height - form.Height()) * 0.5, form.Width(), form.Height());
+}
+
+void frmOption::Form_Load() {
+  CentreOnWorkArea(*this);
 }
 
 void frmOption::cmdClone_Click() {

@@ -38,7 +38,7 @@ TEST_F(WizardStartTest, StartsFromTheWorkbenchsCommandLineWithSplashAndOptions) 
   const forms::ScreenArea area = forms::WorkArea();
   EXPECT_NEAR(wizard.option.Left(), area.left + (area.width - wizard.option.Width()) / 2, 1);
   EXPECT_NEAR(wizard.option.Top(), area.top + (area.height - wizard.option.Height()) / 2, 1);
-  EXPECT_FALSE(wizard.option.cmdDMC.Enabled());
+  EXPECT_TRUE(wizard.option.cmdDMC.Enabled());
   ChooseMenu(wizard.option.mnuHelp);
   ASSERT_EQ(env.media.helpTopics.size(), 1u);
   EXPECT_EQ(env.media.helpTopics[0],

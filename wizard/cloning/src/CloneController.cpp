@@ -2,36 +2,12 @@
 
 #include <set>
 
-#include "torve/common/ControllerName.h"
 #include "torve/common/Text.h"
-#include "torve/fs/Files.h"
 #include "torve/wizard/Cloning.h"
+#include "torve/wizard/ControllerFolder.h"
 #include "torve/wizard/Registration.h"
 
 namespace torve::wizard {
-namespace {
-
-// Creates the controller's folder; false when the user keeps an existing one or the name cannot
-// name a folder.
-bool MakeControllerFolder(const std::filesystem::path& folder, const std::string& name,
-                          ui::Dialogs& dialogs) {
-  const std::string syntax = "Controller Name " + name + " - Syntax Not Correct, Please Reenter";
-  if (!common::IsUsableControllerName(name)) {
-    ui::MsgBox(dialogs, syntax, ui::Buttons::OK, ui::Icon::None, kWizardTitle);
-    return false;
-  }
-  const fs::Status made = fs::CreateFolder(folder);
-  if (made) return true;
-  if (made.error().kind == fs::ErrorKind::AlreadyExists) {
-    return ui::MsgBox(dialogs,
-                      "Controller Name " + common::ToUpper(name) + " Already Exists - Continue",
-                      ui::Buttons::OKCancel, ui::Icon::None, kWizardTitle) == ui::Answer::OK;
-  }
-  ui::MsgBox(dialogs, syntax, ui::Buttons::OK, ui::Icon::None, kWizardTitle);
-  return false;
-}
-
-}  // namespace
 
 bool NewNamesRepeat(const WizardTagTable& table) {
   std::set<std::string> seen;
@@ -45,7 +21,7 @@ CloneOutcome CloneController(const std::filesystem::path& offlineDir,
                              const std::string& templateName, const std::string& name,
                              const WizardTagTable& table, ui::WallTime now, ui::Dialogs& dialogs,
                              const StepDone& stepDone) {
-  if (!MakeControllerFolder(offlineDir / name, name, dialogs)) return CloneOutcome::Stopped;
+  if (!MakeControllerFolder(offlineDir, name, dialogs)) return CloneOutcome::Stopped;
   const CloneJob job{offlineDir, templateName, NewFileStamp(name, now), &table};
   for (const CloneStep& step : kCloneSteps) {
     if (!CloneFile(job, step, dialogs)) {

@@ -53,14 +53,20 @@ struct StepResponseRead {
 [[nodiscard]] StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names,
                                                     BlankLines blanks);
 
-// The bytes of a step-response file in the workbench's layout, CR LF line ends: the name
-// blank-padded or cut to 8 characters, date and time, each in double quotes; "H,aux,unit" (unit
-// 60 when the data holds none); per model the two names in apostrophes, padded to 16, then the
-// ordinates, each two blanks and the value as "#.000000E+00", five to a line, a shorter last line
-// closed by one more blank.
-[[nodiscard]] std::string StepResponseFileText(const StepResponseFileData& data);
+// Where the two blanks around each ordinate stand: before it (the workbench's layout) or after it
+// (the layout of files converted from other controllers' models).
+enum class OrdinateBlanks { Before, After };
+
+// The bytes of a step-response file, CR LF line ends: the name blank-padded or cut to 8
+// characters, date and time, each in double quotes; "H,aux,unit" (unit 60 when the data holds
+// none); per model the two names in apostrophes, padded to 16, then the ordinates, each as
+// "#.000000E+00" with two blanks before or after it, five to a line, a shorter last line closed by
+// one more blank.
+[[nodiscard]] std::string StepResponseFileText(const StepResponseFileData& data,
+                                               OrdinateBlanks blanks = OrdinateBlanks::Before);
 
 // The lines of one model in that layout.
-void AppendStepResponseModel(std::vector<std::string>& lines, const StepResponseModel& model);
+void AppendStepResponseModel(std::vector<std::string>& lines, const StepResponseModel& model,
+                             OrdinateBlanks blanks = OrdinateBlanks::Before);
 
 }  // namespace torve::common

@@ -2,6 +2,9 @@
 // The tag file <NAME>.tv1: the header, a line of counts, one 101-character tag line per tag, one
 // MvAsDv line per CV and one unit line per tag.
 
+#include <string>
+#include <vector>
+
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/TagTable.h"
 
@@ -31,6 +34,10 @@ inline constexpr int TagFileNotOverwritten = 1;
 // returns TagFileWritten. A blank MvAsDv row name takes the name of tag NumMV + i first. Throws
 // FileError when the file cannot be written (the old file is then unchanged).
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp);
+
+// The tag file's lines after its counts line: one tag line per tag 1..NumTags, one MvAsDv line per
+// CV (a blank row name takes the name of tag NumMV + i first) and one units line per tag.
+void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table);
 
 // Reads the tag file again without asking, sorts the table and writes it in the current layout,
 // then clears TagUpgradeAsked (also when nothing was written). The file is rewritten only from a

@@ -53,6 +53,12 @@ class ListReader {
   // The next item as a number rounded to the nearest 16-bit integer, halves to the even one
   // ("2.5" gives 2); nothing at the end, when the item is not a number, or when it overflows.
   std::optional<std::int16_t> NextInt16();
+  // The next number field as text, for files whose numbers may be separated by blanks as well:
+  // blanks and line ends before it are skipped, and the field runs to the next blank, comma or
+  // line end. The blank that ends it is consumed with any further blanks and one comma or line end
+  // behind them, so "1 , 2" and "1  2" hold two fields and "7 text" leaves the position on
+  // "text". Nothing when the lines end before a field starts.
+  std::optional<std::string> NextNumberItem();
   // The rest of the current line from the reading position, whole (blanks, quotes and commas
   // kept); the reading position moves to the next line. Nothing at the end of the lines.
   std::optional<std::string> NextLine();

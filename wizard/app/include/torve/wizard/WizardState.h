@@ -1,10 +1,12 @@
 #pragma once
 // What the whole wizard shares while it runs: the workbench's folder and version, the program's
-// own folder, the tag table of the template chosen last and the new controller's name.
+// own folder, the tag tables of the template chosen last and of the DMC file converted last, and
+// the new controller's name.
 
 #include <filesystem>
 #include <string>
 
+#include "torve/common/TagTable.h"
 #include "torve/wizard/WizardTags.h"
 
 namespace torve::wizard {
@@ -16,6 +18,7 @@ struct WizardState {
   std::filesystem::path OfflineDir;  // the workbench's folder
   std::filesystem::path ProgramDir;  // where torvewiz (and torve beside it) lives
   WizardTagTable Table;
+  common::TagTable DmcTable;  // the tags of the DMC model file converted last
   std::string NewControllerName;
 
   std::filesystem::path HelpFile() const { return OfflineDir / "torve.hlp"; }

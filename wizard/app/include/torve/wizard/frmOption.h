@@ -40,6 +40,9 @@ class frmOption : public forms::Form {
   std::function<void()> showDmc_;
 };
 
+// Centres `form` on the desktop's work area (the screen less the task bar).
+void CentreOnWorkArea(forms::Form& form);
+
 // Starts the workbench `torve` from the wizard's folder in the workbench's folder, maximised and
 // not waited for; a start that fails is shown first. Then ends the wizard.
 void ReturnToWorkbench(const WizardState& state);

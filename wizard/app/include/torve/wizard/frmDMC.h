@@ -1,0 +1,67 @@
+#pragma once
+// The DMC conversion screen: choose a DMC model file, name the new controller, and write its tag
+// file ("Configuration") and its step-response file ("Models").
+
+#include <filesystem>
+
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/FileList.h"
+#include "torve/forms/FolderPicker.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/ProgressBar.h"
+#include "torve/forms/TextBox.h"
+#include "torve/wizard/DmcConversion.h"
+#include "torve/wizard/WizardState.h"
+
+namespace torve::wizard {
+
+class frmDMC : public forms::Form {
+ public:
+  explicit frmDMC(WizardState& state);
+
+  forms::Label Label1{*this, "Label1"};
+  forms::FolderPicker Dir1{*this, "Dir1"};
+  forms::FileList File1{*this, "File1"};
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::Label lblIndep{Frame1, "lblIndep"};
+  forms::Label lblDep{Frame1, "lblDep"};
+  forms::Label lblModel{Frame1, "lblModel"};
+  forms::Label Label2{*this, "Label2"};
+  forms::TextBox txtCntlName{*this, "txtCntlName"};
+  forms::CommandButton cmdConfig{*this, "cmdConfig"};
+  forms::Label Label3{*this, "Label3"};
+  forms::CommandButton CmdModel{*this, "CmdModel"};
+  forms::Label Label4{*this, "Label4"};
+  forms::Label LblNotes{*this, "LblNotes"};
+  forms::ProgressBar ProgressBar1{*this, "ProgressBar1"};
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  void Form_Load();
+  void Dir1_Change();
+  void File1_DblClick();
+  void txtCntlName_LostFocus();
+  void cmdConfig_Click();
+  void CmdModel_Click();
+  void mnuExit_Click();
+  void mnuHelp_Click();
+
+ private:
+  void Layout();
+  void SetReady(bool ready);
+  // Empties the header labels and disables the name box and the buttons.
+  void ClearHeader();
+  // The file chosen in the file list, empty when none is.
+  std::filesystem::path ChosenFile() const;
+  DmcJob Job() const;
+
+  WizardState& state_;
+  // Set while a button's work runs: its pauses let window events through.
+  bool busy_ = false;
+};
+
+}  // namespace torve::wizard

@@ -1,0 +1,189 @@
+#include "torve/wizard/frmDMC.h"
+
+#include <system_error>
+
+#include "torve/common/ControllerName.h"
+#include "torve/common/Limits.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
+#include "torve/wizard/Cloning.h"
+#include "torve/wizard/frmOption.h"
+
+namespace torve::wizard {
+namespace {
+
+constexpr double kWidth = 7200;
+constexpr double kHeight = 7950;
+// The progress bar's range before a conversion sets it to the number of CVs.
+constexpr int kInitialProgressMax = 40;
+constexpr float kPauseAfterDependent = 0.05f;
+constexpr const char* kConfigurationNotes =
+    "Notes: Please Check Goals/Variables Configuration to split"
+    " the Independent variables between Safety and Disturbance"
+    " variables.  Also, please update Tag Description";
+
+void Tell(const std::string& text, ui::Buttons buttons = ui::Buttons::OK) {
+  ui::MsgBox(forms::Env().Dialogs(), text, buttons, ui::Icon::Exclamation, kWizardTitle);
+}
+
+}  // namespace
+
+frmDMC::frmDMC(WizardState& state) : Form("frmDMC"), state_(state) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Dir1, Change);
+  TORVE_BIND(File1, DblClick);
+  TORVE_BIND(txtCntlName, LostFocus);
+  TORVE_BIND(cmdConfig, Click);
+  TORVE_BIND(CmdModel, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuHelp, Click);
+  Layout();
+}
+
+void frmDMC::Layout() {
+  SetCaption("Upgrade DMC to TORVE");
+  SetBorderStyle(forms::BorderStyle::FixedSingle);
+  Move(0, 0, kWidth, kHeight);
+  const forms::Font bold{"MS Sans Serif", 9.75, true};
+  Label1.Move(240, 120, 6600, 315);
+  Label1.SetCaption("Select DMC Model File");
+  Label1.SetFont(bold);
+  Dir1.Move(240, 480, 3300, 2280);
+  File1.Move(3660, 480, 3180, 2280);
+  Frame1.Move(240, 2880, 6600, 1260);
+  Frame1.SetCaption("DMI Model Info:");
+  lblIndep.Move(180, 300, 6240, 270);
+  lblDep.Move(180, 600, 6240, 270);
+  lblModel.Move(180, 900, 6240, 270);
+  Label2.Move(240, 4320, 3240, 315);
+  Label2.SetCaption("Enter TORVE Controller Name:");
+  txtCntlName.Move(3600, 4260, 1800, 360);
+  cmdConfig.Move(240, 4800, 1800, 420);
+  cmdConfig.SetCaption("Configuration");
+  Label3.Move(2220, 4875, 4620, 300);
+  Label3.SetCaption("Create Configuration File .tv1");
+  CmdModel.Move(240, 5340, 1800, 420);
+  CmdModel.SetCaption("Models");
+  Label4.Move(2220, 5415, 4620, 300);
+  Label4.SetCaption("Create Model File .tw0");
+  LblNotes.Move(240, 5880, 6600, 900);
+  LblNotes.SetBorder(true);
+  ProgressBar1.Move(240, 6900, 6600, 300);
+}
+
+void frmDMC::ClearHeader() {
+  for (forms::Label* label : {&lblIndep, &lblDep, &lblModel}) label->SetCaption("");
+  SetReady(false);
+}
+
+void frmDMC::SetReady(bool ready) {
+  txtCntlName.SetEnabled(ready);
+  cmdConfig.SetEnabled(ready);
+  CmdModel.SetEnabled(ready);
+}
+
+void frmDMC::Form_Load() {
+  CentreOnWorkArea(*this);
+  ClearHeader();
+  LblNotes.SetCaption("Notes");
+  File1.SetPattern("*.mdl");
+  ProgressBar1.SetRange(0, kInitialProgressMax);
+  ProgressBar1.SetValue(0);
+  try {
+    Dir1.SetPath(state_.OfflineDir);  // a new folder fires Change
+  } catch (const std::invalid_argument&) {
+    Tell("Folder " + state_.OfflineDir.string() + " Cannot Be Read");
+    return;
+  }
+  File1.SetPath(Dir1.Path());
+}
+
+void frmDMC::Dir1_Change() {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(Dir1.Path(), error);
+  if (error) Tell("Folder " + Dir1.Path().string() + " Cannot Be Read: " + error.message());
+  File1.SetPath(Dir1.Path());
+}
+
+std::filesystem::path frmDMC::ChosenFile() const {
+  const std::string name = File1.FileName();
+  return name.empty() ? std::filesystem::path() : File1.Path() / name;
+}
+
+void frmDMC::File1_DblClick() {
+  if (busy_) return;
+  const std::optional<DmcHeader> header = ReadDmcHeader(ChosenFile(), forms::Env().Dialogs());
+  if (!header) {
+    ClearHeader();
+    return;
+  }
+  lblIndep.SetCaption("Independent Variables = " + std::to_string(header->nIndep));
+  lblDep.SetCaption("Dependent Variables = " + std::to_string(header->nDep));
+  lblModel.SetCaption("Model Length = " + std::to_string(header->nCoef));
+  const bool within = WithinDmcLimits(*header);
+  if (!within) Tell(DmcLimitsText());
+  SetReady(within);
+}
+
+void frmDMC::txtCntlName_LostFocus() {
+  if (busy_) return;
+  const std::string typed = txtCntlName.Text();
+  if (common::TrimRight(typed).empty()) {
+    Tell("Controller Name Cannot Be Blank");
+    return;
+  }
+  const std::string name = typed.substr(0, common::ControllerNameWidth);
+  txtCntlName.SetText(name);
+  // A name that cannot name a folder is refused by the buttons; it is never looked up here.
+  if (common::IsUsableControllerName(name) &&
+      fs::FolderExists(state_.OfflineDir / common::TrimRight(name)) &&
+      ui::MsgBox(forms::Env().Dialogs(), "Controller Already Exists - Files Will Be Overwritten",
+                 ui::Buttons::OKCancel, ui::Icon::Exclamation, kWizardTitle) != ui::Answer::OK) {
+    txtCntlName.SetText("");
+  }
+}
+
+DmcJob frmDMC::Job() const {
+  return {ChosenFile(), state_.OfflineDir, state_.NewControllerName, forms::Env().Clock().Now(),
+          forms::Env().Dialogs()};
+}
+
+void frmDMC::cmdConfig_Click() {
+  if (busy_) return;
+  state_.NewControllerName = txtCntlName.Text();
+  if (ConvertDmcConfiguration(Job(), state_.DmcTable)) LblNotes.SetCaption(kConfigurationNotes);
+}
+
+void frmDMC::CmdModel_Click() {
+  if (busy_) return;
+  state_.NewControllerName = txtCntlName.Text();
+  DmcProgress progress;
+  progress.Begin = [this](int numCV) {
+    ProgressBar1.SetRange(0, numCV);
+    ProgressBar1.SetValue(0);
+  };
+  progress.DependentDone = [this](int cv, const std::string& notes) {
+    ProgressBar1.SetValue(cv);
+    LblNotes.SetCaption(notes);
+    screens::Wait(kPauseAfterDependent);
+  };
+  busy_ = true;
+  SetEnabled(false);
+  SetMousePointer(forms::MousePointer::Hourglass);
+  ConvertDmcModels(Job(), state_.DmcTable, progress);
+  SetMousePointer(forms::MousePointer::Default);
+  SetEnabled(true);
+  busy_ = false;
+}
+
+void frmDMC::mnuExit_Click() {
+  Unload();
+}
+
+void frmDMC::mnuHelp_Click() {
+  ShowWizardHelp(state_);
+}
+
+}  // namespace torve::wizard
