@@ -1,5 +1,6 @@
 #include "torve/forms/Font.h"
 #include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationRun.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
@@ -10,6 +11,10 @@ Simul5::Simul5(workbench::Workbench& workbench)
   SetCaption(TuningCaption);
   LayOut();
   StartEditing();
+  RunSimulation = [](Simul5& screen, int index) {
+    simulation::RunSimulation(screen, index, common::InstalledComputationLibrary());
+  };
+  ShowSummaryResults = [](Simul5& screen) { simulation::ShowSummaryResults(screen); };
 }
 
 Simul5::~Simul5() = default;

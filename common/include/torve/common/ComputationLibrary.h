@@ -39,6 +39,9 @@ class ComputationLibrary {
   CallOutcome Call(const std::filesystem::path& folder, const ComputationCall& call, float* mvBlock,
                    float* cvBlock, std::int32_t& status);
 
+  // The library file loaded at the first call.
+  const std::filesystem::path& LibraryFile() const { return libraryFile_; }
+
   // The reason the library could not be loaded, empty otherwise.
   const std::string& LoadError() const { return loadError_; }
 

@@ -21,6 +21,14 @@ struct ControllerData : ControllerTables {
   common::ModelFileSelection ModelFileSelected{};
   // Control intervals simulated before the present run.
   std::int16_t SimDone = 0;
+  // -1 when the last simulation run was a Continue, 0 when it was a Start.
+  std::int16_t SimContinueFlag = 0;
+  // The status the computation library returned at the last run (0 success).
+  std::int32_t SolverStatus = 0;
+  // Set (-1) by the summary results' chart buttons; -1 asks for charts over twice the model
+  // horizon, 0 over the simulated time.
+  std::int16_t PlotsRequested = 0;
+  std::int16_t PlotSpanFlag = 0;
 };
 
 }  // namespace torve::workbench

@@ -1,0 +1,315 @@
+// Runs of the shipped controller SHELL through the computation library built beside the tests,
+// from the tuning screen as the engineer works it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ShellControllerTest.h"
+#include "torve/simulation/RESULTSB.h"
+#include "torve/simulation/RunSteps.h"
+#include "torve/simulation/SimulationRun.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::simulation {
+namespace {
+
+using forms::testing::Click;
+using forms::testing::ScrollTo;
+
+constexpr int kAI300 = 1, kTI400 = 2;    // CVs
+constexpr int kFIC100 = 1, kFIC200 = 2;  // MVs
+
+class SimulationRunTest : public ShellControllerTest {
+ protected:
+  // Line 4 of the process-data file: run number, iterations, ...
+  std::string RunLine() const { return textio::SplitLines(Bytes("SHELL.tv4")).at(3); }
+  RunCounters Counters() {
+    auto& c = Controller();
+    return {c.data.SimRequested, c.SimDone, c.data.SimRunCount, c.SimContinueFlag};
+  }
+  std::vector<bool> Buttons() const {
+    return {screen->cmdSimulRun[0].Enabled(), screen->cmdSimulRun[1].Enabled(),
+            screen->ResetSimul.Enabled()};
+  }
+  // The summary window that a good run opens: `check` looks at it, EXIT closes it.
+  void ExpectSummary(std::function<void(RESULTSB&)> check = {}) {
+    env.modals.Expect("RESULTSB", [check](forms::Form& form) {
+      auto& summary = dynamic_cast<RESULTSB&>(form);
+      if (check) check(summary);
+      Click(summary.cmdEXIT);
+    });
+  }
+  // Runs through `library` in place of the installed one.
+  void UseLibrary(common::ComputationLibrary& library) {
+    screen->RunSimulation = [&library](Simul5& s, int index) { RunSimulation(s, index, library); };
+  }
+  std::string LastSound() const { return env.media.sounds.back().filename().string(); }
+  std::string RunTimeErrorText() const {
+    return "Run Time Error Suspected in TORVENTX - Check Models and Model Files In SHELL    and "
+           "Rerun Simulation";
+  }
+
+  // Every MV inside its limit trajectories and every CV inside its validity limits and its
+  // low-low and high-high targets, at every simulated step.
+  void ExpectInsideTheLimits() {
+    const auto& r = Controller().results;
+    const auto& tuning = Controller().tuning;
+    for (int s = 1; s <= r.SimulationTime + 1; ++s) {
+      for (int i = 1; i <= 2; ++i) {
+        EXPECT_LE(r.SimMvValue(i, s), r.SimMvHighLimit(i, s)) << "MV " << i << " step " << s;
+        EXPECT_GE(r.SimMvValue(i, s), r.SimMvLowLimit(i, s)) << "MV " << i << " step " << s;
+        const auto& cv = tuning.Cv[i];
+        for (float high : {cv.CvValidHigh, cv.CvTargetHighHigh}) {
+          EXPECT_LE(r.SimCvValue(i, s), high) << "CV " << i << " step " << s;
+        }
+        for (float low : {cv.CvValidLow, cv.CvTargetLowLow}) {
+          EXPECT_GE(r.SimCvValue(i, s), low) << "CV " << i << " step " << s;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(SimulationRunTest, CountersGoIntoTheProcessDataFile) {
+  Simul5& s = Open();
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  EXPECT_EQ(RunLine().substr(0, 4), "1,1,");
+  EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
+  env.dialogs.ExpectMessageText(
+      "Simulation Already Completed For 1 Iterations.\r\n"
+      "Please Increase Simulation Counter To Run Additional Simulations\r\n"
+      "Max Number of Simulations Allowed = 104");
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
+
+  Click(s.ResetSimul);
+  ScrollTo(s.HScroll1, 30);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  ScrollTo(s.HScroll1, 50);
+  ExpectSummary();
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(RunLine().substr(0, 5), "2,20,");
+  EXPECT_EQ(Counters(), (RunCounters{20, 50, 2, -1}));
+  EXPECT_EQ(s.HScroll1.Min(), 50);
+}
+
+TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 30);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  ScrollTo(s.HScroll1, 50);
+  const RunCounters counters = Counters();
+  const std::vector<bool> buttons = Buttons();
+  ASSERT_EQ(buttons, (std::vector<bool>{false, true, true}));
+
+  // No library file.
+  common::ComputationLibrary absent(folder.path() / "libtorventx.so");
+  UseLibrary(absent);
+  env.dialogs.ExpectMessage({"TORVE", SolverMissingText + absent.LibraryFile().string(),
+                             ui::Icon::Stop, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+
+  // A library file that does not load: the call fails, and no input echo follows.
+  folder.Put("libtorventx.so", "not a library");
+  common::ComputationLibrary broken(folder.path() / "libtorventx.so");
+  float mv[90];
+  float cv[120];
+  std::int32_t status = 0;
+  ASSERT_EQ(broken.Call(folder.path(), {}, mv, cv, status), common::CallOutcome::LibraryMissing);
+  UseLibrary(broken);
+  env.dialogs.ExpectMessageText(SolverCallFailedText + std::string("48: ") + broken.LoadError());
+  env.dialogs.ExpectMessage({"TORVE", RunTimeErrorText(), ui::Icon::Stop, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(LastSound(), FailureSoundFile);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+
+  // A controller file missing.
+  std::filesystem::remove(offline / "SHELL" / "SHELL.tv2");
+  env.dialogs.ExpectMessage({"TORVE", "File " + (offline / "SHELL" / "SHELL.TV").string() +
+                                          "2 Not Found",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+}
+
+TEST_F(SimulationRunTest, AFolderGoneBeforeTheCallRunsNothingElsewhere) {
+  Simul5& s = Open();
+  const RunCounters counters = Counters();
+  // The folder disappears during the run's second pause, after the file checks.
+  auto& clock = env.clock;
+  ui::Clock::TimerId timer = 0;
+  timer = clock.StartTimer(std::chrono::milliseconds(400), [&] {
+    clock.StopTimer(timer);
+    std::filesystem::rename(offline / "SHELL", offline / "GONE");
+  });
+  env.dialogs.ExpectMessageText(SolverCallFailedText + std::string("76: Path not found"));
+  env.dialogs.ExpectMessageText(RunTimeErrorText());
+  Click(s.cmdSimulRun[0]);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "SHELL.tv8"));
+  EXPECT_EQ(Counters(), counters);
+}
+
+TEST_F(SimulationRunTest, APressDuringARunIsIgnored) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 5);
+  auto& clock = env.clock;
+  int presses = 0;
+  ui::Clock::TimerId timer = 0;
+  timer = clock.StartTimer(std::chrono::milliseconds(100), [&] {
+    clock.StopTimer(timer);
+    ++presses;
+    Click(s.cmdSimulRun[0]);
+  });
+  ExpectSummary();  // one run, one summary
+  Click(s.cmdSimulRun[0]);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(Counters(), (RunCounters{5, 5, 1, 0}));
+  EXPECT_FALSE(s.SimulationRunning);
+}
+
+TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
+  const std::string model = Bytes("SHELL.tv2");
+  const std::string pair = "'AI300           ','FIC100          ',' '";
+  std::string withStepResponse = model;
+  withStepResponse.replace(model.find(pair), pair.size(),
+                           "'AI300           ','FIC100          ','1'");
+  folder.Put("torve/SHELL/SHELL.tv2", withStepResponse);
+  Simul5& s = Open();
+  const RunCounters counters = Counters();
+  const std::string cvValue = s.MSHFlexGrid1.TextMatrix(2, 3);
+  const std::string mvValue = s.MSHFlexGrid2.TextMatrix(2, 3);
+  Click(s.cmdSimulRun[0]);  // no summary window: an unexpected one fails the test
+  EXPECT_TRUE(s.Label9.Visible());
+  EXPECT_EQ(s.Label9.Caption().substr(0, 22), "  ERROR # 2 - FILE TV2");
+  EXPECT_EQ(s.SolverErrorLine, s.Label9.Caption());
+  EXPECT_EQ(LastSound(), FailureSoundFile);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), cvValue);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 3), mvValue);
+  EXPECT_EQ(Controller().SolverStatus, 2);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 60);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  const auto& r = Controller().results;
+  EXPECT_EQ(Controller().SolverStatus, 0);
+  EXPECT_EQ(r.SimulationTime, 60);
+  EXPECT_FALSE(s.Label9.Visible());
+  ExpectInsideTheLimits();
+  for (int s = 1; s <= 61; ++s) {
+    EXPECT_EQ(r.SimCvOpenLoop(kAI300, s), 1.3f) << s;
+    EXPECT_EQ(r.SimCvOpenLoop(kTI400, s), 122.5f) << s;
+  }
+  EXPECT_EQ(r.SimCvValue(kAI300, 1), 1.3f);
+  const float final = Controller().results.solver.Cv(kAI300, 3);
+  EXPECT_GT(final, 1.0f);
+  EXPECT_LT(final, 1.3f);
+  EXPECT_LT(r.SimCvValue(kAI300, 61), r.SimCvValue(kAI300, 2));
+  const std::vector<std::string> sounds = {"begin.wav", "end.wav"};
+  ASSERT_EQ(env.media.sounds.size(), 2u);
+  for (std::size_t n = 0; n < 2; ++n) {
+    EXPECT_EQ(env.media.sounds[n], offline / sounds[n]);
+  }
+  EXPECT_EQ(env.media.ranges[0].to, std::chrono::milliseconds(700));
+}
+
+TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
+  Simul5& s = Open();
+  TypeInto(s.MSHFlexGrid2, 3, 7, "0");  // FIC200's move cost
+  ScrollTo(s.HScroll1, 60);
+  ExpectSummary([](RESULTSB& summary) {
+    const auto& grid = summary.MSHFlexGrid1;
+    EXPECT_EQ(grid.Rows(), 6);
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.TextMatrix(3, col), "") << col;
+    EXPECT_EQ(grid.TextMatrix(0, 3), "@ Time = 104");
+    EXPECT_EQ(grid.TextMatrix(1, 0), "FIC100          ");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "45.0");
+    EXPECT_EQ(grid.TextMatrix(4, 0), "AI300           ");
+    EXPECT_EQ(summary.Label2.Caption(), "Mode: Start");
+    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+    SaveScreenshot(summary, "RESULTSB.png");
+  });
+  Click(s.cmdSimulRun[0]);
+  auto& c = Controller();
+  const auto& r = c.results;
+  ASSERT_EQ(c.SolverStatus, 0);
+  EXPECT_EQ(c.PlotsRequested, 0);
+  ExpectInsideTheLimits();
+  for (int step = 20; step <= 61; ++step) {
+    EXPECT_GE(r.SimCvValue(kAI300, step), 0.5f) << step;
+    EXPECT_LE(r.SimCvValue(kAI300, step), 1.0f) << step;
+  }
+  for (int step = 1; step <= 61; ++step) {
+    EXPECT_GE(r.SimCvValue(kTI400, step), 120.0f - 0.01f) << step;
+    EXPECT_LE(r.SimCvValue(kTI400, step), 125.0f + 0.01f) << step;
+  }
+  auto& solver = c.results.solver;
+  EXPECT_FLOAT_EQ(solver.Mv(kFIC100, 1), 45.0f);
+  EXPECT_EQ(Buttons(), (std::vector<bool>{false, true, true}));
+  for (int i : {kFIC100, kFIC200}) {
+    EXPECT_EQ(c.data.Mv[i].MvSetpointInitial, solver.Mv(i, 1));
+    EXPECT_EQ(c.data.Mv[i].MvSetpointPrevious, solver.Mv(i, 1) - solver.Mv(i, 2));
+  }
+  for (int i : {kAI300, kTI400}) EXPECT_EQ(c.data.Cv[i].CvProcessValue, solver.Cv(i, 3));
+  EXPECT_EQ(c.data.Dv[1].DvInitialValue, c.data.Dv[1].DvProcessValue);
+  EXPECT_EQ(s.HScroll1.Min(), 60);
+  SaveScreenshot(s, "Simul5-after-run.png");
+
+  // Continue to 90: the first 60 steps stay, the trend goes on from step 61.
+  std::vector<float> first;
+  for (int step = 1; step <= 60; ++step) {
+    for (int i = 1; i <= 2; ++i) {
+      first.push_back(r.SimCvValue(i, step));
+      first.push_back(r.SimMvValue(i, step));
+    }
+  }
+  ScrollTo(s.HScroll1, 90);
+  ExpectSummary(
+      [](RESULTSB& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
+  Click(s.cmdSimulRun[1]);
+  ASSERT_EQ(c.SolverStatus, 0);
+  EXPECT_EQ(RunLine().substr(0, 5), "2,30,");
+  std::vector<float> again;
+  for (int step = 1; step <= 60; ++step) {
+    for (int i = 1; i <= 2; ++i) {
+      again.push_back(r.SimCvValue(i, step));
+      again.push_back(r.SimMvValue(i, step));
+    }
+  }
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(r.SimulationTime, 90);
+  for (int step = 61; step <= 91; ++step) {
+    EXPECT_GE(r.SimCvValue(kAI300, step), 0.5f) << step;
+    EXPECT_LE(r.SimCvValue(kAI300, step), 1.0f) << step;
+    EXPECT_FLOAT_EQ(r.SimMvValue(kFIC100, step), 45.0f) << step;
+  }
+  ExpectInsideTheLimits();
+  EXPECT_EQ(Counters(), (RunCounters{30, 90, 2, -1}));
+}
+
+TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
+  Simul5& s = Open();
+  ExpectSummary([](RESULTSB& summary) {
+    EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "0.0");
+    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+  });
+  forms::testing::ChooseMenu(s.mnuResults);
+}
+
+}  // namespace
+}  // namespace torve::simulation
