@@ -1,11 +1,13 @@
 #include "torve/simulation/RESULTSB.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Color.h"
+#include "torve/forms/Font.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/ControllerData.h"
 
@@ -15,6 +17,9 @@ namespace {
 constexpr const char* kValuePattern = "####0.0####";
 constexpr double kNameWidth = 1425;
 constexpr double kValueWidth = 883.5;
+constexpr double kCellPadding = 180;
+constexpr double kScrollBarWidth = 360;
+const forms::Font kGridFont{"Tahoma", 8.25, false};
 
 std::string Value(float value) {
   return textio::FormatNumber(value, kValuePattern);
@@ -35,8 +40,8 @@ RESULTSB::RESULTSB(workbench::ControllerData& controller)
 
 void RESULTSB::LayOut() {
   SetBorderStyle(forms::BorderStyle::FixedDialog);
-  Move(0, 0, 7200, 5520);
-  MSHFlexGrid1.Move(120, 120, 4500, 4200);
+  MSHFlexGrid1.SetFont(kGridFont);
+  Drawing().SetFont(kGridFont);
   MSHFlexGrid1.SetFixedRows(1);
   MSHFlexGrid1.SetFixedCols(1);
   const struct {
@@ -46,21 +51,38 @@ void RESULTSB::LayOut() {
   } labels[] = {{Label1, "Status:", forms::RGB(0, 255, 0)},
                 {Label2, "Mode:", forms::RGB(0, 255, 255)},
                 {Label3, "Error:", forms::RGB(255, 0, 0)}};
-  double top = 120;
   for (const auto& [label, caption, color] : labels) {
-    label.Move(4800, top, 2160, 360);
     label.SetCaption(caption);
     label.SetForeColor(color);
     label.SetBackColor(forms::RGB(0, 0, 0));
-    top += 480;
   }
   cmdSPlots[0].SetCaption("SHOW PLOTS Till  2 * Horizon Time");
-  cmdSPlots[0].Move(120, 4440, 3240, 420);
   cmdSPlots[1].SetCaption("SHOW PLOTS Till Simulation Time");
-  cmdSPlots[1].Move(3480, 4440, 3240, 420);
   cmdEXIT.SetCaption("EXIT");
-  cmdEXIT.Move(4800, 3900, 2160, 420);
   mnuEdit.SetVisible(false);
+  PlaceControls(4500);
+}
+
+void RESULTSB::PlaceControls(double gridWidth) {
+  constexpr double kMargin = 120;
+  constexpr double kGridHeight = 4200;
+  constexpr double kSideWidth = 2160;
+  constexpr double kButtonWidth = 3240;
+  constexpr double kButtonHeight = 420;
+  MSHFlexGrid1.Move(kMargin, kMargin, gridWidth, kGridHeight);
+  const double side = kMargin + gridWidth + kMargin;
+  double top = kMargin;
+  for (forms::Label* label : {&Label1, &Label2, &Label3}) {
+    label->Move(side, top, kSideWidth, 360);
+    top += 480;
+  }
+  cmdEXIT.Move(side, kMargin + kGridHeight - kButtonHeight, kSideWidth, kButtonHeight);
+  const double buttonsTop = 2 * kMargin + kGridHeight;
+  cmdSPlots[0].Move(kMargin, buttonsTop, kButtonWidth, kButtonHeight);
+  cmdSPlots[1].Move(2 * kMargin + kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight);
+  const double width = std::max(side + kSideWidth, 3 * kMargin + 2 * kButtonWidth) + kMargin;
+  Move(Left(), Top(), width + (Width() - ScaleWidth()),
+       buttonsTop + kButtonHeight + kMargin + (Height() - ScaleHeight()));
 }
 
 void RESULTSB::Form_Load() {
@@ -74,10 +96,6 @@ void RESULTSB::FillSummaryGrid() {
   auto& grid = MSHFlexGrid1;
   grid.SetRows(tags.NumCV + tags.NumMV + 2);
   grid.SetCols(4);
-  grid.SetColWidth(0, std::nearbyint(kNameWidth * screens::ScreenScaleX));
-  for (int col = 1; col <= 3; ++col) {
-    grid.SetColWidth(col, std::nearbyint(kValueWidth * screens::ScreenScaleX));
-  }
   const int horizon = controller_.model.ModelHorizon;
   const std::string steady =
       controller_.data.SimRequested > horizon
@@ -100,6 +118,19 @@ void RESULTSB::FillSummaryGrid() {
     fillRow(tags.NumMV + 1 + i, tags.Tags[tags.NumMV + i].TagName, solver.Cv(i, 3),
             solver.Cv(i, 1), solver.Cv(i, 2));
   }
+  // Each column is as wide as its design width on this screen's scale, or wider where a text
+  // needs it, so no name, number or heading is cut.
+  double gridWidth = kScrollBarWidth;
+  for (int col = 0; col < 4; ++col) {
+    double width = std::nearbyint((col == 0 ? kNameWidth : kValueWidth) * screens::ScreenScaleX);
+    for (int row = 0; row < grid.Rows(); ++row) {
+      width = std::max(width, std::ceil(Drawing().TextWidth(grid.TextMatrix(row, col))) +
+                                  kCellPadding);
+    }
+    grid.SetColWidth(col, width);
+    gridWidth += width;
+  }
+  PlaceControls(gridWidth);
   Label1.SetCaption("Status: Simulation");
   Label2.SetCaption(controller_.SimContinueFlag == -1 ? "Mode: Continue" : "Mode: Start");
   Label3.SetCaption("Error #: " + textio::FormatNumber(controller_.SolverStatus, "##0"));

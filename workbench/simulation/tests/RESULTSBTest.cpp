@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/workbench/ControllerData.h"
 
@@ -68,6 +69,15 @@ TEST_F(RESULTSBTest, MvRowsThenAnEmptyRowThenCvRows) {
   }
   EXPECT_EQ(grid.AlignmentAt(0, 0), forms::Alignment::Center);
   EXPECT_EQ(grid.AlignmentAt(1, 0), forms::Alignment::Left);
+  // Columns keep their design widths on the screen's scale, widened where a text needs it.
+  EXPECT_EQ(grid.ColWidth(0), 1425);
+  EXPECT_GT(grid.ColWidth(1), 884);  // "New SP/CV Value" needs more
+  const float scale = screens::ScreenScaleX;
+  screens::ScreenScaleX = 2;
+  w.FillSummaryGrid();
+  screens::ScreenScaleX = scale;
+  EXPECT_EQ(grid.ColWidth(0), 2850);
+  EXPECT_NEAR(grid.ColWidth(3), 1767, 15);  // whole pixels
   EXPECT_EQ(w.Label1.Caption(), "Status: Simulation");
   EXPECT_EQ(w.Label2.Caption(), "Mode: Start");
   EXPECT_EQ(w.Label3.Caption(), "Error #: 0");

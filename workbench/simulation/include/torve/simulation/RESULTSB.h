@@ -44,6 +44,9 @@ class RESULTSB : public forms::Form {
 
  private:
   void LayOut();
+  // Places the grid at `gridWidth` twips with the labels and EXIT beside it and the chart buttons
+  // below, and sizes the window to hold them.
+  void PlaceControls(double gridWidth);
 
   workbench::ControllerData& controller_;
 };
