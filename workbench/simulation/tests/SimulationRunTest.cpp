@@ -201,6 +201,40 @@ TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
   EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
 }
 
+TEST_F(SimulationRunTest, AStatusWithoutAnErrorLineFailsTheRun) {
+  Simul5& s = Open();
+  common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
+  UseLibrary(fake);
+  folder.Put("torve/SHELL/fake.status", "9");
+  const RunCounters counters = Counters();
+  Click(s.cmdSimulRun[0]);  // no summary window
+  EXPECT_EQ(Controller().SolverStatus, 9);
+  EXPECT_TRUE(s.Label9.Visible());
+  EXPECT_EQ(s.Label9.Caption(), "  ERROR # 9");
+  EXPECT_EQ(LastSound(), FailureSoundFile);
+  // Nothing of the library's blocks is taken for this run's results.
+  EXPECT_EQ(Controller().data.Cv[kAI300].CvProcessValue, 1.3f);
+  EXPECT_EQ(Controller().data.Mv[kFIC100].MvSetpointInitial, 30.0f);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), "1.3");
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(SimulationRunTest, ResultsThatCannotBeReadOpenNoSummary) {
+  Simul5& s = Open();
+  common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
+  UseLibrary(fake);
+  env.dialogs.ExpectMessageText("File .TVO Not Found");
+  Click(s.cmdSimulRun[0]);  // no summary window
+  EXPECT_EQ(Controller().SolverStatus, 0);
+  EXPECT_FALSE(s.Label9.Visible());
+  // The library ran: its final values are carried over and the series goes on.
+  EXPECT_EQ(Controller().data.Mv[kFIC100].MvSetpointInitial, 1.0f);
+  EXPECT_EQ(Controller().data.Cv[kAI300].CvProcessValue, 2.0f);
+  EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
+  EXPECT_EQ(Buttons(), (std::vector<bool>{false, true, true}));
+}
+
 TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
   Simul5& s = Open();
   ScrollTo(s.HScroll1, 60);
