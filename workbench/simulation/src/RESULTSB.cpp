@@ -97,10 +97,9 @@ void RESULTSB::FillSummaryGrid() {
   grid.SetRows(tags.NumCV + tags.NumMV + 2);
   grid.SetCols(4);
   const int horizon = controller_.model.ModelHorizon;
-  const std::string steady =
-      controller_.data.SimRequested > horizon
-          ? "@ Time = " + textio::FormatNumber(2 * horizon, "##0")
-          : std::string("@ Steady State");
+  const std::string steady = controller_.data.SimRequested > horizon
+                                 ? "@ Time = " + textio::FormatNumber(2 * horizon, "##0")
+                                 : std::string("@ Steady State");
   const std::string header[] = {"Variable", "New SP/CV Value", "Delta SP/Pred Err", steady};
   for (int col = 0; col < 4; ++col) grid.SetTextMatrix(0, col, header[col]);
   grid.SetAlignmentAt(0, 0, forms::Alignment::Center);
@@ -115,8 +114,8 @@ void RESULTSB::FillSummaryGrid() {
     fillRow(i, tags.Tags[i].TagName, solver.Mv(i, 1), solver.Mv(i, 2), solver.Mv(i, 3));
   }
   for (int i = 1; i <= tags.NumCV; ++i) {
-    fillRow(tags.NumMV + 1 + i, tags.Tags[tags.NumMV + i].TagName, solver.Cv(i, 3),
-            solver.Cv(i, 1), solver.Cv(i, 2));
+    fillRow(tags.NumMV + 1 + i, tags.Tags[tags.NumMV + i].TagName, solver.Cv(i, 3), solver.Cv(i, 1),
+            solver.Cv(i, 2));
   }
   // Each column is as wide as its design width on this screen's scale, or wider where a text
   // needs it, so no name, number or heading is cut.
@@ -124,8 +123,8 @@ void RESULTSB::FillSummaryGrid() {
   for (int col = 0; col < 4; ++col) {
     double width = std::nearbyint((col == 0 ? kNameWidth : kValueWidth) * screens::ScreenScaleX);
     for (int row = 0; row < grid.Rows(); ++row) {
-      width = std::max(width, std::ceil(Drawing().TextWidth(grid.TextMatrix(row, col))) +
-                                  kCellPadding);
+      width =
+          std::max(width, std::ceil(Drawing().TextWidth(grid.TextMatrix(row, col))) + kCellPadding);
     }
     grid.SetColWidth(col, width);
     gridWidth += width;

@@ -32,7 +32,8 @@ constexpr int kLibraryLoadError = 48;
 constexpr int kPathNotFoundError = 76;
 constexpr float kPause = 0.25f;
 
-void Tell(const std::string& text, ui::Icon icon, const std::string& title = common::WorkbenchTitle) {
+void Tell(const std::string& text, ui::Icon icon,
+          const std::string& title = common::WorkbenchTitle) {
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
 }
 
@@ -68,8 +69,11 @@ class RunningFlag {
   bool& flag_;
 };
 
-// One run from the save of the grids on; Execute returns true once the library's results have
-// been taken in.
+// How a run ended: before its results were taken in, with them taken in, or with them read
+// whole as well, so that the summary follows.
+enum class RunEnd { Early, ResultsTaken, SummaryDue };
+
+// One run from the save of the grids on.
 class Run {
  public:
   Run(Simul5& screen, bool continueRun, common::ComputationLibrary& library)
@@ -80,8 +84,8 @@ class Run {
         continueRun_(continueRun),
         library_(library) {}
 
-  bool Execute() {
-    if (!screen_.SaveTuningData() || !ControllerFilesPresent()) return false;
+  RunEnd Execute() {
+    if (!screen_.SaveTuningData() || !ControllerFilesPresent()) return RunEnd::Early;
     auto& clock = forms::Env().Clock();
     screen_.Label3.SetVisible(true);
     const auto now = textio::LocalFields(clock.Now());
@@ -92,7 +96,7 @@ class Run {
     ClearPreviousOutput(files_, continueRun_);
     if (!fs::FileExists(library_.LibraryFile())) {
       Tell(SolverMissingText + library_.LibraryFile().string(), ui::Icon::Stop);
-      return false;
+      return RunEnd::Early;
     }
     screens::Wait(kPause);
     Play(BeginSoundFile, 700);
@@ -103,10 +107,10 @@ class Run {
     if (called && fs::FileExists(files_.PathOf(".tv8"))) echo = ReadResultFile(".tv8");
     if (!echo) {
       Play(FailureSoundFile, 510);
-      Tell("Run Time Error Suspected in TORVENTX - Check Models and Model Files In " +
-               files_.name + " and Rerun Simulation",
+      Tell("Run Time Error Suspected in TORVENTX - Check Models and Model Files In " + files_.name +
+               " and Rerun Simulation",
            ui::Icon::Stop);
-      return false;
+      return RunEnd::Early;
     }
     return TakeResults(*echo);
   }
@@ -160,13 +164,14 @@ class Run {
   std::optional<std::string> ReadResultFile(const char* extension) {
     const auto path = files_.PathOf(extension);
     auto& clock = forms::Env().Clock();
-    return ReadWhenFree([&path] { return fs::ReadFile(path); }, clock, [this, &clock] {
-      screen_.Label3.SetCaption("Last Simulation, File Wait: " +
-                                ClockTime(textio::LocalFields(clock.Now())));
-    });
+    return ReadWhenFree([&path] { return fs::ReadFile(path); }, clock,
+                        [this, &clock] {
+                          screen_.Label3.SetCaption("Last Simulation, File Wait: " +
+                                                    ClockTime(textio::LocalFields(clock.Now())));
+                        });
   }
 
-  bool TakeResults(const std::string& echo) {
+  RunEnd TakeResults(const std::string& echo) {
     const auto lines = textio::SplitLines(echo);
     const std::string line4 = lines.size() >= 4 ? lines[3] : std::string();
     bool failed = ReportsSolverError(line4);
@@ -180,30 +185,28 @@ class Run {
     if (failed) {
       Play(FailureSoundFile, 510);
       screen_.Display_Update();
-      return false;
+      return RunEnd::Early;
     }
     if (!fs::FileExists(files_.PathOf(".tv9")) || !ReadResultFile(".tv9")) {
       Tell("Unable To Find Solution File - " + files_.name + ".TV9; Run Time Error" +
                " In TORVENTX Suspected",
            ui::Icon::Stop);
-      return false;
+      return RunEnd::Early;
     }
     auto& solver = controller_.results.solver;
     common::RepackSimulationArrays(solver);
     if (!continueRun_) screen_.SetRunButtons(false, true);
     CarryOverFinalValues(solver, controller_.tags, controller_.data);
-    const auto read =
-        common::ReadSimulationResults(files_, controller_.tags, controller_.SimDone,
-                                      controller_.results);
+    const auto read = common::ReadSimulationResults(files_, controller_.tags, controller_.SimDone,
+                                                    controller_.results);
     if (read == common::SimulationOtherName) {
       screen_.Owner().EndProgram(1);
-      return true;
+      return RunEnd::ResultsTaken;
     }
     screen_.Display_Update();
     screen_.HScroll1.SetMin(screen_.HScroll1.Value());
     controller_.SimDone = static_cast<std::int16_t>(screen_.HScroll1.Min());
-    if (read == common::SimulationRead) ShowSummaryResults(screen_);
-    return true;
+    return read == common::SimulationRead ? RunEnd::SummaryDue : RunEnd::ResultsTaken;
   }
 
   Simul5& screen_;
@@ -219,7 +222,7 @@ class Run {
 void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& library) {
   if (screen.SimulationRunning || !screen.HasData()) return;
   RunningFlag running(screen.SimulationRunning);
-  forms::HourglassPointer busy;
+  std::optional<forms::HourglassPointer> busy(std::in_place);
   auto& controller = screen.Controller();
   const bool continueRun = index == 1;
   const RunCounters before = CountersOf(controller);
@@ -231,8 +234,10 @@ void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& librar
   }
   AdvanceCounters(counters, continueRun);
   SetCounters(controller, counters);
-  Run run(screen, continueRun, library);
-  if (!run.Execute()) SetCounters(controller, before);
+  const RunEnd end = Run(screen, continueRun, library).Execute();
+  busy.reset();
+  if (end == RunEnd::Early) SetCounters(controller, before);
+  if (end == RunEnd::SummaryDue) ShowSummaryResults(screen);
 }
 
 void ShowSummaryResults(Simul5& screen) {

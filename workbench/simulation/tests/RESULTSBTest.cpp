@@ -1,5 +1,3 @@
-#include "torve/simulation/RESULTSB.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/simulation/RESULTSB.h"
 #include "torve/workbench/ControllerData.h"
 
 namespace torve::simulation {
@@ -24,7 +23,8 @@ class RESULTSBTest : public ::testing::Test {
     tags.NumCV = 2;
     const char* names[] = {"", "MV1", "MV2", "MV3", "CV1", "CV2"};
     for (int i = 1; i <= 5; ++i) {
-      tags.Tags[i].TagName = std::string(names[i]) + std::string(16 - std::string(names[i]).size(), ' ');
+      tags.Tags[i].TagName =
+          std::string(names[i]) + std::string(16 - std::string(names[i]).size(), ' ');
     }
     controller.model.ModelHorizon = 60;
     controller.data.SimRequested = 60;

@@ -1,5 +1,3 @@
-#include "torve/simulation/RunSteps.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "torve/simulation/RunSteps.h"
 #include "torve/ui/ScriptedDialogs.h"
 #include "torve/ui/VirtualClock.h"
 
@@ -38,10 +37,10 @@ TEST(RunCountersTest, StartBeginsASeriesAndContinueAsksForTheRest) {
     RunCounters before;
     RunCounters after;
   };
-  for (const auto& c : {Case{false, {1, 0, 7, -1}, {1, 0, 1, 0}},
-                        Case{false, {60, 30, 3, -1}, {60, 0, 1, 0}},
-                        Case{true, {50, 30, 1, 0}, {20, 30, 2, -1}},
-                        Case{true, {90, 60, 2, -1}, {30, 60, 3, -1}}}) {
+  for (const auto& c :
+       {Case{false, {1, 0, 7, -1}, {1, 0, 1, 0}}, Case{false, {60, 30, 3, -1}, {60, 0, 1, 0}},
+        Case{true, {50, 30, 1, 0}, {20, 30, 2, -1}},
+        Case{true, {90, 60, 2, -1}, {30, 60, 3, -1}}}) {
     RunCounters counters = c.before;
     AdvanceCounters(counters, c.continueRun);
     EXPECT_EQ(counters, c.after) << c.continueRun << " " << c.before.SimRequested;
@@ -84,8 +83,8 @@ TEST_F(OutputFilesTest, StartClearsEveryOutputContinueKeepsTheSolutionAndAUsedSt
     ClearPreviousOutput(files, c.continueRun);
     for (const char* name : {"SHELL.TV8", "SHELL.TV9", "SHELL.tvo", "SHELL.tvs"}) {
       const bool kept = std::find(c.kept.begin(), c.kept.end(), name) != c.kept.end();
-      EXPECT_EQ(Exists(name), kept) << name << " continue " << c.continueRun << " '" << c.state
-                                    << "'";
+      EXPECT_EQ(Exists(name), kept)
+          << name << " continue " << c.continueRun << " '" << c.state << "'";
     }
     for (const auto& name : inputs) EXPECT_TRUE(Exists(name)) << name;
   }
@@ -95,16 +94,16 @@ TEST_F(OutputFilesTest, StartClearsEveryOutputContinueKeepsTheSolutionAndAUsedSt
 
 TEST(ReadWhenFreeTest, RetriesABusyFileEveryTwoSecondsForAMinute) {
   struct Case {
-    int busyReads;      // reads refused before the file is free
+    int busyReads;       // reads refused before the file is free
     fs::ErrorKind kind;  // how they are refused
     bool read;
     int retries;
   };
-  for (const auto& c : {Case{0, fs::ErrorKind::PermissionDenied, true, 0},
-                        Case{3, fs::ErrorKind::PermissionDenied, true, 3},
-                        Case{2, fs::ErrorKind::InUse, true, 2},
-                        Case{1000, fs::ErrorKind::PermissionDenied, false, 30},
-                        Case{1, fs::ErrorKind::NotFound, false, 0}}) {
+  for (const auto& c :
+       {Case{0, fs::ErrorKind::PermissionDenied, true, 0},
+        Case{3, fs::ErrorKind::PermissionDenied, true, 3}, Case{2, fs::ErrorKind::InUse, true, 2},
+        Case{1000, fs::ErrorKind::PermissionDenied, false, 30},
+        Case{1, fs::ErrorKind::NotFound, false, 0}}) {
     ui::VirtualClock clock;
     const auto start = clock.Monotonic();
     int reads = 0;

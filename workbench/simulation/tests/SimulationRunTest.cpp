@@ -39,6 +39,7 @@ class SimulationRunTest : public ShellControllerTest {
   void ExpectSummary(std::function<void(RESULTSB&)> check = {}) {
     env.modals.Expect("RESULTSB", [check](forms::Form& form) {
       auto& summary = dynamic_cast<RESULTSB&>(form);
+      EXPECT_FALSE(forms::IsHourglass());  // the run's busy pointer has ended
       if (check) check(summary);
       Click(summary.cmdEXIT);
     });
@@ -135,12 +136,13 @@ TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
 
   // A controller file missing.
   std::filesystem::remove(offline / "SHELL" / "SHELL.tv2");
-  env.dialogs.ExpectMessage({"TORVE", "File " + (offline / "SHELL" / "SHELL.TV").string() +
-                                          "2 Not Found",
+  env.dialogs.ExpectMessage({"TORVE",
+                             "File " + (offline / "SHELL" / "SHELL.TV").string() + "2 Not Found",
                              ui::Icon::Exclamation, ui::Buttons::OK});
   Click(s.cmdSimulRun[1]);
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), buttons);
+  EXPECT_FALSE(forms::IsHourglass());
 }
 
 TEST_F(SimulationRunTest, AFolderGoneBeforeTheCallRunsNothingElsewhere) {
@@ -313,8 +315,7 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
     }
   }
   ScrollTo(s.HScroll1, 90);
-  ExpectSummary(
-      [](RESULTSB& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
+  ExpectSummary([](RESULTSB& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
   Click(s.cmdSimulRun[1]);
   ASSERT_EQ(c.SolverStatus, 0);
   EXPECT_EQ(RunLine().substr(0, 5), "2,30,");
