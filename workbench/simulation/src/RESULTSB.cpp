@@ -8,6 +8,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Color.h"
 #include "torve/forms/Font.h"
+#include "torve/simulation/ColumnWidths.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/ControllerData.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr const char* kValuePattern = "####0.0####";
 constexpr double kNameWidth = 1425;
 constexpr double kValueWidth = 883.5;
-constexpr double kCellPadding = 180;
 constexpr double kScrollBarWidth = 360;
 const forms::Font kGridFont{"Tahoma", 8.25, false};
 
@@ -41,7 +41,6 @@ RESULTSB::RESULTSB(workbench::ControllerData& controller)
 void RESULTSB::LayOut() {
   SetBorderStyle(forms::BorderStyle::FixedDialog);
   MSHFlexGrid1.SetFont(kGridFont);
-  Drawing().SetFont(kGridFont);
   MSHFlexGrid1.SetFixedRows(1);
   MSHFlexGrid1.SetFixedCols(1);
   const struct {
@@ -117,18 +116,8 @@ void RESULTSB::FillSummaryGrid() {
     fillRow(tags.NumMV + 1 + i, tags.Tags[tags.NumMV + i].TagName, solver.Cv(i, 3), solver.Cv(i, 1),
             solver.Cv(i, 2));
   }
-  // Each column is as wide as its design width on this screen's scale, or wider where a text
-  // needs it, so no name, number or heading is cut.
-  double gridWidth = kScrollBarWidth;
-  for (int col = 0; col < 4; ++col) {
-    double width = std::nearbyint((col == 0 ? kNameWidth : kValueWidth) * screens::ScreenScaleX);
-    for (int row = 0; row < grid.Rows(); ++row) {
-      width =
-          std::max(width, std::ceil(Drawing().TextWidth(grid.TextMatrix(row, col))) + kCellPadding);
-    }
-    grid.SetColWidth(col, width);
-    gridWidth += width;
-  }
+  constexpr double kDesignWidths[] = {kNameWidth, kValueWidth, kValueWidth, kValueWidth};
+  const double gridWidth = FitColumns(*this, grid, kDesignWidths) + kScrollBarWidth;
   PlaceControls(gridWidth);
   Label1.SetCaption("Status: Simulation");
   Label2.SetCaption(controller_.SimContinueFlag == -1 ? "Mode: Continue" : "Mode: Start");

@@ -6,7 +6,10 @@
 namespace torve::simulation {
 
 Simul5::Simul5(workbench::Workbench& workbench)
-    : Form("Simul5"), workbench_(workbench), controller_(workbench.controller) {
+    : Form("Simul5"),
+      ControlInterval(workbench.controller.ControlInterval),
+      workbench_(workbench),
+      controller_(workbench.controller) {
   BindHandlers();
   SetCaption(TuningCaption);
   LayOut();

@@ -14,6 +14,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
+#include "torve/simulation/RESULTS.h"
 #include "torve/simulation/RESULTSB.h"
 #include "torve/simulation/RunSteps.h"
 #include "torve/simulation/Simul5.h"
@@ -241,8 +242,19 @@ void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& librar
 }
 
 void ShowSummaryResults(Simul5& screen) {
-  RESULTSB summary(screen.Controller());
-  summary.Show(forms::Modality::Modal);
+  auto& controller = screen.Controller();
+  {
+    RESULTSB summary(controller);
+    summary.Show(forms::Modality::Modal);
+  }
+  if (controller.PlotsRequested == 0) return;
+  controller.PlotCaller = workbench::kSimulationView;
+  screen.Hide();
+  {
+    RESULTS charts(screen.Owner());
+    charts.Show(forms::Modality::Modal);
+  }
+  screen.Show();
 }
 
 }  // namespace torve::simulation

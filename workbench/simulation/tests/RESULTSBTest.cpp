@@ -28,12 +28,15 @@ class RESULTSBTest : public ::testing::Test {
     }
     controller.model.ModelHorizon = 60;
     controller.data.SimRequested = 60;
+    screens::ScreenScaleX = 1;  // as a screen fitted to the design area leaves it
   }
+  ~RESULTSBTest() override { screens::ScreenScaleX = scale_; }
   RESULTSB& Open() {
     window.Show();
     return window;
   }
 
+  const float scale_ = screens::ScreenScaleX;
   forms::testing::TestEnvironment env;
   workbench::ControllerData controller;
   RESULTSB window{controller};
@@ -72,10 +75,8 @@ TEST_F(RESULTSBTest, MvRowsThenAnEmptyRowThenCvRows) {
   // Columns keep their design widths on the screen's scale, widened where a text needs it.
   EXPECT_EQ(grid.ColWidth(0), 1425);
   EXPECT_GT(grid.ColWidth(1), 884);  // "New SP/CV Value" needs more
-  const float scale = screens::ScreenScaleX;
   screens::ScreenScaleX = 2;
   w.FillSummaryGrid();
-  screens::ScreenScaleX = scale;
   EXPECT_EQ(grid.ColWidth(0), 2850);
   EXPECT_NEAR(grid.ColWidth(3), 1767, 15);  // whole pixels
   EXPECT_EQ(w.Label1.Caption(), "Status: Simulation");

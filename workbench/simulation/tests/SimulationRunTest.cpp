@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "ShellControllerTest.h"
+#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/RESULTSA.h"
 #include "torve/simulation/RESULTSB.h"
 #include "torve/simulation/RunSteps.h"
 #include "torve/simulation/SimulationRun.h"
+#include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
+#include "torve/workbench/OPTIONS.h"
 
 namespace torve::simulation {
 namespace {
 
+using forms::testing::ChooseMenu;
 using forms::testing::Click;
 using forms::testing::ScrollTo;
 
@@ -335,6 +340,120 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
   }
   ExpectInsideTheLimits();
   EXPECT_EQ(Counters(), (RunCounters{30, 90, 2, -1}));
+}
+
+TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 60);
+  struct Case {
+    int button;
+    int points;
+    const char* horizon;
+  };
+  for (const auto& c : {Case{0, 104, "TIME HORIZON = 104 UNITS; 1 UNIT = 60 SEC."},
+                        Case{1, 70, "TIME HORIZON = 70 UNITS; 1 UNIT = 60 SEC."}}) {
+    env.modals.Expect("RESULTSB", [&c](forms::Form& form) {
+      Click(dynamic_cast<RESULTSB&>(form).cmdSPlots[c.button]);
+    });
+    env.modals.Expect("RESULTS", [this, &s, &c](forms::Form& form) {
+      auto& charts = dynamic_cast<RESULTS&>(form);
+      EXPECT_FALSE(s.Visible());
+      EXPECT_EQ(Controller().PlotCaller, 5);
+      EXPECT_EQ(charts.Pages().Layout(), (screens::ChartLayout{2, 3, 1}));
+      EXPECT_EQ(charts.LblHorizon.Caption(), c.horizon);
+      const auto& r = Controller().results;
+      // Charts run down the columns: FIC100, FIC200, AI300, TI400, FI500.
+      struct Kind {
+        int chart;
+        int series;
+        forms::Color title;
+        const char* name;
+      };
+      for (const auto& k : {Kind{0, 3, forms::colors::Blue, "FIC100          "},
+                            Kind{1, 3, forms::colors::Blue, "FIC200          "},
+                            Kind{2, 4, forms::colors::Cyan, "AI300           "},
+                            Kind{3, 4, forms::colors::Cyan, "TI400           "},
+                            Kind{4, 1, forms::colors::Red, "FI500           "}}) {
+        const forms::Chart& chart = charts.MSChart1[k.chart];
+        EXPECT_TRUE(chart.Visible()) << k.name;
+        EXPECT_EQ(chart.Title(), k.name);
+        EXPECT_EQ(chart.ColumnCount(), k.series) << k.name;
+        EXPECT_EQ(chart.TitleColor(), k.title) << k.name;
+        EXPECT_EQ(chart.RowCount(), c.points) << k.name;
+      }
+      for (int p = 1; p <= c.points; ++p) {
+        EXPECT_EQ(charts.MSChart1[1].Value(p, 1), r.SimMvValue(kFIC200, p)) << p;
+        EXPECT_EQ(charts.MSChart1[1].Value(p, 2), r.SimMvHighLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.MSChart1[1].Value(p, 3), r.SimMvLowLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 1), r.SimCvValue(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 2), r.SimCvHighLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 3), r.SimCvLowLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[4].Value(p, 1), r.SimDvValue(1, p)) << p;
+      }
+      if (c.button == 0) SaveScreenshot(charts, "RESULTS.png");
+      ChooseMenu(charts.mnuExit);
+    });
+    if (c.button == 0) {
+      Click(s.cmdSimulRun[0]);
+    } else {
+      ChooseMenu(s.mnuResults);
+    }
+    EXPECT_TRUE(s.Visible());
+  }
+}
+
+TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 60);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  const auto& r = Controller().results;
+  Controller().PlotsRequested = -1;
+  env.modals.Expect("RESULTSB",
+                    [](forms::Form& form) { Click(dynamic_cast<RESULTSB&>(form).cmdSPlots[0]); });
+  env.modals.Expect("RESULTS", [](forms::Form& form) {
+    auto& charts = dynamic_cast<RESULTS&>(form);
+    charts.MSChart1_ChartSelected(2);  // AI300 enlarged
+    ChooseMenu(charts.mnuReport);
+  });
+  env.modals.Expect("RESULTSA", [&r](forms::Form& form) {
+    auto& report = dynamic_cast<RESULTSA&>(form);
+    EXPECT_EQ(report.MSGrid1.TextMatrix(1, 4), "TIME = 104");
+    const auto cell = [](float value) { return textio::FormatNumber(value, "####0.0###"); };
+    EXPECT_EQ(report.MSGrid1.TextMatrix(2, 0), "AI300           ");
+    EXPECT_EQ(report.MSGrid1.TextMatrix(2, 3), cell(r.SimCvValue(kAI300, 61)));
+    EXPECT_EQ(report.MSGrid1.TextMatrix(2, 4), cell(r.SimCvValue(kAI300, 105)));
+    EXPECT_EQ(report.MSGrid2.TextMatrix(3, 3), cell(r.SimMvValue(kFIC200, 61)));
+    EXPECT_EQ(report.MSGrid2.TextMatrix(3, 5), cell(r.SimMvValue(kFIC200, 105)));
+    EXPECT_EQ(report.MSGrid3.TextMatrix(2, 0), "FI500           ");
+    SaveScreenshot(report, "RESULTSA.png");
+    ChooseMenu(report.mnuGraphics);
+  });
+  env.modals.Expect("RESULTS", [this](forms::Form& form) {
+    auto& charts = dynamic_cast<RESULTS&>(form);
+    EXPECT_EQ(Controller().ReportReturnView, 6);
+    EXPECT_TRUE(charts.MSChart1[2].Visible());
+    EXPECT_FALSE(charts.MSChart1[0].Visible());  // still enlarged
+    ChooseMenu(charts.mnuReport);
+  });
+  env.modals.Expect("RESULTSA",
+                    [](forms::Form& form) { ChooseMenu(dynamic_cast<RESULTSA&>(form).mnuExit); });
+  forms::testing::ChooseMenu(s.mnuResults);
+  EXPECT_EQ(Controller().ReportReturnView, 0);
+  EXPECT_TRUE(s.Visible());
+}
+
+TEST_F(SimulationRunTest, ChartsOpenedFromTheMainMenuLeadBackThere) {
+  Simul5& s = Open();
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  ASSERT_TRUE(workbench->views.Open(workbench::kResultsView));
+  env.Idle();
+  forms::Form* charts = forms::FindLoadedForm(ResultsCaption);
+  ASSERT_NE(charts, nullptr);
+  ChooseMenu(dynamic_cast<RESULTS&>(*charts).mnuExit);
+  EXPECT_TRUE(workbench->MainMenu().Visible());
 }
 
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {

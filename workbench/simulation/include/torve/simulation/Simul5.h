@@ -104,8 +104,9 @@ class Simul5 : public forms::Form {
   // Set while a run is under way: its waits let events run, and a second press is ignored.
   bool SimulationRunning = false;
 
-  // The control interval in seconds (10..240) that a run uses.
-  int ControlInterval = 60;
+  // The control interval in seconds (10..240) that a run uses; the controller's, so that the result
+  // charts show it too.
+  int& ControlInterval;
   // The solver's error line of the last run, shown in red by Display_Update ("" hides it).
   std::string SolverErrorLine;
   // Editing state of the four grids: the grid last clicked, typed into or committed into (copied
@@ -193,7 +194,8 @@ class Simul5 : public forms::Form {
   bool hasData_ = false;
 };
 
-// Registers the tuning screen as views 3 and 5 of the workbench's main menu.
+// Registers the tuning screen as views 3 and 5 of the workbench's main menu, and the result charts
+// as view 6.
 void RegisterTuningScreen(workbench::Workbench& workbench);
 
 }  // namespace torve::simulation

@@ -23,7 +23,8 @@ inline constexpr const char* FailureSoundFile = "mcitest.wav";
 // in leaves the run counters as they were before the press.
 void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& library);
 
-// Shows the summary results of the last run modally.
+// Shows the summary results of the last run modally and then, when asked for there, the result
+// charts in place of the tuning screen.
 void ShowSummaryResults(Simul5& screen);
 
 }  // namespace torve::simulation
