@@ -163,6 +163,7 @@ void RESULTS::ShowResultCharts() {
   pages_->Show();
   PlaceBottomRow();
   EnablePageMenus(true);
+  SetMousePointer(forms::MousePointer::Arrow);
 }
 
 void RESULTS::PlaceBottomRow() {
@@ -264,6 +265,7 @@ void RESULTS::ChangePage(void (screens::ChartPages::*change)()) {
   ((*pages_).*change)();
   PlaceBottomRow();
   EnablePageMenus(true);
+  SetMousePointer(forms::MousePointer::Arrow);
 }
 
 void RESULTS::mnuDisplayAll_Click() {

@@ -63,6 +63,22 @@ TEST_F(RESULTSTest, TwoVariablesShowOnOneRowAndNextStays) {
   EXPECT_EQ(w.MSChart1[0].Value(5, 1), 105.0);
 }
 
+TEST_F(RESULTSTest, ChartsEndWithTheTablesAndTheSpanChosen) {
+  struct Case {
+    int horizon;
+    int spanFlag;
+    int points;
+  };
+  for (const auto& c : {Case{30, -1, 60}, Case{30, 0, 30}, Case{3000, -1, common::SimLastStep}}) {
+    Fill(1, 1, 0);
+    workbench.controller.results.ModelHorizon = static_cast<std::int16_t>(c.horizon);
+    workbench.controller.PlotSpanFlag = static_cast<std::int16_t>(c.spanFlag);
+    RESULTS& w = Open();
+    EXPECT_EQ(w.MSChart1[0].RowCount(), c.points) << c.horizon << " " << c.spanFlag;
+    EXPECT_EQ(w.Pointer(), forms::MousePointer::Arrow);
+  }
+}
+
 TEST_F(RESULTSTest, TwentyOneVariablesPageAndZoomOnTheLastPage) {
   Fill(8, 10, 3);
   RESULTS& w = Open();
