@@ -1,7 +1,6 @@
 #include "torve/simulation/SimulationRun.h"
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "torve/simulation/RunSteps.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/textio/DateTime.h"
+#include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
 #include "torve/workbench/Workbench.h"
 
@@ -38,13 +38,10 @@ void Tell(const std::string& text, ui::Icon icon,
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
 }
 
-std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
-         static_cast<char>('0' + value % 10);
-}
-
-std::string ClockTime(const textio::DateTimeFields& t) {
-  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+// "mm-dd-yyyy hh:mm:ss".
+std::string RunStamp(const textio::DateTimeFields& t) {
+  return textio::FormatNumber(t.month, "00") + "-" + textio::FormatNumber(t.day, "00") + "-" +
+         textio::FormatNumber(t.year, "0000") + " " + textio::FormatTime(t);
 }
 
 RunCounters CountersOf(const workbench::ControllerData& c) {
@@ -90,9 +87,7 @@ class Run {
     auto& clock = forms::Env().Clock();
     screen_.Label3.SetVisible(true);
     const auto now = textio::LocalFields(clock.Now());
-    screen_.Label3.SetCaption("Last Simulation: " + TwoDigits(now.month) + "-" +
-                              TwoDigits(now.day) + "-" + std::to_string(now.year) + " " +
-                              ClockTime(now));
+    screen_.Label3.SetCaption("Last Simulation: " + RunStamp(now));
     screens::Wait(kPause);
     ClearPreviousOutput(files_, continueRun_);
     if (!fs::FileExists(library_.LibraryFile())) {
@@ -168,7 +163,7 @@ class Run {
     return ReadWhenFree([&path] { return fs::ReadFile(path); }, clock,
                         [this, &clock] {
                           screen_.Label3.SetCaption("Last Simulation, File Wait: " +
-                                                    ClockTime(textio::LocalFields(clock.Now())));
+                                                    textio::FormatTime(textio::LocalFields(clock.Now())));
                         });
   }
 

@@ -123,6 +123,8 @@ TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
   Click(s.cmdSimulRun[1]);
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), buttons);
+  EXPECT_TRUE(s.Label3.Visible());
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-1970 00:00:0");
 
   // A library file that does not load: the call fails, and no input echo follows.
   folder.Put("libtorventx.so", "not a library");
