@@ -61,6 +61,11 @@ TEST_F(RESULTSTest, TwoVariablesShowOnOneRowAndNextStays) {
   ChooseMenu(w.mnuNEXT);
   EXPECT_EQ(w.Pages().FirstChart(), 0);
   EXPECT_EQ(w.MSChart1[0].Value(5, 1), 105.0);
+  env.dialogs.ExpectMessage({"TORVE",
+                             "To Zoom A Chart, Click Near Its Boundary\r\nTo Return Click Near The "
+                             "Boundary Again\r\n",
+                             ui::Icon::Information, ui::Buttons::OK});
+  ChooseMenu(w.mnuZoom);
 }
 
 TEST_F(RESULTSTest, ChartsEndWithTheTablesAndTheSpanChosen) {
