@@ -84,6 +84,12 @@ ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointC
   scale.pattern = PatternFor(maximum);
   scale.axisMaximum = std::strtod(textio::FormatNumber(maximum, scale.pattern).c_str(), nullptr);
   scale.axisMinimum = std::strtod(textio::FormatNumber(minimum, scale.pattern).c_str(), nullptr);
+  if (scale.axisMaximum <= scale.axisMinimum) {
+    // A flat series of large values: its widened range rounds to one number through the
+    // pattern, and an empty axis would hide the line. The unrounded range keeps it in view.
+    scale.axisMaximum = maximum;
+    scale.axisMinimum = minimum;
+  }
   scale.divisionsPerLabel = CategoryDivisions(pointCount);
   return scale;
 }

@@ -165,10 +165,10 @@ void ChartPages::DisplayFormat() {
   auto& dialogs = forms::Env().Dialogs();
   const int rows =
       LayoutAnswer(dialogs.AskText("Enter # of Rows", kTitle, " " + std::to_string(before.rows)),
-                   before.rows, rules_.maxRows, rules_.maxRows, "MAXIMUM NUMBER OF ROWS =");
+                   before.rows, rules_.maxRows, rules_.maxRows, "MAXIMUM NUMBER OF ROWS = ");
   const int cols =
       LayoutAnswer(dialogs.AskText("Enter # of Columns", kTitle, " " + std::to_string(before.cols)),
-                   before.cols, rules_.maxCols, rules_.maxCols, "MAXIMUM NUMBER OF COLUMNS =");
+                   before.cols, rules_.maxCols, rules_.maxCols, "MAXIMUM NUMBER OF COLUMNS = ");
   forms::HourglassPointer busy;
   userLayout_ = true;
   layout_.rows = rows;

@@ -18,6 +18,7 @@
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Services.h"
 #include "torve/simulation/LimitErrors.h"
+#include "torve/simulation/RESULTS.h"
 #include "torve/simulation/TuningNumbers.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Rounding.h"
@@ -282,6 +283,13 @@ void RegisterTuningScreen(workbench::Workbench& workbench) {
   for (auto code : {workbench::kTuningView, workbench::kSimulationView}) {
     workbench.views.Register(code, [slot] { (*slot)->Show(); });
   }
+  // The result charts of the last run, opened from the main menu, lead back to it.
+  auto charts = std::make_shared<forms::FormSlot<RESULTS>>([&workbench] {
+    auto charts = std::make_unique<RESULTS>(workbench);
+    charts->ReturnsToMainMenu = true;
+    return charts;
+  });
+  workbench.views.Register(workbench::kResultsView, [charts] { (*charts)->Show(); });
 }
 
 }  // namespace torve::simulation

@@ -1,15 +1,23 @@
 #include "torve/forms/Font.h"
 #include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationRun.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
 
 Simul5::Simul5(workbench::Workbench& workbench)
-    : Form("Simul5"), workbench_(workbench), controller_(workbench.controller) {
+    : Form("Simul5"),
+      ControlInterval(workbench.controller.ControlInterval),
+      workbench_(workbench),
+      controller_(workbench.controller) {
   BindHandlers();
   SetCaption(TuningCaption);
   LayOut();
   StartEditing();
+  RunSimulation = [](Simul5& screen, int index) {
+    simulation::RunSimulation(screen, index, common::InstalledComputationLibrary());
+  };
+  ShowSummaryResults = [](Simul5& screen) { simulation::ShowSummaryResults(screen); };
 }
 
 Simul5::~Simul5() = default;

@@ -5,12 +5,8 @@
 #include <memory>
 #include <tuple>
 
-#include "TestFiles.h"
-#include "torve/forms/Keys.h"
-#include "torve/forms/testing/Harness.h"
-#include "torve/simulation/Simul5.h"
+#include "ShellControllerTest.h"
 #include "torve/simulation/TuningColors.h"
-#include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
 namespace {
@@ -22,49 +18,7 @@ using forms::testing::Key;
 using forms::testing::Type;
 using ui::Answer;
 
-// The shipped controller SHELL (2 MVs, 2 CVs, 1 DV) as the active controller of a workbench.
-class Simul5Test : public ::testing::Test {
- protected:
-  Simul5Test() {
-    offline = folder.path() / "torve";
-    std::filesystem::create_directories(offline / "SHELL");
-    for (int n = 1; n <= 4; ++n) {
-      std::filesystem::copy_file(
-          std::filesystem::path(TORVE_SHIPPED_DIR) / ("SHELL.T" + std::to_string(n) + "V"),
-          offline / "SHELL" / ("SHELL.tv" + std::to_string(n)));
-    }
-    // The main menu that a closing screen shows again reads the controller database.
-    folder.Put("torve/torvedbs.tvx", "0\r\n'SHELL   '\r\n'SHELL   '\r\n");
-    workbench = std::make_unique<workbench::Workbench>();
-    workbench->state.OfflineDir = offline;
-    workbench->state.Database.ControllerNames[0] = "SHELL   ";
-  }
-
-  Simul5& Open() {
-    screen = std::make_unique<Simul5>(*workbench);
-    screen->Show();
-    return *screen;
-  }
-  std::string Bytes(const std::string& name) const {
-    return folder.Get(std::filesystem::path("torve") / "SHELL" / name);
-  }
-  bool Exists(const std::string& name) const {
-    return std::filesystem::exists(offline / "SHELL" / name);
-  }
-  workbench::ControllerData& Controller() { return workbench->controller; }
-  // Gives the edited cell's editor the focus and presses `keyCode` (Enter commits and advances).
-  void TypeInto(forms::Grid& grid, int row, int col, const std::string& text) {
-    ClickCell(grid, row, col);
-    Type(grid, text);
-    Key(*screen, forms::key::Return);
-  }
-
-  forms::testing::TestEnvironment env;
-  fs::testing::TempFolder folder;
-  std::filesystem::path offline;
-  std::unique_ptr<workbench::Workbench> workbench;
-  std::unique_ptr<Simul5> screen;
-};
+using Simul5Test = ShellControllerTest;
 
 TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
   Simul5& s = Open();
@@ -89,9 +43,7 @@ TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 17), kReadOnlyGrey);
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 4), kWritableWhite);
-  const auto png = std::filesystem::path(TORVE_SCREENSHOT_DIR) / "Simul5.png";
-  std::filesystem::create_directories(png.parent_path());
-  EXPECT_TRUE(forms::testing::SavePng(s, png));
+  SaveScreenshot(s, "Simul5.png");
 }
 
 TEST_F(Simul5Test, ControlIntervalFromTheModelTimeUnit) {

@@ -21,6 +21,18 @@ struct ControllerData : ControllerTables {
   common::ModelFileSelection ModelFileSelected{};
   // Control intervals simulated before the present run.
   std::int16_t SimDone = 0;
+  // The control interval of simulation runs, in seconds (10..240).
+  int ControlInterval = 60;
+  // -1 when the last simulation run was a Continue, 0 when it was a Start.
+  std::int16_t SimContinueFlag = 0;
+  // The status the computation library returned at the last run (0 success).
+  std::int32_t SolverStatus = 0;
+  // Set (-1) by the summary results' chart buttons; -1 asks for charts over twice the model
+  // horizon, 0 over the simulated time.
+  std::int16_t PlotsRequested = 0;
+  std::int16_t PlotSpanFlag = 0;
+  // How the result tables were left: 6 back to the result charts, 0 out to the tuning screen.
+  std::int16_t ReportReturnView = 0;
 };
 
 }  // namespace torve::workbench

@@ -98,12 +98,15 @@ class Simul5 : public forms::Form {
   forms::Menu mnuHelpSimulation{mnuHelp, "mnuHelpSimulation", "Help &Simulation"};
 
   // The simulation run behind Start (index 0) and Continue (index 1), and the summary behind
-  // "Summary &Results"; neither does anything until the run is attached.
+  // "Summary &Results" (SimulationRun.h; a test may put its own in their place).
   std::function<void(Simul5&, int index)> RunSimulation;
   std::function<void(Simul5&)> ShowSummaryResults;
+  // Set while a run is under way: its waits let events run, and a second press is ignored.
+  bool SimulationRunning = false;
 
-  // The control interval in seconds (10..240) that a run uses.
-  int ControlInterval = 60;
+  // The control interval in seconds (10..240) that a run uses; the controller's, so that the result
+  // charts show it too.
+  int& ControlInterval;
   // The solver's error line of the last run, shown in red by Display_Update ("" hides it).
   std::string SolverErrorLine;
   // Editing state of the four grids: the grid last clicked, typed into or committed into (copied
@@ -116,6 +119,10 @@ class Simul5 : public forms::Form {
   bool HasData() const { return hasData_; }
 
   forms::Grid& GridOf(TuningGrid grid);
+  // The workbench and its active controller, and the controller's files.
+  workbench::Workbench& Owner() { return workbench_; }
+  workbench::ControllerData& Controller() { return controller_; }
+  common::ControllerFiles Files() const;
 
   // The routines a run shares with the screen.
   void SetupTuningGrids();
@@ -180,7 +187,6 @@ class Simul5 : public forms::Form {
   void GridMouseUp(TuningGrid grid, int button);
   void SetScrollMaximum(int maximum);
   std::filesystem::path BaseCasePath(const char* extension) const;
-  common::ControllerFiles Files() const;
 
   workbench::Workbench& workbench_;
   workbench::ControllerData& controller_;
@@ -188,7 +194,8 @@ class Simul5 : public forms::Form {
   bool hasData_ = false;
 };
 
-// Registers the tuning screen as views 3 and 5 of the workbench's main menu.
+// Registers the tuning screen as views 3 and 5 of the workbench's main menu, and the result charts
+// as view 6.
 void RegisterTuningScreen(workbench::Workbench& workbench);
 
 }  // namespace torve::simulation

@@ -1,0 +1,235 @@
+#include "torve/simulation/RESULTSA.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Font.h"
+#include "torve/simulation/ColumnWidths.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::simulation {
+namespace {
+
+constexpr int kHelpTopic = 66;
+constexpr const char* kValuePattern = "####0.0###";
+constexpr const char* kErrorPattern = "###0.0###";
+
+struct Column {
+  const char* top;
+  const char* bottom;
+  double width;  // design twips
+};
+
+constexpr Column kCvColumns[] = {
+    {"TAGNAME", "VARIABLE", 1710}, {"HIGH", "LIMIT", 855}, {"LOW", "LIMIT", 855},
+    {"PROCESS", "VALUE", 855},     {"TOTAL", "", 855},     {"PRED", "ERROR", 855},
+    {"GOOD/", "BAD", 570},         {"ON/", "OFF", 570}};
+constexpr Column kMvColumns[] = {{"TAGNAME", "VARIABLE", 1710}, {"HIGH", "LIMIT", 855},
+                                 {"LOW", "LIMIT", 855},         {"PROCESS", "VALUE", 855},
+                                 {"LAST", "MOVE", 855},         {"STEADY", "STATE", 855},
+                                 {"GOOD/", "BAD", 855},         {"ON/", "OFF", 570},
+                                 {"ANTI-", "WINDUP", 570},      {"LOOP", "MODE", 570}};
+constexpr Column kDvColumns[] = {{"TAGNAME", "VARIABLE", 1710},
+                                 {"PROCESS", "VALUE", 855},
+                                 {"GOOD/", "BAD", 570},
+                                 {"ON/", "OFF", 570}};
+
+// How a grid makes room for its vertical scroll bar: beyond `rowsOnView` variables it grows by
+// `scrollBar` design twips, otherwise by the factor.
+struct ScrollRule {
+  int rowsOnView;
+  double scrollBar;
+  double factor;
+};
+constexpr ScrollRule kCvMvScroll{10, 199.5, 1.01};
+constexpr ScrollRule kDvScroll{6, 185.25, 1.015};
+
+// Sizes `grid` for `count` variables and writes its two header rows.
+void SetUpGrid(forms::Grid& grid, std::span<const Column> columns, int count) {
+  grid.SetRows(count + 2);
+  grid.SetCols(static_cast<int>(columns.size()));
+  for (std::size_t col = 0; col < columns.size(); ++col) {
+    grid.SetTextMatrix(0, static_cast<int>(col), columns[col].top);
+    grid.SetTextMatrix(1, static_cast<int>(col), columns[col].bottom);
+  }
+}
+
+// Sets the column widths of a filled grid and its width, with room for a vertical scroll bar
+// beyond the rows the grid shows at once.
+void SizeGrid(forms::Form& form, forms::Grid& grid, std::span<const Column> columns, int count,
+              ScrollRule rule) {
+  std::vector<double> widths;
+  for (const Column& column : columns) widths.push_back(column.width);
+  double width = FitColumns(form, grid, widths);
+  width = count > rule.rowsOnView ? width + screens::ScreenScaleX * rule.scrollBar
+                                  : width * rule.factor;
+  grid.Move(grid.Left(), grid.Top(), width, grid.Height());
+}
+
+// Writes a row: the name left-aligned, then the other cells.
+void WriteRow(forms::Grid& grid, int row, const std::vector<std::string>& cells) {
+  grid.SetTextMatrix(row, 0, cells[0]);
+  grid.SetAlignmentAt(row, 0, forms::Alignment::Left);
+  for (std::size_t col = 1; col < cells.size(); ++col) {
+    grid.SetTextMatrix(row, static_cast<int>(col), cells[col]);
+  }
+}
+
+// The value of `table` for `variable` at `point`, or "" for a point outside the table.
+template <class Table>
+std::string At(const Table& table, int variable, int point) {
+  if (!Table::InRange(variable, point)) return "";
+  return textio::FormatNumber(table(variable, point), kValuePattern);
+}
+
+std::string Number(float value, const char* pattern = kValuePattern) {
+  return textio::FormatNumber(value, pattern);
+}
+
+std::string Quality(const std::string& word) {
+  return word == "GOOD" ? "GOOD" : "BAD";
+}
+
+std::string AntiWindup(int code) {
+  return code == 0 ? "OK" : code == -1 ? "LO" : "HI";
+}
+
+}  // namespace
+
+RESULTSA::RESULTSA(workbench::Workbench& workbench) : Form("RESULTSA"), workbench_(workbench) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(mnuPSetup, Click);
+  TORVE_BIND(mnuPrintScreen, Click);
+  TORVE_BIND(mnuPrintFile, Click);
+  TORVE_BIND(mnuGraphics, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuHelp, Click);
+  SetCaption(ResultsCaption);
+  LayOut();
+}
+
+void RESULTSA::LayOut() {
+  const forms::Font bold{"MS Sans Serif", 8.25, true};
+  SetFont(bold);
+  SetBackColor(forms::RGB(128, 128, 128));
+  Label43.Move(120, 90, 1500, 255);
+  Label43.SetCaption("Controller Name:");
+  Label43.SetForeColor(forms::RGB(0, 255, 255));
+  Label43.SetBackColor(forms::RGB(128, 128, 128));
+  Label44.Move(1680, 90, 1200, 255);
+  Label44.SetForeColor(forms::RGB(255, 0, 0));
+  Label44.SetBackColor(forms::RGB(128, 128, 128));
+  for (auto* label : {&Label1, &Label2}) {
+    label->SetBorder(true);
+    label->SetBackColor(forms::RGB(255, 255, 192));
+  }
+  Label1.Move(120, 450, 3000, 285);
+  Label1.SetCaption("Simulation Time:");
+  Label2.Move(3240, 450, 3000, 285);
+  Label2.SetCaption("Steady State Time:");
+  for (auto* label : {&Label45, &Label46}) {
+    label->SetBorder(true);
+    label->SetForeColor(forms::RGB(255, 255, 255));
+    label->SetBackColor(forms::RGB(0, 0, 192));
+  }
+  Label45.Move(8040, 90, 1260, 285);
+  Label46.Move(8040, 450, 1260, 285);
+  MSGrid1.Move(120, 870, 7755, 2115);
+  MSGrid2.Move(120, 3090, 9210, 2160);
+  MSGrid3.Move(120, 5355, 3945, 1425);
+  for (auto* grid : {&MSGrid1, &MSGrid2, &MSGrid3}) {
+    grid->SetRows(3);
+    grid->SetFixedRows(2);
+    grid->SetFixedCols(1);
+  }
+}
+
+void RESULTSA::Form_Load() {
+  SetMousePointer(forms::MousePointer::Default);
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  const auto& results = workbench_.controller.results;
+  Label44.SetCaption(workbench_.state.ActiveController());
+  Label45.SetCaption(results.stamp.FileDate);
+  Label46.SetCaption(results.stamp.FileTime);
+  Label1.SetCaption("SIMULATION TIME: " + textio::FormatNumber(results.SimulationTime, "###0") +
+                    " units");
+  Label2.SetCaption("STEADY STATE TIME: " + textio::FormatNumber(results.ModelHorizon, "###0") +
+                    " units");
+  FillResultTables();
+  SetMousePointer(forms::MousePointer::Arrow);
+}
+
+void RESULTSA::FillResultTables() {
+  const auto& r = workbench_.controller.results;
+  const int e = r.SimulationTime + 1;
+  const int h = 2 * r.ModelHorizon + 1;
+
+  SetUpGrid(MSGrid1, kCvColumns, r.NumCV);
+  MSGrid1.SetTextMatrix(1, 4, "TIME = " + textio::FormatNumber(2 * r.ModelHorizon, "##0"));
+  for (int j = 1; j <= r.NumCV; ++j) {
+    WriteRow(MSGrid1, j + 1,
+             {r.SimVarNames[j], At(r.SimCvHighLimit, j, e), At(r.SimCvLowLimit, j, e),
+              At(r.SimCvValue, j, e), At(r.SimCvValue, j, h),
+              Number(r.SimCvPredError[j], kErrorPattern), Quality(r.CvQuality[j]), r.CvStatus[j]});
+  }
+  SizeGrid(*this, MSGrid1, kCvColumns, r.NumCV, kCvMvScroll);
+
+  SetUpGrid(MSGrid2, kMvColumns, r.NumMV);
+  for (int k = 1; k <= r.NumMV; ++k) {
+    WriteRow(MSGrid2, k + 1,
+             {r.SimVarNames[r.NumCV + k], At(r.SimMvHighLimit, k, e), At(r.SimMvLowLimit, k, e),
+              At(r.SimMvValue, k, e), Number(r.SimMvLastMove[k]), At(r.SimMvValue, k, h),
+              Quality(r.MvQuality[k]), r.MvStatus[k] == "ON  " ? "ON" : "OFF",
+              AntiWindup(r.MvAntiWindup[k]), r.MvMode[k]});
+  }
+  SizeGrid(*this, MSGrid2, kMvColumns, r.NumMV, kCvMvScroll);
+
+  if (r.NumDV <= 0) {
+    MSGrid3.SetRows(2);
+    MSGrid3.SetVisible(false);
+    return;
+  }
+  SetUpGrid(MSGrid3, kDvColumns, r.NumDV);
+  for (int d = 1; d <= r.NumDV; ++d) {
+    WriteRow(MSGrid3, d + 1,
+             {r.SimVarNames[r.NumMV + r.NumCV + d], At(r.SimDvValue, d, e), Quality(r.DvQuality[d]),
+              r.DvStatus[d]});
+  }
+  SizeGrid(*this, MSGrid3, kDvColumns, r.NumDV, kDvScroll);
+}
+
+void RESULTSA::mnuPSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void RESULTSA::mnuPrintScreen_Click() {
+  screens::PrintScreen(*this, {}, 2.0f);
+}
+
+void RESULTSA::mnuPrintFile_Click() {
+  screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
+}
+
+void RESULTSA::mnuGraphics_Click() {
+  workbench_.controller.ReportReturnView = 6;
+  Unload();
+}
+
+void RESULTSA::mnuExit_Click() {
+  workbench_.controller.ReportReturnView = 0;
+  Unload();
+}
+
+void RESULTSA::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, kHelpTopic, workbench_.state.OfflineDir / workbench::HelpFileName);
+}
+
+}  // namespace torve::simulation

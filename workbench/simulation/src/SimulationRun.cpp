@@ -1,0 +1,255 @@
+#include "torve/simulation/SimulationRun.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "torve/common/Messages.h"
+#include "torve/common/SimulationResults.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/RESULTSB.h"
+#include "torve/simulation/RunSteps.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/textio/DateTime.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/Lines.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::simulation {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Error numbers of a call that could not be made: the library would not load, or the
+// controller's folder could not be made current.
+constexpr int kLibraryLoadError = 48;
+constexpr int kPathNotFoundError = 76;
+constexpr float kPause = 0.25f;
+
+void Tell(const std::string& text, ui::Icon icon,
+          const std::string& title = common::WorkbenchTitle) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
+}
+
+// "mm-dd-yyyy hh:mm:ss".
+std::string RunStamp(const textio::DateTimeFields& t) {
+  return textio::FormatNumber(t.month, "00") + "-" + textio::FormatNumber(t.day, "00") + "-" +
+         textio::FormatNumber(t.year, "0000") + " " + textio::FormatTime(t);
+}
+
+RunCounters CountersOf(const workbench::ControllerData& c) {
+  return {c.data.SimRequested, c.SimDone, c.data.SimRunCount, c.SimContinueFlag};
+}
+
+void SetCounters(workbench::ControllerData& c, const RunCounters& counters) {
+  c.data.SimRequested = counters.SimRequested;
+  c.SimDone = counters.SimDone;
+  c.data.SimRunCount = counters.SimRunCount;
+  c.SimContinueFlag = counters.SimContinueFlag;
+}
+
+// Marks the screen busy for the life of the object.
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// How a run ended: before its results were taken in, with them taken in, or with them read
+// whole as well, so that the summary follows.
+enum class RunEnd { Early, ResultsTaken, SummaryDue };
+
+// One run from the save of the grids on.
+class Run {
+ public:
+  Run(Simul5& screen, bool continueRun, common::ComputationLibrary& library)
+      : screen_(screen),
+        controller_(screen.Controller()),
+        files_(screen.Files()),
+        offlineDir_(screen.Owner().state.OfflineDir),
+        continueRun_(continueRun),
+        library_(library) {}
+
+  RunEnd Execute() {
+    if (!screen_.SaveTuningData() || !ControllerFilesPresent()) return RunEnd::Early;
+    auto& clock = forms::Env().Clock();
+    screen_.Label3.SetVisible(true);
+    const auto now = textio::LocalFields(clock.Now());
+    screen_.Label3.SetCaption("Last Simulation: " + RunStamp(now));
+    screens::Wait(kPause);
+    ClearPreviousOutput(files_, continueRun_);
+    if (!fs::FileExists(library_.LibraryFile())) {
+      Tell(SolverMissingText + library_.LibraryFile().string(), ui::Icon::Stop);
+      return RunEnd::Early;
+    }
+    screens::Wait(kPause);
+    Play(BeginSoundFile, 700);
+    const bool called = CallLibrary();
+    Play(EndSoundFile, 480);
+    screens::Wait(kPause);
+    std::optional<std::string> echo;
+    if (called && fs::FileExists(files_.PathOf(".tv8"))) echo = ReadResultFile(".tv8");
+    if (!echo) {
+      Play(FailureSoundFile, 510);
+      Tell("Run Time Error Suspected in TORVENTX - Check Models and Model Files In " + files_.name +
+               " and Rerun Simulation",
+           ui::Icon::Stop);
+      return RunEnd::Early;
+    }
+    return TakeResults(*echo);
+  }
+
+ private:
+  bool ControllerFilesPresent() const {
+    const std::string base = (files_.folder / (common::TrimRight(files_.name) + ".TV")).string();
+    for (char k : {'1', '2', '3', '4'}) {
+      if (!fs::FileExists(files_.PathOf(std::string(".tv") + k))) {
+        Tell("File " + base + k + " Not Found", ui::Icon::Exclamation);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void Play(const char* file, int toMilliseconds) const {
+    forms::Env().Media().PlaySound(offlineDir_ / file,
+                                   forms::PlayRange{milliseconds(0), milliseconds(toMilliseconds)});
+  }
+
+  // Calls the library once in the controller's folder; false (after its message) when the call
+  // could not be made.
+  bool CallLibrary() {
+    common::ComputationCall call;
+    call.name = files_.name;
+    call.startMode = continueRun_ ? "CONTINUE" : "START   ";
+    call.interval = screen_.ControlInterval;
+    const auto t = textio::LocalFields(forms::Env().Clock().Now());
+    call.callerTime = t.hour * 3600 + t.minute * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);
+    std::int32_t status = 0;
+    controller_.SolverStatus = 0;
+    const auto outcome = library_.Call(files_.folder, call, controller_.results.solver.MvBlock(),
+                                       controller_.results.solver.CvBlock(), status);
+    if (outcome == common::CallOutcome::LibraryMissing) {
+      Tell(SolverCallFailedText + std::to_string(kLibraryLoadError) + ": " + library_.LoadError(),
+           ui::Icon::Exclamation, forms::ApplicationTitle());
+      return false;
+    }
+    if (outcome == common::CallOutcome::FolderMissing) {
+      Tell(SolverCallFailedText + std::to_string(kPathNotFoundError) + ": Path not found",
+           ui::Icon::Exclamation, forms::ApplicationTitle());
+      return false;
+    }
+    controller_.SolverStatus = status;
+    return true;
+  }
+
+  // The file's bytes once it can be read; a file still busy is waited for, at most a minute,
+  // while the screen shows the wait.
+  std::optional<std::string> ReadResultFile(const char* extension) {
+    const auto path = files_.PathOf(extension);
+    auto& clock = forms::Env().Clock();
+    return ReadWhenFree([&path] { return fs::ReadFile(path); }, clock,
+                        [this, &clock] {
+                          screen_.Label3.SetCaption("Last Simulation, File Wait: " +
+                                                    textio::FormatTime(textio::LocalFields(clock.Now())));
+                        });
+  }
+
+  RunEnd TakeResults(const std::string& echo) {
+    const auto lines = textio::SplitLines(echo);
+    const std::string line4 = lines.size() >= 4 ? lines[3] : std::string();
+    bool failed = ReportsSolverError(line4);
+    screen_.SolverErrorLine = failed ? line4 : std::string();
+    if (!failed && controller_.SolverStatus != 0) {
+      // A failure the library did not explain is still a failure: its results are not this
+      // run's.
+      failed = true;
+      screen_.SolverErrorLine = StatusErrorLine(controller_.SolverStatus);
+    }
+    if (failed) {
+      Play(FailureSoundFile, 510);
+      screen_.Display_Update();
+      return RunEnd::Early;
+    }
+    if (!fs::FileExists(files_.PathOf(".tv9")) || !ReadResultFile(".tv9")) {
+      Tell("Unable To Find Solution File - " + files_.name + ".TV9; Run Time Error" +
+               " In TORVENTX Suspected",
+           ui::Icon::Stop);
+      return RunEnd::Early;
+    }
+    auto& solver = controller_.results.solver;
+    common::RepackSimulationArrays(solver);
+    if (!continueRun_) screen_.SetRunButtons(false, true);
+    CarryOverFinalValues(solver, controller_.tags, controller_.data);
+    const auto read = common::ReadSimulationResults(files_, controller_.tags, controller_.SimDone,
+                                                    controller_.results);
+    if (read == common::SimulationOtherName) {
+      screen_.Owner().EndProgram(1);
+      return RunEnd::ResultsTaken;
+    }
+    screen_.Display_Update();
+    screen_.HScroll1.SetMin(screen_.HScroll1.Value());
+    controller_.SimDone = static_cast<std::int16_t>(screen_.HScroll1.Min());
+    return read == common::SimulationRead ? RunEnd::SummaryDue : RunEnd::ResultsTaken;
+  }
+
+  Simul5& screen_;
+  workbench::ControllerData& controller_;
+  const common::ControllerFiles files_;
+  const std::filesystem::path offlineDir_;
+  const bool continueRun_;
+  common::ComputationLibrary& library_;
+};
+
+}  // namespace
+
+void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& library) {
+  if (screen.SimulationRunning || !screen.HasData()) return;
+  RunningFlag running(screen.SimulationRunning);
+  std::optional<forms::HourglassPointer> busy(std::in_place);
+  auto& controller = screen.Controller();
+  const bool continueRun = index == 1;
+  const RunCounters before = CountersOf(controller);
+  if (!continueRun) screen.HScroll1_Change();  // a Start runs to the counter's value
+  RunCounters counters = CountersOf(controller);
+  if (const auto message = NothingLeftToRunMessage(counters, screen.HScroll1.Max())) {
+    Tell(*message, ui::Icon::Exclamation);
+    return;
+  }
+  AdvanceCounters(counters, continueRun);
+  SetCounters(controller, counters);
+  const RunEnd end = Run(screen, continueRun, library).Execute();
+  busy.reset();
+  if (end == RunEnd::Early) SetCounters(controller, before);
+  if (end == RunEnd::SummaryDue) ShowSummaryResults(screen);
+}
+
+void ShowSummaryResults(Simul5& screen) {
+  auto& controller = screen.Controller();
+  {
+    RESULTSB summary(controller);
+    summary.Show(forms::Modality::Modal);
+  }
+  if (controller.PlotsRequested == 0) return;
+  controller.PlotCaller = workbench::kSimulationView;
+  screen.Hide();
+  {
+    RESULTS charts(screen.Owner());
+    charts.Show(forms::Modality::Modal);
+  }
+  screen.Show();
+}
+
+}  // namespace torve::simulation

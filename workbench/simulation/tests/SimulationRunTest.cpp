@@ -1,0 +1,471 @@
+// Runs of the shipped controller SHELL through the computation library built beside the tests,
+// from the tuning screen as the engineer works it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ShellControllerTest.h"
+#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/RESULTSA.h"
+#include "torve/simulation/RESULTSB.h"
+#include "torve/simulation/RunSteps.h"
+#include "torve/simulation/SimulationRun.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/Lines.h"
+#include "torve/workbench/OPTIONS.h"
+
+namespace torve::simulation {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using forms::testing::ScrollTo;
+
+constexpr int kAI300 = 1, kTI400 = 2;    // CVs
+constexpr int kFIC100 = 1, kFIC200 = 2;  // MVs
+
+class SimulationRunTest : public ShellControllerTest {
+ protected:
+  // Line 4 of the process-data file: run number, iterations, ...
+  std::string RunLine() const { return textio::SplitLines(Bytes("SHELL.tv4")).at(3); }
+  RunCounters Counters() {
+    auto& c = Controller();
+    return {c.data.SimRequested, c.SimDone, c.data.SimRunCount, c.SimContinueFlag};
+  }
+  std::vector<bool> Buttons() const {
+    return {screen->cmdSimulRun[0].Enabled(), screen->cmdSimulRun[1].Enabled(),
+            screen->ResetSimul.Enabled()};
+  }
+  // The summary window that a good run opens: `check` looks at it, EXIT closes it.
+  void ExpectSummary(std::function<void(RESULTSB&)> check = {}) {
+    env.modals.Expect("RESULTSB", [check](forms::Form& form) {
+      auto& summary = dynamic_cast<RESULTSB&>(form);
+      EXPECT_FALSE(forms::IsHourglass());  // the run's busy pointer has ended
+      if (check) check(summary);
+      Click(summary.cmdEXIT);
+    });
+  }
+  // Runs through `library` in place of the installed one.
+  void UseLibrary(common::ComputationLibrary& library) {
+    screen->RunSimulation = [&library](Simul5& s, int index) { RunSimulation(s, index, library); };
+  }
+  std::string LastSound() const { return env.media.sounds.back().filename().string(); }
+  std::string RunTimeErrorText() const {
+    return "Run Time Error Suspected in TORVENTX - Check Models and Model Files In SHELL    and "
+           "Rerun Simulation";
+  }
+
+  // Every MV inside its limit trajectories and every CV inside its validity limits and its
+  // low-low and high-high targets, at every simulated step.
+  void ExpectInsideTheLimits() {
+    const auto& r = Controller().results;
+    const auto& tuning = Controller().tuning;
+    for (int s = 1; s <= r.SimulationTime + 1; ++s) {
+      for (int i = 1; i <= 2; ++i) {
+        EXPECT_LE(r.SimMvValue(i, s), r.SimMvHighLimit(i, s)) << "MV " << i << " step " << s;
+        EXPECT_GE(r.SimMvValue(i, s), r.SimMvLowLimit(i, s)) << "MV " << i << " step " << s;
+        const auto& cv = tuning.Cv[i];
+        for (float high : {cv.CvValidHigh, cv.CvTargetHighHigh}) {
+          EXPECT_LE(r.SimCvValue(i, s), high) << "CV " << i << " step " << s;
+        }
+        for (float low : {cv.CvValidLow, cv.CvTargetLowLow}) {
+          EXPECT_GE(r.SimCvValue(i, s), low) << "CV " << i << " step " << s;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(SimulationRunTest, CountersGoIntoTheProcessDataFile) {
+  Simul5& s = Open();
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  EXPECT_EQ(RunLine().substr(0, 4), "1,1,");
+  EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
+  env.dialogs.ExpectMessageText(
+      "Simulation Already Completed For 1 Iterations.\r\n"
+      "Please Increase Simulation Counter To Run Additional Simulations\r\n"
+      "Max Number of Simulations Allowed = 104");
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
+
+  Click(s.ResetSimul);
+  ScrollTo(s.HScroll1, 30);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  ScrollTo(s.HScroll1, 50);
+  ExpectSummary();
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(RunLine().substr(0, 5), "2,20,");
+  EXPECT_EQ(Counters(), (RunCounters{20, 50, 2, -1}));
+  EXPECT_EQ(s.HScroll1.Min(), 50);
+}
+
+TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 30);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  ScrollTo(s.HScroll1, 50);
+  const RunCounters counters = Counters();
+  const std::vector<bool> buttons = Buttons();
+  ASSERT_EQ(buttons, (std::vector<bool>{false, true, true}));
+
+  // No library file.
+  common::ComputationLibrary absent(folder.path() / "libtorventx.so");
+  UseLibrary(absent);
+  env.dialogs.ExpectMessage({"TORVE", SolverMissingText + absent.LibraryFile().string(),
+                             ui::Icon::Stop, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+  EXPECT_TRUE(s.Label3.Visible());
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-1970 00:00:0");
+
+  // A library file that does not load: the call fails, and no input echo follows.
+  folder.Put("libtorventx.so", "not a library");
+  common::ComputationLibrary broken(folder.path() / "libtorventx.so");
+  float mv[90];
+  float cv[120];
+  std::int32_t status = 0;
+  ASSERT_EQ(broken.Call(folder.path(), {}, mv, cv, status), common::CallOutcome::LibraryMissing);
+  UseLibrary(broken);
+  env.dialogs.ExpectMessageText(SolverCallFailedText + std::string("48: ") + broken.LoadError());
+  env.dialogs.ExpectMessage({"TORVE", RunTimeErrorText(), ui::Icon::Stop, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(LastSound(), FailureSoundFile);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+
+  // A controller file missing.
+  std::filesystem::remove(offline / "SHELL" / "SHELL.tv2");
+  env.dialogs.ExpectMessage({"TORVE",
+                             "File " + (offline / "SHELL" / "SHELL.TV").string() + "2 Not Found",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+TEST_F(SimulationRunTest, AFolderGoneBeforeTheCallRunsNothingElsewhere) {
+  Simul5& s = Open();
+  const RunCounters counters = Counters();
+  // The folder disappears during the run's second pause, after the file checks.
+  auto& clock = env.clock;
+  ui::Clock::TimerId timer = 0;
+  timer = clock.StartTimer(std::chrono::milliseconds(400), [&] {
+    clock.StopTimer(timer);
+    std::filesystem::rename(offline / "SHELL", offline / "GONE");
+  });
+  env.dialogs.ExpectMessageText(SolverCallFailedText + std::string("76: Path not found"));
+  env.dialogs.ExpectMessageText(RunTimeErrorText());
+  Click(s.cmdSimulRun[0]);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "SHELL.tv8"));
+  EXPECT_EQ(Counters(), counters);
+}
+
+TEST_F(SimulationRunTest, APressDuringARunIsIgnored) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 5);
+  auto& clock = env.clock;
+  int presses = 0;
+  ui::Clock::TimerId timer = 0;
+  timer = clock.StartTimer(std::chrono::milliseconds(100), [&] {
+    clock.StopTimer(timer);
+    ++presses;
+    Click(s.cmdSimulRun[0]);
+  });
+  ExpectSummary();  // one run, one summary
+  Click(s.cmdSimulRun[0]);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(Counters(), (RunCounters{5, 5, 1, 0}));
+  EXPECT_FALSE(s.SimulationRunning);
+}
+
+TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
+  const std::string model = Bytes("SHELL.tv2");
+  const std::string pair = "'AI300           ','FIC100          ',' '";
+  std::string withStepResponse = model;
+  withStepResponse.replace(model.find(pair), pair.size(),
+                           "'AI300           ','FIC100          ','1'");
+  folder.Put("torve/SHELL/SHELL.tv2", withStepResponse);
+  Simul5& s = Open();
+  const RunCounters counters = Counters();
+  const std::string cvValue = s.MSHFlexGrid1.TextMatrix(2, 3);
+  const std::string mvValue = s.MSHFlexGrid2.TextMatrix(2, 3);
+  Click(s.cmdSimulRun[0]);  // no summary window: an unexpected one fails the test
+  EXPECT_TRUE(s.Label9.Visible());
+  EXPECT_EQ(s.Label9.Caption().substr(0, 22), "  ERROR # 2 - FILE TV2");
+  EXPECT_EQ(s.SolverErrorLine, s.Label9.Caption());
+  EXPECT_EQ(LastSound(), FailureSoundFile);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), cvValue);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 3), mvValue);
+  EXPECT_EQ(Controller().SolverStatus, 2);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(SimulationRunTest, AStatusWithoutAnErrorLineFailsTheRun) {
+  Simul5& s = Open();
+  common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
+  UseLibrary(fake);
+  folder.Put("torve/SHELL/fake.status", "9");
+  const RunCounters counters = Counters();
+  Click(s.cmdSimulRun[0]);  // no summary window
+  EXPECT_EQ(Controller().SolverStatus, 9);
+  EXPECT_TRUE(s.Label9.Visible());
+  EXPECT_EQ(s.Label9.Caption(), "  ERROR # 9");
+  EXPECT_EQ(LastSound(), FailureSoundFile);
+  // Nothing of the library's blocks is taken for this run's results.
+  EXPECT_EQ(Controller().data.Cv[kAI300].CvProcessValue, 1.3f);
+  EXPECT_EQ(Controller().data.Mv[kFIC100].MvSetpointInitial, 30.0f);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), "1.3");
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(SimulationRunTest, ResultsThatCannotBeReadOpenNoSummary) {
+  Simul5& s = Open();
+  common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
+  UseLibrary(fake);
+  env.dialogs.ExpectMessageText("File .TVO Not Found");
+  Click(s.cmdSimulRun[0]);  // no summary window
+  EXPECT_EQ(Controller().SolverStatus, 0);
+  EXPECT_FALSE(s.Label9.Visible());
+  // The library ran: its final values are carried over and the series goes on.
+  EXPECT_EQ(Controller().data.Mv[kFIC100].MvSetpointInitial, 1.0f);
+  EXPECT_EQ(Controller().data.Cv[kAI300].CvProcessValue, 2.0f);
+  EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
+  EXPECT_EQ(Buttons(), (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 60);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  const auto& r = Controller().results;
+  EXPECT_EQ(Controller().SolverStatus, 0);
+  EXPECT_EQ(r.SimulationTime, 60);
+  EXPECT_FALSE(s.Label9.Visible());
+  ExpectInsideTheLimits();
+  for (int s = 1; s <= 61; ++s) {
+    EXPECT_EQ(r.SimCvOpenLoop(kAI300, s), 1.3f) << s;
+    EXPECT_EQ(r.SimCvOpenLoop(kTI400, s), 122.5f) << s;
+  }
+  EXPECT_EQ(r.SimCvValue(kAI300, 1), 1.3f);
+  const float final = Controller().results.solver.Cv(kAI300, 3);
+  EXPECT_GT(final, 1.0f);
+  EXPECT_LT(final, 1.3f);
+  EXPECT_LT(r.SimCvValue(kAI300, 61), r.SimCvValue(kAI300, 2));
+  const std::vector<std::string> sounds = {"begin.wav", "end.wav"};
+  ASSERT_EQ(env.media.sounds.size(), 2u);
+  for (std::size_t n = 0; n < 2; ++n) {
+    EXPECT_EQ(env.media.sounds[n], offline / sounds[n]);
+  }
+  EXPECT_EQ(env.media.ranges[0].to, std::chrono::milliseconds(700));
+}
+
+TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
+  Simul5& s = Open();
+  TypeInto(s.MSHFlexGrid2, 3, 7, "0");  // FIC200's move cost
+  ScrollTo(s.HScroll1, 60);
+  ExpectSummary([](RESULTSB& summary) {
+    const auto& grid = summary.MSHFlexGrid1;
+    EXPECT_EQ(grid.Rows(), 6);
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.TextMatrix(3, col), "") << col;
+    EXPECT_EQ(grid.TextMatrix(0, 3), "@ Time = 104");
+    EXPECT_EQ(grid.TextMatrix(1, 0), "FIC100          ");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "45.0");
+    EXPECT_EQ(grid.TextMatrix(4, 0), "AI300           ");
+    EXPECT_EQ(summary.Label2.Caption(), "Mode: Start");
+    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+    SaveScreenshot(summary, "RESULTSB.png");
+  });
+  Click(s.cmdSimulRun[0]);
+  auto& c = Controller();
+  const auto& r = c.results;
+  ASSERT_EQ(c.SolverStatus, 0);
+  EXPECT_EQ(c.PlotsRequested, 0);
+  ExpectInsideTheLimits();
+  for (int step = 20; step <= 61; ++step) {
+    EXPECT_GE(r.SimCvValue(kAI300, step), 0.5f) << step;
+    EXPECT_LE(r.SimCvValue(kAI300, step), 1.0f) << step;
+  }
+  for (int step = 1; step <= 61; ++step) {
+    EXPECT_GE(r.SimCvValue(kTI400, step), 120.0f - 0.01f) << step;
+    EXPECT_LE(r.SimCvValue(kTI400, step), 125.0f + 0.01f) << step;
+  }
+  auto& solver = c.results.solver;
+  EXPECT_FLOAT_EQ(solver.Mv(kFIC100, 1), 45.0f);
+  EXPECT_EQ(Buttons(), (std::vector<bool>{false, true, true}));
+  for (int i : {kFIC100, kFIC200}) {
+    EXPECT_EQ(c.data.Mv[i].MvSetpointInitial, solver.Mv(i, 1));
+    EXPECT_EQ(c.data.Mv[i].MvSetpointPrevious, solver.Mv(i, 1) - solver.Mv(i, 2));
+  }
+  for (int i : {kAI300, kTI400}) EXPECT_EQ(c.data.Cv[i].CvProcessValue, solver.Cv(i, 3));
+  EXPECT_EQ(c.data.Dv[1].DvInitialValue, c.data.Dv[1].DvProcessValue);
+  EXPECT_EQ(s.HScroll1.Min(), 60);
+  SaveScreenshot(s, "Simul5-after-run.png");
+
+  // Continue to 90: the first 60 steps stay, the trend goes on from step 61.
+  std::vector<float> first;
+  for (int step = 1; step <= 60; ++step) {
+    for (int i = 1; i <= 2; ++i) {
+      first.push_back(r.SimCvValue(i, step));
+      first.push_back(r.SimMvValue(i, step));
+    }
+  }
+  ScrollTo(s.HScroll1, 90);
+  ExpectSummary([](RESULTSB& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
+  Click(s.cmdSimulRun[1]);
+  ASSERT_EQ(c.SolverStatus, 0);
+  EXPECT_EQ(RunLine().substr(0, 5), "2,30,");
+  std::vector<float> again;
+  for (int step = 1; step <= 60; ++step) {
+    for (int i = 1; i <= 2; ++i) {
+      again.push_back(r.SimCvValue(i, step));
+      again.push_back(r.SimMvValue(i, step));
+    }
+  }
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(r.SimulationTime, 90);
+  for (int step = 61; step <= 91; ++step) {
+    EXPECT_GE(r.SimCvValue(kAI300, step), 0.5f) << step;
+    EXPECT_LE(r.SimCvValue(kAI300, step), 1.0f) << step;
+    EXPECT_FLOAT_EQ(r.SimMvValue(kFIC100, step), 45.0f) << step;
+  }
+  ExpectInsideTheLimits();
+  EXPECT_EQ(Counters(), (RunCounters{30, 90, 2, -1}));
+}
+
+TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 60);
+  struct Case {
+    int button;
+    int points;
+    const char* horizon;
+  };
+  for (const auto& c : {Case{0, 104, "TIME HORIZON = 104 UNITS; 1 UNIT = 60 SEC."},
+                        Case{1, 70, "TIME HORIZON = 70 UNITS; 1 UNIT = 60 SEC."}}) {
+    env.modals.Expect("RESULTSB", [&c](forms::Form& form) {
+      Click(dynamic_cast<RESULTSB&>(form).cmdSPlots[c.button]);
+    });
+    env.modals.Expect("RESULTS", [this, &s, &c](forms::Form& form) {
+      auto& charts = dynamic_cast<RESULTS&>(form);
+      EXPECT_FALSE(s.Visible());
+      EXPECT_EQ(Controller().PlotCaller, 5);
+      EXPECT_EQ(charts.Pages().Layout(), (screens::ChartLayout{2, 3, 1}));
+      EXPECT_EQ(charts.LblHorizon.Caption(), c.horizon);
+      const auto& r = Controller().results;
+      // Charts run down the columns: FIC100, FIC200, AI300, TI400, FI500.
+      struct Kind {
+        int chart;
+        int series;
+        forms::Color title;
+        const char* name;
+      };
+      for (const auto& k : {Kind{0, 3, forms::colors::Blue, "FIC100          "},
+                            Kind{1, 3, forms::colors::Blue, "FIC200          "},
+                            Kind{2, 4, forms::colors::Cyan, "AI300           "},
+                            Kind{3, 4, forms::colors::Cyan, "TI400           "},
+                            Kind{4, 1, forms::colors::Red, "FI500           "}}) {
+        const forms::Chart& chart = charts.MSChart1[k.chart];
+        EXPECT_TRUE(chart.Visible()) << k.name;
+        EXPECT_EQ(chart.Title(), k.name);
+        EXPECT_EQ(chart.ColumnCount(), k.series) << k.name;
+        EXPECT_EQ(chart.TitleColor(), k.title) << k.name;
+        EXPECT_EQ(chart.RowCount(), c.points) << k.name;
+      }
+      for (int p = 1; p <= c.points; ++p) {
+        EXPECT_EQ(charts.MSChart1[1].Value(p, 1), r.SimMvValue(kFIC200, p)) << p;
+        EXPECT_EQ(charts.MSChart1[1].Value(p, 2), r.SimMvHighLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.MSChart1[1].Value(p, 3), r.SimMvLowLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 1), r.SimCvValue(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 2), r.SimCvHighLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 3), r.SimCvLowLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
+        EXPECT_EQ(charts.MSChart1[4].Value(p, 1), r.SimDvValue(1, p)) << p;
+      }
+      if (c.button == 0) SaveScreenshot(charts, "RESULTS.png");
+      ChooseMenu(charts.mnuExit);
+    });
+    if (c.button == 0) {
+      Click(s.cmdSimulRun[0]);
+    } else {
+      ChooseMenu(s.mnuResults);
+    }
+    EXPECT_TRUE(s.Visible());
+  }
+}
+
+TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen) {
+  Simul5& s = Open();
+  ScrollTo(s.HScroll1, 60);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  const auto& r = Controller().results;
+  Controller().PlotsRequested = -1;
+  env.modals.Expect("RESULTSB",
+                    [](forms::Form& form) { Click(dynamic_cast<RESULTSB&>(form).cmdSPlots[0]); });
+  env.modals.Expect("RESULTS", [](forms::Form& form) {
+    auto& charts = dynamic_cast<RESULTS&>(form);
+    charts.MSChart1_ChartSelected(2);  // AI300 enlarged
+    ChooseMenu(charts.mnuReport);
+  });
+  env.modals.Expect("RESULTSA", [&r](forms::Form& form) {
+    auto& report = dynamic_cast<RESULTSA&>(form);
+    EXPECT_EQ(report.MSGrid1.TextMatrix(1, 4), "TIME = 104");
+    const auto cell = [](float value) { return textio::FormatNumber(value, "####0.0###"); };
+    EXPECT_EQ(report.MSGrid1.TextMatrix(2, 0), "AI300           ");
+    EXPECT_EQ(report.MSGrid1.TextMatrix(2, 3), cell(r.SimCvValue(kAI300, 61)));
+    EXPECT_EQ(report.MSGrid1.TextMatrix(2, 4), cell(r.SimCvValue(kAI300, 105)));
+    EXPECT_EQ(report.MSGrid2.TextMatrix(3, 3), cell(r.SimMvValue(kFIC200, 61)));
+    EXPECT_EQ(report.MSGrid2.TextMatrix(3, 5), cell(r.SimMvValue(kFIC200, 105)));
+    EXPECT_EQ(report.MSGrid3.TextMatrix(2, 0), "FI500           ");
+    SaveScreenshot(report, "RESULTSA.png");
+    ChooseMenu(report.mnuGraphics);
+  });
+  env.modals.Expect("RESULTS", [this](forms::Form& form) {
+    auto& charts = dynamic_cast<RESULTS&>(form);
+    EXPECT_EQ(Controller().ReportReturnView, 6);
+    EXPECT_TRUE(charts.MSChart1[2].Visible());
+    EXPECT_FALSE(charts.MSChart1[0].Visible());  // still enlarged
+    ChooseMenu(charts.mnuReport);
+  });
+  env.modals.Expect("RESULTSA",
+                    [](forms::Form& form) { ChooseMenu(dynamic_cast<RESULTSA&>(form).mnuExit); });
+  forms::testing::ChooseMenu(s.mnuResults);
+  EXPECT_EQ(Controller().ReportReturnView, 0);
+  EXPECT_TRUE(s.Visible());
+}
+
+TEST_F(SimulationRunTest, ChartsOpenedFromTheMainMenuLeadBackThere) {
+  Simul5& s = Open();
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  ASSERT_TRUE(workbench->views.Open(workbench::kResultsView));
+  env.Idle();
+  forms::Form* charts = forms::FindLoadedForm(ResultsCaption);
+  ASSERT_NE(charts, nullptr);
+  ChooseMenu(dynamic_cast<RESULTS&>(*charts).mnuExit);
+  EXPECT_TRUE(workbench->MainMenu().Visible());
+}
+
+TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
+  Simul5& s = Open();
+  ExpectSummary([](RESULTSB& summary) {
+    EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "0.0");
+    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+  });
+  forms::testing::ChooseMenu(s.mnuResults);
+}
+
+}  // namespace
+}  // namespace torve::simulation
