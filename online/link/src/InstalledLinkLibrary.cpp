@@ -19,4 +19,16 @@ int InstalledLinkLibrary::AddTag(long index, const std::string& name, long lengt
                           static_cast<std::int32_t>(length));
 }
 
+int InstalledLinkLibrary::ReadValueList(float* values) {
+  return library_.READ_VALUE_LIST(values);
+}
+
+int InstalledLinkLibrary::WriteValue(const std::string& name, float value) {
+  return library_.WRITE_VALUE(name.c_str(), value);
+}
+
+int InstalledLinkLibrary::WriteValueList(const float* values) {
+  return library_.WRITE_VALUE_LIST(values);
+}
+
 }  // namespace torve::processlink

@@ -24,10 +24,13 @@ inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
 template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
-// The process link's output writer, which the link issues implement.
+// The process link, which the link issues implement.
 class ProcessLink {
  public:
   virtual ~ProcessLink() = default;
+  // Reads the plant values of every linked queue entry, turns the plant's switches into queue
+  // requests and maps the displayed controller's values onto it.
+  virtual void Read_DDEFile() = 0;
   // Sends the current controller's outputs with the cycle's status code (-99 at exit).
   virtual void WriteOutputs(int status) = 0;
 };
@@ -114,6 +117,16 @@ struct OnlineState {
   struct {
     int DialogBusy = 0, StatisticsOpen = 0, PredictionsOpen = 0, MessageOpen = 0, TrendsOpen = 0;
   } DialogFlags;
+
+  // The plant's values for the lab update, mapped by the link (CV 1..40): each CV's plant value,
+  // the lab update switch, and each CV's lab sample time as year, month x 100 + day and
+  // hour x 100 + minute.
+  std::array<float, common::MaxCV + 1> CvDcsValue{};
+  int LabUpdateSwitch = 0;
+  std::array<int, common::MaxCV + 1> LabSampleYear{}, LabSampleMonthDay{}, LabSampleHourMinute{};
+
+  // -1 while the menu item "Download Predictions" is on: the link then sends the predictions.
+  int DownloadPredictions = 0;
 
   // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
   std::array<std::string, common::MaxCV + 1> CvLabYearTag{};

@@ -1,5 +1,6 @@
 #pragma once
-// The tag registration of the process link through the loaded libtorvelnk.so.
+// The process link's calls of the loaded libtorvelnk.so: the tag registration, the read of the
+// read tags' values and the writes.
 
 #include <string>
 
@@ -17,6 +18,9 @@ class InstalledLinkLibrary : public LinkLibrary {
                  const std::string& server1, const std::string& server2, const std::string& topic,
                  const std::string& computer) override;
   int AddTag(long index, const std::string& name, long length) override;
+  int ReadValueList(float* values) override;
+  int WriteValue(const std::string& name, float value) override;
+  int WriteValueList(const float* values) override;
 
  private:
   linklib::LinkLibrary& library_;
