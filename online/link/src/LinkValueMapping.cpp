@@ -28,7 +28,7 @@ std::string StatusWord(std::optional<int> code) {
 // The values of the MV, CV and DV blocks: an attribute is taken only where its plant tag is set.
 class Blocks {
  public:
-  Blocks(const LinkState& link) : link_(link) {}
+  explicit Blocks(const LinkState& link) : link_(link) {}
   // The value of column `column` of the block starting at link index `first`, when its tag is
   // set.
   std::optional<float> Value(int first, int column) const {
@@ -52,6 +52,33 @@ class Blocks {
   const LinkState& link_;
 };
 
+// The columns whose value is taken unchanged into a field of a variable's tuning or process row.
+template <class Row>
+struct ValueColumn {
+  int column;
+  float Row::*field;
+};
+
+constexpr ValueColumn<common::MvTuning> MvTuningValues[] = {
+    {1, &common::MvTuning::MvValidHigh}, {2, &common::MvTuning::MvValidLow},
+    {3, &common::MvTuning::MvLimitHigh}, {4, &common::MvTuning::MvLimitLow},
+    {9, &common::MvTuning::MvMoveSize},  {10, &common::MvTuning::MvMovePenalty},
+    {11, &common::MvTuning::MvMoveCost}};
+
+constexpr ValueColumn<common::CvTuning> CvTuningValues[] = {
+    {1, &common::CvTuning::CvValidHigh},        {2, &common::CvTuning::CvValidLow},
+    {3, &common::CvTuning::CvTargetHighHigh},   {4, &common::CvTuning::CvTargetLowLow},
+    {5, &common::CvTuning::CvTargetHigh},       {6, &common::CvTuning::CvTargetLow},
+    {11, &common::CvTuning::CvPenaltyHighHigh}, {12, &common::CvTuning::CvPenaltyLowLow},
+    {13, &common::CvTuning::CvPenaltyHigh},     {14, &common::CvTuning::CvPenaltyLow},
+    {15, &common::CvTuning::CvPenaltyRamp},     {16, &common::CvTuning::CvMaxDevHigh},
+    {17, &common::CvTuning::CvMaxDevLow}};
+
+template <class Row, std::size_t N>
+void TakeValues(const Blocks& blocks, int first, const ValueColumn<Row> (&columns)[N], Row& row) {
+  for (const auto& c : columns) blocks.Take(first, c.column, row.*c.field);
+}
+
 // Column 12: an anti-windup code, or a valve position in percent.
 int AntiWindup(float value, int atwOption) {
   const float high = atwOption == 0 ? 100.0f : 1.0f;
@@ -68,18 +95,12 @@ void MapMvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
     const int first = 6 + MvColumns * (m - 1);
     common::MvTuning& tuning = ctx.Tuning.Mv[m];
     common::MvProcess& process = ctx.Process.Mv[m];
-    blocks.Take(first, 1, tuning.MvValidHigh);
-    blocks.Take(first, 2, tuning.MvValidLow);
-    blocks.Take(first, 3, tuning.MvLimitHigh);
-    blocks.Take(first, 4, tuning.MvLimitLow);
+    TakeValues(blocks, first, MvTuningValues, tuning);
     blocks.Take(first, 5, process.MvSetpointInitial);
     blocks.TakeWord(first, 6, process.MvQuality,
                     [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
     blocks.TakeWord(first, 7, process.MvStatus, StatusWord);
     blocks.TakeWord(first, 8, tuning.MvCritical, CriticalWord);
-    blocks.Take(first, 9, tuning.MvMoveSize);
-    blocks.Take(first, 10, tuning.MvMovePenalty);
-    blocks.Take(first, 11, tuning.MvMoveCost);
     if (const auto v = blocks.Value(first, 12)) process.MvAntiWindup = AntiWindup(*v, c.AtwOption);
     if (const auto v = blocks.Value(first, 13)) {
       process.MvMode = "DCS ";
@@ -104,25 +125,13 @@ bool MapCvs(online::OnlineState& state, const LinkState& link, const Blocks& blo
     const int first = 6 + MvColumns * ctx.Tags.NumMV + CvColumns * (j - 1);
     common::CvTuning& tuning = ctx.Tuning.Cv[j];
     common::CvProcess& process = ctx.Process.Cv[j];
-    blocks.Take(first, 1, tuning.CvValidHigh);
-    blocks.Take(first, 2, tuning.CvValidLow);
-    blocks.Take(first, 3, tuning.CvTargetHighHigh);
-    blocks.Take(first, 4, tuning.CvTargetLowLow);
-    blocks.Take(first, 5, tuning.CvTargetHigh);
-    blocks.Take(first, 6, tuning.CvTargetLow);
+    TakeValues(blocks, first, CvTuningValues, tuning);
     blocks.Take(first, 7, state.CvDcsValue[j]);
     blocks.TakeWord(first, 8, process.CvQuality,
                     [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
     blocks.TakeWord(first, 9, process.CvStatus,
                     [](auto code) { return code == 2 ? std::string("CALC") : StatusWord(code); });
     blocks.TakeWord(first, 10, tuning.CvCritical, CriticalWord);
-    blocks.Take(first, 11, tuning.CvPenaltyHighHigh);
-    blocks.Take(first, 12, tuning.CvPenaltyLowLow);
-    blocks.Take(first, 13, tuning.CvPenaltyHigh);
-    blocks.Take(first, 14, tuning.CvPenaltyLow);
-    blocks.Take(first, 15, tuning.CvPenaltyRamp);
-    blocks.Take(first, 16, tuning.CvMaxDevHigh);
-    blocks.Take(first, 17, tuning.CvMaxDevLow);
     tuning.CvResetFlag = 0;
     if (const auto v = blocks.Value(first, 21)) tuning.CvResetFlag = PlantCode(*v).value_or(0);
     if (tuning.CvResetFlag == 1) reset = true;

@@ -164,48 +164,33 @@ TEST_P(ShortWriteTest, SendsOnlyWhatThePathAllows) {
   EXPECT_EQ(lines.size(), c.status == 12 ? 23u : expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ShortWriteTest,
-    ::testing::Values(
-        ShortWriteCase{"FileLinkOff", Transport::File, "OFF", 0, -99, {}, {}, {}},
-        ShortWriteCase{"LibraryLinkOff", Transport::Library, "OFF", 0, -99, {}, {}, {}},
-        ShortWriteCase{"OpcLinkOff", Transport::WtOpc, "OFF", 0, -99, {}, {}, {}},
-        ShortWriteCase{"FileStandby", Transport::File, "ON", 1, 0, {"1"}, {}, {}},
-        ShortWriteCase{"LibraryStandby", Transport::Library, "ON", 1, 0, {}, {{"WD", 1}}, {}},
-        ShortWriteCase{"OpcStandby", Transport::WtOpc, "ON", 1, 0, {}, {}, {{1.0f, 101}}},
-        ShortWriteCase{"FileStatusTwelve",
-                       Transport::File,
-                       "ON",
-                       0,
-                       12,
-                       {"1", "12", "95.5", "11.0", "0.5", "21.0"},
-                       {},
-                       {}},
-        ShortWriteCase{"LibraryStatusTwelve",
-                       Transport::Library,
-                       "ON",
-                       0,
-                       12,
-                       {},
-                       {{"WD", 1}, {"ABORT", 12}, {"SF", 95.5f}},
-                       {}},
-        ShortWriteCase{"OpcStatusTwelve",
-                       Transport::WtOpc,
-                       "ON",
-                       0,
-                       12,
-                       {},
-                       {},
-                       {{1.0f, 101}, {12.0f, 102}, {95.5f, 103}}},
-        ShortWriteCase{"LibraryNegativeStatus",
-                       Transport::Library,
-                       "ON",
-                       0,
-                       -3,
-                       {},
-                       {{"WD", 1}, {"ABORT", -3}},
-                       {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+constexpr Transport FileLink = Transport::File, LibraryLink = Transport::Library,
+                    OpcLink = Transport::WtOpc;
+
+// Each: transport, link switch, standby flag, status; then the lines of the output file after its
+// head, the library's single writes and the OPC module's single writes.
+const std::vector<ShortWriteCase> ShortWriteCases{
+    {"FileLinkOff", FileLink, "OFF", 0, -99, {}, {}, {}},
+    {"LibraryLinkOff", LibraryLink, "OFF", 0, -99, {}, {}, {}},
+    {"OpcLinkOff", OpcLink, "OFF", 0, -99, {}, {}, {}},
+    {"FileStandby", FileLink, "ON", 1, 0, {"1"}, {}, {}},
+    {"LibraryStandby", LibraryLink, "ON", 1, 0, {}, {{"WD", 1}}, {}},
+    {"OpcStandby", OpcLink, "ON", 1, 0, {}, {}, {{1.0f, 101}}},
+    {"FileStatus12", FileLink, "ON", 0, 12, {"1", "12", "95.5", "11.0", "0.5", "21.0"}, {}, {}},
+    {"LibraryStatus12",
+     LibraryLink,
+     "ON",
+     0,
+     12,
+     {},
+     {{"WD", 1}, {"ABORT", 12}, {"SF", 95.5f}},
+     {}},
+    {"OpcStatus12", OpcLink, "ON", 0, 12, {}, {}, {{1.0f, 101}, {12.0f, 102}, {95.5f, 103}}},
+    {"LibraryNegativeStatus", LibraryLink, "ON", 0, -3, {}, {{"WD", 1}, {"ABORT", -3}}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ShortWriteTest, ::testing::ValuesIn(ShortWriteCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct WatchdogCase {
   const char* label;
@@ -261,27 +246,20 @@ TEST_P(HandshakeTest, TheSetpointAndItsHandshakeGoOnlyToALiveMv) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 13), c.mvSlots);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mvs, HandshakeTest,
-    ::testing::Values(
-        HandshakeCase{
-            "LiveAcknowledged", "ON", "COMP", 9, 3, 0, {"25", "11.0", "0.5", "21.0", "3"}},
-        HandshakeCase{"RequestWithoutAcknowledgement",
-                      "ON",
-                      "COMP",
-                      2,
-                      3,
-                      0,
-                      {"X", "11.0", "0.5", "21.0", "3"}},
-        HandshakeCase{"UnknownRequest", "ON", "COMP", 4, 3, 0, {"X", "11.0", "0.5", "21.0", "3"}},
-        HandshakeCase{
-            "NoHandshakeCode", "ON", "COMP", 9, -99, 0, {"25", "11.0", "0.5", "21.0", "X"}},
-        HandshakeCase{"SolverFailed", "ON", "COMP", 9, 3, 2, {"25", "11.0", "0.5", "X", "X"}},
-        HandshakeCase{
-            "ControllerInPredict", "PREDICT", "COMP", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
-        HandshakeCase{"MvInManual", "ON", "MAN ", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
-        HandshakeCase{"MvOnPlantSetpoint", "ON", "DCS ", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+// Each: controller mode, MV mode, last request, handshake code, solver status, and MV 1's slots.
+const std::vector<HandshakeCase> HandshakeCases{
+    {"LiveAcknowledged", "ON", "COMP", 9, 3, 0, {"25", "11.0", "0.5", "21.0", "3"}},
+    {"NoAcknowledgement", "ON", "COMP", 2, 3, 0, {"X", "11.0", "0.5", "21.0", "3"}},
+    {"UnknownRequest", "ON", "COMP", 4, 3, 0, {"X", "11.0", "0.5", "21.0", "3"}},
+    {"NoHandshakeCode", "ON", "COMP", 9, -99, 0, {"25", "11.0", "0.5", "21.0", "X"}},
+    {"SolverFailed", "ON", "COMP", 9, 3, 2, {"25", "11.0", "0.5", "X", "X"}},
+    {"InPredict", "PREDICT", "COMP", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
+    {"MvInManual", "ON", "MAN ", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
+    {"MvOnPlantSetpoint", "ON", "DCS ", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mvs, HandshakeTest, ::testing::ValuesIn(HandshakeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class OptionalSlotTest : public OutputTest {
  protected:
