@@ -32,6 +32,11 @@ class InstalledLinkLibraryTest : public LinkFixture {
   InstalledLinkLibrary installed{loaded};
 };
 
+TEST(ProgramLinkLibraryTest, ALinkStateReachesTheLibraryInstalledBesideTheProgram) {
+  const LinkState fresh;
+  EXPECT_EQ(fresh.Library, &ProgramLinkLibrary());
+}
+
 TEST_F(InstalledLinkLibraryTest, ASmallControllersTagsAreAllTaken) {
   Configure(2, 3, 1);
   WriteLinkTagList(state, link);  // any refusal would show a message box the test does not expect

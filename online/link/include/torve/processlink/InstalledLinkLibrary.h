@@ -1,6 +1,6 @@
 #pragma once
-// The process link's calls of the loaded libtorvelnk.so: the tag registration, the read of the
-// read tags' values and the writes.
+// The process link's calls of libtorvelnk.so: the tag registration, the read of the read tags'
+// values and the writes.
 
 #include <string>
 
@@ -11,7 +11,8 @@ namespace torve::processlink {
 
 class InstalledLinkLibrary : public LinkLibrary {
  public:
-  // `library` must be loaded and outlive this object.
+  // `library` must outlive this object. It is loaded at the first call, and then lent a host
+  // over the installed clock and dialogs; while it cannot be loaded every call returns 0.
   explicit InstalledLinkLibrary(linklib::LinkLibrary& library) : library_(library) {}
 
   int Initialize(const std::string& name, long readCount, long writeCount, int opcSwitch,
@@ -23,7 +24,11 @@ class InstalledLinkLibrary : public LinkLibrary {
   int WriteValueList(const float* values) override;
 
  private:
+  // Loads the library and lends it the host once; false while it cannot be loaded.
+  bool Ready();
+
   linklib::LinkLibrary& library_;
+  bool hosted_ = false;
 };
 
 }  // namespace torve::processlink

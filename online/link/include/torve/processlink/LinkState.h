@@ -37,6 +37,10 @@ class LinkLibrary {
   virtual int WriteValueList(const float* values) = 0;
 };
 
+// The link library installed beside the running program (libtorvelnk.so in its folder), loaded
+// at its first call and shared by the process.
+LinkLibrary& ProgramLinkLibrary();
+
 inline constexpr int LinkTagCapacity = 3010;
 inline constexpr long LibraryTagCapacity = 2621;  // indexes 0..2620
 inline constexpr int OpcReadCapacity = 1618;      // OpcReadValues 0..1618
@@ -59,8 +63,8 @@ struct LinkState {
   bool WriteInterfaceOnly = false;
   // The displayed controller's name (8 characters) the library's tag set was registered for.
   std::string RegisteredName;
-  // The link library; none until its loader is wired in.
-  LinkLibrary* Library = nullptr;
+  // The link library: the one installed beside the program unless another is given.
+  LinkLibrary* Library = &ProgramLinkLibrary();
   // The two OPC client modules ("TORVEOPC" and "RTPOPC"); none until they are built.
   OpcModule* WtOpc = nullptr;
   OpcModule* RtpOpc = nullptr;
