@@ -11,12 +11,18 @@
 #include "torve/forms/DesktopServices.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
+#include "torve/processlink/PlantLink.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
 
   torve::online::OnlineProgram program;
   program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
+  // The plant is read and written through the link the interface file names; it does nothing
+  // for an entry until its link switch is turned on.
+  torve::processlink::LinkState link;
+  torve::processlink::PlantLink plantLink(program.state, link);
+  program.state.Hooks.Link = &plantLink;
   std::unique_ptr<torve::console::PROCESS1> mainWindow;
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());

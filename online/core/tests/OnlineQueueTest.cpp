@@ -144,6 +144,7 @@ TEST_F(OnlineQueueTest, AnEmptyQueueReportsTheControllerNotFound) {
 
 class RecordingLink : public ProcessLink {
  public:
+  void Read_DDEFile() override {}
   void WriteOutputs(int status) override { statuses.push_back(status); }
   std::vector<int> statuses;
 };

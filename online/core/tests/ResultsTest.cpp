@@ -19,6 +19,7 @@ std::vector<std::string> WithHeader(const std::vector<std::string>& body) {
 
 class RecordingLink : public ProcessLink {
  public:
+  void Read_DDEFile() override {}
   void WriteOutputs(int status) override { statuses.push_back(status); }
   std::vector<int> statuses;
 };

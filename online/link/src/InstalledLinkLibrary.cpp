@@ -2,12 +2,25 @@
 
 #include <cstdint>
 
+#include "torve/forms/Services.h"
+#include "torve/sys/ProgramNames.h"
+
 namespace torve::processlink {
+
+bool InstalledLinkLibrary::Ready() {
+  if (!library_.Load()) return false;
+  if (!hosted_) {
+    library_.AttachHost(forms::Env().Clock(), forms::Env().Dialogs());
+    hosted_ = true;
+  }
+  return true;
+}
 
 int InstalledLinkLibrary::Initialize(const std::string& name, long readCount, long writeCount,
                                      int opcSwitch, const std::string& server1,
                                      const std::string& server2, const std::string& topic,
                                      const std::string& computer) {
+  if (!Ready()) return 0;
   return library_.INITIALIZE(name.c_str(), static_cast<std::int32_t>(readCount),
                              static_cast<std::int32_t>(writeCount), opcSwitch, server1.c_str(),
                              server2.c_str(), topic.c_str(), computer.c_str());
@@ -15,8 +28,34 @@ int InstalledLinkLibrary::Initialize(const std::string& name, long readCount, lo
 
 // The name's length is the library's flag: a tag of no name is kept empty.
 int InstalledLinkLibrary::AddTag(long index, const std::string& name, long length) {
+  if (!Ready()) return 0;
   return library_.ADD_TAG(static_cast<std::uint32_t>(index), name.c_str(),
                           static_cast<std::int32_t>(length));
+}
+
+int InstalledLinkLibrary::ReadValueList(float* values) {
+  return Ready() ? library_.READ_VALUE_LIST(values) : 0;
+}
+
+int InstalledLinkLibrary::WriteValue(const std::string& name, float value) {
+  return Ready() ? library_.WRITE_VALUE(name.c_str(), value) : 0;
+}
+
+int InstalledLinkLibrary::WriteValueList(const float* values) {
+  return Ready() ? library_.WRITE_VALUE_LIST(values) : 0;
+}
+
+// Both live until the process ends and are never destroyed: the host lent to the library stands
+// on the program's clock, which is gone by the time static objects would be destroyed.
+LinkLibrary& ProgramLinkLibrary() {
+  static auto* const installed = [] {
+    const auto folder = sys::ProgramFolder();
+    const std::string name(sys::LinuxFileName("torvelnk.dll").value_or("libtorvelnk.so"));
+    auto* file =
+        new linklib::LinkLibrary(folder ? folder.value() / name : std::filesystem::path(name));
+    return new InstalledLinkLibrary(*file);
+  }();
+  return *installed;
 }
 
 }  // namespace torve::processlink

@@ -1,9 +1,9 @@
 #include "torve/processlink/LinkTagList.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "LinkContext.h"
+#include "LinkKind.h"
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -30,16 +30,6 @@ struct LinkOrder {
 
 bool Blank(const std::string& text) {
   return common::TrimRight(text).empty();
-}
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-bool IsLinkLibrary(const DcsTagConfig& config) {
-  return Upper(common::TrimRight(config.LinkProgram)) == "TORVELNK";
 }
 
 bool IsSeparateLinkProgram(const DcsTagConfig& config) {
@@ -173,6 +163,7 @@ void Register(online::OnlineState& state, LinkState& link, const LinkOrder& orde
   link.RegisteredReadCount = order.counts.ReadCount;
   link.RegisteredWriteCount = order.counts.WriteCount;
   link.OpcMachineName = topic.second;
+  link.RegisteredName = state.Displayed.Name;
   link.Library->Initialize(common::FixedWidth(state.Displayed.Name, common::ControllerNameWidth),
                            link.RegisteredReadCount, link.RegisteredWriteCount,
                            c.InterfaceKind == "OPC" ? -1 : 0, c.LinkServer1, c.LinkServer2,
@@ -200,7 +191,7 @@ void WriteLinkTagList(online::OnlineState& state, LinkState& link) {
   const std::filesystem::path path = ControllerFile(state, ".TAG");
   if (path.empty()) return;
   const LinkOrder order = BuildLinkOrder(state.Displayed.Tags, c);
-  const bool library = IsLinkLibrary(c);
+  const bool library = LinkKindOf(c.LinkProgram) == LinkKind::Library;
   const auto topic = SplitTopic(c);
   if (library && !topic) {
     ReportFailure(state, RegistrationFailedText, InvalidArgumentError,

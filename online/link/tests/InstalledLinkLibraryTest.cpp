@@ -5,6 +5,8 @@
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/LinkTagList.h"
 #include "torve/processlink/Messages.h"
+#include "torve/processlink/PlantLink.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::processlink::testing {
 namespace {
@@ -30,6 +32,11 @@ class InstalledLinkLibraryTest : public LinkFixture {
   InstalledLinkLibrary installed{loaded};
 };
 
+TEST(ProgramLinkLibraryTest, ALinkStateReachesTheLibraryInstalledBesideTheProgram) {
+  const LinkState fresh;
+  EXPECT_EQ(fresh.Library, &ProgramLinkLibrary());
+}
+
 TEST_F(InstalledLinkLibraryTest, ASmallControllersTagsAreAllTaken) {
   Configure(2, 3, 1);
   WriteLinkTagList(state, link);  // any refusal would show a message box the test does not expect
@@ -46,6 +53,23 @@ TEST_F(InstalledLinkLibraryTest, MoreTagsThanTheLibraryHoldsAreReportedNotRegist
             ui::Icon::Stop);
   WriteLinkTagList(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());
+}
+
+TEST_F(InstalledLinkLibraryTest, AReadWithoutRunningCommunicationsMovesNothingAndAsksNothing) {
+  Configure(2, 3, 1);
+  WriteLinkTagList(state, link);
+  temp.Put("online/torvedbs.que", textio::JoinLines({"0", "\"LINK1\"", "\"LINK1\",0,30,0,60"}));
+  state.LinkSwitch[1] = "ON";
+  link.LinkValues.fill(5.0f);
+  Read_DDEFile(state, link);
+  // The library refuses the read while its communications are not running: its zeros are not
+  // taken as a master switch of 0.
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(link.LinkValues[1], 5.0f);
+  EXPECT_EQ(state.QueueStartFlag[1], 0);
+  state.ControllerMode[1] = "ON";
+  WriteOutputs(state, link, 0);
+  EXPECT_EQ(link.LinkWriteValues.size(), static_cast<std::size_t>(link.RegisteredWriteCount + 2));
 }
 
 }  // namespace

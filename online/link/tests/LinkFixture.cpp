@@ -21,6 +21,7 @@ int RecordingLibrary::Initialize(const std::string& name, long readCount, long w
                                  const std::string& server2, const std::string& topic,
                                  const std::string& computer) {
   inits.push_back({name, readCount, writeCount, opcSwitch, server1, server2, topic, computer});
+  this->writeCount = writeCount;
   indexes.clear();
   tags.clear();
   return 1;
@@ -30,6 +31,22 @@ int RecordingLibrary::AddTag(long index, const std::string& name, long length) {
   if (index > 2620 || static_cast<long>(name.size()) != length) return 0;
   indexes.push_back(index);
   tags.push_back(name);
+  return 1;
+}
+
+int RecordingLibrary::ReadValueList(float* out) {
+  if (readResult == 0) return 0;
+  std::copy(values.begin(), values.end(), out);
+  return readResult;
+}
+
+int RecordingLibrary::WriteValue(const std::string& name, float value) {
+  singleWrites.push_back({name, value});
+  return 1;
+}
+
+int RecordingLibrary::WriteValueList(const float* list) {
+  listWrites.emplace_back(list, list + writeCount);
   return 1;
 }
 

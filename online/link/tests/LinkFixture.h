@@ -15,7 +15,8 @@
 
 namespace torve::processlink::testing {
 
-// Records the registration; refuses tags above index 2620 as the library does.
+// Records the registration and the writes; refuses tags above index 2620 as the library does;
+// reads the values of `values` (tag 0 first), or nothing and 0 when `readResult` is 0.
 class RecordingLibrary : public LinkLibrary {
  public:
   struct Init {
@@ -28,10 +29,24 @@ class RecordingLibrary : public LinkLibrary {
                  const std::string& server1, const std::string& server2, const std::string& topic,
                  const std::string& computer) override;
   int AddTag(long index, const std::string& name, long length) override;
+  int ReadValueList(float* values) override;
+  int WriteValue(const std::string& name, float value) override;
+  int WriteValueList(const float* values) override;
+
+  struct SingleWrite {
+    std::string name;
+    float value;
+    bool operator==(const SingleWrite&) const = default;
+  };
 
   std::vector<Init> inits;
-  std::vector<long> indexes;      // of the tags taken
-  std::vector<std::string> tags;  // the tags taken
+  std::vector<float> values;  // what ReadValueList hands out
+  int readResult = 1;
+  std::vector<SingleWrite> singleWrites;
+  std::vector<std::vector<float>> listWrites;  // RegisteredWriteCount values each
+  std::vector<long> indexes;                   // of the tags taken
+  std::vector<std::string> tags;               // the tags taken
+  long writeCount = 0;                         // of the last Initialize
 };
 
 class LinkFixture : public ::testing::Test {

@@ -24,15 +24,15 @@ inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
 template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
-// The process link's output writer, which the link issues implement.
+// The process link, which the link issues implement.
 class ProcessLink {
  public:
   virtual ~ProcessLink() = default;
+  // Reads the plant values of every linked queue entry, turns the plant's switches into queue
+  // requests and maps the displayed controller's values onto it.
+  virtual void Read_DDEFile() = 0;
   // Sends the current controller's outputs with the cycle's status code (-99 at exit).
   virtual void WriteOutputs(int status) = 0;
-  // Reads the plant values of every linked queue entry and maps the displayed entry's onto the
-  // displayed controller (CvDcsValue among them). A link that reads nothing leaves this empty.
-  virtual void Read_DDEFile() {}
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
 };
@@ -93,9 +93,8 @@ struct OnlineState {
   // The displayed controller, QueueName(0).
   ControllerContext Displayed;
 
-  // Lab values of the displayed controller (CV 1..40), and each CV's value as the link read it.
+  // Lab values of the displayed controller (CV 1..40).
   int LabBiasChanged = 0;
-  std::array<float, common::MaxCV + 1> CvDcsValue{};
   std::array<float, common::MaxCV + 1> LabBias{};
   // The time of each CV's last lab sample; none (" ") when no sample was seen.
   std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
@@ -120,6 +119,16 @@ struct OnlineState {
   struct {
     int DialogBusy = 0, StatisticsOpen = 0, PredictionsOpen = 0, MessageOpen = 0, TrendsOpen = 0;
   } DialogFlags;
+
+  // The plant's values for the lab update, mapped by the link (CV 1..40): each CV's plant value,
+  // the lab update switch, and each CV's lab sample time as year, month x 100 + day and
+  // hour x 100 + minute.
+  std::array<float, common::MaxCV + 1> CvDcsValue{};
+  int LabUpdateSwitch = 0;
+  std::array<int, common::MaxCV + 1> LabSampleYear{}, LabSampleMonthDay{}, LabSampleHourMinute{};
+
+  // -1 while the menu item "Download Predictions" is on: the link then sends the predictions.
+  int DownloadPredictions = 0;
 
   // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
   std::array<std::string, common::MaxCV + 1> CvLabYearTag{};

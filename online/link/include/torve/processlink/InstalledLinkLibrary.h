@@ -1,5 +1,6 @@
 #pragma once
-// The tag registration of the process link through the loaded libtorvelnk.so.
+// The process link's calls of libtorvelnk.so: the tag registration, the read of the read tags'
+// values and the writes.
 
 #include <string>
 
@@ -10,16 +11,24 @@ namespace torve::processlink {
 
 class InstalledLinkLibrary : public LinkLibrary {
  public:
-  // `library` must be loaded and outlive this object.
+  // `library` must outlive this object. It is loaded at the first call, and then lent a host
+  // over the installed clock and dialogs; while it cannot be loaded every call returns 0.
   explicit InstalledLinkLibrary(linklib::LinkLibrary& library) : library_(library) {}
 
   int Initialize(const std::string& name, long readCount, long writeCount, int opcSwitch,
                  const std::string& server1, const std::string& server2, const std::string& topic,
                  const std::string& computer) override;
   int AddTag(long index, const std::string& name, long length) override;
+  int ReadValueList(float* values) override;
+  int WriteValue(const std::string& name, float value) override;
+  int WriteValueList(const float* values) override;
 
  private:
+  // Loads the library and lends it the host once; false while it cannot be loaded.
+  bool Ready();
+
   linklib::LinkLibrary& library_;
+  bool hosted_ = false;
 };
 
 }  // namespace torve::processlink

@@ -1,16 +1,22 @@
 #pragma once
 // The process link's state of the current controller: its configuration, the link tag list in
-// link order with its two counts, what was last registered with the link library, and the way
-// to that library.
+// link order with its two counts, what was last registered with the link library, the ways to
+// that library and to the OPC client modules, and the values of the last read and write.
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "torve/common/Limits.h"
 #include "torve/processlink/DcsTagConfig.h"
+#include "torve/processlink/OpcModule.h"
+#include "torve/ui/Clock.h"
 
 namespace torve::processlink {
 
-// The two exports of the link library through which the tags are registered.
+// The exports of the link library that the process link calls.
 class LinkLibrary {
  public:
   virtual ~LinkLibrary() = default;
@@ -20,10 +26,25 @@ class LinkLibrary {
                          const std::string& topic, const std::string& computer) = 0;
   // Stores the tag in slot `index`; returns 1, or 0 when it refuses it.
   virtual int AddTag(long index, const std::string& name, long length) = 0;
+  // Copies the value of each registered read tag, tag 0 first, into values[0..]; `values` holds
+  // at least as many elements as read tags were registered. Returns 1, or 0 when the library
+  // holds no tag set (nothing copied).
+  virtual int ReadValueList(float* values) = 0;
+  // Sends `value` to the registered tag of exactly that name; 0 when there is none.
+  virtual int WriteValue(const std::string& name, float value) = 0;
+  // Sends each registered write tag its value, in registration order, skipping the values
+  // from -1000000 to -999999.98. Returns 0 when the library holds no tag set.
+  virtual int WriteValueList(const float* values) = 0;
 };
+
+// The link library installed beside the running program (libtorvelnk.so in its folder), loaded
+// at its first call and shared by the process.
+LinkLibrary& ProgramLinkLibrary();
 
 inline constexpr int LinkTagCapacity = 3010;
 inline constexpr long LibraryTagCapacity = 2621;  // indexes 0..2620
+inline constexpr int OpcReadCapacity = 1618;      // OpcReadValues 0..1618
+inline constexpr int OpcWriteCapacity = 1392;     // OpcWriteValues 0..1392
 
 struct LinkTagCounts {
   int ReadCount = 0;
@@ -40,8 +61,39 @@ struct LinkState {
   std::string OpcMachineName;
   // Set around a write that is to rewrite the interface file alone.
   bool WriteInterfaceOnly = false;
-  // The link library; none until its loader is wired in.
-  LinkLibrary* Library = nullptr;
+  // The displayed controller's name (8 characters) the library's tag set was registered for.
+  std::string RegisteredName;
+  // The link library: the one installed beside the program unless another is given.
+  LinkLibrary* Library = &ProgramLinkLibrary();
+  // The two OPC client modules ("TORVEOPC" and "RTPOPC"); none until they are built.
+  OpcModule* WtOpc = nullptr;
+  OpcModule* RtpOpc = nullptr;
+  // One OPC item handle per LinkTagList entry, filled when an OPC link is switched on.
+  std::array<long, LinkTagCapacity + 1> OpcItemHandles{};
+  // -1 right after an OPC link was connected: the next read pass skips one read.
+  int OpcJustConnected = 0;
+
+  // The values of the last read by link index (1..3010; 0 unused), the watchdog echo and the
+  // standby flag of the last read that reached the switches.
+  std::array<float, LinkTagCapacity + 1> LinkValues{};
+  int WatchdogEcho = 0;
+  int StandbyFlag = 0;
+  std::vector<OpcValue> OpcReadValues = std::vector<OpcValue>(OpcReadCapacity + 1);
+  ui::WallTime OpcLastRead{};
+  // The request code last received for each MV (1..30).
+  std::array<int, common::MaxMV + 1> MvInitRequest{};
+
+  // The lists of the last full write to the library (0..RegisteredWriteCount + 1) and to an OPC
+  // module (1..1392), and the time of the last full OPC write.
+  std::vector<float> LinkWriteValues;
+  std::vector<OpcValue> OpcWriteValues = std::vector<OpcValue>(OpcWriteCapacity + 1);
+  ui::WallTime OpcLastWrite{};
+  // The separate link program's version, sent in the link output file.
+  std::string LinkClientVersion;
+
+  // The main window's debug label and its "Resetting Pred !" label; empty hooks are left out.
+  std::function<void(const std::string&)> ShowDebug;
+  std::function<void(bool)> ShowResetPredictions;
 };
 
 }  // namespace torve::processlink

@@ -15,4 +15,7 @@ inline constexpr const char* OlderThan536Text =
 inline constexpr const char* UpgradedText =
     "TORVE Interface File Older Than V5.0 Has Been Upgraded. Please Check Before Using.";
 
+// Notes of the link's diagnostics, after the date and time and before the file's path.
+inline constexpr const char* IncompleteInputFileNote = " Incomplete DDE File - ";
+
 }  // namespace torve::processlink

@@ -1,0 +1,28 @@
+#pragma once
+// What the process link needs of an OPC client module: the read of every read item, the write of
+// one write item and the write of every write item.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace torve::processlink {
+
+// An OPC item's value: empty where no item was added, a number, or a text.
+using OpcValue = std::variant<std::monostate, std::int16_t, float, double, std::string>;
+
+class OpcModule {
+ public:
+  virtual ~OpcModule() = default;
+  // Fills values[j] with the value of read item j (j from 1), empty where the item was not added;
+  // entries past the last read item keep what they held.
+  virtual void ReadAll(std::vector<OpcValue>& values) = 0;
+  // Writes `value` to the item of `handle`.
+  virtual void WriteOne(const OpcValue& value, long handle) = 0;
+  // Writes values[n] to write item n for every write item (n from 1); a value that is not a
+  // number is skipped.
+  virtual void WriteAll(const std::vector<OpcValue>& values) = 0;
+};
+
+}  // namespace torve::processlink

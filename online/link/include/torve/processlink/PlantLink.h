@@ -1,0 +1,43 @@
+#pragma once
+// The process link at run time: the read pass over the online queue, the mapping of a read onto
+// the displayed controller, and the writing of its outputs through the kind of link of the
+// interface file.
+
+#include "torve/online/OnlineState.h"
+#include "torve/processlink/LinkState.h"
+
+namespace torve::processlink {
+
+// Reads every queue entry whose link switch is not "OFF" through the link LinkProgram names,
+// turns the plant's master, PRED/CONTROL and standby switches and the watchdog echo of each
+// complete read into queue requests, WatchdogEcho and StandbyFlag, maps the displayed entry's
+// complete read onto the displayed controller (Link_Values) and writes the queue file once when
+// a request changed it. An entry is served only by a complete fresh read of its own: a link
+// input file of another entry gives its header and five switches; the library's and the OPC
+// modules' values belong to the displayed controller they were registered for.
+void Read_DDEFile(online::OnlineState& state, LinkState& link);
+
+// Maps link.LinkValues onto the displayed controller: every attribute whose plant tag is set.
+// Nothing when the controller is not queued or its link switch is "OFF".
+void Link_Values(online::OnlineState& state, LinkState& link);
+
+// Sends the displayed controller's outputs with the cycle's status code (-99 from the link
+// switch and the exit, which set the link switch "OFF" first) through the link library, an OPC
+// module or the link output file <NAME>.out. The status is kept in CycleAbortCode.
+void WriteOutputs(online::OnlineState& state, LinkState& link, int status);
+
+// The process link of the online program over one state and one link state.
+class PlantLink : public online::ProcessLink {
+ public:
+  // Both must outlive this object.
+  PlantLink(online::OnlineState& state, LinkState& link) : state_(state), link_(link) {}
+  void Read_DDEFile() override { processlink::Read_DDEFile(state_, link_); }
+  void WriteOutputs(int status) override { processlink::WriteOutputs(state_, link_, status); }
+  bool LabModelOption() const override { return link_.Config.LabModelOption; }
+
+ private:
+  online::OnlineState& state_;
+  LinkState& link_;
+};
+
+}  // namespace torve::processlink

@@ -1,0 +1,106 @@
+#include "LinkInputFile.h"
+
+#include <vector>
+
+#include "torve/common/ControllerName.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Limits.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/Report.h"
+#include "torve/processlink/Messages.h"
+#include "torve/textio/ListLine.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::processlink {
+namespace {
+
+using namespace std::chrono;
+
+constexpr float ShortFileWait = 0.5f;      // seconds between reads of a short file
+constexpr float ShortFileBudget = 5;       // seconds of such waits per pass
+constexpr std::size_t FileDateWidth = 10;  // "yyyy/mm/dd"
+constexpr std::size_t FileTimeWidth = 8;   // "hh:mm:ss"
+
+struct InputPaths {
+  std::filesystem::path in, in0;
+};
+
+std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
+  const std::string name = common::TrimRight(state.QueueName[entry]);
+  if (!common::IsUsableControllerName(name)) return std::nullopt;
+  const std::filesystem::path folder = state.OnlineDir / name;
+  return InputPaths{folder / (name + ".in"), folder / (name + ".in0")};
+}
+
+// Whole seconds from `then` to `now`, each taken to its second first.
+long long AgeSeconds(system_clock::time_point then, system_clock::time_point now) {
+  return (floor<seconds>(now) - floor<seconds>(then)).count();
+}
+
+enum class Parse { Complete, Short };
+
+// Takes the header and the values of one read of the file; the values are kept only when every
+// one was taken.
+Parse ParseFile(online::OnlineState& state, std::vector<std::string> lines, std::span<float> values,
+                int firstOptional) {
+  textio::ListReader reader(std::move(lines));
+  const auto name = reader.NextItem();
+  const auto date = reader.NextItem();
+  const auto time = reader.NextItem();
+  if (!name || !date || !time) return Parse::Short;
+  state.Displayed.FileDate = common::FixedWidth(*date, FileDateWidth);
+  state.Displayed.FileTime = common::FixedWidth(*time, FileTimeWidth);
+  std::vector<float> read(values.size(), 0.0f);
+  for (std::size_t k = 1; k < values.size(); ++k) {
+    const auto item = reader.NextItem();
+    if (!item) {
+      if (static_cast<int>(k) < firstOptional) return Parse::Short;
+      continue;  // the end of the file: this and every later optional value read 0
+    }
+    const auto value = textio::ParseFloat(*item);
+    if (!value) return Parse::Short;
+    read[k] = *value;
+  }
+  for (std::size_t k = 1; k < values.size(); ++k) values[k] = read[k];
+  return Parse::Complete;
+}
+
+}  // namespace
+
+InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
+                                  int firstOptional, float& waited) {
+  const auto paths = PathsOf(state, entry);
+  if (!paths) return {};
+  std::filesystem::path path = paths->in;
+  online::FileVersionSlot version = online::VersionOf(path);
+  if (!version) {
+    path = paths->in0;
+    version = online::VersionOf(path);
+  }
+  if (!version) return {};
+  const long long limit = 3LL * state.LinkPeriod[entry] + state.QueuePeriod[entry] + 5;
+  if (AgeSeconds(version->time, forms::Env().Clock().Now()) > limit) return {};
+
+  for (;;) {
+    std::filesystem::path reading = path;
+    auto lines = online::OpenForInput(state, reading);
+    if (!lines) {
+      reading = paths->in0;
+      lines = online::OpenForInput(state, reading);
+    }
+    if (!lines) return {InputFileRead::Unopened, version};
+    if (ParseFile(state, std::move(*lines), values, firstOptional) == Parse::Complete)
+      return {InputFileRead::Complete, version};
+    waited += ShortFileWait;
+    common::WaitSeconds(forms::Env().Clock(), ShortFileWait);
+    if (waited > ShortFileBudget) {
+      state.FileEofText = online::GeneralDate(forms::Env().Clock().Now()) +
+                          IncompleteInputFileNote + reading.string();
+      return {InputFileRead::Short, version};
+    }
+  }
+}
+
+}  // namespace torve::processlink

@@ -1,0 +1,90 @@
+#include "LinkOutputFile.h"
+
+#include <chrono>
+
+#include "LinkContext.h"
+#include "OutputSet.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/fs/Retry.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Report.h"
+#include "torve/textio/DateTime.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/Lines.h"
+#include "torve/textio/ListLine.h"
+
+namespace torve::processlink {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr fs::RetryPlan OutputFilePlan{11, 1000ms, true};
+
+std::string LineOf(const OutputSlot& slot) {
+  switch (slot.kind) {
+    case SlotKind::Watchdog:
+    case SlotKind::Status:
+      return std::to_string(static_cast<int>(slot.value));
+    case SlotKind::Single:
+      return textio::FormatNumber(slot.value, "########0.0#####");
+    case SlotKind::Code:
+      return textio::FormatNumber(static_cast<long long>(slot.value), "###0");
+    case SlotKind::PredictionTime:
+      return textio::FormatNumber(slot.value, "##0.0");
+    case SlotKind::ProgramVersion:
+    case SlotKind::LinkVersion:
+      return slot.text;
+    case SlotKind::NotWritten:
+      break;
+  }
+  return "X";
+}
+
+std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link, int status) {
+  const int entry = state.QueueIndex;
+  const bool on = common::TrimRight(state.LinkSwitch[entry]) == "ON";
+  const online::ControllerContext& ctx = state.Displayed;
+  std::vector<std::string> lines{
+      textio::QuotedText(state.QueueName[0], common::ControllerNameWidth),
+      textio::QuotedText(ctx.FileDate), textio::QuotedText(ctx.FileTime),
+      textio::QuotedText(on ? "RUN" : "STOP"), std::to_string(state.LinkPeriod[entry])};
+  if (!on) return lines;
+  const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, true);
+  const std::size_t count = link.StandbyFlag == 1 ? 1 : set.size();
+  for (std::size_t n = 0; n < count; ++n) lines.push_back(LineOf(set[n]));
+  return lines;
+}
+
+void Note(online::OnlineState& state, const char* note, const std::filesystem::path& path) {
+  state.OutFileWaitText = online::GeneralDate(forms::Env().Clock().Now()) + note + path.string();
+}
+
+}  // namespace
+
+bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int status) {
+  const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
+  state.Displayed.FileDate = textio::FormatDate(now);
+  state.Displayed.FileTime = textio::FormatTime(now);
+  const std::filesystem::path path = ControllerFile(state, ".out");
+  if (path.empty()) return false;
+  const std::string bytes = textio::JoinLines(Lines(state, link, status));
+  const auto written = fs::WithRetries(
+      OutputFilePlan,
+      [&](std::chrono::milliseconds pause) {
+        Note(state, online::OutputWaitNote, path);
+        common::WaitSeconds(forms::Env().Clock(), static_cast<float>(pause.count()) / 1000.0f);
+      },
+      [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); });
+  if (!written) {
+    state.OpenFailed = -1;
+    Note(state, online::OutputTimeOutNote, path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace torve::processlink

@@ -1,0 +1,17 @@
+#pragma once
+// The link output file <NAME>.out that a separate link program reads: one item per line, CR LF
+// ended, replaced whole beside-and-rename on every call.
+
+#include "torve/online/OnlineState.h"
+#include "torve/processlink/LinkState.h"
+
+namespace torve::processlink {
+
+// Writes the name, date, time, "RUN" or "STOP" and the link period; with the link on the
+// watchdog, and unless the plant is on standby the status code and the rest of the output set.
+// Sets FileDate and FileTime to now first. A file that cannot be replaced is tried 11 times 1 s
+// apart (noted in OutFileWaitText); then OpenFailed is -1 and false is returned, the old file
+// kept.
+bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int status);
+
+}  // namespace torve::processlink

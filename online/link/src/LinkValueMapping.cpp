@@ -1,0 +1,211 @@
+#include <algorithm>
+#include <optional>
+
+#include "LinkKind.h"
+#include "torve/common/Text.h"
+#include "torve/online/Results.h"
+#include "torve/processlink/PlantLink.h"
+
+namespace torve::processlink {
+namespace {
+
+bool IsSet(const std::string& tag) {
+  return !common::TrimRight(tag).empty();
+}
+
+std::string QualityWord(std::optional<int> code, int goodCode) {
+  return code == goodCode ? "GOOD" : "BAD ";
+}
+
+std::string CriticalWord(std::optional<int> code) {
+  return code == 0 ? "NO  " : "YES ";
+}
+
+std::string StatusWord(std::optional<int> code) {
+  return code == 1 ? "ON  " : "OFF ";
+}
+
+// The values of the MV, CV and DV blocks: an attribute is taken only where its plant tag is set.
+class Blocks {
+ public:
+  explicit Blocks(const LinkState& link) : link_(link) {}
+  // The value of column `column` of the block starting at link index `first`, when its tag is
+  // set.
+  std::optional<float> Value(int first, int column) const {
+    const int index = first + column - 1;
+    const int tag = index - 5;
+    const auto& names = link_.Config.LinkTagNames;
+    if (tag < 1 || tag >= static_cast<int>(names.size()) || !IsSet(names[tag])) return std::nullopt;
+    return link_.LinkValues[index];
+  }
+  // Sets `target` to the value when the tag is set.
+  void Take(int first, int column, float& target) const {
+    if (const auto v = Value(first, column)) target = *v;
+  }
+  // Sets `target` to rule(code) when the tag is set.
+  template <class Rule>
+  void TakeWord(int first, int column, std::string& target, Rule rule) const {
+    if (const auto v = Value(first, column)) target = rule(PlantCode(*v));
+  }
+
+ private:
+  const LinkState& link_;
+};
+
+// The columns whose value is taken unchanged into a field of a variable's tuning or process row.
+template <class Row>
+struct ValueColumn {
+  int column;
+  float Row::*field;
+};
+
+constexpr ValueColumn<common::MvTuning> MvTuningValues[] = {
+    {1, &common::MvTuning::MvValidHigh}, {2, &common::MvTuning::MvValidLow},
+    {3, &common::MvTuning::MvLimitHigh}, {4, &common::MvTuning::MvLimitLow},
+    {9, &common::MvTuning::MvMoveSize},  {10, &common::MvTuning::MvMovePenalty},
+    {11, &common::MvTuning::MvMoveCost}};
+
+constexpr ValueColumn<common::CvTuning> CvTuningValues[] = {
+    {1, &common::CvTuning::CvValidHigh},        {2, &common::CvTuning::CvValidLow},
+    {3, &common::CvTuning::CvTargetHighHigh},   {4, &common::CvTuning::CvTargetLowLow},
+    {5, &common::CvTuning::CvTargetHigh},       {6, &common::CvTuning::CvTargetLow},
+    {11, &common::CvTuning::CvPenaltyHighHigh}, {12, &common::CvTuning::CvPenaltyLowLow},
+    {13, &common::CvTuning::CvPenaltyHigh},     {14, &common::CvTuning::CvPenaltyLow},
+    {15, &common::CvTuning::CvPenaltyRamp},     {16, &common::CvTuning::CvMaxDevHigh},
+    {17, &common::CvTuning::CvMaxDevLow}};
+
+template <class Row, std::size_t N>
+void TakeValues(const Blocks& blocks, int first, const ValueColumn<Row> (&columns)[N], Row& row) {
+  for (const auto& c : columns) blocks.Take(first, c.column, row.*c.field);
+}
+
+// Column 12: an anti-windup code, or a valve position in percent.
+int AntiWindup(float value, int atwOption) {
+  const float high = atwOption == 0 ? 100.0f : 1.0f;
+  const float low = atwOption == 0 ? 0.0f : -1.0f;
+  if (value >= high) return 1;
+  if (value <= low) return -1;
+  return 0;
+}
+
+void MapMvs(online::OnlineState& state, LinkState& link, const Blocks& blocks) {
+  const DcsTagConfig& c = link.Config;
+  online::ControllerContext& ctx = state.Displayed;
+  for (int m = 1; m <= ctx.Tags.NumMV; ++m) {
+    const int first = 6 + MvColumns * (m - 1);
+    common::MvTuning& tuning = ctx.Tuning.Mv[m];
+    common::MvProcess& process = ctx.Process.Mv[m];
+    TakeValues(blocks, first, MvTuningValues, tuning);
+    blocks.Take(first, 5, process.MvSetpointInitial);
+    blocks.TakeWord(first, 6, process.MvQuality,
+                    [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
+    blocks.TakeWord(first, 7, process.MvStatus, StatusWord);
+    blocks.TakeWord(first, 8, tuning.MvCritical, CriticalWord);
+    if (const auto v = blocks.Value(first, 12)) process.MvAntiWindup = AntiWindup(*v, c.AtwOption);
+    if (const auto v = blocks.Value(first, 13)) {
+      process.MvMode = "DCS ";
+      // -99 marks an empty request slot, so the "no value" code requests nothing.
+      const auto code = PlantCode(*v);
+      for (int k = 1; code && *code != -99 && k <= CodeCount; ++k) {
+        if (c.InitRequestCodes[k] != *code) continue;
+        process.MvMode = "COMP";
+        link.MvInitRequest[m] = *code;
+        break;
+      }
+    }
+  }
+}
+
+// Returns whether a CV asked for the reset of its prediction.
+bool MapCvs(online::OnlineState& state, const LinkState& link, const Blocks& blocks) {
+  const DcsTagConfig& c = link.Config;
+  online::ControllerContext& ctx = state.Displayed;
+  bool reset = false;
+  for (int j = 1; j <= ctx.Tags.NumCV; ++j) {
+    const int first = 6 + MvColumns * ctx.Tags.NumMV + CvColumns * (j - 1);
+    common::CvTuning& tuning = ctx.Tuning.Cv[j];
+    common::CvProcess& process = ctx.Process.Cv[j];
+    TakeValues(blocks, first, CvTuningValues, tuning);
+    blocks.Take(first, 7, state.CvDcsValue[j]);
+    blocks.TakeWord(first, 8, process.CvQuality,
+                    [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
+    blocks.TakeWord(first, 9, process.CvStatus,
+                    [](auto code) { return code == 2 ? std::string("CALC") : StatusWord(code); });
+    blocks.TakeWord(first, 10, tuning.CvCritical, CriticalWord);
+    tuning.CvResetFlag = 0;
+    if (const auto v = blocks.Value(first, 21)) tuning.CvResetFlag = PlantCode(*v).value_or(0);
+    if (tuning.CvResetFlag == 1) reset = true;
+  }
+  return reset;
+}
+
+void MapDvs(online::OnlineState& state, const LinkState& link, const Blocks& blocks) {
+  const DcsTagConfig& c = link.Config;
+  online::ControllerContext& ctx = state.Displayed;
+  for (int l = 1; l <= ctx.Tags.NumDV; ++l) {
+    const int first =
+        6 + MvColumns * ctx.Tags.NumMV + CvColumns * ctx.Tags.NumCV + DvColumns * (l - 1);
+    common::DvTuning& tuning = ctx.Tuning.Dv[l];
+    common::DvProcess& process = ctx.Process.Dv[l];
+    blocks.Take(first, 1, tuning.DvValidHigh);
+    blocks.Take(first, 2, tuning.DvValidLow);
+    blocks.Take(first, 3, process.DvProcessValue);
+    blocks.TakeWord(first, 4, process.DvQuality,
+                    [&](auto code) { return QualityWord(code, c.GoodQualityCode); });
+    blocks.TakeWord(first, 5, process.DvStatus, StatusWord);
+    blocks.TakeWord(first, 6, tuning.DvCritical, CriticalWord);
+  }
+}
+
+// The tail behind the blocks: the reset of all predictions, the misc values, the lab update
+// switch and the lab sample times. Returns whether the predictions were reset.
+bool MapTail(online::OnlineState& state, const LinkState& link) {
+  const DcsTagConfig& c = link.Config;
+  const common::TagTable& t = state.Displayed.Tags;
+  const int r = 6 + MvColumns * t.NumMV + CvColumns * t.NumCV + DvColumns * t.NumDV;
+  const auto code = [&](int index) { return PlantCode(link.LinkValues[index]); };
+  bool reset = false;
+  if (IsSet(c.ResetPredictionsTag) && code(r) == 1) {
+    online::ResetPredictions(state, state.Displayed);
+    reset = true;
+  }
+  const int misc = std::clamp(c.MiscTagCount, 0, MaxMiscTags);
+  for (int k = 1; k <= misc; ++k)
+    if (IsSet(c.MiscTagList[k])) state.MiscTagValues[k] = link.LinkValues[r + k];
+  const int lab = r + misc + 1;
+  state.LabUpdateSwitch = 0;
+  if (IsSet(c.LabUpdateSwitchTag)) state.LabUpdateSwitch = code(lab).value_or(0);
+  const auto take = [&](const std::string& tag, int index, int& target) {
+    if (!IsSet(tag)) return;
+    if (const auto v = code(index)) target = *v;
+  };
+  for (int j = 1; j <= t.NumCV; ++j) {
+    const int first = lab + 3 * (j - 1) + 1;
+    take(c.CvLabYearTag[j], first, state.LabSampleYear[j]);
+    take(c.CvLabDateTag[j], first + 1, state.LabSampleMonthDay[j]);
+    take(c.CvLabTimeTag[j], first + 2, state.LabSampleHourMinute[j]);
+  }
+  return reset;
+}
+
+}  // namespace
+
+// A code that does not fit a 16-bit integer equals no code: quality "BAD ", status "OFF ",
+// critical "YES ", no request; a reset flag, the lab switch and a lab time then keep 0 or their
+// value, and the mapping goes on.
+void Link_Values(online::OnlineState& state, LinkState& link) {
+  if (link.ShowDebug) link.ShowDebug("Link_Values");
+  if (link.ShowResetPredictions) link.ShowResetPredictions(false);
+  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries ||
+      common::TrimRight(state.LinkSwitch[state.QueueIndex]) == "OFF")
+    return;
+  const Blocks blocks(link);
+  MapMvs(state, link, blocks);
+  const bool cvReset = MapCvs(state, link, blocks);
+  MapDvs(state, link, blocks);
+  const bool allReset = MapTail(state, link);
+  if ((cvReset || allReset) && link.ShowResetPredictions) link.ShowResetPredictions(true);
+  if (link.ShowDebug) link.ShowDebug("Exit Link_Values");
+}
+
+}  // namespace torve::processlink

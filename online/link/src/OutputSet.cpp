@@ -1,0 +1,121 @@
+#include "OutputSet.h"
+
+#include <algorithm>
+
+#include "torve/common/Text.h"
+#include "torve/online/ResultTables.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::processlink {
+namespace {
+
+bool IsBlank(const std::string& text) {
+  return common::TrimRight(text).empty();
+}
+
+OutputSlot Single(float value) {
+  return {SlotKind::Single, value, {}};
+}
+
+OutputSlot Code(int code) {
+  return {SlotKind::Code, static_cast<float>(code), {}};
+}
+
+const OutputSlot NotWritten{SlotKind::NotWritten, 0, {}};
+
+// The acknowledgement of the request the MV last received: the first request code equal to it.
+OutputSlot Acknowledgement(const DcsTagConfig& c, int request, bool live) {
+  if (!live) return NotWritten;
+  for (int k = 1; k <= CodeCount; ++k) {
+    if (c.InitRequestCodes[k] != request) continue;
+    return c.InitAckCodes[k] == -99 ? NotWritten : Code(c.InitAckCodes[k]);
+  }
+  return NotWritten;
+}
+
+// Step `time` + 1 of a trajectory; a step beyond the trajectories is not written.
+OutputSlot PredictionSlot(const online::PredictionTable& table, int variable, int time) {
+  const int step = time + 1;
+  if (step < 1 || step > online::MaxPredictionStep) return NotWritten;
+  return Single(table(variable, step));
+}
+
+void AddPredictions(const online::OnlineState& state, const DcsTagConfig& c,
+                    std::vector<OutputSlot>& set) {
+  const online::ControllerContext& ctx = state.Displayed;
+  const int count = PredictionPoints * (1 + ctx.Tags.NumMV + ctx.Tags.NumCV);
+  if (state.DownloadPredictions != -1) {
+    set.insert(set.end(), count, NotWritten);
+    return;
+  }
+  for (int k = 1; k <= PredictionPoints; ++k)
+    set.push_back({SlotKind::PredictionTime, static_cast<float>(c.PredictionTimes[k]), {}});
+  for (int i = 1; i <= ctx.Tags.NumMV; ++i)
+    for (int k = 1; k <= PredictionPoints; ++k)
+      set.push_back(PredictionSlot(ctx.Prediction.PredMvValue, i, c.PredictionTimes[k]));
+  for (int j = 1; j <= ctx.Tags.NumCV; ++j)
+    for (int k = 1; k <= PredictionPoints; ++k)
+      set.push_back(PredictionSlot(ctx.Prediction.PredCvValue, j, c.PredictionTimes[k]));
+}
+
+}  // namespace
+
+int WatchdogValue(const LinkState& link) {
+  return link.Config.WatchdogOption == "ALT " && link.WatchdogEcho == 1 ? 0 : 1;
+}
+
+std::string ProgramVersionText() {
+  const std::string full = TORVE_VERSION;  // "major.minor.revision"
+  const std::size_t dot = full.find('.');
+  std::string text = full.substr(0, dot + 1);
+  for (char ch : full.substr(dot + 1))
+    if (ch != '.') text += ch;
+  return text;
+}
+
+std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const LinkState& link,
+                                       int status, bool forOutputFile) {
+  const DcsTagConfig& c = link.Config;
+  const online::ControllerContext& ctx = state.Displayed;
+  const int entry = state.QueueIndex;
+  const bool controlling = common::TrimRight(state.ControllerMode[entry]) == "ON";
+  const bool handshake = c.LoopHandshake == "YES ";
+  const online::SolverResults& results = ctx.Results;
+
+  std::vector<OutputSlot> set{{SlotKind::Watchdog, static_cast<float>(WatchdogValue(link)), {}},
+                              {SlotKind::Status, static_cast<float>(status), {}},
+                              Single(state.ServiceFactor[entry])};
+  for (int i = 1; i <= ctx.Tags.NumMV; ++i) {
+    const bool live = controlling && ctx.Process.Mv[i].MvMode == "COMP";
+    if (handshake) set.push_back(Acknowledgement(c, link.MvInitRequest[i], live));
+    set.push_back(Single(results.MvSteadyState[i]));
+    set.push_back(Single(results.MvLastMove[i]));
+    const bool newSetpoint = live && state.SolverStatus[entry] <= 0;
+    set.push_back(newSetpoint ? Single(results.MvNewSetpoint[i]) : NotWritten);
+    if (handshake)
+      set.push_back(newSetpoint && c.HandshakeCode != -99 ? Code(c.HandshakeCode) : NotWritten);
+  }
+  for (int j = 1; j <= ctx.Tags.NumCV; ++j) {
+    set.push_back(Single(results.CvPredError[j]));
+    set.push_back(Single(results.CvModelValue[j]));
+    set.push_back(Single(results.CvSteadyState[j]));
+  }
+  if (!IsBlank(c.PredictionTimeTag)) AddPredictions(state, c, set);
+  if (!IsBlank(c.VersionTags[1])) {
+    const std::string version = ProgramVersionText();
+    set.push_back({SlotKind::ProgramVersion, textio::ParseFloat(version).value_or(0.0f), version});
+  }
+  if (forOutputFile && !IsBlank(c.VersionTags[2]))
+    set.push_back({SlotKind::LinkVersion, 0, link.LinkClientVersion});
+  // The lab update switch is the plant's to set: its slot carries nothing.
+  if (!IsBlank(c.LabUpdateSwitchTag)) set.push_back(NotWritten);
+  const int misc = std::clamp(c.MiscTagCount, 0, MaxMiscTags);
+  for (int m = 1; m <= misc; ++m) {
+    const std::string& entryText = c.MiscTagList[m];
+    if (entryText.size() >= 2 && entryText.compare(entryText.size() - 2, 2, ",W") == 0)
+      set.push_back(Single(state.MiscTagValues[m]));
+  }
+  return set;
+}
+
+}  // namespace torve::processlink

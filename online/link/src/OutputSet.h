@@ -1,0 +1,42 @@
+#pragma once
+// The ordered output set of the displayed controller, slot for slot in the order of the write
+// part of the link tag list, with the kind of each slot that decides how a transport carries it.
+
+#include <string>
+#include <vector>
+
+#include "torve/online/OnlineState.h"
+#include "torve/processlink/LinkState.h"
+
+namespace torve::processlink {
+
+enum class SlotKind {
+  Watchdog,        // the watchdog value, 1 or 0
+  Status,          // the cycle's status code
+  Single,          // a single-precision value
+  Code,            // an acknowledgement or setpoint status code
+  PredictionTime,  // one of the 15 prediction times
+  ProgramVersion,  // the program's version, major "." minor and revision
+  LinkVersion,     // the link program's version (link output file only)
+  NotWritten,      // a slot not written this time ("X")
+};
+
+struct OutputSlot {
+  SlotKind kind;
+  float value = 0;
+  std::string text;  // the two versions
+};
+
+// 1, or 0 when the watchdog option is "ALT " and the plant echoed 1, so that the written value
+// alternates from cycle to cycle.
+int WatchdogValue(const LinkState& link);
+
+// The output set for `status`; the link program's version slot only for the link output file.
+// The displayed controller must be queued (QueueIndex 1..50).
+std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const LinkState& link,
+                                       int status, bool forOutputFile);
+
+// The program's version as the output set sends it ("6.11" for version 6.1.1).
+std::string ProgramVersionText();
+
+}  // namespace torve::processlink

@@ -1,0 +1,114 @@
+#include <algorithm>
+
+#include "LinkKind.h"
+#include "LinkOutputFile.h"
+#include "OutputSet.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/processlink/PlantLink.h"
+
+namespace torve::processlink {
+namespace {
+
+// The library skips every list value from -1000000 to -999999.98.
+constexpr float NotWrittenMarker = -1000000.0f;
+
+bool LinkIsOn(const online::OnlineState& state) {
+  return common::TrimRight(state.LinkSwitch[state.QueueIndex]) == "ON";
+}
+
+void ClearLabBiasChanged(online::OnlineState& state, const LinkState& link) {
+  if (!common::TrimRight(link.Config.LabUpdateSwitchTag).empty()) state.LabBiasChanged = 0;
+}
+
+// The few values a standby plant or a failed cycle gets, in the order of the write part:
+// the watchdog, then the status, then the service factor.
+int ShortWriteCount(const LinkState& link, int status) {
+  if (link.StandbyFlag == 1) return 1;
+  if (status < 0) return 2;
+  return 3;
+}
+
+void WriteOutputsLnk(online::OnlineState& state, LinkState& link, int status) {
+  if (!LinkIsOn(state) || !link.Library) return;
+  const DcsTagConfig& c = link.Config;
+  if (status != 0 || link.StandbyFlag == 1) {
+    const int count = ShortWriteCount(link, status);
+    link.Library->WriteValue(c.WatchdogTag, static_cast<float>(WatchdogValue(link)));
+    if (count >= 2) link.Library->WriteValue(c.AbortCodeTag, static_cast<float>(status));
+    if (count >= 3)
+      link.Library->WriteValue(c.ServiceFactorTag, state.ServiceFactor[state.QueueIndex]);
+    return;
+  }
+  const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, false);
+  std::vector<float> values(static_cast<std::size_t>(std::max(link.RegisteredWriteCount, 0L)) + 2,
+                            0.0f);
+  // A set larger than the registered list (the configuration changed since the registration)
+  // is not sent.
+  if (set.size() > values.size()) return;
+  for (std::size_t n = 0; n < set.size(); ++n)
+    values[n] = set[n].kind == SlotKind::NotWritten ? NotWrittenMarker : set[n].value;
+  ClearLabBiasChanged(state, link);
+  link.LinkWriteValues = std::move(values);
+  link.Library->WriteValueList(link.LinkWriteValues.data());
+}
+
+OpcValue OpcValueOf(const OutputSlot& slot) {
+  switch (slot.kind) {
+    case SlotKind::Status:
+    case SlotKind::Code:
+    case SlotKind::PredictionTime:
+      return static_cast<std::int16_t>(slot.value);
+    case SlotKind::NotWritten:
+      return std::string("X");
+    default:
+      return slot.value;
+  }
+}
+
+// Write item n is the link tag list entry ReadCount + n.
+long WriteItemHandle(const LinkState& link, int n) {
+  const int index = link.Counts.ReadCount + n;
+  return index >= 0 && index <= LinkTagCapacity ? link.OpcItemHandles[index] : 0;
+}
+
+void WriteOutputsOpc(online::OnlineState& state, LinkState& link, int status, OpcModule* module) {
+  if (!LinkIsOn(state) || !module) return;
+  if (status != 0 || link.StandbyFlag == 1) {
+    const int count = ShortWriteCount(link, status);
+    module->WriteOne(static_cast<float>(WatchdogValue(link)), WriteItemHandle(link, 1));
+    if (count >= 2) module->WriteOne(static_cast<float>(status), WriteItemHandle(link, 2));
+    if (count >= 3)
+      module->WriteOne(state.ServiceFactor[state.QueueIndex], WriteItemHandle(link, 3));
+    return;
+  }
+  const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, false);
+  if (set.size() > OpcWriteCapacity) return;
+  for (std::size_t n = 0; n < set.size(); ++n) link.OpcWriteValues[n + 1] = OpcValueOf(set[n]);
+  ClearLabBiasChanged(state, link);
+  module->WriteAll(link.OpcWriteValues);
+  link.OpcLastWrite = forms::Env().Clock().Now();
+}
+
+}  // namespace
+
+void WriteOutputs(online::OnlineState& state, LinkState& link, int status) {
+  // Every transport keeps the status, so the history records a failed cycle's code whatever
+  // the link.
+  state.CycleAbortCode = status;
+  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return;
+  switch (LinkKindOf(link.Config.LinkProgram)) {
+    case LinkKind::RtpOpc:
+      return WriteOutputsOpc(state, link, status, link.RtpOpc);
+    case LinkKind::WtOpc:
+      return WriteOutputsOpc(state, link, status, link.WtOpc);
+    case LinkKind::Library:
+      return WriteOutputsLnk(state, link, status);
+    case LinkKind::LinkProgram:
+      break;
+  }
+  if (!WriteLinkOutputFile(state, link, status)) return;
+  if (LinkIsOn(state) && link.StandbyFlag != 1) ClearLabBiasChanged(state, link);
+}
+
+}  // namespace torve::processlink

@@ -1,0 +1,211 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "LinkInputFile.h"
+#include "LinkKind.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/processlink/PlantLink.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::processlink {
+namespace {
+
+// Link indexes of the switch tags, the first five of the read part.
+constexpr int MasterIndex = 1;
+constexpr int WatchdogIndex = 2;
+constexpr int PredControlIndex = 3;
+constexpr int StandbyIndex = 5;
+constexpr int SwitchCount = 5;
+
+enum class EntryRead {
+  NoData,    // no fresh data: LinkFileTime emptied
+  NoRead,    // nothing read this pass: LinkFileTime kept
+  Unopened,  // the file kept failing to open
+  Short,     // the file stayed incomplete: a stop is asked for
+  Complete,
+};
+
+using SwitchValues = std::array<float, SwitchCount + 1>;  // by link index 1..5
+
+struct EntryResult {
+  EntryRead outcome = EntryRead::NoRead;
+  online::FileVersionSlot time;
+  SwitchValues switches{};  // of a complete read
+};
+
+SwitchValues SwitchesOf(const LinkState& link) {
+  SwitchValues values{};
+  std::copy_n(link.LinkValues.begin(), values.size(), values.begin());
+  return values;
+}
+
+struct Switches {
+  int master = 0;
+  int predControl = 1;
+};
+
+void Debug(const LinkState& link, const char* text) {
+  if (link.ShowDebug) link.ShowDebug(text);
+}
+
+online::FileVersionSlot Now() {
+  return online::FileVersion{forms::Env().Clock().Now(), 0, 0};
+}
+
+bool IsDisplayed(const online::OnlineState& state, int entry) {
+  return entry == state.QueueIndex;
+}
+
+// An OPC value as a link value: a number, or a text that reads as one; 0 otherwise.
+float LinkValueOf(const OpcValue& value) {
+  if (const auto* n = std::get_if<std::int16_t>(&value)) return *n;
+  if (const auto* n = std::get_if<float>(&value)) return *n;
+  if (const auto* n = std::get_if<double>(&value)) return static_cast<float>(*n);
+  if (const auto* text = std::get_if<std::string>(&value))
+    return textio::ParseFloat(*text).value_or(0.0f);
+  return 0.0f;
+}
+
+// The library's read tags, tag 0 first, land at link indexes 1 upwards. A read that the library
+// refuses (no tag set) moves nothing.
+EntryResult ReadLibrary(online::OnlineState& state, LinkState& link, int entry) {
+  if (!link.Library || !IsDisplayed(state, entry) ||
+      common::TrimRight(link.RegisteredName) != common::TrimRight(state.QueueName[entry]))
+    return {};
+  std::vector<float> read(LinkTagCapacity + 1, 0.0f);
+  if (link.Library->ReadValueList(read.data()) == 0) return {};
+  std::copy(read.begin(), read.end() - 1, link.LinkValues.begin() + 1);
+  return {EntryRead::Complete, Now(), SwitchesOf(link)};
+}
+
+EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcModule* module) {
+  if (link.OpcJustConnected == -1) {
+    link.OpcJustConnected = 0;
+    return {};
+  }
+  if (!module || !IsDisplayed(state, entry)) return {};
+  module->ReadAll(link.OpcReadValues);
+  const int count = std::min(link.Counts.ReadCount, OpcReadCapacity);
+  for (int j = 1; j <= count; ++j) link.LinkValues[j] = LinkValueOf(link.OpcReadValues[j]);
+  const online::FileVersionSlot now = Now();
+  link.OpcLastRead = now->time;
+  return {EntryRead::Complete, now, SwitchesOf(link)};
+}
+
+// The displayed entry's file fills the whole read part of its controller; the last
+// MiscTagCount + 1 values may be missing. Another entry's file gives its five switches.
+EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, float& waited) {
+  InputFileResult result;
+  SwitchValues switches{};
+  if (IsDisplayed(state, entry)) {
+    const common::TagTable& t = state.Displayed.Tags;
+    const int misc = link.Config.MiscTagCount;
+    const int count = 18 * t.NumMV + 21 * t.NumCV + 6 + 6 * t.NumDV + misc + 3 * t.NumCV + 1;
+    result = ReadLinkInputFile(state, entry, std::span(link.LinkValues).first(count + 1),
+                               count - misc, waited);
+    switches = SwitchesOf(link);
+  } else {
+    result = ReadLinkInputFile(state, entry, switches, SwitchCount + 1, waited);
+  }
+  switch (result.outcome) {
+    case InputFileRead::None:
+      return {EntryRead::NoData, std::nullopt};
+    case InputFileRead::Unopened:
+      return {EntryRead::Unopened, result.time};
+    case InputFileRead::Short:
+      return {EntryRead::Short, result.time};
+    case InputFileRead::Complete:
+      break;
+  }
+  return {EntryRead::Complete, result.time, switches};
+}
+
+// A switch's value as a code, `outside` when it is no code or not among `allowed`.
+int SwitchCode(float value, std::initializer_list<int> allowed, int outside) {
+  const auto code = PlantCode(value);
+  if (!code) return outside;
+  for (int a : allowed)
+    if (*code == a) return a;
+  return outside;
+}
+
+Switches TakeSwitches(LinkState& link, const SwitchValues& values) {
+  link.WatchdogEcho = SwitchCode(values[WatchdogIndex], {1}, 0);
+  link.StandbyFlag = SwitchCode(values[StandbyIndex], {0, 1}, 1);
+  return {SwitchCode(values[MasterIndex], {0, 1}, 0),
+          SwitchCode(values[PredControlIndex], {0, 1}, 1)};
+}
+
+// The master switch stops a controller or starts it in PREDICT; PRED/CONTROL sets the predict
+// flag of a running controller with no pending request. True when the queue changed.
+bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
+  bool changed = false;
+  if (s.master == 0 && state.QueueStartFlag[i] != -1) {
+    state.QueueStartFlag[i] = -1;
+    state.QueueCountdown[i] = 0;
+    state.QueuePredictFlag[i] = 1;
+    changed = true;
+  }
+  if (s.master == 1 && state.QueueCountdown[i] <= 0) {
+    state.QueueStartFlag[i] = 1;
+    state.QueuePredictFlag[i] = 1;
+    state.QueueCountdown[i] = state.QueuePeriod[i];
+    changed = true;
+  }
+  if (s.master == 1 && state.QueueStartFlag[i] == 0 && state.QueuePredictFlag[i] != s.predControl) {
+    state.QueuePredictFlag[i] = s.predControl;
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
+void Read_DDEFile(online::OnlineState& state, LinkState& link) {
+  Debug(link, "Read DDEFile");
+  if (!online::ReadOnlineQueue(state)) return;
+  bool changed = false;
+  float waited = 0;
+  const LinkKind kind = LinkKindOf(link.Config.LinkProgram);
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    state.LinkStatus[i] = 0;
+    if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
+      state.LinkFileTime[i].reset();
+      continue;
+    }
+    EntryResult read;
+    switch (kind) {
+      case LinkKind::Library:
+        read = ReadLibrary(state, link, i);
+        break;
+      case LinkKind::WtOpc:
+        read = ReadOpc(state, link, i, link.WtOpc);
+        break;
+      case LinkKind::RtpOpc:
+        read = ReadOpc(state, link, i, link.RtpOpc);
+        break;
+      case LinkKind::LinkProgram:
+        read = ReadFile(state, link, i, waited);
+        break;
+    }
+    if (read.outcome == EntryRead::NoData) state.LinkFileTime[i].reset();
+    if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
+    state.LinkFileTime[i] = read.time;
+    if (read.outcome == EntryRead::Unopened) continue;
+    // A file still incomplete asks for the stop; its values serve nothing else.
+    const Switches switches =
+        read.outcome == EntryRead::Complete ? TakeSwitches(link, read.switches) : Switches{};
+    changed = ApplyRequests(state, i, switches) || changed;
+    if (read.outcome != EntryRead::Complete) continue;
+    state.LinkStatus[i] = 1;
+    if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")
+      Link_Values(state, link);
+  }
+  if (changed) online::WriteOnlineQueue(state);
+  Debug(link, "Exit Read_DDEFile");
+}
+
+}  // namespace torve::processlink

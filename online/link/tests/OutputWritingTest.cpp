@@ -1,0 +1,383 @@
+// The output writing: the output set slot by slot, the link output file's lines and formats, the
+// library's list and single writes, the OPC values, and the standby, status and link-off paths.
+
+#include "RuntimeFixture.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/processlink/LinkTagList.h"
+#include "torve/processlink/PlantLink.h"
+#include "torve/textio/DateTime.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::processlink::testing {
+namespace {
+
+enum class Transport { File, Library, WtOpc, RtpOpc };
+
+const char* ProgramOf(Transport t) {
+  switch (t) {
+    case Transport::File:
+      return "PLANTLNK";
+    case Transport::Library:
+      return "TORVELNK";
+    case Transport::WtOpc:
+      return "TORVEOPC";
+    case Transport::RtpOpc:
+      return "RTPOPC";
+  }
+  return "";
+}
+
+// The 18 values of LINK1's plain output set (2 MVs, 3 CVs, no handshake, no optional tags).
+const std::vector<float> PlainSet{1,     0,  95.5f, 11,   0.5f, 21, 12,    1,  22,
+                                  0.25f, 31, 41,    0.5f, 32,   42, 0.75f, 33, 43};
+
+class OutputTest : public RuntimeFixture {
+ protected:
+  OutputTest() {
+    link.RtpOpc = &rtp;
+    state.ControllerMode[1] = "ON";
+    state.ServiceFactor[1] = 95.5f;
+    online::SolverResults& r = state.Displayed.Results;
+    for (int i = 1; i <= 2; ++i) {
+      state.Displayed.Process.Mv[i].MvMode = "COMP";
+      r.MvSteadyState[i] = 10.0f + i;
+      r.MvLastMove[i] = 0.5f * i;
+      r.MvNewSetpoint[i] = 20.0f + i;
+    }
+    for (int j = 1; j <= 3; ++j) {
+      r.CvPredError[j] = 0.25f * j;
+      r.CvModelValue[j] = 30.0f + j;
+      r.CvSteadyState[j] = 40.0f + j;
+    }
+    DcsTagConfig& c = link.Config;
+    c.LoopHandshake = "NO  ";
+    c.PredictionTimeTag.clear();
+    c.VersionTags = {};
+    c.LabUpdateSwitchTag.clear();
+    c.MiscTagCount = 0;
+    c.WatchdogOption = "ONE ";
+    link.StandbyFlag = 0;
+  }
+
+  // Sets the transport and registers the tag list (with the library), or gives the OPC write
+  // items the handles 101, 102, ...
+  void Use(Transport t) {
+    link.Config.LinkProgram = ProgramOf(t);
+    WriteLinkTagList(state, link);
+    for (int n = 1; n <= link.Counts.WriteCount; ++n)
+      link.OpcItemHandles[link.Counts.ReadCount + n] = 100 + n;
+  }
+  RecordingOpc& Opc(Transport t) { return t == Transport::RtpOpc ? rtp : opc; }
+
+  std::vector<std::string> OutLines() const {
+    return textio::SplitLines(temp.Get("online/LINK1/LINK1.out"));
+  }
+  // Lines 1..5 of the link output file with the switch as given.
+  std::vector<std::string> Head(const char* run) const {
+    const auto now = textio::LocalFields(env.clock.Now());
+    return {"\"LINK1   \"", "\"" + textio::FormatDate(now) + "\"",
+            "\"" + textio::FormatTime(now) + "\"", std::string("\"") + run + "\"", "20"};
+  }
+  // Everything the library and the OPC modules were asked to send.
+  std::size_t Sent() const {
+    return library.singleWrites.size() + library.listWrites.size() + opc.singleWrites.size() +
+           opc.listWrites.size() + rtp.singleWrites.size() + rtp.listWrites.size();
+  }
+
+  RecordingOpc rtp;
+};
+
+TEST_F(OutputTest, ThePlainSetGivesTwentyThreeLinesInTheLinkOutputFile) {
+  Use(Transport::File);
+  WriteOutputs(state, link, 0);
+  std::vector<std::string> expected = Head("RUN");
+  for (const char* line : {"1", "0", "95.5", "11.0", "0.5", "21.0", "12.0", "1.0", "22.0", "0.25",
+                           "31.0", "41.0", "0.5", "32.0", "42.0", "0.75", "33.0", "43.0"})
+    expected.push_back(line);
+  EXPECT_EQ(OutLines(), expected);
+  EXPECT_EQ(temp.Get("online/LINK1/LINK1.out").substr(0, 12), "\"LINK1   \"\r\n");
+}
+
+TEST_F(OutputTest, TheLibraryGetsTheSetInOneListOfItsRegisteredLength) {
+  Use(Transport::Library);
+  ASSERT_EQ(link.RegisteredWriteCount, 18);
+  WriteOutputs(state, link, 0);
+  ASSERT_EQ(library.listWrites.size(), 1u);
+  EXPECT_EQ(library.listWrites[0], PlainSet);
+  EXPECT_EQ(link.LinkWriteValues.size(), 20u);  // indexes 0..19
+  EXPECT_EQ(link.LinkWriteValues[18], 0.0f);
+  EXPECT_TRUE(library.singleWrites.empty());
+  EXPECT_EQ(state.CycleAbortCode, 0);
+}
+
+class OpcOutputTest : public OutputTest, public ::testing::WithParamInterface<Transport> {};
+
+TEST_P(OpcOutputTest, TheModuleGetsTheSetFromIndexOneWithCodesAsIntegers) {
+  Use(GetParam());
+  link.OpcWriteValues[19] = std::string("older");
+  WriteOutputs(state, link, 0);
+  RecordingOpc& module = Opc(GetParam());
+  ASSERT_EQ(module.listWrites.size(), 1u);
+  const auto& values = module.listWrites[0];
+  EXPECT_EQ(values[1], OpcValue(1.0f));
+  EXPECT_EQ(values[2], OpcValue(std::int16_t{0}));
+  for (int n = 3; n <= 18; ++n) EXPECT_EQ(values[n], OpcValue(PlainSet[n - 1])) << n;
+  EXPECT_EQ(values[19], OpcValue(std::string("older")));
+  EXPECT_EQ(link.OpcLastWrite, env.clock.Now());
+  EXPECT_EQ(Sent(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, OpcOutputTest,
+                         ::testing::Values(Transport::WtOpc, Transport::RtpOpc));
+
+struct ShortWriteCase {
+  const char* label;
+  Transport transport;
+  std::string linkSwitch;
+  int standby;
+  int status;
+  std::vector<std::string> fileTail;  // lines after the five of the head
+  std::vector<RecordingLibrary::SingleWrite> libraryWrites;
+  std::vector<std::pair<OpcValue, long>> opcWrites;
+};
+
+class ShortWriteTest : public OutputTest, public ::testing::WithParamInterface<ShortWriteCase> {};
+
+TEST_P(ShortWriteTest, SendsOnlyWhatThePathAllows) {
+  const ShortWriteCase& c = GetParam();
+  Use(c.transport);
+  state.LinkSwitch[1] = c.linkSwitch;
+  link.StandbyFlag = c.standby;
+  WriteOutputs(state, link, c.status);
+  EXPECT_EQ(state.CycleAbortCode, c.status);
+  EXPECT_EQ(library.singleWrites, c.libraryWrites);
+  EXPECT_EQ(Opc(Transport::WtOpc).singleWrites, c.opcWrites);
+  EXPECT_TRUE(library.listWrites.empty());
+  EXPECT_TRUE(opc.listWrites.empty());
+  if (c.transport != Transport::File) return;
+  std::vector<std::string> expected = Head(c.linkSwitch == "ON" ? "RUN" : "STOP");
+  expected.insert(expected.end(), c.fileTail.begin(), c.fileTail.end());
+  const auto lines = OutLines();
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+  EXPECT_EQ(lines.size(), c.status == 12 ? 23u : expected.size());
+}
+
+constexpr Transport FileLink = Transport::File, LibraryLink = Transport::Library,
+                    OpcLink = Transport::WtOpc;
+
+// Each: transport, link switch, standby flag, status; then the lines of the output file after its
+// head, the library's single writes and the OPC module's single writes.
+const std::vector<ShortWriteCase> ShortWriteCases{
+    {"FileLinkOff", FileLink, "OFF", 0, -99, {}, {}, {}},
+    {"LibraryLinkOff", LibraryLink, "OFF", 0, -99, {}, {}, {}},
+    {"OpcLinkOff", OpcLink, "OFF", 0, -99, {}, {}, {}},
+    {"FileStandby", FileLink, "ON", 1, 0, {"1"}, {}, {}},
+    {"LibraryStandby", LibraryLink, "ON", 1, 0, {}, {{"WD", 1}}, {}},
+    {"OpcStandby", OpcLink, "ON", 1, 0, {}, {}, {{1.0f, 101}}},
+    {"FileStatus12", FileLink, "ON", 0, 12, {"1", "12", "95.5", "11.0", "0.5", "21.0"}, {}, {}},
+    {"LibraryStatus12",
+     LibraryLink,
+     "ON",
+     0,
+     12,
+     {},
+     {{"WD", 1}, {"ABORT", 12}, {"SF", 95.5f}},
+     {}},
+    {"OpcStatus12", OpcLink, "ON", 0, 12, {}, {}, {{1.0f, 101}, {12.0f, 102}, {95.5f, 103}}},
+    {"LibraryNegativeStatus", LibraryLink, "ON", 0, -3, {}, {{"WD", 1}, {"ABORT", -3}}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ShortWriteTest, ::testing::ValuesIn(ShortWriteCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct WatchdogCase {
+  const char* label;
+  std::string option;
+  std::vector<std::string> written;
+};
+
+class WatchdogTest : public OutputTest, public ::testing::WithParamInterface<WatchdogCase> {};
+
+TEST_P(WatchdogTest, AnEchoingLinkSeesTheWatchdogOfItsOption) {
+  Use(Transport::File);
+  link.Config.WatchdogOption = GetParam().option;
+  std::vector<std::string> written;
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    WriteOutputs(state, link, 0);
+    written.push_back(OutLines().at(5));
+    link.WatchdogEcho = written.back() == "1" ? 1 : 0;  // the plant echoes what it got
+  }
+  EXPECT_EQ(written, GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WatchdogTest,
+                         ::testing::Values(WatchdogCase{"Alternating", "ALT ", {"1", "0", "1"}},
+                                           WatchdogCase{"One", "ONE ", {"1", "1", "1"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct HandshakeCase {
+  const char* label;
+  std::string mode;    // the controller's
+  std::string mvMode;  // MV 1's
+  int request;         // MV 1's last request
+  int handshakeCode;
+  int solverStatus;
+  std::vector<std::string> mvSlots;  // acknowledgement, steady state, last move, setpoint, status
+};
+
+class HandshakeTest : public OutputTest, public ::testing::WithParamInterface<HandshakeCase> {};
+
+TEST_P(HandshakeTest, TheSetpointAndItsHandshakeGoOnlyToALiveMv) {
+  const HandshakeCase& c = GetParam();
+  Use(Transport::File);
+  link.Config.LoopHandshake = "YES ";
+  link.Config.InitRequestCodes = {0, 1, 2, 9, -99, -99, -99, -99, -99, -99, -99};
+  link.Config.InitAckCodes = {0, 11, -99, 25, -99, -99, -99, -99, -99, -99, -99};
+  link.Config.HandshakeCode = c.handshakeCode;
+  state.ControllerMode[1] = c.mode;
+  state.Displayed.Process.Mv[1].MvMode = c.mvMode;
+  link.MvInitRequest[1] = c.request;
+  state.SolverStatus[1] = c.solverStatus;
+  WriteOutputs(state, link, 0);
+  const auto lines = OutLines();
+  ASSERT_EQ(lines.size(), 8u + 10u + 9u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.begin() + 13), c.mvSlots);
+}
+
+// Each: controller mode, MV mode, last request, handshake code, solver status, and MV 1's slots.
+const std::vector<HandshakeCase> HandshakeCases{
+    {"LiveAcknowledged", "ON", "COMP", 9, 3, 0, {"25", "11.0", "0.5", "21.0", "3"}},
+    {"NoAcknowledgement", "ON", "COMP", 2, 3, 0, {"X", "11.0", "0.5", "21.0", "3"}},
+    {"UnknownRequest", "ON", "COMP", 4, 3, 0, {"X", "11.0", "0.5", "21.0", "3"}},
+    {"NoHandshakeCode", "ON", "COMP", 9, -99, 0, {"25", "11.0", "0.5", "21.0", "X"}},
+    {"SolverFailed", "ON", "COMP", 9, 3, 2, {"25", "11.0", "0.5", "X", "X"}},
+    {"InPredict", "PREDICT", "COMP", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
+    {"MvInManual", "ON", "MAN ", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
+    {"MvOnPlantSetpoint", "ON", "DCS ", 9, 3, 0, {"X", "11.0", "0.5", "X", "X"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mvs, HandshakeTest, ::testing::ValuesIn(HandshakeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class OptionalSlotTest : public OutputTest {
+ protected:
+  OptionalSlotTest() {
+    DcsTagConfig& c = link.Config;
+    c.PredictionTimeTag = "PTIME";
+    for (int k = 1; k <= 15; ++k) c.PredictionTimes[k] = 2 * k;
+    c.PredictionTimes[1] = 5;
+    state.Displayed.Prediction.PredMvValue(1, 6) = 7.25f;
+    state.Displayed.Prediction.PredCvValue(3, 31) = -2.5f;  // CV 3, time 30
+  }
+};
+
+TEST_F(OptionalSlotTest, PredictionsAreSentWhileTheirDownloadIsOn) {
+  Use(Transport::File);
+  state.DownloadPredictions = -1;
+  WriteOutputs(state, link, 0);
+  const auto lines = OutLines();
+  ASSERT_EQ(lines.size(), 23u + 15u * 6u);
+  EXPECT_EQ(lines[23], "5.0");
+  EXPECT_EQ(lines[24], "4.0");
+  EXPECT_EQ(lines[38], "7.25");  // MV 1 at time 5: step 6
+  EXPECT_EQ(lines[39], "0.0");
+  EXPECT_EQ(lines.back(), "-2.5");
+}
+
+TEST_F(OptionalSlotTest, PredictionsNotDownloadedAreNotWritten) {
+  Use(Transport::File);
+  WriteOutputs(state, link, 0);
+  const auto lines = OutLines();
+  ASSERT_EQ(lines.size(), 23u + 90u);
+  for (std::size_t n = 23; n < lines.size(); ++n) EXPECT_EQ(lines[n], "X") << n;
+}
+
+TEST_F(OptionalSlotTest, OpcSendsPredictionTimesAsIntegersAndUnwrittenSlotsAsX) {
+  Use(Transport::WtOpc);
+  state.DownloadPredictions = -1;
+  WriteOutputs(state, link, 0);
+  ASSERT_EQ(opc.listWrites.size(), 1u);
+  EXPECT_EQ(opc.listWrites[0][19], OpcValue(std::int16_t{5}));
+  EXPECT_EQ(opc.listWrites[0][34], OpcValue(7.25f));
+  state.DownloadPredictions = 0;
+  WriteOutputs(state, link, 0);
+  EXPECT_EQ(opc.listWrites[1][19], OpcValue(std::string("X")));
+}
+
+class TailSlotTest : public OutputTest {
+ protected:
+  TailSlotTest() {
+    DcsTagConfig& c = link.Config;
+    c.VersionTags = {"", "VERPROG", "VERIF"};
+    c.LabUpdateSwitchTag = "LABSW";
+    c.MiscTagCount = 4;
+    c.MiscTagList[1] = "FLOW1,FT100,W";
+    c.MiscTagList[2] = "TEMP1,TT200,R";
+    c.MiscTagList[3] = "LEVEL,LT300,w";
+    c.MiscTagList[4] = "PRES,PT400,W";
+    state.MiscTagValues = {0, 1.5f, 2.5f, 3.5f, 4.5f};
+    link.LinkClientVersion = "2.4";
+    state.LabBiasChanged = -1;
+  }
+};
+
+TEST_F(TailSlotTest, FileCarriesBothVersionsTheLabSwitchAsXAndTheWrittenMiscValues) {
+  Use(Transport::File);
+  WriteOutputs(state, link, 0);
+  const auto lines = OutLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 23, lines.end()),
+            (std::vector<std::string>{"6.11", "2.4", "X", "1.5", "4.5"}));
+  EXPECT_EQ(state.LabBiasChanged, 0);
+}
+
+TEST_F(TailSlotTest, LibraryCarriesTheProgramVersionAndMarksTheLabSwitchNotWritten) {
+  Use(Transport::Library);
+  WriteOutputs(state, link, 0);
+  ASSERT_EQ(library.listWrites.size(), 1u);
+  const std::vector<float> tail(library.listWrites[0].begin() + 18, library.listWrites[0].end());
+  EXPECT_EQ(tail, (std::vector<float>{6.11f, -1000000.0f, 1.5f, 4.5f}));
+  EXPECT_EQ(state.LabBiasChanged, 0);
+}
+
+TEST_F(TailSlotTest, AFailedCycleKeepsTheLabBiasFlagOnTheLibrary) {
+  Use(Transport::Library);
+  WriteOutputs(state, link, 5);
+  EXPECT_EQ(state.LabBiasChanged, -1);
+}
+
+TEST_F(OutputTest, ASetLargerThanTheRegisteredListIsNotSent) {
+  Use(Transport::Library);
+  link.Config.VersionTags[1] = "VERPROG";
+  link.Config.LabUpdateSwitchTag = "LABSW";
+  link.Config.MiscTagCount = 1;
+  link.Config.MiscTagList[1] = "FLOW1,FT100,W";
+  WriteOutputs(state, link, 0);  // 21 slots for a list of 20
+  EXPECT_EQ(Sent(), 0u);
+}
+
+TEST_F(OutputTest, AnOutputFileThatCannotBeReplacedIsTriedElevenTimesAndKeptAsItWas) {
+  Use(Transport::File);
+  std::filesystem::create_directories(state.OnlineDir / "LINK1" / "LINK1.out");
+  const auto start = env.clock.Now();
+  WriteOutputs(state, link, 7);
+  const double waited = std::chrono::duration<double>(env.clock.Now() - start).count();
+  EXPECT_GE(waited, 11.0);
+  EXPECT_LT(waited, 11.2);
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_NE(state.OutFileWaitText.find(online::OutputTimeOutNote), std::string::npos);
+  EXPECT_EQ(state.CycleAbortCode, 7);
+  EXPECT_TRUE(std::filesystem::is_directory(state.OnlineDir / "LINK1" / "LINK1.out"));
+}
+
+TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {
+  Use(Transport::Library);
+  PlantLink plant(state, link);
+  online::ProcessLink& processLink = plant;
+  processLink.WriteOutputs(0);
+  EXPECT_EQ(library.listWrites.size(), 1u);
+}
+
+}  // namespace
+}  // namespace torve::processlink::testing

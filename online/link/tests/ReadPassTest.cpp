@@ -1,0 +1,371 @@
+// The read pass: link input files by age, completeness and damage, the plant's switches turned
+// into queue requests, the link library's and the OPC modules' values, and which read is mapped.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "RuntimeFixture.h"
+#include "torve/common/Limits.h"
+#include "torve/online/FileAccess.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/Report.h"
+#include "torve/processlink/Messages.h"
+#include "torve/processlink/PlantLink.h"
+
+namespace torve::processlink::testing {
+namespace {
+
+constexpr int MarkerIndex = 6;  // MV 1 "Validity High"
+
+// A Unix socket bound at a path: an entry with a date that no open can read.
+class Socket {
+ public:
+  explicit Socket(const std::filesystem::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  }
+  ~Socket() { ::close(fd_); }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+ private:
+  int fd_;
+};
+
+class ReadPassTest : public RuntimeFixture {
+ protected:
+  ReadPassTest() {
+    link.Config.LinkProgram = "PLANTLNK";
+    state.Hooks.SetupHistoryDatabase = [this](online::OnlineState&, int) { ++historySetups; };
+  }
+  float Marker() const { return state.Displayed.Tuning.Mv[1].MvValidHigh; }
+  void ExpectQueueFlags(int entry, int start, int countdown, int predict) const {
+    EXPECT_EQ(state.QueueStartFlag[entry], start);
+    EXPECT_EQ(state.QueueCountdown[entry], countdown);
+    EXPECT_EQ(state.QueuePredictFlag[entry], predict);
+  }
+  // Each wait returns once more than its time has passed, so a few clock ticks more.
+  void ExpectWaited(double seconds) const {
+    EXPECT_GE(Elapsed(), seconds);
+    EXPECT_LT(Elapsed(), seconds + 0.2);
+  }
+  online::FileVersionSlot QueueVersion() const {
+    return online::VersionOf(state.OnlineDir / "torvedbs.que");
+  }
+
+  int historySetups = 0;  // one per entry with a start request, each time the queue is written
+};
+
+struct AgeCase {
+  int age;
+  bool read;
+};
+
+class FileAgeTest : public ReadPassTest, public ::testing::WithParamInterface<AgeCase> {};
+
+TEST_P(FileAgeTest, AFileOlderThanThreeLinkPeriodsAndARunPeriodAndFiveSecondsIsStale) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}), GetParam().age);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], GetParam().read ? 1 : 0);
+  EXPECT_EQ(state.LinkFileTime[1].has_value(), GetParam().read);
+  EXPECT_EQ(Marker(), GetParam().read ? 77.0f : common::Unbounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, FileAgeTest,
+                         ::testing::Values(AgeCase{0, true}, AgeCase{125, true},
+                                           AgeCase{126, false}));
+
+TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in0", Values({{1, "1"}, {MarkerIndex, "77"}}), 30);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  ASSERT_TRUE(state.LinkFileTime[1]);
+  EXPECT_EQ(state.LinkFileTime[1], online::VersionOf(InputPath("LINK1", ".in0")));
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_EQ(state.Displayed.FileDate, "2026/03/05");
+  EXPECT_EQ(state.Displayed.FileTime, "07:59:00");
+}
+
+TEST_F(ReadPassTest, NoFileGivesNoReadAndNoRequest) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  state.LinkFileTime[1] = online::FileVersion{};
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_FALSE(state.LinkFileTime[1]);
+  ExpectQueueFlags(1, 0, 30, 1);
+}
+
+TEST_F(ReadPassTest, AnEntrySwitchedOffIsNotRead) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in", Values({{MarkerIndex, "77"}}));
+  state.LinkSwitch[1] = "OFF";
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_FALSE(state.LinkFileTime[1]);
+  ExpectQueueFlags(1, 0, 30, 1);  // master 0 in the file, never looked at
+  EXPECT_EQ(Marker(), common::Unbounded);
+}
+
+TEST_F(ReadPassTest, MissingLastMiscAndLabSwitchValuesReadZero) {
+  const int n = ReadCount(), misc = link.Config.MiscTagCount;
+  link.LinkValues.fill(9.0f);
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}, n - misc - 1));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  for (int k = n - misc; k <= n; ++k) EXPECT_EQ(link.LinkValues[k], 0.0f) << k;
+  EXPECT_EQ(link.LinkValues[n + 1], 9.0f);  // past the read part
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+}
+
+struct DamageCase {
+  const char* label;
+  int valueCount;   // values less than the displayed controller's N
+  int textFromEnd;  // a text in value N - textFromEnd; -1 for none
+};
+
+class DamagedFileTest : public ReadPassTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, IsReadAgainForFiveAndAHalfSecondsThenAsksForTheStopAndMapsNothing) {
+  PutQueue({"\"LINK1\",0,30,0,60"});
+  std::map<int, std::string> set{{1, "1"}, {MarkerIndex, "77"}};
+  if (GetParam().textFromEnd >= 0) set.emplace(ReadCount() - GetParam().textFromEnd, "n/a");
+  PutInput("LINK1", ".in", Values(set, ReadCount() - GetParam().valueCount));
+  Read_DDEFile(state, link);
+  ExpectWaited(5.5);
+  EXPECT_EQ(state.FileEofText, online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
+                                   InputPath("LINK1", ".in").string());
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_TRUE(state.LinkFileTime[1]);
+  ExpectQueueFlags(1, -1, 0, 1);
+  EXPECT_TRUE(QueueVersion());
+  EXPECT_EQ(Marker(), common::Unbounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    // N - 3 values lack the two misc values, the lab update switch and one value more.
+    ::testing::Values(DamageCase{"OneMoreValueMissing", 4, -1},
+                      DamageCase{"TextInAValueField", 0, 100},
+                      DamageCase{"TextAmongTheOptionalValues", 0, 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ReadPassTest, ANewFileWithinTheWaitsIsTaken) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in", {"1", "0"});
+  const auto complete = Values({{1, "1"}, {MarkerIndex, "77"}});
+  const auto id = std::make_shared<ui::Clock::TimerId>();
+  *id = env.clock.StartTimer(std::chrono::milliseconds(1200), [&, id] {
+    env.clock.StopTimer(*id);
+    PutInput("LINK1", ".in", complete);
+  });
+  Read_DDEFile(state, link);
+  ExpectWaited(1.5);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_TRUE(state.FileEofText.empty());
+}
+
+TEST_F(ReadPassTest, FilesThatCannotBeOpenedGiveNoRequestAndNoMapping) {
+  PutQueue({"\"LINK1\",0,30,0,60"});
+  // A socket in place of each file has a date but cannot be read.
+  std::filesystem::create_directories(InputPath("LINK1", ".in").parent_path());
+  const Socket in(InputPath("LINK1", ".in")), in0(InputPath("LINK1", ".in0"));
+  Read_DDEFile(state, link);
+  ExpectWaited(24.0);  // two opens of six tries, 2 s apart
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_TRUE(state.LinkFileTime[1]);
+  ExpectQueueFlags(1, 0, 30, 0);
+}
+
+struct SwitchCase {
+  const char* label;
+  std::string master, watchdog, predControl, standby;
+  std::array<int, 3> before;  // start flag, countdown, predict flag
+  std::array<int, 3> after;
+  bool queueWritten;
+  int watchdogEcho, standbyFlag;
+};
+
+class SwitchTest : public ReadPassTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchTest, TurnsThePlantsSwitchesIntoQueueRequests) {
+  const SwitchCase& c = GetParam();
+  PutQueue({"\"LINK1\"," + std::to_string(c.before[0]) + "," + std::to_string(c.before[1]) + "," +
+            std::to_string(c.before[2]) + ",60"});
+  PutInput("LINK1", ".in",
+           Values({{1, c.master}, {2, c.watchdog}, {3, c.predControl}, {5, c.standby}}));
+  ASSERT_TRUE(online::ReadOnlineQueue(state));
+  const auto before = QueueVersion();
+  Read_DDEFile(state, link);
+  ExpectQueueFlags(1, c.after[0], c.after[1], c.after[2]);
+  EXPECT_EQ(QueueVersion() != before, c.queueWritten);
+  EXPECT_EQ(link.WatchdogEcho, c.watchdogEcho);
+  EXPECT_EQ(link.StandbyFlag, c.standbyFlag);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+}
+
+// Each: master, watchdog, PRED/CONTROL and standby values; queue flags before and after; whether
+// the queue was written; the watchdog echo and standby flag.
+const std::vector<SwitchCase> SwitchCases{
+    {"MasterHalfStops", "0.5", "1", "1", "0", {0, 30, 0}, {-1, 0, 1}, true, 1, 0},
+    {"MasterOnePointFourRuns", "1.4", "0", "1", "0", {0, 30, 1}, {0, 30, 1}, false, 0, 0},
+    {"MasterOnePointFiveStops", "1.5", "0", "1", "0", {0, 30, 1}, {-1, 0, 1}, true, 0, 0},
+    {"MasterBeyond16BitsStops", "70000", "0", "1", "0", {0, 30, 1}, {-1, 0, 1}, true, 0, 0},
+    {"StopAlreadyPending", "0", "0", "1", "0", {-1, 0, 1}, {-1, 0, 1}, false, 0, 0},
+    {"MasterStartsInPredict", "1", "0", "0", "0", {0, 0, 0}, {1, 60, 1}, true, 0, 0},
+    {"PredControlZeroControls", "1", "0", "0", "0", {0, 30, 1}, {0, 30, 0}, true, 0, 0},
+    {"PredControlThreePredicts", "1", "0", "3", "0", {0, 30, 0}, {0, 30, 1}, true, 0, 0},
+    {"PendingStartKeepsPredict", "1", "0", "0", "0", {1, 30, 1}, {1, 30, 1}, false, 0, 0},
+    {"StandbyMinusTwoIsStandby", "1", "2", "1", "-2", {0, 30, 1}, {0, 30, 1}, false, 0, 1},
+    {"StandbyOneEchoNearOne", "1", "0.6", "1", "1", {0, 30, 1}, {0, 30, 1}, false, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchTest, ::testing::ValuesIn(SwitchCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ReadPassTest, TheMasterSwitchStartsInPredictAndPredControlLaterSwitchesToControl) {
+  PutQueue({"\"LINK1\",0,0,0,60"});
+  PutInput("LINK1", ".in", Values({{1, "1"}, {3, "0"}}));
+  Read_DDEFile(state, link);
+  ExpectQueueFlags(1, 1, 60, 1);
+  // The scheduler took the start request.
+  env.Advance(std::chrono::seconds(5));
+  PutQueue({"\"LINK1\",0,55,1,60"});
+  PutInput("LINK1", ".in", Values({{1, "1"}, {3, "0"}}));
+  Read_DDEFile(state, link);
+  ExpectQueueFlags(1, 0, 55, 0);
+}
+
+TEST_F(ReadPassTest, TwoLinkedEntriesWriteTheQueueOnceAndOnlyTheDisplayedOneIsMapped) {
+  PutQueue({"\"LINK1\",0,0,1,60", "\"LINK2\",0,0,1,30"});
+  state.LinkSwitch[2] = "ON";
+  state.LinkPeriod[2] = 20;
+  PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}));
+  // Another controller's file: its five switches, then values in its own layout.
+  PutInput("LINK2", ".in", {"1", "0", "1", "0", "0", "55", "56"});
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(state.LinkStatus[2], 1);
+  ExpectQueueFlags(1, 1, 60, 1);
+  ExpectQueueFlags(2, 1, 30, 1);
+  EXPECT_EQ(historySetups, 2);  // one write, setting up both started entries
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_EQ(link.LinkValues[MarkerIndex], 77.0f);
+}
+
+TEST_F(ReadPassTest, AShortFileOfAnotherEntryUsesTheSameFiveSecondsOfWaiting) {
+  PutQueue({"\"LINK1\",0,30,1,60", "\"LINK2\",0,30,1,30"});
+  state.LinkSwitch[2] = "ON";
+  PutInput("LINK1", ".in", {"1"});
+  PutInput("LINK2", ".in", {"1", "0"});
+  Read_DDEFile(state, link);
+  ExpectWaited(6.0);  // eleven waits for LINK1, one for LINK2
+  ExpectQueueFlags(1, -1, 0, 1);
+  ExpectQueueFlags(2, -1, 0, 1);
+  EXPECT_NE(state.FileEofText.find(InputPath("LINK2", ".in").string()), std::string::npos);
+}
+
+class LibraryReadTest : public ReadPassTest {
+ protected:
+  LibraryReadTest() {
+    link.Config.LinkProgram = "torvelnk ";
+    link.RegisteredName = "LINK1   ";
+    PutQueue({"\"LINK1\",0,30,1,60"});
+    library.values.assign(ReadCount(), 0.0f);
+    library.values[0] = 1.0f;   // tag 0, MASTER ON/OFF
+    library.values[2] = 1.0f;   // PRED/CONTROL
+    library.values[5] = 42.0f;  // tag 5, MV 1 "Validity High"
+  }
+};
+
+TEST_F(LibraryReadTest, TagZeroLandsAtLinkIndexOne) {
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(link.LinkValues[1], 1.0f);
+  EXPECT_EQ(link.LinkValues[MarkerIndex], 42.0f);
+  EXPECT_EQ(Marker(), 42.0f);
+  EXPECT_EQ(state.LinkFileTime[1]->time, env.clock.Now());
+  ExpectQueueFlags(1, 0, 30, 1);
+}
+
+TEST_F(LibraryReadTest, ARefusedReadMovesNothing) {
+  library.readResult = 0;
+  link.LinkValues.fill(3.0f);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(link.LinkValues[1], 3.0f);
+  EXPECT_EQ(link.LinkValues[2], 3.0f);
+  ExpectQueueFlags(1, 0, 30, 1);
+  EXPECT_EQ(Marker(), common::Unbounded);
+}
+
+TEST_F(LibraryReadTest, TagsRegisteredForAnotherControllerServeNoEntry) {
+  link.RegisteredName = "LINK2   ";
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(link.LinkValues[1], 0.0f);
+  EXPECT_EQ(Marker(), common::Unbounded);
+}
+
+class OpcReadTest : public ReadPassTest {
+ protected:
+  OpcReadTest() {
+    link.Config.LinkProgram = " TORVEOPC";
+    link.Counts.ReadCount = ReadCount();
+    PutQueue({"\"LINK1\",0,30,1,60"});
+    opc.items.assign(ReadCount() + 1, OpcValue(std::int16_t{0}));
+    opc.items[1] = std::int16_t{1};
+  }
+};
+
+TEST_F(OpcReadTest, TheFirstPassAfterConnectingSkipsOneRead) {
+  link.OpcJustConnected = -1;
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(link.OpcJustConnected, 0);
+  EXPECT_EQ(opc.reads, 0);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(opc.reads, 1);
+}
+
+TEST_F(OpcReadTest, NumbersAndNumericTextsAreTakenAnythingElseReadsZero) {
+  link.LinkValues.fill(9.0f);
+  opc.items[6] = OpcValue();                // an item that was not added
+  opc.items[7] = std::string("pump trip");  // a text that is no number
+  opc.items[8] = std::string(" 12.5 ");     // a text that reads as one
+  opc.items[9] = 2.25;                      // a double
+  opc.items[10] = 1.5f;
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(link.LinkValues[6], 0.0f);
+  EXPECT_EQ(link.LinkValues[7], 0.0f);
+  EXPECT_EQ(link.LinkValues[8], 12.5f);
+  EXPECT_EQ(link.LinkValues[9], 2.25f);
+  EXPECT_EQ(link.LinkValues[10], 1.5f);
+  EXPECT_EQ(link.LinkValues[ReadCount() + 1], 9.0f);
+  EXPECT_EQ(link.OpcLastRead, env.clock.Now());
+}
+
+TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
+  PutQueue({"\"LINK2\",0,30,1,60", "\"LINK1\",0,30,1,60"});
+  state.QueueIndex = 2;
+  state.LinkSwitch[2] = "ON";
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.LinkStatus[2], 1);
+  EXPECT_EQ(opc.reads, 1);
+}
+
+}  // namespace
+}  // namespace torve::processlink::testing
