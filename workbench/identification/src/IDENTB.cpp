@@ -96,6 +96,21 @@ std::optional<std::int16_t> ClickedValue(int col, const std::string& text) {
   }
 }
 
+struct Place {
+  double left, top, width, height;
+};
+
+// A label with a single-line frame, in its colours.
+void Framed(forms::Label& label, Place place, const char* caption, forms::Color back,
+            forms::Color fore, Alignment alignment = Alignment::Center) {
+  label.Move(place.left, place.top, place.width, place.height);
+  label.SetCaption(caption);
+  label.SetAlignment(alignment);
+  label.SetBorder(true);
+  label.SetBackColor(back);
+  label.SetForeColor(fore);
+}
+
 // Tahoma is a narrow face; where the desktop lacks it, the condensed fallback keeps the grids'
 // texts within the columns' widths.
 forms::Font DialogFont() {
@@ -136,32 +151,20 @@ IDENTB::IDENTB(const std::string& controllerName, const common::TagTable& tags,
   Label2.SetAutoSize(true);
   Label2.SetBackColor(RGB(255, 255, 192));
   Label2.SetForeColor(RGB(192, 0, 0));
-  Label4.Move(350, 770, 6225, 285);
-  Label4.SetCaption("Note: Identified Model Gains Limited Between -100 and +100");
-  Label4.SetAlignment(Alignment::Center);
-  Label4.SetBorder(true);
-  Label4.SetBackColor(RGB(255, 128, 0));
-  Label4.SetForeColor(RGB(255, 255, 192));
-  Label3.Move(350, 1015, 6225, 285);
-  Label3.SetCaption("Click On Items To Change/Select");
-  Label3.SetAlignment(Alignment::Center);
-  Label3.SetBorder(true);
-  Label3.SetBackColor(RGB(255, 255, 128));
+  Framed(Label4, {350, 770, 6225, 285},
+         "Note: Identified Model Gains Limited Between -100 and +100", RGB(255, 128, 0),
+         RGB(255, 255, 192));
+  Framed(Label3, {350, 1015, 6225, 285}, "Click On Items To Change/Select", RGB(255, 255, 128),
+         forms::colors::Black);
   Grid1.Move(350, 1235, 6225, 4000);
-  Label5.Move(6830, 770, 3195, 465);
-  Label5.SetCaption("Select Independent Variables To Be Excluded From Identification Analysis");
-  Label5.SetAlignment(Alignment::Center);
-  Label5.SetBorder(true);
-  Label5.SetBackColor(RGB(128, 128, 255));
-  Label5.SetForeColor(RGB(255, 255, 192));
+  Framed(Label5, {6830, 770, 3195, 465},
+         "Select Independent Variables To Be Excluded From Identification Analysis",
+         RGB(128, 128, 255), RGB(255, 255, 192));
   MSHFlexGrid2.Move(6830, 1235, 2400, 3000);
-  Label6.Move(6830, 4235, 3165, 720);
-  Label6.SetCaption(
-      "Note: All Independent Variables Excluded From Identification Will Be Assumed To Have Zero "
-      "Models");
-  Label6.SetBorder(true);
-  Label6.SetBackColor(forms::colors::Black);
-  Label6.SetForeColor(RGB(255, 0, 0));
+  Framed(Label6, {6830, 4235, 3165, 720},
+         "Note: All Independent Variables Excluded From Identification Will Be Assumed To Have "
+         "Zero Models",
+         forms::colors::Black, RGB(255, 0, 0), Alignment::Left);
 
   TORVE_BIND(Form, Load);
   TORVE_BIND(Grid1, Click);

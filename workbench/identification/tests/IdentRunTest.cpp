@@ -40,10 +40,13 @@ class ScriptedConsole : public ConsoleRunner {
     std::vector<std::string> arguments;
     std::filesystem::path folder;
     std::size_t soundsBefore;
+    ui::WallTime at;
   };
-  explicit ScriptedConsole(forms::testing::RecordingMedia& media) : media_(media) {}
+  ScriptedConsole(forms::testing::RecordingMedia& media, const ui::Clock& clock)
+      : media_(media), clock_(clock) {}
   ConsoleRunEnd Run(const std::string& caption, const sys::ProgramStart& start) override {
-    runs.push_back({caption, start.arguments, start.currentFolder, media_.sounds.size()});
+    runs.push_back(
+        {caption, start.arguments, start.currentFolder, media_.sounds.size(), clock_.Now()});
     if (onRun) onRun();
     return end;
   }
@@ -53,6 +56,7 @@ class ScriptedConsole : public ConsoleRunner {
 
  private:
   forms::testing::RecordingMedia& media_;
+  const ui::Clock& clock_;
 };
 
 class IdentRunTest : public testing::IdentScreenFixture {
@@ -82,21 +86,28 @@ class IdentRunTest : public testing::IdentScreenFixture {
                                   answer);
   }
 
+  // Opens the standard controller and answers the run's questions up to the response time.
+  IDENT1& StartRun(const std::optional<std::string>& responseTime = "60") {
+    IDENT1& screen = OpenStandard();
+    ExpectOptionsIdentifyingEveryCv();
+    ExpectProceed();
+    env.dialogs.ExpectInput(kResponsePrompt, responseTime);
+    return screen;
+  }
+
   std::string JobFile() const { return folder.Get("TEST/TEST.TID"); }
 
-  ScriptedConsole console{env.media};
+  ScriptedConsole console{env.media, env.clock};
 };
 
 TEST_F(IdentRunTest, RunsTheInstalledProgramInTheControllerFolderAndShowsItsReport) {
-  IDENT1& screen = OpenStandard();
-  ExpectOptionsIdentifyingEveryCv();
-  ExpectProceed();
-  env.dialogs.ExpectInput(kResponsePrompt, "60");
+  IDENT1& screen = StartRun();
   env.dialogs.ExpectMessage(kOffer, ui::Answer::Yes);
   console.onRun = [&] { folder.Put("TEST/test.tdd", "  REPORT LINE\r\n"); };
 
   const std::size_t soundsBefore = env.media.sounds.size();
   const std::filesystem::path here = std::filesystem::current_path();
+  const ui::WallTime chosen = env.clock.Now();
   ChooseMenu(screen.Identify);
 
   const std::string program = (folder / "bin" / "torveid").string();
@@ -105,6 +116,7 @@ TEST_F(IdentRunTest, RunsTheInstalledProgramInTheControllerFolderAndShowsItsRepo
   EXPECT_EQ(console.runs[0].folder, folder / "TEST");
   EXPECT_EQ(console.runs[0].caption, program + " TEST");
   EXPECT_EQ(console.runs[0].soundsBefore, soundsBefore + 1);
+  EXPECT_GE(console.runs[0].at - chosen, std::chrono::milliseconds(550));  // the two waits
   ASSERT_EQ(env.media.sounds.size(), soundsBefore + 2);
   EXPECT_EQ(env.media.sounds[soundsBefore], folder / "begin.wav");
   EXPECT_EQ(env.media.ranges[soundsBefore].to, std::chrono::milliseconds(700));
@@ -139,10 +151,7 @@ struct FailedRunCase {
 class IdentRunFailure : public IdentRunTest, public ::testing::WithParamInterface<FailedRunCase> {};
 
 TEST_P(IdentRunFailure, ShowsUnableToShellAndOffersNoReport) {
-  IDENT1& screen = OpenStandard();
-  ExpectOptionsIdentifyingEveryCv();
-  ExpectProceed();
-  env.dialogs.ExpectInput(kResponsePrompt, "60");
+  IDENT1& screen = StartRun();
   console.end = GetParam().end;
   const std::string program = (folder / "bin" / "torveid").string();
   env.dialogs.ExpectMessage(
@@ -174,10 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(IdentRunTest, AnAbortedRunStillOffersItsReport) {
-  IDENT1& screen = OpenStandard();
-  ExpectOptionsIdentifyingEveryCv();
-  ExpectProceed();
-  env.dialogs.ExpectInput(kResponsePrompt, "60");
+  IDENT1& screen = StartRun();
   env.dialogs.ExpectMessage(kOffer, ui::Answer::No);
   console.end = {ConsoleRunEnd::Kind::Ended, 1, 0, {}};
   ChooseMenu(screen.Identify);
@@ -186,10 +192,7 @@ TEST_F(IdentRunTest, AnAbortedRunStillOffersItsReport) {
 }
 
 TEST_F(IdentRunTest, AMissingReportIsReported) {
-  IDENT1& screen = OpenStandard();
-  ExpectOptionsIdentifyingEveryCv();
-  ExpectProceed();
-  env.dialogs.ExpectInput(kResponsePrompt, "60");
+  IDENT1& screen = StartRun();
   env.dialogs.ExpectMessage(kOffer, ui::Answer::Yes);
   const std::string report = (folder / "TEST/TEST.TDD").string();
   env.dialogs.ExpectMessage({kIdentTitle,
@@ -335,12 +338,7 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
     IDENT1& screen = Open();
     ChooseMenu(screen.mnuSelectData);
     forms::testing::ChooseFile(screen.File1, 0);
-    env.dialogs.ExpectMessageText("File Has 3 Fields");
-    env.dialogs.ExpectMessage({kIdentTitle,
-                               "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
-                               "(Or, Overwrite only the .TET Files Being Updated -- No)?",
-                               ui::Icon::Question, ui::Buttons::YesNo},
-                              ui::Answer::No);
+    ExpectImportQuestions(3, ui::Answer::No);
     forms::testing::Click(screen.cmdOK);
     EXPECT_EQ(screen.Data.PointCount, kPoints);
     return screen;

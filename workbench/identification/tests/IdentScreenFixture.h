@@ -82,6 +82,17 @@ class IdentScreenFixture : public ::testing::Test {
     return *screen;
   }
 
+  // The questions of an import through the data-file frame of a file of `fields` columns; the
+  // delete question is answered `deleteAnswer`.
+  void ExpectImportQuestions(int fields, ui::Answer deleteAnswer) {
+    env.dialogs.ExpectMessageText("File Has " + std::to_string(fields) + " Fields");
+    env.dialogs.ExpectMessage({kIdentTitle,
+                               "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
+                               "(Or, Overwrite only the .TET Files Being Updated -- No)?",
+                               ui::Icon::Question, ui::Buttons::YesNo},
+                              deleteAnswer);
+  }
+
   static std::vector<std::string> ChartNames(IDENT1& screen) {
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {

@@ -206,12 +206,7 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
   ASSERT_EQ(screen.File1.ListCount(), 1);
   ChooseFile(screen.File1, 0);
-  env.dialogs.ExpectMessageText("File Has 3 Fields");
-  env.dialogs.ExpectMessage({kIdentTitle,
-                             "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
-                             "(Or, Overwrite only the .TET Files Being Updated -- No)?",
-                             ui::Icon::Question, ui::Buttons::YesNo},
-                            ui::Answer::Yes);
+  ExpectImportQuestions(3, ui::Answer::Yes);
   Click(screen.cmdOK);
   EXPECT_FALSE(screen.Frame1.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
