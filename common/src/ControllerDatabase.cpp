@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"

@@ -1,6 +1,6 @@
 #include "torve/common/ControllerFiles.h"
 
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 #include "torve/common/ControllerName.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"

@@ -1,4 +1,4 @@
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 
 namespace torve::common {
 

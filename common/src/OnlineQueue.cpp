@@ -1,6 +1,6 @@
 #include "torve/common/OnlineQueue.h"
 
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"

@@ -1,4 +1,4 @@
-#include "FsErrors.h"
+#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -122,6 +123,24 @@ inline std::vector<std::string> read_lines(const fs::path& path) {
 inline std::string read_bytes(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+struct FirstOrderLine {
+  float K, T, D;
+};
+
+// "<cv>,<input>" -> (K, T, D) from the lines after the header.
+inline std::map<std::string, FirstOrderLine> read_tip(const fs::path& path) {
+  std::map<std::string, FirstOrderLine> m;
+  const auto lines = read_lines(path);
+  for (size_t i = 3; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l.size() < 62) continue;
+    auto trim = [](std::string s) { return s.substr(0, s.find(' ')); };
+    m[trim(l.substr(0, 16)) + "," + trim(l.substr(17, 16))] = {
+        std::stof(l.substr(34, 10)), std::stof(l.substr(45, 8)), std::stof(l.substr(54, 8))};
+  }
+  return m;
 }
 
 // Records of a binary result file.

@@ -16,24 +16,6 @@ using namespace testing;
 constexpr int POINTS = 2000;
 constexpr int RESPONSE = 40;
 
-struct FirstOrderLine {
-  float K, T, D;
-};
-
-// "<cv>,<input>" -> (K, T, D) from the lines after the header.
-std::map<std::string, FirstOrderLine> read_tip(const fs::path& path) {
-  std::map<std::string, FirstOrderLine> m;
-  const auto lines = read_lines(path);
-  for (size_t i = 3; i < lines.size(); ++i) {
-    const std::string& l = lines[i];
-    if (l.size() < 62) continue;
-    auto trim = [](std::string s) { return s.substr(0, s.find(' ')); };
-    m[trim(l.substr(0, 16)) + "," + trim(l.substr(17, 16))] = {
-        std::stof(l.substr(34, 10)), std::stof(l.substr(45, 8)), std::stof(l.substr(54, 8))};
-  }
-  return m;
-}
-
 // No text output holds a number that is not finite, and every real of a result file is finite.
 void expect_all_finite(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include "Launch.h"
 
 namespace torve::sys {
 namespace {
@@ -23,15 +26,6 @@ using fs::Result;
 struct Report {
   enum Stage : int { Started, ForkFailed, ChdirFailed, ExecFailed } stage;
   int value;  // the program's process id for Started, else the errno value
-};
-
-// Everything the child needs, made ready before the fork: after it only async-signal-safe calls
-// may be made.
-struct Prepared {
-  std::string program;
-  std::vector<std::string> arguments;
-  std::vector<char*> argv;
-  std::string folder;
 };
 
 bool HoldsNul(std::string_view text) {
@@ -68,6 +62,8 @@ Result<std::string> Locate(const std::string& name) {
   return ErrorFromErrno(foundUnusable ? EACCES : ENOENT, "starting " + name);
 }
 
+}  // namespace
+
 Result<Prepared> Prepare(const ProgramStart& start) {
   if (start.arguments.empty() || start.arguments.front().empty()) {
     return Error{ErrorKind::BadName, 0, "starting a program: no program named"};
@@ -95,8 +91,17 @@ void Tell(int fd, Report::Stage stage, int value) {
   [[maybe_unused]] const ssize_t n = ::write(fd, &report, sizeof report);
 }
 
-// Runs in the child: enters the folder and replaces itself by the program.
-[[noreturn]] void BecomeProgram(const Prepared& prepared, int reportFd) {
+namespace {
+
+// Runs in the child: takes the terminal as its own when one is given, enters the folder and
+// replaces itself by the program.
+[[noreturn]] void BecomeProgram(const Prepared& prepared, int reportFd, int terminalFd) {
+  if (terminalFd >= 0) {
+    ::setsid();
+    ::ioctl(terminalFd, TIOCSCTTY, 0);
+    for (int standard = 0; standard <= 2; ++standard) ::dup2(terminalFd, standard);
+    if (terminalFd > 2) ::close(terminalFd);
+  }
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -120,10 +125,9 @@ bool WaitForChild(pid_t pid, int* status) {
   }
 }
 
-// Forks and starts the program. Detached, the program is a grandchild whose parent ends at once,
-// so that it belongs to nobody and leaves no zombie; the process id returned is the program's.
-// Otherwise the program is the caller's child.
-Result<pid_t> Launch(const Prepared& prepared, bool detached) {
+}  // namespace
+
+Result<pid_t> Launch(const Prepared& prepared, bool detached, int terminalFd) {
   const std::string detail = "starting " + prepared.program;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return ErrorFromErrno(errno, detail);
@@ -146,7 +150,7 @@ Result<pid_t> Launch(const Prepared& prepared, bool detached) {
         ::_exit(0);
       }
     }
-    BecomeProgram(prepared, fds[1]);
+    BecomeProgram(prepared, fds[1], terminalFd);
   }
   ::close(fds[1]);
   pid_t program = detached ? -1 : child;
@@ -170,18 +174,16 @@ Result<pid_t> Launch(const Prepared& prepared, bool detached) {
   return program;
 }
 
-}  // namespace
-
 Result<pid_t> StartProgram(const ProgramStart& start) {
   Result<Prepared> prepared = Prepare(start);
   if (!prepared) return prepared.error();
-  return Launch(prepared.value(), true);
+  return Launch(prepared.value(), true, -1);
 }
 
 Result<ProgramEnd> RunProgramAndWait(const ProgramStart& start) {
   Result<Prepared> prepared = Prepare(start);
   if (!prepared) return prepared.error();
-  Result<pid_t> child = Launch(prepared.value(), false);
+  Result<pid_t> child = Launch(prepared.value(), false, -1);
   if (!child) return child.error();
   int status = 0;
   if (!WaitForChild(child.value(), &status)) {

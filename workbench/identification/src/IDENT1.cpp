@@ -9,6 +9,7 @@
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/CsvImport.h"
+#include "torve/identification/ProgramConsole.h"
 #include "torve/identification/TimeUnit.h"
 #include "torve/workbench/Workbench.h"
 #include "torve/workbench/frmSplash1.h"
@@ -75,7 +76,17 @@ std::string JoinLines(std::initializer_list<std::string> lines) {
 
 }  // namespace
 
-IDENT1::IDENT1(workbench::Workbench& workbench) : Form("IDENT1"), workbench_(workbench) {
+namespace {
+
+ConsoleRunner& DesktopConsole() {
+  static WindowConsoleRunner runner;
+  return runner;
+}
+
+}  // namespace
+
+IDENT1::IDENT1(workbench::Workbench& workbench)
+    : Form("IDENT1"), Console(&DesktopConsole()), workbench_(workbench) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -91,6 +102,7 @@ IDENT1::IDENT1(workbench::Workbench& workbench) : Form("IDENT1"), workbench_(wor
   TORVE_BIND(mnuAnalysis, Click);
   TORVE_BIND(CursorVal, Click);
   TORVE_BIND(Zoom1, Click);
+  TORVE_BIND(Identify, Click);
   TORVE_BIND(List1, ItemCheck);
   TORVE_BIND(cmdGO, Click);
   TORVE_BIND(PlotAll, Click);
@@ -201,6 +213,7 @@ void IDENT1::Form_Load() {
   SetState(forms::WindowState::Normal);
   Frame1.SetVisible(false);
   workbench_.controller.DataChanged = false;
+  workbench_.identChoices.ExcludedInputs.fill(kNo);
   Timer_Replot.SetEnabled(false);
   workbench::frmSplash1& splash = workbench_.ProgressSplash();
   splash.ProgressBar1.SetRange(0, 1);
@@ -282,6 +295,7 @@ void IDENT1::LayoutCharts() {
 
 void IDENT1::Form_Unload(int& /*cancel*/) {
   Timer_Replot.SetEnabled(false);
+  workbench_.identChoices.Options.ClearCvs(Tables.tags.NumCV);
   workbench_.state.PendingView = workbench::kNoView;
   workbench_.ShowMainMenu();
 }

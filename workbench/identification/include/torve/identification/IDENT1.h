@@ -5,6 +5,9 @@
 // screen through its menus "&Models" and the loaded data (IdentData, StartPoint, EndPoint).
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "torve/common/ui/ChartDrawing.h"
@@ -20,8 +23,11 @@
 #include "torve/forms/Menu.h"
 #include "torve/forms/ProgressBar.h"
 #include "torve/forms/ScrollBar.h"
+#include "torve/forms/TextViewer.h"
 #include "torve/forms/Timer.h"
+#include "torve/identification/ConsoleRunner.h"
 #include "torve/identification/IdentData.h"
+#include "torve/identification/IdentJob.h"
 #include "torve/workbench/OpenController.h"
 
 namespace torve::workbench {
@@ -79,6 +85,7 @@ class IDENT1 : public forms::Form {
   forms::Menu CursorVal{Chart_Details, "CursorVal", "Point &Value"};
   forms::Menu Zoom1{Chart_Details, "Zoom1", "&Zoom"};
   forms::Menu mnuModels{*this, "mnuModels", "&Models"};
+  forms::Menu Identify{mnuModels, "Identify", "&Identify Models..."};
   forms::Menu mnuTimeUnit{*this, "mnuTimeUnit", "&Time Unit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
   forms::Menu mnuUsageTips{mnuHelp, "mnuUsageTips", "Usage &Tips"};
@@ -100,6 +107,10 @@ class IDENT1 : public forms::Form {
   std::vector<std::int16_t> InputPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
   // The tag table and names read when the screen opened.
   workbench::ControllerTables Tables;
+  // The inputs the last identification run left out.
+  InputCheck InputsLeftOut;
+  // Where identification runs show their console; the desktop's window unless a test replaces it.
+  ConsoleRunner* Console;
 
   void Form_Load();
   void Form_Resize();
@@ -116,6 +127,7 @@ class IDENT1 : public forms::Form {
   void mnuAnalysis_Click();
   void CursorVal_Click();
   void Zoom1_Click();
+  void Identify_Click();
 
   void List1_ItemCheck(int position);
   void cmdGO_Click();
@@ -139,6 +151,9 @@ class IDENT1 : public forms::Form {
   void EnablePlotMenus();
   // The analysis report of chart `index`, from the values the chart holds.
   void AnalyseTag(int index);
+  // Runs one identification: options, range and response time, the job file, the identification
+  // program in its console, and the offer of its report.
+  void RunIdentification();
 
  private:
   void Layout();
@@ -150,10 +165,18 @@ class IDENT1 : public forms::Form {
   // Draws tag `position` on chart `chart`; false when its transform failed (the box was shown).
   bool DrawTag(int chart, int position);
   void Tell(const std::string& text, ui::Icon icon, const char* title = kIdentTitle);
+  // The steps of RunIdentification.
+  bool ConfirmOptionsAndRange();
+  std::optional<int> AskResponseTime();
+  bool WriteJobFile(int responseTime);
+  bool RunIdentProgram();
+  void OfferReport();
+  std::string ControllerName() const;  // without its trailing blanks
 
   workbench::Workbench& workbench_;
   screens::ChartSettings chartSettings_;
   bool importing_ = false;
+  std::unique_ptr<forms::TextViewer> reportViewer_;
 };
 
 // Registers the screen as view 4 of the workbench.

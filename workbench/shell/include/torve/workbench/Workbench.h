@@ -9,6 +9,7 @@
 
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Services.h"
+#include "torve/identification/IdentOptions.h"
 #include "torve/workbench/ControllerData.h"
 #include "torve/workbench/ShellState.h"
 #include "torve/workbench/Views.h"
@@ -36,6 +37,8 @@ class Workbench {
   ViewRegistry views;
   // The active controller's tables and flags, shared by the controller screens.
   ControllerData controller;
+  // The identification options and excluded inputs, kept for the whole run.
+  identification::IdentChoices identChoices;
   // This process's claim on the instance title "TORVE", held for the whole run.
   std::unique_ptr<forms::InstanceLocks::Claim> instanceClaim;
 

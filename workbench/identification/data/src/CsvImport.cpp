@@ -164,6 +164,9 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
   const int columns = csv->Columns();
   context.progress.ResetBar(columns + context.controllerTagCount);
   std::vector<float> column(static_cast<std::size_t>(csv->rows));
+  // Every file is written first and all are placed together at the end, so the import waits for
+  // the disk once rather than once per column.
+  fs::ReplaceBatch batch;
   for (int c = 0; c < columns; ++c) {
     context.progress.SetBusy(true);
     for (int row = 0; row < csv->rows; ++row)
@@ -171,13 +174,17 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
     const std::string& name = csv->names[static_cast<std::size_t>(c)];
     // A column whose file cannot be written (a name no file may carry, a full disk) gets no file;
     // the earlier file of that name stays whole and the import goes on.
-    (void)WriteTagDataFile(context.controllerFolder, name, csv->line2[static_cast<std::size_t>(c)],
-                           csv->line3[static_cast<std::size_t>(c)], column);
+    (void)AddTagDataFile(batch, context.controllerFolder, name,
+                         csv->line2[static_cast<std::size_t>(c)],
+                         csv->line3[static_cast<std::size_t>(c)], column);
     context.progress.Step();
     context.progress.SetLabel("Creating File: " + name + ".tet");
     context.progress.SetBusy(false);
     context.progress.Pause(0.05f);
   }
+  context.progress.SetBusy(true);
+  (void)batch.Commit();
+  context.progress.SetBusy(false);
   context.progress.SetStatus("");
   return CsvImportOutcome::Written;
 }

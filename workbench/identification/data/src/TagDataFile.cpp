@@ -27,14 +27,24 @@ std::string TagDataFileBytes(std::string_view name, std::string_view line2, std:
   return bytes;
 }
 
-fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_view name,
-                            std::string_view line2, std::string_view line3,
-                            std::span<const float> values) {
+fs::Status AddTagDataFile(fs::ReplaceBatch& batch, const std::filesystem::path& folder,
+                          std::string_view name, std::string_view line2, std::string_view line3,
+                          std::span<const float> values) {
   if (!IsPlainFileName(name)) {
     return fs::Error{fs::ErrorKind::BadName, 0, "tag data file name " + std::string(name)};
   }
-  return fs::ReplaceFile(folder / (std::string(name) + ".tet"),
-                         TagDataFileBytes(name, line2, line3, values));
+  return batch.Add(folder / (std::string(name) + ".tet"),
+                   TagDataFileBytes(name, line2, line3, values));
+}
+
+fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_view name,
+                            std::string_view line2, std::string_view line3,
+                            std::span<const float> values) {
+  fs::ReplaceBatch batch;
+  if (fs::Status added = AddTagDataFile(batch, folder, name, line2, line3, values); !added) {
+    return added;
+  }
+  return batch.Commit().front();
 }
 
 namespace {

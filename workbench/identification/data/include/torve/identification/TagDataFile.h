@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "torve/fs/ReplaceBatch.h"
 #include "torve/fs/Result.h"
 
 namespace torve::identification {
@@ -26,9 +27,14 @@ bool IsPlainFileName(std::string_view name);
 std::string TagDataFileBytes(std::string_view name, std::string_view line2, std::string_view line3,
                              std::span<const float> values);
 
-// Writes <folder>/<name>.tet beside and renames it over an existing file of that name (whatever
-// its case), so a failed write leaves the earlier file whole. A name that is not a plain file name
-// is refused with BadName and writes nothing.
+// Adds <folder>/<name>.tet to `batch`, which replaces an existing file of that name (whatever its
+// case) only once the new one is wholly on disk, so a failed write leaves the earlier file whole.
+// A name that is not a plain file name is refused with BadName and writes nothing.
+fs::Status AddTagDataFile(fs::ReplaceBatch& batch, const std::filesystem::path& folder,
+                          std::string_view name, std::string_view line2, std::string_view line3,
+                          std::span<const float> values);
+
+// Writes one tag data file as AddTagDataFile does, placed at once.
 fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_view name,
                             std::string_view line2, std::string_view line3,
                             std::span<const float> values);

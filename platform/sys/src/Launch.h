@@ -1,0 +1,34 @@
+#pragma once
+// Starting a program from a prepared argument list (internal), shared by the plain start and the
+// start on a pseudo-terminal.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "torve/fs/Result.h"
+#include "torve/sys/Process.h"
+
+namespace torve::sys {
+
+// Everything the child needs, made ready before the fork: after it only async-signal-safe calls
+// may be made.
+struct Prepared {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::vector<char*> argv;
+  std::string folder;
+};
+
+// Checks the argument list and finds the program file; errors as StartProgram.
+fs::Result<Prepared> Prepare(const ProgramStart& start);
+
+// Forks and starts the program; returns once it runs, or with the reason it could not start.
+// Detached, the program is a grandchild whose parent ends at once, so that it belongs to nobody
+// and leaves no zombie; the process id returned is the program's. Otherwise the program is the
+// caller's child. With `terminalFd` (the side of a pseudo-terminal a program uses) the program
+// runs in a session of its own with that terminal as its standard input, output and error.
+fs::Result<pid_t> Launch(const Prepared& prepared, bool detached, int terminalFd);
+
+}  // namespace torve::sys

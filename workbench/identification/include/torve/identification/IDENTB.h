@@ -1,0 +1,55 @@
+#pragma once
+// The identification options dialog: per CV the model type, detrending, filter, whether it is
+// identified and whether its model is saved; per input whether it takes part. Every click writes
+// straight into the workbench's IdentChoices; the dialog has no cancel, and closing it keeps every
+// choice.
+
+#include <filesystem>
+#include <string>
+
+#include "torve/common/TagTable.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+#include "torve/identification/IdentOptions.h"
+
+namespace torve::identification {
+
+class IDENTB : public forms::Form {
+ public:
+  // `choices` and `tags` outlive the dialog; `helpFile` is opened by "&Help".
+  IDENTB(const std::string& controllerName, const common::TagTable& tags, IdentChoices& choices,
+         std::filesystem::path helpFile);
+
+  forms::Label Label2{*this, "Label2"};
+  forms::Label Label4{*this, "Label4"};
+  forms::Label Label3{*this, "Label3"};
+  forms::Grid Grid1{*this, "Grid1"};
+  forms::Label Label5{*this, "Label5"};
+  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};
+  forms::Label Label6{*this, "Label6"};
+  forms::Menu File1{*this, "File1", "&File"};
+  forms::Menu Okay1{File1, "Okay1", "&Update and Return"};
+  forms::Menu Help1{*this, "Help1", "&Help"};
+
+  void Form_Load();
+  void Grid1_Click();
+  void MSHFlexGrid2_Click();
+  void Okay1_Click();
+  void Help1_Click();
+
+ private:
+  void FillIdentOptionsGrid();
+  void SizeOptionsGrid();
+  void SizeInputsGrid();
+  int NumCv() const;
+  int NumInputs() const;
+
+  std::string controllerName_;
+  const common::TagTable& tags_;
+  IdentChoices& choices_;
+  std::filesystem::path helpFile_;
+};
+
+}  // namespace torve::identification

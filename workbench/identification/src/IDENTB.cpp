@@ -1,0 +1,321 @@
+#include "torve/identification/IDENTB.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Font.h"
+#include "torve/forms/Services.h"
+#include "torve/identification/IDENT1.h"
+
+namespace torve::identification {
+
+namespace {
+
+using forms::Alignment;
+using forms::RGB;
+
+constexpr int kHeaderRows = 2;
+constexpr int kSetRow = 2;
+constexpr int kResetRow = 3;
+constexpr int kFirstCvRow = 4;
+constexpr int kVisibleCvRows = 29;
+constexpr int kVisibleCvRowsSmall = 20;
+constexpr int kVisibleInputRows = 15;
+constexpr forms::Color kSetResetBack = RGB(200, 200, 200);
+
+// One option column of the options grid: its headers, width, the texts and values of its Set and
+// Reset rows, and what a click on a CV's cell turns its text into.
+struct OptionColumn {
+  const char* header0;
+  const char* header1;
+  double width;  // twips, before ScreenScaleX
+  const char* setText;
+  std::int16_t setValue;
+  const char* resetText;
+  std::int16_t resetValue;
+  CvFlags IdentOptions::*table;
+};
+
+// Columns 1..5.
+const OptionColumn kColumns[] = {
+    {"MODEL", "TYPE", 1140, "Set - 1stOrder", 1, "Reset - FullID", 0, &IdentOptions::CvFirstOrder},
+    {"DETREND", "DATA", 712.5, "Set - Yes", 1, "Reset - No", 0, &IdentOptions::CvDetrend},
+    {"FILTER, 1-5", "AUTO,None", 1140, "Set - None", -1, "Reset - Auto", 0,
+     &IdentOptions::CvFilterLevel},
+    {"IDENTIFY", "MODEL", 712.5, "Set - Yes", kYes, "Reset - No", kNo, &IdentOptions::CvIdentify},
+    {"SAVE", "MODEL", 712.5, "Set - Yes", kYes, "Reset - No", kNo, &IdentOptions::CvSaveModel},
+};
+
+const OptionColumn& ColumnOf(int col) {
+  return kColumns[col - 1];
+}
+
+std::string YesNo(bool yes) {
+  return yes ? "YES" : "NO";
+}
+
+// The text a CV's cell shows for `value` in column `col`.
+std::string OptionText(int col, std::int16_t value) {
+  switch (col) {
+    case 1:
+      return value != 0 ? "1st Order" : "Full ID";
+    case 2:
+      return YesNo(value == 1);
+    case 3:
+      if (value == -1) return "None";
+      if (value == 0) return "Auto";
+      if (value >= 1 && value <= 5) return std::to_string(value);
+      return "";
+    default:
+      return YesNo(value == kYes);
+  }
+}
+
+// What a click on a CV's cell showing `text` in column `col` makes of it; nothing when the text
+// stays (a filter cell with a text outside the cycle).
+std::optional<std::int16_t> ClickedValue(int col, const std::string& text) {
+  switch (col) {
+    case 1:
+      return text == "Full ID" ? 1 : 0;
+    case 2:
+      return text == "YES" ? 0 : 1;
+    case 3: {
+      static const char* const kCycle[] = {"Auto", "None", "1", "2", "3", "4", "5"};
+      static const std::int16_t kNext[] = {-1, 1, 2, 3, 4, 5, 0};
+      for (int k = 0; k < 7; ++k) {
+        if (text == kCycle[k]) return kNext[k];
+      }
+      return std::nullopt;
+    }
+    default:
+      return text == "YES" ? kNo : kYes;
+  }
+}
+
+struct Place {
+  double left, top, width, height;
+};
+
+// A label with a single-line frame, in its colours.
+void Framed(forms::Label& label, Place place, const char* caption, forms::Color back,
+            forms::Color fore, Alignment alignment = Alignment::Center) {
+  label.Move(place.left, place.top, place.width, place.height);
+  label.SetCaption(caption);
+  label.SetAlignment(alignment);
+  label.SetBorder(true);
+  label.SetBackColor(back);
+  label.SetForeColor(fore);
+}
+
+// Tahoma is a narrow face; where the desktop lacks it, the condensed fallback keeps the grids'
+// texts within the columns' widths.
+forms::Font DialogFont() {
+  const forms::Font tahoma{"Tahoma", 8.25, true};
+  return forms::ShownFamily(tahoma) == tahoma.name
+             ? tahoma
+             : forms::Font{"DejaVu Sans Condensed", 8.25, true};
+}
+
+double Twips(double designTwips) {
+  return std::round(designTwips * screens::ScreenScaleX);
+}
+
+// The column's design width, widened where the desktop's font draws one of its texts wider, so
+// that no text is cut.
+void FitColumn(forms::Form& form, forms::Grid& grid, int col, double designTwips) {
+  double width = Twips(designTwips);
+  for (int row = 0; row < grid.Rows(); ++row) {
+    width = std::max(width, std::ceil(form.Drawing().TextWidth(grid.TextMatrix(row, col)) +
+                                      8 * screens::TwipsPerPixel));
+  }
+  grid.SetColWidth(col, width);
+}
+
+}  // namespace
+
+IDENTB::IDENTB(const std::string& controllerName, const common::TagTable& tags,
+               IdentChoices& choices, std::filesystem::path helpFile)
+    : Form("IDENTB"),
+      controllerName_(controllerName),
+      tags_(tags),
+      choices_(choices),
+      helpFile_(std::move(helpFile)) {
+  SetCaption("TORVEID - Identification");
+  SetFont(DialogFont());
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  Label2.Move(750, 300, 3000, 255);
+  Label2.SetAutoSize(true);
+  Label2.SetBackColor(RGB(255, 255, 192));
+  Label2.SetForeColor(RGB(192, 0, 0));
+  Framed(Label4, {350, 770, 6225, 285},
+         "Note: Identified Model Gains Limited Between -100 and +100", RGB(255, 128, 0),
+         RGB(255, 255, 192));
+  Framed(Label3, {350, 1015, 6225, 285}, "Click On Items To Change/Select", RGB(255, 255, 128),
+         forms::colors::Black);
+  Grid1.Move(350, 1235, 6225, 4000);
+  Framed(Label5, {6830, 770, 3195, 465},
+         "Select Independent Variables To Be Excluded From Identification Analysis",
+         RGB(128, 128, 255), RGB(255, 255, 192));
+  MSHFlexGrid2.Move(6830, 1235, 2400, 3000);
+  Framed(Label6, {6830, 4235, 3165, 720},
+         "Note: All Independent Variables Excluded From Identification Will Be Assumed To Have "
+         "Zero Models",
+         forms::colors::Black, RGB(255, 0, 0), Alignment::Left);
+
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Grid1, Click);
+  TORVE_BIND(MSHFlexGrid2, Click);
+  TORVE_BIND(Okay1, Click);
+  TORVE_BIND(Help1, Click);
+}
+
+int IDENTB::NumCv() const {
+  return std::clamp(tags_.NumCV, 0, kMaxDataTags);
+}
+
+int IDENTB::NumInputs() const {
+  return std::clamp(tags_.NumInputs(), 0, kMaxDataTags);
+}
+
+void IDENTB::Form_Load() {
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  forms::HourglassPointer busy;
+  Label2.SetCaption("Controller: " + controllerName_);
+  for (int cv = 1; cv <= NumCv(); ++cv) choices_.Options.CvSaveModel[cv] = kNo;
+  FillIdentOptionsGrid();
+}
+
+void IDENTB::FillIdentOptionsGrid() {
+  Grid1.SetRedraw(false);
+  Grid1.SetCols(6);
+  Grid1.SetRows(NumCv() + kFirstCvRow);
+  Grid1.SetFixedRows(kHeaderRows);
+  Grid1.SetFixedCols(1);
+  Grid1.SetTextMatrix(0, 0, "QUALITY");
+  Grid1.SetTextMatrix(1, 0, "VARIABLE");
+  for (int col = 1; col <= 5; ++col) {
+    const OptionColumn& column = ColumnOf(col);
+    Grid1.SetColAlignment(col, Alignment::Center);
+    Grid1.SetTextMatrix(0, col, column.header0);
+    Grid1.SetTextMatrix(1, col, column.header1);
+    Grid1.SetTextMatrix(kSetRow, col, column.setText);
+    Grid1.SetTextMatrix(kResetRow, col, column.resetText);
+    Grid1.SetBackColorAt(kSetRow, col, kSetResetBack);
+    Grid1.SetBackColorAt(kResetRow, col, kSetResetBack);
+    for (int cv = 1; cv <= NumCv(); ++cv) {
+      Grid1.SetTextMatrix(cv + 3, col, OptionText(col, (choices_.Options.*column.table)[cv]));
+    }
+  }
+  for (int cv = 1; cv <= NumCv(); ++cv) {
+    Grid1.SetTextMatrix(cv + 3, 0, tags_.OutputNames[cv]);
+    Grid1.SetAlignmentAt(cv + 3, 0, Alignment::Left);
+  }
+  FitColumn(*this, Grid1, 0, 1425);
+  for (int col = 1; col <= 5; ++col) FitColumn(*this, Grid1, col, ColumnOf(col).width);
+  Grid1.SetRedraw(true);
+  SizeOptionsGrid();
+
+  MSHFlexGrid2.SetRedraw(false);
+  MSHFlexGrid2.SetCols(2);
+  MSHFlexGrid2.SetRows(NumInputs() + 1);
+  MSHFlexGrid2.SetFixedRows(1);
+  MSHFlexGrid2.SetFixedCols(1);
+  MSHFlexGrid2.SetColAlignment(1, Alignment::Center);
+  MSHFlexGrid2.SetTextMatrix(0, 0, "SAFETY/DISTURBANCE");
+  MSHFlexGrid2.SetTextMatrix(0, 1, "INCLUDE");
+  for (int input = 1; input <= NumInputs(); ++input) {
+    MSHFlexGrid2.SetTextMatrix(input, 0, tags_.InputNames[input]);
+    MSHFlexGrid2.SetAlignmentAt(input, 0, Alignment::Left);
+    MSHFlexGrid2.SetTextMatrix(input, 1, YesNo(choices_.ExcludedInputs[input] != kYes));
+  }
+  FitColumn(*this, MSHFlexGrid2, 0, 1567.5);
+  FitColumn(*this, MSHFlexGrid2, 1, 712.5);
+  MSHFlexGrid2.SetRedraw(true);
+  SizeInputsGrid();
+}
+
+// Sizes are twips throughout (see ScreenScale.h): the grid shows its header, Set and Reset rows
+// and up to 29 CV rows (20 on a small screen), scrolling beyond them.
+void IDENTB::SizeOptionsGrid() {
+  const int visible = screens::SmallScreen ? kVisibleCvRowsSmall : kVisibleCvRows;
+  double height = 0;
+  for (int row = 0; row < kFirstCvRow + std::min(NumCv(), visible); ++row) {
+    height += Grid1.RowHeight(row);
+  }
+  double width = 199.5 * screens::ScreenScaleX;
+  for (int col = 0; col < 6; ++col) width += Grid1.ColWidth(col);
+  height += (NumCv() <= visible ? 85.5 : 290.7) * screens::ScreenScaleX;
+  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
+  Label3.SetWidth(width);
+  Label4.SetWidth(width);
+}
+
+void IDENTB::SizeInputsGrid() {
+  double height = MSHFlexGrid2.RowHeight(0);
+  for (int row = 1; row <= std::min(NumInputs(), kVisibleInputRows); ++row) {
+    height += MSHFlexGrid2.RowHeight(row);
+  }
+  const double width =
+      85.5 * screens::ScreenScaleX + MSHFlexGrid2.ColWidth(0) + MSHFlexGrid2.ColWidth(1);
+  height += 85.5 * screens::ScreenScaleX;
+  MSHFlexGrid2.Move(MSHFlexGrid2.Left(), Label5.Top() + Label5.Height(), width, height);
+  Label5.SetWidth(width);
+  Label6.Move(Label6.Left(), MSHFlexGrid2.Top() + MSHFlexGrid2.Height(), width, Label6.Height());
+}
+
+void IDENTB::Grid1_Click() {
+  const int row = Grid1.MouseRow();
+  const int col = Grid1.MouseCol();
+  if (row < kHeaderRows || col < 1) return;
+  const OptionColumn& column = ColumnOf(col);
+  CvFlags& table = choices_.Options.*column.table;
+  if (row == kSetRow || row == kResetRow) {
+    const bool set = row == kSetRow;
+    for (int cv = 1; cv <= NumCv(); ++cv) {
+      table[cv] = set ? column.setValue : column.resetValue;
+      Grid1.SetTextMatrix(cv + 3, col, OptionText(col, table[cv]));
+    }
+  } else {
+    const int cv = row - 3;
+    if (const auto value = ClickedValue(col, Grid1.TextMatrix(row, col))) {
+      table[cv] = *value;
+      Grid1.SetTextMatrix(row, col, OptionText(col, *value));
+    }
+  }
+  Grid1.SetCellAlignment(Alignment::Center);
+}
+
+void IDENTB::MSHFlexGrid2_Click() {
+  const int row = MSHFlexGrid2.MouseRow();
+  const int col = MSHFlexGrid2.MouseCol();
+  if (row < 1 || col != 1) return;
+  const bool exclude = MSHFlexGrid2.TextMatrix(row, col) != "NO";
+  choices_.ExcludedInputs[row] = exclude ? kYes : kNo;
+  MSHFlexGrid2.SetTextMatrix(row, col, YesNo(!exclude));
+  const int excluded =
+      static_cast<int>(std::count(choices_.ExcludedInputs.begin() + 1,
+                                  choices_.ExcludedInputs.begin() + 1 + NumInputs(), kYes));
+  if (excluded == NumInputs()) {
+    ui::MsgBox(forms::Env().Dialogs(),
+               "ALL Independent Tags Cannot Be Excluded From Identification", ui::Buttons::OK,
+               ui::Icon::Exclamation, kIdentTitle);
+    MSHFlexGrid2.SetTextMatrix(row, col, "YES");
+    choices_.ExcludedInputs[row] = kNo;
+  }
+  MSHFlexGrid2.SetCellAlignment(Alignment::Center);
+}
+
+void IDENTB::Okay1_Click() {
+  Unload();
+}
+
+void IDENTB::Help1_Click() {
+  screens::ShowHelpTopic(*this, kIdentHelpTopic, helpFile_);
+}
+
+}  // namespace torve::identification
