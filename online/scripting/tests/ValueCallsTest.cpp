@@ -141,9 +141,10 @@ TEST_P(ValueCalls, GetReadsItsTableAtTheIndexAndRefusesIndicesOutsideTheBound) {
             std::make_pair(std::string("Integer 1"), std::string("String keep")));
 }
 
-TEST_P(ValueCalls, SetStoresAtTheIndexAndRefusesIndicesOutsideTheBound) {
+class SetValueCalls : public ValueCalls {};
+
+TEST_P(SetValueCalls, StoreAtTheIndexAndRefuseIndicesOutsideTheBound) {
   const ValueRow& row = GetParam();
-  if (std::string(row.set).empty()) GTEST_SKIP() << row.get << " has no SET";
   const int bound = BoundOf(row.bound);
   std::string value = "3.5";
   if (row.field == Field::Word) {
@@ -168,8 +169,18 @@ TEST_P(ValueCalls, SetStoresAtTheIndexAndRefusesIndicesOutsideTheBound) {
   EXPECT_EQ(Call(row.set, "0", value).first, "Integer 1");
 }
 
+std::vector<ValueRow> RowsWithSet() {
+  std::vector<ValueRow> rows;
+  for (const ValueRow& row : Rows) {
+    if (*row.set != '\0') rows.push_back(row);
+  }
+  return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllValueCalls, ValueCalls, ::testing::ValuesIn(Rows),
                          [](const auto& info) { return std::string(info.param.get); });
+INSTANTIATE_TEST_SUITE_P(AllValueCalls, SetValueCalls, ::testing::ValuesIn(RowsWithSet()),
+                         [](const auto& info) { return std::string(info.param.set); });
 
 // Edge cases of the convention: a script, and what ierr, Val1 and the table are afterwards.
 struct EdgeCase {
