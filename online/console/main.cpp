@@ -9,6 +9,7 @@
 #include "torve/forms/DesktopServices.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
+#include "torve/scripting/OnlineScripting.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
@@ -16,7 +17,10 @@ int main(int argc, char** argv) {
   torve::online::OnlineProgram program;
   program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
   std::unique_ptr<torve::console::PROCESS1> mainWindow;
-  torve::console::InstallMainWindow(program, mainWindow);
+  torve::scripting::OnlineScripting scripting(program.state);
+  torve::console::ConsoleHooks hooks;
+  scripting.Install(hooks);
+  torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;
   const std::filesystem::path startFolder = std::filesystem::current_path(error);

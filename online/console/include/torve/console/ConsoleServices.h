@@ -52,6 +52,10 @@ struct ConsoleHooks {
   // Loads the pre- and post-process script engines of the displayed controller.
   std::function<ScriptLoad(PROCESS1&)> LoadPreScript;
   std::function<ScriptLoad(PROCESS1&)> LoadPostScript;
+  // Shows the pre- or post-process script editor without waiting; the editor enables the window
+  // and clears DialogBusy when it closes.
+  std::function<void(PROCESS1&)> ShowPreProcessEditor;
+  std::function<void(PROCESS1&)> ShowPostProcessEditor;
   LinkControl* Link = nullptr;
 };
 
