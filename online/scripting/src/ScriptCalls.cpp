@@ -113,12 +113,26 @@ constexpr std::array<ScriptCall, ScriptCallCount> Calls{{
 }};
 
 // The calls whose argument list follows their name without a blank in the editors.
-constexpr std::array<std::string_view, 20> Unspaced{
-    "GET_CVPV",           "SET_CVPV",           "GET_CVTRAJPEN",       "SET_CVTRAJPEN",
-    "GET_DVPV",           "SET_DVPV",           "GET_MODELCVMV",       "SET_MODELCVMV",
-    "GET_MODELCVDV",      "SET_MODELCVDV",      "GET_CVMVDV",          "SET_CVMVDV",
-    "SET_PRESCRIPTSTART", "SET_PRESCRIPTFINISH", "SET_PRESCRIPTERROR", "SET_POSTSCRIPTSTART",
-    "SET_POSTSCRIPTFINISH", "SET_POSTSCRIPTERROR", "GET_MISCTAG",      "SET_MISCTAG"};
+constexpr std::array<std::string_view, 20> Unspaced{"GET_CVPV",
+                                                    "SET_CVPV",
+                                                    "GET_CVTRAJPEN",
+                                                    "SET_CVTRAJPEN",
+                                                    "GET_DVPV",
+                                                    "SET_DVPV",
+                                                    "GET_MODELCVMV",
+                                                    "SET_MODELCVMV",
+                                                    "GET_MODELCVDV",
+                                                    "SET_MODELCVDV",
+                                                    "GET_CVMVDV",
+                                                    "SET_CVMVDV",
+                                                    "SET_PRESCRIPTSTART",
+                                                    "SET_PRESCRIPTFINISH",
+                                                    "SET_PRESCRIPTERROR",
+                                                    "SET_POSTSCRIPTSTART",
+                                                    "SET_POSTSCRIPTFINISH",
+                                                    "SET_POSTSCRIPTERROR",
+                                                    "GET_MISCTAG",
+                                                    "SET_MISCTAG"};
 
 constexpr std::array<std::string_view, 3> PreMarkCalls{"SET_PRESCRIPTSTART", "SET_PRESCRIPTFINISH",
                                                        "SET_PRESCRIPTERROR"};

@@ -162,9 +162,7 @@ std::map<std::string, Routine, std::less<>> OtherRoutines() {
   r["SET_MODELCVDV"] = [](ScriptTarget& t, Args a) { SetModel(t, a, true); };
   r["GET_CVMVDV"] = GetDisturbance;
   r["SET_CVMVDV"] = SetDisturbance;
-  r["SET_CVRESETALL"] = [](ScriptTarget& t, Args) {
-    online::ResetPredictions(t.state, t.context);
-  };
+  r["SET_CVRESETALL"] = [](ScriptTarget& t, Args) { online::ResetPredictions(t.state, t.context); };
   r["SET_CVRESET"] = ResetCv;
 
   const auto memoryBound = [](const ScriptTarget&) { return ScriptMemorySize; };
@@ -196,10 +194,10 @@ std::map<std::string, Routine, std::less<>> OtherRoutines() {
   r["SET_PRESCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.PreScriptStarted = MarkSet; };
   r["SET_POSTSCRIPTSTART"] = [](ScriptTarget& t, Args) { t.state.PostScriptStarted = MarkSet; };
   r["SET_PRESCRIPTFINISH"] = [](ScriptTarget& t, Args) { t.state.PreScriptFinished = MarkSet; };
-  r["SET_POSTSCRIPTFINISH"] = [](ScriptTarget& t, Args) {
-    t.state.PostScriptFinished = MarkSet;
+  r["SET_POSTSCRIPTFINISH"] = [](ScriptTarget& t, Args) { t.state.PostScriptFinished = MarkSet; };
+  r["SET_PRESCRIPTERROR"] = [](ScriptTarget& t, Args a) {
+    SetErrorCode(a, t.state.PreScriptError);
   };
-  r["SET_PRESCRIPTERROR"] = [](ScriptTarget& t, Args a) { SetErrorCode(a, t.state.PreScriptError); };
   r["SET_POSTSCRIPTERROR"] = [](ScriptTarget& t, Args a) {
     SetErrorCode(a, t.state.PostScriptError);
   };
@@ -218,8 +216,7 @@ const std::vector<Routine>& Routines() {
         if (!IsValueCall(call.name))
           throw std::logic_error(std::string("no routine for the script call ") + call.name);
         const std::string name = call.name;
-        byMember.push_back(
-            [name](ScriptTarget& t, Args a) { (void)RunValueCall(name, t, a); });
+        byMember.push_back([name](ScriptTarget& t, Args a) { (void)RunValueCall(name, t, a); });
       }
     }
     return byMember;
@@ -232,9 +229,9 @@ const std::vector<Routine>& Routines() {
 void RunScriptCall(int member, ScriptTarget& target, std::span<script::Value* const> args) {
   const ScriptCall& call = ScriptCalls().at(static_cast<std::size_t>(member));
   if (static_cast<int>(args.size()) != ArgumentCount(call.arguments)) {
-    throw script::RunError(WrongArguments,
-                           "Wrong number of arguments or invalid property assignment: " +
-                               std::string(call.name));
+    throw script::RunError(
+        WrongArguments,
+        "Wrong number of arguments or invalid property assignment: " + std::string(call.name));
   }
   Routines()[static_cast<std::size_t>(member)](target, args);
 }

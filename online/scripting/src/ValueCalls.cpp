@@ -36,13 +36,12 @@ struct ValueCall {
   Locate locate;
 };
 
-#define TORVE_SLOT(expr) [](online::ControllerContext & c, int i) -> Slot { return &(expr); }
+#define TORVE_SLOT(expr) [](online::ControllerContext& c, int i) -> Slot { return &(expr); }
 
 const ValueCall Table[] = {
     {"GET_MVSP", "SET_MVSP", Bound::Mv, Kind::Number,
      TORVE_SLOT(c.Process.Mv[i].MvSetpointInitial)},
-    {"GET_MVNEWSP", "SET_MVNEWSP", Bound::Mv, Kind::Number,
-     TORVE_SLOT(c.Results.MvNewSetpoint[i])},
+    {"GET_MVNEWSP", "SET_MVNEWSP", Bound::Mv, Kind::Number, TORVE_SLOT(c.Results.MvNewSetpoint[i])},
     {"GET_MVHLIM", "SET_MVHLIM", Bound::Mv, Kind::Number, TORVE_SLOT(c.Tuning.Mv[i].MvLimitHigh)},
     {"GET_MVLLIM", "SET_MVLLIM", Bound::Mv, Kind::Number, TORVE_SLOT(c.Tuning.Mv[i].MvLimitLow)},
     {"GET_MVCOST", "SET_MVCOST", Bound::Mv, Kind::Number, TORVE_SLOT(c.Tuning.Mv[i].MvMoveCost)},

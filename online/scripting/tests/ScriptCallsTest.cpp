@@ -64,8 +64,9 @@ TEST(ScriptCalls, EntriesJoinNameAndArgumentsWithOrWithoutABlank) {
   };
   for (const auto& c : cases) {
     const auto& calls = ScriptCalls();
-    const auto call = std::find_if(calls.begin(), calls.end(),
-                                   [&](const ScriptCall& x) { return std::string(x.name) == c.name; });
+    const auto call = std::find_if(calls.begin(), calls.end(), [&](const ScriptCall& x) {
+      return std::string(x.name) == c.name;
+    });
     ASSERT_NE(call, calls.end()) << c.name;
     EXPECT_EQ(CallEntry(*call), c.entry);
   }
@@ -88,18 +89,17 @@ TEST_P(Categories, CountEntriesOfEachEditor) {
   EXPECT_EQ(count, p.count);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editors, Categories,
-    ::testing::Values(CategoryCase{ScriptKind::Pre, CallCategory::MV, 29},
-                      CategoryCase{ScriptKind::Pre, CallCategory::CV, 41},
-                      CategoryCase{ScriptKind::Pre, CallCategory::DV, 12},
-                      CategoryCase{ScriptKind::Pre, CallCategory::Misc, 11},
-                      CategoryCase{ScriptKind::Pre, CallCategory::All, 93},
-                      CategoryCase{ScriptKind::Post, CallCategory::MV, 27},
-                      CategoryCase{ScriptKind::Post, CallCategory::CV, 39},
-                      CategoryCase{ScriptKind::Post, CallCategory::DV, 10},
-                      CategoryCase{ScriptKind::Post, CallCategory::Misc, 11},
-                      CategoryCase{ScriptKind::Post, CallCategory::All, 87}));
+INSTANTIATE_TEST_SUITE_P(Editors, Categories,
+                         ::testing::Values(CategoryCase{ScriptKind::Pre, CallCategory::MV, 29},
+                                           CategoryCase{ScriptKind::Pre, CallCategory::CV, 41},
+                                           CategoryCase{ScriptKind::Pre, CallCategory::DV, 12},
+                                           CategoryCase{ScriptKind::Pre, CallCategory::Misc, 11},
+                                           CategoryCase{ScriptKind::Pre, CallCategory::All, 93},
+                                           CategoryCase{ScriptKind::Post, CallCategory::MV, 27},
+                                           CategoryCase{ScriptKind::Post, CallCategory::CV, 39},
+                                           CategoryCase{ScriptKind::Post, CallCategory::DV, 10},
+                                           CategoryCase{ScriptKind::Post, CallCategory::Misc, 11},
+                                           CategoryCase{ScriptKind::Post, CallCategory::All, 87}));
 
 TEST(ScriptCalls, EachEditorOffersOnlyItsOwnMarksAndThePostEditorNoModelCalls) {
   const auto pre = EditorEntries(ScriptKind::Pre);

@@ -91,12 +91,12 @@ TEST_P(FailingLoads, LeaveAnEmptyEngineTheSwitchOffAndANote) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, FailingLoads,
-    ::testing::Values(
-        FailingLoad{"syntax", "Sub Helper()\r\nEnd Sub\r\nx = (1", " PreScript Load Error at Line 3"},
-        FailingLoad{"runtime", "Sub Helper()\r\nEnd Sub\r\nx = 1 / 0",
-                    " PreScript Load Error at Line 3, Column "},
-        FailingLoad{"endless", "Sub Helper()\r\nEnd Sub\r\nDo\r\nLoop",
-                    " PreScript Load Error at Line "}),
+    ::testing::Values(FailingLoad{"syntax", "Sub Helper()\r\nEnd Sub\r\nx = (1",
+                                  " PreScript Load Error at Line 3"},
+                      FailingLoad{"runtime", "Sub Helper()\r\nEnd Sub\r\nx = 1 / 0",
+                                  " PreScript Load Error at Line 3, Column "},
+                      FailingLoad{"endless", "Sub Helper()\r\nEnd Sub\r\nDo\r\nLoop",
+                                  " PreScript Load Error at Line "}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ScriptLoad, TheScriptMemoryOutlivesAReload) {

@@ -19,10 +19,9 @@ std::vector<std::string> WithHeader(std::vector<std::string> body) {
 
 const std::vector<std::string> GoodLog = WithHeader({"  NORMAL COMPLETION"});
 // Horizon 1: two steps of the three CVs, one of the two MVs, one step block.
-const std::vector<std::string> Solution =
-    WithHeader({"10 1", "1 2 3", "4 5 6", "7 8", "mv1 block", "mv2 block",
-                "1 -1 2 -2 3 -3 4 -4 5 -5 0.5", "SIMULATION RESULTS:", "1", "11 12 13",
-                "14 15 16", "17 18", "19 20"});
+const std::vector<std::string> Solution = WithHeader(
+    {"10 1", "1 2 3", "4 5 6", "7 8", "mv1 block", "mv2 block", "1 -1 2 -2 3 -3 4 -4 5 -5 0.5",
+     "SIMULATION RESULTS:", "1", "11 12 13", "14 15 16", "17 18", "19 20"});
 const std::vector<std::string> Output =
     WithHeader({"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 199.8", "0.3 300 299.7"});
 
@@ -61,16 +60,15 @@ class ScriptRuns : public testing::ScriptFixture {
     env.Advance(std::chrono::seconds(2));
     PutFile(".tvo", Output);
   }
-  std::string Alarm(const char* text) const {
-    return online::GeneralDate(env.clock.Now()) + text;
-  }
+  std::string Alarm(const char* text) const { return online::GeneralDate(env.clock.Now()) + text; }
   RecordingLink link;
 };
 
 TEST_F(ScriptRuns, ThePreStepRunsTheScriptAfterItsWaitAndShowsItsStatus) {
-  Load(ScriptKind::Pre, "Call SET_SCRIPTKOUNTER(1, 1 + GET_COUNT(), e)\r\n"
-                        "Function GET_COUNT()\r\nCall GET_SCRIPTKOUNTER(1, k, e)\r\n"
-                        "GET_COUNT = k\r\nEnd Function");
+  Load(ScriptKind::Pre,
+       "Call SET_SCRIPTKOUNTER(1, 1 + GET_COUNT(), e)\r\n"
+       "Function GET_COUNT()\r\nCall GET_SCRIPTKOUNTER(1, k, e)\r\n"
+       "GET_COUNT = k\r\nEnd Function");
   const auto before = env.clock.Now();
   PreProcessStep(runtime, c());
   EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[1], 2);  // once at load, once in the step
@@ -115,8 +113,8 @@ TEST_P(AbortCodes, FollowTheMarksOfTheLastRuns) {
   const AbortCase& p = GetParam();
   if (*p.pre) Load(ScriptKind::Pre, p.pre);
   if (*p.post) {
-    Load(ScriptKind::Post,
-         std::string(p.post) + "\r\nIf loaded Then Call SET_SCRIPTFLAG(9, 1, e)\r\n"
+    Load(ScriptKind::Post, std::string(p.post) +
+                               "\r\nIf loaded Then Call SET_SCRIPTFLAG(9, 1, e)\r\n"
                                "If loaded Then Call SET_MVNEWSP(1, 99, e)\r\nloaded = True");
   }
   PreProcessStep(runtime, c());
@@ -133,20 +131,33 @@ TEST_P(AbortCodes, FollowTheMarksOfTheLastRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cycle, AbortCodes,
-    ::testing::Values(
-        AbortCase{"pre_started_not_finished",
-                  "Call SET_PRESCRIPTSTART()\r\nIf n > 0 Then x = 1 / 0\r\n"
-                  "Call SET_PRESCRIPTFINISH()\r\nn = 1",
-                  "x = 1", {30}, " PreScript Error# 0", false},
-        AbortCase{"pre_error_4", "Call SET_PRESCRIPTSTART()\r\nCall SET_PRESCRIPTERROR(4, e)\r\n"
-                                 "Call SET_PRESCRIPTFINISH()",
-                  "x = 1", {34}, " PreScript Error# 4", false},
-        AbortCase{"post_started_not_finished", "x = 1",
-                  "If n > 0 Then Call SET_POSTSCRIPTSTART()\r\nn = 1", {40},
-                  " PostScript Error# 0", true},
-        AbortCase{"post_error_2", "", "If n > 0 Then Call SET_POSTSCRIPTERROR(2, e)\r\nn = 1",
-                  {42}, " PostScript Error# 2", true},
-        AbortCase{"no_marks_never_fail", "x = 1", "y = 1", {0}, "", true}),
+    ::testing::Values(AbortCase{"pre_started_not_finished",
+                                "Call SET_PRESCRIPTSTART()\r\nIf n > 0 Then x = 1 / 0\r\n"
+                                "Call SET_PRESCRIPTFINISH()\r\nn = 1",
+                                "x = 1",
+                                {30},
+                                " PreScript Error# 0",
+                                false},
+                      AbortCase{"pre_error_4",
+                                "Call SET_PRESCRIPTSTART()\r\nCall SET_PRESCRIPTERROR(4, e)\r\n"
+                                "Call SET_PRESCRIPTFINISH()",
+                                "x = 1",
+                                {34},
+                                " PreScript Error# 4",
+                                false},
+                      AbortCase{"post_started_not_finished",
+                                "x = 1",
+                                "If n > 0 Then Call SET_POSTSCRIPTSTART()\r\nn = 1",
+                                {40},
+                                " PostScript Error# 0",
+                                true},
+                      AbortCase{"post_error_2",
+                                "",
+                                "If n > 0 Then Call SET_POSTSCRIPTERROR(2, e)\r\nn = 1",
+                                {42},
+                                " PostScript Error# 2",
+                                true},
+                      AbortCase{"no_marks_never_fail", "x = 1", "y = 1", {0}, "", true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ScriptRuns, AScriptErrorWithoutMarksPassesButIsNoted) {
@@ -159,8 +170,9 @@ TEST_F(ScriptRuns, AScriptErrorWithoutMarksPassesButIsNoted) {
 }
 
 TEST_F(ScriptRuns, APostFailureReadsTheSameOutputAgainUntilARunPasses) {
-  Load(ScriptKind::Post, "If n > 0 Then Call SET_POSTSCRIPTERROR(n, e)\r\n"
-                         "Call SET_SCRIPTKOUNTER(2, n, e)\r\nn = n - 1\r\nIf n < 0 Then n = 2");
+  Load(ScriptKind::Post,
+       "If n > 0 Then Call SET_POSTSCRIPTERROR(n, e)\r\n"
+       "Call SET_SCRIPTKOUNTER(2, n, e)\r\nn = n - 1\r\nIf n < 0 Then n = 2");
   // The load left n at 2: the first run fails with 2, the second with 1, the third passes.
   Read();
   Read();
@@ -171,8 +183,9 @@ TEST_F(ScriptRuns, APostFailureReadsTheSameOutputAgainUntilARunPasses) {
 }
 
 TEST_F(ScriptRuns, AnEndlessPreScriptWithMarksGives30AndTheCyclesGoOn) {
-  Load(ScriptKind::Pre, "If n > 0 Then\r\nCall SET_PRESCRIPTSTART()\r\nDo\r\nLoop\r\nEnd If\r\n"
-                        "n = 1");
+  Load(ScriptKind::Pre,
+       "If n > 0 Then\r\nCall SET_PRESCRIPTSTART()\r\nDo\r\nLoop\r\nEnd If\r\n"
+       "n = 1");
   Load(ScriptKind::Post, "If loaded Then Call SET_SCRIPTFLAG(5, 1, e)\r\nloaded = True");
   PreProcessStep(runtime, c());
   EXPECT_EQ(statuses, (std::vector<std::string>{"PreScript", "PreScript - Err"}));

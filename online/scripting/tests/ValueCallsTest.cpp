@@ -25,8 +25,10 @@ struct ValueRow {
   std::function<int&(ControllerContext&, int)> code;
 };
 
-#define NUM(expr) Field::Number, [](ControllerContext& c, int i) -> float& { return expr; }, {}, {}
-#define WORD(expr) Field::Word, {}, [](ControllerContext& c, int i) -> std::string& { return expr; }, {}
+#define NUM(expr) \
+  Field::Number, [](ControllerContext& c, int i) -> float& { return expr; }, {}, {}
+#define WORD(expr) \
+  Field::Word, {}, [](ControllerContext& c, int i) -> std::string& { return expr; }, {}
 #define CODE(expr) Field::Code, {}, {}, [](ControllerContext& c, int i) -> int& { return expr; }
 
 const ValueRow Rows[] = {
@@ -104,8 +106,8 @@ class ValueCalls : public testing::ScriptFixture, public ::testing::WithParamInt
   // Runs "Call <name>(ix, Val1, ierr)" with Val1 holding `value` first; gives ierr and Val1.
   std::pair<std::string, std::string> Call(const std::string& name, const std::string& ix,
                                            const std::string& value) {
-    const auto error = Run("Val1 = " + value + "\nCall " + name + "(" + ix +
-                           ", Val1, ierr)\nKeep ierr, Val1");
+    const auto error =
+        Run("Val1 = " + value + "\nCall " + name + "(" + ix + ", Val1, ierr)\nKeep ierr, Val1");
     if (error) return {"error " + std::to_string(error->number), ""};
     return {testing::Describe(probe.kept.at(0)), testing::Describe(probe.kept.at(1))};
   }
@@ -136,7 +138,8 @@ TEST_P(ValueCalls, GetReadsItsTableAtTheIndexAndRefusesIndicesOutsideTheBound) {
   }
   EXPECT_EQ(Call(row.get, std::to_string(ix), "\"keep\""),
             std::make_pair(std::string("Integer 0"), expected));
-  EXPECT_EQ(Call(row.get, "0", "\"keep\""), std::make_pair(std::string("Integer 1"), std::string("String keep")));
+  EXPECT_EQ(Call(row.get, "0", "\"keep\""),
+            std::make_pair(std::string("Integer 1"), std::string("String keep")));
   EXPECT_EQ(Call(row.get, std::to_string(bound + 1), "\"keep\""),
             std::make_pair(std::string("Integer 1"), std::string("String keep")));
 }
@@ -227,8 +230,7 @@ const EdgeCase Edges[] = {
     {"empty_index_refused", "Call GET_MVSP(Empty, Val1, ierr)", "Integer 1", "Empty", nullptr, ""},
     {"null_index_refused", "Call GET_MVSP(Null, Val1, ierr)", "Integer 1", "Empty", nullptr, ""},
     {"true_index_refused", "Call GET_MVSP(True, Val1, ierr)", "Integer 1", "Empty", nullptr, ""},
-    {"word_index_refused", "Call GET_MVSP(\"two\", Val1, ierr)", "Integer 1", "Empty", nullptr,
-     ""},
+    {"word_index_refused", "Call GET_MVSP(\"two\", Val1, ierr)", "Integer 1", "Empty", nullptr, ""},
     {"mode_man", "Call GET_MVMODE(1, Val1, ierr)", "Integer 0", "Integer 0", nullptr, ""},
     {"mode_dcs", "Call GET_MVMODE(2, Val1, ierr)", "Integer 0", "Integer 0", nullptr, ""},
     {"cv_calc", "Call GET_CVSTATUS(3, Val1, ierr)", "Integer 0", "Integer 2", nullptr, ""},
@@ -236,9 +238,8 @@ const EdgeCase Edges[] = {
      "Integer 5", [](ControllerContext& c) { return c.Tuning.Mv[1].MvCritical; }, "NO  "},
     {"mv_critical_null_is_no", "Val1 = Null\nCall SET_MVCRITICAL(1, Val1, ierr)", "Integer 0",
      "Null", [](ControllerContext& c) { return c.Tuning.Mv[1].MvCritical; }, "NO  "},
-    {"dv_critical_word_refused", "Val1 = \"yes\"\nCall SET_DVCRITICAL(1, Val1, ierr)",
-     "Integer 2", "String yes", [](ControllerContext& c) { return c.Tuning.Dv[1].DvCritical; },
-     "NO  "},
+    {"dv_critical_word_refused", "Val1 = \"yes\"\nCall SET_DVCRITICAL(1, Val1, ierr)", "Integer 2",
+     "String yes", [](ControllerContext& c) { return c.Tuning.Dv[1].DvCritical; }, "NO  "},
     {"cv_critical_5_refused", "Val1 = 5\nCall SET_CVCRITICAL(1, Val1, ierr)", "Integer 2",
      "Integer 5", [](ControllerContext& c) { return c.Tuning.Cv[1].CvCritical; }, "NO  "},
     {"cv_critical_text_1", "Val1 = \"1\"\nCall SET_CVCRITICAL(1, Val1, ierr)", "Integer 0",
@@ -256,17 +257,16 @@ const EdgeCase Edges[] = {
     {"mv_cost_negative_stored", "Val1 = -1\nCall SET_MVCOST(1, Val1, ierr)", "Integer 0",
      "Integer -1", [](ControllerContext& c) { return Num(c.Tuning.Mv[1].MvMoveCost); }, "-1.0"},
     {"cv_hlim_negative_stored", "Val1 = -2.5\nCall SET_CVHLIM(2, Val1, ierr)", "Integer 0",
-     "Double -2.5", [](ControllerContext& c) { return Num(c.Tuning.Cv[2].CvTargetHigh); },
-     "-2.5"},
-    {"text_value_stored_as_number", "Val1 = \" 4.5 \"\nCall SET_MVSP(1, Val1, ierr)",
-     "Integer 0", "String  4.5 ",
-     [](ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); }, "4.5"},
+     "Double -2.5", [](ControllerContext& c) { return Num(c.Tuning.Cv[2].CvTargetHigh); }, "-2.5"},
+    {"text_value_stored_as_number", "Val1 = \" 4.5 \"\nCall SET_MVSP(1, Val1, ierr)", "Integer 0",
+     "String  4.5 ", [](ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); },
+     "4.5"},
     {"word_value_refused", "Val1 = \"abc\"\nCall SET_MVSP(1, Val1, ierr)", "Integer 2",
      "String abc", [](ControllerContext& c) { return Num(c.Process.Mv[1].MvSetpointInitial); },
      "0.0"},
-    {"date_text_value_refused", "Val1 = \"2026/03/05\"\nCall SET_CVPV(1, Val1, ierr)",
-     "Integer 2", "String 2026/03/05",
-     [](ControllerContext& c) { return Num(c.Process.Cv[1].CvProcessValue); }, "0.0"},
+    {"date_text_value_refused", "Val1 = \"2026/03/05\"\nCall SET_CVPV(1, Val1, ierr)", "Integer 2",
+     "String 2026/03/05", [](ControllerContext& c) { return Num(c.Process.Cv[1].CvProcessValue); },
+     "0.0"},
     {"atw_0_4_is_0", "Val1 = 0.4\nCall SET_MVATW(1, Val1, ierr)", "Integer 0", "Double 0.4",
      [](ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "0"},
     {"atw_minus_1", "Val1 = -1\nCall SET_MVATW(1, Val1, ierr)", "Integer 0", "Integer -1",
@@ -275,8 +275,7 @@ const EdgeCase Edges[] = {
      [](ControllerContext& c) { return std::to_string(c.Process.Mv[1].MvAntiWindup); }, "0"},
     {"trajpen_15", "Val1 = 4\nCall SET_CVTRAJPEN(15, Val1, ierr)", "Integer 0", "Integer 4",
      [](ControllerContext& c) { return Num(c.Tuning.TrajectoryPenalty[15]); }, "4.0"},
-    {"trajpen_16_refused", "Call GET_CVTRAJPEN(16, Val1, ierr)", "Integer 1", "Empty", nullptr,
-     ""},
+    {"trajpen_16_refused", "Call GET_CVTRAJPEN(16, Val1, ierr)", "Integer 1", "Empty", nullptr, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Convention, ConventionEdges, ::testing::ValuesIn(Edges),
@@ -312,9 +311,9 @@ using NoDvs = testing::ScriptFixture;
 TEST_F(NoDvs, EveryDvCallRefusesEveryIndex) {
   SetTags(2, 3, 0);
   state.Displayed.Tags = context.Tags;
-  for (const char* name : {"GET_DVPV", "SET_DVPV", "GET_DVCRITICAL", "SET_DVCRITICAL",
-                           "GET_DVSTATUS", "SET_DVSTATUS", "GET_DVVALIDHI", "SET_DVVALIDHI",
-                           "GET_DVVALIDLO", "SET_DVVALIDLO"}) {
+  for (const char* name :
+       {"GET_DVPV", "SET_DVPV", "GET_DVCRITICAL", "SET_DVCRITICAL", "GET_DVSTATUS", "SET_DVSTATUS",
+        "GET_DVVALIDHI", "SET_DVVALIDHI", "GET_DVVALIDLO", "SET_DVVALIDLO"}) {
     ASSERT_FALSE(Run(std::string("Val1 = 1\nCall ") + name + "(1, Val1, ierr)\nKeep ierr"));
     EXPECT_EQ(testing::Describe(probe.kept.at(0)), "Integer 1") << name;
   }

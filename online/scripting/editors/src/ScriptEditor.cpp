@@ -158,8 +158,8 @@ bool ScriptEditor::WriteFile(const std::string& text) {
   const online::ControllerContext owner = online::MakeContext(
       runtime_.state.OnlineDir,
       common::TrimRight(owner_.empty() ? runtime_.state.Displayed.Name : owner_), -1);
-  const fs::Status written = WriteScriptFile(owner, kind_, runtime_.Enabled(kind_) != 0,
-                                             forms::Env().Clock().Now(), text);
+  const fs::Status written =
+      WriteScriptFile(owner, kind_, runtime_.Enabled(kind_) != 0, forms::Env().Clock().Now(), text);
   if (written) return true;
   const auto path = ScriptFilePath(owner, kind_);
   Message(std::string(ScriptNotWrittenText) + (path ? path->string() : owner_) + "\r\n" +

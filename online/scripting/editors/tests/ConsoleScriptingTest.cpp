@@ -28,9 +28,7 @@ class ConsoleScripting : public console::testing::ConsoleFixture {
                  (name + (kind == ScriptKind::Pre ? "_Pre.scp" : "_Post.scp")),
              ScriptFileBytes(kind, on, "2026/03/05 08:00:00", text));
   }
-  void StartPU01() {
-    Start("PU01", {"\"PU01\",0,0,0,60", "\"PU02\",0,0,0,60"});
-  }
+  void StartPU01() { Start("PU01", {"\"PU01\",0,0,0,60", "\"PU02\",0,0,0,60"}); }
 
   OnlineScripting scripting{program.state};
 };
@@ -54,8 +52,8 @@ TEST_F(ConsoleScripting, TheExecuteItemsToggleTheirSwitch) {
   PutScript("PU01", ScriptKind::Pre, "x = 1", true);
   StartPU01();
   ASSERT_TRUE(W().mnuPreProcessExe.Checked());
-  env.dialogs.ExpectMessage({online::OnlineTitle, console::ScriptSwitchSaveText,
-                             ui::Icon::Information, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, console::ScriptSwitchSaveText, ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(W().mnuPreProcessExe);
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
   EXPECT_EQ(S().PreScriptEnabled, 0);

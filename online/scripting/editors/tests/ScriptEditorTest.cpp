@@ -4,12 +4,12 @@
 
 #include "ScriptFixture.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/fs/Files.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 #include "torve/scripting/ScriptEditor.h"
 #include "torve/scripting/ScriptFile.h"
 #include "torve/scripting/ScriptTexts.h"
-#include "torve/fs/Files.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::scripting {
@@ -60,9 +60,7 @@ class ScriptEditorTest : public testing::ScriptFixture {
          ui::Icon::Exclamation, ui::Buttons::YesNo},
         answer);
   }
-  void Replace(ScriptEditor& editor, const std::string& text) {
-    editor.Pad().SetText(text);
-  }
+  void Replace(ScriptEditor& editor, const std::string& text) { editor.Pad().SetText(text); }
 
   std::unique_ptr<frmPreProcess> pre;
   std::unique_ptr<frmPostProcess> post;
@@ -105,9 +103,8 @@ TEST_P(EditorCategories, ListTheirCallsSorted) {
   const auto& p = GetParam();
   ScriptEditor& editor =
       p.kind == ScriptKind::Pre ? static_cast<ScriptEditor&>(OpenPre()) : OpenPost();
-  for (forms::OptionButton* option :
-       {&editor.optScriptCV, &editor.optScriptMV, &editor.optScriptDV, &editor.optScriptMisc,
-        &editor.optScriptAll}) {
+  for (forms::OptionButton* option : {&editor.optScriptCV, &editor.optScriptMV, &editor.optScriptDV,
+                                      &editor.optScriptMisc, &editor.optScriptAll}) {
     if (option->Name() == p.option) Click(*option);
   }
   ASSERT_EQ(editor.List1.ListCount(), p.count);
@@ -157,8 +154,8 @@ TEST_F(ScriptEditorTest, ADoubleClickInsertsABlankAndTheEntryAtTheCaret) {
 
 TEST_F(ScriptEditorTest, SaveWithoutTouchingThePadHasNothingToSave) {
   frmPreProcess& editor = OpenPre();
-  env.dialogs.ExpectMessage({online::OnlineTitle, NoChangesText, ui::Icon::Information,
-                             ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, NoChangesText, ui::Icon::Information, ui::Buttons::OK});
   Click(editor.cmdSave);
   EXPECT_FALSE(editor.PadChanged);
 }
@@ -169,12 +166,12 @@ TEST_F(ScriptEditorTest, ClickingIntoThePadCountsAsAChangeAndASaveWritesANewDate
   Click(editor.txtPreProcess);
   env.Advance(std::chrono::seconds(5));
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
-  env.dialogs.ExpectMessage({online::OnlineTitle, PreSavedText, ui::Icon::Information,
-                             ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, PreSavedText, ui::Icon::Information, ui::Buttons::OK});
   Click(editor.cmdSave);
-  EXPECT_EQ(PreFileLines(), (std::vector<std::string>{"Status PreProcess = ON",
-                                                      online::GeneralDate(env.clock.Now()),
-                                                      "x = 1", "y = 2"}));
+  EXPECT_EQ(PreFileLines(),
+            (std::vector<std::string>{"Status PreProcess = ON",
+                                      online::GeneralDate(env.clock.Now()), "x = 1", "y = 2"}));
   EXPECT_FALSE(editor.PadChanged);
   EXPECT_EQ(marks, std::vector<bool>{true});
 }
@@ -199,8 +196,8 @@ TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
   Click(editor.chkAccept);
   Replace(editor, "x = (");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
-  env.dialogs.ExpectMessage({online::OnlineTitle, ScriptRejectedText, ui::Icon::Exclamation,
-                             ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, ScriptRejectedText, ui::Icon::Exclamation, ui::Buttons::OK});
   Click(editor.cmdSave);
   const auto lines = PreFileLines();
   ASSERT_EQ(lines.size(), 4u);
@@ -241,8 +238,8 @@ TEST_F(ScriptEditorTest, DecliningOrNotAcceptingLeavesFileEngineAndPadChanged) {
   Click(editor.cmdSave);
   EXPECT_TRUE(editor.PadChanged);
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
-  env.dialogs.ExpectMessage({online::OnlineTitle, AcceptFirstText, ui::Icon::Information,
-                             ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, AcceptFirstText, ui::Icon::Information, ui::Buttons::OK});
   Click(editor.cmdSave);
   EXPECT_TRUE(editor.PadChanged);
   EXPECT_EQ(ScriptFileBytes(ScriptKind::Pre), before);
@@ -265,10 +262,10 @@ TEST_F(ScriptEditorTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
   const fs::Status attempt = fs::ReplaceFile(path, "x");
   ASSERT_FALSE(attempt.ok());
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
-  env.dialogs.ExpectMessage({online::OnlineTitle,
-                             std::string(ScriptNotWrittenText) + path.string() + "\r\n" +
-                                 attempt.error().Describe(),
-                             ui::Icon::Exclamation, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle,
+       std::string(ScriptNotWrittenText) + path.string() + "\r\n" + attempt.error().Describe(),
+       ui::Icon::Exclamation, ui::Buttons::OK});
   Click(editor.cmdSave);
   EXPECT_EQ(runtime.scripts.PreScriptEngine.get(), engine);
   EXPECT_EQ(state.PreScriptText, "x = 1\r\ny = 2");
@@ -357,10 +354,11 @@ TEST_F(ScriptEditorTest, ASaveDuringTheWaitBeforeARunIsWhatTheRunUses) {
 TEST_F(ScriptEditorTest, ASaveFromInsideAHostCallReplacesTheEngineWhileItRuns) {
   // Window events run inside a host call that waits (a state file that cannot be deleted at
   // once makes SET_CVRESETALL wait 2 s); here the save comes from inside GET_MISCTAG.
-  PutScript(ScriptKind::Pre,
-            "If n > 0 Then Call GET_MISCTAG(1, v, e)\r\nIf n > 0 Then Call SET_SCRIPTKOUNTER(5, 1, e)"
-            "\r\nn = 1",
-            true);
+  PutScript(
+      ScriptKind::Pre,
+      "If n > 0 Then Call GET_MISCTAG(1, v, e)\r\nIf n > 0 Then Call SET_SCRIPTKOUNTER(5, 1, e)"
+      "\r\nn = 1",
+      true);
   LoadPreScript(runtime);
   frmPreProcess& editor = OpenPre();
   Click(editor.chkAccept);

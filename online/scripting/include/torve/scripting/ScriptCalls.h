@@ -13,11 +13,11 @@ inline constexpr int ScriptCallCount = 96;
 
 // The argument lists the calls take.
 enum class ArgumentList {
-  None,           // "()"
-  IndexValue,     // "(ix, Val1, ierr)"
-  IndexOnly,      // "(ix, ierr)"
-  ModelMv,        // "(ixCV, ixMV, Gain, Tau, Delay, FileNum, ierr)"
-  ModelDv,        // "(ixCV, ixDV, Gain, Tau, Delay, FileNum, ierr)"
+  None,            // "()"
+  IndexValue,      // "(ix, Val1, ierr)"
+  IndexOnly,       // "(ix, ierr)"
+  ModelMv,         // "(ixCV, ixMV, Gain, Tau, Delay, FileNum, ierr)"
+  ModelDv,         // "(ixCV, ixDV, Gain, Tau, Delay, FileNum, ierr)"
   DisturbanceMark  // "(ixCV, ixMV, 0_MV_or_1_DV, ierr)"
 };
 

@@ -26,10 +26,9 @@ inline constexpr const char* LiabilityText =
     "TORVE controller.  Further, the User acknowledges that he/she is an experienced user of TORVE "
     "and agrees to release Quenby Group from any and all claims resultiing from the usage of this "
     "script and TORVE";
-inline constexpr const char* UsageLines[] = {"Usage:", "Call Sub (ix, value, errcode)",
-                                             " ix = index of CV/DV/MV",
-                                             " value = value from/to GET/SET",
-                                             " errcode = 0 implies no error"};
+inline constexpr const char* UsageLines[] = {
+    "Usage:", "Call Sub (ix, value, errcode)", " ix = index of CV/DV/MV",
+    " value = value from/to GET/SET", " errcode = 0 implies no error"};
 
 inline constexpr const char* PreOverwriteQuestion =
     "Please Confirm - OverWrite Any Existing PreProcess Script";
