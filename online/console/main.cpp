@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
 
   torve::online::OnlineProgram program;
   program.state.Hooks.SetupHistoryDatabase = torve::online::SetupHistoryDatabase;
-  std::unique_ptr<torve::console::PROCESS1> mainWindow;
+  // The scripting outlives the main window, whose hooks reach it.
   torve::scripting::OnlineScripting scripting(program.state);
   torve::console::ConsoleHooks hooks;
   scripting.Install(hooks);
+  std::unique_ptr<torve::console::PROCESS1> mainWindow;
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;
