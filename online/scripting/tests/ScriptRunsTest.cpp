@@ -220,6 +220,27 @@ TEST_F(ScriptRuns, APostScriptModelChangeInARunStaysInMemory) {
   EXPECT_FALSE(std::filesystem::exists(temp / "online/PU01/PU01.tv2"));
 }
 
+TEST_F(ScriptRuns, AReloadFromInsideAHostCallReplacesTheEngineWhileItRuns) {
+  Load(ScriptKind::Pre,
+       "If n > 0 Then Call GET_MISCTAG(1, v, e)\r\nIf n > 0 Then Call SET_SCRIPTKOUNTER(5, 1, e)"
+       "\r\nn = 1");
+  bool reloaded = false;
+  runtime.MiscTagCount = [&] {
+    if (!reloaded) {
+      reloaded = true;
+      PutScript(ScriptKind::Pre, "Call SET_SCRIPTKOUNTER(4, 9, e)", true);
+      LoadPreScript(runtime);
+    }
+    return 2;
+  };
+  PreProcessStep(runtime, c());
+  EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
+  EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[5], 1);
+  runtime.scripts.Memory.ScriptCounters[4] = 0;
+  PreProcessStep(runtime, c());
+  EXPECT_EQ(runtime.scripts.Memory.ScriptCounters[4], 9);
+}
+
 TEST_F(ScriptRuns, AnotherControllersScriptsDoNotRun) {
   Load(ScriptKind::Pre, "Call SET_SCRIPTKOUNTER(1, 1, e)");
   Load(ScriptKind::Post, "Call SET_SCRIPTKOUNTER(2, 1, e)");
