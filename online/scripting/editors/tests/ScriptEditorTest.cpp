@@ -191,6 +191,17 @@ TEST_F(ScriptEditorTest, ASavedTextIsLoadedAndBecomesTheLastSaved) {
   EXPECT_EQ(marks, std::vector<bool>{false});
 }
 
+TEST_F(ScriptEditorTest, ThePadsCharactersReachTheFileAsWindows1252Bytes) {
+  frmPreProcess& editor = OpenPre();
+  Click(editor.chkAccept);
+  Type(editor.txtPreProcess, "' caf\xE9");
+  ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
+  env.dialogs.ExpectMessageText(PreSavedText);
+  Click(editor.cmdSave);
+  EXPECT_EQ(PreFileLines().at(2), "' caf\xE9x = 1");
+  EXPECT_EQ(state.PreScriptText, "' caf\xE9x = 1\r\ny = 2");
+}
+
 TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
   frmPreProcess& editor = OpenPre();
   Click(editor.chkAccept);
