@@ -12,6 +12,7 @@
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
 #include "torve/processlink/PlantLink.h"
+#include "torve/scripting/OnlineScripting.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
@@ -23,10 +24,15 @@ int main(int argc, char** argv) {
   torve::processlink::LinkState link;
   torve::processlink::PlantLink plantLink(program.state, link);
   program.state.Hooks.Link = &plantLink;
+  // The scripting outlives the main window, whose hooks reach it.
+  torve::scripting::OnlineScripting scripting(program.state);
+  scripting.runtime.MiscTagCount = [&link] { return link.Config.MiscTagCount; };
+  scripting.runtime.ReadPlantValues = [&plantLink] { plantLink.Read_DDEFile(); };
   std::unique_ptr<torve::console::PROCESS1> mainWindow;
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
+  scripting.Install(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;

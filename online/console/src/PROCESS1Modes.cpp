@@ -123,6 +123,8 @@ void PROCESS1::List1_Click() {
   };
   state.QueueName[0] = chosen;
   state.Displayed = online::MakeContext(state.OnlineDir, chosen, -1);
+  // The scripts loaded so far belong to the controller left: their failures do not count here.
+  state.ClearScriptMarks();
   online::ReadTagFile(state, state.Displayed);
   if (state.Ended) return;
   WriteQueue();
@@ -146,6 +148,8 @@ void PROCESS1::List1_Click() {
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
   Cntlinfo();
   if (state.Ended) return;
+  // The chosen controller's own scripts, so that no script runs on another controller's values.
+  LoadScripts();
   resume();
 }
 

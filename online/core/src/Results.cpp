@@ -286,15 +286,13 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
         } else {
           if (!state.PostScriptText.empty() && state.PostScriptEnabled != 0 &&
               state.Hooks.RunPostScript) {
-            WaitSeconds(0.2f);
-            state.PostScriptStarted = state.PostScriptFinished = state.PostScriptError = 0;
             state.Hooks.RunPostScript(state, context);
             if (state.PostScriptStarted != state.PostScriptFinished || state.PostScriptError > 0) {
               abort = 40 + state.PostScriptError;
             }
           }
           if (state.PreScriptEnabled != 0 || state.PostScriptEnabled != 0) {
-            for (int i = 1; i <= NumCV(context); ++i) context.Tuning.Cv[i].CvResetFlag = 0;
+            ClearCvResetFlags(context);
           }
           if (abort <= 0) {
             SendOutputs(state, q, abort);
@@ -323,6 +321,10 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
       return;
     }
   }
+}
+
+void ClearCvResetFlags(ControllerContext& context) {
+  for (int i = 1; i <= NumCV(context); ++i) context.Tuning.Cv[i].CvResetFlag = 0;
 }
 
 void RepackSimulationArrays(OnlineState& state) {

@@ -58,6 +58,10 @@ std::optional<double> TextAsNumber(std::string_view text) {
   return textio::ParseDouble(trimmed);
 }
 
+std::optional<double> TextAsDate(std::string_view text) {
+  return ParseDateText(text);
+}
+
 std::optional<double> ReadAsNumber(const Value& v) {
   if (v.IsNumeric()) return v.Number();
   if (v.IsString()) return TextAsNumber(v.Text());

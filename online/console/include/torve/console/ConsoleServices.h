@@ -74,6 +74,10 @@ struct ConsoleHooks {
   std::function<float()> LinkLibraryPercent;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
+  // Shows the pre- or post-process script editor without waiting; the editor enables the window
+  // and clears DialogBusy when it closes.
+  std::function<void(PROCESS1&)> ShowPreProcessEditor;
+  std::function<void(PROCESS1&)> ShowPostProcessEditor;
   LinkControl* Link = nullptr;
 };
 

@@ -69,6 +69,8 @@ class PROCESS1 : public forms::Form {
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
   forms::Menu mnuScript{*this, "mnuScript", "&Script"};
+  forms::Menu mnuPreProcess{mnuScript, "mnuPreProcess", "P&reProcess Text"};
+  forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
   forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
   forms::Menu mnuPostProcessExe{mnuScript, "mnuPostProcessExe", "PostProcess Execute"};
   forms::Menu mnuLink{*this, "mnuLink", "&Link"};
@@ -129,12 +131,19 @@ class PROCESS1 : public forms::Form {
   void Text1_LostFocus();
   void Trend1_Click();
   void mnuCopy_Click();
+  void mnuPreProcess_Click();
+  void mnuPostProcess_Click();
+  void mnuPreProcessExe_Click();
+  void mnuPostProcessExe_Click();
   void Timer1_Timer();
   void Timer2_Timer();
   void Timer3_Timer();
 
   // Loads the displayed controller QueueName(0) into the window.
   void Cntlinfo();
+  // Loads both scripts of the displayed controller (switches cleared first): a failed load is
+  // reported and leaves its switch off; each execute item's check mark shows its switch.
+  void LoadScripts();
   void UpdateControllerModes();
   void SaveTuning();
   void SaveProcessData();

@@ -45,7 +45,9 @@ struct OnlineHooks {
   std::function<void(OnlineState&, int entry)> SetupHistoryDatabase;
   // Shows the main window PROCESS1; its load runs to its end before this returns.
   std::function<void(OnlineState&)> ShowMainWindow;
-  // Runs the post-process script text on the displayed controller's fresh results.
+  // The post-process step on the displayed controller's fresh results, called while the script
+  // has a text and is switched on: it waits 0.2 s, clears the post-script's marks and runs it;
+  // the result reading then judges the marks.
   std::function<void(OnlineState&, ControllerContext&)> RunPostScript;
   // The link that carries outputs to the plant; none until a link is built.
   ProcessLink* Link = nullptr;
@@ -104,7 +106,16 @@ struct OnlineState {
   int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
   int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
   int PreScriptEnabled = 0, PostScriptEnabled = 0;
+  std::string PreScriptText;
   std::string PostScriptText;
+  // The last failed load or run of a script: date and time, the script, line, column and error;
+  // listed by the diagnostic list.
+  std::string ScriptErrorText;
+  // Forgets the run marks and error codes of both scripts (another controller's scripts come in).
+  void ClearScriptMarks() {
+    PreScriptStarted = PreScriptFinished = PreScriptError = 0;
+    PostScriptStarted = PostScriptFinished = PostScriptError = 0;
+  }
 
   // The status of the last output write (-99 at exit) and the plant's miscellaneous history
   // values, which the link keeps.

@@ -42,6 +42,9 @@ bool ReadSimulationOutput(OnlineState& state, ControllerContext& context,
 void HoldMvValues(ControllerContext& context);
 void HoldCvValues(ControllerContext& context);
 
+// Takes back every CV's request to reset its prediction (CvResetFlag 0 for CVs 1..NumCV).
+void ClearCvResetFlags(ControllerContext& context);
+
 // Puts the library's result blocks where their elements find them.
 void RepackSimulationArrays(OnlineState& state);
 

@@ -22,6 +22,11 @@ std::optional<double> TextAsNumber(std::string_view text);
 // reads as a number. Nothing for Null, an array and a text that does not read as a number.
 std::optional<double> ReadAsNumber(const Value& v);
 
+// The date a text reads as (a Date day count): "yyyy/mm/dd", "yyyy-mm-dd" or "m/d/yyyy", a time
+// "h:mm" or "h:mm:ss" (optionally with AM or PM), or a date, blanks and a time. Nothing for any
+// other text.
+std::optional<double> TextAsDate(std::string_view text);
+
 double ToDouble(const Value& v);
 float ToSingle(const Value& v);
 std::int32_t ToLong(const Value& v);     // rounded half to even

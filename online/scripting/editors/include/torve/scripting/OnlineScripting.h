@@ -1,0 +1,40 @@
+#pragma once
+// The online program's scripting as the main window PROCESS1 reaches it: the script runtime, the
+// two editors, and the seams of ConsoleHooks and of the result reading that they fill.
+
+#include "torve/console/ConsoleServices.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/forms/FormSlot.h"
+#include "torve/scripting/ScriptEditor.h"
+#include "torve/scripting/ScriptRuntime.h"
+
+namespace torve::scripting {
+
+class OnlineScripting {
+ public:
+  explicit OnlineScripting(online::OnlineState& state, script::Limits limits = {},
+                           ui::Clock* engineClock = nullptr);
+  OnlineScripting(const OnlineScripting&) = delete;
+  OnlineScripting& operator=(const OnlineScripting&) = delete;
+
+  // Fills LoadPreScript, LoadPostScript, the two editor items, the link-and-display pass's
+  // pre-process step and the script words the grids show, and the result reading's post-process
+  // step. The status label of the scripts' steps is the main window's
+  // Label59.
+  void Install(console::ConsoleHooks& hooks);
+
+  // The pre-process step of the link-and-display pass for the displayed controller.
+  void PreProcessStep(console::PROCESS1& window);
+
+  ScriptRuntime runtime;
+  forms::FormSlot<frmPreProcess> preEditor;
+  forms::FormSlot<frmPostProcess> postEditor;
+
+ private:
+  void Attach(console::PROCESS1& window);
+  EditorHost HostFor(ScriptKind kind);
+
+  console::PROCESS1* window_ = nullptr;
+};
+
+}  // namespace torve::scripting

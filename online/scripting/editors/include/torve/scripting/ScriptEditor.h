@@ -1,0 +1,102 @@
+#pragma once
+// The script editors frmPreProcess and frmPostProcess: the script pad with the loaded script, the
+// call list by category with insertion at the caret, SAVE (write the file, reload the engine),
+// REVERT, HELP and closing. The two windows are one design with their own names and texts.
+
+#include <functional>
+#include <string>
+
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/TextBox.h"
+#include "torve/scripting/ScriptRuntime.h"
+
+namespace torve::scripting {
+
+// What an editor asks of the main window.
+struct EditorHost {
+  // The execute item's check mark of the editor's script, set after every load.
+  std::function<void(bool)> SetExecuteMark;
+  // The editor has closed: the main window is enabled again and DialogBusy cleared.
+  std::function<void()> Closed;
+};
+
+class ScriptEditor : public forms::Form {
+ public:
+  // How a save ended.
+  enum class SaveEnd { NoChanges, Declined, NotAccepted, NotWritten, Rejected, Saved };
+
+  forms::Label lblScriptPad{*this, "lblScriptPad"};
+  forms::TextBox& Pad() { return pad_; }
+  forms::TextBox txt2{*this, "txt2", -1, true};
+  forms::CommandButton cmdSave{*this, "cmdSave"};
+  forms::CommandButton cmdRevert{*this, "cmdRevert"};
+  forms::CommandButton& HelpButton() { return help_; }
+  forms::ListBox List2{*this, "List2"};
+  forms::OptionButton optScriptCV{*this, "optScriptCV"};
+  forms::OptionButton optScriptMV{*this, "optScriptMV"};
+  forms::OptionButton optScriptDV{*this, "optScriptDV"};
+  forms::OptionButton optScriptMisc{*this, "optScriptMisc"};
+  forms::OptionButton optScriptAll{*this, "optScriptAll"};
+  forms::Label lblCallList{*this, "lblCallList"};
+  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::Sorted};
+  forms::ListBox List3{*this, "List3", -1, forms::ListStyle::Sorted};
+  forms::Label Label1{*this, "Label1"};
+  forms::CheckBox chkAccept{*this, "chkAccept"};
+
+  // True once the pad may differ from the saved file.
+  bool PadChanged = false;
+
+  // SAVE; the steps stop where the operator declines, has not accepted, or the file cannot be
+  // written, and leave the file, the engine and PadChanged as they were.
+  SaveEnd Save();
+
+ protected:
+  ScriptEditor(ScriptKind kind, const char* formName, const char* padName, const char* helpName,
+               ScriptRuntime& runtime, EditorHost host);
+
+ private:
+  void Form_Load();
+  void Form_QueryUnload(int& cancel, int mode);
+  void Form_Unload(int& cancel);
+  void Category_Click();
+  void List1_DblClick();
+  void Pad_Change();
+  void Pad_LostFocus();
+  void cmdSave_Click();
+  void cmdRevert_Click();
+  void Help_Click();
+  void Layout();
+  void FilterCallList();
+  // Writes the script file of the controller whose script this editor holds; false (reported)
+  // when it cannot be written.
+  bool WriteFile(const std::string& text);
+  void Reload();
+
+  ScriptKind kind_;
+  ScriptRuntime& runtime_;
+  EditorHost host_;
+  forms::TextBox pad_;
+  forms::CommandButton help_;
+  std::string owner_;  // the controller whose script the pad holds
+};
+
+class frmPreProcess : public ScriptEditor {
+ public:
+  frmPreProcess(ScriptRuntime& runtime, EditorHost host);
+  forms::TextBox& txtPreProcess = Pad();
+  forms::CommandButton& cmdHelp = HelpButton();
+};
+
+class frmPostProcess : public ScriptEditor {
+ public:
+  frmPostProcess(ScriptRuntime& runtime, EditorHost host);
+  forms::TextBox& txtPostProcess = Pad();
+  forms::CommandButton& cmdHekp = HelpButton();
+};
+
+}  // namespace torve::scripting

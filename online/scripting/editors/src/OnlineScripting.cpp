@@ -1,0 +1,69 @@
+#include "torve/scripting/OnlineScripting.h"
+
+namespace torve::scripting {
+
+OnlineScripting::OnlineScripting(online::OnlineState& state, script::Limits limits,
+                                 ui::Clock* engineClock)
+    : runtime(state, limits, engineClock),
+      preEditor(
+          [this] { return std::make_unique<frmPreProcess>(runtime, HostFor(ScriptKind::Pre)); }),
+      postEditor(
+          [this] { return std::make_unique<frmPostProcess>(runtime, HostFor(ScriptKind::Post)); }) {
+  runtime.ShowStatus = [this](const std::string& text) {
+    if (window_ != nullptr) window_->Label59.SetCaption(text);
+  };
+}
+
+void OnlineScripting::Attach(console::PROCESS1& window) {
+  window_ = &window;
+}
+
+EditorHost OnlineScripting::HostFor(ScriptKind kind) {
+  EditorHost host;
+  host.SetExecuteMark = [this, kind](bool on) {
+    if (window_ == nullptr) return;
+    (kind == ScriptKind::Pre ? window_->mnuPreProcessExe : window_->mnuPostProcessExe)
+        .SetChecked(on);
+  };
+  host.Closed = [this] {
+    if (window_ == nullptr) return;
+    window_->SetEnabled(true);
+    window_->state.DialogFlags.DialogBusy = 0;
+  };
+  return host;
+}
+
+void OnlineScripting::Install(console::ConsoleHooks& hooks) {
+  const auto loader = [this](ScriptKind kind) {
+    return [this, kind](console::PROCESS1& window) {
+      Attach(window);
+      LoadScript(runtime, kind);
+      return console::ScriptLoad{runtime.LoadError(kind), runtime.Enabled(kind) != 0};
+    };
+  };
+  hooks.LoadPreScript = loader(ScriptKind::Pre);
+  hooks.LoadPostScript = loader(ScriptKind::Post);
+  hooks.ShowPreProcessEditor = [this](console::PROCESS1& window) {
+    Attach(window);
+    preEditor->Show();
+  };
+  hooks.ShowPostProcessEditor = [this](console::PROCESS1& window) {
+    Attach(window);
+    postEditor->Show();
+  };
+  hooks.PreScriptStep = [this](console::PROCESS1& window) { PreProcessStep(window); };
+  hooks.ScriptWordAt = [this](int n) {
+    const ScriptMemory& memory = runtime.scripts.Memory;
+    if (n < 1 || n > ScriptMemorySize) return console::ScriptWord{};
+    return console::ScriptWord{memory.ScriptFlags[n], memory.ScriptCounters[n],
+                               memory.ScriptBuffers[n]};
+  };
+  InstallPostProcessRun(runtime);
+}
+
+void OnlineScripting::PreProcessStep(console::PROCESS1& window) {
+  Attach(window);
+  scripting::PreProcessStep(runtime, window.state.Displayed);
+}
+
+}  // namespace torve::scripting

@@ -1,0 +1,136 @@
+// The scripting in the main window: the start-up load with its messages and check marks, the
+// execute switches, the editor items, and the scripts of a newly selected controller.
+#include <gtest/gtest.h>
+
+#include "ConsoleFixture.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/online/Messages.h"
+#include "torve/scripting/OnlineScripting.h"
+#include "torve/scripting/ScriptFile.h"
+#include "torve/scripting/ScriptTexts.h"
+
+namespace torve::scripting {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::CloseByUser;
+
+class ConsoleScripting : public console::testing::ConsoleFixture {
+ protected:
+  ConsoleScripting() {
+    PutController("PU01");
+    PutController("PU02");
+    scripting.Install(hooks);
+  }
+  void PutScript(const std::string& name, ScriptKind kind, const std::string& text, bool on) {
+    temp.Put(std::filesystem::path("online") / name /
+                 (name + (kind == ScriptKind::Pre ? "_Pre.scp" : "_Post.scp")),
+             ScriptFileBytes(kind, on, "2026/03/05 08:00:00", text));
+  }
+  void StartPU01() { Start("PU01", {"\"PU01\",0,0,0,60", "\"PU02\",0,0,0,60"}); }
+
+  OnlineScripting scripting{program.state};
+};
+
+TEST_F(ConsoleScripting, AFailedLoadAtStartIsReportedAndItsSwitchAndMarkAreOff) {
+  PutScript("PU01", ScriptKind::Pre, "x = (", true);
+  PutScript("PU01", ScriptKind::Post, "Call SET_SCRIPTKOUNTER(1, 7, e)", true);
+  env.dialogs.ExpectMessage({online::OnlineTitle, console::PreScriptLoadErrorText,
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  StartPU01();
+  EXPECT_EQ(W().PreScriptLoadError, -1);
+  EXPECT_EQ(S().PreScriptEnabled, 0);
+  EXPECT_EQ(S().PreScriptText, "");
+  EXPECT_FALSE(W().mnuPreProcessExe.Checked());
+  EXPECT_EQ(S().PostScriptEnabled, -1);
+  EXPECT_TRUE(W().mnuPostProcessExe.Checked());
+  EXPECT_EQ(scripting.runtime.scripts.Memory.ScriptCounters[1], 7);
+}
+
+TEST_F(ConsoleScripting, TheExecuteItemsToggleTheirSwitch) {
+  PutScript("PU01", ScriptKind::Pre, "x = 1", true);
+  StartPU01();
+  ASSERT_TRUE(W().mnuPreProcessExe.Checked());
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, console::ScriptSwitchSaveText, ui::Icon::Information, ui::Buttons::OK});
+  ChooseMenu(W().mnuPreProcessExe);
+  EXPECT_FALSE(W().mnuPreProcessExe.Checked());
+  EXPECT_EQ(S().PreScriptEnabled, 0);
+  env.dialogs.ExpectMessageText(console::ScriptSwitchSaveText);
+  ChooseMenu(W().mnuPostProcessExe);
+  EXPECT_TRUE(W().mnuPostProcessExe.Checked());
+  EXPECT_EQ(S().PostScriptEnabled, -1);
+}
+
+TEST_F(ConsoleScripting, AnEditorItemDisablesTheWindowUntilTheEditorCloses) {
+  StartPU01();
+  ChooseMenu(W().mnuPostProcess);
+  EXPECT_FALSE(W().Enabled());
+  EXPECT_EQ(S().DialogFlags.DialogBusy, -1);
+  frmPostProcess& editor = scripting.postEditor.Get();
+  ASSERT_TRUE(editor.Visible());
+  EXPECT_TRUE(CloseByUser(editor));
+  EXPECT_TRUE(W().Enabled());
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+}
+
+TEST_F(ConsoleScripting, TheDisplayPassRunsThePreScriptAndTheGridsSeeItsWords) {
+  PutScript("PU01", ScriptKind::Pre,
+            "Call SET_SCRIPTFLAG(1, 1, e)\r\nCall SET_SCRIPTKOUNTER(1, 5, e)\r\n"
+            "Call SET_SCRIPTBUFFER(1, 2.5, e)",
+            true);
+  StartPU01();
+  ASSERT_TRUE(hooks.PreScriptStep);
+  ASSERT_TRUE(hooks.ScriptWordAt);
+  // Loading ran the script once; the pass's run writes the words again.
+  scripting.runtime.scripts.Memory = {};
+  EXPECT_EQ(hooks.ScriptWordAt(1).counter, 0);
+  hooks.PreScriptStep(W());
+  const console::ScriptWord word = hooks.ScriptWordAt(1);
+  EXPECT_TRUE(word.flag);
+  EXPECT_EQ(word.counter, 5);
+  EXPECT_EQ(word.buffer, 2.5f);
+  EXPECT_EQ(hooks.ScriptWordAt(2).counter, 0);
+  // Words outside the memory read as clear.
+  EXPECT_EQ(hooks.ScriptWordAt(0).counter, 0);
+  EXPECT_EQ(hooks.ScriptWordAt(ScriptMemorySize + 1).counter, 0);
+}
+
+TEST_F(ConsoleScripting, AnotherControllerBringsItsOwnScriptsAndSavesGoToItsFile) {
+  PutScript("PU01", ScriptKind::Pre, "Call SET_SCRIPTBUFFER(1, 1, e)", true);
+  PutScript("PU02", ScriptKind::Pre, "Call SET_SCRIPTBUFFER(2, 2, e)", false);
+  StartPU01();
+  S().PreScriptStarted = -1;  // a failed run of PU01's script
+  W().List1.AddItem("PU01     OFF");
+  W().List1.AddItem("PU02     OFF");
+  const int entry = [&] {
+    for (int i = 0; i < W().List1.ListCount(); ++i) {
+      if (W().List1.List(i).rfind("PU02", 0) == 0) return i;
+    }
+    return -1;
+  }();
+  ASSERT_GE(entry, 0);
+  forms::testing::Select(W().List1, entry);
+  EXPECT_EQ(S().PreScriptText, "Call SET_SCRIPTBUFFER(2, 2, e)");
+  EXPECT_EQ(scripting.runtime.scripts.Memory.ScriptBuffers[2], 2.0f);
+  EXPECT_EQ(S().PreScriptEnabled, 0);
+  EXPECT_FALSE(W().mnuPreProcessExe.Checked());
+  EXPECT_EQ(S().PreScriptStarted, 0);
+  // The pre-process editor now saves into PU02's file.
+  ChooseMenu(W().mnuPreProcess);
+  frmPreProcess& editor = scripting.preEditor.Get();
+  forms::testing::Click(editor.chkAccept);
+  editor.txtPreProcess.SetText("Call SET_SCRIPTBUFFER(3, 3, e)");
+  env.dialogs.ExpectMessageText(std::string(PreOverwriteQuestion) + "\r\n" + ExecuteCheckText,
+                                ui::Answer::Yes);
+  env.dialogs.ExpectMessageText(PreSavedText);
+  forms::testing::Click(editor.cmdSave);
+  EXPECT_NE(temp.Get("online/PU02/PU02_Pre.scp").find("SET_SCRIPTBUFFER(3, 3, e)"),
+            std::string::npos);
+  EXPECT_NE(temp.Get("online/PU01/PU01_Pre.scp").find("SET_SCRIPTBUFFER(1, 1, e)"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace torve::scripting

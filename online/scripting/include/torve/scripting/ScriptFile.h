@@ -1,0 +1,47 @@
+#pragma once
+// A script file <NAME>_Pre.scp or <NAME>_Post.scp: the status line, the date line of the save and
+// the script text, Windows-1252 text with CR LF line ends.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "torve/fs/Result.h"
+#include "torve/online/ControllerContext.h"
+#include "torve/scripting/ScriptCalls.h"
+#include "torve/ui/Clock.h"
+
+namespace torve::scripting {
+
+// "Status PreProcess = ON" / "... = OFF", or the PostProcess phrases.
+std::string StatusPhrase(ScriptKind kind, bool on);
+
+// What the lines of a script file give.
+struct ScriptFileText {
+  std::string text;             // the script lines joined with CR LF
+  std::optional<bool> enabled;  // set by the last status line; nothing when there was none
+};
+
+// Each line on its own: one containing the ON phrase of `kind` sets the switch on, else one
+// containing the OFF phrase sets it off, else one that reads as a date, a time or both is
+// dropped; every other line is a script line. Empty lines before the first script line drop out.
+ScriptFileText ReadScriptLines(const std::vector<std::string>& lines, ScriptKind kind);
+
+// The file's bytes: the status line, `dateLine`, the pad text (its line breaks made CR LF) and
+// one CR LF.
+std::string ScriptFileBytes(ScriptKind kind, bool enabled, std::string_view dateLine,
+                            std::string_view padText);
+
+// <folder>/<NAME>_Pre.scp or _Post.scp of `context`, found without case; nothing when the
+// controller has no folder.
+std::optional<std::filesystem::path> ScriptFilePath(const online::ControllerContext& context,
+                                                    ScriptKind kind);
+
+// Replaces (or creates) the script file of `context` with the status line, the date and time of
+// `now` and `padText`; the old file stays whole when the write fails.
+fs::Status WriteScriptFile(const online::ControllerContext& context, ScriptKind kind, bool enabled,
+                           ui::WallTime now, std::string_view padText);
+
+}  // namespace torve::scripting

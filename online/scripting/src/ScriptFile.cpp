@@ -1,0 +1,90 @@
+#include "torve/scripting/ScriptFile.h"
+
+#include "torve/fs/Files.h"
+#include "torve/online/Report.h"
+#include "torve/script/Conversions.h"
+
+namespace torve::scripting {
+namespace {
+
+constexpr std::string_view CrLf = "\r\n";
+
+const char* ProcessWord(ScriptKind kind) {
+  return kind == ScriptKind::Pre ? "PreProcess" : "PostProcess";
+}
+
+bool Contains(std::string_view line, std::string_view phrase) {
+  return line.find(phrase) != std::string_view::npos;
+}
+
+// The pad's line breaks (CR LF, a lone LF or a lone CR) as CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      out += CrLf;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string StatusPhrase(ScriptKind kind, bool on) {
+  return std::string("Status ") + ProcessWord(kind) + (on ? " = ON" : " = OFF");
+}
+
+ScriptFileText ReadScriptLines(const std::vector<std::string>& lines, ScriptKind kind) {
+  const std::string on = StatusPhrase(kind, true);
+  const std::string off = StatusPhrase(kind, false);
+  ScriptFileText result;
+  for (const std::string& line : lines) {
+    if (Contains(line, on)) {
+      result.enabled = true;
+    } else if (Contains(line, off)) {
+      result.enabled = false;
+    } else if (script::TextAsDate(line)) {
+      continue;
+    } else if (result.text.empty()) {
+      result.text = line;
+    } else {
+      result.text += CrLf;
+      result.text += line;
+    }
+  }
+  return result;
+}
+
+std::string ScriptFileBytes(ScriptKind kind, bool enabled, std::string_view dateLine,
+                            std::string_view padText) {
+  std::string bytes = StatusPhrase(kind, enabled);
+  bytes += CrLf;
+  bytes += dateLine;
+  bytes += CrLf;
+  bytes += WithCrLf(padText);
+  bytes += CrLf;
+  return bytes;
+}
+
+std::optional<std::filesystem::path> ScriptFilePath(const online::ControllerContext& context,
+                                                    ScriptKind kind) {
+  if (context.Folder.empty()) return std::nullopt;
+  return context.PathOf(kind == ScriptKind::Pre ? "_Pre.scp" : "_Post.scp");
+}
+
+fs::Status WriteScriptFile(const online::ControllerContext& context, ScriptKind kind, bool enabled,
+                           ui::WallTime now, std::string_view padText) {
+  const auto path = ScriptFilePath(context, kind);
+  if (!path) {
+    return fs::Error{fs::ErrorKind::BadName, 0,
+                     "the controller " + context.Name + " has no folder for its script"};
+  }
+  return fs::ReplaceFile(*path, ScriptFileBytes(kind, enabled, online::GeneralDate(now), padText));
+}
+
+}  // namespace torve::scripting

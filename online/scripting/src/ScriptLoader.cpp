@@ -1,0 +1,68 @@
+#include "ScriptChanges.h"
+#include "torve/fs/Resolve.h"
+#include "torve/scripting/ScriptFile.h"
+#include "torve/scripting/ScriptRuntime.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::scripting {
+namespace {
+
+constexpr int SwitchOn = -1;
+
+// Loads the file into `engine`; the error that ends the load, if any. A file that cannot be read
+// is an error without a script position.
+std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind kind,
+                                            script::Engine& engine) {
+  online::ControllerContext& context = runtime.state.Displayed;
+  std::string& text = runtime.Text(kind);
+  const auto path = ScriptFilePath(context, kind);
+  const auto found = path ? fs::FindFile(*path) : std::nullopt;
+  if (!found) {
+    text.clear();
+    return engine.Reset();
+  }
+  const auto lines = textio::ReadFileLines(*found);
+  if (!lines) {
+    return script::ScriptError{script::ScriptError::Kind::Runtime, 0,
+                               "cannot read " + found->string(), 0, 0};
+  }
+  const ScriptFileText content = ReadScriptLines(*lines, kind);
+  text = content.text;
+  if (content.enabled) runtime.Enabled(kind) = *content.enabled ? SwitchOn : 0;
+  if (auto error = engine.Reset()) return error;
+  if (text.empty()) return std::nullopt;
+  const bool pre = kind == ScriptKind::Pre;
+  if (pre) context.MvAsDvChanged = context.ModelChanged = 0;
+  const ScriptRuntime::RunScope scope(runtime, context);
+  if (auto error = engine.AddCode(text)) return error;
+  if (pre) ApplyScriptChanges(runtime, context);
+  return std::nullopt;
+}
+
+}  // namespace
+
+script::Engine& LoadScript(ScriptRuntime& runtime, ScriptKind kind) {
+  bool& loadError = runtime.LoadError(kind);
+  std::unique_ptr<script::Engine>& engine = runtime.EngineOf(kind);
+  loadError = false;
+  engine = runtime.NewEngine();
+  runtime.scripts.LoadedFor = runtime.state.Displayed.Name;
+  if (const auto error = LoadInto(runtime, kind, *engine)) {
+    runtime.NoteError(kind, true, *error);
+    loadError = true;
+    engine = runtime.NewEngine();
+    runtime.Text(kind).clear();
+    runtime.Enabled(kind) = 0;
+  }
+  return *engine;
+}
+
+script::Engine& LoadPreScript(ScriptRuntime& runtime) {
+  return LoadScript(runtime, ScriptKind::Pre);
+}
+
+script::Engine& LoadPostScript(ScriptRuntime& runtime) {
+  return LoadScript(runtime, ScriptKind::Post);
+}
+
+}  // namespace torve::scripting

@@ -1,0 +1,88 @@
+#include "ScriptChanges.h"
+#include "torve/common/Helpers.h"
+#include "torve/forms/Services.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/scripting/ScriptTexts.h"
+
+namespace torve::scripting {
+namespace {
+
+constexpr float StatusWait = 0.2f;
+
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
+
+void Show(ScriptRuntime& runtime, const char* status) {
+  if (runtime.ShowStatus) runtime.ShowStatus(status);
+}
+
+bool Runnable(ScriptRuntime& runtime, ScriptKind kind, const online::ControllerContext& context) {
+  return !runtime.Text(kind).empty() && runtime.Enabled(kind) != 0 &&
+         runtime.EngineOf(kind) != nullptr && runtime.scripts.LoadedFor == context.Name;
+}
+
+// Runs the script's text in its engine on `context`, noting a run-time error.
+void Execute(ScriptRuntime& runtime, ScriptKind kind, online::ControllerContext& context) {
+  const ScriptRuntime::RunScope scope(runtime, context);
+  // The text is copied: a save during the run replaces it.
+  const std::string text = runtime.Text(kind);
+  if (const auto error = runtime.EngineOf(kind)->ExecuteStatement(text)) {
+    runtime.NoteError(kind, false, *error);
+  }
+}
+
+}  // namespace
+
+void ApplyScriptChanges(ScriptRuntime& runtime, online::ControllerContext& context) {
+  if (context.MvAsDvChanged != 0) {
+    online::MatrixToMvAsDv(context);
+    int result = 0;
+    online::WriteTagFile(runtime.state, context, result);
+    context.MvAsDvChanged = 0;
+  }
+  if (context.ModelChanged != 0) {
+    online::WriteModelFile(runtime.state, context);
+    context.ModelChanged = 0;
+  }
+}
+
+bool RunFailed(const online::OnlineState& state, ScriptKind kind) {
+  if (kind == ScriptKind::Pre)
+    return state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0;
+  return state.PostScriptStarted != state.PostScriptFinished || state.PostScriptError > 0;
+}
+
+void PreProcessStep(ScriptRuntime& runtime, online::ControllerContext& context) {
+  if (!Runnable(runtime, ScriptKind::Pre, context)) return;
+  Show(runtime, PreScriptStatus);
+  Wait(StatusWait);
+  online::OnlineState& state = runtime.state;
+  context.MvAsDvChanged = context.ModelChanged = 0;
+  state.PreScriptStarted = state.PreScriptFinished = state.PreScriptError = 0;
+  // The engine and text are taken as the wait left them; a save meanwhile may have emptied them.
+  if (Runnable(runtime, ScriptKind::Pre, context)) Execute(runtime, ScriptKind::Pre, context);
+  ApplyScriptChanges(runtime, context);
+  if (RunFailed(state, ScriptKind::Pre)) {
+    Show(runtime, PreScriptErrorStatus);
+    Wait(StatusWait);
+  }
+}
+
+void PostProcessRun(ScriptRuntime& runtime, online::ControllerContext& context) {
+  if (!Runnable(runtime, ScriptKind::Post, context)) return;
+  Show(runtime, PostScriptStatus);
+  Wait(StatusWait);
+  online::OnlineState& state = runtime.state;
+  state.PostScriptStarted = state.PostScriptFinished = state.PostScriptError = 0;
+  if (Runnable(runtime, ScriptKind::Post, context)) Execute(runtime, ScriptKind::Post, context);
+}
+
+void InstallPostProcessRun(ScriptRuntime& runtime) {
+  runtime.state.Hooks.RunPostScript = [&runtime](online::OnlineState&,
+                                                 online::ControllerContext& context) {
+    PostProcessRun(runtime, context);
+  };
+}
+
+}  // namespace torve::scripting

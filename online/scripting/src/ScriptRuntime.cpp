@@ -1,0 +1,53 @@
+#include "torve/scripting/ScriptRuntime.h"
+
+#include "torve/forms/Services.h"
+#include "torve/online/Report.h"
+#include "torve/scripting/ScriptTexts.h"
+
+namespace torve::scripting {
+
+ScriptRuntime::ScriptRuntime(online::OnlineState& s, script::Limits limits, ui::Clock* engineClock)
+    : state(s), limits_(limits), engineClock_(engineClock), host_([this] {
+        return ScriptTarget{state, Context(), scripts.Memory, MiscTagCount ? MiscTagCount() : 0};
+      }) {}
+
+std::unique_ptr<script::Engine> ScriptRuntime::NewEngine() {
+  auto engine = std::make_unique<script::Engine>(
+      engineClock_ != nullptr ? *engineClock_ : forms::Env().Clock(), limits_);
+  // Neither can fail on a new engine: the language is the one engines accept, and no run is
+  // under way in it.
+  (void)engine->SetLanguage("VBScript");
+  (void)engine->AddObject("share", host_, true);
+  return engine;
+}
+
+online::ControllerContext& ScriptRuntime::Context() {
+  return running_ != nullptr ? *running_ : state.Displayed;
+}
+
+std::string& ScriptRuntime::Text(ScriptKind kind) {
+  return kind == ScriptKind::Pre ? state.PreScriptText : state.PostScriptText;
+}
+
+int& ScriptRuntime::Enabled(ScriptKind kind) {
+  return kind == ScriptKind::Pre ? state.PreScriptEnabled : state.PostScriptEnabled;
+}
+
+bool& ScriptRuntime::LoadError(ScriptKind kind) {
+  return kind == ScriptKind::Pre ? scripts.PreScriptLoadError : scripts.PostScriptLoadError;
+}
+
+std::unique_ptr<script::Engine>& ScriptRuntime::EngineOf(ScriptKind kind) {
+  return kind == ScriptKind::Pre ? scripts.PreScriptEngine : scripts.PostScriptEngine;
+}
+
+void ScriptRuntime::NoteError(ScriptKind kind, bool load, const script::ScriptError& error) {
+  const bool pre = kind == ScriptKind::Pre;
+  const char* what = load ? (pre ? PreScriptLoadNote : PostScriptLoadNote)
+                          : (pre ? PreScriptRunNote : PostScriptRunNote);
+  state.ScriptErrorText = online::GeneralDate(forms::Env().Clock().Now()) + what + " at Line " +
+                          std::to_string(error.line) + ", Column " + std::to_string(error.column) +
+                          ": " + std::to_string(error.number) + " " + error.description;
+}
+
+}  // namespace torve::scripting
