@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OnlineFixture.h"
+#include "RecordingLink.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 
@@ -141,13 +142,6 @@ TEST_F(OnlineQueueTest, AnEmptyQueueReportsTheControllerNotFound) {
   EXPECT_EQ(state.QueueIndex, -1);
   EXPECT_EQ(state.ExitConfirmed, 0);
 }
-
-class RecordingLink : public ProcessLink {
- public:
-  void Read_DDEFile() override {}
-  void WriteOutputs(int status) override { statuses.push_back(status); }
-  std::vector<int> statuses;
-};
 
 struct ExitCase {
   const char* label;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
+#include "RecordingLink.h"
 #include "torve/common/Text.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -16,13 +17,6 @@ std::vector<std::string> WithHeader(const std::vector<std::string>& body) {
   lines.insert(lines.end(), body.begin(), body.end());
   return lines;
 }
-
-class RecordingLink : public ProcessLink {
- public:
-  void Read_DDEFile() override {}
-  void WriteOutputs(int status) override { statuses.push_back(status); }
-  std::vector<int> statuses;
-};
 
 // Result files of a run of PU01 (2 MVs, 2 CVs, 1 DV) with horizon 2.
 const std::vector<std::string> GoodLog = WithHeader({"  NORMAL COMPLETION"});

@@ -2,6 +2,7 @@
 // the abort codes and alarm texts they lead to, on result files of PU01 (2 MVs, 3 CVs, 1 DV).
 #include <gtest/gtest.h>
 
+#include "RecordingLink.h"
 #include "ScriptFixture.h"
 #include "torve/common/Text.h"
 #include "torve/online/Report.h"
@@ -25,11 +26,7 @@ const std::vector<std::string> Solution = WithHeader(
 const std::vector<std::string> Output =
     WithHeader({"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 199.8", "0.3 300 299.7"});
 
-class RecordingLink : public online::ProcessLink {
- public:
-  void WriteOutputs(int status) override { statuses.push_back(status); }
-  std::vector<int> statuses;
-};
+using online::testing::RecordingLink;
 
 class ScriptRuns : public testing::ScriptFixture {
  protected:
