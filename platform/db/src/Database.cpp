@@ -44,8 +44,7 @@ void StdevFinal(sqlite3_context* context) {
     sqlite3_result_null(context);
     return;
   }
-  sqlite3_result_double(context,
-                        std::sqrt(state->squares / static_cast<double>(state->count - 1)));
+  sqlite3_result_double(context, std::sqrt(state->squares / static_cast<double>(state->count - 1)));
 }
 
 }  // namespace

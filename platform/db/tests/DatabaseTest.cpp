@@ -127,7 +127,6 @@ TEST_F(DatabaseTest, AMissingFileIsNotCreatedByOpen) {
   EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
-
 struct StdevCase {
   std::vector<std::optional<double>> values;
   std::optional<double> expected;  // none: NULL
