@@ -48,6 +48,9 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(List1, Click);
   TORVE_BIND(Text1, LostFocus);
   TORVE_BIND(Trend1, Click);
+  TORVE_BIND(PredictPlot, Click);
+  TORVE_BIND(Service1, Click);
+  TORVE_BIND(PredError, Click);
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(Timer1, Timer);
   TORVE_BIND(Timer2, Timer);
@@ -296,6 +299,39 @@ void PROCESS1::Trend1_Click() {
   hooks.ShowTrends(*this);
   SetEnabled(true);
   Hide();
+}
+
+void PROCESS1::PredictPlot_Click() {
+  const forms::HourglassPointer hourglass;
+  // The solution file's first CV prediction holds its start mark until a prediction was read.
+  constexpr float NoPredictionBelow = -999.9f;
+  if (state.Displayed.Prediction.PredCvValue(1, 1) <= NoPredictionBelow) {
+    Ask(state.DialogFlags.MessageOpen, NoPredictionDataText, ui::Icon::Exclamation,
+        ui::Buttons::OK);
+    return;
+  }
+  if (!hooks.ShowPredictions) return;
+  state.DialogFlags.PredictionsOpen = -1;
+  SetEnabled(false);
+  hooks.ShowPredictions(*this);
+  SetEnabled(true);
+  Hide();
+}
+
+void PROCESS1::Service1_Click() {
+  const forms::HourglassPointer hourglass;
+  if (!hooks.ShowServiceFactors) return;
+  state.DialogFlags.StatisticsOpen = -1;
+  Hide();
+  hooks.ShowServiceFactors(*this);
+}
+
+void PROCESS1::PredError_Click() {
+  const forms::HourglassPointer hourglass;
+  if (!hooks.ShowPredictionErrors) return;
+  state.DialogFlags.StatisticsOpen = -1;
+  Hide();
+  hooks.ShowPredictionErrors(*this);
 }
 
 }  // namespace torve::console

@@ -77,6 +77,9 @@ class PROCESS1 : public forms::Form {
   forms::Menu mnuLinkDebug{mnuLink, "mnuLinkDebug", "Link&Debug"};
   forms::Menu mnuMonitoring{*this, "mnuMonitoring", "&Monitoring"};
   forms::Menu Trend1{mnuMonitoring, "Trend1", "&Trends"};
+  forms::Menu PredictPlot{mnuMonitoring, "PredictPlot", "&Predictions"};
+  forms::Menu Service1{mnuMonitoring, "Service1", "&Service Factor"};
+  forms::Menu PredError{mnuMonitoring, "PredError", "Prediction &Errors"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
   forms::Menu About{mnuHelp, "About", "&About..."};
 
@@ -122,6 +125,9 @@ class PROCESS1 : public forms::Form {
   void List1_Click();
   void Text1_LostFocus();
   void Trend1_Click();
+  void PredictPlot_Click();
+  void Service1_Click();
+  void PredError_Click();
   void mnuCopy_Click();
   void Timer1_Timer();
   void Timer2_Timer();
