@@ -10,6 +10,9 @@ std::optional<db::Database> OpenHistoryForReading(const std::filesystem::path& p
     if (!path.empty()) {
       try {
         db::Database database = db::Database::Open(path, db::Access::ReadOnly);
+        // Pages are read through a memory map: a reading of thousands of records copies no page
+        // into a cache of its own.
+        database.Execute("PRAGMA mmap_size = 268435456");
         // A file that is no database fails here, at its first read.
         database.Prepare("SELECT count(*) FROM sqlite_master").Step();
         return database;
