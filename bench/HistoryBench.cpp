@@ -182,26 +182,36 @@ void BM_TrendPageRendered(benchmark::State& state) {
 }
 BENCHMARK(BM_TrendPageRendered)->Unit(benchmark::kMillisecond);
 
+// Both windows' figures, computed as their fills do; max_step_ms is the longest slice, the
+// longest time the window thread is held.
 void BM_StatisticsLargestController(benchmark::State& state) {
   static HistoryFixture history(30, 40, 10, 30);
-  std::vector<torve::history::StatisticsRow> rows = torve::history::ServiceFactorRows(history.tags);
-  const auto errors = torve::history::PredictionErrorRows(history.tags);
-  rows.insert(rows.end(), errors.begin(), errors.end());
+  const bool serviceFactors = state.range(0) == 0;
+  const std::vector<torve::history::StatisticsRow> rows =
+      serviceFactors ? torve::history::ServiceFactorRows(history.tags)
+                     : torve::history::PredictionErrorRows(history.tags);
   double longest = 0;
   for (auto _ : state) {
     torve::db::Database db = torve::db::Database::Open(history.path(), torve::db::Access::ReadOnly);
+    db.Execute("PRAGMA mmap_size = 268435456");
     torve::history::HistoryStatistics statistics(db);
-    for (const auto& row : rows) {
-      const auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(statistics.Compute(row, history.now));
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - start)
-                                      .count());
-    }
+    auto start = std::chrono::steady_clock::now();
+    const auto figures = statistics.ComputeAll(rows, history.now, [&] {
+      const auto end = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(end - start).count());
+      start = end;
+      return true;
+    });
+    benchmark::DoNotOptimize(figures);
   }
+  state.SetLabel(serviceFactors ? "ServiceFac" : "PredErr");
   state.counters["rows"] = static_cast<double>(rows.size());
-  state.counters["max_row_ms"] = longest;
+  state.counters["max_step_ms"] = longest;
 }
-BENCHMARK(BM_StatisticsLargestController)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticsLargestController)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

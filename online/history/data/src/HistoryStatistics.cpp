@@ -1,26 +1,76 @@
 #include "torve/history/HistoryStatistics.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "torve/common/Text.h"
 
 namespace torve::history {
 namespace {
 
+constexpr long long SliceSeconds = 86400;
+
 const char* TableName(HistoryTable table) {
   return table == HistoryTable::ServiceFactors ? ServiceFactorsTable : CvFactorsTable;
 }
 
-// avg and stdev of each window over `column`; parameters ?1..?5 the window starts, ?6 the start of
-// the widest, ?7 now.
-std::string FiguresQuery(const std::string& table, const std::string& column) {
+// Count, mean and sum of squared deviations of a set of values; two sets merge exactly.
+struct Moments {
+  double count = 0;
+  double mean = 0;
+  double squares = 0;
+
+  void Merge(const Moments& other) {
+    if (other.count == 0) return;
+    const double total = count + other.count;
+    const double delta = other.mean - mean;
+    mean += delta * other.count / total;
+    squares += other.squares + delta * delta * count * other.count / total;
+    count = total;
+  }
+};
+
+// count, avg and stdev of each column over one slice of records: ?1 <= Date_Time < ?2 (or <= ?2
+// for the newest slice), the header record left out.
+std::string SliceQuery(const std::string& table, const std::vector<std::string>& columns,
+                       bool newest) {
   std::string sql = "SELECT ";
-  for (std::size_t w = 0; w < StatisticsWindows.size(); ++w) {
-    const std::string inWindow =
-        "CASE WHEN \"Date_Time\" >= ?" + std::to_string(w + 1) + " THEN " + column + " END";
-    sql += (w > 0 ? ", avg(" : "avg(") + inWindow + "), stdev(" + inWindow + ")";
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const std::string& column = columns[c];
+    sql +=
+        (c > 0 ? ", count(" : "count(") + column + "), avg(" + column + "), stdev(" + column + ")";
   }
   const std::string quoted = db::QuoteIdentifier(table);
-  return sql + " FROM " + quoted + " WHERE \"Date_Time\" BETWEEN ?6 AND ?7" +
-         " AND \"Date_Time\" > (SELECT min(\"Date_Time\") FROM " + quoted + ")";
+  return sql + " FROM " + quoted + " WHERE \"Date_Time\" >= ?1 AND \"Date_Time\" " +
+         (newest ? "<=" : "<") + " ?2 AND \"Date_Time\" > (SELECT min(\"Date_Time\") FROM " +
+         quoted + ")";
+}
+
+// The slice edges from the widest window's start to now: every window start and a day apart
+// between them.
+std::vector<LocalSeconds> SliceEdges(LocalSeconds now) {
+  std::vector<LocalSeconds> edges{now};
+  LocalSeconds widest = now;
+  for (const StatisticsWindow& window : StatisticsWindows) {
+    edges.push_back(WindowStart(now, window));
+    widest = std::min(widest, edges.back());
+  }
+  for (LocalSeconds edge = widest + SliceSeconds; edge < now; edge += SliceSeconds) {
+    edges.push_back(edge);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  return edges;
+}
+
+RowFigures FiguresOf(const std::array<Moments, StatisticsWindows.size()>& windows) {
+  RowFigures figures{};
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    const Moments& m = windows[w];
+    if (m.count > 0) figures[2 * w] = static_cast<float>(m.mean);
+    if (m.count > 1) figures[2 * w + 1] = static_cast<float>(std::sqrt(m.squares / (m.count - 1)));
+  }
+  return figures;
 }
 
 }  // namespace
@@ -64,32 +114,59 @@ HistoryStatistics::HistoryStatistics(db::Database& database)
   database_.AddSampleStdev();
 }
 
-RowFigures HistoryStatistics::Compute(const StatisticsRow& row, LocalSeconds now) {
-  RowFigures figures{};
-  const TableColumns& columns = row.table == HistoryTable::ServiceFactors ? service_ : cv_;
-  // Only a column the table has is named: the engine would read an unknown quoted name as text.
-  const auto column = columns.Find(row.column);
-  if (!column) return figures;
-  try {
-    db::Statement query =
-        database_.Prepare(FiguresQuery(TableName(row.table), db::QuoteIdentifier(*column)));
-    LocalSeconds widest = now;
-    for (std::size_t w = 0; w < StatisticsWindows.size(); ++w) {
-      const LocalSeconds start = WindowStart(now, StatisticsWindows[w]);
-      widest = std::min(widest, start);
-      query.Bind(static_cast<int>(w) + 1, std::string_view(StampText(start)));
+std::optional<std::vector<RowFigures>> HistoryStatistics::ComputeAll(
+    const std::vector<StatisticsRow>& rows, LocalSeconds now, const BetweenSteps& between) {
+  using WindowMoments = std::array<Moments, StatisticsWindows.size()>;
+  std::vector<WindowMoments> moments(rows.size());
+  const std::vector<LocalSeconds> edges = SliceEdges(now);
+  for (const HistoryTable table : {HistoryTable::ServiceFactors, HistoryTable::CvFactors}) {
+    // The table's rows that name a column it has (the engine would read an unknown quoted name
+    // as text), each with its column's place in the slice query.
+    const TableColumns& columns = table == HistoryTable::ServiceFactors ? service_ : cv_;
+    std::vector<std::string> queried;
+    std::vector<std::pair<std::size_t, std::size_t>> rowColumn;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].table != table) continue;
+      const auto found = columns.Find(rows[r].column);
+      if (!found) continue;
+      rowColumn.emplace_back(r, queried.size());
+      queried.push_back(db::QuoteIdentifier(*found));
     }
-    query.Bind(6, std::string_view(StampText(widest)));
-    query.Bind(7, std::string_view(StampText(now)));
-    if (!query.Step()) return figures;
-    for (int c = 0; c < static_cast<int>(figures.size()); ++c) {
-      figures[static_cast<std::size_t>(c)] =
-          query.IsNull(c) ? 0.0f : static_cast<float>(query.Double(c));
+    if (queried.empty()) continue;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+      const bool newest = e + 2 == edges.size();
+      try {
+        db::Statement slice = database_.Prepare(SliceQuery(TableName(table), queried, newest));
+        slice.Bind(1, std::string_view(StampText(edges[e])))
+            .Bind(2, std::string_view(StampText(edges[e + 1])));
+        if (slice.Step()) {
+          for (const auto& [r, c] : rowColumn) {
+            const int at = static_cast<int>(3 * c);
+            Moments part;
+            part.count = static_cast<double>(slice.Integer(at));
+            if (part.count == 0) continue;
+            part.mean = slice.Double(at + 1);
+            const double deviation = slice.IsNull(at + 2) ? 0 : slice.Double(at + 2);
+            part.squares = deviation * deviation * (part.count - 1);
+            for (std::size_t w = 0; w < StatisticsWindows.size(); ++w) {
+              if (edges[e] >= WindowStart(now, StatisticsWindows[w])) moments[r][w].Merge(part);
+            }
+          }
+        }
+      } catch (const db::DbError&) {
+        // The slice adds nothing.
+      }
+      if (between && !between()) return std::nullopt;
     }
-  } catch (const db::DbError&) {
-    return RowFigures{};
   }
+  std::vector<RowFigures> figures;
+  figures.reserve(rows.size());
+  for (const WindowMoments& m : moments) figures.push_back(FiguresOf(m));
   return figures;
+}
+
+RowFigures HistoryStatistics::Compute(const StatisticsRow& row, LocalSeconds now) {
+  return ComputeAll({row}, now)->front();
 }
 
 }  // namespace torve::history

@@ -153,6 +153,32 @@ TEST_F(StatisticsTest, TagsWithQuotesAndDashesNameTheirColumns) {
   EXPECT_FLOAT_EQ(Figures(rows[5])[0], 7);
 }
 
+TEST_F(StatisticsTest, AllRowsComeInSlicesThatCanBeStopped) {
+  for (int day = 0; day < 40; ++day) {
+    Insert("Service_Factors", Stamp(-86400LL * day - 60), {{"MV1", day}, {"ServFac", 2 * day}});
+    Insert("CV_Factors", Stamp(-86400LL * day - 60), {{"CV1", -day}});
+  }
+  const std::vector<StatisticsRow> rows = ServiceFactorRows(context.Tags);
+  db::Database database = db::Database::Open(Db(), db::Access::ReadOnly);
+  HistoryStatistics statistics(database);
+  const LocalSeconds now = LocalSecondsOf(env.clock.Now());
+  int steps = 0;
+  const auto all = statistics.ComputeAll(rows, now, [&] { return ++steps > 0; });
+  ASSERT_TRUE(all);
+  // A day apart over 30 days, the shorter windows' starts among them; once per table.
+  EXPECT_GE(steps, 2 * 30);
+  EXPECT_LE(steps, 2 * 34);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ((*all)[r], statistics.Compute(rows[r], now)) << rows[r].label;
+  }
+  EXPECT_FLOAT_EQ((*all)[1][8], 14.5f);  // MV1 over 30 days: days 0..29
+  EXPECT_FLOAT_EQ((*all)[5][6], -3);     // CV1 over 7 days: days 0..6
+
+  steps = 0;
+  EXPECT_FALSE(statistics.ComputeAll(rows, now, [&] { return ++steps < 3; }));
+  EXPECT_EQ(steps, 3);
+}
+
 TEST_F(StatisticsTest, MissingTablesAreReported) {
   Execute("DROP TABLE \"CV_Factors\"");
   db::Database database = db::Database::Open(Db(), db::Access::ReadOnly);

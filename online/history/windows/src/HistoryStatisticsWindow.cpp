@@ -151,11 +151,16 @@ void HistoryStatisticsWindow::FillGrid() {
   mnuFile.SetEnabled(false);
   HistoryDbOpen = true;
   const std::vector<StatisticsRow> rows = Rows();
+  // Computed in slices, with the window's events between them; closing the window ends it.
+  const auto figures = statistics.ComputeAll(rows, LocalSecondsOf(clock.Now()), [&] {
+    clock.ProcessEvents();
+    return !FillStopped;
+  });
+  if (!figures) return;
   for (std::size_t r = 1; r <= rows.size(); ++r) {
-    const RowFigures figures = statistics.Compute(rows[r - 1], LocalSecondsOf(clock.Now()));
     for (int c = 1; c <= FigureColumns; ++c) {
       MSHFlexGrid1.SetTextMatrix(static_cast<int>(r) + 1, c,
-                                 textio::FormatNumber(figures[c - 1], design_.pattern));
+                                 textio::FormatNumber((*figures)[r - 1][c - 1], design_.pattern));
     }
     forms::SetHourglass(false);
     if (PauseAfterRow(static_cast<int>(r))) screens::Wait(RowPauseSeconds);

@@ -1,9 +1,13 @@
 #pragma once
 // The statistics windows' figures: per history column the average and the sample standard
 // deviation over five windows ending now (2, 8 and 24 hours, 7 and 30 calendar days, both ends
-// included), computed by the database engine in one pass over the records of the widest window.
+// included). The database engine computes count, avg and stdev of every column at once over one
+// slice of the widest window at a time (about a day of records, the window edges among the slice
+// edges), so that no step holds the window thread long; the slices are then merged per window.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,15 +50,22 @@ std::vector<StatisticsRow> PredictionErrorRows(const common::TagTable& tags);
 // The start of `window` ending at `now`.
 LocalSeconds WindowStart(LocalSeconds now, StatisticsWindow window);
 
+// Called between two slices; false stops the computation.
+using BetweenSteps = std::function<bool()>;
+
 class HistoryStatistics {
  public:
   // Adds the deviation aggregate to the connection and reads both tables' columns.
   explicit HistoryStatistics(db::Database& database);
   // True when both tables are there.
   bool TablesPresent() const { return !service_.Empty() && !cv_.Empty(); }
-  // The row's figures over the records of each window up to `now`, the header record left out.
-  // An empty window, a deviation of fewer than two values, a column the table lacks or a query
-  // that fails gives 0.
+  // The rows' figures over the records of each window up to `now`, the header record left out.
+  // An empty window, a deviation of fewer than two values, a column the table lacks or a slice
+  // whose query fails gives 0. Nothing when `between` stopped it.
+  std::optional<std::vector<RowFigures>> ComputeAll(const std::vector<StatisticsRow>& rows,
+                                                    LocalSeconds now,
+                                                    const BetweenSteps& between = nullptr);
+  // One row's figures.
   RowFigures Compute(const StatisticsRow& row, LocalSeconds now);
 
  private:

@@ -1,9 +1,9 @@
 #pragma once
 // What the two statistics windows share: a grid of history columns by five windows (average and
-// standard deviation each), "N/A" until a row is filled, filled once, row by row with pauses,
-// 1 s after the window has loaded; Copy, Print Screen, Print To File, printer set-up and help.
-// Closing the window stops the fill (also while the database open is being retried) and closes
-// the database at once.
+// standard deviation each), "N/A" until a row is filled, filled once 1 s after the window has
+// loaded: the figures are computed in short steps, then written row by row with pauses; Copy, Print
+// Screen, Print To File, printer set-up and help. Closing the window stops the fill (also while the
+// database open is being retried) and closes the database at once.
 
 #include <optional>
 #include <string>
