@@ -196,6 +196,16 @@ TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {
   ChooseMenu(w.Zoom1);
 }
 
+TEST_F(ChartWindowsTest, CopyTakesTheChartLastReleasedWithTheRightButton) {
+  PutResults();
+  RESULTS& w = OpenTrends();
+  forms::testing::RightClick(w.MSChart1[3]);
+  EXPECT_EQ(w.CopyChartIndex, 3);
+  ASSERT_EQ(w.LastPopupMenu(), &w.mnuEdit);
+  w.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
+  EXPECT_GT(env.clipboard.image.Width(), 0);
+}
+
 TEST_F(ChartWindowsTest, PrintFailuresAreReportedByBothPrintCommands) {
   PutResults();
   RESULTS& w = OpenTrends();
