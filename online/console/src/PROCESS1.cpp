@@ -289,14 +289,19 @@ void PROCESS1::Trend1_Click() {
   online::ReadResults(state, state.Displayed, resultsCode);
   const bool haveData = !state.Displayed.Folder.empty() && resultsCode == online::ResultsRead &&
                         std::filesystem::exists(state.Displayed.PathOf(".TV9"));
+  ShowDataWindow(haveData, NoTrendDataText, state.DialogFlags.TrendsOpen, hooks.ShowTrends);
+}
+
+void PROCESS1::ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+                              const std::function<void(PROCESS1&)>& show) {
   if (!haveData) {
-    Ask(state.DialogFlags.MessageOpen, NoTrendDataText, ui::Icon::Exclamation, ui::Buttons::OK);
+    Ask(state.DialogFlags.MessageOpen, noDataText, ui::Icon::Exclamation, ui::Buttons::OK);
     return;
   }
-  if (!hooks.ShowTrends) return;
-  state.DialogFlags.TrendsOpen = -1;
+  if (!show) return;
+  openFlag = -1;
   SetEnabled(false);
-  hooks.ShowTrends(*this);
+  show(*this);
   SetEnabled(true);
   Hide();
 }
@@ -305,33 +310,24 @@ void PROCESS1::PredictPlot_Click() {
   const forms::HourglassPointer hourglass;
   // The solution file's first CV prediction holds its start mark until a prediction was read.
   constexpr float NoPredictionBelow = -999.9f;
-  if (state.Displayed.Prediction.PredCvValue(1, 1) <= NoPredictionBelow) {
-    Ask(state.DialogFlags.MessageOpen, NoPredictionDataText, ui::Icon::Exclamation,
-        ui::Buttons::OK);
-    return;
-  }
-  if (!hooks.ShowPredictions) return;
-  state.DialogFlags.PredictionsOpen = -1;
-  SetEnabled(false);
-  hooks.ShowPredictions(*this);
-  SetEnabled(true);
-  Hide();
+  ShowDataWindow(state.Displayed.Prediction.PredCvValue(1, 1) > NoPredictionBelow,
+                 NoPredictionDataText, state.DialogFlags.PredictionsOpen, hooks.ShowPredictions);
 }
 
 void PROCESS1::Service1_Click() {
-  const forms::HourglassPointer hourglass;
-  if (!hooks.ShowServiceFactors) return;
-  state.DialogFlags.StatisticsOpen = -1;
-  Hide();
-  hooks.ShowServiceFactors(*this);
+  ShowStatisticsWindow(hooks.ShowServiceFactors);
 }
 
 void PROCESS1::PredError_Click() {
+  ShowStatisticsWindow(hooks.ShowPredictionErrors);
+}
+
+void PROCESS1::ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show) {
   const forms::HourglassPointer hourglass;
-  if (!hooks.ShowPredictionErrors) return;
+  if (!show) return;
   state.DialogFlags.StatisticsOpen = -1;
   Hide();
-  hooks.ShowPredictionErrors(*this);
+  show(*this);
 }
 
 }  // namespace torve::console

@@ -157,6 +157,12 @@ class PROCESS1 : public forms::Form {
   void WriteQueue();
   void ShowMode();
   void CloseSplash();
+  // Opens a chart window through `show` with `openFlag` set, the window disabled meanwhile and
+  // hidden after; without data the message `noDataText` instead.
+  void ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+                      const std::function<void(PROCESS1&)>& show);
+  // Hides the window and opens a statistics window through `show`.
+  void ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show);
 
   online::frmSplash* splash_;
 };
