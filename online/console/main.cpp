@@ -9,6 +9,7 @@
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/DesktopServices.h"
+#include "torve/history/HistoryWindows.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
 #include "torve/processlink/PlantLink.h"
@@ -33,6 +34,22 @@ int main(int argc, char** argv) {
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
   scripting.Install(hooks);
+  // The history windows of the Monitoring menu, made when the first of them opens.
+  std::unique_ptr<torve::history::HistoryWindows> historyWindows;
+  const auto history = [&historyWindows](torve::console::PROCESS1 & window) -> auto& {
+    if (!historyWindows) {
+      historyWindows = std::make_unique<torve::history::HistoryWindows>(window.state, window);
+    }
+    return *historyWindows;
+  };
+  hooks.ShowTrends = [history](torve::console::PROCESS1& w) { history(w).ShowTrends(); };
+  hooks.ShowPredictions = [history](torve::console::PROCESS1& w) { history(w).ShowPredictions(); };
+  hooks.ShowServiceFactors = [history](torve::console::PROCESS1& w) {
+    history(w).ShowServiceFactors();
+  };
+  hooks.ShowPredictionErrors = [history](torve::console::PROCESS1& w) {
+    history(w).ShowPredictionErrors();
+  };
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;

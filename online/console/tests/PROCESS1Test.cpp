@@ -225,6 +225,44 @@ TEST_F(CommandsTest, TrendsWithoutResultsAreRefused) {
   EXPECT_TRUE(W().Visible());
 }
 
+TEST_F(CommandsTest, PredictionsWaitForAPrediction) {
+  PutController("PU01");
+  int shown = 0;
+  hooks.ShowPredictions = [&](PROCESS1& w) {
+    ++shown;
+    EXPECT_FALSE(w.Enabled());
+  };
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  S().Displayed.Prediction.PredCvValue(1, 1) = -999.99f;
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, NoPredictionDataText, ui::Icon::Exclamation, ui::Buttons::OK});
+  forms::testing::ChooseMenu(W().PredictPlot);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
+  S().Displayed.Prediction.PredCvValue(1, 1) = 12.5f;
+  forms::testing::ChooseMenu(W().PredictPlot);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(S().DialogFlags.PredictionsOpen, -1);
+  EXPECT_TRUE(W().Enabled());
+  EXPECT_FALSE(W().Visible());
+}
+
+TEST_F(CommandsTest, EachStatisticsItemHidesTheWindowAndOpensItsWindow) {
+  PutController("PU01");
+  std::vector<std::string> opened;
+  hooks.ShowServiceFactors = [&](PROCESS1&) { opened.push_back("ServiceFac"); };
+  hooks.ShowPredictionErrors = [&](PROCESS1&) { opened.push_back("PredErr"); };
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  for (forms::Menu* item : {&W().Service1, &W().PredError}) {
+    W().Show();
+    S().DialogFlags.StatisticsOpen = 0;
+    forms::testing::ChooseMenu(*item);
+    EXPECT_EQ(S().DialogFlags.StatisticsOpen, -1) << item->Name();
+    EXPECT_FALSE(W().Visible()) << item->Name();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"ServiceFac", "PredErr"}));
+}
+
 TEST_F(CommandsTest, TuningShowsThePenaltiesAndBothTablesAreSaved) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1,60"});

@@ -1,7 +1,6 @@
 #pragma once
 // What the history database's set-up and update read besides the database: the controller's tag
-// names, its miscellaneous history columns and history length, its horizon, and the text form of
-// Date_Time.
+// names, its miscellaneous history columns and history length, and its horizon.
 
 #include <chrono>
 #include <optional>
@@ -25,9 +24,5 @@ bool IsUsableMiscName(const std::string& name);
 // The entry's horizon in run steps: the displayed controller's as held, another's from its model
 // file and period.
 int EntryModelHorizon(const OnlineState& state, int entry);
-
-// Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.
-std::string DateTimeText(std::chrono::system_clock::time_point when);
-std::optional<std::chrono::system_clock::time_point> ParseDateTimeText(const std::string& text);
 
 }  // namespace torve::online

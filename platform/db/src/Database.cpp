@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <utility>
 
 namespace torve::db {
@@ -13,6 +14,37 @@ namespace {
 
 void Check(sqlite3* db, int code) {
   if (code != SQLITE_OK) Fail(db, code);
+}
+
+// The running state of stdev(x): count, mean and the sum of squared deviations from the mean.
+struct StdevState {
+  std::int64_t count;
+  double mean;
+  double squares;
+};
+
+void StdevStep(sqlite3_context* context, int, sqlite3_value** arguments) {
+  if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) return;
+  auto* state = static_cast<StdevState*>(sqlite3_aggregate_context(context, sizeof(StdevState)));
+  if (state == nullptr) {
+    sqlite3_result_error_nomem(context);
+    return;
+  }
+  const double x = sqlite3_value_double(arguments[0]);
+  ++state->count;
+  const double delta = x - state->mean;
+  state->mean += delta / static_cast<double>(state->count);
+  state->squares += delta * (x - state->mean);
+}
+
+void StdevFinal(sqlite3_context* context) {
+  // A zeroed state (no row stepped) has count 0; no allocation is made for it.
+  auto* state = static_cast<StdevState*>(sqlite3_aggregate_context(context, 0));
+  if (state == nullptr || state->count < 2) {
+    sqlite3_result_null(context);
+    return;
+  }
+  sqlite3_result_double(context, std::sqrt(state->squares / static_cast<double>(state->count - 1)));
 }
 
 }  // namespace
@@ -178,6 +210,11 @@ std::vector<std::string> Database::ColumnNames(std::string_view table) {
   std::vector<std::string> names;
   while (info.Step()) names.push_back(info.Text(0));
   return names;
+}
+
+void Database::AddSampleStdev() {
+  Check(db_, sqlite3_create_function_v2(db_, "stdev", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                        nullptr, nullptr, StdevStep, StdevFinal, nullptr));
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "TestFiles.h"
 #include "torve/db/Database.h"
 
@@ -121,6 +125,47 @@ TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReportedSo) {
 TEST_F(DatabaseTest, AMissingFileIsNotCreatedByOpen) {
   EXPECT_THROW(Database::Open(Path(), Access::ReadWrite), DbError);
   EXPECT_FALSE(std::filesystem::exists(Path()));
+}
+
+struct StdevCase {
+  std::vector<std::optional<double>> values;
+  std::optional<double> expected;  // none: NULL
+};
+
+class SampleStdevTest : public DatabaseTest, public ::testing::WithParamInterface<StdevCase> {};
+
+TEST_P(SampleStdevTest, IsTheSampleDeviationOfTheValuesThatAreThere) {
+  const StdevCase& c = GetParam();
+  Database db = Fresh();
+  db.AddSampleStdev();
+  for (const auto& value : c.values) {
+    Statement insert = db.Prepare("INSERT INTO \"T\" (\"Value\") VALUES (?1)");
+    if (value) insert.Bind(1, *value);
+    insert.Run();
+  }
+  Statement query = db.Prepare("SELECT stdev(\"Value\") FROM \"T\"");
+  ASSERT_TRUE(query.Step());
+  if (!c.expected) {
+    EXPECT_TRUE(query.IsNull(0));
+    return;
+  }
+  ASSERT_FALSE(query.IsNull(0));
+  EXPECT_NEAR(query.Double(0), *c.expected, 1e-9 * std::max(1.0, *c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SampleStdevTest,
+    ::testing::Values(StdevCase{{}, std::nullopt}, StdevCase{{4.0}, std::nullopt},
+                      StdevCase{{4.0, std::nullopt}, std::nullopt},
+                      StdevCase{{2, 4, 4, 4, 5, 5, 7, 9}, 2.138089935299395},
+                      StdevCase{{1, std::nullopt, 3}, 1.4142135623730951},
+                      StdevCase{{5, 5, 5}, 0.0},
+                      // Far from zero with a small spread: sums of squares would lose it all.
+                      StdevCase{{1e9 + 1, 1e9 + 2, 1e9 + 3}, 1.0}));
+
+TEST_F(DatabaseTest, StdevIsUnknownUntilAdded) {
+  Database db = Fresh();
+  EXPECT_THROW(db.Prepare("SELECT stdev(\"Value\") FROM \"T\""), DbError);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window reaches through seams that other parts of the online program fill: the
-// two cycle passes, the operator grids, the process link, the scripts and the trend window. An
+// two cycle passes, the operator grids, the process link, the scripts and the history windows. An
 // empty hook is left out; a window without a link sees no link program and no interface file.
 
 #include <functional>
@@ -54,8 +54,12 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> UpdateDisplay;
   // Copies operator grid 1..4 to the clipboard.
   std::function<void(PROCESS1&, int grid)> CopyGrid;
-  // Opens the trend window of the displayed controller.
+  // Open the trend, prediction, service-factor and prediction-error windows of the displayed
+  // controller, without waiting.
   std::function<void(PROCESS1&)> ShowTrends;
+  std::function<void(PROCESS1&)> ShowPredictions;
+  std::function<void(PROCESS1&)> ShowServiceFactors;
+  std::function<void(PROCESS1&)> ShowPredictionErrors;
   // Loads the pre- and post-process script engines of the displayed controller.
   std::function<ScriptLoad(PROCESS1&)> LoadPreScript;
   std::function<ScriptLoad(PROCESS1&)> LoadPostScript;

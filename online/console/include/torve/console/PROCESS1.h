@@ -77,6 +77,9 @@ class PROCESS1 : public forms::Form {
   forms::Menu mnuLinkDebug{mnuLink, "mnuLinkDebug", "Link&Debug"};
   forms::Menu mnuMonitoring{*this, "mnuMonitoring", "&Monitoring"};
   forms::Menu Trend1{mnuMonitoring, "Trend1", "&Trends"};
+  forms::Menu PredictPlot{mnuMonitoring, "PredictPlot", "&Predictions"};
+  forms::Menu Service1{mnuMonitoring, "Service1", "&Service Factor"};
+  forms::Menu PredError{mnuMonitoring, "PredError", "Prediction &Errors"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
   forms::Menu About{mnuHelp, "About", "&About..."};
 
@@ -130,6 +133,9 @@ class PROCESS1 : public forms::Form {
   void List1_Click();
   void Text1_LostFocus();
   void Trend1_Click();
+  void PredictPlot_Click();
+  void Service1_Click();
+  void PredError_Click();
   void mnuCopy_Click();
   void mnuPreProcess_Click();
   void mnuPostProcess_Click();
@@ -168,6 +174,12 @@ class PROCESS1 : public forms::Form {
   void WriteQueue();
   void ShowMode();
   void CloseSplash();
+  // Opens a chart window through `show` with `openFlag` set, the window disabled meanwhile and
+  // hidden after; without data the message `noDataText` instead.
+  void ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+                      const std::function<void(PROCESS1&)>& show);
+  // Hides the window and opens a statistics window through `show`.
+  void ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show);
 
   online::frmSplash* splash_;
 };

@@ -3,6 +3,8 @@
 // CV_Factors, whose first record is a header with the layout counts, then one record per table
 // per written control cycle. Date_Time holds local time as "yyyy-mm-dd hh:mm:ss".
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +41,9 @@ void SetupHistoryDatabase(OnlineState& state, int entry);
 // plant's miscellaneous values, the others their solver status and empty miscellaneous columns.
 // A database held elsewhere is tried 6 times 2 s apart and then left for this pass.
 void UpdateHistoryDatabase(OnlineState& state);
+
+// Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.
+std::string DateTimeText(std::chrono::system_clock::time_point when);
+std::optional<std::chrono::system_clock::time_point> ParseDateTimeText(const std::string& text);
 
 }  // namespace torve::online

@@ -1,0 +1,193 @@
+// The trend reading: which records reach which points, in time order, paired by time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <vector>
+
+#include "HistoryFixture.h"
+#include "torve/history/TrendHistory.h"
+
+namespace torve::history::testing {
+namespace {
+
+constexpr int H = 30;
+
+struct Record {
+  long long seconds;  // from now
+  float v;            // MV1 = v; the other columns follow from it
+  bool withCv = true;
+  bool nullMv = false;
+};
+
+struct TrendCase {
+  const char* name;
+  std::vector<Record> records;  // in the order they are added to the tables
+  std::vector<float> mvRead;    // MV1 at points H, H - 1, ... as read
+  std::vector<float> cvRead;    // CV1 at the same points (0: no partner)
+};
+
+class TrendHistoryTest : public HistoryFixture {
+ protected:
+  void Add(const Record& r) {
+    const std::string stamp = Stamp(r.seconds);
+    const double v = r.v;
+    Insert("Service_Factors", stamp,
+           {{"MV1", r.nullMv ? std::nullopt : std::optional<double>(v)},
+            {"MV1_Hi", v + 1000},
+            {"MV1_Lo", v - 1000},
+            {"MV2", 2 * v},
+            {"DV1", v + 0.5}});
+    if (r.withCv) {
+      Insert("CV_Factors", stamp,
+             {{"CV1", v + 10}, {"CV1_Hi", v + 20}, {"CV1_Lo", v}, {"CV2", 3 * v}});
+    }
+  }
+  // A wait of n seconds passes once its time is exceeded, by a step of the virtual clock.
+  void ExpectWaited(ui::WallTime since, double seconds) {
+    const double waited = std::chrono::duration<double>(env.clock.Now() - since).count();
+    EXPECT_GE(waited, seconds);
+    EXPECT_LT(waited, seconds + 0.1);
+  }
+  int Read(TrendArrays& trends, const StopRequested& stopped = nullptr) {
+    return Hist_Data(Db(), {2, 2, 1}, H, env.clock, stopped, trends);
+  }
+};
+
+// The value a point shows: the record read there, or below the lowest point the oldest one read.
+float Expected(const std::vector<float>& read, int point) {
+  if (read.empty()) return 0;
+  const int index = H - point;
+  return read[static_cast<std::size_t>(std::min<int>(index, static_cast<int>(read.size()) - 1))];
+}
+
+std::vector<Record> MinuteApart(int count) {
+  std::vector<Record> records;
+  for (int i = 1; i <= count; ++i) records.push_back({-60LL * (count + 1 - i), float(i)});
+  return records;
+}
+
+std::vector<float> Descending(int from, int count) {
+  std::vector<float> values;
+  for (int i = 0; i < count; ++i) values.push_back(float(from - i));
+  return values;
+}
+
+std::vector<float> Plus(std::vector<float> values, float add) {
+  for (float& v : values) v += add;
+  return values;
+}
+
+const TrendCase kCases[] = {
+    {"HeaderOnly", {}, {}, {}},
+    {"TwentyRecordsAMinuteApart", MinuteApart(20), Descending(20, 20),
+     Plus(Descending(20, 20), 10)},
+    {"NewestOneMinuteAhead", {{-120, 1}, {-60, 2}, {60, 3}}, {3, 2, 1}, {13, 12, 11}},
+    {"ARecordOfTheCurrentMinuteEndsTheWalk", {{-120, 1}, {0, 2}, {60, 3}}, {3}, {13}},
+    {"AGapLongerThanTheHorizonEndsTheWalk",
+     {{-60LL * (H + 5), 1}, {-60LL * (H + 3), 2}, {-120, 3}, {-60, 4}},
+     {4, 3},
+     {14, 13}},
+    {"RecordsReusedInPlaceAreReadInTimeOrder",
+     {{-60, 5}, {-240, 2}, {-120, 4}, {-180, 3}},
+     {5, 4, 3, 2},
+     {15, 14, 13, 12}},
+    {"ANullReadsAsZero", {{-120, 1}, {-60, 2, true, true}}, {0, 1}, {12, 11}},
+    {"AMissingCvRecordLeavesTheCvsAtZero",
+     {{-180, 1}, {-120, 2, false}, {-60, 3}},
+     {3, 2, 1},
+     {13, 0, 11}},
+};
+
+class TrendCases : public TrendHistoryTest, public ::testing::WithParamInterface<TrendCase> {};
+
+TEST_P(TrendCases, DrawnSeriesAreTheRecords) {
+  const TrendCase& c = GetParam();
+  for (const Record& r : c.records) Add(r);
+  TrendArrays trends;
+  trends.TrendMvValue(1, 1) = 77;  // cleared by the reading
+  const int lowest = Read(trends);
+  EXPECT_EQ(lowest, c.mvRead.empty() ? 0 : H - static_cast<int>(c.mvRead.size()) + 1);
+  for (int p = 1; p <= H; ++p) {
+    const float mv = Expected(c.mvRead, p);
+    EXPECT_FLOAT_EQ(trends.TrendMvValue(1, p), mv) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendCvValue(1, p), Expected(c.cvRead, p)) << "point " << p;
+    if (c.records.empty() || (p >= lowest && mv == 0)) continue;  // the NULL point
+    // The other series of the same records.
+    const float v = p >= lowest ? mv : c.mvRead.back();
+    EXPECT_FLOAT_EQ(trends.TrendMvHighLimit(1, p), v + 1000) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendMvLowLimit(1, p), v - 1000) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendMvValue(2, p), 2 * v) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendDvValue(1, p), v + 0.5f) << "point " << p;
+  }
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H + 1), 0);
+  EXPECT_EQ(env.clock.Now(), online::testing::TestStart());  // no pause below 100 points
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrendCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrendHistoryTest, CvLimitsAndSecondCvComeFromTheirPositions) {
+  Add({-60, 4});
+  TrendArrays trends;
+  ASSERT_EQ(Read(trends), H);
+  EXPECT_FLOAT_EQ(trends.TrendCvHighLimit(1, H), 24);
+  EXPECT_FLOAT_EQ(trends.TrendCvLowLimit(1, H), 4);
+  EXPECT_FLOAT_EQ(trends.TrendCvValue(2, H), 12);
+}
+
+TEST_F(TrendHistoryTest, AHeaderOfTheCurrentMinuteMeansNothingToRead) {
+  Execute("UPDATE \"Service_Factors\" SET \"Date_Time\" = '" + Stamp(0) + "'");
+  Add({60, 1});
+  TrendArrays trends;
+  EXPECT_EQ(Read(trends), 0);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 0);
+}
+
+TEST_F(TrendHistoryTest, MoreColumnsAskedThanTheTablesHoldReadAsZero) {
+  Add({-60, 4});
+  TrendArrays trends;
+  EXPECT_EQ(Hist_Data(Db(), {3, 3, 1}, H, env.clock, nullptr, trends), H);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 4);
+  // MV3's columns would be those of DV1 and beyond; CV3's do not exist.
+  EXPECT_FLOAT_EQ(trends.TrendCvValue(3, H), 0);
+}
+
+class UnreadableDatabase : public TrendHistoryTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableDatabase, IsTriedSixTimesTwoSecondsApartThenChartsAreZero) {
+  Add({-60, 4});
+  TrendArrays trends;
+  trends.TrendMvValue(1, H) = 9;
+  std::filesystem::path path = temp / "other.mdb";
+  if (*GetParam() != '\0') std::ofstream(path) << GetParam();
+  EXPECT_EQ(Hist_Data(path, {2, 2, 1}, H, env.clock, nullptr, trends), 0);
+  ExpectWaited(online::testing::TestStart(), 12);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 0);
+  if (*GetParam() == '\0') {
+    EXPECT_FALSE(std::filesystem::exists(path));  // never created
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableDatabase,
+                         ::testing::Values("", "this text is no database, only some words"));
+
+TEST_F(TrendHistoryTest, EveryHundredthPointPausesAndAStopEndsTheReading) {
+  const int horizon = 250;
+  for (int i = 1; i <= horizon; ++i) Add({-60LL * (horizon + 1 - i), float(i)});
+  TrendArrays trends;
+  EXPECT_EQ(Hist_Data(Db(), {2, 2, 1}, horizon, env.clock, nullptr, trends), 1);
+  ExpectWaited(online::testing::TestStart(), 2);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, 1), 1);
+
+  const auto before = env.clock.Now();
+  int pauses = 0;
+  EXPECT_EQ(Hist_Data(
+                Db(), {2, 2, 1}, horizon, env.clock, [&] { return ++pauses == 1; }, trends),
+            200);
+  ExpectWaited(before, 1);
+}
+
+}  // namespace
+}  // namespace torve::history::testing

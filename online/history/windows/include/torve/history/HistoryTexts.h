@@ -1,0 +1,33 @@
+#pragma once
+// Captions, messages and help topics of the history windows.
+
+namespace torve::history {
+
+inline constexpr const char* TrendsCaption = "TORVEON - TRENDS";
+inline constexpr const char* PredictionsCaption = "TORVEON - PREDICTIONS";
+inline constexpr const char* ServiceFactorsCaption = "TORVE Online - Service Factors";
+inline constexpr const char* ServiceFactorsTitle = "History - Service Factors and Process Values";
+inline constexpr const char* PredictionErrorsCaption = "TORVE Online - Prediction Errors";
+inline constexpr const char* PredictionErrorsTitle =
+    "History - PV, Steady State and Prediction Errors";
+
+inline constexpr const char* NoTrendDataMessage =
+    "No Data Yet To Trend; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
+inline constexpr const char* ZoomHelpFirst = "To Zoom A Chart, Click Near Its Boundary";
+inline constexpr const char* ZoomHelpSecond = "To Return Click Near The Boundary Again";
+inline constexpr const char* PrintErrorPrefix = "Unable to Print, Error # ";
+// The error a failed print reports: the printer's own error code and text.
+inline constexpr int PrinterErrorNumber = 482;
+inline constexpr const char* PrinterErrorText = "Printer error";
+inline constexpr const char* NotAvailable = "N/A";
+
+inline constexpr int TrendsHelpTopic = 67;
+inline constexpr int StatisticsHelpTopic = 68;
+inline constexpr const char* HelpFileName = "torve.hlp";
+
+// Title colour codes of DrawChart: CV, MV and DV charts.
+inline constexpr int CvTitleColor = 0xEEEE00;
+inline constexpr int MvTitleColor = 0xEE0000;
+inline constexpr int DvTitleColor = 0xEE;
+
+}  // namespace torve::history

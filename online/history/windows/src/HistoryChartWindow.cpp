@@ -1,0 +1,276 @@
+#include "torve/history/HistoryChartWindow.h"
+
+#include <algorithm>
+
+#include "torve/common/ui/ProgramProfile.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/Services.h"
+#include "torve/history/HistoryTexts.h"
+#include "torve/history/PrintFailure.h"
+#include "torve/online/Messages.h"
+
+namespace torve::history {
+namespace {
+
+constexpr int MaxPageRows = 4;     // Display Format limits
+constexpr int MaxPageColumns = 5;  // (the default grid takes one less of each)
+constexpr double PageHeightShare = 0.86;
+constexpr float ChartPauseSeconds = 0.2f;
+constexpr int MaxHorizon = 2880;
+constexpr double FooterTop = 6450;
+
+}  // namespace
+
+struct HistoryChartWindow::BusyScope {
+  explicit BusyScope(int& busy) : busy_(busy) { ++busy_; }
+  ~BusyScope() { --busy_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+  int& busy_;
+};
+
+HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& mainWindow,
+                                       const ChartWindowDesign& design)
+    : Form(design.name),
+      state(s),
+      FooterCaption(*this, design.footerLabel),
+      lblStatusShow(*this, design.readOutLabel),
+      File(*this, design.fileMenu, "&File"),
+      PrintAll(File, "PrintAll", design.printAllCaption),
+      PrintFile(File, "PrintFile", design.printFileCaption),
+      EXIT1(File, design.exitItem, "E&xit"),
+      Zoom1(*this, "Zoom1", design.zoomCaption),
+      mainWindow_(mainWindow) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintAll, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(DisAll, Click);
+  TORVE_BIND(DisFormat, Click);
+  TORVE_BIND(Zoom1, Click);
+  TORVE_BIND(NEXT1, Click);
+  TORVE_BIND(HELP, Click);
+  TORVE_BIND(MSChart1, ChartSelected);
+  TORVE_BIND(MSChart1, PointSelected);
+  TORVE_BIND(MSChart1, MouseUp);
+  // The exit item's name differs between the two windows.
+  EXIT1.OnClick.Bind([this] { EXIT1_Click(); });
+
+  SetCaption(design.caption);
+  Move(0, 0, design.width, design.height);
+  SetBackColor(forms::colors::Black);
+  const struct {
+    forms::Label& label;
+    const char* caption;
+    forms::Color color;
+    double left;
+  } legend[] = {{Label5, design.valueLegend, forms::RGB(0, 255, 255), 240},
+                {Label4, " ___ Hi Limit", forms::RGB(255, 0, 0), 1800},
+                {Label1, design.lowLegend, design.lowColor, 3360}};
+  for (const auto& item : legend) {
+    item.label.Move(item.left, 60, 1500, 240);
+    item.label.SetCaption(item.caption);
+    item.label.SetForeColor(item.color);
+    item.label.SetBackColor(forms::colors::Black);
+  }
+  MSChart1[0].Move(120, 330, 2200, 1700);
+  MSChart1[0].SetBackdropColor(forms::colors::Black);
+  MSChart1[0].SetVisible(false);
+  lblStatusShow.Move(5040, 60, 3000, 240);
+  lblStatusShow.SetCaption("Cursor");
+  lblStatusShow.SetForeColor(forms::colors::White);
+  lblStatusShow.SetBackColor(forms::colors::Black);
+  lblStatusShow.SetAlignment(forms::Alignment::Center);
+  lblStatusShow.SetVisible(false);
+  // Below the page of charts, which fills 0.86 of the design area's height under the legend.
+  const double footerTop = FooterTop;
+  const struct {
+    forms::Label& label;
+    double left, width;
+  } footer[] = {{Label7, 120, 1200},
+                {Label8, 1440, 1000},
+                {Label2, 2560, 4200},
+                {FooterCaption, 6880, 1000},
+                {Label3, 8000, 1100}};
+  for (const auto& item : footer) {
+    item.label.Move(item.left, footerTop, item.width, 240);
+    item.label.SetForeColor(forms::colors::Yellow);
+    item.label.SetBackColor(forms::colors::Black);
+  }
+  FooterCaption.SetCaption(design.footerCaption);
+  PictureS.Move(120, 60, 90, 90);
+  PictureS.SetVisible(false);
+  mnuEdit.SetVisible(false);
+}
+
+int HistoryChartWindow::Horizon() const {
+  return std::clamp(state.Displayed.ModelHorizon, 0, MaxHorizon);
+}
+
+void HistoryChartWindow::Form_Load() {
+  if (!LoadData()) return;
+  screens::FitFormToScreen(*this);
+  MSChart1[0].SetVisible(false);
+  pages_.emplace(
+      *this, MSChart1,
+      screens::ChartPageRules{
+          ChartCount(), MaxPageRows, MaxPageColumns, PageHeightShare,
+          [](int n) { return screens::ListLayout(n, MaxPageRows - 1, MaxPageColumns - 1); },
+          [this](int index, int number) { DrawPageChart(index, number); }});
+  pages_->ComputeLayout();
+  Label2.SetCaption(HorizonText());
+  Label3.SetCaption(state.QueueName[0]);
+  Label7.SetCaption(state.Displayed.FileDate);
+  Label8.SetCaption(state.Displayed.FileTime);
+  pagesReady_ = true;
+}
+
+void HistoryChartWindow::Form_Resize() {
+  if (!pagesReady_ || busy_ > 0 || closing_) return;
+  if (firstResize_) {
+    Label2.SetAutoSize(true);
+    for (forms::Label* label : {&Label3, &FooterCaption, &Label7, &Label8}) {
+      label->SetHeight(Label2.Height());
+    }
+    firstResize_ = false;
+  }
+  int visible = 0;
+  int last = 0;
+  for (int i = 0; MSChart1.Exists(i); ++i) {
+    if (MSChart1[i].Visible()) {
+      ++visible;
+      last = i;
+    }
+  }
+  Relayout([this] { pages_->Show(); });
+  if (visible == 1 && !closing_) MSChart1_ChartSelected(last);
+}
+
+template <typename Command>
+void HistoryChartWindow::Relayout(Command command) {
+  if (!pagesReady_ || busy_ > 0) return;
+  BusyScope busy(busy_);
+  for (forms::Menu* menu : {&File, &DISPLAY, &NEXT1}) menu->SetEnabled(false);
+  lblStatusShow.SetVisible(false);
+  Drawing().Cls();
+  command();
+  if (closing_) return;
+  for (forms::Menu* menu : {&File, &DISPLAY, &NEXT1}) menu->SetEnabled(true);
+}
+
+void HistoryChartWindow::DrawPageChart(int index, int number) {
+  if (closing_) return;
+  if (index == 0) ReadPage();
+  if (closing_) return;
+  screens::ChartSettings& settings = screens::SharedChartSettings();
+  settings.ChartSeriesLabels.fill("");
+  settings.ChartTitleVisible = true;
+  settings.ChartLegendVisible = false;
+  settings.ChartLegendLocation = 0;
+  const int series = FillChart(number, settings);
+  forms::Chart& chart = MSChart1[index];
+  chart.SetBackdropColor(forms::colors::Black);
+  chart.SetBackColor(forms::colors::Black);
+  screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1);
+  screens::Wait(ChartPauseSeconds);
+}
+
+void HistoryChartWindow::Form_Unload(int&) {
+  closing_ = true;
+  if (pagesReady_) pages_->Hide(pages_->Layout().rows, pages_->Layout().cols);
+  lblStatusShow.SetVisible(false);
+  mainWindow_.Show();
+  ClearOpenFlag();
+}
+
+void HistoryChartWindow::PSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void HistoryChartWindow::ReportPrintFailure() {
+  ShowPrintError(PrinterErrorNumber, PrinterErrorText);
+}
+
+void HistoryChartWindow::PrintScreen_Click() {
+  if (!pagesReady_ || busy_ > 0) return;
+  BusyScope busy(busy_);
+  screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
+  if (!screens::PrintScreen(*this, pages_->PageCharts())) ReportPrintFailure();
+}
+
+void HistoryChartWindow::PrintAll_Click() {
+  if (!pagesReady_ || busy_ > 0) return;
+  BusyScope busy(busy_);
+  screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
+  if (!pages_->PrintAll()) ReportPrintFailure();
+}
+
+void HistoryChartWindow::PrintFile_Click() {
+  screens::SaveScreenImage(*this, state.Displayed.Folder, screens::OnlineProfile());
+}
+
+void HistoryChartWindow::EXIT1_Click() {
+  Unload();
+}
+
+void HistoryChartWindow::mnuCopy_Click() {
+  if (MSChart1.Exists(CopyChartIndex)) MSChart1[CopyChartIndex].CopyPicture();
+}
+
+void HistoryChartWindow::DisAll_Click() {
+  Relayout([this] { pages_->DisplayAll(); });
+}
+
+void HistoryChartWindow::DisFormat_Click() {
+  Relayout([this] { pages_->DisplayFormat(); });
+}
+
+void HistoryChartWindow::NEXT1_Click() {
+  if (!pagesReady_ || pages_->Layout().rows * pages_->Layout().cols >= ChartCount()) return;
+  Relayout([this] { pages_->Next(); });
+}
+
+void HistoryChartWindow::Zoom1_Click() {
+  ui::MsgBox(forms::Env().Dialogs(),
+             std::string(ZoomHelpFirst) + state.CrLf + ZoomHelpSecond + state.CrLf, ui::Buttons::OK,
+             ui::Icon::Information, online::OnlineTitle);
+}
+
+void HistoryChartWindow::HELP_Click() {
+  screens::ShowHelpTopic(*this, TrendsHelpTopic, state.OfflineDir / HelpFileName);
+}
+
+void HistoryChartWindow::MSChart1_ChartSelected(int index) {
+  if (!pagesReady_ || busy_ > 0) return;
+  pages_->Zoom(index);
+  const forms::Chart& chart = MSChart1[index];
+  NEXT1.SetEnabled(
+      !screens::IsEnlarged(chart.Width(), chart.Height(), ScaleWidth(), ScaleHeight()));
+}
+
+void HistoryChartWindow::MSChart1_PointSelected(int index, int series, int point) {
+  if (!pagesReady_) return;
+  forms::Chart& chart = MSChart1[index];
+  chart.SetColumn(series);
+  chart.SetRow(point);
+  lblStatusShow.SetCaption(screens::ReadOutText(chart.ColumnLabel(series), point, chart.Data()));
+  const forms::Label* legend[] = {&Label5, &Label4, &Label1};
+  if (series >= 1 && series <= 3) lblStatusShow.SetBackColor(legend[series - 1]->ForeColor());
+  lblStatusShow.SetVisible(true);
+}
+
+void HistoryChartWindow::MSChart1_MouseUp(int index, int button, int, float, float) {
+  if (button != forms::mouse::Right) return;
+  CopyChartIndex = index;
+  PopupMenu(mnuEdit);
+}
+
+}  // namespace torve::history

@@ -1,0 +1,73 @@
+#include "torve/history/PREDICTIONS.h"
+
+#include "torve/history/HistoryTexts.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::history {
+namespace {
+
+const ChartWindowDesign kPredictionsDesign{"PREDICTIONS",
+                                           PredictionsCaption,
+                                           8880,
+                                           6240,
+                                           "File1",
+                                           "Print &All",
+                                           "Print To & File...",
+                                           "Exit1",
+                                           "&Zoom...",
+                                           " ___ Prediction",
+                                           " ___Lo Limit",
+                                           forms::RGB(0, 0, 255),
+                                           "LblStatusShow",
+                                           "Label9",
+                                           "TORVE"};
+
+// Steps 1..horizon + 1 of one trajectory into one series of the plot buffer.
+void CopySteps(const online::PredictionTable& table, int variable, int series, int horizon,
+               screens::ChartSettings& settings) {
+  for (int step = 1; step <= horizon + 1; ++step) {
+    settings.PlotBuffer(step, series) = table(variable, step);
+  }
+}
+
+}  // namespace
+
+PREDICTIONS::PREDICTIONS(online::OnlineState& state, forms::Form& mainWindow)
+    : HistoryChartWindow(state, mainWindow, kPredictionsDesign) {}
+
+int PREDICTIONS::ChartCount() const {
+  return state.Displayed.Tags.NumMV + state.Displayed.Tags.NumCV;
+}
+
+int PREDICTIONS::FillChart(int number, screens::ChartSettings& settings) {
+  const common::TagTable& tags = state.Displayed.Tags;
+  const online::Predictions& p = state.Displayed.Prediction;
+  const int h = Horizon();
+  const int v = number + 1;
+  if (v <= tags.NumMV) {
+    CopySteps(p.PredMvValue, v, 1, h, settings);
+    CopySteps(p.PredMvHighLimit, v, 2, h, settings);
+    CopySteps(p.PredMvLowLimit, v, 3, h, settings);
+    settings.ChartTitle = tags.InputNames[v];
+    settings.ChartTitleColor = MvTitleColor;
+    return 3;
+  }
+  const int j = v - tags.NumMV;
+  CopySteps(p.PredCvValue, j, 1, h, settings);
+  CopySteps(p.PredCvHighLimit, j, 2, h, settings);
+  CopySteps(p.PredCvLowLimit, j, 3, h, settings);
+  settings.ChartTitle = tags.OutputNames[j];
+  settings.ChartTitleColor = CvTitleColor;
+  return 3;
+}
+
+std::string PREDICTIONS::HorizonText() const {
+  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") +
+         " UNITS; 1 UNIT = " + textio::FormatNumber(state.RunFrequency, "##0") + " SEC.";
+}
+
+void PREDICTIONS::ClearOpenFlag() {
+  state.DialogFlags.PredictionsOpen = 0;
+}
+
+}  // namespace torve::history

@@ -1,0 +1,101 @@
+#include "torve/history/RESULTS.h"
+
+#include "torve/forms/Services.h"
+#include "torve/history/HistoryTexts.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Results.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::history {
+namespace {
+
+const ChartWindowDesign kTrendsDesign{"RESULTS",
+                                      TrendsCaption,
+                                      9420,
+                                      6960,
+                                      "File",
+                                      "Print A&ll",
+                                      "Print To &File",
+                                      "EXIT1",
+                                      "&Zoom",
+                                      " ___ History",
+                                      " ___ Lo Limit",
+                                      forms::RGB(0, 0, 192),
+                                      "lblStatusShow",
+                                      "Label6",
+                                      "TORVEON"};
+
+// Points 1..horizon + 1 of one trend into one series of the plot buffer.
+void CopySeries(const TrendTable& table, int variable, int series, int horizon,
+                screens::ChartSettings& settings) {
+  for (int p = 1; p <= horizon + 1; ++p) settings.PlotBuffer(p, series) = table(variable, p);
+}
+
+}  // namespace
+
+RESULTS::RESULTS(online::OnlineState& state, forms::Form& mainWindow)
+    : HistoryChartWindow(state, mainWindow, kTrendsDesign) {}
+
+bool RESULTS::LoadData() {
+  state.DialogFlags.TrendsOpen = -1;
+  int code = 0;
+  online::ReadResults(state, state.Displayed, code);
+  if (code == online::ResultsRead) return true;
+  ui::MsgBox(forms::Env().Dialogs(), NoTrendDataMessage, ui::Buttons::OK, ui::Icon::Exclamation,
+             online::OnlineTitle);
+  return false;
+}
+
+int RESULTS::ChartCount() const {
+  const common::TagTable& tags = state.Displayed.Tags;
+  return tags.NumCV + tags.NumMV + tags.NumDV;
+}
+
+void RESULTS::Hist_Data() {
+  const common::TagTable& tags = state.Displayed.Tags;
+  const std::filesystem::path database =
+      state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
+  history::Hist_Data(
+      database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), forms::Env().Clock(),
+      [this] { return Closing(); }, Trends);
+}
+
+int RESULTS::FillChart(int number, screens::ChartSettings& settings) {
+  const common::TagTable& tags = state.Displayed.Tags;
+  const int h = Horizon();
+  const int v = number + 1;
+  if (v <= tags.NumCV) {
+    CopySeries(Trends.TrendCvValue, v, 1, h, settings);
+    CopySeries(Trends.TrendCvHighLimit, v, 2, h, settings);
+    CopySeries(Trends.TrendCvLowLimit, v, 3, h, settings);
+    settings.ChartTitle = tags.OutputNames[v];
+    settings.ChartTitleColor = CvTitleColor;
+    return 3;
+  }
+  if (v <= tags.NumCV + tags.NumMV) {
+    const int k = v - tags.NumCV;
+    CopySeries(Trends.TrendMvValue, k, 1, h, settings);
+    CopySeries(Trends.TrendMvHighLimit, k, 2, h, settings);
+    CopySeries(Trends.TrendMvLowLimit, k, 3, h, settings);
+    settings.ChartTitle = tags.InputNames[k];
+    settings.ChartTitleColor = MvTitleColor;
+    return 3;
+  }
+  const int d = v - tags.NumCV - tags.NumMV;
+  CopySeries(Trends.TrendDvValue, d, 1, h, settings);
+  settings.ChartTitle = tags.InputNames[tags.NumMV + d];
+  settings.ChartTitleColor = DvTitleColor;
+  return 1;
+}
+
+std::string RESULTS::HorizonText() const {
+  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") +
+         " Units; 1 Unit = " + textio::FormatNumber(state.Displayed.Model.DataInterval, "##0") +
+         " SEC.";
+}
+
+void RESULTS::ClearOpenFlag() {
+  state.DialogFlags.TrendsOpen = 0;
+}
+
+}  // namespace torve::history

@@ -1,0 +1,286 @@
+// The trend and prediction windows: pages, Display Format, the drawn series, zoom, read-out,
+// printing, and closing while a page is read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "HistoryFixture.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/history/HistoryTexts.h"
+#include "torve/history/HistoryWindows.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Results.h"
+
+namespace torve::history::testing {
+namespace {
+
+using forms::testing::ChooseMenu;
+using screens::ChartLayout;
+
+const std::vector<std::string> Header{"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 0\""};
+
+std::vector<std::string> WithHeader(const std::vector<std::string>& body) {
+  std::vector<std::string> lines = Header;
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+class ChartWindowsTest : public HistoryFixture {
+ protected:
+  static constexpr int H = 60;
+
+  // Result files of a run of PU01 (2 MVs, 2 CVs, 1 DV), read once so that the windows find them
+  // current; then the horizon and tags the test wants.
+  void PutResults() {
+    PutFile(".tv8", WithHeader({"  NORMAL COMPLETION"}));
+    PutFile(".tv9", WithHeader({"10 2", "1 2", "3 4", "5 6", "7 8", "mv1 block", "mv2 block",
+                                "10 -10 11 -11", "20 -20 21 -21 0.5", "SIMULATION RESULTS:", "4",
+                                "31 32 33 34", "35 36 37 38", "41 42 43 44", "45 46 47 48"}));
+    PutFile(".tvo", WithHeader({"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 199.8"}));
+    int code = -1;
+    online::ReadResults(state, state.Displayed, code);
+    ASSERT_EQ(code, 0);
+    state.Displayed.ModelHorizon = H;
+    state.RunFrequency = 60;
+  }
+  // The displayed controller with `mvs`, `cvs` and `dvs` variables (the database keeps its own).
+  void UseTags(int mvs, int cvs, int dvs) {
+    SetTags(mvs, cvs, dvs);
+    state.Displayed.Tags = context.Tags;
+  }
+  RESULTS& OpenTrends() {
+    windows.ShowTrends();
+    return *windows.Trends();
+  }
+  PREDICTIONS& OpenPredictions() {
+    windows.ShowPredictions();
+    return *windows.Predictions();
+  }
+  int VisibleCharts(HistoryChartWindow& w) {
+    int visible = 0;
+    for (int i = 0; w.MSChart1.Exists(i); ++i) visible += w.MSChart1[i].Visible() ? 1 : 0;
+    return visible;
+  }
+
+  // Where the pictures of the windows go.
+  static std::filesystem::path Picture(const std::string& name) {
+    const std::filesystem::path folder(TORVE_SCREENSHOT_DIR);
+    std::filesystem::create_directories(folder);
+    return folder / name;
+  }
+
+  forms::Form mainWindow{"PROCESS1"};
+  HistoryWindows windows{state, mainWindow};
+};
+
+struct PageCase {
+  int mvs, cvs, dvs;
+  ChartLayout layout;
+};
+
+class PageTable : public ChartWindowsTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageTable, TheDefaultGridHoldsTheVariablesAndNextWraps) {
+  const PageCase& c = GetParam();
+  PutResults();
+  UseTags(c.mvs, c.cvs, c.dvs);
+  RESULTS& w = OpenTrends();
+  const int n = c.mvs + c.cvs + c.dvs;
+  ASSERT_NE(w.Pages(), nullptr);
+  EXPECT_EQ(w.Pages()->Layout(), c.layout);
+  EXPECT_EQ(VisibleCharts(w), std::min(n, c.layout.rows * c.layout.cols));
+  EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.OutputNames[1]);  // CVs first
+  for (int page = 1; page < c.layout.pages; ++page) {
+    ChooseMenu(w.NEXT1);
+    EXPECT_EQ(w.Pages()->FirstChart(), page * c.layout.rows * c.layout.cols);
+  }
+  ChooseMenu(w.NEXT1);
+  EXPECT_EQ(w.Pages()->FirstChart(), 0);
+  EXPECT_EQ(state.DialogFlags.TrendsOpen, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PageTable,
+                         ::testing::Values(PageCase{1, 1, 0, {1, 2, 1}},
+                                           PageCase{2, 2, 1, {2, 3, 1}},
+                                           PageCase{3, 3, 1, {3, 3, 1}},
+                                           PageCase{5, 6, 2, {3, 4, 2}},
+                                           PageCase{30, 40, 10, {3, 4, 7}}));
+
+struct FormatCase {
+  const char* rows;
+  const char* cols;
+  bool tooMany;  // both answers above their limits
+  int expectedRows, expectedCols;
+};
+
+class DisplayFormat : public ChartWindowsTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(DisplayFormat, AnswersSetTheGridAndTheGridIsKept) {
+  const FormatCase& c = GetParam();
+  PutResults();
+  UseTags(5, 6, 2);
+  RESULTS& w = OpenTrends();
+  env.dialogs.ExpectInput("Enter # of Rows", std::string(c.rows));
+  if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS = 4");
+  env.dialogs.ExpectInput("Enter # of Columns", std::string(c.cols));
+  if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF COLUMNS = 5");
+  ChooseMenu(w.DisFormat);
+  const int perPage = c.expectedRows * c.expectedCols;
+  const ChartLayout chosen{c.expectedRows, c.expectedCols, (13 + perPage - 1) / perPage};
+  EXPECT_EQ(w.Pages()->Layout(), chosen);
+  ChooseMenu(w.NEXT1);
+  ChooseMenu(w.DisAll);
+  EXPECT_EQ(w.Pages()->Layout(), chosen);
+  EXPECT_EQ(w.Pages()->FirstChart(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DisplayFormat,
+                         ::testing::Values(FormatCase{"6", "9", true, 4, 5},
+                                           FormatCase{"0", "2", false, 3, 2},
+                                           FormatCase{"", "", false, 3, 4},
+                                           FormatCase{"x", "1", false, 3, 1},
+                                           FormatCase{"40000", "40000", true, 4, 5}));
+
+TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
+  PutResults();
+  for (int i = 1; i <= 40; ++i) {
+    const std::string stamp = Stamp(-60LL * (41 - i));
+    const double wave = 50 + 10 * std::sin(i / 6.0);
+    Insert("Service_Factors", stamp,
+           {{"MV1", wave},
+            {"MV1_Hi", 65},
+            {"MV1_Lo", 35},
+            {"MV2", 20 + i * 0.2},
+            {"MV2_Hi", 30},
+            {"MV2_Lo", 10},
+            {"DV1", 5 + (i % 7)}});
+    Insert("CV_Factors", stamp,
+           {{"CV1", 100 - wave},
+            {"CV1_Hi", 60},
+            {"CV1_Lo", 40},
+            {"CV2", 3 + i * 0.05},
+            {"CV2_Hi", 6},
+            {"CV2_Lo", 2}});
+  }
+  RESULTS& w = OpenTrends();
+  ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 3, 1}));
+  const std::vector<double> cv1 = w.MSChart1[0].Series(1);
+  ASSERT_GE(cv1.size(), static_cast<std::size_t>(H));
+  EXPECT_DOUBLE_EQ(cv1[H - 1], static_cast<float>(100 - (50 + 10 * std::sin(40 / 6.0))));
+  EXPECT_DOUBLE_EQ(cv1[0], cv1[H - 40]);  // flat before the oldest record
+  EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.OutputNames[1]);
+  EXPECT_EQ(w.MSChart1[4].Title(), context.Tags.InputNames[3]);  // the DV last
+  EXPECT_EQ(w.Label3.Caption(), "PU01    ");
+  EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = 60 Units; 1 Unit = " +
+                                    std::to_string(state.Displayed.Model.DataInterval) + " SEC.");
+  forms::testing::ClickPoint(w.MSChart1[0], 1, H);
+  EXPECT_TRUE(w.lblStatusShow.Visible());
+  EXPECT_EQ(w.lblStatusShow.BackColor(), w.Label5.ForeColor());
+  EXPECT_TRUE(forms::testing::SavePng(w, Picture("online-trends.png")));
+}
+
+TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {
+  PutResults();
+  RESULTS& w = OpenTrends();
+  forms::testing::ClickOutsidePlot(w.MSChart1[2]);
+  EXPECT_EQ(VisibleCharts(w), 1);
+  EXPECT_FALSE(w.NEXT1.Enabled());
+  forms::testing::ClickOutsidePlot(w.MSChart1[2]);
+  EXPECT_EQ(VisibleCharts(w), 5);
+  EXPECT_TRUE(w.NEXT1.Enabled());
+  env.dialogs.ExpectMessage({online::OnlineTitle,
+                             std::string(ZoomHelpFirst) + state.CrLf + ZoomHelpSecond + state.CrLf,
+                             ui::Icon::Information, ui::Buttons::OK});
+  ChooseMenu(w.Zoom1);
+}
+
+TEST_F(ChartWindowsTest, CopyTakesTheChartLastReleasedWithTheRightButton) {
+  PutResults();
+  RESULTS& w = OpenTrends();
+  forms::testing::RightClick(w.MSChart1[3]);
+  EXPECT_EQ(w.CopyChartIndex, 3);
+  ASSERT_EQ(w.LastPopupMenu(), &w.mnuEdit);
+  w.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
+  EXPECT_GT(env.clipboard.image.Width(), 0);
+}
+
+TEST_F(ChartWindowsTest, PrintFailuresAreReportedByBothPrintCommands) {
+  PutResults();
+  RESULTS& w = OpenTrends();
+  env.printing.failing = true;
+  const std::string text = "Unable to Print, Error # 482: Printer error";
+  env.dialogs.ExpectMessage({online::OnlineTitle, text, ui::Icon::Stop, ui::Buttons::OK});
+  ChooseMenu(w.PrintScreen);
+  env.dialogs.ExpectMessage({online::OnlineTitle, text, ui::Icon::Stop, ui::Buttons::OK});
+  ChooseMenu(w.PrintAll);
+  EXPECT_EQ(w.MSChart1[0].BackdropColor(), forms::colors::Black);
+}
+
+TEST_F(ChartWindowsTest, WithoutResultsTheWindowOpensEmptyAndItsCommandsDoNothing) {
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, NoTrendDataMessage, ui::Icon::Exclamation, ui::Buttons::OK});
+  RESULTS& w = OpenTrends();  // no result files
+  EXPECT_EQ(w.Pages(), nullptr);
+  EXPECT_EQ(VisibleCharts(w), 0);
+  ChooseMenu(w.NEXT1);
+  ChooseMenu(w.DisAll);
+  ChooseMenu(w.PrintAll);
+  EXPECT_TRUE(env.printing.printed.empty());
+  EXPECT_EQ(VisibleCharts(w), 0);
+}
+
+TEST_F(ChartWindowsTest, ClosingWhileThePageIsReadStopsTheReading) {
+  PutResults();
+  std::filesystem::remove(Db());  // every open attempt fails and waits
+  mainWindow.Hide();
+  // Closed during the first wait of the open retries.
+  const auto id = std::make_shared<ui::Clock::TimerId>();
+  *id = env.clock.StartTimer(std::chrono::milliseconds(1000), [&, id] {
+    env.clock.StopTimer(*id);
+    windows.Trends()->Unload();
+  });
+  const auto start = env.clock.Now();
+  OpenTrends();
+  EXPECT_LT(env.clock.Now() - start, std::chrono::seconds(3));
+  EXPECT_FALSE(windows.Trends()->IsLoaded());
+  EXPECT_EQ(state.DialogFlags.TrendsOpen, 0);
+  EXPECT_TRUE(mainWindow.Visible());
+  // A new window opens in place of the closed one.
+  OpenTrends();
+  EXPECT_TRUE(windows.Trends()->IsLoaded());
+}
+
+TEST_F(ChartWindowsTest, PredictionChartsShowMvsThenCvsOverTheHorizon) {
+  PutResults();
+  online::Predictions& p = state.Displayed.Prediction;
+  for (int step = 0; step <= H + 1; ++step) {
+    for (int k = 1; k <= 2; ++k) {
+      p.PredMvValue(k, step) = 40 + k * 5 + 3 * std::cos(step / (8.0 + k));
+      p.PredMvHighLimit(k, step) = 55;
+      p.PredMvLowLimit(k, step) = 35;
+    }
+    for (int j = 1; j <= 2; ++j) {
+      p.PredCvValue(j, step) = 70 + j - 6 * std::exp(-step / 15.0);
+      p.PredCvHighLimit(j, step) = 72;
+      p.PredCvLowLimit(j, step) = 62;
+    }
+  }
+  PREDICTIONS& w = OpenPredictions();
+  ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 2, 1}));
+  EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.InputNames[1]);
+  EXPECT_EQ(w.MSChart1[2].Title(), context.Tags.OutputNames[1]);
+  const std::vector<double> cv1 = w.MSChart1[2].Series(1);
+  ASSERT_GE(cv1.size(), static_cast<std::size_t>(H));
+  EXPECT_DOUBLE_EQ(cv1[0], p.PredCvValue(1, 1));
+  EXPECT_DOUBLE_EQ(cv1[H - 1], p.PredCvValue(1, H));
+  EXPECT_EQ(w.Caption(), PredictionsCaption);
+  EXPECT_TRUE(forms::testing::SavePng(w, Picture("online-predictions.png")));
+  state.DialogFlags.PredictionsOpen = -1;
+  ChooseMenu(w.EXIT1);
+  EXPECT_EQ(state.DialogFlags.PredictionsOpen, 0);
+}
+
+}  // namespace
+}  // namespace torve::history::testing
