@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "torve/common/Text.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
 
@@ -12,11 +13,6 @@ constexpr const char* kScalePattern = "###0.0###";
 constexpr const char* kGainPattern = "###0.0####";
 constexpr const char* kListPattern = "###0.0##";
 constexpr float kZeroGainStandIn = 0.000001f;
-
-std::string TrimRight(const std::string& text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 float ScaleOf(const common::TagTable& tags, int tag) {
   return tags.Tags[static_cast<std::size_t>(tag)].TagScaleMult;
@@ -33,11 +29,11 @@ int TagOfCv(const common::TagTable& tags, int cv) {
 }
 
 bool MvActsAsDv(const common::TagTable& tags, int mv, int cv) {
-  const std::string name = TrimRight(tags.InputNames[static_cast<std::size_t>(mv)]);
+  const std::string name = common::TrimRight(tags.InputNames[static_cast<std::size_t>(mv)]);
   const auto& slots = tags.MvAsDv[static_cast<std::size_t>(cv)];
   const int last = std::min(tags.NumMV, common::MaxMvAsDvColumns);
   for (int slot = 1; slot <= last; ++slot) {
-    if (TrimRight(slots[static_cast<std::size_t>(slot)]) == name) return true;
+    if (common::TrimRight(slots[static_cast<std::size_t>(slot)]) == name) return true;
   }
   return false;
 }
