@@ -38,6 +38,18 @@ bool MvActsAsDv(const common::TagTable& tags, int mv, int cv) {
   return false;
 }
 
+void CompleteGainMatrix(const ResponseStore& store, const common::TagTable& tags,
+                        const common::ModelData& model, int overlay, int plotCaller,
+                        GainMatrix& gains) {
+  for (int i = 1; i <= tags.NumInputs(); ++i) {
+    for (int j = 1; j <= tags.NumCV; ++j) {
+      if (gains[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] <= -999.9f) {
+        ReadMdldata(store, tags, model, i, j, overlay, plotCaller, gains);
+      }
+    }
+  }
+}
+
 std::vector<std::vector<std::string>> GainGridTexts(const GainMatrix& gains,
                                                     const common::TagTable& tags) {
   const int inputs = tags.NumInputs();
@@ -46,7 +58,9 @@ std::vector<std::vector<std::string>> GainGridTexts(const GainMatrix& gains,
       std::vector<std::string>(static_cast<std::size_t>(tags.NumCV + 2)));
   cells[1][1] = "Scale Factor";
   for (int l = 1; l <= tags.NumCV; ++l) {
-    cells[0][l + 1] = "  " + tags.OutputNames[static_cast<std::size_t>(l)];
+    // The trailing blanks of the name are left out: a blank tail wider than the column would make
+    // the grid cut the heading short.
+    cells[0][l + 1] = "  " + common::TrimRight(tags.OutputNames[static_cast<std::size_t>(l)]);
     cells[1][l + 1] = textio::FormatNumber(ScaleOf(tags, TagOfCv(tags, l)), kScalePattern);
   }
   for (int k = 1; k <= inputs; ++k) {

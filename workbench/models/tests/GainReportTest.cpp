@@ -85,7 +85,7 @@ TEST_F(GainReportTest, GridShowsNamesScaleFactorsAndUnscaledGains) {
   ASSERT_EQ(cells.size(), 5u);
   ASSERT_EQ(cells[0].size(), 4u);
   EXPECT_EQ(cells[0][0], "");
-  EXPECT_EQ(cells[0][kAi + 1], "  " + common::PadName("AI201"));
+  EXPECT_EQ(cells[0][kAi + 1], "  AI201");
   EXPECT_EQ(cells[1][1], "Scale Factor");
   EXPECT_EQ(cells[1][kLi + 1], "2.0");
   EXPECT_EQ(cells[kTi + 1][0], common::PadName("TI301"));

@@ -20,7 +20,14 @@ int TagOfCv(const common::TagTable& tags, int cv);
 // without trailing blanks, case-sensitive).
 bool MvActsAsDv(const common::TagTable& tags, int mv, int cv);
 
-// The texts of the gain grid: NumInputs + 2 rows by NumCV + 2 columns (names, scale factors,
+// Computes every pair's gain that is still GainNotComputed from its effective response (the
+// chosen overlay file 0..3, or -1 for the pair's own source).
+void CompleteGainMatrix(const ResponseStore& store, const common::TagTable& tags,
+                        const common::ModelData& model, int overlay, int plotCaller,
+                        GainMatrix& gains);
+
+// The texts of the gain grid: NumInputs + 2 rows by NumCV + 2 columns (CV names after two blanks,
+// input names in full, scale factors,
 // unscaled gains; "0.0" where the MV acts on the CV as a disturbance).
 std::vector<std::vector<std::string>> GainGridTexts(const GainMatrix& gains,
                                                     const common::TagTable& tags);
