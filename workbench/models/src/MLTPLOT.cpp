@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ActiveControllerFiles.h"
 #include "EditorMessages.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ChartPages.h"
@@ -146,9 +147,7 @@ int MLTPLOT::ChosenCount() const {
 }
 
 common::ControllerFiles MLTPLOT::Files() const {
-  const auto& state = workbench_.state;
-  return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
-          forms::Env().Clock()};
+  return ActiveControllerFiles(workbench_.state);
 }
 
 void MLTPLOT::Form_Load() {
@@ -199,7 +198,7 @@ void MLTPLOT::Form_Resize() {
     }
   }
   ArrangeCharts();
-  if (visible == 1 && page_.ChartRows * page_.ChartCols > 1) ToggleChartZoom(lastVisible);
+  if (visible == 1) ToggleChartZoom(lastVisible);
   firstResizePending_ = false;
   Label1.SetAutoSize(true);
 }
@@ -207,6 +206,16 @@ void MLTPLOT::Form_Resize() {
 void MLTPLOT::HideCharts(int rows, int cols) {
   for (int i = 0; i < std::max(1, rows * cols); ++i) {
     if (MSChart1.Exists(i)) MSChart1[i].SetVisible(false);
+  }
+}
+
+void MLTPLOT::PlaceChart(int index, double w, double h) {
+  const int rows = page_.ChartRows;
+  forms::Chart& chart = MSChart1[index];
+  if (index % rows == 0) {  // a column head, right of the one before, at chart 0's top
+    chart.Move(MSChart1[index - rows].Left() + w, MSChart1[0].Top(), w, h);
+  } else {
+    chart.Move(MSChart1[index - 1].Left(), MSChart1[index - 1].Top() + h, w, h);
   }
 }
 
@@ -222,11 +231,7 @@ void MLTPLOT::ArrangeCharts() {
   for (int index = 1; index < rows * cols; ++index) {
     if (!MSChart1.Exists(index)) MSChart1.Load(index);
     forms::Chart& chart = MSChart1[index];
-    if (index % rows == 0) {
-      chart.Move(MSChart1[index - rows].Left() + w, first.Top(), w, h);
-    } else {
-      chart.Move(MSChart1[index - 1].Left(), MSChart1[index - 1].Top() + h, w, h);
-    }
+    PlaceChart(index, w, h);
     chart.SetVisible(false);
     chart.SetTitle("");
   }
@@ -386,14 +391,7 @@ void MLTPLOT::ToggleChartZoom(int index) {
   chart.SetLegendVisible(false);
   chart.SetTitleVisible(false);
   first.Move(first.Left(), first.Top(), w, h);
-  for (int i = 1; i < rows * cols && MSChart1.Exists(i); ++i) {
-    forms::Chart& placed = MSChart1[i];
-    if (i % rows == 0) {
-      placed.Move(MSChart1[i - rows].Left() + w, first.Top(), w, h);
-    } else {
-      placed.Move(MSChart1[i - 1].Left(), MSChart1[i - 1].Top() + h, w, h);
-    }
-  }
+  for (int i = 1; i < rows * cols && MSChart1.Exists(i); ++i) PlaceChart(i, w, h);
   for (int i = 0; i < rows * cols && MSChart1.Exists(i); ++i) {
     MSChart1[i].SetVisible(!common::TrimRight(MSChart1[i].Title()).empty());
   }

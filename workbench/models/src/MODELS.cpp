@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ActiveControllerFiles.h"
 #include "EditorMessages.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
@@ -98,9 +99,7 @@ MODELS::MODELS(workbench::Workbench& workbench)
 MODELS::~MODELS() = default;
 
 common::ControllerFiles MODELS::Files() const {
-  const auto& state = workbench_.state;
-  return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
-          forms::Env().Clock()};
+  return ActiveControllerFiles(workbench_.state);
 }
 
 void MODELS::LayOut() {

@@ -76,6 +76,9 @@ TEST_F(ModelPlotScreenTest, ThreeByTwoIsOnePageThatNextRedraws) {
   EXPECT_EQ(v.Label1.Caption(), "TIME HORIZON = 52 UNITS; 1 UNIT = 60 SEC.");
   EXPECT_TRUE(v.mnuCalc.Enabled());
   EXPECT_FALSE(v.mnuModel.Enabled());
+  EXPECT_FALSE(v.Label5.Visible());
+  EXPECT_FALSE(v.ProgressBar1.Visible());  // the loading ran through its seven steps
+  EXPECT_EQ(v.ProgressBar1.Value(), 7);
   EXPECT_TRUE(SaveScreen(v, "mltplot.png"));
 
   v.MSChart1[4].SetTitle("");  // a redraw gives the title back
@@ -189,6 +192,33 @@ TEST_F(ModelPlotScreenTest, ModelSelectOfOneInputKeepsOneRowThroughDisplayAll) {
   EXPECT_EQ(Controller().ModelPlotInput, 0);
   EXPECT_EQ(v.Page().ChartRows, 1);
   EXPECT_EQ(v.MSChart1[0].Title(), "FIC100 :: AI300           ");
+}
+
+TEST_F(ModelPlotScreenTest, ATransformedTagShowsTheTransformLabel) {
+  Controller().tags.Tags[5].TagTransform = "LOG ";  // FI500, a DV
+  MLTPLOT& v = Open();
+  EXPECT_TRUE(v.Label5.Visible());
+}
+
+TEST_F(ModelPlotScreenTest, RightButtonCopiesTheChartItWasReleasedOver) {
+  MLTPLOT& v = Open();
+  forms::testing::RightClick(v.MSChart1[2]);
+  EXPECT_EQ(v.CopyChartIndex, 2);
+  ASSERT_EQ(v.LastPopupMenu(), &v.mnuEdit);
+  v.mnuCopyChart.OnClick.Fire();  // an item of the hidden menu, chosen as its pop-up would
+  EXPECT_FALSE(env.clipboard.image.IsEmpty());
+}
+
+TEST_F(ModelPlotScreenTest, DisplayFormatKeepsWithinTheControllersCounts) {
+  MLTPLOT& v = Open();
+  env.dialogs.ExpectInput("Enter # of Rows", "9");
+  env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS = 3");
+  env.dialogs.ExpectInput("Enter # of Columns", "1");
+  ChooseMenu(v.mnuDisplayFormat);
+  EXPECT_EQ(v.Page().ChartRows, 3);
+  EXPECT_EQ(v.Page().ChartCols, 1);
+  EXPECT_EQ(v.Page().ChartPages, 2);
+  EXPECT_EQ(VisibleCharts(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(ModelPlotScreenTest, TwoRowsShowLegends) {

@@ -106,6 +106,8 @@ class MLTPLOT : public forms::Form {
  private:
   void LayOut();
   void HideCharts(int rows, int cols);
+  // Puts chart `index` (1..) of the page below the one before it, or heads a new column.
+  void PlaceChart(int index, double w, double h);
   void DrawPair(int index, int row, int col, int input, int cv);
   void PrintInputName(int row, int input);
   void PrintCvHeading(int col, int cv, double chartWidth);
