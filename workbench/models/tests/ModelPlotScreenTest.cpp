@@ -1,12 +1,14 @@
 // The model view on the shipped controller SHELL (3 inputs FIC100, FIC200, FI500 by 2 CVs AI300,
 // TI400, horizon 52 units of 60 s), single and overlaid, and the identification comparison.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
 #include "torve/common/StepResponseFile.h"
 #include "torve/common/TagTable.h"
+#include "torve/forms/Services.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/models/MLTPLOT.h"
 #include "torve/workbench/OPTIONS.h"
@@ -219,6 +221,36 @@ TEST_F(ModelPlotScreenTest, DisplayFormatKeepsWithinTheControllersCounts) {
   EXPECT_EQ(v.Page().ChartCols, 1);
   EXPECT_EQ(v.Page().ChartPages, 2);
   EXPECT_EQ(VisibleCharts(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ModelPlotScreenTest, PrintAllPrintsEveryPageAndEndsWhereItStarted) {
+  MLTPLOT& v = Open();
+  env.dialogs.ExpectInput("Enter # of Rows", "1");
+  env.dialogs.ExpectInput("Enter # of Columns", "");
+  ChooseMenu(v.mnuDisplayFormat);
+  ASSERT_EQ(v.Page().ChartPages, 3);
+  ChooseMenu(v.mnuPrintAll);
+  EXPECT_EQ(env.printing.printed, std::vector<std::string>(3, "TORVE - MODEL PLOT"));
+  EXPECT_EQ(v.Page().PageFirstInput, 1);
+}
+
+TEST_F(ModelPlotScreenTest, PrintSizeRescalesWithoutRedrawing) {
+  MLTPLOT& v = Open();
+  const double width = v.Width();
+  v.MSChart1[4].SetTitle("");
+  env.dialogs.ExpectMessageText(
+      "This Option Sizes The Screen Image for Letter/A4 Landscape Printing\r\nTo Resize It Back "
+      "To Its Full Screen, Please Press Windows Maximize Button",
+      ui::Answer::Cancel);
+  ChooseMenu(v.mnuPrintSize);
+  EXPECT_EQ(v.Width(), width);
+  env.dialogs.ExpectMessageText(
+      "This Option Sizes The Screen Image for Letter/A4 Landscape Printing\r\nTo Resize It Back "
+      "To Its Full Screen, Please Press Windows Maximize Button");
+  ChooseMenu(v.mnuPrintSize);
+  const forms::ScreenArea screen = forms::ScreenSize();
+  EXPECT_NEAR(v.Width(), width * std::min(14760 / screen.width, 10800 / screen.height), 1.0);
+  EXPECT_EQ(v.MSChart1[4].Title(), "");  // the resizes drew nothing
 }
 
 TEST_F(ModelPlotScreenTest, TwoRowsShowLegends) {
