@@ -322,6 +322,7 @@ TEST_F(ModelsPlotLaunchTest, ListsOnlyExistingFilesAndTickingChoosesThem) {
   ASSERT_TRUE(m.Frame5.Visible());
   EXPECT_EQ(m.Frame5.Caption(), "MultiPlot - Check All Model Files To Plot Simultaneously");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"TEST.TW1", "TEST.TW3"}));
+  EXPECT_TRUE(SaveScreen("models-multiplot.png"));
   for (auto* off : {&m.mnuFile, &m.mnuPlot, &m.mnuModelScaling}) EXPECT_FALSE(off->Enabled());
   EXPECT_TRUE(m.mnuModelCopy.Enabled());
   EXPECT_FALSE(m.Frame2.Enabled());
