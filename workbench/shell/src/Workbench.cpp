@@ -10,6 +10,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/models/MLTPLOT.h"
 #include "torve/models/MODELS.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
@@ -27,7 +28,8 @@ using screens::Wait;
 
 Workbench::Workbench()
     : goals([this] { return std::make_unique<GOALS>(*this); }),
-      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }) {
+      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }),
+      modelPlot([this] { return std::make_unique<models::MLTPLOT>(*this); }) {
   RegisterControllerScreens(*this);
   identification::RegisterIdentificationScreen(*this);
   simulation::RegisterTuningScreen(*this);
