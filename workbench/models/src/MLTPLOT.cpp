@@ -572,14 +572,16 @@ void MLTPLOT::mnuDisplayFormat_Click() {
   const int maxRows = std::min(NumInputs(), MaxModelChartCols);
   const int maxCols = std::min(NumCV(), MaxModelChartCols);
   auto& dialogs = forms::Env().Dialogs();
-  const int rows =
-      screens::LayoutAnswer(dialogs.AskText("Enter # of Rows", common::WorkbenchTitle,
-                                            " " + std::to_string(before.ChartRows)),
-                            before.ChartRows, maxRows, maxRows, "MAXIMUM NUMBER OF ROWS =");
-  const int cols =
-      screens::LayoutAnswer(dialogs.AskText("Enter # of Columns", common::WorkbenchTitle,
-                                            " " + std::to_string(before.ChartCols)),
-                            before.ChartCols, maxCols, maxCols, "MAXIMUM NUMBER OF COLUMNS =");
+  const int rows = screens::LayoutAnswer(dialogs.AskText("Enter # of Rows", common::WorkbenchTitle,
+                                                         " " + std::to_string(before.ChartRows)),
+                                         before.ChartRows, maxRows, maxRows,
+                                         "MAXIMUM NUMBER OF ROWS = ", common::WorkbenchTitle,
+                                         ui::Icon::Exclamation);
+  const int cols = screens::LayoutAnswer(
+      dialogs.AskText("Enter # of Columns", common::WorkbenchTitle,
+                      " " + std::to_string(before.ChartCols)),
+      before.ChartCols, maxCols, maxCols, "MAXIMUM NUMBER OF COLUMNS = ", common::WorkbenchTitle,
+      ui::Icon::Exclamation);
   forms::HourglassPointer hourglass;
   page_.UserChartLayout = true;
   page_.ChartRows = rows;

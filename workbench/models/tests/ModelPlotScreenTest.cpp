@@ -214,7 +214,7 @@ TEST_F(ModelPlotScreenTest, RightButtonCopiesTheChartItWasReleasedOver) {
 TEST_F(ModelPlotScreenTest, DisplayFormatKeepsWithinTheControllersCounts) {
   MLTPLOT& v = Open();
   env.dialogs.ExpectInput("Enter # of Rows", "9");
-  env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS = 3");
+  env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS =  3");
   env.dialogs.ExpectInput("Enter # of Columns", "1");
   ChooseMenu(v.mnuDisplayFormat);
   EXPECT_EQ(v.Page().ChartRows, 3);

@@ -124,7 +124,8 @@ void HistoryChartWindow::Form_Load() {
       screens::ChartPageRules{
           ChartCount(), MaxPageRows, MaxPageColumns, PageHeightShare,
           [](int n) { return screens::ListLayout(n, MaxPageRows - 1, MaxPageColumns - 1); },
-          [this](int index, int number) { DrawPageChart(index, number); }});
+          [this](int index, int number) { DrawPageChart(index, number); }, online::OnlineTitle,
+          ui::Icon::Exclamation});
   pages_->ComputeLayout();
   Label2.SetCaption(HorizonText());
   Label3.SetCaption(state.QueueName[0]);
