@@ -50,7 +50,9 @@ class Process1Host : public CycleHost {
     w_.UpdateDisplay();
     Call(w_.hooks.RefreshLinkDebug);
   }
-  void DebugList() override { Call(w_.hooks.DebugList); }
+  void DebugList() override {
+    if (w_.List2.Visible()) Call(w_.hooks.DebugList);
+  }
   void PlayRunSound() override { w_.MMControl2.Play(RunSoundRange); }
   void ShowWarmBootProgress(float percent) override {
     online::frmSplash* splash = w_.Splash();

@@ -72,6 +72,19 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> DebugList;
   // READ_PERCENT of the link library, which Timer3 shows during its start.
   std::function<float()> LinkLibraryPercent;
+  // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
+  std::function<int(int on)> LinkLibraryDebugMode;
+  // The link period menu item "Link&Freq".
+  std::function<void(PROCESS1&)> LinkFreq;
+  // The windows the menus open, each shown modeless. Each restores the main window and clears
+  // its dialog flag when it unloads: the tag set-up, the two script editors, the prediction
+  // charts and the service-factor and prediction-error statistics.
+  std::function<void(PROCESS1&)> ShowTagSetup;
+  std::function<void(PROCESS1&)> ShowPreScriptEditor;
+  std::function<void(PROCESS1&)> ShowPostScriptEditor;
+  std::function<void(PROCESS1&)> ShowPredictions;
+  std::function<void(PROCESS1&)> ShowServiceFactors;
+  std::function<void(PROCESS1&)> ShowPredictionErrors;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
   LinkControl* Link = nullptr;

@@ -105,6 +105,8 @@ struct OnlineState {
   int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
   int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
   int PreScriptEnabled = 0, PostScriptEnabled = 0;
+  // -1 while the outputs carry the CV predictions at the prediction times; off at every start.
+  int DownloadPredictions = 0;
   std::string PostScriptText;
 
   // The status of the last output write (-99 at exit) and the plant's miscellaneous history

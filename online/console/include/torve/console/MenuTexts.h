@@ -1,0 +1,27 @@
+#pragma once
+// Message texts of the main window's menus.
+
+namespace torve::console {
+
+inline constexpr const char* DownloadOnQuestion =
+    "Download Predictions is Currently ON, Turn It OFF ?";
+inline constexpr const char* DownloadOffQuestion =
+    "Download Predictions is Currently OFF, Turn It ON ?";
+inline constexpr const char* SaveScriptReminder =
+    "To Remember The Script ON/OFF selection, Please SAVE the Script";
+inline constexpr const char* LinkDebugWarning =
+    "Warning: Enabling Debug May Cause Link Slow Down Due to Excessive Log Writing";
+inline constexpr const char* LinkDebugProceed = " - Do You Wish To Proceed";
+inline constexpr const char* LinkDebugNotValidPrefix =
+    "Debug Option Not Valid With Link Program - ";
+inline constexpr const char* LinkDebugNotValidSuffix =
+    " For Link Related Ascii Files Already Exist";
+inline constexpr const char* NoPredictionDataText =
+    "No Data Yet To Predict; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
+
+// The help topics of "&Online", "&Files Summary" and "&Interface Files".
+inline constexpr int OnlineHelpTopic = 68;
+inline constexpr int FilesSummaryHelpTopic = 8;
+inline constexpr int InterfaceFilesHelpTopic = 81;
+
+}  // namespace torve::console
