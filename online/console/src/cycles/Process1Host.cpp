@@ -44,6 +44,7 @@ class Process1Host : public CycleHost {
     w_.Frame7.SetEnabled(enabled);
     w_.List1.SetEnabled(enabled);
   }
+  void SetServiceFactorItemEnabled(bool enabled) override { w_.Service1.SetEnabled(enabled); }
   void ShowHourglass(bool on) override { forms::SetHourglass(on); }
   bool Minimised() const override { return w_.State() == forms::WindowState::Minimized; }
   void Refresh() override {

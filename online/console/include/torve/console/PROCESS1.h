@@ -1,7 +1,8 @@
 #pragma once
 // The online program's main window "TORVE-S ONLINE": its load and shutdown, the loading of the
-// displayed controller, the mode buttons, the controller list and the run-frequency box. The
-// cycles, grids, link, scripts and trends come in through ConsoleHooks.
+// displayed controller, the mode buttons, the controller list, the run-frequency box and the menu
+// bar with its debug views. The cycles, grids, link, scripts and the windows the menus open come
+// in through ConsoleHooks.
 
 #include <array>
 #include <filesystem>
