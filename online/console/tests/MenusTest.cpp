@@ -107,6 +107,9 @@ TEST_F(MenusTest, LinkDebugWithAnOpcLinkShowsTheFrameUntilHidden) {
   EXPECT_EQ(linkDebugRefreshes, 1);
   Click(W().chkAlphabetical);
   EXPECT_EQ(linkDebugRefreshes, 2);
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_link_debug.png"));
   Click(W().cmdHide2);
   EXPECT_FALSE(W().frameLink.Visible());
   EXPECT_FALSE(W().mnuLinkDebug.Checked());
