@@ -1,8 +1,11 @@
 // Fitting a window on a screen of exactly one or two times the design area (630 x 470 pixels at
-// 15 twips each). The program runs on such a screen, named by SCREEN_SUITE: DesignScreen
-// (tests/data/design_screen.json) or DoubleScreen (tests/data/double_screen.json).
+// 15 twips each). The program runs on the offscreen screen that SCREEN_FILE in tests/data
+// describes (design_screen.json, double_screen.json); SCREEN_SUITE names its tests.
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/CommandButton.h"
@@ -23,6 +26,11 @@ class ImageWindow : public forms::Form {
 };
 
 TEST(SCREEN_SUITE, PictureBoxesOnlyMoveOtherControlsMoveAndStretch) {
+  // The screen is chosen before the test environment starts the application.
+  const char* data = std::getenv("TORVE_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string platform = std::string("offscreen:configfile=") + data + "/" + SCREEN_FILE;
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   forms::testing::TestEnvironment env;
   const forms::ScreenArea screen = forms::ScreenSize();
   const double factor = screen.width / 9450;
