@@ -53,6 +53,10 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(Text1, LostFocus);
   TORVE_BIND(Trend1, Click);
   TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuPreProcess, Click);
+  TORVE_BIND(mnuPostProcess, Click);
+  TORVE_BIND(mnuPreProcessExe, Click);
+  TORVE_BIND(mnuPostProcessExe, Click);
   TORVE_BIND(Timer1, Timer);
   TORVE_BIND(Timer2, Timer);
   TORVE_BIND(Timer3, Timer);
@@ -283,6 +287,34 @@ void PROCESS1::cmdTune_Click() {
 void PROCESS1::mnuCopy_Click() {
   if (ActiveGrid < 1 || ActiveGrid > 4) return;
   if (hooks.CopyGrid) hooks.CopyGrid(*this, ActiveGrid);
+}
+
+void PROCESS1::mnuPreProcess_Click() {
+  if (!hooks.ShowPreProcessEditor) return;
+  state.DialogFlags.DialogBusy = -1;
+  SetEnabled(false);
+  hooks.ShowPreProcessEditor(*this);
+}
+
+void PROCESS1::mnuPostProcess_Click() {
+  if (!hooks.ShowPostProcessEditor) return;
+  state.DialogFlags.DialogBusy = -1;
+  SetEnabled(false);
+  hooks.ShowPostProcessEditor(*this);
+}
+
+void PROCESS1::mnuPreProcessExe_Click() {
+  mnuPreProcessExe.SetChecked(!mnuPreProcessExe.Checked());
+  state.PreScriptEnabled = mnuPreProcessExe.Checked() ? -1 : 0;
+  ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
+             online::OnlineTitle);
+}
+
+void PROCESS1::mnuPostProcessExe_Click() {
+  mnuPostProcessExe.SetChecked(!mnuPostProcessExe.Checked());
+  state.PostScriptEnabled = mnuPostProcessExe.Checked() ? -1 : 0;
+  ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
+             online::OnlineTitle);
 }
 
 void PROCESS1::Trend1_Click() {

@@ -1,6 +1,6 @@
 // The main window's menu bar and the small frames beside it: printing, the tag set-up, the
-// download of predictions, the scripts' editors and execute switches, the link items, the
-// monitoring windows, the debug views, the error finder and help.
+// download of predictions, the link items, the monitoring windows, the debug views, the error
+// finder, help and the solution options.
 
 #include <stdexcept>
 
@@ -46,10 +46,6 @@ void PROCESS1::BindMenus() {
   TORVE_BIND(PrintFile, Click);
   TORVE_BIND(Interface, Click);
   TORVE_BIND(Download, Click);
-  TORVE_BIND(mnuPreProcess, Click);
-  TORVE_BIND(mnuPostProcess, Click);
-  TORVE_BIND(mnuPreProcessExe, Click);
-  TORVE_BIND(mnuPostProcessExe, Click);
   TORVE_BIND(LinkStatus, Click);
   TORVE_BIND(LinkFreq, Click);
   TORVE_BIND(mnuLinkDebug, Click);
@@ -107,34 +103,6 @@ void PROCESS1::Download_Click() {
   if (ShowBox(question, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes) {
     state.DownloadPredictions = state.DownloadPredictions == -1 ? 0 : -1;
   }
-}
-
-void PROCESS1::mnuPreProcess_Click() {
-  if (!hooks.ShowPreScriptEditor) return;
-  state.DialogFlags.DialogBusy = -1;
-  SetEnabled(false);
-  hooks.ShowPreScriptEditor(*this);
-}
-
-void PROCESS1::mnuPostProcess_Click() {
-  if (!hooks.ShowPostScriptEditor) return;
-  state.DialogFlags.DialogBusy = -1;
-  SetEnabled(false);
-  hooks.ShowPostScriptEditor(*this);
-}
-
-void PROCESS1::ToggleScriptExecute(forms::Menu& item, int& enabled) {
-  item.SetChecked(!item.Checked());
-  enabled = item.Checked() ? -1 : 0;
-  ShowBox(SaveScriptReminder, ui::Icon::Information);
-}
-
-void PROCESS1::mnuPreProcessExe_Click() {
-  ToggleScriptExecute(mnuPreProcessExe, state.PreScriptEnabled);
-}
-
-void PROCESS1::mnuPostProcessExe_Click() {
-  ToggleScriptExecute(mnuPostProcessExe, state.PostScriptEnabled);
 }
 
 void PROCESS1::LinkStatus_Click() {

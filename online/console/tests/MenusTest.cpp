@@ -65,7 +65,7 @@ TEST_F(MenusTest, TheMenuBarHoldsItsMenusAndItemsInOrder) {
       "&File: [&Print Setup...] [Print &Screen] [Print to &File...]",
       "&Edit (hidden): [&Copy]",
       "&OPC/DDE/API : [OPC/DDE/API &Interface] [Download &Predictions]",
-      "&Script: [P&reProcess Text] [PreProcess Execute] [P&ostProcess Text] [PostProcess Execute]",
+      "&Script: [P&reProcess Text] [P&ostProcess Text] [PreProcess Execute] [PostProcess Execute]",
       "&Link: [Link&Status] [Link&Freq] [Link&Debug]",
       "&Monitoring: [&Trends] [&Predictions] [&Service Factor] [Prediction &Errors]",
       "&Reset:",
@@ -138,11 +138,11 @@ TEST_F(MenusTest, ScriptExecuteItemsFlipTheirSwitchAndRemindEachTime) {
                {W().mnuPostProcessExe, S().PostScriptEnabled}};
   for (const auto& c : items) {
     const bool before = c.item.Checked();
-    env.dialogs.ExpectMessage(Box(SaveScriptReminder, ui::Icon::Information));
+    env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
     ChooseMenu(c.item);
     EXPECT_EQ(c.item.Checked(), !before);
     EXPECT_EQ(c.enabled, before ? 0 : -1);
-    env.dialogs.ExpectMessage(Box(SaveScriptReminder, ui::Icon::Information));
+    env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
     ChooseMenu(c.item);
     EXPECT_EQ(c.item.Checked(), before);
     EXPECT_EQ(c.enabled, before ? -1 : 0);
@@ -208,8 +208,8 @@ TEST_F(MenusTest, SecondaryWindowsHideOrDisableTheMainWindowAndSetTheirFlag) {
   hooks.ShowServiceFactors = Opens("ServiceFac");
   hooks.ShowPredictionErrors = Opens("PredErr");
   hooks.ShowTagSetup = Opens("TagBase_DCS");
-  hooks.ShowPreScriptEditor = Opens("frmPreProcess");
-  hooks.ShowPostScriptEditor = Opens("frmPostProcess");
+  hooks.ShowPreProcessEditor = Opens("frmPreProcess");
+  hooks.ShowPostProcessEditor = Opens("frmPostProcess");
   Load();
   const struct {
     forms::Menu& item;

@@ -77,16 +77,18 @@ struct ConsoleHooks {
   // The link period menu item "Link&Freq".
   std::function<void(PROCESS1&)> LinkFreq;
   // The windows the menus open, each shown modeless. Each restores the main window and clears
-  // its dialog flag when it unloads: the tag set-up, the two script editors, the prediction
-  // charts and the service-factor and prediction-error statistics.
+  // its dialog flag when it unloads: the tag set-up, the prediction charts and the service-factor
+  // and prediction-error statistics.
   std::function<void(PROCESS1&)> ShowTagSetup;
-  std::function<void(PROCESS1&)> ShowPreScriptEditor;
-  std::function<void(PROCESS1&)> ShowPostScriptEditor;
   std::function<void(PROCESS1&)> ShowPredictions;
   std::function<void(PROCESS1&)> ShowServiceFactors;
   std::function<void(PROCESS1&)> ShowPredictionErrors;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
+  // Shows the pre- or post-process script editor without waiting; the editor enables the window
+  // and clears DialogBusy when it closes.
+  std::function<void(PROCESS1&)> ShowPreProcessEditor;
+  std::function<void(PROCESS1&)> ShowPostProcessEditor;
   LinkControl* Link = nullptr;
 };
 

@@ -24,6 +24,8 @@ inline constexpr const char* PreScriptLoadErrorText =
     "PreScript Loading/Initializing Error - Resetting It to Null";
 inline constexpr const char* PostScriptLoadErrorText =
     "PostScript Loading/Initializing Error - Resetting It to Null";
+inline constexpr const char* ScriptSwitchSaveText =
+    "To Remember The Script ON/OFF selection, Please SAVE the Script";
 inline constexpr const char* WarmBootSuffix = " Warm Boot";
 inline constexpr const char* ClientInfoText = " Client Info: ";
 inline constexpr const char* AboutPrefix = "TORVEON: V";

@@ -7,8 +7,6 @@ inline constexpr const char* DownloadOnQuestion =
     "Download Predictions is Currently ON, Turn It OFF ?";
 inline constexpr const char* DownloadOffQuestion =
     "Download Predictions is Currently OFF, Turn It ON ?";
-inline constexpr const char* SaveScriptReminder =
-    "To Remember The Script ON/OFF selection, Please SAVE the Script";
 inline constexpr const char* LinkDebugWarning =
     "Warning: Enabling Debug May Cause Link Slow Down Due to Excessive Log Writing";
 inline constexpr const char* LinkDebugProceed = " - Do You Wish To Proceed";

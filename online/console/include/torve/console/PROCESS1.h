@@ -82,8 +82,8 @@ class PROCESS1 : public forms::Form {
   forms::Menu Download{mnuInterface, "Download", "Download &Predictions"};
   forms::Menu mnuScript{*this, "mnuScript", "&Script"};
   forms::Menu mnuPreProcess{mnuScript, "mnuPreProcess", "P&reProcess Text"};
-  forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
   forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
+  forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
   forms::Menu mnuPostProcessExe{mnuScript, "mnuPostProcessExe", "PostProcess Execute"};
   forms::Menu mnuLink{*this, "mnuLink", "&Link"};
   forms::Menu LinkStatus{mnuLink, "LinkStatus", "Link&Status"};
@@ -161,15 +161,18 @@ class PROCESS1 : public forms::Form {
   void Text1_LostFocus();
   void Trend1_Click();
   void mnuCopy_Click();
+  void mnuPreProcess_Click();
+  void mnuPostProcess_Click();
+  void mnuPreProcessExe_Click();
+  void mnuPostProcessExe_Click();
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void Timer3_Timer();
   void PSetup_Click();
   void PrintScreen_Click();
   void PrintFile_Click();
   void Interface_Click();
   void Download_Click();
-  void mnuPreProcess_Click();
-  void mnuPostProcess_Click();
-  void mnuPreProcessExe_Click();
-  void mnuPostProcessExe_Click();
   void LinkStatus_Click();
   void LinkFreq_Click();
   void mnuLinkDebug_Click();
@@ -188,9 +191,6 @@ class PROCESS1 : public forms::Form {
   void cmdHide2_Click();
   void Option1_Click(int index);
   void Option2_Click(int index);
-  void Timer1_Timer();
-  void Timer2_Timer();
-  void Timer3_Timer();
 
   // Loads the displayed controller QueueName(0) into the window.
   void Cntlinfo();
@@ -219,8 +219,6 @@ class PROCESS1 : public forms::Form {
   void ShowMode();
   void CloseSplash();
   void BindMenus();
-  // Flips a script's execute item and switch, and reminds that only a save keeps it.
-  void ToggleScriptExecute(forms::Menu& item, int& enabled);
   // Shows a statistics window with PROCESS1 hidden meanwhile.
   void ShowStatistics(const std::function<void(PROCESS1&)>& show);
 

@@ -105,8 +105,6 @@ struct OnlineState {
   int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
   int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
   int PreScriptEnabled = 0, PostScriptEnabled = 0;
-  // -1 while the outputs carry the CV predictions at the prediction times; off at every start.
-  int DownloadPredictions = 0;
   std::string PostScriptText;
 
   // The status of the last output write (-99 at exit) and the plant's miscellaneous history
@@ -122,6 +120,9 @@ struct OnlineState {
   struct {
     int DialogBusy = 0, StatisticsOpen = 0, PredictionsOpen = 0, MessageOpen = 0, TrendsOpen = 0;
   } DialogFlags;
+
+  // -1 while the menu item "Download Predictions" is on: the link then sends the predictions.
+  int DownloadPredictions = 0;
 
   // Plant tag of each CV's lab-sample year; blank when the CV has no lab sample.
   std::array<std::string, common::MaxCV + 1> CvLabYearTag{};
