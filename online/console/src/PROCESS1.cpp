@@ -52,6 +52,9 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(List1, Click);
   TORVE_BIND(Text1, LostFocus);
   TORVE_BIND(Trend1, Click);
+  TORVE_BIND(PredictPlot, Click);
+  TORVE_BIND(Service1, Click);
+  TORVE_BIND(PredError, Click);
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(mnuPreProcess, Click);
   TORVE_BIND(mnuPostProcess, Click);
@@ -323,16 +326,45 @@ void PROCESS1::Trend1_Click() {
   online::ReadResults(state, state.Displayed, resultsCode);
   const bool haveData = !state.Displayed.Folder.empty() && resultsCode == online::ResultsRead &&
                         std::filesystem::exists(state.Displayed.PathOf(".TV9"));
+  ShowDataWindow(haveData, NoTrendDataText, state.DialogFlags.TrendsOpen, hooks.ShowTrends);
+}
+
+void PROCESS1::ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+                              const std::function<void(PROCESS1&)>& show) {
   if (!haveData) {
-    Ask(state.DialogFlags.MessageOpen, NoTrendDataText, ui::Icon::Exclamation, ui::Buttons::OK);
+    Ask(state.DialogFlags.MessageOpen, noDataText, ui::Icon::Exclamation, ui::Buttons::OK);
     return;
   }
-  if (!hooks.ShowTrends) return;
-  state.DialogFlags.TrendsOpen = -1;
+  if (!show) return;
+  openFlag = -1;
   SetEnabled(false);
-  hooks.ShowTrends(*this);
+  show(*this);
   SetEnabled(true);
   Hide();
+}
+
+void PROCESS1::PredictPlot_Click() {
+  const forms::HourglassPointer hourglass;
+  // The solution file's first CV prediction holds its start mark until a prediction was read.
+  constexpr float NoPredictionBelow = -999.9f;
+  ShowDataWindow(state.Displayed.Prediction.PredCvValue(1, 1) > NoPredictionBelow,
+                 NoPredictionDataText, state.DialogFlags.PredictionsOpen, hooks.ShowPredictions);
+}
+
+void PROCESS1::Service1_Click() {
+  ShowStatisticsWindow(hooks.ShowServiceFactors);
+}
+
+void PROCESS1::PredError_Click() {
+  ShowStatisticsWindow(hooks.ShowPredictionErrors);
+}
+
+void PROCESS1::ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show) {
+  const forms::HourglassPointer hourglass;
+  if (!show) return;
+  state.DialogFlags.StatisticsOpen = -1;
+  Hide();
+  show(*this);
 }
 
 }  // namespace torve::console

@@ -1,6 +1,6 @@
 // The main window's menu bar and the small frames beside it: printing, the tag set-up, the
-// download of predictions, the link items, the monitoring windows, the debug views, the error
-// finder, help and the solution options.
+// download of predictions, the link items, the debug views, the error finder, help and the
+// solution options.
 
 #include <stdexcept>
 
@@ -18,8 +18,6 @@
 namespace torve::console {
 namespace {
 
-// A first predicted CV point at or below this means no prediction yet (the start puts -999.99).
-constexpr float NoPredictionAtOrBelow = -999.9f;
 constexpr float PrintSettleSeconds = 2.0f;
 
 ui::Answer ShowBox(const std::string& text, ui::Icon icon, ui::Buttons buttons = ui::Buttons::OK) {
@@ -49,9 +47,6 @@ void PROCESS1::BindMenus() {
   TORVE_BIND(LinkStatus, Click);
   TORVE_BIND(LinkFreq, Click);
   TORVE_BIND(mnuLinkDebug, Click);
-  TORVE_BIND(PredictPlot, Click);
-  TORVE_BIND(Service1, Click);
-  TORVE_BIND(PredError, Click);
   TORVE_BIND(ResetPred, Click);
   TORVE_BIND(mnuDbgFiles, Click);
   TORVE_BIND(mnuDbgProcessID, Click);
@@ -146,37 +141,6 @@ void PROCESS1::mnuLinkDebug_Click() {
   ShowBox(LinkDebugNotValidPrefix + name + "\r\n" + LinkDebugNotValidSuffix, ui::Icon::Information);
   LinkDebugMode = 0;
   mnuLinkDebug.SetChecked(false);
-}
-
-void PROCESS1::PredictPlot_Click() {
-  const forms::HourglassPointer hourglass;
-  if (state.Displayed.Prediction.PredCvValue(1, 1) <= NoPredictionAtOrBelow) {
-    Ask(state.DialogFlags.MessageOpen, NoPredictionDataText, ui::Icon::Exclamation,
-        ui::Buttons::OK);
-    return;
-  }
-  if (!hooks.ShowPredictions) return;
-  state.DialogFlags.PredictionsOpen = -1;
-  SetEnabled(false);
-  hooks.ShowPredictions(*this);
-  SetEnabled(true);
-  Hide();
-}
-
-void PROCESS1::ShowStatistics(const std::function<void(PROCESS1&)>& show) {
-  if (!show) return;
-  const forms::HourglassPointer hourglass;
-  state.DialogFlags.StatisticsOpen = -1;
-  Hide();
-  show(*this);
-}
-
-void PROCESS1::Service1_Click() {
-  ShowStatistics(hooks.ShowServiceFactors);
-}
-
-void PROCESS1::PredError_Click() {
-  ShowStatistics(hooks.ShowPredictionErrors);
 }
 
 void PROCESS1::ResetPred_Click() {

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window reaches through seams that other parts of the online program fill: the
-// two cycle passes, the operator grids, the process link, the scripts and the trend window. An
+// two cycle passes, the operator grids, the process link, the scripts and the history windows. An
 // empty hook is left out; a window without a link sees no link program and no interface file.
 
 #include <functional>
@@ -54,8 +54,12 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> UpdateDisplay;
   // Copies operator grid 1..4 to the clipboard.
   std::function<void(PROCESS1&, int grid)> CopyGrid;
-  // Opens the trend window of the displayed controller.
+  // Open the trend, prediction, service-factor and prediction-error windows of the displayed
+  // controller, without waiting.
   std::function<void(PROCESS1&)> ShowTrends;
+  std::function<void(PROCESS1&)> ShowPredictions;
+  std::function<void(PROCESS1&)> ShowServiceFactors;
+  std::function<void(PROCESS1&)> ShowPredictionErrors;
   // Loads the pre- and post-process script engines of the displayed controller.
   std::function<ScriptLoad(PROCESS1&)> LoadPreScript;
   std::function<ScriptLoad(PROCESS1&)> LoadPostScript;
@@ -76,13 +80,9 @@ struct ConsoleHooks {
   std::function<int(int on)> LinkLibraryDebugMode;
   // The link period menu item "Link&Freq".
   std::function<void(PROCESS1&)> LinkFreq;
-  // The windows the menus open, each shown modeless. Each restores the main window and clears
-  // its dialog flag when it unloads: the tag set-up, the prediction charts and the service-factor
-  // and prediction-error statistics.
+  // Shows the tag set-up window without waiting; it shows the main window again, puts the help
+  // file back and clears DialogBusy when it unloads.
   std::function<void(PROCESS1&)> ShowTagSetup;
-  std::function<void(PROCESS1&)> ShowPredictions;
-  std::function<void(PROCESS1&)> ShowServiceFactors;
-  std::function<void(PROCESS1&)> ShowPredictionErrors;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
   // Shows the pre- or post-process script editor without waiting; the editor enables the window

@@ -20,6 +20,8 @@ inline constexpr const char* FrequencyQuestionText =
     "To Change TORVE Run Frequency, Predictions (if any) Will Be Reset - Please Confirm ";
 inline constexpr const char* NoTrendDataText =
     "No Data Yet To Trend; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
+inline constexpr const char* NoPredictionDataText =
+    "No Data Yet To Predict; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
 inline constexpr const char* PreScriptLoadErrorText =
     "PreScript Loading/Initializing Error - Resetting It to Null";
 inline constexpr const char* PostScriptLoadErrorText =

@@ -14,8 +14,6 @@ inline constexpr const char* LinkDebugNotValidPrefix =
     "Debug Option Not Valid With Link Program - ";
 inline constexpr const char* LinkDebugNotValidSuffix =
     " For Link Related Ascii Files Already Exist";
-inline constexpr const char* NoPredictionDataText =
-    "No Data Yet To Predict; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
 
 // The help topics of "&Online", "&Files Summary" and "&Interface Files".
 inline constexpr int OnlineHelpTopic = 68;

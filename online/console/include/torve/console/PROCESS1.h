@@ -160,6 +160,9 @@ class PROCESS1 : public forms::Form {
   void List1_Click();
   void Text1_LostFocus();
   void Trend1_Click();
+  void PredictPlot_Click();
+  void Service1_Click();
+  void PredError_Click();
   void mnuCopy_Click();
   void mnuPreProcess_Click();
   void mnuPostProcess_Click();
@@ -176,9 +179,6 @@ class PROCESS1 : public forms::Form {
   void LinkStatus_Click();
   void LinkFreq_Click();
   void mnuLinkDebug_Click();
-  void PredictPlot_Click();
-  void Service1_Click();
-  void PredError_Click();
   void ResetPred_Click();
   void mnuDbgFiles_Click();
   void mnuDbgProcessID_Click();
@@ -207,6 +207,8 @@ class PROCESS1 : public forms::Form {
 
  private:
   void Layout();
+  // Binds the menu bar's and the small frames' handlers.
+  void BindMenus();
   static void Wait(float seconds);
   // The current controller's entry after the queue is re-read, or 0 when it is no longer queued
   // or its link reads (refused with a message): the mode buttons then change nothing.
@@ -218,9 +220,12 @@ class PROCESS1 : public forms::Form {
   void WriteQueue();
   void ShowMode();
   void CloseSplash();
-  void BindMenus();
-  // Shows a statistics window with PROCESS1 hidden meanwhile.
-  void ShowStatistics(const std::function<void(PROCESS1&)>& show);
+  // Opens a chart window through `show` with `openFlag` set, the window disabled meanwhile and
+  // hidden after; without data the message `noDataText` instead.
+  void ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+                      const std::function<void(PROCESS1&)>& show);
+  // Hides the window and opens a statistics window through `show`.
+  void ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show);
 
   online::frmSplash* splash_;
 };
