@@ -5,6 +5,7 @@
 
 #include "ConsoleFixture.h"
 #include "FlagSpy.h"
+#include "torve/console/ConsoleTexts.h"
 #include "torve/console/ErrorFinder.h"
 #include "torve/console/MenuTexts.h"
 #include "torve/console/grids/CellTexts.h"
