@@ -35,7 +35,11 @@ void SoundDevice::Play(forms::PlayRange range) const {
 }
 
 PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* splash)
-    : Form("PROCESS1"), state(s), hooks(std::move(h)), splash_(splash) {
+    : Form("PROCESS1"),
+      state(s),
+      hooks(std::move(h)),
+      HelpFile(s.OfflineDir / "torve.hlp"),
+      splash_(splash) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -59,6 +63,7 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(Timer1, Timer);
   TORVE_BIND(Timer2, Timer);
   TORVE_BIND(Timer3, Timer);
+  BindMenus();
   Layout();
 }
 

@@ -86,11 +86,17 @@ void PROCESS1::Layout() {
   chkAlphabetical.Move(120, 240, 2400, 300);
   chkTagsNotFound.SetCaption("Tags Not Found");
   chkTagsNotFound.Move(2640, 240, 2400, 300);
+  cmdHide2.SetCaption("HIDE");
+  cmdHide2.Move(gridWidth - 1080, 200, 960, 375);
   frameLink.SetVisible(false);
 
+  List2.Move(gridLeft, 120, gridWidth, 4320);
+  List2.SetVisible(false);
   lblDebug.SetCaption("Debug Point:");
   lblDebug.Move(gridLeft, 6760, gridWidth, 260);
   lblDebug.SetVisible(false);
+  DestListBox.Move(gridLeft, 2900, gridWidth, 2100);
+  DestListBox.SetVisible(false);
 }
 
 }  // namespace torve::console

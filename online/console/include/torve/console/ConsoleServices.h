@@ -76,6 +76,13 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> DebugList;
   // READ_PERCENT of the link library, which Timer3 shows during its start.
   std::function<float()> LinkLibraryPercent;
+  // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
+  std::function<int(int on)> LinkLibraryDebugMode;
+  // The link period menu item "Link&Freq".
+  std::function<void(PROCESS1&)> LinkFreq;
+  // Shows the tag set-up window without waiting; it shows the main window again, puts the help
+  // file back and clears DialogBusy when it unloads.
+  std::function<void(PROCESS1&)> ShowTagSetup;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
   // Shows the pre- or post-process script editor without waiting; the editor enables the window
