@@ -8,6 +8,7 @@
 #include "torve/console/Cycles.h"
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
+  // The link menu, the link program's watchdog and the link diagnostics work on the same link.
+  torve::console::linkcontrol::SystemLinkProcesses linkProcesses;
+  torve::console::linkcontrol::ProcessLinkControl linkControl(
+      program.state, link, linkProcesses, [&mainWindow] { return mainWindow.get(); });
+  torve::console::linkcontrol::InstallLinkControl(hooks, linkControl);
   scripting.Install(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -46,6 +46,8 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(cmdStop, Click);
   TORVE_BIND(cmdTune, Click);
   TORVE_BIND(List1, Click);
+  TORVE_BIND(LinkStatus, Click);
+  TORVE_BIND(LinkFreq, Click);
   TORVE_BIND(Text1, LostFocus);
   TORVE_BIND(Trend1, Click);
   TORVE_BIND(mnuCopy, Click);
@@ -155,6 +157,9 @@ void PROCESS1::Form_Load() {
   chkAlphabetical.SetValue(0);
   chkTagsNotFound.SetValue(0);
   frameLink.SetVisible(false);
+  // The debug views lie over the grids and panels when they are shown.
+  frameLink.ZOrder(0);
+  List2.ZOrder(0);
 
   Timer1.SetEnabled(true);
   Wait(1.0f);
@@ -217,6 +222,14 @@ void PROCESS1::About_Click() {
     }
   }
   Ask(state.DialogFlags.DialogBusy, text, ui::Icon::Information, ui::Buttons::OK);
+}
+
+void PROCESS1::LinkStatus_Click() {
+  if (hooks.Link != nullptr) hooks.Link->StartLink();
+}
+
+void PROCESS1::LinkFreq_Click() {
+  if (hooks.Link != nullptr) hooks.Link->ChangeLinkPeriod();
 }
 
 void PROCESS1::cmdOkay_Click() {

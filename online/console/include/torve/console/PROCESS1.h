@@ -18,6 +18,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
+#include "torve/forms/ProgressBar.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/Timer.h"
@@ -74,6 +75,8 @@ class PROCESS1 : public forms::Form {
   forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
   forms::Menu mnuPostProcessExe{mnuScript, "mnuPostProcessExe", "PostProcess Execute"};
   forms::Menu mnuLink{*this, "mnuLink", "&Link"};
+  forms::Menu LinkStatus{mnuLink, "LinkStatus", "Link&Status"};
+  forms::Menu LinkFreq{mnuLink, "LinkFreq", "Link&Freq"};
   forms::Menu mnuLinkDebug{mnuLink, "mnuLinkDebug", "Link&Debug"};
   forms::Menu mnuMonitoring{*this, "mnuMonitoring", "&Monitoring"};
   forms::Menu Trend1{mnuMonitoring, "Trend1", "&Trends"};
@@ -105,6 +108,21 @@ class PROCESS1 : public forms::Form {
   forms::Frame frameLink{*this, "frameLink"};
   forms::CheckBox chkAlphabetical{frameLink, "chkAlphabetical"};
   forms::CheckBox chkTagsNotFound{frameLink, "chkTagsNotFound"};
+  forms::Label lblReadTags{frameLink, "lblReadTags"};
+  forms::Label lblWriteTags{frameLink, "lblWriteTags"};
+  forms::ListBox lstRead{frameLink, "lstRead"};
+  forms::ListBox lstWrite{frameLink, "lstWrite"};
+  forms::ListBox lstR1{frameLink, "lstR1", -1, forms::ListStyle::Sorted};
+  forms::ListBox lstW1{frameLink, "lstW1", -1, forms::ListStyle::Sorted};
+  forms::ListBox lstLinkMsg{frameLink, "lstLinkMsg"};
+  forms::Label lblLastRead{frameLink, "lblLastRead"};
+  forms::Label lblLastWrite{frameLink, "lblLastWrite"};
+  forms::ProgressBar ProgressBarRead{frameLink, "ProgressBarRead"};
+  forms::ProgressBar ProgressBarWrite{frameLink, "ProgressBarWrite"};
+  forms::Label lblCountRead{frameLink, "lblCountRead"};
+  forms::Label lblCountWrite{frameLink, "lblCountWrite"};
+  // The debug list.
+  forms::ListBox List2{*this, "List2"};
   forms::Label lblDebug{*this, "lblDebug"};
 
   // The operator grid last used (1..4), as the grid editing sets it.
@@ -128,6 +146,8 @@ class PROCESS1 : public forms::Form {
   void cmdStop_Click();
   void cmdTune_Click();
   void List1_Click();
+  void LinkStatus_Click();
+  void LinkFreq_Click();
   void Text1_LostFocus();
   void Trend1_Click();
   void mnuCopy_Click();
