@@ -112,6 +112,7 @@ void ProcessLinkControl::StartLink() {
 void ProcessLinkControl::StopLink(PROCESS1& w) {
   const int entry = std::max(state_.QueueIndex, 0);
   state_.LinkSwitch[entry] = "OFF";
+  w.LinkStatus.SetChecked(false);
   state_.QueueStartFlag[entry] = -1;
   state_.QueueCountdown[entry] = 0;
   state_.QueuePredictFlag[entry] = 1;
@@ -269,6 +270,7 @@ void ProcessLinkControl::FinishStart(PROCESS1& w) {
   Wait(5.0f);
   LinkMissCount = 0;
   state_.LinkSwitch[std::max(state_.QueueIndex, 0)] = "ON";
+  w.LinkStatus.SetChecked(true);
   w.operatorGrids.Label62.SetVisible(false);
 }
 

@@ -68,6 +68,7 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
   EXPECT_FALSE(std::filesystem::exists(Folder() / "PU01.out"));
   EXPECT_EQ(S().LinkSwitch[1], "ON");
   EXPECT_EQ(control.LinkMissCount, 0);
+  EXPECT_TRUE(W().LinkStatus.Checked());
   EXPECT_GE(Elapsed() - before, 5.0);
   ASSERT_FALSE(env.media.sounds.empty());
   EXPECT_EQ(env.media.sounds.back().filename(), "Ringin.wav");
@@ -100,6 +101,7 @@ TEST_P(LinkStopTest, StopsTheControllerAndSendsTheFinalRecordOnlyToALinkProgram)
   const StopCase& c = GetParam();
   StartWith(c.linkProgram);
   S().LinkSwitch[1] = "ON";
+  W().LinkStatus.SetChecked(true);
   S().LinkProcessId = 4321;
   library.calls.clear();
   ExpectQuestion("ON", "OFF", ui::Answer::Yes);
@@ -107,6 +109,7 @@ TEST_P(LinkStopTest, StopsTheControllerAndSendsTheFinalRecordOnlyToALinkProgram)
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(S().LinkSwitch[1], "OFF");
   EXPECT_EQ(QueueFlags(1), "-1,0,1,60");
+  EXPECT_FALSE(W().LinkStatus.Checked());
   EXPECT_EQ(S().LinkProcessId, -1);
   EXPECT_EQ(library.calls, c.libraryCalls);
   EXPECT_EQ(opc.disconnects, c.disconnects);
