@@ -8,6 +8,7 @@
 #include "torve/console/Cycles.h"
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/history/HistoryWindows.h"
 #include "torve/online/HistoryDatabase.h"
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
+  // The link menu, the link program's watchdog and the link diagnostics work on the same link.
+  torve::console::linkcontrol::SystemLinkProcesses linkProcesses;
+  torve::console::linkcontrol::ProcessLinkControl linkControl(
+      program.state, link, linkProcesses, [&mainWindow] { return mainWindow.get(); });
+  torve::console::linkcontrol::InstallLinkControl(hooks, linkControl);
   scripting.Install(hooks);
   // The history windows of the Monitoring menu, made when the first of them opens.
   std::unique_ptr<torve::history::HistoryWindows> historyWindows;

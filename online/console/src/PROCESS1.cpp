@@ -163,6 +163,9 @@ void PROCESS1::Form_Load() {
   chkAlphabetical.SetValue(0);
   chkTagsNotFound.SetValue(0);
   frameLink.SetVisible(false);
+  // The debug views lie over the grids and panels when they are shown.
+  frameLink.ZOrder(0);
+  List2.ZOrder(0);
 
   Timer1.SetEnabled(true);
   Wait(1.0f);

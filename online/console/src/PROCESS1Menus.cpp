@@ -105,7 +105,7 @@ void PROCESS1::LinkStatus_Click() {
 }
 
 void PROCESS1::LinkFreq_Click() {
-  if (hooks.LinkFreq) hooks.LinkFreq(*this);
+  if (hooks.Link != nullptr) hooks.Link->ChangeLinkPeriod();
 }
 
 void PROCESS1::mnuLinkDebug_Click() {

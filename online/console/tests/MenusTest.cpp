@@ -343,13 +343,11 @@ TEST_F(MenusTest, OptionClicksStoreTheSolutionAndMoveSuppression) {
 }
 
 TEST_F(MenusTest, LinkItemsAndResetReachTheirRoutines) {
-  int periodChanges = 0;
-  hooks.LinkFreq = [&](PROCESS1&) { ++periodChanges; };
   Load();
   ChooseMenu(W().LinkStatus);
   EXPECT_EQ(link.starts, 1);
   ChooseMenu(W().LinkFreq);
-  EXPECT_EQ(periodChanges, 1);
+  EXPECT_EQ(link.periodChanges, 1);
 
   PutFile(".tvs", {"\"TORVESAV\""});
   env.dialogs.ExpectMessageText("This Action Will Erase the Prediction History File" + S().CrLf +

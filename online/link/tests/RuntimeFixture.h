@@ -17,6 +17,13 @@ class RecordingOpc : public OpcModule {
   void ReadAll(std::vector<OpcValue>& values) override;
   void WriteOne(const OpcValue& value, long handle) override;
   void WriteAll(const std::vector<OpcValue>& values) override;
+  std::vector<std::string> Connect(const std::string&, const std::string&,
+                                   const std::string&) override {
+    return {};
+  }
+  long AddReadItem(const std::string&) override { return 1; }
+  long AddWriteItem(const std::string&) override { return 1; }
+  void Disconnect() override {}
 
   std::vector<OpcValue> items;  // what ReadAll hands out, from index 1
   int reads = 0;

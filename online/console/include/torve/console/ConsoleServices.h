@@ -21,8 +21,11 @@ class LinkControl {
   virtual void StartFromProcessValues() = 0;
   // Fills the client information of the present link program or library.
   virtual void GetLinkVersion() = 0;
-  // Switches the displayed controller's link on, as the link menu does.
+  // The link switch of the menu item "Link&Status": turns the displayed controller's link off
+  // when it is on and on when it is off; at a warm boot it turns it on without asking.
   virtual void StartLink() = 0;
+  // The link period of the menu item "Link&Freq".
+  virtual void ChangeLinkPeriod() = 0;
   // Stops the link library's communications.
   virtual void StopCommunications() = 0;
   virtual std::string LinkProgram() const = 0;
@@ -78,8 +81,6 @@ struct ConsoleHooks {
   std::function<float()> LinkLibraryPercent;
   // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
   std::function<int(int on)> LinkLibraryDebugMode;
-  // The link period menu item "Link&Freq".
-  std::function<void(PROCESS1&)> LinkFreq;
   // Shows the tag set-up window without waiting; it shows the main window again, puts the help
   // file back and clears DialogBusy when it unloads.
   std::function<void(PROCESS1&)> ShowTagSetup;

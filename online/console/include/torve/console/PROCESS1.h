@@ -19,6 +19,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
+#include "torve/forms/ProgressBar.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/Timer.h"
@@ -132,6 +133,19 @@ class PROCESS1 : public forms::Form {
   forms::CheckBox chkAlphabetical{frameLink, "chkAlphabetical"};
   forms::CheckBox chkTagsNotFound{frameLink, "chkTagsNotFound"};
   forms::CommandButton cmdHide2{frameLink, "cmdHide2"};
+  forms::Label lblReadTags{frameLink, "lblReadTags"};
+  forms::Label lblWriteTags{frameLink, "lblWriteTags"};
+  forms::ListBox lstRead{frameLink, "lstRead"};
+  forms::ListBox lstWrite{frameLink, "lstWrite"};
+  forms::ListBox lstR1{frameLink, "lstR1", -1, forms::ListStyle::Sorted};
+  forms::ListBox lstW1{frameLink, "lstW1", -1, forms::ListStyle::Sorted};
+  forms::ListBox lstLinkMsg{frameLink, "lstLinkMsg"};
+  forms::Label lblLastRead{frameLink, "lblLastRead"};
+  forms::Label lblLastWrite{frameLink, "lblLastWrite"};
+  forms::ProgressBar ProgressBarRead{frameLink, "ProgressBarRead"};
+  forms::ProgressBar ProgressBarWrite{frameLink, "ProgressBarWrite"};
+  forms::Label lblCountRead{frameLink, "lblCountRead"};
+  forms::Label lblCountWrite{frameLink, "lblCountWrite"};
   // The diagnostic views: the debug list with its routine label, and the running processes.
   forms::ListBox List2{*this, "List2"};
   forms::Label lblDebug{*this, "lblDebug"};

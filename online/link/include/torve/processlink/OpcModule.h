@@ -15,6 +15,17 @@ using OpcValue = std::variant<std::monostate, std::int16_t, float, double, std::
 class OpcModule {
  public:
   virtual ~OpcModule() = default;
+  // Connects to `server` and adds the group named by `topic` (group and computer joined by the
+  // first "."); returns the lines the module adds to the link messages, among them one holding
+  // "Not Connecting" when the server or the group could not be reached.
+  virtual std::vector<std::string> Connect(const std::string& server, const std::string& topic,
+                                           const std::string& title) = 0;
+  // Adds one read or write item and returns its handle: 1 or more for an item, below 1 for a
+  // refused item or a blank tag.
+  virtual long AddReadItem(const std::string& tag) = 0;
+  virtual long AddWriteItem(const std::string& tag) = 0;
+  // Removes the items and the group and disconnects.
+  virtual void Disconnect() = 0;
   // Fills values[j] with the value of read item j (j from 1), empty where the item was not added;
   // entries past the last read item keep what they held.
   virtual void ReadAll(std::vector<OpcValue>& values) = 0;
