@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "torve/console/Cycles.h"
+#include "torve/console/LabModelWiring.h"
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/DesktopServices.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
+  torve::console::InstallLabModel(hooks, link);
   scripting.Install(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
