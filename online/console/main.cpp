@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "torve/console/Cycles.h"
+#include "torve/console/LabModelWiring.h"
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   torve::console::linkcontrol::ProcessLinkControl linkControl(
       program.state, link, linkProcesses, [&mainWindow] { return mainWindow.get(); });
   torve::console::linkcontrol::InstallLinkControl(hooks, linkControl);
+  torve::console::InstallLabModel(hooks, link);
   scripting.Install(hooks);
   // The history windows of the Monitoring menu, made when the first of them opens.
   std::unique_ptr<torve::history::HistoryWindows> historyWindows;

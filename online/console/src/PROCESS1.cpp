@@ -60,6 +60,8 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(mnuPostProcess, Click);
   TORVE_BIND(mnuPreProcessExe, Click);
   TORVE_BIND(mnuPostProcessExe, Click);
+  TORVE_BIND(mnuLabModelStatus, Click);
+  TORVE_BIND(mnuLabModelDetails, Click);
   TORVE_BIND(Timer1, Timer);
   TORVE_BIND(Timer2, Timer);
   TORVE_BIND(Timer3, Timer);

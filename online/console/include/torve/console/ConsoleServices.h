@@ -71,6 +71,10 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> Check_Link;
   // the lab-sample bias update, run instead of the CV copy while the lab option is on;
   std::function<void(PROCESS1&)> UpdateLabBias;
+  // the lab menus' way to the interface file: brings its lab tags into the state, and stores the
+  // lab-model option (reads the file again, sets the option and rewrites the file);
+  std::function<void(PROCESS1&)> TakeLabTags;
+  std::function<void(PROCESS1&, bool option)> StoreLabModelOption;
   // the pre-process script step (run, its word checks and file rewrites), after the CV values;
   std::function<void(PROCESS1&)> PreScriptStep;
   // the refresh of the link debug frame, after the display's;

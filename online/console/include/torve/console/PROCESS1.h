@@ -10,6 +10,7 @@
 
 #include "torve/console/ActivityLog.h"
 #include "torve/console/ConsoleServices.h"
+#include "torve/console/LabModelFrame.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
@@ -90,6 +91,9 @@ class PROCESS1 : public forms::Form {
   forms::Menu LinkStatus{mnuLink, "LinkStatus", "Link&Status"};
   forms::Menu LinkFreq{mnuLink, "LinkFreq", "Link&Freq"};
   forms::Menu mnuLinkDebug{mnuLink, "mnuLinkDebug", "Link&Debug"};
+  forms::Menu mnuLabModel{*this, "mnuLabModel", "La&bModel"};
+  forms::Menu mnuLabModelStatus{mnuLabModel, "mnuLabModelStatus", "LabModel_&Status"};
+  forms::Menu mnuLabModelDetails{mnuLabModel, "mnuLabModelDetails", "Show &Details"};
   forms::Menu mnuMonitoring{*this, "mnuMonitoring", "&Monitoring"};
   forms::Menu Trend1{mnuMonitoring, "Trend1", "&Trends"};
   forms::Menu PredictPlot{mnuMonitoring, "PredictPlot", "&Predictions"};
@@ -161,6 +165,8 @@ class PROCESS1 : public forms::Form {
   int GridEditPending = 0;
   // The grids' editors, toggles and checks, and the labels the refresh writes.
   grids::OperatorGrids operatorGrids{*this};
+  // The lab bias details frame Frame11.
+  LabModelFrame labModel{*this};
 
   void Form_Load();
   void Form_Resize();
@@ -182,6 +188,8 @@ class PROCESS1 : public forms::Form {
   void mnuPostProcess_Click();
   void mnuPreProcessExe_Click();
   void mnuPostProcessExe_Click();
+  void mnuLabModelStatus_Click();
+  void mnuLabModelDetails_Click();
   void Timer1_Timer();
   void Timer2_Timer();
   void Timer3_Timer();
