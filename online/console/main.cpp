@@ -13,6 +13,7 @@
 #include "torve/online/StartUp.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/scripting/OnlineScripting.h"
+#include "torve/tags/TagSetupScreens.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
   scripting.Install(hooks);
+  // The tag set-up edits the link's configuration.
+  torve::tags::TagSetupScreens tagSetup(link);
+  tagSetup.Install(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;

@@ -49,6 +49,7 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(Text1, LostFocus);
   TORVE_BIND(Trend1, Click);
   TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(Interface, Click);
   TORVE_BIND(mnuPreProcess, Click);
   TORVE_BIND(mnuPostProcess, Click);
   TORVE_BIND(mnuPreProcessExe, Click);
@@ -286,6 +287,15 @@ void PROCESS1::cmdTune_Click() {
 void PROCESS1::mnuCopy_Click() {
   if (ActiveGrid < 1 || ActiveGrid > 4) return;
   if (hooks.CopyGrid) hooks.CopyGrid(*this, ActiveGrid);
+}
+
+void PROCESS1::Interface_Click() {
+  if (!hooks.ShowTagSetup) return;
+  forms::HourglassPointer hourglass;
+  online::ReadTuningFile(state, state.Displayed);
+  state.DialogFlags.DialogBusy = -1;
+  Hide();
+  hooks.ShowTagSetup(*this);
 }
 
 void PROCESS1::mnuPreProcess_Click() {

@@ -78,6 +78,9 @@ struct ConsoleHooks {
   // and clears DialogBusy when it closes.
   std::function<void(PROCESS1&)> ShowPreProcessEditor;
   std::function<void(PROCESS1&)> ShowPostProcessEditor;
+  // Shows the input tags screen of the tag set-up without waiting; it shows the window again and
+  // clears DialogBusy when it closes.
+  std::function<void(PROCESS1&)> ShowTagSetup;
   LinkControl* Link = nullptr;
 };
 

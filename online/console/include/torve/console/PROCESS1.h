@@ -68,6 +68,8 @@ class PROCESS1 : public forms::Form {
 
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuInterface{*this, "mnuInterface", "&OPC/DDE/API "};
+  forms::Menu Interface{mnuInterface, "Interface", "OPC/DDE/API &Interface"};
   forms::Menu mnuScript{*this, "mnuScript", "&Script"};
   forms::Menu mnuPreProcess{mnuScript, "mnuPreProcess", "P&reProcess Text"};
   forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
@@ -131,6 +133,7 @@ class PROCESS1 : public forms::Form {
   void Text1_LostFocus();
   void Trend1_Click();
   void mnuCopy_Click();
+  void Interface_Click();
   void mnuPreProcess_Click();
   void mnuPostProcess_Click();
   void mnuPreProcessExe_Click();
