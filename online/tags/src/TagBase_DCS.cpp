@@ -140,6 +140,8 @@ TagBase_DCS::TagBase_DCS(TagSetup& setup) : Form("TagBase_DCS"), setup_(setup) {
   TORVE_BIND(mnuWatchDog, Click);
   TORVE_BIND(mnuMiscTags, Click);
   TORVE_BIND(mnuHelp, Click);
+  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4})
+    grid->SetFont(TagGridFont, TagGridPoints, false);
   editing.Add(1, MSHFlexGrid1, txtEdit1);
   editing.Add(2, MSHFlexGrid2, txtEdit2);
   editing.Add(3, MSHFlexGrid3, txtEdit3);

@@ -34,6 +34,7 @@ TagGridEditing::~TagGridEditing() {
 void TagGridEditing::Add(int number, forms::Grid& grid, forms::TextBox& box,
                          screens::CellEditRules rules,
                          std::function<bool(int row, int col)> locked) {
+  box.SetFont(grid.Font());
   if (locked) {
     auto canOpen = std::move(rules.canOpen);
     rules.canOpen = [locked, canOpen](int row, int col) {

@@ -1,5 +1,6 @@
 #include "torve/tags/Tagbase3_DCS.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* WindowCaption = "TORVE - DCS OPC/DDE/API - Tag Attributes";
 constexpr forms::Color Grey = forms::RGB(150, 150, 150);
 constexpr forms::Color White = forms::RGB(255, 255, 255);
-constexpr double RowTwips = 195;
+constexpr double RowTwips = 165;
 constexpr double GridFrameTwips = 85.5;
 constexpr double FrameExtraTwips = 199.5;
 constexpr double ValueWidth = 900;
@@ -36,23 +37,33 @@ constexpr std::array<std::array<const char*, 4>, 3> LinkLabels{{
     {"Server Name", "Server2 Name", "User Name", "API Program"},
 }};
 
-// Lays out a text grid of `rows` x 2 with the given column widths and returns its size.
-void SizeGrid(forms::Grid& grid, int rows, int fixedRows, int fixedCols, double width0,
-              double width1, double extraHeight) {
+// The stretch of the window against its design size.
+struct Scale {
+  double x = 1, y = 1;
+  double X(double twips) const { return std::round(twips * x); }
+  double Y(double twips) const { return std::round(twips * y); }
+};
+
+// Lays out a text grid of `rows` x 2 with the given column widths (design twips).
+void SizeGrid(const Scale& s, forms::Grid& grid, int rows, int fixedRows, int fixedCols,
+              double width0, double width1, double extraHeight) {
   grid.SetRows(rows);
   grid.SetCols(2);
   grid.SetFixedRows(fixedRows);
   grid.SetFixedCols(fixedCols);
-  grid.SetColWidth(0, width0);
-  grid.SetColWidth(1, width1);
-  for (int r = 0; r < rows; ++r) grid.SetRowHeight(r, RowTwips);
-  grid.Move(60, 200, width0 + width1 + 57, rows * RowTwips + extraHeight);
+  grid.SetColWidth(0, s.X(width0));
+  grid.SetColWidth(1, s.X(width1));
+  for (int r = 0; r < rows; ++r) grid.SetRowHeight(r, s.Y(RowTwips));
+  // A few pixels beside the cells for the grid's frame, so that no scroll bar is needed.
+  const double frame = 4 * screens::TwipsPerPixel;
+  grid.Move(s.X(60), s.Y(200), s.X(width0) + s.X(width1) + s.X(57) + frame,
+            rows * s.Y(RowTwips) + s.Y(extraHeight) + frame);
 }
 
-void FitFrame(forms::Frame& frame, const forms::Grid& grid, double left, double top,
+void FitFrame(const Scale& s, forms::Frame& frame, const forms::Grid& grid, double left, double top,
               double extraWidth = 0) {
-  frame.Move(left, top, grid.Width() + extraWidth + GridFrameTwips,
-             grid.Height() + FrameExtraTwips + 60);
+  frame.Move(left, top, grid.Width() + s.X(extraWidth) + s.X(GridFrameTwips),
+             grid.Height() + s.Y(FrameExtraTwips + 60));
 }
 
 std::array<std::string*, 5> LinkDetails(processlink::DcsTagConfig& c) {
@@ -74,6 +85,9 @@ Tagbase3_DCS::Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags)
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(mnuHlpAttributes, Click);
   TORVE_BIND(mnuHelpTopic, Click);
+  for (forms::Grid* grid :
+       {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4, &MSHFlexGrid5})
+    grid->SetFont(TagGridFont, TagGridPoints, false);
   editing.Add(1, MSHFlexGrid1, txtEdit1);
   screens::CellEditRules points;
   points.check = [this](int row, int col, std::string& text) {
@@ -107,9 +121,14 @@ void Tagbase3_DCS::Layout() {
     box->SetVisible(false);
     box->SetBorder(false);
   }
+  Arrange(1, 1);
+}
+
+void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
+  const Scale sc{scaleX, scaleY};
   // Attributes and their value column.
   Frame1.SetCaption("TORVE-DCS Attributes");
-  SizeGrid(MSHFlexGrid1, processlink::AttributeCount + 1, 1, 1, 1339.5, 1282.5, GridFrameTwips);
+  SizeGrid(sc, MSHFlexGrid1, processlink::AttributeCount + 1, 1, 1, 1480, 1282.5, GridFrameTwips);
   MSHFlexGrid1.SetColAlignment(0, forms::Alignment::Left);
   MSHFlexGrid1.SetColAlignment(1, forms::Alignment::Left);
   MSHFlexGrid1.SetTextMatrix(0, 0, "TORVE Attribute");
@@ -123,9 +142,9 @@ void Tagbase3_DCS::Layout() {
   const double valueLeft = MSHFlexGrid1.Left() + MSHFlexGrid1.Width();
   const double gridTop = MSHFlexGrid1.Top();
   Label2.SetCaption("DCS Value");
-  Label2.Move(valueLeft, gridTop, ValueWidth, RowTwips);
+  Label2.Move(valueLeft, gridTop, sc.X(ValueWidth), sc.Y(RowTwips));
   const auto place = [&](forms::Control& control, int row) {
-    control.Move(valueLeft, gridTop + row * RowTwips, ValueWidth, RowTwips);
+    control.Move(valueLeft, gridTop + row * sc.Y(RowTwips), sc.X(ValueWidth), sc.Y(RowTwips));
   };
   place(Text1[0], 10);
   place(Check1, 23);
@@ -136,17 +155,17 @@ void Tagbase3_DCS::Layout() {
     Text1[i].SetText("DCS Codes");
     Text1[i].SetEnabled(false);
   }
-  FitFrame(Frame1, MSHFlexGrid1, 60, 60, ValueWidth);
+  FitFrame(sc, Frame1, MSHFlexGrid1, sc.X(60), sc.Y(60), ValueWidth);
 
   // Prediction points and the notes under them.
   Frame2.SetCaption("Predictions - DCS Attributes");
-  SizeGrid(MSHFlexGrid2, processlink::PredictionPoints + 1, 1, 0, 855, 1140, GridFrameTwips);
+  SizeGrid(sc, MSHFlexGrid2, processlink::PredictionPoints + 1, 1, 0, 1100, 1140, GridFrameTwips);
   MSHFlexGrid2.SetColAlignment(0, forms::Alignment::Left);
   MSHFlexGrid2.SetColAlignment(1, forms::Alignment::Left);
   MSHFlexGrid2.SetTextMatrix(0, 0, "Pred @Time = ");
   MSHFlexGrid2.SetTextMatrix(0, 1, "DCS Tag Suffix");
   MSHFlexGrid2.SetAlignmentAt(0, 1, forms::Alignment::Center);
-  FitFrame(Frame2, MSHFlexGrid2, Frame1.Left() + 1.05 * Frame1.Width(), Frame1.Top());
+  FitFrame(sc, Frame2, MSHFlexGrid2, Frame1.Left() + 1.05 * Frame1.Width(), Frame1.Top());
   double below = Frame2.Top() + Frame2.Height();
   const std::array<std::pair<forms::Label*, const char*>, 3> notes{{
       {&Label9,
@@ -159,32 +178,32 @@ void Tagbase3_DCS::Layout() {
   }};
   for (const auto& [label, text] : notes) {
     label->SetCaption(text);
-    label->Move(Frame2.Left(), below, Frame2.Width(), 660);
-    below += 660;
+    label->Move(Frame2.Left(), below, Frame2.Width(), sc.Y(660));
+    below += sc.Y(660);
   }
 
   // Link details, interface options and the hint under them.
   Frame3.SetCaption("DDE/OPC/API Details");
-  SizeGrid(MSHFlexGrid3, 5, 0, 1, 997.5, 1140, GridFrameTwips);
+  SizeGrid(sc, MSHFlexGrid3, 5, 0, 1, 1140, 1140, GridFrameTwips);
   MSHFlexGrid3.SetColAlignment(0, forms::Alignment::Left);
   MSHFlexGrid3.SetColAlignment(1, forms::Alignment::Right);
   MSHFlexGrid3.SetTextMatrix(0, 0, "DCS Type");
-  FitFrame(Frame3, MSHFlexGrid3, Frame2.Left() + Frame2.Width() + 0.05 * Frame1.Width(),
+  FitFrame(sc, Frame3, MSHFlexGrid3, Frame2.Left() + Frame2.Width() + 0.05 * Frame1.Width(),
            Frame1.Top());
-  Frame4.Move(Frame3.Left(), Frame3.Top() + Frame3.Height(), Frame3.Width(), 840);
+  Frame4.Move(Frame3.Left(), Frame3.Top() + Frame3.Height(), Frame3.Width(), sc.Y(840));
   const char* options[] = {"DDE Interface", "OPC Interface", "API Interface"};
   for (int i = 0; i < 3; ++i) {
     Option1[i].SetCaption(options[i]);
-    Option1[i].Move(120, 60 + i * 250, Frame3.Width() - 240, 240);
+    Option1[i].Move(sc.X(120), sc.Y(60 + i * 250), Frame3.Width() - sc.X(240), sc.Y(240));
   }
   Label1.SetCaption(
       "For OPC, Link Topic = (Any) GroupName. CompName.If same computer, leave ComputerName as "
       "blank");
-  Label1.Move(Frame4.Left() + 15, Frame4.Top() + Frame4.Height(), Frame4.Width() - 15, 660);
+  Label1.Move(Frame4.Left() + 15, Frame4.Top() + Frame4.Height(), Frame4.Width() - 15, sc.Y(900));
 
   // DCS codes and their note, ending level with the attributes frame.
   Frame5.SetCaption("DCS Codes");
-  SizeGrid(MSHFlexGrid4, processlink::CodeCount + 1, 1, 0, 1140, 1140, GridFrameTwips);
+  SizeGrid(sc, MSHFlexGrid4, processlink::CodeCount + 1, 1, 0, 1140, 1140, GridFrameTwips);
   MSHFlexGrid4.SetColAlignment(0, forms::Alignment::Center);
   MSHFlexGrid4.SetColAlignment(1, forms::Alignment::Center);
   MSHFlexGrid4.SetTextMatrix(0, 0, "DCS Init Req.");
@@ -194,25 +213,28 @@ void Tagbase3_DCS::Layout() {
       "and Acknowledge. Enter X for no value. Note:  The Acknowledgment is downloaded only once "
       "for each Initialization Request.");
   const double frame1Bottom = Frame1.Top() + Frame1.Height();
-  const double label3Height = 1300;
-  FitFrame(Frame5, MSHFlexGrid4, Frame3.Left(), 0);
-  Frame5.SetTop(frame1Bottom - label3Height - Frame5.Height());
+  const double label3Height = sc.Y(1300);
+  FitFrame(sc, Frame5, MSHFlexGrid4, Frame3.Left(), 0);
+  // Level with the attributes frame, but never over the hint under the options.
+  Frame5.SetTop(
+      std::max(frame1Bottom - label3Height - Frame5.Height(), Label1.Top() + Label1.Height()));
   Label3.Move(Frame5.Left() + 15, Frame5.Top() + Frame5.Height(), Frame5.Width() - 45,
               label3Height);
 
   // Version tags, ending level with the attributes frame.
   Frame6.SetCaption("Version Info");
-  SizeGrid(MSHFlexGrid5, 2, 0, 1, 855, 1140, 28.5);
+  SizeGrid(sc, MSHFlexGrid5, 2, 0, 1, 855, 1140, 28.5);
   MSHFlexGrid5.SetColAlignment(0, forms::Alignment::Left);
   MSHFlexGrid5.SetColAlignment(1, forms::Alignment::Left);
   MSHFlexGrid5.SetTextMatrix(0, 0, "TORVE Ver");
-  Frame6.Move(Frame2.Left(), 0, MSHFlexGrid5.Width() + GridFrameTwips,
-              MSHFlexGrid5.Height() + 256.5);
+  Frame6.Move(Frame2.Left(), 0, MSHFlexGrid5.Width() + sc.X(GridFrameTwips),
+              MSHFlexGrid5.Height() + sc.Y(256.5));
   Frame6.SetTop(frame1Bottom - Frame6.Height());
 }
 
 void Tagbase3_DCS::Form_Load() {
   screens::FitFormToScreen(*this);
+  Arrange(screens::ScreenScaleX, screens::ScreenScaleY);
   screens::Wait(0.5f);
   LoadControls();
 }

@@ -46,14 +46,14 @@ void Tagbase4_DCS::Layout() {
       "Format for Tag Name Entry is:  MDB Column Name, DCS Tag Name, X      where X = R (Read) "
       "or W (Write)");
   lblFormat.SetAlignment(forms::Alignment::Center);
-  lblFormat.Move(120, 420, 7440, 255);
-  List1.Move(120, 780, 4800, 3900);
+  lblFormat.Move(120, 420, 7440, 480);
+  List1.Move(120, 960, 4800, 3720);
   lblDays.SetCaption("History File Length, Days");
-  lblDays.Move(5160, 780, 2400, 255);
+  lblDays.Move(5160, 960, 2400, 255);
   txtDays.SetAlignment(forms::Alignment::Center);
-  txtDays.Move(5760, 1080, 1200, 315);
+  txtDays.Move(5760, 1260, 1200, 315);
   lblLogging.SetCaption("Based on 1 minute logging frequency");
-  lblLogging.Move(5160, 1440, 2400, 255);
+  lblLogging.Move(5160, 1620, 2500, 480);
   cmdAdd.SetCaption("Add Tag Name");
   cmdAdd.Move(5400, 2280, 1920, 420);
   cmdDelete.SetCaption("Delete Tag Name");

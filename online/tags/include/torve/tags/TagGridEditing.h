@@ -16,6 +16,10 @@
 
 namespace torve::tags {
 
+// The font of the tag set-up's grids.
+inline constexpr const char* TagGridFont = "Arial";
+inline constexpr double TagGridPoints = 7.5;
+
 class TagGridEditing {
  public:
   // `editMenu` is the screen's hidden "&Edit" menu with its "&Copy".
@@ -24,8 +28,8 @@ class TagGridEditing {
   TagGridEditing(const TagGridEditing&) = delete;
   TagGridEditing& operator=(const TagGridEditing&) = delete;
 
-  // Adds grid `number` with its edit box. `locked` tells a cell that is neither edited nor marks
-  // the data changed when clicked (unset: none).
+  // Adds grid `number` with its edit box, which takes the grid's font. `locked` tells a cell that
+  // is neither edited nor marks the data changed when clicked (unset: none).
   void Add(int number, forms::Grid& grid, forms::TextBox& box, screens::CellEditRules rules = {},
            std::function<bool(int row, int col)> locked = {});
   // "&Copy": the grid numbered ActiveGrid on the clipboard; nothing while none was used.

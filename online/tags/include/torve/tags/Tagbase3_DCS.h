@@ -81,6 +81,8 @@ class Tagbase3_DCS : public forms::Form {
 
  private:
   void Layout();
+  // Places and sizes the frames, grids and value controls for the window's stretch.
+  void Arrange(double scaleX, double scaleY);
   void LoadControls();
   void ShowAtwOption();
   void ShowLinkLabels();
