@@ -60,6 +60,18 @@ void SizeGrid(const Scale& s, forms::Grid& grid, int rows, int fixedRows, int fi
             rows * s.Y(RowTwips) + s.Y(extraHeight) + frame);
 }
 
+// Aligns the grid's two columns and writes its heading cells of row 0 (column 1's when given,
+// centred).
+void SetColumns(forms::Grid& grid, forms::Alignment col0, forms::Alignment col1,
+                const char* heading0, const char* heading1 = nullptr) {
+  grid.SetColAlignment(0, col0);
+  grid.SetColAlignment(1, col1);
+  grid.SetTextMatrix(0, 0, heading0);
+  if (heading1 == nullptr) return;
+  grid.SetTextMatrix(0, 1, heading1);
+  grid.SetAlignmentAt(0, 1, forms::Alignment::Center);
+}
+
 void FitFrame(const Scale& s, forms::Frame& frame, const forms::Grid& grid, double left, double top,
               double extraWidth = 0) {
   frame.Move(left, top, grid.Width() + s.X(extraWidth) + s.X(GridFrameTwips),
@@ -129,11 +141,8 @@ void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
   // Attributes and their value column.
   Frame1.SetCaption("TORVE-DCS Attributes");
   SizeGrid(sc, MSHFlexGrid1, processlink::AttributeCount + 1, 1, 1, 1480, 1282.5, GridFrameTwips);
-  MSHFlexGrid1.SetColAlignment(0, forms::Alignment::Left);
-  MSHFlexGrid1.SetColAlignment(1, forms::Alignment::Left);
-  MSHFlexGrid1.SetTextMatrix(0, 0, "TORVE Attribute");
-  MSHFlexGrid1.SetTextMatrix(0, 1, "DCS Tag Suffix");
-  MSHFlexGrid1.SetAlignmentAt(0, 1, forms::Alignment::Center);
+  SetColumns(MSHFlexGrid1, forms::Alignment::Left, forms::Alignment::Left, "TORVE Attribute",
+             "DCS Tag Suffix");
   for (int r = 1; r <= processlink::AttributeCount; ++r)
     MSHFlexGrid1.SetTextMatrix(r, 0, processlink::Attributes()[r].name);
   MSHFlexGrid1.SetBackColorAt(7, 1, forms::RGB(255, 255, 180));
@@ -160,11 +169,8 @@ void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
   // Prediction points and the notes under them.
   Frame2.SetCaption("Predictions - DCS Attributes");
   SizeGrid(sc, MSHFlexGrid2, processlink::PredictionPoints + 1, 1, 0, 1100, 1140, GridFrameTwips);
-  MSHFlexGrid2.SetColAlignment(0, forms::Alignment::Left);
-  MSHFlexGrid2.SetColAlignment(1, forms::Alignment::Left);
-  MSHFlexGrid2.SetTextMatrix(0, 0, "Pred @Time = ");
-  MSHFlexGrid2.SetTextMatrix(0, 1, "DCS Tag Suffix");
-  MSHFlexGrid2.SetAlignmentAt(0, 1, forms::Alignment::Center);
+  SetColumns(MSHFlexGrid2, forms::Alignment::Left, forms::Alignment::Left,
+             "Pred @Time = ", "DCS Tag Suffix");
   FitFrame(sc, Frame2, MSHFlexGrid2, Frame1.Left() + 1.05 * Frame1.Width(), Frame1.Top());
   double below = Frame2.Top() + Frame2.Height();
   const std::array<std::pair<forms::Label*, const char*>, 3> notes{{
@@ -185,9 +191,7 @@ void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
   // Link details, interface options and the hint under them.
   Frame3.SetCaption("DDE/OPC/API Details");
   SizeGrid(sc, MSHFlexGrid3, 5, 0, 1, 1140, 1140, GridFrameTwips);
-  MSHFlexGrid3.SetColAlignment(0, forms::Alignment::Left);
-  MSHFlexGrid3.SetColAlignment(1, forms::Alignment::Right);
-  MSHFlexGrid3.SetTextMatrix(0, 0, "DCS Type");
+  SetColumns(MSHFlexGrid3, forms::Alignment::Left, forms::Alignment::Right, "DCS Type");
   FitFrame(sc, Frame3, MSHFlexGrid3, Frame2.Left() + Frame2.Width() + 0.05 * Frame1.Width(),
            Frame1.Top());
   Frame4.Move(Frame3.Left(), Frame3.Top() + Frame3.Height(), Frame3.Width(), sc.Y(840));
@@ -204,10 +208,8 @@ void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
   // DCS codes and their note, ending level with the attributes frame.
   Frame5.SetCaption("DCS Codes");
   SizeGrid(sc, MSHFlexGrid4, processlink::CodeCount + 1, 1, 0, 1140, 1140, GridFrameTwips);
-  MSHFlexGrid4.SetColAlignment(0, forms::Alignment::Center);
-  MSHFlexGrid4.SetColAlignment(1, forms::Alignment::Center);
-  MSHFlexGrid4.SetTextMatrix(0, 0, "DCS Init Req.");
-  MSHFlexGrid4.SetTextMatrix(0, 1, "DCS Init Ack.");
+  SetColumns(MSHFlexGrid4, forms::Alignment::Center, forms::Alignment::Center, "DCS Init Req.",
+             "DCS Init Ack.");
   Label3.SetCaption(
       "For Comp Request and Comp Mode, Enter up to 10 Numeric Codes for Initialization Request "
       "and Acknowledge. Enter X for no value. Note:  The Acknowledgment is downloaded only once "
@@ -224,9 +226,7 @@ void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
   // Version tags, ending level with the attributes frame.
   Frame6.SetCaption("Version Info");
   SizeGrid(sc, MSHFlexGrid5, 2, 0, 1, 855, 1140, 28.5);
-  MSHFlexGrid5.SetColAlignment(0, forms::Alignment::Left);
-  MSHFlexGrid5.SetColAlignment(1, forms::Alignment::Left);
-  MSHFlexGrid5.SetTextMatrix(0, 0, "TORVE Ver");
+  SetColumns(MSHFlexGrid5, forms::Alignment::Left, forms::Alignment::Left, "TORVE Ver");
   Frame6.Move(Frame2.Left(), 0, MSHFlexGrid5.Width() + sc.X(GridFrameTwips),
               MSHFlexGrid5.Height() + sc.Y(256.5));
   Frame6.SetTop(frame1Bottom - Frame6.Height());

@@ -8,6 +8,7 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
+#include "torve/processlink/Messages.h"
 #include "torve/tags/TagTexts.h"
 
 namespace torve::tags {
@@ -136,6 +137,21 @@ TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
   EXPECT_TRUE(s.editing.TagDataChanged);
   const auto& names = plant.Config.LinkTagNames;
   EXPECT_EQ(std::find(names.begin(), names.end(), "FIC1.VH"), names.end()) << "no read-back";
+}
+
+TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
+  TagBase_DCS& s = Open("TORVEOPC", "OFF");
+  ClickCell(s.MSHFlexGrid1, 2, 1);
+  Type(s, "A\"B");
+  Key(s, forms::key::Return);
+  const std::string before = FileBytes(".tvf");
+  env.dialogs.ExpectMessageText(std::string(processlink::InterfaceWriteFailedText) + "5" +
+                                online::OnlineCrLf + "The text of " + N16("CV1") +
+                                " holds a double quote or a line end");
+  env.dialogs.ExpectMessageText(NotSavedText);
+  ChooseMenu(s.mnuSave);
+  EXPECT_TRUE(s.editing.TagDataChanged);
+  EXPECT_EQ(FileBytes(".tvf"), before);
 }
 
 }  // namespace
