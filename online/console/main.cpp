@@ -16,6 +16,7 @@
 #include "torve/online/StartUp.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/scripting/OnlineScripting.h"
+#include "torve/tags/TagSetupScreens.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   hooks.ShowPredictionErrors = [history](torve::console::PROCESS1& w) {
     history(w).ShowPredictionErrors();
   };
+  // The tag set-up edits the link's configuration.
+  torve::tags::TagSetupScreens tagSetup(link);
+  tagSetup.Install(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;
