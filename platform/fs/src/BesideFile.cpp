@@ -24,14 +24,14 @@ path TempName(const path& folder) {
   return folder / name;
 }
 
+}  // namespace
+
 void SyncFolder(const path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;  // the rename has happened; a folder that cannot be synced changes nothing
   ::fsync(fd);
   ::close(fd);
 }
-
-}  // namespace
 
 Result<BesideFile> BesideFile::Create(const path& target) {
   path where = target;
@@ -92,11 +92,24 @@ Status BesideFile::Write(std::string_view bytes) {
 }
 
 Status BesideFile::Commit(std::optional<mode_t> mode, std::optional<timespec> modified) {
+  if (Status sealed = Seal(mode, modified); !sealed) return sealed;
+  if (Status placed = Place(); !placed) return placed;
+  SyncFolder(target_.parent_path());
+  return {};
+}
+
+Status BesideFile::Seal(std::optional<mode_t> mode, std::optional<timespec> modified) {
   if (mode && ::fchmod(fd_, *mode) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
   if (modified) {
     const timespec times[2] = {{0, UTIME_OMIT}, *modified};
     if (::futimens(fd_, times) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
   }
+  // Only a hint: the wait in Place reports any failure to write.
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return {};
+}
+
+Status BesideFile::Place() {
   if (::fsync(fd_) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
   const int fd = fd_;
   fd_ = -1;
@@ -105,7 +118,6 @@ Status BesideFile::Commit(std::optional<mode_t> mode, std::optional<timespec> mo
     return ErrorFromErrno(errno, Detail("replacing", target_));
   }
   temp_.clear();
-  SyncFolder(target_.parent_path());
   return {};
 }
 

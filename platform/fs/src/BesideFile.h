@@ -14,6 +14,9 @@
 
 namespace torve::fs {
 
+// Flushes the folder's entries (a rename in it) to disk.
+void SyncFolder(const std::filesystem::path& folder);
+
 class BesideFile {
  public:
   // Creates an empty file in the folder of `target`. A target that is a link to a file is
@@ -34,8 +37,14 @@ class BesideFile {
   Status Write(std::string_view bytes);
 
   // Flushes the file to disk, gives it `mode` (permission bits) and `modified` when set, and
-  // renames it over the target.
+  // renames it over the target; then flushes the target's folder.
   Status Commit(std::optional<mode_t> mode, std::optional<timespec> modified);
+
+  // Commit in two halves, for several files that share one wait for the disk. Seal gives the file
+  // `mode` and `modified` when set and starts writing it to disk without waiting; Place waits
+  // until it is on disk, closes it and renames it over the target. The folder is not flushed.
+  Status Seal(std::optional<mode_t> mode, std::optional<timespec> modified);
+  Status Place();
 
  private:
   BesideFile(int fd, std::filesystem::path temp, std::filesystem::path target,
