@@ -309,6 +309,31 @@ void BM_ReadControllerFilesMaxSize10s(benchmark::State& state) {
   }
 }
 
+// The optimiser alone (pre-solve and passes) on the problem of the maximum-size call itself: the
+// files are read and the matrix, predictions and weights prepared once, and every iteration
+// optimises a fresh copy of that data area, as the call's optimiser phase starts from it.
+void BM_OptimiseCallProblemMaxSize10s(benchmark::State& state) {
+  namespace lib = torve::library;
+  const GeneratedFiles files(30, 40, 10);
+  lib::LibraryContext ctx;
+  ctx.folder = files.folder();
+  auto prepared = OnlineArea();
+  if (lib::RunReaders(*prepared, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+  lib::MAKE_MATRIX_A(*prepared);
+  lib::CALC_RHS(*prepared, 1, 1, prepared->START_MODE, 0);
+  lib::SET_WEIGHTS(*prepared);
+  auto area = lib::CreateControllerCommon();
+  for (auto _ : state) {
+    state.PauseTiming();
+    *area = *prepared;
+    state.ResumeTiming();
+    std::int32_t status = lib::kOptimiserOk;
+    lib::PRESOLVE(*area, status);
+    lib::BOX_OPTIMIZE(*area, status);
+    if (status != lib::kOptimiserOk) state.SkipWithError("optimiser status not 0");
+  }
+}
+
 void BM_OnlineCallMaxSize10s(benchmark::State& s) {
   OnlineCall(s, 30, 40, 10, 10);
 }
@@ -326,6 +351,9 @@ BENCHMARK(BM_OnlineCallMaxSize60s)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_OnlineCall2x2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_OnlineCallPhasesMaxSize10s)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OptimiseCallProblemMaxSize10s)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_ReadControllerFilesMaxSize10s)
