@@ -245,7 +245,7 @@ class PhaseClock {
 // CPU milliseconds per call: reading the four controller files (with the step responses), the
 // dynamic matrix, the prediction update, the weights, the optimiser (pre-solve and passes), the
 // pass after it (plan spread, forecast, move, simulated process step) and the result files (state,
-// input echo, solution, final values).
+// input echo, solution, final values, placed together as the call places them).
 void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
   namespace lib = torve::library;
   const GeneratedFiles files(30, 40, 10);
@@ -278,14 +278,18 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
     lib::ImplementFirstMove(cc);
     lib::SimulateProcessStep(cc);
     phases["pass"] += clock.Lap();
-    lib::WRITE_STATE_FILE(ctx, cc, lib::ControllerFileName(cc.CTRL_NAME, "tvs"));
-    lib::WriteInputEcho(cc, ctx);
+    lib::OutputBatch outputs;
+    lib::LibraryContext collecting = ctx;
+    collecting.outputs = &outputs;
+    lib::WRITE_STATE_FILE(collecting, cc, lib::ControllerFileName(cc.CTRL_NAME, "tvs"));
+    lib::WriteInputEcho(cc, collecting);
     lib::SolutionFile solution;
     solution.WriteOpening(cc);
     solution.WritePass(cc);
     solution.WriteClosing(cc, 1);
-    lib::WriteSolution(cc, ctx, solution);
-    lib::WriteFinalValues(cc, ctx);
+    lib::WriteSolution(cc, collecting, solution);
+    lib::WriteFinalValues(cc, collecting);
+    if (!outputs.Place(ctx, cc.CTRL_NAME).empty()) state.SkipWithError("results not written");
     phases["results"] += clock.Lap();
   }
   for (const auto& [name, ms] : phases) {

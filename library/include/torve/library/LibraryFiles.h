@@ -45,11 +45,14 @@ std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ct
 
 // Replaces the file `fileName` by `bytes` (created when missing), with the same tries, waits and
 // note as OPEN_WITH_RETRY. A reader never sees a half-written file. Returns true when written.
+// With ctx.outputs set the file is only collected there (true, unless the name is refused).
 bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::string_view fileName,
                     std::string_view bytes);
 
 // Writes the open-failure note into <NAME>.tv8: the library header with the current time and the
-// line "  ERROR - UNABLE TO OPEN FILE: " followed by the file name in 32 columns.
+// line "  ERROR - UNABLE TO OPEN FILE: " followed by the file name in 32 columns. The note is
+// written at once; a <NAME>.tv8 collected in ctx.outputs before it is dropped, as the note
+// replaces it.
 void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
                           std::string_view fileName);
 
@@ -60,5 +63,28 @@ void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
 // by CR LF. A log that cannot be written is left as it was.
 void LOG_EVENT(const LibraryContext& ctx, const Name8& ctrlName, std::string_view sourceTag,
                std::string_view lastRecord);
+
+// The output files of a run, collected by WriteWithRetry and placed together by Place with one
+// wait for the disk instead of one per file. The files end as writing them one after another
+// would leave them: the last bytes collected for a name win, a file that cannot be placed after
+// every try keeps its old content and gets the open-failure note, unless a <NAME>.tv8 collected
+// after it replaces that note.
+class OutputBatch {
+ public:
+  // Keeps `bytes` as the new content of the bare name `fileName`, in place of any collected before.
+  void Collect(std::string_view fileName, std::string_view bytes);
+  // Forgets what was collected for `fileName`.
+  void Drop(std::string_view fileName);
+  // Places every collected file with WriteWithRetry's tries and notes, and forgets them. Returns
+  // the names of the files that could not be placed.
+  std::vector<std::string> Place(const LibraryContext& ctx, const Name8& ctrlName);
+
+ private:
+  struct File {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<File> files_;  // in the order of their last collection
+};
 
 }  // namespace torve::library
