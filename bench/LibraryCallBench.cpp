@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -245,7 +246,8 @@ class PhaseClock {
 // CPU milliseconds per call: reading the four controller files (with the step responses), the
 // dynamic matrix, the prediction update, the weights, the optimiser (pre-solve and passes), the
 // pass after it (plan spread, forecast, move, simulated process step) and the result files (state,
-// input echo, solution, final values, placed together as the call places them).
+// input echo, solution, final values, placed together and in reused room as the call places
+// them).
 void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
   namespace lib = torve::library;
   const GeneratedFiles files(30, 40, 10);
@@ -254,6 +256,7 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
   auto area = OnlineArea();
   ControllerCommon& cc = *area;
   std::map<std::string, double> phases;
+  std::string room;  // kept from call to call, as the call keeps it
   for (auto _ : state) {
     state.PauseTiming();
     files.StampProcessFile();
@@ -278,18 +281,19 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
     lib::ImplementFirstMove(cc);
     lib::SimulateProcessStep(cc);
     phases["pass"] += clock.Lap();
-    lib::OutputBatch outputs;
+    lib::OutputBatch outputs(std::move(room));
     lib::LibraryContext collecting = ctx;
     collecting.outputs = &outputs;
     lib::WRITE_STATE_FILE(collecting, cc, lib::ControllerFileName(cc.CTRL_NAME, "tvs"));
     lib::WriteInputEcho(cc, collecting);
-    lib::SolutionFile solution;
+    lib::SolutionFile solution(outputs.TakeSpare());
     solution.WriteOpening(cc);
     solution.WritePass(cc);
     solution.WriteClosing(cc, 1);
     lib::WriteSolution(cc, collecting, solution);
     lib::WriteFinalValues(cc, collecting);
     if (!outputs.Place(ctx, cc.CTRL_NAME).empty()) state.SkipWithError("results not written");
+    room = outputs.TakeSpare();
     phases["results"] += clock.Lap();
   }
   for (const auto& [name, ms] : phases) {

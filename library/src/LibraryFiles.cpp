@@ -73,10 +73,10 @@ std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ct
 }
 
 bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::string_view fileName,
-                    std::string_view bytes) {
+                    std::string bytes) {
   if (!IsBareName(fileName)) return false;
   if (ctx.outputs != nullptr) {
-    ctx.outputs->Collect(fileName, bytes);
+    ctx.outputs->Collect(fileName, std::move(bytes));
     return true;
   }
   const auto path = fs::NameForWriting(ctx.folder / std::string(fileName));
@@ -95,9 +95,9 @@ void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
   (void)fs::ReplaceFile(fs::NameForWriting(ctx.folder / noteFile), textio::JoinLines(lines));
 }
 
-void OutputBatch::Collect(std::string_view fileName, std::string_view bytes) {
+void OutputBatch::Collect(std::string_view fileName, std::string bytes) {
   Drop(fileName);
-  files_.push_back(File{std::string(fileName), std::string(bytes)});
+  files_.push_back(File{std::string(fileName), std::move(bytes)});
 }
 
 void OutputBatch::Drop(std::string_view fileName) {
@@ -105,7 +105,7 @@ void OutputBatch::Drop(std::string_view fileName) {
 }
 
 std::vector<std::string> OutputBatch::Place(const LibraryContext& ctx, const Name8& ctrlName) {
-  const std::vector<File> files = std::exchange(files_, {});
+  std::vector<File> files = std::exchange(files_, {});
   std::vector<fs::FileReplacement> replacements;
   for (const File& file : files) {
     replacements.push_back({fs::NameForWriting(ctx.folder / file.name), file.bytes});
@@ -127,6 +127,10 @@ std::vector<std::string> OutputBatch::Place(const LibraryContext& ctx, const Nam
     }
   }
   if (note != nullptr) WriteOpenFailureNote(ctx, ctrlName, note->name);
+  for (File& file : files) {
+    if (file.bytes.capacity() > spare_.capacity()) spare_ = std::move(file.bytes);
+  }
+  spare_.clear();
   return failed;
 }
 

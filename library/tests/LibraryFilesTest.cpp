@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -131,6 +132,12 @@ TEST(OutputBatch, EndsAsFilesWrittenOneByOne) {
     EXPECT_TRUE(folder.Lines("TEST.tvs").empty()) << c.label << ": placed before Place";
 
     EXPECT_EQ(batch.Place(ctx, Name8("TEST")), c.failed) << c.label;
+
+    std::size_t largest = 0;
+    for (const auto& step : c.steps) largest = std::max(largest, step.second.size() + 2);
+    const std::string spare = batch.TakeSpare();
+    EXPECT_TRUE(spare.empty()) << c.label;
+    EXPECT_GE(spare.capacity(), largest) << c.label << ": the room of the largest file is kept";
 
     const std::vector<std::string> tv8 = folder.Lines("TEST.tv8");
     ASSERT_FALSE(tv8.empty()) << c.label;

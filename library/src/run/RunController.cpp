@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "matrix/DynamicMatrix.h"
@@ -212,7 +213,7 @@ void RunCollectingOutputs(ControllerCommon& cc, const LibraryContext& ctx,
   }
 
   WriteInputEcho(cc, ctx);
-  SolutionFile solution;
+  SolutionFile solution(ctx.outputs->TakeSpare());
   try {
     error = RunPasses(cc, ctx, mode, version, solution);
   } catch (const textio::NonFiniteNumber&) {
@@ -228,11 +229,15 @@ void RunCollectingOutputs(ControllerCommon& cc, const LibraryContext& ctx,
 
 void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
                     std::int32_t mode, std::int32_t interval, const Name8& version) {
-  OutputBatch outputs;
+  // The room of the largest output file (the solution) is kept from call to call and the solution
+  // collected in it again: fresh memory of that size costs a page fault per page in every call.
+  static std::string room;
+  OutputBatch outputs(std::exchange(room, {}));
   LibraryContext collecting = ctx;
   collecting.outputs = &outputs;
   RunCollectingOutputs(cc, collecting, platform, mode, interval, version);
   (void)outputs.Place(collecting, cc.CTRL_NAME);
+  room = outputs.TakeSpare();
 }
 
 }  // namespace torve::library

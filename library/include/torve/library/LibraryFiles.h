@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "torve/library/ControllerCommon.h"
@@ -45,9 +46,9 @@ std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ct
 
 // Replaces the file `fileName` by `bytes` (created when missing), with the same tries, waits and
 // note as OPEN_WITH_RETRY. A reader never sees a half-written file. Returns true when written.
-// With ctx.outputs set the file is only collected there (true, unless the name is refused).
+// With ctx.outputs set the bytes are only handed over to it (true, unless the name is refused).
 bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::string_view fileName,
-                    std::string_view bytes);
+                    std::string bytes);
 
 // Writes the open-failure note into <NAME>.tv8: the library header with the current time and the
 // line "  ERROR - UNABLE TO OPEN FILE: " followed by the file name in 32 columns. The note is
@@ -71,13 +72,19 @@ void LOG_EVENT(const LibraryContext& ctx, const Name8& ctrlName, std::string_vie
 // after it replaces that note.
 class OutputBatch {
  public:
+  // `spare`: room for the bytes of a file, handed out by TakeSpare.
+  explicit OutputBatch(std::string spare = {}) : spare_(std::move(spare)) {}
+
   // Keeps `bytes` as the new content of the bare name `fileName`, in place of any collected before.
-  void Collect(std::string_view fileName, std::string_view bytes);
+  void Collect(std::string_view fileName, std::string bytes);
   // Forgets what was collected for `fileName`.
   void Drop(std::string_view fileName);
   // Places every collected file with WriteWithRetry's tries and notes, and forgets them. Returns
   // the names of the files that could not be placed.
   std::vector<std::string> Place(const LibraryContext& ctx, const Name8& ctrlName);
+  // Empty room for the bytes of a file: after Place that of the largest file placed, so that a
+  // writer filled again for the next run need not fault in fresh memory.
+  std::string TakeSpare() { return std::exchange(spare_, {}); }
 
  private:
   struct File {
@@ -85,6 +92,7 @@ class OutputBatch {
     std::string bytes;
   };
   std::vector<File> files_;  // in the order of their last collection
+  std::string spare_;
 };
 
 }  // namespace torve::library
