@@ -228,6 +228,15 @@ std::unique_ptr<ControllerCommon> OnlineArea() {
   return cc;
 }
 
+// A maximum-size controller's files (10 s interval), the library's context on their folder and a
+// data area prepared as a clearing online call prepares it.
+struct MaxSizeSetUp {
+  MaxSizeSetUp() { ctx.folder = files.folder(); }
+  const GeneratedFiles files{30, 40, 10};
+  torve::library::LibraryContext ctx;
+  std::unique_ptr<ControllerCommon> area = OnlineArea();
+};
+
 // Milliseconds between two readings of the process's CPU clock.
 class PhaseClock {
  public:
@@ -250,11 +259,10 @@ class PhaseClock {
 // them).
 void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
   namespace lib = torve::library;
-  const GeneratedFiles files(30, 40, 10);
-  lib::LibraryContext ctx;
-  ctx.folder = files.folder();
-  auto area = OnlineArea();
-  ControllerCommon& cc = *area;
+  MaxSizeSetUp setUp;
+  const GeneratedFiles& files = setUp.files;
+  const lib::LibraryContext& ctx = setUp.ctx;
+  ControllerCommon& cc = *setUp.area;
   std::map<std::string, double> phases;
   std::string room;  // kept from call to call, as the call keeps it
   for (auto _ : state) {
@@ -304,16 +312,15 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
 // Reading a maximum-size controller's four files alone, with its step responses, trajectory
 // points and move times, as every online call begins.
 void BM_ReadControllerFilesMaxSize10s(benchmark::State& state) {
-  const GeneratedFiles files(30, 40, 10);
-  torve::library::LibraryContext ctx;
-  ctx.folder = files.folder();
-  auto area = OnlineArea();
+  MaxSizeSetUp setUp;
   for (auto _ : state) {
     state.PauseTiming();
-    files.StampProcessFile();
-    torve::library::ClearControllerData(*area);
+    setUp.files.StampProcessFile();
+    torve::library::ClearControllerData(*setUp.area);
     state.ResumeTiming();
-    if (torve::library::RunReaders(*area, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+    if (torve::library::RunReaders(*setUp.area, setUp.ctx, 1, 10) != 0) {
+      state.SkipWithError("readers failed");
+    }
   }
 }
 
@@ -322,11 +329,9 @@ void BM_ReadControllerFilesMaxSize10s(benchmark::State& state) {
 // optimises a fresh copy of that data area, as the call's optimiser phase starts from it.
 void BM_OptimiseCallProblemMaxSize10s(benchmark::State& state) {
   namespace lib = torve::library;
-  const GeneratedFiles files(30, 40, 10);
-  lib::LibraryContext ctx;
-  ctx.folder = files.folder();
-  auto prepared = OnlineArea();
-  if (lib::RunReaders(*prepared, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+  MaxSizeSetUp setUp;
+  ControllerCommon* const prepared = setUp.area.get();
+  if (lib::RunReaders(*prepared, setUp.ctx, 1, 10) != 0) state.SkipWithError("readers failed");
   lib::MAKE_MATRIX_A(*prepared);
   lib::CALC_RHS(*prepared, 1, 1, prepared->START_MODE, 0);
   lib::SET_WEIGHTS(*prepared);
