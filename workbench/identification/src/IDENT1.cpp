@@ -103,6 +103,11 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(CursorVal, Click);
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(Identify, Click);
+  TORVE_BIND(ModelPlot, Click);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(List2, Click);
+  TORVE_BIND(cmdOK2, Click);
+  TORVE_BIND(cmdCANCEL2, Click);
   TORVE_BIND(List1, ItemCheck);
   TORVE_BIND(cmdGO, Click);
   TORVE_BIND(PlotAll, Click);
@@ -197,6 +202,7 @@ void IDENT1::Layout() {
   ProgressBar1.Move(4600, 5000, 4260, 285);
   Frame1.SetVisible(false);
   mnuEdit.SetVisible(false);
+  LayoutSaveOptions();
 }
 
 void IDENT1::Tell(const std::string& text, ui::Icon icon, const char* title) {
@@ -300,9 +306,6 @@ void IDENT1::Form_Unload(int& /*cancel*/) {
   workbench_.ShowMainMenu();
 }
 
-void IDENT1::mnuExit_Click() {
-  Unload();
-}
 
 void IDENT1::mnuTimeUnit_Click() {
   const auto answer = forms::Env().Dialogs().AskText(

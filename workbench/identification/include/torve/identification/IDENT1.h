@@ -5,6 +5,7 @@
 // screen through its menus "&Models" and the loaded data (IdentData, StartPoint, EndPoint).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
+#include "torve/forms/OptionButton.h"
 #include "torve/forms/ProgressBar.h"
 #include "torve/forms/ScrollBar.h"
 #include "torve/forms/TextViewer.h"
@@ -28,6 +30,7 @@
 #include "torve/identification/ConsoleRunner.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/IdentJob.h"
+#include "torve/identification/ModelPlotFiles.h"
 #include "torve/workbench/OpenController.h"
 
 namespace torve::workbench {
@@ -53,6 +56,15 @@ class IDENT1 : public forms::Form {
   forms::Label Label3{Frame1, "Label3"};
   forms::ProgressBar ProgressBar1{Frame1, "ProgressBar1"};
 
+  // The save-options frame.
+  forms::Frame Frame2{*this, "Frame2"};
+  forms::Label Label4{Frame2, "Label4"};
+  forms::ListBox List2{Frame2, "List2"};
+  forms::Frame Frame3{Frame2, "Frame3"};
+  forms::ControlArray<forms::OptionButton> Option1{Frame3, "Option1", 2};
+  forms::CommandButton cmdOK2{Frame2, "cmdOK2"};
+  forms::CommandButton cmdCANCEL2{Frame2, "cmdCANCEL2"};
+
   // The chart area.
   forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 3};
   forms::ListBox List1{*this, "List1", -1, forms::ListStyle::CheckBoxes};
@@ -72,6 +84,7 @@ class IDENT1 : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "&Save Models..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopyChart{mnuEdit, "mnuCopyChart", "&Copy as Enhanced Metafile"};
@@ -86,6 +99,7 @@ class IDENT1 : public forms::Form {
   forms::Menu Zoom1{Chart_Details, "Zoom1", "&Zoom"};
   forms::Menu mnuModels{*this, "mnuModels", "&Models"};
   forms::Menu Identify{mnuModels, "Identify", "&Identify Models..."};
+  forms::Menu ModelPlot{mnuModels, "ModelPlot", "Plo&t Models"};
   forms::Menu mnuTimeUnit{*this, "mnuTimeUnit", "&Time Unit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
   forms::Menu mnuUsageTips{mnuHelp, "mnuUsageTips", "Usage &Tips"};
@@ -111,6 +125,9 @@ class IDENT1 : public forms::Form {
   InputCheck InputsLeftOut;
   // Where identification runs show their console; the desktop's window unless a test replaces it.
   ConsoleRunner* Console;
+  // Opens the model plot window MLTPLOT not modal (it reads PlotCaller); connected by the
+  // workbench.
+  std::function<void()> OpenModelPlot;
 
   void Form_Load();
   void Form_Resize();
@@ -128,6 +145,15 @@ class IDENT1 : public forms::Form {
   void CursorVal_Click();
   void Zoom1_Click();
   void Identify_Click();
+  void PlotModels();
+  void ModelPlot_Click() { PlotModels(); }
+  void mnuSave_Click();
+  void List2_Click();
+  void cmdOK2_Click();
+  void cmdCANCEL2_Click();
+  // Writes the identified models of the CVs marked to save into List2's chosen file, then reads
+  // and writes the model file; false when nothing was saved (the reason was shown).
+  bool SaveModels();
 
   void List1_ItemCheck(int position);
   void cmdGO_Click();
@@ -171,11 +197,18 @@ class IDENT1 : public forms::Form {
   bool WriteJobFile(int responseTime);
   bool RunIdentProgram();
   void OfferReport();
+  // The options dialog, then the save-options frame with `chosen` (-1 none) selected.
+  void OpenSaveOptions(int chosen);
+  void LayoutSaveOptions();
+  // Reads the results of the CVs whose flag is set; names the missing files in one warning.
+  MarkedResults ReadResults(const CvFlags& marked);
   std::string ControllerName() const;  // without its trailing blanks
 
   workbench::Workbench& workbench_;
   screens::ChartSettings chartSettings_;
   bool importing_ = false;
+  // Set while the save options opened by Exit wait: the screen unloads after a save.
+  bool exitAfterSave_ = false;
   std::unique_ptr<forms::TextViewer> reportViewer_;
 };
 
