@@ -35,23 +35,23 @@ bool AnyMarked(const CvFlags& flags, int numCv) {
 }  // namespace
 
 void IDENT1::LayoutSaveOptions() {
-  Frame2.Move(120, 300, 5400, 3300);
+  Frame2.Move(120, 300, 6500, 3000);
   Frame2.SetCaption("TORVEID - Save Options");
   Frame2.SetBackColor(RGB(192, 192, 192));
   Label4.Move(240, 360, 2400, 255);
   Label4.SetCaption("Select Model File:");
   Label4.SetBackColor(RGB(192, 192, 192));
   List2.Move(240, 660, 2400, 1200);
-  Frame3.Move(2880, 360, 2300, 1500);
+  Frame3.Move(2880, 360, 3400, 1500);
   Frame3.SetCaption("File Options");
   Frame3.SetBackColor(RGB(192, 192, 192));
-  Option1[0].Move(120, 360, 2060, 480);
+  Option1[0].Move(120, 360, 3160, 480);
   Option1[0].SetCaption("Overwrite Existing Model File");
-  Option1[1].Move(120, 900, 2060, 480);
+  Option1[1].Move(120, 900, 3160, 480);
   Option1[1].SetCaption("Combine With Existing Model File");
-  cmdOK2.Move(1000, 2300, 1300, 420);
+  cmdOK2.Move(1500, 2200, 1300, 420);
   cmdOK2.SetCaption("OKAY");
-  cmdCANCEL2.Move(2900, 2300, 1300, 420);
+  cmdCANCEL2.Move(3700, 2200, 1300, 420);
   cmdCANCEL2.SetCaption("CANCEL");
   Frame2.SetVisible(false);
 }

@@ -128,6 +128,9 @@ TEST_F(IdentResultsScreenTest, ARefusedCombineOrFailedWriteLeavesTheFileByteEqua
   screen.List2.SetListIndex(2);
   EXPECT_TRUE(screen.Frame3.Enabled());
   EXPECT_TRUE(screen.Option1[1].Value());
+  std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
+  EXPECT_TRUE(forms::testing::SavePng(
+      screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-save-options.png"));
   env.dialogs.ExpectMessage(
       {kIdentTitle, "Model File TEST.tw2 Has A Time Unit Of 30 Seconds, Not 60 - Nothing Saved",
        ui::Icon::Exclamation, ui::Buttons::OK});
