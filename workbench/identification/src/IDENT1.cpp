@@ -105,6 +105,7 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(Identify, Click);
   TORVE_BIND(ModelPlot, Click);
   TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuViewParams, Click);
   TORVE_BIND(List2, Click);
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCANCEL2, Click);

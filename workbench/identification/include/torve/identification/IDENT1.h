@@ -28,6 +28,7 @@
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/Timer.h"
 #include "torve/identification/ConsoleRunner.h"
+#include "torve/identification/IDENTD.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/IdentJob.h"
 #include "torve/identification/ModelPlotFiles.h"
@@ -100,6 +101,7 @@ class IDENT1 : public forms::Form {
   forms::Menu mnuModels{*this, "mnuModels", "&Models"};
   forms::Menu Identify{mnuModels, "Identify", "&Identify Models..."};
   forms::Menu ModelPlot{mnuModels, "ModelPlot", "Plo&t Models"};
+  forms::Menu mnuViewParams{mnuModels, "mnuViewParams", "View &1st Order Parameters"};
   forms::Menu mnuTimeUnit{*this, "mnuTimeUnit", "&Time Unit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
   forms::Menu mnuUsageTips{mnuHelp, "mnuUsageTips", "Usage &Tips"};
@@ -125,6 +127,8 @@ class IDENT1 : public forms::Form {
   InputCheck InputsLeftOut;
   // Where identification runs show their console; the desktop's window unless a test replaces it.
   ConsoleRunner* Console;
+  // The first-order parameter view while it is open (or last was).
+  std::unique_ptr<IDENTD> ParamsView;
   // Opens the model plot window MLTPLOT not modal (it reads PlotCaller); connected by the
   // workbench.
   std::function<void()> OpenModelPlot;
@@ -148,6 +152,7 @@ class IDENT1 : public forms::Form {
   void PlotModels();
   void ModelPlot_Click() { PlotModels(); }
   void mnuSave_Click();
+  void mnuViewParams_Click();
   void List2_Click();
   void cmdOK2_Click();
   void cmdCANCEL2_Click();
@@ -197,6 +202,8 @@ class IDENT1 : public forms::Form {
   bool WriteJobFile(int responseTime);
   bool RunIdentProgram();
   void OfferReport();
+  // Shows the screen again with its replot timer running, as its views close.
+  void ReturnFromView();
   // The options dialog, then the save-options frame with `chosen` (-1 none) selected.
   void OpenSaveOptions(int chosen);
   void LayoutSaveOptions();
