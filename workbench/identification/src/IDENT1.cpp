@@ -106,6 +106,9 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(ModelPlot, Click);
   TORVE_BIND(mnuSave, Click);
   TORVE_BIND(mnuViewParams, Click);
+  TORVE_BIND(mnuCompare, Click);
+  TORVE_BIND(mnuCompareModel, Click);
+  TORVE_BIND(MSChart2, PlotActivated);
   TORVE_BIND(List2, Click);
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCANCEL2, Click);
@@ -145,6 +148,8 @@ void IDENT1::Layout() {
     MSChart1[i].SetBackdropColor(RGB(0, 0, 0));
     MSChart1[i].SetVisible(false);
   }
+  MSChart2[0].SetBackdropColor(RGB(0, 0, 0));
+  MSChart2[0].SetVisible(false);
   List1.Move(6600, 300, 2600, 3600);
   List1.SetBackColor(RGB(255, 255, 192));
   List1.SetVisible(false);
@@ -306,7 +311,6 @@ void IDENT1::Form_Unload(int& /*cancel*/) {
   workbench_.state.PendingView = workbench::kNoView;
   workbench_.ShowMainMenu();
 }
-
 
 void IDENT1::mnuTimeUnit_Click() {
   const auto answer = forms::Env().Dialogs().AskText(

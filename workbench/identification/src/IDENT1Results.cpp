@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "torve/common/FileError.h"
-#include "torve/common/FirstOrderParameters.h"
 #include "torve/common/FsErrors.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/ModelFile.h"
@@ -207,35 +206,6 @@ bool IDENT1::SaveModels() {
     common::ShowErrorMessage(dialogs, error, "Save Models " + ControllerName() + ".tv2");
   }
   return true;
-}
-
-void IDENT1::ReturnFromView() {
-  Show();
-  Timer_Replot.SetEnabled(true);
-  forms::SetHourglass(false);
-}
-
-void IDENT1::mnuViewParams_Click() {
-  common::ModelData& model = workbench_.controller.model;
-  for (auto& cv : model.ModelParams) {
-    for (auto& pair : cv) std::fill(pair.begin() + common::ModelGain, pair.end(), 0.0f);
-  }
-  const common::ControllerFiles files{workbench_.state.OfflineDir / ControllerName(),
-                                      workbench_.state.ActiveController(), forms::Env().Dialogs(),
-                                      forms::Env().Clock()};
-  common::FileStamp stamp;
-  if (common::ReadFirstOrderParameters(files, Tables.tags, model, stamp) ==
-      common::ReadResult::NameMismatch) {
-    workbench_.EndProgram(1);
-    return;
-  }
-  forms::HourglassPointer busy;
-  Timer_Replot.SetEnabled(false);
-  Hide();
-  ParamsView = std::make_unique<IDENTD>(workbench_.state.ActiveController(), Tables.tags, model,
-                                        workbench_.state.OfflineDir / "torve.hlp",
-                                        [this] { ReturnFromView(); });
-  ParamsView->Show();
 }
 
 void IDENT1::mnuExit_Click() {

@@ -28,6 +28,7 @@
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/Timer.h"
 #include "torve/identification/ConsoleRunner.h"
+#include "torve/identification/IDENTC.h"
 #include "torve/identification/IDENTD.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/IdentJob.h"
@@ -68,6 +69,8 @@ class IDENT1 : public forms::Form {
 
   // The chart area.
   forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 3};
+  // The comparison chart, shown in place of the data charts.
+  forms::ControlArray<forms::Chart> MSChart2{*this, "MSChart2", 1};
   forms::ListBox List1{*this, "List1", -1, forms::ListStyle::CheckBoxes};
   forms::CommandButton cmdGO{*this, "cmdGO"};
   forms::Label Label5{*this, "Label5"};
@@ -98,9 +101,11 @@ class IDENT1 : public forms::Form {
   forms::Menu mnuAnalysis{Chart_Details, "mnuAnalysis", "&Analysis"};
   forms::Menu CursorVal{Chart_Details, "CursorVal", "Point &Value"};
   forms::Menu Zoom1{Chart_Details, "Zoom1", "&Zoom"};
+  forms::Menu mnuCompareModel{Chart_Details, "mnuCompareModel", "Compare &Model"};
   forms::Menu mnuModels{*this, "mnuModels", "&Models"};
   forms::Menu Identify{mnuModels, "Identify", "&Identify Models..."};
   forms::Menu ModelPlot{mnuModels, "ModelPlot", "Plo&t Models"};
+  forms::Menu mnuCompare{mnuModels, "mnuCompare", "&Compare..."};
   forms::Menu mnuViewParams{mnuModels, "mnuViewParams", "View &1st Order Parameters"};
   forms::Menu mnuTimeUnit{*this, "mnuTimeUnit", "&Time Unit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
@@ -129,6 +134,8 @@ class IDENT1 : public forms::Form {
   ConsoleRunner* Console;
   // The first-order parameter view while it is open (or last was).
   std::unique_ptr<IDENTD> ParamsView;
+  // The fit comparison view while it is open (or last was).
+  std::unique_ptr<IDENTC> CompareView;
   // Opens the model plot window MLTPLOT not modal (it reads PlotCaller); connected by the
   // workbench.
   std::function<void()> OpenModelPlot;
@@ -153,6 +160,11 @@ class IDENT1 : public forms::Form {
   void ModelPlot_Click() { PlotModels(); }
   void mnuSave_Click();
   void mnuViewParams_Click();
+  void mnuCompare_Click();
+  void mnuCompareModel_Click();
+  void MSChart2_PlotActivated(int index, int mouseFlags);
+  // Draws the fit comparison of the CV on data chart `index` in the comparison chart.
+  void ComparePlot(int index);
   void List2_Click();
   void cmdOK2_Click();
   void cmdCANCEL2_Click();
