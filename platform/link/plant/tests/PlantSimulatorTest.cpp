@@ -133,14 +133,24 @@ TEST(PlantSimulatorTest, WrittenSetpointsAndDisturbanceAddUpOnEachCv) {
   EXPECT_NEAR(plant.Read("TI400"), 122.5 + 2.4 + 3.0, 1e-3);
 }
 
+// One MV on one CV without dead time, its setpoint written as "MV.SP".
+struct OneLoop {
+  OneLoop(float gain, float tau) : plant(Table({"MV"}, {}, {"CV"}), Model(gain, tau), clock) {
+    plant.BindSetpoint("MV", "MV.SP");
+  }
+  static ModelData Model(float gain, float tau) {
+    ModelData model;
+    SetPair(model, 1, 1, gain, tau, 0.0f);
+    return model;
+  }
+  ui::VirtualClock clock;
+  PlantSimulator plant;
+};
+
 // The clock is followed in whole seconds: two half-second waits make one step.
 TEST(PlantSimulatorTest, AdvancesInWholeSeconds) {
-  const TagTable tags = Table({"MV"}, {}, {"CV"});
-  ModelData model;
-  SetPair(model, 1, 1, 1.0f, 0.0f, 0.0f);
-  ui::VirtualClock clock;
-  PlantSimulator plant(tags, model, clock);
-  plant.BindSetpoint("MV", "MV.SP");
+  OneLoop loop(1.0f, 0.0f);
+  auto& [clock, plant] = loop;
   plant.Write("MV.SP", 1.0);
   clock.Wait(std::chrono::milliseconds(500));
   plant.Advance();
@@ -153,11 +163,8 @@ TEST(PlantSimulatorTest, AdvancesInWholeSeconds) {
 // Tags the test sets and the watchdog the controller writes read back; a tag the plant does not
 // know reads 0; a new steady state puts every response back to rest.
 TEST(PlantSimulatorTest, SetTagsAndEchoedWritesReadBack) {
-  const TagTable tags = Table({"MV"}, {}, {"CV"});
-  ModelData model;
-  SetPair(model, 1, 1, 2.0f, 1.0f, 0.0f);
-  ui::VirtualClock clock;
-  PlantSimulator plant(tags, model, clock);
+  OneLoop loop(2.0f, 1.0f);
+  auto& [clock, plant] = loop;
   plant.Set("MASTER", 1.0);
   plant.Set("CV.QUALITY", 192.0);
   plant.Write("WATCHDOG", 1.0);
@@ -168,7 +175,6 @@ TEST(PlantSimulatorTest, SetTagsAndEchoedWritesReadBack) {
   EXPECT_EQ(plant.Read("WATCHDOG"), 0.0);
   EXPECT_EQ(plant.Read("NOSUCHTAG"), 0.0);
 
-  plant.BindSetpoint("MV", "MV.SP");
   plant.Write("MV.SP", 3.0);
   clock.Wait(seconds(600));
   plant.Advance();
