@@ -125,14 +125,26 @@ void PlantSimulator::Advance() {
   }
 }
 
+std::optional<double> PlantSimulator::VariableValue(const std::string& name) const {
+  if (const int input = InputIndex(name); input >= 0) return inputs_[input];
+  const auto cv = std::find(cvNames_.begin(), cvNames_.end(), name);
+  if (cv == cvNames_.end()) return std::nullopt;
+  const auto c = static_cast<std::size_t>(cv - cvNames_.begin());
+  double value = steadyCvs_[c];
+  for (const Pair& pair : pairs_[c]) value += pair.response;
+  return value;
+}
+
+void PlantSimulator::BindMeasurement(const std::string& variable, const std::string& tag) {
+  if (!VariableValue(variable)) throw Unknown("model input or CV", variable);
+  measurementTags_[tag] = variable;
+}
+
 double PlantSimulator::Read(const std::string& tag) const {
-  if (const int input = InputIndex(tag); input >= 0) return inputs_[input];
-  if (const auto cv = std::find(cvNames_.begin(), cvNames_.end(), tag); cv != cvNames_.end()) {
-    const auto c = static_cast<std::size_t>(cv - cvNames_.begin());
-    double value = steadyCvs_[c];
-    for (const Pair& pair : pairs_[c]) value += pair.response;
-    return value;
+  if (const auto bound = measurementTags_.find(tag); bound != measurementTags_.end()) {
+    return *VariableValue(bound->second);
   }
+  if (const auto value = VariableValue(tag)) return *value;
   const auto found = tagValues_.find(tag);
   return found == tagValues_.end() ? 0.0 : found->second;
 }

@@ -111,6 +111,8 @@ TEST(PlantSimulatorTest, WrittenSetpointsAndDisturbanceAddUpOnEachCv) {
   PlantSimulator plant(tags, model, clock);
   plant.BindSetpoint("FC100", "FC100.SP");
   plant.BindSetpoint("TC200", "TC200.SP");
+  plant.BindMeasurement("FC100", "FC100.PV");
+  plant.BindMeasurement("AI300", "AI300.PV");
   plant.SetSteadyState(
       {{"FC100", 30.0}, {"TC200", 20.0}, {"FI500", 100.0}, {"AI300", 0.8}, {"TI400", 122.5}});
 
@@ -123,6 +125,8 @@ TEST(PlantSimulatorTest, WrittenSetpointsAndDisturbanceAddUpOnEachCv) {
   clock.Wait(seconds(60 * 80));
   plant.Advance();
   EXPECT_NEAR(plant.Read("AI300"), 0.8 + 0.02 * 2.0 + 0.005 * 10.0, 1e-4);
+  EXPECT_EQ(plant.Read("AI300.PV"), plant.Read("AI300"));
+  EXPECT_EQ(plant.Read("FC100.PV"), 32.0);
   EXPECT_NEAR(plant.Read("TI400"), 122.5 + 1.2 * 2.0 + 0.3 * 10.0, 1e-3);
 
   plant.Write("TC200.SP", 25.0);  // zero model on TI400, negative gain on AI300
@@ -196,6 +200,8 @@ TEST(PlantSimulatorTest, UnknownNamesAreRefused) {
   EXPECT_THROW(plant.MoveDisturbance("CV", 1.0), std::invalid_argument);
   EXPECT_THROW(plant.BindSetpoint("DV", "DV.SP"), std::invalid_argument);
   EXPECT_THROW(plant.BindSetpoint("OTHER", "X"), std::invalid_argument);
+  EXPECT_THROW(plant.BindMeasurement("OTHER", "X"), std::invalid_argument);
+  EXPECT_NO_THROW(plant.BindMeasurement("DV", "DV.PV"));
 }
 
 }  // namespace

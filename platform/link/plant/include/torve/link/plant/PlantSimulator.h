@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class PlantSimulator {
   // follows it; otherwise it holds. Throws std::invalid_argument on a name that is no MV.
   void BindSetpoint(const std::string& mv, const std::string& tag);
 
+  // Makes the link tag `tag` read the present value of the model input or CV `variable` (an MV's
+  // present setpoint, a CV's measurement). Throws std::invalid_argument on a name that is neither.
+  void BindMeasurement(const std::string& variable, const std::string& tag);
+
   // A tag the test sets (quality code, status, COMP request, master, switch).
   void Set(const std::string& tag, double value);
 
@@ -49,8 +54,8 @@ class PlantSimulator {
   // Brings the plant up to the clock's present time in whole 1-s steps.
   void Advance();
 
-  // The present value of `tag` after Advance: a model input or output, else the value last set or
-  // written under that name, else 0.
+  // The present value of `tag` after Advance: a model input or output, or one bound to the tag,
+  // else the value last set or written under that name, else 0.
   double Read(const std::string& tag) const;
 
  private:
@@ -62,6 +67,8 @@ class PlantSimulator {
   };
   // Index into inputs_ of a model input, or -1.
   int InputIndex(const std::string& name) const;
+  // The present value of a model input or CV, or nothing for another name.
+  std::optional<double> VariableValue(const std::string& name) const;
   // One 1-s step of every pair.
   void Step();
 
@@ -74,8 +81,9 @@ class PlantSimulator {
   std::vector<double> steadyCvs_;
   // Per input the deviations of the past steps, newest last, as long as the longest dead time.
   std::vector<std::vector<double>> history_;
-  std::vector<std::vector<Pair>> pairs_;             // [cv][input]
-  std::map<std::string, std::string> setpointTags_;  // written tag -> MV name
+  std::vector<std::vector<Pair>> pairs_;                // [cv][input]
+  std::map<std::string, std::string> setpointTags_;     // written tag -> MV name
+  std::map<std::string, std::string> measurementTags_;  // read tag -> input or CV name
   std::map<std::string, double> tagValues_;
   std::chrono::system_clock::time_point time_;
 };
