@@ -25,6 +25,10 @@ class CountingLibrary : public processlink::LinkLibrary {
   int ReadValueList(float*) override { return 0; }
   int WriteValue(const std::string&, float) override { return 1; }
   int WriteValueList(const float*) override { return 1; }
+  int StartCommunications() override { return 1; }
+  int StopCommunications() override { return 1; }
+  int SetFrequency(int) override { return 1; }
+  float ReadPercent() override { return 100; }
   int inits = 0;
 };
 

@@ -428,9 +428,13 @@ void IDENT1::EnablePlotMenus() {
   Frame1.SetVisible(false);
 }
 
-void RegisterIdentificationScreen(workbench::Workbench& workbench) {
-  auto slot = std::make_shared<forms::FormSlot<IDENT1>>(
-      [&workbench] { return std::make_unique<IDENT1>(workbench); });
+void RegisterIdentificationScreen(workbench::Workbench& workbench,
+                                  std::function<void()> openModelPlot) {
+  auto slot = std::make_shared<forms::FormSlot<IDENT1>>([&workbench, openModelPlot] {
+    auto screen = std::make_unique<IDENT1>(workbench);
+    screen->OpenModelPlot = openModelPlot;
+    return screen;
+  });
   workbench.views.Register(workbench::kIdentificationView, [slot] { (*slot)->Show(); });
 }
 

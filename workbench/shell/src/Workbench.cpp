@@ -12,6 +12,7 @@
 #include "torve/identification/IDENT1.h"
 #include "torve/models/MLTPLOT.h"
 #include "torve/models/MODELS.h"
+#include "torve/models/ModelResponses.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
@@ -31,7 +32,8 @@ Workbench::Workbench()
       modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }),
       modelPlot([this] { return std::make_unique<models::MLTPLOT>(*this); }) {
   RegisterControllerScreens(*this);
-  identification::RegisterIdentificationScreen(*this);
+  identification::RegisterIdentificationScreen(
+      *this, [this] { models::OpenModelPlot(*this, models::IdentificationCaller); });
   simulation::RegisterTuningScreen(*this);
   views.Register(kGoalsView, [this] { OpenGoals(*this); });
   views.Register(kModelsView, [this] { models::OpenModelsEditorView(*this); });

@@ -232,6 +232,8 @@ class IDENT1 : public forms::Form {
 };
 
 // Registers the screen as view 4 of the workbench.
-void RegisterIdentificationScreen(workbench::Workbench& workbench);
+// `openModelPlot` shows the model view for the screen's "Plo&t Models".
+void RegisterIdentificationScreen(workbench::Workbench& workbench,
+                                  std::function<void()> openModelPlot);
 
 }  // namespace torve::identification
