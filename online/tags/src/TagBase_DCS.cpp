@@ -8,6 +8,7 @@
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/InterfaceFile.h"
@@ -89,6 +90,8 @@ constexpr forms::Color Red = forms::RGB(255, 0, 0);
 constexpr forms::Color Black = forms::RGB(0, 0, 0);
 constexpr forms::Color White = forms::RGB(255, 255, 255);
 
+// The wait after a print, whether it succeeded or not.
+constexpr float PrintSettleSeconds = 3.0f;
 constexpr const char* WindowCaption = "TORVE_DCS OPC/DDE/API - INPUT TAGS";
 constexpr const char* HandshakeOnCaption = "YES, Send Loop HandShake";
 constexpr const char* HandshakeOffCaption = "No Loop HandShake";
@@ -358,7 +361,10 @@ void TagBase_DCS::mnuPrinterSetup_Click() {
 }
 
 void TagBase_DCS::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this, {}, 3.0f);
+  if (!screens::PrintScreen(*this)) {
+    console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
+  }
+  screens::Wait(PrintSettleSeconds);
 }
 
 void TagBase_DCS::mnuPrintFile_Click() {

@@ -192,6 +192,16 @@ TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
   EXPECT_TRUE(s.Visible());
 }
 
+TEST_F(InputTags, AFailedPrintIsReportedAndTheScreenGoesOn) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  env.printing.failing = true;
+  env.dialogs.ExpectMessage({online::OnlineTitle, "Unable to Print, Error # 482: Printer error",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  ChooseMenu(s.mnuPrintScreen);
+  EXPECT_TRUE(s.Visible());
+}
+
 TEST_F(InputTags, HelpOpensTopic52OfTheTagSetUpHelpFile) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   TagBase_DCS& s = OpenInputTags();

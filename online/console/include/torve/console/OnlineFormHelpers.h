@@ -22,8 +22,9 @@ namespace torve::console {
 // reported. True when the file was written.
 bool SaveScreenImage(forms::Form& form, const online::OnlineState& state);
 
-// The run-time error number of a failed print.
+// The run-time error number and text of a failed print.
 inline constexpr int PrinterErrorNumber = 482;
+inline constexpr const char* PrinterErrorText = "Printer error";
 
 // Reports a failed print: "Unable to Print, Error # " number ": " description (critical icon).
 void ShowPrintError(int number, const std::string& description);
