@@ -84,8 +84,8 @@ class PROCESS1 : public forms::Form {
   forms::Menu Download{mnuInterface, "Download", "Download &Predictions"};
   forms::Menu mnuScript{*this, "mnuScript", "&Script"};
   forms::Menu mnuPreProcess{mnuScript, "mnuPreProcess", "P&reProcess Text"};
-  forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
   forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
+  forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
   forms::Menu mnuPostProcessExe{mnuScript, "mnuPostProcessExe", "PostProcess Execute"};
   forms::Menu mnuLink{*this, "mnuLink", "&Link"};
   forms::Menu LinkStatus{mnuLink, "LinkStatus", "Link&Status"};
