@@ -7,10 +7,10 @@
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
-#include "torve/history/PrintFailure.h"
 #include "torve/online/Messages.h"
 
 namespace torve::history {
@@ -197,7 +197,7 @@ void HistoryChartWindow::PSetup_Click() {
 }
 
 void HistoryChartWindow::ReportPrintFailure() {
-  ShowPrintError(PrinterErrorNumber, PrinterErrorText);
+  console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
 }
 
 void HistoryChartWindow::PrintScreen_Click() {
