@@ -16,7 +16,7 @@
 namespace torve::identification {
 namespace {
 
-using testing::ResultSpec;
+using testing::ResultFileContents;
 using testing::WriteResultFile;
 
 common::TagTable Tags(int numCv, int numInputs) {
@@ -43,8 +43,8 @@ std::vector<std::string> InputNames(int count) {
 
 class ResultFolder : public ::testing::Test {
  protected:
-  void Put(const std::string& file, const ResultSpec& spec) {
-    WriteResultFile(folder / file, spec);
+  void Put(const std::string& file, const ResultFileContents& contents) {
+    WriteResultFile(folder / file, contents);
   }
   ModelPlotTexts Plot(const MarkedResults& read, int pointCount = 500) {
     return BuildModelPlotTexts({"TEST    ", "2026/12/13", "19:30:00"}, read.Results, pointCount,

@@ -11,7 +11,7 @@
 
 namespace torve::identification::testing {
 
-struct ResultSpec {
+struct ResultFileContents {
   std::string cv;
   int n = 0;
   int delay = 1;
@@ -22,29 +22,29 @@ struct ResultSpec {
   float (*first)(int j, int t) = [](int j, int t) { return static_cast<float>(-(j * 100 + t)); };
 };
 
-inline void WriteResultFile(const std::filesystem::path& path, const ResultSpec& spec) {
+inline void WriteResultFile(const std::filesystem::path& path, const ResultFileContents& contents) {
   identify::ResultFile file(path);
   ASSERT_TRUE(file.good());
   file.text_records(1, "TEST    ", 2);
   file.int16_pair(3, 12, 13);
   for (int r = 4; r <= 8; ++r) file.int16_pair(r, 1, 0);
-  file.int32(9, spec.n);
-  file.int32(10, spec.delay);
-  file.text(11, spec.kind);
+  file.int32(9, contents.n);
+  file.int32(10, contents.delay);
+  file.text(11, contents.kind);
   file.real(12, 0.9f);
   file.real(13, 0.8f);
   file.real(14, 1.5f);
-  for (std::size_t j = 1; j <= spec.inputs.size(); ++j) {
-    const int block = identify::result_block(static_cast<int>(j), spec.n);
-    file.text_records(block, spec.cv, 4);
-    file.text_records(block + 4, spec.inputs[j - 1], 4);
-    std::vector<float> full(spec.n), first(spec.n);
-    for (int t = 1; t <= spec.n; ++t) {
-      full[t - 1] = spec.full(static_cast<int>(j), t);
-      first[t - 1] = spec.first(static_cast<int>(j), t);
+  for (std::size_t j = 1; j <= contents.inputs.size(); ++j) {
+    const int block = identify::result_block(static_cast<int>(j), contents.n);
+    file.text_records(block, contents.cv, 4);
+    file.text_records(block + 4, contents.inputs[j - 1], 4);
+    std::vector<float> full(contents.n), first(contents.n);
+    for (int t = 1; t <= contents.n; ++t) {
+      full[t - 1] = contents.full(static_cast<int>(j), t);
+      first[t - 1] = contents.first(static_cast<int>(j), t);
     }
-    file.reals(block + 8, full.data(), spec.n);
-    file.reals(block + 8 + spec.n, first.data(), spec.n);
+    file.reals(block + 8, full.data(), contents.n);
+    file.reals(block + 8 + contents.n, first.data(), contents.n);
   }
 }
 
