@@ -39,6 +39,10 @@ float ProcessLinkControl::LinkLibraryPercent() {
   return link_.Library->ReadPercent();
 }
 
+int ProcessLinkControl::LinkLibraryDebugMode(int on) {
+  return link_.Library->DebugMode(on);
+}
+
 void ProcessLinkControl::StopCommunications() {
   link_.Library->StopCommunications();
 }
@@ -85,6 +89,7 @@ void InstallLinkControl(ConsoleHooks& hooks, ProcessLinkControl& control) {
   hooks.DebugList = [&control](PROCESS1& w) { control.DebugList(w); };
   hooks.RefreshLinkDebug = [&control](PROCESS1& w) { control.RefreshLinkDebug(w); };
   hooks.LinkLibraryPercent = [&control] { return control.LinkLibraryPercent(); };
+  hooks.LinkLibraryDebugMode = [&control](int on) { return control.LinkLibraryDebugMode(on); };
 }
 
 }  // namespace torve::console::linkcontrol

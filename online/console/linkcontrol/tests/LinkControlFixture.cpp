@@ -47,6 +47,11 @@ int RecordingLibrary::StopCommunications() {
   return 1;
 }
 
+int RecordingLibrary::DebugMode(int on) {
+  calls.push_back("DEBUG " + std::to_string(on));
+  return 1;
+}
+
 int RecordingLibrary::SetFrequency(int seconds) {
   calls.push_back("FREQ " + std::to_string(seconds));
   return 1;

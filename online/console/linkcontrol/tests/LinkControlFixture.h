@@ -44,10 +44,12 @@ class RecordingLibrary : public processlink::LinkLibrary {
   int StopCommunications() override;
   int SetFrequency(int seconds) override;
   float ReadPercent() override { return 40.0f; }
+  int DebugMode(int on) override;
 
   int startResult = 1;
-  std::function<void()> onStart;   // runs as the start is asked for
-  std::vector<std::string> calls;  // "INITIALIZE", "START", "STOP", "FREQ 8", "WRITE", ...
+  std::function<void()> onStart;  // runs as the start is asked for
+  std::vector<std::string>
+      calls;  // "INITIALIZE", "START", "STOP", "FREQ 8", "WRITE", "DEBUG -1", ...
 };
 
 class RecordingOpcModule : public processlink::OpcModule {

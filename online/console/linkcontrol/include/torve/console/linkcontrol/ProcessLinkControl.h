@@ -40,6 +40,8 @@ class ProcessLinkControl : public LinkControl {
   void RefreshLinkDebug(PROCESS1& w);
   // The link library's progress of its start, in percent.
   float LinkLibraryPercent();
+  // Turns the link library's debug file on (-1) or off (0).
+  int LinkLibraryDebugMode(int on);
 
   int LinkMissCount = 0;
   int ReadItemsFound = 0;
