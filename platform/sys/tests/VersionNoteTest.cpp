@@ -9,45 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "ElfImage.h"
 #include "TestFiles.h"
 #include "torve/sys/VersionNote.h"
 
 namespace torve::sys {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-// Writes numbers in a chosen byte order.
-struct Bytes {
-  bool big = false;
-  std::string data;
-
-  void Put(std::uint64_t n, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) {
-      const std::size_t shift = 8 * (big ? width - 1 - i : i);
-      data.push_back(static_cast<char>((n >> shift) & 0xFF));
-    }
-  }
-  void PadTo4() { data.resize((data.size() + 3) / 4 * 4, '\0'); }
-};
-
-// The version note of `entries` in the given byte order.
-std::string Note(const Entries& entries, bool big) {
-  Bytes desc{big, {}};
-  for (const auto& [key, value] : entries) {
-    desc.Put(key.size(), 2);
-    desc.Put(value.size(), 2);
-    desc.data += key + value;
-  }
-  Bytes note{big, {}};
-  note.Put(6, 4);
-  note.Put(desc.data.size(), 4);
-  note.Put(1, 4);
-  note.data += std::string("TORVE\0\0\0", 8);
-  note.data += desc.data;
-  note.PadTo4();
-  return note.data;
-}
+using testing::Bytes;
+using testing::ElfFile;
+using testing::Entries;
+using testing::Note;
 
 const Translation English{0x0409, 0x04B0};
 
@@ -59,80 +31,6 @@ Entries ProductEntries(bool big = false) {
           {VersionTextKey(English, "ProductName"), "LinkProg"},
           {VersionTextKey(English, "ProductVersion"), "2.3.1"}};
 }
-
-// An ELF file with a section table of: the empty section, the section names, a text section and,
-// when `note` is given, the version section. Offsets of the parts are kept for the cases that
-// spoil them.
-struct ElfFile {
-  bool elf32 = false;
-  bool big = false;
-  std::optional<std::string> note;
-
-  std::string bytes;
-  std::size_t sectionTableAt = 0, sectionCount = 0, noteHeaderAt = 0, noteAt = 0;
-
-  std::size_t HeaderSize() const { return elf32 ? 52 : 64; }
-  std::size_t SectionSize() const { return elf32 ? 40 : 64; }
-  std::size_t Word() const { return elf32 ? 4 : 8; }
-
-  // Writes the number at a byte offset in the file's order.
-  void Poke(std::size_t at, std::uint64_t n, std::size_t width) {
-    Bytes b{big, {}};
-    b.Put(n, width);
-    bytes.replace(at, width, b.data);
-  }
-  // Field offsets of the header and of a section header.
-  std::size_t ShoffAt() const { return elf32 ? 32 : 40; }
-  std::size_t ShentsizeAt() const { return elf32 ? 46 : 58; }
-  std::size_t ShnumAt() const { return elf32 ? 48 : 60; }
-  std::size_t ShstrndxAt() const { return elf32 ? 50 : 62; }
-  std::size_t OffsetField() const { return elf32 ? 16 : 24; }
-  std::size_t SizeField() const { return elf32 ? 20 : 32; }
-
-  ElfFile& Build() {
-    const std::string names = std::string("\0.shstrtab\0.text\0", 17) +
-                              std::string(VersionNoteSection) + std::string(1, '\0');
-    Bytes file{big, std::string(HeaderSize(), '\0')};
-    const std::size_t namesAt = file.data.size();
-    file.data += names;
-    file.PadTo4();
-    const std::size_t textAt = file.data.size();
-    file.data += "code";
-    noteAt = file.data.size();
-    if (note) file.data += *note;
-    while (file.data.size() % 8 != 0) file.data.push_back('\0');
-    sectionTableAt = file.data.size();
-    struct Header {
-      std::size_t name, type, offset, size;
-    };
-    std::vector<Header> sections = {
-        {0, 0, 0, 0}, {1, 3, namesAt, names.size()}, {11, 1, textAt, 4}};
-    if (note) sections.push_back({17, 7, noteAt, note->size()});
-    sectionCount = sections.size();
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-      const Header& s = sections[i];
-      if (i == 3) noteHeaderAt = file.data.size();
-      file.Put(s.name, 4);
-      file.Put(s.type, 4);
-      file.Put(0, Word());  // flags
-      file.Put(0, Word());  // address
-      file.Put(s.offset, Word());
-      file.Put(s.size, Word());
-      file.data.resize(sectionTableAt + (i + 1) * SectionSize(), '\0');
-    }
-    bytes = file.data;
-    bytes.replace(0, 7,
-                  std::string("\x7F"
-                              "ELF") +
-                      char(elf32 ? 1 : 2) + char(big ? 2 : 1) + '\1');
-    Poke(16, 3, 2);  // a shared object
-    Poke(ShoffAt(), sectionTableAt, Word());
-    Poke(ShentsizeAt(), SectionSize(), 2);
-    Poke(ShnumAt(), sectionCount, 2);
-    Poke(ShstrndxAt(), 1, 2);
-    return *this;
-  }
-};
 
 ElfFile WithNote(std::string note) {
   ElfFile f;
