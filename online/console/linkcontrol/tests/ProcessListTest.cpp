@@ -7,6 +7,7 @@
 
 #include "LinkControlFixture.h"
 #include "TestFiles.h"
+#include "torve/forms/testing/Harness.h"
 #include "torve/online/Report.h"
 
 namespace torve::console::linkcontrol::testing {
@@ -30,6 +31,11 @@ TEST_F(ProcessListTest, EveryIdCountsAndEachReadableProgramGetsALine) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{Now(), "/usr/bin/sleep", "/opt/link/LINKPRG"}));
   EXPECT_EQ(control.ProcessCount, 3);
   EXPECT_EQ(control.ProcessIds, (std::vector<long>{0, 1, 7, 42}));
+  forms::testing::ChooseMenu(W().mnuDbgProcessID);
+  EXPECT_TRUE(W().DestListBox.Visible());
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_process_list.png"));
 }
 
 TEST_F(ProcessListTest, AFailedListingEndsWithItsErrorAndCountsTheIdsTaken) {
