@@ -15,7 +15,7 @@ std::optional<long> RecordingProcesses::Start(const std::vector<std::string>& ar
   return nextId++;
 }
 
-std::vector<RunningProcess> RecordingProcesses::List() {
+sys::ProcessListing RecordingProcesses::List() {
   ++listings;
   return running;
 }

@@ -23,12 +23,12 @@ class RecordingProcesses : public LinkProcesses {
   };
   std::optional<long> Start(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
-  std::vector<RunningProcess> List() override;
+  sys::ProcessListing List() override;
 
   std::vector<Launch> launches;
   bool startFails = false;
   long nextId = 4001;  // the id the next start hands out
-  std::vector<RunningProcess> running;
+  sys::ProcessListing running;  // what List gives
   int listings = 0;
 };
 

@@ -18,8 +18,8 @@ class WatchdogTest : public LinkControlFixture {
     PutFile(Folder() / "OTHER");
   }
   void Pass(bool present) {
-    processes.running.clear();
-    if (present) processes.running.push_back({4000, Folder() / "LINKPRG"});
+    processes.running = {};
+    if (present) processes.running.processes.push_back({4000, Folder() / "LINKPRG"});
     control.Check_Link(W());
   }
 };
@@ -52,7 +52,7 @@ TEST_F(WatchdogTest, AFailedRestartKeepsTheOldIdAndCountsAgainFromZero) {
 }
 
 TEST_F(WatchdogTest, AnIdTakenOverByAnotherProgramIsAMiss) {
-  processes.running = {{4000, Folder() / "OTHER"}};
+  processes.running.processes = {{4000, Folder() / "OTHER"}};
   control.Check_Link(W());
   EXPECT_EQ(control.LinkMissCount, 1);
 }
