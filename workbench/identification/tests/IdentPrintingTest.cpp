@@ -142,7 +142,13 @@ TEST_F(IdentPrintingTest, PrintScreenPrintsEachCopyTwoSecondsApartWithTheChartsO
   PutStandardController();
   IDENT1& screen = Open();
   ChooseMenu(screen.PlotAll);
-  NotingPrinter printer(env.clock, [&] { return ShownCharts(screen); });
+  // The page as it goes to the printer is kept as a picture to look at.
+  const auto png = std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-printed-page.png";
+  std::filesystem::create_directories(png.parent_path());
+  NotingPrinter printer(env.clock, [&] {
+    EXPECT_TRUE(forms::testing::SavePng(screen, png));
+    return ShownCharts(screen);
+  });
   Use(printer);
   PrintCopiesScope copies(2);
   ChooseMenu(screen.PrintScreen);
