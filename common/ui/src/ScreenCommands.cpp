@@ -1,13 +1,36 @@
 #include "torve/common/ui/ScreenCommands.h"
 
 #include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
+#include "torve/textio/FormatPattern.h"
 
 namespace torve::screens {
+
+namespace {
+
+constexpr const char* kLayoutNote =
+    "Known Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
+    "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
+
+}  // namespace
+
+PrintFailure PrinterFailure() {
+  return {482, "Printer error"};
+}
+
+void ReportPrintFailure(const PrintFailure& failure) {
+  ui::MsgBox(forms::Env().Dialogs(),
+             "Error #: " + textio::FormatNumber(failure.number, "#####0") + "; - " +
+                 failure.description + common::CrLf + kLayoutNote,
+             ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+  forms::SetHourglass(false);
+}
+
 bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts,
                  std::optional<float> secondsAfterCopy) {
   forms::HourglassPointer busy;

@@ -1,10 +1,8 @@
 #include "torve/identification/IdentificationPrinting.h"
 
-#include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
-#include "torve/textio/FormatPattern.h"
 
 namespace torve::identification {
 
@@ -15,26 +13,10 @@ constexpr float kSecondsAfterCopy = 2.0f;
 // After a page, before the next is drawn.
 constexpr float kSecondsAfterPage = 1.0f;
 
-constexpr const char* kLayoutNote =
-    "Known Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
-    "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
-
 }  // namespace
 
-PrintFailure PrinterFailure() {
-  return {482, "Printer error"};
-}
-
-PrintFailure NoChartFailure() {
+screens::PrintFailure NoChartFailure() {
   return {11, "No chart on the page to print"};
-}
-
-void ReportPrintFailure(const PrintFailure& failure) {
-  ui::MsgBox(forms::Env().Dialogs(),
-             "Error #: " + textio::FormatNumber(failure.number, "#####0") + "; - " +
-                 failure.description + common::CrLf + kLayoutNote,
-             ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
-  forms::SetHourglass(false);
 }
 
 std::vector<forms::Chart*> PageCharts(forms::ControlArray<forms::Chart>& charts,
@@ -51,7 +33,7 @@ std::optional<int> PrintPageCount(int selectedTagCount, int chartsPerPage) {
 
 bool PrintIdentScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
   if (screens::PrintScreen(form, charts, kSecondsAfterCopy)) return true;
-  ReportPrintFailure(PrinterFailure());
+  screens::ReportPrintFailure(screens::PrinterFailure());
   return false;
 }
 
@@ -59,7 +41,7 @@ bool PrintAllPages(forms::Form& form, forms::ControlArray<forms::Chart>& charts,
                    int selectedTagCount, int chartsPerPage, const std::function<void()>& next) {
   const std::optional<int> pages = PrintPageCount(selectedTagCount, chartsPerPage);
   if (!pages) {
-    ReportPrintFailure(NoChartFailure());
+    screens::ReportPrintFailure(NoChartFailure());
     return false;
   }
   forms::HourglassPointer busy;

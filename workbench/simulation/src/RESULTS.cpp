@@ -26,8 +26,6 @@ constexpr int kMaxChartCols = 5;
 constexpr std::int32_t kMvTitle = 0xEE0000;
 constexpr std::int32_t kCvTitle = 0xEEEE00;
 constexpr std::int32_t kDvTitle = 0xEE;
-// The printer's error as the print commands report it.
-constexpr int kPrinterError = 482;
 
 // Series 1..4 are drawn in the colours of the legend: with control, high limit, low limit,
 // without control.
@@ -285,22 +283,14 @@ void RESULTS::mnuZoom_Click() {
              common::WorkbenchTitle);
 }
 
-void RESULTS::ReportPrintFailure() {
-  ui::MsgBox(forms::Env().Dialogs(),
-             "Error #: " + textio::FormatNumber(kPrinterError, "#####0") +
-                 "; - Printer error\r\nKnown Bug: - Problem Occurs When Printer Layout is Changed "
-                 "After a Page\r\nHas Been Printed in Previous Layout -- Work Around, Change "
-                 "Layout Before Printing",
-             ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
-}
-
 void RESULTS::mnuPrintScreen_Click() {
-  if (!screens::PrintScreen(*this, pages_->PageCharts())) ReportPrintFailure();
+  if (!screens::PrintScreen(*this, pages_->PageCharts()))
+    screens::ReportPrintFailure(screens::PrinterFailure());
 }
 
 void RESULTS::mnuPrintAll_Click() {
   LblStatusShow.SetVisible(false);  // the pages change
-  if (!pages_->PrintAll()) ReportPrintFailure();
+  if (!pages_->PrintAll()) screens::ReportPrintFailure(screens::PrinterFailure());
 }
 
 void RESULTS::mnuPSetup_Click() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/common/ui/ScreenCommands.h"
 #include "torve/forms/Chart.h"
 #include "torve/forms/ControlArray.h"
 #include "torve/forms/Form.h"
@@ -21,19 +22,8 @@ inline constexpr int kNoCopyChart = 0;
 inline constexpr int kDataCopyChart = 1;
 inline constexpr int kComparisonCopyChart = 2;
 
-// A print that could not be done: the error number and description of the report.
-struct PrintFailure {
-  int number = 0;
-  std::string description;
-};
-// The printer failed (no printer, or one that fails while printing).
-PrintFailure PrinterFailure();
 // "Print A&ll" with no chart on the page.
-PrintFailure NoChartFailure();
-
-// The warning box titled "TORVE": "Error #: " number "; - " description, then the note on
-// changing the printer layout; the pointer is normal afterwards.
-void ReportPrintFailure(const PrintFailure& failure);
+screens::PrintFailure NoChartFailure();
 
 // The charts of the page on screen: data charts 0 .. chartsPerPage - 1.
 std::vector<forms::Chart*> PageCharts(forms::ControlArray<forms::Chart>& charts, int chartsPerPage);

@@ -100,7 +100,6 @@ class RESULTS : public forms::Form {
   void EnablePageMenus(bool enabled);
   // Runs a paging command of the chart pages with the page menus off and the read-out hidden.
   void ChangePage(void (screens::ChartPages::*change)());
-  void ReportPrintFailure();
 
   workbench::Workbench& workbench_;
   std::unique_ptr<screens::ChartPages> pages_;

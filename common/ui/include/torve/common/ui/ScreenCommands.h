@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "torve/forms/Chart.h"
@@ -20,6 +21,18 @@ namespace torve::screens {
 // pointer comes back all the same, and false is returned.
 bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
                  std::optional<float> secondsAfterCopy = std::nullopt);
+
+// A print that could not be done: the error number and description of the report.
+struct PrintFailure {
+  int number = 0;
+  std::string description;
+};
+// The printer failed (no printer, or one that fails while printing).
+PrintFailure PrinterFailure();
+
+// The warning box titled "TORVE": "Error #: " number "; - " description, then the note on
+// changing the printer layout; the pointer is normal afterwards.
+void ReportPrintFailure(const PrintFailure& failure);
 
 // Shows the printer set-up dialog; the copies and orientation chosen go to the printer, and
 // cancelling changes nothing, silently.
