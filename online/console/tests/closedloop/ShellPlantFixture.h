@@ -37,7 +37,6 @@ class ShellPlantFixture : public ::testing::Test {
  protected:
   static constexpr int LinkPeriod = 20;  // seconds
   static constexpr int RunPeriod = 60;   // seconds
-  static constexpr int GoodQuality = 192;
 
   ShellPlantFixture();
 
