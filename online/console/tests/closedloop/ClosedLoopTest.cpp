@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ShellPlantFixture.h"
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
-#include "torve/db/Database.h"
 #include "torve/online/Messages.h"
 #include "torve/textio/Lines.h"
 
@@ -44,8 +46,7 @@ class ClosedLoopTest : public ShellPlantFixture {
         --passesRunning;
       };
     }
-    plant->SetSteadyState(
-        {{"AI300", 0.8}, {"TI400", 122.5}, {"FIC100", 30}, {"FIC200", 20}, {"FI500", 100}});
+    plant->SetSteadyState(steady);
   }
 
   // Takes the output file when the program wrote a new one.
@@ -66,6 +67,9 @@ class ClosedLoopTest : public ShellPlantFixture {
     return std::stoi(counts.substr(counts.find(',') + 1));
   }
 
+  // Inside SHELL's targets.
+  const std::map<std::string, double> steady{
+      {"AI300", 0.8}, {"TI400", 122.5}, {"FIC100", 30}, {"FIC200", 20}, {"FI500", 100}};
   int passesRunning = 0, mostPassesAtOnce = 0, passes = 0;
   std::string lastOutput;
   std::vector<std::vector<std::string>> outputs;
@@ -90,13 +94,18 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
     }
   };
   std::vector<std::int64_t> serviceRecords, cvRecords;
+  std::vector<std::string> modes;
   for (int minute = 0; minute < 30; ++minute) {
     if (minute == 5) plant->Set("PREDCTL", 0);
     if (minute == 10) plant->MoveDisturbance("FI500", 110);
     Run(Minute, [&] { everySecond(minute, minute >= 25); });
     serviceRecords.push_back(Records("Service_Factors"));
     cvRecords.push_back(Records("CV_Factors"));
+    modes.push_back(common::TrimRight(S().ControllerMode[1]));
   }
+  EXPECT_EQ(modes[4], "PREDICT");
+  EXPECT_EQ(modes[6], "ON");
+  EXPECT_EQ(modes.back(), "ON");
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(mostPassesAtOnce, 1);
   EXPECT_GT(passes, 0);
@@ -105,7 +114,7 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
   const int writeCount = WriteCount();
   const int numMv = shell.Tags.NumMV;
   std::vector<double> setpoints(numMv + 1);
-  for (int i = 1; i <= numMv; ++i) setpoints[i] = i == 1 ? 30 : 20;
+  for (int i = 1; i <= numMv; ++i) setpoints[i] = steady.at(MvName(i));
   int watchdog = -1, controlled = 0;
   ASSERT_FALSE(outputs.empty());
   for (const auto& lines : outputs) {
