@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LibrarySolver.h"
 #include "TestFiles.h"
 #include "torve/console/OnlineProgramParts.h"
 #include "torve/console/linkcontrol/PeerLinkProcesses.h"
@@ -18,20 +19,6 @@
 #include "torve/link/plant/PlantSimulator.h"
 
 namespace torve::console::testing {
-
-// The computation library built with the project.
-class BuiltLibrary : public Solver {
- public:
-  explicit BuiltLibrary(std::filesystem::path file) : library_(std::move(file)) {}
-  common::CallOutcome Call(const std::filesystem::path& folder, const common::ComputationCall& call,
-                           float* mvBlock, float* cvBlock, std::int32_t& status) override {
-    return library_.Call(folder, call, mvBlock, cvBlock, status);
-  }
-  std::filesystem::path LibraryFile() const override { return library_.LibraryFile(); }
-
- private:
-  common::ComputationLibrary library_;
-};
 
 class ShellPlantFixture : public ::testing::Test {
  protected:
@@ -62,7 +49,7 @@ class ShellPlantFixture : public ::testing::Test {
   online::ControllerContext shell;
   std::unique_ptr<link::plant::PlantSimulator> plant;
   std::unique_ptr<linkcontrol::PeerLinkProcesses> processes;
-  BuiltLibrary library{TORVENTX_FILE};
+  LibrarySolver library{TORVENTX_FILE};
   std::unique_ptr<OnlineProgramParts> parts;
 };
 
