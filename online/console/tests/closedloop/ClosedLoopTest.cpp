@@ -109,6 +109,8 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(mostPassesAtOnce, 1);
   EXPECT_GT(passes, 0);
+  // The watchdog found the link program in every pass: it was started once, by the warm boot.
+  EXPECT_EQ(processes->Starts().size(), 1u);
 
   // Every output file: the header, then in a running link one line per write slot.
   const int writeCount = WriteCount();

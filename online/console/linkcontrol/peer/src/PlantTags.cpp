@@ -46,6 +46,7 @@ void FillPlantTags(const common::TagTable& tags, const std::string& linkProgram,
   for (int k = 1; k <= processlink::CodeCount; ++k) c.InitRequestCodes[k] = c.InitAckCodes[k] = -99;
   c.HandshakeCode = 1;
   c.WatchdogOption = "ALT ";
+  c.LinkAutoRestart = true;
   for (int i = 1; i <= tags.NumMV; ++i) {
     const std::string mv = common::TrimRight(tags.InputNames[i]);
     Tag(c.InputDcsTags[i], MvColumns, mv);

@@ -3,7 +3,7 @@
 // present setpoint is read as "<MV>.PV" and its new setpoint written as "<MV>.SP"; each CV and DV
 // is read as "<name>.PV"; every variable has a quality code "<name>.Q" and a status "<name>.ST",
 // which the plant holds good and on. The switches are "MASTER", "WATCHDOG" (alternating) and
-// "PREDCTL".
+// "PREDCTL". The link program is restarted when the watchdog misses it.
 
 #include <filesystem>
 #include <functional>
