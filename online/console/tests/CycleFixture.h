@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConsoleFixture.h"
+#include "LibrarySolver.h"
 #include "torve/console/CycleHost.h"
 #include "torve/console/Cycles.h"
 #include "torve/console/Solver.h"
@@ -93,20 +94,6 @@ class RecordingSolver : public Solver {
   std::int32_t status = 0;
   ui::Milliseconds duration{0};  // how long a call takes
   std::function<double()> elapsed;
-};
-
-// The real library, loaded from `file`.
-class LibrarySolver : public Solver {
- public:
-  explicit LibrarySolver(std::filesystem::path file) : library_(std::move(file)) {}
-  common::CallOutcome Call(const std::filesystem::path& folder, const common::ComputationCall& call,
-                           float* mvBlock, float* cvBlock, std::int32_t& status) override {
-    return library_.Call(folder, call, mvBlock, cvBlock, status);
-  }
-  std::filesystem::path LibraryFile() const override { return library_.LibraryFile(); }
-
- private:
-  common::ComputationLibrary library_;
 };
 
 class RecordingProcessLink : public online::ProcessLink {

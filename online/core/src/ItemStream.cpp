@@ -21,11 +21,11 @@ void ItemStream::SkipToItem() {
   }
 }
 
-std::optional<std::string> ItemStream::NextItem() {
+std::optional<std::string_view> ItemStream::NextItemView() {
   SkipToItem();
   if (AtEnd()) return std::nullopt;
-  const std::string& text = lines_[line_];
-  std::string item;
+  const std::string_view text = lines_[line_];
+  std::string_view item;
   if (text[column_] == '"') {
     const std::size_t close = text.find('"', column_ + 1);
     const std::size_t end = close == std::string::npos ? text.size() : close;
@@ -45,8 +45,14 @@ std::optional<std::string> ItemStream::NextItem() {
   return item;
 }
 
+std::optional<std::string> ItemStream::NextItem() {
+  const auto item = NextItemView();
+  if (!item) return std::nullopt;
+  return std::string(*item);
+}
+
 std::optional<float> ItemStream::NextFloat() {
-  const auto item = NextItem();
+  const auto item = NextItemView();
   if (!item) return std::nullopt;
   return textio::ParseFloat(*item);
 }

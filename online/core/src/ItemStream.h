@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torve::online {
@@ -18,6 +19,8 @@ class ItemStream {
   // The next item (a quoted text without its quotes); nothing at the end of the file. The
   // separator behind it is consumed, and a line end behind it too.
   std::optional<std::string> NextItem();
+  // The same, as a view into the stream's lines, valid while the stream lives.
+  std::optional<std::string_view> NextItemView();
   // The next item as a number; nothing at the end or when it is not one.
   std::optional<float> NextFloat();
   // The rest of the current line, whole; the position moves to the next line.

@@ -85,6 +85,16 @@ std::optional<NormalisedNumber> Normalise(std::string_view text) {
 
 template <typename Real>
 std::optional<Real> ParseReal(std::string_view text) {
+  // Most numbers are already in the form from_chars takes; what it reads whole and finite is read
+  // the same after normalising. Anything else (a '+', a 'D' exponent, an overflow or underflow, a
+  // spelling refused) takes the checked way below.
+  const std::string_view trimmed = TrimBlanks(text);
+  if (!trimmed.empty() && trimmed.front() != '+') {
+    Real value{};
+    const char* end = trimmed.data() + trimmed.size();
+    const auto fast = std::from_chars(trimmed.data(), end, value, std::chars_format::general);
+    if (fast.ec == std::errc() && fast.ptr == end && std::isfinite(value)) return value;
+  }
   const std::optional<NormalisedNumber> number = Normalise(text);
   if (!number) return std::nullopt;
   Real value{};

@@ -1,0 +1,56 @@
+#pragma once
+// The online program torve1 put together: the online core's program with PROCESS1 as its main
+// window, the process link, the scripting, the cycles, the operator grids, the link control, the
+// lab model, the history windows and the tag set-up. The program and tests build it alike; what
+// reaches outside the program (the link program's processes, the computation library) is given.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "torve/console/ConsoleServices.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/console/Solver.h"
+#include "torve/console/linkcontrol/LinkProcesses.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
+#include "torve/history/HistoryWindows.h"
+#include "torve/online/StartUp.h"
+#include "torve/processlink/LinkState.h"
+#include "torve/processlink/PlantLink.h"
+#include "torve/scripting/OnlineScripting.h"
+#include "torve/tags/TagSetupScreens.h"
+
+namespace torve::console {
+
+class OnlineProgramParts {
+ public:
+  // `linkProcesses` and `solver` must outlive this object.
+  OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses, Solver& solver);
+  OnlineProgramParts(const OnlineProgramParts&) = delete;
+  OnlineProgramParts& operator=(const OnlineProgramParts&) = delete;
+
+  // Runs the start-up with the program's command line `arguments` (without the program's name),
+  // started in `startFolder`. The main window gets the hooks as they are now.
+  void Main(const std::vector<std::string>& arguments, const std::filesystem::path& startFolder);
+  // True when the start-up ended the program without showing the main window.
+  bool EndedWithoutWindow() const { return !mainWindow && !program.state.Ended; }
+
+  online::OnlineProgram program;
+  // The plant is read and written through the link the interface file names; it does nothing
+  // for an entry until its link switch is turned on.
+  processlink::LinkState link;
+  processlink::PlantLink plantLink{program.state, link};
+  // The scripting outlives the main window, whose hooks reach it.
+  scripting::OnlineScripting scripting{program.state};
+  std::unique_ptr<PROCESS1> mainWindow;
+  ConsoleHooks hooks;
+  // The link menu, the link program's watchdog and the link diagnostics work on the same link.
+  linkcontrol::ProcessLinkControl linkControl;
+  // The history windows of the Monitoring menu, made when the first of them opens.
+  std::unique_ptr<history::HistoryWindows> historyWindows;
+  // The tag set-up edits the link's configuration.
+  tags::TagSetupScreens tagSetup{link};
+};
+
+}  // namespace torve::console

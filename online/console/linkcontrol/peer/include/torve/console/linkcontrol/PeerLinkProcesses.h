@@ -1,0 +1,47 @@
+#pragma once
+// The link processes of tests and benchmarks: starting the link program attaches an in-process
+// ExchangeFilePeer serving a simulated plant in the controller's folder, driven by the clock,
+// instead of running a program. The started "process" is listed with the program file it was
+// started from, so the watchdog finds it until the test ends it.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "torve/console/linkcontrol/LinkProcesses.h"
+#include "torve/link/plant/ExchangeFilePeer.h"
+
+namespace torve::console::linkcontrol {
+
+class PeerLinkProcesses : public LinkProcesses {
+ public:
+  // Each started peer serves `plant` every `period` of `clock`; both must outlive this object.
+  PeerLinkProcesses(link::plant::PlantSimulator& plant, ui::Clock& clock, ui::Milliseconds period);
+
+  // Attaches a peer in `folder` for the controller argv[1], as the link program argv[0] would run
+  // there; the one attached before ends. Nothing when argv[0] is no file or argv has no name.
+  std::optional<long> Start(const std::vector<std::string>& argv,
+                            const std::filesystem::path& folder, forms::WindowStyle style) override;
+  // The running peer, if any, under its process id and program file.
+  sys::ProcessListing List() override;
+
+  // The link program ends: its peer stops and it is no longer listed.
+  void End();
+  // The running peer, or nullptr.
+  link::plant::ExchangeFilePeer* Peer() { return peer_.get(); }
+  // The argument lists of every start, in order.
+  const std::vector<std::vector<std::string>>& Starts() const { return starts_; }
+
+ private:
+  link::plant::PlantSimulator& plant_;
+  ui::Clock& clock_;
+  ui::Milliseconds period_;
+  std::unique_ptr<link::plant::ExchangeFilePeer> peer_;
+  sys::ProcessEntry running_;
+  long nextId_ = 7001;
+  std::vector<std::vector<std::string>> starts_;
+};
+
+}  // namespace torve::console::linkcontrol

@@ -1,0 +1,33 @@
+#include "torve/console/linkcontrol/PeerLinkProcesses.h"
+
+#include <system_error>
+
+namespace torve::console::linkcontrol {
+
+PeerLinkProcesses::PeerLinkProcesses(link::plant::PlantSimulator& plant, ui::Clock& clock,
+                                     ui::Milliseconds period)
+    : plant_(plant), clock_(clock), period_(period) {}
+
+std::optional<long> PeerLinkProcesses::Start(const std::vector<std::string>& argv,
+                                             const std::filesystem::path& folder,
+                                             forms::WindowStyle) {
+  starts_.push_back(argv);
+  std::error_code error;
+  if (argv.size() < 2 || !std::filesystem::is_regular_file(argv[0], error)) return std::nullopt;
+  End();
+  peer_ = std::make_unique<link::plant::ExchangeFilePeer>(folder, argv[1], plant_, clock_);
+  peer_->Start(period_);
+  running_ = {static_cast<pid_t>(nextId_++), argv[0]};
+  return running_.pid;
+}
+
+sys::ProcessListing PeerLinkProcesses::List() {
+  if (!peer_) return {};
+  return {{running_}};
+}
+
+void PeerLinkProcesses::End() {
+  peer_.reset();
+}
+
+}  // namespace torve::console::linkcontrol

@@ -1,0 +1,41 @@
+#include "torve/console/OnlineProgramParts.h"
+
+#include "torve/console/Cycles.h"
+#include "torve/console/LabModelWiring.h"
+#include "torve/console/MainWindow.h"
+#include "torve/console/grids/OperatorGrids.h"
+#include "torve/online/HistoryDatabase.h"
+
+namespace torve::console {
+
+OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses, Solver& solver)
+    : linkControl(program.state, link, linkProcesses, [this] { return mainWindow.get(); }) {
+  program.state.Hooks.SetupHistoryDatabase = online::SetupHistoryDatabase;
+  program.state.Hooks.Link = &plantLink;
+  scripting.runtime.MiscTagCount = [this] { return link.Config.MiscTagCount; };
+  scripting.runtime.ReadPlantValues = [this] { plantLink.Read_DDEFile(); };
+  InstallCycles(hooks, solver);
+  grids::InstallOperatorGrids(hooks);
+  linkcontrol::InstallLinkControl(hooks, linkControl);
+  InstallLabModel(hooks, link);
+  scripting.Install(hooks);
+  const auto history = [this](PROCESS1& window) -> history::HistoryWindows& {
+    if (!historyWindows) {
+      historyWindows = std::make_unique<history::HistoryWindows>(window.state, window);
+    }
+    return *historyWindows;
+  };
+  hooks.ShowTrends = [history](PROCESS1& w) { history(w).ShowTrends(); };
+  hooks.ShowPredictions = [history](PROCESS1& w) { history(w).ShowPredictions(); };
+  hooks.ShowServiceFactors = [history](PROCESS1& w) { history(w).ShowServiceFactors(); };
+  hooks.ShowPredictionErrors = [history](PROCESS1& w) { history(w).ShowPredictionErrors(); };
+  tagSetup.Install(hooks);
+}
+
+void OnlineProgramParts::Main(const std::vector<std::string>& arguments,
+                              const std::filesystem::path& startFolder) {
+  InstallMainWindow(program, mainWindow, hooks);
+  online::Main(program, arguments, startFolder);
+}
+
+}  // namespace torve::console

@@ -1,0 +1,191 @@
+// The online program closing the loop around a simulated plant: started by the online menu with
+// the warm boot, it predicts, then controls through a feed step, stops on the master switch and
+// exits to the workbench.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ShellPlantFixture.h"
+#include "torve/common/Text.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/ControllerModes.h"
+#include "torve/online/Messages.h"
+#include "torve/textio/Lines.h"
+
+namespace torve::console::testing {
+namespace {
+
+constexpr int Minute = 60;
+
+// A value line of the output file: a number, or "X" for a slot not written.
+bool IsSlotLine(const std::string& line) {
+  if (line == "X") return true;
+  char* end = nullptr;
+  std::strtod(line.c_str(), &end);
+  return !line.empty() && end == line.c_str() + line.size();
+}
+
+double Number(const std::string& line) {
+  return std::strtod(line.c_str(), nullptr);
+}
+
+class ClosedLoopTest : public ShellPlantFixture {
+ protected:
+  ClosedLoopTest() {
+    // Each pass notes itself while it runs: a pass started inside another would be seen.
+    for (auto* pass : {&parts->hooks.LinkAndDisplayPass, &parts->hooks.ControlPass}) {
+      *pass = [this, inner = *pass](PROCESS1& w) {
+        ++passesRunning;
+        mostPassesAtOnce = std::max(mostPassesAtOnce, passesRunning);
+        ++passes;
+        inner(w);
+        --passesRunning;
+      };
+    }
+    plant->SetSteadyState(steady);
+  }
+
+  // Takes the output file when the program wrote a new one.
+  void WatchOutput() {
+    if (!std::filesystem::exists(File(".out"))) return;
+    const std::string bytes = temp.Get("online/SHELL/SHELL.out");
+    if (!outputs.empty() && bytes == lastOutput) return;
+    lastOutput = bytes;
+    outputs.push_back(textio::SplitLines(bytes));
+  }
+  // The CVs' measurements now.
+  double Cv(int j) const { return plant->Read(common::TrimRight(shell.Tags.OutputNames[j])); }
+  std::string MvName(int i) const { return common::TrimRight(shell.Tags.InputNames[i]); }
+  // The write count of the link's tag list.
+  int WriteCount() const {
+    const auto lines = textio::SplitLines(temp.Get("online/SHELL/SHELL.TAG"));
+    const std::string counts = lines.at(3);
+    return std::stoi(counts.substr(counts.find(',') + 1));
+  }
+
+  // Inside SHELL's targets.
+  const std::map<std::string, double> steady{
+      {"AI300", 0.8}, {"TI400", 122.5}, {"FIC100", 30}, {"FIC200", 20}, {"FI500", 100}};
+  int passesRunning = 0, mostPassesAtOnce = 0, passes = 0;
+  std::string lastOutput;
+  std::vector<std::vector<std::string>> outputs;
+};
+
+TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits) {
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 1);
+  StartWarmBoot();
+  const auto& cvTuning = shell.Tuning.Cv;
+  const int numCv = shell.Tags.NumCV;
+  const auto everySecond = [&](int minute, bool settled) {
+    WatchOutput();
+    for (int j = 1; j <= numCv; ++j) {
+      const double value = Cv(j);
+      EXPECT_LE(value, cvTuning[j].CvTargetHighHigh) << "CV " << j << " minute " << minute;
+      EXPECT_GE(value, cvTuning[j].CvTargetLowLow) << "CV " << j << " minute " << minute;
+      if (settled) {
+        EXPECT_LE(value, cvTuning[j].CvTargetHigh) << "CV " << j << " minute " << minute;
+        EXPECT_GE(value, cvTuning[j].CvTargetLow) << "CV " << j << " minute " << minute;
+      }
+    }
+  };
+  std::vector<std::int64_t> serviceRecords, cvRecords;
+  std::vector<std::string> modes;
+  for (int minute = 0; minute < 30; ++minute) {
+    if (minute == 5) plant->Set("PREDCTL", 0);
+    if (minute == 10) plant->MoveDisturbance("FI500", 110);
+    Run(Minute, [&] { everySecond(minute, minute >= 25); });
+    serviceRecords.push_back(Records("Service_Factors"));
+    cvRecords.push_back(Records("CV_Factors"));
+    modes.push_back(common::TrimRight(S().ControllerMode[1]));
+  }
+  EXPECT_EQ(modes[4], "PREDICT");
+  EXPECT_EQ(modes[6], "ON");
+  EXPECT_EQ(modes.back(), "ON");
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+  EXPECT_EQ(mostPassesAtOnce, 1);
+  EXPECT_GT(passes, 0);
+  // The watchdog found the link program in every pass: it was started once, by the warm boot.
+  EXPECT_EQ(processes->Starts().size(), 1u);
+
+  // Every output file: the header, then in a running link one line per write slot.
+  const int writeCount = WriteCount();
+  const int numMv = shell.Tags.NumMV;
+  std::vector<double> setpoints(numMv + 1);
+  for (int i = 1; i <= numMv; ++i) setpoints[i] = steady.at(MvName(i));
+  int watchdog = -1, controlled = 0;
+  ASSERT_FALSE(outputs.empty());
+  for (const auto& lines : outputs) {
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "\"SHELL   \"");
+    ASSERT_EQ(lines[3], "\"RUN\"");
+    ASSERT_EQ(lines.size(), 5u + writeCount);
+    EXPECT_EQ(lines[4], std::to_string(LinkPeriod));
+    for (std::size_t n = 5; n < lines.size(); ++n) EXPECT_TRUE(IsSlotLine(lines[n])) << lines[n];
+    const int written = std::stoi(lines[5]);
+    if (watchdog >= 0) {
+      EXPECT_EQ(written, 1 - watchdog);
+    }
+    watchdog = written;
+    for (int i = 1; i <= numMv; ++i) {
+      const std::string& line = lines[8 + 3 * (i - 1) + 2];
+      if (line == "X") continue;
+      ++controlled;
+      const double setpoint = Number(line);
+      const common::MvTuning& mv = shell.Tuning.Mv[i];
+      EXPECT_LE(setpoint, mv.MvLimitHigh + 1e-4) << MvName(i);
+      EXPECT_GE(setpoint, mv.MvLimitLow - 1e-4) << MvName(i);
+      EXPECT_LE(std::abs(setpoint - setpoints[i]), mv.MvMoveSize + 1e-4) << MvName(i);
+      setpoints[i] = setpoint;
+    }
+  }
+  EXPECT_GT(controlled, 0);
+
+  // The history: both tables gain alike. The first record pair is dated a minute ahead; from then
+  // on a record is due 0.9 run periods after the newest, so every run period adds one or two.
+  EXPECT_EQ(serviceRecords, cvRecords);
+  EXPECT_GE(serviceRecords.front(), 3);
+  for (std::size_t minute = 2; minute < serviceRecords.size(); ++minute) {
+    const std::int64_t gained = serviceRecords[minute] - serviceRecords[minute - 1];
+    EXPECT_GE(gained, 1) << "minute " << minute;
+    EXPECT_LE(gained, 2) << "minute " << minute;
+  }
+
+  // The master switch off stops the controller within a link period and a scheduler tick; its
+  // history stops with it.
+  plant->Set("MASTER", 0);
+  Run(LinkPeriod + W().SchedulerTick + 1);
+  EXPECT_EQ(S().ControllerMode[1], ModeFromFlags(-1, 0, 1));
+  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
+  const std::int64_t stoppedRecords = Records("Service_Factors");
+  Run(2 * RunPeriod);
+  EXPECT_EQ(Records("Service_Factors"), stoppedRecords);
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+
+  // STOP, past the warning of the running link, with the exit confirmed.
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, StopWarningText, ui::Icon::Exclamation, ui::Buttons::OKCancel},
+      ui::Answer::OK);
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, online::ExitQuestionText, ui::Icon::None, ui::Buttons::YesNo},
+      ui::Answer::Yes);
+  forms::testing::Click(W().cmdStop);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const auto stopFile = textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
+  ASSERT_EQ(stopFile.size(), 5u);
+  EXPECT_EQ(stopFile[3], "\"STOP\"");
+  const auto queue = textio::SplitLines(temp.Get("online/torvedbs.que"));
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue[2], "\"SHELL   \",0,0,1," + std::to_string(RunPeriod));
+  ASSERT_EQ(env.launcher.launches.size(), 1u);
+  EXPECT_EQ(env.launcher.launches[0].argv,
+            (std::vector<std::string>{(offlineDir / "torve").string(), "-1"}));
+  EXPECT_TRUE(S().Ended);
+}
+
+}  // namespace
+}  // namespace torve::console::testing
