@@ -1,0 +1,91 @@
+// The history conversion from the identification screen's File menu: its note once per opening,
+// its pauses on the screen's clock and its status label.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "HistoryFixture.h"
+#include "IdentScreenFixture.h"
+
+namespace torve::identification::testing {
+namespace {
+
+constexpr const char* kPrompt =
+    "Enter the Full Path Access MDB File Name with Extension\r\n"
+    "Note: This MDB File Is Normally in the Online Controller Subdirectory";
+
+class ConvertHistoryScreenTest : public IdentScreenFixture {
+ protected:
+  ConvertHistoryScreenTest() {
+    workbench.state.OnlineDir = folder / "online";
+    std::filesystem::create_directories(folder / "online/TEST");
+    std::vector<std::string> service{"Date_Time", "AbortCode", "ServFac"};
+    for (const char* suffix : {"", "_Hi", "_Lo", "_SS", "_Mode", "_NewSP"}) {
+      service.push_back(std::string("MV1") + suffix);
+    }
+    service.push_back("DV1");
+    WriteHistory(folder / "online/TEST/TEST.mdb", {service,
+                                                   {"Date_Time", "CVFac", "CV1", "CV1_Hi", "CV1_Lo",
+                                                    "CV1_SS", "CV1_PredErr", "CV1_LastVal"},
+                                                   1,
+                                                   1,
+                                                   1,
+                                                   0,
+                                                   2500,
+                                                   2500});
+  }
+
+  // One conversion through the menu, replacing the copy and the csv when they exist.
+  void Convert(IDENT1& screen, bool noteExpected, bool filesExist) {
+    if (noteExpected) {
+      env.dialogs.ExpectMessageText(
+          "- This Option Extracts Data From an Access MDB file in the\r\n"
+          "  TORVEON Online Program into an Excel CSV format files.\r\n\r\n"
+          "- To avoid Sharing Conflict With the Online MDB File, the\r\n"
+          "  MDB file Is Copied from the Online Controller Sub-directory\r\n"
+          "  to the Offline Controller Sub-directory\r\n\r\n"
+          "- To obtain files in the .TET format for use with the\r\n"
+          "  TORVEID program, use the Menu option Select Data File (csv) ... \r\n"
+          "  on the CSV file created.\r\n\r\n"
+          "- Note: Because of Large Historical Files, it is recommended to\r\n"
+          "  Perform this Data Extraction on an offline PC");
+    }
+    env.dialogs.ExpectInput(kPrompt, (folder / "online/TEST/TEST.MDB").string());
+    if (filesExist) {
+      env.dialogs.ExpectMessageText(
+          "File " + (Controller() / "TEST.MDB").string() + " Exists - Overwrite It?",
+          ui::Answer::Yes);
+      env.dialogs.ExpectMessageText(
+          "File " + (Controller() / "TEST.csv").string() + " Exists - Overwrite It?",
+          ui::Answer::Yes);
+    }
+    env.dialogs.ExpectMessageText("2501 Records, Each With 5 Fields Will Now Be Extracted");
+    env.dialogs.ExpectMessageText(
+        "COMPLETED Extraction from Access format MDB file to Excel format CSV file");
+    forms::testing::ChooseMenu(screen.mnuConvertHistory);
+    EXPECT_TRUE(env.dialogs.AllAnswered());
+  }
+};
+
+TEST_F(ConvertHistoryScreenTest, TheNoteComesOncePerOpeningAndThePausesRunOnTheClock) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  const auto before = env.clock.Now();
+  Convert(screen, true, false);
+  // 1 s after the copy, 2 s after the queries, 1 s at the 2000th line.
+  EXPECT_GE(env.clock.Now() - before, std::chrono::seconds(4));
+  EXPECT_LT(env.clock.Now() - before, std::chrono::seconds(5));
+  EXPECT_EQ(screen.lblStatusShow.Caption(), "");
+  const std::string csv = folder.Get("TEST/TEST.csv");
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Date_Time,MV1,DV1,CV1");
+
+  Convert(screen, false, true);
+
+  // Closing and opening the screen again brings the note back.
+  env.dialogs.ExpectMessageText(kNoDatabaseText);
+  forms::testing::ChooseMenu(screen.mnuExit);
+  Convert(Open(), true, true);
+}
+
+}  // namespace
+}  // namespace torve::identification::testing
