@@ -48,6 +48,8 @@ void Create(db::Database& db, const std::string& table, const std::vector<std::s
     sql += (p > 0 ? "," : "") + db::QuoteIdentifier(columns[p]) + (p == 0 ? " DATE" : " REAL");
   }
   db.Execute(sql + ")");
+  db.Execute("CREATE INDEX " + db::QuoteIdentifier("Chrono_" + table) + " ON " +
+             db::QuoteIdentifier(table) + " (\"Date_Time\")");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ double HistoryValue(int position, int cycle);
 // The stored Date_Time of cycle record `cycle`: one minute apart from 2026-03-05 08:01:00.
 std::string HistoryDateTime(int cycle);
 
-// Creates the database (its file must not exist). The header records are dated a year before the
+// Creates the database (its file must not exist), each table with its index on Date_Time. The header records are dated a year before the
 // first cycle and are inserted last, so that only the ordering by Date_Time finds them first.
 void WriteHistory(const std::filesystem::path& path, const HistorySpec& spec);
 
