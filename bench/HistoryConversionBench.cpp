@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HistoryFixture.h"
+#include "SilentProgress.h"
 #include "TestFiles.h"
 #include "torve/common/Helpers.h"
 #include "torve/identification/ConvertHistoryMdb.h"
@@ -38,14 +39,9 @@ class AnsweringDialogs : public torve::ui::Dialogs {
   std::string database_;
 };
 
-class VirtualClockProgress : public Progress {
+// Pauses on a virtual clock: they take no time.
+class VirtualClockProgress : public bench::SilentProgress {
  public:
-  void SetLabel(const std::string&) override {}
-  void ResetBar(int) override {}
-  void Step() override {}
-  void Hide() override {}
-  void SetStatus(const std::string&) override {}
-  void SetBusy(bool) override {}
   void Pause(float seconds) override { torve::common::WaitSeconds(clock_, seconds); }
 
  private:
