@@ -6,6 +6,7 @@
 
 #include "HistoryFixture.h"
 #include "IdentScreenFixture.h"
+#include "torve/identification/ConvertHistoryMdb.h"
 
 namespace torve::identification::testing {
 namespace {
@@ -38,17 +39,7 @@ class ConvertHistoryScreenTest : public IdentScreenFixture {
   // One conversion through the menu, replacing the copy and the csv when they exist.
   void Convert(IDENT1& screen, bool noteExpected, bool filesExist) {
     if (noteExpected) {
-      env.dialogs.ExpectMessageText(
-          "- This Option Extracts Data From an Access MDB file in the\r\n"
-          "  TORVEON Online Program into an Excel CSV format files.\r\n\r\n"
-          "- To avoid Sharing Conflict With the Online MDB File, the\r\n"
-          "  MDB file Is Copied from the Online Controller Sub-directory\r\n"
-          "  to the Offline Controller Sub-directory\r\n\r\n"
-          "- To obtain files in the .TET format for use with the\r\n"
-          "  TORVEID program, use the Menu option Select Data File (csv) ... \r\n"
-          "  on the CSV file created.\r\n\r\n"
-          "- Note: Because of Large Historical Files, it is recommended to\r\n"
-          "  Perform this Data Extraction on an offline PC");
+      env.dialogs.ExpectMessageText(HistoryConversionNote());
     }
     env.dialogs.ExpectInput(kPrompt, (folder / "online/TEST/TEST.MDB").string());
     if (filesExist) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <optional>
 
 #include "HistoryCsv.h"
@@ -40,13 +41,6 @@ constexpr const char* kNoteLines[] = {
 ui::Answer Tell(HistoryConversionContext& context, const std::string& text, ui::Icon icon,
                 ui::Buttons buttons = ui::Buttons::OK) {
   return ui::MsgBox(context.dialogs, text, buttons, icon, kTitle);
-}
-
-void ShowNote(HistoryConversionContext& context) {
-  std::string note;
-  for (const char* line : kNoteLines)
-    note += (note.empty() ? "" : common::CrLf) + std::string(line);
-  Tell(context, note, ui::Icon::Information);
 }
 
 // Asks before an existing file is replaced; true to go on.
@@ -167,10 +161,17 @@ HistoryConversionOutcome Extract(HistoryConversionContext& context,
 
 }  // namespace
 
+std::string HistoryConversionNote() {
+  std::string note = kNoteLines[0];
+  for (std::size_t k = 1; k < std::size(kNoteLines); ++k)
+    note += common::CrLf + std::string(kNoteLines[k]);
+  return note;
+}
+
 HistoryConversionOutcome ConvertHistoryMdb(HistoryConversionContext& context) {
   if (!context.noteShown) {
     context.noteShown = true;
-    ShowNote(context);
+    Tell(context, HistoryConversionNote(), ui::Icon::Information);
   }
   const std::filesystem::path suggested =
       context.onlineDir / context.controller / (context.controller + ".MDB");

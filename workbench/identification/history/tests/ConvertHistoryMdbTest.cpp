@@ -165,8 +165,8 @@ TEST_F(ConvertHistoryTest, CurrentLayoutGivesOneFileWithEachTagsValues) {
   for (int k = 0; k < 6; ++k) startTimes += ",2026/03/05 08:01:00";
   EXPECT_EQ(lines[1], "StartTime" + startTimes);
   EXPECT_EQ(lines[2], "NumberPoints,100,100,100,100,100,100");
-  EXPECT_EQ(lines[3], DataLine(1, {3, 9, 15}, {2, 8, 14}));
-  EXPECT_EQ(lines[3].substr(0, 36), "2026/03/05 08:01:00,3001.125,9001.12");
+  EXPECT_EQ(lines[3],
+            "2026/03/05 08:01:00,3001.125,9001.125,15001.125,2001.125,8001.125,14001.125");
   EXPECT_EQ(lines[102], DataLine(100, {3, 9, 15}, {2, 8, 14}));
   EXPECT_FALSE(std::filesystem::exists(folder / "offline/CTRL/CTRL_CV.csv"));
   // The copy is a database; pauses: 1 s after the copy, 2 s after the queries.

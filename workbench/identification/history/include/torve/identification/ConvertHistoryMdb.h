@@ -27,6 +27,9 @@ struct HistoryConversionContext {
 
 enum class HistoryConversionOutcome { NothingWritten, Written };
 
+// The note shown before the first conversion after the identification screen opened.
+std::string HistoryConversionNote();
+
 // Runs the conversion with its note (the first time), its questions and messages. Every path
 // that ends early leaves the csv files as they were.
 HistoryConversionOutcome ConvertHistoryMdb(HistoryConversionContext& context);
