@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 
 #include "HistoryFixture.h"
 #include "IdentScreenFixture.h"
@@ -62,10 +64,16 @@ TEST_F(ConvertHistoryScreenTest, TheNoteComesOncePerOpeningAndThePausesRunOnTheC
   PutStandardController();
   IDENT1& screen = Open();
   const auto before = env.clock.Now();
+  // The status label as the screen's events see it during the pauses.
+  std::set<std::string> shown;
+  const auto probe = env.clock.StartTimer(ui::Milliseconds(100),
+                                          [&] { shown.insert(screen.lblStatusShow.Caption()); });
   Convert(screen, true, false);
+  env.clock.StopTimer(probe);
   // 1 s after the copy, 2 s after the queries, 1 s at the 2000th line.
   EXPECT_GE(env.clock.Now() - before, std::chrono::seconds(4));
   EXPECT_LT(env.clock.Now() - before, std::chrono::seconds(5));
+  EXPECT_TRUE(shown.count("Record - 2000")) << shown.size();
   EXPECT_EQ(screen.lblStatusShow.Caption(), "");
   const std::string csv = folder.Get("TEST/TEST.csv");
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Date_Time,MV1,DV1,CV1");
