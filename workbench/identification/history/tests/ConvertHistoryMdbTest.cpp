@@ -19,7 +19,7 @@ namespace torve::identification {
 namespace {
 
 using fs::testing::TempFolder;
-using testing::HistorySpec;
+using testing::HistoryShape;
 using testing::HistoryValue;
 using testing::RecordingProgress;
 
@@ -59,7 +59,7 @@ std::vector<std::string> Names(const std::vector<online::HistoryColumn>& columns
   return names;
 }
 
-HistorySpec CurrentSpec(const online::HistoryLayout& layout, int cycles) {
+HistoryShape CurrentShape(const online::HistoryLayout& layout, int cycles) {
   return {Names(layout.ServiceFactorsColumns()),
           Names(layout.CvFactorsColumns()),
           static_cast<int>(layout.mvs.size()),
@@ -106,7 +106,7 @@ class ConvertHistoryTest : public ::testing::Test {
     return folder.Get("offline/CTRL/" + name);
   }
 
-  void Write(const HistorySpec& spec) { testing::WriteHistory(Database(), spec); }
+  void Write(const HistoryShape& shape) { testing::WriteHistory(Database(), shape); }
   // The database path answered to the input box.
   void AnswerPath(std::optional<std::string> answer) { dialogs.ExpectInput(kPrompt, answer); }
   void AnswerDefaultPath() { AnswerPath(Database().string()); }
@@ -136,7 +136,7 @@ class ConvertHistoryTest : public ::testing::Test {
 };
 
 TEST_F(ConvertHistoryTest, CurrentLayoutGivesOneFileWithEachTagsValues) {
-  Write(CurrentSpec(CurrentLayout(), 100));
+  Write(CurrentShape(CurrentLayout(), 100));
   noteShown = false;
   dialogs.ExpectMessageText(
       "- This Option Extracts Data From an Access MDB file in the\r\n"
@@ -191,9 +191,9 @@ TEST_F(ConvertHistoryTest, OlderLayoutPutsTheCvsBetweenTheMvsAndTheDvs) {
 }
 
 TEST_F(ConvertHistoryTest, NullsAndCyclesMissingFromCvFactorsAreEmptyFields) {
-  HistorySpec spec = CurrentSpec(CurrentLayout(), 4);
-  spec.cvCycles = 2;
-  Write(spec);
+  HistoryShape shape = CurrentShape(CurrentLayout(), 4);
+  shape.cvCycles = 2;
+  Write(shape);
   {
     db::Database db = db::Database::Open(Database(), db::Access::ReadWrite);
     db.Prepare("UPDATE \"Service_Factors\" SET \"FIC102\" = NULL WHERE \"Date_Time\" = ?1")
@@ -214,9 +214,9 @@ TEST_F(ConvertHistoryTest, NullsAndCyclesMissingFromCvFactorsAreEmptyFields) {
 TEST_F(ConvertHistoryTest, MoreThan255FieldsGiveASecondFileForTheCvs) {
   online::HistoryLayout layout = CurrentLayout();
   for (int k = 1; k <= 250; ++k) layout.misc.push_back("M" + std::to_string(k));
-  HistorySpec spec = CurrentSpec(layout, 3);
-  spec.cvCycles = 2;
-  Write(spec);
+  HistoryShape shape = CurrentShape(layout, 3);
+  shape.cvCycles = 2;
+  Write(shape);
   AnswerDefaultPath();
   ExpectExtraction(4, 258);
   ASSERT_EQ(Convert(), HistoryConversionOutcome::Written);
@@ -237,7 +237,7 @@ TEST_F(ConvertHistoryTest, MoreThan255FieldsGiveASecondFileForTheCvs) {
 }
 
 TEST_F(ConvertHistoryTest, ProgressIsShownAndPausedAtEvery2000thLine) {
-  Write(CurrentSpec(CurrentLayout(), 1998));
+  Write(CurrentShape(CurrentLayout(), 1998));
   AnswerDefaultPath();
   ExpectExtraction(1999, 8);
   ASSERT_EQ(Convert(), HistoryConversionOutcome::Written);
@@ -249,7 +249,7 @@ TEST_F(ConvertHistoryTest, ProgressIsShownAndPausedAtEvery2000thLine) {
 TEST_F(ConvertHistoryTest, AQuotedColumnNameIsReadSafely) {
   online::HistoryLayout layout = CurrentLayout();
   layout.mvs[1] = "FI\"C\"); DROP TABLE x; --";
-  Write(CurrentSpec(layout, 2));
+  Write(CurrentShape(layout, 2));
   AnswerDefaultPath();
   ExpectExtraction(3, 8);
   ASSERT_EQ(Convert(), HistoryConversionOutcome::Written);
@@ -297,7 +297,7 @@ TEST_P(ConvertHistoryStopTest, LeavesTheCsvFilesAsTheyWere) {
 }
 
 void CurrentHistory(ConvertHistoryStopTest& t) {
-  t.Write(CurrentSpec(CurrentLayout(), 10));
+  t.Write(CurrentShape(CurrentLayout(), 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,27 +359,27 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         StopCase{"NinetyNineMvsInTheHeader",
                  [](ConvertHistoryStopTest& t) {
-                   HistorySpec spec = CurrentSpec(CurrentLayout(), 10);
-                   spec.mvs = 99;
-                   t.Write(spec);
+                   HistoryShape shape = CurrentShape(CurrentLayout(), 10);
+                   shape.mvs = 99;
+                   t.Write(shape);
                    t.AnswerDefaultPath();
                    t.ExpectOverwrite("offline/CTRL/CTRL.MDB", ui::Answer::Yes);
                  },
                  true},
         StopCase{"ACvCountBeyondCvFactors",
                  [](ConvertHistoryStopTest& t) {
-                   HistorySpec spec = CurrentSpec(CurrentLayout(), 10);
-                   spec.cvs = 4;
-                   t.Write(spec);
+                   HistoryShape shape = CurrentShape(CurrentLayout(), 10);
+                   shape.cvs = 4;
+                   t.Write(shape);
                    t.AnswerDefaultPath();
                    t.ExpectOverwrite("offline/CTRL/CTRL.MDB", ui::Answer::Yes);
                  },
                  true},
         StopCase{"NoHeaderRecord",
                  [](ConvertHistoryStopTest& t) {
-                   HistorySpec spec = CurrentSpec(CurrentLayout(), 0);
-                   spec.service.resize(5);  // too few fields to hold the counts
-                   t.Write(spec);
+                   HistoryShape shape = CurrentShape(CurrentLayout(), 0);
+                   shape.service.resize(5);  // too few fields to hold the counts
+                   t.Write(shape);
                    t.AnswerDefaultPath();
                    t.ExpectOverwrite("offline/CTRL/CTRL.MDB", ui::Answer::Yes);
                  },
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConvertHistoryTest, AFailedWriteIsReportedWithoutTheCompletionMessage) {
-  Write(CurrentSpec(CurrentLayout(), 3));
+  Write(CurrentShape(CurrentLayout(), 3));
   std::filesystem::create_directory(folder / "offline/CTRL/CTRL.csv");
   AnswerDefaultPath();
   dialogs.ExpectMessage(Info("4 Records, Each With 8 Fields Will Now Be Extracted"));
@@ -402,7 +402,7 @@ TEST_F(ConvertHistoryTest, AFailedWriteIsReportedWithoutTheCompletionMessage) {
 }
 
 TEST_F(ConvertHistoryTest, TheImportedCsvGivesDataFilesHoldingTheStartTimeAndCount) {
-  Write(CurrentSpec(CurrentLayout(), 100));
+  Write(CurrentShape(CurrentLayout(), 100));
   AnswerDefaultPath();
   ExpectExtraction(101, 8);
   ASSERT_EQ(Convert(), HistoryConversionOutcome::Written);

@@ -19,7 +19,7 @@ std::string Text(std::time_t when) {
 }
 
 void Fill(db::Database& db, const std::string& table, const std::vector<std::string>& columns,
-          const HistorySpec& spec, int cycles) {
+          const HistoryShape& shape, int cycles) {
   std::string sql = "INSERT INTO " + db::QuoteIdentifier(table) + " VALUES (?1";
   for (std::size_t p = 1; p < columns.size(); ++p) sql += ",?" + std::to_string(p + 1);
   db::Statement insert = db.Prepare(sql + ")");
@@ -33,7 +33,7 @@ void Fill(db::Database& db, const std::string& table, const std::vector<std::str
   }
   insert.Reset();
   insert.Bind(1, Text(kBase - 365 * 86400));
-  const int counts[] = {spec.mvs, spec.dvs, spec.cvs, spec.misc};
+  const int counts[] = {shape.mvs, shape.dvs, shape.cvs, shape.misc};
   for (int k = 0; k < 4; ++k) {
     if (static_cast<std::size_t>(k + 2) < columns.size()) {
       insert.Bind(k + 3, static_cast<double>(counts[k]));
@@ -62,14 +62,14 @@ std::string HistoryDateTime(int cycle) {
   return Text(kBase + 60 * static_cast<std::time_t>(cycle));
 }
 
-void WriteHistory(const std::filesystem::path& path, const HistorySpec& spec) {
+void WriteHistory(const std::filesystem::path& path, const HistoryShape& shape) {
   db::Database db = db::Database::Create(path);
   db::Transaction transaction(db);
-  Create(db, "Service_Factors", spec.service);
-  Fill(db, "Service_Factors", spec.service, spec, spec.cycles);
-  if (!spec.cv.empty()) {
-    Create(db, "CV_Factors", spec.cv);
-    Fill(db, "CV_Factors", spec.cv, spec, spec.cvCycles);
+  Create(db, "Service_Factors", shape.service);
+  Fill(db, "Service_Factors", shape.service, shape, shape.cycles);
+  if (!shape.cv.empty()) {
+    Create(db, "CV_Factors", shape.cv);
+    Fill(db, "CV_Factors", shape.cv, shape, shape.cvCycles);
   }
   transaction.Commit();
 }

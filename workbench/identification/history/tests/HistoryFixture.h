@@ -9,7 +9,7 @@
 
 namespace torve::identification::testing {
 
-struct HistorySpec {
+struct HistoryShape {
   std::vector<std::string> service;  // the column names of Service_Factors
   std::vector<std::string> cv;       // of CV_Factors; no such table when empty
   // The header counts, stored at positions 2 to 5 of both header records.
@@ -23,9 +23,10 @@ double HistoryValue(int position, int cycle);
 // The stored Date_Time of cycle record `cycle`: one minute apart from 2026-03-05 08:01:00.
 std::string HistoryDateTime(int cycle);
 
-// Creates the database (its file must not exist), each table with its index on Date_Time. The header records are dated a year before the
-// first cycle and are inserted last, so that only the ordering by Date_Time finds them first.
-void WriteHistory(const std::filesystem::path& path, const HistorySpec& spec);
+// Creates the database (its file must not exist), each table with its index on Date_Time. The
+// header records are dated a year before the first cycle and are inserted last, so that only the
+// ordering by Date_Time finds them first.
+void WriteHistory(const std::filesystem::path& path, const HistoryShape& shape);
 
 // Column names in the layout without AbortCode and CV_Factors: ServFac, five fields per MV and
 // per CV, then one per DV.
