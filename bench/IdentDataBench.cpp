@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SilentProgress.h"
 #include "TestFiles.h"
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/forms/Chart.h"
@@ -24,16 +25,7 @@ using namespace torve::identification;
 
 constexpr int kPoints = 20005;
 
-class SilentProgress : public Progress {
- public:
-  void SetLabel(const std::string&) override {}
-  void ResetBar(int) override {}
-  void Step() override {}
-  void Hide() override {}
-  void SetStatus(const std::string&) override {}
-  void SetBusy(bool) override {}
-  void Pause(float) override {}
-};
+using bench::SilentProgress;
 
 // Answers every box with its first button, No to the delete question.
 class AnsweringDialogs : public torve::ui::Dialogs {

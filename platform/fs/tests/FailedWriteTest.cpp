@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 #include "torve/fs/Copy.h"
 #include "torve/fs/Files.h"
+#include "torve/fs/ReplacingFile.h"
 
 namespace torve::fs {
 namespace {
@@ -75,6 +76,29 @@ FailedWriteCase Replace(const char* label, std::function<void(const TempFolder&)
           needsPermissionChecks};
 }
 
+// Writes kLarge in pieces of 1000 bytes through a ReplacingFile and commits it.
+Status WriteInPieces(const path& target) {
+  Result<ReplacingFile> file = ReplacingFile::Create(target);
+  if (!file) return file.error();
+  for (std::size_t at = 0; at < kLarge.size(); at += 1000) {
+    if (Status written = file.value().Write(std::string_view(kLarge).substr(at, 1000)); !written) {
+      return written;
+    }
+  }
+  return file.value().Commit();
+}
+
+FailedWriteCase Stream(const char* label, std::function<void(const TempFolder&)> prepare,
+                       std::string target, ErrorKind kind,
+                       std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+  return {label,
+          std::move(prepare),
+          [target](const TempFolder& f) { return WriteInPieces(f / target); },
+          kind,
+          fileSizeLimit,
+          false};
+}
+
 FailedWriteCase Copy(const char* label, std::function<void(const TempFolder&)> prepare,
                      std::string source, std::string target, ErrorKind kind,
                      std::optional<rlim_t> fileSizeLimit = std::nullopt,
@@ -108,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         Replace("replace_below_a_file", nullptr, "keep/keep.tv3/x", ErrorKind::BadName),
         Replace("replace_in_read_only_folder", ReadOnlyFolder, "keep/keep.tv3",
                 ErrorKind::PermissionDenied, std::nullopt, true),
+        Stream("stream_fails_midway", nullptr, "KEEP/KEEP.TV3", ErrorKind::Other, 4096),
+        Stream("stream_a_folder", MakeFolder, "keep/FOLDER.TV3", ErrorKind::PermissionDenied),
+        Stream("stream_in_missing_folder", nullptr, "gone/keep.tv3", ErrorKind::NotFound),
         Copy("copy_fails_midway", nullptr, "src", "keep/KEEP.TV3", ErrorKind::Other, 4096),
         Copy("copy_source_missing", nullptr, "nosuch", "keep/keep.tv3", ErrorKind::NotFound),
         Copy("copy_source_is_a_folder", nullptr, "keep", "keep/keep.tv3",

@@ -8,6 +8,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Services.h"
+#include "torve/identification/ConvertHistoryMdb.h"
 #include "torve/identification/CsvImport.h"
 #include "torve/identification/ProgramConsole.h"
 #include "torve/identification/TimeUnit.h"
@@ -91,6 +92,7 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(mnuSelectData, Click);
+  TORVE_BIND(mnuConvertHistory, Click);
   TORVE_BIND(mnuExit, Click);
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
@@ -232,6 +234,7 @@ void IDENT1::Form_Load() {
   SetState(forms::WindowState::Normal);
   Frame1.SetVisible(false);
   workbench_.controller.DataChanged = false;
+  HistoryNoteShown = false;
   workbench_.identChoices.ExcludedInputs.fill(kNo);
   Timer_Replot.SetEnabled(false);
   workbench::frmSplash1& splash = workbench_.ProgressSplash();
@@ -374,6 +377,15 @@ void IDENT1::mnuSelectData_Click() {
   File1.SetPattern("*.csv");
   Dir1.SetPath(workbench_.state.ActiveControllerFolder());
   File1.SetPath(Dir1.Path());
+}
+
+void IDENT1::mnuConvertHistory_Click() {
+  LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
+  HistoryConversionContext context{
+      forms::Env().Dialogs(),     progress,
+      workbench_.state.OnlineDir, workbench_.state.ActiveControllerFolder(),
+      ControllerName(),           HistoryNoteShown};
+  ConvertHistoryMdb(context);
 }
 
 void IDENT1::Dir1_Change() {

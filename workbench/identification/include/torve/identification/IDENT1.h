@@ -89,6 +89,7 @@ class IDENT1 : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
+  forms::Menu mnuConvertHistory{mnuFile, "mnuConvertHistory", "Convert &History MDB..."};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save Models..."};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
   forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
@@ -133,6 +134,8 @@ class IDENT1 : public forms::Form {
   // copies: kind kDataCopyChart (MSChart1) or kComparisonCopyChart (MSChart2), and its index.
   int CopyChartKind = kNoCopyChart;
   int CopyChartIndex = 0;
+  // Whether the history conversion's note was shown since the screen opened.
+  bool HistoryNoteShown = false;
   std::vector<std::int16_t> CvPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
   std::vector<std::int16_t> InputPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
   // The tag table and names read when the screen opened.
@@ -153,6 +156,7 @@ class IDENT1 : public forms::Form {
   void Form_Resize();
   void Form_Unload(int& cancel);
   void mnuSelectData_Click();
+  void mnuConvertHistory_Click();
   void mnuExit_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
