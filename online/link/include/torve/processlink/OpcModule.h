@@ -1,6 +1,7 @@
 #pragma once
-// What the process link needs of an OPC client module: the read of every read item, the write of
-// one write item and the write of every write item.
+// What the process link needs of an OPC client module: connecting to the server with the link
+// topic's group, adding the read and write items in link order, the read of every read item, the
+// write of one write item and of every write item, and disconnecting.
 
 #include <cstdint>
 #include <string>
@@ -15,14 +16,25 @@ using OpcValue = std::variant<std::monostate, std::int16_t, float, double, std::
 class OpcModule {
  public:
   virtual ~OpcModule() = default;
-  // Fills values[j] with the value of read item j (j from 1), empty where the item was not added;
-  // entries past the last read item keep what they held.
-  virtual void ReadAll(std::vector<OpcValue>& values) = 0;
+  // Connects to `server` and adds the group named by `topic` ("group.computer"); failures are shown
+  // in a message box titled `title`. A connected module disconnects first.
+  virtual void Connect(const std::string& server, const std::string& topic,
+                       const std::string& title) = 0;
+  // Add the next read item and the next write item (all read items before the write items);
+  // each returns the item's handle, below 1 when there is no item.
+  virtual long AddReadItem(const std::string& name) = 0;
+  virtual long AddWriteItem(const std::string& name) = 0;
+  // Fills values[j] with the value of read item j (j from 1), an empty text where the item was
+  // not added or could not be read; entries past the last read item keep what they held. False,
+  // with nothing filled, when the connection is not up.
+  virtual bool ReadAll(std::vector<OpcValue>& values) = 0;
   // Writes `value` to the item of `handle`.
   virtual void WriteOne(const OpcValue& value, long handle) = 0;
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a
   // number is skipped.
   virtual void WriteAll(const std::vector<OpcValue>& values) = 0;
+  // Removes the items and the group and ends the connection.
+  virtual void Disconnect() = 0;
 };
 
 }  // namespace torve::processlink
