@@ -24,12 +24,6 @@ ItemRead Good(OpcVariant value) {
   return {std::move(value), link::kQualityGood, true};
 }
 
-struct Kind {
-  const char* name;
-  OpcModuleTraits traits;
-};
-const Kind Kinds[] = {{"Wt", WtOpcTraits}, {"Rtp", RtpOpcTraits}};
-
 class OpcModuleTest : public ::testing::Test {
  protected:
   OpcModuleTest() {
@@ -254,7 +248,7 @@ TEST_F(OpcModuleTest, TheItemTableHolds3010Items) {
 
 // --- Items, reads and writes, for both modules ---
 
-class BothModulesTest : public OpcModuleTest, public ::testing::WithParamInterface<Kind> {
+class BothModulesTest : public OpcModuleTest, public ::testing::WithParamInterface<OpcModuleKind> {
  protected:
   // Read items TAG1, blank, TAG3, MISSING (refused), TAG5 (no value); write items blank, OUT2,
   // OUT3, OUT4.
@@ -351,7 +345,7 @@ TEST_P(BothModulesTest, DisconnectRemovesTheItemsAndTheGroupThenEndsTheConnectio
   EXPECT_FALSE(m.ReadAll(values));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, BothModulesTest, ::testing::ValuesIn(Kinds),
+INSTANTIATE_TEST_SUITE_P(Modules, BothModulesTest, ::testing::ValuesIn(OpcModuleKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Name buffers ---

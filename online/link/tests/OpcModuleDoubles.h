@@ -1,15 +1,24 @@
 #pragma once
-// Doubles of the OPC client modules' tests: a window that records what the modules show, and a
-// recording OPC client that also notes the virtual time of each connect and group attempt.
+// Doubles of the OPC client modules' tests: the two modules' traits by name, a window that records
+// what the modules show, and a recording OPC client that also notes the virtual time of each
+// connect and group attempt.
 
 #include <string>
 #include <vector>
 
 #include "torve/link/RecordingOpcClient.h"
+#include "torve/processlink/OpcClientModule.h"
 #include "torve/processlink/OpcLinkWindow.h"
 #include "torve/ui/Clock.h"
 
 namespace torve::processlink::testing {
+
+// The two modules, for tests that run for both.
+struct OpcModuleKind {
+  const char* name;
+  OpcModuleTraits traits;
+};
+inline constexpr OpcModuleKind OpcModuleKinds[] = {{"Wt", WtOpcTraits}, {"Rtp", RtpOpcTraits}};
 
 class RecordingLinkWindow : public OpcLinkWindow {
  public:

@@ -47,12 +47,7 @@ class PlantSession {
   std::map<std::string, link::Handle> items_;
 };
 
-struct Kind {
-  const char* name;
-  OpcModuleTraits traits;
-};
-
-class OpcModuleServerTest : public ::testing::TestWithParam<Kind> {
+class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
  protected:
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -121,8 +116,7 @@ TEST_P(OpcModuleServerTest, ItemsReadsWritesAndDisconnect) {
   EXPECT_EQ(plant->Read("R1"), OpcVariant::Double(2.5));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, OpcModuleServerTest,
-                         ::testing::Values(Kind{"Wt", WtOpcTraits}, Kind{"Rtp", RtpOpcTraits}),
+INSTANTIATE_TEST_SUITE_P(Modules, OpcModuleServerTest, ::testing::ValuesIn(OpcModuleKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
