@@ -213,8 +213,10 @@ TEST_F(OpcModuleTest, AServerNameOfMoreThan99CharactersIsNotConnecting) {
 
 TEST_F(OpcModuleTest, AComputerNameOfMoreThan99CharactersIsNotConnecting) {
   ExpectError("SRV Server Not Connecting");
-  Module().Connect("SRV", "GRP." + std::string(100, 'H'), "TORVEON");
-  EXPECT_EQ(CallsStartingWith("Connect"), 0);
+  Module(RtpOpcTraits).Connect("SRV", "GRP." + std::string(100, 'H'), "TORVEON");
+  EXPECT_TRUE(client.Calls().empty());
+  EXPECT_EQ(window.unchecks, 0);
+  EXPECT_EQ(window.lines.back(), "Error: SRV Server Not Connecting");
 }
 
 TEST_F(OpcModuleTest, AGroupNameOfMoreThan99CharactersIsNotConnecting) {

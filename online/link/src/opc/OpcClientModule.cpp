@@ -57,15 +57,20 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
                          ": OPCEnum Server Check For");
   window_.AddLinkMessage("ServerName  = " + server);
   window_.AddLinkMessage("MachineName = " + computer);
-  if (!ListServers(computer)) return;
-  if (!ConnectServer(server, computer)) return;
+  const std::optional<std::string> serverName = BufferedName(server);
+  const std::optional<std::string> computerName = BufferedName(computer);
+  if (!serverName || !computerName) {
+    connection_ = link::kFailed;
+    Fail(server + " Server Not Connecting");
+    return;
+  }
+  if (!ListServers(*computerName)) return;
+  if (!ConnectServer(*serverName, *computerName)) return;
   AddGroup(group, topic);
 }
 
 bool OpcClientModule::ListServers(const std::string& computer) {
-  const std::optional<std::string> computerName = BufferedName(computer);
-  const std::vector<std::string> names =
-      computerName ? client_.ServerNames(*computerName) : std::vector<std::string>{};
+  const std::vector<std::string> names = client_.ServerNames(computer);
   const int count = static_cast<int>(names.size());
   window_.AddLinkMessage("Number of OPC Servers Found = " + textio::FormatNumber(count, "##0"));
   if (count > 0) window_.AddLinkMessage("Names of these Servers are:");
@@ -82,10 +87,8 @@ bool OpcClientModule::ListServers(const std::string& computer) {
 bool OpcClientModule::ConnectServer(const std::string& server, const std::string& computer) {
   connection_ = link::kFailed;
   window_.AddLinkMessage("Now Trying Connection To: " + server);
-  const std::optional<std::string> serverName = BufferedName(server);
-  const std::optional<std::string> computerName = BufferedName(computer);
-  for (int attempt = 1; serverName && computerName && attempt <= Tries; ++attempt) {
-    const link::Handle handle = client_.Connect(*computerName, *serverName);
+  for (int attempt = 1; attempt <= Tries; ++attempt) {
+    const link::Handle handle = client_.Connect(computer, server);
     window_.AddLinkMessage("Connect Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       connection_ = handle;

@@ -60,6 +60,7 @@ class OpcClientModule : public OpcModule {
  private:
   // Counts the servers at the computer and lists them; false when the module stops there.
   bool ListServers(const std::string& computer);
+  // Up to three tries; false, with the error shown, when all failed. The names fit their buffers.
   bool ConnectServer(const std::string& server, const std::string& computer);
   void AddGroup(const std::string& group, const std::string& topic);
   std::int32_t UpdateRateMs();
