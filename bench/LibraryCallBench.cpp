@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -227,6 +228,15 @@ std::unique_ptr<ControllerCommon> OnlineArea() {
   return cc;
 }
 
+// A maximum-size controller's files (10 s interval), the library's context on their folder and a
+// data area prepared as a clearing online call prepares it.
+struct MaxSizeSetUp {
+  MaxSizeSetUp() { ctx.folder = files.folder(); }
+  const GeneratedFiles files{30, 40, 10};
+  torve::library::LibraryContext ctx;
+  std::unique_ptr<ControllerCommon> area = OnlineArea();
+};
+
 // Milliseconds between two readings of the process's CPU clock.
 class PhaseClock {
  public:
@@ -245,15 +255,16 @@ class PhaseClock {
 // CPU milliseconds per call: reading the four controller files (with the step responses), the
 // dynamic matrix, the prediction update, the weights, the optimiser (pre-solve and passes), the
 // pass after it (plan spread, forecast, move, simulated process step) and the result files (state,
-// input echo, solution, final values).
+// input echo, solution, final values, placed together and in reused room as the call places
+// them).
 void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
   namespace lib = torve::library;
-  const GeneratedFiles files(30, 40, 10);
-  lib::LibraryContext ctx;
-  ctx.folder = files.folder();
-  auto area = OnlineArea();
-  ControllerCommon& cc = *area;
+  MaxSizeSetUp setUp;
+  const GeneratedFiles& files = setUp.files;
+  const lib::LibraryContext& ctx = setUp.ctx;
+  ControllerCommon& cc = *setUp.area;
   std::map<std::string, double> phases;
+  std::string room;  // kept from call to call, as the call keeps it
   for (auto _ : state) {
     state.PauseTiming();
     files.StampProcessFile();
@@ -278,14 +289,19 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
     lib::ImplementFirstMove(cc);
     lib::SimulateProcessStep(cc);
     phases["pass"] += clock.Lap();
-    lib::WRITE_STATE_FILE(ctx, cc, lib::ControllerFileName(cc.CTRL_NAME, "tvs"));
-    lib::WriteInputEcho(cc, ctx);
-    lib::SolutionFile solution;
+    lib::OutputBatch outputs(std::move(room));
+    lib::LibraryContext collecting = ctx;
+    collecting.outputs = &outputs;
+    lib::WRITE_STATE_FILE(collecting, cc, lib::ControllerFileName(cc.CTRL_NAME, "tvs"));
+    lib::WriteInputEcho(cc, collecting);
+    lib::SolutionFile solution(outputs.TakeSpare());
     solution.WriteOpening(cc);
     solution.WritePass(cc);
     solution.WriteClosing(cc, 1);
-    lib::WriteSolution(cc, ctx, solution);
-    lib::WriteFinalValues(cc, ctx);
+    lib::WriteSolution(cc, collecting, solution);
+    lib::WriteFinalValues(cc, collecting);
+    if (!outputs.Place(ctx, cc.CTRL_NAME).empty()) state.SkipWithError("results not written");
+    room = outputs.TakeSpare();
     phases["results"] += clock.Lap();
   }
   for (const auto& [name, ms] : phases) {
@@ -296,16 +312,38 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
 // Reading a maximum-size controller's four files alone, with its step responses, trajectory
 // points and move times, as every online call begins.
 void BM_ReadControllerFilesMaxSize10s(benchmark::State& state) {
-  const GeneratedFiles files(30, 40, 10);
-  torve::library::LibraryContext ctx;
-  ctx.folder = files.folder();
-  auto area = OnlineArea();
+  MaxSizeSetUp setUp;
   for (auto _ : state) {
     state.PauseTiming();
-    files.StampProcessFile();
-    torve::library::ClearControllerData(*area);
+    setUp.files.StampProcessFile();
+    torve::library::ClearControllerData(*setUp.area);
     state.ResumeTiming();
-    if (torve::library::RunReaders(*area, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+    if (torve::library::RunReaders(*setUp.area, setUp.ctx, 1, 10) != 0) {
+      state.SkipWithError("readers failed");
+    }
+  }
+}
+
+// The optimiser alone (pre-solve and passes) on the problem of the maximum-size call itself: the
+// files are read and the matrix, predictions and weights prepared once, and every iteration
+// optimises a fresh copy of that data area, as the call's optimiser phase starts from it.
+void BM_OptimiseCallProblemMaxSize10s(benchmark::State& state) {
+  namespace lib = torve::library;
+  MaxSizeSetUp setUp;
+  ControllerCommon* const prepared = setUp.area.get();
+  if (lib::RunReaders(*prepared, setUp.ctx, 1, 10) != 0) state.SkipWithError("readers failed");
+  lib::MAKE_MATRIX_A(*prepared);
+  lib::CALC_RHS(*prepared, 1, 1, prepared->START_MODE, 0);
+  lib::SET_WEIGHTS(*prepared);
+  auto area = lib::CreateControllerCommon();
+  for (auto _ : state) {
+    state.PauseTiming();
+    *area = *prepared;
+    state.ResumeTiming();
+    std::int32_t status = lib::kOptimiserOk;
+    lib::PRESOLVE(*area, status);
+    lib::BOX_OPTIMIZE(*area, status);
+    if (status != lib::kOptimiserOk) state.SkipWithError("optimiser status not 0");
   }
 }
 
@@ -326,6 +364,9 @@ BENCHMARK(BM_OnlineCallMaxSize60s)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_OnlineCall2x2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_OnlineCallPhasesMaxSize10s)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_OptimiseCallProblemMaxSize10s)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_ReadControllerFilesMaxSize10s)

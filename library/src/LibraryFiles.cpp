@@ -1,6 +1,7 @@
 #include "torve/library/LibraryFiles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
@@ -72,8 +73,12 @@ std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ct
 }
 
 bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::string_view fileName,
-                    std::string_view bytes) {
+                    std::string bytes) {
   if (!IsBareName(fileName)) return false;
+  if (ctx.outputs != nullptr) {
+    ctx.outputs->Collect(fileName, std::move(bytes));
+    return true;
+  }
   const auto path = fs::NameForWriting(ctx.folder / std::string(fileName));
   if (fs::ReplaceFileWithRetries(path, bytes, OpenPlan(), ctx.wait).ok()) return true;
   WriteOpenFailureNote(ctx, ctrlName, fileName);
@@ -85,8 +90,48 @@ void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
   if (!IsUsableControllerName(ctrlName)) return;
   std::vector<std::string> lines = LibraryHeaderLines(ctrlName.View(), ctx.clock());
   lines.push_back("  ERROR - UNABLE TO OPEN FILE: " + Padded(fileName, 32));
-  const auto path = fs::NameForWriting(ctx.folder / ControllerFileName(ctrlName, "tv8"));
-  (void)fs::ReplaceFile(path, textio::JoinLines(lines));
+  const std::string noteFile = ControllerFileName(ctrlName, "tv8");
+  if (ctx.outputs != nullptr) ctx.outputs->Drop(noteFile);
+  (void)fs::ReplaceFile(fs::NameForWriting(ctx.folder / noteFile), textio::JoinLines(lines));
+}
+
+void OutputBatch::Collect(std::string_view fileName, std::string bytes) {
+  Drop(fileName);
+  files_.push_back(File{std::string(fileName), std::move(bytes)});
+}
+
+void OutputBatch::Drop(std::string_view fileName) {
+  std::erase_if(files_, [&](const File& file) { return file.name == fileName; });
+}
+
+std::vector<std::string> OutputBatch::Place(const LibraryContext& ctx, const Name8& ctrlName) {
+  std::vector<File> files = std::exchange(files_, {});
+  std::vector<fs::FileReplacement> replacements;
+  for (const File& file : files) {
+    replacements.push_back({fs::NameForWriting(ctx.folder / file.name), file.bytes});
+  }
+  const std::vector<fs::Status> placed =
+      fs::ReplaceFilesWithRetries(replacements, OpenPlan(), ctx.wait);
+
+  // Written one after another, every failure would have noted itself in <NAME>.tv8 and every
+  // later <NAME>.tv8 replaced that note: only the last failure's note can remain.
+  const std::string noteFile = ControllerFileName(ctrlName, "tv8");
+  std::vector<std::string> failed;
+  const File* note = nullptr;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!placed[i].ok()) {
+      failed.push_back(files[i].name);
+      note = &files[i];
+    } else if (files[i].name == noteFile) {
+      note = nullptr;
+    }
+  }
+  if (note != nullptr) WriteOpenFailureNote(ctx, ctrlName, note->name);
+  for (File& file : files) {
+    if (file.bytes.capacity() > spare_.capacity()) spare_ = std::move(file.bytes);
+  }
+  spare_.clear();
+  return failed;
 }
 
 void LOG_EVENT(const LibraryContext& ctx, const Name8& ctrlName, std::string_view sourceTag,

@@ -192,7 +192,7 @@ std::int32_t WRITE_STATE_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     out.Line(textio::StateDouble(cc.CV_LAB_BIAS_OLD(c)) + " " +
              textio::StateDouble(cc.CV_LAB_TIME_OLD(c)));
   }
-  (void)WriteWithRetry(ctx, cc.CTRL_NAME, stateFile, out.Bytes());
+  (void)WriteWithRetry(ctx, cc.CTRL_NAME, stateFile, out.Take());
   return 0;
 }
 

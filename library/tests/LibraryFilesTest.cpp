@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ControllerFolder.h"
 #include "torve/library/LibraryFiles.h"
@@ -79,6 +83,72 @@ TEST(WriteWithRetry, ReplacesTheFileKeepingItsSpelling) {
 std::string Padded(std::string s, std::size_t n) {
   s.resize(n, ' ');
   return s;
+}
+
+// Files collected in an OutputBatch end as writing them one by one would leave them. A step
+// collects bytes for a name ("X.tvb" names a folder, so it can never be placed), or writes an
+// open-failure note at once ("note").
+struct BatchCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> steps;  // file name, bytes
+  std::string tv8;                                         // its last line after Place
+  std::vector<std::string> failed;
+};
+
+TEST(OutputBatch, EndsAsFilesWrittenOneByOne) {
+  const std::string noted = "  ERROR - UNABLE TO OPEN FILE: ";
+  const BatchCase cases[] = {
+      {"last_bytes_win",
+       {{"TEST.tv8", "echo"}, {"TEST.tvs", "s"}, {"TEST.tv8", "report"}},
+       "report",
+       {}},
+      {"failure_noted",
+       {{"TEST.tv8", "echo"}, {"TEST.tvb", "b"}, {"TEST.tvo", "o"}},
+       Padded(noted + "TEST.tvb", 63),
+       {"TEST.tvb"}},
+      {"later_report_replaces_note",
+       {{"TEST.tvb", "b"}, {"TEST.tv8", "report"}},
+       "report",
+       {"TEST.tvb"}},
+      {"note_drops_earlier_echo",
+       {{"TEST.tv8", "echo"}, {"note", "TEST.tvx"}, {"TEST.tvs", "s"}},
+       Padded(noted + "TEST.tvx", 63),
+       {}},
+      {"report_after_note", {{"note", "TEST.tvx"}, {"TEST.tv8", "report"}}, "report", {}},
+  };
+  for (const BatchCase& c : cases) {
+    ControllerFolder folder;
+    std::filesystem::create_directory(folder.path() / "TEST.tvb");
+    OutputBatch batch;
+    LibraryContext ctx = folder.Context();
+    ctx.outputs = &batch;
+    for (const auto& [name, bytes] : c.steps) {
+      if (name == "note") {
+        WriteOpenFailureNote(ctx, Name8("TEST"), bytes);
+      } else {
+        EXPECT_TRUE(WriteWithRetry(ctx, Name8("TEST"), name, bytes + "\r\n")) << c.label;
+      }
+    }
+    EXPECT_TRUE(folder.Lines("TEST.tvs").empty()) << c.label << ": placed before Place";
+
+    EXPECT_EQ(batch.Place(ctx, Name8("TEST")), c.failed) << c.label;
+
+    std::size_t largest = 0;
+    for (const auto& step : c.steps) largest = std::max(largest, step.second.size() + 2);
+    const std::string spare = batch.TakeSpare();
+    EXPECT_TRUE(spare.empty()) << c.label;
+    EXPECT_GE(spare.capacity(), largest) << c.label << ": the room of the largest file is kept";
+
+    const std::vector<std::string> tv8 = folder.Lines("TEST.tv8");
+    ASSERT_FALSE(tv8.empty()) << c.label;
+    EXPECT_EQ(tv8.back(), c.tv8) << c.label;
+    EXPECT_EQ(folder.waits(), c.failed.empty() ? 0 : 14) << c.label;
+    for (const auto& [name, bytes] : c.steps) {
+      if (name == "TEST.tvs" || name == "TEST.tvo") {
+        EXPECT_EQ(folder.Lines(name), std::vector<std::string>{bytes}) << c.label;
+      }
+    }
+  }
 }
 
 TEST(LogEvent, FirstEntryGoesToRecordTwo) {

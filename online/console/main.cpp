@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "torve/console/Cycles.h"
+#include "torve/console/LabModelWiring.h"
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/history/HistoryWindows.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/scripting/OnlineScripting.h"
+#include "torve/tags/TagSetupScreens.h"
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
@@ -33,6 +36,12 @@ int main(int argc, char** argv) {
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
+  // The link menu, the link program's watchdog and the link diagnostics work on the same link.
+  torve::console::linkcontrol::SystemLinkProcesses linkProcesses;
+  torve::console::linkcontrol::ProcessLinkControl linkControl(
+      program.state, link, linkProcesses, [&mainWindow] { return mainWindow.get(); });
+  torve::console::linkcontrol::InstallLinkControl(hooks, linkControl);
+  torve::console::InstallLabModel(hooks, link);
   scripting.Install(hooks);
   // The history windows of the Monitoring menu, made when the first of them opens.
   std::unique_ptr<torve::history::HistoryWindows> historyWindows;
@@ -50,6 +59,9 @@ int main(int argc, char** argv) {
   hooks.ShowPredictionErrors = [history](torve::console::PROCESS1& w) {
     history(w).ShowPredictionErrors();
   };
+  // The tag set-up edits the link's configuration.
+  torve::tags::TagSetupScreens tagSetup(link);
+  tagSetup.Install(hooks);
   torve::console::InstallMainWindow(program, mainWindow, hooks);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::error_code error;

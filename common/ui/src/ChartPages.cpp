@@ -13,7 +13,6 @@
 namespace torve::screens {
 namespace {
 
-constexpr const char* kTitle = "TORVE";
 constexpr double kPageWidthShare = 0.95;
 constexpr double kRestoreHeightShare = 0.87;
 constexpr double kEnlargedWidthShare = 0.90;
@@ -77,7 +76,7 @@ forms::Color ReadOutColor(int series) {
 }
 
 int LayoutAnswer(const std::optional<std::string>& answer, int current, int fallback, int limit,
-                 const std::string& warning) {
+                 const std::string& warning, const std::string& title, ui::Icon icon) {
   if (!answer || answer->empty()) return current;
   const double number = std::strtod(answer->c_str(), nullptr);  // 0 when it starts with none
   // Held in 16 bits: a number beyond that range counts as the largest or smallest.
@@ -85,8 +84,8 @@ int LayoutAnswer(const std::optional<std::string>& answer, int current, int fall
       RoundEven(std::clamp(number, static_cast<double>(INT16_MIN), static_cast<double>(INT16_MAX)));
   if (value <= 0) value = current > 0 ? current : fallback;
   if (value > limit) {
-    ui::MsgBox(forms::Env().Dialogs(), warning + " " + std::to_string(limit), ui::Buttons::OK,
-               ui::Icon::None, kTitle);
+    ui::MsgBox(forms::Env().Dialogs(), warning + " " + std::to_string(limit), ui::Buttons::OK, icon,
+               title);
     value = limit;
   }
   return value;
@@ -163,12 +162,14 @@ void ChartPages::Next() {
 void ChartPages::DisplayFormat() {
   const ChartLayout before = layout_;
   auto& dialogs = forms::Env().Dialogs();
-  const int rows =
-      LayoutAnswer(dialogs.AskText("Enter # of Rows", kTitle, " " + std::to_string(before.rows)),
-                   before.rows, rules_.maxRows, rules_.maxRows, "MAXIMUM NUMBER OF ROWS = ");
-  const int cols =
-      LayoutAnswer(dialogs.AskText("Enter # of Columns", kTitle, " " + std::to_string(before.cols)),
-                   before.cols, rules_.maxCols, rules_.maxCols, "MAXIMUM NUMBER OF COLUMNS = ");
+  const int rows = LayoutAnswer(
+      dialogs.AskText("Enter # of Rows", rules_.title, " " + std::to_string(before.rows)),
+      before.rows, rules_.maxRows, rules_.maxRows, "MAXIMUM NUMBER OF ROWS = ", rules_.title,
+      rules_.warningIcon);
+  const int cols = LayoutAnswer(
+      dialogs.AskText("Enter # of Columns", rules_.title, " " + std::to_string(before.cols)),
+      before.cols, rules_.maxCols, rules_.maxCols, "MAXIMUM NUMBER OF COLUMNS = ", rules_.title,
+      rules_.warningIcon);
   forms::HourglassPointer busy;
   userLayout_ = true;
   layout_.rows = rows;

@@ -47,12 +47,19 @@ std::vector<std::string> Header(const ControllerCommon& cc) {
   return LibraryHeaderLines(cc.CTRL_NAME.View(), cc.RUN_DATE_TIME);
 }
 
-// Plant values of one quantity of every variable of a kind, limited to the report range.
+// Plant values of one quantity of every variable of a kind, limited to the report range, into
+// `list` (emptied first): the blocks of many rows reuse one list instead of allocating per row.
+template <typename Value>
+const std::vector<float>& PlantList(std::vector<float>& list, int count, Value value) {
+  list.clear();
+  for (int n = 1; n <= count; ++n) list.push_back(LimitToReportRange(value(n)));
+  return list;
+}
+
 template <typename Value>
 std::vector<float> PlantList(int count, Value value) {
   std::vector<float> list;
-  list.reserve(static_cast<std::size_t>(count));
-  for (int n = 1; n <= count; ++n) list.push_back(LimitToReportRange(value(n)));
+  PlantList(list, count, value);
   return list;
 }
 
@@ -172,8 +179,9 @@ void SolutionFile::WriteOpening(const ControllerCommon& cc) {
   EightPerLine(out_, PlantList(cc.NCV, [&](int c) {
                  return PlantValue(cc, TagOfCv(cc, c), cc.CV_HOLD(c));
                }));
+  std::vector<float> row;
   for (int k = 1; k <= cc.MAXSS; ++k) {
-    EightPerLine(out_, PlantList(cc.NCV, [&](int c) {
+    EightPerLine(out_, PlantList(row, cc.NCV, [&](int c) {
                    return PlantValue(cc, TagOfCv(cc, c), cc.FREE_PRED(c, k));
                  }));
   }
@@ -209,13 +217,14 @@ void SolutionFile::WritePass(const ControllerCommon& cc) {
 void SolutionFile::WriteClosing(const ControllerCommon& cc, int passes) {
   out_.Line("SIMULATION RESULTS:");
   Lines(out_, FormatLines("(I6)", {cc.SIMNUM + passes}));
+  std::vector<float> row;
   for (int r = 1; r <= 2 * cc.MAXSS; ++r) {
-    EightPerLine(out_, PlantList(cc.NCV, [&](int c) {
+    EightPerLine(out_, PlantList(row, cc.NCV, [&](int c) {
                    return PlantValue(cc, TagOfCv(cc, c), cc.CV_TRAJECTORY(c, r));
                  }));
   }
   for (int r = 1; r <= 2 * cc.MAXSS; ++r) {
-    EightPerLine(out_, PlantList(cc.NMV, [&](int i) {
+    EightPerLine(out_, PlantList(row, cc.NMV, [&](int i) {
                    return PlantValue(cc, TagOfMv(cc, i), cc.MV_TRAJECTORY(i, r));
                  }));
   }

@@ -8,6 +8,7 @@
 // the values as the library holds them after its readers (model units, times in steps).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torve/library/ControllerCommon.h"
@@ -25,6 +26,9 @@ std::vector<std::string> InputEchoLines(const ControllerCommon& cc);
 // The solution file, collected block by block in the order the run produces them.
 class SolutionFile {
  public:
+  // `buffer`: room to collect the bytes in (emptied first).
+  explicit SolutionFile(std::string buffer = {}) : out_(std::move(buffer)) {}
+
   // Header, SIMNUM, MAXSS and the opening block: the held CV values, the free prediction of every
   // step and the MV setpoints.
   void WriteOpening(const ControllerCommon& cc);
@@ -35,6 +39,8 @@ class SolutionFile {
   void WriteClosing(const ControllerCommon& cc, int passes);
 
   const std::string& Bytes() const { return out_.Bytes(); }
+  // The bytes, handed over; the file is left empty.
+  std::string Take() { return out_.Take(); }
 
  private:
   textio::LineWriter out_;

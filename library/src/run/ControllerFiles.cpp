@@ -1,5 +1,8 @@
 #include "run/ControllerFiles.h"
 
+#include <string>
+#include <utility>
+
 #include "torve/library/LibraryFiles.h"
 #include "torve/textio/Lines.h"
 
@@ -7,8 +10,9 @@ namespace torve::library {
 namespace {
 
 bool Write(const ControllerCommon& cc, const LibraryContext& ctx, const char* extension,
-           const std::string& bytes) {
-  return WriteWithRetry(ctx, cc.CTRL_NAME, ControllerFileName(cc.CTRL_NAME, extension), bytes);
+           std::string bytes) {
+  return WriteWithRetry(ctx, cc.CTRL_NAME, ControllerFileName(cc.CTRL_NAME, extension),
+                        std::move(bytes));
 }
 
 }  // namespace
@@ -22,9 +26,8 @@ void WriteInputEcho(const ControllerCommon& cc, const LibraryContext& ctx) {
   Write(cc, ctx, "tv8", textio::JoinLines(InputEchoLines(cc)));
 }
 
-void WriteSolution(const ControllerCommon& cc, const LibraryContext& ctx,
-                   const SolutionFile& solution) {
-  Write(cc, ctx, "tv9", solution.Bytes());
+void WriteSolution(const ControllerCommon& cc, const LibraryContext& ctx, SolutionFile& solution) {
+  Write(cc, ctx, "tv9", solution.Take());
 }
 
 bool WriteFinalValues(const ControllerCommon& cc, const LibraryContext& ctx) {

@@ -16,9 +16,8 @@ void WriteErrorReport(const LibraryContext& ctx, const Name8& name, std::int32_t
 // Replaces <NAME>.tv8 by the input echo of the run.
 void WriteInputEcho(const ControllerCommon& cc, const LibraryContext& ctx);
 
-// Replaces <NAME>.tv9 by the solution collected so far.
-void WriteSolution(const ControllerCommon& cc, const LibraryContext& ctx,
-                   const SolutionFile& solution);
+// Replaces <NAME>.tv9 by the solution collected so far, taking its bytes.
+void WriteSolution(const ControllerCommon& cc, const LibraryContext& ctx, SolutionFile& solution);
 
 // Replaces <NAME>.tvo by the final values of the result blocks. False when it could not be
 // written; <NAME>.tv8 then holds the open-failure note naming it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "matrix/DynamicMatrix.h"
 #include "prediction/PredictionUpdate.h"
@@ -125,6 +127,15 @@ bool StopRequested(ControllerCommon& cc, const LibraryContext& ctx, const FixedT
   return cc.RUN_FLAG < 0;
 }
 
+// Places the files the run collected so far; false when the final values are among those that
+// could not be placed.
+bool FinalValuesPlaced(const ControllerCommon& cc, const LibraryContext& ctx) {
+  if (ctx.outputs == nullptr) return true;
+  const std::vector<std::string> failed = ctx.outputs->Place(ctx, cc.CTRL_NAME);
+  return std::find(failed.begin(), failed.end(), ControllerFileName(cc.CTRL_NAME, "tvo")) ==
+         failed.end();
+}
+
 // After success the result blocks take this run's values; when they are not finite, or the final
 // values cannot be written, the blocks keep what they held before, as after any failure.
 void Tail(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
@@ -136,7 +147,7 @@ void Tail(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& p
   FillResultBlocks(cc, mode);
   if (!ResultBlocksFinite(cc)) {
     ReportError(cc, ctx, kErrorNumericFailure);
-  } else if (!WriteFinalValues(cc, ctx)) {
+  } else if (!WriteFinalValues(cc, ctx) || !FinalValuesPlaced(cc, ctx)) {
     cc.RESULT_CODE = kErrorResultsNotWritten;
   }
   if (cc.RESULT_CODE != 0) {
@@ -178,10 +189,10 @@ bool TakeNameAndRunFlag(ControllerCommon& cc, const LibraryContext& ctx,
   return true;
 }
 
-}  // namespace
-
-void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
-                    std::int32_t mode, std::int32_t interval, const Name8& version) {
+// The run, with its output files collected in ctx.outputs.
+void RunCollectingOutputs(ControllerCommon& cc, const LibraryContext& ctx,
+                          const FixedText<2>& platform, std::int32_t mode, std::int32_t interval,
+                          const Name8& version) {
   cc.RESULT_CODE = 0;
   if (!TakeNameAndRunFlag(cc, ctx, platform)) return;
   if (!(version == "6.1.1   ") && !(version == "6.1.1_H ")) {
@@ -202,7 +213,7 @@ void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const Fixed
   }
 
   WriteInputEcho(cc, ctx);
-  SolutionFile solution;
+  SolutionFile solution(ctx.outputs->TakeSpare());
   try {
     error = RunPasses(cc, ctx, mode, version, solution);
   } catch (const textio::NonFiniteNumber&) {
@@ -212,6 +223,21 @@ void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const Fixed
   WriteSolution(cc, ctx, solution);
   if (error != 0) ReportError(cc, ctx, error);
   Tail(cc, ctx, platform, mode);
+}
+
+}  // namespace
+
+void RUN_CONTROLLER(ControllerCommon& cc, const LibraryContext& ctx, const FixedText<2>& platform,
+                    std::int32_t mode, std::int32_t interval, const Name8& version) {
+  // The room of the largest output file (the solution) is kept from call to call and the solution
+  // collected in it again: fresh memory of that size costs a page fault per page in every call.
+  static std::string room;
+  OutputBatch outputs(std::exchange(room, {}));
+  LibraryContext collecting = ctx;
+  collecting.outputs = &outputs;
+  RunCollectingOutputs(cc, collecting, platform, mode, interval, version);
+  (void)outputs.Place(collecting, cc.CTRL_NAME);
+  room = outputs.TakeSpare();
 }
 
 }  // namespace torve::library

@@ -6,7 +6,8 @@
 // weights, optimisation (optimiser code 2), first move, forecast, simulated process step and state
 // file. It ends with the solution file, the stop-request test and, after success, the final-values
 // file and the result blocks. Every failure ends the run with an error number in RESULT_CODE and an
-// error report in <NAME>.tv8.
+// error report in <NAME>.tv8. The output files are collected during the run and placed together
+// before the final values decide its status, and at its end (OutputBatch in LibraryFiles.h).
 //
 // Uses CALL_NAME, RUN_COMMAND and START_MODE of the data area as the export left them. Every file
 // is opened in ctx.folder. Not re-entrant: one data area, one call at a time.

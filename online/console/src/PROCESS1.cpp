@@ -35,7 +35,11 @@ void SoundDevice::Play(forms::PlayRange range) const {
 }
 
 PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* splash)
-    : Form("PROCESS1"), state(s), hooks(std::move(h)), splash_(splash) {
+    : Form("PROCESS1"),
+      state(s),
+      hooks(std::move(h)),
+      HelpFile(s.OfflineDir / "torve.hlp"),
+      splash_(splash) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -56,9 +60,12 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   TORVE_BIND(mnuPostProcess, Click);
   TORVE_BIND(mnuPreProcessExe, Click);
   TORVE_BIND(mnuPostProcessExe, Click);
+  TORVE_BIND(mnuLabModelStatus, Click);
+  TORVE_BIND(mnuLabModelDetails, Click);
   TORVE_BIND(Timer1, Timer);
   TORVE_BIND(Timer2, Timer);
   TORVE_BIND(Timer3, Timer);
+  BindMenus();
   Layout();
 }
 
@@ -73,6 +80,24 @@ ui::Answer PROCESS1::Ask(int& flag, const std::string& text, ui::Icon icon, ui::
 std::string PROCESS1::LinkProgramKey() const {
   if (hooks.Link == nullptr) return {};
   return common::ToUpper(common::TrimRight(hooks.Link->LinkProgram()));
+}
+
+void PROCESS1::ClearLinkLists() {
+  lstRead.Clear();
+  lstWrite.Clear();
+  lstLinkMsg.Clear();
+}
+
+void PROCESS1::AddLinkMessage(const std::string& line) {
+  lstLinkMsg.AddItem(line);
+}
+
+void PROCESS1::UncheckLinkStatus() {
+  LinkStatus.SetChecked(false);
+}
+
+void PROCESS1::ShowBusy(bool busy) {
+  forms::SetHourglass(busy);
 }
 
 void PROCESS1::WriteQueue() {
@@ -158,6 +183,9 @@ void PROCESS1::Form_Load() {
   chkAlphabetical.SetValue(0);
   chkTagsNotFound.SetValue(0);
   frameLink.SetVisible(false);
+  // The debug views lie over the grids and panels when they are shown.
+  frameLink.ZOrder(0);
+  List2.ZOrder(0);
 
   Timer1.SetEnabled(true);
   Wait(1.0f);

@@ -81,16 +81,46 @@ void PROCESS1::Layout() {
   Frame4.SetVisible(false);
 
   frameLink.SetCaption("Link Debug");
-  frameLink.Move(gridLeft, 2900, gridWidth, 2100);
+  // Over the MV and DV grids, above the panels below them; opaque, as it hides the grids.
+  frameLink.Move(gridLeft, 2580, gridWidth, 3060);
+  frameLink.SetBackColor(forms::RGB(212, 208, 200));
   chkAlphabetical.SetCaption("Alphabetical Order");
   chkAlphabetical.Move(120, 240, 2400, 300);
   chkTagsNotFound.SetCaption("Tags Not Found");
   chkTagsNotFound.Move(2640, 240, 2400, 300);
+  cmdHide2.SetCaption("HIDE");
+  cmdHide2.Move(gridWidth - 1080, 200, 960, 375);
+  constexpr double half = (gridWidth - 360) / 2;
+  constexpr double right = 240 + half;
+  lblReadTags.SetCaption("READ TAGS");
+  lblReadTags.Move(120, 560, half, 240);
+  lblWriteTags.SetCaption("WRITE TAGS");
+  lblWriteTags.Move(right, 560, half, 240);
+  for (forms::ListBox* list : {&lstRead, &lstR1}) list->Move(120, 800, half, 1260);
+  for (forms::ListBox* list : {&lstWrite, &lstW1}) list->Move(right, 800, half, 1260);
+  lstR1.SetVisible(false);
+  lstW1.SetVisible(false);
+  lstLinkMsg.Move(120, 2100, gridWidth - 240, 380);
+  lblLastRead.SetCaption("Last Read:");
+  lblLastRead.Move(120, 2520, half, 240);
+  lblLastWrite.SetCaption("Last Write:");
+  lblLastWrite.Move(right, 2520, half, 240);
+  ProgressBarRead.Move(120, 2780, half - 960, 200);
+  lblCountRead.SetCaption("0/0");
+  lblCountRead.Move(half - 720, 2790, 840, 240);
+  ProgressBarWrite.Move(right, 2780, half - 960, 200);
+  lblCountWrite.SetCaption("0/0");
+  lblCountWrite.Move(right + half - 840, 2790, 840, 240);
   frameLink.SetVisible(false);
+
+  List2.Move(gridLeft, 2580, gridWidth, 3060);
+  List2.SetVisible(false);
 
   lblDebug.SetCaption("Debug Point:");
   lblDebug.Move(gridLeft, 6760, gridWidth, 260);
   lblDebug.SetVisible(false);
+  DestListBox.Move(gridLeft, 2900, gridWidth, 2100);
+  DestListBox.SetVisible(false);
 }
 
 }  // namespace torve::console

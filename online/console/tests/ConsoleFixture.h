@@ -23,6 +23,7 @@ class RecordingLink : public LinkControl {
     ++starts;
     if (onStart) onStart();
   }
+  void ChangeLinkPeriod() override { ++periodChanges; }
   void StopCommunications() override { ++stops; }
   std::string LinkProgram() const override { return program; }
   std::string InterfaceKind() const override { return kind; }
@@ -32,7 +33,7 @@ class RecordingLink : public LinkControl {
   std::string kind = "OPC";
   std::string readsAs;  // the controller whose interface file a read stands for
   std::vector<std::string> interfaceReads;
-  int startsFromProcess = 0, versionRequests = 0, starts = 0, stops = 0;
+  int startsFromProcess = 0, versionRequests = 0, starts = 0, stops = 0, periodChanges = 0;
   std::function<void()> onStart;
 };
 

@@ -37,6 +37,7 @@ class RecordingHost : public CycleHost {
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void SetLinkLabel(const std::string& text) override { linkLabel = text; }
   void SetSchedulerControlsEnabled(bool on) override { controlsEnabled.push_back(on); }
+  void SetServiceFactorItemEnabled(bool on) override { serviceFactorItem.push_back(on); }
   void ShowHourglass(bool) override {}
   bool Minimised() const override { return minimised; }
   void Refresh() override { ++refreshes; }
@@ -60,6 +61,8 @@ class RecordingHost : public CycleHost {
   std::vector<std::string> debugPoints, statuses;
   std::string linkLabel;
   std::vector<bool> controlsEnabled;
+  // The service-factor item's states, as the control pass set them.
+  std::vector<bool> serviceFactorItem;
   bool minimised = false;
   int refreshes = 0, sounds = 0, labBiasUpdates = 0, checkLinks = 0;
   // The wait note at each call of DebugList.

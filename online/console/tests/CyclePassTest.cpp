@@ -88,6 +88,11 @@ TEST_F(ControlPassTest, SavesPendingGridEditsBeforeTheScheduler) {
   EXPECT_EQ(solver.calls.size(), 1u);
 }
 
+TEST_F(ControlPassTest, TurnsTheServiceFactorItemOffAroundTheHistoryUpdate) {
+  ControlPass();
+  EXPECT_EQ(host.serviceFactorItem, (std::vector<bool>{false, true}));
+}
+
 TEST_F(ControlPassTest, WithoutTheDisplayedControllerInTheQueueTheQueueIsStillServed) {
   PutRunnable("PU02");
   // Each look for the displayed controller reports it missing and offers the exit (refused).

@@ -45,6 +45,22 @@ int InstalledLinkLibrary::WriteValueList(const float* values) {
   return Ready() ? library_.WRITE_VALUE_LIST(values) : 0;
 }
 
+int InstalledLinkLibrary::StartCommunications() {
+  return Ready() ? library_.START_COMMUNICATIONS() : 0;
+}
+
+int InstalledLinkLibrary::StopCommunications() {
+  return Ready() ? library_.STOP_COMMUNICATIONS() : 0;
+}
+
+int InstalledLinkLibrary::SetFrequency(int seconds) {
+  return Ready() ? library_.SET_FREQUENCY(seconds) : 0;
+}
+
+float InstalledLinkLibrary::ReadPercent() {
+  return Ready() ? library_.READ_PERCENT() : 0.0f;
+}
+
 // Both live until the process ends and are never destroyed: the host lent to the library stands
 // on the program's clock, which is gone by the time static objects would be destroyed.
 LinkLibrary& ProgramLinkLibrary() {

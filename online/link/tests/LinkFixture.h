@@ -32,6 +32,10 @@ class RecordingLibrary : public LinkLibrary {
   int ReadValueList(float* values) override;
   int WriteValue(const std::string& name, float value) override;
   int WriteValueList(const float* values) override;
+  int StartCommunications() override { return 1; }
+  int StopCommunications() override { return 1; }
+  int SetFrequency(int) override { return 1; }
+  float ReadPercent() override { return 0.0f; }
 
   struct SingleWrite {
     std::string name;

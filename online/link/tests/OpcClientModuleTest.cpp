@@ -34,7 +34,7 @@ class OpcModuleTest : public ::testing::Test {
   }
 
   OpcClientModule& Module(const OpcModuleTraits& traits = WtOpcTraits) {
-    module_.emplace(traits, client, state, window);
+    module_.emplace(traits, client, state, window.Source());
     return *module_;
   }
   // The module connected to "SRV" with the group "GRP" at computer "HOST".

@@ -29,6 +29,10 @@ class RecordingLinkWindow : public OpcLinkWindow {
   void AddLinkMessage(const std::string& line) override { lines.push_back(line); }
   void UncheckLinkStatus() override { ++unchecks; }
   void ShowBusy(bool busy) override { pointer.push_back(busy); }
+  // This window as a module's window.
+  OpcClientModule::WindowSource Source() {
+    return [this]() -> OpcLinkWindow& { return *this; };
+  }
 
   int clears = 0;
   int unchecks = 0;

@@ -74,7 +74,7 @@ class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
 };
 
 TEST_P(OpcModuleServerTest, ItemsReadsWritesAndDisconnect) {
-  OpcClientModule module(GetParam().traits, client, state, window);
+  OpcClientModule module(GetParam().traits, client, state, window.Source());
   module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
   ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
 

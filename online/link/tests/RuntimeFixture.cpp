@@ -7,25 +7,6 @@
 
 namespace torve::processlink::testing {
 
-void RecordingOpc::Connect(const std::string& server, const std::string& topic,
-                           const std::string& title) {
-  calls.push_back("Connect(" + server + "," + topic + "," + title + ")");
-}
-
-long RecordingOpc::AddReadItem(const std::string& name) {
-  calls.push_back("AddReadItem(" + name + ")");
-  return static_cast<long>(calls.size());
-}
-
-long RecordingOpc::AddWriteItem(const std::string& name) {
-  calls.push_back("AddWriteItem(" + name + ")");
-  return static_cast<long>(calls.size());
-}
-
-void RecordingOpc::Disconnect() {
-  calls.push_back("Disconnect()");
-}
-
 bool RecordingOpc::ReadAll(std::vector<OpcValue>& values) {
   ++reads;
   if (!connected) return false;

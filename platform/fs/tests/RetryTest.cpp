@@ -98,5 +98,43 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"output_after_folder_appears", Operation::Replace, kOutput, 2, true, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Several files replaced together: the one whose folder is missing is tried again after each wait,
+// the others are placed by the first try and left alone afterwards.
+TEST(ReplaceFilesWithRetries, OnlyTheFailedFilesAreTriedAgain) {
+  struct Case {
+    int folderAfterWaits;  // -1: never
+    bool succeeds;
+    int waits;
+  };
+  for (const Case& c : {Case{0, true, 0}, Case{3, true, 3}, Case{-1, false, 14}}) {
+    TempFolder folder;
+    folder.Put("a.tv9", "old a");
+    if (c.folderAfterWaits == 0) std::filesystem::create_directory(folder / "sub");
+    int waits = 0;
+    const WaitFunction wait = [&](milliseconds pause) {
+      EXPECT_EQ(pause, kLibrary.pause);
+      // Placed by the first try and not written again by the later ones.
+      EXPECT_EQ(folder.Get("a.tv9"), waits == 0 ? "new a" : "changed meanwhile");
+      folder.Put("a.tv9", "changed meanwhile");
+      if (++waits == c.folderAfterWaits) std::filesystem::create_directory(folder / "sub");
+    };
+    const FileReplacement files[] = {{folder / "A.TV9", "new a"}, {folder / "sub/b.tvo", "b"}};
+
+    const std::vector<Status> results = ReplaceFilesWithRetries(files, kLibrary, wait);
+
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].ok());
+    EXPECT_EQ(results[1].ok(), c.succeeds) << c.folderAfterWaits;
+    if (!c.succeeds) {
+      EXPECT_EQ(results[1].error().kind, ErrorKind::NotFound);
+    }
+    EXPECT_EQ(waits, c.waits) << c.folderAfterWaits;
+    EXPECT_EQ(folder.Get("a.tv9"), c.waits == 0 ? "new a" : "changed meanwhile");
+    if (c.succeeds) {
+      EXPECT_EQ(folder.Get("sub/b.tvo"), "b");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torve::fs

@@ -304,11 +304,18 @@ TEST_F(UaServer, BatchesAreSplitToTheServerLimits) {
     values.push_back(OpcVariant::Signed(VariantType::I4, i + 1));
   }
   client.WriteItems(connection, group, items, values);
+  // The write batches are not awaited and the server may apply them in any order: wait until
+  // every item holds its value.
   std::vector<ItemRead> reads;
-  EXPECT_TRUE(Eventually([&] {
+  const auto allWritten = [&] {
     reads = client.ReadItems(connection, group, items);
-    return reads.back().value == values.back();
-  }));
+    if (reads.size() != items.size()) return false;
+    for (int i = 0; i < kItems; ++i) {
+      if (!(reads[i].value == values[i])) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(Eventually(allWritten, std::chrono::seconds(20)));
   ASSERT_EQ(reads.size(), items.size());
   for (int i = 0; i < kItems; ++i) ASSERT_EQ(reads[i].value, values[i]) << "item " << i;
 }

@@ -5,6 +5,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestData.h"
@@ -44,6 +45,18 @@ TEST(LineWriter, EndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinLines({"A", ""}), "A\r\n\r\n");
   EXPECT_EQ(JoinLines({}), "");
   EXPECT_EQ(SplitLines(JoinLines({"A", "", "B"})), (Lines{"A", "", "B"}));
+}
+
+TEST(LineWriter, AGivenBufferIsEmptiedAndTakeHandsTheBytesOver) {
+  std::string buffer(4096, 'x');
+  LineWriter writer(std::move(buffer));
+  writer.Line("A");
+  EXPECT_EQ(writer.Bytes(), "A\r\n");
+  EXPECT_GE(writer.Bytes().capacity(), 4096u);
+  EXPECT_EQ(writer.Take(), "A\r\n");
+  EXPECT_EQ(writer.Bytes(), "");
+  writer.Line("B");
+  EXPECT_EQ(writer.Bytes(), "B\r\n");
 }
 
 // Fixed fields written straight into the buffer are the bytes of the same format through

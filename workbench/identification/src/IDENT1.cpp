@@ -103,6 +103,15 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(CursorVal, Click);
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(Identify, Click);
+  TORVE_BIND(ModelPlot, Click);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuViewParams, Click);
+  TORVE_BIND(mnuCompare, Click);
+  TORVE_BIND(mnuCompareModel, Click);
+  TORVE_BIND(MSChart2, PlotActivated);
+  TORVE_BIND(List2, Click);
+  TORVE_BIND(cmdOK2, Click);
+  TORVE_BIND(cmdCANCEL2, Click);
   TORVE_BIND(List1, ItemCheck);
   TORVE_BIND(cmdGO, Click);
   TORVE_BIND(PlotAll, Click);
@@ -139,6 +148,8 @@ void IDENT1::Layout() {
     MSChart1[i].SetBackdropColor(RGB(0, 0, 0));
     MSChart1[i].SetVisible(false);
   }
+  MSChart2[0].SetBackdropColor(RGB(0, 0, 0));
+  MSChart2[0].SetVisible(false);
   List1.Move(6600, 300, 2600, 3600);
   List1.SetBackColor(RGB(255, 255, 192));
   List1.SetVisible(false);
@@ -197,6 +208,7 @@ void IDENT1::Layout() {
   ProgressBar1.Move(4600, 5000, 4260, 285);
   Frame1.SetVisible(false);
   mnuEdit.SetVisible(false);
+  LayoutSaveOptions();
 }
 
 void IDENT1::Tell(const std::string& text, ui::Icon icon, const char* title) {
@@ -298,10 +310,6 @@ void IDENT1::Form_Unload(int& /*cancel*/) {
   workbench_.identChoices.Options.ClearCvs(Tables.tags.NumCV);
   workbench_.state.PendingView = workbench::kNoView;
   workbench_.ShowMainMenu();
-}
-
-void IDENT1::mnuExit_Click() {
-  Unload();
 }
 
 void IDENT1::mnuTimeUnit_Click() {
@@ -420,9 +428,13 @@ void IDENT1::EnablePlotMenus() {
   Frame1.SetVisible(false);
 }
 
-void RegisterIdentificationScreen(workbench::Workbench& workbench) {
-  auto slot = std::make_shared<forms::FormSlot<IDENT1>>(
-      [&workbench] { return std::make_unique<IDENT1>(workbench); });
+void RegisterIdentificationScreen(workbench::Workbench& workbench,
+                                  std::function<void()> openModelPlot) {
+  auto slot = std::make_shared<forms::FormSlot<IDENT1>>([&workbench, openModelPlot] {
+    auto screen = std::make_unique<IDENT1>(workbench);
+    screen->OpenModelPlot = openModelPlot;
+    return screen;
+  });
   workbench.views.Register(workbench::kIdentificationView, [slot] { (*slot)->Show(); });
 }
 

@@ -327,8 +327,11 @@ void IDENT1::MSChart1_ChartSelected(int index) {
 }
 
 void IDENT1::MSChart1_PlotActivated(int index, int mouseFlags) {
-  // Left button with Shift opens the model comparison, which comes with the identification run.
-  if (mouseFlags == (forms::mouse_flags::Left | forms::mouse_flags::Shift)) return;
+  // Left button with Shift opens the model comparison instead of the analysis.
+  if (mouseFlags == (forms::mouse_flags::Left | forms::mouse_flags::Shift)) {
+    ComparePlot(index);
+    return;
+  }
   AnalyseTag(index);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "DialogLayout.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Font.h"
@@ -109,30 +110,6 @@ void Framed(forms::Label& label, Place place, const char* caption, forms::Color 
   label.SetBorder(true);
   label.SetBackColor(back);
   label.SetForeColor(fore);
-}
-
-// Tahoma is a narrow face; where the desktop lacks it, the condensed fallback keeps the grids'
-// texts within the columns' widths.
-forms::Font DialogFont() {
-  const forms::Font tahoma{"Tahoma", 8.25, true};
-  return forms::ShownFamily(tahoma) == tahoma.name
-             ? tahoma
-             : forms::Font{"DejaVu Sans Condensed", 8.25, true};
-}
-
-double Twips(double designTwips) {
-  return std::round(designTwips * screens::ScreenScaleX);
-}
-
-// The column's design width, widened where the desktop's font draws one of its texts wider, so
-// that no text is cut.
-void FitColumn(forms::Form& form, forms::Grid& grid, int col, double designTwips) {
-  double width = Twips(designTwips);
-  for (int row = 0; row < grid.Rows(); ++row) {
-    width = std::max(width, std::ceil(form.Drawing().TextWidth(grid.TextMatrix(row, col)) +
-                                      8 * screens::TwipsPerPixel));
-  }
-  grid.SetColWidth(col, width);
 }
 
 }  // namespace

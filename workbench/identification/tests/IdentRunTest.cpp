@@ -12,7 +12,9 @@
 #include "IdentScreenFixture.h"
 #include "PlantData.h"
 #include "torve/common/Messages.h"
+#include "torve/common/StepResponseFile.h"
 #include "torve/forms/TextViewer.h"
+#include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/identification/IDENTB.h"
 #include "torve/identification/ProgramConsole.h"
@@ -23,6 +25,7 @@ namespace {
 
 using forms::testing::ChooseMenu;
 using forms::testing::ClickCell;
+using forms::testing::DblClickPlot;
 
 const char* const kProceed = "Proceed With Identification Program ?\r\nData Start Point # = ";
 const char* const kResponsePrompt =
@@ -395,6 +398,52 @@ TEST_F(IdentRealRunTest, IdentifiesTheGainsOfBothMvs) {
   EXPECT_NEAR(tip.at("CV1,MV1").K, 2.0f, 0.06f);
   EXPECT_NEAR(tip.at("CV1,MV2").K, -1.5f, 0.045f);
   EXPECT_NE(consoleText.find("START TIME = "), std::string::npos) << consoleText;
+}
+
+TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
+  IDENT1& screen = OpenWithPlantData(identify::testing::step_input(kPoints, 50.0, 2.0, 7));
+  Identify(screen, "");
+  int plotsOpened = 0;
+  screen.OpenModelPlot = [&plotsOpened] { ++plotsOpened; };
+  ChooseMenu(screen.ModelPlot);
+  EXPECT_EQ(plotsOpened, 1);
+  const auto plot =
+      common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.TMP").value(),
+                                   common::NameColumns::Plain, common::BlankLines::EndModels);
+  ASSERT_TRUE(plot.Complete);
+  ASSERT_EQ(plot.Data.Models.size(), 2u);
+  screen.Show();
+
+  env.modals.Expect("IDENTB", [this](forms::Form& form) {
+    workbench.identChoices.Options.CvSaveModel[1] = kYes;
+    form.Unload();
+  });
+  ChooseMenu(screen.mnuSave);
+  screen.List2.SetListIndex(0);
+  forms::testing::Click(screen.cmdOK2);
+  const auto saved =
+      common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.tw0").value(),
+                                   common::NameColumns::Quoted, common::BlankLines::EndModels);
+  ASSERT_TRUE(saved.Complete);
+  ASSERT_EQ(saved.Data.Models.size(), 2u);
+  EXPECT_NEAR(saved.Data.Models[0].Ordinates.back(), 2.0f, 0.1f);
+  EXPECT_NEAR(saved.Data.Models[1].Ordinates.back(), -1.5f, 0.075f);
+  EXPECT_EQ(textio::SplitLines(fs::ReadFile(folder / "TEST/TEST.tv2").value())[3], "'0'");
+
+  // The comparison chart's title carries the report's R-squares as written there.
+  const std::string report = fs::ReadFile(*fs::FindFile(folder / "TEST/TEST.TDD")).value();
+  const auto full = report.find("FULLID: CHI-SQ =");
+  ASSERT_NE(full, std::string::npos);
+  const auto first = report.find("1stORD: CHI-SQ =", full);
+  const auto rSquare = [&report](std::size_t at) {
+    std::string text = report.substr(at - 2 + 50, 7);
+    return text.substr(text.find_first_not_of(' '));
+  };
+  ChooseMenu(screen.PlotAll);
+  DblClickPlot(screen.MSChart1[0], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  const std::string title = screen.MSChart2[0].Title();
+  EXPECT_NE(title.find("R-Sq = " + rSquare(full) + "/" + rSquare(first)), std::string::npos)
+      << title;
 }
 
 TEST_F(IdentRealRunTest, TheQuestionAboutAStillInputIsAnsweredInTheConsole) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ActiveControllerFiles.h"
 #include "EditorMessages.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
@@ -78,6 +79,11 @@ MODELS::MODELS(workbench::Workbench& workbench)
   TORVE_BIND(mnuModelExtract, Click);
   TORVE_BIND(mnuModelScaling, Click);
   TORVE_BIND(mnuHelp, Click);
+  TORVE_BIND(mnuPlotSingle, Click);
+  TORVE_BIND(mnuPlotMultiple, Click);
+  TORVE_BIND(List4, ItemCheck);
+  TORVE_BIND(cmdOK2, Click);
+  TORVE_BIND(cmdCancel, Click);
   SetCaption(ModelsCaption);
   LayOut();
   editing_ = std::make_unique<screens::CellEditSession>(
@@ -93,9 +99,7 @@ MODELS::MODELS(workbench::Workbench& workbench)
 MODELS::~MODELS() = default;
 
 common::ControllerFiles MODELS::Files() const {
-  const auto& state = workbench_.state;
-  return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
-          forms::Env().Clock()};
+  return ActiveControllerFiles(workbench_.state);
 }
 
 void MODELS::LayOut() {
@@ -126,6 +130,15 @@ void MODELS::LayOut() {
 
   mnuEdit.SetVisible(false);
   LayOutUtilities();
+  Frame5.Move(1400, 1020, 5200, 3000);
+  Frame5.SetCaption("MultiPlot - Check All Model Files To Plot Simultaneously");
+  Frame5.SetBackColor(forms::colors::ButtonFace);
+  Frame5.SetVisible(false);
+  List4.Move(300, 400, 2400, 1800);
+  cmdOK2.Move(3000, 600, 1600, 400);
+  cmdOK2.SetCaption("OKAY");
+  cmdCancel.Move(3000, 1300, 1600, 400);
+  cmdCancel.SetCaption("CANCEL");
 }
 
 void MODELS::LayOutUtilities() {
@@ -178,6 +191,9 @@ void MODELS::OpenModelsEditor() {
   SetState(forms::WindowState::Normal);
   Frame4.SetCaption("Controller Name: " + common::TrimRight(workbench_.state.ActiveController()));
   Frame3.SetVisible(false);
+  Frame5.SetVisible(false);
+  controller_.ModelPlotInput = 0;
+  controller_.ModelPlotCv = 0;
   modelsLoaded_ = false;
   // Without models nothing here may write the model file: saving and the utilities stay off.
   mnuSave.SetEnabled(false);

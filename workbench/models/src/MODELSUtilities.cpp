@@ -22,6 +22,7 @@ std::optional<std::string> Choice(const forms::ListBox& list) {
 
 void MODELS::EnableEditor(bool enabled) {
   mnuFile.SetEnabled(enabled);
+  mnuPlot.SetEnabled(enabled);
   Frame1.SetEnabled(enabled);
   Frame2.SetEnabled(enabled);
   Frame4.SetEnabled(enabled);
@@ -131,6 +132,7 @@ void MODELS::RunModelFileUtility() {
 void MODELS::cmdDismiss_Click() {
   EnableEditor(true);
   Frame3.SetVisible(false);
+  Frame5.SetVisible(false);
 }
 
 }  // namespace torve::models

@@ -8,6 +8,7 @@
 #include "torve/common/StepResponseFile.h"
 #include "torve/common/TagFile.h"
 #include "torve/forms/Keys.h"
+#include "torve/models/MLTPLOT.h"
 #include "torve/models/MODELS.h"
 #include "torve/workbench/OPTIONS.h"
 
@@ -300,6 +301,106 @@ TEST_F(ModelsEditorTest, UtilitiesFrameScalesTheChosenFile) {
   Click(m.cmdDismiss);
   EXPECT_FALSE(m.Frame3.Visible());
   EXPECT_TRUE(m.Frame2.Enabled());
+}
+
+// The plot commands and the choice of overlay files.
+class ModelsPlotLaunchTest : public ModelsEditorTest {
+ protected:
+  std::vector<std::string> Listed() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Editor().List4.ListCount(); ++i) lines.push_back(Editor().List4.List(i));
+    return lines;
+  }
+};
+
+TEST_F(ModelsPlotLaunchTest, ListsOnlyExistingFilesAndTickingChoosesThem) {
+  PutStandardController();
+  PutStepFile(1);
+  PutStepFile(3);
+  MODELS& m = OpenEditor();
+  ChooseMenu(m.mnuPlotMultiple);
+  ASSERT_TRUE(m.Frame5.Visible());
+  EXPECT_EQ(m.Frame5.Caption(), "MultiPlot - Check All Model Files To Plot Simultaneously");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"TEST.TW1", "TEST.TW3"}));
+  EXPECT_TRUE(SaveScreen("models-multiplot.png"));
+  for (auto* off : {&m.mnuFile, &m.mnuPlot, &m.mnuModelScaling}) EXPECT_FALSE(off->Enabled());
+  EXPECT_TRUE(m.mnuModelCopy.Enabled());
+  EXPECT_FALSE(m.Frame2.Enabled());
+  m.List4.ClickEntry(1);
+  EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{0, 0, 0, 0, 1}));
+  m.List4.ClickEntry(1);
+  EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{}));
+  m.List4.ClickEntry(0);
+  Click(m.cmdCancel);
+  EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{}));
+  EXPECT_FALSE(m.Frame5.Visible());
+  EXPECT_TRUE(m.mnuPlot.Enabled());
+  EXPECT_TRUE(m.mnuModelScaling.Enabled());
+}
+
+TEST_F(ModelsPlotLaunchTest, WithoutModelFilesTheChoiceDoesNotOpen) {
+  PutStandardController();
+  MODELS& m = OpenEditor();
+  ExpectWarning("No Model Files Exist For MultiPloting");
+  ChooseMenu(m.mnuPlotMultiple);
+  EXPECT_FALSE(m.Frame5.Visible());
+  EXPECT_TRUE(m.mnuPlot.Enabled());
+}
+
+TEST_F(ModelsPlotLaunchTest, OkayWithNothingTickedOnlyClosesTheChoice) {
+  PutStandardController();
+  PutStepFile(0);
+  MODELS& m = OpenEditor();
+  ChooseMenu(m.mnuPlotMultiple);
+  Click(m.cmdOK2);  // no modal plot is expected
+  EXPECT_FALSE(m.Frame5.Visible());
+  EXPECT_TRUE(m.Visible());
+  EXPECT_FALSE(workbench->modelPlot.Exists());
+}
+
+TEST_F(ModelsPlotLaunchTest, SinglePlotWithAMissingFileShowsOneMessageAndNoWindow) {
+  PutStandardController();
+  ChangeModelFile([](common::ModelData& model) { model.ModelSource[1][1] = '2'; });
+  MODELS& m = OpenEditor();
+  ExpectWarning("Model File TEST.TW2 Does Not Exist");
+  ChooseMenu(m.mnuPlotSingle);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_TRUE(m.Visible());
+  EXPECT_FALSE(workbench->modelPlot.Exists());
+}
+
+TEST_F(ModelsPlotLaunchTest, SinglePlotHidesTheEditorUntilThePlotCloses) {
+  PutStandardController();
+  MODELS& m = OpenEditor();
+  ChooseMenu(m.mnuPlotSingle);
+  EXPECT_FALSE(m.Visible());
+  ASSERT_TRUE(workbench->modelPlot.Exists());
+  EXPECT_TRUE(workbench->modelPlot->Visible());
+  EXPECT_EQ(workbench->controller.PlotCaller, 2);
+  ChooseMenu(workbench->modelPlot->mnuExit);
+  EXPECT_EQ(workbench->state.PendingView, workbench::kModelsView);
+  EXPECT_TRUE(m.IsLoaded());
+}
+
+TEST_F(ModelsPlotLaunchTest, OverlaidPlotRefillsTheGridWithTheCurveChosenThere) {
+  PutStandardController();
+  PutStepFile(3);
+  MODELS& m = OpenEditor();
+  ChooseMenu(m.mnuPlotMultiple);
+  m.List4.ClickEntry(0);
+  env.modals.Expect("MLTPLOT", [&](forms::Form& form) {
+    auto& plot = static_cast<MLTPLOT&>(form);
+    EXPECT_FALSE(m.Visible());
+    forms::testing::DblClickPlot(plot.MSChart1[0]);  // TIC2 and FC1
+    Click(plot.Option1[1]);
+    Click(plot.OK1);
+    ChooseMenu(plot.mnuExit);
+  });
+  Click(m.cmdOK2);
+  EXPECT_TRUE(m.Visible());
+  EXPECT_EQ(Model().ModelSource[1][1], '3');
+  EXPECT_EQ(m.MSHFlexGrid1.TextMatrix(1, SourceCol), "TEST.tw3");
+  EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{}));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/models/MLTPLOT.h"
 #include "torve/models/MODELS.h"
+#include "torve/models/ModelResponses.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
@@ -27,9 +29,11 @@ using screens::Wait;
 
 Workbench::Workbench()
     : goals([this] { return std::make_unique<GOALS>(*this); }),
-      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }) {
+      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }),
+      modelPlot([this] { return std::make_unique<models::MLTPLOT>(*this); }) {
   RegisterControllerScreens(*this);
-  identification::RegisterIdentificationScreen(*this);
+  identification::RegisterIdentificationScreen(
+      *this, [this] { models::OpenModelPlot(*this, models::IdentificationCaller); });
   simulation::RegisterTuningScreen(*this);
   views.Register(kGoalsView, [this] { OpenGoals(*this); });
   views.Register(kModelsView, [this] { models::OpenModelsEditorView(*this); });

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "torve/library/ControllerCommon.h"
@@ -45,11 +46,14 @@ std::optional<std::vector<std::string>> OPEN_WITH_RETRY(const LibraryContext& ct
 
 // Replaces the file `fileName` by `bytes` (created when missing), with the same tries, waits and
 // note as OPEN_WITH_RETRY. A reader never sees a half-written file. Returns true when written.
+// With ctx.outputs set the bytes are only handed over to it (true, unless the name is refused).
 bool WriteWithRetry(const LibraryContext& ctx, const Name8& ctrlName, std::string_view fileName,
-                    std::string_view bytes);
+                    std::string bytes);
 
 // Writes the open-failure note into <NAME>.tv8: the library header with the current time and the
-// line "  ERROR - UNABLE TO OPEN FILE: " followed by the file name in 32 columns.
+// line "  ERROR - UNABLE TO OPEN FILE: " followed by the file name in 32 columns. The note is
+// written at once; a <NAME>.tv8 collected in ctx.outputs before it is dropped, as the note
+// replaces it.
 void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
                           std::string_view fileName);
 
@@ -60,5 +64,35 @@ void WriteOpenFailureNote(const LibraryContext& ctx, const Name8& ctrlName,
 // by CR LF. A log that cannot be written is left as it was.
 void LOG_EVENT(const LibraryContext& ctx, const Name8& ctrlName, std::string_view sourceTag,
                std::string_view lastRecord);
+
+// The output files of a run, collected by WriteWithRetry and placed together by Place with one
+// wait for the disk instead of one per file. The files end as writing them one after another
+// would leave them: the last bytes collected for a name win, a file that cannot be placed after
+// every try keeps its old content and gets the open-failure note, unless a <NAME>.tv8 collected
+// after it replaces that note.
+class OutputBatch {
+ public:
+  // `spare`: room for the bytes of a file, handed out by TakeSpare.
+  explicit OutputBatch(std::string spare = {}) : spare_(std::move(spare)) {}
+
+  // Keeps `bytes` as the new content of the bare name `fileName`, in place of any collected before.
+  void Collect(std::string_view fileName, std::string bytes);
+  // Forgets what was collected for `fileName`.
+  void Drop(std::string_view fileName);
+  // Places every collected file with WriteWithRetry's tries and notes, and forgets them. Returns
+  // the names of the files that could not be placed.
+  std::vector<std::string> Place(const LibraryContext& ctx, const Name8& ctrlName);
+  // Empty room for the bytes of a file: after Place that of the largest file placed, so that a
+  // writer filled again for the next run need not fault in fresh memory.
+  std::string TakeSpare() { return std::exchange(spare_, {}); }
+
+ private:
+  struct File {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<File> files_;  // in the order of their last collection
+  std::string spare_;
+};
 
 }  // namespace torve::library

@@ -12,7 +12,7 @@ constexpr double kWide = 855;
 
 using K = CellKind;
 
-constexpr std::array<ColumnSpec, 23> kCvColumns = {{
+constexpr std::array<GridColumnDesign, 23> kCvColumns = {{
     {"TAG/VARIABLE", "QUALITY/CONTROLLED", kName, false, K::Fixed},
     {"TARGET", "HIGH", kValue, false, K::Edit},
     {"TARGET", "LOW", kValue, false, K::Edit},
@@ -38,7 +38,7 @@ constexpr std::array<ColumnSpec, 23> kCvColumns = {{
     {"LAB SAMPLE", "TIME", kValue, false, K::Display},
 }};
 
-constexpr std::array<ColumnSpec, 19> kMvColumns = {{
+constexpr std::array<GridColumnDesign, 19> kMvColumns = {{
     {"TAG/VARIABLE", "SAFETY/MANIPULATED", kName, false, K::Fixed},
     {"LIMIT", "HIGH", kValue, false, K::Edit},
     {"LIMIT", "LOW", kValue, false, K::Edit},
@@ -60,7 +60,7 @@ constexpr std::array<ColumnSpec, 19> kMvColumns = {{
     {"REST", "VALUE", kValue, false, K::Edit},
 }};
 
-constexpr std::array<ColumnSpec, 7> kDvColumns = {{
+constexpr std::array<GridColumnDesign, 7> kDvColumns = {{
     {"TAG/VARIABLE", "DISTURBANCE", kName, false, K::Fixed},
     {"PROCESS", "VALUE", kValue, false, K::Display},
     {"STATUS", "ON/OFF", kValue, true, K::Toggle},
@@ -70,14 +70,14 @@ constexpr std::array<ColumnSpec, 7> kDvColumns = {{
     {"VALIDITY", "LOW LIMIT", kValue, false, K::Edit},
 }};
 
-constexpr std::array<ColumnSpec, 2> kTrajectoryColumns = {{
+constexpr std::array<GridColumnDesign, 2> kTrajectoryColumns = {{
     {"TRAJECTORY", "TIME", kWide, false, K::Fixed},
     {"TRAJECTORY", "PENALTY", kWide, false, K::Edit},
 }};
 
 }  // namespace
 
-std::span<const ColumnSpec> Columns(OperatorGrid grid) {
+std::span<const GridColumnDesign> Columns(OperatorGrid grid) {
   switch (grid) {
     case OperatorGrid::Cv:
       return kCvColumns;

@@ -106,17 +106,17 @@ void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
   const auto columns = Columns(kind);
   const bool centreAllHeaders = kind == OperatorGrid::Trajectory;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-    grid.SetTextMatrix(0, c, spec.header0);
-    grid.SetTextMatrix(1, c, spec.header1);
+    const GridColumnDesign& column = columns[static_cast<std::size_t>(c)];
+    grid.SetTextMatrix(0, c, column.header0);
+    grid.SetTextMatrix(1, c, column.header1);
     // Where the desktop draws the grid font wider than designed, a column widens to its heading.
-    grid.SetColWidth(c, std::max(ScaledWidth(spec.width, screens::ScreenScaleX),
+    grid.SetColWidth(c, std::max(ScaledWidth(column.width, screens::ScreenScaleX),
                                  std::ceil(HeadingWidth(w_, grid, c)) + kHeadingMargin));
     const auto header =
         c == 0 && !centreAllHeaders ? forms::Alignment::Left : forms::Alignment::Center;
     grid.SetAlignmentAt(0, c, header);
     grid.SetAlignmentAt(1, c, header);
-    if (spec.centred) grid.SetColAlignment(c, forms::Alignment::Center);
+    if (column.centred) grid.SetColAlignment(c, forms::Alignment::Center);
   }
 }
 

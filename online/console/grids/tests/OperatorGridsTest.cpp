@@ -58,9 +58,9 @@ TEST_F(GridsTest, LaysOutWidthsHeadersAndRowsForTheController) {
     const auto columns = Columns(static_cast<OperatorGrid>(n));
     canvas.SetFont(Grid(n).Font());
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-      const ColumnSpec& spec = columns[static_cast<std::size_t>(c)];
-      EXPECT_GE(Grid(n).ColWidth(c), spec.width - 15) << n << "/" << c;
-      EXPECT_GE(Grid(n).ColWidth(c), canvas.TextWidth(spec.header1)) << n << "/" << c;
+      const GridColumnDesign& column = columns[static_cast<std::size_t>(c)];
+      EXPECT_GE(Grid(n).ColWidth(c), column.width - 15) << n << "/" << c;
+      EXPECT_GE(Grid(n).ColWidth(c), canvas.TextWidth(column.header1)) << n << "/" << c;
     }
   }
   EXPECT_EQ(cv.Rows(), 5);

@@ -70,9 +70,11 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
   host.SetDebugPoint("Timer2 - 9");
   WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
   host.SetDebugPoint("Timer2 - 10");
+  host.SetServiceFactorItemEnabled(false);
   host.ShowHourglass(true);
   online::UpdateHistoryDatabase(state);
   host.ShowHourglass(false);
+  host.SetServiceFactorItemEnabled(true);
   host.SetDebugPoint("Timer2 - 11");
   host.DebugList();
 

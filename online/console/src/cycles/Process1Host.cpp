@@ -44,13 +44,16 @@ class Process1Host : public CycleHost {
     w_.Frame7.SetEnabled(enabled);
     w_.List1.SetEnabled(enabled);
   }
+  void SetServiceFactorItemEnabled(bool enabled) override { w_.Service1.SetEnabled(enabled); }
   void ShowHourglass(bool on) override { forms::SetHourglass(on); }
   bool Minimised() const override { return w_.State() == forms::WindowState::Minimized; }
   void Refresh() override {
     w_.UpdateDisplay();
     Call(w_.hooks.RefreshLinkDebug);
   }
-  void DebugList() override { Call(w_.hooks.DebugList); }
+  void DebugList() override {
+    if (w_.List2.Visible()) Call(w_.hooks.DebugList);
+  }
   void PlayRunSound() override { w_.MMControl2.Play(RunSoundRange); }
   void ShowWarmBootProgress(float percent) override {
     online::frmSplash* splash = w_.Splash();

@@ -7,10 +7,10 @@
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
-#include "torve/history/PrintFailure.h"
 #include "torve/online/Messages.h"
 
 namespace torve::history {
@@ -124,7 +124,8 @@ void HistoryChartWindow::Form_Load() {
       screens::ChartPageRules{
           ChartCount(), MaxPageRows, MaxPageColumns, PageHeightShare,
           [](int n) { return screens::ListLayout(n, MaxPageRows - 1, MaxPageColumns - 1); },
-          [this](int index, int number) { DrawPageChart(index, number); }});
+          [this](int index, int number) { DrawPageChart(index, number); }, online::OnlineTitle,
+          ui::Icon::Exclamation});
   pages_->ComputeLayout();
   Label2.SetCaption(HorizonText());
   Label3.SetCaption(state.QueueName[0]);
@@ -196,7 +197,7 @@ void HistoryChartWindow::PSetup_Click() {
 }
 
 void HistoryChartWindow::ReportPrintFailure() {
-  ShowPrintError(PrinterErrorNumber, PrinterErrorText);
+  console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
 }
 
 void HistoryChartWindow::PrintScreen_Click() {

@@ -8,10 +8,10 @@
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryOpen.h"
 #include "torve/history/HistoryTexts.h"
-#include "torve/history/PrintFailure.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
@@ -202,7 +202,7 @@ void HistoryStatisticsWindow::mnuPSetup_Click() {
 void HistoryStatisticsWindow::mnuPrintScreen_Click() {
   screens::PrintCopies = 1;
   if (!screens::PrintScreen(*this, {}, PrintWaitSeconds)) {
-    ShowPrintError(PrinterErrorNumber, PrinterErrorText);
+    console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
   }
 }
 

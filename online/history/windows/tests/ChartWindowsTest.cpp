@@ -123,9 +123,9 @@ TEST_P(DisplayFormat, AnswersSetTheGridAndTheGridIsKept) {
   UseTags(5, 6, 2);
   RESULTS& w = OpenTrends();
   env.dialogs.ExpectInput("Enter # of Rows", std::string(c.rows));
-  if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS = 4");
+  if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS =  4");
   env.dialogs.ExpectInput("Enter # of Columns", std::string(c.cols));
-  if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF COLUMNS = 5");
+  if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF COLUMNS =  5");
   ChooseMenu(w.DisFormat);
   const int perPage = c.expectedRows * c.expectedCols;
   const ChartLayout chosen{c.expectedRows, c.expectedCols, (13 + perPage - 1) / perPage};

@@ -1,6 +1,7 @@
 #include "torve/processlink/OpcClientModule.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "OpcValues.h"
@@ -41,8 +42,8 @@ std::string ShortNow() {
 }  // namespace
 
 OpcClientModule::OpcClientModule(const OpcModuleTraits& traits, link::OpcClient& client,
-                                 online::OnlineState& state, OpcLinkWindow& window)
-    : traits_(traits), client_(client), state_(state), window_(window) {}
+                                 online::OnlineState& state, WindowSource window)
+    : traits_(traits), client_(client), state_(state), window_(std::move(window)) {}
 
 void OpcClientModule::Connect(const std::string& server, const std::string& topic,
                               const std::string& title) {
@@ -52,11 +53,11 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
   const std::string group = topic.substr(0, point);
   const std::string computer = point == std::string::npos ? "" : topic.substr(point + 1);
 
-  window_.ClearLinkLists();
-  window_.AddLinkMessage(online::GeneralDate(forms::Env().Clock().Now()) +
-                         ": OPCEnum Server Check For");
-  window_.AddLinkMessage("ServerName  = " + server);
-  window_.AddLinkMessage("MachineName = " + computer);
+  window_().ClearLinkLists();
+  window_().AddLinkMessage(online::GeneralDate(forms::Env().Clock().Now()) +
+                           ": OPCEnum Server Check For");
+  window_().AddLinkMessage("ServerName  = " + server);
+  window_().AddLinkMessage("MachineName = " + computer);
   const std::optional<std::string> serverName = BufferedName(server);
   const std::optional<std::string> computerName = BufferedName(computer);
   if (!serverName || !computerName) {
@@ -72,13 +73,13 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
 bool OpcClientModule::ListServers(const std::string& computer) {
   const std::vector<std::string> names = client_.ServerNames(computer);
   const int count = static_cast<int>(names.size());
-  window_.AddLinkMessage("Number of OPC Servers Found = " + textio::FormatNumber(count, "##0"));
-  if (count > 0) window_.AddLinkMessage("Names of these Servers are:");
-  for (const std::string& name : names) window_.AddLinkMessage(name);
+  window_().AddLinkMessage("Number of OPC Servers Found = " + textio::FormatNumber(count, "##0"));
+  if (count > 0) window_().AddLinkMessage("Names of these Servers are:");
+  for (const std::string& name : names) window_().AddLinkMessage(name);
   if (count == 0 && traits_.stopWithoutServers) {
     ui::MsgBox(forms::Env().Dialogs(), "RTP OPCClient - No OPC Server Names Found", ui::Buttons::OK,
                ui::Icon::Stop, online::OnlineTitle);
-    window_.UncheckLinkStatus();
+    window_().UncheckLinkStatus();
     return false;
   }
   return true;
@@ -86,10 +87,10 @@ bool OpcClientModule::ListServers(const std::string& computer) {
 
 bool OpcClientModule::ConnectServer(const std::string& server, const std::string& computer) {
   connection_ = link::kFailed;
-  window_.AddLinkMessage("Now Trying Connection To: " + server);
+  window_().AddLinkMessage("Now Trying Connection To: " + server);
   for (int attempt = 1; attempt <= Tries; ++attempt) {
     const link::Handle handle = client_.Connect(computer, server);
-    window_.AddLinkMessage("Connect Handle = " + textio::FormatNumber(handle, HandlePattern));
+    window_().AddLinkMessage("Connect Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       connection_ = handle;
       return true;
@@ -102,11 +103,11 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
 
 void OpcClientModule::AddGroup(const std::string& group, const std::string& topic) {
   std::int32_t rate = UpdateRateMs();
-  window_.AddLinkMessage("GroupName   = " + group);
+  window_().AddLinkMessage("GroupName   = " + group);
   const std::optional<std::string> groupName = BufferedName(group);
   for (int attempt = 1; groupName && attempt <= Tries; ++attempt) {
     const link::Handle handle = client_.AddGroup(connection_, *groupName, rate);
-    window_.AddLinkMessage("Group Handle = " + textio::FormatNumber(handle, HandlePattern));
+    window_().AddLinkMessage("Group Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       group_ = handle;
       readCount_ = writeCount_ = 0;
@@ -130,7 +131,7 @@ std::int32_t OpcClientModule::UpdateRateMs() {
 void OpcClientModule::Fail(const std::string& text) {
   const std::string message = "Error: " + text;
   ui::MsgBox(forms::Env().Dialogs(), message, ui::Buttons::OK, ui::Icon::Stop, title_);
-  window_.AddLinkMessage(message);
+  window_().AddLinkMessage(message);
 }
 
 long OpcClientModule::AddReadItem(const std::string& name) {
@@ -195,17 +196,17 @@ void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
 }
 
 void OpcClientModule::Disconnect() {
-  window_.ShowBusy(true);
+  window_().ShowBusy(true);
   for (int i = 1; i <= readCount_ + writeCount_; ++i)
     if (IsItem(itemHandles_[i])) client_.RemoveItem(connection_, group_, itemHandles_[i]);
   client_.RemoveGroup(connection_, group_);
-  window_.AddLinkMessage("OPC Group Disconnect @ " + ShortNow());
+  window_().AddLinkMessage("OPC Group Disconnect @ " + ShortNow());
   Wait(RetryWaitSeconds);
   client_.Disconnect(connection_);
-  window_.AddLinkMessage("OPC Disconnect @ " + ShortNow());
+  window_().AddLinkMessage("OPC Disconnect @ " + ShortNow());
   connection_ = link::kFailed;
   Wait(RetryWaitSeconds);
-  window_.ShowBusy(false);
+  window_().ShowBusy(false);
 }
 
 }  // namespace torve::processlink

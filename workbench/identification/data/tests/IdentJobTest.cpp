@@ -17,7 +17,7 @@ namespace {
 
 using common::CrLf;
 
-struct TagSpec {
+struct FixtureTag {
   const char* name;
   common::TagRole role;
   char ramp = ' ';
@@ -26,17 +26,17 @@ struct TagSpec {
 };
 
 // A tag table of MVs, then DVs, then CVs, in the order given within each role.
-common::TagTable Table(const std::vector<TagSpec>& specs) {
+common::TagTable Table(const std::vector<FixtureTag>& rows) {
   common::TagTable table;
-  for (const TagSpec& spec : specs) {
+  for (const FixtureTag& row : rows) {
     common::Tag& tag = table.Tags[++table.NumTags];
-    tag.TagName = common::PadName(spec.name);
-    tag.TagRampFlag = spec.ramp;
-    tag.TagAnalyzerFlag = spec.analyzer;
-    tag.TagTransform = spec.transform;
-    if (spec.role == common::TagRole::MV) tag.TagSpFlag = 'X';
-    if (spec.role == common::TagRole::DV) tag.TagDvFlag = 'X';
-    if (spec.role == common::TagRole::CV) tag.TagQualityFlag = 'X';
+    tag.TagName = common::PadName(row.name);
+    tag.TagRampFlag = row.ramp;
+    tag.TagAnalyzerFlag = row.analyzer;
+    tag.TagTransform = row.transform;
+    if (row.role == common::TagRole::MV) tag.TagSpFlag = 'X';
+    if (row.role == common::TagRole::DV) tag.TagDvFlag = 'X';
+    if (row.role == common::TagRole::CV) tag.TagQualityFlag = 'X';
   }
   for (const common::TagRole role :
        {common::TagRole::MV, common::TagRole::DV, common::TagRole::CV}) {

@@ -21,8 +21,11 @@ class LinkControl {
   virtual void StartFromProcessValues() = 0;
   // Fills the client information of the present link program or library.
   virtual void GetLinkVersion() = 0;
-  // Switches the displayed controller's link on, as the link menu does.
+  // The link switch of the menu item "Link&Status": turns the displayed controller's link off
+  // when it is on and on when it is off; at a warm boot it turns it on without asking.
   virtual void StartLink() = 0;
+  // The link period of the menu item "Link&Freq".
+  virtual void ChangeLinkPeriod() = 0;
   // Stops the link library's communications.
   virtual void StopCommunications() = 0;
   virtual std::string LinkProgram() const = 0;
@@ -68,6 +71,10 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> Check_Link;
   // the lab-sample bias update, run instead of the CV copy while the lab option is on;
   std::function<void(PROCESS1&)> UpdateLabBias;
+  // the lab menus' way to the interface file: brings its lab tags into the state, and stores the
+  // lab-model option (reads the file again, sets the option and rewrites the file);
+  std::function<void(PROCESS1&)> TakeLabTags;
+  std::function<void(PROCESS1&, bool option)> StoreLabModelOption;
   // the pre-process script step (run, its word checks and file rewrites), after the CV values;
   std::function<void(PROCESS1&)> PreScriptStep;
   // the refresh of the link debug frame, after the display's;
@@ -76,6 +83,11 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> DebugList;
   // READ_PERCENT of the link library, which Timer3 shows during its start.
   std::function<float()> LinkLibraryPercent;
+  // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
+  std::function<int(int on)> LinkLibraryDebugMode;
+  // Shows the tag set-up window without waiting; it shows the main window again, puts the help
+  // file back and clears DialogBusy when it unloads.
+  std::function<void(PROCESS1&)> ShowTagSetup;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
   // Shows the pre- or post-process script editor without waiting; the editor enables the window

@@ -39,6 +39,8 @@ class CycleHost {
   virtual void SetLinkLabel(const std::string& text) = 0;
   // The mode buttons and the controller list, off while the scheduler changes the queue.
   virtual void SetSchedulerControlsEnabled(bool enabled) = 0;
+  // The service-factor menu item, off while the history database is updated.
+  virtual void SetServiceFactorItemEnabled(bool enabled) = 0;
   virtual void ShowHourglass(bool on) = 0;
   virtual bool Minimised() const = 0;
   // Refreshes the display and the link debug frame.

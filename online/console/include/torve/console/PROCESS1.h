@@ -1,7 +1,8 @@
 #pragma once
 // The online program's main window "TORVE-S ONLINE": its load and shutdown, the loading of the
-// displayed controller, the mode buttons, the controller list and the run-frequency box. The
-// cycles, grids, link, scripts and trends come in through ConsoleHooks.
+// displayed controller, the mode buttons, the controller list, the run-frequency box and the menu
+// bar with its debug views. The cycles, grids, link, scripts and the windows the menus open come
+// in through ConsoleHooks.
 
 #include <array>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "torve/console/ActivityLog.h"
 #include "torve/console/ConsoleServices.h"
+#include "torve/console/LabModelFrame.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
@@ -18,11 +20,13 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
+#include "torve/forms/ProgressBar.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/Timer.h"
 #include "torve/online/OnlineState.h"
 #include "torve/online/frmSplash.h"
+#include "torve/processlink/OpcLinkWindow.h"
 #include "torve/ui/Dialogs.h"
 
 namespace torve::console {
@@ -39,7 +43,9 @@ class SoundDevice {
   std::filesystem::path file_;
 };
 
-class PROCESS1 : public forms::Form {
+// The window is also where the OPC client modules show their connection: the Link Debug frame's
+// lists, the Link Status tick and the pointer.
+class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
  public:
   // `splash` is the start-up's splash, which the load closes; it may be null.
   PROCESS1(online::OnlineState& state, ConsoleHooks hooks, online::frmSplash* splash);
@@ -49,6 +55,7 @@ class PROCESS1 : public forms::Form {
 
   // Values of the window and its cycles.
   int ControlCycleBusy = 0;
+  // -1 while the link debug item is ticked.
   int LinkDebugMode = 0;
   int SchedulerTick = 5;
   int SuggestedLinkPeriod = 5;
@@ -61,26 +68,50 @@ class PROCESS1 : public forms::Form {
   float LinkPercent = 0.0f;
   SoundDevice MMControl1;
   SoundDevice MMControl2;
+  // The help file the help items open; the tag set-up switches it while it is open.
+  std::filesystem::path HelpFile;
 
   forms::Timer Timer1{*this, "Timer1", 15000};
   forms::Timer Timer2{*this, "Timer2", 10000};
   forms::Timer Timer3{*this, "Timer3", 500, false};
 
+  // The menu bar, in its order.
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu PSetup{mnuFile, "PSetup", "&Print Setup..."};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintFile{mnuFile, "PrintFile", "Print to &File..."};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuInterface{*this, "mnuInterface", "&OPC/DDE/API "};
+  forms::Menu Interface{mnuInterface, "Interface", "OPC/DDE/API &Interface"};
+  forms::Menu Download{mnuInterface, "Download", "Download &Predictions"};
   forms::Menu mnuScript{*this, "mnuScript", "&Script"};
   forms::Menu mnuPreProcess{mnuScript, "mnuPreProcess", "P&reProcess Text"};
-  forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
   forms::Menu mnuPreProcessExe{mnuScript, "mnuPreProcessExe", "PreProcess Execute"};
+  forms::Menu mnuPostProcess{mnuScript, "mnuPostProcess", "P&ostProcess Text"};
   forms::Menu mnuPostProcessExe{mnuScript, "mnuPostProcessExe", "PostProcess Execute"};
   forms::Menu mnuLink{*this, "mnuLink", "&Link"};
+  forms::Menu LinkStatus{mnuLink, "LinkStatus", "Link&Status"};
+  forms::Menu LinkFreq{mnuLink, "LinkFreq", "Link&Freq"};
   forms::Menu mnuLinkDebug{mnuLink, "mnuLinkDebug", "Link&Debug"};
+  forms::Menu mnuLabModel{*this, "mnuLabModel", "La&bModel"};
+  forms::Menu mnuLabModelStatus{mnuLabModel, "mnuLabModelStatus", "LabModel_&Status"};
+  forms::Menu mnuLabModelDetails{mnuLabModel, "mnuLabModelDetails", "Show &Details"};
   forms::Menu mnuMonitoring{*this, "mnuMonitoring", "&Monitoring"};
   forms::Menu Trend1{mnuMonitoring, "Trend1", "&Trends"};
   forms::Menu PredictPlot{mnuMonitoring, "PredictPlot", "&Predictions"};
   forms::Menu Service1{mnuMonitoring, "Service1", "&Service Factor"};
   forms::Menu PredError{mnuMonitoring, "PredError", "Prediction &Errors"};
+  forms::Menu ResetPred{*this, "ResetPred", "&Reset"};
+  forms::Menu mnuDebug{*this, "mnuDebug", "&Debug"};
+  forms::Menu mnuDbgFiles{mnuDebug, "mnuDbgFiles", "Debug &Files"};
+  forms::Menu mnuDbgProcessID{mnuDebug, "mnuDbgProcessID", "Debug &ProgID"};
+  forms::Menu mnuDebugScript{mnuDebug, "mnuDebugScript", "Debug &Script"};
+  forms::Menu mnuErrorFind{*this, "mnuErrorFind", "Error_&Find"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+  forms::Menu Online2{mnuHelp, "Online2", "&Online"};
+  forms::Menu FileSumm{mnuHelp, "FileSumm", "&Files Summary"};
+  forms::Menu FileInt{mnuHelp, "FileInt", "&Interface Files"};
   forms::Menu About{mnuHelp, "About", "&About..."};
 
   forms::Frame Frame1{*this, "Frame1"};  // controllers
@@ -108,7 +139,24 @@ class PROCESS1 : public forms::Form {
   forms::Frame frameLink{*this, "frameLink"};
   forms::CheckBox chkAlphabetical{frameLink, "chkAlphabetical"};
   forms::CheckBox chkTagsNotFound{frameLink, "chkTagsNotFound"};
+  forms::CommandButton cmdHide2{frameLink, "cmdHide2"};
+  forms::Label lblReadTags{frameLink, "lblReadTags"};
+  forms::Label lblWriteTags{frameLink, "lblWriteTags"};
+  forms::ListBox lstRead{frameLink, "lstRead"};
+  forms::ListBox lstWrite{frameLink, "lstWrite"};
+  forms::ListBox lstR1{frameLink, "lstR1", -1, forms::ListStyle::Sorted};
+  forms::ListBox lstW1{frameLink, "lstW1", -1, forms::ListStyle::Sorted};
+  forms::ListBox lstLinkMsg{frameLink, "lstLinkMsg"};
+  forms::Label lblLastRead{frameLink, "lblLastRead"};
+  forms::Label lblLastWrite{frameLink, "lblLastWrite"};
+  forms::ProgressBar ProgressBarRead{frameLink, "ProgressBarRead"};
+  forms::ProgressBar ProgressBarWrite{frameLink, "ProgressBarWrite"};
+  forms::Label lblCountRead{frameLink, "lblCountRead"};
+  forms::Label lblCountWrite{frameLink, "lblCountWrite"};
+  // The diagnostic views: the debug list with its routine label, and the running processes.
+  forms::ListBox List2{*this, "List2"};
   forms::Label lblDebug{*this, "lblDebug"};
+  forms::ListBox DestListBox{*this, "DestListBox"};
 
   // The operator grid last used (1..4), as the grid editing sets it.
   int ActiveGrid = 0;
@@ -120,6 +168,8 @@ class PROCESS1 : public forms::Form {
   int GridEditPending = 0;
   // The grids' editors, toggles and checks, and the labels the refresh writes.
   grids::OperatorGrids operatorGrids{*this};
+  // The lab bias details frame Frame11.
+  LabModelFrame labModel{*this};
 
   void Form_Load();
   void Form_Resize();
@@ -141,9 +191,31 @@ class PROCESS1 : public forms::Form {
   void mnuPostProcess_Click();
   void mnuPreProcessExe_Click();
   void mnuPostProcessExe_Click();
+  void mnuLabModelStatus_Click();
+  void mnuLabModelDetails_Click();
   void Timer1_Timer();
   void Timer2_Timer();
   void Timer3_Timer();
+  void PSetup_Click();
+  void PrintScreen_Click();
+  void PrintFile_Click();
+  void Interface_Click();
+  void Download_Click();
+  void LinkStatus_Click();
+  void LinkFreq_Click();
+  void mnuLinkDebug_Click();
+  void ResetPred_Click();
+  void mnuDbgFiles_Click();
+  void mnuDbgProcessID_Click();
+  void mnuDebugScript_Click();
+  void mnuErrorFind_Click();
+  void Online2_Click();
+  void FileSumm_Click();
+  void FileInt_Click();
+  void chkAlphabetical_Click();
+  void cmdHide2_Click();
+  void Option1_Click(int index);
+  void Option2_Click(int index);
 
   // Loads the displayed controller QueueName(0) into the window.
   void Cntlinfo();
@@ -158,11 +230,18 @@ class PROCESS1 : public forms::Form {
   void UpdateDisplay();
   // The link program without trailing blanks, in upper case; empty without a link.
   std::string LinkProgramKey() const;
+
+  void ClearLinkLists() override;
+  void AddLinkMessage(const std::string& line) override;
+  void UncheckLinkStatus() override;
+  void ShowBusy(bool busy) override;
   // The start-up's splash while the window's load has not closed it; null otherwise.
   online::frmSplash* Splash() const { return splash_; }
 
  private:
   void Layout();
+  // Binds the menu bar's and the small frames' handlers.
+  void BindMenus();
   static void Wait(float seconds);
   // The current controller's entry after the queue is re-read, or 0 when it is no longer queued
   // or its link reads (refused with a message): the mode buttons then change nothing.

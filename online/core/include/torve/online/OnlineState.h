@@ -101,6 +101,10 @@ struct OnlineState {
   // The time of each CV's last lab sample; none (" ") when no sample was seen.
   std::array<std::optional<std::chrono::system_clock::time_point>, common::MaxCV + 1>
       LabSampleTime{};
+  // The average of each CV's recorded values around its last lab sample, and the error text of
+  // the last lab bias update ("" when none).
+  std::array<float, common::MaxCV + 1> LabModelValue{};
+  std::string LabBiasError;
 
   // The scripts' words: started and finished -1 once set, the error words a code 1..9.
   int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;

@@ -22,6 +22,10 @@ class InstalledLinkLibrary : public LinkLibrary {
   int ReadValueList(float* values) override;
   int WriteValue(const std::string& name, float value) override;
   int WriteValueList(const float* values) override;
+  int StartCommunications() override;
+  int StopCommunications() override;
+  int SetFrequency(int seconds) override;
+  float ReadPercent() override;
 
  private:
   // Loads the library and lends it the host once; false while it cannot be loaded.

@@ -35,6 +35,14 @@ class LinkLibrary {
   // Sends each registered write tag its value, in registration order, skipping the values
   // from -1000000 to -999999.98. Returns 0 when the library holds no tag set.
   virtual int WriteValueList(const float* values) = 0;
+  // Opens the link of the registered tag set; 1 when it runs, 0 without a tag set or on failure.
+  virtual int StartCommunications() = 0;
+  // Closes the link and forgets the tag set.
+  virtual int StopCommunications() = 0;
+  // Sets the poll period in seconds; 0 without a tag set.
+  virtual int SetFrequency(int seconds) = 0;
+  // The progress of the running or last start, in percent.
+  virtual float ReadPercent() = 0;
 };
 
 // The link library installed beside the running program (libtorvelnk.so in its folder), loaded

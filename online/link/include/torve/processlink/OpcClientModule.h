@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "torve/link/OpcClient.h"
@@ -39,9 +40,13 @@ bool WtStringToBytes(const std::string& text, OpcNameBuffer& buffer);
 
 class OpcClientModule : public OpcModule {
  public:
+  // The window the module shows its lines in; the program's main window is made after the
+  // module, so it is asked for at each use.
+  using WindowSource = std::function<OpcLinkWindow&()>;
+
   // The state gives LinkPeriod(QueueIndex) and RunFrequency for the group's update rate.
   OpcClientModule(const OpcModuleTraits& traits, link::OpcClient& client,
-                  online::OnlineState& state, OpcLinkWindow& window);
+                  online::OnlineState& state, WindowSource window);
 
   void Connect(const std::string& server, const std::string& topic,
                const std::string& title) override;
@@ -72,7 +77,7 @@ class OpcClientModule : public OpcModule {
   OpcModuleTraits traits_;
   link::OpcClient& client_;
   online::OnlineState& state_;
-  OpcLinkWindow& window_;
+  WindowSource window_;
   std::string title_;
 
   link::Handle connection_ = 0;

@@ -16,14 +16,18 @@ using OpcValue = std::variant<std::monostate, std::int16_t, float, double, std::
 class OpcModule {
  public:
   virtual ~OpcModule() = default;
-  // Connects to `server` and adds the group named by `topic` ("group.computer"); failures are shown
-  // in a message box titled `title`. A connected module disconnects first.
+  // Connects to `server` and adds the group named by `topic` (group and computer joined by the
+  // first "."); a connected module disconnects first. Its lines go to the window's link message
+  // list, among them one holding "Not Connecting" when the server or the group could not be
+  // reached; failures are also shown in a message box titled `title`.
   virtual void Connect(const std::string& server, const std::string& topic,
                        const std::string& title) = 0;
-  // Add the next read item and the next write item (all read items before the write items);
-  // each returns the item's handle, below 1 when there is no item.
-  virtual long AddReadItem(const std::string& name) = 0;
-  virtual long AddWriteItem(const std::string& name) = 0;
+  // Adds the next read item or the next write item (all read items before the write items) and
+  // returns its handle: 1 or more for an item, below 1 for a refused item or a blank tag.
+  virtual long AddReadItem(const std::string& tag) = 0;
+  virtual long AddWriteItem(const std::string& tag) = 0;
+  // Removes the items and the group and disconnects.
+  virtual void Disconnect() = 0;
   // Fills values[j] with the value of read item j (j from 1), an empty text where the item was
   // not added or could not be read; entries past the last read item keep what they held. False,
   // with nothing filled, when the connection is not up.
@@ -33,8 +37,6 @@ class OpcModule {
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a
   // number is skipped.
   virtual void WriteAll(const std::vector<OpcValue>& values) = 0;
-  // Removes the items and the group and ends the connection.
-  virtual void Disconnect() = 0;
 };
 
 }  // namespace torve::processlink

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "torve/fs/Result.h"
 
@@ -46,5 +48,17 @@ Result<std::string> ReadFileWithRetries(const std::filesystem::path& path, const
 // ReplaceFile with retries.
 Status ReplaceFileWithRetries(const std::filesystem::path& path, std::string_view bytes,
                               const RetryPlan& plan, const WaitFunction& wait);
+
+// One file of ReplaceFilesWithRetries: its name and its new bytes.
+struct FileReplacement {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// The files replaced together as a ReplaceBatch replaces them, every file with the tries of
+// ReplaceFileWithRetries: the files that failed are tried again together after each wait, until
+// all are placed or the plan's tries are used up. One status per file, in the order given.
+std::vector<Status> ReplaceFilesWithRetries(std::span<const FileReplacement> files,
+                                            const RetryPlan& plan, const WaitFunction& wait);
 
 }  // namespace torve::fs

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace torve::textio {
@@ -26,6 +27,11 @@ std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::pat
 // the file layer, which writes them (replacing a file atomically where that matters).
 class LineWriter {
  public:
+  LineWriter() = default;
+  // Collects into `buffer`, emptied first: a writer filled call after call reuses its room instead
+  // of memory the system must supply afresh, page by page.
+  explicit LineWriter(std::string buffer) : bytes_(std::move(buffer)) { bytes_.clear(); }
+
   // Appends one line and its CR LF. `line` must not hold a line end itself.
   void Line(std::string_view line);
   // Appends every line of `lines` in order.
@@ -40,6 +46,8 @@ class LineWriter {
   void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   // The bytes collected so far.
   const std::string& Bytes() const { return bytes_; }
+  // The bytes collected so far, handed over; the writer is left empty.
+  std::string Take() { return std::exchange(bytes_, {}); }
 
  private:
   std::string bytes_;

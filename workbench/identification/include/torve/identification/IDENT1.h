@@ -5,6 +5,7 @@
 // screen through its menus "&Models" and the loaded data (IdentData, StartPoint, EndPoint).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,13 +22,17 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
+#include "torve/forms/OptionButton.h"
 #include "torve/forms/ProgressBar.h"
 #include "torve/forms/ScrollBar.h"
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/Timer.h"
 #include "torve/identification/ConsoleRunner.h"
+#include "torve/identification/IDENTC.h"
+#include "torve/identification/IDENTD.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/IdentJob.h"
+#include "torve/identification/ModelPlotFiles.h"
 #include "torve/workbench/OpenController.h"
 
 namespace torve::workbench {
@@ -53,8 +58,19 @@ class IDENT1 : public forms::Form {
   forms::Label Label3{Frame1, "Label3"};
   forms::ProgressBar ProgressBar1{Frame1, "ProgressBar1"};
 
+  // The save-options frame.
+  forms::Frame Frame2{*this, "Frame2"};
+  forms::Label Label4{Frame2, "Label4"};
+  forms::ListBox List2{Frame2, "List2"};
+  forms::Frame Frame3{Frame2, "Frame3"};
+  forms::ControlArray<forms::OptionButton> Option1{Frame3, "Option1", 2};
+  forms::CommandButton cmdOK2{Frame2, "cmdOK2"};
+  forms::CommandButton cmdCANCEL2{Frame2, "cmdCANCEL2"};
+
   // The chart area.
   forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 3};
+  // The comparison chart, shown in place of the data charts.
+  forms::ControlArray<forms::Chart> MSChart2{*this, "MSChart2", 1};
   forms::ListBox List1{*this, "List1", -1, forms::ListStyle::CheckBoxes};
   forms::CommandButton cmdGO{*this, "cmdGO"};
   forms::Label Label5{*this, "Label5"};
@@ -72,6 +88,7 @@ class IDENT1 : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "&Save Models..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopyChart{mnuEdit, "mnuCopyChart", "&Copy as Enhanced Metafile"};
@@ -84,8 +101,12 @@ class IDENT1 : public forms::Form {
   forms::Menu mnuAnalysis{Chart_Details, "mnuAnalysis", "&Analysis"};
   forms::Menu CursorVal{Chart_Details, "CursorVal", "Point &Value"};
   forms::Menu Zoom1{Chart_Details, "Zoom1", "&Zoom"};
+  forms::Menu mnuCompareModel{Chart_Details, "mnuCompareModel", "Compare &Model"};
   forms::Menu mnuModels{*this, "mnuModels", "&Models"};
   forms::Menu Identify{mnuModels, "Identify", "&Identify Models..."};
+  forms::Menu ModelPlot{mnuModels, "ModelPlot", "Plo&t Models"};
+  forms::Menu mnuCompare{mnuModels, "mnuCompare", "&Compare..."};
+  forms::Menu mnuViewParams{mnuModels, "mnuViewParams", "View &1st Order Parameters"};
   forms::Menu mnuTimeUnit{*this, "mnuTimeUnit", "&Time Unit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
   forms::Menu mnuUsageTips{mnuHelp, "mnuUsageTips", "Usage &Tips"};
@@ -111,6 +132,13 @@ class IDENT1 : public forms::Form {
   InputCheck InputsLeftOut;
   // Where identification runs show their console; the desktop's window unless a test replaces it.
   ConsoleRunner* Console;
+  // The first-order parameter view while it is open (or last was).
+  std::unique_ptr<IDENTD> ParamsView;
+  // The fit comparison view while it is open (or last was).
+  std::unique_ptr<IDENTC> CompareView;
+  // Opens the model plot window MLTPLOT not modal (it reads PlotCaller); connected by the
+  // workbench.
+  std::function<void()> OpenModelPlot;
 
   void Form_Load();
   void Form_Resize();
@@ -128,6 +156,21 @@ class IDENT1 : public forms::Form {
   void CursorVal_Click();
   void Zoom1_Click();
   void Identify_Click();
+  void PlotModels();
+  void ModelPlot_Click() { PlotModels(); }
+  void mnuSave_Click();
+  void mnuViewParams_Click();
+  void mnuCompare_Click();
+  void mnuCompareModel_Click();
+  void MSChart2_PlotActivated(int index, int mouseFlags);
+  // Draws the fit comparison of the CV on data chart `index` in the comparison chart.
+  void ComparePlot(int index);
+  void List2_Click();
+  void cmdOK2_Click();
+  void cmdCANCEL2_Click();
+  // Writes the identified models of the CVs marked to save into List2's chosen file, then reads
+  // and writes the model file; false when nothing was saved (the reason was shown).
+  bool SaveModels();
 
   void List1_ItemCheck(int position);
   void cmdGO_Click();
@@ -171,15 +214,26 @@ class IDENT1 : public forms::Form {
   bool WriteJobFile(int responseTime);
   bool RunIdentProgram();
   void OfferReport();
+  // Shows the screen again with its replot timer running, as its views close.
+  void ReturnFromView();
+  // The options dialog, then the save-options frame with `chosen` (-1 none) selected.
+  void OpenSaveOptions(int chosen);
+  void LayoutSaveOptions();
+  // Reads the results of the CVs whose flag is set; names the missing files in one warning.
+  MarkedResults ReadResults(const CvFlags& marked);
   std::string ControllerName() const;  // without its trailing blanks
 
   workbench::Workbench& workbench_;
   screens::ChartSettings chartSettings_;
   bool importing_ = false;
+  // Set while the save options opened by Exit wait: the screen unloads after a save.
+  bool exitAfterSave_ = false;
   std::unique_ptr<forms::TextViewer> reportViewer_;
 };
 
 // Registers the screen as view 4 of the workbench.
-void RegisterIdentificationScreen(workbench::Workbench& workbench);
+// `openModelPlot` shows the model view for the screen's "Plo&t Models".
+void RegisterIdentificationScreen(workbench::Workbench& workbench,
+                                  std::function<void()> openModelPlot);
 
 }  // namespace torve::identification

@@ -92,7 +92,18 @@ class MODELS : public forms::Form {
   forms::Menu mnuModelCopy{mnuModelUtil, "mnuModelCopy", "Model &Copy"};
   forms::Menu mnuModelExtract{mnuModelUtil, "mnuModelExtract", "Models &Extract"};
   forms::Menu mnuModelScaling{mnuModelUtil, "mnuModelScaling", "Model &Scaling"};
+  forms::Menu mnuPlot{*this, "mnuPlot", "&Plot"};
+  forms::Menu mnuPlotSingle{mnuPlot, "mnuPlotSingle", "&Single Response/Quality Variable"};
+  forms::Menu mnuPlotBar{mnuPlot, "mnuPlotBar", "-"};
+  forms::Menu mnuPlotMultiple{mnuPlot, "mnuPlotMultiple",
+                              "&Multiple Responses/Quality Variable..."};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  // The choice of the step-response files laid over the plotted responses.
+  forms::Frame Frame5{*this, "Frame5"};
+  forms::ListBox List4{Frame5, "List4", -1, forms::ListStyle::CheckBoxes};
+  forms::CommandButton cmdOK2{Frame5, "cmdOK2"};
+  forms::CommandButton cmdCancel{Frame5, "cmdCancel"};
 
   // The cell last clicked or opened for editing, and its pair.
   int EditRow = 0;
@@ -114,6 +125,11 @@ class MODELS : public forms::Form {
   // Shows the utilities' frame; false (after its message) when no model file exists.
   bool OpenModelUtility();
   void RunModelFileUtility();
+  // The plot commands: the responses as they stand (not waiting for the plot window), the list of
+  // existing step-response files to overlay, and the overlaid plot (modal, then the grid refilled).
+  void PlotSingleModels();
+  void ShowMultiPlotChoice();
+  void StartMultiPlot();
 
   // Whether the controller's models were read (false after a tag file without MVs or CVs).
   bool ModelsLoaded() const { return modelsLoaded_; }
@@ -126,6 +142,9 @@ class MODELS : public forms::Form {
   void SizeModelGrid();
   void FillRow(int row, int cv, int input);
   void EnableEditor(bool enabled);
+  void EnableMultiPlotChoice(bool enabled);
+  // ComputeModelHorizon with the overlay choice; false after reporting a file it could not read.
+  bool ComputeHorizon();
   void ChooseUtility(ModelUtility utility);
   bool CheckCell(int row, int col, std::string& text);
   // Writes the model file from the models in memory; false after reporting a failure.
@@ -154,6 +173,11 @@ class MODELS : public forms::Form {
   void mnuModelExtract_Click();
   void mnuModelScaling_Click();
   void mnuHelp_Click();
+  void mnuPlotSingle_Click();
+  void mnuPlotMultiple_Click();
+  void List4_ItemCheck(int item);
+  void cmdOK2_Click();
+  void cmdCancel_Click();
 
   workbench::Workbench& workbench_;
   workbench::ControllerData& controller_;

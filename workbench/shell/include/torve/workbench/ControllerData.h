@@ -19,6 +19,10 @@ struct ControllerData : ControllerTables {
   std::int16_t PlotCaller = 0;
   // Element n (1..4) is 1 while <NAME>.tw(n-1) is chosen for an overlay plot.
   common::ModelFileSelection ModelFileSelected{};
+  // The input and the CV chosen in the model view's Model Select frame (0 = all); they outlive the
+  // view, so that the editor reopens it with the same choice.
+  std::int16_t ModelPlotInput = 0;
+  std::int16_t ModelPlotCv = 0;
   // Control intervals simulated before the present run.
   std::int16_t SimDone = 0;
   // The control interval of simulation runs, in seconds (10..240).

@@ -16,7 +16,8 @@
 
 namespace torve::models {
 class MODELS;
-}
+class MLTPLOT;
+}  // namespace torve::models
 
 namespace torve::workbench {
 
@@ -67,6 +68,8 @@ class Workbench {
   forms::FormSlot<GOALS> goals;
   // The model editor (view 2).
   forms::FormSlot<::torve::models::MODELS> modelsEditor;
+  // The model view with its step-response pages.
+  forms::FormSlot<::torve::models::MLTPLOT> modelPlot;
 
  private:
   std::unique_ptr<OPTIONS> mainMenu_;

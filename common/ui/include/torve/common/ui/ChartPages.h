@@ -13,6 +13,7 @@
 #include "torve/forms/Chart.h"
 #include "torve/forms/ControlArray.h"
 #include "torve/forms/Form.h"
+#include "torve/ui/Dialogs.h"
 
 namespace torve::screens {
 
@@ -46,10 +47,11 @@ std::string ReadOutText(const std::string& label, int point, double value);
 forms::Color ReadOutColor(int series);
 // A Display Format answer: the number at the start of `answer` (0 when none), rounded to the
 // nearest integer (ties to even); an empty answer or Cancel keeps `current`; 0 or less gives
-// `current` (or `fallback` when `current` is 0); above `limit` shows `warning` + " " + limit and
-// gives `limit`.
+// `current` (or `fallback` when `current` is 0); above `limit` shows `warning` + " " + limit
+// (with `icon`, titled `title`) and gives `limit`.
 int LayoutAnswer(const std::optional<std::string>& answer, int current, int fallback, int limit,
-                 const std::string& warning);
+                 const std::string& warning, const std::string& title = "TORVE",
+                 ui::Icon icon = ui::Icon::None);
 
 struct ChartPageRules {
   int count = 0;    // charts in all (n)
@@ -60,6 +62,9 @@ struct ChartPageRules {
   std::function<ChartLayout(int count)> defaultLayout;
   // Fills chart `index` of the page with chart number `number` (0-based over all n).
   std::function<void(int index, int number)> fill;
+  // The program's title on the Display Format boxes, and the icon of its limit warnings.
+  std::string title = "TORVE";
+  ui::Icon warningIcon = ui::Icon::None;
 };
 
 class ChartPages {

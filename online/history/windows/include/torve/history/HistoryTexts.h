@@ -15,10 +15,6 @@ inline constexpr const char* NoTrendDataMessage =
     "No Data Yet To Trend; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
 inline constexpr const char* ZoomHelpFirst = "To Zoom A Chart, Click Near Its Boundary";
 inline constexpr const char* ZoomHelpSecond = "To Return Click Near The Boundary Again";
-inline constexpr const char* PrintErrorPrefix = "Unable to Print, Error # ";
-// The error a failed print reports: the printer's own error code and text.
-inline constexpr int PrinterErrorNumber = 482;
-inline constexpr const char* PrinterErrorText = "Printer error";
 inline constexpr const char* NotAvailable = "N/A";
 
 inline constexpr int TrendsHelpTopic = 67;

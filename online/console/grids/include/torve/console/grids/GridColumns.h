@@ -18,7 +18,7 @@ enum class CellKind {
   Toggle,   // a click flips the word
 };
 
-struct ColumnSpec {
+struct GridColumnDesign {
   const char* header0;
   const char* header1;
   double width;  // twips before ScreenScaleX
@@ -27,7 +27,7 @@ struct ColumnSpec {
 };
 
 // The columns of `grid`, column 0 first.
-std::span<const ColumnSpec> Columns(OperatorGrid grid);
+std::span<const GridColumnDesign> Columns(OperatorGrid grid);
 
 // The column's kind; Display for a column the grid does not have.
 CellKind KindOf(OperatorGrid grid, int col);

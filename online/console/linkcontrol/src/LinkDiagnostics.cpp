@@ -1,0 +1,148 @@
+// The watchdog of a separate link program, the debug list and the Link Debug frame.
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <type_traits>
+
+#include "LinkProgramFile.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Text.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Report.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/NumberText.h"
+
+namespace torve::console::linkcontrol {
+namespace {
+
+constexpr int RestartAtMiss = 3;
+
+// An OPC value as plain text: nothing for an item never read, the number, or the text.
+std::string ValueText(const processlink::OpcValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return {};
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else if constexpr (std::is_same_v<T, std::int16_t>) {
+          return std::to_string(v);
+        } else {
+          if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Inf" : "-Inf");
+          if constexpr (std::is_same_v<T, float>) return textio::StateReal(v);
+          return textio::StateDouble(v);
+        }
+      },
+      value);
+}
+
+// "Last Read: " and "Last Write: " show the short date and the long time joined by ".".
+std::string DebugTime(ui::WallTime when) {
+  std::string text = online::GeneralDate(when);
+  std::replace(text.begin(), text.end(), ' ', '.');
+  return text;
+}
+
+// A bar of `found` items out of `total` (100 when there are none); the value stays within the
+// bar when the tag list shrank below the count found at the start.
+void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int total) {
+  const int maximum = total < 1 ? 100 : total;
+  bar.SetRange(0, maximum);
+  bar.SetValue(std::clamp(found, 0, maximum));
+  label.SetCaption(textio::FormatNumber(found, "####0") + "/" +
+                   textio::FormatNumber(total, "####0"));
+}
+
+}  // namespace
+
+// The program counts as running only when the process of LinkProcessId runs the link program's
+// own file: an id that another program took over after the link program ended is a miss.
+void ProcessLinkControl::Check_Link(PROCESS1& w) {
+  w.lblDebug.SetCaption("Check_Link");
+  if (link_.Config.LinkAutoRestart && LinkIsOn()) {
+    const std::filesystem::path program =
+        ControllerFolder() / LinkProgramFileName(link_.Config.LinkProgram);
+    bool found = false;
+    for (const RunningProcess& process : processes_.List()) {
+      std::error_code error;
+      if (process.pid == state_.LinkProcessId && !process.program.empty() &&
+          std::filesystem::equivalent(process.program, program, error) && !error) {
+        found = true;
+      }
+    }
+    if (!found && ++LinkMissCount >= RestartAtMiss) {
+      if (const std::optional<long> pid = LaunchLinkProgram()) {
+        state_.LinkProcessId = static_cast<int>(*pid);
+      }
+      LinkMissCount = 0;
+      common::WaitSeconds(forms::Env().Clock(), 1.0f);
+    }
+  }
+  w.lblDebug.SetCaption("Exit Check_Link");
+}
+
+void ProcessLinkControl::DebugList(PROCESS1& w) {
+  w.List2.Clear();
+  w.List2.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
+  w.List2.AddItem(state_.OutFileWaitText);
+  w.List2.AddItem(state_.FileEofText);
+  w.List2.AddItem(w.CycleWaitText);
+  for (int i = 1; i <= 20; ++i) {
+    w.List2.AddItem(w.ActivityLog[i].time + " - " + w.ActivityLog[i].activity);
+  }
+  const auto& config = link_.Config;
+  const int request = link_.MvInitRequest[1];
+  int mode = -99;
+  for (std::size_t i = 1; i < config.InitRequestCodes.size(); ++i) {
+    if (config.InitRequestCodes[i] == request) mode = config.InitAckCodes[i];
+  }
+  w.List2.AddItem("DCSCompReq - " + textio::FormatNumber(config.InitRequestCodes[1], "###0"));
+  w.List2.AddItem("DCSCompReq2 - " + textio::FormatNumber(request, "###0"));
+  w.List2.AddItem("DCSCompMode - " + textio::FormatNumber(mode, "###0"));
+  if (!state_.ScriptErrorText.empty()) w.List2.AddItem(state_.ScriptErrorText);
+  w.List2.SetVisible(true);
+  w.lblDebug.SetVisible(true);
+}
+
+void ProcessLinkControl::RefreshLinkDebug(PROCESS1& w) {
+  if (!w.frameLink.Visible()) return;
+  for (forms::ListBox* list : {&w.lstRead, &w.lstWrite, &w.lstR1, &w.lstW1}) list->Clear();
+  const int reads = link_.Counts.ReadCount;
+  const int writes = link_.Counts.WriteCount;
+  const bool notFoundOnly = w.chkTagsNotFound.Value() != 0;
+  const auto add = [&](int index, const processlink::OpcValue& value, forms::ListBox& shown,
+                       forms::ListBox& sorted) {
+    const std::string& tag = link_.LinkTagList[static_cast<std::size_t>(index)];
+    if (common::Trim(tag).empty()) return;
+    const long handle = link_.OpcItemHandles[static_cast<std::size_t>(index)];
+    if (notFoundOnly && handle >= 0) return;
+    const std::string line = tag + ", " +
+                             textio::FormatNumber(static_cast<long long>(handle), "######0") +
+                             ", " + ValueText(value);
+    shown.AddItem(line);
+    sorted.AddItem(line);
+  };
+  for (int i = 1; i <= reads; ++i) {
+    add(i, link_.OpcReadValues[static_cast<std::size_t>(i)], w.lstRead, w.lstR1);
+  }
+  for (int i = 1; i <= writes; ++i) {
+    add(reads + i, link_.OpcWriteValues[static_cast<std::size_t>(i)], w.lstWrite, w.lstW1);
+  }
+  if (w.chkAlphabetical.Value() != 0) {
+    const auto resort = [](forms::ListBox& shown, const forms::ListBox& sorted) {
+      shown.Clear();
+      for (int i = 0; i < sorted.ListCount(); ++i) shown.AddItem(sorted.List(i));
+    };
+    resort(w.lstRead, w.lstR1);
+    resort(w.lstWrite, w.lstW1);
+  }
+  w.lblLastRead.SetCaption("Last Read: " + DebugTime(link_.OpcLastRead));
+  w.lblLastWrite.SetCaption("Last Write: " + DebugTime(link_.OpcLastWrite));
+  ShowCount(w.ProgressBarRead, w.lblCountRead, ReadItemsFound, reads);
+  ShowCount(w.ProgressBarWrite, w.lblCountWrite, WriteItemsFound, writes);
+}
+
+}  // namespace torve::console::linkcontrol

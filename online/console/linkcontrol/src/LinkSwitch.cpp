@@ -1,0 +1,320 @@
+// The link switch of the menu item "Link&Status" and the link period of "Link&Freq".
+
+#include <system_error>
+
+#include "LinkProgramFile.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Text.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/PlantLink.h"
+#include "torve/sys/ProgramNames.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::console::linkcontrol {
+namespace {
+
+constexpr int OutputDeleteFailures = 10;
+constexpr int FastestLinkPeriod = 5;
+constexpr int SlowestLinkPeriod = 60;
+
+void Wait(float seconds) {
+  common::WaitSeconds(forms::Env().Clock(), seconds);
+}
+
+// The three kinds of link the program drives itself; any other name is a link program.
+enum class Kind { Library, WtOpc, RtpOpc, Program };
+
+Kind KindOf(const std::string& linkProgram) {
+  const std::string key = common::ToUpper(common::TrimRight(linkProgram));
+  if (key == "TORVELNK") return Kind::Library;
+  if (key == "TORVEOPC") return Kind::WtOpc;
+  if (key == "RTPOPC") return Kind::RtpOpc;
+  return Kind::Program;
+}
+
+void SetCycleTimers(PROCESS1& w, bool enabled) {
+  w.Timer1.SetEnabled(enabled);
+  w.Timer2.SetEnabled(enabled);
+}
+
+// Timer3 shows the start's progress: a first tick soon, then every 0.5 s.
+void StartProgressTimer(PROCESS1& w) {
+  w.LinkPercent = 0.0f;
+  w.Timer3.SetInterval(50);
+  w.Timer3.SetEnabled(true);
+  w.Timer3.SetInterval(500);
+}
+
+}  // namespace
+
+void ProcessLinkControl::StartLink() {
+  PROCESS1* window = window_();
+  if (window == nullptr) return;
+  PROCESS1& w = *window;
+  int& busy = state_.DialogFlags.DialogBusy;
+  const std::string& br = state_.CrLf;
+  const std::string name = Name();
+  const int entry = std::max(state_.QueueIndex, 0);
+  busy = -1;
+  if (!std::filesystem::exists(ControllerFolder() / (name + ".tvf"))) {
+    Show("Link Interface File " + name + ".tvf Does Not Exist." + br + "Cannot Change Link Status",
+         ui::Icon::Exclamation);
+    state_.LinkProcessId = -1;
+  } else {
+    GetLinkVersion();
+    const bool switchOn =
+        state_.WarmBootFlag == 1 || common::TrimRight(state_.LinkSwitch[entry]) == "OFF";
+    bool yes = state_.WarmBootFlag == 1;
+    if (!yes) {
+      const std::string question =
+          "Link Status = " + state_.LinkSwitch[entry] + ";" + " Turn Link " +
+          (switchOn ? "ON" : "OFF") + br + " Link ON/OFF Change May Take Upto " +
+          textio::FormatNumber(state_.LinkPeriod[entry], "#0") + " Seconds";
+      yes = ui::MsgBox(forms::Env().Dialogs(), question, ui::Buttons::YesNo, ui::Icon::Question,
+                       online::OnlineTitle) == ui::Answer::Yes;
+    }
+    if (yes && !switchOn) StopLink(w);
+    if (yes && switchOn) {
+      w.LinkFreq.SetEnabled(false);
+      w.LinkStatus.SetEnabled(false);
+      if (PrepareStart(w)) {
+        bool started = false;
+        switch (KindOf(link_.Config.LinkProgram)) {
+          case Kind::Library:
+            started = StartLibrary(w);
+            break;
+          case Kind::WtOpc:
+            started = StartOpc(w, link_.WtOpc, "TORVEOPC");
+            break;
+          case Kind::RtpOpc:
+            started = StartOpc(w, link_.RtpOpc, "RTPOPC");
+            break;
+          case Kind::Program:
+            started = StartLinkProgram();
+            break;
+        }
+        if (started) FinishStart(w);
+      }
+    }
+  }
+  w.LinkFreq.SetEnabled(true);
+  w.LinkStatus.SetEnabled(true);
+  forms::SetHourglass(false);
+  busy = 0;
+}
+
+// The controller is stopped with its link; only a link program gets the final "STOP" record, as
+// the switch is "OFF" before the outputs are written.
+void ProcessLinkControl::StopLink(PROCESS1& w) {
+  const int entry = std::max(state_.QueueIndex, 0);
+  state_.LinkSwitch[entry] = "OFF";
+  w.LinkStatus.SetChecked(false);
+  state_.QueueStartFlag[entry] = -1;
+  state_.QueueCountdown[entry] = 0;
+  state_.QueuePredictFlag[entry] = 1;
+  online::WriteOnlineQueue(state_);
+  processlink::WriteOutputs(state_, link_, -99);
+  state_.DialogFlags.DialogBusy = 0;
+  state_.LinkProcessId = -1;
+  const Kind kind = KindOf(link_.Config.LinkProgram);
+  if (kind == Kind::Program) return;
+  SetCycleTimers(w, false);
+  if (kind != Kind::Library) link_.OpcJustConnected = 0;
+  Wait(0.25f);
+  if (kind == Kind::Library) {
+    link_.Library->StopCommunications();
+  } else if (processlink::OpcModule* module = kind == Kind::WtOpc ? link_.WtOpc : link_.RtpOpc) {
+    module->Disconnect();
+  }
+  Wait(0.5f);
+  SetCycleTimers(w, true);
+}
+
+// Deletes a stale output file, rewrites the interface file (which registers the tags) and copies
+// the DDE link program from the offline folder.
+bool ProcessLinkControl::PrepareStart(PROCESS1&) {
+  const std::string& br = state_.CrLf;
+  const std::string name = Name();
+  const std::filesystem::path output = ControllerFolder() / (name + ".out");
+  int failures = 0;
+  for (;;) {
+    std::error_code error;
+    if (!std::filesystem::exists(output, error)) break;
+    if (std::filesystem::remove(output, error) && !error) break;
+    if (++failures > OutputDeleteFailures) {
+      Show("Unable to Start Link, File " + name + ".out" + br +
+               " Is Probably Attached to the DDE Client Program" + br +
+               " Please Delete This File Manually and Retry Link",
+           ui::Icon::Stop);
+      state_.DialogFlags.DialogBusy = 0;
+      state_.LinkProcessId = -1;
+      return false;
+    }
+    Wait(1.0f);
+  }
+  ReadInterfaceFile();
+  processlink::WriteInterfaceFile(state_, link_);
+  ReadInterfaceFile();
+  if (common::TrimRight(link_.Config.LinkProgram) != "TORVEDDE") return true;
+  const std::string file = LinkProgramFileName("TORVEDDE");
+  const std::filesystem::path source = state_.OfflineDir / file;
+  if (!std::filesystem::exists(source)) {
+    Show("Unable to Locate Program TORVEDDE.EXE" + br + " Please Install TORVEDDE in directory " +
+             state_.OfflineDir.string() + br + " And Restart TORVE",
+         ui::Icon::Stop);
+    state_.DialogFlags.DialogBusy = 0;
+    state_.LinkProcessId = -1;
+    return false;
+  }
+  common::CopyFileChecked(forms::Env().Dialogs(), source, ControllerFolder() / file);
+  return true;
+}
+
+bool ProcessLinkControl::StartLibrary(PROCESS1& w) {
+  SetCycleTimers(w, false);
+  StartProgressTimer(w);
+  Wait(0.2f);
+  const int result = link_.Library->StartCommunications();
+  Wait(1.0f);
+  w.Timer3.SetEnabled(false);
+  w.Timer1.SetEnabled(true);
+  Wait(1.0f);
+  w.Timer2.SetEnabled(true);
+  if (result != 0) return true;
+  Show("Unable to Start Communication via TORVELNK" + state_.CrLf +
+           "Please Turn On Link Debug and Check Link Debug File",
+       ui::Icon::Stop);
+  state_.DialogFlags.DialogBusy = 0;
+  return false;
+}
+
+// Connects, then adds the read items and the write items in link order; an item without a valid
+// handle is counted as missing and does not fail the start.
+bool ProcessLinkControl::StartOpc(PROCESS1& w, processlink::OpcModule* module,
+                                  const std::string& keyword) {
+  forms::SetHourglass(true);
+  SetCycleTimers(w, false);
+  StartProgressTimer(w);
+  Wait(0.2f);
+  w.chkAlphabetical.SetValue(0);
+  w.chkTagsNotFound.SetValue(0);
+  w.frameLink.SetVisible(true);
+  Wait(0.2f);
+  const std::string topic =
+      link_.OpcMachineName.empty() ? link_.Config.LinkTopic : link_.Config.LinkTopic + ".";
+  bool connected = module != nullptr;
+  // The module writes its lines to the window's message list.
+  if (module != nullptr) module->Connect(link_.Config.LinkServer1, topic, online::OnlineTitle);
+  for (int i = 0; i < w.lstLinkMsg.ListCount(); ++i) {
+    if (w.lstLinkMsg.List(i).find("Not Connecting") != std::string::npos) connected = false;
+  }
+  if (!connected) {
+    Show("Unable to Start Communication via " + keyword, ui::Icon::Stop);
+    w.Timer3.SetEnabled(false);
+    SetCycleTimers(w, true);
+    state_.DialogFlags.DialogBusy = 0;
+    return false;
+  }
+  Wait(1.0f);
+  w.frameLink.SetVisible(false);
+  w.mnuLinkDebug.SetChecked(false);
+  const int reads = link_.Counts.ReadCount;
+  const int total = reads + link_.Counts.WriteCount;
+  ReadItemsFound = 0;
+  WriteItemsFound = 0;
+  for (int i = 1; i <= total; ++i) {
+    const bool read = i <= reads;
+    const std::string& tag = link_.LinkTagList[static_cast<std::size_t>(i)];
+    const long handle = read ? module->AddReadItem(tag) : module->AddWriteItem(tag);
+    link_.OpcItemHandles[static_cast<std::size_t>(i)] = handle;
+    w.LinkPercent = std::min(100.0f, 100.0f * static_cast<float>(i) / static_cast<float>(total));
+    if (handle >= 1) ++(read ? ReadItemsFound : WriteItemsFound);
+  }
+  Wait(1.0f);
+  w.Timer3.SetEnabled(false);
+  link_.OpcJustConnected = -1;
+  w.Timer1.SetEnabled(true);
+  Wait(1.0f);
+  w.Timer2.SetEnabled(true);
+  forms::SetHourglass(false);
+  return true;
+}
+
+// A link program runs without touching the timers; its name must stay inside the controller's
+// folder, and it is started from an argument list, never through a shell.
+bool ProcessLinkControl::StartLinkProgram() {
+  if (const std::optional<long> pid = LaunchLinkProgram()) {
+    state_.LinkProcessId = static_cast<int>(*pid);
+    return true;
+  }
+  Show("Unable to Start/Find Link Client Program - " + common::TrimRight(link_.Config.LinkProgram) +
+           ".exe" + state_.CrLf + "Please check the Program Name Entered",
+       ui::Icon::Stop);
+  state_.DialogFlags.DialogBusy = 0;
+  state_.LinkProcessId = -1;
+  return false;
+}
+
+// The switch goes "ON" only after the wait, so the cycles never read a link still being set up.
+void ProcessLinkControl::FinishStart(PROCESS1& w) {
+  state_.DialogFlags.DialogBusy = 0;
+  w.MMControl1.Play();
+  Wait(5.0f);
+  LinkMissCount = 0;
+  state_.LinkSwitch[std::max(state_.QueueIndex, 0)] = "ON";
+  w.LinkStatus.SetChecked(true);
+  w.operatorGrids.Label62.SetVisible(false);
+}
+
+void ProcessLinkControl::ChangeLinkPeriod() {
+  PROCESS1* window = window_();
+  if (window == nullptr) return;
+  PROCESS1& w = *window;
+  int& busy = state_.DialogFlags.DialogBusy;
+  const std::string& br = state_.CrLf;
+  const std::string name = Name();
+  const int entry = std::max(state_.QueueIndex, 0);
+  busy = -1;
+  if (!std::filesystem::exists(ControllerFolder() / (name + ".tvf"))) {
+    Show("Link Interface File " + name + ".tvf Does Not Exist." + br +
+             "Cannot Change Link Frequency",
+         ui::Icon::Exclamation);
+    busy = 0;
+    return;
+  }
+  w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunFrequency);
+  const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
+  const std::string prompt =
+      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.QueueName[0], 8) +
+      br + " - Present Frequency Is " + textio::FormatNumber(state_.LinkPeriod[entry], "##0") + br +
+      " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
+      textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";
+  int period = 0;
+  for (;;) {
+    const std::optional<std::string> answer =
+        forms::Env().Dialogs().AskText(prompt, online::OnlineTitle, suggested);
+    if (!answer || answer->empty()) {
+      busy = 0;
+      return;
+    }
+    const std::optional<int> value = LeadingWholeNumber(*answer);
+    if (value && *value >= FastestLinkPeriod && *value <= SlowestLinkPeriod) {
+      period = *value;
+      break;
+    }
+  }
+  ReadInterfaceFile();
+  state_.LinkPeriod[entry] = period;
+  link_.WriteInterfaceOnly = true;
+  processlink::WriteInterfaceFile(state_, link_);
+  link_.WriteInterfaceOnly = false;
+  link_.Library->SetFrequency(period);
+  w.Timer1.SetInterval(state_.LinkPeriod[entry] * 1000);
+  busy = 0;
+}
+
+}  // namespace torve::console::linkcontrol

@@ -1,0 +1,90 @@
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
+
+#include <algorithm>
+
+#include "LinkProgramFile.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/textio/NumberText.h"
+#include "torve/textio/Rounding.h"
+
+namespace torve::console::linkcontrol {
+
+ProcessLinkControl::ProcessLinkControl(online::OnlineState& state, processlink::LinkState& link,
+                                       LinkProcesses& processes, std::function<PROCESS1*()> window)
+    : state_(state), link_(link), processes_(processes), window_(std::move(window)) {}
+
+void ProcessLinkControl::ReadInterfaceFile() {
+  processlink::ReadInterfaceFile(state_, link_);
+}
+
+void ProcessLinkControl::StartFromProcessValues() {
+  const auto& cvs = state_.Displayed.Process.Cv;
+  for (int i = 1; i <= state_.Displayed.Tags.NumCV; ++i)
+    state_.CvDcsValue[i] = cvs[i].CvProcessValue;
+}
+
+// The link program's version resources are not read on this platform.
+void ProcessLinkControl::GetLinkVersion() {
+  if (link_.Config.LinkProgram.empty()) ReadInterfaceFile();
+  linkClientInfo_ = common::TrimRight(link_.Config.LinkProgram).empty()
+                        ? "DDE Client Program Name Not Available"
+                        : "Not Available";
+}
+
+float ProcessLinkControl::LinkLibraryPercent() {
+  return link_.Library->ReadPercent();
+}
+
+void ProcessLinkControl::StopCommunications() {
+  link_.Library->StopCommunications();
+}
+
+std::string ProcessLinkControl::Name() const {
+  return common::TrimRight(state_.QueueName[0]);
+}
+
+std::filesystem::path ProcessLinkControl::ControllerFolder() const {
+  return state_.OnlineDir / Name();
+}
+
+bool ProcessLinkControl::LinkIsOn() const {
+  return state_.QueueIndex >= 0 && common::TrimRight(state_.LinkSwitch[state_.QueueIndex]) == "ON";
+}
+
+void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
+}
+
+std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
+  const std::string program = common::TrimRight(link_.Config.LinkProgram);
+  if (!IsPlainFileName(program)) return std::nullopt;
+  const std::filesystem::path folder = ControllerFolder();
+  return processes_.Start({(folder / LinkProgramFileName(program)).string(), Name()}, folder,
+                          forms::WindowStyle::Minimized);
+}
+
+std::optional<int> LeadingWholeNumber(const std::string& answer) {
+  const double value = textio::LeadingNumber(answer).value_or(0.0);
+  const auto rounded = textio::RoundHalfEvenToInt16(value);
+  if (!rounded) return std::nullopt;
+  return *rounded;
+}
+
+int OfferedLinkPeriod(int runFrequency) {
+  const int third = textio::RoundHalfEvenToInt16(runFrequency / 3.0).value_or(0);
+  return std::clamp(third, 5, 60);
+}
+
+void InstallLinkControl(ConsoleHooks& hooks, ProcessLinkControl& control) {
+  hooks.Link = &control;
+  hooks.Check_Link = [&control](PROCESS1& w) { control.Check_Link(w); };
+  hooks.DebugList = [&control](PROCESS1& w) { control.DebugList(w); };
+  hooks.RefreshLinkDebug = [&control](PROCESS1& w) { control.RefreshLinkDebug(w); };
+  hooks.LinkLibraryPercent = [&control] { return control.LinkLibraryPercent(); };
+}
+
+}  // namespace torve::console::linkcontrol

@@ -1,0 +1,95 @@
+#pragma once
+// The link control's tests: the main window of controller PU01 with the link control installed
+// over a link state of its own, and doubles for the link library, an OPC module and the
+// processes of the machine.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConsoleFixture.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
+#include "torve/online/Messages.h"
+
+namespace torve::console::linkcontrol::testing {
+
+class RecordingProcesses : public LinkProcesses {
+ public:
+  struct Launch {
+    std::vector<std::string> argv;
+    std::filesystem::path folder;
+    forms::WindowStyle style;
+  };
+  std::optional<long> Start(const std::vector<std::string>& argv,
+                            const std::filesystem::path& folder, forms::WindowStyle style) override;
+  std::vector<RunningProcess> List() override;
+
+  std::vector<Launch> launches;
+  bool startFails = false;
+  long nextId = 4001;  // the id the next start hands out
+  std::vector<RunningProcess> running;
+  int listings = 0;
+};
+
+class RecordingLibrary : public processlink::LinkLibrary {
+ public:
+  int Initialize(const std::string&, long, long, int, const std::string&, const std::string&,
+                 const std::string&, const std::string&) override;
+  int AddTag(long, const std::string&, long) override { return 1; }
+  int ReadValueList(float*) override { return 0; }
+  int WriteValue(const std::string&, float) override;
+  int WriteValueList(const float*) override;
+  int StartCommunications() override;
+  int StopCommunications() override;
+  int SetFrequency(int seconds) override;
+  float ReadPercent() override { return 40.0f; }
+
+  int startResult = 1;
+  std::function<void()> onStart;   // runs as the start is asked for
+  std::vector<std::string> calls;  // "INITIALIZE", "START", "STOP", "FREQ 8", "WRITE", ...
+};
+
+class RecordingOpcModule : public processlink::OpcModule {
+ public:
+  bool ReadAll(std::vector<processlink::OpcValue>&) override { return true; }
+  void WriteOne(const processlink::OpcValue&, long) override { ++writes; }
+  void WriteAll(const std::vector<processlink::OpcValue>&) override { ++writes; }
+  void Connect(const std::string& server, const std::string& topic,
+               const std::string& title) override;
+  long AddReadItem(const std::string& tag) override;
+  long AddWriteItem(const std::string& tag) override;
+  void Disconnect() override { ++disconnects; }
+
+  std::function<processlink::OpcLinkWindow*()> window;  // where Connect shows its lines
+  std::vector<std::string> connectLines;                // what Connect shows
+  std::function<void()> onConnect;                      // runs as the connection is asked for
+  std::vector<std::string> connects;                    // server|topic|title
+  std::map<std::string, long> handles;                  // by tag; any other tag gets 1
+  std::vector<std::string> readItems, writeItems;
+  int writes = 0, disconnects = 0;
+};
+
+class LinkControlFixture : public console::testing::ConsoleFixture {
+ protected:
+  LinkControlFixture();
+  // Starts the window on PU01 (queue entry 1, run frequency 60 s) and writes its interface file
+  // naming `linkProgram`.
+  void StartWith(const std::string& linkProgram, const std::string& warmBoot = "0");
+  std::filesystem::path Folder() const { return program.state.OnlineDir / "PU01"; }
+  std::filesystem::path Tvf() const { return Folder() / "PU01.tvf"; }
+  // The switch question for the present switch and target.
+  std::string Question(const std::string& now, const std::string& target) const;
+  void ExpectQuestion(const std::string& now, const std::string& target, ui::Answer answer);
+  // Chooses "Link&Status".
+  void Switch();
+  void PutFile(const std::filesystem::path& path, const std::string& bytes = "x");
+
+  processlink::LinkState plant;
+  RecordingProcesses processes;
+  RecordingLibrary library;
+  RecordingOpcModule opc;
+  ProcessLinkControl control{program.state, plant, processes, [this] { return window.get(); }};
+};
+
+}  // namespace torve::console::linkcontrol::testing

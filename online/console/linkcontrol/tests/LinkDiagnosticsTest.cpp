@@ -1,0 +1,189 @@
+// The watchdog of a separate link program, the debug list and the Link Debug frame.
+
+#include "LinkControlFixture.h"
+#include "torve/forms/testing/Harness.h"
+
+namespace torve::console::linkcontrol::testing {
+namespace {
+
+class WatchdogTest : public LinkControlFixture {
+ protected:
+  void SetUp() override {
+    StartWith("LINKPRG");
+    plant.Config.LinkAutoRestart = true;
+    S().LinkSwitch[1] = "ON";
+    S().LinkProcessId = 4000;
+    PutFile(Folder() / "LINKPRG");
+    PutFile(Folder() / "OTHER");
+  }
+  void Pass(bool present) {
+    processes.running.clear();
+    if (present) processes.running.push_back({4000, Folder() / "LINKPRG"});
+    control.Check_Link(W());
+  }
+};
+
+TEST_F(WatchdogTest, RestartsAtTheThirdMissSinceSwitchOnEvenWhenTheMissesAreApart) {
+  const bool passes[] = {true, false, true, true, false};
+  for (const bool present : passes) Pass(present);
+  EXPECT_TRUE(processes.launches.empty());
+  EXPECT_EQ(control.LinkMissCount, 2);
+  const double before = Elapsed();
+  Pass(false);
+  ASSERT_EQ(processes.launches.size(), 1u);
+  EXPECT_EQ(processes.launches[0].argv,
+            (std::vector<std::string>{(Folder() / "LINKPRG").string(), "PU01"}));
+  EXPECT_EQ(processes.launches[0].style, forms::WindowStyle::Minimized);
+  EXPECT_EQ(S().LinkProcessId, 4001);
+  EXPECT_EQ(control.LinkMissCount, 0);
+  EXPECT_GE(Elapsed() - before, 1.0);
+  EXPECT_EQ(W().lblDebug.Caption(), "Exit Check_Link");
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+TEST_F(WatchdogTest, AFailedRestartKeepsTheOldIdAndCountsAgainFromZero) {
+  processes.startFails = true;
+  for (int i = 0; i < 3; ++i) Pass(false);
+  EXPECT_EQ(processes.launches.size(), 1u);
+  EXPECT_EQ(S().LinkProcessId, 4000);
+  EXPECT_EQ(control.LinkMissCount, 0);
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+TEST_F(WatchdogTest, AnIdTakenOverByAnotherProgramIsAMiss) {
+  processes.running = {{4000, Folder() / "OTHER"}};
+  control.Check_Link(W());
+  EXPECT_EQ(control.LinkMissCount, 1);
+}
+
+TEST_F(WatchdogTest, TakesNoListWhileTheLinkIsOffOrRestartIsOff) {
+  S().LinkSwitch[1] = "OFF";
+  control.Check_Link(W());
+  S().LinkSwitch[1] = "ON";
+  plant.Config.LinkAutoRestart = false;
+  control.Check_Link(W());
+  EXPECT_EQ(processes.listings, 0);
+  EXPECT_EQ(control.LinkMissCount, 0);
+}
+
+using DebugListTest = LinkControlFixture;
+
+TEST_F(DebugListTest, ListsTheNotesTheActivitiesAndTheHandshakeOfTheFirstMv) {
+  StartWith("LINKPRG");
+  S().OutFileWaitText = "out wait";
+  S().FileEofText = "eof";
+  W().CycleWaitText = "cycle wait";
+  W().ActivityLog[1] = {"DISPLAY", "10:00:00"};
+  plant.Config.InitRequestCodes[1] = 5;
+  plant.MvInitRequest[1] = 7;
+  control.DebugList(W());
+  ASSERT_EQ(W().List2.ListCount(), 27);
+  EXPECT_EQ(W().List2.List(1), "out wait");
+  EXPECT_EQ(W().List2.List(2), "eof");
+  EXPECT_EQ(W().List2.List(3), "cycle wait");
+  EXPECT_EQ(W().List2.List(4), "10:00:00 - DISPLAY");
+  EXPECT_EQ(W().List2.List(5), " - ");
+  EXPECT_EQ(W().List2.List(24), "DCSCompReq - 5");
+  EXPECT_EQ(W().List2.List(25), "DCSCompReq2 - 7");
+  EXPECT_EQ(W().List2.List(26), "DCSCompMode - -99");
+  EXPECT_TRUE(W().List2.Visible());
+  EXPECT_TRUE(W().lblDebug.Visible());
+}
+
+TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsListed) {
+  StartWith("LINKPRG");
+  plant.Config.InitRequestCodes[2] = 7;
+  plant.Config.InitAckCodes[2] = 70;
+  plant.Config.InitRequestCodes[9] = 7;
+  plant.Config.InitAckCodes[9] = 90;
+  plant.MvInitRequest[1] = 7;
+  S().ScriptErrorText = "2026/03/05 08:00:00 PreScript line 3 column 1: Type mismatch";
+  control.DebugList(W());
+  ASSERT_EQ(W().List2.ListCount(), 28);
+  EXPECT_EQ(W().List2.List(26), "DCSCompMode - 90");
+  EXPECT_EQ(W().List2.List(27), S().ScriptErrorText);
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_debug_list.png"));
+}
+
+class LinkDebugTest : public LinkControlFixture {
+ protected:
+  // Ten read tags R01..R10 of which R02, R05 and R09 were refused, and two write tags.
+  void SetUp() override {
+    StartWith("TORVEOPC");
+    plant.Counts = {10, 2};
+    plant.LinkTagList = {""};
+    for (int i = 1; i <= 10; ++i) {
+      plant.LinkTagList.push_back((i < 10 ? "R0" : "R") + std::to_string(i));
+      plant.OpcItemHandles[static_cast<std::size_t>(i)] = (i == 2 || i == 5 || i == 9) ? -1 : i;
+      plant.OpcReadValues[static_cast<std::size_t>(i)] = 1.5f * static_cast<float>(i);
+    }
+    plant.LinkTagList.push_back("W2");
+    plant.LinkTagList.push_back("W1");
+    plant.OpcItemHandles[11] = 11;
+    plant.OpcItemHandles[12] = 12;
+    plant.OpcWriteValues[1] = std::string("X");
+    plant.OpcWriteValues[2] = 3.25f;
+    control.ReadItemsFound = 7;
+    control.WriteItemsFound = 2;
+    W().frameLink.SetVisible(true);
+  }
+};
+
+TEST_F(LinkDebugTest, TagsNotFoundShowsExactlyTheRefusedReadTags) {
+  W().chkTagsNotFound.SetValue(1);
+  control.RefreshLinkDebug(W());
+  ASSERT_EQ(W().lstRead.ListCount(), 3);
+  EXPECT_EQ(W().lstRead.List(0), "R02, -1, 3");
+  EXPECT_EQ(W().lstRead.List(1), "R05, -1, 7.5");
+  EXPECT_EQ(W().lstRead.List(2), "R09, -1, 13.5");
+  EXPECT_EQ(W().lstWrite.ListCount(), 0);
+  EXPECT_EQ(W().ProgressBarRead.Max(), 10);
+  EXPECT_EQ(W().ProgressBarRead.Value(), 7);
+  EXPECT_EQ(W().lblCountRead.Caption(), "7/10");
+  EXPECT_EQ(W().lblCountWrite.Caption(), "2/2");
+}
+
+TEST_F(LinkDebugTest, AlphabeticalOrderSortsTheShownLines) {
+  W().chkAlphabetical.SetValue(1);
+  control.RefreshLinkDebug(W());
+  ASSERT_EQ(W().lstWrite.ListCount(), 2);
+  EXPECT_EQ(W().lstWrite.List(0), "W1, 12, 3.25");
+  EXPECT_EQ(W().lstWrite.List(1), "W2, 11, X");
+  EXPECT_EQ(W().lstRead.ListCount(), 10);
+  EXPECT_EQ(W().lblLastRead.Caption().rfind("Last Read: ", 0), 0u);
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_link_debug.png"));
+}
+
+TEST_F(LinkDebugTest, TheBarsStayWithinTheirRange) {
+  plant.Counts = {0, 1};
+  control.WriteItemsFound = 2;
+  control.RefreshLinkDebug(W());
+  EXPECT_EQ(W().ProgressBarRead.Max(), 100);
+  EXPECT_EQ(W().ProgressBarRead.Value(), 7);
+  EXPECT_EQ(W().lblCountRead.Caption(), "7/0");
+  EXPECT_EQ(W().ProgressBarWrite.Max(), 1);
+  EXPECT_EQ(W().ProgressBarWrite.Value(), 1);
+}
+
+TEST_F(LinkDebugTest, NoReadTagsGiveABarOfZeroOutOfHundred) {
+  plant.Counts = {0, 0};
+  control.ReadItemsFound = 0;
+  control.RefreshLinkDebug(W());
+  EXPECT_EQ(W().lstRead.ListCount(), 0);
+  EXPECT_EQ(W().ProgressBarRead.Max(), 100);
+  EXPECT_EQ(W().ProgressBarRead.Value(), 0);
+  EXPECT_EQ(W().lblCountRead.Caption(), "0/0");
+}
+
+TEST_F(LinkDebugTest, AHiddenFrameIsLeftAsItIs) {
+  W().frameLink.SetVisible(false);
+  control.RefreshLinkDebug(W());
+  EXPECT_EQ(W().lstRead.ListCount(), 0);
+}
+
+}  // namespace
+}  // namespace torve::console::linkcontrol::testing

@@ -1,0 +1,225 @@
+// The main window's menu bar and the small frames beside it: printing, the tag set-up, the
+// download of predictions, the link items, the debug views, the error finder, help and the
+// solution options.
+
+#include <stdexcept>
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/ErrorFinder.h"
+#include "torve/console/MenuTexts.h"
+#include "torve/console/OnlineFormHelpers.h"
+#include "torve/console/PROCESS1.h"
+#include "torve/online/Messages.h"
+#include "torve/online/Results.h"
+#include "torve/online/TuningFile.h"
+
+namespace torve::console {
+namespace {
+
+constexpr float PrintSettleSeconds = 2.0f;
+
+ui::Answer ShowBox(const std::string& text, ui::Icon icon, ui::Buttons buttons = ui::Buttons::OK) {
+  return ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, online::OnlineTitle);
+}
+
+// Sets `flag` to -1 for the life of the object.
+class FlagSet {
+ public:
+  explicit FlagSet(int& flag) : flag_(flag) { flag_ = -1; }
+  ~FlagSet() { flag_ = 0; }
+  FlagSet(const FlagSet&) = delete;
+  FlagSet& operator=(const FlagSet&) = delete;
+
+ private:
+  int& flag_;
+};
+
+}  // namespace
+
+void PROCESS1::BindMenus() {
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(Interface, Click);
+  TORVE_BIND(Download, Click);
+  TORVE_BIND(LinkStatus, Click);
+  TORVE_BIND(LinkFreq, Click);
+  TORVE_BIND(mnuLinkDebug, Click);
+  TORVE_BIND(ResetPred, Click);
+  TORVE_BIND(mnuDbgFiles, Click);
+  TORVE_BIND(mnuDbgProcessID, Click);
+  TORVE_BIND(mnuDebugScript, Click);
+  TORVE_BIND(mnuErrorFind, Click);
+  TORVE_BIND(Online2, Click);
+  TORVE_BIND(FileSumm, Click);
+  TORVE_BIND(FileInt, Click);
+  TORVE_BIND(chkAlphabetical, Click);
+  TORVE_BIND(cmdHide2, Click);
+  TORVE_BIND(Option1, Click);
+  TORVE_BIND(Option2, Click);
+}
+
+void PROCESS1::PSetup_Click() {
+  const FlagSet busy(state.DialogFlags.DialogBusy);
+  screens::ShowPrinterSetup();
+}
+
+void PROCESS1::PrintScreen_Click() {
+  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const forms::HourglassPointer hourglass;
+  try {
+    forms::Env().Printing().PrintForm(*this);
+  } catch (const std::runtime_error& error) {
+    ShowPrintError(PrinterErrorNumber, error.what());
+  }
+  Wait(PrintSettleSeconds);
+}
+
+void PROCESS1::PrintFile_Click() {
+  const FlagSet busy(state.DialogFlags.DialogBusy);
+  SaveScreenImage(*this, state);
+}
+
+void PROCESS1::Interface_Click() {
+  if (!hooks.ShowTagSetup) return;
+  state.DialogFlags.DialogBusy = -1;
+  const forms::HourglassPointer hourglass;
+  online::ReadTuningFile(state, state.Displayed);
+  Hide();
+  HelpFile = state.OfflineDir / "torve_opc_dde.hlp";
+  hooks.ShowTagSetup(*this);
+}
+
+void PROCESS1::Download_Click() {
+  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const char* question = state.DownloadPredictions == -1 ? DownloadOnQuestion : DownloadOffQuestion;
+  if (ShowBox(question, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes) {
+    state.DownloadPredictions = state.DownloadPredictions == -1 ? 0 : -1;
+  }
+}
+
+void PROCESS1::LinkStatus_Click() {
+  if (hooks.Link != nullptr) hooks.Link->StartLink();
+}
+
+void PROCESS1::LinkFreq_Click() {
+  if (hooks.Link != nullptr) hooks.Link->ChangeLinkPeriod();
+}
+
+void PROCESS1::mnuLinkDebug_Click() {
+  const FlagSet busy(state.DialogFlags.DialogBusy);
+  const std::string program = LinkProgramKey();
+  const auto debugMode = [this] {
+    if (hooks.LinkLibraryDebugMode) hooks.LinkLibraryDebugMode(LinkDebugMode);
+  };
+  if (mnuLinkDebug.Checked()) {
+    LinkDebugMode = 0;
+    mnuLinkDebug.SetChecked(false);
+    frameLink.SetVisible(false);
+    if (program == LinkLibraryName) debugMode();
+    return;
+  }
+  if (program == LinkLibraryName) {
+    const std::string question = std::string(LinkDebugWarning) + "\r\n" + LinkDebugProceed;
+    if (ShowBox(question, ui::Icon::Exclamation, ui::Buttons::YesNo) == ui::Answer::Yes) {
+      LinkDebugMode = -1;
+      mnuLinkDebug.SetChecked(true);
+      debugMode();
+    }
+    return;
+  }
+  if (program == "TORVEOPC" || program == "RTPOPC") {
+    frameLink.SetVisible(true);
+    if (hooks.RefreshLinkDebug) hooks.RefreshLinkDebug(*this);
+    LinkDebugMode = -1;
+    mnuLinkDebug.SetChecked(true);
+    return;
+  }
+  const std::string name = hooks.Link != nullptr ? common::ToUpper(hooks.Link->LinkProgram()) : "";
+  ShowBox(LinkDebugNotValidPrefix + name + "\r\n" + LinkDebugNotValidSuffix, ui::Icon::Information);
+  LinkDebugMode = 0;
+  mnuLinkDebug.SetChecked(false);
+}
+
+void PROCESS1::ResetPred_Click() {
+  online::ResetPred_Click(state, state.Displayed);
+}
+
+void PROCESS1::mnuDbgFiles_Click() {
+  if (List2.Visible()) {
+    List2.SetVisible(false);
+    lblDebug.SetVisible(false);
+    return;
+  }
+  if (hooks.DebugList) hooks.DebugList(*this);
+  List2.SetVisible(true);
+  lblDebug.SetVisible(true);
+}
+
+void PROCESS1::mnuDbgProcessID_Click() {
+  DestListBox.SetVisible(!DestListBox.Visible());
+}
+
+void PROCESS1::mnuDebugScript_Click() {
+  forms::ListBox& list = operatorGrids.lstDebugScript;
+  if (list.Visible()) {
+    list.SetVisible(false);
+    return;
+  }
+  list.Clear();
+  list.SetVisible(true);
+}
+
+void PROCESS1::mnuErrorFind_Click() {
+  std::string problems;
+  try {
+    const int q = state.QueueIndex;
+    if (q < 0 || q > online::MaxQueueEntries) {
+      throw std::out_of_range("the controller is not in the queue");
+    }
+    problems = FindLimitErrors({state.Displayed.Tags, state.Displayed.Tuning,
+                                state.Displayed.Process, state.ControllerMode[q], state.CrLf});
+  } catch (const std::exception& error) {
+    Ask(state.DialogFlags.DialogBusy, ErrorFindFailurePrefix + std::string(error.what()),
+        ui::Icon::Information, ui::Buttons::OK);
+    return;
+  }
+  Ask(state.DialogFlags.DialogBusy, problems, ui::Icon::Information, ui::Buttons::OK);
+}
+
+void PROCESS1::Online2_Click() {
+  screens::ShowHelpTopic(*this, OnlineHelpTopic, HelpFile);
+}
+
+void PROCESS1::FileSumm_Click() {
+  screens::ShowHelpTopic(*this, FilesSummaryHelpTopic, HelpFile);
+}
+
+void PROCESS1::FileInt_Click() {
+  screens::ShowHelpTopic(*this, InterfaceFilesHelpTopic, HelpFile);
+}
+
+void PROCESS1::chkAlphabetical_Click() {
+  if (hooks.RefreshLinkDebug) hooks.RefreshLinkDebug(*this);
+}
+
+void PROCESS1::cmdHide2_Click() {
+  frameLink.SetVisible(false);
+  mnuLinkDebug.SetChecked(false);
+}
+
+void PROCESS1::Option1_Click(int index) {
+  auto& options = operatorGrids.Option1;
+  if (!options[index].Value()) return;
+  state.Displayed.Tuning.SolutionPass = options[0].Value() ? 1 : 0;
+}
+
+void PROCESS1::Option2_Click(int index) {
+  auto& options = operatorGrids.Option2;
+  if (!options[index].Value()) return;
+  state.Displayed.Tuning.MoveSuppressionType = options[0].Value() ? -1 : 1;
+}
+
+}  // namespace torve::console

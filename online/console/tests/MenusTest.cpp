@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConsoleFixture.h"
+#include "FlagSpy.h"
+#include "torve/console/ConsoleTexts.h"
+#include "torve/console/ErrorFinder.h"
+#include "torve/console/MenuTexts.h"
+#include "torve/console/grids/CellTexts.h"
+#include "torve/console/grids/GridTexts.h"
+#include "torve/console/grids/OperatorGrids.h"
+#include "torve/online/Messages.h"
+
+namespace torve::console::testing {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using namespace std::chrono_literals;
+
+ui::Message Box(const std::string& text, ui::Icon icon, ui::Buttons buttons = ui::Buttons::OK) {
+  return {"TORVEON", text, icon, buttons};
+}
+
+class MenusTest : public ConsoleFixture {
+ protected:
+  MenusTest() {
+    hooks.LinkLibraryDebugMode = [this](int on) {
+      debugModes.push_back(on);
+      return on != 0 ? 1 : 0;
+    };
+    hooks.RefreshLinkDebug = [this](PROCESS1&) { ++linkDebugRefreshes; };
+  }
+  void Load() {
+    PutController("PU01");
+    Start("PU01", {"\"PU01\",0,0,1,60"});
+  }
+  // Records `name` each time the window hook runs, with the flags and window state then.
+  std::function<void(PROCESS1&)> Opens(const std::string& name) {
+    return [this, name](PROCESS1& w) {
+      opened.push_back(name);
+      visibleWhenOpened = w.Visible();
+      enabledWhenOpened = w.Enabled();
+    };
+  }
+
+  std::vector<int> debugModes;
+  int linkDebugRefreshes = 0;
+  std::vector<std::string> opened;
+  bool visibleWhenOpened = false;
+  bool enabledWhenOpened = false;
+};
+
+TEST_F(MenusTest, TheMenuBarHoldsItsMenusAndItemsInOrder) {
+  Load();
+  std::vector<std::string> bar;
+  for (forms::Menu* menu : W().Menus()) {
+    if (menu->ParentMenu() != nullptr) continue;
+    std::string line = menu->Caption() + (menu->IsOnMenuBar() ? "" : " (hidden)") + ":";
+    for (forms::Menu* item : menu->Items()) line += " [" + item->Caption() + "]";
+    bar.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "&File: [&Print Setup...] [Print &Screen] [Print to &File...]",
+      "&Edit (hidden): [&Copy]",
+      "&OPC/DDE/API : [OPC/DDE/API &Interface] [Download &Predictions]",
+      "&Script: [P&reProcess Text] [PreProcess Execute] [P&ostProcess Text] [PostProcess Execute]",
+      "&Link: [Link&Status] [Link&Freq] [Link&Debug]",
+      "La&bModel: [LabModel_&Status] [Show &Details]",
+      "&Monitoring: [&Trends] [&Predictions] [&Service Factor] [Prediction &Errors]",
+      "&Reset:",
+      "&Debug: [Debug &Files] [Debug &ProgID] [Debug &Script]",
+      "Error_&Find:",
+      "&Help: [&Online] [&Files Summary] [&Interface Files] [&About...]",
+  };
+  EXPECT_EQ(bar, expected);
+}
+
+TEST_F(MenusTest, LinkDebugWithTheLinkLibraryAsksAndSwitchesItsLog) {
+  link.program = "torvelnk ";
+  Load();
+  const ui::Message question = Box(std::string(LinkDebugWarning) + "\r\n" + LinkDebugProceed,
+                                   ui::Icon::Exclamation, ui::Buttons::YesNo);
+  env.dialogs.ExpectMessage(question, ui::Answer::No);
+  ChooseMenu(W().mnuLinkDebug);
+  EXPECT_FALSE(W().mnuLinkDebug.Checked());
+  EXPECT_EQ(W().LinkDebugMode, 0);
+  EXPECT_TRUE(debugModes.empty());
+
+  env.dialogs.ExpectMessage(question, ui::Answer::Yes);
+  ChooseMenu(W().mnuLinkDebug);
+  EXPECT_TRUE(W().mnuLinkDebug.Checked());
+  EXPECT_EQ(W().LinkDebugMode, -1);
+  ChooseMenu(W().mnuLinkDebug);
+  EXPECT_FALSE(W().mnuLinkDebug.Checked());
+  EXPECT_EQ(W().LinkDebugMode, 0);
+  EXPECT_EQ(debugModes, (std::vector<int>{-1, 0}));
+  EXPECT_FALSE(W().frameLink.Visible());
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+}
+
+TEST_F(MenusTest, LinkDebugWithAnOpcLinkShowsTheFrameUntilHidden) {
+  Load();
+  ChooseMenu(W().mnuLinkDebug);
+  EXPECT_TRUE(W().frameLink.Visible());
+  EXPECT_TRUE(W().mnuLinkDebug.Checked());
+  EXPECT_EQ(linkDebugRefreshes, 1);
+  Click(W().chkAlphabetical);
+  EXPECT_EQ(linkDebugRefreshes, 2);
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_link_debug.png"));
+  Click(W().cmdHide2);
+  EXPECT_FALSE(W().frameLink.Visible());
+  EXPECT_FALSE(W().mnuLinkDebug.Checked());
+  EXPECT_TRUE(debugModes.empty());
+}
+
+TEST_F(MenusTest, LinkDebugIsRefusedForASeparateLinkProgram) {
+  link.program = "PlantLink ";
+  Load();
+  env.dialogs.ExpectMessage(
+      Box("Debug Option Not Valid With Link Program - PLANTLINK \r\n For "
+          "Link Related Ascii Files Already Exist",
+          ui::Icon::Information));
+  ChooseMenu(W().mnuLinkDebug);
+  EXPECT_FALSE(W().mnuLinkDebug.Checked());
+  EXPECT_FALSE(W().frameLink.Visible());
+  EXPECT_EQ(W().LinkDebugMode, 0);
+}
+
+TEST_F(MenusTest, ScriptExecuteItemsFlipTheirSwitchAndRemindEachTime) {
+  Load();
+  const struct {
+    forms::Menu& item;
+    int& enabled;
+  } items[] = {{W().mnuPreProcessExe, S().PreScriptEnabled},
+               {W().mnuPostProcessExe, S().PostScriptEnabled}};
+  for (const auto& c : items) {
+    const bool before = c.item.Checked();
+    env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
+    ChooseMenu(c.item);
+    EXPECT_EQ(c.item.Checked(), !before);
+    EXPECT_EQ(c.enabled, before ? 0 : -1);
+    env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
+    ChooseMenu(c.item);
+    EXPECT_EQ(c.item.Checked(), before);
+    EXPECT_EQ(c.enabled, before ? -1 : 0);
+  }
+}
+
+TEST_F(MenusTest, DownloadPredictionsChangesOnlyOnYes) {
+  Load();
+  const ui::Message offQuestion = Box(DownloadOffQuestion, ui::Icon::Question, ui::Buttons::YesNo);
+  env.dialogs.ExpectMessage(offQuestion, ui::Answer::No);
+  ChooseMenu(W().Download);
+  EXPECT_EQ(S().DownloadPredictions, 0);
+  env.dialogs.ExpectMessage(offQuestion, ui::Answer::Yes);
+  ChooseMenu(W().Download);
+  EXPECT_EQ(S().DownloadPredictions, -1);
+  env.dialogs.ExpectMessage(Box(DownloadOnQuestion, ui::Icon::Question, ui::Buttons::YesNo),
+                            ui::Answer::Yes);
+  ChooseMenu(W().Download);
+  EXPECT_EQ(S().DownloadPredictions, 0);
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+}
+
+TEST_F(MenusTest, DebugFilesShowsTheFilledListAndHidesItWithItsLabel) {
+  hooks.DebugList = [](PROCESS1& w) {
+    w.List2.Clear();
+    w.List2.AddItem("2026/03/05 08:00:00");
+    w.List2.AddItem("NONE");
+  };
+  Load();
+  ChooseMenu(W().mnuDbgFiles);
+  EXPECT_TRUE(W().List2.Visible());
+  EXPECT_TRUE(W().lblDebug.Visible());
+  EXPECT_EQ(W().List2.ListCount(), 2);
+  ChooseMenu(W().mnuDbgFiles);
+  EXPECT_FALSE(W().List2.Visible());
+  EXPECT_FALSE(W().lblDebug.Visible());
+
+  ChooseMenu(W().mnuDbgProcessID);
+  EXPECT_TRUE(W().DestListBox.Visible());
+  ChooseMenu(W().mnuDbgProcessID);
+  EXPECT_FALSE(W().DestListBox.Visible());
+}
+
+TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
+  hooks.ShowPredictions = Opens("PREDICTIONS");
+  Load();
+  env.dialogs.ExpectMessage(Box(NoPredictionDataText, ui::Icon::Exclamation));
+  ChooseMenu(W().PredictPlot);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
+  EXPECT_EQ(S().DialogFlags.PredictionsOpen, 0);
+
+  S().Displayed.Prediction.PredCvValue(1, 1) = 12;
+  ChooseMenu(W().PredictPlot);
+  EXPECT_EQ(opened, std::vector<std::string>{"PREDICTIONS"});
+  EXPECT_FALSE(enabledWhenOpened);
+  EXPECT_EQ(S().DialogFlags.PredictionsOpen, -1);
+  EXPECT_FALSE(W().Visible());
+  EXPECT_TRUE(W().Enabled());
+}
+
+TEST_F(MenusTest, SecondaryWindowsHideOrDisableTheMainWindowAndSetTheirFlag) {
+  hooks.ShowServiceFactors = Opens("ServiceFac");
+  hooks.ShowPredictionErrors = Opens("PredErr");
+  hooks.ShowTagSetup = Opens("TagBase_DCS");
+  hooks.ShowPreProcessEditor = Opens("frmPreProcess");
+  hooks.ShowPostProcessEditor = Opens("frmPostProcess");
+  Load();
+  const struct {
+    forms::Menu& item;
+    const char* window;
+    int& flag;
+    bool visible;  // the main window while the other is open
+  } cases[] = {
+      {W().Service1, "ServiceFac", S().DialogFlags.StatisticsOpen, false},
+      {W().PredError, "PredErr", S().DialogFlags.StatisticsOpen, false},
+      {W().Interface, "TagBase_DCS", S().DialogFlags.DialogBusy, false},
+      {W().mnuPreProcess, "frmPreProcess", S().DialogFlags.DialogBusy, true},
+      {W().mnuPostProcess, "frmPostProcess", S().DialogFlags.DialogBusy, true},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    ChooseMenu(c.item);
+    EXPECT_EQ(opened, std::vector<std::string>{c.window});
+    EXPECT_EQ(c.flag, -1) << c.window;
+    EXPECT_EQ(W().Visible(), c.visible) << c.window;
+    EXPECT_EQ(visibleWhenOpened, c.visible) << c.window;
+    EXPECT_FALSE(forms::IsHourglass()) << c.window;
+    // What the other window does when it unloads.
+    c.flag = 0;
+    W().SetEnabled(true);
+    W().Show();
+  }
+}
+
+TEST_F(MenusTest, HelpItemsOpenTheirTopicsInTheCurrentHelpFile) {
+  hooks.ShowTagSetup = Opens("TagBase_DCS");
+  Load();
+  ChooseMenu(W().Online2);
+  ChooseMenu(W().FileSumm);
+  ChooseMenu(W().FileInt);
+  const std::filesystem::path help = state.OfflineDir / "torve.hlp";
+  using Topic = std::pair<std::filesystem::path, int>;
+  EXPECT_EQ(env.media.helpTopics, (std::vector<Topic>{{help, 68}, {help, 8}, {help, 81}}));
+
+  ChooseMenu(W().Interface);
+  W().Show();
+  ChooseMenu(W().Online2);
+  EXPECT_EQ(env.media.helpTopics.back(), Topic(state.OfflineDir / "torve_opc_dde.hlp", 68));
+}
+
+// Limits, penalties and move sizes of the loaded controller with nothing to report.
+void MakeConsistent(online::ControllerContext& c) {
+  for (int i = 1; i <= c.Tags.NumCV; ++i) {
+    common::CvTuning& cv = c.Tuning.Cv[i];
+    cv = {};
+    cv.CvTargetLow = 10;
+    cv.CvTargetHigh = 20;
+    cv.CvPenaltyLow = 1;
+    cv.CvPenaltyHigh = 1;
+    c.Process.Cv[i].CvProcessValue = 15;
+  }
+  for (int i = 1; i <= c.Tags.NumMV; ++i) {
+    c.Tuning.Mv[i] = {};
+    c.Tuning.Mv[i].MvMoveSize = 1;
+  }
+}
+
+TEST_F(MenusTest, ErrorFindShowsItsListOrItsErrorInOneBoxWhileBusy) {
+  Load();
+  FlagSpy spy(env.dialogs, S().DialogFlags.DialogBusy);
+  forms::Services services = forms::Env();
+  services.dialogs = &spy;
+  const forms::ScopedServices scope(services);
+
+  MakeConsistent(S().Displayed);
+  env.dialogs.ExpectMessage(Box(NoLimitErrorsText, ui::Icon::Information));
+  ChooseMenu(W().mnuErrorFind);
+
+  S().Displayed.Tuning.Cv[1].CvTargetLow = 1e5f;
+  env.dialogs.ExpectMessage(
+      Box("CV1: CV Low Should be Less Than CV High \n\r", ui::Icon::Information));
+  ChooseMenu(W().mnuErrorFind);
+
+  S().Displayed.Tags.NumCV = 41;
+  env.dialogs.ExpectMessage(Box(std::string(ErrorFindFailurePrefix) + "CV count 41 outside 0 to 40",
+                                ui::Icon::Information));
+  ChooseMenu(W().mnuErrorFind);
+  EXPECT_EQ(spy.flagsSeen, (std::vector<int>{-1, -1, -1}));
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+}
+
+TEST_F(MenusTest, PrintingReportsAFailedPrintAndCarriesOn) {
+  Load();
+  double before = Elapsed();
+  ChooseMenu(W().PrintScreen);
+  EXPECT_EQ(env.printing.printed, std::vector<std::string>{W().Caption()});
+  EXPECT_NEAR(Elapsed() - before, 2, 0.05);
+
+  env.printing.failing = true;
+  env.dialogs.ExpectMessage(
+      Box("Unable to Print, Error # 482: the printer cannot be opened", ui::Icon::Stop));
+  before = Elapsed();
+  ChooseMenu(W().PrintScreen);
+  EXPECT_NEAR(Elapsed() - before, 2, 0.05);
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_FALSE(forms::IsHourglass());
+
+  env.dialogs.ExpectPrinterSetup(false);
+  ChooseMenu(W().PSetup);
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+}
+
+TEST_F(MenusTest, PrintToFileSavesTheImageInTheControllersFolder) {
+  Load();
+  env.dialogs.ExpectInput("Screen Image will be Saved in Sub Directory - \r\n" +
+                              (state.OnlineDir / "PU01/").string() +
+                              " With .BMP Extension - Enter File Name: ",
+                          "main");
+  ChooseMenu(W().PrintFile);
+  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "main.BMP"));
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+}
+
+TEST_F(MenusTest, OptionClicksStoreTheSolutionAndMoveSuppression) {
+  grids::InstallOperatorGrids(hooks);
+  Load();
+  grids::OperatorGrids& g = W().operatorGrids;
+  Click(g.Option1[1]);
+  EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 0);
+  Click(g.Option1[0]);
+  EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 1);
+  Click(g.Option2[1]);
+  EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, 1);
+  Click(g.Option2[0]);
+  EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, -1);
+}
+
+TEST_F(MenusTest, LinkItemsAndResetReachTheirRoutines) {
+  Load();
+  ChooseMenu(W().LinkStatus);
+  EXPECT_EQ(link.starts, 1);
+  ChooseMenu(W().LinkFreq);
+  EXPECT_EQ(link.periodChanges, 1);
+
+  PutFile(".tvs", {"\"TORVESAV\""});
+  env.dialogs.ExpectMessageText("This Action Will Erase the Prediction History File" + S().CrLf +
+                                    "And Initialize the Quality Variable Predictions",
+                                ui::Answer::Yes);
+  ChooseMenu(W().ResetPred);
+  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+}
+
+TEST_F(MenusTest, DebugScriptShowsAnEmptyListThatTheNextRefreshFills) {
+  grids::InstallOperatorGrids(hooks);
+  hooks.ScriptWordAt = [](int n) { return ScriptWord{n % 2 == 1, n * 10, n / 4.0f}; };
+  Load();
+  forms::ListBox& list = W().operatorGrids.lstDebugScript;
+  list.AddItem("left over");
+  ChooseMenu(W().mnuDebugScript);
+  EXPECT_TRUE(list.Visible());
+  EXPECT_EQ(list.ListCount(), 0);
+  W().UpdateDisplay();
+  ASSERT_EQ(list.ListCount(), 103);
+  EXPECT_EQ(list.List(3), grids::ScriptDebugLine(1, true, 10, 0.25f));
+
+  const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_debug_script.png"));
+
+  ChooseMenu(W().mnuDebugScript);
+  EXPECT_FALSE(list.Visible());
+}
+
+}  // namespace
+}  // namespace torve::console::testing

@@ -1,0 +1,97 @@
+#pragma once
+// The input tags screen: the DCS tag of every link attribute of the current controller's CVs, MVs
+// and DVs, the nine switch tags, the loop handshake and the watchdog option. It edits the process
+// link's configuration in memory; Save writes the interface file and reads it back.
+
+#include <memory>
+
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/FormSlot.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/PictureBox.h"
+#include "torve/forms/TextBox.h"
+#include "torve/tags/TagGridEditing.h"
+#include "torve/tags/TagSetup.h"
+
+namespace torve::tags {
+
+class Tagbase3_DCS;
+class Tagbase4_DCS;
+
+class TagBase_DCS : public forms::Form {
+ public:
+  explicit TagBase_DCS(TagSetup& setup);
+  ~TagBase_DCS() override;
+
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup..."};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print to &File"};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "Save"};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuAttributes{*this, "mnuAttributes", "&Attributes"};
+  forms::Menu mnuWatchDog{*this, "mnuWatchDog", "&WatchDog"};
+  forms::Menu mnuMiscTags{*this, "mnuMiscTags", "Misc&Tags"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  forms::Label lblName{*this, "lblName"};
+  forms::Label lblDefault{*this, "lblDefault"};
+  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};  // CVs
+  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};  // MVs
+  forms::Grid MSHFlexGrid3{*this, "MSHFlexGrid3"};  // DVs
+  forms::Grid MSHFlexGrid4{*this, "MSHFlexGrid4"};  // switches
+  forms::TextBox txtEdit1{*this, "txtEdit1"};
+  forms::TextBox txtEdit2{*this, "txtEdit2"};
+  forms::TextBox txtEdit3{*this, "txtEdit3"};
+  forms::TextBox txtEdit4{*this, "txtEdit4"};
+  forms::CheckBox Check1{*this, "Check1"};
+  forms::Label lblHandshake{*this, "lblHandshake"};
+  forms::PictureBox PictureS{*this, "PictureS"};
+
+  TagGridEditing editing{*this, mnuEdit};
+  // The watchdog option as shown here; WatchdogOption takes it at Save.
+  bool AlternatingWatchdog = false;
+
+  void Form_Load();
+  void Form_QueryUnload(int& cancel, int mode);
+  void Form_Unload(int& cancel);
+  void Check1_Click();
+  void mnuPrinterSetup_Click();
+  void mnuPrintScreen_Click();
+  void mnuPrintFile_Click();
+  void mnuSave_Click();
+  void mnuExit_Click();
+  void mnuCopy_Click();
+  void mnuAttributes_Click();
+  void mnuWatchDog_Click();
+  void mnuMiscTags_Click();
+  void mnuHelp_Click();
+
+  // Fills the cells from the configuration; the handshake box from LoopHandshake.
+  void LoadTagGrids();
+  // The Save entry: link off, cells into the configuration, the file written and read back.
+  void SaveInputTags();
+  // Asks to save when the data changed, and saves on Yes.
+  void ConfirmSaveTagData();
+
+  Tagbase3_DCS& Attributes();
+  Tagbase4_DCS& MiscTags();
+
+ private:
+  void Layout();
+  void SetupTagGrids();
+  void ShowHandshake();
+
+  TagSetup& setup_;
+  // Set while the controls are filled, whose events then change nothing.
+  bool filling_ = false;
+  std::unique_ptr<forms::FormSlot<Tagbase3_DCS>> attributes_;
+  std::unique_ptr<forms::FormSlot<Tagbase4_DCS>> miscTags_;
+};
+
+}  // namespace torve::tags

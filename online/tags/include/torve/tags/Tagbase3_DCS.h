@@ -1,0 +1,99 @@
+#pragma once
+// The tag attributes screen: the DCS tag suffix of each controller attribute, the prediction
+// points, the link details and interface kind, the codes exchanged with the DCS and the version
+// tags. The interface kind, the ATW option and the two code fields act on the configuration at
+// once; the grids go into it at Save.
+
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/ControlArray.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/TextBox.h"
+#include "torve/tags/TagGridEditing.h"
+#include "torve/tags/TagSetup.h"
+
+namespace torve::tags {
+
+class Tagbase3_DCS : public forms::Form {
+ public:
+  // `inputTags` is shown again when this screen closes.
+  Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags);
+
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+  forms::Menu mnuHlpAttributes{mnuHelp, "mnuHlpAttributes", "Help &Attributes"};
+  forms::Menu mnuHelpTopic{mnuHelp, "mnuHelpTopic", "Help &Link Topic"};
+
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::Grid MSHFlexGrid1{Frame1, "MSHFlexGrid1"};  // attributes
+  forms::TextBox txtEdit1{Frame1, "txtEdit1"};
+  forms::Label Label2{Frame1, "Label2"};
+  forms::ControlArray<forms::TextBox> Text1{Frame1, "Text1", 4};
+  forms::CheckBox Check1{Frame1, "Check1"};
+  forms::Frame Frame2{*this, "Frame2"};
+  forms::Grid MSHFlexGrid2{Frame2, "MSHFlexGrid2"};  // prediction points
+  forms::TextBox txtEdit2{Frame2, "txtEdit2"};
+  forms::Label Label9{*this, "Label9"};
+  forms::Label Label10{*this, "Label10"};
+  forms::Label Label11{*this, "Label11"};
+  forms::Frame Frame3{*this, "Frame3"};
+  forms::Grid MSHFlexGrid3{Frame3, "MSHFlexGrid3"};  // link details
+  forms::TextBox txtEdit3{Frame3, "txtEdit3"};
+  forms::Frame Frame4{*this, "Frame4"};
+  forms::ControlArray<forms::OptionButton> Option1{Frame4, "Option1", 3};
+  forms::Label Label1{*this, "Label1"};
+  forms::Frame Frame5{*this, "Frame5"};
+  forms::Grid MSHFlexGrid4{Frame5, "MSHFlexGrid4"};  // DCS codes
+  forms::TextBox txtEdit4{Frame5, "txtEdit4"};
+  forms::Label Label3{*this, "Label3"};
+  forms::Frame Frame6{*this, "Frame6"};
+  forms::Grid MSHFlexGrid5{Frame6, "MSHFlexGrid5"};  // version tags
+  forms::TextBox txtEdit5{Frame6, "txtEdit5"};
+
+  TagGridEditing editing{*this, mnuEdit};
+
+  void Form_Load();
+  void Form_QueryUnload(int& cancel, int mode);
+  void Form_Unload(int& cancel);
+  void Check1_Click();
+  void Option1_Click(int index);
+  void Text1_LostFocus(int index);
+  void mnuSave_Click();
+  void mnuExit_Click();
+  void mnuCopy_Click();
+  void mnuHlpAttributes_Click();
+  void mnuHelpTopic_Click();
+
+  // Save: the grids into the configuration and the interface file written. Refuses a time or a
+  // DCS code cell the configuration cannot hold (message, that cell made current, nothing stored).
+  // Returns false when refused or cancelled.
+  bool SaveAttributes();
+  // Whether the interface version cell is locked (grey) now.
+  bool VersionCellLocked() const;
+
+ private:
+  void Layout();
+  // Places and sizes the frames, grids and value controls for the window's stretch.
+  void Arrange(double scaleX, double scaleY);
+  void LoadControls();
+  void ShowAtwOption();
+  void ShowLinkLabels();
+  void PaintVersionCell();
+  bool CheckedCells();
+  void AskSaveAndClose();
+
+  TagSetup& setup_;
+  forms::Form& inputTags_;
+  // Set while the controls are filled, whose events then change nothing.
+  bool filling_ = false;
+};
+
+}  // namespace torve::tags

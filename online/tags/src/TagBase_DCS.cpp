@@ -1,0 +1,380 @@
+#include "torve/tags/TagBase_DCS.h"
+
+#include <array>
+#include <cmath>
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/console/OnlineFormHelpers.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/tags/TagChecks.h"
+#include "torve/tags/TagTexts.h"
+#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/Tagbase4_DCS.h"
+
+namespace torve::tags {
+namespace {
+
+using Heading = std::array<const char*, 2>;
+
+constexpr std::array<Heading, 25> CvHeadings{{
+    {"TAG/VARIABLE", "QUALITY/CONTROLLED"},
+    {"VALIDITY", "HIGH LIMIT"},
+    {"VALIDITY", "LOW LIMIT"},
+    {"TARGET", "HIGH-HIGH"},
+    {"TARGET", "LOW-LOW"},
+    {"TARGET", "HIGH"},
+    {"TARGET", "LOW"},
+    {"PROCESS", "VALUE"},
+    {"QUALITY", "GOOD/BAD"},
+    {"STATUS", "ON/OFF/CALC"},
+    {"CRITICAL", "YES/NO"},
+    {"PENALTY", "DEV HI-HI"},
+    {"PENALTY", "DEV LO-LO"},
+    {"PENALTY", "DEV-HIGH"},
+    {"PENALTY", "DEV-LOW"},
+    {"PENALTY", "RAMP"},
+    {"MAX DEV", "HIGH"},
+    {"MAX DEV", "LOW"},
+    {"PREDICTION", "ERROR"},
+    {"LAST PROCESS/", "MODEL VALUE"},
+    {"STEADY", "STATE"},
+    {"RESET", "PRED"},
+    {"LAB SAMPLE", "yyyy"},
+    {"LAB SAMPLE", "mmdd"},
+    {"LAB SAMPLE", "hhmm"},
+}};
+constexpr std::array<Heading, 19> MvHeadings{{
+    {"TAG/VARIABLE", "SAFETY/MANIPULATED"},
+    {"VALIDITY", "HIGH LIMIT"},
+    {"VALIDITY", "LOW LIMIT"},
+    {"LIMIT", "HIGH"},
+    {"LIMIT", "LOW"},
+    {"PRESENT", "SETPOINT"},
+    {"QUALITY", "GOOD/BAD"},
+    {"STATUS", "ON/OFF"},
+    {"CRITICAL", "YES/NO"},
+    {"MOVE", "SIZE"},
+    {"MOVE", "SUPPRESSION"},
+    {"MOVE", "COST"},
+    {"VALVE", "OUTPUT"},
+    {"COMPUTER", "REQUEST"},
+    {"COMPUTER", "MODE"},
+    {"STEADY", "STATE"},
+    {"LAST", "MOVE"},
+    {"NEW", "SETPOINT"},
+    {"NEW", "SP STATUS"},
+}};
+constexpr std::array<Heading, 7> DvHeadings{{
+    {"TAG/VARIABLE", "DISTURBANCE"},
+    {"VALIDITY", "HIGH LIMIT"},
+    {"VALIDITY", "LOW LIMIT"},
+    {"PRESENT", "VALUE"},
+    {"QUALITY", "GOOD/BAD"},
+    {"STATUS", "ON/OFF"},
+    {"CRITICAL", "YES/NO"},
+}};
+constexpr std::array<const char*, 10> SwitchNames{
+    "TORVE SWITCHES", "MASTER ON/OFF", "WATCH DOG",         "PRED/CONTROL",    "ABORT CODE",
+    "SERVICE FACTOR", "STANDBY",       "RESET PREDICTIONS", "PREDICTION TIME", "LAB UPDATE SWITCH"};
+
+constexpr forms::Color CvBaseColor = forms::RGB(255, 255, 210);
+constexpr forms::Color MvBaseColor = forms::RGB(255, 210, 210);
+constexpr forms::Color DvBaseColor = forms::RGB(210, 210, 255);
+constexpr forms::Color Red = forms::RGB(255, 0, 0);
+constexpr forms::Color Black = forms::RGB(0, 0, 0);
+constexpr forms::Color White = forms::RGB(255, 255, 255);
+
+// The wait after a print, whether it succeeded or not.
+constexpr float PrintSettleSeconds = 3.0f;
+constexpr const char* WindowCaption = "TORVE_DCS OPC/DDE/API - INPUT TAGS";
+constexpr const char* HandshakeOnCaption = "YES, Send Loop HandShake";
+constexpr const char* HandshakeOffCaption = "No Loop HandShake";
+constexpr const char* HandshakeLabel =
+    "Send Loop HandShake For Loops Put in Remote / Computer SP Mode";
+constexpr const char* DefaultLabel =
+    "Default Tag Names for Blank Entry = 'Tag Name of Process Value/Setpoint Tag . Attribute '";
+constexpr int HelpTopic = 52;
+
+// The nine switch tags in the order of the switch grid's rows 1..9.
+std::array<std::string*, 9> SwitchTags(processlink::DcsTagConfig& c) {
+  return {&c.MasterSwitchTag,     &c.WatchdogTag,       &c.PredControlTag,
+          &c.AbortCodeTag,        &c.ServiceFactorTag,  &c.StandbyTag,
+          &c.ResetPredictionsTag, &c.PredictionTimeTag, &c.LabUpdateSwitchTag};
+}
+
+template <std::size_t N>
+void SetupVariableGrid(forms::Grid& grid, const std::array<Heading, N>& headings, int count) {
+  grid.SetCols(static_cast<int>(N));
+  grid.SetRows(std::max(count, 1) + 2);
+  grid.SetFixedRows(2);
+  grid.SetFixedCols(1);
+  grid.SetColWidth(0, std::round(1282.5 * screens::ScreenScaleX));
+  for (int c = 0; c < static_cast<int>(N); ++c) {
+    if (c > 0) grid.SetColWidth(c, std::round(1140 * screens::ScreenScaleX));
+    grid.SetColAlignment(c, forms::Alignment::Left);
+    for (int r = 0; r < 2; ++r) {
+      grid.SetTextMatrix(r, c, headings[static_cast<std::size_t>(c)][r]);
+      if (c > 0) grid.SetAlignmentAt(r, c, forms::Alignment::Center);
+    }
+  }
+  grid.SetAlignmentAt(1, 0, forms::Alignment::Left);
+}
+
+}  // namespace
+
+TagBase_DCS::TagBase_DCS(TagSetup& setup) : Form("TagBase_DCS"), setup_(setup) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, QueryUnload);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Check1, Click);
+  TORVE_BIND(mnuPrinterSetup, Click);
+  TORVE_BIND(mnuPrintScreen, Click);
+  TORVE_BIND(mnuPrintFile, Click);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuAttributes, Click);
+  TORVE_BIND(mnuWatchDog, Click);
+  TORVE_BIND(mnuMiscTags, Click);
+  TORVE_BIND(mnuHelp, Click);
+  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4})
+    grid->SetFont(TagGridFont, TagGridPoints, false);
+  editing.Add(1, MSHFlexGrid1, txtEdit1);
+  editing.Add(2, MSHFlexGrid2, txtEdit2);
+  editing.Add(3, MSHFlexGrid3, txtEdit3);
+  editing.Add(4, MSHFlexGrid4, txtEdit4);
+  Layout();
+}
+
+TagBase_DCS::~TagBase_DCS() = default;
+
+void TagBase_DCS::Layout() {
+  SetCaption(WindowCaption);
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  mnuEdit.SetVisible(false);
+  lblDefault.SetCaption(DefaultLabel);
+  lblDefault.Move(120, 150, 7000, 255);
+  lblName.Move(7300, 150, 1900, 255);
+  lblName.SetAlignment(forms::Alignment::Right);
+  MSHFlexGrid1.Move(120, 480, 9150, 2050);
+  MSHFlexGrid2.Move(120, 2640, 9150, 1750);
+  MSHFlexGrid3.Move(120, 4500, 5900, 1350);
+  MSHFlexGrid4.Move(6150, 4500, 3120, 2200);
+  for (forms::TextBox* box : {&txtEdit1, &txtEdit2, &txtEdit3, &txtEdit4}) {
+    box->SetVisible(false);
+    box->SetBorder(false);
+  }
+  Check1.SetCaption(HandshakeOffCaption);
+  Check1.Move(120, 6000, 2600, 300);
+  lblHandshake.SetCaption(HandshakeLabel);
+  lblHandshake.Move(2800, 6000, 3200, 500);
+  PictureS.SetVisible(false);
+}
+
+void TagBase_DCS::Form_Load() {
+  screens::FitFormToScreen(*this);
+  lblName.SetCaption(setup_.State().QueueName[0]);
+  processlink::ReadInterfaceFile(setup_.State(), setup_.link);
+  SetupTagGrids();
+  LoadTagGrids();
+}
+
+void TagBase_DCS::SetupTagGrids() {
+  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  SetupVariableGrid(MSHFlexGrid1, CvHeadings, tags.NumCV);
+  SetupVariableGrid(MSHFlexGrid2, MvHeadings, tags.NumMV);
+  SetupVariableGrid(MSHFlexGrid3, DvHeadings, tags.NumDV);
+  MSHFlexGrid3.SetEnabled(tags.NumDV > 0);
+  MSHFlexGrid4.SetCols(2);
+  MSHFlexGrid4.SetRows(10);
+  MSHFlexGrid4.SetFixedRows(1);
+  MSHFlexGrid4.SetFixedCols(1);
+  MSHFlexGrid4.SetColWidth(0, std::round(1140 * screens::ScreenScaleX));
+  MSHFlexGrid4.SetColWidth(1, std::round(1425 * screens::ScreenScaleX));
+  MSHFlexGrid4.SetColAlignment(0, forms::Alignment::Left);
+  MSHFlexGrid4.SetColAlignment(1, forms::Alignment::Left);
+  MSHFlexGrid4.SetTextMatrix(0, 1, "DCS SWITCHES");
+  for (int r = 0; r < 10; ++r) MSHFlexGrid4.SetTextMatrix(r, 0, SwitchNames[r]);
+  double height = 85.5 * screens::ScreenScaleY;
+  for (int r = 0; r <= (screens::SmallScreen ? 6 : 9); ++r) height += MSHFlexGrid4.RowHeight(r);
+  MSHFlexGrid4.Move(
+      MSHFlexGrid4.Left(), MSHFlexGrid4.Top(),
+      MSHFlexGrid4.ColWidth(0) + MSHFlexGrid4.ColWidth(1) + 85.5 * screens::ScreenScaleX, height);
+}
+
+void TagBase_DCS::LoadTagGrids() {
+  forms::HourglassPointer hourglass;
+  processlink::DcsTagConfig& c = setup_.link.Config;
+  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  AlternatingWatchdog = c.WatchdogOption != WatchdogOne;
+  for (int n = 1; n <= tags.NumCV; ++n) {
+    MSHFlexGrid1.SetTextMatrix(n + 1, 0, tags.OutputNames[n]);
+    for (int col = 1; col <= processlink::CvColumns; ++col)
+      MSHFlexGrid1.SetTextMatrix(n + 1, col, c.CvDcsTags[n][col]);
+    MSHFlexGrid1.SetTextMatrix(n + 1, 22, c.CvLabYearTag[n]);
+    MSHFlexGrid1.SetTextMatrix(n + 1, 23, c.CvLabDateTag[n]);
+    MSHFlexGrid1.SetTextMatrix(n + 1, 24, c.CvLabTimeTag[n]);
+    MSHFlexGrid1.SetBackColorAt(n + 1, processlink::CvBaseColumn, CvBaseColor);
+  }
+  for (int n = 1; n <= tags.NumMV; ++n) {
+    MSHFlexGrid2.SetTextMatrix(n + 1, 0, tags.InputNames[n]);
+    for (int col = 1; col <= processlink::MvColumns; ++col)
+      MSHFlexGrid2.SetTextMatrix(n + 1, col, c.InputDcsTags[n][col]);
+    MSHFlexGrid2.SetBackColorAt(n + 1, processlink::MvBaseColumn, MvBaseColor);
+    MSHFlexGrid2.SetBackColorAt(n + 1, 17, MvBaseColor);
+  }
+  for (int n = 1; n <= tags.NumDV; ++n) {
+    const int input = tags.NumMV + n;
+    MSHFlexGrid3.SetTextMatrix(n + 1, 0, tags.InputNames[input]);
+    for (int col = 1; col <= processlink::DvColumns; ++col)
+      MSHFlexGrid3.SetTextMatrix(n + 1, col, c.InputDcsTags[input][col]);
+    MSHFlexGrid3.SetBackColorAt(n + 1, processlink::DvBaseColumn, DvBaseColor);
+  }
+  const auto switches = SwitchTags(c);
+  for (int r = 1; r <= 9; ++r) MSHFlexGrid4.SetTextMatrix(r, 1, *switches[r - 1]);
+  filling_ = true;
+  Check1.SetValue(c.LoopHandshake == HandshakeOn ? 1 : 0);
+  filling_ = false;
+  ShowHandshake();
+}
+
+void TagBase_DCS::ShowHandshake() {
+  const bool on = Check1.Value() == 1;
+  Check1.SetCaption(on ? HandshakeOnCaption : HandshakeOffCaption);
+  Check1.SetForeColor(on ? Red : Black);
+  lblHandshake.SetBackColor(on ? Red : Black);
+  lblHandshake.SetForeColor(White);
+}
+
+void TagBase_DCS::Check1_Click() {
+  if (filling_) return;
+  ShowHandshake();
+  setup_.link.Config.LoopHandshake = Check1.Value() == 1 ? HandshakeOn : HandshakeOff;
+  editing.TagDataChanged = true;
+}
+
+void TagBase_DCS::mnuWatchDog_Click() {
+  const char* question = AlternatingWatchdog ? WatchdogToOneQuestion : WatchdogToAltQuestion;
+  if (ui::MsgBox(forms::Env().Dialogs(), question, ui::Buttons::YesNo, ui::Icon::Question,
+                 online::OnlineTitle) != ui::Answer::Yes) {
+    return;
+  }
+  AlternatingWatchdog = !AlternatingWatchdog;
+  editing.TagDataChanged = true;
+}
+
+void TagBase_DCS::SaveInputTags() {
+  SaveHost host = setup_.Host();
+  if (!StopLinkBeforeSave(host)) return;
+  processlink::DcsTagConfig& c = setup_.link.Config;
+  const common::TagTable& tags = setup_.State().Displayed.Tags;
+  for (int n = 1; n <= tags.NumCV; ++n) {
+    for (int col = 1; col <= processlink::CvColumns; ++col)
+      c.CvDcsTags[n][col] = MSHFlexGrid1.TextMatrix(n + 1, col);
+    c.CvLabYearTag[n] = MSHFlexGrid1.TextMatrix(n + 1, 22);
+    c.CvLabDateTag[n] = MSHFlexGrid1.TextMatrix(n + 1, 23);
+    c.CvLabTimeTag[n] = MSHFlexGrid1.TextMatrix(n + 1, 24);
+  }
+  for (int n = 1; n <= tags.NumMV; ++n) {
+    for (int col = 1; col <= processlink::MvColumns; ++col)
+      c.InputDcsTags[n][col] = MSHFlexGrid2.TextMatrix(n + 1, col);
+  }
+  for (int n = 1; n <= tags.NumDV; ++n) {
+    for (int col = 1; col <= processlink::DvColumns; ++col)
+      c.InputDcsTags[tags.NumMV + n][col] = MSHFlexGrid3.TextMatrix(n + 1, col);
+  }
+  const auto switches = SwitchTags(c);
+  for (int r = 1; r <= 9; ++r) *switches[r - 1] = MSHFlexGrid4.TextMatrix(r, 1);
+  c.LoopHandshake = Check1.Value() == 1 ? HandshakeOn : HandshakeOff;
+  c.WatchdogOption = AlternatingWatchdog ? WatchdogAlternating : WatchdogOne;
+  if (!WriteTagConfig(host)) return;
+  screens::Wait(0.5f);
+  processlink::ReadInterfaceFile(setup_.State(), setup_.link);
+  editing.TagDataChanged = false;
+}
+
+void TagBase_DCS::ConfirmSaveTagData() {
+  if (editing.TagDataChanged && AskSaveTagData()) SaveInputTags();
+}
+
+void TagBase_DCS::mnuSave_Click() {
+  SaveInputTags();
+}
+
+void TagBase_DCS::mnuExit_Click() {
+  ConfirmSaveTagData();
+  editing.TagDataChanged = false;
+  Unload();
+}
+
+void TagBase_DCS::Form_QueryUnload(int&, int mode) {
+  if (mode != forms::kUnloadByUser || !editing.TagDataChanged) return;
+  ConfirmSaveTagData();
+  editing.TagDataChanged = false;
+}
+
+void TagBase_DCS::Form_Unload(int&) {
+  setup_.helpFile = setup_.State().OfflineDir / ProgramHelpFile;
+  setup_.window.Show();
+  setup_.State().DialogFlags.DialogBusy = 0;
+}
+
+void TagBase_DCS::mnuCopy_Click() {
+  editing.CopyActiveGrid();
+}
+
+Tagbase3_DCS& TagBase_DCS::Attributes() {
+  if (!attributes_) {
+    attributes_ = std::make_unique<forms::FormSlot<Tagbase3_DCS>>(
+        [this] { return std::make_unique<Tagbase3_DCS>(setup_, *this); });
+  }
+  return attributes_->Get();
+}
+
+Tagbase4_DCS& TagBase_DCS::MiscTags() {
+  if (!miscTags_) {
+    miscTags_ = std::make_unique<forms::FormSlot<Tagbase4_DCS>>(
+        [this] { return std::make_unique<Tagbase4_DCS>(setup_, *this); });
+  }
+  return miscTags_->Get();
+}
+
+void TagBase_DCS::mnuAttributes_Click() {
+  Hide();
+  Attributes().Show();
+}
+
+void TagBase_DCS::mnuMiscTags_Click() {
+  ConfirmSaveTagData();
+  Hide();
+  MiscTags().Show();
+}
+
+void TagBase_DCS::mnuPrinterSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void TagBase_DCS::mnuPrintScreen_Click() {
+  if (!screens::PrintScreen(*this)) {
+    console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
+  }
+  screens::Wait(PrintSettleSeconds);
+}
+
+void TagBase_DCS::mnuPrintFile_Click() {
+  screens::SaveScreenImage(
+      *this, setup_.State().OnlineDir / common::TrimRight(setup_.State().QueueName[0]),
+      screens::OnlineProfile());
+}
+
+void TagBase_DCS::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, HelpTopic, setup_.helpFile);
+}
+
+}  // namespace torve::tags

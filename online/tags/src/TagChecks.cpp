@@ -1,0 +1,91 @@
+#include "torve/tags/TagChecks.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "torve/common/Text.h"
+#include "torve/tags/TagTexts.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/textio/NumberText.h"
+#include "torve/textio/Rounding.h"
+
+namespace torve::tags {
+namespace {
+
+constexpr std::size_t MaxColumnNameLength = 64;
+
+}  // namespace
+
+bool IsHistoryColumnName(std::string_view name) {
+  if (name.empty() || name.size() > MaxColumnNameLength) return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u > 127 || !(std::isalnum(u) || c == '_')) return false;
+  }
+  return true;
+}
+
+MiscTagCheck CheckMiscTagEntry(const std::string& text) {
+  const std::size_t firstComma = text.find(',');
+  if (firstComma == std::string::npos) return {false, text, NoCommaText};
+  const std::size_t dash = text.find('-');
+  if (dash != std::string::npos && dash < firstComma) return {false, text, DashInColumnText};
+  if (!IsHistoryColumnName(common::Trim(text.substr(0, firstComma)))) {
+    return {false, text, BadColumnText};
+  }
+  if (text.rfind(',') == firstComma) return {true, text + ",R", ReadOnlyText};
+  return {true, text, ""};
+}
+
+HistoryDaysCheck CheckHistoryDays(std::string_view text) {
+  const std::optional<double> value = textio::ParseDouble(text);
+  if (!value) return {};
+  const double rounded = std::nearbyint(*value);
+  const bool inRange = rounded >= MinHistoryDays && rounded <= MaxHistoryDays;
+  return {inRange ? DaysVerdict::InRange : DaysVerdict::OutOfRange,
+          inRange ? static_cast<long>(rounded) : 0};
+}
+
+std::string HistoryDaysText(long historyMinutes) {
+  return textio::FormatNumber(
+      static_cast<long long>(std::lround(static_cast<double>(historyMinutes) / MinutesPerDay)),
+      "#00");
+}
+
+std::optional<int> PredictionTimeOf(std::string_view text, int horizon) {
+  const std::optional<double> value = textio::ParseDouble(text);
+  if (!value) return std::nullopt;
+  const std::optional<std::int16_t> time = textio::RoundHalfEvenToInt16(*value);
+  if (!time || *time < 1 || *time > horizon) return std::nullopt;
+  return *time;
+}
+
+bool IsRefusedPredictionTime(std::string_view text, int horizon) {
+  return textio::ParseDouble(text) && !PredictionTimeOf(text, horizon);
+}
+
+std::optional<int> DcsCodeOf(std::string_view text) {
+  const std::optional<double> value = textio::ParseDouble(text);
+  if (!value) return NoCode;
+  const std::optional<std::int16_t> code = textio::RoundHalfEvenToInt16(*value);
+  if (!code) return std::nullopt;
+  return *code;
+}
+
+std::optional<int> CodeFieldValue(std::string_view text) {
+  const std::optional<double> value = textio::ParseDouble(text);
+  if (!value) return std::nullopt;
+  const std::optional<std::int16_t> code = textio::RoundHalfEvenToInt16(*value);
+  if (!code) return std::nullopt;
+  return *code;
+}
+
+std::string CodeText(int code) {
+  return code == NoCode ? "X" : textio::FormatNumber(code, "###0");
+}
+
+bool IsLinkLibrary(std::string_view linkProgram) {
+  return common::ToUpper(common::TrimRight(linkProgram)) == "TORVELNK";
+}
+
+}  // namespace torve::tags

@@ -1,0 +1,61 @@
+#include "torve/tags/TagSave.h"
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/PlantLink.h"
+#include "torve/tags/TagChecks.h"
+#include "torve/tags/TagTexts.h"
+
+namespace torve::tags {
+
+bool StopLinkBeforeSave(SaveHost& host) {
+  online::OnlineState& state = host.state;
+  const int q = state.QueueIndex;
+  if (q < 1 || q > online::MaxQueueEntries) return true;
+  if (common::TrimRight(state.LinkSwitch[q]) != "ON") return true;
+  if (ui::MsgBox(forms::Env().Dialogs(), LinkOffQuestion, ui::Buttons::OKCancel, ui::Icon::Question,
+                 online::OnlineTitle) == ui::Answer::Cancel) {
+    return false;
+  }
+  state.LinkSwitch[q] = "OFF";
+  state.QueueStartFlag[q] = -1;
+  state.QueueCountdown[q] = 0;
+  state.QueuePredictFlag[q] = 1;
+  online::WriteOnlineQueue(state);
+  processlink::WriteOutputs(state, host.link, -99);
+  state.LinkProcessId = -1;
+  if (IsLinkLibrary(host.link.Config.LinkProgram)) {
+    if (host.setCycleTimers) host.setCycleTimers(false);
+    screens::Wait(0.25f);
+    if (host.stopCommunications) host.stopCommunications();
+    screens::Wait(0.5f);
+    if (host.setCycleTimers) host.setCycleTimers(true);
+  }
+  return true;
+}
+
+bool WriteTagConfig(SaveHost& host) {
+  bool written = false;
+  {
+    forms::HourglassPointer hourglass;
+    written = processlink::WriteInterfaceFile(host.state, host.link);
+  }
+  if (!written) {
+    ui::MsgBox(forms::Env().Dialogs(), NotSavedText, ui::Buttons::OK, ui::Icon::Exclamation,
+               online::OnlineTitle);
+  }
+  return written;
+}
+
+bool AskSaveTagData(bool withIcon) {
+  return ui::MsgBox(forms::Env().Dialogs(), SaveQuestion, ui::Buttons::YesNo,
+                    withIcon ? ui::Icon::Question : ui::Icon::None,
+                    online::OnlineTitle) == ui::Answer::Yes;
+}
+
+}  // namespace torve::tags

@@ -1,0 +1,17 @@
+#include "torve/tags/TagSetup.h"
+
+namespace torve::tags {
+
+SaveHost TagSetup::Host() {
+  console::PROCESS1& w = window;
+  return SaveHost{w.state, link,
+                  [&w](bool enabled) {
+                    w.Timer1.SetEnabled(enabled);
+                    w.Timer2.SetEnabled(enabled);
+                  },
+                  [&w] {
+                    if (w.hooks.Link != nullptr) w.hooks.Link->StopCommunications();
+                  }};
+}
+
+}  // namespace torve::tags

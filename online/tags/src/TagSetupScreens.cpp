@@ -1,0 +1,20 @@
+#include "torve/tags/TagSetupScreens.h"
+
+namespace torve::tags {
+
+void TagSetupScreens::Install(console::ConsoleHooks& hooks) {
+  hooks.ShowTagSetup = [this](console::PROCESS1& window) { Show(window); };
+}
+
+void TagSetupScreens::Show(console::PROCESS1& window) {
+  if (!setup_ || &setup_->window != &window) {
+    inputTags_.reset();
+    setup_ = std::make_unique<TagSetup>(TagSetup{window, link_, {}});
+    inputTags_ = std::make_unique<forms::FormSlot<TagBase_DCS>>(
+        [this] { return std::make_unique<TagBase_DCS>(*setup_); });
+  }
+  setup_->helpFile = window.state.OfflineDir / TagSetupHelpFile;
+  inputTags_->Get().Show();
+}
+
+}  // namespace torve::tags

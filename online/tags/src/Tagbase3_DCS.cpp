@@ -1,0 +1,409 @@
+#include "torve/tags/Tagbase3_DCS.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/tags/TagChecks.h"
+#include "torve/tags/TagTexts.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::tags {
+namespace {
+
+constexpr const char* WindowCaption = "TORVE - DCS OPC/DDE/API - Tag Attributes";
+constexpr forms::Color Grey = forms::RGB(150, 150, 150);
+constexpr forms::Color White = forms::RGB(255, 255, 255);
+constexpr double RowTwips = 165;
+constexpr double GridFrameTwips = 85.5;
+constexpr double FrameExtraTwips = 199.5;
+constexpr double ValueWidth = 900;
+constexpr int GoodQualityField = 0;
+constexpr int HandshakeField = 3;
+constexpr int HelpAttributes = 53;
+constexpr int HelpLinkTopic = 54;
+constexpr const char* InterfaceKinds[] = {"DDE", "OPC", "API"};
+
+// Labels of the link details rows 1..4: with no option, with DDE or OPC, with API.
+constexpr std::array<std::array<const char*, 4>, 3> LinkLabels{{
+    {"Link Appl. #1", "Link Appl. #2", "Link Topic", "DDE/OPC Client"},
+    {"Link Appl#1", "Link Appl#2", "Link/OPC Topic", "DDE/OPC Program"},
+    {"Server Name", "Server2 Name", "User Name", "API Program"},
+}};
+
+// The stretch of the window against its design size.
+struct Scale {
+  double x = 1, y = 1;
+  double X(double twips) const { return std::round(twips * x); }
+  double Y(double twips) const { return std::round(twips * y); }
+};
+
+// Lays out a text grid of `rows` x 2 with the given column widths (design twips).
+void SizeGrid(const Scale& s, forms::Grid& grid, int rows, int fixedRows, int fixedCols,
+              double width0, double width1, double extraHeight) {
+  grid.SetRows(rows);
+  grid.SetCols(2);
+  grid.SetFixedRows(fixedRows);
+  grid.SetFixedCols(fixedCols);
+  grid.SetColWidth(0, s.X(width0));
+  grid.SetColWidth(1, s.X(width1));
+  for (int r = 0; r < rows; ++r) grid.SetRowHeight(r, s.Y(RowTwips));
+  // A few pixels beside the cells for the grid's frame, so that no scroll bar is needed.
+  const double frame = 4 * screens::TwipsPerPixel;
+  grid.Move(s.X(60), s.Y(200), s.X(width0) + s.X(width1) + s.X(57) + frame,
+            rows * s.Y(RowTwips) + s.Y(extraHeight) + frame);
+}
+
+// Aligns the grid's two columns and writes its heading cells of row 0 (column 1's when given,
+// centred).
+void SetColumns(forms::Grid& grid, forms::Alignment col0, forms::Alignment col1,
+                const char* heading0, const char* heading1 = nullptr) {
+  grid.SetColAlignment(0, col0);
+  grid.SetColAlignment(1, col1);
+  grid.SetTextMatrix(0, 0, heading0);
+  if (heading1 == nullptr) return;
+  grid.SetTextMatrix(0, 1, heading1);
+  grid.SetAlignmentAt(0, 1, forms::Alignment::Center);
+}
+
+void FitFrame(const Scale& s, forms::Frame& frame, const forms::Grid& grid, double left, double top,
+              double extraWidth = 0) {
+  frame.Move(left, top, grid.Width() + s.X(extraWidth) + s.X(GridFrameTwips),
+             grid.Height() + s.Y(FrameExtraTwips + 60));
+}
+
+std::array<std::string*, 5> LinkDetails(processlink::DcsTagConfig& c) {
+  return {&c.DcsType, &c.LinkServer1, &c.LinkServer2, &c.LinkTopic, &c.LinkProgram};
+}
+
+}  // namespace
+
+Tagbase3_DCS::Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags)
+    : Form("Tagbase3_DCS"), setup_(setup), inputTags_(inputTags) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, QueryUnload);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Check1, Click);
+  TORVE_BIND(Option1, Click);
+  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuHlpAttributes, Click);
+  TORVE_BIND(mnuHelpTopic, Click);
+  for (forms::Grid* grid :
+       {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4, &MSHFlexGrid5})
+    grid->SetFont(TagGridFont, TagGridPoints, false);
+  editing.Add(1, MSHFlexGrid1, txtEdit1);
+  screens::CellEditRules points;
+  points.check = [this](int row, int col, std::string& text) {
+    if (col != 0) return true;
+    forms::HourglassPointer hourglass;
+    const int horizon = setup_.State().Displayed.ModelHorizon;
+    if (IsRefusedPredictionTime(text, horizon)) {
+      ui::MsgBox(forms::Env().Dialogs(), PredictionTimeText + textio::FormatNumber(horizon, "###0"),
+                 ui::Buttons::OK, ui::Icon::None, online::OnlineTitle);
+      text = MSHFlexGrid2.TextMatrix(row, col);
+    }
+    return true;
+  };
+  editing.Add(2, MSHFlexGrid2, txtEdit2, points);
+  screens::CellEditRules details;
+  details.committed = [this](int, int, bool) { PaintVersionCell(); };
+  editing.Add(3, MSHFlexGrid3, txtEdit3, details);
+  editing.Add(4, MSHFlexGrid4, txtEdit4);
+  editing.Add(5, MSHFlexGrid5, txtEdit5, {},
+              [this](int row, int col) { return row == 1 && col == 1 && VersionCellLocked(); });
+  Layout();
+}
+
+void Tagbase3_DCS::Layout() {
+  SetCaption(WindowCaption);
+  SetBorderStyle(forms::BorderStyle::FixedSingle);
+  SetShowInTaskbar(false);
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  mnuEdit.SetVisible(false);
+  for (forms::TextBox* box : {&txtEdit1, &txtEdit2, &txtEdit3, &txtEdit4, &txtEdit5}) {
+    box->SetVisible(false);
+    box->SetBorder(false);
+  }
+  Arrange(1, 1);
+}
+
+void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
+  const Scale sc{scaleX, scaleY};
+  // Attributes and their value column.
+  Frame1.SetCaption("TORVE-DCS Attributes");
+  SizeGrid(sc, MSHFlexGrid1, processlink::AttributeCount + 1, 1, 1, 1480, 1282.5, GridFrameTwips);
+  SetColumns(MSHFlexGrid1, forms::Alignment::Left, forms::Alignment::Left, "TORVE Attribute",
+             "DCS Tag Suffix");
+  for (int r = 1; r <= processlink::AttributeCount; ++r)
+    MSHFlexGrid1.SetTextMatrix(r, 0, processlink::Attributes()[r].name);
+  MSHFlexGrid1.SetBackColorAt(7, 1, forms::RGB(255, 255, 180));
+  MSHFlexGrid1.SetBackColorAt(8, 1, forms::RGB(210, 210, 255));
+  for (int r : {9, 30, 31}) MSHFlexGrid1.SetBackColorAt(r, 1, forms::RGB(255, 210, 210));
+  const double valueLeft = MSHFlexGrid1.Left() + MSHFlexGrid1.Width();
+  const double gridTop = MSHFlexGrid1.Top();
+  Label2.SetCaption("DCS Value");
+  Label2.Move(valueLeft, gridTop, sc.X(ValueWidth), sc.Y(RowTwips));
+  const auto place = [&](forms::Control& control, int row) {
+    control.Move(valueLeft, gridTop + row * sc.Y(RowTwips), sc.X(ValueWidth), sc.Y(RowTwips));
+  };
+  place(Text1[0], 10);
+  place(Check1, 23);
+  place(Text1[1], 24);
+  place(Text1[2], 25);
+  place(Text1[3], 31);
+  for (int i : {1, 2}) {
+    Text1[i].SetText("DCS Codes");
+    Text1[i].SetEnabled(false);
+  }
+  FitFrame(sc, Frame1, MSHFlexGrid1, sc.X(60), sc.Y(60), ValueWidth);
+
+  // Prediction points and the notes under them.
+  Frame2.SetCaption("Predictions - DCS Attributes");
+  SizeGrid(sc, MSHFlexGrid2, processlink::PredictionPoints + 1, 1, 0, 1100, 1140, GridFrameTwips);
+  SetColumns(MSHFlexGrid2, forms::Alignment::Left, forms::Alignment::Left,
+             "Pred @Time = ", "DCS Tag Suffix");
+  FitFrame(sc, Frame2, MSHFlexGrid2, Frame1.Left() + 1.05 * Frame1.Width(), Frame1.Top());
+  double below = Frame2.Top() + Frame2.Height();
+  const std::array<std::pair<forms::Label*, const char*>, 3> notes{{
+      {&Label9,
+       "For Downloading of Quality Variables Predictions at User Entered Trajectory Points"},
+      {&Label10,
+       "Note: Downloading of Safety Variables is Also Done For The Above Trajectory Points"},
+      {&Label11,
+       "Note: Downloading of Predictions Is Done Only When the Download Link Flag is Set From "
+       "the Process Screen Menu"},
+  }};
+  for (const auto& [label, text] : notes) {
+    label->SetCaption(text);
+    label->Move(Frame2.Left(), below, Frame2.Width(), sc.Y(660));
+    below += sc.Y(660);
+  }
+
+  // Link details, interface options and the hint under them.
+  Frame3.SetCaption("DDE/OPC/API Details");
+  SizeGrid(sc, MSHFlexGrid3, 5, 0, 1, 1140, 1140, GridFrameTwips);
+  SetColumns(MSHFlexGrid3, forms::Alignment::Left, forms::Alignment::Right, "DCS Type");
+  FitFrame(sc, Frame3, MSHFlexGrid3, Frame2.Left() + Frame2.Width() + 0.05 * Frame1.Width(),
+           Frame1.Top());
+  Frame4.Move(Frame3.Left(), Frame3.Top() + Frame3.Height(), Frame3.Width(), sc.Y(840));
+  const char* options[] = {"DDE Interface", "OPC Interface", "API Interface"};
+  for (int i = 0; i < 3; ++i) {
+    Option1[i].SetCaption(options[i]);
+    Option1[i].Move(sc.X(120), sc.Y(60 + i * 250), Frame3.Width() - sc.X(240), sc.Y(240));
+  }
+  Label1.SetCaption(
+      "For OPC, Link Topic = (Any) GroupName. CompName.If same computer, leave ComputerName as "
+      "blank");
+  Label1.Move(Frame4.Left() + 15, Frame4.Top() + Frame4.Height(), Frame4.Width() - 15, sc.Y(900));
+
+  // DCS codes and their note, ending level with the attributes frame.
+  Frame5.SetCaption("DCS Codes");
+  SizeGrid(sc, MSHFlexGrid4, processlink::CodeCount + 1, 1, 0, 1140, 1140, GridFrameTwips);
+  SetColumns(MSHFlexGrid4, forms::Alignment::Center, forms::Alignment::Center, "DCS Init Req.",
+             "DCS Init Ack.");
+  Label3.SetCaption(
+      "For Comp Request and Comp Mode, Enter up to 10 Numeric Codes for Initialization Request "
+      "and Acknowledge. Enter X for no value. Note:  The Acknowledgment is downloaded only once "
+      "for each Initialization Request.");
+  const double frame1Bottom = Frame1.Top() + Frame1.Height();
+  const double label3Height = sc.Y(1300);
+  FitFrame(sc, Frame5, MSHFlexGrid4, Frame3.Left(), 0);
+  // Level with the attributes frame, but never over the hint under the options.
+  Frame5.SetTop(
+      std::max(frame1Bottom - label3Height - Frame5.Height(), Label1.Top() + Label1.Height()));
+  Label3.Move(Frame5.Left() + 15, Frame5.Top() + Frame5.Height(), Frame5.Width() - 45,
+              label3Height);
+
+  // Version tags, ending level with the attributes frame.
+  Frame6.SetCaption("Version Info");
+  SizeGrid(sc, MSHFlexGrid5, 2, 0, 1, 855, 1140, 28.5);
+  SetColumns(MSHFlexGrid5, forms::Alignment::Left, forms::Alignment::Left, "TORVE Ver");
+  Frame6.Move(Frame2.Left(), 0, MSHFlexGrid5.Width() + sc.X(GridFrameTwips),
+              MSHFlexGrid5.Height() + sc.Y(256.5));
+  Frame6.SetTop(frame1Bottom - Frame6.Height());
+}
+
+void Tagbase3_DCS::Form_Load() {
+  screens::FitFormToScreen(*this);
+  Arrange(screens::ScreenScaleX, screens::ScreenScaleY);
+  screens::Wait(0.5f);
+  LoadControls();
+}
+
+void Tagbase3_DCS::LoadControls() {
+  filling_ = true;
+  processlink::DcsTagConfig& c = setup_.link.Config;
+  for (int r = 1; r <= processlink::AttributeCount; ++r)
+    MSHFlexGrid1.SetTextMatrix(r, 1, c.AttributeSuffixes[r]);
+  Check1.SetValue(c.AtwOption == 0 ? 1 : 0);
+  ShowAtwOption();
+  Text1[GoodQualityField].SetText(textio::FormatNumber(c.GoodQualityCode, "###0"));
+  Text1[HandshakeField].SetText(CodeText(c.HandshakeCode));
+  for (int i = 1; i <= processlink::PredictionPoints; ++i) {
+    std::string& suffix = c.AttributeSuffixes[processlink::AttributeCount + i];
+    if (common::TrimRight(suffix).empty()) suffix = textio::FormatNumber(i, "00") + "T";
+    MSHFlexGrid2.SetTextMatrix(i, 0, textio::FormatNumber(c.PredictionTimes[i], "##0"));
+    MSHFlexGrid2.SetTextMatrix(i, 1, suffix);
+  }
+  const auto details = LinkDetails(c);
+  for (int r = 0; r < 5; ++r) MSHFlexGrid3.SetTextMatrix(r, 1, *details[r]);
+  for (int i = 0; i < 3; ++i) Option1[i].SetValue(c.InterfaceKind == InterfaceKinds[i]);
+  ShowLinkLabels();
+  for (int i = 1; i <= processlink::CodeCount; ++i) {
+    for (int col = 0; col < 2; ++col) {
+      const int code = col == 0 ? c.InitRequestCodes[i] : c.InitAckCodes[i];
+      MSHFlexGrid4.SetTextMatrix(i, col, CodeText(code));
+    }
+  }
+  MSHFlexGrid5.SetTextMatrix(1, 0, screens::SmallScreen ? "Intf. Ver" : "Interface Ver");
+  MSHFlexGrid5.SetTextMatrix(0, 1, c.VersionTags[1]);
+  MSHFlexGrid5.SetTextMatrix(1, 1, c.VersionTags[2]);
+  PaintVersionCell();
+  filling_ = false;
+}
+
+void Tagbase3_DCS::ShowAtwOption() {
+  Check1.SetCaption(Check1.Value() == 1 ? "Valve %" : "ATW");
+}
+
+void Tagbase3_DCS::ShowLinkLabels() {
+  std::size_t set = 0;
+  if (Option1[2].Value()) {
+    set = 2;
+  } else if (Option1[0].Value() || Option1[1].Value()) {
+    set = 1;
+  }
+  for (int r = 1; r <= 4; ++r) MSHFlexGrid3.SetTextMatrix(r, 0, LinkLabels[set][r - 1]);
+}
+
+bool Tagbase3_DCS::VersionCellLocked() const {
+  return IsLinkLibrary(MSHFlexGrid3.TextMatrix(4, 1));
+}
+
+void Tagbase3_DCS::PaintVersionCell() {
+  MSHFlexGrid5.SetBackColorAt(1, 1, VersionCellLocked() ? Grey : White);
+}
+
+void Tagbase3_DCS::Check1_Click() {
+  if (filling_) return;
+  ShowAtwOption();
+  setup_.link.Config.AtwOption = Check1.Value() == 1 ? 0 : 1;
+  editing.TagDataChanged = true;
+}
+
+void Tagbase3_DCS::Option1_Click(int index) {
+  if (filling_) return;
+  setup_.link.Config.InterfaceKind = InterfaceKinds[index];
+  ShowLinkLabels();
+}
+
+void Tagbase3_DCS::Text1_LostFocus(int index) {
+  processlink::DcsTagConfig& c = setup_.link.Config;
+  const std::optional<int> value = CodeFieldValue(Text1[index].Text());
+  if (index == GoodQualityField) {
+    if (value) c.GoodQualityCode = *value;
+    Text1[index].SetText(textio::FormatNumber(c.GoodQualityCode, "###0"));
+  } else if (index == HandshakeField) {
+    c.HandshakeCode = value.value_or(NoCode);
+    Text1[index].SetText(CodeText(c.HandshakeCode));
+  }
+  editing.TagDataChanged = true;
+}
+
+bool Tagbase3_DCS::CheckedCells() {
+  const auto refuse = [](forms::Grid& grid, int row, int col, const std::string& text,
+                         ui::Icon icon) {
+    ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
+    grid.SetRow(row);
+    grid.SetCol(col);
+    return false;
+  };
+  const int horizon = setup_.State().Displayed.ModelHorizon;
+  for (int i = 1; i <= processlink::PredictionPoints; ++i) {
+    if (!PredictionTimeOf(MSHFlexGrid2.TextMatrix(i, 0), horizon)) {
+      return refuse(MSHFlexGrid2, i, 0, PredictionTimeText + textio::FormatNumber(horizon, "###0"),
+                    ui::Icon::None);
+    }
+  }
+  for (int i = 1; i <= processlink::CodeCount; ++i) {
+    for (int col = 0; col < 2; ++col) {
+      if (!DcsCodeOf(MSHFlexGrid4.TextMatrix(i, col))) {
+        return refuse(MSHFlexGrid4, i, col, DcsCodeRangeText, ui::Icon::Exclamation);
+      }
+    }
+  }
+  return true;
+}
+
+bool Tagbase3_DCS::SaveAttributes() {
+  if (!CheckedCells()) return false;
+  SaveHost host = setup_.Host();
+  if (!StopLinkBeforeSave(host)) return false;
+  processlink::DcsTagConfig& c = setup_.link.Config;
+  const int horizon = setup_.State().Displayed.ModelHorizon;
+  for (int r = 1; r <= processlink::AttributeCount; ++r)
+    c.AttributeSuffixes[r] = MSHFlexGrid1.TextMatrix(r, 1);
+  for (int i = 1; i <= processlink::PredictionPoints; ++i) {
+    c.PredictionTimes[i] = *PredictionTimeOf(MSHFlexGrid2.TextMatrix(i, 0), horizon);
+    c.AttributeSuffixes[processlink::AttributeCount + i] = MSHFlexGrid2.TextMatrix(i, 1);
+  }
+  const auto details = LinkDetails(c);
+  for (int r = 0; r < 5; ++r) *details[r] = MSHFlexGrid3.TextMatrix(r, 1);
+  for (int i = 1; i <= processlink::CodeCount; ++i) {
+    c.InitRequestCodes[i] = *DcsCodeOf(MSHFlexGrid4.TextMatrix(i, 0));
+    c.InitAckCodes[i] = *DcsCodeOf(MSHFlexGrid4.TextMatrix(i, 1));
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (Option1[i].Value()) c.InterfaceKind = InterfaceKinds[i];
+  }
+  c.VersionTags[1] = MSHFlexGrid5.TextMatrix(0, 1);
+  c.VersionTags[2] = MSHFlexGrid5.TextMatrix(1, 1);
+  if (!WriteTagConfig(host)) return false;
+  editing.TagDataChanged = false;
+  return true;
+}
+
+void Tagbase3_DCS::mnuSave_Click() {
+  SaveAttributes();
+}
+
+void Tagbase3_DCS::AskSaveAndClose() {
+  if (editing.TagDataChanged && AskSaveTagData()) SaveAttributes();
+  editing.TagDataChanged = false;
+}
+
+void Tagbase3_DCS::mnuExit_Click() {
+  AskSaveAndClose();
+  Unload();
+}
+
+void Tagbase3_DCS::Form_QueryUnload(int&, int mode) {
+  if (mode == forms::kUnloadByUser) AskSaveAndClose();
+}
+
+void Tagbase3_DCS::Form_Unload(int&) {
+  inputTags_.Show();
+}
+
+void Tagbase3_DCS::mnuCopy_Click() {
+  editing.CopyActiveGrid();
+}
+
+void Tagbase3_DCS::mnuHlpAttributes_Click() {
+  screens::ShowHelpTopic(*this, HelpAttributes, setup_.helpFile);
+}
+
+void Tagbase3_DCS::mnuHelpTopic_Click() {
+  screens::ShowHelpTopic(*this, HelpLinkTopic, setup_.helpFile);
+}
+
+}  // namespace torve::tags

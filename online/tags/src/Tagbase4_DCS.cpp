@@ -1,0 +1,183 @@
+#include "torve/tags/Tagbase4_DCS.h"
+
+#include <algorithm>
+
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
+#include "torve/tags/TagChecks.h"
+#include "torve/tags/TagTexts.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::tags {
+namespace {
+
+constexpr const char* WindowCaption = "TORVE - DCS OPC/DDE - Misc Tags";
+constexpr int HelpTopic = 57;
+
+void Warn(const std::string& text, ui::Icon icon = ui::Icon::Exclamation) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
+}
+
+}  // namespace
+
+Tagbase4_DCS::Tagbase4_DCS(TagSetup& setup, forms::Form& inputTags)
+    : Form("Tagbase4_DCS"), setup_(setup), inputTags_(inputTags) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(cmdAdd, Click);
+  TORVE_BIND(cmdDelete, Click);
+  TORVE_BIND(cmdEdit, Click);
+  TORVE_BIND(txtDays, LostFocus);
+  TORVE_BIND(mnuSave, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuHelp, Click);
+  Layout();
+}
+
+void Tagbase4_DCS::Layout() {
+  SetCaption(WindowCaption);
+  Move(1200, 900, 7800, 5400);
+  lblTitle.SetCaption("List of Miscellaneous Tag Names for History Keeping in the MDB File");
+  lblTitle.SetAlignment(forms::Alignment::Center);
+  lblTitle.Move(120, 120, 7440, 255);
+  lblFormat.SetCaption(
+      "Format for Tag Name Entry is:  MDB Column Name, DCS Tag Name, X      where X = R (Read) "
+      "or W (Write)");
+  lblFormat.SetAlignment(forms::Alignment::Center);
+  lblFormat.Move(120, 420, 7440, 480);
+  List1.Move(120, 960, 4800, 3720);
+  lblDays.SetCaption("History File Length, Days");
+  lblDays.Move(5160, 960, 2400, 255);
+  txtDays.SetAlignment(forms::Alignment::Center);
+  txtDays.Move(5760, 1260, 1200, 315);
+  lblLogging.SetCaption("Based on 1 minute logging frequency");
+  lblLogging.Move(5160, 1620, 2500, 480);
+  cmdAdd.SetCaption("Add Tag Name");
+  cmdAdd.Move(5400, 2280, 1920, 420);
+  cmdDelete.SetCaption("Delete Tag Name");
+  cmdDelete.Move(5400, 2880, 1920, 420);
+  cmdEdit.SetCaption("Edit Tag Name");
+  cmdEdit.Move(5400, 3480, 1920, 420);
+}
+
+void Tagbase4_DCS::Form_Load() {
+  SetState(forms::WindowState::Normal);
+  const processlink::DcsTagConfig& c = setup_.link.Config;
+  const int count = std::clamp(c.MiscTagCount, 0, processlink::MaxMiscTags);
+  for (int i = 1; i <= count; ++i) List1.AddItem(c.MiscTagList[i]);
+  txtDays.SetText(HistoryDaysText(c.HistoryLength));
+}
+
+std::optional<std::string> Tagbase4_DCS::CheckedEntry(const std::string& text) {
+  const MiscTagCheck check = CheckMiscTagEntry(text);
+  if (!check.warning.empty()) Warn(check.warning);
+  if (!check.accepted) return std::nullopt;
+  return check.text;
+}
+
+void Tagbase4_DCS::cmdAdd_Click() {
+  if (List1.ListCount() >= MaxMiscTagEntries) {
+    Warn(MaxMiscTagsText + textio::FormatNumber(MaxMiscTagEntries, "##0"));
+    return;
+  }
+  const std::string text =
+      forms::Env().Dialogs().AskText(MiscTagPrompt, online::OnlineTitle, "").value_or("");
+  const std::optional<std::string> entry = CheckedEntry(text);
+  if (!entry) return;
+  List1.AddItem(*entry);
+  TagDataChanged = true;
+}
+
+void Tagbase4_DCS::cmdDelete_Click() {
+  if (List1.ListIndex() < 0) {
+    Warn(SelectForDeletionText);
+    return;
+  }
+  List1.RemoveItem(List1.ListIndex());
+  TagDataChanged = true;
+}
+
+void Tagbase4_DCS::cmdEdit_Click() {
+  const int selected = List1.ListIndex();
+  if (selected < 0) {
+    Warn(SelectForEditingText);
+    return;
+  }
+  const std::string text = forms::Env()
+                               .Dialogs()
+                               .AskText(MiscTagPrompt, online::OnlineTitle, List1.List(selected))
+                               .value_or("");
+  if (common::Trim(text).empty()) return;
+  const std::optional<std::string> entry = CheckedEntry(text);
+  if (!entry) return;
+  List1.SetList(selected, *entry);
+  TagDataChanged = true;
+}
+
+void Tagbase4_DCS::txtDays_LostFocus() {
+  const HistoryDaysCheck check = CheckHistoryDays(txtDays.Text());
+  if (check.verdict == DaysVerdict::NotNumeric) {
+    Warn(DaysNumericText);
+  } else {
+    if (check.verdict == DaysVerdict::OutOfRange) Warn(DaysRangeText, ui::Icon::Stop);
+    TagDataChanged = true;
+  }
+  if (check.verdict != DaysVerdict::InRange) {
+    txtDays.SetText(HistoryDaysText(setup_.link.Config.HistoryLength));
+  }
+}
+
+bool Tagbase4_DCS::SaveMiscTags() {
+  const HistoryDaysCheck days = CheckHistoryDays(txtDays.Text());
+  if (days.verdict != DaysVerdict::InRange) {
+    Warn(days.verdict == DaysVerdict::NotNumeric ? DaysNumericText : DaysRangeText,
+         days.verdict == DaysVerdict::NotNumeric ? ui::Icon::Exclamation : ui::Icon::Stop);
+    txtDays.SetText(HistoryDaysText(setup_.link.Config.HistoryLength));
+    return false;
+  }
+  SaveHost host = setup_.Host();
+  if (!StopLinkBeforeSave(host)) return false;
+  processlink::DcsTagConfig& c = setup_.link.Config;
+  c.HistoryLength = days.days * MinutesPerDay;
+  int n = List1.ListCount();
+  if (n > MaxMiscTagEntries) {
+    ui::MsgBox(forms::Env().Dialogs(),
+               OnlyFirstText + textio::FormatNumber(MaxMiscTagEntries, "##0") + WillBeSavedText,
+               ui::Buttons::OK, ui::Icon::Information, "");
+    n = MaxMiscTagEntries;
+  }
+  for (int i = 1; i <= n; ++i) c.MiscTagList[i] = common::Trim(List1.List(i - 1));
+  for (int i = n + 1; i <= processlink::MaxMiscTags; ++i) c.MiscTagList[i].clear();
+  c.MiscTagCount = n;
+  if (!WriteTagConfig(host)) return false;
+  TagDataChanged = false;
+  return true;
+}
+
+void Tagbase4_DCS::mnuSave_Click() {
+  SaveMiscTags();
+}
+
+void Tagbase4_DCS::mnuExit_Click() {
+  if (TagDataChanged) {
+    if (AskSaveTagData(false)) {
+      SaveMiscTags();
+    } else {
+      TagDataChanged = false;
+    }
+  }
+  Unload();
+}
+
+void Tagbase4_DCS::Form_Unload(int&) {
+  if (TagDataChanged) SaveMiscTags();
+  inputTags_.Show();
+}
+
+void Tagbase4_DCS::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, HelpTopic, setup_.helpFile);
+}
+
+}  // namespace torve::tags

@@ -1,0 +1,215 @@
+// The input tags screen: opening from the main window, the grids as loaded, the handshake box,
+// the watchdog question, leaving the screen, the hand-overs and the help.
+#include <gtest/gtest.h>
+
+#include "TagSetupFixture.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/online/Messages.h"
+#include "torve/tags/TagTexts.h"
+#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/Tagbase4_DCS.h"
+
+namespace torve::tags {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using forms::testing::ClickCell;
+using forms::testing::CloseByUser;
+using forms::testing::Key;
+using forms::testing::Type;
+
+class InputTags : public testing::TagSetupFixture {
+ protected:
+  void ExpectSaveQuestion(ui::Answer answer) {
+    env.dialogs.ExpectMessage(
+        {online::OnlineTitle, SaveQuestion, ui::Icon::Question, ui::Buttons::YesNo}, answer);
+  }
+};
+
+TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
+  StartWith("PU01", [](processlink::DcsTagConfig& c) {
+    c.CvDcsTags[4][21] = "CV4.RESET";
+    c.CvLabTimeTag[2] = "LAB2.TIME";
+    c.InputDcsTags[3][18] = "MV3.HS";
+    c.InputDcsTags[5][6] = "DV2.CRIT";
+    c.LabUpdateSwitchTag = "LABSW";
+  });
+  TagBase_DCS& s = OpenInputTags();
+  EXPECT_FALSE(W().Visible());
+  EXPECT_EQ(S().DialogFlags.DialogBusy, -1);
+  EXPECT_EQ(setup.HelpFile(), S().OfflineDir / "torve_opc_dde.hlp");
+  EXPECT_EQ(s.Caption(), "TORVE_DCS OPC/DDE/API - INPUT TAGS");
+  EXPECT_EQ(s.lblName.Caption(), "PU01    ");
+  EXPECT_EQ(s.MSHFlexGrid1.Rows(), 6);
+  EXPECT_EQ(s.MSHFlexGrid1.Cols(), 25);
+  EXPECT_EQ(s.MSHFlexGrid2.Rows(), 5);
+  EXPECT_EQ(s.MSHFlexGrid2.Cols(), 19);
+  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 4);
+  EXPECT_TRUE(s.MSHFlexGrid3.Enabled());
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(1, 24), "hhmm");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(5, 0), N16("CV4"));
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(5, 21), "CV4.RESET");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 24), "LAB2.TIME");
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 18), "MV3.HS");
+  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(3, 0), N16("DV2"));
+  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(3, 6), "DV2.CRIT");
+  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(9, 0), "LAB UPDATE SWITCH");
+  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(9, 1), "LABSW");
+  EXPECT_EQ(s.MSHFlexGrid1.BackColorAt(2, 7), forms::RGB(255, 255, 210));
+  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 17), forms::RGB(255, 210, 210));
+  EXPECT_EQ(s.MSHFlexGrid3.BackColorAt(3, 3), forms::RGB(210, 210, 255));
+  EXPECT_FALSE(s.editing.TagDataChanged);
+  EXPECT_EQ(s.Check1.Caption(), "No Loop HandShake");
+  EXPECT_TRUE(testing::SaveScreen(s, "TagBase_DCS.png"));
+}
+
+TEST_F(InputTags, WithoutDvsTheDvGridIsDisabledAndSavesNoDvTags) {
+  StartWith("PU02", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
+  TagBase_DCS& s = OpenInputTags();
+  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
+  EXPECT_FALSE(s.MSHFlexGrid3.Enabled());
+  ClickCell(s.MSHFlexGrid4, 1, 1);
+  Type(s, "M1");
+  Key(s, forms::key::Return);
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(plant.Config.MasterSwitchTag, "M1");
+  EXPECT_EQ(plant.Config.InputDcsTags[4][1], "");
+}
+
+TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
+  StartWith("PU01", [](processlink::DcsTagConfig& c) { c.LoopHandshake = "YES "; });
+  TagBase_DCS& s = OpenInputTags();
+  EXPECT_EQ(s.Check1.Value(), 1);
+  EXPECT_EQ(s.Check1.Caption(), "YES, Send Loop HandShake");
+  EXPECT_EQ(s.Check1.ForeColor(), forms::RGB(255, 0, 0));
+  EXPECT_EQ(s.lblHandshake.BackColor(), forms::RGB(255, 0, 0));
+  ChooseMenu(s.mnuExit);
+  EXPECT_FALSE(s.IsLoaded());
+  EXPECT_TRUE(W().Visible());
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_EQ(setup.HelpFile(), S().OfflineDir / "torve.hlp");
+}
+
+TEST_F(InputTags, TheHandshakeBoxActsAtOnceAndIsSaved) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  Click(s.Check1);
+  EXPECT_EQ(plant.Config.LoopHandshake, "YES ");
+  EXPECT_TRUE(s.editing.TagDataChanged);
+  EXPECT_EQ(FileBytes(".tvf").find("\"YES \""), std::string::npos);
+  ChooseMenu(s.mnuSave);
+  EXPECT_NE(FileBytes(".tvf").find("\"YES \""), std::string::npos);
+  Click(s.Check1);
+  EXPECT_EQ(plant.Config.LoopHandshake, "NO  ");
+  EXPECT_EQ(s.Check1.Caption(), "No Loop HandShake");
+  EXPECT_EQ(s.lblHandshake.BackColor(), forms::RGB(0, 0, 0));
+}
+
+struct WatchdogCase {
+  const char* loaded;
+  const char* question;
+  ui::Answer answer;
+  const char* saved;
+};
+
+class Watchdog : public testing::TagSetupFixture,
+                 public ::testing::WithParamInterface<WatchdogCase> {};
+
+TEST_P(Watchdog, IsAskedAndChangesOnlyAtSave) {
+  const WatchdogCase& c = GetParam();
+  StartWith("PU01", [&](processlink::DcsTagConfig& config) { config.WatchdogOption = c.loaded; });
+  TagBase_DCS& s = OpenInputTags();
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, c.question, ui::Icon::Question, ui::Buttons::YesNo}, c.answer);
+  ChooseMenu(s.mnuWatchDog);
+  EXPECT_EQ(s.editing.TagDataChanged, c.answer == ui::Answer::Yes);
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(plant.Config.WatchdogOption, c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Watchdog,
+    ::testing::Values(WatchdogCase{"ONE ", WatchdogToAltQuestion, ui::Answer::Yes, "ALT "},
+                      WatchdogCase{"ONE ", WatchdogToAltQuestion, ui::Answer::No, "ONE "},
+                      WatchdogCase{"ALT ", WatchdogToOneQuestion, ui::Answer::Yes, "ONE "},
+                      WatchdogCase{"ALT ", WatchdogToOneQuestion, ui::Answer::No, "ALT "}));
+
+TEST_F(InputTags, ExitAnsweredNoKeepsTheFileAndTheNextOpeningShowsItsTags) {
+  StartWith("PU01", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
+  TagBase_DCS& s = OpenInputTags();
+  const std::string before = FileBytes(".tvf");
+  ClickCell(s.MSHFlexGrid4, 1, 1);
+  Type(s, "M1");
+  Key(s, forms::key::Return);
+  ExpectSaveQuestion(ui::Answer::No);
+  ChooseMenu(s.mnuExit);
+  EXPECT_EQ(FileBytes(".tvf"), before);
+  TagBase_DCS& again = OpenInputTags();
+  EXPECT_EQ(again.MSHFlexGrid4.TextMatrix(1, 1), "M0");
+}
+
+TEST_F(InputTags, ClosingTheWindowWithChangesAsksAndSavesOnYes) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  ClickCell(s.MSHFlexGrid4, 2, 1);
+  Type(s, "WD1");
+  Key(s, forms::key::Return);
+  ExpectSaveQuestion(ui::Answer::Yes);
+  EXPECT_TRUE(CloseByUser(s));
+  EXPECT_EQ(plant.Config.WatchdogTag, "WD1");
+  EXPECT_NE(FileBytes(".tvf").find("\"WD1\""), std::string::npos);
+  EXPECT_TRUE(W().Visible());
+}
+
+TEST_F(InputTags, AttributesHidesTheScreenWithItsCellsAndComesBack) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  ClickCell(s.MSHFlexGrid4, 3, 1);
+  Type(s, "PC1");
+  Key(s, forms::key::Return);
+  ChooseMenu(s.mnuAttributes);
+  EXPECT_FALSE(s.Visible());
+  Tagbase3_DCS& attributes = s.Attributes();
+  EXPECT_TRUE(attributes.Visible());
+  ChooseMenu(attributes.mnuExit);
+  EXPECT_TRUE(s.Visible());
+  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(3, 1), "PC1");
+  EXPECT_TRUE(s.editing.TagDataChanged);
+}
+
+TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  ClickCell(s.MSHFlexGrid4, 3, 1);
+  ExpectSaveQuestion(ui::Answer::No);
+  ChooseMenu(s.mnuMiscTags);
+  EXPECT_FALSE(s.Visible());
+  EXPECT_TRUE(s.MiscTags().Visible());
+  EXPECT_TRUE(s.editing.TagDataChanged);
+  ChooseMenu(s.MiscTags().mnuExit);
+  EXPECT_TRUE(s.Visible());
+}
+
+TEST_F(InputTags, AFailedPrintIsReportedAndTheScreenGoesOn) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  env.printing.failing = true;
+  env.dialogs.ExpectMessage({online::OnlineTitle, "Unable to Print, Error # 482: Printer error",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  ChooseMenu(s.mnuPrintScreen);
+  EXPECT_TRUE(s.Visible());
+}
+
+TEST_F(InputTags, HelpOpensTopic52OfTheTagSetUpHelpFile) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  ChooseMenu(s.mnuHelp);
+  ASSERT_EQ(env.media.helpTopics.size(), 1U);
+  EXPECT_EQ(env.media.helpTopics[0].first, S().OfflineDir / "torve_opc_dde.hlp");
+  EXPECT_EQ(env.media.helpTopics[0].second, 52);
+}
+
+}  // namespace
+}  // namespace torve::tags

@@ -1,0 +1,273 @@
+// The tag attributes screen: opening, the interface options, the code fields, the prediction
+// times, the DCS codes, the version cell lock, the copy and the save.
+#include <gtest/gtest.h>
+
+#include "TagSetupFixture.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Keys.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/online/Messages.h"
+#include "torve/tags/TagTexts.h"
+#include "torve/tags/Tagbase3_DCS.h"
+
+namespace torve::tags {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using forms::testing::ClickCell;
+using forms::testing::Key;
+using forms::testing::Type;
+
+constexpr forms::Color Grey = forms::RGB(150, 150, 150);
+constexpr forms::Color White = forms::RGB(255, 255, 255);
+
+// The interface version's label: shortened on a small screen.
+std::string VersionLabel() {
+  return screens::SmallScreen ? "Intf. Ver" : "Interface Ver";
+}
+
+class Attributes : public testing::TagSetupFixture {
+ protected:
+  Tagbase3_DCS& Open(const std::function<void(processlink::DcsTagConfig&)>& fill) {
+    StartWith("PU01", fill);
+    TagBase_DCS& inputTags = OpenInputTags();
+    ChooseMenu(inputTags.mnuAttributes);
+    return inputTags.Attributes();
+  }
+  // Types `text` into cell (row, col) of `grid` and ends the edit with Enter.
+  static void Enter(Tagbase3_DCS& s, forms::Grid& grid, int row, int col, const std::string& text) {
+    ClickCell(grid, row, col);
+    Type(s, text);
+    Key(s, forms::key::Return);
+  }
+  void ExpectTimeMessage() {
+    env.dialogs.ExpectMessage({online::OnlineTitle, std::string(PredictionTimeText) + "60",
+                               ui::Icon::None, ui::Buttons::OK});
+  }
+};
+
+TEST_F(Attributes, OpensWithTheSuffixesCodesAndAFilledBlankPointSuffix) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) {
+    c.AttributeSuffixes[9] = ".SP";
+    c.AttributeSuffixes[33] = "P1";
+    c.GoodQualityCode = 1;
+    c.HandshakeCode = -99;
+    c.AtwOption = 0;
+    c.InitRequestCodes[2] = 7;
+    c.VersionTags = {"", "VER.PROG", "VER.INTF"};
+  });
+  EXPECT_EQ(s.Caption(), "TORVE - DCS OPC/DDE/API - Tag Attributes");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(9, 0), "Present SetPoint");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(9, 1), ".SP");
+  EXPECT_EQ(s.MSHFlexGrid1.BackColorAt(31, 1), forms::RGB(255, 210, 210));
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(1, 1), "P1");
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(3, 1), "03T");
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(3, 0), "3");
+  EXPECT_EQ(s.Text1[0].Text(), "1");
+  EXPECT_EQ(s.Text1[3].Text(), "X");
+  EXPECT_EQ(s.Text1[1].Text(), "DCS Codes");
+  EXPECT_EQ(s.Check1.Caption(), "Valve %");
+  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(2, 0), "7");
+  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(2, 1), "X");
+  EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 0), VersionLabel());
+  EXPECT_FALSE(s.editing.TagDataChanged);
+  EXPECT_TRUE(testing::SaveScreen(s, "Tagbase3_DCS.png"));
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(plant.Config.AttributeSuffixes[35], "03T");
+  EXPECT_NE(FileBytes(".tvf").find("\"03T\""), std::string::npos);
+}
+
+struct KindCase {
+  const char* kind;
+  std::array<bool, 3> selected;
+  std::array<const char*, 4> labels;
+};
+
+class InterfaceKind : public Attributes, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(InterfaceKind, SelectsItsOptionAndRelabelsTheLinkDetails) {
+  const KindCase& c = GetParam();
+  Tagbase3_DCS& s = Open([&](processlink::DcsTagConfig& config) { config.InterfaceKind = c.kind; });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Option1[i].Value(), c.selected[i]) << i;
+  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(0, 0), "DCS Type");
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(r, 0), c.labels[r - 1]);
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(plant.Config.InterfaceKind, c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InterfaceKind,
+    ::testing::Values(KindCase{"API",
+                               {false, false, true},
+                               {"Server Name", "Server2 Name", "User Name", "API Program"}},
+                      KindCase{"OPC",
+                               {false, true, false},
+                               {"Link Appl#1", "Link Appl#2", "Link/OPC Topic", "DDE/OPC Program"}},
+                      KindCase{
+                          "",
+                          {false, false, false},
+                          {"Link Appl. #1", "Link Appl. #2", "Link Topic", "DDE/OPC Client"}}));
+
+TEST_F(Attributes, AnOptionActsAtOnceAndExitAsksNothing) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.InterfaceKind = "DDE"; });
+  Click(s.Option1[2]);
+  EXPECT_EQ(plant.Config.InterfaceKind, "API");
+  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(4, 0), "API Program");
+  EXPECT_FALSE(s.editing.TagDataChanged);
+  ChooseMenu(s.mnuExit);
+  EXPECT_FALSE(s.IsLoaded());
+  EXPECT_EQ(plant.Config.InterfaceKind, "API");
+}
+
+TEST_F(Attributes, TheAtwBoxActsAtOnce) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.AtwOption = 1; });
+  EXPECT_EQ(s.Check1.Caption(), "ATW");
+  Click(s.Check1);
+  EXPECT_EQ(s.Check1.Caption(), "Valve %");
+  EXPECT_EQ(plant.Config.AtwOption, 0);
+  EXPECT_TRUE(s.editing.TagDataChanged);
+}
+
+struct CodeFieldCase {
+  int field;
+  const char* typed;
+  const char* shown;
+  int stored;
+};
+
+class CodeField : public Attributes, public ::testing::WithParamInterface<CodeFieldCase> {};
+
+TEST_P(CodeField, TakesANumberThatFitsSixteenBitsWhenLeft) {
+  const CodeFieldCase& c = GetParam();
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& config) {
+    config.GoodQualityCode = 1;
+    config.HandshakeCode = 1;
+  });
+  forms::TextBox& field = s.Text1[c.field];
+  field.SetText("");
+  Type(field, c.typed);
+  ClickCell(s.MSHFlexGrid1, 1, 1);
+  EXPECT_EQ(field.Text(), c.shown);
+  EXPECT_EQ(c.field == 0 ? plant.Config.GoodQualityCode : plant.Config.HandshakeCode, c.stored);
+  EXPECT_TRUE(s.editing.TagDataChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CodeField,
+    ::testing::Values(CodeFieldCase{3, "abc", "X", -99}, CodeFieldCase{3, "7", "7", 7},
+                      CodeFieldCase{3, "40000", "X", -99}, CodeFieldCase{0, "abc", "1", 1},
+                      CodeFieldCase{0, "7", "7", 7}, CodeFieldCase{0, "40000", "1", 1}));
+
+struct TimeCase {
+  const char* typed;
+  bool message;
+  const char* cell;
+};
+
+class PredictionTimeCell : public Attributes, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(PredictionTimeCell, IsCheckedAgainstTheHorizonWhenTheEditEnds) {
+  const TimeCase& c = GetParam();
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  if (c.message) ExpectTimeMessage();
+  Enter(s, s.MSHFlexGrid2, 1, 0, c.typed);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(1, 0), c.cell);
+  EXPECT_EQ(s.MSHFlexGrid2.Col(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, PredictionTimeCell,
+                         ::testing::Values(TimeCase{"0", true, "1"}, TimeCase{"61", true, "1"},
+                                           TimeCase{"60", false, "60"},
+                                           TimeCase{"2.6", false, "2.6"},
+                                           TimeCase{"abc", false, "abc"}));
+
+TEST_F(Attributes, SaveRoundsATimeAndRefusesOneThatIsNotANumber) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  Enter(s, s.MSHFlexGrid2, 2, 0, "2.6");
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(plant.Config.PredictionTimes[2], 3);
+  Enter(s, s.MSHFlexGrid2, 4, 0, "abc");
+  Enter(s, s.MSHFlexGrid1, 1, 1, "CHANGED");
+  const std::string before = FileBytes(".tvf");
+  ExpectTimeMessage();
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(s.MSHFlexGrid2.Row(), 4);
+  EXPECT_EQ(s.MSHFlexGrid2.Col(), 0);
+  EXPECT_EQ(plant.Config.AttributeSuffixes[1], "");
+  EXPECT_EQ(FileBytes(".tvf"), before);
+  EXPECT_TRUE(s.editing.TagDataChanged);
+}
+
+TEST_F(Attributes, DcsCodesSaveAsNumbersOrNoCode) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  const std::string typed[] = {"X", "", "q", "5", "-99"};
+  for (int i = 0; i < 5; ++i) {
+    if (typed[i].empty()) {
+      s.MSHFlexGrid4.SetTextMatrix(i + 1, 0, "");
+    } else {
+      Enter(s, s.MSHFlexGrid4, i + 1, 0, typed[i]);
+    }
+  }
+  ChooseMenu(s.mnuSave);
+  const int expected[] = {-99, -99, -99, 5, -99};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plant.Config.InitRequestCodes[i + 1], expected[i]) << i;
+}
+
+TEST_F(Attributes, ACodeBeyondSixteenBitsIsRefusedAtSave) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  Enter(s, s.MSHFlexGrid4, 6, 1, "40000");
+  env.dialogs.ExpectMessageText(DcsCodeRangeText);
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(s.MSHFlexGrid4.Row(), 6);
+  EXPECT_EQ(s.MSHFlexGrid4.Col(), 1);
+  EXPECT_EQ(plant.Config.InitAckCodes[6], -99);
+}
+
+TEST_F(Attributes, TheLinkLibraryLocksTheInterfaceVersionCell) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) {
+    c.LinkProgram = "torvelnk";
+    c.VersionTags = {"", "V1", "V2"};
+  });
+  EXPECT_EQ(s.MSHFlexGrid5.BackColorAt(1, 1), Grey);
+  ClickCell(s.MSHFlexGrid5, 1, 1);
+  EXPECT_EQ(s.editing.ActiveGrid, 0);
+  EXPECT_FALSE(s.editing.TagDataChanged);
+  Type(s, "Z");
+  EXPECT_EQ(s.editing.ActiveGrid, 5);
+  EXPECT_FALSE(s.txtEdit5.Visible());
+  EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 1), "V2");
+  Enter(s, s.MSHFlexGrid3, 4, 1, "TORVEOPC");
+  EXPECT_EQ(s.MSHFlexGrid5.BackColorAt(1, 1), White);
+  Enter(s, s.MSHFlexGrid5, 1, 1, "V3");
+  EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 1), "V3");
+  Enter(s, s.MSHFlexGrid3, 4, 1, "TORVELNK ");
+  EXPECT_EQ(s.MSHFlexGrid5.BackColorAt(1, 1), Grey);
+}
+
+TEST_F(Attributes, CopyOfTheVersionGridGivesItsFourTexts) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.VersionTags = {"", "V1", "V2"}; });
+  forms::testing::RightClick(s.MSHFlexGrid5);
+  s.mnuCopy.OnClick.Fire();
+  EXPECT_EQ(env.clipboard.Text(), "TORVE Ver\tV1\r" + VersionLabel() + "\tV2");
+}
+
+TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  const std::string before = FileBytes(".tvf");
+  Enter(s, s.MSHFlexGrid1, 2, 1, ".VL");
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, SaveQuestion, ui::Icon::Question, ui::Buttons::YesNo}, ui::Answer::No);
+  ChooseMenu(s.mnuExit);
+  EXPECT_EQ(FileBytes(".tvf"), before);
+  EXPECT_TRUE(setup.InputTags()->Visible());
+  ChooseMenu(setup.InputTags()->mnuAttributes);
+  Tagbase3_DCS& again = setup.InputTags()->Attributes();
+  Enter(again, again.MSHFlexGrid1, 2, 1, ".VL");
+  env.dialogs.ExpectMessageText(SaveQuestion, ui::Answer::Yes);
+  ChooseMenu(again.mnuExit);
+  EXPECT_EQ(plant.Config.AttributeSuffixes[2], ".VL");
+}
+
+}  // namespace
+}  // namespace torve::tags

@@ -1,0 +1,24 @@
+#pragma once
+// The fit comparison chart of one CV, drawn from the identification report into a chart of the
+// identification screen or of its comparison view.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "torve/forms/Chart.h"
+#include "torve/identification/CompareReport.h"
+
+namespace torve::identification {
+
+// Scans <folder>/<NAME>.TDD (found whatever its case) for the CV `tag`. Nothing, after the error
+// "Identification File Not Available - Please ReIdentify", when the report cannot be read.
+[[nodiscard]] std::optional<CompareScan> ScanReportFor(const std::filesystem::path& folder,
+                                                       const std::string& controllerName,
+                                                       const std::string& tag, bool integrating);
+
+// Draws the scan's points (all but the closing gap) as four series with the figures in the
+// title, through the shared chart settings.
+void DrawCompareChart(const CompareScan& scan, forms::Chart& chart);
+
+}  // namespace torve::identification

@@ -1,0 +1,58 @@
+#pragma once
+// The fit comparison view: the CVs of the controller in a list; clicking one draws the report's
+// raw, validated, full-model and first-order series of that CV.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "torve/common/TagTable.h"
+#include "torve/forms/Chart.h"
+#include "torve/forms/ControlArray.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+
+namespace torve::identification {
+
+class IDENTC : public forms::Form {
+ public:
+  // `tags` outlives the view; the report is read from `folder`. `onClosed` runs when it unloads.
+  IDENTC(const std::string& controllerName, const common::TagTable& tags,
+         std::filesystem::path folder, std::filesystem::path helpFile,
+         std::function<void()> onClosed);
+
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::Grid Grid1{Frame1, "Grid1"};
+  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 1};
+  forms::Label Label1{*this, "Label1"};
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuReturn{mnuFile, "mnuReturn", "&Return"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  // -1 for the CV chosen in the list, else 0; indexes 1..NumCV.
+  std::vector<std::int16_t> CompareSelected;
+
+  void Form_Load();
+  void Form_Unload(int& cancel);
+  void Grid1_Click();
+  void mnuHelp_Click();
+  void mnuReturn_Click();
+  void Display_Identc();
+  void Display_Pic();
+
+ private:
+  int NumCv() const;
+
+  std::string controllerName_;
+  const common::TagTable& tags_;
+  std::filesystem::path folder_;
+  std::filesystem::path helpFile_;
+  std::function<void()> onClosed_;
+};
+
+}  // namespace torve::identification

@@ -1,0 +1,52 @@
+#pragma once
+// The first-order parameter view: gain, time constant and dead time of every CV-input pair of the
+// model matrix as one table, which can be copied.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "torve/common/ModelData.h"
+#include "torve/common/TagTable.h"
+#include "torve/forms/Form.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/Menu.h"
+
+namespace torve::identification {
+
+class IDENTD : public forms::Form {
+ public:
+  // `tags` and `model` outlive the view, which reads the model once when it loads. `onClosed`
+  // runs when it unloads.
+  IDENTD(const std::string& controllerName, const common::TagTable& tags,
+         const common::ModelData& model, std::filesystem::path helpFile,
+         std::function<void()> onClosed);
+
+  forms::Label Label2{*this, "Label2"};
+  forms::Label Label1{*this, "Label1"};
+  forms::Grid Grid1{*this, "Grid1"};
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuReturn{mnuFile, "mnuReturn", "&Return"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "Copy"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  void Form_Load();
+  void Form_Unload(int& cancel);
+  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void mnuCopy_Click();
+  void mnuHelp_Click();
+  void mnuReturn_Click();
+
+ private:
+  void FillFirstOrderGrid();
+
+  std::string controllerName_;
+  const common::TagTable& tags_;
+  const common::ModelData& model_;
+  std::filesystem::path helpFile_;
+  std::function<void()> onClosed_;
+};
+
+}  // namespace torve::identification

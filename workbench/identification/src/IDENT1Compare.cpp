@@ -1,0 +1,108 @@
+// The fit comparison on the identification screen: the comparison chart in place of the data
+// charts, the comparison view and the first-order parameter view, which hide the screen while
+// they are open.
+
+#include <algorithm>
+
+#include "torve/common/FirstOrderParameters.h"
+#include "torve/common/Messages.h"
+#include "torve/common/Text.h"
+#include "torve/forms/Services.h"
+#include "torve/identification/CompareChart.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::identification {
+
+namespace {
+
+std::vector<forms::Menu*> CompareLockedMenus(IDENT1& screen) {
+  return {&screen.Plot, &screen.Next1, &screen.mnuModels, &screen.mnuTimeUnit};
+}
+
+}  // namespace
+
+void IDENT1::ReturnFromView() {
+  Show();
+  Timer_Replot.SetEnabled(true);
+  forms::SetHourglass(false);
+}
+
+void IDENT1::ComparePlot(int index) {
+  const std::string label = common::PadName(common::TrimRight(MSChart1[index].ColumnLabel(1)));
+  const common::TagTable& tags = Tables.tags;
+  int cv = 0;
+  for (int i = 1; i <= tags.NumCV && cv == 0; ++i) {
+    if (tags.Tags[static_cast<std::size_t>(tags.NumMV + i)].TagName == label) cv = i;
+  }
+  if (cv == 0) {
+    Tell("Tag Selected Is Not a Quality/Dependent Variable", ui::Icon::Exclamation);
+    return;
+  }
+  const common::Tag& tag = tags.Tags[static_cast<std::size_t>(tags.NumMV + cv)];
+  const auto scan = ScanReportFor(workbench_.state.OfflineDir / ControllerName(), ControllerName(),
+                                  tag.TagName, tag.TagRampFlag == 'X');
+  if (!scan) return;
+  if (scan->Points.empty()) {
+    Tell(std::string("NO Identification Data Found For The Variable Selected") + common::CrLf +
+             " Please Re-Identify or Select Another Variable",
+         ui::Icon::Exclamation);
+    return;
+  }
+  for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(false);
+  for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(false);
+  MSChart2[0].Move(MSChart1[0].Left(), MSChart1[0].Top(), ScaleWidth() * 0.95,
+                   ScaleHeight() * 0.85);
+  DrawCompareChart(*scan, MSChart2[0]);
+  MSChart2[0].SetVisible(true);
+}
+
+void IDENT1::MSChart2_PlotActivated(int /*index*/, int /*mouseFlags*/) {
+  MSChart2[0].SetVisible(false);
+  for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(true);
+  for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(true);
+}
+
+void IDENT1::mnuCompareModel_Click() {
+  Tell(std::string("To Compare the Raw Data With Model Fit, Press Shift and ") + common::CrLf +
+           "Double Click on the Quality/Dependent Variable Plot." + common::CrLf +
+           "Or, use the Menu Options Models...Compare" + common::CrLf +
+           "To Hide The Comparison Chart Displayed, Double Click On It" + common::CrLf,
+       ui::Icon::Information);
+}
+
+void IDENT1::mnuCompare_Click() {
+  forms::HourglassPointer busy;
+  Timer_Replot.SetEnabled(false);
+  Hide();
+  CompareView = std::make_unique<IDENTC>(workbench_.state.ActiveController(), Tables.tags,
+                                         workbench_.state.OfflineDir / ControllerName(),
+                                         workbench_.state.OfflineDir / "torve.hlp",
+                                         [this] { ReturnFromView(); });
+  CompareView->Show();
+}
+
+void IDENT1::mnuViewParams_Click() {
+  common::ModelData& model = workbench_.controller.model;
+  for (auto& cv : model.ModelParams) {
+    for (auto& pair : cv) std::fill(pair.begin() + common::ModelGain, pair.end(), 0.0f);
+  }
+  const common::ControllerFiles files{workbench_.state.OfflineDir / ControllerName(),
+                                      workbench_.state.ActiveController(), forms::Env().Dialogs(),
+                                      forms::Env().Clock()};
+  common::FileStamp stamp;
+  if (common::ReadFirstOrderParameters(files, Tables.tags, model, stamp) ==
+      common::ReadResult::NameMismatch) {
+    workbench_.EndProgram(1);
+    return;
+  }
+  forms::HourglassPointer busy;
+  Timer_Replot.SetEnabled(false);
+  Hide();
+  ParamsView = std::make_unique<IDENTD>(workbench_.state.ActiveController(), Tables.tags, model,
+                                        workbench_.state.OfflineDir / "torve.hlp",
+                                        [this] { ReturnFromView(); });
+  ParamsView->Show();
+}
+
+}  // namespace torve::identification

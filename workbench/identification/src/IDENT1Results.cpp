@@ -1,0 +1,229 @@
+// The identification results on the identification screen: the model plots of the last run and
+// the saving of its models into a step-response model file, with Exit's question to save.
+
+#include <algorithm>
+
+#include "torve/common/FileError.h"
+#include "torve/common/FsErrors.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/ModelFile.h"
+#include "torve/common/StepResponseFile.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/identification/IDENTB.h"
+#include "torve/identification/SavedModels.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::identification {
+
+namespace {
+
+using forms::RGB;
+
+constexpr const char* kShellTitle = "TORVE";
+constexpr std::int16_t kIdentificationCaller = 4;
+
+bool AnyMarked(const CvFlags& flags, int numCv) {
+  const auto end = flags.begin() + 1 + std::min(numCv, kMaxDataTags);
+  return std::find(flags.begin() + 1, end, kYes) != end;
+}
+
+}  // namespace
+
+void IDENT1::LayoutSaveOptions() {
+  Frame2.Move(120, 300, 6500, 3000);
+  Frame2.SetCaption("TORVEID - Save Options");
+  Frame2.SetBackColor(RGB(192, 192, 192));
+  Label4.Move(240, 360, 2400, 255);
+  Label4.SetCaption("Select Model File:");
+  Label4.SetBackColor(RGB(192, 192, 192));
+  List2.Move(240, 660, 2400, 1200);
+  Frame3.Move(2880, 360, 3400, 1500);
+  Frame3.SetCaption("File Options");
+  Frame3.SetBackColor(RGB(192, 192, 192));
+  Option1[0].Move(120, 360, 3160, 480);
+  Option1[0].SetCaption("Overwrite Existing Model File");
+  Option1[1].Move(120, 900, 3160, 480);
+  Option1[1].SetCaption("Combine With Existing Model File");
+  cmdOK2.Move(1500, 2200, 1300, 420);
+  cmdOK2.SetCaption("OKAY");
+  cmdCANCEL2.Move(3700, 2200, 1300, 420);
+  cmdCANCEL2.SetCaption("CANCEL");
+  Frame2.SetVisible(false);
+}
+
+MarkedResults IDENT1::ReadResults(const CvFlags& marked) {
+  MarkedResults read =
+      ReadMarkedResults(workbench_.state.OfflineDir / ControllerName(), Tables.tags, marked);
+  if (!read.Missing.empty()) Tell(MissingResultsText(read.Missing), ui::Icon::Exclamation);
+  return read;
+}
+
+void IDENT1::PlotModels() {
+  const CvFlags& identify = workbench_.identChoices.Options.CvIdentify;
+  if (!AnyMarked(identify, Tables.tags.NumCV)) {
+    Tell("Error - No Models Identified Yet For Plotting", ui::Icon::Exclamation, kShellTitle);
+    return;
+  }
+  const std::filesystem::path folder = workbench_.state.OfflineDir / ControllerName();
+  ModelPlotTexts texts;
+  {
+    forms::HourglassPointer busy;
+    const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
+    Tables.stamp = {textio::FormatDate(now), textio::FormatTime(now)};
+    const MarkedResults read = ReadResults(identify);
+    texts = BuildModelPlotTexts(
+        {workbench_.state.ActiveController(), Tables.stamp.FileDate, Tables.stamp.FileTime},
+        read.Results, Data.PointCount, workbench_.controller.model.DataInterval);
+    for (const auto& [extension, bytes] : {std::pair{".TMP", &texts.Tmp}, {".TM2", &texts.Tm2}}) {
+      const std::string fileName = ControllerName() + extension;
+      const fs::Status written = fs::ReplaceFile(folder / fileName, *bytes);
+      if (!written) {
+        common::ShowErrorMessage(forms::Env().Dialogs(), common::ToFileError(written.error()),
+                                 "Write Model Plot File " + fileName);
+        return;
+      }
+    }
+  }
+  workbench_.controller.model.ModelHorizon = texts.Horizon;
+  workbench_.controller.PlotCaller = kIdentificationCaller;
+  Hide();
+  if (OpenModelPlot) OpenModelPlot();
+}
+
+void IDENT1::mnuSave_Click() {
+  OpenSaveOptions(-1);
+  workbench_.controller.DataChanged = false;
+}
+
+void IDENT1::OpenSaveOptions(int chosen) {
+  {
+    forms::HourglassPointer busy;
+    IDENTB options(workbench_.state.ActiveController(), Tables.tags, workbench_.identChoices,
+                   workbench_.state.OfflineDir / "torve.hlp");
+    options.Show(forms::Modality::Modal);
+  }
+  Frame2.Move(Frame2.Left(), Frame1.Top(), Frame2.Width(), Frame2.Height());
+  Frame3.SetEnabled(false);
+  List2.Clear();
+  for (int n = 0; n < common::StepResponseFiles; ++n) {
+    List2.AddItem(ControllerName() + ".tw" + std::to_string(n));
+  }
+  Option1[1].SetValue(true);
+  Frame2.SetVisible(true);
+  Frame2.ZOrder();
+  if (chosen >= 0) List2.SetListIndex(chosen);
+}
+
+void IDENT1::List2_Click() {
+  if (List2.ListIndex() < 0) return;
+  const bool exists = fs::FileExists(workbench_.state.OfflineDir / ControllerName() /
+                                     List2.List(List2.ListIndex()));
+  Frame3.SetEnabled(exists);
+  Option1[exists ? 1 : 0].SetValue(true);
+}
+
+void IDENT1::cmdOK2_Click() {
+  if (List2.ListIndex() < 0) {
+    Tell("Select Model File Name, Or CANCEL", ui::Icon::Exclamation);
+    return;
+  }
+  Frame2.SetVisible(false);
+  bool saved = false;
+  {
+    forms::HourglassPointer busy;
+    saved = SaveModels();
+  }
+  if (!saved) {
+    exitAfterSave_ = false;
+    return;
+  }
+  workbench_.controller.DataChanged = false;
+  if (exitAfterSave_) Unload();
+}
+
+void IDENT1::cmdCANCEL2_Click() {
+  Frame2.SetVisible(false);
+  exitAfterSave_ = false;
+  forms::SetHourglass(false);
+}
+
+bool IDENT1::SaveModels() {
+  ui::Dialogs& dialogs = forms::Env().Dialogs();
+  const std::filesystem::path folder = workbench_.state.OfflineDir / ControllerName();
+  const std::string entry = List2.List(List2.ListIndex());
+  const std::optional<std::filesystem::path> existing = fs::FindFile(folder / entry);
+  const std::filesystem::path target = existing.value_or(folder / entry);
+
+  common::ModelData& model = workbench_.controller.model;
+  SaveSources sources;
+  sources.DataInterval = model.DataInterval;
+  sources.CombineFileName = entry;
+  if (existing && Option1[1].Value()) {
+    fs::Result<std::string> bytes = fs::ReadFile(*existing);
+    sources.Combine = bytes ? std::move(bytes).value() : std::string();
+  }
+  MarkedResults read = ReadResults(workbench_.identChoices.Options.CvSaveModel);
+  sources.Cvs = std::move(read.Cvs);
+  sources.Results = std::move(read.Results);
+
+  const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
+  common::FileStamp& stamp = Tables.stamp;
+  stamp = {textio::FormatDate(now), textio::FormatTime(now)};
+  const SavedModelFile built = BuildSavedModels(
+      sources, Tables.tags, {workbench_.state.ActiveController(), stamp.FileDate, stamp.FileTime});
+  if (!built.Data) {
+    Tell(built.Refusal, ui::Icon::Exclamation);
+    return false;
+  }
+  for (int cv = 1; cv <= Tables.tags.NumCV; ++cv) screens::Wait(0.05f);
+  const fs::Status written = fs::ReplaceFile(
+      target, common::StepResponseFileText(*built.Data, common::OrdinateBlanks::After));
+  if (!written) {
+    common::ShowErrorMessage(dialogs, common::ToFileError(written.error()), "Save Models " + entry);
+    return false;
+  }
+
+  const common::ControllerFiles files{folder, workbench_.state.ActiveController(), dialogs,
+                                      forms::Env().Clock()};
+  try {
+    if (common::ReadModelFile(files, Tables.tags, model, stamp) ==
+        common::ReadResult::NameMismatch) {
+      workbench_.EndProgram(1);
+      return false;
+    }
+    screens::Wait(0.5f);
+    if (fs::SameNameIgnoringCase(std::filesystem::path(entry).extension().string(), ".tw0")) {
+      model.CurrentModelFile = '0';
+    }
+    common::WriteModelFile(files, Tables.tags, model, workbench_.controller.ModelFileSelected,
+                           stamp);
+  } catch (const common::FileError& error) {
+    common::ShowErrorMessage(dialogs, error, "Save Models " + ControllerName() + ".tv2");
+  }
+  return true;
+}
+
+void IDENT1::mnuExit_Click() {
+  if (workbench_.controller.DataChanged) {
+    const ui::Answer answer = ui::MsgBox(forms::Env().Dialogs(), "Confirm - Save Model Data",
+                                         ui::Buttons::YesNo, ui::Icon::Question, kShellTitle);
+    if (answer == ui::Answer::Yes) {
+      Tell("Saving model data in file - " + workbench_.state.ActiveController() + ".TW0",
+           ui::Icon::Information, kShellTitle);
+      // The screen stays until the save options are answered: OKAY saves and unloads, CANCEL
+      // returns to the screen with its models still unsaved.
+      exitAfterSave_ = true;
+      OpenSaveOptions(0);
+      return;
+    }
+    Tell("Ignoring any and all new model data", ui::Icon::Information, kShellTitle);
+  }
+  Unload();
+}
+
+}  // namespace torve::identification

@@ -1,0 +1,162 @@
+#include "torve/identification/IDENTC.h"
+
+#include <algorithm>
+
+#include "DialogLayout.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Services.h"
+#include "torve/identification/CompareChart.h"
+#include "torve/identification/IDENT1.h"
+
+namespace torve::identification {
+
+namespace {
+
+using forms::RGB;
+
+constexpr int kVisibleCvRows = 20;
+
+void Warn(const std::string& text) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, ui::Icon::Exclamation, kIdentTitle);
+}
+
+}  // namespace
+
+IDENTC::IDENTC(const std::string& controllerName, const common::TagTable& tags,
+               std::filesystem::path folder, std::filesystem::path helpFile,
+               std::function<void()> onClosed)
+    : Form("IDENTC"),
+      CompareSelected(static_cast<std::size_t>(common::MaxCV + 1), 0),
+      controllerName_(controllerName),
+      tags_(tags),
+      folder_(std::move(folder)),
+      helpFile_(std::move(helpFile)),
+      onClosed_(std::move(onClosed)) {
+  SetCaption("TORVEID - Compare");
+  SetFont(DialogFont());
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  Frame1.Move(270, 975, 2895, 3900);
+  Frame1.SetCaption("Quality/Controlled Variables");
+  Frame1.SetForeColor(RGB(255, 255, 128));
+  Grid1.Move(60, 240, 2775, 3600);
+  MSChart1[0].Move(3450, 1110, 5850, 5595);
+  Label1.Move(270, 4900, 2895, 255);
+  Label1.SetCaption("Click On The Variable to Compare");
+  Label1.SetBackColor(RGB(192, 192, 192));
+  Label1.SetForeColor(RGB(0, 0, 255));
+  Label1.SetAutoSize(true);
+  HelpContextID = kIdentHelpTopic;
+
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Grid1, Click);
+  TORVE_BIND(mnuHelp, Click);
+  TORVE_BIND(mnuReturn, Click);
+}
+
+int IDENTC::NumCv() const {
+  return std::clamp(tags_.NumCV, 0, common::MaxCV);
+}
+
+void IDENTC::Form_Load() {
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  forms::HourglassPointer busy;
+  Frame1.SetCaption(common::TrimRight(controllerName_) + " - Quality/Controlled Variables");
+  Display_Identc();
+  // The chart takes the window's width right of the list, so that its long title has room.
+  const double left = Frame1.Left() + Frame1.Width() + 60 * screens::ScreenScaleX;
+  MSChart1[0].Move(left, MSChart1[0].Top(), std::max(MSChart1[0].Width(), ScaleWidth() - left - 60),
+                   MSChart1[0].Height());
+  MSChart1[0].SetVisible(false);
+}
+
+void IDENTC::Display_Identc() {
+  Grid1.SetCols(2);
+  Grid1.SetRows(NumCv() + 1);
+  Grid1.SetFixedRows(1);
+  Grid1.SetFixedCols(0);
+  Grid1.SetTextMatrix(0, 0, "TAG NAME");
+  Grid1.SetTextMatrix(0, 1, "COMPARE");
+  for (int cv = 1; cv <= NumCv(); ++cv) {
+    Grid1.SetTextMatrix(cv, 0, tags_.OutputNames[cv]);
+    Grid1.SetAlignmentAt(cv, 0, forms::Alignment::Left);
+    Grid1.SetTextMatrix(cv, 1, "NO");
+  }
+  FitColumn(*this, Grid1, 0, 1710);
+  FitColumn(*this, Grid1, 1, 1140);
+  double height = 0;
+  for (int row = 0; row <= std::min(NumCv(), kVisibleCvRows); ++row) height += Grid1.RowHeight(row);
+  const double width = Grid1.ColWidth(0) + Grid1.ColWidth(1) + 85.5 * screens::ScreenScaleX;
+  height += (NumCv() <= kVisibleCvRows ? 85.5 : 290.7) * screens::ScreenScaleX;
+  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
+  Frame1.Move(Frame1.Left(), Frame1.Top(), width + 85.5 * screens::ScreenScaleX,
+              Grid1.Top() + height + 85.5 * screens::ScreenScaleY);
+  Label1.Move(Frame1.Left(), Frame1.Top() + Frame1.Height() + 0.3 * Label1.Height(), Frame1.Width(),
+              Label1.Height());
+}
+
+void IDENTC::Grid1_Click() {
+  const int row = Grid1.Row();
+  if (row < 1 || row > NumCv()) return;
+  if (Grid1.Text() != "YES") {
+    {
+      forms::HourglassPointer busy;
+      for (int cv = 1; cv <= NumCv(); ++cv) {
+        Grid1.SetTextMatrix(cv, 1, "NO");
+        CompareSelected[static_cast<std::size_t>(cv)] = 0;
+      }
+      Grid1.SetTextMatrix(row, 1, "YES");
+      CompareSelected[static_cast<std::size_t>(row)] = -1;
+    }
+    Display_Pic();
+  } else {
+    Grid1.SetTextMatrix(row, 1, "NO");
+    CompareSelected[static_cast<std::size_t>(row)] = 0;
+    MSChart1[0].SetVisible(false);
+  }
+}
+
+void IDENTC::Display_Pic() {
+  int chosen = 0;
+  for (int cv = 1; cv <= NumCv(); ++cv) {
+    if (CompareSelected[static_cast<std::size_t>(cv)] == -1) chosen = cv;
+  }
+  int tag = 0;
+  for (int j = tags_.NumTags; chosen > 0 && j >= 1; --j) {
+    if (tags_.Tags[static_cast<std::size_t>(j)].TagName == tags_.OutputNames[chosen]) tag = j;
+  }
+  if (tag == 0) {
+    Warn("NO Quality Variable Selected For Model Comparison");
+    return;
+  }
+  const common::Tag& row = tags_.Tags[static_cast<std::size_t>(tag)];
+  const auto scan = ScanReportFor(folder_, common::TrimRight(controllerName_), row.TagName,
+                                  row.TagRampFlag == 'X');
+  if (!scan) return;
+  if (scan->Points.empty()) {
+    Warn(std::string("NO Identification Data Found - SELECT Another") +
+         " Variable or RETURN and re-IDENTIFY");
+    Grid1.SetTextMatrix(chosen, 1, "NO");
+    return;
+  }
+  DrawCompareChart(*scan, MSChart1[0]);
+  MSChart1[0].SetVisible(true);
+}
+
+void IDENTC::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, kIdentHelpTopic, helpFile_);
+}
+
+void IDENTC::mnuReturn_Click() {
+  Unload();
+}
+
+void IDENTC::Form_Unload(int& /*cancel*/) {
+  std::fill(CompareSelected.begin(), CompareSelected.end(), 0);
+  if (onClosed_) onClosed_();
+}
+
+}  // namespace torve::identification

@@ -1,0 +1,153 @@
+#include "torve/identification/IDENTD.h"
+
+#include <algorithm>
+
+#include "DialogLayout.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Services.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::identification {
+
+namespace {
+
+using forms::Alignment;
+using forms::RGB;
+
+constexpr int kHeaderRows = 2;
+constexpr int kVisibleRows = 30;
+constexpr int kVisibleRowsSmall = 25;
+
+struct ParamColumn {
+  const char* header0;
+  const char* header1;
+  double width;  // design twips
+};
+constexpr ParamColumn kColumns[] = {{"QUALITY", "TAGNAME", 1710},
+                                    {"SAFETY/DISTURBANCE", "TAGNAME", 1852.5},
+                                    {"GAIN", "K", 855},
+                                    {"TIME", "CONSTANT", 855},
+                                    {"DELAY", "TIME", 855}};
+constexpr const char* kParamFormats[] = {"###0.0###", "###0.0#", "###0.0#"};
+
+}  // namespace
+
+IDENTD::IDENTD(const std::string& controllerName, const common::TagTable& tags,
+               const common::ModelData& model, std::filesystem::path helpFile,
+               std::function<void()> onClosed)
+    : Form("IDENTD"),
+      controllerName_(controllerName),
+      tags_(tags),
+      model_(model),
+      helpFile_(std::move(helpFile)),
+      onClosed_(std::move(onClosed)) {
+  SetCaption("IDENTIFICATION - 1st Order Parameters");
+  SetFont(DialogFont());
+  SetBackColor(RGB(192, 192, 192));
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  Label2.Move(1530, 105, 3000, 255);
+  Label2.SetAutoSize(true);
+  Label2.SetBackColor(RGB(255, 255, 192));
+  Label2.SetForeColor(RGB(192, 0, 0));
+  Label1.Move(1515, 420, 6030, 255);
+  Label1.SetCaption("First Order Model Parameters");
+  Label1.SetAlignment(Alignment::Center);
+  Label1.SetBackColor(RGB(128, 128, 128));
+  Label1.SetForeColor(RGB(255, 255, 0));
+  Grid1.Move(1515, 675, 6030, 4000);
+  mnuEdit.SetVisible(false);
+  HelpContextID = kIdentHelpTopic;
+
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuHelp, Click);
+  TORVE_BIND(mnuReturn, Click);
+}
+
+void IDENTD::Form_Load() {
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  forms::HourglassPointer busy;
+  Label2.SetCaption("Controller: " + controllerName_);
+  FillFirstOrderGrid();
+}
+
+void IDENTD::FillFirstOrderGrid() {
+  const int numCv = std::clamp(tags_.NumCV, 0, common::MaxCV);
+  const int numInputs = std::clamp(tags_.NumInputs(), 0, common::MaxInputs);
+  Grid1.SetRedraw(false);
+  Grid1.SetCols(5);
+  Grid1.SetRows(numInputs * numCv + kHeaderRows);
+  Grid1.SetFixedRows(kHeaderRows);
+  Grid1.SetFixedCols(0);
+  for (int col = 0; col < 5; ++col) {
+    Grid1.SetTextMatrix(0, col, kColumns[col].header0);
+    Grid1.SetTextMatrix(1, col, kColumns[col].header1);
+    for (int row = 0; row < kHeaderRows; ++row) {
+      const forms::Color back = col == 0   ? RGB(170, 170, 50)
+                                : row == 0 ? RGB(255, 128, 128)
+                                           : RGB(128, 128, 255);
+      Grid1.SetBackColorAt(row, col, back);
+      if (col > 0) Grid1.SetAlignmentAt(row, col, Alignment::Center);
+    }
+  }
+  const int limit = screens::SmallScreen ? kVisibleRowsSmall : kVisibleRows;
+  double height = Grid1.RowHeight(0) + Grid1.RowHeight(1);
+  int row = kHeaderRows;
+  for (int cv = 1; cv <= numCv; ++cv) {
+    Grid1.SetTextMatrix(row, 0, tags_.OutputNames[cv]);
+    Grid1.SetAlignmentAt(row, 0, Alignment::Left);
+    Grid1.SetBackColorAt(row, 0, RGB(210, 210, 50));
+    for (int input = 1; input <= numInputs; ++input) {
+      const forms::Color color = input <= tags_.NumMV ? RGB(255, 0, 0) : RGB(0, 0, 255);
+      Grid1.SetTextMatrix(row, 1, tags_.InputNames[input]);
+      Grid1.SetAlignmentAt(row, 1, Alignment::Left);
+      for (int item = common::ModelGain; item <= common::ModelDelay; ++item) {
+        Grid1.SetTextMatrix(
+            row, 1 + item,
+            textio::FormatNumber(model_.ModelParams[cv][input][item], kParamFormats[item - 1]));
+      }
+      for (int col = 1; col < 5; ++col) Grid1.SetForeColorAt(row, col, color);
+      if (row <= limit) height += Grid1.RowHeight(row);
+      ++row;
+    }
+  }
+  double width = 0;
+  for (int col = 0; col < 5; ++col) {
+    FitColumn(*this, Grid1, col, kColumns[col].width);
+    width += Grid1.ColWidth(col);
+  }
+  Grid1.SetRedraw(true);
+  const bool allShown = row <= limit;
+  width += 290.7 * screens::ScreenScaleX;
+  height += (allShown ? 85.5 : 290.7) * screens::ScreenScaleX;
+  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
+  Label1.SetWidth(width);
+}
+
+void IDENTD::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  screens::PopupGridMenu(*this, mnuEdit, button);
+}
+
+void IDENTD::mnuCopy_Click() {
+  screens::CopyGrid(Grid1);
+  forms::SetHourglass(false);
+}
+
+void IDENTD::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, kIdentHelpTopic, helpFile_);
+}
+
+void IDENTD::mnuReturn_Click() {
+  Unload();
+}
+
+void IDENTD::Form_Unload(int& /*cancel*/) {
+  if (onClosed_) onClosed_();
+}
+
+}  // namespace torve::identification

@@ -1,0 +1,138 @@
+// The fit comparison: the comparison chart on the identification screen and the comparison view.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "IdentScreenFixture.h"
+#include "torve/fs/Files.h"
+#include "torve/identification/IDENTC.h"
+
+namespace torve::identification {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::ClickCell;
+using forms::testing::DblClickPlot;
+
+const char* const kTitle =
+    "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = 12.25/0.5,  R-Sq = 0.953/1.000";
+
+// A report holding a fit table of CV2 only, 40 points.
+std::string Report() {
+  std::string text = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
+  text += "  FULLID: CHI-SQ =  0.12250000E+02     R-SQUARE =   0.953\r\n";
+  text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
+  text += "  CV2              SEGMENT NUMBER =     1\r\n";
+  for (int p = 1; p <= 40; ++p) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, 50.0 + p % 7,
+                  50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4);
+    text += line;
+  }
+  return text;
+}
+
+class CompareViewTest : public testing::IdentScreenFixture {
+ protected:
+  IDENT1& OpenWithReport() {
+    PutStandardController();
+    EXPECT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", Report()));
+    return Open();
+  }
+};
+
+TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoubleClick) {
+  IDENT1& screen = OpenWithReport();
+  ChooseMenu(screen.PlotAll);
+  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  forms::Chart& chart = screen.MSChart2[0];
+  ASSERT_TRUE(chart.Visible());
+  EXPECT_FALSE(screen.MSChart1[1].Visible());
+  EXPECT_FALSE(screen.mnuModels.Enabled());
+  EXPECT_FALSE(screen.Plot.Enabled());
+  EXPECT_EQ(chart.Title(), kTitle);
+  EXPECT_EQ(chart.RowCount(), 40);
+  EXPECT_EQ(chart.ColumnLabel(3), "VALIDATED");
+  EXPECT_DOUBLE_EQ(chart.Value(1, 1), 51.0);
+  std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
+  EXPECT_TRUE(forms::testing::SavePng(
+      screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-compare-chart.png"));
+
+  DblClickPlot(chart);
+  EXPECT_FALSE(chart.Visible());
+  EXPECT_TRUE(screen.MSChart1[1].Visible());
+  EXPECT_TRUE(screen.mnuModels.Enabled());
+}
+
+TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport) {
+  IDENT1& screen = OpenWithReport();
+  ChooseMenu(screen.PlotAll);
+  const int shift = forms::mouse_flags::Left | forms::mouse_flags::Shift;
+  env.dialogs.ExpectMessage({kIdentTitle, "Tag Selected Is Not a Quality/Dependent Variable",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  DblClickPlot(screen.MSChart1[2], shift);
+  env.dialogs.ExpectMessage({kIdentTitle,
+                             "NO Identification Data Found For The Variable Selected\r\n Please "
+                             "Re-Identify or Select Another Variable",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  DblClickPlot(screen.MSChart1[0], shift);
+  std::filesystem::remove(Controller() / "test.tdd");
+  env.dialogs.ExpectMessage({kIdentTitle, "Identification File Not Available - Please ReIdentify",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  DblClickPlot(screen.MSChart1[1], shift);
+  EXPECT_FALSE(screen.MSChart2[0].Visible());
+}
+
+TEST_F(CompareViewTest, CompareModelExplainsBothWays) {
+  IDENT1& screen = OpenWithReport();
+  env.dialogs.ExpectMessage({kIdentTitle,
+                             "To Compare the Raw Data With Model Fit, Press Shift and \r\n"
+                             "Double Click on the Quality/Dependent Variable Plot.\r\n"
+                             "Or, use the Menu Options Models...Compare\r\n"
+                             "To Hide The Comparison Chart Displayed, Double Click On It\r\n",
+                             ui::Icon::Information, ui::Buttons::OK});
+  ChooseMenu(screen.mnuCompareModel);
+}
+
+TEST_F(CompareViewTest, TheViewDrawsTheClickedCvAndItsClosingShowsTheScreen) {
+  IDENT1& screen = OpenWithReport();
+  ChooseMenu(screen.mnuCompare);
+  ASSERT_NE(screen.CompareView, nullptr);
+  IDENTC& view = *screen.CompareView;
+  EXPECT_FALSE(screen.Visible());
+  EXPECT_FALSE(screen.Timer_Replot.Enabled());
+  EXPECT_EQ(view.Frame1.Caption(), "TEST - Quality/Controlled Variables");
+  ASSERT_EQ(view.Grid1.Rows(), 3);
+  EXPECT_EQ(view.Grid1.TextMatrix(2, 0), "CV2             ");
+  EXPECT_FALSE(view.MSChart1[0].Visible());
+
+  ClickCell(view.Grid1, 2, 1);
+  EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "YES");
+  EXPECT_EQ(view.CompareSelected[2], -1);
+  ASSERT_TRUE(view.MSChart1[0].Visible());
+  EXPECT_EQ(view.MSChart1[0].Title(), kTitle);
+  EXPECT_EQ(view.MSChart1[0].RowCount(), 40);
+  std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
+  EXPECT_TRUE(forms::testing::SavePng(
+      view, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-compare-view.png"));
+
+  ClickCell(view.Grid1, 2, 1);
+  EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "NO");
+  EXPECT_FALSE(view.MSChart1[0].Visible());
+
+  env.dialogs.ExpectMessage({kIdentTitle,
+                             "NO Identification Data Found - SELECT Another Variable or RETURN "
+                             "and re-IDENTIFY",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  ClickCell(view.Grid1, 1, 0);
+  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
+
+  ChooseMenu(view.mnuReturn);
+  EXPECT_TRUE(screen.Visible());
+  EXPECT_TRUE(screen.Timer_Replot.Enabled());
+  EXPECT_EQ(view.CompareSelected[1], 0);
+}
+
+}  // namespace
+}  // namespace torve::identification

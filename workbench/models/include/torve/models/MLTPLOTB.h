@@ -1,0 +1,74 @@
+#pragma once
+// The controllability report: the steady-state gain of every input x CV pair with the scale
+// factors, the singular values of the scaled gain matrix of the MVs against the CVs, the
+// condition number and the severity it gives the control problem.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/Menu.h"
+#include "torve/models/ModelResponses.h"
+
+namespace torve::workbench {
+class Workbench;
+}
+
+namespace torve::models {
+
+inline constexpr const char* GainReportCaption = "TORVE - GAINS & SINGULAR VALUES";
+inline constexpr const char* NoConvergenceMessage = "Unable To Converge in Singular Values";
+
+class MLTPLOTB : public forms::Form {
+ public:
+  // Reports `gains` of the active controller; `closed` runs when the report has been unloaded.
+  MLTPLOTB(workbench::Workbench& workbench, const GainMatrix& gains, std::function<void()> closed);
+
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::Grid Grid1{Frame1, "Grid1"};
+  forms::Label Label1{*this, "Label1"};
+  forms::ListBox List1{*this, "List1"};
+  forms::Label Label3{*this, "Label3"};
+  forms::Label Label4{*this, "Label4"};
+  forms::Label Label5{*this, "Label5"};
+  forms::Label Label6{*this, "Label6"};
+  forms::Label Label7{*this, "Label7"};
+
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
+  forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+  forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
+  forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
+
+  // Fills the grid, decomposes the scaled matrix and rates it (the load handler).
+  void BuildGainReport();
+
+ private:
+  void FillGainGrid();
+  void SizeGainGrid();
+  void ListSingularValues();
+
+  void Form_Load();
+  void Form_Unload(int& cancel);
+  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void mnuPrinterSetup_Click();
+  void mnuPrintScreen_Click();
+  void mnuPrintFile_Click();
+  void mnuExit_Click();
+  void mnuCopy_Click();
+  void mnuHelp_Click();
+
+  workbench::Workbench& workbench_;
+  const GainMatrix& gains_;
+  std::function<void()> closed_;
+};
+
+}  // namespace torve::models

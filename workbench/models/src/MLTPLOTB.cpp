@@ -1,0 +1,181 @@
+#include "torve/models/MLTPLOTB.h"
+
+#include <algorithm>
+
+#include "EditorMessages.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/models/GainReport.h"
+#include "torve/models/MODELS.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::models {
+namespace {
+
+using forms::Alignment;
+using screens::ScreenScaleX;
+using screens::ScreenScaleY;
+
+constexpr double kNameColWidth = 1425;
+constexpr double kScaleColWidth = 924;
+constexpr double kGainColWidth = 936;
+constexpr double kHeaderRowHeight = 427.5;
+constexpr double kRowHeight = 285;
+constexpr int kRowsShown = 9;
+constexpr int kCvColsShown = 7;
+// Seconds the printer is given after each copy of the report.
+constexpr float kSecondsAfterCopy = 2;
+
+}  // namespace
+
+MLTPLOTB::MLTPLOTB(workbench::Workbench& workbench, const GainMatrix& gains,
+                   std::function<void()> closed)
+    : Form("MLTPLOTB"), workbench_(workbench), gains_(gains), closed_(std::move(closed)) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(mnuPrinterSetup, Click);
+  TORVE_BIND(mnuPrintScreen, Click);
+  TORVE_BIND(mnuPrintFile, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(mnuHelp, Click);
+
+  SetCaption(GainReportCaption);
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  Frame1.Move(120, 120, 9200, 3900);
+  Grid1.Move(60, 240, 9080, 3550);
+  Label1.Move(120, 4200, 2400, 250);
+  Label1.SetCaption("Singular Values");
+  List1.Move(120, 4480, 2400, 2000);
+  Label3.Move(3000, 4480, 2000, 250);
+  Label3.SetCaption("Condition Number:");
+  Label4.Move(5100, 4480, 1800, 250);
+  Label5.Move(3000, 4900, 2000, 250);
+  Label5.SetCaption("Problem Severity:");
+  Label6.Move(5100, 4900, 1800, 250);
+  Label7.Move(3000, 5400, 2000, 250);
+  Label7.SetCaption("With Scaling");
+  Label7.SetForeColor(forms::RGB(200, 0, 0));
+  Label7.SetVisible(false);
+  mnuEdit.SetVisible(false);
+}
+
+void MLTPLOTB::Form_Load() {
+  BuildGainReport();
+}
+
+void MLTPLOTB::BuildGainReport() {
+  forms::HourglassPointer hourglass;
+  screens::FitFormToScreen(*this);
+  FillGainGrid();
+  ListSingularValues();
+  const auto& tags = workbench_.controller.tags;
+  Label7.SetVisible(ShowsScaling(tags));
+  Frame1.SetCaption(GainGridCaption(tags));
+}
+
+void MLTPLOTB::FillGainGrid() {
+  const auto cells = GainGridTexts(gains_, workbench_.controller.tags);
+  const int rows = static_cast<int>(cells.size());
+  const int cols = static_cast<int>(cells[0].size());
+  Grid1.SetRows(rows);
+  Grid1.SetCols(cols);
+  Grid1.SetFixedRows(2);
+  Grid1.SetFixedCols(2);
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) Grid1.SetTextMatrix(row, col, cells[row][col]);
+  }
+  for (int col = 2; col < cols; ++col) Grid1.SetAlignmentAt(0, col, Alignment::Left);
+  Grid1.SetAlignmentAt(1, 1, Alignment::Center);
+  for (int row = 2; row < rows; ++row) Grid1.SetAlignmentAt(row, 0, Alignment::Left);
+  SizeGainGrid();
+}
+
+void MLTPLOTB::SizeGainGrid() {
+  const int rows = Grid1.Rows();
+  const int cols = Grid1.Cols();
+  Grid1.SetColWidth(0, kNameColWidth * ScreenScaleX);
+  Grid1.SetColWidth(1, kScaleColWidth * ScreenScaleX);
+  for (int col = 2; col < cols; ++col) Grid1.SetColWidth(col, kGainColWidth * ScreenScaleX);
+  Grid1.SetRowHeight(0, kHeaderRowHeight * ScreenScaleY);
+  for (int row = 1; row < rows; ++row) Grid1.SetRowHeight(row, kRowHeight * ScreenScaleY);
+
+  const int numCV = cols - 2;
+  const int numInputs = rows - 2;
+  double height = Grid1.RowHeight(0) + Grid1.RowHeight(1) + 57 * ScreenScaleX;
+  for (int row = 2; row < 2 + std::min(numInputs, kRowsShown); ++row)
+    height += Grid1.RowHeight(row);
+  if (numCV > kCvColsShown) height += 171 * ScreenScaleX;  // the horizontal scroll bar
+  double width = Grid1.ColWidth(0) + Grid1.ColWidth(1);
+  for (int col = 2; col < 2 + std::min(numCV, kCvColsShown); ++col) width += Grid1.ColWidth(col);
+  const bool scrolls = numInputs >= 11;
+  width += (scrolls ? 185.25 : 57) * ScreenScaleX;  // room for the vertical scroll bar
+  Grid1.SetAllowUserResizing(scrolls);
+  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
+}
+
+void MLTPLOTB::ListSingularValues() {
+  List1.Clear();
+  Label4.SetCaption("");
+  Label6.SetCaption("");
+  const auto& tags = workbench_.controller.tags;
+  // A scale factor of 0 cannot be divided by: the tag editor's own range message, and no values.
+  if (HasZeroMvScale(tags)) {
+    Ask(ZeroScaleMessage, ui::Buttons::OK, ui::Icon::Stop);
+    return;
+  }
+  SvdMatrix a = ScaledGainMatrix(gains_, tags);
+  auto values = SingularValues(a);
+  // Values that did not converge are never replaced by an earlier report's: nothing is rated.
+  if (!values) {
+    Warn(NoConvergenceMessage);
+    return;
+  }
+  SortLargestFirst(*values);
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i < values->size(); ++i) {
+    lines.push_back(SingularValueText((*values)[i]));
+    List1.AddItem(lines.back());
+  }
+  const auto rated = RateConditioning(lines, tags.NumMV, tags.NumCV);
+  Label4.SetCaption(rated.number);
+  Label6.SetCaption(rated.severity);
+}
+
+void MLTPLOTB::Form_Unload(int& /*cancel*/) {
+  if (closed_) closed_();
+}
+
+void MLTPLOTB::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+  screens::PopupGridMenu(*this, mnuEdit, button);
+}
+
+void MLTPLOTB::mnuPrinterSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void MLTPLOTB::mnuPrintScreen_Click() {
+  screens::PrintScreen(*this, {}, kSecondsAfterCopy);
+}
+
+void MLTPLOTB::mnuPrintFile_Click() {
+  screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
+}
+
+void MLTPLOTB::mnuExit_Click() {
+  Unload();
+}
+
+void MLTPLOTB::mnuCopy_Click() {
+  screens::CopyGrid(Grid1);
+}
+
+void MLTPLOTB::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, ModelsHelpTopic,
+                         workbench_.state.OfflineDir / workbench::HelpFileName);
+}
+
+}  // namespace torve::models

@@ -1,0 +1,120 @@
+// The model editor's plot commands and its choice of overlay files.
+
+#include <numeric>
+
+#include "EditorMessages.h"
+#include "torve/common/FileError.h"
+#include "torve/common/Helpers.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ModelHorizon.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Services.h"
+#include "torve/models/MLTPLOT.h"
+#include "torve/models/MODELS.h"
+#include "torve/models/ModelFileUtilities.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::models {
+namespace {
+
+constexpr int kEditorCaller = 2;
+// Lets the main menu act on the view the closed plot handed back before the grid is refilled.
+constexpr float kReturnWait = 0.3f;
+
+}  // namespace
+
+bool MODELS::ComputeHorizon() {
+  const auto files = Files();
+  try {
+    common::ComputeModelHorizon(controller_.model, controller_.tags, controller_.ModelFileSelected,
+                                files.folder, files.name);
+  } catch (const common::FileError& error) {
+    common::ShowErrorMessage(files.dialogs, error, "Model Plot for Controller " + files.name);
+    return false;
+  }
+  return true;
+}
+
+void MODELS::PlotSingleModels() {
+  controller_.ModelFileSelected = {};
+  GridToModels();
+  if (ComputeHorizon() && CheckModelFiles() == 0) {
+    Hide();
+    OpenModelPlot(workbench_, kEditorCaller);
+  }
+  SetMousePointer(forms::MousePointer::Arrow);
+}
+
+void MODELS::EnableMultiPlotChoice(bool enabled) {
+  mnuFile.SetEnabled(enabled);
+  mnuPlot.SetEnabled(enabled);
+  mnuModelScaling.SetEnabled(enabled);
+  Frame1.SetEnabled(enabled);
+  Frame2.SetEnabled(enabled);
+  Frame4.SetEnabled(enabled);
+}
+
+void MODELS::ShowMultiPlotChoice() {
+  GridToModels();
+  List4.Clear();
+  const auto files = Files();
+  for (const int n : ExistingModelFiles(files)) List4.AddItem(ModelFileLine(files.name, n));
+  if (List4.ListCount() == 0) {
+    Warn("No Model Files Exist For MultiPloting");
+    return;
+  }
+  EnableMultiPlotChoice(false);
+  Frame3.SetVisible(false);
+  Frame5.SetVisible(true);
+  Frame5.ZOrder(0);
+}
+
+void MODELS::List4_ItemCheck(int item) {
+  const std::string line = List4.List(item);
+  const char digit = line.back();  // the digit after ".TW"
+  controller_.ModelFileSelected[static_cast<std::size_t>(digit - '0' + 1)] =
+      List4.Selected(item) ? 1 : 0;
+}
+
+void MODELS::StartMultiPlot() {
+  EnableMultiPlotChoice(true);
+  Frame3.SetVisible(false);
+  Frame5.SetVisible(false);
+  const auto& chosen = controller_.ModelFileSelected;
+  if (std::accumulate(chosen.begin() + 1, chosen.end(), 0) <= 0) {
+    SetMousePointer(forms::MousePointer::Arrow);
+    return;
+  }
+  if (!ComputeHorizon()) return;
+  Hide();
+  OpenModelPlot(workbench_, kEditorCaller, forms::Modality::Modal);
+  {
+    forms::HourglassPointer hourglass;
+    Show();
+    screens::Wait(kReturnWait);
+  }
+  // The plot's model-curve choice may have changed the sources of pairs.
+  FillModelGrid();
+}
+
+void MODELS::mnuPlotSingle_Click() {
+  PlotSingleModels();
+}
+
+void MODELS::mnuPlotMultiple_Click() {
+  ShowMultiPlotChoice();
+}
+
+void MODELS::cmdOK2_Click() {
+  StartMultiPlot();
+}
+
+void MODELS::cmdCancel_Click() {
+  controller_.ModelFileSelected = {};
+  EnableMultiPlotChoice(true);
+  Frame3.SetVisible(false);
+  Frame5.SetVisible(false);
+}
+
+}  // namespace torve::models

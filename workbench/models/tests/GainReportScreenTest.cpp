@@ -1,0 +1,108 @@
+// The controllability report on the shipped controller SHELL, its gains computed from the models
+// as the model view computes them.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ShellFixture.h"
+#include "torve/forms/Services.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/models/GainReport.h"
+#include "torve/models/MLTPLOTB.h"
+
+namespace torve::models {
+namespace {
+
+class GainReportScreenTest : public testing::ShellTest {
+ protected:
+  GainReportScreenTest() {
+    const auto& c = Controller();
+    const common::ControllerFiles files{ControllerFolder(), "SHELL   ", forms::Env().Dialogs(),
+                                        forms::Env().Clock()};
+    ResponseStore store;
+    common::FileStamp stamp;
+    LoadModelResponses(files, c.tags, c.model, store, stamp, [](int) {});
+    ResetGainMatrix(gains, c.tags);
+    CompleteGainMatrix(store, c.tags, c.model, -1, 2, gains);
+  }
+  MLTPLOTB& Open() {
+    report = std::make_unique<MLTPLOTB>(*workbench, gains, [this] { ++closings; });
+    report->Show();
+    return *report;
+  }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < report->List1.ListCount(); ++i) lines.push_back(report->List1.List(i));
+    return lines;
+  }
+
+  GainMatrix gains;
+  std::unique_ptr<MLTPLOTB> report;
+  int closings = 0;
+};
+
+TEST_F(GainReportScreenTest, RatesShellVeryDifficult) {
+  MLTPLOTB& r = Open();
+  EXPECT_EQ(r.Caption(), "TORVE - GAINS & SINGULAR VALUES");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"1.343", "0.009"}));
+  EXPECT_EQ(r.Label4.Caption(), "149.222");
+  EXPECT_EQ(r.Label6.Caption(), "Very Difficult");
+  EXPECT_FALSE(r.Label7.Visible());
+  EXPECT_EQ(r.Frame1.Caption(), "Steady State Matrix - Without Scaling");
+  ASSERT_EQ(r.Grid1.Rows(), 5);  // headers, scale factors, FIC100, FIC200, FI500
+  ASSERT_EQ(r.Grid1.Cols(), 4);
+  EXPECT_EQ(r.Grid1.TextMatrix(0, 2), "  AI300");
+  EXPECT_EQ(r.Grid1.TextMatrix(1, 1), "Scale Factor");
+  EXPECT_EQ(r.Grid1.TextMatrix(4, 0), "FI500           ");
+  EXPECT_FALSE(r.Grid1.TextMatrix(2, 2).empty());
+  EXPECT_TRUE(SaveScreen(r, "mltplotb.png"));
+}
+
+TEST_F(GainReportScreenTest, ScalingShowsItsLabelAndChangesTheValues) {
+  Controller().tags.Tags[3].TagScaleMult = 2.0f;  // AI300
+  MLTPLOTB& r = Open();
+  EXPECT_TRUE(r.Label7.Visible());
+  EXPECT_EQ(r.Grid1.TextMatrix(1, 2), "2.0");
+  EXPECT_NE(Listed(), (std::vector<std::string>{"1.343", "0.009"}));
+}
+
+TEST_F(GainReportScreenTest, AnMvWithScaleZeroGetsTheRangeMessageAndNoValues) {
+  Controller().tags.Tags[2].TagScaleMult = 0.0f;  // FIC200
+  env.dialogs.ExpectMessage({"TORVE", ZeroScaleMessage, ui::Icon::Stop, ui::Buttons::OK});
+  MLTPLOTB& r = Open();
+  EXPECT_EQ(r.List1.ListCount(), 0);
+  EXPECT_EQ(r.Label4.Caption(), "");
+  EXPECT_EQ(r.Label6.Caption(), "");
+}
+
+TEST_F(GainReportScreenTest, ADecompositionThatDoesNotConvergeShowsNothingStale) {
+  Open().Unload();  // a first report that completed
+  gains[2][2] = std::numeric_limits<float>::quiet_NaN();
+  env.dialogs.ExpectMessage(
+      {"TORVE", NoConvergenceMessage, ui::Icon::Exclamation, ui::Buttons::OK});
+  MLTPLOTB& r = Open();
+  EXPECT_EQ(r.List1.ListCount(), 0);
+  EXPECT_EQ(r.Label4.Caption(), "");
+  EXPECT_EQ(r.Label6.Caption(), "");
+}
+
+TEST_F(GainReportScreenTest, ExitRunsTheClosingHandOver) {
+  MLTPLOTB& r = Open();
+  forms::testing::ChooseMenu(r.mnuExit);
+  EXPECT_FALSE(r.IsLoaded());
+  EXPECT_EQ(closings, 1);
+}
+
+TEST_F(GainReportScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
+  MLTPLOTB& r = Open();
+  forms::testing::RightClick(r.Grid1);
+  ASSERT_EQ(r.LastPopupMenu(), &r.mnuEdit);
+  r.mnuCopy.OnClick.Fire();  // an item of the hidden menu, chosen as its pop-up would
+  const std::string& text = env.clipboard.text;
+  EXPECT_EQ(text.substr(0, text.find('\r')), "\t\t  AI300\t  TI400");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4);
+}
+
+}  // namespace
+}  // namespace torve::models
