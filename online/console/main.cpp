@@ -12,8 +12,10 @@
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/history/HistoryWindows.h"
+#include "torve/link/UaOpcClient.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/StartUp.h"
+#include "torve/processlink/OpcClientModule.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/scripting/OnlineScripting.h"
 #include "torve/tags/TagSetupScreens.h"
@@ -33,6 +35,19 @@ int main(int argc, char** argv) {
   scripting.runtime.MiscTagCount = [&link] { return link.Config.MiscTagCount; };
   scripting.runtime.ReadPlantValues = [&plantLink] { plantLink.Read_DDEFile(); };
   std::unique_ptr<torve::console::PROCESS1> mainWindow;
+  // The OPC kinds of link talk to the plant's OPC UA server, each module over its own client, and
+  // show their connection in the main window.
+  torve::link::UaOpcClient wtOpcClient;
+  torve::link::UaOpcClient rtpOpcClient;
+  const auto opcWindow = [&mainWindow]() -> torve::processlink::OpcLinkWindow& {
+    return *mainWindow;
+  };
+  torve::processlink::OpcClientModule wtOpc(torve::processlink::WtOpcTraits, wtOpcClient,
+                                            program.state, opcWindow);
+  torve::processlink::OpcClientModule rtpOpc(torve::processlink::RtpOpcTraits, rtpOpcClient,
+                                             program.state, opcWindow);
+  link.WtOpc = &wtOpc;
+  link.RtpOpc = &rtpOpc;
   torve::console::ConsoleHooks hooks;
   torve::console::InstallCycles(hooks, torve::console::InstalledSolver());
   torve::console::grids::InstallOperatorGrids(hooks);
