@@ -296,6 +296,15 @@ TEST_P(BothModulesTest, ReadAllOnALostConnectionFailsAndFillsNothing) {
   EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
 }
 
+TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
+  OpcClientModule& m = WithItems();
+  client.loseConnectionOnRead = true;
+  std::vector<OpcValue> values(6, OpcValue(std::string("old")));
+  EXPECT_FALSE(m.ReadAll(values));
+  EXPECT_EQ(CallsStartingWith("ReadItems("), 1);
+  EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
+}
+
 TEST_P(BothModulesTest, WriteAllSendsTheNumbersInOneBatch) {
   WithItems();
   OpcClientModule& m = Connected(GetParam().traits);  // reconnected: new handles

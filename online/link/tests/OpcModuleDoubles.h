@@ -3,6 +3,7 @@
 // what the modules show, and a recording OPC client that also notes the virtual time of each
 // connect and group attempt.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
     return RecordingOpcClient::AddGroup(connection, name, updateRateMs);
   }
 
+  // The connection is lost while the next batch read is under way.
+  std::vector<link::ItemRead> ReadItems(link::Handle connection, link::Handle group,
+                                        std::span<const link::Handle> items) override {
+    if (loseConnectionOnRead) DropConnection(connection);
+    return RecordingOpcClient::ReadItems(connection, group, items);
+  }
+
+  bool loseConnectionOnRead = false;
   std::vector<ui::WallTime> connectTimes;
   std::vector<ui::WallTime> groupTimes;
 

@@ -163,6 +163,8 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
   const std::vector<link::ItemRead> reads = client_.ReadItems(connection_, group_, items);
+  // A connection lost during the batch leaves every item unread: no values rather than blanks.
+  if (!client_.IsConnected(connection_)) return false;
   if (values.size() <= static_cast<std::size_t>(readCount_)) values.resize(readCount_ + 1);
   std::size_t next = 0;
   for (int n = 1; n <= readCount_; ++n) {
