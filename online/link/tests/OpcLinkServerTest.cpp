@@ -9,6 +9,7 @@
 
 #include "Eventually.h"
 #include "OpcModuleDoubles.h"
+#include "PlantSession.h"
 #include "RuntimeFixture.h"
 #include "TestServer.h"
 #include "torve/link/UaOpcClient.h"
@@ -65,14 +66,10 @@ class OpcLinkServerTest : public RuntimeFixture, public ::testing::WithParamInte
 
 TEST_P(OpcLinkServerTest, TheServersValuesAreMappedUntilItIsKilledThenTheLinkIsDown) {
   SwitchOn();
-  link::UaOpcClient plantClient;
-  const link::Handle plant = plantClient.Connect("", server->Endpoint());
-  std::int32_t rate = 100;
-  const link::Handle group = plantClient.AddGroup(plant, "PLANT", rate);
-  plantClient.WriteItem(plant, group, plantClient.AddItem(plant, group, first),
-                        OpcVariant::Double(4.5));
-  plantClient.WriteItem(plant, group, plantClient.AddItem(plant, group, second),
-                        OpcVariant::Signed(link::VariantType::I2, -3));
+  PlantSession plant(server->Endpoint(), {first, second});
+  ASSERT_TRUE(plant.Ready());
+  plant.Write(first, OpcVariant::Double(4.5));
+  plant.Write(second, OpcVariant::Signed(link::VariantType::I2, -3));
   EXPECT_TRUE(Eventually([&] {
     Read_DDEFile(state, link);
     return state.LinkStatus[1] == 1 && link.LinkValues[1] == 4.5f && link.LinkValues[2] == -3.0f;

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Eventually.h"
 #include "OpcModuleDoubles.h"
+#include "PlantSession.h"
 #include "TestFiles.h"
 #include "TestServer.h"
 #include "torve/forms/testing/Harness.h"
@@ -22,30 +22,6 @@ namespace {
 using link::OpcVariant;
 using link::testing::Eventually;
 using link::testing::TestServer;
-
-// A second session on the server: the plant side that sets the read tags and checks the written.
-class PlantSession {
- public:
-  PlantSession(const std::string& endpoint, const std::vector<std::string>& tags) {
-    connection_ = client_.Connect("", endpoint);
-    std::int32_t rate = 100;
-    group_ = client_.AddGroup(connection_, "PLANT", rate);
-    for (const std::string& tag : tags) items_[tag] = client_.AddItem(connection_, group_, tag);
-  }
-  bool Ready() const { return group_ > 0; }
-  void Write(const std::string& tag, const OpcVariant& value) {
-    client_.WriteItem(connection_, group_, items_.at(tag), value);
-  }
-  OpcVariant Read(const std::string& tag) {
-    return client_.ReadItem(connection_, group_, items_.at(tag)).value;
-  }
-
- private:
-  link::UaOpcClient client_;
-  link::Handle connection_ = link::kFailed;
-  link::Handle group_ = link::kFailed;
-  std::map<std::string, link::Handle> items_;
-};
 
 class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
  protected:
