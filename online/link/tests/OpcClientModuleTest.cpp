@@ -177,7 +177,8 @@ TEST_F(OpcModuleTest, WithoutServersTheRtpModuleStopsBeforeConnecting) {
   EXPECT_EQ(env.dialogs.Shown().size(), 1u);
   EXPECT_EQ(CallsStartingWith("Connect"), 0);
   EXPECT_EQ(window.unchecks, 1);
-  EXPECT_EQ(window.lines.back(), "Number of OPC Servers Found = 0");
+  EXPECT_EQ(window.lines[window.lines.size() - 2], "Number of OPC Servers Found = 0");
+  EXPECT_EQ(window.lines.back(), "Error: SRV Server Not Connecting");
   EXPECT_EQ(m.ConnectionHandle(), 0);
 }
 

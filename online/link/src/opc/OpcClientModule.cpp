@@ -19,6 +19,7 @@ namespace {
 constexpr int Tries = 3;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
+constexpr char ServerNotConnecting[] = " Server Not Connecting";
 
 void Wait(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
@@ -62,10 +63,15 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
   const std::optional<std::string> computerName = BufferedName(computer);
   if (!serverName || !computerName) {
     connection_ = link::kFailed;
-    Fail(server + " Server Not Connecting");
+    Fail(server + ServerNotConnecting);
     return;
   }
-  if (!ListServers(*computerName)) return;
+  // The module that stops without servers says so in the list too: the link switch, which reads
+  // the list, then leaves the link off instead of switching it on over no connection.
+  if (!ListServers(*computerName)) {
+    window_().AddLinkMessage("Error: " + server + ServerNotConnecting);
+    return;
+  }
   if (!ConnectServer(*serverName, *computerName)) return;
   AddGroup(group, topic);
 }
@@ -97,7 +103,7 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
     }
     if (attempt < Tries) Wait(RetryWaitSeconds);
   }
-  Fail(server + " Server Not Connecting");
+  Fail(server + ServerNotConnecting);
   return false;
 }
 
