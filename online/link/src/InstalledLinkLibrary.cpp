@@ -61,6 +61,10 @@ float InstalledLinkLibrary::ReadPercent() {
   return Ready() ? library_.READ_PERCENT() : 0.0f;
 }
 
+int InstalledLinkLibrary::DebugMode(int on) {
+  return Ready() ? library_.DEBUG_MODE(on) : 0;
+}
+
 // Both live until the process ends and are never destroyed: the host lent to the library stands
 // on the program's clock, which is gone by the time static objects would be destroyed.
 LinkLibrary& ProgramLinkLibrary() {

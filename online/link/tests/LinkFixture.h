@@ -36,6 +36,7 @@ class RecordingLibrary : public LinkLibrary {
   int StopCommunications() override { return 1; }
   int SetFrequency(int) override { return 1; }
   float ReadPercent() override { return 0.0f; }
+  int DebugMode(int) override { return 1; }
 
   struct SingleWrite {
     std::string name;

@@ -132,6 +132,7 @@ TagBase_DCS::TagBase_DCS(TagSetup& setup) : Form("TagBase_DCS"), setup_(setup) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Unload);
+  TORVE_BIND(Form, Resize);
   TORVE_BIND(Check1, Click);
   TORVE_BIND(mnuPrinterSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
@@ -175,6 +176,16 @@ void TagBase_DCS::Layout() {
   lblHandshake.SetCaption(HandshakeLabel);
   lblHandshake.Move(2800, 6000, 3200, 500);
   PictureS.SetVisible(false);
+}
+
+// The labels follow their texts: the default-name label stands one and a half of its heights above
+// the CV grid with the name label level with it, and the handshake box is as tall as its label.
+void TagBase_DCS::Form_Resize() {
+  lblDefault.SetAutoSize(true);
+  lblName.SetAutoSize(true);
+  Check1.SetHeight(lblHandshake.Height());
+  lblDefault.SetTop(MSHFlexGrid1.Top() - 1.5 * lblDefault.Height());
+  lblName.SetTop(lblDefault.Top());
 }
 
 void TagBase_DCS::Form_Load() {

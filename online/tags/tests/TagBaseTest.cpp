@@ -65,6 +65,19 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
   EXPECT_TRUE(testing::SaveScreen(s, "TagBase_DCS.png"));
 }
 
+TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  forms::testing::ResizeByUser(s, 11000, 8000);
+  EXPECT_TRUE(s.lblDefault.AutoSize());
+  EXPECT_TRUE(s.lblName.AutoSize());
+  EXPECT_DOUBLE_EQ(s.lblDefault.Top(), s.MSHFlexGrid1.Top() - 1.5 * s.lblDefault.Height());
+  EXPECT_DOUBLE_EQ(s.lblName.Top(), s.lblDefault.Top());
+  EXPECT_DOUBLE_EQ(s.Check1.Height(), s.lblHandshake.Height());
+  EXPECT_GT(s.lblDefault.Top(), 0.0);
+  EXPECT_LT(s.lblDefault.Left() + s.lblDefault.Width(), s.lblName.Left());
+}
+
 TEST_F(InputTags, WithoutDvsTheDvGridIsDisabledAndSavesNoDvTags) {
   StartWith("PU02", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
   TagBase_DCS& s = OpenInputTags();

@@ -29,6 +29,7 @@ class CountingLibrary : public processlink::LinkLibrary {
   int StopCommunications() override { return 1; }
   int SetFrequency(int) override { return 1; }
   float ReadPercent() override { return 100; }
+  int DebugMode(int) override { return 1; }
   int inits = 0;
 };
 

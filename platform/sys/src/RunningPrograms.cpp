@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -13,12 +14,16 @@
 namespace torve::sys {
 namespace {
 
+// The id a /proc entry names; nothing for any other entry, or a number too large for an id.
 std::optional<pid_t> PidOf(const std::string& entry) {
   if (entry.empty() || !std::all_of(entry.begin(), entry.end(),
                                     [](unsigned char c) { return std::isdigit(c) != 0; })) {
     return std::nullopt;
   }
-  return static_cast<pid_t>(std::stol(entry));
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), pid);
+  if (error != std::errc() || end != entry.data() + entry.size()) return std::nullopt;
+  return pid;
 }
 
 // The whole of a small file of /proc; empty when it cannot be read. A process may end between the
@@ -60,11 +65,19 @@ bool ReadStat(const std::filesystem::path& folder, std::string& name, char& stat
 // short name stays.
 constexpr std::size_t kShortNameLength = 15;
 
+// The program file a process runs; nothing where the system does not show it.
+std::optional<std::filesystem::path> ProgramFile(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::read_symlink(folder / "exe", ec);
+  if (ec) return std::nullopt;
+  return file;
+}
+
 std::string FullName(const std::filesystem::path& folder, const std::string& shortName) {
   if (shortName.size() < kShortNameLength) return shortName;
-  std::error_code ec;
-  std::string file = std::filesystem::read_symlink(folder / "exe", ec).filename().string();
-  if (ec) return shortName;
+  const std::optional<std::filesystem::path> program = ProgramFile(folder);
+  if (!program) return shortName;
+  std::string file = program->filename().string();
   const std::string deleted = " (deleted)";  // the file was replaced or removed while it runs
   if (file.size() > deleted.size() && file.ends_with(deleted)) {
     file.resize(file.size() - deleted.size());
@@ -72,24 +85,47 @@ std::string FullName(const std::filesystem::path& folder, const std::string& sho
   return file.starts_with(shortName) ? file : shortName;
 }
 
+// Calls `visit(pid, folder)` for every process folder under `root`; the errno value that ended the
+// walk early, 0 when it went through.
+template <class Visit>
+int ForEachProcess(const std::filesystem::path& root, Visit visit) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (const std::optional<pid_t> pid = PidOf(it->path().filename().string())) {
+      visit(*pid, it->path());
+    }
+  }
+  return ec.value();
+}
+
+template <class Entry>
+void SortByPid(std::vector<Entry>& entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.pid < b.pid; });
+}
+
 }  // namespace
 
 std::vector<RunningProgram> ListRunningPrograms() {
   std::vector<RunningProgram> programs;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::optional<pid_t> pid = PidOf(it->path().filename().string());
-    if (!pid) continue;
+  ForEachProcess("/proc", [&](pid_t pid, const std::filesystem::path& folder) {
     std::string name;
     char state = 0;
-    if (!ReadStat(it->path(), name, state)) continue;  // ended meanwhile
-    if (state == 'Z' || state == 'X') continue;        // ended, not yet collected
-    programs.push_back({*pid, FullName(it->path(), name)});
-  }
-  std::sort(programs.begin(), programs.end(),
-            [](const RunningProgram& a, const RunningProgram& b) { return a.pid < b.pid; });
+    if (!ReadStat(folder, name, state)) return;  // ended meanwhile
+    if (state == 'Z' || state == 'X') return;    // ended, not yet collected
+    programs.push_back({pid, FullName(folder, name)});
+  });
+  SortByPid(programs);
   return programs;
+}
+
+ProcessListing ListProcesses(const std::filesystem::path& procRoot) {
+  ProcessListing listing;
+  listing.error = ForEachProcess(procRoot, [&](pid_t pid, const std::filesystem::path& folder) {
+    listing.processes.push_back({pid, ProgramFile(folder).value_or(std::filesystem::path())});
+  });
+  SortByPid(listing.processes);
+  return listing;
 }
 
 }  // namespace torve::sys

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -62,6 +64,52 @@ TEST(RunningPrograms, LeaveOutEndedProcesses) {
   const std::optional<std::string> listed = NameOf(child);
   ::waitpid(child, nullptr, 0);
   EXPECT_FALSE(listed.has_value()) << *listed;
+}
+
+const ProcessEntry* EntryOf(const ProcessListing& listing, pid_t pid) {
+  for (const ProcessEntry& entry : listing.processes) {
+    if (entry.pid == pid) return &entry;
+  }
+  return nullptr;
+}
+
+TEST(ProcessListing, TakesEveryIdOfATreeWithTheProgramsThatCanBeRead) {
+  TempFolder proc;
+  proc.Put("1/stat", "1 (init) S");  // no program link: cannot be read
+  proc.Put("self/stat", "");
+  proc.Put("99999999999999999999/stat", "");  // too large for an id
+  std::filesystem::create_directories(proc / "42");
+  std::filesystem::create_symlink("/opt/link/LINKPRG", proc / "42/exe");
+  std::filesystem::create_directories(proc / "7");
+  std::filesystem::create_symlink("/usr/bin/sleep", proc / "7/exe");
+  const ProcessListing listing = ListProcesses(proc.path());
+  EXPECT_EQ(listing.error, 0);
+  ASSERT_EQ(listing.processes.size(), 3u);
+  EXPECT_EQ(listing.processes[0].pid, 1);
+  EXPECT_TRUE(listing.processes[0].program.empty());
+  EXPECT_EQ(listing.processes[1].pid, 7);
+  EXPECT_EQ(listing.processes[1].program, "/usr/bin/sleep");
+  EXPECT_EQ(listing.processes[2].pid, 42);
+  EXPECT_EQ(listing.processes[2].program, "/opt/link/LINKPRG");
+}
+
+TEST(ProcessListing, ATreeThatCannotBeListedGivesItsError) {
+  TempFolder folder;
+  folder.Put("file", "x");
+  EXPECT_EQ(ListProcesses(folder / "absent").error, ENOENT);
+  EXPECT_EQ(ListProcesses(folder / "file").error, ENOTDIR);
+  EXPECT_TRUE(ListProcesses(folder / "file").processes.empty());
+}
+
+TEST(ProcessListing, FindsAStartedProgramWithItsFile) {
+  TempFolder folder;
+  RunningSleeper sleeper(folder / "LINKPRG");
+  const ProcessListing listing = ListProcesses();
+  EXPECT_EQ(listing.error, 0);
+  const ProcessEntry* entry = EntryOf(listing, sleeper.pid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(std::filesystem::equivalent(entry->program, folder / "LINKPRG"));
+  EXPECT_NE(EntryOf(listing, ::getpid()), nullptr);
 }
 
 }  // namespace

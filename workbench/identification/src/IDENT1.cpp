@@ -126,6 +126,13 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(MSChart1, PointSelected);
   TORVE_BIND(MSChart1, ChartSelected);
   TORVE_BIND(MSChart1, PlotActivated);
+  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(MSChart2, MouseUp);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintAll, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(mnuCopy, Click);
   Layout();
 }
 

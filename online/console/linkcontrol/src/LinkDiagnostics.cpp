@@ -18,6 +18,8 @@ namespace torve::console::linkcontrol {
 namespace {
 
 constexpr int RestartAtMiss = 3;
+// The platform id under which the process list is taken.
+constexpr long ListingPlatformId = 2;
 
 // An OPC value as plain text: nothing for an item never read, the number, or the text.
 std::string ValueText(const processlink::OpcValue& value) {
@@ -59,29 +61,59 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 }  // namespace
 
 // The program counts as running only when the process of LinkProcessId runs the link program's
-// own file: an id that another program took over after the link program ended is a miss.
-void ProcessLinkControl::Check_Link(PROCESS1& w) {
-  w.lblDebug.SetCaption("Check_Link");
-  if (link_.Config.LinkAutoRestart && LinkIsOn()) {
-    const std::filesystem::path program =
-        ControllerFolder() / LinkProgramFileName(link_.Config.LinkProgram);
-    bool found = false;
-    for (const RunningProcess& process : processes_.List()) {
-      std::error_code error;
-      if (process.pid == state_.LinkProcessId && !process.program.empty() &&
-          std::filesystem::equivalent(process.program, program, error) && !error) {
-        found = true;
-      }
-    }
-    if (!found && ++LinkMissCount >= RestartAtMiss) {
-      if (const std::optional<long> pid = LaunchLinkProgram()) {
-        state_.LinkProcessId = static_cast<int>(*pid);
-      }
-      LinkMissCount = 0;
-      common::WaitSeconds(forms::Env().Clock(), 1.0f);
+// own file: an id that another program took over after the link program ended is a miss. A
+// process whose file cannot be read is taken by its id alone.
+bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
+  if (state_.PlatformId != ListingPlatformId) return false;
+  FillProcessListNT(w.DestListBox);
+  const std::optional<std::filesystem::path> program = LinkProgramFile();
+  for (int i = 1; i <= ProcessCount; ++i) {
+    if (ProcessIds[static_cast<std::size_t>(i)] != state_.LinkProcessId) continue;
+    const std::filesystem::path& file =
+        lastListing_.processes[static_cast<std::size_t>(i - 1)].program;
+    std::error_code error;
+    if (file.empty() || (program && std::filesystem::equivalent(file, *program, error) && !error)) {
+      return true;
     }
   }
+  return false;
+}
+
+void ProcessLinkControl::Check_Link(PROCESS1& w) {
+  w.lblDebug.SetCaption("Check_Link");
+  if (link_.Config.LinkAutoRestart && LinkIsOn() && !LinkProgramRuns(w) &&
+      ++LinkMissCount >= RestartAtMiss) {
+    if (const std::optional<long> pid = LaunchLinkProgram()) {
+      state_.LinkProcessId = static_cast<int>(*pid);
+    }
+    LinkMissCount = 0;
+    common::WaitSeconds(forms::Env().Clock(), 1.0f);
+  }
   w.lblDebug.SetCaption("Exit Check_Link");
+}
+
+int ProcessLinkControl::FillProcessListNT(forms::ListBox& list) {
+  list.Clear();
+  list.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
+  lastListing_ = processes_.List();
+  ProcessIds.assign(1, 0);
+  std::string lastProgram;
+  int listed = 0;
+  for (const sys::ProcessEntry& process : lastListing_.processes) {
+    ProcessIds.push_back(process.pid);
+    if (process.program.empty()) continue;
+    lastProgram = process.program.string();
+    list.AddItem(lastProgram);
+    ++listed;
+  }
+  ProcessCount = static_cast<int>(lastListing_.processes.size());
+  if (lastListing_.error != 0) {
+    list.AddItem(
+        "FillProcessListNT Error = " + textio::FormatNumber(lastListing_.error, "######0") +
+        " Module Name = " + lastProgram);
+    return 0;
+  }
+  return listed;
 }
 
 void ProcessLinkControl::DebugList(PROCESS1& w) {

@@ -16,4 +16,15 @@ std::string LinkProgramFileName(const std::string& linkProgram) {
   return name;
 }
 
+std::optional<std::filesystem::path> LinkProgramPath(const std::filesystem::path& onlineDir,
+                                                     const std::string& name,
+                                                     const std::string& linkProgram) {
+  const std::string program = common::TrimRight(linkProgram);
+  if (!IsPlainFileName(program)) return std::nullopt;
+  if (common::ToUpper(program) == "TORVELNK") {
+    return onlineDir / sys::LinuxFileName("torvelnk.dll").value_or("libtorvelnk.so");
+  }
+  return onlineDir / name / LinkProgramFileName(program);
+}
+
 }  // namespace torve::console::linkcontrol

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "LinkProgramFile.h"
+#include "LinkVersion.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -27,16 +28,31 @@ void ProcessLinkControl::StartFromProcessValues() {
     state_.CvDcsValue[i] = cvs[i].CvProcessValue;
 }
 
-// The link program's version resources are not read on this platform.
+// A link program name that would leave the controller's folder is not looked at: no file is
+// opened for it.
 void ProcessLinkControl::GetLinkVersion() {
-  if (link_.Config.LinkProgram.empty()) ReadInterfaceFile();
-  linkClientInfo_ = common::TrimRight(link_.Config.LinkProgram).empty()
-                        ? "DDE Client Program Name Not Available"
-                        : "Not Available";
+  link_.LinkClientVersion = "0.00";
+  if (common::TrimRight(link_.Config.LinkProgram).empty()) ReadInterfaceFile();
+  if (common::TrimRight(link_.Config.LinkProgram).empty()) {
+    linkClientInfo_ = "DDE Client Program Name Not Available";
+    return;
+  }
+  const std::optional<std::filesystem::path> file = LinkProgramFile();
+  if (!file) {
+    linkClientInfo_ = "Not Available";
+    return;
+  }
+  const LinkVersionTexts texts = ReadLinkVersion(*file);
+  linkClientInfo_ = texts.info;
+  link_.LinkClientVersion = texts.version;
 }
 
 float ProcessLinkControl::LinkLibraryPercent() {
   return link_.Library->ReadPercent();
+}
+
+int ProcessLinkControl::LinkLibraryDebugMode(int on) {
+  return link_.Library->DebugMode(on);
 }
 
 void ProcessLinkControl::StopCommunications() {
@@ -59,11 +75,14 @@ void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
 }
 
+std::optional<std::filesystem::path> ProcessLinkControl::LinkProgramFile() const {
+  return LinkProgramPath(state_.OnlineDir, Name(), link_.Config.LinkProgram);
+}
+
 std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
-  const std::string program = common::TrimRight(link_.Config.LinkProgram);
-  if (!IsPlainFileName(program)) return std::nullopt;
-  const std::filesystem::path folder = ControllerFolder();
-  return processes_.Start({(folder / LinkProgramFileName(program)).string(), Name()}, folder,
+  const std::optional<std::filesystem::path> file = LinkProgramFile();
+  if (!file) return std::nullopt;
+  return processes_.Start({file->string(), Name()}, ControllerFolder(),
                           forms::WindowStyle::Minimized);
 }
 
@@ -85,6 +104,7 @@ void InstallLinkControl(ConsoleHooks& hooks, ProcessLinkControl& control) {
   hooks.DebugList = [&control](PROCESS1& w) { control.DebugList(w); };
   hooks.RefreshLinkDebug = [&control](PROCESS1& w) { control.RefreshLinkDebug(w); };
   hooks.LinkLibraryPercent = [&control] { return control.LinkLibraryPercent(); };
+  hooks.LinkLibraryDebugMode = [&control](int on) { return control.LinkLibraryDebugMode(on); };
 }
 
 }  // namespace torve::console::linkcontrol

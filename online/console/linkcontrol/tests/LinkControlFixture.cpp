@@ -15,7 +15,7 @@ std::optional<long> RecordingProcesses::Start(const std::vector<std::string>& ar
   return nextId++;
 }
 
-std::vector<RunningProcess> RecordingProcesses::List() {
+sys::ProcessListing RecordingProcesses::List() {
   ++listings;
   return running;
 }
@@ -44,6 +44,11 @@ int RecordingLibrary::StartCommunications() {
 
 int RecordingLibrary::StopCommunications() {
   calls.push_back("STOP");
+  return 1;
+}
+
+int RecordingLibrary::DebugMode(int on) {
+  calls.push_back("DEBUG " + std::to_string(on));
   return 1;
 }
 

@@ -23,12 +23,12 @@ class RecordingProcesses : public LinkProcesses {
   };
   std::optional<long> Start(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
-  std::vector<RunningProcess> List() override;
+  sys::ProcessListing List() override;
 
   std::vector<Launch> launches;
   bool startFails = false;
   long nextId = 4001;  // the id the next start hands out
-  std::vector<RunningProcess> running;
+  sys::ProcessListing running;  // what List gives
   int listings = 0;
 };
 
@@ -44,10 +44,12 @@ class RecordingLibrary : public processlink::LinkLibrary {
   int StopCommunications() override;
   int SetFrequency(int seconds) override;
   float ReadPercent() override { return 40.0f; }
+  int DebugMode(int on) override;
 
   int startResult = 1;
-  std::function<void()> onStart;   // runs as the start is asked for
-  std::vector<std::string> calls;  // "INITIALIZE", "START", "STOP", "FREQ 8", "WRITE", ...
+  std::function<void()> onStart;  // runs as the start is asked for
+  std::vector<std::string>
+      calls;  // "INITIALIZE", "START", "STOP", "FREQ 8", "WRITE", "DEBUG -1", ...
 };
 
 class RecordingOpcModule : public processlink::OpcModule {

@@ -1,6 +1,7 @@
 // The watchdog of a separate link program, the debug list and the Link Debug frame.
 
 #include "LinkControlFixture.h"
+#include "torve/console/MenuTexts.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::console::linkcontrol::testing {
@@ -17,8 +18,8 @@ class WatchdogTest : public LinkControlFixture {
     PutFile(Folder() / "OTHER");
   }
   void Pass(bool present) {
-    processes.running.clear();
-    if (present) processes.running.push_back({4000, Folder() / "LINKPRG"});
+    processes.running = {};
+    if (present) processes.running.processes.push_back({4000, Folder() / "LINKPRG"});
     control.Check_Link(W());
   }
 };
@@ -51,7 +52,7 @@ TEST_F(WatchdogTest, AFailedRestartKeepsTheOldIdAndCountsAgainFromZero) {
 }
 
 TEST_F(WatchdogTest, AnIdTakenOverByAnotherProgramIsAMiss) {
-  processes.running = {{4000, Folder() / "OTHER"}};
+  processes.running.processes = {{4000, Folder() / "OTHER"}};
   control.Check_Link(W());
   EXPECT_EQ(control.LinkMissCount, 1);
 }
@@ -105,6 +106,20 @@ TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsLis
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_debug_list.png"));
+}
+
+using LinkLibraryDebugTest = LinkControlFixture;
+
+TEST_F(LinkLibraryDebugTest, TheLinkDebugMenuSwitchesTheLibrarysDebugFileOnAndOff) {
+  StartWith("TORVELNK");
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle, std::string(LinkDebugWarning) + "\r\n" + LinkDebugProceed,
+       ui::Icon::Exclamation, ui::Buttons::YesNo},
+      ui::Answer::Yes);
+  library.calls.clear();
+  forms::testing::ChooseMenu(W().mnuLinkDebug);
+  forms::testing::ChooseMenu(W().mnuLinkDebug);
+  EXPECT_EQ(library.calls, (std::vector<std::string>{"DEBUG -1", "DEBUG 0"}));
 }
 
 class LinkDebugTest : public LinkControlFixture {

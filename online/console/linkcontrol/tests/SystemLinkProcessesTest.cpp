@@ -18,9 +18,9 @@ TEST(SystemLinkProcessesTest, AStartedProgramIsListedWithItsOwnFile) {
   const std::optional<long> pid =
       processes.Start({sleeper.string(), "30"}, folder, forms::WindowStyle::Minimized);
   ASSERT_TRUE(pid.has_value());
-  const auto list = processes.List();
+  const auto list = processes.List().processes;
   const auto found = std::find_if(list.begin(), list.end(),
-                                  [&](const RunningProcess& p) { return p.pid == *pid; });
+                                  [&](const sys::ProcessEntry& p) { return p.pid == *pid; });
   ::kill(static_cast<pid_t>(*pid), SIGTERM);
   ASSERT_NE(found, list.end());
   EXPECT_TRUE(std::filesystem::equivalent(found->program, sleeper));

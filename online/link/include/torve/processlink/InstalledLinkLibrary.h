@@ -26,6 +26,7 @@ class InstalledLinkLibrary : public LinkLibrary {
   int StopCommunications() override;
   int SetFrequency(int seconds) override;
   float ReadPercent() override;
+  int DebugMode(int on) override;
 
  private:
   // Loads the library and lends it the host once; false while it cannot be loaded.

@@ -43,6 +43,8 @@ class LinkLibrary {
   virtual int SetFrequency(int seconds) = 0;
   // The progress of the running or last start, in percent.
   virtual float ReadPercent() = 0;
+  // Turns the library's debug file on (-1) or off (0).
+  virtual int DebugMode(int on) = 0;
 };
 
 // The link library installed beside the running program (libtorvelnk.so in its folder), loaded

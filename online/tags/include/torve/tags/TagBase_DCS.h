@@ -60,6 +60,7 @@ class TagBase_DCS : public forms::Form {
   void Form_Load();
   void Form_QueryUnload(int& cancel, int mode);
   void Form_Unload(int& cancel);
+  void Form_Resize();
   void Check1_Click();
   void mnuPrinterSetup_Click();
   void mnuPrintScreen_Click();

@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "torve/forms/Services.h"
+#include "torve/sys/RunningPrograms.h"
 
 namespace torve::console::linkcontrol {
-
-struct RunningProcess {
-  long pid = 0;
-  // The program file the process runs; empty where the system does not show it.
-  std::filesystem::path program;
-};
 
 class LinkProcesses {
  public:
@@ -25,17 +20,22 @@ class LinkProcesses {
   virtual std::optional<long> Start(const std::vector<std::string>& argv,
                                     const std::filesystem::path& folder,
                                     forms::WindowStyle style) = 0;
-  // The processes running now.
-  virtual std::vector<RunningProcess> List() = 0;
+  // Every process id now, with the program file of each where it can be read.
+  virtual sys::ProcessListing List() = 0;
 };
 
-// The processes of this machine: sys::StartProgram and the listing of /proc. A desktop has no
-// minimised start for a program without a window, so the style is not used.
+// The processes of this machine: sys::StartProgram and the listing of the /proc tree at `procRoot`.
+// A desktop has no minimised start for a program without a window, so the style is not used.
 class SystemLinkProcesses : public LinkProcesses {
  public:
+  explicit SystemLinkProcesses(std::filesystem::path procRoot = "/proc")
+      : procRoot_(std::move(procRoot)) {}
   std::optional<long> Start(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
-  std::vector<RunningProcess> List() override;
+  sys::ProcessListing List() override;
+
+ private:
+  std::filesystem::path procRoot_;
 };
 
 }  // namespace torve::console::linkcontrol

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "torve/console/ConsoleServices.h"
 #include "torve/console/PROCESS1.h"
@@ -34,14 +35,23 @@ class ProcessLinkControl : public LinkControl {
   // Looks for the separate link program and restarts it at its third miss since it was switched
   // on or last restarted.
   void Check_Link(PROCESS1& w);
+  // Lists the running processes: `list` gets the time, then the program file of every process
+  // whose file can be read; ProcessIds and ProcessCount get every id. A listing that fails ends
+  // with an error line; ProcessCount then counts the ids taken before. The number of files
+  // listed, 0 after a failure.
+  int FillProcessListNT(forms::ListBox& list);
   // Fills and shows the debug list.
   void DebugList(PROCESS1& w);
   // Refills the Link Debug frame while it is shown.
   void RefreshLinkDebug(PROCESS1& w);
   // The link library's progress of its start, in percent.
   float LinkLibraryPercent();
+  // Turns the link library's debug file on (-1) or off (0).
+  int LinkLibraryDebugMode(int on);
 
   int LinkMissCount = 0;
+  std::vector<long> ProcessIds{0};  // entries 1 to ProcessCount
+  int ProcessCount = 0;
   int ReadItemsFound = 0;
   int WriteItemsFound = 0;
 
@@ -52,6 +62,11 @@ class ProcessLinkControl : public LinkControl {
   bool StartLibrary(PROCESS1& w);
   bool StartOpc(PROCESS1& w, processlink::OpcModule* module, const std::string& keyword);
   bool StartLinkProgram();
+  // Whether the process of LinkProcessId runs the link program, from a new process list.
+  bool LinkProgramRuns(PROCESS1& w);
+  // The file of the link program or library of the interface file; nothing for a name that is
+  // not a plain file name.
+  std::optional<std::filesystem::path> LinkProgramFile() const;
   void FinishStart(PROCESS1& w);
   // Starts the link program of the interface file in its folder; its id, or nothing when the
   // name is not a plain file name or the start failed.
@@ -67,6 +82,7 @@ class ProcessLinkControl : public LinkControl {
   LinkProcesses& processes_;
   std::function<PROCESS1*()> window_;
   std::string linkClientInfo_;
+  sys::ProcessListing lastListing_;
 };
 
 // Fills the hooks of the window with this control: the link, the watchdog, the debug list, the
