@@ -9,8 +9,14 @@
 namespace torve::console {
 
 OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses, Solver& solver)
-    : linkControl(program.state, link, linkProcesses, [this] { return mainWindow.get(); }) {
+    : wtOpc(processlink::WtOpcTraits, wtOpcClient, program.state,
+            [this]() -> processlink::OpcLinkWindow& { return *mainWindow; }),
+      rtpOpc(processlink::RtpOpcTraits, rtpOpcClient, program.state,
+             [this]() -> processlink::OpcLinkWindow& { return *mainWindow; }),
+      linkControl(program.state, link, linkProcesses, [this] { return mainWindow.get(); }) {
   program.state.Hooks.SetupHistoryDatabase = online::SetupHistoryDatabase;
+  link.WtOpc = &wtOpc;
+  link.RtpOpc = &rtpOpc;
   program.state.Hooks.Link = &plantLink;
   scripting.runtime.MiscTagCount = [this] { return link.Config.MiscTagCount; };
   scripting.runtime.ReadPlantValues = [this] { plantLink.Read_DDEFile(); };

@@ -82,6 +82,24 @@ std::string PROCESS1::LinkProgramKey() const {
   return common::ToUpper(common::TrimRight(hooks.Link->LinkProgram()));
 }
 
+void PROCESS1::ClearLinkLists() {
+  lstRead.Clear();
+  lstWrite.Clear();
+  lstLinkMsg.Clear();
+}
+
+void PROCESS1::AddLinkMessage(const std::string& line) {
+  lstLinkMsg.AddItem(line);
+}
+
+void PROCESS1::UncheckLinkStatus() {
+  LinkStatus.SetChecked(false);
+}
+
+void PROCESS1::ShowBusy(bool busy) {
+  forms::SetHourglass(busy);
+}
+
 void PROCESS1::WriteQueue() {
   online::WriteOnlineQueue(state);
 }

@@ -209,6 +209,31 @@ TEST_F(CntlinfoTest, ClearsEveryDialogFlagAndSetsTheFirstInterval) {
   EXPECT_EQ(W().Timer1.Interval(), 20000);
 }
 
+// The window as the OPC client modules see it.
+TEST_F(CntlinfoTest, TheOpcModulesWindowIsTheLinkDebugFrameTheLinkStatusTickAndThePointer) {
+  PutController("PU01");
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  processlink::OpcLinkWindow& opc = W();
+  W().lstRead.AddItem("R");
+  W().lstWrite.AddItem("W");
+  W().lstLinkMsg.AddItem("old");
+  opc.ClearLinkLists();
+  EXPECT_EQ(W().lstRead.ListCount(), 0);
+  EXPECT_EQ(W().lstWrite.ListCount(), 0);
+  EXPECT_EQ(W().lstLinkMsg.ListCount(), 0);
+  opc.AddLinkMessage("first");
+  opc.AddLinkMessage("second");
+  ASSERT_EQ(W().lstLinkMsg.ListCount(), 2);
+  EXPECT_EQ(W().lstLinkMsg.List(1), "second");
+  W().LinkStatus.SetChecked(true);
+  opc.UncheckLinkStatus();
+  EXPECT_FALSE(W().LinkStatus.Checked());
+  opc.ShowBusy(true);
+  EXPECT_TRUE(forms::IsHourglass());
+  opc.ShowBusy(false);
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
 class CommandsTest : public ConsoleFixture {};
 
 TEST_F(CommandsTest, TrendsWithoutResultsAreRefused) {

@@ -87,7 +87,7 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
     return {};
   }
   if (!module || !IsDisplayed(state, entry)) return {};
-  module->ReadAll(link.OpcReadValues);
+  if (!module->ReadAll(link.OpcReadValues)) return {};
   const int count = std::min(link.Counts.ReadCount, OpcReadCapacity);
   for (int j = 1; j <= count; ++j) link.LinkValues[j] = LinkValueOf(link.OpcReadValues[j]);
   const online::FileVersionSlot now = Now();

@@ -367,5 +367,15 @@ TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
   EXPECT_EQ(opc.reads, 1);
 }
 
+TEST_F(OpcReadTest, AReadOnALostConnectionMovesNothing) {
+  link.LinkValues.fill(9.0f);
+  opc.connected = false;
+  Read_DDEFile(state, link);
+  EXPECT_EQ(opc.reads, 1);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(link.LinkValues[1], 9.0f);
+  EXPECT_EQ(link.OpcLastRead, ui::WallTime{});
+}
+
 }  // namespace
 }  // namespace torve::processlink::testing

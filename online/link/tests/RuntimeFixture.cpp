@@ -7,9 +7,11 @@
 
 namespace torve::processlink::testing {
 
-void RecordingOpc::ReadAll(std::vector<OpcValue>& values) {
+bool RecordingOpc::ReadAll(std::vector<OpcValue>& values) {
   ++reads;
+  if (!connected) return false;
   for (std::size_t j = 1; j < items.size() && j < values.size(); ++j) values[j] = items[j];
+  return true;
 }
 
 void RecordingOpc::WriteOne(const OpcValue& value, long handle) {

@@ -14,18 +14,16 @@ namespace torve::processlink::testing {
 
 class RecordingOpc : public OpcModule {
  public:
-  void ReadAll(std::vector<OpcValue>& values) override;
-  void WriteOne(const OpcValue& value, long handle) override;
-  void WriteAll(const std::vector<OpcValue>& values) override;
-  std::vector<std::string> Connect(const std::string&, const std::string&,
-                                   const std::string&) override {
-    return {};
-  }
+  void Connect(const std::string&, const std::string&, const std::string&) override {}
   long AddReadItem(const std::string&) override { return 1; }
   long AddWriteItem(const std::string&) override { return 1; }
+  bool ReadAll(std::vector<OpcValue>& values) override;
+  void WriteOne(const OpcValue& value, long handle) override;
+  void WriteAll(const std::vector<OpcValue>& values) override;
   void Disconnect() override {}
 
   std::vector<OpcValue> items;  // what ReadAll hands out, from index 1
+  bool connected = true;        // false: ReadAll fails
   int reads = 0;
   std::vector<std::pair<OpcValue, long>> singleWrites;
   std::vector<std::vector<OpcValue>> listWrites;

@@ -207,12 +207,8 @@ bool ProcessLinkControl::StartOpc(PROCESS1& w, processlink::OpcModule* module,
   const std::string topic =
       link_.OpcMachineName.empty() ? link_.Config.LinkTopic : link_.Config.LinkTopic + ".";
   bool connected = module != nullptr;
-  if (module != nullptr) {
-    for (const std::string& line :
-         module->Connect(link_.Config.LinkServer1, topic, online::OnlineTitle)) {
-      w.lstLinkMsg.AddItem(line);
-    }
-  }
+  // The module writes its lines to the window's message list.
+  if (module != nullptr) module->Connect(link_.Config.LinkServer1, topic, online::OnlineTitle);
   for (int i = 0; i < w.lstLinkMsg.ListCount(); ++i) {
     if (w.lstLinkMsg.List(i).find("Not Connecting") != std::string::npos) connected = false;
   }

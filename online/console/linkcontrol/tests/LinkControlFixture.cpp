@@ -57,12 +57,12 @@ int RecordingLibrary::SetFrequency(int seconds) {
   return 1;
 }
 
-std::vector<std::string> RecordingOpcModule::Connect(const std::string& server,
-                                                     const std::string& topic,
-                                                     const std::string& title) {
+void RecordingOpcModule::Connect(const std::string& server, const std::string& topic,
+                                 const std::string& title) {
   connects.push_back(server + "|" + topic + "|" + title);
   if (onConnect) onConnect();
-  return connectLines;
+  window()->ClearLinkLists();
+  for (const std::string& line : connectLines) window()->AddLinkMessage(line);
 }
 
 long RecordingOpcModule::AddReadItem(const std::string& tag) {
@@ -80,6 +80,7 @@ LinkControlFixture::LinkControlFixture() {
   plant.Library = &library;
   plant.WtOpc = &opc;
   plant.RtpOpc = &opc;
+  opc.window = [this] { return window.get(); };
 }
 
 void LinkControlFixture::StartWith(const std::string& linkProgram, const std::string& warmBoot) {

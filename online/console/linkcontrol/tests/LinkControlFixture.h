@@ -54,19 +54,20 @@ class RecordingLibrary : public processlink::LinkLibrary {
 
 class RecordingOpcModule : public processlink::OpcModule {
  public:
-  void ReadAll(std::vector<processlink::OpcValue>&) override {}
+  bool ReadAll(std::vector<processlink::OpcValue>&) override { return true; }
   void WriteOne(const processlink::OpcValue&, long) override { ++writes; }
   void WriteAll(const std::vector<processlink::OpcValue>&) override { ++writes; }
-  std::vector<std::string> Connect(const std::string& server, const std::string& topic,
-                                   const std::string& title) override;
+  void Connect(const std::string& server, const std::string& topic,
+               const std::string& title) override;
   long AddReadItem(const std::string& tag) override;
   long AddWriteItem(const std::string& tag) override;
   void Disconnect() override { ++disconnects; }
 
-  std::vector<std::string> connectLines;  // what Connect reports
-  std::function<void()> onConnect;        // runs as the connection is asked for
-  std::vector<std::string> connects;      // server|topic|title
-  std::map<std::string, long> handles;    // by tag; any other tag gets 1
+  std::function<processlink::OpcLinkWindow*()> window;  // where Connect shows its lines
+  std::vector<std::string> connectLines;                // what Connect shows
+  std::function<void()> onConnect;                      // runs as the connection is asked for
+  std::vector<std::string> connects;                    // server|topic|title
+  std::map<std::string, long> handles;                  // by tag; any other tag gets 1
   std::vector<std::string> readItems, writeItems;
   int writes = 0, disconnects = 0;
 };

@@ -15,8 +15,10 @@
 #include "torve/console/linkcontrol/LinkProcesses.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/history/HistoryWindows.h"
+#include "torve/link/UaOpcClient.h"
 #include "torve/online/StartUp.h"
 #include "torve/processlink/LinkState.h"
+#include "torve/processlink/OpcClientModule.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/scripting/OnlineScripting.h"
 #include "torve/tags/TagSetupScreens.h"
@@ -44,6 +46,12 @@ class OnlineProgramParts {
   // The scripting outlives the main window, whose hooks reach it.
   scripting::OnlineScripting scripting{program.state};
   std::unique_ptr<PROCESS1> mainWindow;
+  // The OPC kinds of link talk to the plant's OPC UA server, each module over its own client, and
+  // show their connection in the main window.
+  link::UaOpcClient wtOpcClient;
+  link::UaOpcClient rtpOpcClient;
+  processlink::OpcClientModule wtOpc;
+  processlink::OpcClientModule rtpOpc;
   ConsoleHooks hooks;
   // The link menu, the link program's watchdog and the link diagnostics work on the same link.
   linkcontrol::ProcessLinkControl linkControl;

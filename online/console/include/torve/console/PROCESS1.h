@@ -26,6 +26,7 @@
 #include "torve/forms/Timer.h"
 #include "torve/online/OnlineState.h"
 #include "torve/online/frmSplash.h"
+#include "torve/processlink/OpcLinkWindow.h"
 #include "torve/ui/Dialogs.h"
 
 namespace torve::console {
@@ -42,7 +43,9 @@ class SoundDevice {
   std::filesystem::path file_;
 };
 
-class PROCESS1 : public forms::Form {
+// The window is also where the OPC client modules show their connection: the Link Debug frame's
+// lists, the Link Status tick and the pointer.
+class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
  public:
   // `splash` is the start-up's splash, which the load closes; it may be null.
   PROCESS1(online::OnlineState& state, ConsoleHooks hooks, online::frmSplash* splash);
@@ -227,6 +230,11 @@ class PROCESS1 : public forms::Form {
   void UpdateDisplay();
   // The link program without trailing blanks, in upper case; empty without a link.
   std::string LinkProgramKey() const;
+
+  void ClearLinkLists() override;
+  void AddLinkMessage(const std::string& line) override;
+  void UncheckLinkStatus() override;
+  void ShowBusy(bool busy) override;
   // The start-up's splash while the window's load has not closed it; null otherwise.
   online::frmSplash* Splash() const { return splash_; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What the process link needs of an OPC client module: the read of every read item, the write of
-// one write item and the write of every write item.
+// What the process link needs of an OPC client module: connecting to the server with the link
+// topic's group, adding the read and write items in link order, the read of every read item, the
+// write of one write item and of every write item, and disconnecting.
 
 #include <cstdint>
 #include <string>
@@ -16,19 +17,21 @@ class OpcModule {
  public:
   virtual ~OpcModule() = default;
   // Connects to `server` and adds the group named by `topic` (group and computer joined by the
-  // first "."); returns the lines the module adds to the link messages, among them one holding
-  // "Not Connecting" when the server or the group could not be reached.
-  virtual std::vector<std::string> Connect(const std::string& server, const std::string& topic,
-                                           const std::string& title) = 0;
-  // Adds one read or write item and returns its handle: 1 or more for an item, below 1 for a
-  // refused item or a blank tag.
+  // first "."); a connected module disconnects first. Its lines go to the window's link message
+  // list, among them one holding "Not Connecting" when the server or the group could not be
+  // reached; failures are also shown in a message box titled `title`.
+  virtual void Connect(const std::string& server, const std::string& topic,
+                       const std::string& title) = 0;
+  // Adds the next read item or the next write item (all read items before the write items) and
+  // returns its handle: 1 or more for an item, below 1 for a refused item or a blank tag.
   virtual long AddReadItem(const std::string& tag) = 0;
   virtual long AddWriteItem(const std::string& tag) = 0;
   // Removes the items and the group and disconnects.
   virtual void Disconnect() = 0;
-  // Fills values[j] with the value of read item j (j from 1), empty where the item was not added;
-  // entries past the last read item keep what they held.
-  virtual void ReadAll(std::vector<OpcValue>& values) = 0;
+  // Fills values[j] with the value of read item j (j from 1), an empty text where the item was
+  // not added or could not be read; entries past the last read item keep what they held. False,
+  // with nothing filled, when the connection is not up.
+  virtual bool ReadAll(std::vector<OpcValue>& values) = 0;
   // Writes `value` to the item of `handle`.
   virtual void WriteOne(const OpcValue& value, long handle) = 0;
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OpcModuleDoubles.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/online/Messages.h"
+#include "torve/processlink/OpcClientModule.h"
+
+namespace torve::processlink::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using link::ItemRead;
+using link::OpcVariant;
+
+constexpr ui::WallTime Start = std::chrono::sys_days{std::chrono::year{2026} / 5 / 7} + 9h + 5min;
+
+ItemRead Good(OpcVariant value) {
+  return {std::move(value), link::kQualityGood, true};
+}
+
+class OpcModuleTest : public ::testing::Test {
+ protected:
+  OpcModuleTest() {
+    state.QueueIndex = 1;
+    state.LinkPeriod[1] = 20;
+    state.RunFrequency = 60;
+    client.SetServerNames({"Plant.Server.1", "Other.Server"});
+  }
+
+  OpcClientModule& Module(const OpcModuleTraits& traits = WtOpcTraits) {
+    module_.emplace(traits, client, state, window.Source());
+    return *module_;
+  }
+  // The module connected to "SRV" with the group "GRP" at computer "HOST".
+  OpcClientModule& Connected(const OpcModuleTraits& traits = WtOpcTraits) {
+    OpcClientModule& m = Module(traits);
+    m.Connect("SRV", "GRP.HOST", "TORVEON");
+    return m;
+  }
+  void ExpectError(const std::string& text) {
+    env.dialogs.ExpectMessage({"TORVEON", "Error: " + text, ui::Icon::Stop, ui::Buttons::OK});
+  }
+  bool Called(const std::string& call) const {
+    return std::ranges::find(client.Calls(), call) != client.Calls().end();
+  }
+  int CallsStartingWith(const std::string& prefix) const {
+    return static_cast<int>(std::ranges::count_if(
+        client.Calls(), [&](const std::string& c) { return c.starts_with(prefix); }));
+  }
+
+  forms::testing::TestEnvironment env{Start};
+  online::OnlineState state;
+  TimedOpcClient client{env.clock};
+  RecordingLinkWindow window;
+
+ private:
+  std::optional<OpcClientModule> module_;
+};
+
+// --- Connecting ---
+
+struct TopicCase {
+  const char* name;
+  const char* topic;
+  const char* group;
+  const char* computer;
+};
+
+class OpcTopicTest : public OpcModuleTest, public ::testing::WithParamInterface<TopicCase> {};
+
+TEST_P(OpcTopicTest, TheTopicSplitsAtItsFirstPointIntoGroupAndComputer) {
+  Module().Connect("SRV", GetParam().topic, "TORVEON");
+  const std::string computer = GetParam().computer;
+  EXPECT_TRUE(Called("ServerNames(" + computer + ")"));
+  EXPECT_TRUE(Called("Connect(" + computer + ",SRV)"));
+  EXPECT_TRUE(Called("AddGroup(1," + std::string(GetParam().group) + ",20000)"));
+  EXPECT_EQ(window.lines.at(2), "MachineName = " + computer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, OpcTopicTest,
+                         ::testing::Values(TopicCase{"GroupAndComputer", "GRP.HOST", "GRP", "HOST"},
+                                           TopicCase{"NoPoint", "GRP", "GRP", ""},
+                                           TopicCase{"TwoPoints", "A.B.C", "A", "B.C"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RateCase {
+  int linkPeriod;
+  int runFrequency;
+  int rateMs;
+  int periodAfter;
+};
+
+class OpcRateTest : public OpcModuleTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(OpcRateTest, TheGroupRateIsTheLinkPeriodLoweredToTheRunFrequency) {
+  state.LinkPeriod[1] = GetParam().linkPeriod;
+  state.RunFrequency = GetParam().runFrequency;
+  Connected();
+  EXPECT_TRUE(Called("AddGroup(1,GRP," + std::to_string(GetParam().rateMs) + ")"));
+  EXPECT_EQ(state.LinkPeriod[1], GetParam().periodAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OpcRateTest,
+                         ::testing::Values(RateCase{20, 60, 20000, 20}, RateCase{40, 30, 30000, 30},
+                                           RateCase{60, 120, 60000, 60}, RateCase{0, 60, 0, 0},
+                                           RateCase{-5, 60, 0, -5}));
+
+TEST_F(OpcModuleTest, ASuccessfulConnectListsTheServersAndHandles) {
+  window.lines = {"old"};
+  OpcClientModule& m = Connected();
+  EXPECT_EQ(window.clears, 1);
+  const std::vector<std::string> expected = {
+      "2026/05/07 09:05:00: OPCEnum Server Check For",
+      "ServerName  = SRV",
+      "MachineName = HOST",
+      "Number of OPC Servers Found = 2",
+      "Names of these Servers are:",
+      "Plant.Server.1",
+      "Other.Server",
+      "Now Trying Connection To: SRV",
+      "Connect Handle = 1",
+      "GroupName   = GRP",
+      "Group Handle = 2",
+  };
+  EXPECT_EQ(window.lines, expected);
+  EXPECT_EQ(m.ConnectionHandle(), 1);
+  EXPECT_EQ(m.GroupHandle(), 2);
+  EXPECT_EQ(env.clock.Now(), Start);
+}
+
+TEST_F(OpcModuleTest, ThreeRefusedConnectsHalfASecondApartEndInABoxAndALine) {
+  client.Fail("Connect", 3);
+  ExpectError("SRV Server Not Connecting");
+  OpcClientModule& m = Connected();
+  ASSERT_EQ(client.connectTimes.size(), 3u);
+  for (std::size_t i = 1; i < 3; ++i) {
+    const auto gap = client.connectTimes[i] - client.connectTimes[i - 1];
+    EXPECT_GT(gap, 500ms);
+    EXPECT_LT(gap, 600ms);
+  }
+  EXPECT_EQ(window.lines.back(), "Error: SRV Server Not Connecting");
+  EXPECT_EQ(window.lines[window.lines.size() - 2], "Connect Handle = -1");
+  EXPECT_EQ(CallsStartingWith("AddGroup"), 0);
+  EXPECT_EQ(m.ConnectionHandle(), -1);
+}
+
+TEST_F(OpcModuleTest, ASecondConnectTryThatSucceedsShowsNoBox) {
+  client.Fail("Connect", 1);
+  OpcClientModule& m = Connected();
+  EXPECT_EQ(client.connectTimes.size(), 2u);
+  EXPECT_GT(m.ConnectionHandle(), 0);
+  EXPECT_GT(m.GroupHandle(), 0);
+}
+
+TEST_F(OpcModuleTest, ARefusedGroupKeepsTheConnection) {
+  client.Fail("AddGroup", 3);
+  ExpectError("GRP.HOST Group Not Connecting");
+  OpcClientModule& m = Connected();
+  ASSERT_EQ(client.groupTimes.size(), 3u);
+  EXPECT_GT(client.groupTimes[2] - client.groupTimes[1], 500ms);
+  EXPECT_EQ(window.lines.back(), "Error: GRP.HOST Group Not Connecting");
+  EXPECT_EQ(CallsStartingWith("Disconnect"), 0);
+  EXPECT_TRUE(client.IsConnected(m.ConnectionHandle()));
+}
+
+TEST_F(OpcModuleTest, WithoutServersTheRtpModuleStopsBeforeConnecting) {
+  client.SetServerNames({});
+  env.dialogs.ExpectMessage({online::OnlineTitle, "RTP OPCClient - No OPC Server Names Found",
+                             ui::Icon::Stop, ui::Buttons::OK});
+  OpcClientModule& m = Connected(RtpOpcTraits);
+  EXPECT_EQ(env.dialogs.Shown().size(), 1u);
+  EXPECT_EQ(CallsStartingWith("Connect"), 0);
+  EXPECT_EQ(window.unchecks, 1);
+  EXPECT_EQ(window.lines[window.lines.size() - 2], "Number of OPC Servers Found = 0");
+  EXPECT_EQ(window.lines.back(), "Error: SRV Server Not Connecting");
+  EXPECT_EQ(m.ConnectionHandle(), 0);
+}
+
+TEST_F(OpcModuleTest, WithoutServersTheWtModuleStillConnects) {
+  client.SetServerNames({});
+  OpcClientModule& m = Connected(WtOpcTraits);
+  EXPECT_EQ(window.unchecks, 0);
+  EXPECT_GT(m.GroupHandle(), 0);
+}
+
+TEST_F(OpcModuleTest, ConnectingWhileConnectedDisconnectsFirst) {
+  OpcClientModule& m = Connected();
+  m.AddReadItem("TAG1");
+  m.AddWriteItem("OUT1");
+  m.Connect("SRV2", "GRP2", "TORVEON");
+  const std::vector<std::string> tail(client.Calls().begin() + 5, client.Calls().end());
+  const std::vector<std::string> expected = {
+      "RemoveItem(1,2,3)", "RemoveItem(1,2,4)", "RemoveGroup(1,2)",      "Disconnect(1)",
+      "ServerNames()",     "Connect(,SRV2)",    "AddGroup(5,GRP2,20000)"};
+  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(m.ReadItemCount(), 0);
+  EXPECT_EQ(m.WriteItemCount(), 0);
+}
+
+// --- Names that do not fit ---
+
+TEST_F(OpcModuleTest, AServerNameOfMoreThan99CharactersIsNotConnecting) {
+  const std::string server(100, 'S');
+  ExpectError(server + " Server Not Connecting");
+  Module().Connect(server, "GRP.HOST", "TORVEON");
+  EXPECT_EQ(CallsStartingWith("Connect"), 0);
+}
+
+TEST_F(OpcModuleTest, AComputerNameOfMoreThan99CharactersIsNotConnecting) {
+  ExpectError("SRV Server Not Connecting");
+  Module(RtpOpcTraits).Connect("SRV", "GRP." + std::string(100, 'H'), "TORVEON");
+  EXPECT_TRUE(client.Calls().empty());
+  EXPECT_EQ(window.unchecks, 0);
+  EXPECT_EQ(window.lines.back(), "Error: SRV Server Not Connecting");
+}
+
+TEST_F(OpcModuleTest, AGroupNameOfMoreThan99CharactersIsNotConnecting) {
+  const std::string topic = std::string(100, 'G') + ".HOST";
+  ExpectError(topic + " Group Not Connecting");
+  OpcClientModule& m = Module();
+  m.Connect("SRV", topic, "TORVEON");
+  EXPECT_EQ(CallsStartingWith("AddGroup"), 0);
+  EXPECT_GT(m.ConnectionHandle(), 0);
+}
+
+TEST_F(OpcModuleTest, AnItemNameOf99CharactersIsAddedOneOf100IsRefused) {
+  OpcClientModule& m = Connected();
+  EXPECT_GT(m.AddReadItem(std::string(99, 'A') + "   "), 0);
+  const int calls = static_cast<int>(client.Calls().size());
+  EXPECT_EQ(m.AddReadItem(std::string(100, 'B')), -1);
+  EXPECT_EQ(static_cast<int>(client.Calls().size()), calls);
+  EXPECT_EQ(m.ReadItemCount(), 2);
+}
+
+TEST_F(OpcModuleTest, TheItemTableHolds3010Items) {
+  OpcClientModule& m = Connected();
+  for (int i = 1; i <= 3000; ++i) m.AddReadItem("R" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) EXPECT_GT(m.AddWriteItem("W" + std::to_string(i)), 0);
+  EXPECT_EQ(m.AddWriteItem("W11"), -1);
+  EXPECT_EQ(m.AddReadItem("R3001"), -1);
+  EXPECT_EQ(m.ReadItemCount(), 3000);
+  EXPECT_EQ(m.WriteItemCount(), 10);
+  EXPECT_FALSE(Called("AddItem(1,2,W11)"));
+}
+
+// --- Items, reads and writes, for both modules ---
+
+class BothModulesTest : public OpcModuleTest, public ::testing::WithParamInterface<OpcModuleKind> {
+ protected:
+  // Read items TAG1, blank, TAG3, MISSING (refused), TAG5 (no value); write items blank, OUT2,
+  // OUT3, OUT4.
+  OpcClientModule& WithItems() {
+    OpcClientModule& m = Connected(GetParam().traits);
+    client.RefuseItem("MISSING");
+    client.SetValue("TAG1", Good(OpcVariant::Double(1.5)));
+    client.SetValue("TAG3", Good(OpcVariant::String("running")));
+    for (const char* name : {"TAG1", "  ", "TAG3", "MISSING", "TAG5"})
+      handles.push_back(m.AddReadItem(name));
+    for (const char* name : {"", "OUT2", "OUT3", "OUT4"}) handles.push_back(m.AddWriteItem(name));
+    return m;
+  }
+  std::vector<long> handles;
+};
+
+TEST_P(BothModulesTest, BlankItemsKeepTheirPlacesAndRefusedOnesGetMinusOne) {
+  WithItems();
+  const long blank = GetParam().traits.blankHandle;
+  const std::vector<long> expected = {3, blank, 4, -1, 5, blank, 6, 7, 8};
+  EXPECT_EQ(handles, expected);
+}
+
+TEST_P(BothModulesTest, ReadAllReadsTheItemsInOneBatch) {
+  OpcClientModule& m = WithItems();
+  std::vector<OpcValue> values(8, OpcValue(std::string("old")));
+  ASSERT_TRUE(m.ReadAll(values));
+  EXPECT_EQ(CallsStartingWith("ReadItems(1,2,3)"), 1);
+  EXPECT_EQ(CallsStartingWith("ReadItem("), 0);
+  EXPECT_EQ(values[1], OpcValue(1.5));
+  EXPECT_EQ(values[2], OpcValue(std::string()));
+  EXPECT_EQ(values[3], OpcValue(std::string("running")));
+  EXPECT_EQ(values[4], OpcValue(std::string()));
+  EXPECT_EQ(values[5], OpcValue(std::string()));  // no value: the read failed
+  EXPECT_EQ(values[6], OpcValue(std::string("old")));
+}
+
+TEST_P(BothModulesTest, ReadAllOnALostConnectionFailsAndFillsNothing) {
+  OpcClientModule& m = WithItems();
+  client.DropConnection(m.ConnectionHandle());
+  std::vector<OpcValue> values(6, OpcValue(std::string("old")));
+  EXPECT_FALSE(m.ReadAll(values));
+  EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
+}
+
+TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
+  OpcClientModule& m = WithItems();
+  client.loseConnectionOnRead = true;
+  std::vector<OpcValue> values(6, OpcValue(std::string("old")));
+  EXPECT_FALSE(m.ReadAll(values));
+  EXPECT_EQ(CallsStartingWith("ReadItems("), 1);
+  EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
+}
+
+TEST_P(BothModulesTest, WriteAllSendsTheNumbersInOneBatch) {
+  WithItems();
+  OpcClientModule& m = Connected(GetParam().traits);  // reconnected: new handles
+  for (const char* name : {"TAG1"}) m.AddReadItem(name);
+  for (const char* name : {"", "OUT2", "OUT3", "OUT4", "OUT5", "OUT6"}) m.AddWriteItem(name);
+  const std::vector<OpcValue> values = {OpcValue(),     OpcValue(1.0f),
+                                        OpcValue(2.5f), OpcValue(std::string("X")),
+                                        OpcValue(),     OpcValue(std::string("7.25")),
+                                        std::int16_t{3}};
+  m.WriteAll(values);
+  EXPECT_EQ(CallsStartingWith("WriteItems("), 1);
+  ASSERT_EQ(client.Writes().size(), 3u);
+  EXPECT_EQ(client.Writes()[0].itemName, "OUT2");
+  EXPECT_EQ(client.Writes()[0].value, OpcVariant::Float(2.5f));
+  EXPECT_EQ(client.Writes()[1].itemName, "OUT5");
+  EXPECT_EQ(client.Writes()[1].value, OpcVariant::String("7.25"));
+  EXPECT_EQ(client.Writes()[2].itemName, "OUT6");
+  EXPECT_EQ(client.Writes()[2].value, OpcVariant::Signed(link::VariantType::I2, 3));
+}
+
+TEST_P(BothModulesTest, WriteOneSendsASingleAndSkipsHandlesBelowTheItems) {
+  OpcClientModule& m = WithItems();
+  m.WriteOne(std::int16_t{4}, handles[6]);
+  m.WriteOne(1.0f, -1);
+  m.WriteOne(1.0f, GetParam().traits.lowestItemHandle - 1);
+  ASSERT_EQ(client.Writes().size(), 1u);
+  EXPECT_EQ(client.Writes()[0].itemName, "OUT2");
+  EXPECT_EQ(client.Writes()[0].value, OpcVariant::Float(4.0f));
+  EXPECT_EQ(CallsStartingWith("WriteItem("), 1);
+}
+
+TEST_P(BothModulesTest, DisconnectRemovesTheItemsAndTheGroupThenEndsTheConnection) {
+  OpcClientModule& m = WithItems();
+  const std::size_t before = client.Calls().size();
+  const ui::WallTime started = env.clock.Now();
+  m.Disconnect();
+  const std::vector<std::string> calls(client.Calls().begin() + before, client.Calls().end());
+  const std::vector<std::string> expected = {
+      "RemoveItem(1,2,3)", "RemoveItem(1,2,4)", "RemoveItem(1,2,5)", "RemoveItem(1,2,6)",
+      "RemoveItem(1,2,7)", "RemoveItem(1,2,8)", "RemoveGroup(1,2)",  "Disconnect(1)"};
+  EXPECT_EQ(calls, expected);
+  const std::vector<std::string> tail(window.lines.end() - 2, window.lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"OPC Group Disconnect @ 05/07 09:05",
+                                            "OPC Disconnect @ 05/07 09:05"}));
+  EXPECT_EQ(window.pointer, (std::vector<bool>{true, false}));
+  EXPECT_GT(env.clock.Now() - started, 1000ms);
+  EXPECT_EQ(m.ConnectionHandle(), -1);
+  std::vector<OpcValue> values(6);
+  EXPECT_FALSE(m.ReadAll(values));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, BothModulesTest, ::testing::ValuesIn(OpcModuleKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Name buffers ---
+
+struct BufferCase {
+  const char* name;
+  std::string text;
+  bool fits;
+  std::string bytes;  // the buffer's text up to its first zero
+};
+
+class NameBufferTest : public ::testing::TestWithParam<BufferCase> {};
+
+TEST_P(NameBufferTest, TheTextFillsTheZeroedBufferWithoutTrailingBlanks) {
+  OpcNameBuffer buffer;
+  buffer.fill('?');
+  EXPECT_EQ(WtStringToBytes(GetParam().text, buffer), GetParam().fits);
+  const std::string held(buffer.data());
+  EXPECT_EQ(held, GetParam().bytes);
+  EXPECT_TRUE(
+      std::all_of(buffer.begin() + held.size(), buffer.end(), [](char c) { return c == '\0'; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NameBufferTest,
+    ::testing::Values(BufferCase{"TrailingBlanksOff", "TAG1   ", true, "TAG1"},
+                      BufferCase{"LeadingBlanksKept", "  TAG1", true, "  TAG1"},
+                      BufferCase{"OneBytePerCharacter",
+                                 "Temp\xB0"
+                                 "C\xE9",
+                                 true,
+                                 "Temp\xB0"
+                                 "C\xE9"},
+                      BufferCase{"Blank", "   ", true, ""},
+                      BufferCase{"NinetyNine", std::string(99, 'N'), true, std::string(99, 'N')},
+                      BufferCase{"NinetyNineAndBlanks", std::string(99, 'N') + "  ", true,
+                                 std::string(99, 'N')},
+                      BufferCase{"Hundred", std::string(100, 'N'), false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torve::processlink::testing

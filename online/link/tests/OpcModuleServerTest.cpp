@@ -1,0 +1,99 @@
+// Both OPC client modules over the OPC UA client against the node-opcua test server, with the
+// values checked through a second session on the server.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Eventually.h"
+#include "OpcModuleDoubles.h"
+#include "PlantSession.h"
+#include "TestFiles.h"
+#include "TestServer.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/link/UaOpcClient.h"
+#include "torve/processlink/OpcClientModule.h"
+
+namespace torve::processlink::testing {
+namespace {
+
+using link::OpcVariant;
+using link::testing::Eventually;
+using link::testing::TestServer;
+
+class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    link::testing::TestServerOptions options;
+    options.tags = {{"R1", "Double"}, {"R2", "Int16"},  {"R3", "String"},
+                    {"W1", "Float"},  {"W2", "Double"}, {"W3", "Int16"}};
+    server = std::make_unique<TestServer>(folder.path(), options);
+    ASSERT_TRUE(server->Started()) << server->Output();
+    plant = std::make_unique<PlantSession>(
+        server->Endpoint(), std::vector<std::string>{"R1", "R2", "R3", "W1", "W2", "W3"});
+    ASSERT_TRUE(plant->Ready());
+    state.QueueIndex = 1;
+    state.LinkPeriod[1] = 1;
+    state.RunFrequency = 60;
+  }
+
+  fs::testing::TempFolder folder;
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<PlantSession> plant;
+  forms::testing::TestEnvironment env;
+  online::OnlineState state;
+  link::UaOpcClient client;
+  RecordingLinkWindow window;
+};
+
+TEST_P(OpcModuleServerTest, ItemsReadsWritesAndDisconnect) {
+  OpcClientModule module(GetParam().traits, client, state, window.Source());
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+
+  std::vector<long> reads, writes;
+  for (const char* name : {"R1", "  ", "R2", "NOPE", "R3"})
+    reads.push_back(module.AddReadItem(name));
+  for (const char* name : {"W1", "", "W2", "W3"}) writes.push_back(module.AddWriteItem(name));
+  const long blank = GetParam().traits.blankHandle;
+  EXPECT_EQ(reads[1], blank);
+  EXPECT_EQ(reads[3], -1);
+  EXPECT_EQ(writes[1], blank);
+  for (long h : {reads[0], reads[2], reads[4], writes[0], writes[2], writes[3]}) EXPECT_GT(h, 0);
+
+  plant->Write("R1", OpcVariant::Double(2.5));
+  plant->Write("R2", OpcVariant::Signed(link::VariantType::I2, 7));
+  plant->Write("R3", OpcVariant::String("on"));
+  std::vector<OpcValue> values(7);
+  EXPECT_TRUE(Eventually([&] {
+    return module.ReadAll(values) && values[5] == OpcValue(std::string("on")) &&
+           values[1] == OpcValue(2.5) && values[3] == OpcValue(std::int16_t{7});
+  }));
+  EXPECT_EQ(values[2], OpcValue(std::string()));
+  EXPECT_EQ(values[4], OpcValue(std::string()));
+
+  const OpcVariant w2Before = plant->Read("W2");
+  module.WriteAll({OpcValue(), 1.25f, 9.0f, std::string("X"), std::int16_t{3}});
+  EXPECT_TRUE(Eventually([&] {
+    return plant->Read("W1") == OpcVariant::Float(1.25f) &&
+           plant->Read("W3") == OpcVariant::Signed(link::VariantType::I2, 3);
+  }));
+  EXPECT_EQ(plant->Read("W2"), w2Before);
+
+  module.WriteOne(5.5f, writes[2]);
+  EXPECT_TRUE(Eventually([&] { return plant->Read("W2") == OpcVariant::Double(5.5); }));
+
+  module.Disconnect();
+  EXPECT_EQ(module.ConnectionHandle(), -1);
+  EXPECT_FALSE(module.ReadAll(values));
+  EXPECT_EQ(plant->Read("R1"), OpcVariant::Double(2.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, OpcModuleServerTest, ::testing::ValuesIn(OpcModuleKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torve::processlink::testing
