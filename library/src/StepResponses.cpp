@@ -59,6 +59,7 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
   const float settled =
       ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(kSettledTimes))));
   NoteFilled(cc, c, j, cc.MAXSS);
+  float* const series = cc.STEP_RESPONSES.Series(c, j);
   for (int k = 1; k <= cc.MAXSS; ++k) {
     const float kf = static_cast<float>(k);
     float s;
@@ -66,18 +67,22 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
       s = 0.0f;
     } else if (ramp) {
       // Step 1 has no earlier step to hold (a negative dead time could otherwise ask for one).
-      s = (tau > 1.0f && kf > theta + tau && k > 1) ? cc.STEP_RESPONSES(c, j, k - 1)
+      s = (tau > 1.0f && kf > theta + tau && k > 1) ? series[k - 2]
                                                     : (kf - theta) * ks * minutesPerStep;
     } else if (tau <= 0.0f) {
       s = ks;
     } else {
       const float x = std::min((kf - theta) / tau, kSettledTimes);
-      // The exponential in double, the rest in 32-bit floats; once settled, the same value each
-      // step without a new exponential.
-      s = x == kSettledTimes ? settled
-                             : ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
+      if (x == kSettledTimes) {
+        // x grows with k: every later step is settled too, the same value without a new
+        // exponential.
+        std::fill(series + (k - 1), series + cc.MAXSS, settled);
+        return;
+      }
+      // The exponential in double, the rest in 32-bit floats.
+      s = ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
     }
-    cc.STEP_RESPONSES(c, j, k) = s;
+    series[k - 1] = s;
   }
 }
 
