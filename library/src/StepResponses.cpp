@@ -129,9 +129,9 @@ constexpr int kSearchBlock = 64;
 
 template <typename Test>
 bool AnyInBlock(const float* s, Test test) {
-  bool any = false;
-  for (int n = 0; n < kSearchBlock; ++n) any |= test(s[n]);
-  return any;
+  int hits = 0;  // a count, which the vector instructions sum lane by lane
+  for (int n = 0; n < kSearchBlock; ++n) hits += test(s[n]) ? 1 : 0;
+  return hits != 0;
 }
 
 // The first step k in from..to whose response s[k - 1] passes `test`, or 0 when none does.
