@@ -34,13 +34,24 @@ void NoteFilled(ControllerCommon& cc, int c, int j, int steps) {
 }  // namespace
 
 void ClearStepResponses(ControllerCommon& cc) {
-  const ResponseExtent& filled = cc.STEP_RESPONSES_FILLED;
-  for (int c = 1; c <= filled.cvs; ++c) {
-    for (int j = 1; j <= filled.inputs; ++j) {
-      std::fill_n(cc.STEP_RESPONSES.Series(c, j), filled.steps, 0.0f);
+  ResponseRefill nothingWritten(cc);
+}
+
+ResponseRefill::ResponseRefill(ControllerCommon& cc) : cc_(cc), before_(cc.STEP_RESPONSES_FILLED) {
+  cc.STEP_RESPONSES_FILLED = ResponseExtent{0, 0, 0};
+}
+
+void ResponseRefill::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  const int written = std::max(cc_.MAXSS, 0);
+  for (int c = 1; c <= before_.cvs; ++c) {
+    for (int j = 1; j <= before_.inputs; ++j) {
+      const int keep = written_[Index(c, j)] ? std::min(written, before_.steps) : 0;
+      std::fill(cc_.STEP_RESPONSES.Series(c, j) + keep,
+                cc_.STEP_RESPONSES.Series(c, j) + before_.steps, 0.0f);
     }
   }
-  cc.STEP_RESPONSES_FILLED = ResponseExtent{0, 0, 0};
 }
 
 float ScaledGain(const ControllerCommon& cc, int c, int j, float gain) {
