@@ -42,22 +42,29 @@ std::unique_ptr<ControllerCommon> OnePair(int maxss, bool ramp) {
   return cc;
 }
 
+// Three pairs of a 3 x 2 + 2 controller filled at a 300-step horizon, one of them from a file,
+// and the last after the horizon became 20 steps: a later, shorter horizon does not shrink what
+// may be non-zero.
+void FillThreePairs(ControllerCommon& cc) {
+  cc.NMV = 2;
+  cc.NCV = 3;
+  cc.NFF = 2;
+  cc.MAXSS = 300;
+  for (int t = 1; t <= 7; ++t) cc.TAG_SCALE(t) = 1.0f;
+  FirstOrderResponse(cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
+  const std::vector<float> ordinates = {0.5f, 1.0f};
+  FileResponse(cc, 1, 4, ordinates, 60, 60);
+  cc.MAXSS = 20;
+  FirstOrderResponse(cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
+}
+
 TEST(StepResponses, ClearingZeroesEveryResponseTheWritersFilled) {
   auto cc = CreateControllerCommon();
   cc->STEP_RESPONSES(40, 40, 2880) = 1.0f;  // a fresh area is cleared whole
   ClearStepResponses(*cc);
   EXPECT_EQ(cc->STEP_RESPONSES(40, 40, 2880), 0.0f);
 
-  cc->NMV = 2;
-  cc->NCV = 3;
-  cc->NFF = 2;
-  cc->MAXSS = 300;
-  for (int t = 1; t <= 7; ++t) cc->TAG_SCALE(t) = 1.0f;
-  FirstOrderResponse(*cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
-  const std::vector<float> ordinates = {0.5f, 1.0f};
-  FileResponse(*cc, 1, 4, ordinates, 60, 60);
-  cc->MAXSS = 20;  // a later, shorter horizon does not shrink what is cleared
-  FirstOrderResponse(*cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
+  FillThreePairs(*cc);
   ASSERT_NE(cc->STEP_RESPONSES(3, 1, 300), 0.0f);
   ASSERT_NE(cc->STEP_RESPONSES(1, 4, 300), 0.0f);
   ClearStepResponses(*cc);
@@ -71,19 +78,11 @@ TEST(StepResponses, ClearingZeroesEveryResponseTheWritersFilled) {
 TEST(StepResponses, RefillEndsAsClearingThenWriting) {
   auto plain = CreateControllerCommon();
   auto refilled = CreateControllerCommon();
-  const std::vector<float> ordinates = {0.5f, 1.0f};
   for (ControllerCommon* cc : {plain.get(), refilled.get()}) {
     ClearStepResponses(*cc);
-    cc->NMV = 2;
-    cc->NCV = 3;
-    cc->NFF = 2;
-    cc->MAXSS = 300;
-    for (int t = 1; t <= 7; ++t) cc->TAG_SCALE(t) = 1.0f;
-    FirstOrderResponse(*cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
-    FileResponse(*cc, 1, 4, ordinates, 60, 60);
-    FirstOrderResponse(*cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
-    cc->MAXSS = 20;
+    FillThreePairs(*cc);
   }
+  const std::vector<float> ordinates = {0.5f, 1.0f};
   ClearStepResponses(*plain);
   FirstOrderResponse(*plain, 3, 1, -1.0f, 2.0f, 1.0f, 60);
   FileResponse(*plain, 2, 3, ordinates, 30, 60);
