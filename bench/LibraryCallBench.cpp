@@ -32,6 +32,8 @@
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/MovePlanOptimiser.h"
 #include "torve/library/ProcessData.h"
+#include "torve/library/TagModelReaders.h"
+#include "torve/library/TuningFileReader.h"
 
 namespace {
 
@@ -101,11 +103,13 @@ class PhaseClock {
 };
 
 // The phases of one online call at the largest size and a 10 s interval, each as a counter of
-// CPU milliseconds per call: reading the four controller files (with the step responses), the
+// CPU milliseconds per call: reading the tag file, the model file (with the step responses and
+// the trajectory points), the tuning file (with its limits brought into model units) and the
+// process data (with the state file and the transforms of the values into model units); the
 // dynamic matrix, the prediction update, the weights, the optimiser (pre-solve and passes), the
-// pass after it (plan spread, forecast, move, simulated process step) and the result files (state,
-// input echo, solution, final values, placed together and in reused room as the call places
-// them).
+// pass after it (plan spread, forecast, move, simulated process step); the text of the result
+// files (state, input echo, solution, final values, collected in reused room as the call collects
+// them) and their placing on disk together.
 void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
   namespace lib = torve::library;
   MaxSizeSetUp setUp;
@@ -121,8 +125,21 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
     cc.START_MODE = cc.START_MODE_AT_ENTRY;
     state.ResumeTiming();
     PhaseClock clock;
-    if (lib::RunReaders(cc, ctx, 1, 10) != 0) state.SkipWithError("readers failed");
-    phases["read"] += clock.Lap();
+    const lib::Name8& name = cc.CTRL_NAME;
+    std::int32_t failed = lib::READ_TAG_FILE(ctx, cc, lib::ControllerFileName(name, "tv1"));
+    phases["read_tags"] += clock.Lap();
+    failed |= lib::READ_MODEL_FILE(ctx, cc, lib::ControllerFileName(name, "tv2"),
+                                   lib::ControllerFileName(name, "tvk"),
+                                   lib::ControllerFileName(name, "tw"), 1, 10);
+    phases["read_model"] += clock.Lap();
+    failed |= lib::READ_TUNING_FILE(ctx, cc, lib::ControllerFileName(name, "tv3"));
+    phases["read_tuning"] += clock.Lap();
+    failed |= lib::ProcessDataError(
+        lib::READ_PROCESS_FILE(ctx, cc, 1, lib::ControllerFileName(name, "tv4"),
+                               lib::ControllerFileName(name, "tvs"), 1, cc.START_MODE_AT_ENTRY, 10),
+        cc.RUN_FLAG);
+    phases["read_process"] += clock.Lap();
+    if (failed != 0) state.SkipWithError("readers failed");
     lib::MAKE_MATRIX_A(cc);
     phases["matrix"] += clock.Lap();
     lib::CALC_RHS(cc, 1, 1, cc.START_MODE, 0);
@@ -149,9 +166,10 @@ void BM_OnlineCallPhasesMaxSize10s(benchmark::State& state) {
     solution.WriteClosing(cc, 1);
     lib::WriteSolution(cc, collecting, solution);
     lib::WriteFinalValues(cc, collecting);
+    phases["results_text"] += clock.Lap();
     if (!outputs.Place(ctx, cc.CTRL_NAME).empty()) state.SkipWithError("results not written");
     room = outputs.TakeSpare();
-    phases["results"] += clock.Lap();
+    phases["results_place"] += clock.Lap();
   }
   for (const auto& [name, ms] : phases) {
     state.counters[name + "_ms"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ std::int32_t ReadHorizon(ReaderSession& session, ControllerCommon& cc, char& def
 }
 
 // The pair records: first-order responses now, step-response sources marked in PAIR_SOURCE.
-std::int32_t ReadPairs(ReaderSession& session, ControllerCommon& cc, char defaultSource,
-                       std::int32_t intervalSeconds) {
+std::int32_t ReadPairs(ReaderSession& session, ControllerCommon& cc, ResponseRefill& refill,
+                       char defaultSource, std::int32_t intervalSeconds) {
   auto& reader = session.reader();
   while (!session.OnlyBlankRecordsLeft()) {
     std::string cvName, inputName, source;
@@ -73,6 +74,7 @@ std::int32_t ReadPairs(ReaderSession& session, ControllerCommon& cc, char defaul
     // "Z" and any other source that names no step-response file give a zero response.
     if (pairSource != ' ') gain = 0.0f;
     FirstOrderResponse(cc, c, j, gain, tau, theta, intervalSeconds);
+    refill.Written(c, j);
     if (!ResponseIsFinite(cc, c, j)) {
       session.Log();
       return kUnreadable;
@@ -84,7 +86,7 @@ std::int32_t ReadPairs(ReaderSession& session, ControllerCommon& cc, char defaul
 // One step-response file: every record whose pair is still marked with `digit` becomes that
 // pair's response.
 std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& cc,
-                                  const std::string& fileName, char digit,
+                                  ResponseRefill& refill, const std::string& fileName, char digit,
                                   std::int32_t intervalSeconds) {
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, fileName);
   if (!lines) return kUnreadable;
@@ -120,6 +122,7 @@ std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& c
     if (c == 0 || j == 0 || cc.PAIR_SOURCE(c, j) != digit) continue;
     cc.PAIR_SOURCE(c, j) = ' ';
     FileResponse(cc, c, j, ordinates, unit, intervalSeconds);
+    refill.Written(c, j);
     if (!ResponseIsFinite(cc, c, j)) {
       session.Log();
       return kUnreadable;
@@ -137,9 +140,12 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   if (intervalSeconds < 1) return kBadHorizon;
   const bool keepResponses =
       mode == 1 && fs::FindFile(ctx.folder / std::string(workFile)).has_value();
+  // Every exit of a reading that fills the responses anew leaves the table as if it had been
+  // cleared first.
+  std::optional<ResponseRefill> refill;
   if (!keepResponses) {
     cc.PAIR_SOURCE.Fill(' ');
-    ClearStepResponses(cc);
+    refill.emplace(cc);
     cc.STEPS_PER_MIN = StepsPerMinute(intervalSeconds);
   }
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, modelFile);
@@ -149,7 +155,7 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   if (const std::int32_t status = ReadHorizon(session, cc, defaultSource)) return status;
   if (keepResponses) return 0;
 
-  if (const std::int32_t status = ReadPairs(session, cc, defaultSource, intervalSeconds)) {
+  if (const std::int32_t status = ReadPairs(session, cc, *refill, defaultSource, intervalSeconds)) {
     return status;
   }
   for (int c = 1; c <= cc.NCV; ++c) {
@@ -158,7 +164,7 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
       if (!IsStepResponseFileDigit(digit)) continue;
       const std::string fileName = std::string(stepBase.substr(0, stepBase.find(' '))) + digit;
       if (const std::int32_t status =
-              ReadStepResponseFile(ctx, cc, fileName, digit, intervalSeconds)) {
+              ReadStepResponseFile(ctx, cc, *refill, fileName, digit, intervalSeconds)) {
         return status;
       }
       // Pairs the file does not hold keep a zero response; the file is not read again for them.
@@ -167,6 +173,7 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
       }
     }
   }
+  refill->Finish();
   return SELECT_TRAJECTORY(cc);
 }
 

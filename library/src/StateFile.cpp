@@ -110,14 +110,17 @@ void ApplyCvRules(ControllerCommon& cc) {
   }
 }
 
-// The values as free-format lists of at most ten a line; an empty list is one empty line.
-void WriteList(textio::LineWriter& out, const std::vector<std::string>& values) {
-  if (values.empty()) out.Line("");
-  for (std::size_t first = 0; first < values.size(); first += kValuesPerLine) {
-    std::string line;
-    for (std::size_t n = first; n < values.size() && n < first + kValuesPerLine; ++n) {
-      if (!line.empty()) line += ' ';
-      line += values[n];
+// value(1..count) in their state-file form as free-format lists of at most ten a line; an empty
+// list is one empty line. The values are asked for in order, each once.
+template <typename Value>
+void WriteList(textio::LineWriter& out, int count, Value value) {
+  if (count < 1) out.Line("");
+  std::string line;
+  for (int first = 1; first <= count; first += kValuesPerLine) {
+    line.clear();
+    for (int n = first; n <= count && n < first + kValuesPerLine; ++n) {
+      if (n > first) line += ' ';
+      textio::AppendStateReal(line, value(n));
     }
     out.Line(line);
   }
@@ -173,21 +176,13 @@ std::int32_t WRITE_STATE_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     out.Line(VariableLine(cc.FF_NAMES(f), cc.FF_QUALITY(f), cc.FF_STATUS(f)));
     out.Line(held(cc.FF_HOLD(f)));
   }
-  std::vector<std::string> values;
+  // The predictions and the plan are rounded as they are written, and kept so.
   for (int c = 1; c <= cc.NCV; ++c) {
-    values.clear();
-    for (int k = 1; k <= cc.MAXSS; ++k) {
-      cc.FREE_PRED(c, k) = textio::RoundTo1e5(cc.FREE_PRED(c, k));
-      values.push_back(textio::StateReal(cc.FREE_PRED(c, k)));
-    }
-    WriteList(out, values);
+    WriteList(out, cc.MAXSS,
+              [&](int k) { return cc.FREE_PRED(c, k) = textio::RoundTo1e5(cc.FREE_PRED(c, k)); });
   }
-  values.clear();
-  for (int v = 1; v <= MoveVariableCount(cc); ++v) {
-    cc.MOVE_PLAN(v) = textio::RoundTo1e5(cc.MOVE_PLAN(v));
-    values.push_back(textio::StateReal(cc.MOVE_PLAN(v)));
-  }
-  WriteList(out, values);
+  WriteList(out, MoveVariableCount(cc),
+            [&](int v) { return cc.MOVE_PLAN(v) = textio::RoundTo1e5(cc.MOVE_PLAN(v)); });
   for (int c = 1; c <= cc.NCV; ++c) {
     out.Line(textio::StateDouble(cc.CV_LAB_BIAS_OLD(c)) + " " +
              textio::StateDouble(cc.CV_LAB_TIME_OLD(c)));

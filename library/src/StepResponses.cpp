@@ -34,13 +34,24 @@ void NoteFilled(ControllerCommon& cc, int c, int j, int steps) {
 }  // namespace
 
 void ClearStepResponses(ControllerCommon& cc) {
-  const ResponseExtent& filled = cc.STEP_RESPONSES_FILLED;
-  for (int c = 1; c <= filled.cvs; ++c) {
-    for (int j = 1; j <= filled.inputs; ++j) {
-      std::fill_n(cc.STEP_RESPONSES.Series(c, j), filled.steps, 0.0f);
+  ResponseRefill nothingWritten(cc);
+}
+
+ResponseRefill::ResponseRefill(ControllerCommon& cc) : cc_(cc), before_(cc.STEP_RESPONSES_FILLED) {
+  cc.STEP_RESPONSES_FILLED = ResponseExtent{0, 0, 0};
+}
+
+void ResponseRefill::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  const int written = std::max(cc_.MAXSS, 0);
+  for (int c = 1; c <= before_.cvs; ++c) {
+    for (int j = 1; j <= before_.inputs; ++j) {
+      const int keep = written_[Index(c, j)] ? std::min(written, before_.steps) : 0;
+      std::fill(cc_.STEP_RESPONSES.Series(c, j) + keep,
+                cc_.STEP_RESPONSES.Series(c, j) + before_.steps, 0.0f);
     }
   }
-  cc.STEP_RESPONSES_FILLED = ResponseExtent{0, 0, 0};
 }
 
 float ScaledGain(const ControllerCommon& cc, int c, int j, float gain) {
@@ -59,6 +70,7 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
   const float settled =
       ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(kSettledTimes))));
   NoteFilled(cc, c, j, cc.MAXSS);
+  float* const series = cc.STEP_RESPONSES.Series(c, j);
   for (int k = 1; k <= cc.MAXSS; ++k) {
     const float kf = static_cast<float>(k);
     float s;
@@ -66,18 +78,22 @@ void FirstOrderResponse(ControllerCommon& cc, int c, int j, float gain, float ta
       s = 0.0f;
     } else if (ramp) {
       // Step 1 has no earlier step to hold (a negative dead time could otherwise ask for one).
-      s = (tau > 1.0f && kf > theta + tau && k > 1) ? cc.STEP_RESPONSES(c, j, k - 1)
+      s = (tau > 1.0f && kf > theta + tau && k > 1) ? series[k - 2]
                                                     : (kf - theta) * ks * minutesPerStep;
     } else if (tau <= 0.0f) {
       s = ks;
     } else {
       const float x = std::min((kf - theta) / tau, kSettledTimes);
-      // The exponential in double, the rest in 32-bit floats; once settled, the same value each
-      // step without a new exponential.
-      s = x == kSettledTimes ? settled
-                             : ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
+      if (x == kSettledTimes) {
+        // x grows with k: every later step is settled too, the same value without a new
+        // exponential.
+        std::fill(series + (k - 1), series + cc.MAXSS, settled);
+        return;
+      }
+      // The exponential in double, the rest in 32-bit floats.
+      s = ks * (1.0f - static_cast<float>(std::exp(-static_cast<double>(x))));
     }
-    cc.STEP_RESPONSES(c, j, k) = s;
+    series[k - 1] = s;
   }
 }
 
@@ -124,9 +140,9 @@ constexpr int kSearchBlock = 64;
 
 template <typename Test>
 bool AnyInBlock(const float* s, Test test) {
-  bool any = false;
-  for (int n = 0; n < kSearchBlock; ++n) any |= test(s[n]);
-  return any;
+  int hits = 0;  // a count, which the vector instructions sum lane by lane
+  for (int n = 0; n < kSearchBlock; ++n) hits += test(s[n]) ? 1 : 0;
+  return hits != 0;
 }
 
 // The first step k in from..to whose response s[k - 1] passes `test`, or 0 when none does.

@@ -99,6 +99,26 @@ TEST(StateFile, HeaderAndVariableLines) {
   EXPECT_EQ(textio::ParseFloat(lines[4]), textio::RoundTo1e5(2.7182818f));
 }
 
+// After the header and the five variables' two lines each: the predictions of both CVs and the
+// plan, ten values to a line separated by one blank, each in its shortest form.
+TEST(StateFile, MemoryListsTenValuesToALine) {
+  ControllerFolder folder;
+  const Saved saved = WriteMemory(folder);
+  std::vector<std::string> expected;
+  for (const std::vector<float>* list : {&saved.prediction1, &saved.prediction2, &saved.plan}) {
+    for (std::size_t first = 0; first < list->size(); first += 10) {
+      std::string line;
+      for (std::size_t n = first; n < first + 10 && n < list->size(); ++n) {
+        line += (n > first ? " " : "") + textio::StateReal((*list)[n]);
+      }
+      expected.push_back(line);
+    }
+  }
+  const auto lines = folder.Lines("TEST.tvs");
+  ASSERT_EQ(lines.size(), 13 + expected.size() + 2);  // and the two CVs' lab values
+  for (std::size_t n = 0; n < expected.size(); ++n) EXPECT_EQ(lines[13 + n], expected[n]) << n;
+}
+
 TEST(StateFile, WhenTheMemoryIsCarriedOn) {
   struct Row {
     const char* what;

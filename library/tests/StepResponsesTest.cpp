@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "torve/library/StepResponses.h"
@@ -41,27 +42,64 @@ std::unique_ptr<ControllerCommon> OnePair(int maxss, bool ramp) {
   return cc;
 }
 
+// Three pairs of a 3 x 2 + 2 controller filled at a 300-step horizon, one of them from a file,
+// and the last after the horizon became 20 steps: a later, shorter horizon does not shrink what
+// may be non-zero.
+void FillThreePairs(ControllerCommon& cc) {
+  cc.NMV = 2;
+  cc.NCV = 3;
+  cc.NFF = 2;
+  cc.MAXSS = 300;
+  for (int t = 1; t <= 7; ++t) cc.TAG_SCALE(t) = 1.0f;
+  FirstOrderResponse(cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
+  const std::vector<float> ordinates = {0.5f, 1.0f};
+  FileResponse(cc, 1, 4, ordinates, 60, 60);
+  cc.MAXSS = 20;
+  FirstOrderResponse(cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
+}
+
 TEST(StepResponses, ClearingZeroesEveryResponseTheWritersFilled) {
   auto cc = CreateControllerCommon();
   cc->STEP_RESPONSES(40, 40, 2880) = 1.0f;  // a fresh area is cleared whole
   ClearStepResponses(*cc);
   EXPECT_EQ(cc->STEP_RESPONSES(40, 40, 2880), 0.0f);
 
-  cc->NMV = 2;
-  cc->NCV = 3;
-  cc->NFF = 2;
-  cc->MAXSS = 300;
-  for (int t = 1; t <= 7; ++t) cc->TAG_SCALE(t) = 1.0f;
-  FirstOrderResponse(*cc, 3, 1, 2.0f, 5.0f, 0.0f, 60);
-  const std::vector<float> ordinates = {0.5f, 1.0f};
-  FileResponse(*cc, 1, 4, ordinates, 60, 60);
-  cc->MAXSS = 20;  // a later, shorter horizon does not shrink what is cleared
-  FirstOrderResponse(*cc, 2, 2, 1.0f, 1.0f, 0.0f, 60);
+  FillThreePairs(*cc);
   ASSERT_NE(cc->STEP_RESPONSES(3, 1, 300), 0.0f);
   ASSERT_NE(cc->STEP_RESPONSES(1, 4, 300), 0.0f);
   ClearStepResponses(*cc);
   EXPECT_TRUE(std::all_of(cc->STEP_RESPONSES.v.begin(), cc->STEP_RESPONSES.v.end(),
                           [](float s) { return s == 0.0f; }));
+}
+
+// A refill that writes some pairs again ends with the table, and its extent, of a clearing
+// followed by the same writes: earlier pairs not written again are zeroed, and so are the steps
+// of a longer earlier horizon.
+TEST(StepResponses, RefillEndsAsClearingThenWriting) {
+  auto plain = CreateControllerCommon();
+  auto refilled = CreateControllerCommon();
+  for (ControllerCommon* cc : {plain.get(), refilled.get()}) {
+    ClearStepResponses(*cc);
+    FillThreePairs(*cc);
+  }
+  const std::vector<float> ordinates = {0.5f, 1.0f};
+  ClearStepResponses(*plain);
+  FirstOrderResponse(*plain, 3, 1, -1.0f, 2.0f, 1.0f, 60);
+  FileResponse(*plain, 2, 3, ordinates, 30, 60);
+  {
+    ResponseRefill refill(*refilled);
+    FirstOrderResponse(*refilled, 3, 1, -1.0f, 2.0f, 1.0f, 60);
+    refill.Written(3, 1);
+    FileResponse(*refilled, 2, 3, ordinates, 30, 60);
+    refill.Written(2, 3);
+  }
+  ASSERT_NE(refilled->STEP_RESPONSES(3, 1, 20), 0.0f);
+  EXPECT_EQ(refilled->STEP_RESPONSES(3, 1, 21), 0.0f) << "beyond the new horizon";
+  EXPECT_EQ(refilled->STEP_RESPONSES(1, 4, 1), 0.0f) << "not written again";
+  EXPECT_TRUE(plain->STEP_RESPONSES.v == refilled->STEP_RESPONSES.v);
+  const ResponseExtent& a = plain->STEP_RESPONSES_FILLED;
+  const ResponseExtent& b = refilled->STEP_RESPONSES_FILLED;
+  EXPECT_EQ(std::tie(a.cvs, a.inputs, a.steps), std::tie(b.cvs, b.inputs, b.steps));
 }
 
 TEST(StepResponses, ScaledGain) {

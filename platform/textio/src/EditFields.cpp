@@ -81,17 +81,19 @@ void AppendEditF(std::string& out, double value, int width, int decimals) {
   PutEditF(out.data() + start, value, width, decimals);
 }
 
-bool PutEditFScaled(char* field, double value, int width, int decimals) {
-  if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return false;
-  const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
-  const double product = value * scale;
-  // The fused product minus its rounded value is the rounding error itself (exact, as scale is
-  // a whole number); zero means the product is the value times 10^decimals exactly.
-  if (!(std::fabs(product) < kScaledLimit) || std::fma(value, scale, -product) != 0.0) {
-    return false;
-  }
-  // std::round takes halves away from zero, as the exact way does.
-  std::uint64_t units = static_cast<std::uint64_t>(std::fabs(std::round(product)));
+namespace {
+
+// |product| rounded to a whole number, halves away from zero. Below 2^52 the difference between
+// a double and its truncation is exact, so the comparison with one half decides correctly.
+std::uint64_t RoundedUnits(double product) {
+  const double magnitude = std::fabs(product);
+  auto units = static_cast<std::uint64_t>(magnitude);
+  if (magnitude - static_cast<double>(units) >= 0.5) ++units;
+  return units;
+}
+
+// The field of units x 10^-decimals (decimals 0..9), with a minus sign when `negative`.
+void PutUnits(char* field, std::uint64_t units, bool negative, int width, int decimals) {
   // Built from the right: at most a sign, 16 integer digits or a "0", the point, 9 decimals.
   std::array<char, 32> text;
   char* const end = text.data() + text.size();
@@ -107,10 +109,35 @@ bool PutEditFScaled(char* field, double value, int width, int decimals) {
     units /= 10;
   } while (units != 0);
   // A negative value keeps its minus sign also when it rounds to zero, as compilers write it.
-  if (value < 0) *--first = '-';
-  const std::size_t optionalZero = belowOne ? (value < 0 ? 1 : 0) : std::string_view::npos;
+  if (negative) *--first = '-';
+  const std::size_t optionalZero = belowOne ? (negative ? 1 : 0) : std::string_view::npos;
   PutRightAligned(field, std::string_view(first, static_cast<std::size_t>(end - first)), width,
                   optionalZero);
+}
+
+}  // namespace
+
+bool PutEditFScaled(char* field, double value, int width, int decimals) {
+  if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return false;
+  const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const double product = value * scale;
+  // The fused product minus its rounded value is the rounding error itself (exact, as scale is
+  // a whole number); zero means the product is the value times 10^decimals exactly.
+  if (!(std::fabs(product) < kScaledLimit) || std::fma(value, scale, -product) != 0.0) {
+    return false;
+  }
+  PutUnits(field, RoundedUnits(product), value < 0, width, decimals);
+  return true;
+}
+
+bool PutEditFOfFloat(char* field, float value, int width, int decimals) {
+  if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return false;
+  // A float has 24 significant bits and 10^decimals = 2^decimals x 5^decimals with 5^9 below
+  // 2^21: the product holds at most 45 significant bits and is exact in a double.
+  const double product =
+      static_cast<double>(value) * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  if (!(std::fabs(product) < kScaledLimit)) return false;
+  PutUnits(field, RoundedUnits(product), value < 0, width, decimals);
   return true;
 }
 

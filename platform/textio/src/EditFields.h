@@ -32,6 +32,10 @@ void AppendEditF(std::string& out, double value, int width, int decimals);
 // rounding that product to a whole number is the correct rounding of the value, and the digits
 // come from the whole number. Returns false, and writes nothing, for any other value.
 bool PutEditFScaled(char* field, double value, int width, int decimals);
+// The scaled way for a 32-bit float, whose product with 10^decimals is always exact: no test of
+// the product is needed. Returns false, and writes nothing, for decimals outside 0..9, an infinity
+// or NaN, or a product of 2^52 or more.
+bool PutEditFOfFloat(char* field, float value, int width, int decimals);
 // The same field appended to `out`; false, and nothing appended, where the scaled way declines.
 bool AppendEditFScaled(std::string& out, double value, int width, int decimals);
 

@@ -53,7 +53,9 @@ void LineWriter::FixedFields(std::span<const float> values, int perLine, int wid
   std::size_t onLine = 0;
   try {
     for (const float value : values) {
-      detail::PutEditF(out + at, static_cast<double>(value), width, decimals);
+      if (!detail::PutEditFOfFloat(out + at, value, width, decimals)) {
+        detail::PutEditF(out + at, static_cast<double>(value), width, decimals);
+      }
       at += field;
       if (++onLine == per) {
         out[at++] = '\r';

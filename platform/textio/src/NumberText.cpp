@@ -1,5 +1,6 @@
 #include "torve/textio/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -121,14 +122,18 @@ std::string ExponentText(int exponent) {
 }
 
 template <typename Real>
-std::string ShortestRoundTrip(Real value) {
+void AppendShortestRoundTrip(std::string& out, Real value) {
   RequireFinite(static_cast<double>(value));
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  for (char& c : text) {
-    if (c == 'e') c = 'E';
-  }
+  std::replace(buffer, result.ptr, 'e', 'E');
+  out.append(buffer, result.ptr);
+}
+
+template <typename Real>
+std::string ShortestRoundTrip(Real value) {
+  std::string text;
+  AppendShortestRoundTrip(text, value);
   return text;
 }
 
@@ -200,6 +205,10 @@ std::string ListReal(float value) {
 
 std::string StateReal(float value) {
   return ShortestRoundTrip(value);
+}
+
+void AppendStateReal(std::string& out, float value) {
+  AppendShortestRoundTrip(out, value);
 }
 
 std::string StateDouble(double value) {

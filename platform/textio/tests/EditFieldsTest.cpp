@@ -21,6 +21,13 @@ std::string Scaled(double value, int width, int decimals, bool& taken) {
   return out;
 }
 
+// The float way into a field of its own; "" when it declines.
+std::string OfFloat(float value, int width, int decimals, bool& taken) {
+  std::string field(FieldBytes(width), '?');
+  taken = PutEditFOfFloat(field.data(), value, width, decimals);
+  return taken ? field : "";
+}
+
 std::string Exact(double value, int width, int decimals) {
   std::string out;
   AppendEditFExact(out, value, width, decimals);
@@ -49,6 +56,12 @@ TEST_P(FixedFieldWays, BothWaysWriteTheField) {
   }
   EXPECT_EQ(Exact(c.value, c.width, c.decimals), c.expected);
   EXPECT_EQ(EditF(c.value, c.width, c.decimals), c.expected);
+  const auto asFloat = static_cast<float>(c.value);
+  if (static_cast<double>(asFloat) == c.value) {
+    // The float way takes what the scaled way takes, and writes the same field.
+    EXPECT_EQ(OfFloat(asFloat, c.width, c.decimals, taken), c.scaled ? c.expected : "");
+    EXPECT_EQ(taken, c.scaled);
+  }
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -97,6 +110,8 @@ TEST(FixedFieldWays, NonFiniteValuesAreRefused) {
     EXPECT_THROW(EditF(value, 12, 4), NonFiniteNumber) << value;
     EXPECT_THROW(EditE(value, 12, 4), NonFiniteNumber) << value;
     EXPECT_THROW(FormatLines("(F12.4)", {value}), NonFiniteNumber) << value;
+    EXPECT_EQ(OfFloat(static_cast<float>(value), 12, 4, taken), "") << value;
+    EXPECT_FALSE(taken) << value;
   }
 }
 
@@ -164,6 +179,53 @@ TEST_F(ScaledSweep, FloatsAlwaysTakeTheScaledWayUpToEightDecimals) {
       }
     }
   }
+}
+
+// The float way against the exact way: floats of every magnitude from the smallest to the
+// largest, exact halves at several decimals, values just beside a half, zeros of both signs.
+TEST_F(ScaledSweep, FloatWayWritesTheExactField) {
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               std::numeric_limits<float>::denorm_min(),
+                               -std::numeric_limits<float>::min(),
+                               std::numeric_limits<float>::max(),
+                               -std::numeric_limits<float>::max(),
+                               0.5f,
+                               -2.5f,
+                               0.125f,
+                               -0.00005f,
+                               0.00015f,
+                               9.99995f,
+                               -999999.94f,
+                               4503599627370496.0f,
+                               450359962737049.6f};
+  for (int exponent = -45; exponent <= 37; ++exponent) {
+    for (int n = 0; n < 20; ++n) values.push_back(static_cast<float>(Random(exponent)));
+  }
+  for (int n = 0; n < 1000; ++n) {
+    const int bits = std::uniform_int_distribution<int>(1, 12)(random_);
+    const auto whole = std::uniform_int_distribution<int>(-(1 << 20), 1 << 20)(random_);
+    values.push_back(std::ldexp(static_cast<float>(whole), -bits));
+  }
+  long declined = 0;
+  for (const float value : values) {
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      for (int width : WidthsAround(value, decimals)) {
+        bool taken = false;
+        const std::string fast = OfFloat(value, width, decimals, taken);
+        if (!taken) {
+          ++declined;
+          EXPECT_GE(std::fabs(static_cast<double>(value)) * std::pow(10.0, decimals), 0x1p52)
+              << value << " declined at " << decimals << " decimals";
+          continue;
+        }
+        ASSERT_EQ(fast, Exact(value, width, decimals))
+            << std::hexfloat << value << std::defaultfloat << " (" << value << "), F" << width
+            << "." << decimals;
+      }
+    }
+  }
+  EXPECT_GT(declined, 0) << "the largest floats must go the exact way";
 }
 
 TEST_F(ScaledSweep, HalvesAndNearHalves) {

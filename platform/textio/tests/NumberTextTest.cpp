@@ -160,6 +160,31 @@ TEST(StateForms, DoublesReadBackBitExactly) {
   ExpectStateFormRoundTrips<double, std::uint64_t>(&StateDouble, &ParseDouble);
 }
 
+// The appended form is the state form itself, after whatever the line already holds.
+TEST(StateForms, AppendedFloatsFollowTheLine) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {{0.0f, "0"},
+                        {-0.0f, "-0"},
+                        {0.1f, "0.1"},
+                        {-12.34567f, "-12.34567"},
+                        {1e25f, "1E+25"},
+                        {1.5e-5f, "1.5E-05"},
+                        {3.4028235e38f, "3.4028235E+38"},
+                        {1e-45f, "1E-45"}};
+  for (const Case& c : cases) {
+    std::string line = "7 ";
+    AppendStateReal(line, c.value);
+    EXPECT_EQ(line, std::string("7 ") + c.text);
+    EXPECT_EQ(StateReal(c.value), c.text);
+  }
+  std::string line = "7 ";
+  EXPECT_THROW(AppendStateReal(line, std::numeric_limits<float>::quiet_NaN()), NonFiniteNumber);
+  EXPECT_EQ(line, "7 ") << "a refused value leaves the line as it was";
+}
+
 TEST(FileForms, NonFiniteValuesAreRefused) {
   for (const float value :
        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),

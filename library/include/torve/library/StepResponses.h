@@ -5,6 +5,8 @@
 // Precision: as the model reader keeps them, in 32-bit floats; where a product is said to be
 // formed in double precision (the horizon and the move times) it is truncated from the double.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -44,6 +46,33 @@ void FileResponse(ControllerCommon& cc, int c, int j, std::span<const float> ord
 // Zeroes every step response that may be non-zero (STEP_RESPONSES_FILLED) and marks the table
 // empty.
 void ClearStepResponses(ControllerCommon& cc);
+
+// A new filling of the step-response table, which ends with the table as ClearStepResponses and
+// the writes after it would leave it, without zeroing first the responses that are written again
+// in full: each pair that FirstOrderResponse or FileResponse fills is reported with Written, and
+// Finish (or the end of the refill) zeroes every response that may be non-zero and was not
+// written again, and the steps past MAXSS of those that were. Until then the responses not yet
+// written hold their earlier values: only a pair's own writes may be read.
+class ResponseRefill {
+ public:
+  explicit ResponseRefill(ControllerCommon& cc);
+  ~ResponseRefill() { Finish(); }
+  ResponseRefill(const ResponseRefill&) = delete;
+  ResponseRefill& operator=(const ResponseRefill&) = delete;
+
+  void Written(int c, int j) { written_[Index(c, j)] = true; }
+  void Finish();
+
+ private:
+  static std::size_t Index(int c, int j) {
+    return static_cast<std::size_t>(c - 1) * kMaxInputs + static_cast<std::size_t>(j - 1);
+  }
+
+  ControllerCommon& cc_;
+  ResponseExtent before_;  // what may be non-zero from before the refill
+  std::array<bool, static_cast<std::size_t>(kMaxCv) * kMaxInputs> written_{};
+  bool finished_ = false;
+};
 
 // True when every ordinate 1..MAXSS of the response of CV c to model input j is finite; a scaled
 // gain or file ordinate beyond float range, or a divisor of zero, leaves an infinity or NaN.

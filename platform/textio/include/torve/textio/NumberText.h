@@ -42,5 +42,7 @@ std::string ListReal(float value);
 // throws NonFiniteNumber.
 std::string StateReal(float value);
 std::string StateDouble(double value);
+// StateReal(value) appended to `out`, for long lists written without a string per value.
+void AppendStateReal(std::string& out, float value);
 
 }  // namespace torve::textio
