@@ -86,7 +86,20 @@ ConsoleRunner& DesktopConsole() {
 }  // namespace
 
 IDENT1::IDENT1(workbench::Workbench& workbench)
-    : Form("IDENT1"), Console(&DesktopConsole()), workbench_(workbench) {
+    : Form("IDENT1"),
+      Console(&DesktopConsole()),
+      workbench_(workbench),
+      Page({*this, MSChart1, List1, cmdGO, HScroll1, HScroll2, Label9, Label10, lblStatusShow,
+            Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
+           *this,
+           {.tagCount = [this] { return TagCount(); },
+            .pointCount = [this] { return Data.PointCount; },
+            .isChosen = [this](int position) { return IsChosen(position); },
+            .setChosen = [this](int position, bool chosen) { SetChosen(position, chosen); },
+            .draw = [this](int chart, int position) { return DrawTag(chart, position); },
+            .acceptGo = [this] { return AcceptGo(); },
+            .beforePage = [this] { Label2.SetVisible(false); },
+            .cursorPattern = "#####0.0##"}) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -112,19 +125,6 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(List2, Click);
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCANCEL2, Click);
-  TORVE_BIND(List1, ItemCheck);
-  TORVE_BIND(cmdGO, Click);
-  TORVE_BIND(PlotAll, Click);
-  TORVE_BIND(PlotSelect, Click);
-  TORVE_BIND(PlotReset, Click);
-  TORVE_BIND(Next1, Click);
-  TORVE_BIND(HScroll1, Change);
-  TORVE_BIND(HScroll2, Change);
-  TORVE_BIND(Label9, Click);
-  TORVE_BIND(Label10, Click);
-  TORVE_BIND(Timer_Replot, Timer);
-  TORVE_BIND(MSChart1, PointSelected);
-  TORVE_BIND(MSChart1, ChartSelected);
   TORVE_BIND(MSChart1, PlotActivated);
   Layout();
 }
@@ -247,7 +247,7 @@ void IDENT1::Form_Load() {
   LabelBarProgress progress(splash.Label3, splash.ProgressBar1, nullptr);
   LoadData(progress);
   Label8.SetCaption("Controller: " + workbench_.state.ActiveController());
-  ResetPlotRange();
+  Page.ResetPlotRange();
   splash.Unload();
   forms::SetHourglass(false);
 
@@ -280,7 +280,7 @@ void IDENT1::LoadData(Progress& progress) {
 void IDENT1::Form_Resize() {
   File1.SetHeight(Dir1.Height());
   if (ChartsPerPage <= 0) return;
-  LayoutCharts();
+  Page.LayoutCharts();
   int visible = 0;
   int shown = 0;
   for (int i = 0; i < ChartsPerPage; ++i) {
@@ -291,17 +291,7 @@ void IDENT1::Form_Resize() {
   }
   if (visible == 1 && ChartsPerPage > 1) {
     // Put it back to its page size first, so that the zoom enlarges it again.
-    MSChart1_ChartSelected(shown);
-  }
-}
-
-void IDENT1::LayoutCharts() {
-  const double h = ScaleHeight() * 0.85 / ChartsPerPage;
-  for (int k = 0; k < ChartsPerPage; ++k) {
-    forms::Chart& chart = MSChart1[k];
-    const double left = k == 0 ? chart.Left() : MSChart1[k - 1].Left();
-    const double top = k == 0 ? chart.Top() : MSChart1[k - 1].Top() + h;
-    chart.Move(left, top, ScaleWidth() * 0.95, h);
+    Page.ToggleChartZoom(shown);
   }
 }
 
@@ -400,7 +390,7 @@ void IDENT1::ImportSelectedFile() {
                            workbench_.state.ActiveControllerFolder(), TagCount()};
   if (ImportCsvData(Dir1.Path() / File1.FileName(), context) == CsvImportOutcome::Written) {
     LoadData(progress);
-    ResetPlotRange();
+    Page.ResetPlotRange();
   }
   forms::SetHourglass(false);
   for (forms::Control* control :
