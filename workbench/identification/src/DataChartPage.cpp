@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "torve/common/Messages.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/DataChart.h"
 #include "torve/textio/FormatPattern.h"
@@ -25,6 +26,17 @@ std::string TrimmedRight(const std::string& text) {
 }
 
 }  // namespace
+
+std::string PointValueHelpText() {
+  return std::string(
+             "To Get The Point Number and The Value of a DataPoint, Click On The Plot Point.") +
+         common::CrLf + "The Information Will be Shown in The Cursor Box";
+}
+
+std::string ZoomHelpText() {
+  return std::string("To Zoom A Chart, Click Near Its Boundary.") + common::CrLf +
+         "To Return A Chart To Its Original Size, Click on The Zoomed Chart Boundary";
+}
 
 DataChartPage::DataChartPage(DataChartControls controls, DataChartPageState& state,
                              DataChartPageRules rules)

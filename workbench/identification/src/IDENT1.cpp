@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LabelBarProgress.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -18,37 +19,6 @@ namespace torve::identification {
 namespace {
 
 using forms::RGB;
-
-// Progress shown by a label and a bar: the splash's or the data-file frame's.
-class LabelBarProgress : public Progress {
- public:
-  LabelBarProgress(forms::Label& label, forms::ProgressBar& bar, forms::Label* status)
-      : label_(label), bar_(bar), status_(status) {}
-  void SetLabel(const std::string& text) override {
-    label_.SetVisible(true);
-    label_.SetCaption(text);
-  }
-  void ResetBar(int maximum) override {
-    bar_.SetRange(0, std::max(maximum, 1));
-    bar_.SetValue(0);
-    bar_.SetVisible(true);
-  }
-  void Step() override { bar_.SetValue(std::min(bar_.Value() + 1, bar_.Max())); }
-  void Hide() override {
-    label_.SetVisible(false);
-    bar_.SetVisible(false);
-  }
-  void SetStatus(const std::string& text) override {
-    if (status_ != nullptr) status_->SetCaption(text);
-  }
-  void SetBusy(bool busy) override { forms::SetHourglass(busy); }
-  void Pause(float seconds) override { screens::Wait(seconds); }
-
- private:
-  forms::Label& label_;
-  forms::ProgressBar& bar_;
-  forms::Label* status_;
-};
 
 constexpr const char* kUsageTips[] = {
     "Tag/Variable Analysis:  Double Click On The Plot",
@@ -331,15 +301,11 @@ void IDENT1::mnuAnalysis_Click() {
 }
 
 void IDENT1::CursorVal_Click() {
-  Tell(JoinLines({"To Get The Point Number and The Value of a DataPoint, Click On The Plot Point.",
-                  "The Information Will be Shown in The Cursor Box"}),
-       ui::Icon::Information);
+  Tell(PointValueHelpText(), ui::Icon::Information);
 }
 
 void IDENT1::Zoom1_Click() {
-  Tell(JoinLines({"To Zoom A Chart, Click Near Its Boundary.",
-                  "To Return A Chart To Its Original Size, Click on The Zoomed Chart Boundary"}),
-       ui::Icon::Information);
+  Tell(ZoomHelpText(), ui::Icon::Information);
 }
 
 // The data-file frame.

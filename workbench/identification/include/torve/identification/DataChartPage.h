@@ -70,6 +70,10 @@ struct DataChartPageRules {
   std::string cursorPattern;
 };
 
+// The "Point &Value" and "&Zoom" help texts of the chart page.
+std::string PointValueHelpText();
+std::string ZoomHelpText();
+
 class DataChartPage {
  public:
   DataChartPage(DataChartControls controls, DataChartPageState& state, DataChartPageRules rules);
