@@ -75,6 +75,7 @@ QuickView::QuickView(workbench::Workbench& workbench)
   TORVE_BIND(CursorVal, Click);
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(mnuHelp, Click);
+  TORVE_BIND(Next1, Click);
   Layout();
 }
 
@@ -102,16 +103,17 @@ void QuickView::Layout() {
   const double bottom = 6380;
   Label5.Move(120, bottom, 450, 255);
   Label5.SetCaption("Start");
-  HScroll1.Move(600, bottom, 2900, 255);
+  HScroll1.Move(600, bottom, 2750, 255);
   HScroll1.SetLargeChange(25);
-  Label9.Move(3560, bottom, 750, 255);
-  Label11.Move(4370, bottom, 850, 255);
+  Label9.Move(3390, bottom, 600, 255);
+  Label11.Move(4030, bottom, 1500, 255);
   Label11.SetCaption("TORVE- QuickView");
   Label11.SetEnabled(false);
-  Label10.Move(5280, bottom, 750, 255);
-  HScroll2.Move(6090, bottom, 2900, 255);
+  Label11.SetAlignment(forms::Alignment::Center);
+  Label10.Move(5570, bottom, 600, 255);
+  HScroll2.Move(6210, bottom, 2750, 255);
   HScroll2.SetLargeChange(25);
-  Label6.Move(9030, bottom, 350, 255);
+  Label6.Move(9000, bottom, 400, 255);
   Label6.SetCaption("End");
   for (forms::Label* box : {&Label9, &Label10}) {
     box->SetBorder(true);
@@ -186,6 +188,11 @@ void QuickView::mnuExit_Click() {
   Unload();
 }
 
+void QuickView::Next1_Click() {
+  // The cursor box empties; the page then draws the next chosen columns.
+  lblStatusShow.SetCaption("");
+}
+
 void QuickView::CursorVal_Click() {
   ui::MsgBox(forms::Env().Dialogs(), PointValueHelpText(), ui::Buttons::OK, ui::Icon::Information,
              "TORVEID");
@@ -205,6 +212,7 @@ void QuickView::mnuHelp_Click() {
 void QuickView::mnuSelectData_Click() {
   ShowDataFileFrame();
   lblCsvInfo.SetCaption(CsvNotes());
+  Label3.SetVisible(false);
   // The folder list keeps its design size when the window is fitted: stretch it here (from its
   // design place, so opening the frame again does not stretch it twice).
   PlaceFolderList(true);

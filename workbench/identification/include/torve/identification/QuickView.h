@@ -101,6 +101,7 @@ class QuickView : public forms::Form, public DataChartPageState {
   void CursorVal_Click();
   void Zoom1_Click();
   void mnuHelp_Click();
+  void Next1_Click();
 
   // Reads the file chosen in the frame and, when it is whole, shows its columns.
   void LoadCsvData();
