@@ -151,6 +151,56 @@ void DataChartPage::ResetPlotRange() {
   s_.RangeChanged = false;
 }
 
+void DataChartPage::LayoutChartArea(double top) {
+  c_.charts[0].Move(120, top, 8950, 1800);
+  for (int i = 0; i < 3; ++i) {
+    c_.charts[i].SetBackdropColor(forms::RGB(0, 0, 0));
+    c_.charts[i].SetVisible(false);
+  }
+  c_.list.Move(6600, top, 2600, 3600);
+  c_.list.SetBackColor(forms::RGB(255, 255, 192));
+  c_.list.SetVisible(false);
+  c_.go.Move(6600, top + 3650, 1000, 360);
+  c_.go.SetCaption("GO");
+  c_.go.SetVisible(false);
+}
+
+void DataChartPage::LayoutRangeRow(const RangeRowLabels& labels, double bottom,
+                                   const RangeRowWidths& widths) {
+  constexpr double kGap = 60;
+  constexpr double kHeight = 255;
+  labels.start.Move(120, bottom, 450, kHeight);
+  labels.start.SetCaption("Start");
+  double left = 600;
+  const auto place = [&](forms::Control& control, double width) {
+    control.Move(left, bottom, width, kHeight);
+    left += width + kGap;
+  };
+  place(c_.startBar, widths.bar);
+  place(c_.startLabel, widths.box);
+  place(labels.name, widths.name);
+  place(c_.endLabel, widths.box);
+  place(c_.endBar, widths.bar);
+  labels.end.Move(left - kGap + 40, bottom, 350, kHeight);
+  labels.end.SetCaption("End");
+  c_.startBar.SetLargeChange(25);
+  c_.endBar.SetLargeChange(25);
+  labels.name.SetEnabled(false);
+  for (forms::Label* box : {&c_.startLabel, &c_.endLabel}) {
+    box->SetBorder(true);
+    box->SetBackColor(forms::RGB(255, 255, 255));
+    box->SetAlignment(forms::Alignment::Center);
+  }
+  c_.startLabel.SetForeColor(forms::RGB(0, 0, 255));
+  c_.endLabel.SetForeColor(forms::RGB(255, 0, 0));
+  labels.cursor.Move(120, bottom + 300, 1100, kHeight);
+  labels.cursor.SetCaption("Last Cursor:");
+  c_.cursorBox.Move(1250, bottom + 300, 5000, kHeight);
+  c_.cursorBox.SetBorder(true);
+  c_.cursorBox.SetForeColor(forms::RGB(0, 255, 0));
+  c_.cursorBox.SetBackColor(forms::RGB(0, 0, 0));
+}
+
 void DataChartPage::LayoutCharts() {
   const double h = c_.form.ScaleHeight() * 0.85 / s_.ChartsPerPage;
   for (int k = 0; k < s_.ChartsPerPage; ++k) {

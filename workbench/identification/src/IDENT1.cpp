@@ -113,52 +113,17 @@ void IDENT1::Layout() {
   Label2.SetBackColor(RGB(0, 0, 0));
   Label2.SetVisible(false);
 
-  MSChart1[0].Move(120, 300, 8950, 1800);
-  for (int i = 0; i < 3; ++i) {
-    MSChart1[i].SetBackdropColor(RGB(0, 0, 0));
-    MSChart1[i].SetVisible(false);
-  }
+  Page.LayoutChartArea(300);
   MSChart2[0].SetBackdropColor(RGB(0, 0, 0));
   MSChart2[0].SetVisible(false);
-  List1.Move(6600, 300, 2600, 3600);
-  List1.SetBackColor(RGB(255, 255, 192));
-  List1.SetVisible(false);
-  cmdGO.Move(6600, 3950, 1000, 360);
-  cmdGO.SetCaption("GO");
-  cmdGO.SetVisible(false);
 
   // Below the chart area, which takes 0.85 of the inner height under the top line.
-  const double bottom = 6380;
-  Label5.Move(120, bottom, 450, 255);
-  Label5.SetCaption("Start");
-  HScroll1.Move(600, bottom, 2900, 255);
-  HScroll1.SetLargeChange(25);
-  Label9.Move(3560, bottom, 750, 255);
-  Label11.Move(4370, bottom, 850, 255);
+  Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {});
   Label11.SetCaption("TORVEID");
-  Label11.SetEnabled(false);
-  Label10.Move(5280, bottom, 750, 255);
-  HScroll2.Move(6090, bottom, 2900, 255);
-  HScroll2.SetLargeChange(25);
-  Label6.Move(9030, bottom, 350, 255);
-  Label6.SetCaption("End");
-  for (forms::Label* box : {&Label9, &Label10}) {
-    box->SetBorder(true);
-    box->SetBackColor(RGB(255, 255, 255));
-    box->SetAlignment(forms::Alignment::Center);
-  }
-  Label9.SetForeColor(RGB(0, 0, 255));
-  Label10.SetForeColor(RGB(255, 0, 0));
   for (forms::Label* label : {&Label5, &Label6, &Label11, &Label1}) {
     label->SetForeColor(RGB(255, 255, 255));
     label->SetBackColor(RGB(0, 0, 0));
   }
-  Label1.Move(120, bottom + 300, 1100, 255);
-  Label1.SetCaption("Last Cursor:");
-  lblStatusShow.Move(1250, bottom + 300, 5000, 255);
-  lblStatusShow.SetBorder(true);
-  lblStatusShow.SetForeColor(RGB(0, 255, 0));
-  lblStatusShow.SetBackColor(RGB(0, 0, 0));
 
   Frame1.Move(120, 300, 9100, 5500);
   Frame1.SetCaption("TORVEID - Data File Select");

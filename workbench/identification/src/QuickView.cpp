@@ -87,47 +87,11 @@ void QuickView::Layout() {
   SetFont({"MS Sans Serif", 8.25, true});
   Label2.Move(120, 60, 6000, 255);
 
-  MSChart1[0].Move(120, 330, 8950, 1800);
-  for (int i = 0; i < 3; ++i) {
-    MSChart1[i].SetBackdropColor(RGB(0, 0, 0));
-    MSChart1[i].SetVisible(false);
-  }
-  List1.Move(6600, 330, 2600, 3600);
-  List1.SetBackColor(RGB(255, 255, 192));
-  List1.SetVisible(false);
-  cmdGO.Move(6600, 3980, 1000, 360);
-  cmdGO.SetCaption("GO");
-  cmdGO.SetVisible(false);
-
+  Page.LayoutChartArea(330);
   // Below the chart area, which takes 0.85 of the inner height.
-  const double bottom = 6380;
-  Label5.Move(120, bottom, 450, 255);
-  Label5.SetCaption("Start");
-  HScroll1.Move(600, bottom, 2750, 255);
-  HScroll1.SetLargeChange(25);
-  Label9.Move(3390, bottom, 600, 255);
-  Label11.Move(4030, bottom, 1500, 255);
+  Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {600, 1500, 2725});
   Label11.SetCaption("TORVE- QuickView");
-  Label11.SetEnabled(false);
   Label11.SetAlignment(forms::Alignment::Center);
-  Label10.Move(5570, bottom, 600, 255);
-  HScroll2.Move(6210, bottom, 2750, 255);
-  HScroll2.SetLargeChange(25);
-  Label6.Move(9000, bottom, 400, 255);
-  Label6.SetCaption("End");
-  for (forms::Label* box : {&Label9, &Label10}) {
-    box->SetBorder(true);
-    box->SetBackColor(RGB(255, 255, 255));
-    box->SetAlignment(forms::Alignment::Center);
-  }
-  Label9.SetForeColor(RGB(0, 0, 255));
-  Label10.SetForeColor(RGB(255, 0, 0));
-  Label1.Move(120, bottom + 300, 1100, 255);
-  Label1.SetCaption("Last Cursor:");
-  lblStatusShow.Move(1250, bottom + 300, 5000, 255);
-  lblStatusShow.SetBorder(true);
-  lblStatusShow.SetForeColor(RGB(0, 255, 0));
-  lblStatusShow.SetBackColor(RGB(0, 0, 0));
 
   Frame1.Move(120, 330, 9100, 5500);
   Frame1.SetCaption("TORVE QuickView - Data File Select");

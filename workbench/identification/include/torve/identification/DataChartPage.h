@@ -74,6 +74,20 @@ struct DataChartPageRules {
 std::string PointValueHelpText();
 std::string ZoomHelpText();
 
+// The captions around the range row that only the layout touches.
+struct RangeRowLabels {
+  forms::Label& start;   // "Start"
+  forms::Label& name;    // the screen's name, between the two boxes
+  forms::Label& end;     // "End"
+  forms::Label& cursor;  // "Last Cursor:"
+};
+// Widths in the range row: the start and end boxes, the name between them and each scroll bar.
+struct RangeRowWidths {
+  double box = 750;
+  double name = 850;
+  double bar = 2900;
+};
+
 class DataChartPage {
  public:
   DataChartPage(DataChartControls controls, DataChartPageState& state, DataChartPageRules rules);
@@ -100,6 +114,11 @@ class DataChartPage {
   void ResetPlotRange();
   // Lays out ChartsPerPage charts and draws the next chosen tags on them.
   void PlotPage();
+  // The design places: the first chart and the check list with GO at `top`; under the chart
+  // area, at `bottom`, the range row ("Start", its bar, the start box, the name, the end box, the
+  // end bar, "End") and under it the cursor box.
+  void LayoutChartArea(double top);
+  void LayoutRangeRow(const RangeRowLabels& labels, double bottom, const RangeRowWidths& widths);
   // Stacks the page's charts under the first: 0.95 of the inner width, 0.85 of the inner height
   // shared.
   void LayoutCharts();
