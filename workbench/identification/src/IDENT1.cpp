@@ -96,6 +96,13 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCANCEL2, Click);
   TORVE_BIND(MSChart1, PlotActivated);
+  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(MSChart2, MouseUp);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintAll, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(mnuCopy, Click);
   Layout();
 }
 

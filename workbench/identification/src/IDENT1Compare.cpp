@@ -100,6 +100,7 @@ void IDENT1::mnuViewParams_Click() {
   Timer_Replot.SetEnabled(false);
   Hide();
   ParamsView = std::make_unique<IDENTD>(workbench_.state.ActiveController(), Tables.tags, model,
+                                        workbench_.state.ActiveControllerFolder(),
                                         workbench_.state.OfflineDir / "torve.hlp",
                                         [this] { ReturnFromView(); });
   ParamsView->Show();

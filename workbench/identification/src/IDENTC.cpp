@@ -5,10 +5,13 @@
 #include "DialogLayout.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/CompareChart.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationPrinting.h"
 
 namespace torve::identification {
 
@@ -48,10 +51,16 @@ IDENTC::IDENTC(const std::string& controllerName, const common::TagTable& tags,
   Label1.SetForeColor(RGB(0, 0, 255));
   Label1.SetAutoSize(true);
   HelpContextID = kIdentHelpTopic;
+  mnuEdit.SetVisible(false);
 
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(Grid1, Click);
+  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(mnuReturn, Click);
 }
@@ -144,6 +153,26 @@ void IDENTC::Display_Pic() {
   }
   DrawCompareChart(*scan, MSChart1[0]);
   MSChart1[0].SetVisible(true);
+}
+
+void IDENTC::MSChart1_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/, float /*y*/) {
+  if (button == forms::mouse::Right) PopupMenu(mnuEdit);
+}
+
+void IDENTC::mnuCopy_Click() {
+  MSChart1[0].CopyPicture();
+}
+
+void IDENTC::PSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void IDENTC::PrintScreen_Click() {
+  PrintIdentScreen(*this, {&MSChart1[0]});
+}
+
+void IDENTC::PrintFile_Click() {
+  screens::SaveScreenImage(*this, folder_);
 }
 
 void IDENTC::mnuHelp_Click() {

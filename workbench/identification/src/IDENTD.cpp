@@ -4,9 +4,11 @@
 
 #include "DialogLayout.h"
 #include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationPrinting.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::identification {
@@ -35,12 +37,13 @@ constexpr const char* kParamFormats[] = {"###0.0###", "###0.0#", "###0.0#"};
 }  // namespace
 
 IDENTD::IDENTD(const std::string& controllerName, const common::TagTable& tags,
-               const common::ModelData& model, std::filesystem::path helpFile,
-               std::function<void()> onClosed)
+               const common::ModelData& model, std::filesystem::path controllerFolder,
+               std::filesystem::path helpFile, std::function<void()> onClosed)
     : Form("IDENTD"),
       controllerName_(controllerName),
       tags_(tags),
       model_(model),
+      controllerFolder_(std::move(controllerFolder)),
       helpFile_(std::move(helpFile)),
       onClosed_(std::move(onClosed)) {
   SetCaption("IDENTIFICATION - 1st Order Parameters");
@@ -64,6 +67,9 @@ IDENTD::IDENTD(const std::string& controllerName, const common::TagTable& tags,
   TORVE_BIND(Form, Unload);
   TORVE_BIND(Grid1, MouseUp);
   TORVE_BIND(mnuCopy, Click);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintFile, Click);
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(mnuReturn, Click);
 }
@@ -136,6 +142,18 @@ void IDENTD::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) 
 void IDENTD::mnuCopy_Click() {
   screens::CopyGrid(Grid1);
   forms::SetHourglass(false);
+}
+
+void IDENTD::PSetup_Click() {
+  screens::ShowPrinterSetup();
+}
+
+void IDENTD::PrintScreen_Click() {
+  PrintIdentScreen(*this, {});
+}
+
+void IDENTD::PrintFile_Click() {
+  screens::SaveScreenImage(*this, controllerFolder_);
 }
 
 void IDENTD::mnuHelp_Click() {

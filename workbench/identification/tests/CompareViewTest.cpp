@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "IdentScreenFixture.h"
+#include "PictureSize.h"
 #include "torve/fs/Files.h"
 #include "torve/identification/IDENTC.h"
 
@@ -84,6 +85,22 @@ TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport
   EXPECT_FALSE(screen.MSChart2[0].Visible());
 }
 
+TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
+  IDENT1& screen = OpenWithReport();
+  ChooseMenu(screen.PlotAll);
+  forms::testing::RightClick(screen.MSChart1[0]);
+  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  forms::Chart& chart = screen.MSChart2[0];
+  forms::testing::RightClick(chart);
+  EXPECT_EQ(screen.CopyChartKind, kComparisonCopyChart);
+  EXPECT_EQ(screen.CopyChartIndex, 0);
+  EXPECT_EQ(screen.LastPopupMenu(), &screen.mnuEdit);
+  screen.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
+  ASSERT_FALSE(env.clipboard.image.IsEmpty());
+  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(chart));
+  EXPECT_NE(testing::PictureSize(chart), testing::PictureSize(screen.MSChart1[0]));
+}
+
 TEST_F(CompareViewTest, CompareModelExplainsBothWays) {
   IDENT1& screen = OpenWithReport();
   env.dialogs.ExpectMessage({kIdentTitle,
@@ -116,6 +133,11 @@ TEST_F(CompareViewTest, TheViewDrawsTheClickedCvAndItsClosingShowsTheScreen) {
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
   EXPECT_TRUE(forms::testing::SavePng(
       view, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-compare-view.png"));
+
+  forms::testing::RightClick(view.MSChart1[0]);
+  EXPECT_EQ(view.LastPopupMenu(), &view.mnuEdit);
+  view.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
+  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(view.MSChart1[0]));
 
   ClickCell(view.Grid1, 2, 1);
   EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "NO");

@@ -33,6 +33,7 @@
 #include "torve/identification/IDENTD.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/IdentJob.h"
+#include "torve/identification/IdentificationPrinting.h"
 #include "torve/identification/ModelPlotFiles.h"
 #include "torve/workbench/OpenController.h"
 
@@ -90,9 +91,13 @@ class IDENT1 : public forms::Form, public DataChartPageState {
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save Models..."};
+  forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintAll{mnuFile, "PrintAll", "Print A&ll"};
+  forms::Menu PrintFile{mnuFile, "PrintFile", "Print To &File..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
-  forms::Menu mnuCopyChart{mnuEdit, "mnuCopyChart", "&Copy as Enhanced Metafile"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy as Enhanced Metafile"};
   forms::Menu Plot{*this, "Plot", "P&lot Data"};
   forms::Menu PlotAll{Plot, "PlotAll", "&All"};
   forms::Menu PlotSelect{Plot, "PlotSelect", "Select &Variables..."};
@@ -115,6 +120,10 @@ class IDENT1 : public forms::Form, public DataChartPageState {
 
   // The loaded data; the plotted range and page are the DataChartPageState.
   IdentData Data;
+  // The chart last clicked with the right mouse button, which "&Copy as Enhanced Metafile"
+  // copies: kind kDataCopyChart (MSChart1) or kComparisonCopyChart (MSChart2), and its index.
+  int CopyChartKind = kNoCopyChart;
+  int CopyChartIndex = 0;
   std::vector<std::int16_t> CvPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
   std::vector<std::int16_t> InputPlotSelected = std::vector<std::int16_t>(kMaxDataTags + 1, 0);
   // The tag table and names read when the screen opened.
@@ -164,6 +173,15 @@ class IDENT1 : public forms::Form, public DataChartPageState {
   bool SaveModels();
 
   void MSChart1_PlotActivated(int index, int mouseFlags);
+  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void MSChart2_MouseUp(int index, int button, int shift, float x, float y);
+
+  // The print menu and the copy of the right-clicked chart.
+  void PSetup_Click();
+  void PrintScreen_Click();
+  void PrintAll_Click();
+  void PrintFile_Click();
+  void mnuCopy_Click();
 
   void ShowDataFileFrame();
   void EnablePlotMenus();

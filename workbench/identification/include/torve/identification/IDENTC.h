@@ -21,7 +21,8 @@ namespace torve::identification {
 
 class IDENTC : public forms::Form {
  public:
-  // `tags` outlives the view; the report is read from `folder`. `onClosed` runs when it unloads.
+  // `tags` outlives the view; the report is read from `folder`, the controller's folder, which
+  // also takes the screen images. `onClosed` runs when it unloads.
   IDENTC(const std::string& controllerName, const common::TagTable& tags,
          std::filesystem::path folder, std::filesystem::path helpFile,
          std::function<void()> onClosed);
@@ -31,7 +32,14 @@ class IDENTC : public forms::Form {
   forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 1};
   forms::Label Label1{*this, "Label1"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintFile{mnuFile, "PrintFile", "Print To &File..."};
+  forms::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
   forms::Menu mnuReturn{mnuFile, "mnuReturn", "&Return"};
+  // Not on the menu bar: pops up at a right click on the chart.
+  forms::Menu mnuEdit{*this, "mnuEdit", "Edit"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "Copy As Enhanced Metafile"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
 
   // -1 for the CV chosen in the list, else 0; indexes 1..NumCV.
@@ -40,6 +48,11 @@ class IDENTC : public forms::Form {
   void Form_Load();
   void Form_Unload(int& cancel);
   void Grid1_Click();
+  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void PSetup_Click();
+  void PrintScreen_Click();
+  void PrintFile_Click();
+  void mnuCopy_Click();
   void mnuHelp_Click();
   void mnuReturn_Click();
   void Display_Identc();

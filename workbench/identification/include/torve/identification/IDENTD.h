@@ -17,25 +17,33 @@ namespace torve::identification {
 
 class IDENTD : public forms::Form {
  public:
-  // `tags` and `model` outlive the view, which reads the model once when it loads. `onClosed`
-  // runs when it unloads.
+  // `tags` and `model` outlive the view, which reads the model once when it loads. Screen
+  // images go to `controllerFolder`. `onClosed` runs when it unloads.
   IDENTD(const std::string& controllerName, const common::TagTable& tags,
-         const common::ModelData& model, std::filesystem::path helpFile,
-         std::function<void()> onClosed);
+         const common::ModelData& model, std::filesystem::path controllerFolder,
+         std::filesystem::path helpFile, std::function<void()> onClosed);
 
   forms::Label Label2{*this, "Label2"};
   forms::Label Label1{*this, "Label1"};
   forms::Grid Grid1{*this, "Grid1"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintFile{mnuFile, "PrintFile", "Print to &File"};
+  forms::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
   forms::Menu mnuReturn{mnuFile, "mnuReturn", "&Return"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "Copy"};
+  forms::Menu mnuEditSep{mnuEdit, "mnuEditSep", "-"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
 
   void Form_Load();
   void Form_Unload(int& cancel);
   void Grid1_MouseUp(int button, int shift, float x, float y);
   void mnuCopy_Click();
+  void PSetup_Click();
+  void PrintScreen_Click();
+  void PrintFile_Click();
   void mnuHelp_Click();
   void mnuReturn_Click();
 
@@ -45,6 +53,7 @@ class IDENTD : public forms::Form {
   std::string controllerName_;
   const common::TagTable& tags_;
   const common::ModelData& model_;
+  std::filesystem::path controllerFolder_;
   std::filesystem::path helpFile_;
   std::function<void()> onClosed_;
 };

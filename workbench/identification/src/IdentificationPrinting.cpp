@@ -1,0 +1,82 @@
+#include "torve/identification/IdentificationPrinting.h"
+
+#include "torve/common/Messages.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/Services.h"
+#include "torve/textio/FormatPattern.h"
+
+namespace torve::identification {
+
+namespace {
+
+// Each copy is followed by a pause long enough for the print spooler to take the page.
+constexpr float kSecondsAfterCopy = 2.0f;
+// After a page, before the next is drawn.
+constexpr float kSecondsAfterPage = 1.0f;
+
+constexpr const char* kLayoutNote =
+    "Known Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
+    "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
+
+}  // namespace
+
+PrintFailure PrinterFailure() {
+  return {482, "Printer error"};
+}
+
+PrintFailure NoChartFailure() {
+  return {11, "No chart on the page to print"};
+}
+
+void ReportPrintFailure(const PrintFailure& failure) {
+  ui::MsgBox(forms::Env().Dialogs(),
+             "Error #: " + textio::FormatNumber(failure.number, "#####0") + "; - " +
+                 failure.description + common::CrLf + kLayoutNote,
+             ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+  forms::SetHourglass(false);
+}
+
+std::vector<forms::Chart*> PageCharts(forms::ControlArray<forms::Chart>& charts,
+                                      int chartsPerPage) {
+  std::vector<forms::Chart*> page;
+  for (int k = 0; k < chartsPerPage && charts.Exists(k); ++k) page.push_back(&charts[k]);
+  return page;
+}
+
+std::optional<int> PrintPageCount(int selectedTagCount, int chartsPerPage) {
+  if (chartsPerPage <= 0) return std::nullopt;
+  return (selectedTagCount + chartsPerPage - 1) / chartsPerPage;
+}
+
+bool PrintIdentScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
+  if (screens::PrintScreen(form, charts, kSecondsAfterCopy)) return true;
+  ReportPrintFailure(PrinterFailure());
+  return false;
+}
+
+bool PrintAllPages(forms::Form& form, forms::ControlArray<forms::Chart>& charts,
+                   int selectedTagCount, int chartsPerPage, const std::function<void()>& next) {
+  const std::optional<int> pages = PrintPageCount(selectedTagCount, chartsPerPage);
+  if (!pages) {
+    ReportPrintFailure(NoChartFailure());
+    return false;
+  }
+  forms::HourglassPointer busy;
+  for (int page = 0; page < *pages; ++page) {
+    if (!PrintIdentScreen(form, PageCharts(charts, chartsPerPage))) return false;
+    screens::Wait(kSecondsAfterPage);
+    next();
+  }
+  return true;
+}
+
+void CopyClickedChart(int kind, int index, forms::ControlArray<forms::Chart>& dataCharts,
+                      forms::ControlArray<forms::Chart>* comparisonCharts) {
+  forms::ControlArray<forms::Chart>* source = kind == kDataCopyChart         ? &dataCharts
+                                              : kind == kComparisonCopyChart ? comparisonCharts
+                                                                             : nullptr;
+  if (source != nullptr && source->Exists(index)) (*source)[index].CopyPicture();
+}
+
+}  // namespace torve::identification
