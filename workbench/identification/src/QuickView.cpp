@@ -76,6 +76,12 @@ QuickView::QuickView(workbench::Workbench& workbench)
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(Next1, Click);
+  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintAll, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(mnuCopy, Click);
   Layout();
 }
 

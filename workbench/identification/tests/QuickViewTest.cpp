@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "PictureSize.h"
 #include "TestFiles.h"
+#include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/identification/IdentificationPrinting.h"
 #include "torve/identification/QuickView.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/OPTIONS.h"
@@ -447,6 +452,119 @@ TEST_F(QuickViewTest, ThreeChartsLookRight) {
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "QuickView_three_charts.png"));
+}
+
+// What each print showed: the visible charts' names, on white ("w") or black ("b"), and when it
+// came (ms of virtual time since the printer was installed).
+class PageNotingPrinter : public forms::Printing {
+ public:
+  PageNotingPrinter(ui::Clock& clock, QuickView& screen)
+      : clock_(clock), screen_(screen), start_(clock.Monotonic()) {}
+  void PrintForm(const forms::Form&) override {
+    std::string shown;
+    for (int i = 0; i < 3; ++i) {
+      const forms::Chart& chart = screen_.MSChart1[i];
+      if (!chart.Visible()) continue;
+      shown += chart.ColumnLabel(1) + (chart.BackdropColor() == forms::colors::White ? "w " : "b ");
+    }
+    pages.push_back(shown);
+    times.push_back(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Monotonic() - start_)
+            .count()));
+  }
+  std::vector<std::string> pages;
+  std::vector<int> times;
+
+ private:
+  ui::Clock& clock_;
+  QuickView& screen_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+class QuickViewPrintTest : public QuickViewTest {
+ protected:
+  // The workbench's one print count, which a test may change.
+  void TearDown() override { screens::PrintCopies = 1; }
+  void Use(forms::Printing& printer) {
+    forms::Services services = forms::Env();
+    services.printing = &printer;
+    scope_.emplace(services);
+  }
+  // The report of a failed print.
+  void ExpectReport(const std::string& error) {
+    env.dialogs.ExpectMessage({"TORVE",
+                               "Error #: " + error +
+                                   "\r\nKnown Bug: - Problem Occurs When Printer Layout is "
+                                   "Changed After a Page\r\nHas Been Printed in Previous Layout "
+                                   "-- Work Around, Change Layout Before Printing",
+                               ui::Icon::Exclamation, ui::Buttons::OK});
+  }
+
+ private:
+  std::optional<forms::ScopedServices> scope_;
+};
+
+TEST_F(QuickViewPrintTest, PrintScreenPrintsEachCopyOnWhiteTwoSecondsApart) {
+  QuickView& screen = OpenFiveColumns();
+  ChooseMenu(screen.PlotAll);
+  PageNotingPrinter printer(env.clock, screen);
+  Use(printer);
+  screens::PrintCopies = 2;
+  ChooseMenu(screen.PrintScreen);
+  EXPECT_EQ(printer.pages, std::vector<std::string>(2, "Aw Bw Cw "));
+  // A wait ends on the clock's first tick past its time.
+  ASSERT_EQ(printer.times.size(), 2u);
+  EXPECT_GE(printer.times[0], 1000);
+  EXPECT_LT(printer.times[0], 1100);
+  EXPECT_GE(printer.times[1] - printer.times[0], 2000);
+  EXPECT_LT(printer.times[1] - printer.times[0], 2100);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(screen.MSChart1[i].BackdropColor(), forms::colors::Black) << i;
+  }
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+TEST_F(QuickViewPrintTest, PrintAllPrintsEveryPageAndEndsOnTheNext) {
+  QuickView& screen = OpenFiveColumns();
+  ChooseMenu(screen.PlotAll);
+  ClickPoint(screen.MSChart1[0], 1, 3);
+  PageNotingPrinter printer(env.clock, screen);
+  Use(printer);
+  ChooseMenu(screen.PrintAll);
+  EXPECT_EQ(printer.pages, (std::vector<std::string>{"Aw Bw Cw ", "Dw Ew Aw "}));
+  EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{"B", "C", "D"}));
+  EXPECT_EQ(screen.lblStatusShow.Caption(), "");
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+TEST_F(QuickViewPrintTest, FailuresEndWithTheReportAndTheViewerStays) {
+  QuickView& screen = OpenFiveColumns();
+  ExpectReport("11; - No chart on the page to print");
+  ChooseMenu(screen.PrintAll);
+  ChooseMenu(screen.PlotAll);
+  env.printing.failing = true;
+  ExpectReport("482; - Printer error");
+  ChooseMenu(screen.PrintScreen);
+  ExpectReport("482; - Printer error");
+  ChooseMenu(screen.PrintAll);
+  EXPECT_EQ(env.printing.failed.size(), 2u);
+  EXPECT_TRUE(screen.IsLoaded());
+  EXPECT_FALSE(forms::IsHourglass());
+}
+
+TEST_F(QuickViewPrintTest, RightClickThenCopyCopiesThatChart) {
+  QuickView& screen = OpenFiveColumns();
+  ChooseMenu(screen.PlotAll);
+  // Zoomed, chart 2 is taller than the others, so its picture tells it apart.
+  ClickOutsidePlot(screen.MSChart1[2]);
+  forms::testing::RightClick(screen.MSChart1[2]);
+  EXPECT_EQ(screen.CopyChartKind, kDataCopyChart);
+  EXPECT_EQ(screen.CopyChartIndex, 2);
+  EXPECT_EQ(screen.LastPopupMenu(), &screen.mnuEdit);
+  screen.mnuCopy.OnClick.Fire();  // as the pop-up chooses it
+  ASSERT_FALSE(env.clipboard.image.IsEmpty());
+  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(screen.MSChart1[2]));
+  EXPECT_NE(testing::PictureSize(screen.MSChart1[2]), testing::PictureSize(screen.MSChart1[0]));
 }
 
 }  // namespace

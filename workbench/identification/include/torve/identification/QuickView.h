@@ -23,6 +23,7 @@
 #include "torve/identification/CsvImport.h"
 #include "torve/identification/DataChart.h"
 #include "torve/identification/DataChartPage.h"
+#include "torve/identification/IdentificationPrinting.h"
 
 namespace torve::workbench {
 class Workbench;
@@ -68,9 +69,13 @@ class QuickView : public forms::Form, public DataChartPageState {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
+  forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintAll{mnuFile, "PrintAll", "Print A&ll"};
+  forms::Menu PrintFile{mnuFile, "PrintFile", "Print To &File..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
-  forms::Menu mnuCopyChart{mnuEdit, "mnuCopyChart", "&Copy as Enhanced Metafile"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy as Enhanced Metafile"};
   forms::Menu Plot{*this, "Plot", "P&lot Data"};
   forms::Menu PlotAll{Plot, "PlotAll", "&All"};
   forms::Menu PlotSelect{Plot, "PlotSelect", "Select &Variables..."};
@@ -88,6 +93,10 @@ class QuickView : public forms::Form, public DataChartPageState {
   int PointCount = 1;
   // -1 when column c (1..80) is chosen for plotting.
   std::vector<std::int16_t> ColumnPlotSelected = std::vector<std::int16_t>(81, 0);
+  // The chart last clicked with the right mouse button, which "&Copy as Enhanced Metafile"
+  // copies: kind kDataCopyChart and its index.
+  int CopyChartKind = kNoCopyChart;
+  int CopyChartIndex = 0;
 
   void Form_Load();
   void Form_Resize();
@@ -102,6 +111,14 @@ class QuickView : public forms::Form, public DataChartPageState {
   void Zoom1_Click();
   void mnuHelp_Click();
   void Next1_Click();
+
+  // The print menu and the copy of the right-clicked chart.
+  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void PSetup_Click();
+  void PrintScreen_Click();
+  void PrintAll_Click();
+  void PrintFile_Click();
+  void mnuCopy_Click();
 
   // Reads the file chosen in the frame and, when it is whole, shows its columns.
   void LoadCsvData();
