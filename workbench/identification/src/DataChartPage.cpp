@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "torve/common/Messages.h"
+#include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/DataChart.h"
 #include "torve/textio/FormatPattern.h"
@@ -18,11 +19,6 @@ constexpr forms::Color kCursorColors[] = {forms::RGB(255, 0, 0), forms::RGB(255,
 
 int LabelNumber(const forms::Label& label) {
   return static_cast<int>(textio::LeadingNumber(label.Caption()).value_or(0));
-}
-
-std::string TrimmedRight(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 }  // namespace
@@ -326,7 +322,7 @@ void DataChartPage::ShowPointValue(int index, int series, int point) {
   forms::Chart& chart = c_.charts[index];
   chart.SetColumn(series);
   chart.SetRow(point);
-  c_.cursorBox.SetCaption(TrimmedRight(chart.ColumnLabel(series)) + " (" +
+  c_.cursorBox.SetCaption(common::TrimRight(chart.ColumnLabel(series)) + " (" +
                           textio::FormatNumber(s_.StartPoint + point - 1, "####0") + ", " +
                           textio::FormatNumber(chart.Data(), rules_.cursorPattern) + ")");
   c_.cursorBox.SetForeColor(kCursorColors[std::clamp(index, 0, 2)]);
@@ -349,7 +345,8 @@ void DataChartPage::ToggleChartZoom(int index) {
       forms::Chart& chart = c_.charts[k];
       const double left = k == 0 ? chart.Left() : c_.charts[k - 1].Left();
       const double top = k == 0 ? chart.Top() : c_.charts[k - 1].Top() + h;
-      chart.Move(left, top, chart.Width(), h);
+      const double width = rules_.zoomRestoresWidth ? c_.form.ScaleWidth() * 0.95 : chart.Width();
+      chart.Move(left, top, width, h);
       chart.SetVisible(true);
     }
   }

@@ -69,7 +69,8 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
             .draw = [this](int chart, int position) { return DrawTag(chart, position); },
             .acceptGo = [this] { return AcceptGo(); },
             .beforePage = [this] { Label2.SetVisible(false); },
-            .cursorPattern = "#####0.0##"}) {
+            .cursorPattern = "#####0.0##",
+            .zoomRestoresWidth = true}) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);

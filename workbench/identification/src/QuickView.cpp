@@ -62,7 +62,8 @@ QuickView::QuickView(workbench::Workbench& workbench)
             .draw = [this](int chart, int column) { return DrawColumn(chart, column); },
             .acceptGo = {},
             .beforePage = {},
-            .cursorPattern = "####0.0##"}) {
+            .cursorPattern = "####0.0##",
+            .zoomRestoresWidth = false}) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);

@@ -68,6 +68,8 @@ struct DataChartPageRules {
   std::function<void()> beforePage;
   // The cursor box's value pattern.
   std::string cursorPattern;
+  // Whether the stack a zoom restores also takes 0.95 of the inner width again.
+  bool zoomRestoresWidth = false;
 };
 
 // The "Point &Value" and "&Zoom" help texts of the chart page.
