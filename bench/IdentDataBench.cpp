@@ -1,7 +1,7 @@
 // The identification screen's heavy steps at their largest: loading 40 CV and 40 input files of
 // 20,005 points, importing a csv file of 20,004 rows by 80 columns, and setting up and drawing a
-// page of three two-series charts of 20,005 points. The progress pauses are left out: they are
-// waits, not work.
+// page of three two-series charts of 20,005 points; and the data viewer's load of the same csv
+// file. The progress pauses are left out: they are waits, not work.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "torve/identification/DataChart.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/TagDataFile.h"
+#include "torve/identification/ViewerCsv.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ void BM_ReadGetFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGetFiles)->Unit(benchmark::kMillisecond);
 
-void BM_ImportCsv(benchmark::State& state) {
-  torve::fs::testing::TempFolder folder;
+// A plant-data csv file of 20,004 rows by 80 columns.
+std::string PlantCsv() {
   std::string csv;
   for (int column = 1; column <= 80; ++column)
     csv += (column > 1 ? "," : "") + ("T" + std::to_string(column));
@@ -80,7 +81,12 @@ void BM_ImportCsv(benchmark::State& state) {
     }
     csv += "\r\n";
   }
-  folder.Put("plant.csv", csv);
+  return csv;
+}
+
+void BM_ImportCsv(benchmark::State& state) {
+  torve::fs::testing::TempFolder folder;
+  folder.Put("plant.csv", PlantCsv());
   std::filesystem::create_directories(folder / "CTRL");
   AnsweringDialogs dialogs;
   SilentProgress progress;
@@ -92,6 +98,20 @@ void BM_ImportCsv(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerLoad(benchmark::State& state) {
+  torve::fs::testing::TempFolder folder;
+  folder.Put("plant.csv", PlantCsv());
+  AnsweringDialogs dialogs;
+  SilentProgress progress;
+  for (auto _ : state) {
+    const CsvRead read = ReadViewerCsv(folder / "plant.csv", dialogs, progress);
+    if (read.outcome != CsvReadOutcome::Read || read.data.rows != 20004) {
+      state.SkipWithError("load stopped");
+    }
+  }
+}
+BENCHMARK(BM_ViewerLoad)->Unit(benchmark::kMillisecond);
 
 void BM_DataChartPage(benchmark::State& state) {
   torve::forms::testing::EnsureApplication();

@@ -12,7 +12,6 @@ namespace {
 
 // The scale arithmetic is in 32-bit floats, in the order given.
 constexpr float kMissingBound = -999.985f;
-constexpr float kSmallestSpan = 0.025f;
 
 double ThroughPattern(double value, std::string_view pattern) {
   return textio::ParseDouble(textio::FormatNumber(value, pattern)).value_or(value);
@@ -23,9 +22,28 @@ std::string TrimmedRight(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
+// The value axes with the screen's label patterns: the primary one `primaryPattern`, the secondary
+// one the range and pattern of `second` when there is a second series.
+void SetValueAxes(forms::Chart& chart, forms::AxisSettings axis1, const char* primaryPattern,
+                  std::span<const float> second, float smallestSpan) {
+  axis1.labelFormat = primaryPattern;
+  forms::AxisSettings axis2 = axis1;
+  axis2.labelFormat = "###0.00###";
+  if (!second.empty()) {
+    const SeriesRange secondary = DataSeriesRange(second, smallestSpan);
+    const float absMaximum = std::fabs(secondary.maximum);
+    const char* rangePattern = SecondaryRangePattern(absMaximum);
+    axis2.maximum = ThroughPattern(secondary.maximum, rangePattern);
+    axis2.minimum = ThroughPattern(secondary.minimum, rangePattern);
+    axis2.labelFormat = PrimaryPattern(absMaximum);
+  }
+  chart.SetAxis(forms::AxisId::Y, axis1);
+  chart.SetAxis(forms::AxisId::Y2, axis2);
+}
+
 }  // namespace
 
-SeriesRange DataSeriesRange(std::span<const float> values) {
+SeriesRange DataSeriesRange(std::span<const float> values, float smallestSpan) {
   float maximum = -999999.99f;
   float minimum = 999999.99f;
   for (float value : values) {
@@ -39,9 +57,9 @@ SeriesRange DataSeriesRange(std::span<const float> values) {
     maximum = (maximum + minimum) * 0.5f + span * 0.5f;
     minimum = maximum - span;
   }
-  if (span < kSmallestSpan) {
-    maximum = maximum + (kSmallestSpan - span) / 2;
-    minimum = minimum - (kSmallestSpan - span) / 2;
+  if (span < smallestSpan) {
+    maximum = maximum + (smallestSpan - span) / 2;
+    minimum = minimum - (smallestSpan - span) / 2;
   }
   return {maximum, minimum};
 }
@@ -72,8 +90,8 @@ std::optional<int> DataDivisionsPerLabel(int rows) {
   return std::nullopt;
 }
 
-double ChartValue(float value) {
-  return ThroughPattern(static_cast<double>(value), "#000.00#");
+double ChartValue(float value, const char* pattern) {
+  return ThroughPattern(static_cast<double>(value), pattern);
 }
 
 bool IsScaledTag(float offset, float factor, std::string_view transform) {
@@ -119,7 +137,8 @@ std::optional<int> NextChosenTag(const std::vector<bool>& chosen, int from) {
 }
 
 void SetupDataChart(const screens::ChartSettings& settings, int seriesCount, int rows,
-                    forms::Chart& chart, int startPoint, int chartsPerPage) {
+                    forms::Chart& chart, int startPoint, int chartsPerPage,
+                    const DataChartStyle& style) {
   std::vector<float> column(static_cast<std::size_t>(rows));
   const auto seriesValues = [&](int series) {
     for (int j = 1; j <= rows; ++j) {
@@ -127,7 +146,7 @@ void SetupDataChart(const screens::ChartSettings& settings, int seriesCount, int
     }
     return std::span<const float>(column);
   };
-  const SeriesRange primary = DataSeriesRange(seriesValues(1));
+  const SeriesRange primary = DataSeriesRange(seriesValues(1), style.smallestSpan);
 
   chart.SetColumnCount(seriesCount);
   chart.SetRowCount(rows);
@@ -138,20 +157,13 @@ void SetupDataChart(const screens::ChartSettings& settings, int seriesCount, int
   axis1.autoScale = false;
   axis1.maximum = ThroughPattern(primary.maximum, p1);
   axis1.minimum = ThroughPattern(primary.minimum, p1);
-  axis1.labelFormat = p1;
   axis1.majorDivisions = chartsPerPage < 3 ? 10 : 5;
-  forms::AxisSettings axis2 = axis1;
-  axis2.labelFormat = "###0.00###";
-  if (seriesCount == 2) {
-    const SeriesRange secondary = DataSeriesRange(seriesValues(2));
-    const float absMaximum = std::fabs(secondary.maximum);
-    const char* rangePattern = SecondaryRangePattern(absMaximum);
-    axis2.maximum = ThroughPattern(secondary.maximum, rangePattern);
-    axis2.minimum = ThroughPattern(secondary.minimum, rangePattern);
-    axis2.labelFormat = PrimaryPattern(absMaximum);
+  if (!style.formatsAxes) {
+    chart.SetAxis(forms::AxisId::Y, axis1);
+  } else {
+    SetValueAxes(chart, axis1, p1, seriesCount == 2 ? seriesValues(2) : std::span<const float>(),
+                 style.smallestSpan);
   }
-  chart.SetAxis(forms::AxisId::Y, axis1);
-  chart.SetAxis(forms::AxisId::Y2, axis2);
 
   forms::AxisSettings category = chart.Axis(forms::AxisId::X);
   category.autoScale = false;
@@ -170,7 +182,7 @@ void SetupDataChart(const screens::ChartSettings& settings, int seriesCount, int
     chart.SetColumnLabel(series, settings.ChartSeriesLabels[static_cast<std::size_t>(series)]);
     chart.SetOnSecondaryAxis(series, series == 2);
     for (int row = 1; row <= rows; ++row) {
-      chart.SetValue(row, series, ChartValue(settings.PlotBuffer(row, series)));
+      chart.SetValue(row, series, ChartValue(settings.PlotBuffer(row, series), style.valuePattern));
     }
   }
   chart.SetLegendVisible(settings.ChartLegendVisible);

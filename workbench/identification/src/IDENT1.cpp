@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LabelBarProgress.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -19,37 +20,6 @@ namespace torve::identification {
 namespace {
 
 using forms::RGB;
-
-// Progress shown by a label and a bar: the splash's or the data-file frame's.
-class LabelBarProgress : public Progress {
- public:
-  LabelBarProgress(forms::Label& label, forms::ProgressBar& bar, forms::Label* status)
-      : label_(label), bar_(bar), status_(status) {}
-  void SetLabel(const std::string& text) override {
-    label_.SetVisible(true);
-    label_.SetCaption(text);
-  }
-  void ResetBar(int maximum) override {
-    bar_.SetRange(0, std::max(maximum, 1));
-    bar_.SetValue(0);
-    bar_.SetVisible(true);
-  }
-  void Step() override { bar_.SetValue(std::min(bar_.Value() + 1, bar_.Max())); }
-  void Hide() override {
-    label_.SetVisible(false);
-    bar_.SetVisible(false);
-  }
-  void SetStatus(const std::string& text) override {
-    if (status_ != nullptr) status_->SetCaption(text);
-  }
-  void SetBusy(bool busy) override { forms::SetHourglass(busy); }
-  void Pause(float seconds) override { screens::Wait(seconds); }
-
- private:
-  forms::Label& label_;
-  forms::ProgressBar& bar_;
-  forms::Label* status_;
-};
 
 constexpr const char* kUsageTips[] = {
     "Tag/Variable Analysis:  Double Click On The Plot",
@@ -87,7 +57,21 @@ ConsoleRunner& DesktopConsole() {
 }  // namespace
 
 IDENT1::IDENT1(workbench::Workbench& workbench)
-    : Form("IDENT1"), Console(&DesktopConsole()), workbench_(workbench) {
+    : Form("IDENT1"),
+      Console(&DesktopConsole()),
+      workbench_(workbench),
+      Page({*this, MSChart1, List1, cmdGO, HScroll1, HScroll2, Label9, Label10, lblStatusShow,
+            Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
+           *this,
+           {.tagCount = [this] { return TagCount(); },
+            .pointCount = [this] { return Data.PointCount; },
+            .isChosen = [this](int position) { return IsChosen(position); },
+            .setChosen = [this](int position, bool chosen) { SetChosen(position, chosen); },
+            .draw = [this](int chart, int position) { return DrawTag(chart, position); },
+            .acceptGo = [this] { return AcceptGo(); },
+            .beforePage = [this] { Label2.SetVisible(false); },
+            .cursorPattern = "#####0.0##",
+            .zoomRestoresWidth = true}) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -114,19 +98,6 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   TORVE_BIND(List2, Click);
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCANCEL2, Click);
-  TORVE_BIND(List1, ItemCheck);
-  TORVE_BIND(cmdGO, Click);
-  TORVE_BIND(PlotAll, Click);
-  TORVE_BIND(PlotSelect, Click);
-  TORVE_BIND(PlotReset, Click);
-  TORVE_BIND(Next1, Click);
-  TORVE_BIND(HScroll1, Change);
-  TORVE_BIND(HScroll2, Change);
-  TORVE_BIND(Label9, Click);
-  TORVE_BIND(Label10, Click);
-  TORVE_BIND(Timer_Replot, Timer);
-  TORVE_BIND(MSChart1, PointSelected);
-  TORVE_BIND(MSChart1, ChartSelected);
   TORVE_BIND(MSChart1, PlotActivated);
   TORVE_BIND(MSChart1, MouseUp);
   TORVE_BIND(MSChart2, MouseUp);
@@ -152,52 +123,17 @@ void IDENT1::Layout() {
   Label2.SetBackColor(RGB(0, 0, 0));
   Label2.SetVisible(false);
 
-  MSChart1[0].Move(120, 300, 8950, 1800);
-  for (int i = 0; i < 3; ++i) {
-    MSChart1[i].SetBackdropColor(RGB(0, 0, 0));
-    MSChart1[i].SetVisible(false);
-  }
+  Page.LayoutChartArea(300);
   MSChart2[0].SetBackdropColor(RGB(0, 0, 0));
   MSChart2[0].SetVisible(false);
-  List1.Move(6600, 300, 2600, 3600);
-  List1.SetBackColor(RGB(255, 255, 192));
-  List1.SetVisible(false);
-  cmdGO.Move(6600, 3950, 1000, 360);
-  cmdGO.SetCaption("GO");
-  cmdGO.SetVisible(false);
 
   // Below the chart area, which takes 0.85 of the inner height under the top line.
-  const double bottom = 6380;
-  Label5.Move(120, bottom, 450, 255);
-  Label5.SetCaption("Start");
-  HScroll1.Move(600, bottom, 2900, 255);
-  HScroll1.SetLargeChange(25);
-  Label9.Move(3560, bottom, 750, 255);
-  Label11.Move(4370, bottom, 850, 255);
+  Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {});
   Label11.SetCaption("TORVEID");
-  Label11.SetEnabled(false);
-  Label10.Move(5280, bottom, 750, 255);
-  HScroll2.Move(6090, bottom, 2900, 255);
-  HScroll2.SetLargeChange(25);
-  Label6.Move(9030, bottom, 350, 255);
-  Label6.SetCaption("End");
-  for (forms::Label* box : {&Label9, &Label10}) {
-    box->SetBorder(true);
-    box->SetBackColor(RGB(255, 255, 255));
-    box->SetAlignment(forms::Alignment::Center);
-  }
-  Label9.SetForeColor(RGB(0, 0, 255));
-  Label10.SetForeColor(RGB(255, 0, 0));
   for (forms::Label* label : {&Label5, &Label6, &Label11, &Label1}) {
     label->SetForeColor(RGB(255, 255, 255));
     label->SetBackColor(RGB(0, 0, 0));
   }
-  Label1.Move(120, bottom + 300, 1100, 255);
-  Label1.SetCaption("Last Cursor:");
-  lblStatusShow.Move(1250, bottom + 300, 5000, 255);
-  lblStatusShow.SetBorder(true);
-  lblStatusShow.SetForeColor(RGB(0, 255, 0));
-  lblStatusShow.SetBackColor(RGB(0, 0, 0));
 
   Frame1.Move(120, 300, 9100, 5500);
   Frame1.SetCaption("TORVEID - Data File Select");
@@ -257,7 +193,7 @@ void IDENT1::Form_Load() {
   LabelBarProgress progress(splash.Label3, splash.ProgressBar1, nullptr);
   LoadData(progress);
   Label8.SetCaption("Controller: " + workbench_.state.ActiveController());
-  ResetPlotRange();
+  Page.ResetPlotRange();
   splash.Unload();
   forms::SetHourglass(false);
 
@@ -290,7 +226,7 @@ void IDENT1::LoadData(Progress& progress) {
 void IDENT1::Form_Resize() {
   File1.SetHeight(Dir1.Height());
   if (ChartsPerPage <= 0) return;
-  LayoutCharts();
+  Page.LayoutCharts();
   int visible = 0;
   int shown = 0;
   for (int i = 0; i < ChartsPerPage; ++i) {
@@ -301,17 +237,7 @@ void IDENT1::Form_Resize() {
   }
   if (visible == 1 && ChartsPerPage > 1) {
     // Put it back to its page size first, so that the zoom enlarges it again.
-    MSChart1_ChartSelected(shown);
-  }
-}
-
-void IDENT1::LayoutCharts() {
-  const double h = ScaleHeight() * 0.85 / ChartsPerPage;
-  for (int k = 0; k < ChartsPerPage; ++k) {
-    forms::Chart& chart = MSChart1[k];
-    const double left = k == 0 ? chart.Left() : MSChart1[k - 1].Left();
-    const double top = k == 0 ? chart.Top() : MSChart1[k - 1].Top() + h;
-    chart.Move(left, top, ScaleWidth() * 0.95, h);
+    Page.ToggleChartZoom(shown);
   }
 }
 
@@ -351,15 +277,11 @@ void IDENT1::mnuAnalysis_Click() {
 }
 
 void IDENT1::CursorVal_Click() {
-  Tell(JoinLines({"To Get The Point Number and The Value of a DataPoint, Click On The Plot Point.",
-                  "The Information Will be Shown in The Cursor Box"}),
-       ui::Icon::Information);
+  Tell(PointValueHelpText(), ui::Icon::Information);
 }
 
 void IDENT1::Zoom1_Click() {
-  Tell(JoinLines({"To Zoom A Chart, Click Near Its Boundary.",
-                  "To Return A Chart To Its Original Size, Click on The Zoomed Chart Boundary"}),
-       ui::Icon::Information);
+  Tell(ZoomHelpText(), ui::Icon::Information);
 }
 
 // The data-file frame.
@@ -419,7 +341,7 @@ void IDENT1::ImportSelectedFile() {
                            workbench_.state.ActiveControllerFolder(), TagCount()};
   if (ImportCsvData(Dir1.Path() / File1.FileName(), context) == CsvImportOutcome::Written) {
     LoadData(progress);
-    ResetPlotRange();
+    Page.ResetPlotRange();
   }
   forms::SetHourglass(false);
   for (forms::Control* control :

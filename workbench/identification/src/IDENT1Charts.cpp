@@ -1,5 +1,5 @@
-// The data charts of the identification screen: choosing tags, drawing pages, the plotted range
-// with its delayed redraw, the cursor box, the zoom and the tag analysis.
+// The identification screen's side of its data charts: which tags are chosen, how one is drawn
+// (with its scaled/transformed second series) and the tag analysis.
 
 #include <algorithm>
 #include <cmath>
@@ -28,13 +28,6 @@ int TagRow(const common::TagTable& tags, const std::string& name) {
   return 0;
 }
 
-constexpr forms::Color kCursorColors[] = {forms::RGB(255, 0, 0), forms::RGB(255, 255, 0),
-                                          forms::RGB(0, 0, 255)};
-
-int LabelNumber(const forms::Label& label) {
-  return static_cast<int>(textio::LeadingNumber(label.Caption()).value_or(0));
-}
-
 }  // namespace
 
 bool IDENT1::IsChosen(int position) const {
@@ -43,135 +36,22 @@ bool IDENT1::IsChosen(int position) const {
                            : InputPlotSelected[static_cast<std::size_t>(position - numCv)] == -1;
 }
 
-void IDENT1::List1_ItemCheck(int position) {
-  int ticked = 0;
-  for (int i = 0; i < List1.ListCount(); ++i) ticked += List1.Selected(i) ? 1 : 0;
-  if (ticked > MaxPlotTags) {
-    List1.SetSelected(position, false);
-    ui::MsgBox(forms::Env().Dialogs(),
-               "MAXIMUM OF " + textio::FormatNumber(MaxPlotTags, "0") +
-                   " TAGS CAN BE PLOTTED SIMULTANEOUSLY",
-               ui::Buttons::OK, ui::Icon::Exclamation, "");
-    return;
-  }
+void IDENT1::SetChosen(int position, bool chosen) {
   const int numCv = Tables.tags.NumCV;
-  for (int p = 1; p <= TagCount(); ++p) {
-    const std::int16_t flag = List1.Selected(p - 1) ? -1 : 0;
-    if (p <= numCv) {
-      CvPlotSelected[static_cast<std::size_t>(p)] = flag;
-    } else {
-      InputPlotSelected[static_cast<std::size_t>(p - numCv)] = flag;
-    }
+  const std::int16_t flag = chosen ? -1 : 0;
+  if (position <= numCv) {
+    CvPlotSelected[static_cast<std::size_t>(position)] = flag;
+  } else {
+    InputPlotSelected[static_cast<std::size_t>(position - numCv)] = flag;
   }
 }
 
-void IDENT1::PlotSelect_Click() {
-  List1.SetVisible(true);
-  cmdGO.SetVisible(true);
-  List1.ZOrder(0);
-  cmdGO.ZOrder(0);
-}
-
-void IDENT1::cmdGO_Click() {
-  List1.SetVisible(false);
-  cmdGO.SetVisible(false);
+bool IDENT1::AcceptGo() {
   if (HScroll1.Value() <= 1 && HScroll2.Value() <= 0) {
     Tell("No Data Available To Plot", ui::Icon::Exclamation);
-    return;
+    return false;
   }
-  SelectedTagCount = 0;
-  for (int p = 1; p <= TagCount(); ++p) SelectedTagCount += IsChosen(p) ? 1 : 0;
-  bool anyTicked = false;
-  for (int i = 0; i < List1.ListCount(); ++i) anyTicked = anyTicked || List1.Selected(i);
-  if (!anyTicked && SelectedTagCount > 0) return;
-  HideDataCharts();
-  ChartsPerPage = std::min(SelectedTagCount, 3);
-  PlotData();
-  forms::SetHourglass(false);
-}
-
-void IDENT1::PlotAll_Click() {
-  List1.SetVisible(false);
-  cmdGO.SetVisible(false);
-  SelectedTagCount = TagCount();
-  forms::SetHourglass(true);
-  HideDataCharts();
-  ChartsPerPage = std::min(SelectedTagCount, 3);
-  std::fill(CvPlotSelected.begin() + 1, CvPlotSelected.begin() + 1 + Tables.tags.NumCV, -1);
-  std::fill(InputPlotSelected.begin() + 1,
-            InputPlotSelected.begin() + 1 + Tables.tags.NumMV + Tables.tags.NumDV, -1);
-  PlotData();
-  forms::SetHourglass(false);
-}
-
-void IDENT1::PlotReset_Click() {
-  PlotSelect_Click();
-  for (int i = 0; i < List1.ListCount(); ++i) List1.SetSelected(i, false);
-  std::fill(CvPlotSelected.begin(), CvPlotSelected.end(), 0);
-  std::fill(InputPlotSelected.begin(), InputPlotSelected.end(), 0);
-  HideDataCharts();
-  NextPlotTag = 1;
-}
-
-void IDENT1::Next1_Click() {
-  forms::SetHourglass(true);
-  HideDataCharts();
-  PlotData();
-  forms::SetHourglass(false);
-}
-
-void IDENT1::HideDataCharts() {
-  for (int i = 0; i < 3; ++i) MSChart1[i].SetVisible(false);
-}
-
-void IDENT1::ResetPlotRange() {
-  HideDataCharts();
-  ChartsPerPage = 0;
-  SelectedTagCount = 0;
-  NextPlotTag = 1;
-  StartPoint = 1;
-  EndPoint = Data.PointCount;
-  Label9.SetCaption(textio::FormatNumber(StartPoint, "###0"));
-  Label10.SetCaption(textio::FormatNumber(EndPoint, "###0"));
-  HScroll1.SetMin(1);
-  HScroll2.SetMax(Data.PointCount);
-  HScroll1.SetMax(Data.PointCount - 1);
-  HScroll2.SetMin(2);
-  HScroll1.SetValue(1);
-  HScroll2.SetValue(Data.PointCount);
-  RangeChanged = false;
-}
-
-void IDENT1::PlotData() {
-  if (ChartsPerPage == 0) {
-    HideDataCharts();
-    return;
-  }
-  LayoutCharts();
-  if (RangeChanged) NextPlotTag = PageFirstTag;
-  PageFirstTag = NextPlotTag;
-  Label2.SetVisible(false);
-  const int count = TagCount();
-  std::vector<bool> chosen(static_cast<std::size_t>(count));
-  for (int p = 1; p <= count; ++p) chosen[static_cast<std::size_t>(p - 1)] = IsChosen(p);
-  for (int k = 0; k < ChartsPerPage; ++k) {
-    const auto position = NextChosenTag(chosen, NextPlotTag);
-    if (!position) {
-      NextPlotTag = NextPlotTag >= count ? 1 : NextPlotTag + 1;
-      continue;
-    }
-    if (!DrawTag(k, *position)) {
-      // The box was shown once; the replot waits for the next change of the range.
-      Timer_Replot.SetEnabled(false);
-      RangeChanged = false;
-      return;
-    }
-    NextPlotTag = *position >= count ? 1 : *position + 1;
-  }
-  RangeChanged = false;
-  Timer_Replot.SetEnabled(false);
-  ShownStartPoint = StartPoint;
-  ShownEndPoint = EndPoint;
+  return true;
 }
 
 bool IDENT1::DrawTag(int chart, int position) {
@@ -218,113 +98,7 @@ bool IDENT1::DrawTag(int chart, int position) {
   return true;
 }
 
-// The plotted range.
-
-void IDENT1::HScroll1_Change() {
-  Timer_Replot.SetEnabled(true);
-  const int value = HScroll1.Value();
-  Label9.SetCaption(textio::FormatNumber(value, "###0"));
-  HScroll2.SetMin(value + 1);
-  if (value >= LabelNumber(Label10)) Label10.SetCaption(textio::FormatNumber(value + 1, "###0"));
-  RangeChanged = true;
-}
-
-void IDENT1::HScroll2_Change() {
-  Timer_Replot.SetEnabled(true);
-  const int value = HScroll2.Value();
-  Label10.SetCaption(textio::FormatNumber(value, "###0"));
-  HScroll1.SetMax(value - 1);
-  if (LabelNumber(Label9) >= value) Label9.SetCaption(textio::FormatNumber(value - 1, "###0"));
-  RangeChanged = true;
-}
-
-void IDENT1::Label9_Click() {
-  for (;;) {
-    const auto answer = forms::Env().Dialogs().AskText(
-        "Enter Plot Start Time", "TORVE", textio::FormatNumber(HScroll1.Value(), "####0"));
-    if (!answer || answer->find_first_not_of(' ') == std::string::npos) return;
-    const auto number = textio::ParseDouble(*answer);
-    if (!number) continue;
-    int start = static_cast<int>(std::nearbyint(std::clamp(*number, 0.0, 1e9)));
-    start = std::max(start, 1);
-    if (start >= HScroll2.Value()) start = HScroll2.Value() - 1;
-    if (start == HScroll1.Value()) {
-      HScroll1_Change();
-    } else {
-      HScroll1.SetValue(start);
-    }
-    return;
-  }
-}
-
-void IDENT1::Label10_Click() {
-  for (;;) {
-    const auto answer = forms::Env().Dialogs().AskText(
-        "Enter Plot End Time", "TORVE", textio::FormatNumber(HScroll2.Value(), "####0"));
-    if (!answer || answer->find_first_not_of(' ') == std::string::npos) return;
-    const auto number = textio::ParseDouble(*answer);
-    if (!number) continue;
-    double end = std::nearbyint(std::clamp(*number, -1e9, 20080.0));
-    if (end <= HScroll1.Value()) end = HScroll1.Value() + 1;
-    if (end > Data.PointCount) end = Data.PointCount;
-    if (static_cast<int>(end) == HScroll2.Value()) {
-      HScroll2_Change();
-    } else {
-      HScroll2.SetValue(static_cast<int>(end));
-    }
-    return;
-  }
-}
-
-void IDENT1::Timer_Replot_Timer() {
-  if (!RangeChanged) return;
-  StartPoint = LabelNumber(Label9);
-  EndPoint = LabelNumber(Label10);
-  if (StartPoint != ShownStartPoint || EndPoint != ShownEndPoint) {
-    ShownStartPoint = StartPoint;
-    ShownEndPoint = EndPoint;
-    return;
-  }
-  forms::SetHourglass(true);
-  HideDataCharts();
-  PlotData();
-  forms::SetHourglass(false);
-}
-
 // Chart events.
-
-void IDENT1::MSChart1_PointSelected(int index, int series, int point) {
-  forms::Chart& chart = MSChart1[index];
-  chart.SetColumn(series);
-  chart.SetRow(point);
-  lblStatusShow.SetCaption(TrimmedRight(chart.ColumnLabel(series)) + " (" +
-                           textio::FormatNumber(StartPoint + point - 1, "####0") + ", " +
-                           textio::FormatNumber(chart.Data(), "#####0.0##") + ")");
-  lblStatusShow.SetForeColor(kCursorColors[std::clamp(index, 0, 2)]);
-}
-
-void IDENT1::MSChart1_ChartSelected(int index) {
-  if (ChartsPerPage <= 1) return;
-  for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetEnabled(false);
-  const double full = ScaleHeight() * 0.85;
-  const double h = full / ChartsPerPage;
-  forms::Chart& clicked = MSChart1[index];
-  if (clicked.Height() <= 0.97 * full) {
-    for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(false);
-    clicked.Move(MSChart1[0].Left(), MSChart1[0].Top(), clicked.Width(), full);
-    clicked.SetVisible(true);
-  } else {
-    clicked.SetVisible(false);
-    for (int k = 0; k < ChartsPerPage; ++k) {
-      forms::Chart& chart = MSChart1[k];
-      const double left = k == 0 ? chart.Left() : MSChart1[k - 1].Left();
-      const double top = k == 0 ? chart.Top() : MSChart1[k - 1].Top() + h;
-      chart.Move(left, top, ScaleWidth() * 0.95, h);
-      chart.SetVisible(true);
-    }
-  }
-  for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetEnabled(true);
-}
 
 void IDENT1::MSChart1_PlotActivated(int index, int mouseFlags) {
   // Left button with Shift opens the model comparison instead of the analysis.

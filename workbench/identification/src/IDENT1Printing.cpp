@@ -36,7 +36,7 @@ void IDENT1::PrintScreen_Click() {
 }
 
 void IDENT1::PrintAll_Click() {
-  PrintAllPages(*this, MSChart1, SelectedTagCount, ChartsPerPage, [this] { Next1_Click(); });
+  PrintAllPages(*this, MSChart1, SelectedTagCount, ChartsPerPage, [this] { Page.Next(); });
 }
 
 void IDENT1::PrintFile_Click() {

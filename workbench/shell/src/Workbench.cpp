@@ -10,6 +10,7 @@
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
+#include "torve/identification/QuickView.h"
 #include "torve/models/MLTPLOT.h"
 #include "torve/models/MODELS.h"
 #include "torve/models/ModelResponses.h"
@@ -34,6 +35,7 @@ Workbench::Workbench()
   RegisterControllerScreens(*this);
   identification::RegisterIdentificationScreen(
       *this, [this] { models::OpenModelPlot(*this, models::IdentificationCaller); });
+  identification::RegisterQuickView(*this);
   simulation::RegisterTuningScreen(*this);
   views.Register(kGoalsView, [this] { OpenGoals(*this); });
   views.Register(kModelsView, [this] { models::OpenModelsEditorView(*this); });

@@ -27,82 +27,6 @@ bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Reads the csv file into its working store, with the message of the first fault; nothing when
-// the import stops.
-std::optional<CsvData> ReadCsv(const std::filesystem::path& path, CsvImportContext& context) {
-  const std::string shown = path.string();
-  const auto bytes = fs::ReadFile(path);
-  if (!bytes) {
-    Tell(context, "File " + shown + " Not Found - ABORTING", ui::Icon::Stop);
-    return std::nullopt;
-  }
-  const std::vector<std::string_view> lines = CsvLines(bytes.value());
-  const auto lineAt = [&lines](std::size_t index) {
-    return index < lines.size() ? lines[index] : std::string_view();
-  };
-  if (lineAt(0).empty()) {
-    Tell(context, "First Line of " + shown + " Is EMPTY" + " - ABORTING", ui::Icon::Stop);
-    return std::nullopt;
-  }
-  CsvData csv;
-  int column = 0;
-  for (std::string_view field : SplitHeaderLine(lineAt(0), kMaxCsvColumns)) {
-    ++column;
-    std::string name = CsvTagName(field);
-    if (!IsValidCsvTagName(name)) {
-      Tell(context,
-           "INVALID TAG NAME " + name + " In Column " + textio::FormatNumber(column, "##0") +
-               " - Will ABORT",
-           ui::Icon::Exclamation);
-      return std::nullopt;
-    }
-    csv.names.push_back(std::move(name));
-  }
-  const int columns = csv.Columns();
-  Tell(context, "File Has " + textio::FormatNumber(columns, "#0") + " Fields",
-       ui::Icon::Information);
-
-  std::vector<std::string_view> fields;
-  for (int text = 2; text <= 3; ++text) {
-    if (const int found = SplitDataLine(lineAt(text - 1), columns, fields)) {
-      Tell(context,
-           "Line " + std::to_string(text) + " Has Only " + textio::FormatNumber(found, "##0") +
-               " Fields - Aborting",
-           ui::Icon::Stop);
-      return std::nullopt;
-    }
-    auto& target = text == 2 ? csv.line2 : csv.line3;
-    target.assign(fields.begin(), fields.end());
-  }
-
-  context.progress.SetBusy(true);
-  context.progress.SetLabel("Line 3");
-  csv.values.reserve(std::min<std::size_t>(lines.size(), kMaxCsvRows) *
-                     static_cast<std::size_t>(columns));
-  for (std::size_t index = 3; index < lines.size() && csv.rows < kMaxCsvRows; ++index) {
-    const std::string_view line = lines[index];
-    if (!IsBlankLine(line)) {
-      if (const int found = SplitDataLine(line, columns, fields)) {
-        context.progress.SetBusy(false);
-        Tell(context,
-             "Line " + textio::FormatNumber(csv.rows + 2, "####0") + " Has Only " +
-                 textio::FormatNumber(found, "##0") + " Fields - Aborting",
-             ui::Icon::Stop);
-        return std::nullopt;
-      }
-      for (std::string_view field : fields) csv.values.push_back(CsvFieldValue(field));
-      ++csv.rows;
-    }
-    if ((csv.rows + 1) % 400 == 0) {
-      context.progress.SetLabel("Line - " + textio::FormatNumber(csv.rows + 1, "####0"));
-      context.progress.Pause(0.2f);
-    }
-  }
-  context.progress.SetStatus("Total Lines - " + textio::FormatNumber(csv.rows + 1, "####0"));
-  context.progress.SetBusy(false);
-  return csv;
-}
-
 bool HasTetExtension(const std::filesystem::path& file) {
   const std::string extension = file.extension().string();
   return extension.size() == 4 && fs::SameNameIgnoringCase(extension, ".tet");
@@ -141,9 +65,86 @@ float CsvFieldValue(std::string_view field) {
   return textio::ParseFloat(field).value_or(kMissing);
 }
 
+CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules,
+                    ui::Dialogs& dialogs, Progress& progress) {
+  const auto tell = [&](const std::string& text, ui::Icon icon) {
+    ui::MsgBox(dialogs, text, ui::Buttons::OK, icon, rules.title);
+  };
+  const std::string shown = path.string();
+  const auto bytes = fs::ReadFile(path);
+  if (!bytes) {
+    tell("File " + shown + " Not Found - ABORTING", rules.openIcon);
+    return {CsvReadOutcome::NotOpened, {}};
+  }
+  const std::vector<std::string_view> lines = CsvLines(bytes.value());
+  const auto lineAt = [&lines](std::size_t index) {
+    return index < lines.size() ? lines[index] : std::string_view();
+  };
+  if (lineAt(0).empty()) {
+    tell("First Line of " + shown + " Is EMPTY" + " - ABORTING", rules.openIcon);
+    return {};
+  }
+  CsvRead read;
+  CsvData& csv = read.data;
+  int column = 0;
+  for (std::string_view field : SplitHeaderLine(lineAt(0), rules.maxColumns)) {
+    ++column;
+    std::string name = CsvTagName(field);
+    if (!IsValidCsvTagName(name)) {
+      tell("INVALID TAG NAME " + name + " In Column " + textio::FormatNumber(column, "##0") +
+               " - Will ABORT",
+           ui::Icon::Exclamation);
+      return {};
+    }
+    csv.names.push_back(std::move(name));
+  }
+  const int columns = csv.Columns();
+  tell("File Has " + textio::FormatNumber(columns, "#0") + " Fields", ui::Icon::Information);
+
+  std::vector<std::string_view> fields;
+  for (int text = 2; text <= 3; ++text) {
+    if (const int found = SplitDataLine(lineAt(text - 1), columns, fields)) {
+      tell("Line " + std::to_string(text) + " Has Only " + textio::FormatNumber(found, "##0") +
+               " Fields - Aborting",
+           text == 2 ? rules.line2Icon : ui::Icon::Stop);
+      return {};
+    }
+    auto& target = text == 2 ? csv.line2 : csv.line3;
+    target.assign(fields.begin(), fields.end());
+  }
+
+  progress.SetBusy(true);
+  progress.SetLabel("Line 3");
+  csv.values.reserve(std::min<std::size_t>(lines.size(), kMaxCsvRows) *
+                     static_cast<std::size_t>(columns));
+  for (std::size_t index = 3; index < lines.size() && csv.rows < kMaxCsvRows; ++index) {
+    const std::string_view line = lines[index];
+    if (!IsBlankLine(line)) {
+      if (const int found = SplitDataLine(line, columns, fields)) {
+        progress.SetBusy(false);
+        tell("Line " + textio::FormatNumber(csv.rows + 2, "####0") + " Has Only " +
+                 textio::FormatNumber(found, "##0") + " Fields - Aborting",
+             ui::Icon::Stop);
+        return {};
+      }
+      for (std::string_view field : fields) csv.values.push_back(CsvFieldValue(field));
+      ++csv.rows;
+    }
+    if ((csv.rows + 1) % 400 == 0) {
+      progress.SetLabel("Line - " + textio::FormatNumber(csv.rows + 1, "####0"));
+      progress.Pause(0.2f);
+    }
+  }
+  progress.SetBusy(false);
+  read.outcome = CsvReadOutcome::Read;
+  return read;
+}
+
 CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportContext& context) {
-  const std::optional<CsvData> csv = ReadCsv(csvPath, context);
-  if (!csv) return CsvImportOutcome::Stopped;
+  CsvRead read = ReadCsvData(csvPath, CsvReadRules{}, context.dialogs, context.progress);
+  if (read.outcome != CsvReadOutcome::Read) return CsvImportOutcome::Stopped;
+  const CsvData& csv = read.data;
+  context.progress.SetStatus("Total Lines - " + textio::FormatNumber(csv.rows + 1, "####0"));
 
   const ui::Answer answer =
       ui::MsgBox(context.dialogs,
@@ -161,22 +162,22 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
     }
   }
 
-  const int columns = csv->Columns();
+  const int columns = csv.Columns();
   context.progress.ResetBar(columns + context.controllerTagCount);
-  std::vector<float> column(static_cast<std::size_t>(csv->rows));
+  std::vector<float> column(static_cast<std::size_t>(csv.rows));
   // Every file is written first and all are placed together at the end, so the import waits for
   // the disk once rather than once per column.
   fs::ReplaceBatch batch;
   for (int c = 0; c < columns; ++c) {
     context.progress.SetBusy(true);
-    for (int row = 0; row < csv->rows; ++row)
-      column[static_cast<std::size_t>(row)] = csv->Value(row, c);
-    const std::string& name = csv->names[static_cast<std::size_t>(c)];
+    for (int row = 0; row < csv.rows; ++row)
+      column[static_cast<std::size_t>(row)] = csv.Value(row, c);
+    const std::string& name = csv.names[static_cast<std::size_t>(c)];
     // A column whose file cannot be written (a name no file may carry, a full disk) gets no file;
     // the earlier file of that name stays whole and the import goes on.
     (void)AddTagDataFile(batch, context.controllerFolder, name,
-                         csv->line2[static_cast<std::size_t>(c)],
-                         csv->line3[static_cast<std::size_t>(c)], column);
+                         csv.line2[static_cast<std::size_t>(c)],
+                         csv.line3[static_cast<std::size_t>(c)], column);
     context.progress.Step();
     context.progress.SetLabel("Creating File: " + name + ".tet");
     context.progress.SetBusy(false);

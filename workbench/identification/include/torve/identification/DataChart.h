@@ -14,13 +14,24 @@
 
 namespace torve::identification {
 
+// How a screen's data charts differ: the smallest value span drawn, the pattern values go into
+// the chart through, and whether the value axes get the screen's own label patterns (and the
+// secondary axis its range) or keep the chart's.
+struct DataChartStyle {
+  float smallestSpan = 0.025f;
+  const char* valuePattern = "#000.00#";
+  bool formatsAxes = true;
+};
+// The identification screen's data charts.
+inline constexpr DataChartStyle kIdentChartStyle{};
+
 // The value range of one series: the extremes of the values above -999.985, widened to a span of
-// at least 0.0025 x (maximum + minimum) and then of at least 0.025.
+// at least 0.0025 x (maximum + minimum) and then of at least `smallestSpan`.
 struct SeriesRange {
   float maximum = 0;
   float minimum = 0;
 };
-SeriesRange DataSeriesRange(std::span<const float> values);
+SeriesRange DataSeriesRange(std::span<const float> values, float smallestSpan = 0.025f);
 
 // The primary axis pattern by |maximum|: "###0.0000" below 10, "###0.000" below 100, "###0.00"
 // below 1000, else "###0.0".
@@ -30,8 +41,8 @@ const char* PrimaryPattern(float absMaximum);
 const char* SecondaryRangePattern(float absMaximum);
 // Rows per category label for m rows; nothing for 30 rows or fewer (the chart keeps its setting).
 std::optional<int> DataDivisionsPerLabel(int rows);
-// A value as the chart holds it: written through "#000.00#" and read back.
-double ChartValue(float value);
+// A value as the chart holds it: written through `pattern` and read back.
+double ChartValue(float value, const char* pattern = kIdentChartStyle.valuePattern);
 
 // A tag is drawn twice when its offset is not 0, its factor not 1 or its transform not "NONE".
 bool IsScaledTag(float offset, float factor, std::string_view transform);
@@ -57,6 +68,7 @@ std::optional<int> NextChosenTag(const std::vector<bool>& chosen, int from);
 // rows are numbered from `startPoint`; the primary axis has 10 major divisions when fewer than 3
 // charts share the page, else 5.
 void SetupDataChart(const screens::ChartSettings& settings, int seriesCount, int rows,
-                    forms::Chart& chart, int startPoint, int chartsPerPage);
+                    forms::Chart& chart, int startPoint, int chartsPerPage,
+                    const DataChartStyle& style = kIdentChartStyle);
 
 }  // namespace torve::identification

@@ -28,6 +28,7 @@
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/Timer.h"
 #include "torve/identification/ConsoleRunner.h"
+#include "torve/identification/DataChartPage.h"
 #include "torve/identification/IDENTC.h"
 #include "torve/identification/IDENTD.h"
 #include "torve/identification/IdentData.h"
@@ -45,7 +46,7 @@ namespace torve::identification {
 inline constexpr const char* kIdentTitle = "TORVEID";
 inline constexpr int kIdentHelpTopic = 63;
 
-class IDENT1 : public forms::Form {
+class IDENT1 : public forms::Form, public DataChartPageState {
  public:
   explicit IDENT1(workbench::Workbench& workbench);
 
@@ -118,18 +119,8 @@ class IDENT1 : public forms::Form {
   forms::Menu mnuUsageTips{mnuHelp, "mnuUsageTips", "Usage &Tips"};
   forms::Menu mnuIdentification{mnuHelp, "mnuIdentification", "&Identification"};
 
-  // The loaded data and the plotted range.
+  // The loaded data; the plotted range and page are the DataChartPageState.
   IdentData Data;
-  int StartPoint = 1;
-  int EndPoint = 0;
-  int MaxPlotTags = 3;
-  int SelectedTagCount = 0;
-  int ChartsPerPage = 0;
-  int PageFirstTag = 1;
-  int NextPlotTag = 1;
-  bool RangeChanged = false;
-  int ShownStartPoint = 0;
-  int ShownEndPoint = 0;
   // The chart last clicked with the right mouse button, which "&Copy as Enhanced Metafile"
   // copies: kind kDataCopyChart (MSChart1) or kComparisonCopyChart (MSChart2), and its index.
   int CopyChartKind = kNoCopyChart;
@@ -185,19 +176,6 @@ class IDENT1 : public forms::Form {
   // and writes the model file; false when nothing was saved (the reason was shown).
   bool SaveModels();
 
-  void List1_ItemCheck(int position);
-  void cmdGO_Click();
-  void PlotAll_Click();
-  void PlotSelect_Click();
-  void PlotReset_Click();
-  void Next1_Click();
-  void HScroll1_Change();
-  void HScroll2_Change();
-  void Label9_Click();
-  void Label10_Click();
-  void Timer_Replot_Timer();
-  void MSChart1_PointSelected(int index, int series, int point);
-  void MSChart1_ChartSelected(int index);
   void MSChart1_PlotActivated(int index, int mouseFlags);
   void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
   void MSChart2_MouseUp(int index, int button, int shift, float x, float y);
@@ -209,9 +187,6 @@ class IDENT1 : public forms::Form {
   void PrintFile_Click();
   void mnuCopy_Click();
 
-  void ResetPlotRange();
-  void HideDataCharts();
-  void PlotData();
   void ShowDataFileFrame();
   void EnablePlotMenus();
   // The analysis report of chart `index`, from the values the chart holds.
@@ -222,11 +197,13 @@ class IDENT1 : public forms::Form {
 
  private:
   void Layout();
-  void LayoutCharts();
   void ImportSelectedFile();
   void LoadData(Progress& progress);
   int TagCount() const;
   bool IsChosen(int position) const;
+  void SetChosen(int position, bool chosen);
+  // GO's refusal when no data was loaded (the box was shown).
+  bool AcceptGo();
   // Draws tag `position` on chart `chart`; false when its transform failed (the box was shown).
   bool DrawTag(int chart, int position);
   void Tell(const std::string& text, ui::Icon icon, const char* title = kIdentTitle);
@@ -251,6 +228,10 @@ class IDENT1 : public forms::Form {
   // Set while the save options opened by Exit wait: the screen unloads after a save.
   bool exitAfterSave_ = false;
   std::unique_ptr<forms::TextViewer> reportViewer_;
+
+ public:
+  // The chart page over the controls above (declared after them, so they exist when it attaches).
+  DataChartPage Page;
 };
 
 // Registers the screen as view 4 of the workbench.

@@ -39,6 +39,27 @@ bool IsValidCsvTagName(std::string_view name);
 // (an empty field, text, a number beyond the float range) the missing value.
 float CsvFieldValue(std::string_view field);
 
+// How a reader of plant-data csv files differs from the import's: its column limit, the title of
+// its message boxes and the icons of the stops that differ.
+struct CsvReadRules {
+  int maxColumns = kMaxCsvColumns;
+  const char* title = "TORVEID";
+  ui::Icon openIcon = ui::Icon::Stop;  // the file cannot be read, or its first line is empty
+  ui::Icon line2Icon = ui::Icon::Stop;
+};
+
+enum class CsvReadOutcome { Read, NotOpened, Stopped };
+struct CsvRead {
+  CsvReadOutcome outcome = CsvReadOutcome::Stopped;
+  CsvData data;  // whole only when Read
+};
+
+// Reads and checks a csv file of plant data row by row with the message of the first fault: the
+// names row (at most rules.maxColumns columns), the two text rows and up to 20004 data rows (blank
+// lines skipped), showing "Line - " every 400 rows and pausing 0.2 s there.
+CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules,
+                    ui::Dialogs& dialogs, Progress& progress);
+
 // Where the import reports and what it asks.
 struct CsvImportContext {
   ui::Dialogs& dialogs;

@@ -1,0 +1,290 @@
+#include "torve/identification/QuickView.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "LabelBarProgress.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ui/ChartDrawing.h"
+#include "torve/common/ui/ScreenCommands.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/common/ui/Wait.h"
+#include "torve/forms/FormSlot.h"
+#include "torve/forms/Services.h"
+#include "torve/identification/ViewerCsv.h"
+#include "torve/textio/FormatPattern.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::identification {
+namespace {
+
+using forms::RGB;
+
+constexpr forms::Color kGrey = RGB(192, 192, 192);
+// The folder list's design place, which FitFormToScreen leaves as it is.
+constexpr double kDirLeft = 240;
+constexpr double kDirTop = 360;
+constexpr double kDirWidth = 3300;
+constexpr double kDirHeight = 3400;
+
+std::string CsvNotes() {
+  std::string text;
+  for (const std::string& line :
+       {std::string("Notes:"), std::string("1) Data File Should Be of .csv format"),
+        std::string("2) Tag Names Should be Row 1 Column Headers - No blanks or '.' Allowed"),
+        std::string("3) Rows 2 and 3 for comments/descriptions - Columns Should Not Be Blank"),
+        "4) Maximum of " + textio::FormatNumber(kViewerMaxColumns, "#0") +
+            " Tags (excluding Column 1 for Time) and 20000 Rows"}) {
+    if (!text.empty()) text += common::CrLf;
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+QuickView::QuickView(workbench::Workbench& workbench)
+    : Form("QuickView"),
+      workbench_(workbench),
+      Page({*this, MSChart1, List1, cmdGO, HScroll1, HScroll2, Label9, Label10, lblStatusShow,
+            Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
+           *this,
+           {.tagCount = [this] { return NumColumns; },
+            .pointCount = [this] { return PointCount; },
+            .isChosen =
+                [this](int column) {
+                  return ColumnPlotSelected[static_cast<std::size_t>(column)] == -1;
+                },
+            .setChosen =
+                [this](int column, bool chosen) {
+                  ColumnPlotSelected[static_cast<std::size_t>(column)] = chosen ? -1 : 0;
+                },
+            .draw = [this](int chart, int column) { return DrawColumn(chart, column); },
+            .acceptGo = {},
+            .beforePage = {},
+            .cursorPattern = "####0.0##",
+            .zoomRestoresWidth = false}) {
+  TORVE_BIND(Form, Load);
+  TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, Unload);
+  TORVE_BIND(mnuSelectData, Click);
+  TORVE_BIND(mnuExit, Click);
+  TORVE_BIND(Dir1, Change);
+  TORVE_BIND(cmdOK, Click);
+  TORVE_BIND(cmdCancel, Click);
+  TORVE_BIND(File1, DblClick);
+  TORVE_BIND(CursorVal, Click);
+  TORVE_BIND(Zoom1, Click);
+  TORVE_BIND(mnuHelp, Click);
+  TORVE_BIND(Next1, Click);
+  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(PSetup, Click);
+  TORVE_BIND(PrintScreen, Click);
+  TORVE_BIND(PrintAll, Click);
+  TORVE_BIND(PrintFile, Click);
+  TORVE_BIND(mnuCopy, Click);
+  Layout();
+}
+
+void QuickView::Layout() {
+  SetCaption(kQuickViewTitle);
+  Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
+  HelpContextID = kQuickViewHelpTopic;
+  SetBackColor(kGrey);
+  SetFont({"MS Sans Serif", 8.25, true});
+  Label2.Move(120, 60, 6000, 255);
+
+  Page.LayoutChartArea(330);
+  // Below the chart area, which takes 0.85 of the inner height.
+  Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {600, 1500, 2725});
+  Label11.SetCaption("TORVE- QuickView");
+  Label11.SetAlignment(forms::Alignment::Center);
+
+  Frame1.Move(120, 330, 9100, 5500);
+  Frame1.SetCaption("TORVE QuickView - Data File Select");
+  Frame1.SetBackColor(kGrey);
+  Label3.SetForeColor(RGB(255, 0, 0));
+  PlaceFolderList(false);
+  File1.Move(3700, kDirTop, 3000, kDirHeight);
+  cmdOK.Move(6900, 360, 1300, 420);
+  cmdOK.SetCaption("OKAY");
+  cmdCancel.Move(6900, 900, 1300, 420);
+  cmdCancel.SetCaption("CANCEL");
+  lblCsvInfo.Move(240, 3850, 8600, 1050);
+  lblCsvInfo.SetCaption("Csv Info:");
+  lblCsvInfo.SetBorder(true);
+  lblCsvInfo.SetEnabled(false);
+  Label3.Move(240, 5000, 4200, 285);
+  Label3.SetBorder(true);
+  ProgressBar1.Move(4600, 5000, 4260, 285);
+  ProgressBar1.SetVisible(false);
+  Frame1.SetVisible(false);
+  mnuEdit.SetVisible(false);
+}
+
+void QuickView::PlaceFolderList(bool scaled) {
+  Dir1.Move(kDirLeft * (scaled ? screens::ScreenScaleX : 1), kDirTop, kDirWidth,
+            kDirHeight * (scaled ? screens::ScreenScaleY : 1));
+}
+
+void QuickView::Form_Load() {
+  screens::Wait(0.2f);
+  screens::FitFormToScreen(*this);
+  SetState(forms::WindowState::Normal);
+  Timer_Replot.SetEnabled(false);
+  MaxPlotTags = 3;
+  cmdGO.SetVisible(false);
+  List1.SetVisible(false);
+  PointCount = 1;
+  Page.ResetPlotRange();
+  if (Dir1.Path().empty() && std::filesystem::is_directory(workbench_.state.OfflineDir)) {
+    Dir1.SetPath(workbench_.state.OfflineDir);
+  }
+  mnuSelectData_Click();
+  forms::SetHourglass(false);
+}
+
+void QuickView::Form_Resize() {
+  File1.SetHeight(Dir1.Height());
+}
+
+void QuickView::Form_Unload(int& /*cancel*/) {
+  Timer_Replot.SetEnabled(false);
+  workbench_.state.PendingView = workbench::kNoView;
+  workbench_.ShowMainMenu();
+}
+
+void QuickView::mnuExit_Click() {
+  forms::SetHourglass(false);
+  Unload();
+}
+
+void QuickView::Next1_Click() {
+  // The cursor box empties; the page then draws the next chosen columns.
+  lblStatusShow.SetCaption("");
+}
+
+void QuickView::CursorVal_Click() {
+  ui::MsgBox(forms::Env().Dialogs(), PointValueHelpText(), ui::Buttons::OK, ui::Icon::Information,
+             "TORVEID");
+}
+
+void QuickView::Zoom1_Click() {
+  ui::MsgBox(forms::Env().Dialogs(), ZoomHelpText(), ui::Buttons::OK, ui::Icon::Information,
+             "TORVE");
+}
+
+void QuickView::mnuHelp_Click() {
+  screens::ShowHelpTopic(*this, kQuickViewHelpTopic, workbench_.state.OfflineDir / "torve.hlp");
+}
+
+// The data-file frame.
+
+void QuickView::mnuSelectData_Click() {
+  ShowDataFileFrame();
+  lblCsvInfo.SetCaption(CsvNotes());
+  Label3.SetVisible(false);
+  // The folder list keeps its design size when the window is fitted: stretch it here (from its
+  // design place, so opening the frame again does not stretch it twice).
+  PlaceFolderList(true);
+  File1.Move(File1.Left(), Dir1.Top(), File1.Width(), Dir1.Height());
+  File1.SetPattern("*.*");
+  File1.SetPath(Dir1.Path());
+}
+
+void QuickView::Dir1_Change() {
+  File1.SetPath(Dir1.Path());
+}
+
+void QuickView::cmdCancel_Click() {
+  PlaceFolderList(false);
+  EnablePlotMenus();
+}
+
+void QuickView::cmdOK_Click() {
+  LoadCsvData();
+}
+
+void QuickView::File1_DblClick() {
+  LoadCsvData();
+}
+
+void QuickView::SetFrameEnabled(bool enabled) {
+  for (forms::Control* control :
+       std::initializer_list<forms::Control*>{&Dir1, &File1, &cmdOK, &cmdCancel}) {
+    control->SetEnabled(enabled);
+  }
+}
+
+void QuickView::LoadCsvData() {
+  if (loading_) return;
+  loading_ = true;
+  Label2.SetCaption(File1.FileName());
+  // The load pauses with events running: the frame waits until it ends, so that a second load
+  // or a CANCEL cannot act inside it.
+  SetFrameEnabled(false);
+  LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
+  CsvRead read = ReadViewerCsv(Dir1.Path() / File1.FileName(), forms::Env().Dialogs(), progress);
+  forms::SetHourglass(false);
+  SetFrameEnabled(true);
+  loading_ = false;
+  if (read.outcome == CsvReadOutcome::NotOpened) return;
+  if (read.outcome == CsvReadOutcome::Read) {
+    // Only a whole read replaces the data set: a load that stops keeps the one shown before.
+    Data = std::move(read.data);
+    MaxPlotTags = 3;
+    cmdGO.SetVisible(false);
+    List1.SetVisible(false);
+    NumColumns = Data.Columns();
+    List1.Clear();
+    for (int c = 1; c <= NumColumns; ++c) {
+      List1.AddItem(Data.names[static_cast<std::size_t>(c - 1)]);
+      ColumnPlotSelected[static_cast<std::size_t>(c)] = 0;
+    }
+    // 18 pixels an entry, at most 20 entries shown.
+    List1.SetHeight(std::min(NumColumns, 20) * 18 * 15.0);
+    PointCount = Data.rows;
+    Page.ResetPlotRange();
+  }
+  EnablePlotMenus();
+}
+
+void QuickView::ShowDataFileFrame() {
+  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(false);
+  for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1}) menu->SetEnabled(false);
+  Frame1.SetVisible(true);
+  Frame1.ZOrder(0);
+}
+
+void QuickView::EnablePlotMenus() {
+  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(true);
+  for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1}) menu->SetEnabled(true);
+  Frame1.SetVisible(false);
+}
+
+// The charts.
+
+bool QuickView::DrawColumn(int chart, int column) {
+  const int m = EndPoint - StartPoint + 1;
+  if (m < 1) return true;  // a data set without rows draws nothing
+  screens::ChartSettings& settings = screens::SharedChartSettings();
+  for (int j = 1; j <= m; ++j)
+    settings.PlotBuffer(j, 1) = Data.Value(StartPoint + j - 2, column - 1);
+  settings.ChartTitle = "";
+  settings.ChartSeriesLabels[1] = Data.names[static_cast<std::size_t>(column - 1)];
+  for (int i = 2; i <= 4; ++i) settings.ChartSeriesLabels[static_cast<std::size_t>(i)] = "";
+  settings.ChartLegendVisible = true;
+  settings.ChartLegendLocation = 0;
+  forms::Chart& target = MSChart1[chart];
+  SetupDataChart(settings, 1, m, target, StartPoint, ChartsPerPage, kQuickViewChartStyle);
+  target.SetVisible(true);
+  return true;
+}
+
+void RegisterQuickView(workbench::Workbench& workbench) {
+  auto slot = std::make_shared<forms::FormSlot<QuickView>>(
+      [&workbench] { return std::make_unique<QuickView>(workbench); });
+  workbench.views.Register(workbench::kQuickView, [slot] { (*slot)->Show(); });
+}
+
+}  // namespace torve::identification
