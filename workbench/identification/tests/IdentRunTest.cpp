@@ -172,16 +172,23 @@ ConsoleRunEnd NotStarted() {
           fs::ErrorFromErrno(ENOENT, "starting /opt/torveid")};
 }
 
+// A run that a signal ended, built field by field: g++ 12 at -O3 takes the error's text in a
+// braced temporary for uninitialised.
+ConsoleRunEnd EndedBySignal(ConsoleRunEnd::Kind kind, int signal) {
+  ConsoleRunEnd end;
+  end.kind = kind;
+  end.signal = signal;
+  return end;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdentRunFailure,
     ::testing::Values(
         FailedRunCase{"not_started", NotStarted(),
                       "2,  Error Description: starting /opt/torveid: No such file or directory"},
-        FailedRunCase{"signal",
-                      {ConsoleRunEnd::Kind::Signalled, 0, SIGSEGV, {}},
+        FailedRunCase{"signal", EndedBySignal(ConsoleRunEnd::Kind::Signalled, SIGSEGV),
                       "11,  Error Description: Segmentation fault"},
-        FailedRunCase{"closed_console",
-                      {ConsoleRunEnd::Kind::Closed, 0, SIGHUP, {}},
+        FailedRunCase{"closed_console", EndedBySignal(ConsoleRunEnd::Kind::Closed, SIGHUP),
                       "1,  Error Description: Stopped By Closing Its Console Window"}),
     [](const auto& info) { return std::string(info.param.label); });
 
