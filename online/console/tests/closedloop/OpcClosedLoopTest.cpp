@@ -148,13 +148,13 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
 
   // Every control cycle writes a new setpoint for every MV, inside its limits and moves, and the
   // plant takes it; nothing is written while predicting.
-  std::set<int> minutesWithSetpoints;
   for (int i = 1; i <= shell.Tags.NumMV; ++i) {
     const common::MvTuning& mv = shell.Tuning.Mv[i];
     const std::string tag = MvName(i) + ".SP";
     const std::size_t slot = WriteSlot(tag);
     ASSERT_GT(slot, 0u);
     double setpoint = steady.at(MvName(i));
+    std::set<std::int64_t> minutesWritten;
     for (const auto& list : recorder->lists) {
       ASSERT_LT(slot, list.values.size());
       const std::optional<double> value = NumberOf(list.values[slot]);
@@ -164,15 +164,14 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
       EXPECT_LE(std::abs(*value - setpoint), mv.MvMoveSize + 1e-4) << tag;
       setpoint = *value;
       EXPECT_EQ(AtThePlant(tag, list.time + std::chrono::seconds(2)), *value) << tag;
-      if (i == 1)
-        minutesWithSetpoints.insert(static_cast<int>(
-            std::chrono::duration_cast<std::chrono::minutes>(list.time - start).count()));
+      minutesWritten.insert(
+          std::chrono::duration_cast<std::chrono::minutes>(list.time - start).count());
     }
+    for (int minute = 6; minute < 30; ++minute)
+      EXPECT_TRUE(minutesWritten.contains(minute)) << tag << " minute " << minute;
+    for (int minute = 0; minute < 5; ++minute)
+      EXPECT_FALSE(minutesWritten.contains(minute)) << tag << " predicting, minute " << minute;
   }
-  for (int minute = 6; minute < 30; ++minute)
-    EXPECT_TRUE(minutesWithSetpoints.contains(minute)) << "minute " << minute;
-  for (int minute = 0; minute < 5; ++minute)
-    EXPECT_FALSE(minutesWithSetpoints.contains(minute)) << "predicting, minute " << minute;
 
   ExpectMasterOffStops();
 
