@@ -19,8 +19,6 @@
 namespace torve::console::testing {
 namespace {
 
-constexpr int Minute = 60;
-
 // A value line of the output file: a number, or "X" for a slot not written.
 bool IsSlotLine(const std::string& line) {
   if (line == "X") return true;
@@ -35,19 +33,7 @@ double Number(const std::string& line) {
 
 class ClosedLoopTest : public ShellPlantFixture {
  protected:
-  ClosedLoopTest() {
-    // Each pass notes itself while it runs: a pass started inside another would be seen.
-    for (auto* pass : {&parts->hooks.LinkAndDisplayPass, &parts->hooks.ControlPass}) {
-      *pass = [this, inner = *pass](PROCESS1& w) {
-        ++passesRunning;
-        mostPassesAtOnce = std::max(mostPassesAtOnce, passesRunning);
-        ++passes;
-        inner(w);
-        --passesRunning;
-      };
-    }
-    plant->SetSteadyState(steady);
-  }
+  ClosedLoopTest() { Build(PeerLinkProgram); }
 
   // Takes the output file when the program wrote a new one.
   void WatchOutput() {
@@ -57,9 +43,6 @@ class ClosedLoopTest : public ShellPlantFixture {
     lastOutput = bytes;
     outputs.push_back(textio::SplitLines(bytes));
   }
-  // The CVs' measurements now.
-  double Cv(int j) const { return plant->Read(common::TrimRight(shell.Tags.OutputNames[j])); }
-  std::string MvName(int i) const { return common::TrimRight(shell.Tags.InputNames[i]); }
   // The write count of the link's tag list.
   int WriteCount() const {
     const auto lines = textio::SplitLines(temp.Get("online/SHELL/SHELL.TAG"));
@@ -67,48 +50,19 @@ class ClosedLoopTest : public ShellPlantFixture {
     return std::stoi(counts.substr(counts.find(',') + 1));
   }
 
-  // Inside SHELL's targets.
-  const std::map<std::string, double> steady{
-      {"AI300", 0.8}, {"TI400", 122.5}, {"FIC100", 30}, {"FIC200", 20}, {"FI500", 100}};
-  int passesRunning = 0, mostPassesAtOnce = 0, passes = 0;
   std::string lastOutput;
   std::vector<std::vector<std::string>> outputs;
 };
 
 TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits) {
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 1);
-  StartWarmBoot();
-  const auto& cvTuning = shell.Tuning.Cv;
-  const int numCv = shell.Tags.NumCV;
-  const auto everySecond = [&](int minute, bool settled) {
-    WatchOutput();
-    for (int j = 1; j <= numCv; ++j) {
-      const double value = Cv(j);
-      EXPECT_LE(value, cvTuning[j].CvTargetHighHigh) << "CV " << j << " minute " << minute;
-      EXPECT_GE(value, cvTuning[j].CvTargetLowLow) << "CV " << j << " minute " << minute;
-      if (settled) {
-        EXPECT_LE(value, cvTuning[j].CvTargetHigh) << "CV " << j << " minute " << minute;
-        EXPECT_GE(value, cvTuning[j].CvTargetLow) << "CV " << j << " minute " << minute;
-      }
-    }
-  };
   std::vector<std::int64_t> serviceRecords, cvRecords;
-  std::vector<std::string> modes;
-  for (int minute = 0; minute < 30; ++minute) {
-    if (minute == 5) plant->Set("PREDCTL", 0);
-    if (minute == 10) plant->MoveDisturbance("FI500", 110);
-    Run(Minute, [&] { everySecond(minute, minute >= 25); });
-    serviceRecords.push_back(Records("Service_Factors"));
-    cvRecords.push_back(Records("CV_Factors"));
-    modes.push_back(common::TrimRight(S().ControllerMode[1]));
-  }
-  EXPECT_EQ(modes[4], "PREDICT");
-  EXPECT_EQ(modes[6], "ON");
-  EXPECT_EQ(modes.back(), "ON");
-  EXPECT_TRUE(env.dialogs.Shown().empty());
-  EXPECT_EQ(mostPassesAtOnce, 1);
-  EXPECT_GT(passes, 0);
+  const std::vector<std::string> modes =
+      RunFeedStep([&] { WatchOutput(); },
+                  [&] {
+                    serviceRecords.push_back(Records("Service_Factors"));
+                    cvRecords.push_back(Records("CV_Factors"));
+                  });
+  ExpectPredictedThenControlled(modes);
   // The watchdog found the link program in every pass: it was started once, by the warm boot.
   EXPECT_EQ(processes->Starts().size(), 1u);
 
@@ -155,16 +109,7 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
     EXPECT_LE(gained, 2) << "minute " << minute;
   }
 
-  // The master switch off stops the controller within a link period and a scheduler tick; its
-  // history stops with it.
-  plant->Set("MASTER", 0);
-  Run(LinkPeriod + W().SchedulerTick + 1);
-  EXPECT_EQ(S().ControllerMode[1], ModeFromFlags(-1, 0, 1));
-  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
-  const std::int64_t stoppedRecords = Records("Service_Factors");
-  Run(2 * RunPeriod);
-  EXPECT_EQ(Records("Service_Factors"), stoppedRecords);
-  EXPECT_TRUE(env.dialogs.Shown().empty());
+  ExpectMasterOffStops();
 
   // STOP, past the warning of the running link, with the exit confirmed.
   env.dialogs.ExpectMessage(

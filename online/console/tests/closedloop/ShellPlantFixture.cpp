@@ -1,7 +1,10 @@
 #include "ShellPlantFixture.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "torve/common/Text.h"
+#include "torve/console/ControllerModes.h"
 #include "torve/console/linkcontrol/PlantTags.h"
 #include "torve/db/Database.h"
 #include "torve/textio/Lines.h"
@@ -18,8 +21,6 @@ ui::WallTime Start() {
                       std::chrono::hours(7));
 }
 
-constexpr const char* LinkProgram = "PLANTLNK";
-
 }  // namespace
 
 ShellPlantFixture::ShellPlantFixture() : env(Start()) {
@@ -33,14 +34,28 @@ ShellPlantFixture::ShellPlantFixture() : env(Start()) {
   }
   temp.Put("online/torvedbs.que",
            textio::JoinLines({"0", "\"SHELL\"", "\"SHELL\",-1,0,1," + std::to_string(RunPeriod)}));
-  temp.Put(std::filesystem::path("online/SHELL") / LinkProgram, "");
+  temp.Put(std::filesystem::path("online/SHELL") / PeerLinkProgram, "");
+}
 
-  shell = linkcontrol::WritePlantInterface(onlineDir, "SHELL", LinkPeriod, LinkProgram);
+void ShellPlantFixture::Build(const std::string& linkProgram,
+                              const std::function<void(processlink::DcsTagConfig&)>& adjust) {
+  shell = linkcontrol::WritePlantInterface(onlineDir, "SHELL", LinkPeriod, linkProgram, adjust);
   plant = std::make_unique<link::plant::PlantSimulator>(shell.Tags, shell.Model, env.clock);
   linkcontrol::BindPlantTags(shell.Tags, *plant);
+  plant->SetSteadyState(steady);
   processes =
       std::make_unique<linkcontrol::PeerLinkProcesses>(*plant, env.clock, seconds(LinkPeriod));
   parts = std::make_unique<OnlineProgramParts>(*processes, library);
+  // Each pass notes itself while it runs: a pass started inside another would be seen.
+  for (auto* pass : {&parts->hooks.LinkAndDisplayPass, &parts->hooks.ControlPass}) {
+    *pass = [this, inner = *pass](PROCESS1& w) {
+      ++passesRunning;
+      mostPassesAtOnce = std::max(mostPassesAtOnce, passesRunning);
+      ++passes;
+      inner(w);
+      --passesRunning;
+    };
+  }
 }
 
 void ShellPlantFixture::StartWarmBoot() {
@@ -50,9 +65,69 @@ void ShellPlantFixture::StartWarmBoot() {
 
 void ShellPlantFixture::Run(int seconds, const std::function<void()>& each) {
   for (int s = 0; s < seconds; ++s) {
+    if (beforeEachSecond) beforeEachSecond();
     env.Advance(std::chrono::seconds(1));
     if (each) each();
   }
+}
+
+std::vector<std::string> ShellPlantFixture::RunFeedStep(const std::function<void()>& eachSecond,
+                                                        const std::function<void()>& eachMinute) {
+  constexpr int Minute = 60;
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 1);
+  StartWarmBoot();
+  const auto& cvTuning = shell.Tuning.Cv;
+  const auto everySecond = [&](int minute, bool settled) {
+    if (eachSecond) eachSecond();
+    for (int j = 1; j <= shell.Tags.NumCV; ++j) {
+      const double value = Cv(j);
+      EXPECT_LE(value, cvTuning[j].CvTargetHighHigh) << "CV " << j << " minute " << minute;
+      EXPECT_GE(value, cvTuning[j].CvTargetLowLow) << "CV " << j << " minute " << minute;
+      if (settled) {
+        EXPECT_LE(value, cvTuning[j].CvTargetHigh) << "CV " << j << " minute " << minute;
+        EXPECT_GE(value, cvTuning[j].CvTargetLow) << "CV " << j << " minute " << minute;
+      }
+    }
+  };
+  std::vector<std::string> modes;
+  for (int minute = 0; minute < 30; ++minute) {
+    if (minute == 5) plant->Set("PREDCTL", 0);
+    if (minute == 10) plant->MoveDisturbance("FI500", 110);
+    Run(Minute, [&] { everySecond(minute, minute >= 25); });
+    modes.push_back(common::TrimRight(S().ControllerMode[1]));
+    if (eachMinute) eachMinute();
+  }
+  return modes;
+}
+
+void ShellPlantFixture::ExpectPredictedThenControlled(const std::vector<std::string>& modes) {
+  ASSERT_EQ(modes.size(), 30u);
+  EXPECT_EQ(modes[4], "PREDICT");
+  EXPECT_EQ(modes[6], "ON");
+  EXPECT_EQ(modes.back(), "ON");
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+  EXPECT_EQ(mostPassesAtOnce, 1);
+  EXPECT_GT(passes, 0);
+}
+
+void ShellPlantFixture::ExpectMasterOffStops() {
+  plant->Set("MASTER", 0);
+  Run(LinkPeriod + W().SchedulerTick + 1);
+  EXPECT_EQ(S().ControllerMode[1], ModeFromFlags(-1, 0, 1));
+  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
+  const std::int64_t stoppedRecords = Records("Service_Factors");
+  Run(2 * RunPeriod);
+  EXPECT_EQ(Records("Service_Factors"), stoppedRecords);
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+double ShellPlantFixture::Cv(int j) const {
+  return plant->Read(common::TrimRight(shell.Tags.OutputNames[j]));
+}
+
+std::string ShellPlantFixture::MvName(int i) const {
+  return common::TrimRight(shell.Tags.InputNames[i]);
 }
 
 std::int64_t ShellPlantFixture::Records(const std::string& table) const {

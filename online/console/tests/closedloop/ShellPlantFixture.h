@@ -1,12 +1,15 @@
 #pragma once
 // The online program against a simulated plant: a scratch online folder holding the template
 // controller SHELL, an online queue with SHELL (run period 60 s) and SHELL's interface file naming
-// an in-process link program; the plant answers SHELL's model and speaks the exchange files every
-// link period; the online program runs with the real computation library on the virtual clock.
+// the link; the plant answers SHELL's model; the online program runs with the real computation
+// library on the virtual clock. A separate link program is an in-process peer speaking the exchange
+// files every link period; another link reaches the plant as the test arranges.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "torve/console/linkcontrol/PeerLinkProcesses.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/link/plant/PlantSimulator.h"
+#include "torve/processlink/DcsTagConfig.h"
 
 namespace torve::console::testing {
 
@@ -25,12 +29,35 @@ class ShellPlantFixture : public ::testing::Test {
   static constexpr int LinkPeriod = 20;  // seconds
   static constexpr int RunPeriod = 60;   // seconds
 
+  // The separate link program of the exchange files.
+  static constexpr const char* PeerLinkProgram = "PLANTLNK";
+
   ShellPlantFixture();
 
+  // Writes SHELL's interface file for `linkProgram` with `adjust` applied, then makes the plant at
+  // the steady state, the link processes and the online program.
+  void Build(const std::string& linkProgram,
+             const std::function<void(processlink::DcsTagConfig&)>& adjust = {});
   // Starts the online program as the online menu does with the warm boot chosen.
   void StartWarmBoot();
   // Lets `seconds` of virtual time pass, one second at a time, calling `each` after every second.
   void Run(int seconds, const std::function<void()>& each = {});
+
+  // The scenario every link runs: MASTER and PREDCTL on, the warm boot, PREDICT for 5 minutes,
+  // then CONTROL, the feed FI500 stepped at minute 10, 30 minutes in all. Every second the CVs stay
+  // inside their hard targets, from minute 25 inside their targets, and `eachSecond` is called;
+  // `eachMinute` is called after every minute. Returns the controller's mode after every minute.
+  std::vector<std::string> RunFeedStep(const std::function<void()>& eachSecond,
+                                       const std::function<void()>& eachMinute = {});
+  // The modes of RunFeedStep: PREDICT, then ON to the end; no message shown, no pass inside
+  // another.
+  void ExpectPredictedThenControlled(const std::vector<std::string>& modes);
+  // The master switch off stops the controller within a link period and a scheduler tick; its
+  // history stops with it.
+  void ExpectMasterOffStops();
+  // The CVs' measurements now.
+  double Cv(int j) const;
+  std::string MvName(int i) const;
 
   std::filesystem::path Folder() const { return onlineDir / "SHELL"; }
   std::filesystem::path File(const std::string& extension) const {
@@ -40,6 +67,14 @@ class ShellPlantFixture : public ::testing::Test {
   PROCESS1& W() { return *parts->mainWindow; }
   // The records of one table of SHELL.mdb, its header record included.
   std::int64_t Records(const std::string& table) const;
+
+  // Called before each virtual second of Run.
+  std::function<void()> beforeEachSecond;
+  // Passes of the link and control cycles: counted, and the most running at once.
+  int passesRunning = 0, mostPassesAtOnce = 0, passes = 0;
+  // Inside SHELL's targets.
+  const std::map<std::string, double> steady{
+      {"AI300", 0.8}, {"TI400", 122.5}, {"FIC100", 30}, {"FIC200", 20}, {"FI500", 100}};
 
   fs::testing::TempFolder temp;
   forms::testing::TestEnvironment env;

@@ -1,0 +1,195 @@
+// The online program closing the loop over each OPC kind of link: the plant stands behind the OPC
+// UA test server, reached through a session of its own; the controller predicts, then controls
+// through a feed step, stops on the master switch, and with the server gone its link is down.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "OpcPlantBridge.h"
+#include "ShellPlantFixture.h"
+#include "TestServer.h"
+#include "WriteRecordingModule.h"
+#include "torve/common/Text.h"
+#include "torve/console/linkcontrol/PlantTags.h"
+#include "torve/processlink/InterfaceFile.h"
+
+namespace torve::console::testing {
+namespace {
+
+using link::testing::TestServer;
+
+class OpcClosedLoopTest : public ShellPlantFixture,
+                          public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    SplitPlantTags();
+    link::testing::TestServerOptions options;
+    for (const std::string& tag : allTags) options.tags.push_back({tag, "Double"});
+    server = std::make_unique<TestServer>(serverFolder.path(), options);
+    ASSERT_TRUE(server->Started()) << server->Output();
+    Build(GetParam(), [&](processlink::DcsTagConfig& c) {
+      c.InterfaceKind = "OPC";
+      c.LinkServer1 = options.applicationName;
+      c.LinkTopic = "SHELL." + server->Computer();
+    });
+    processlink::OpcModule& module = std::string(GetParam()) == "TORVEOPC"
+                                         ? static_cast<processlink::OpcModule&>(parts->wtOpc)
+                                         : parts->rtpOpc;
+    recorder = std::make_unique<WriteRecordingModule>(module, env.clock);
+    parts->link.WtOpc = parts->link.RtpOpc = recorder.get();
+    bridge = std::make_unique<OpcPlantBridge>(server->Endpoint(), *plant, env.clock, readTags,
+                                              writtenTags);
+    ASSERT_TRUE(bridge->Ready());
+    beforeEachSecond = [this] { bridge->Step(); };
+  }
+
+  // SHELL's plant tags: each MV's new setpoint and the watchdog are written; every tag is read, a
+  // written one reading back what was written.
+  void SplitPlantTags() {
+    const online::ControllerContext context =
+        linkcontrol::WritePlantInterface(onlineDir, "SHELL", LinkPeriod, GetParam());
+    processlink::DcsTagConfig config;
+    linkcontrol::FillPlantTags(context.Tags, GetParam(), config);
+    processlink::BuildLinkTagNames(context.Tags, config);
+    std::set<std::string> names{config.MasterSwitchTag, config.WatchdogTag, config.PredControlTag};
+    for (const std::string& name : config.LinkTagNames)
+      if (!common::TrimRight(name).empty()) names.insert(common::TrimRight(name));
+    allTags.assign(names.begin(), names.end());
+    readTags = allTags;
+    for (const std::string& tag : allTags) {
+      if (tag.ends_with(".SP") || tag == config.WatchdogTag) writtenTags.push_back(tag);
+    }
+  }
+
+  // Every tag of the link has an item, the read ones among the tags the bridge puts, the written
+  // ones among those it takes.
+  void ExpectEveryLinkTagOnTheServer() {
+    const processlink::LinkState& link = parts->link;
+    const int reads = link.Counts.ReadCount;
+    ASSERT_GT(reads, 0);
+    ASSERT_GT(link.Counts.WriteCount, 0);
+    for (int i = 1; i <= reads + link.Counts.WriteCount; ++i) {
+      const std::string tag = common::TrimRight(link.LinkTagList[static_cast<std::size_t>(i)]);
+      if (tag.empty()) continue;
+      EXPECT_GT(link.OpcItemHandles[static_cast<std::size_t>(i)], 0) << tag;
+      const auto& side = i <= reads ? readTags : writtenTags;
+      EXPECT_NE(std::ranges::find(side, tag), side.end()) << tag;
+    }
+  }
+
+  // The write slot of `tag` in the link.
+  std::size_t WriteSlot(const std::string& tag) const {
+    const processlink::LinkState& link = parts->link;
+    for (int n = 1; n <= link.Counts.WriteCount; ++n) {
+      const auto at = static_cast<std::size_t>(link.Counts.ReadCount + n);
+      if (common::TrimRight(link.LinkTagList[at]) == tag) return static_cast<std::size_t>(n);
+    }
+    ADD_FAILURE() << tag << " is not written";
+    return 0;
+  }
+  // The value the plant took under `tag` last by `time`.
+  std::optional<double> AtThePlant(const std::string& tag, ui::WallTime time) const {
+    std::optional<double> value;
+    for (const auto& write : bridge->Writes())
+      if (write.tag == tag && write.time <= time) value = write.value;
+    return value;
+  }
+  // The values the plant took under `tag`, with their times.
+  std::vector<OpcPlantBridge::Write> WritesOf(const std::string& tag) const {
+    std::vector<OpcPlantBridge::Write> writes;
+    for (const auto& write : bridge->Writes())
+      if (write.tag == tag) writes.push_back(write);
+    return writes;
+  }
+
+  fs::testing::TempFolder serverFolder;
+  std::unique_ptr<TestServer> server;
+  std::vector<std::string> allTags, readTags, writtenTags;
+  std::unique_ptr<WriteRecordingModule> recorder;
+  std::unique_ptr<OpcPlantBridge> bridge;
+};
+
+// A written value as a number, or nothing for a slot not written.
+std::optional<double> NumberOf(const processlink::OpcValue& value) {
+  if (const auto* n = std::get_if<float>(&value)) return *n;
+  if (const auto* n = std::get_if<double>(&value)) return *n;
+  if (const auto* n = std::get_if<std::int16_t>(&value)) return *n;
+  return std::nullopt;
+}
+
+TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLosesTheServer) {
+  const ui::WallTime start = env.clock.Now();
+  const std::vector<std::string> modes = RunFeedStep({});
+  ExpectPredictedThenControlled(modes);
+  ExpectEveryLinkTagOnTheServer();
+  EXPECT_EQ(common::TrimRight(S().LinkSwitch[1]), "ON");
+  EXPECT_EQ(S().LinkStatus[1], 1);
+  // The link runs in the program: no link program was started.
+  EXPECT_TRUE(processes->Starts().empty());
+
+  // The watchdog alternates, written every control cycle from the first on.
+  const auto watchdog = WritesOf("WATCHDOG");
+  ASSERT_GE(watchdog.size(), 2u);
+  for (std::size_t n = 1; n < watchdog.size(); ++n) {
+    EXPECT_EQ(watchdog[n].value, 1 - watchdog[n - 1].value) << n;
+    EXPECT_LE(watchdog[n].time - watchdog[n - 1].time,
+              std::chrono::seconds(RunPeriod + W().SchedulerTick + 1))
+        << n;
+  }
+  EXPECT_LE(watchdog.front().time - start, std::chrono::seconds(RunPeriod + W().SchedulerTick + 1));
+  EXPECT_GE(watchdog.size(), 28u);
+
+  // Every control cycle writes a new setpoint for every MV, inside its limits and moves, and the
+  // plant takes it; nothing is written while predicting.
+  for (int i = 1; i <= shell.Tags.NumMV; ++i) {
+    const common::MvTuning& mv = shell.Tuning.Mv[i];
+    const std::string tag = MvName(i) + ".SP";
+    const std::size_t slot = WriteSlot(tag);
+    ASSERT_GT(slot, 0u);
+    double setpoint = steady.at(MvName(i));
+    std::set<std::int64_t> minutesWritten;
+    for (const auto& list : recorder->lists) {
+      ASSERT_LT(slot, list.values.size());
+      const std::optional<double> value = NumberOf(list.values[slot]);
+      if (!value) continue;
+      EXPECT_LE(*value, mv.MvLimitHigh + 1e-4) << tag;
+      EXPECT_GE(*value, mv.MvLimitLow - 1e-4) << tag;
+      EXPECT_LE(std::abs(*value - setpoint), mv.MvMoveSize + 1e-4) << tag;
+      setpoint = *value;
+      EXPECT_EQ(AtThePlant(tag, list.time + std::chrono::seconds(2)), *value) << tag;
+      minutesWritten.insert(
+          std::chrono::duration_cast<std::chrono::minutes>(list.time - start).count());
+    }
+    for (int minute = 6; minute < 30; ++minute)
+      EXPECT_TRUE(minutesWritten.contains(minute)) << tag << " minute " << minute;
+    for (int minute = 0; minute < 5; ++minute)
+      EXPECT_FALSE(minutesWritten.contains(minute)) << tag << " predicting, minute " << minute;
+  }
+
+  ExpectMasterOffStops();
+
+  // The server is gone: the link status drops and nothing is mapped any more.
+  beforeEachSecond = {};
+  server->Kill();
+  parts->link.LinkValues.fill(9.0f);
+  const ui::WallTime lastRead = parts->link.OpcLastRead;
+  Run(LinkPeriod + W().SchedulerTick + 1);
+  EXPECT_EQ(S().LinkStatus[1], 0);
+  const int reads = parts->link.Counts.ReadCount;
+  for (int i = 1; i <= reads; ++i)
+    EXPECT_EQ(parts->link.LinkValues[static_cast<std::size_t>(i)], 9.0f) << i;
+  EXPECT_EQ(parts->link.OpcLastRead, lastRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OpcClosedLoopTest, ::testing::Values("TORVEOPC", "RTPOPC"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace torve::console::testing
