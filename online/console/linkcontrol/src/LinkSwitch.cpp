@@ -57,12 +57,9 @@ void ProcessLinkControl::StartLink() {
   PROCESS1& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
-  const std::string name = Name();
   const int entry = std::max(state_.QueueIndex, 0);
   busy = -1;
-  if (!std::filesystem::exists(ControllerFolder() / (name + ".tvf"))) {
-    Show("Link Interface File " + name + ".tvf Does Not Exist." + br + "Cannot Change Link Status",
-         ui::Icon::Exclamation);
+  if (!InterfaceFileExists("Status")) {
     state_.LinkProcessId = -1;
   } else {
     GetLinkVersion();
@@ -270,19 +267,24 @@ void ProcessLinkControl::FinishStart(PROCESS1& w) {
   w.operatorGrids.Label62.SetVisible(false);
 }
 
+bool ProcessLinkControl::InterfaceFileExists(const std::string& setting) {
+  const std::string name = Name();
+  if (std::filesystem::exists(ControllerFolder() / (name + ".tvf"))) return true;
+  Show("Link Interface File " + name + ".tvf Does Not Exist." + state_.CrLf +
+           "Cannot Change Link " + setting,
+       ui::Icon::Exclamation);
+  return false;
+}
+
 void ProcessLinkControl::ChangeLinkPeriod() {
   PROCESS1* window = window_();
   if (window == nullptr) return;
   PROCESS1& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
-  const std::string name = Name();
   const int entry = std::max(state_.QueueIndex, 0);
   busy = -1;
-  if (!std::filesystem::exists(ControllerFolder() / (name + ".tvf"))) {
-    Show("Link Interface File " + name + ".tvf Does Not Exist." + br +
-             "Cannot Change Link Frequency",
-         ui::Icon::Exclamation);
+  if (!InterfaceFileExists("Frequency")) {
     busy = 0;
     return;
   }

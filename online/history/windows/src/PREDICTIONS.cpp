@@ -22,14 +22,6 @@ const ChartWindowDesign kPredictionsDesign{"PREDICTIONS",
                                            "Label9",
                                            "TORVE"};
 
-// Steps 1..horizon + 1 of one trajectory into one series of the plot buffer.
-void CopySteps(const online::PredictionTable& table, int variable, int series, int horizon,
-               screens::ChartSettings& settings) {
-  for (int step = 1; step <= horizon + 1; ++step) {
-    settings.PlotBuffer(step, series) = table(variable, step);
-  }
-}
-
 }  // namespace
 
 PREDICTIONS::PREDICTIONS(online::OnlineState& state, forms::Form& mainWindow)
@@ -42,20 +34,19 @@ int PREDICTIONS::ChartCount() const {
 int PREDICTIONS::FillChart(int number, screens::ChartSettings& settings) {
   const common::TagTable& tags = state.Displayed.Tags;
   const online::Predictions& p = state.Displayed.Prediction;
-  const int h = Horizon();
   const int v = number + 1;
   if (v <= tags.NumMV) {
-    CopySteps(p.PredMvValue, v, 1, h, settings);
-    CopySteps(p.PredMvHighLimit, v, 2, h, settings);
-    CopySteps(p.PredMvLowLimit, v, 3, h, settings);
+    CopyRow(p.PredMvValue, v, 1, settings);
+    CopyRow(p.PredMvHighLimit, v, 2, settings);
+    CopyRow(p.PredMvLowLimit, v, 3, settings);
     settings.ChartTitle = tags.InputNames[v];
     settings.ChartTitleColor = MvTitleColor;
     return 3;
   }
   const int j = v - tags.NumMV;
-  CopySteps(p.PredCvValue, j, 1, h, settings);
-  CopySteps(p.PredCvHighLimit, j, 2, h, settings);
-  CopySteps(p.PredCvLowLimit, j, 3, h, settings);
+  CopyRow(p.PredCvValue, j, 1, settings);
+  CopyRow(p.PredCvHighLimit, j, 2, settings);
+  CopyRow(p.PredCvLowLimit, j, 3, settings);
   settings.ChartTitle = tags.OutputNames[j];
   settings.ChartTitleColor = CvTitleColor;
   return 3;

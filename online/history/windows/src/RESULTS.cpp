@@ -25,12 +25,6 @@ const ChartWindowDesign kTrendsDesign{"RESULTS",
                                       "Label6",
                                       "TORVEON"};
 
-// Points 1..horizon + 1 of one trend into one series of the plot buffer.
-void CopySeries(const TrendTable& table, int variable, int series, int horizon,
-                screens::ChartSettings& settings) {
-  for (int p = 1; p <= horizon + 1; ++p) settings.PlotBuffer(p, series) = table(variable, p);
-}
-
 }  // namespace
 
 RESULTS::RESULTS(online::OnlineState& state, forms::Form& mainWindow)
@@ -62,27 +56,26 @@ void RESULTS::Hist_Data() {
 
 int RESULTS::FillChart(int number, screens::ChartSettings& settings) {
   const common::TagTable& tags = state.Displayed.Tags;
-  const int h = Horizon();
   const int v = number + 1;
   if (v <= tags.NumCV) {
-    CopySeries(Trends.TrendCvValue, v, 1, h, settings);
-    CopySeries(Trends.TrendCvHighLimit, v, 2, h, settings);
-    CopySeries(Trends.TrendCvLowLimit, v, 3, h, settings);
+    CopyRow(Trends.TrendCvValue, v, 1, settings);
+    CopyRow(Trends.TrendCvHighLimit, v, 2, settings);
+    CopyRow(Trends.TrendCvLowLimit, v, 3, settings);
     settings.ChartTitle = tags.OutputNames[v];
     settings.ChartTitleColor = CvTitleColor;
     return 3;
   }
   if (v <= tags.NumCV + tags.NumMV) {
     const int k = v - tags.NumCV;
-    CopySeries(Trends.TrendMvValue, k, 1, h, settings);
-    CopySeries(Trends.TrendMvHighLimit, k, 2, h, settings);
-    CopySeries(Trends.TrendMvLowLimit, k, 3, h, settings);
+    CopyRow(Trends.TrendMvValue, k, 1, settings);
+    CopyRow(Trends.TrendMvHighLimit, k, 2, settings);
+    CopyRow(Trends.TrendMvLowLimit, k, 3, settings);
     settings.ChartTitle = tags.InputNames[k];
     settings.ChartTitleColor = MvTitleColor;
     return 3;
   }
   const int d = v - tags.NumCV - tags.NumMV;
-  CopySeries(Trends.TrendDvValue, d, 1, h, settings);
+  CopyRow(Trends.TrendDvValue, d, 1, settings);
   settings.ChartTitle = tags.InputNames[tags.NumMV + d];
   settings.ChartTitleColor = DvTitleColor;
   return 1;

@@ -113,6 +113,14 @@ class HistoryChartWindow : public forms::Form {
   bool Closing() const { return closing_; }
   // The horizon the charts show, in points.
   int Horizon() const;
+  // Points 1..Horizon() + 1 of `variable`'s row of `table` into series `series` of the plot
+  // buffer; the trend and prediction tables share this layout.
+  template <typename Table>
+  void CopyRow(const Table& table, int variable, int series,
+               screens::ChartSettings& settings) const {
+    const int h = Horizon();
+    for (int p = 1; p <= h + 1; ++p) settings.PlotBuffer(p, series) = table(variable, p);
+  }
 
  private:
   struct BusyScope;

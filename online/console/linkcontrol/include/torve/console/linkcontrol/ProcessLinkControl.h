@@ -75,6 +75,9 @@ class ProcessLinkControl : public LinkControl {
   std::string Name() const;
   std::filesystem::path ControllerFolder() const;
   bool LinkIsOn() const;
+  // Whether the controller's interface file exists; when not, says so and that the link's
+  // `setting` ("Status", "Frequency") cannot be changed.
+  bool InterfaceFileExists(const std::string& setting);
   void Show(const std::string& text, ui::Icon icon);
 
   online::OnlineState& state_;
