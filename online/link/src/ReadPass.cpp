@@ -4,11 +4,11 @@
 
 #include "LinkInputFile.h"
 #include "LinkKind.h"
+#include "opc/OpcValues.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/processlink/PlantLink.h"
-#include "torve/textio/NumberText.h"
 
 namespace torve::processlink {
 namespace {
@@ -59,16 +59,6 @@ bool IsDisplayed(const online::OnlineState& state, int entry) {
   return entry == state.QueueIndex;
 }
 
-// An OPC value as a link value: a number, or a text that reads as one; 0 otherwise.
-float LinkValueOf(const OpcValue& value) {
-  if (const auto* n = std::get_if<std::int16_t>(&value)) return *n;
-  if (const auto* n = std::get_if<float>(&value)) return *n;
-  if (const auto* n = std::get_if<double>(&value)) return static_cast<float>(*n);
-  if (const auto* text = std::get_if<std::string>(&value))
-    return textio::ParseFloat(*text).value_or(0.0f);
-  return 0.0f;
-}
-
 // The library's read tags, tag 0 first, land at link indexes 1 upwards. A read that the library
 // refuses (no tag set) moves nothing.
 EntryResult ReadLibrary(online::OnlineState& state, LinkState& link, int entry) {
@@ -89,7 +79,8 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
   if (!module || !IsDisplayed(state, entry)) return {};
   if (!module->ReadAll(link.OpcReadValues)) return {};
   const int count = std::min(link.Counts.ReadCount, OpcReadCapacity);
-  for (int j = 1; j <= count; ++j) link.LinkValues[j] = LinkValueOf(link.OpcReadValues[j]);
+  for (int j = 1; j <= count; ++j)
+    link.LinkValues[j] = SingleOf(link.OpcReadValues[j]).value_or(0.0f);
   const online::FileVersionSlot now = Now();
   link.OpcLastRead = now->time;
   return {EntryRead::Complete, now, SwitchesOf(link)};

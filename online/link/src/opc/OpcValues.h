@@ -15,7 +15,8 @@ OpcValue ValueOfVariant(const link::OpcVariant& variant);
 // The variant a write sends: nothing for an empty value or a text that is no number ("X").
 std::optional<link::OpcVariant> VariantToWrite(const OpcValue& value);
 
-// The value as a single, as a single write sends it; nothing for a text that is no number.
+// The value as a single, as a single write sends it and the read pass maps it; nothing for a
+// text that is no number.
 std::optional<float> SingleOf(const OpcValue& value);
 
 }  // namespace torve::processlink
