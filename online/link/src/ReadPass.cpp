@@ -101,6 +101,7 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
     return {};
   }
   const int count = std::min(link.Counts.ReadCount, OpcReadCapacity);
+  link.LinkValueBad.fill(false);
   int bad = 0, uncertain = 0;
   for (int j = 1; j <= count; ++j) {
     const OpcValue& value = link.OpcReadValues[j];
@@ -147,6 +148,29 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, flo
       break;
   }
   return {EntryRead::Complete, result.time, switches};
+}
+
+// Tells when the displayed entry's values in use pass the data age limit: a complete read renews
+// them; until the first, their age counts from the first pass that looked. Values past the limit
+// are marked bad, so each variable they feed reads "BAD " with its last value until a read
+// completes again.
+void AgeValues(online::OnlineState& state, LinkState& link, int entry, const EntryResult& read) {
+  using namespace std::chrono;
+  const auto now = forms::Env().Clock().Monotonic();
+  if (read.outcome == EntryRead::Complete) {
+    const long long ageThen = AgeSeconds(read.time->time, forms::Env().Clock().Now());
+    link.ValuesTaken = {entry, now, seconds(std::max(0LL, ageThen))};
+    return;
+  }
+  if (!link.ValuesTaken || link.ValuesTaken->entry != entry) {
+    link.ValuesTaken = {entry, now, seconds(0)};
+    return;
+  }
+  const auto age = link.ValuesTaken->ageThen + (now - link.ValuesTaken->at);
+  if (age <= seconds(DataAgeLimitSeconds(state, entry))) return;
+  link.LinkValueBad.fill(true);
+  Link_Values(state, link);
+  Banner(state, PlantValuesTooOldText);
 }
 
 // A switch's value as a code, `outside` when it is no code or not among `allowed`.
@@ -224,6 +248,8 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
         read = ReadFile(state, link, i, waited);
         break;
     }
+    if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")
+      AgeValues(state, link, i, read);
     if (read.outcome == EntryRead::NoData) state.LinkFileTime[i].reset();
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
     state.LinkFileTime[i] = read.time;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "RuntimeFixture.h"
 #include "torve/common/Limits.h"
@@ -455,6 +456,108 @@ TEST_F(OpcReadTest, AReadOnALostConnectionMovesNothing) {
   EXPECT_EQ(link.LinkValues[1], 9.0f);
   EXPECT_EQ(link.OpcLastRead, ui::WallTime{});
 }
+
+// A link that stops delivering: every kind of link keeps the last values while they are younger
+// than the data age limit (3 link periods + the run period + 5 s = 125 s here), then marks the
+// variables they feed bad, keeping the values, until a read completes again.
+enum class LinkKindCase { LinkFile, Library, Opc };
+
+class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<LinkKindCase> {
+ protected:
+  DeadLinkTest() {
+    PutQueue({"\"LINK1\",0,30,1,60"});
+    link.RegisteredName = "LINK1   ";
+    link.Counts.ReadCount = ReadCount();
+    link.Config.LinkProgram = GetParam() == LinkKindCase::LinkFile  ? "PLANTLNK"
+                              : GetParam() == LinkKindCase::Library ? "torvelnk "
+                                                                    : " TORVEOPC";
+  }
+  // The plant sends the master switch on, PRED/CONTROL at predict, good qualities, and `value` at
+  // MV 1's present setpoint and CV 1's process value.
+  void Deliver(float value) {
+    const auto good = static_cast<float>(link.Config.GoodQualityCode);
+    const std::map<int, float> sent{{1, 1.0f},
+                                    {3, 1.0f},
+                                    {SetpointIndex, value},
+                                    {SetpointIndex + 1, good},
+                                    {ProcessValueIndex, value},
+                                    {ProcessValueIndex + 1, good}};
+    library.readResult = 1;
+    library.values.assign(ReadCount(), 0.0f);
+    opc.connected = true;
+    opc.items.assign(ReadCount() + 1, OpcValue(0.0f));
+    std::map<int, std::string> texts;
+    for (const auto& [index, v] : sent) {
+      library.values[index - 1] = v;
+      opc.items[index] = v;
+      texts[index] = std::to_string(v);
+    }
+    PutInput("LINK1", ".in", Values(texts));
+  }
+  // The plant stops sending: the file is no longer renewed, the library refuses the read, the
+  // OPC read fails.
+  void StopDelivering() {
+    library.readResult = 0;
+    opc.connected = false;
+  }
+  void ExpectVariables(float value, const char* quality) const {
+    EXPECT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, value);
+    EXPECT_EQ(state.CvDcsValue[1], value);
+    EXPECT_EQ(state.Displayed.Process.Mv[1].MvQuality, quality);
+    EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, quality);
+  }
+};
+
+std::string KindName(LinkKindCase kind) {
+  switch (kind) {
+    case LinkKindCase::LinkFile:
+      return "LinkFile";
+    case LinkKindCase::Library:
+      return "Library";
+    case LinkKindCase::Opc:
+      return "Opc";
+  }
+  return "";
+}
+
+TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
+  Deliver(7.0f);
+  Read_DDEFile(state, link);
+  ASSERT_EQ(state.LinkStatus[1], 1);
+  ExpectVariables(7.0f, "GOOD");
+
+  StopDelivering();
+  env.clock.Hold(std::chrono::seconds(125));
+  Read_DDEFile(state, link);
+  ExpectVariables(7.0f, "GOOD");
+  EXPECT_FALSE(state.AlarmMessage.ends_with(PlantValuesTooOldText)) << state.AlarmMessage;
+
+  env.clock.Hold(std::chrono::seconds(1));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  ExpectVariables(7.0f, "BAD ");
+  EXPECT_TRUE(state.AlarmMessage.ends_with(PlantValuesTooOldText)) << state.AlarmMessage;
+  ExpectQueueFlags(1, 0, 30, 1);  // no switch is taken from values that old
+
+  Deliver(8.0f);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  ExpectVariables(8.0f, "GOOD");
+}
+
+TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {
+  StopDelivering();
+  Read_DDEFile(state, link);
+  state.Displayed.Process.Cv[1].CvQuality = "GOOD";  // as the controller's files left it
+  env.clock.Hold(std::chrono::seconds(126));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "BAD ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeadLinkTest,
+                         ::testing::Values(LinkKindCase::LinkFile, LinkKindCase::Library,
+                                           LinkKindCase::Opc),
+                         [](const auto& info) { return KindName(info.param); });
 
 }  // namespace
 }  // namespace torve::processlink::testing

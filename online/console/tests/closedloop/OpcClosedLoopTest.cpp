@@ -233,8 +233,8 @@ class OpcClosedLoopTest : public ShellPlantFixture,
   // The server stalls for 20 s, then is killed and started again: the program stays up, no pass
   // waits on the silent server (a pass that did would hold the window thread for seconds; the
   // bound leaves room for a test machine loaded by the parallel tests), the banner and the link
-  // status say the link is down, and the values flow again without an operator, the master switch starting the
-  // controller again.
+  // status say the link is down, and the values flow again without an operator, the master switch
+  // starting the controller again.
   void ExpectAStallAndARestartRidden() {
     longestPass = {};
     beforeEachSecond = {};
@@ -353,6 +353,15 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
   for (int i = 1; i <= reads; ++i)
     EXPECT_EQ(parts->link.LinkValues[static_cast<std::size_t>(i)], 9.0f) << i;
   EXPECT_EQ(parts->link.OpcLastRead, lastRead);
+
+  // Past the data age limit the last values no longer pass for good: the CV reads BAD in the
+  // program and in its process-data file, and the banner says why.
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  Run(3 * LinkPeriod + RunPeriod + 5);
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
+  const std::string banner = W().operatorGrids.Label62.Caption();
+  EXPECT_NE(banner.find(processlink::PlantValuesTooOldText), std::string::npos) << banner;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, OpcClosedLoopTest, ::testing::Values("TORVEOPC", "RTPOPC"),

@@ -27,6 +27,9 @@ inline constexpr const char* UpgradedText =
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";
 inline constexpr const char* OpcBadValuesText = " OPC Values Bad, ";
 inline constexpr const char* OpcUncertainValuesText = " Uncertain - Last Values Kept";
+// The banner while the link has delivered no values within the data age limit.
+inline constexpr const char* PlantValuesTooOldText =
+    "Plant Values Too Old - Marked BAD Until The Link Reads Again";
 
 // Notes of the link's diagnostics, after the date and time and before the file's path.
 inline constexpr const char* IncompleteInputFileNote = " Incomplete DDE File - ";
