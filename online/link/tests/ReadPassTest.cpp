@@ -460,7 +460,10 @@ TEST_F(OpcReadTest, AReadOnALostConnectionMovesNothing) {
 // A link that stops delivering: every kind of link keeps the last values while they are younger
 // than the data age limit (3 link periods + the run period + 5 s = 125 s here), then marks the
 // variables they feed bad, keeping the values, until a read completes again.
-enum class LinkKindCase { LinkFile, Library, Opc };
+struct LinkKindCase {
+  const char* name;
+  const char* linkProgram;
+};
 
 class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<LinkKindCase> {
  protected:
@@ -468,9 +471,7 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
     PutQueue({"\"LINK1\",0,30,1,60"});
     link.RegisteredName = "LINK1   ";
     link.Counts.ReadCount = ReadCount();
-    link.Config.LinkProgram = GetParam() == LinkKindCase::LinkFile  ? "PLANTLNK"
-                              : GetParam() == LinkKindCase::Library ? "torvelnk "
-                                                                    : " TORVEOPC";
+    link.Config.LinkProgram = GetParam().linkProgram;
   }
   // The plant sends the master switch on, PRED/CONTROL at predict, good qualities, and `value` at
   // MV 1's present setpoint and CV 1's process value.
@@ -508,18 +509,6 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
   }
 };
 
-std::string KindName(LinkKindCase kind) {
-  switch (kind) {
-    case LinkKindCase::LinkFile:
-      return "LinkFile";
-    case LinkKindCase::Library:
-      return "Library";
-    case LinkKindCase::Opc:
-      return "Opc";
-  }
-  return "";
-}
-
 TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
   Deliver(7.0f);
   Read_DDEFile(state, link);
@@ -555,9 +544,10 @@ TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeadLinkTest,
-                         ::testing::Values(LinkKindCase::LinkFile, LinkKindCase::Library,
-                                           LinkKindCase::Opc),
-                         [](const auto& info) { return KindName(info.param); });
+                         ::testing::Values(LinkKindCase{"LinkFile", "PLANTLNK"},
+                                           LinkKindCase{"Library", "torvelnk "},
+                                           LinkKindCase{"Opc", " TORVEOPC"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::processlink::testing
