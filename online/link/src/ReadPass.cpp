@@ -97,9 +97,16 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
   }
   if (!module || !IsDisplayed(state, entry)) return {};
   if (!module->ReadAll(link.OpcReadValues)) {
-    Banner(state, OpcLinkDownText);
+    // A connect the server's security refused is shown with its reason.
+    const std::string refusal = module->ConnectRefusal();
+    Banner(state, refusal.empty() ? OpcLinkDownText : refusal + OpcRefusedLinkDownText);
+    link.OpcDownBanner = state.AlarmMessage;
     return {};
   }
+  // Values flow again: the banner of the down link goes, unless another has replaced it.
+  if (!link.OpcDownBanner.empty() && state.AlarmMessage == link.OpcDownBanner)
+    state.AlarmMessage.clear();
+  link.OpcDownBanner.clear();
   const int count = std::min(link.Counts.ReadCount, OpcReadCapacity);
   link.LinkValueBad.fill(false);
   int bad = 0, uncertain = 0;

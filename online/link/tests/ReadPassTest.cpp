@@ -437,6 +437,59 @@ TEST_F(OpcReadTest, AFailedReadMapsNothingEvaluatesNoSwitchAndSetsTheBanner) {
   EXPECT_TRUE(state.AlarmMessage.ends_with(OpcLinkDownText)) << state.AlarmMessage;
 }
 
+TEST_F(OpcReadTest, AConnectTheSecurityRefusedIsTheBannersReason) {
+  opc.connected = false;
+  opc.refusal = "Error: SRV user name or password refused";
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_TRUE(state.AlarmMessage.ends_with(
+      " Error: SRV user name or password refused - OPC Link Down, Last Values Kept"))
+      << state.AlarmMessage;
+}
+
+// Once values flow again after a failed read, the banner of the down link goes, or gives way to
+// what the read found; a banner put in its place meanwhile stays.
+struct DownBannerCase {
+  const char* name;
+  const char* refusal;      // ConnectRefusal of the failed read
+  const char* putBetween;   // a banner put between the two reads, or nothing
+  bool badValue;            // the read that completes holds a bad value
+  const char* bannerAfter;  // how the banner ends afterwards; "" for none
+};
+
+class OpcDownBannerTest : public OpcReadTest,
+                          public ::testing::WithParamInterface<DownBannerCase> {};
+
+TEST_P(OpcDownBannerTest, GoesOnceValuesFlowAgain) {
+  const DownBannerCase& c = GetParam();
+  opc.connected = false;
+  opc.refusal = c.refusal;
+  Read_DDEFile(state, link);
+  ASSERT_FALSE(state.AlarmMessage.empty());
+  if (c.putBetween != nullptr) state.AlarmMessage = c.putBetween;
+  opc.connected = true;
+  opc.refusal.clear();
+  if (c.badValue) opc.items[7] = OpcFault::Bad;
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  if (std::string(c.bannerAfter).empty()) {
+    EXPECT_EQ(state.AlarmMessage, "");
+  } else {
+    EXPECT_TRUE(state.AlarmMessage.ends_with(c.bannerAfter)) << state.AlarmMessage;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpcDownBannerTest,
+    ::testing::Values(DownBannerCase{"Refused", "Error: SRV no matching endpoint", nullptr, false,
+                                     ""},
+                      DownBannerCase{"Lost", "", nullptr, false, ""},
+                      DownBannerCase{"BadValueFound", "", nullptr, true,
+                                     "1 OPC Values Bad, 0 Uncertain - Last Values Kept"},
+                      DownBannerCase{"AnotherBannerPut", "Error: SRV no matching endpoint",
+                                     "solver note", false, "solver note"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
   PutQueue({"\"LINK2\",0,30,1,60", "\"LINK1\",0,30,1,60"});
   state.QueueIndex = 2;

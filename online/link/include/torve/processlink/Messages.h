@@ -25,6 +25,9 @@ inline constexpr const char* UpgradedText =
 
 // The banner while an OPC read does not complete, and while read items have no good value.
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";
+// Ends the banner that shows instead the link message list's line of the last connect the
+// server's security refused ("Error: <server> <reason>").
+inline constexpr const char* OpcRefusedLinkDownText = " - OPC Link Down, Last Values Kept";
 inline constexpr const char* OpcBadValuesText = " OPC Values Bad, ";
 inline constexpr const char* OpcUncertainValuesText = " Uncertain - Last Values Kept";
 // The banner while the link has delivered no values within the data age limit.
