@@ -447,6 +447,17 @@ TEST_F(OpcReadTest, AConnectTheSecurityRefusedIsTheBannersReason) {
       << state.AlarmMessage;
 }
 
+TEST_F(OpcReadTest, ARefusedConnectKeepsItsReasonOnceTheValuesAreTooOld) {
+  Read_DDEFile(state, link);
+  opc.connected = false;
+  opc.refusal = "Error: SRV user name or password refused";
+  env.clock.Hold(std::chrono::seconds(126));
+  Read_DDEFile(state, link);
+  EXPECT_TRUE(state.AlarmMessage.ends_with(" Error: SRV user name or password refused" +
+                                           std::string(OpcRefusedTooOldText)))
+      << state.AlarmMessage;
+}
+
 // Once values flow again after a failed read, the banner of the down link goes, or gives way to
 // what the read found; a banner put in its place meanwhile stays.
 struct DownBannerCase {
@@ -516,6 +527,8 @@ TEST_F(OpcReadTest, AReadOnALostConnectionMovesNothing) {
 struct LinkKindCase {
   const char* name;
   const char* linkProgram;
+  const char* youngBanner;  // how the banner ends while the values are kept; "" for none
+  const char* oldBanner;    // how it ends once they are too old
 };
 
 class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<LinkKindCase> {
@@ -572,19 +585,21 @@ TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
   env.clock.Hold(std::chrono::seconds(125));
   Read_DDEFile(state, link);
   ExpectVariables(7.0f, "GOOD");
-  EXPECT_FALSE(state.AlarmMessage.ends_with(PlantValuesTooOldText)) << state.AlarmMessage;
+  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().youngBanner)) << state.AlarmMessage;
+  EXPECT_EQ(state.AlarmMessage.empty(), std::string(GetParam().youngBanner).empty());
 
   env.clock.Hold(std::chrono::seconds(1));
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 0);
   ExpectVariables(7.0f, "BAD ");
-  EXPECT_TRUE(state.AlarmMessage.ends_with(PlantValuesTooOldText)) << state.AlarmMessage;
+  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().oldBanner)) << state.AlarmMessage;
   ExpectQueueFlags(1, 0, 30, 1);  // no switch is taken from values that old
 
   Deliver(8.0f);
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 1);
   ExpectVariables(8.0f, "GOOD");
+  EXPECT_EQ(state.AlarmMessage, "");
 }
 
 TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {
@@ -596,11 +611,12 @@ TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {
   EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "BAD ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DeadLinkTest,
-                         ::testing::Values(LinkKindCase{"LinkFile", "PLANTLNK"},
-                                           LinkKindCase{"Library", "torvelnk "},
-                                           LinkKindCase{"Opc", " TORVEOPC"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeadLinkTest,
+    ::testing::Values(LinkKindCase{"LinkFile", "PLANTLNK", "", PlantValuesTooOldText},
+                      LinkKindCase{"Library", "torvelnk ", "", PlantValuesTooOldText},
+                      LinkKindCase{"Opc", " TORVEOPC", OpcLinkDownText, OpcLinkDownTooOldText}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::processlink::testing

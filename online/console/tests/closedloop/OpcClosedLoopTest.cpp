@@ -231,7 +231,7 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
   EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
   EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
   const std::string banner = W().operatorGrids.Label62.Caption();
-  EXPECT_NE(banner.find(processlink::PlantValuesTooOldText), std::string::npos) << banner;
+  EXPECT_NE(banner.find(processlink::OpcLinkDownTooOldText), std::string::npos) << banner;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, OpcClosedLoopTest, ::testing::Values("TORVEOPC", "RTPOPC"),

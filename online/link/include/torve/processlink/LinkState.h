@@ -109,8 +109,9 @@ struct LinkState {
   int StandbyFlag = 0;
   std::vector<OpcValue> OpcReadValues = std::vector<OpcValue>(OpcReadCapacity + 1);
   ui::WallTime OpcLastRead{};
-  // The banner the read pass showed while the OPC read failed; empty once a read completed.
-  std::string OpcDownBanner;
+  // The banner the read pass showed while the link delivered nothing; empty once a read
+  // completed.
+  std::string DownBanner;
   // The request code last received for each MV (1..30).
   std::array<int, common::MaxMV + 1> MvInitRequest{};
 

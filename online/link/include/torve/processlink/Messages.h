@@ -30,7 +30,11 @@ inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept
 inline constexpr const char* OpcRefusedLinkDownText = " - OPC Link Down, Last Values Kept";
 inline constexpr const char* OpcBadValuesText = " OPC Values Bad, ";
 inline constexpr const char* OpcUncertainValuesText = " Uncertain - Last Values Kept";
-// The banner while the link has delivered no values within the data age limit.
+// The same once the last values are older than the data age limit and marked bad.
+inline constexpr const char* OpcLinkDownTooOldText =
+    "OPC Link Down - Values Too Old, Marked BAD, Reconnecting";
+inline constexpr const char* OpcRefusedTooOldText = " - OPC Link Down, Values Too Old, Marked BAD";
+// The banner of any other link that has delivered no values within the data age limit.
 inline constexpr const char* PlantValuesTooOldText =
     "Plant Values Too Old - Marked BAD Until The Link Reads Again";
 
