@@ -183,5 +183,33 @@ TEST(WizardRun, ACloneMadeInTheWizardIsInTheDatabaseWhenTheWorkbenchStarts) {
   EXPECT_EQ(db.ControllerNames.back(), "MADE    ");
 }
 
+// An opening after a save and Exit shows nothing of the last one: no status, no progress, no grids,
+// no template chosen and no controller name.
+TEST(WizardRun, TheTemplateScreenOpensCleanAfterASaveAndExit) {
+  TestEnvironment env;
+  TemplateFixture fixture;
+  Wizard wizard;
+  wizard.state.ProgramDir = "/opt/torve/bin";
+  ASSERT_TRUE(Main(wizard, {"!!Version 6.1.1!!" + fixture.offline.path().string()}, "/x"));
+  env.modals.Expect("FrmTemplate", [](forms::Form& form) {
+    auto& screen = static_cast<FrmTemplate&>(form);
+    Select(screen.List1, 0);
+    Type(screen.Text1, "Made");
+    ChooseMenu(screen.mnuSave);
+    ChooseMenu(screen.mnuExit);
+  });
+  Click(wizard.option.cmdClone);
+  bool clean = false;
+  env.modals.Expect("FrmTemplate", [&](forms::Form& form) {
+    auto& screen = static_cast<FrmTemplate&>(form);
+    clean = !screen.Label3.Visible() && !screen.ProgressBar1.Visible() &&
+            !screen.Text1.Visible() && !screen.MSHFlexGrid1.Visible() &&
+            screen.List1.ListIndex() < 0 && screen.Text1.Text().empty();
+    ChooseMenu(screen.mnuExit);
+  });
+  Click(wizard.option.cmdClone);
+  EXPECT_TRUE(clean);
+}
+
 }  // namespace
 }  // namespace torve::wizard
