@@ -45,6 +45,7 @@ class Faulty : public Form {
     TORVE_BIND(cmdGo, KeyDown);
     TORVE_BIND(mnuSave, Click);
     TORVE_BIND(Timer1, Timer);
+    TORVE_BIND(Form, QueryUnload);
   }
   CommandButton cmdGo{*this, "cmdGo"};
   Menu mnuFile{*this, "mnuFile", "&File"};
@@ -63,6 +64,11 @@ class Faulty : public Form {
     ++saves;
     if (saves == 1) throw std::runtime_error("save failed");
   }
+  void Form_QueryUnload(int& cancel, int) {
+    ++queries;
+    if (queries == 1) throw std::runtime_error("query failed");
+    cancel = 1;  // the window stays for the next case
+  }
   void Timer1_Timer() {
     ++ticks;
     if (ticks == 1) throw std::runtime_error("tick failed");
@@ -72,6 +78,7 @@ class Faulty : public Form {
   int keys = 0;
   int saves = 0;
   int ticks = 0;
+  int queries = 0;
 };
 
 TEST(Boundary, AFaultInAHandlerIsReportedAndTheNextEventRuns) {
@@ -121,7 +128,7 @@ QAction* MenuItem(QMainWindow& window, const QString& title, const QString& item
 }
 
 // The same faults as above, reaching the handlers the desktop's own way: the button's and the
-// menu item's signals, and a key event through the control's event filter.
+// menu item's signals, a key event through the control's event filter, and the close box.
 TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) {
   struct Case {
     std::string name;
@@ -140,6 +147,8 @@ TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) 
          QCoreApplication::sendEvent(w.findChild<QPushButton*>(), &press);
        },
        [](const Faulty& f) { return f.keys; }, "KeyDown of cmdGo: key failed"},
+      {"close box", [](QMainWindow& w) { w.close(); }, [](const Faulty& f) { return f.queries; },
+       "close of Faulty: query failed"},
   };
   for (const Case& c : cases) {
     TestEnvironment env;
