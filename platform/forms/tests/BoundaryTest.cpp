@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,7 @@
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/Keys.h"
+#include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/TextBox.h"
@@ -46,11 +49,17 @@ class Faulty : public Form {
     TORVE_BIND(mnuSave, Click);
     TORVE_BIND(Timer1, Timer);
     TORVE_BIND(Form, QueryUnload);
+    TORVE_BIND(Text1, Change);
+    TORVE_BIND(List1, Click);
+    List1.AddItem("first");
+    List1.AddItem("second");
   }
   CommandButton cmdGo{*this, "cmdGo"};
   Menu mnuFile{*this, "mnuFile", "&File"};
   Menu mnuSave{mnuFile, "mnuSave", "&Save"};
   Timer Timer1{*this, "Timer1", 1000, true};
+  TextBox Text1{*this, "Text1"};
+  ListBox List1{*this, "List1"};
 
   void cmdGo_Click() {
     ++goes;
@@ -69,6 +78,14 @@ class Faulty : public Form {
     if (queries == 1) throw std::runtime_error("query failed");
     cancel = 1;  // the window stays for the next case
   }
+  void Text1_Change() {
+    ++changes;
+    if (changes == 1) throw std::runtime_error("change failed");
+  }
+  void List1_Click() {
+    ++picks;
+    if (picks == 1) throw std::runtime_error("pick failed");
+  }
   void Timer1_Timer() {
     ++ticks;
     if (ticks == 1) throw std::runtime_error("tick failed");
@@ -79,6 +96,8 @@ class Faulty : public Form {
   int saves = 0;
   int ticks = 0;
   int queries = 0;
+  int changes = 0;
+  int picks = 0;
 };
 
 TEST(Boundary, AFaultInAHandlerIsReportedAndTheNextEventRuns) {
@@ -128,7 +147,8 @@ QAction* MenuItem(QMainWindow& window, const QString& title, const QString& item
 }
 
 // The same faults as above, reaching the handlers the desktop's own way: the button's and the
-// menu item's signals, a key event through the control's event filter, and the close box.
+// menu item's signals, a key event through the control's event filter, a key typed into a text
+// box, an entry picked in a list, and the close box.
 TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) {
   struct Case {
     std::string name;
@@ -147,6 +167,18 @@ TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) 
          QCoreApplication::sendEvent(w.findChild<QPushButton*>(), &press);
        },
        [](const Faulty& f) { return f.keys; }, "KeyDown of cmdGo: key failed"},
+      {"typing",
+       [](QMainWindow& w) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+         QCoreApplication::sendEvent(w.findChild<QLineEdit*>(), &press);
+       },
+       [](const Faulty& f) { return f.changes; }, "Change of Text1: change failed"},
+      {"list entry",
+       [](QMainWindow& w) {
+         auto* list = w.findChild<QListWidget*>();
+         list->setCurrentRow(list->currentRow() == 1 ? 0 : 1);
+       },
+       [](const Faulty& f) { return f.picks; }, "Click of List1: pick failed"},
       {"close box", [](QMainWindow& w) { w.close(); }, [](const Faulty& f) { return f.queries; },
        "close of Faulty: query failed"},
   };
@@ -158,6 +190,8 @@ TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) 
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->findChild<QPushButton*>(), nullptr);
     ASSERT_NE(MenuItem(*window, "&File", "&Save"), nullptr);
+    ASSERT_NE(window->findChild<QLineEdit*>(), nullptr);
+    ASSERT_NE(window->findChild<QListWidget*>(), nullptr);
     c.act(*window);
     EXPECT_EQ(env.TakeFaults(), std::vector<std::string>{c.fault}) << c.name;
     c.act(*window);
