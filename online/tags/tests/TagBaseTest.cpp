@@ -2,6 +2,7 @@
 // the watchdog question, leaving the screen, the hand-overs and the help.
 #include <gtest/gtest.h>
 
+#include "DesktopInput.h"
 #include "TagSetupFixture.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
@@ -19,6 +20,10 @@ using forms::testing::ClickCell;
 using forms::testing::CloseByUser;
 using forms::testing::Key;
 using forms::testing::Type;
+using testing::ActivateOnDesktop;
+using testing::ClickCellOnDesktop;
+using testing::PressOnDesktop;
+using testing::TypeOnDesktop;
 
 class InputTags : public testing::TagSetupFixture {
  protected:
@@ -63,6 +68,27 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
   EXPECT_FALSE(s.editing.TagDataChanged);
   EXPECT_EQ(s.Check1.Caption(), "No Loop HandShake");
   EXPECT_TRUE(testing::SaveScreen(s, "TagBase_DCS.png"));
+}
+
+// After an edit of the second grid ends with Return, the keys typed next go into that grid's next
+// cell, as they do in the first grid; none lands in another grid.
+TEST_F(InputTags, KeysAfterReturnStayInTheGridThatWasEdited) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  const std::string firstGridAfter = s.MSHFlexGrid1.TextMatrix(2, 2);
+  ActivateOnDesktop(s, s.MSHFlexGrid1);
+  ClickCellOnDesktop(s, s.MSHFlexGrid1, 2, 1);
+  TypeOnDesktop("AA");
+  PressOnDesktop(Qt::Key_Return);
+  ClickCellOnDesktop(s, s.MSHFlexGrid2, 2, 1);
+  TypeOnDesktop("BB");
+  PressOnDesktop(Qt::Key_Return);
+  TypeOnDesktop("CC");
+  PressOnDesktop(Qt::Key_Return);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "AA");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 2), firstGridAfter);
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 1), "BB");
+  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 2), "CC");
 }
 
 TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {

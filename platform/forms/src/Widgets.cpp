@@ -135,12 +135,17 @@ bool ControlEventFilter::eventFilter(QObject* watched, QEvent* event) {
 
 bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
       // Whatever moved the desktop's focus here (the user, or the desktop giving it back after a
       // message box or when the window is activated again), the layer's record follows; a move
-      // the layer made itself finds the record already there.
-      control_.SetFocus();
+      // the layer made itself finds the record already there. Only Qt passing its focus along
+      // the window's chain because a LostFocus handler hid the control being left is no move:
+      // the layer's move goes on to its own target.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      const bool passedOn = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+      if (!(passedOn && control_.Parent().LeavingFocus())) control_.SetFocus();
       return false;
+    }
     case QEvent::KeyPress: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);
       const int keyCode = KeyCodeOfQtKey(keyEvent->key());

@@ -145,6 +145,8 @@ class Form : public Container {
 
   // The control that has the focus, if any.
   Control* ActiveControl() const { return focused_; }
+  // True while the layer moves the focus and the control it leaves runs its LostFocus.
+  bool LeavingFocus() const { return leavingFocus_; }
   // The desktop gives the focus back to the window's last focused control, as it does when a
   // message box over the window closes or the window is activated again; the layer's record
   // follows it (GotFocus fires there when the record had moved elsewhere).
@@ -231,6 +233,7 @@ class Form : public Container {
   std::vector<Timer*> timers_;
   std::vector<Menu*> menus_;
   Control* focused_ = nullptr;
+  bool leavingFocus_ = false;
   Menu* lastPopup_ = nullptr;
   std::vector<Control*> tabOrder_;
   Color backColor_ = colors::ButtonFace;

@@ -1,0 +1,67 @@
+#include "DesktopInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <stdexcept>
+
+namespace torve::tags::testing {
+
+// The table that shows `grid` on the desktop: the one of `form`'s window whose size and heading
+// cell are the grid's (the fixed-cell panes inside a table are not counted).
+QTableView& TableOf(forms::Form& form, forms::Grid& grid) {
+  QTableView* found = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowTitle().toStdString() != form.Caption()) continue;
+    for (QTableView* table : top->findChildren<QTableView*>()) {
+      const QAbstractItemModel* model = table->model();
+      if (qobject_cast<QTableView*>(table->parentWidget()) != nullptr ||
+          model->rowCount() != grid.Rows() || model->columnCount() != grid.Cols() ||
+          model->index(0, 0).data().toString().toStdString() != grid.TextMatrix(0, 0)) {
+        continue;
+      }
+      if (found != nullptr) throw std::logic_error("two tables look alike");
+      found = table;
+    }
+  }
+  if (found == nullptr) throw std::logic_error("no table");
+  return *found;
+}
+
+// A left click on cell (row, col) of `grid` as the desktop delivers it: the press moves the
+// keyboard focus of its window to the widget under it.
+void ClickCellOnDesktop(forms::Form& form, forms::Grid& grid, int row, int col) {
+  QTableView& table = TableOf(form, grid);
+  const QPoint at = table.visualRect(table.model()->index(row, col)).center();
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The window manager makes `form`'s window the active one, as it does after a click on it.
+void ActivateOnDesktop(forms::Form& form, forms::Grid& grid) {
+  TableOf(form, grid).window()->activateWindow();
+  QApplication::processEvents();
+}
+
+// Types capital letters as the desktop does: each key to the widget with the keyboard focus.
+void TypeOnDesktop(const std::string& capitals) {
+  for (const char c : capitals) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_A + (c - 'A'), Qt::ShiftModifier, QString(QChar(c)));
+    QApplication::sendEvent(target, &event);
+  }
+}
+
+void PressOnDesktop(Qt::Key key) {
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+}  // namespace torve::tags::testing
