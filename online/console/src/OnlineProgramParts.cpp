@@ -42,10 +42,11 @@ void OnlineProgramParts::Main(const std::vector<std::string>& arguments,
                               const std::filesystem::path& startFolder) {
   InstallMainWindow(program, mainWindow, hooks);
   // Both OPC modules reach their servers with the online folder's certificate, trust list and
-  // per-server security.
-  const link::UaSecuritySettings security = link::LoadUaSecurity(startFolder);
-  wtOpcClient.SetSecurity(security);
-  rtpOpcClient.SetSecurity(security);
+  // per-server security, read at each connect: a change the engineer makes while the program
+  // runs is taken at the next link start or reconnect.
+  const auto security = [startFolder] { return link::LoadUaSecurity(startFolder); };
+  wtOpcClient.SetSecuritySource(security);
+  rtpOpcClient.SetSecuritySource(security);
   online::Main(program, arguments, startFolder);
 }
 

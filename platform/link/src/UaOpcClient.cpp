@@ -16,7 +16,8 @@ struct UaOpcClient::Impl {
   mutable std::mutex mutex;
   std::map<Handle, std::shared_ptr<UaSession>> sessions;
   std::string lastConnectError;
-  UaSecuritySettings security;  // guarded by mutex
+  UaSecuritySettings security;                         // guarded by mutex
+  std::function<UaSecuritySettings()> securitySource;  // guarded by mutex
 
   std::shared_ptr<UaSession> Find(Handle connection) const {
     std::lock_guard lock(mutex);
@@ -95,8 +96,18 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
 }
 
 UaSecuritySettings UaOpcClient::Security() const {
+  std::function<UaSecuritySettings()> source;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->securitySource) return impl_->security;
+    source = impl_->securitySource;
+  }
+  return source();
+}
+
+void UaOpcClient::SetSecuritySource(std::function<UaSecuritySettings()> source) {
   std::lock_guard lock(impl_->mutex);
-  return impl_->security;
+  impl_->securitySource = std::move(source);
 }
 
 void UaOpcClient::SetSecurity(UaSecuritySettings security) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -187,6 +188,20 @@ TEST_F(UaSecurity, NoneIsNotUsedUnlessChosen) {
   UaOpcClient client(Settings());
   EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
   EXPECT_EQ(client.LastConnectError(), "no matching endpoint");
+}
+
+// The online folder's settings file is read at each connect: the engineer who chooses None for
+// a server while the program runs is connected at the next attempt.
+TEST_F(UaSecurity, ASettingsFileChangedBetweenConnectsIsTakenAtTheNext) {
+  if (!Start({})) return;  // None alone
+  const fsys::path online = folder.path() / "online";
+  fsys::create_directories(online);
+  UaOpcClient client(Settings());
+  client.SetSecuritySource([online] { return LoadUaSecurity(online); });
+  EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
+  EXPECT_EQ(client.LastConnectError(), "no matching endpoint");
+  std::ofstream(online / "OpcSecurity.ini") << "[" << server->Endpoint() << "]\nPolicy=None\n";
+  EXPECT_GT(client.Connect("", server->Endpoint()), 0) << client.LastConnectError();
 }
 
 TEST_F(UaSecurity, ServerThatRefusesOurCertificateIsReportedSo) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "torve/link/OpcClient.h"
@@ -64,6 +65,9 @@ class UaOpcClient final : public OpcClient {
   // The security settings for connections made from now on.
   UaSecuritySettings Security() const;
   void SetSecurity(UaSecuritySettings security);
+  // Where each connect takes its settings from instead, read anew for every connect (a file the
+  // engineer may change while the program runs).
+  void SetSecuritySource(std::function<UaSecuritySettings()> source);
   // How often the connection's channel has been renewed; 0 for an unknown handle.
   int ChannelRenewals(Handle connection) const;
 
