@@ -6,6 +6,9 @@
 
 #include "CycleFixture.h"
 #include "torve/common/Helpers.h"
+#include "torve/console/ControllerModes.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/online/ServiceNotes.h"
 
 namespace torve::console::testing {
 namespace {
@@ -93,6 +96,36 @@ TEST_F(CycleWindowTest, AWarmBootLinkStartShowsTheLibrarysPercentOnTheLabelAndTh
   EXPECT_EQ(label, "Link 38%");
   EXPECT_TRUE(cyclesHeld);
   EXPECT_TRUE(W().Timer1.Enabled());
+}
+
+// A controller just transferred has no process-data file until the first display pass writes one:
+// PREDICT pressed before that is dropped, and the banner says why at every refresh until the
+// controller runs; pressed again once the file is there, it runs.
+TEST_F(CycleWindowTest, AStartWithoutProcessDataSaysWhyUntilTheControllerRuns) {
+  PutRunnable("PU01");
+  std::filesystem::remove(FileOf("PU01", ".tv4"));
+  std::vector<std::string> banners;
+  hooks.UpdateDisplay = [&](PROCESS1& w) { banners.push_back(w.state.AlarmMessage); };
+  InstallCycles(hooks, solver);
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  forms::testing::Click(W().cmdPredict);
+  env.Advance(45s);
+
+  const std::string reason =
+      "2026/03/05 08:00:15 Process Input File - PU01.TV4 Not Found.  Cannot Turn Controller ON";
+  EXPECT_TRUE(solver.calls.empty());
+  EXPECT_EQ(ModeOf(S(), 1), "OFF");
+  ASSERT_FALSE(banners.empty());
+  EXPECT_EQ(banners.back(), reason);
+  EXPECT_EQ(online::ServiceNoteLines(S()), std::vector<std::string>{reason});
+
+  forms::testing::Click(W().cmdPredict);
+  env.Advance(10s);
+  ASSERT_EQ(solver.calls.size(), 1u);
+  EXPECT_EQ(ModeOf(S(), 1), "PREDICT");
+  EXPECT_TRUE(online::ServiceNoteLines(S()).empty());
+  env.Advance(20s);
+  EXPECT_EQ(banners.back(), "");
 }
 
 }  // namespace

@@ -53,4 +53,13 @@ std::string ForeignFileSubject(const std::string& name, const std::string& exten
   return "file: " + common::TrimRight(name) + extension;
 }
 
+std::string SchedulerSubject(const std::string& name) {
+  return "scheduler: " + common::TrimRight(name);
+}
+
+const std::string* SchedulerNote(const OnlineState& state, int entry) {
+  const auto held = state.ServiceNotes.find(SchedulerSubject(state.QueueName[entry]));
+  return held == state.ServiceNotes.end() ? nullptr : &held->second;
+}
+
 }  // namespace torve::online

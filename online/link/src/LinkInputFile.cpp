@@ -34,11 +34,6 @@ std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
   return InputPaths{folder / (name + ".in"), folder / (name + ".in0")};
 }
 
-// Whole seconds from `then` to `now`, each taken to its second first.
-long long AgeSeconds(system_clock::time_point then, system_clock::time_point now) {
-  return (floor<seconds>(now) - floor<seconds>(then)).count();
-}
-
 enum class Parse { Complete, Short };
 
 // Takes the header and the values of one read of the file; the values are kept only when every
@@ -69,6 +64,14 @@ Parse ParseFile(online::OnlineState& state, std::vector<std::string> lines, std:
 
 }  // namespace
 
+long long AgeSeconds(system_clock::time_point then, system_clock::time_point now) {
+  return (floor<seconds>(now) - floor<seconds>(then)).count();
+}
+
+long long DataAgeLimitSeconds(const online::OnlineState& state, int entry) {
+  return 3LL * state.LinkPeriod[entry] + state.QueuePeriod[entry] + 5;
+}
+
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
                                   int firstOptional, float& waited) {
   const auto paths = PathsOf(state, entry);
@@ -80,8 +83,8 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
     version = online::VersionOf(path);
   }
   if (!version) return {};
-  const long long limit = 3LL * state.LinkPeriod[entry] + state.QueuePeriod[entry] + 5;
-  if (AgeSeconds(version->time, forms::Env().Clock().Now()) > limit) return {};
+  if (AgeSeconds(version->time, forms::Env().Clock().Now()) > DataAgeLimitSeconds(state, entry))
+    return {};
 
   for (;;) {
     std::filesystem::path reading = path;

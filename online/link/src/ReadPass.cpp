@@ -40,6 +40,8 @@ struct EntryResult {
   online::FileVersionSlot time;
   SwitchValues switches{};  // of a complete read
   SwitchFlags bad{};        // the switches whose value was bad
+  // Set when an OPC read failed: the reason a connect was refused, or empty.
+  std::optional<std::string> opcDown{};
 };
 
 SwitchValues SwitchesOf(const LinkState& link) {
@@ -89,6 +91,12 @@ void Banner(online::OnlineState& state, const std::string& text) {
   state.AlarmMessage = online::GeneralDate(forms::Env().Clock().Now()) + " " + text;
 }
 
+// Values flow again: the banner of the dead link goes, unless another has replaced it.
+void ClearDownBanner(online::OnlineState& state, LinkState& link) {
+  if (!link.DownBanner.empty() && state.AlarmMessage == link.DownBanner) state.AlarmMessage.clear();
+  link.DownBanner.clear();
+}
+
 // A read item's value is taken only when it is good; a bad one keeps the value before it.
 EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcModule* module) {
   if (link.OpcJustConnected == -1) {
@@ -96,11 +104,15 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
     return {};
   }
   if (!module || !IsDisplayed(state, entry)) return {};
+  // A connect the server's security refused is shown with its reason.
   if (!module->ReadAll(link.OpcReadValues)) {
-    Banner(state, OpcLinkDownText);
-    return {};
+    EntryResult failed;
+    failed.opcDown = module->ConnectRefusal();
+    return failed;
   }
+  ClearDownBanner(state, link);
   const int count = std::min(link.Counts.ReadCount, OpcReadCapacity);
+  link.LinkValueBad.fill(false);
   int bad = 0, uncertain = 0;
   for (int j = 1; j <= count; ++j) {
     const OpcValue& value = link.OpcReadValues[j];
@@ -147,6 +159,43 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, flo
       break;
   }
   return {EntryRead::Complete, result.time, switches};
+}
+
+// The banner of a link that delivered nothing this pass: why an OPC read failed, and whether the
+// last values are kept or already too old; nothing for a young failure of any other link.
+std::string DownBannerText(const EntryResult& read, bool tooOld) {
+  if (read.opcDown && read.opcDown->empty())
+    return tooOld ? OpcLinkDownTooOldText : OpcLinkDownText;
+  if (read.opcDown) return *read.opcDown + (tooOld ? OpcRefusedTooOldText : OpcRefusedLinkDownText);
+  return tooOld ? PlantValuesTooOldText : "";
+}
+
+// Follows the age of the displayed entry's values in use: a complete read renews them; until the
+// first, their age counts from the first pass that looked. Values past the data age limit are
+// marked bad, so each variable they feed reads "BAD " with its last value until a read completes
+// again; the banner says so.
+void TrackValuesAge(online::OnlineState& state, LinkState& link, int entry,
+                    const EntryResult& read) {
+  using namespace std::chrono;
+  const auto now = forms::Env().Clock().Monotonic();
+  if (read.outcome == EntryRead::Complete) {
+    const long long ageThen = AgeSeconds(read.time->time, forms::Env().Clock().Now());
+    link.ValuesTaken = {entry, now, seconds(std::max(0LL, ageThen))};
+    ClearDownBanner(state, link);
+    return;
+  }
+  if (!link.ValuesTaken || link.ValuesTaken->entry != entry)
+    link.ValuesTaken = {entry, now, seconds(0)};
+  const auto age = link.ValuesTaken->ageThen + (now - link.ValuesTaken->at);
+  const bool tooOld = age > seconds(DataAgeLimitSeconds(state, entry));
+  if (tooOld) {
+    link.LinkValueBad.fill(true);
+    Link_Values(state, link);
+  }
+  const std::string banner = DownBannerText(read, tooOld);
+  if (banner.empty()) return;
+  Banner(state, banner);
+  link.DownBanner = state.AlarmMessage;
 }
 
 // A switch's value as a code, `outside` when it is no code or not among `allowed`.
@@ -224,6 +273,8 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
         read = ReadFile(state, link, i, waited);
         break;
     }
+    if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")
+      TrackValuesAge(state, link, i, read);
     if (read.outcome == EntryRead::NoData) state.LinkFileTime[i].reset();
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
     state.LinkFileTime[i] = read.time;

@@ -141,9 +141,10 @@ TEST_F(OpcModuleTest, ConnectRefusedByTheSecurityIsReportedWithItsReason) {
   client.Fail("Connect", 3);
   client.SetConnectError("certificate not trusted 0B0502EE3F0FB6C26DF86271B0CC0ABA80892AA5");
   ExpectError("SRV certificate not trusted 0B0502EE3F0FB6C26DF86271B0CC0ABA80892AA5");
-  Connected();
+  OpcClientModule& m = Connected();
   EXPECT_EQ(window.lines.back(),
             "Error: SRV certificate not trusted 0B0502EE3F0FB6C26DF86271B0CC0ABA80892AA5");
+  EXPECT_EQ(m.ConnectRefusal(), window.lines.back());  // for the banner
 }
 
 TEST_F(OpcModuleTest, ThreeRefusedConnectsHalfASecondApartEndInABoxAndALine) {
@@ -160,6 +161,7 @@ TEST_F(OpcModuleTest, ThreeRefusedConnectsHalfASecondApartEndInABoxAndALine) {
   EXPECT_EQ(window.lines[window.lines.size() - 2], "Connect Handle = -1");
   EXPECT_EQ(CallsStartingWith("AddGroup"), 0);
   EXPECT_EQ(m.ConnectionHandle(), -1);
+  EXPECT_EQ(m.ConnectRefusal(), "");  // no reason to show beyond the link being down
 }
 
 TEST_F(OpcModuleTest, ASecondConnectTryThatSucceedsShowsNoBox) {
@@ -357,6 +359,25 @@ TEST_P(BothModulesTest, ALostConnectionIsMadeAgainAtMostOncePerLinkPeriod) {
   EXPECT_EQ(client.Writes()[0].itemName, "OUT2");
   EXPECT_NE(client.Writes()[0].item, out2);
   EXPECT_GT(tag1, 0);
+}
+
+TEST_P(BothModulesTest, AReconnectTheSecurityRefusesGivesItsReasonUntilOneSucceeds) {
+  OpcClientModule& m = WithItems();
+  client.DropConnection(m.ConnectionHandle());
+  client.Fail("Connect");
+  client.SetConnectError("user name or password refused");
+  std::vector<OpcValue> values(6);
+  EXPECT_FALSE(m.ReadAll(values));
+  while (m.Reconnecting()) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(m.ReadAll(values));
+  EXPECT_EQ(m.ConnectRefusal(), "Error: SRV user name or password refused");
+  EXPECT_EQ(window.lines.back(), m.ConnectRefusal());
+  EXPECT_EQ(window.lines[window.lines.size() - 2], "OPC Reconnect Failed @ 05/07 09:05");
+  env.Advance(20s);
+  EXPECT_FALSE(m.ReadAll(values));
+  while (m.Reconnecting()) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(m.ReadAll(values));
+  EXPECT_EQ(m.ConnectRefusal(), "");
 }
 
 TEST_P(BothModulesTest, WritesTheServerRefusesAreListedOnceAndCounted) {

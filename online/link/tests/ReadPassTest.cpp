@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "RuntimeFixture.h"
 #include "torve/common/Limits.h"
@@ -436,6 +437,70 @@ TEST_F(OpcReadTest, AFailedReadMapsNothingEvaluatesNoSwitchAndSetsTheBanner) {
   EXPECT_TRUE(state.AlarmMessage.ends_with(OpcLinkDownText)) << state.AlarmMessage;
 }
 
+TEST_F(OpcReadTest, AConnectTheSecurityRefusedIsTheBannersReason) {
+  opc.connected = false;
+  opc.refusal = "Error: SRV user name or password refused";
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_TRUE(state.AlarmMessage.ends_with(
+      " Error: SRV user name or password refused - OPC Link Down, Last Values Kept"))
+      << state.AlarmMessage;
+}
+
+TEST_F(OpcReadTest, ARefusedConnectKeepsItsReasonOnceTheValuesAreTooOld) {
+  Read_DDEFile(state, link);
+  opc.connected = false;
+  opc.refusal = "Error: SRV user name or password refused";
+  env.clock.Hold(std::chrono::seconds(126));
+  Read_DDEFile(state, link);
+  EXPECT_TRUE(state.AlarmMessage.ends_with(" Error: SRV user name or password refused" +
+                                           std::string(OpcRefusedTooOldText)))
+      << state.AlarmMessage;
+}
+
+// Once values flow again after a failed read, the banner of the down link goes, or gives way to
+// what the read found; a banner put in its place meanwhile stays.
+struct DownBannerCase {
+  const char* name;
+  const char* refusal;      // ConnectRefusal of the failed read
+  const char* putBetween;   // a banner put between the two reads, or nothing
+  bool badValue;            // the read that completes holds a bad value
+  const char* bannerAfter;  // how the banner ends afterwards; "" for none
+};
+
+class OpcDownBannerTest : public OpcReadTest,
+                          public ::testing::WithParamInterface<DownBannerCase> {};
+
+TEST_P(OpcDownBannerTest, GoesOnceValuesFlowAgain) {
+  const DownBannerCase& c = GetParam();
+  opc.connected = false;
+  opc.refusal = c.refusal;
+  Read_DDEFile(state, link);
+  ASSERT_FALSE(state.AlarmMessage.empty());
+  if (c.putBetween != nullptr) state.AlarmMessage = c.putBetween;
+  opc.connected = true;
+  opc.refusal.clear();
+  if (c.badValue) opc.items[7] = OpcFault::Bad;
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  if (std::string(c.bannerAfter).empty()) {
+    EXPECT_EQ(state.AlarmMessage, "");
+  } else {
+    EXPECT_TRUE(state.AlarmMessage.ends_with(c.bannerAfter)) << state.AlarmMessage;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpcDownBannerTest,
+    ::testing::Values(DownBannerCase{"Refused", "Error: SRV no matching endpoint", nullptr, false,
+                                     ""},
+                      DownBannerCase{"Lost", "", nullptr, false, ""},
+                      DownBannerCase{"BadValueFound", "", nullptr, true,
+                                     "1 OPC Values Bad, 0 Uncertain - Last Values Kept"},
+                      DownBannerCase{"AnotherBannerPut", "Error: SRV no matching endpoint",
+                                     "solver note", false, "solver note"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
   PutQueue({"\"LINK2\",0,30,1,60", "\"LINK1\",0,30,1,60"});
   state.QueueIndex = 2;
@@ -455,6 +520,103 @@ TEST_F(OpcReadTest, AReadOnALostConnectionMovesNothing) {
   EXPECT_EQ(link.LinkValues[1], 9.0f);
   EXPECT_EQ(link.OpcLastRead, ui::WallTime{});
 }
+
+// A link that stops delivering: every kind of link keeps the last values while they are younger
+// than the data age limit (3 link periods + the run period + 5 s = 125 s here), then marks the
+// variables they feed bad, keeping the values, until a read completes again.
+struct LinkKindCase {
+  const char* name;
+  const char* linkProgram;
+  const char* youngBanner;  // how the banner ends while the values are kept; "" for none
+  const char* oldBanner;    // how it ends once they are too old
+};
+
+class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<LinkKindCase> {
+ protected:
+  DeadLinkTest() {
+    PutQueue({"\"LINK1\",0,30,1,60"});
+    link.RegisteredName = "LINK1   ";
+    link.Counts.ReadCount = ReadCount();
+    link.Config.LinkProgram = GetParam().linkProgram;
+  }
+  // The plant sends the master switch on, PRED/CONTROL at predict, good qualities, and `value` at
+  // MV 1's present setpoint and CV 1's process value.
+  void Deliver(float value) {
+    const auto good = static_cast<float>(link.Config.GoodQualityCode);
+    const std::map<int, float> sent{{1, 1.0f},
+                                    {3, 1.0f},
+                                    {SetpointIndex, value},
+                                    {SetpointIndex + 1, good},
+                                    {ProcessValueIndex, value},
+                                    {ProcessValueIndex + 1, good}};
+    library.readResult = 1;
+    library.values.assign(ReadCount(), 0.0f);
+    opc.connected = true;
+    opc.items.assign(ReadCount() + 1, OpcValue(0.0f));
+    std::map<int, std::string> texts;
+    for (const auto& [index, v] : sent) {
+      library.values[index - 1] = v;
+      opc.items[index] = v;
+      texts[index] = std::to_string(v);
+    }
+    PutInput("LINK1", ".in", Values(texts));
+  }
+  // The plant stops sending: the file is no longer renewed, the library refuses the read, the
+  // OPC read fails.
+  void StopDelivering() {
+    library.readResult = 0;
+    opc.connected = false;
+  }
+  void ExpectVariables(float value, const char* quality) const {
+    EXPECT_EQ(state.Displayed.Process.Mv[1].MvSetpointInitial, value);
+    EXPECT_EQ(state.CvDcsValue[1], value);
+    EXPECT_EQ(state.Displayed.Process.Mv[1].MvQuality, quality);
+    EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, quality);
+  }
+};
+
+TEST_P(DeadLinkTest, LastValuesAreMarkedBadOnceOlderThanTheDataAgeLimit) {
+  Deliver(7.0f);
+  Read_DDEFile(state, link);
+  ASSERT_EQ(state.LinkStatus[1], 1);
+  ExpectVariables(7.0f, "GOOD");
+
+  StopDelivering();
+  env.clock.Hold(std::chrono::seconds(125));
+  Read_DDEFile(state, link);
+  ExpectVariables(7.0f, "GOOD");
+  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().youngBanner)) << state.AlarmMessage;
+  EXPECT_EQ(state.AlarmMessage.empty(), std::string(GetParam().youngBanner).empty());
+
+  env.clock.Hold(std::chrono::seconds(1));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  ExpectVariables(7.0f, "BAD ");
+  EXPECT_TRUE(state.AlarmMessage.ends_with(GetParam().oldBanner)) << state.AlarmMessage;
+  ExpectQueueFlags(1, 0, 30, 1);  // no switch is taken from values that old
+
+  Deliver(8.0f);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  ExpectVariables(8.0f, "GOOD");
+  EXPECT_EQ(state.AlarmMessage, "");
+}
+
+TEST_P(DeadLinkTest, ALinkThatNeverDeliversMarksTheValuesBadAfterTheLimit) {
+  StopDelivering();
+  Read_DDEFile(state, link);
+  state.Displayed.Process.Cv[1].CvQuality = "GOOD";  // as the controller's files left it
+  env.clock.Hold(std::chrono::seconds(126));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.Displayed.Process.Cv[1].CvQuality, "BAD ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DeadLinkTest,
+    ::testing::Values(LinkKindCase{"LinkFile", "PLANTLNK", "", PlantValuesTooOldText},
+                      LinkKindCase{"Library", "torvelnk ", "", PlantValuesTooOldText},
+                      LinkKindCase{"Opc", " TORVEOPC", OpcLinkDownText, OpcLinkDownTooOldText}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::processlink::testing

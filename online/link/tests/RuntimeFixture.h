@@ -21,9 +21,11 @@ class RecordingOpc : public OpcModule {
   void WriteOne(const OpcValue& value, long handle) override;
   void WriteAll(const std::vector<OpcValue>& values) override;
   void Disconnect() override {}
+  std::string ConnectRefusal() const override { return refusal; }
 
   std::vector<OpcValue> items;  // what ReadAll hands out, from index 1
   bool connected = true;        // false: ReadAll fails
+  std::string refusal;          // what ConnectRefusal says
   int reads = 0;
   std::vector<std::pair<OpcValue, long>> singleWrites;
   std::vector<std::vector<OpcValue>> listWrites;

@@ -2,6 +2,13 @@
 // times, the DCS codes, the version cell lock, the copy and the save.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTest>
+#include <stdexcept>
+
 #include "TagSetupFixture.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Keys.h"
@@ -267,6 +274,67 @@ TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
   env.dialogs.ExpectMessageText(SaveQuestion, ui::Answer::Yes);
   ChooseMenu(again.mnuExit);
   EXPECT_EQ(plant.Config.AttributeSuffixes[2], ".VL");
+}
+
+// The table that shows `grid` on the desktop: the one of `form`'s window whose size and heading
+// cell are the grid's (the fixed-cell panes inside a table are not counted).
+QTableView& TableOf(forms::Form& form, forms::Grid& grid) {
+  QTableView* found = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowTitle().toStdString() != form.Caption()) continue;
+    for (QTableView* table : top->findChildren<QTableView*>()) {
+      const QAbstractItemModel* model = table->model();
+      if (qobject_cast<QTableView*>(table->parentWidget()) != nullptr ||
+          model->rowCount() != grid.Rows() || model->columnCount() != grid.Cols() ||
+          model->index(0, 0).data().toString().toStdString() != grid.TextMatrix(0, 0)) {
+        continue;
+      }
+      if (found != nullptr) throw std::logic_error("two tables look alike");
+      found = table;
+    }
+  }
+  if (found == nullptr) throw std::logic_error("no table");
+  return *found;
+}
+
+// A left click on cell (row, col) of `grid` as the desktop delivers it: the press moves the
+// keyboard focus of its window to the widget under it.
+void ClickCellOnDesktop(forms::Form& form, forms::Grid& grid, int row, int col) {
+  QTableView& table = TableOf(form, grid);
+  const QPoint at = table.visualRect(table.model()->index(row, col)).center();
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The window manager makes `form`'s window the active one, as it does after a click on it.
+void ActivateOnDesktop(forms::Form& form, forms::Grid& grid) {
+  TableOf(form, grid).window()->activateWindow();
+  QApplication::processEvents();
+}
+
+// Types capital letters as the desktop does: each key to the widget with the keyboard focus.
+void TypeOnDesktop(const std::string& capitals) {
+  for (const char c : capitals) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_A + (c - 'A'), Qt::ShiftModifier, QString(QChar(c)));
+    QApplication::sendEvent(target, &event);
+  }
+}
+
+// The keys typed after a click on a link-details cell go into that cell, not into the cell of the
+// grid that had the keyboard before, also when the click is the one that activates the window.
+TEST_F(Attributes, KeysTypedAfterAClickOnALinkDetailsCellGoIntoThatCell) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  const std::string validityHigh = s.MSHFlexGrid1.TextMatrix(1, 1);
+  ASSERT_EQ(s.ActiveControl(), &s.MSHFlexGrid1);
+  ClickCellOnDesktop(s, s.MSHFlexGrid3, 4, 1);
+  ActivateOnDesktop(s, s.MSHFlexGrid3);
+  TypeOnDesktop("OPC");
+  EXPECT_TRUE(s.txtEdit3.Visible());
+  EXPECT_FALSE(s.txtEdit1.Visible());
+  Key(s, forms::key::Return);
+  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(4, 1), "OPC");
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(1, 1), validityHigh);
 }
 
 }  // namespace

@@ -67,8 +67,15 @@ class ChartView : public QChartView {
     if (owner_ != nullptr && owner_->dirty_) Build();
     QChartView::paintEvent(event);
   }
+  // A title in lines fits one width only: a resized chart breaks it again for its new width.
+  void resizeEvent(QResizeEvent* event) override {
+    QChartView::resizeEvent(event);
+    if (owner_ != nullptr && !owner_->dirty_) SetTitle();
+  }
 
  private:
+  void SetTitle();
+
   Chart* owner_ = nullptr;
   GapLines* lines_;
 };
@@ -198,7 +205,28 @@ QString TitleInLines(const QString& title, const QFont& font, int room) {
   return lines.join("<br>");
 }
 
+// The width the chart gives its title: its own width less the margins of its background and of
+// its plot area, and the margin of the text's frame on either side.
+int TitleRoom(QChart& chart) {
+  constexpr int kTextFrameMargins = 16;
+  qreal left = 0;
+  qreal top = 0;
+  qreal right = 0;
+  qreal bottom = 0;
+  chart.layout()->getContentsMargins(&left, &top, &right, &bottom);
+  const QMargins plot = chart.margins();
+  return static_cast<int>(chart.size().width() - left - right) - plot.left() - plot.right() -
+         kTextFrameMargins;
+}
+
 }  // namespace
+
+void ChartView::SetTitle() {
+  const Chart& c = *owner_;
+  QChart& chart = *this->chart();
+  chart.setTitle(c.titleVisible_ ? TitleInLines(ToQ(c.title_), chart.titleFont(), TitleRoom(chart))
+                                 : QString());
+}
 
 void ChartView::Build() {
   Chart& c = *owner_;
@@ -212,8 +240,7 @@ void ChartView::Build() {
   const Color text = IsDark(c.backdrop_) ? colors::White : colors::Black;
   chart->setBackgroundBrush(ToQColor(c.backdrop_));
   chart->setBackgroundRoundness(0);
-  chart->setTitle(c.titleVisible_ ? TitleInLines(ToQ(c.title_), chart->titleFont(), width() - 20)
-                                   : QString());
+  SetTitle();
   chart->setTitleBrush(ToQColor(c.titleColor_));
   chart->legend()->setVisible(c.legendVisible_);
   chart->legend()->setAlignment(LegendAlignment(c.legendLocation_));

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "Widgets.h"
@@ -53,6 +54,14 @@ void Label::FitCaption() {
   if (!autoSize_) return;
   const QSize size = label_->sizeHint();
   Move(Left(), Top(), size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
+}
+
+bool Label::IsCaptionCut() const {
+  const QRect room = label_->contentsRect();
+  const int flags = (label_->wordWrap() ? Qt::TextWordWrap : 0) | label_->alignment();
+  const QRect needed = label_->fontMetrics().boundingRect(
+      QRect(0, 0, room.width(), std::numeric_limits<int>::max() / 2), flags, label_->text());
+  return needed.height() > room.height() || needed.width() > room.width();
 }
 
 void Label::CopyDesignFrom(const Control& model) {

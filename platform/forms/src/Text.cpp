@@ -2,6 +2,7 @@
 // how cell text is aligned.
 #include <QFontDatabase>
 #include <cctype>
+#include <utility>
 
 #include "Widgets.h"
 #include "torve/forms/Alignment.h"
@@ -24,9 +25,33 @@ int CharCodeOf(QChar c) {
   return static_cast<unsigned char>(byte[0]);
 }
 
+namespace {
+
+// The Windows faces the screens name, each with a face of the same character widths, so that texts
+// sized for the Windows face fit their controls. A family the desktop has is drawn as it is; a
+// Windows face it lacks in the face of its widths when that is installed; anything else in the
+// fallback family.
+constexpr std::pair<const char*, const char*> kSameWidthFaces[] = {
+    {"Arial", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Small Fonts", "Liberation Sans"},
+    {"Tahoma", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"}};
+
+}  // namespace
+
 std::string ShownFamily(const Font& font) {
   const QString family = ToQ(font.name);
-  return QFontDatabase::hasFamily(family) ? font.name : kFallbackFamily;
+  if (QFontDatabase::hasFamily(family)) return font.name;
+  for (const auto& [face, sameWidths] : kSameWidthFaces) {
+    if (family.compare(face, Qt::CaseInsensitive) == 0 && QFontDatabase::hasFamily(sameWidths)) {
+      return sameWidths;
+    }
+  }
+  return kFallbackFamily;
 }
 
 QFont ToQFont(const Font& font) {

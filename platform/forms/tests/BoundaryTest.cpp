@@ -7,7 +7,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -22,6 +29,7 @@
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/Keys.h"
+#include "torve/forms/ListBox.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/TextBox.h"
@@ -38,21 +46,46 @@ class Faulty : public Form {
  public:
   Faulty() : Form("Faulty") {
     TORVE_BIND(cmdGo, Click);
+    TORVE_BIND(cmdGo, KeyDown);
     TORVE_BIND(mnuSave, Click);
     TORVE_BIND(Timer1, Timer);
+    TORVE_BIND(Form, QueryUnload);
+    TORVE_BIND(Text1, Change);
+    TORVE_BIND(List1, Click);
+    List1.AddItem("first");
+    List1.AddItem("second");
   }
   CommandButton cmdGo{*this, "cmdGo"};
   Menu mnuFile{*this, "mnuFile", "&File"};
   Menu mnuSave{mnuFile, "mnuSave", "&Save"};
   Timer Timer1{*this, "Timer1", 1000, true};
+  TextBox Text1{*this, "Text1"};
+  ListBox List1{*this, "List1"};
 
   void cmdGo_Click() {
     ++goes;
     if (goes == 1) throw std::out_of_range("go failed");
   }
+  void cmdGo_KeyDown(int&, int) {
+    ++keys;
+    if (keys == 1) throw std::invalid_argument("key failed");
+  }
   void mnuSave_Click() {
     ++saves;
     if (saves == 1) throw std::runtime_error("save failed");
+  }
+  void Form_QueryUnload(int& cancel, int) {
+    ++queries;
+    if (queries == 1) throw std::runtime_error("query failed");
+    cancel = 1;  // the window stays for the next case
+  }
+  void Text1_Change() {
+    ++changes;
+    if (changes == 1) throw std::runtime_error("change failed");
+  }
+  void List1_Click() {
+    ++picks;
+    if (picks == 1) throw std::runtime_error("pick failed");
   }
   void Timer1_Timer() {
     ++ticks;
@@ -60,8 +93,12 @@ class Faulty : public Form {
   }
 
   int goes = 0;
+  int keys = 0;
   int saves = 0;
   int ticks = 0;
+  int queries = 0;
+  int changes = 0;
+  int picks = 0;
 };
 
 TEST(Boundary, AFaultInAHandlerIsReportedAndTheNextEventRuns) {
@@ -92,12 +129,86 @@ TEST(Boundary, AFaultInAHandlerIsReportedAndTheNextEventRuns) {
   }
 }
 
+QMainWindow* WindowTitled(const std::string& title) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(top);
+    if (window != nullptr && window->windowTitle().toStdString() == title) return window;
+  }
+  return nullptr;
+}
+
+QAction* MenuItem(QMainWindow& window, const QString& title, const QString& item) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->text() != title || menu->menu() == nullptr) continue;
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text() == item) return action;
+    }
+  }
+  return nullptr;
+}
+
+// The same faults as above, reaching the handlers the desktop's own way: the button's and the
+// menu item's signals, a key event through the control's event filter, a key typed into a text
+// box, an entry picked in a list, and the close box.
+TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) {
+  struct Case {
+    std::string name;
+    std::function<void(QMainWindow&)> act;
+    std::function<int(const Faulty&)> count;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+      {"button", [](QMainWindow& w) { w.findChild<QPushButton*>()->click(); },
+       [](const Faulty& f) { return f.goes; }, "Click of cmdGo: go failed"},
+      {"menu item", [](QMainWindow& w) { MenuItem(w, "&File", "&Save")->trigger(); },
+       [](const Faulty& f) { return f.saves; }, "Click of mnuSave: save failed"},
+      {"key",
+       [](QMainWindow& w) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+         QCoreApplication::sendEvent(w.findChild<QPushButton*>(), &press);
+       },
+       [](const Faulty& f) { return f.keys; }, "KeyDown of cmdGo: key failed"},
+      {"typing",
+       [](QMainWindow& w) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+         QCoreApplication::sendEvent(w.findChild<QLineEdit*>(), &press);
+       },
+       [](const Faulty& f) { return f.changes; }, "Change of Text1: change failed"},
+      {"list entry",
+       [](QMainWindow& w) {
+         auto* list = w.findChild<QListWidget*>();
+         list->setCurrentRow(list->currentRow() == 1 ? 0 : 1);
+       },
+       [](const Faulty& f) { return f.picks; }, "Click of List1: pick failed"},
+      {"close box", [](QMainWindow& w) { w.close(); }, [](const Faulty& f) { return f.queries; },
+       "close of Faulty: query failed"},
+  };
+  for (const Case& c : cases) {
+    TestEnvironment env;
+    Faulty form;
+    form.Show();
+    QMainWindow* window = WindowTitled("Faulty");
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->findChild<QPushButton*>(), nullptr);
+    ASSERT_NE(MenuItem(*window, "&File", "&Save"), nullptr);
+    ASSERT_NE(window->findChild<QLineEdit*>(), nullptr);
+    ASSERT_NE(window->findChild<QListWidget*>(), nullptr);
+    c.act(*window);
+    EXPECT_EQ(env.TakeFaults(), std::vector<std::string>{c.fault}) << c.name;
+    c.act(*window);
+    EXPECT_EQ(c.count(form), 2) << c.name;
+    EXPECT_TRUE(form.IsLoaded()) << c.name;
+    EXPECT_TRUE(env.TakeFaults().empty()) << c.name;
+  }
+}
+
 TEST(Boundary, TheMessageBoxReporterShowsTheFaultUnderTheProgramsTitle) {
   TestEnvironment env;
   Faulty form;
   form.Show();
   const FaultReporter test = SetFaultReporter(FaultMessageBox("TORVE"));
-  env.dialogs.ExpectMessage({"TORVE", "Error Description: go failed\r\nError Location: Click of cmdGo",
+  env.dialogs.ExpectMessage({"TORVE",
+                             "Error Description: go failed\r\nError Location: Click of cmdGo",
                              ui::Icon::Stop, ui::Buttons::OK});
   testing::Click(form.cmdGo);
   SetFaultReporter(test);
@@ -229,8 +340,8 @@ class Cells : public Form {
   }
   Grid Grid1{*this, "Grid1"};
   void Grid1_Click() {
-    log += "Click(" + std::to_string(Grid1.MouseRow()) + "," + std::to_string(Grid1.MouseCol()) +
-           ");";
+    log +=
+        "Click(" + std::to_string(Grid1.MouseRow()) + "," + std::to_string(Grid1.MouseCol()) + ");";
   }
   void Grid1_DblClick() { log += "DblClick;"; }
   void Grid1_MouseDown(int, int, float, float) { log += "MouseDown;"; }

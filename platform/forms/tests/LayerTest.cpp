@@ -49,6 +49,31 @@ TEST(FormProperties, WindowFontAndPointerSettingsHold) {
   EXPECT_FALSE(IsHourglass());
 }
 
+struct FaceCase {
+  const char* named;
+  const char* shown;
+};
+
+class ShownFace : public ::testing::TestWithParam<FaceCase> {};
+
+// The Windows faces the screens name are drawn in a face of their widths, so that texts sized for
+// them fit their controls; a family nobody knows is drawn in the fallback.
+TEST_P(ShownFace, AWindowsFaceIsDrawnInAFaceOfItsWidths) {
+  TestEnvironment env;
+  EXPECT_EQ(ShownFamily({GetParam().named, 8.25, false}), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ShownFace,
+                         ::testing::Values(FaceCase{"Arial", "Liberation Sans"},
+                                           FaceCase{"MS Sans Serif", "Liberation Sans"},
+                                           FaceCase{"small fonts", "Liberation Sans"},
+                                           FaceCase{"Times New Roman", "Liberation Serif"},
+                                           FaceCase{"Courier New", "Liberation Mono"},
+                                           FaceCase{"No Such Family Anywhere", kFallbackFamily}),
+                         [](const ::testing::TestParamInfo<FaceCase>& info) {
+                           return std::to_string(info.index);
+                         });
+
 TEST(FormProperties, LabelsSizeToTheirCaptionAndZOrderStacksControls) {
   TestEnvironment env;
   Form form("PROPS");

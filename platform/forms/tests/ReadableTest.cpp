@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsTextItem>
 #include <string>
 
 #include "torve/forms/Chart.h"
@@ -66,9 +67,47 @@ TEST(Readable, ATitleWiderThanItsChartGoesOntoMoreLines) {
   const QFontMetrics metrics(view->chart()->titleFont());
   for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), view->width());
   std::string words = lines.join(' ').toStdString();
-  EXPECT_EQ(words, "Comparison of RAW, VALIDATED and MODEL FIT DATA: Chi-Sq = 12.345/23.456, R-Sq = "
-                   "0.987/0.876");
+  EXPECT_EQ(words,
+            "Comparison of RAW, VALIDATED and MODEL FIT DATA: Chi-Sq = 12.345/23.456, R-Sq = "
+            "0.987/0.876");
 }
+
+// The text the chart draws for its title once it has been painted and laid out: the chart cuts a
+// title that does not fit the room it lays out for it.
+QString DrawnTitle(QChartView& view) {
+  view.grab();
+  QApplication::processEvents();  // the chart's layout, as the event loop runs it before a paint
+  for (QGraphicsItem* item : view.scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr) {
+      if (text->toPlainText().startsWith("Comparison")) return text->toPlainText();
+    }
+  }
+  return {};
+}
+
+// Chart widths in twips: as wide as the fit comparison's chart, and narrower.
+class DrawnTitleWidths : public ::testing::TestWithParam<double> {};
+
+TEST_P(DrawnTitleWidths, ATitleIsDrawnWholeAndStaysWholeWhenTheChartIsResized) {
+  testing::TestEnvironment env;
+  Shown form;
+  form.Chart1.Move(0, 1600, 9000, 6000);
+  form.Show();
+  QChartView* view = nullptr;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
+  }
+  ASSERT_NE(view, nullptr);
+  const QString title =
+      "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = 12.345/23.456,  R-Sq = "
+      "0.987/0.876";
+  form.Chart1.SetTitle(title.toStdString());
+  EXPECT_EQ(DrawnTitle(*view).simplified().toStdString(), title.simplified().toStdString());
+  form.Chart1.Move(0, 1600, GetParam(), 6000);
+  EXPECT_EQ(DrawnTitle(*view).simplified().toStdString(), title.simplified().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Readable, DrawnTitleWidths, ::testing::Values(9000.0, 7000.0, 5000.0));
 
 }  // namespace
 }  // namespace torve::forms

@@ -195,6 +195,11 @@ bool TestServer::Restart() {
   return false;
 }
 
+bool TestServer::Restart(const TestServerOptions& options) {
+  options_ = options;
+  return Restart();
+}
+
 bool TestServer::Command(const std::string& fields) {
   if (input_ < 0) return false;
   const std::string id = std::to_string(++commands_);

@@ -55,6 +55,8 @@ class TestServer {
   // Starts the server again on the same port with the same tags (their values back at the
   // start); false when it did not start.
   bool Restart();
+  // The same with other options: its security, users or tags changed as a plant's server may be.
+  bool Restart(const TestServerOptions& options);
 
   // Commands to the running server; each returns once it took effect (false: it failed).
   // A new good value of the tag; NaN and the infinities are sent as such.

@@ -102,6 +102,8 @@ void FrmTemplate::Form_Load() {
            &Label2, &Text1, &MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3}) {
     control->SetVisible(false);
   }
+  // The form outlives its unloading: the last opening's controller name goes with it.
+  Text1.SetText("");
   List1.Clear();
   std::error_code error;
   if (const auto folder = fs::FindFolder(state_.OfflineDir / "template")) {

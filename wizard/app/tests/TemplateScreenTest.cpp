@@ -159,20 +159,34 @@ TEST_F(TemplateScreenTest, WithoutTemplatesTheLabelBlinks) {
   EXPECT_TRUE(screen.Label1.Visible());
 }
 
-TEST(WizardRun, ACloneMadeInTheWizardIsInTheDatabaseWhenTheWorkbenchStarts) {
+// The wizard started from the workbench's command line, with a template to clone.
+class WizardRun : public ::testing::Test {
+ protected:
+  WizardRun() {
+    wizard.state.ProgramDir = "/opt/torve/bin";
+    started = Main(wizard, {"!!Version 6.1.1!!" + fixture.offline.path().string()}, "/x");
+  }
+  // Clone Controller: the template screen clones the first template as "Made" and exits.
+  void CloneMade() {
+    env.modals.Expect("FrmTemplate", [](forms::Form& form) {
+      auto& screen = static_cast<FrmTemplate&>(form);
+      Select(screen.List1, 0);
+      Type(screen.Text1, "Made");
+      ChooseMenu(screen.mnuSave);
+      ChooseMenu(screen.mnuExit);
+    });
+    Click(wizard.option.cmdClone);
+  }
+
   TestEnvironment env;
   TemplateFixture fixture;
   Wizard wizard;
-  wizard.state.ProgramDir = "/opt/torve/bin";
-  ASSERT_TRUE(Main(wizard, {"!!Version 6.1.1!!" + fixture.offline.path().string()}, "/x"));
-  env.modals.Expect("FrmTemplate", [](forms::Form& form) {
-    auto& screen = static_cast<FrmTemplate&>(form);
-    Select(screen.List1, 0);
-    Type(screen.Text1, "Made");
-    ChooseMenu(screen.mnuSave);
-    ChooseMenu(screen.mnuExit);
-  });
-  Click(wizard.option.cmdClone);
+  bool started = false;
+};
+
+TEST_F(WizardRun, ACloneMadeInTheWizardIsInTheDatabaseWhenTheWorkbenchStarts) {
+  ASSERT_TRUE(started);
+  CloneMade();
   EXPECT_TRUE(wizard.option.Visible());
   ChooseMenu(wizard.option.mnuExit);
   ASSERT_EQ(env.launcher.launches.size(), 1u);
@@ -181,6 +195,23 @@ TEST(WizardRun, ACloneMadeInTheWizardIsInTheDatabaseWhenTheWorkbenchStarts) {
   common::ReadControllerDatabase(fixture.offline.path(), env.dialogs, db);
   EXPECT_EQ(db.RestartState, 2);
   EXPECT_EQ(db.ControllerNames.back(), "MADE    ");
+}
+
+// An opening after a save and Exit shows nothing of the last one: no status, no progress, no grids,
+// no template chosen and no controller name.
+TEST_F(WizardRun, TheTemplateScreenOpensCleanAfterASaveAndExit) {
+  ASSERT_TRUE(started);
+  CloneMade();
+  bool clean = false;
+  env.modals.Expect("FrmTemplate", [&](forms::Form& form) {
+    auto& screen = static_cast<FrmTemplate&>(form);
+    clean = !screen.Label3.Visible() && !screen.ProgressBar1.Visible() && !screen.Text1.Visible() &&
+            !screen.MSHFlexGrid1.Visible() && screen.List1.ListIndex() < 0 &&
+            screen.Text1.Text().empty();
+    ChooseMenu(screen.mnuExit);
+  });
+  Click(wizard.option.cmdClone);
+  EXPECT_TRUE(clean);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::vector<forms::Image*> frmSplash::Images() {
 void frmSplash::Layout() {
   SetCaption("");
   SetBackColor(forms::colors::ButtonFace);
-  CentreForm(*this, 7200, 4200, forms::ScreenSize());
+  CentreForm(*this, 8500, 4200, forms::ScreenSize());
 
   Frame1.Move(120, 120, 3600, 3960);
   Frame1.SetBackColor(kDarkRed);
@@ -88,16 +88,16 @@ void frmSplash::Layout() {
     ++k;
   }
 
-  lblProductName.Move(3960, 200, 3100, 900);
+  lblProductName.Move(3960, 200, 4400, 900);
   lblProductName.SetFont("Arial", 36, true);
   lblProductName.SetVisible(false);
-  lblCompanyProduct.Move(3960, 1150, 3100, 300);
+  lblCompanyProduct.Move(3960, 1150, 4400, 300);
   lblVersion.Move(3960, 1500, 1200, 300);
-  lblPlatform.Move(3960 + 1200, 1500, 1900, 300);
-  Label1.Move(3960, 1850, 3100, 300);
-  Picture2.Move(3960, 2250, 3100, 900);
+  lblPlatform.Move(3960 + 1200, 1500, 3200, 300);
+  Label1.Move(3960, 1850, 4400, 300);
+  Picture2.Move(3960, 2250, 4400, 900);
   Picture2.SetBorder(true);
-  lblWarning.Move(3960, 3250, 3100, 850);
+  lblWarning.Move(3960, 3250, 4400, 850);
 }
 
 void frmSplash::Form_Load() {

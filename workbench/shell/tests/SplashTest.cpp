@@ -69,6 +69,24 @@ TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
   EXPECT_EQ(splash.lblPlatform.Top(), splash.lblVersion.Top());
 }
 
+// Every text of both splash windows is seen whole in the faces the desktop draws them in.
+TEST(Splashes, ShowEveryTextWhole) {
+  TestEnvironment env;
+  frmSplash start;
+  start.Show();
+  env.Advance(ui::Milliseconds(250));
+  frmSplash1 progress("/plant/torve");
+  progress.Show();
+  progress.Label3.SetCaption("/plant/torve/SHELL/SHELL.tv1");
+  for (const forms::Label* label :
+       {&start.lblProductName, &start.lblCompanyProduct, &start.lblVersion, &start.lblPlatform,
+        &start.Label1, &start.lblWarning, &start.Label3, &progress.lblProductName,
+        &progress.lblCompanyProduct, &progress.lblVersion, &progress.lblPlatform, &progress.Label1,
+        &progress.Label3, &progress.lblWarning}) {
+    EXPECT_FALSE(label->IsCaptionCut()) << label->Name() << ": " << label->Caption();
+  }
+}
+
 TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolderUntilItCloses) {
   TestEnvironment env;
   frmSplash1 splash("/plant/torve");

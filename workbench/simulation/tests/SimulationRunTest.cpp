@@ -235,6 +235,16 @@ TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
   EXPECT_TRUE(s.Label9.Visible());
   EXPECT_EQ(s.Label9.Caption().substr(0, 22), "  ERROR # 2 - FILE TV2");
   EXPECT_EQ(s.SolverErrorLine, s.Label9.Caption());
+  // No frame of the screen covers the line.
+  const forms::Control& line = s.Label9;
+  for (const forms::Frame* frame :
+       {&s.Frame1, &s.Frame2, &s.Frame3, &s.Frame6, &s.Frame7, &s.Frame8, &s.Frame9, &s.Frame10}) {
+    const bool apart = !frame->Visible() || line.Top() >= frame->Top() + frame->Height() ||
+                       frame->Top() >= line.Top() + line.Height() ||
+                       line.Left() >= frame->Left() + frame->Width() ||
+                       frame->Left() >= line.Left() + line.Width();
+    EXPECT_TRUE(apart) << frame->Name() << " covers the solver's error line";
+  }
   EXPECT_EQ(LastSound(), FailureSoundFile);
   EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), cvValue);
   EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 3), mvValue);

@@ -210,6 +210,8 @@ bool ProcessLinkControl::StartOpc(PROCESS1& w, processlink::OpcModule* module,
   for (int i = 0; i < w.lstLinkMsg.ListCount(); ++i) {
     if (w.lstLinkMsg.List(i).find("Not Connecting") != std::string::npos) connected = false;
   }
+  // A connect the server's security refused is listed with its reason instead.
+  if (module != nullptr && !module->ConnectRefusal().empty()) connected = false;
   if (!connected) {
     Show("Unable to Start Communication via " + keyword, ui::Icon::Stop);
     w.Timer3.SetEnabled(false);

@@ -27,7 +27,7 @@ class RecordingProcesses : public LinkProcesses {
 
   std::vector<Launch> launches;
   bool startFails = false;
-  long nextId = 4001;  // the id the next start hands out
+  long nextId = 4001;           // the id the next start hands out
   sys::ProcessListing running;  // what List gives
   int listings = 0;
 };
@@ -62,6 +62,7 @@ class RecordingOpcModule : public processlink::OpcModule {
   long AddReadItem(const std::string& tag) override;
   long AddWriteItem(const std::string& tag) override;
   void Disconnect() override { ++disconnects; }
+  std::string ConnectRefusal() const override { return {}; }
 
   std::function<processlink::OpcLinkWindow*()> window;  // where Connect shows its lines
   std::vector<std::string> connectLines;                // what Connect shows

@@ -82,11 +82,26 @@ TEST_F(OpcLinkSwitchTest, AnRtpLinkWithoutServersStaysOff) {
   EXPECT_TRUE(W().frameLink.Visible());
 }
 
-TEST_F(OpcLinkSwitchTest, AServerThatRefusesLeavesTheLinkOffWithTheModulesLines) {
+// A connect that fails, for no reason given or refused by the server's security with its reason.
+struct Refused {
+  const char* name;
+  const char* connectError;  // what the client says of the failed connect
+  const char* error;         // the module's box and last line
+};
+
+void PrintTo(const Refused& refused, std::ostream* out) {
+  *out << refused.name;
+}
+
+class RefusedLinkSwitchTest : public OpcLinkSwitchTest,
+                              public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedLinkSwitchTest, LeavesTheLinkOffWithTheModulesLines) {
   client.SetServerNames({"SRV"});
   client.Fail("Connect", 3);
+  client.SetConnectError(GetParam().connectError);
   StartOver(processlink::WtOpcTraits, "TORVEOPC");
-  const std::string error = "Error: SRV Server Not Connecting";
+  const std::string error = GetParam().error;
   env.dialogs.ExpectMessage({online::OnlineTitle, error, ui::Icon::Stop, ui::Buttons::OK});
   env.dialogs.ExpectMessage({online::OnlineTitle, "Unable to Start Communication via TORVEOPC",
                              ui::Icon::Stop, ui::Buttons::OK});
@@ -95,8 +110,20 @@ TEST_F(OpcLinkSwitchTest, AServerThatRefusesLeavesTheLinkOffWithTheModulesLines)
   EXPECT_EQ(Calls("Connect("), 3);
   ASSERT_GT(W().lstLinkMsg.ListCount(), 0);
   EXPECT_EQ(W().lstLinkMsg.List(W().lstLinkMsg.ListCount() - 1), error);
+  EXPECT_EQ(Calls("AddItem("), 0);
   EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_FALSE(W().LinkStatus.Checked());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Connects, RefusedLinkSwitchTest,
+    ::testing::Values(Refused{"NotConnecting", "", "Error: SRV Server Not Connecting"},
+                      Refused{"PasswordRefused", "user name or password refused",
+                              "Error: SRV user name or password refused"},
+                      Refused{"CertificateNotTrusted",
+                              "certificate not trusted 0B0502EE3F0FB6C26DF8",
+                              "Error: SRV certificate not trusted 0B0502EE3F0FB6C26DF8"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::console::linkcontrol::testing

@@ -5,7 +5,6 @@
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/ProcessDataFile.h"
-#include "torve/online/Results.h"
 #include "torve/online/TuningFile.h"
 
 namespace torve::console {
@@ -43,18 +42,9 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
     host.GridEditPending() = 0;
   }
   host.SetDebugPoint("Timer2 - 7");
-  const std::string alarmBefore = state.AlarmMessage;
   RUN_TORVEON(state, host, solver);
-  const std::string schedulerAlarm =
-      state.AlarmMessage != alarmBefore ? state.AlarmMessage : std::string();
   host.SetDebugPoint("Timer2 - 8");
-  if (displayed) {
-    int resultsCode = 0;
-    online::ReadResults(state, state.Displayed, resultsCode);
-    // The reader clears the alarm text when it finds no solver log; what the scheduler reported
-    // in this pass (a controller that cannot run has none) stays shown.
-    if (state.AlarmMessage.empty()) state.AlarmMessage = schedulerAlarm;
-  }
+  if (displayed) ReadDisplayedResults(state);
   host.SetDebugPoint("Timer2 - 9");
   WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
   host.SetDebugPoint("Timer2 - 10");

@@ -77,8 +77,7 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
   host.SetDebugPoint("Timer1 - 4");
   online::ReadProcessDataFile(state, c);
   host.SetDebugPoint("Timer1 - 5");
-  int resultsCode = 0;
-  online::ReadResults(state, c, resultsCode);
+  ReadDisplayedResults(state);
   host.SetDebugPoint("Timer1 - 6");
   const std::string program = host.LinkProgramKey();
   if (program != "TORVELNK" && program != "TORVEOPC" && program != "RTPOPC") host.Check_Link();

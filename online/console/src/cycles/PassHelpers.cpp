@@ -5,6 +5,8 @@
 #include "torve/console/CycleTiming.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Report.h"
+#include "torve/online/Results.h"
+#include "torve/online/ServiceNotes.h"
 
 namespace torve::console {
 
@@ -18,6 +20,18 @@ double PresentSeconds() {
 
 void WaitSeconds(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
+}
+
+void ReadDisplayedResults(online::OnlineState& state) {
+  int resultsCode = 0;
+  online::ReadResults(state, state.Displayed, resultsCode);
+  if (!state.AlarmMessage.empty()) return;
+  const int displayed = state.QueueIndex;
+  const std::string* held = displayed >= 1 ? online::SchedulerNote(state, displayed) : nullptr;
+  for (int i = 1; held == nullptr && i <= state.QueueCount; ++i) {
+    held = online::SchedulerNote(state, i);
+  }
+  if (held != nullptr) state.AlarmMessage = *held;
 }
 
 void ReportPassFailure(online::OnlineState& state, CycleHost& host, const char* activity,

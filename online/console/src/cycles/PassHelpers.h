@@ -17,6 +17,12 @@ double PresentSeconds();
 // Waits `seconds`, letting window events (the other cycle among them) run.
 void WaitSeconds(float seconds);
 
+// Reads the displayed controller's results in (online::ReadResults). The reader empties the
+// banner when the controller has no solver log; a reason the scheduler holds for not running an
+// entry, the displayed controller's first, is shown then, so that it stays in sight until the
+// entry runs or is stopped.
+void ReadDisplayedResults(online::OnlineState& state);
+
 // After a failure part-way through a pass: the failure with the date, time and `note` into the
 // alarm banner and the cycle error text, the debug list refreshed, and the activity record freed
 // when the pass still holds it as `activity`.

@@ -16,6 +16,7 @@
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
+#include "torve/online/ServiceNotes.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
 
@@ -40,8 +41,16 @@ bool HasProcessData(const online::ControllerContext& own) {
   return !own.Folder.empty() && fs::FileExists(own.PathOf(".tv4"));
 }
 
+// Reports why entry `name` was not run (in the banner, as every report of a pass) and holds the
+// reason for the debug list and the banner until the entry runs or is stopped.
+void ReportNotRun(online::OnlineState& state, const std::string& name, const std::string& text,
+                  ui::Icon icon) {
+  online::Report(state, text, icon);
+  online::ListServiceNote(state, online::SchedulerSubject(name), state.AlarmMessage);
+}
+
 void ReportMissingProcessData(online::OnlineState& state, const std::string& name) {
-  online::Report(state, InputMissingPrefix + name + InputMissingSuffix, ui::Icon::Exclamation);
+  ReportNotRun(state, name, InputMissingPrefix + name + InputMissingSuffix, ui::Icon::Exclamation);
 }
 
 // One call of the library for entry i in its own folder, with its own name and period.
@@ -62,6 +71,7 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
       .interval = state.QueuePeriod[i],
   };
   std::int32_t status = 0;
+  online::ClearServiceNote(state, online::SchedulerSubject(own.Name));
   const common::CallOutcome outcome =
       own.Folder.empty() ? common::CallOutcome::FolderMissing
                          : solver.Call(own.Folder, call, state.SolverMvResults.Data(),
@@ -74,12 +84,13 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
     case common::CallOutcome::LibraryMissing:
       // The later entries' start and stop requests are still served and the queue written.
       state.SolverStatus[i] = FailedCallStatus;
-      online::Report(state, SolverMissingPrefix + solver.LibraryFile().string(), ui::Icon::Stop);
+      ReportNotRun(state, own.Name, SolverMissingPrefix + solver.LibraryFile().string(),
+                   ui::Icon::Stop);
       break;
     case common::CallOutcome::FolderMissing:
       state.SolverStatus[i] = FailedCallStatus;
-      online::Report(
-          state,
+      ReportNotRun(
+          state, own.Name,
           SolverCallErrorPrefix + std::to_string(PathNotFoundError) + ": " + PathNotFoundText,
           ui::Icon::Exclamation);
       break;
@@ -94,6 +105,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
   if (state.QueueStartFlag[i] == -1) {
+    online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::StopController(1);
     state.QueueStartFlag[i] = 0;
     state.QueueCountdown[i] = 0;

@@ -5,27 +5,18 @@
 // session: the link signs in as a user over Basic256Sha256 SignAndEncrypt, the server's
 // certificate trusted in the online folder.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
-#include "OpcPlantBridge.h"
-#include "ShellPlantFixture.h"
-#include "TestServer.h"
-#include "WriteRecordingModule.h"
+#include "SecuredOpcFixture.h"
 #include "torve/common/Text.h"
-#include "torve/console/linkcontrol/PlantTags.h"
-#include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/Messages.h"
 
 namespace torve::console::testing {
@@ -33,105 +24,12 @@ namespace {
 
 using link::testing::TestServer;
 
-// A written value as a number, or nothing for a slot not written.
-std::optional<double> NumberOf(const processlink::OpcValue& value) {
-  if (const auto* n = std::get_if<float>(&value)) return *n;
-  if (const auto* n = std::get_if<double>(&value)) return *n;
-  if (const auto* n = std::get_if<std::int16_t>(&value)) return *n;
-  return std::nullopt;
-}
-
-class OpcClosedLoopTest : public ShellPlantFixture,
+class OpcClosedLoopTest : public SecuredOpcFixture,
                           public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
-    SplitPlantTags();
-    link::testing::TestServerOptions options;
-    for (const std::string& tag : allTags) options.tags.push_back({tag, "Double"});
-    options.policies = {"Basic256Sha256"};
-    options.modes = {"SignAndEncrypt"};
-    options.users = {{kUser, kPassword}};
-    options.anonymous = false;
-    server = std::make_unique<TestServer>(serverFolder.path(), options);
-    ASSERT_TRUE(server->Started()) << server->Output();
-    SecureTheLink(options.applicationName);
-    Build(GetParam(), [&](processlink::DcsTagConfig& c) {
-      c.InterfaceKind = "OPC";
-      c.LinkServer1 = options.applicationName;
-      c.LinkTopic = "SHELL." + server->Computer();
-    });
-    processlink::OpcModule& module = std::string(GetParam()) == "TORVEOPC"
-                                         ? static_cast<processlink::OpcModule&>(parts->wtOpc)
-                                         : parts->rtpOpc;
-    recorder = std::make_unique<WriteRecordingModule>(module, env.clock);
-    parts->link.WtOpc = parts->link.RtpOpc = recorder.get();
-    bridge = std::make_unique<OpcPlantBridge>(server->Endpoint(), *plant, env.clock, readTags,
-                                              writtenTags, link::LoadUaSecurity(onlineDir));
-    ASSERT_TRUE(bridge->Ready());
-    beforeEachSecond = [this] {
-      AwaitLastWrite();
-      bridge->Step();
-    };
-  }
-
-  // The online folder's OPC UA settings: the server (by its name for the link, by its endpoint
-  // for the bridge) is reached as the user, its certificate trusted.
-  void SecureTheLink(const std::string& serverName) {
-    const std::filesystem::path pki = onlineDir / "pki";
-    std::filesystem::create_directories(pki / "trusted" / "certs");
-    std::filesystem::create_directories(pki / "private");
-    std::filesystem::copy_file(serverFolder.path() / "pki" / "own" / "certs" / "test_server.pem",
-                               pki / "trusted" / "certs" / "test_server.pem");
-    std::ofstream settings(onlineDir / "OpcSecurity.ini");
-    std::ofstream passwords(pki / "private" / "OpcPasswords");
-    ::chmod((pki / "private" / "OpcPasswords").c_str(), 0600);
-    for (const std::string& name : {serverName, server->Endpoint()}) {
-      settings << "[" << name << "]\nPolicy=Basic256Sha256\nMode=SignAndEncrypt\nUser=" << kUser
-               << "\n";
-      passwords << name << "\t" << kPassword << "\n";
-    }
-  }
-
-  // Written values travel unconfirmed and the test's clock runs far ahead of the wall's: before
-  // the plant's next second, wait (at most 2 s) until the server holds each MV's last setpoint.
-  void AwaitLastWrite() {
-    if (recorder->lists.size() == listsAwaited) return;
-    listsAwaited = recorder->lists.size();
-    const auto& values = recorder->lists.back().values;
-    for (int i = 1; i <= shell.Tags.NumMV; ++i) {
-      const std::string tag = MvName(i) + ".SP";
-      const std::size_t slot = WriteSlot(tag);
-      const std::optional<double> value =
-          slot < values.size() ? NumberOf(values[slot]) : std::nullopt;
-      if (!value) continue;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (bridge->OnServer(tag) != value && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
-  }
-
-  std::size_t listsAwaited = 0;
-  static constexpr char kUser[] = "operator";
-  static constexpr char kPassword[] = "closed loop";
-
-  // SHELL's plant tags: each MV's new setpoint and the watchdog are written; every tag is read, a
-  // written one reading back what was written.
-  void SplitPlantTags() {
-    const online::ControllerContext context =
-        linkcontrol::WritePlantInterface(onlineDir, "SHELL", LinkPeriod, GetParam());
-    processlink::DcsTagConfig config;
-    linkcontrol::FillPlantTags(context.Tags, GetParam(), config);
-    processlink::BuildLinkTagNames(context.Tags, config);
-    std::set<std::string> names{config.MasterSwitchTag, config.WatchdogTag, config.PredControlTag};
-    for (const std::string& name : config.LinkTagNames)
-      if (!common::TrimRight(name).empty()) names.insert(common::TrimRight(name));
-    allTags.assign(names.begin(), names.end());
-    readTags = allTags;
-    for (const std::string& tag : allTags) {
-      if (tag.ends_with(".SP") || tag == config.WatchdogTag) writtenTags.push_back(tag);
-    }
+    StartSecured(GetParam());
   }
 
   // Every tag of the link has an item, the read ones among the tags the bridge puts, the written
@@ -150,16 +48,6 @@ class OpcClosedLoopTest : public ShellPlantFixture,
     }
   }
 
-  // The write slot of `tag` in the link.
-  std::size_t WriteSlot(const std::string& tag) const {
-    const processlink::LinkState& link = parts->link;
-    for (int n = 1; n <= link.Counts.WriteCount; ++n) {
-      const auto at = static_cast<std::size_t>(link.Counts.ReadCount + n);
-      if (common::TrimRight(link.LinkTagList[at]) == tag) return static_cast<std::size_t>(n);
-    }
-    ADD_FAILURE() << tag << " is not written";
-    return 0;
-  }
   // The value the plant took under `tag` last by `time`.
   std::optional<double> AtThePlant(const std::string& tag, ui::WallTime time) const {
     std::optional<double> value;
@@ -218,23 +106,11 @@ class OpcClosedLoopTest : public ShellPlantFixture,
     }
   }
 
-  // Runs the program one virtual second at a time until the link has read again since `since`,
-  // for at most `limit` of real time; true when it has.
-  bool RunUntilValuesFlow(ui::WallTime since, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      Run(1);
-      if (S().LinkStatus[1] == 1 && parts->link.OpcLastRead > since) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   // The server stalls for 20 s, then is killed and started again: the program stays up, no pass
   // waits on the silent server (a pass that did would hold the window thread for seconds; the
   // bound leaves room for a test machine loaded by the parallel tests), the banner and the link
-  // status say the link is down, and the values flow again without an operator, the master switch starting the
-  // controller again.
+  // status say the link is down, and the values flow again without an operator, the master switch
+  // starting the controller again.
   void ExpectAStallAndARestartRidden() {
     longestPass = {};
     beforeEachSecond = {};
@@ -273,12 +149,6 @@ class OpcClosedLoopTest : public ShellPlantFixture,
     EXPECT_LT(longestPass, std::chrono::seconds(2));
     EXPECT_TRUE(env.dialogs.Shown().empty());
   }
-
-  fs::testing::TempFolder serverFolder;
-  std::unique_ptr<TestServer> server;
-  std::vector<std::string> allTags, readTags, writtenTags;
-  std::unique_ptr<WriteRecordingModule> recorder;
-  std::unique_ptr<OpcPlantBridge> bridge;
 };
 
 TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLosesTheServer) {
@@ -353,6 +223,15 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
   for (int i = 1; i <= reads; ++i)
     EXPECT_EQ(parts->link.LinkValues[static_cast<std::size_t>(i)], 9.0f) << i;
   EXPECT_EQ(parts->link.OpcLastRead, lastRead);
+
+  // Past the data age limit the last values no longer pass for good: the CV reads BAD in the
+  // program and in its process-data file, and the banner says why.
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  Run(3 * LinkPeriod + RunPeriod + 5);
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
+  const std::string banner = W().operatorGrids.Label62.Caption();
+  EXPECT_NE(banner.find(processlink::OpcLinkDownTooOldText), std::string::npos) << banner;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, OpcClosedLoopTest, ::testing::Values("TORVEOPC", "RTPOPC"),

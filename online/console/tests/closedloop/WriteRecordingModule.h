@@ -38,6 +38,7 @@ class WriteRecordingModule : public processlink::OpcModule {
     lists.push_back({clock_.Now(), values});
     module_.WriteAll(values);
   }
+  std::string ConnectRefusal() const override { return module_.ConnectRefusal(); }
 
   std::vector<WriteList> lists;
 

@@ -30,6 +30,7 @@ constexpr std::chrono::milliseconds EventsEvery = 100ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
 constexpr char ServerNotConnecting[] = " Server Not Connecting";
+constexpr char ErrorPrefix[] = "Error: ";
 
 void Wait(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
@@ -58,6 +59,11 @@ auto OffWindowThread(Call call) -> decltype(call()) {
   auto done = std::async(std::launch::async, std::move(call));
   while (done.wait_for(10ms) != std::future_status::ready) forms::Env().Clock().ProcessEvents();
   return done.get();
+}
+
+// The line of a connect to `server` that the security refused for `reason`; empty without one.
+std::string RefusalLine(const std::string& server, const std::string& reason) {
+  return reason.empty() ? "" : ErrorPrefix + server + " " + reason;
 }
 
 std::string Hex(std::uint32_t status) {
@@ -143,6 +149,7 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
     window_().AddLinkMessage("Connect Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       connection_ = handle;
+      refusal_.clear();
       return true;
     }
     if (attempt < Tries) Wait(RetryWaitSeconds);
@@ -150,6 +157,7 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
   // A refusal by the security (no matching endpoint, a certificate, the user) says so.
   const std::string reason = client_.LastConnectError();
   Fail(server + (reason.empty() ? ServerNotConnecting : " " + reason));
+  refusal_ = RefusalLine(server, reason);
   return false;
 }
 
@@ -187,7 +195,7 @@ std::int32_t OpcClientModule::UpdateRateMs() {
 }
 
 void OpcClientModule::Fail(const std::string& text) {
-  const std::string message = "Error: " + text;
+  const std::string message = ErrorPrefix + text;
   ui::MsgBox(forms::Env().Dialogs(), message, ui::Buttons::OK, ui::Icon::Stop, title_);
   window_().AddLinkMessage(message);
 }
@@ -283,6 +291,8 @@ void OpcClientModule::Reconnect() {
                    client.Disconnect(plan.connection);
                    Reconnection made;
                    made.connection = client.Connect(computer, server);
+                   if (made.connection == link::kFailed)
+                     made.refusedFor = client.LastConnectError();
                    std::int32_t granted = rate;
                    if (made.connection != link::kFailed)
                      made.group = client.AddGroup(made.connection, group, granted);
@@ -305,8 +315,10 @@ void OpcClientModule::TakeReconnection(bool wait) {
   if (!reconnecting_.valid()) return;
   if (!wait && reconnecting_.wait_for(0s) != std::future_status::ready) return;
   Reconnection made = reconnecting_.get();
+  refusal_ = RefusalLine(server_, made.refusedFor);
   if (made.connection == link::kFailed) {
     window_().AddLinkMessage("OPC Reconnect Failed @ " + ShortNow());
+    if (!refusal_.empty()) window_().AddLinkMessage(refusal_);
     return;
   }
   connection_ = made.connection;

@@ -1,9 +1,10 @@
 #pragma once
 // Notes on what the online program does not serve and why (a damaged queue, a displayed controller
 // missing from the queue, a history database that cannot be written, a controller file that names
-// another controller), each under its subject. A note is reported once, when it is new or its
-// text changes: in the banner during a cycle pass, else in a message box; the debug list shows
-// every note that holds. A note ends when its subject is served again.
+// another controller, a queue entry the scheduler could not run), each under its subject. A note is
+// reported once, when it is new or its text changes: in the banner during a cycle pass, else in a
+// message box; the debug list shows every note that holds. A note ends when its subject is served
+// again.
 
 #include <string>
 #include <vector>
@@ -37,5 +38,9 @@ std::string QueueSubject();
 std::string DisplayedMissingSubject();
 std::string HistorySubject(const std::string& name);
 std::string ForeignFileSubject(const std::string& name, const std::string& extension);
+std::string SchedulerSubject(const std::string& name);
+
+// The note held under SchedulerSubject for queue entry `entry`'s controller, if any.
+const std::string* SchedulerNote(const OnlineState& state, int entry);
 
 }  // namespace torve::online

@@ -4,6 +4,7 @@
 // that library and to the OPC client modules, and the values of the last read and write.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -95,10 +96,22 @@ struct LinkState {
   std::array<std::optional<std::string>, common::MaxMV + 1> MvQualityHeld;
   std::array<std::optional<std::string>, common::MaxCV + 1> CvQualityHeld;
   std::array<std::optional<std::string>, common::MaxDV + 1> DvQualityHeld;
+  // The displayed entry whose values were last taken from a complete read, the monotonic time
+  // of that read, and how old the values already were then (a link input file's own age): from
+  // these the read pass tells when the values in use pass the data age limit.
+  struct TakenValues {
+    int entry = 0;
+    std::chrono::steady_clock::time_point at{};
+    std::chrono::seconds ageThen{};
+  };
+  std::optional<TakenValues> ValuesTaken;
   int WatchdogEcho = 0;
   int StandbyFlag = 0;
   std::vector<OpcValue> OpcReadValues = std::vector<OpcValue>(OpcReadCapacity + 1);
   ui::WallTime OpcLastRead{};
+  // The banner the read pass showed while the link delivered nothing; empty once a read
+  // completed.
+  std::string DownBanner;
   // The request code last received for each MV (1..30).
   std::array<int, common::MaxMV + 1> MvInitRequest{};
 

@@ -25,8 +25,18 @@ inline constexpr const char* UpgradedText =
 
 // The banner while an OPC read does not complete, and while read items have no good value.
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";
+// Ends the banner that shows instead the link message list's line of the last connect the
+// server's security refused ("Error: <server> <reason>").
+inline constexpr const char* OpcRefusedLinkDownText = " - OPC Link Down, Last Values Kept";
 inline constexpr const char* OpcBadValuesText = " OPC Values Bad, ";
 inline constexpr const char* OpcUncertainValuesText = " Uncertain - Last Values Kept";
+// The same once the last values are older than the data age limit and marked bad.
+inline constexpr const char* OpcLinkDownTooOldText =
+    "OPC Link Down - Values Too Old, Marked BAD, Reconnecting";
+inline constexpr const char* OpcRefusedTooOldText = " - OPC Link Down, Values Too Old, Marked BAD";
+// The banner of any other link that has delivered no values within the data age limit.
+inline constexpr const char* PlantValuesTooOldText =
+    "Plant Values Too Old - Marked BAD Until The Link Reads Again";
 
 // Notes of the link's diagnostics, after the date and time and before the file's path.
 inline constexpr const char* IncompleteInputFileNote = " Incomplete DDE File - ";

@@ -72,6 +72,7 @@ class OpcClientModule : public OpcModule {
   void WriteOne(const OpcValue& value, long handle) override;
   void WriteAll(const std::vector<OpcValue>& values) override;
   void Disconnect() override;
+  std::string ConnectRefusal() const override { return refusal_; }
 
   link::Handle ConnectionHandle() const { return connection_; }
   link::Handle GroupHandle() const { return group_; }
@@ -91,6 +92,7 @@ class OpcClientModule : public OpcModule {
     link::Handle connection = link::kFailed;
     link::Handle group = link::kFailed;
     std::vector<link::Handle> handles;  // by item index, as itemHandles_
+    std::string refusedFor;             // why the server's security refused the connection
   };
 
   // Counts the servers at the computer and lists them; false when the module stops there.
@@ -136,6 +138,7 @@ class OpcClientModule : public OpcModule {
   std::string server_, computer_, groupName_;
   std::int32_t rate_ = 0;
   bool keepConnected_ = false;  // a link is up or being kept up
+  std::string refusal_;         // ConnectRefusal()
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
   std::future<Reconnection> reconnecting_;
   std::chrono::steady_clock::time_point lastEvents_{};

@@ -45,6 +45,10 @@ class OpcModule {
   // finite number is skipped. Writes the server refuses are noted in the link message list and
   // counted.
   virtual void WriteAll(const std::vector<OpcValue>& values) = 0;
+  // The link message list's line of the last connect the server's security refused ("Error: "
+  // followed by the server name and the reason); empty once a connect succeeded, or when the last
+  // one failed for no reason the server's security gave.
+  virtual std::string ConnectRefusal() const = 0;
 };
 
 }  // namespace torve::processlink

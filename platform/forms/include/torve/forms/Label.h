@@ -22,6 +22,9 @@ class Label : public Control {
   // the font changes; its top left corner stays.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool autoSize);
+  // Whether the caption, wrapped at the label's width as it is drawn, needs more room than the
+  // label has, so part of it is not seen.
+  bool IsCaptionCut() const;
   void CopyDesignFrom(const Control& model) override;
 
  protected:
