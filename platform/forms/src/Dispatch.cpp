@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <iostream>
 #include <stdexcept>
-#include <vector>
 
 #include "torve/forms/Form.h"
 #include "torve/forms/Services.h"
@@ -15,8 +17,15 @@ namespace {
 int handlersRunning = 0;
 bool drainPosted = false;
 
-std::vector<std::function<void()>>& Pending() {
-  static std::vector<std::function<void()>> pending;
+struct QueuedWork {
+  std::uint64_t number;
+  const Form* owner;  // null: the work outlives every form
+  std::function<void()> work;
+};
+std::uint64_t lastQueued = 0;
+
+std::deque<QueuedWork>& Pending() {
+  static std::deque<QueuedWork> pending;
   return pending;
 }
 
@@ -48,9 +57,19 @@ void PostDrain() {
 void Drain() {
   drainPosted = false;
   if (handlersRunning > 0) return;
-  std::vector<std::function<void()>> work;
-  work.swap(Pending());
-  for (auto& item : work) RunAtBoundary("queued work", "the program", item);
+  // Work queued while this drain runs waits for the next one. Each item leaves the queue before it
+  // runs, so a form it destroys can still drop its own items queued behind it.
+  const std::uint64_t last = lastQueued;
+  while (!Pending().empty() && Pending().front().number <= last) {
+    std::function<void()> work = std::move(Pending().front().work);
+    Pending().pop_front();
+    RunAtBoundary("queued work", "the program", work);
+  }
+}
+
+void Queue(const Form* owner, std::function<void()> work) {
+  Pending().push_back({++lastQueued, owner, std::move(work)});
+  PostDrain();
 }
 
 }  // namespace
@@ -97,8 +116,18 @@ bool HandlerRunning() {
 }
 
 void RunWhenIdle(std::function<void()> work) {
-  Pending().push_back(std::move(work));
-  PostDrain();
+  Queue(nullptr, std::move(work));
+}
+
+void RunWhenIdle(const Form& owner, std::function<void()> work) {
+  Queue(&owner, std::move(work));
+}
+
+void DropQueuedWork(const Form& owner) {
+  auto& pending = Pending();
+  pending.erase(std::remove_if(pending.begin(), pending.end(),
+                               [&](const QueuedWork& item) { return item.owner == &owner; }),
+                pending.end());
 }
 
 }  // namespace torve::forms

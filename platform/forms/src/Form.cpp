@@ -15,6 +15,7 @@
 
 #include "Widgets.h"
 #include "WindowFrame.h"
+#include "torve/forms/Dispatch.h"
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/Services.h"
@@ -72,6 +73,7 @@ Form::Form(std::string name)
 Form::~Form() {
   auto& all = AllForms();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  DropQueuedWork(*this);
   focused_ = nullptr;
   // The controls (members of the screen) are gone by now; the window goes with its children.
 }

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -283,6 +284,21 @@ TEST(Boundary, WorkForAnIdleLoopWaitsUntilNoHandlerRuns) {
   testing::Click(form.cmdGo);
   env.Idle();
   EXPECT_EQ(log, (std::vector<std::string>{"handler done", "idle work"}));
+}
+
+// Work a form queued for the idle loop reaches that form; when the form is destroyed before the
+// loop has control, its work is dropped, and the work of others still runs in its order.
+TEST(Boundary, WorkOfAFormDestroyedBeforeTheLoopHasControlNeverRuns) {
+  TestEnvironment env;
+  std::vector<std::string> log;
+  auto gone = std::make_unique<Faulty>();
+  Faulty kept;
+  RunWhenIdle(*gone, [&] { log.push_back("work of the destroyed form"); });
+  RunWhenIdle(kept, [&] { log.push_back("work of the kept form"); });
+  RunWhenIdle([&] { log.push_back("work of the program"); });
+  gone.reset();
+  env.Idle();
+  EXPECT_EQ(log, (std::vector<std::string>{"work of the kept form", "work of the program"}));
 }
 
 class Editing : public Form {

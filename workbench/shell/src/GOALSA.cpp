@@ -123,7 +123,7 @@ void GOALSA::Form_Resize() {
 
 void GOALSA::Form_Unload(int& /*cancel*/) {
   forms::SetHourglass(false);
-  if (returnTo_) forms::RunWhenIdle(returnTo_);
+  if (returnTo_) forms::RunWhenIdle(*this, returnTo_);
 }
 
 void GOALSA::Grid1_Click() {

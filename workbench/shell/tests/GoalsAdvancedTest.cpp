@@ -69,6 +69,17 @@ TEST_F(GoalsAdvancedTest, CancelChangesNothing) {
   EXPECT_TRUE(Goals().Visible());
 }
 
+// Leaving the editor asks for the tag table editor to be shown again once the event loop has
+// control; when the workbench and its screens are gone before that, nothing of them is touched.
+TEST_F(GoalsAdvancedTest, EditorLeftJustBeforeTheWorkbenchClosesTouchesNothingAfterwards) {
+  PutStandardController();
+  Open();
+  ChooseMenu(OpenAdvanced().mnuCancel);
+  NewRun();
+  env.Idle();
+  for (const forms::Form* form : forms::LoadedForms()) EXPECT_NE(form->Name(), "GOALS");
+}
+
 struct SizeCase {
   int mvs;
   int cvs;

@@ -83,7 +83,7 @@ void Simul5::Form_Load() {
 bool Simul5::LoadControllerData() {
   if (!workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::ModelFile,
                                       controller_)) {
-    forms::RunWhenIdle([this] { Unload(); });
+    forms::RunWhenIdle(*this, [this] { Unload(); });
     return false;
   }
   const auto& tags = controller_.tags;
@@ -105,7 +105,7 @@ bool Simul5::LoadControllerData() {
     }
   }
   if (!ReadTuningAndProcessData()) {
-    forms::RunWhenIdle([this] { Unload(); });
+    forms::RunWhenIdle(*this, [this] { Unload(); });
     return false;
   }
   SaveBaseCase();

@@ -14,6 +14,8 @@
 
 namespace torve::forms {
 
+class Form;
+
 // Reports a fault that reached the boundary: `where` names the event ("Click of cmdSave"),
 // `what` the fault's description.
 using FaultReporter = std::function<void(const std::string& where, const std::string& what)>;
@@ -55,5 +57,12 @@ bool HandlerRunning();
 // Runs `work` once the event loop has control and no handler is running, neither the one running
 // now nor one waiting in a nested loop below it. Work queued this way runs in the order queued.
 void RunWhenIdle(std::function<void()> work);
+
+// As RunWhenIdle, for work of `owner`'s (work that reaches the form or what the form refers to):
+// dropped when the form is destroyed before it runs.
+void RunWhenIdle(const Form& owner, std::function<void()> work);
+
+// Drops the work `owner` queued that has not run yet; the form is being destroyed.
+void DropQueuedWork(const Form& owner);
 
 }  // namespace torve::forms
