@@ -20,6 +20,7 @@
 #include "torve/forms/Menu.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/Timer.h"
+#include "torve/sys/FlagScope.h"
 
 namespace torve::forms {
 namespace {
@@ -400,28 +401,12 @@ void Form::RemoveMenu(Menu& menu) {
   menus_.erase(std::remove(menus_.begin(), menus_.end(), &menu), menus_.end());
 }
 
-namespace {
-
-// Marks the form as leaving a control for the life of the scope, also when a handler throws.
-class LeavingFocusScope {
- public:
-  explicit LeavingFocusScope(bool& leaving) : leaving_(leaving) { leaving_ = true; }
-  ~LeavingFocusScope() { leaving_ = false; }
-  LeavingFocusScope(const LeavingFocusScope&) = delete;
-  LeavingFocusScope& operator=(const LeavingFocusScope&) = delete;
-
- private:
-  bool& leaving_;
-};
-
-}  // namespace
-
 void Form::MoveFocus(Control* target) {
   if (focused_ == target) return;
   Control* previous = focused_;
   focused_ = nullptr;
   if (previous != nullptr) {
-    const LeavingFocusScope leaving(leavingFocus_);
+    const sys::FlagScope leaving(leavingFocus_);
     previous->OnLostFocus.Fire();
     // A LostFocus handler that moved the focus itself has the last word.
     if (focused_ != nullptr) return;

@@ -17,6 +17,7 @@
 #include "torve/simulation/RESULTSB.h"
 #include "torve/simulation/RunSteps.h"
 #include "torve/simulation/Simul5.h"
+#include "torve/sys/FlagScope.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
@@ -54,18 +55,6 @@ void SetCounters(workbench::ControllerData& c, const RunCounters& counters) {
   c.data.SimRunCount = counters.SimRunCount;
   c.SimContinueFlag = counters.SimContinueFlag;
 }
-
-// Marks the screen busy for the life of the object.
-class RunningFlag {
- public:
-  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RunningFlag() { flag_ = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 // How a run ended: before its results were taken in, with them taken in, or with them read
 // whole as well, so that the summary follows.
@@ -233,7 +222,7 @@ std::string ShortSolutionText(const std::string& name, int read, int asked) {
 
 void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& library) {
   if (screen.SimulationRunning || !screen.HasData()) return;
-  RunningFlag running(screen.SimulationRunning);
+  sys::FlagScope running(screen.SimulationRunning);
   std::optional<forms::HourglassPointer> busy(std::in_place);
   auto& controller = screen.Controller();
   const bool continueRun = index == 1;
