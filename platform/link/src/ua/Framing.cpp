@@ -86,19 +86,12 @@ std::vector<Bytes> EncodeSymmetricChunks(std::string_view type, std::uint32_t ch
                                          std::uint32_t requestId,
                                          std::span<const std::uint8_t> body,
                                          std::size_t maxChunkSize) {
-  const std::size_t room = maxChunkSize - kSymmetricOverhead;
-  std::vector<Bytes> chunks;
-  std::size_t offset = 0;
-  do {
-    const std::size_t part = std::min(room, body.size() - offset);
-    const bool last = offset + part == body.size();
+  return SplitIntoChunks(body, maxChunkSize - kSymmetricOverhead, [&](auto part, bool last) {
     BinaryWriter out;
     WriteSymmetricChunkStart(out, type, last, channelId, tokenId, sequenceNumber++, requestId);
-    out.Bytes({reinterpret_cast<const char*>(body.data() + offset), part});
-    chunks.push_back(FinishChunk(out));
-    offset += part;
-  } while (offset < body.size());
-  return chunks;
+    out.Bytes({reinterpret_cast<const char*>(part.data()), part.size()});
+    return FinishChunk(out);
+  });
 }
 
 Bytes EncodeOpenChunk(std::uint32_t channelId, std::uint32_t sequenceNumber,

@@ -3,6 +3,7 @@
 // exchange, message chunks with their headers, and the assembly of received chunks into
 // messages with the agreed size limits.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -56,6 +57,20 @@ std::string DecodeErrorMessage(BinaryReader& in);
 void WriteSymmetricChunkStart(BinaryWriter& out, std::string_view type, bool last,
                               std::uint32_t channelId, std::uint32_t tokenId,
                               std::uint32_t sequenceNumber, std::uint32_t requestId);
+// The chunks of one message: `body` cut into parts of at most `room` bytes (an empty body is one
+// empty part), each turned into its chunk by encode(part, last) in order.
+template <class Encode>
+std::vector<Bytes> SplitIntoChunks(std::span<const std::uint8_t> body, std::size_t room,
+                                   Encode encode) {
+  std::vector<Bytes> chunks;
+  std::size_t offset = 0;
+  do {
+    const std::size_t part = std::min(room, body.size() - offset);
+    chunks.push_back(encode(body.subspan(offset, part), offset + part == body.size()));
+    offset += part;
+  } while (offset < body.size());
+  return chunks;
+}
 // Chunks of one symmetric message, each at most `maxChunkSize` bytes. `sequenceNumber` is the
 // number of the first chunk and is advanced past the last.
 std::vector<Bytes> EncodeSymmetricChunks(std::string_view type, std::uint32_t channelId,

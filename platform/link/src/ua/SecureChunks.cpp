@@ -144,15 +144,11 @@ std::vector<Bytes> SecureChunks::EncodeSymmetric(std::string_view type, std::uin
   if (encrypt) room = room / kSymmetricBlockSize * kSymmetricBlockSize - 1;
   room -= kSequenceHeaderSize + kSymmetricSignatureSize;
 
-  std::vector<Bytes> chunks;
-  std::size_t offset = 0;
-  do {
-    const std::size_t part = std::min(room, body.size() - offset);
-    const bool last = offset + part == body.size();
+  return SplitIntoChunks(body, room, [&](ByteView part, bool last) {
     BinaryWriter out;
     WriteSymmetricChunkStart(out, type, last, channelId, tokenId, sequenceNumber++, requestId);
     Bytes chunk = out.Take();
-    Append(chunk, body.subspan(offset, part));
+    Append(chunk, part);
     if (encrypt) {
       Append(chunk, Padding(chunk.size() - kSymmetricPrefix + kSymmetricSignatureSize,
                             kSymmetricBlockSize, false));
@@ -165,10 +161,8 @@ std::vector<Bytes> SecureChunks::EncodeSymmetric(std::string_view type, std::uin
       chunk.resize(kSymmetricPrefix);
       Append(chunk, secured);
     }
-    chunks.push_back(std::move(chunk));
-    offset += part;
-  } while (offset < body.size());
-  return chunks;
+    return chunk;
+  });
 }
 
 Bytes SecureChunks::Decode(std::string_view type, ByteView chunk) {
