@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "ScriptedPeer.h"
+#include "torve/testing/TestDataFolder.h"
 #include "ua/Channel.h"
 #include "ua/Codec.h"
 
@@ -48,7 +48,7 @@ const Party& ServerParty() {
 }
 
 Bytes RecordedRead() {
-  const auto file = std::filesystem::path(std::getenv("TORVE_TEST_DATA")) / "answers" / "read.bin";
+  const auto file = torve::testing::TestDataFolder() / "answers" / "read.bin";
   std::ifstream in(file, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
