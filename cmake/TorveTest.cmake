@@ -4,10 +4,27 @@
 # C locale's decimal point deliberately not assumed, offscreen Qt, and a fixed time zone.
 # The environment is given through `env` as the test launcher, because a list of variables in the
 # ENVIRONMENT property does not survive gtest_discover_tests (only its first entry arrives).
+
+# Test sources are most of the build. They compile at -O1 (the code under test keeps its own
+# optimisation), and GoogleTest's header is parsed once for all of them: every test program reuses
+# one precompiled header, so its options must match theirs, position-independent code included.
+set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC)
+# g++ 12 at -O1 reports out-of-bounds copies inside std::string's operator+ that cannot happen;
+# those two warnings are off in test programs for that compiler only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TORVE_TEST_COMPILE_OPTIONS -Wno-array-bounds -Wno-stringop-overflow)
+endif()
+add_library(torve_test_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/testing/PrecompiledTestHeader.cpp)
+target_link_libraries(torve_test_header PRIVATE GTest::gtest)
+target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
+target_precompile_headers(torve_test_header PRIVATE <gtest/gtest.h>)
+
 function(torve_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM torve_test_header)
   # The fixtures are found without the environment too (torve/testing/TestDataFolder.h).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testing)
   target_compile_definitions(${name} PRIVATE
