@@ -5,8 +5,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QTest>
 #include <stdexcept>
+
+#include "torve/forms/testing/Harness.h"
 
 namespace torve::tags::testing {
 
@@ -14,18 +17,17 @@ namespace torve::tags::testing {
 // cell are the grid's (the fixed-cell panes inside a table are not counted).
 QTableView& TableOf(forms::Form& form, forms::Grid& grid) {
   QTableView* found = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowTitle().toStdString() != form.Caption()) continue;
-    for (QTableView* table : top->findChildren<QTableView*>()) {
-      const QAbstractItemModel* model = table->model();
-      if (qobject_cast<QTableView*>(table->parentWidget()) != nullptr ||
-          model->rowCount() != grid.Rows() || model->columnCount() != grid.Cols() ||
-          model->index(0, 0).data().toString().toStdString() != grid.TextMatrix(0, 0)) {
-        continue;
-      }
-      if (found != nullptr) throw std::logic_error("two tables look alike");
-      found = table;
+  QMainWindow* window = forms::testing::DesktopWindowOf(form);
+  if (window == nullptr) throw std::logic_error("no window");
+  for (QTableView* table : window->findChildren<QTableView*>()) {
+    const QAbstractItemModel* model = table->model();
+    if (qobject_cast<QTableView*>(table->parentWidget()) != nullptr ||
+        model->rowCount() != grid.Rows() || model->columnCount() != grid.Cols() ||
+        model->index(0, 0).data().toString().toStdString() != grid.TextMatrix(0, 0)) {
+      continue;
     }
+    if (found != nullptr) throw std::logic_error("two tables look alike");
+    found = table;
   }
   if (found == nullptr) throw std::logic_error("no table");
   return *found;

@@ -40,6 +40,7 @@ namespace torve::forms {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::DesktopWindowOf;
 using testing::TestEnvironment;
 
 class Faulty : public Form {
@@ -129,14 +130,6 @@ TEST(Boundary, AFaultInAHandlerIsReportedAndTheNextEventRuns) {
   }
 }
 
-QMainWindow* WindowTitled(const std::string& title) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<QMainWindow*>(top);
-    if (window != nullptr && window->windowTitle().toStdString() == title) return window;
-  }
-  return nullptr;
-}
-
 QAction* MenuItem(QMainWindow& window, const QString& title, const QString& item) {
   for (QAction* menu : window.menuBar()->actions()) {
     if (menu->text() != title || menu->menu() == nullptr) continue;
@@ -187,7 +180,7 @@ TEST(Boundary, AFaultInAHandlerTheDesktopDeliversIsReportedAndTheNextEventRuns) 
     TestEnvironment env;
     Faulty form;
     form.Show();
-    QMainWindow* window = WindowTitled("Faulty");
+    QMainWindow* window = DesktopWindowOf(form);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->findChild<QPushButton*>(), nullptr);
     ASSERT_NE(MenuItem(*window, "&File", "&Save"), nullptr);

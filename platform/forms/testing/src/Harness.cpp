@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <cstdlib>
 #include <deque>
 
@@ -277,6 +278,15 @@ void ClickOutsidePlot(Chart& chart) {
 void DblClickPlot(Chart& chart, int mouseFlags) {
   RequireReachable(chart, "double-click");
   RunAtBoundary("DblClick", chart.Name(), [&] { chart.DblClickPlot(mouseFlags); });
+}
+
+QMainWindow* DesktopWindowOf(const Form& form) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(top);
+    if (window != nullptr && window->windowTitle() == QString::fromStdString(form.Caption()))
+      return window;
+  }
+  return nullptr;
 }
 
 bool SavePng(Form& form, const std::filesystem::path& file) {

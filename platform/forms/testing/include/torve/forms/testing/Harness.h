@@ -38,6 +38,8 @@
 #include "torve/ui/ScriptedDialogs.h"
 #include "torve/ui/VirtualClock.h"
 
+class QMainWindow;
+
 namespace torve::forms::testing {
 
 class UnreachableControl : public std::logic_error {
@@ -128,6 +130,10 @@ void DblClickCell(Grid& grid, int row, int col);
 void ClickPoint(Chart& chart, int series, int point);
 void ClickOutsidePlot(Chart& chart);
 void DblClickPlot(Chart& chart, int mouseFlags = mouse_flags::Left);
+
+// The desktop's window that shows `form` (found by its caption), or null while none does: for
+// tests that reach the form through Qt's own events and widgets.
+QMainWindow* DesktopWindowOf(const Form& form);
 
 // Saves a picture of the form as a PNG file, so that a person can look at the rendering.
 // Returns false when the file cannot be written.
