@@ -25,6 +25,10 @@ function(torve_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM torve_test_header)
+  # Test sources compile in batches of eight, one compiler run each: most of a test file's
+  # compile time is the headers it shares with its neighbours. Names local to a test file are
+  # therefore unique within its program.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   # The fixtures are found without the environment too (torve/testing/TestDataFolder.h).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testing)
   target_compile_definitions(${name} PRIVATE

@@ -12,8 +12,10 @@
 namespace torve::common::testing {
 namespace {
 
-const std::string Header = CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", "' '"});
-const ui::Message Truncating{"TORVE", "HORIZON TIME IN MODEL FILE .TV2 EXCEEDS 480 MINUTES - TRUNCATING",
+const std::string kModelHeader =
+    CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", "' '"});
+const ui::Message Truncating{"TORVE",
+                             "HORIZON TIME IN MODEL FILE .TV2 EXCEEDS 480 MINUTES - TRUNCATING",
                              ui::Icon::Exclamation, ui::Buttons::OK};
 
 class ModelFileTest : public ControllerTest {
@@ -31,19 +33,19 @@ struct HorizonLineCase {
 
 TEST_F(ModelFileTest, HorizonLine) {
   const HorizonLineCase cases[] = {
-      {"600,0,60", 480, 0, 60, true},  {"60,0", 60, 0, 60, false},
-      {"60,0,0", 60, 0, 60, false},    {"120,3,30", 120, 3, 30, false},
-      {"90", 90, 0, 60, false},        {"90 min,1,45 s", 90, 1, 45, false},
-      {"60,0,-5", 60, 0, 60, false},   {"60.5,0.5,29.5", 60, 0, 30, false},
+      {"600,0,60", 480, 0, 60, true},    {"60,0", 60, 0, 60, false},
+      {"60,0,0", 60, 0, 60, false},      {"120,3,30", 120, 3, 30, false},
+      {"90", 90, 0, 60, false},          {"90 min,1,45 s", 90, 1, 45, false},
+      {"60,0,-5", 60, 0, 60, false},     {"60.5,0.5,29.5", 60, 0, 30, false},
       {"480,0,450", 480, 0, 450, false},
   };
   for (const auto& c : cases) {
-    Put(".tv2", Header + CrLfLines({c.line}));
+    Put(".tv2", kModelHeader + CrLfLines({c.line}));
     ui::ScriptedDialogs answers;
     if (c.truncated) answers.ExpectMessage(Truncating);
-    ASSERT_EQ(ReadModelFile(ControllerFiles{folder.path(), "TEST", answers, clock}, tags, model,
-                            stamp),
-              ReadResult::Read);
+    ASSERT_EQ(
+        ReadModelFile(ControllerFiles{folder.path(), "TEST", answers, clock}, tags, model, stamp),
+        ReadResult::Read);
     EXPECT_EQ(model.ModelHorizon, c.horizon) << c.line;
     EXPECT_EQ(model.ModelHorizonAux, c.aux) << c.line;
     EXPECT_EQ(model.DataInterval, c.interval) << c.line;
@@ -66,12 +68,11 @@ TEST_F(ModelFileTest, MissingFileIsCreatedAndKeepsHorizonAndInterval) {
 }
 
 TEST_F(ModelFileTest, PairsOfUnknownNamesAreDroppedAndABlankLineEndsThem) {
-  Put(".tv2", Header + CrLfLines({"50,0,60",
-                                  "'GONE            ','FIC101          ',' '", "9,9,9",
-                                  "'AI201           ','FIC101          ','2'", "1.5,10,5",
-                                  "'AI201           ','TI301           ','Z'", "7,8,9",
-                                  "   ",
-                                  "'PI203           ','FIC101          ',' '", "3,3,3"}));
+  Put(".tv2",
+      kModelHeader + CrLfLines({"50,0,60", "'GONE            ','FIC101          ',' '", "9,9,9",
+                                "'AI201           ','FIC101          ','2'", "1.5,10,5",
+                                "'AI201           ','TI301           ','Z'", "7,8,9", "   ",
+                                "'PI203           ','FIC101          ',' '", "3,3,3"}));
   ASSERT_EQ(ReadModelFile(Files(), tags, model, stamp), ReadResult::Read);
   EXPECT_EQ(model.ModelParams[1][1], (std::array<float, 4>{0, 1.5f, 10, 5}));
   EXPECT_EQ(model.ModelSource[1][1], '2');
@@ -93,7 +94,7 @@ TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
       {{"'AI201           ','FIC101          ',' '", "1.5,10"}, ErrInputPastEnd},
   };
   for (const auto& c : cases) {
-    std::string body = Header + CrLfLines({"50,0,60"});
+    std::string body = kModelHeader + CrLfLines({"50,0,60"});
     for (const auto& line : c.pairs) body += line + "\r\n";
     Put(".tv2", body);
     try {
@@ -104,7 +105,7 @@ TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
     }
     EXPECT_EQ(Get(".tv2"), body) << c.pairs.back();
   }
-  Put(".tv2", Header + CrLfLines({"70000,0,60"}));
+  Put(".tv2", kModelHeader + CrLfLines({"70000,0,60"}));
   EXPECT_THROW((void)ReadModelFile(Files(), tags, model, stamp), FileError);
 }
 
@@ -115,7 +116,7 @@ TEST_F(ModelFileTest, WriterFollowsThePresentNameLists) {
   tags.NumDV = 0;  // the DV has gone: its pairs are not written
   WriteModelFile(Files(), tags, model, ModelFileSelection{}, stamp);
   const std::string written = Get(".tv2");
-  EXPECT_EQ(written.substr(0, Header.size() + 10),
+  EXPECT_EQ(written.substr(0, kModelHeader.size() + 10),
             CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", "'0'", "150,0,60"}));
   EXPECT_EQ(written.find("TI301"), std::string::npos);
   ModelData back;

@@ -13,7 +13,7 @@
 namespace torve::common::testing {
 namespace {
 
-const std::string Header = CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""});
+const std::string kTagHeader = CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""});
 const std::string Fic101 =
     "'FIC101          ','Feed flow                 ','X',' ',' ',' ','X',' ','X',0000.000,"
     "0001.000,'NONE',";
@@ -55,24 +55,26 @@ TEST_F(TagFileTest, MissingFileIsCreatedEmptyAndKeepsTheCounts) {
 
 TEST_F(TagFileTest, PreviousLayoutIsUpgradedAfterOneQuestion) {
   // Unsorted, without scale fields: a CV, a DV and an MV.
-  Put(".tv1", Header + CrLfLines({"1,1,1,15,10", Ai201.substr(0, 76),
-                                  "'TI301           ','Ambient temperature       ',' ','X',' ',"
-                                  "' ',' ',' ',' ',",
-                                  Fic101.substr(0, 76), "'AI201           ','FIC101          ',",
-                                  "'%'", "''", "'t/h'"}));
+  Put(".tv1",
+      kTagHeader + CrLfLines({"1,1,1,15,10", Ai201.substr(0, 76),
+                              "'TI301           ','Ambient temperature       ',' ','X',' ',"
+                              "' ',' ',' ',' ',",
+                              Fic101.substr(0, 76), "'AI201           ','FIC101          ',", "'%'",
+                              "''", "'t/h'"}));
   dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
   TagTable table;
   FileStamp stamp;
   ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_FALSE(table.TagUpgradeAsked);
-  EXPECT_EQ(Get(".tv1"),
-            Header + CrLfLines({"1,1,1,15,10", Fic101,
-                                "'AI201           ','Product purity            ',' ',' ',' ','X',"
-                                "' ','X',' ',0000.000,0001.000,'NONE',",
-                                "'TI301           ','Ambient temperature       ',' ','X',' ',' ',"
-                                "' ',' ',' ',0000.000,0001.000,'NONE',",
-                                "'AI201           ','FIC101          ',", "'t/h'", "'%'", "''"}));
+  EXPECT_EQ(
+      Get(".tv1"),
+      kTagHeader + CrLfLines({"1,1,1,15,10", Fic101,
+                              "'AI201           ','Product purity            ',' ',' ',' ','X',"
+                              "' ','X',' ',0000.000,0001.000,'NONE',",
+                              "'TI301           ','Ambient temperature       ',' ','X',' ',' ',"
+                              "' ',' ',' ',0000.000,0001.000,'NONE',",
+                              "'AI201           ','FIC101          ',", "'t/h'", "'%'", "''"}));
   EXPECT_EQ(table.Tags[1].TagName, PadName("FIC101"));
   EXPECT_EQ(table.Tags[2].TagUnits, "%");
   EXPECT_EQ(table.InputNames[2], PadName("TI301"));
@@ -84,8 +86,8 @@ TEST_F(TagFileTest, PreviousLayoutIsUpgradedAfterOneQuestion) {
 
 TEST_F(TagFileTest, DeclinedUpgradeLeavesTheFile) {
   const std::string old =
-      Header + CrLfLines({"1,0,1,15,10", Fic101.substr(0, 76), Ai201.substr(0, 76),
-                          "'AI201           ',", "''", "''"});
+      kTagHeader + CrLfLines({"1,0,1,15,10", Fic101.substr(0, 76), Ai201.substr(0, 76),
+                              "'AI201           ',", "''", "''"});
   Put(".tv1", old);
   dialogs.ExpectMessage(Upgrade(), ui::Answer::Cancel);
   TagTable table;
@@ -100,7 +102,7 @@ TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsThePreviousLayout) {
   const std::string dv =
       "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
       "' ',";
-  const std::string old = Header + CrLfLines({"0,2,0,15,10", dv, dv, "''", "''"});
+  const std::string old = kTagHeader + CrLfLines({"0,2,0,15,10", dv, dv, "''", "''"});
   Put(".tv1", old);
   dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
   dialogs.ExpectMessageText("NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO");
@@ -131,7 +133,7 @@ TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
       {"a tag line missing", "1,1,1,15,10", 2, Error("62", "Input past end of file", Context)},
   };
   for (const auto& c : cases) {
-    std::string body = Header + c.counts + "\r\n";
+    std::string body = kTagHeader + c.counts + "\r\n";
     for (std::size_t k = 0; k < c.keptTagLines; ++k) body += tagLines[k] + "\r\n";
     if (c.keptTagLines == tagLines.size()) body += CrLfLines({"'AI201           ',", "'t/h'"});
     Put(".tv1", body);
@@ -162,7 +164,7 @@ TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
       {Fic101.substr(0, 78) + "  ", false},       // 78: current, scale fields unreadable
   };
   for (const auto& c : cases) {
-    Put(".tv1", Header + CrLfLines({"1,0,0,15,10", c.line}));
+    Put(".tv1", kTagHeader + CrLfLines({"1,0,0,15,10", c.line}));
     ui::ScriptedDialogs answers;
     if (c.previousLayout) {
       answers.ExpectMessage(Upgrade(), ui::Answer::Cancel);
@@ -182,7 +184,7 @@ TEST_F(TagFileTest, UnreadableValuesAreReportedOnceAndReadingGoesOn) {
   std::string bad = Fic101;
   bad.replace(76, 8, "12,5.000");  // a decimal comma
   Put(".tv1",
-      Header + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'", "'%'"}));
+      kTagHeader + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'", "'%'"}));
   dialogs.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
   TagTable table;
   FileStamp stamp;
@@ -207,7 +209,7 @@ TEST_F(TagFileTest, TruncatedFiles) {
       {CrLfLines({"1,0,1,15,10", Fic101, Ai201}), 2, {}},  // no MvAsDv and unit lines
   };
   for (const auto& c : cases) {
-    Put(".tv1", Header + c.body);
+    Put(".tv1", kTagHeader + c.body);
     ui::ScriptedDialogs answers;
     if (c.report) answers.ExpectMessage(*c.report);
     TagTable table;
@@ -216,7 +218,7 @@ TEST_F(TagFileTest, TruncatedFiles) {
               ReadResult::Read);
     EXPECT_EQ(table.NumTags, c.numTags) << c.body;
     EXPECT_TRUE(answers.AllAnswered()) << c.body;
-    EXPECT_EQ(Get(".tv1"), Header + c.body);
+    EXPECT_EQ(Get(".tv1"), kTagHeader + c.body);
   }
 }
 
@@ -251,7 +253,7 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
     for (int i = 0; i < c.mvLines; ++i) lines.push_back(Fic101);
     for (int i = 0; i < c.cvLines; ++i) lines.push_back(Ai201);
     for (int i = 0; i < c.dvLines; ++i) lines.push_back(ti301);
-    std::string bytes = Header;
+    std::string bytes = kTagHeader;
     for (const auto& line : lines) bytes += line + "\r\n";
     Put(".tv1", bytes);
     ui::ScriptedDialogs answers;
@@ -281,8 +283,8 @@ TEST_F(TagFileTest, FileThatCannotBeCreatedIsReportedAndReadingEnds) {
 }
 
 TEST_F(TagFileTest, FileOfAnUpperCaseNameIsFoundAndKept) {
-  folder.Put("test.TV1",
-             Header + CrLfLines({"1,0,1,15,10", Fic101, Ai201, "'AI201           ',", "''", "''"}));
+  folder.Put("test.TV1", kTagHeader + CrLfLines({"1,0,1,15,10", Fic101, Ai201,
+                                                 "'AI201           ',", "''", "''"}));
   TagTable table;
   FileStamp stamp;
   ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);

@@ -2,6 +2,7 @@
 // A fresh folder per test holding a copy of the hand-made controller TEST of tests/data, with
 // helpers to change single lines, cut files short, and look at the event log and error file.
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +24,11 @@ struct LineChange {
   int cutAt = 0;
   int keepChars = 0;
 };
+
+// The value the library keeps for a variable read through a log transform.
+inline float Log10(float v) {
+  return static_cast<float>(std::log10(static_cast<long double>(v)));
+}
 
 class ControllerFolder {
  public:

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "ControllerFolder.h"
 #include "torve/library/ProcessData.h"
 #include "torve/library/TagModelReaders.h"
@@ -13,12 +11,9 @@ namespace {
 
 using testing::ControllerFolder;
 using testing::LineChange;
+using testing::Log10;
 using testing::NewArea;
 using testing::ReadControllerFiles;
-
-float Log10(float v) {
-  return static_cast<float>(std::log10(static_cast<long double>(v)));
-}
 
 TEST(ReadProcessFile, ReadsAndConvertsTheFixture) {
   ControllerFolder folder;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "ControllerFolder.h"
 #include "torve/library/TagModelReaders.h"
 #include "torve/library/TuningFileReader.h"
@@ -11,6 +9,7 @@ namespace {
 
 using testing::ControllerFolder;
 using testing::LineChange;
+using testing::Log10;
 using testing::NewArea;
 
 std::int32_t ReadTuning(ControllerFolder& folder, ControllerCommon& cc, int interval = 60) {
@@ -18,10 +17,6 @@ std::int32_t ReadTuning(ControllerFolder& folder, ControllerCommon& cc, int inte
   EXPECT_EQ(READ_MODEL_FILE(folder.Context(), cc, "TEST.tv2", "TEST.tvk", "TEST.tw", -1, interval),
             0);
   return READ_TUNING_FILE(folder.Context(), cc, "TEST.tv3");
-}
-
-float Log10(float v) {
-  return static_cast<float>(std::log10(static_cast<long double>(v)));
 }
 
 TEST(ReadTuningFile, ReadsChecksAndConvertsTheFixture) {

@@ -102,9 +102,9 @@ TEST(SystemInfo, RecordsAreFilledFromTheSystemsValues) {
   EXPECT_EQ(os.BuildNumber, 0u);
 }
 
-class ChartScreen : public forms::Form {
+class HelpersChartScreen : public forms::Form {
  public:
-  ChartScreen() : Form("CHARTS") {
+  HelpersChartScreen() : Form("CHARTS") {
     SetCaption("Results");
     TORVE_BIND(Grid1, MouseUp);
     TORVE_BIND(mnuCopy, Click);
@@ -131,7 +131,7 @@ TEST(ScreenCommands, PrintScreenPrintsEachCopyAndChartsOnWhite) {
                         {false, 2, 2.0f, 4s}};
   for (const Case& c : cases) {
     TestEnvironment env;
-    ChartScreen screen;
+    HelpersChartScreen screen;
     screen.Show();
     PrintCopies = c.copies;
     std::vector<forms::Color> backdropAtPrint;
@@ -152,7 +152,7 @@ TEST(ScreenCommands, PrintScreenPrintsEachCopyAndChartsOnWhite) {
 
 TEST(ScreenCommands, HelpSetupAndGridCopy) {
   TestEnvironment env;
-  ChartScreen screen;
+  HelpersChartScreen screen;
   screen.Show();
   ShowHelpTopic(screen, 62, "torve.hlp");
   EXPECT_EQ(screen.HelpContextID, 62);

@@ -61,7 +61,7 @@ CallArguments OnlineOn(const char* platform, const char* command) {
   return {.name = "FO11", .command = command, .platform = platform, .mode = 1};
 }
 
-const SafetyCase kCases[] = {
+const SafetyCase kSafetyCases[] = {
     {"MoveSizeWithAddend",
      [](const FixtureFolder& f) {
        f.ReplaceLine("FO11.tv1", 5, MvTagLine("0100.000", "0001.000"));
@@ -174,7 +174,7 @@ TEST_P(ExportSafetyTest, StatusMovesAndFiniteResults) {
   c.check(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ExportSafetyTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExportSafetyTest, ::testing::ValuesIn(kSafetyCases),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AntiWindupTest,
                                            AntiWindupCase{"MinusTwo", "-2", -2, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-struct FactorCase {
+struct FileFactorCase {
   const char* label;
   std::vector<std::pair<std::string, std::string>> mvs;  // quality, mode
   std::string controllerMode;
@@ -100,10 +100,10 @@ struct FactorCase {
 };
 
 class ServiceFactorTest : public ProcessDataFileTest,
-                          public ::testing::WithParamInterface<FactorCase> {};
+                          public ::testing::WithParamInterface<FileFactorCase> {};
 
 TEST_P(ServiceFactorTest, WriterSetsTheEntrysFactor) {
-  const FactorCase& c = GetParam();
+  const FileFactorCase& c = GetParam();
   SetTags(static_cast<int>(c.mvs.size()), 1, 0);
   for (std::size_t j = 0; j < c.mvs.size(); ++j) {
     data().Mv[j + 1].MvQuality = c.mvs[j].first;
@@ -117,13 +117,14 @@ TEST_P(ServiceFactorTest, WriterSetsTheEntrysFactor) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServiceFactorTest,
     ::testing::Values(
-        FactorCase{"TwoOfThree",
-                   {{"BAD ", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "DCS "}},
-                   "ON",
-                   2.0f / 3.0f * 100.0f},
-        FactorCase{"AllBad", {{"BAD ", "COMP"}, {"BAD ", "COMP"}}, "ON", 0.0f},
-        FactorCase{"Predict", {{"GOOD", "COMP"}}, "PREDICT", 0.0f},
-        FactorCase{"BlankQualityCountsBelow", {{"    ", "COMP"}, {"GOOD", "COMP"}}, "ON", 50.0f}),
+        FileFactorCase{"TwoOfThree",
+                       {{"BAD ", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "DCS "}},
+                       "ON",
+                       2.0f / 3.0f * 100.0f},
+        FileFactorCase{"AllBad", {{"BAD ", "COMP"}, {"BAD ", "COMP"}}, "ON", 0.0f},
+        FileFactorCase{"Predict", {{"GOOD", "COMP"}}, "PREDICT", 0.0f},
+        FileFactorCase{
+            "BlankQualityCountsBelow", {{"    ", "COMP"}, {"GOOD", "COMP"}}, "ON", 50.0f}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime) {

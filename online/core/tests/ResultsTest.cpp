@@ -10,10 +10,10 @@
 namespace torve::online::testing {
 namespace {
 
-const std::vector<std::string> Header{"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 0\""};
+const std::vector<std::string> kResultsHeader{"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 0\""};
 
 std::vector<std::string> WithHeader(const std::vector<std::string>& body) {
-  std::vector<std::string> lines = Header;
+  std::vector<std::string> lines = kResultsHeader;
   lines.insert(lines.end(), body.begin(), body.end());
   return lines;
 }
@@ -128,7 +128,7 @@ TEST_F(ResultsTest, ALogWithoutAnErrorClearsTheBanner) {
 }
 
 TEST_F(ResultsTest, ALogWhoseLineFourComesLateIsTakenThen) {
-  PutResults(Header, Solution, Output);
+  PutResults(kResultsHeader, Solution, Output);
   PutLater(3, "PU01/PU01.tv8", "\"PU01    \"\r\n\"2026/ 3/ 5\"\r\n\" 8: 0: 0\"\r\n  OK\r\n");
   EXPECT_EQ(Read(), ResultsRead);
   EXPECT_GE(Elapsed(), 3.0);
@@ -137,7 +137,7 @@ TEST_F(ResultsTest, ALogWhoseLineFourComesLateIsTakenThen) {
 }
 
 TEST_F(ResultsTest, ALogThatNeverCompletesIsNotedAfterFifteenAndAHalfSeconds) {
-  PutResults(Header, Solution, Output);
+  PutResults(kResultsHeader, Solution, Output);
   Read();
   EXPECT_EQ(state.FileEofText,
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv8").string());

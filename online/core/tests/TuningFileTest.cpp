@@ -25,7 +25,7 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
   return all;
 }
 
-const std::vector<std::string> Header{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\""};
+const std::vector<std::string> kTuningHeader{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\""};
 const std::vector<std::string> Options{"'SOLUTION PASS = ', 0 ", "'MOVE SUP TYPE = ', 1 "};
 
 class TuningFileTest : public ControllerFixture {
@@ -38,7 +38,7 @@ class TuningFileTest : public ControllerFixture {
   common::TuningData& tuning() { return context.Tuning; }
   std::vector<std::string> CurrentFile(const std::string& cvValues) {
     return Concat({{"\"VERSION 5.6.3 \""},
-                   Header,
+                   kTuningHeader,
                    Trajectory(),
                    {"'CV1             ','YES ', 1 ", cvValues, "'MV1             ','NO  ','YES '",
                     "1,2,3,4,5,6,7,8,-1", "'DV1             ','YES '", "100,-100"},
@@ -82,7 +82,7 @@ TEST_F(TuningFileTest, WrittenTablesReadBack) {
 }
 
 TEST_F(TuningFileTest, AHeaderOnlyFileKeepsTheDefaults) {
-  PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""}, Header}));
+  PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""}, kTuningHeader}));
   Read();
   EXPECT_EQ(tuning().TrajectoryTime,
             (std::array<int, 16>{0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10}));
@@ -92,7 +92,7 @@ TEST_F(TuningFileTest, AHeaderOnlyFileKeepsTheDefaults) {
 
 TEST_F(TuningFileTest, AValuesLineCutShortSetsOnlyTheValuesItHolds) {
   PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""},
-                          Header,
+                          kTuningHeader,
                           Trajectory(),
                           {"'MV1             ','NO  ','YES '", "1,2,3,4,5,6,7,8,-1",
                            "'CV1             ','YES ', 0 ", "1,2,3,4,5"}}));
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OlderLayoutTest,
     ::testing::Values(LayoutCase{"Version530",
                                  Concat({{"\"VERSION 5.3.0 \""},
-                                         Header,
+                                         kTuningHeader,
                                          Trajectory(),
                                          {"'CV1             ','YES '",
                                           "1,2,3,4,5,6,7,8,9,10,11,12,13"},
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       LayoutCase{"Version50",
                                  Concat({{"\"VERSION 5.0   \""},
-                                         Header,
+                                         kTuningHeader,
                                          Trajectory(),
                                          {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11"},
                                          TailMvDv}),
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_EQ(t.Dv[1].DvValidHigh, 100.0f);
                                  }},
                       LayoutCase{"Oldest",
-                                 Concat({Header,
+                                 Concat({kTuningHeader,
                                          Trajectory(),
                                          {"'CV1             ','YES '", "1,2,3,4,5,6.5,7",
                                           "'MV1             ','NO  ','YES '", "10,-10,1,2,3,4,-1",
@@ -253,7 +253,7 @@ class ActionBeyondRangeTest : public TuningFileTest,
 
 TEST_P(ActionBeyondRangeTest, IsADamagedLineNotAnAction) {
   std::vector<std::string> file = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
-  file[Header.size() + 1 + 15 + 3] = std::string("1,2,3,4,5,6,7,8,") + GetParam();
+  file[kTuningHeader.size() + 1 + 15 + 3] = std::string("1,2,3,4,5,6,7,8,") + GetParam();
   PutFile(".tv3", file);
   Read();
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);  // read as a damaged file is

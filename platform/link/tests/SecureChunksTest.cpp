@@ -17,23 +17,23 @@ using ua::DecodeError;
 
 constexpr std::size_t kPlainPrefix = 8 + 8 + 8;  // header, channel and token ids, sequence header
 
-struct Party {
+struct ChunkParty {
   ua::RsaKey key;
   ua::Certificate certificate;
 };
 
-const Party& Client() {
-  static const Party party = [] {
+const ChunkParty& Client() {
+  static const ChunkParty party = [] {
     ua::RsaKey key = ua::RsaKey::Generate(2048);
-    return Party{key, ua::MakeSelfSigned(key, "client", "urn:client", "client-pc", 30)};
+    return ChunkParty{key, ua::MakeSelfSigned(key, "client", "urn:client", "client-pc", 30)};
   }();
   return party;
 }
 
-const Party& Server() {
-  static const Party party = [] {
+const ChunkParty& Server() {
+  static const ChunkParty party = [] {
     ua::RsaKey key = ua::RsaKey::Generate(2048);
-    return Party{key, ua::MakeSelfSigned(key, "server", "urn:server", "server-pc", 30)};
+    return ChunkParty{key, ua::MakeSelfSigned(key, "server", "urn:server", "server-pc", 30)};
   }();
   return party;
 }

@@ -30,17 +30,17 @@ TEST(RunningPrograms, ListThisProgramInOrderOfProcessId) {
   EXPECT_EQ(NameOf(::getpid()), std::optional<std::string>("torve_sys_tests"));
 }
 
-struct NameCase {
+struct RunningNameCase {
   const char* label;
   std::string file;
 };
 
 // Names the case in test output.
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const NameCase& c) {
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const RunningNameCase& c) {
   return os << c.label;
 }
 
-class ProgramNamesListed : public ::testing::TestWithParam<NameCase> {};
+class ProgramNamesListed : public ::testing::TestWithParam<RunningNameCase> {};
 
 TEST_P(ProgramNamesListed, AreWholeFileNames) {
   TempFolder folder;
@@ -48,12 +48,14 @@ TEST_P(ProgramNamesListed, AreWholeFileNames) {
   EXPECT_EQ(NameOf(sleeper.pid()), std::optional<std::string>(GetParam().file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, ProgramNamesListed,
-    ::testing::Values(NameCase{"short", "torvedde"}, NameCase{"fifteen", "abcdefghijklmno"},
-                      NameCase{"longer_than_the_kernel_keeps", "a-link-program-with-a-long-name"},
-                      NameCase{"with_blanks_and_parentheses", "link (copy) 2"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Lengths, ProgramNamesListed,
+                         ::testing::Values(RunningNameCase{"short", "torvedde"},
+                                           RunningNameCase{"fifteen", "abcdefghijklmno"},
+                                           RunningNameCase{"longer_than_the_kernel_keeps",
+                                                           "a-link-program-with-a-long-name"},
+                                           RunningNameCase{"with_blanks_and_parentheses",
+                                                           "link (copy) 2"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(RunningPrograms, LeaveOutEndedProcesses) {
   const pid_t child = ::fork();

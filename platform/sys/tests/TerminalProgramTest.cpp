@@ -70,14 +70,14 @@ TEST(TerminalProgram, EndStopsAProgramThatWaitsForInputAndOneThatIgnoresTheHangU
   EXPECT_EQ(stubborn.End().signal, SIGKILL);
 }
 
-struct StartFailureCase {
+struct TerminalStartFailureCase {
   const char* label;
   std::vector<std::string> arguments;
   bool missingFolder;
   fs::ErrorKind kind;
 };
 
-class TerminalStartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+class TerminalStartFailure : public ::testing::TestWithParam<TerminalStartFailureCase> {};
 
 TEST_P(TerminalStartFailure, IsReportedWithItsKind) {
   TempFolder folder;
@@ -90,10 +90,10 @@ TEST_P(TerminalStartFailure, IsReportedWithItsKind) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalStartFailure,
     ::testing::Values(
-        StartFailureCase{
+        TerminalStartFailureCase{
             "missing_program", {"/nonexistent/torveid", "R1"}, false, fs::ErrorKind::NotFound},
-        StartFailureCase{"missing_folder", {"/bin/true"}, true, fs::ErrorKind::NotFound},
-        StartFailureCase{"no_program", {}, false, fs::ErrorKind::BadName}),
+        TerminalStartFailureCase{"missing_folder", {"/bin/true"}, true, fs::ErrorKind::NotFound},
+        TerminalStartFailureCase{"no_program", {}, false, fs::ErrorKind::BadName}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -10,12 +10,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct FieldCase {
+struct EditFieldCase {
   std::string got;
   const char* expected;
 };
 
-class EditFieldTest : public ::testing::TestWithParam<FieldCase> {};
+class EditFieldTest : public ::testing::TestWithParam<EditFieldCase> {};
 
 TEST_P(EditFieldTest, WritesTheField) {
   EXPECT_EQ(GetParam().got, GetParam().expected);
@@ -23,39 +23,45 @@ TEST_P(EditFieldTest, WritesTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Integers, EditFieldTest,
-    ::testing::Values(FieldCase{EditI(3, 2), " 3"}, FieldCase{EditI(-5, 2), "-5"},
-                      FieldCase{EditI(0, 1), "0"}, FieldCase{EditI(123, 2), "**"},
-                      FieldCase{EditI(-10, 2), "**"}, FieldCase{EditI(2880, 6), "  2880"}));
+    ::testing::Values(EditFieldCase{EditI(3, 2), " 3"}, EditFieldCase{EditI(-5, 2), "-5"},
+                      EditFieldCase{EditI(0, 1), "0"}, EditFieldCase{EditI(123, 2), "**"},
+                      EditFieldCase{EditI(-10, 2), "**"}, EditFieldCase{EditI(2880, 6), "  2880"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Fixed, EditFieldTest,
-    ::testing::Values(
-        FieldCase{EditF(-1e6, 12, 4), "************"}, FieldCase{EditF(1e6, 12, 4), "1000000.0000"},
-        FieldCase{EditF(1e6, 16, 6), "  1000000.000000"},
-        FieldCase{EditF(0.5, 12, 4), "      0.5000"}, FieldCase{EditF(-0.5, 7, 4), "-0.5000"},
-        FieldCase{EditF(-0.5, 6, 4), "-.5000"},  // no room for the zero before the point
-        FieldCase{EditF(-0.5, 5, 4), "*****"}, FieldCase{EditF(1.23456, 10, 4), "    1.2346"},
-        FieldCase{EditF(-0.00001, 8, 4), " -0.0000"}, FieldCase{EditF(0.0, 8, 4), "  0.0000"},
-        FieldCase{EditF(3.0, 5, 0), "   3."}, FieldCase{EditF(0.125, 6, 2), "  0.13"},
-        // 1.005 is stored as 1.00499999999999989...: the exact value rounds down.
-        FieldCase{EditF(1.005, 6, 2), "  1.00"}, FieldCase{EditF(9.99995f, 8, 4), " 10.0000"},
-        FieldCase{EditF(12.5, 8, 2), "   12.50"}));
+    ::testing::Values(EditFieldCase{EditF(-1e6, 12, 4), "************"},
+                      EditFieldCase{EditF(1e6, 12, 4), "1000000.0000"},
+                      EditFieldCase{EditF(1e6, 16, 6), "  1000000.000000"},
+                      EditFieldCase{EditF(0.5, 12, 4), "      0.5000"},
+                      EditFieldCase{EditF(-0.5, 7, 4), "-0.5000"},
+                      EditFieldCase{EditF(-0.5, 6, 4),
+                                    "-.5000"},  // no room for the zero before the point
+                      EditFieldCase{EditF(-0.5, 5, 4), "*****"},
+                      EditFieldCase{EditF(1.23456, 10, 4), "    1.2346"},
+                      EditFieldCase{EditF(-0.00001, 8, 4), " -0.0000"},
+                      EditFieldCase{EditF(0.0, 8, 4), "  0.0000"},
+                      EditFieldCase{EditF(3.0, 5, 0), "   3."},
+                      EditFieldCase{EditF(0.125, 6, 2), "  0.13"},
+                      // 1.005 is stored as 1.00499999999999989...: the exact value rounds down.
+                      EditFieldCase{EditF(1.005, 6, 2), "  1.00"},
+                      EditFieldCase{EditF(9.99995f, 8, 4), " 10.0000"},
+                      EditFieldCase{EditF(12.5, 8, 2), "   12.50"}));
 
 INSTANTIATE_TEST_SUITE_P(Exponent, EditFieldTest,
-                         ::testing::Values(FieldCase{EditE(123.456, 15, 5), "    0.12346E+03"},
-                                           FieldCase{EditE(0.0, 15, 8), " 0.00000000E+00"},
-                                           FieldCase{EditE(-1.5e-10, 12, 4), " -0.1500E-09"},
-                                           FieldCase{EditE(9.99999, 10, 3), " 0.100E+02"},
-                                           FieldCase{EditE(99999.99, 15, 8), " 0.99999990E+05"},
-                                           FieldCase{EditE(1e200, 12, 4), "  0.1000+201"},
-                                           FieldCase{EditE(-1.0, 10, 4), "-.1000E+01"},
-                                           FieldCase{EditE(-1.0, 9, 4), "*********"}));
+                         ::testing::Values(EditFieldCase{EditE(123.456, 15, 5), "    0.12346E+03"},
+                                           EditFieldCase{EditE(0.0, 15, 8), " 0.00000000E+00"},
+                                           EditFieldCase{EditE(-1.5e-10, 12, 4), " -0.1500E-09"},
+                                           EditFieldCase{EditE(9.99999, 10, 3), " 0.100E+02"},
+                                           EditFieldCase{EditE(99999.99, 15, 8), " 0.99999990E+05"},
+                                           EditFieldCase{EditE(1e200, 12, 4), "  0.1000+201"},
+                                           EditFieldCase{EditE(-1.0, 10, 4), "-.1000E+01"},
+                                           EditFieldCase{EditE(-1.0, 9, 4), "*********"}));
 
 INSTANTIATE_TEST_SUITE_P(Text, EditFieldTest,
-                         ::testing::Values(FieldCase{EditA("ABC", 8), "     ABC"},
-                                           FieldCase{EditA("ABCDEFGHIJ", 8), "ABCDEFGH"},
-                                           FieldCase{EditA("TEST    ", 16), "        TEST    "},
-                                           FieldCase{EditA("ABC", -1), "ABC"}));
+                         ::testing::Values(EditFieldCase{EditA("ABC", 8), "     ABC"},
+                                           EditFieldCase{EditA("ABCDEFGHIJ", 8), "ABCDEFGH"},
+                                           EditFieldCase{EditA("TEST    ", 16), "        TEST    "},
+                                           EditFieldCase{EditA("ABC", -1), "ABC"}));
 
 std::vector<float> Sequence(int count) {
   std::vector<float> values;

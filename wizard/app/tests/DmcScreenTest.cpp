@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DmcFixture.h"
+#include "ScreensFolder.h"
 #include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/wizard/Wizard.h"
@@ -16,7 +17,7 @@ using wizard::testing::DmcFilePlan;
 using wizard::testing::DmcFileText;
 using wizard::testing::ThreeByTwo;
 
-const std::filesystem::path kScreens = TORVE_SCREENS_DIR;
+using wizard::testing::kScreens;
 const std::string kDatabase = "2\r\n'OLD     '\r\n'OLD     '\r\n";
 
 class DmcScreenTest : public ::testing::Test {

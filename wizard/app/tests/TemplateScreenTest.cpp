@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreensFolder.h"
 #include "TemplateFixture.h"
 #include "torve/common/ControllerDatabase.h"
 #include "torve/forms/testing/Harness.h"
@@ -14,7 +15,7 @@ namespace {
 using namespace forms::testing;
 using wizard::testing::TemplateFixture;
 
-const std::filesystem::path kScreens = TORVE_SCREENS_DIR;
+using wizard::testing::kScreens;
 constexpr forms::Color kYellow = forms::RGB(255, 255, 0);
 
 class TemplateScreenTest : public ::testing::Test {

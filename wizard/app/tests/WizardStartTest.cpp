@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreensFolder.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/wizard/Wizard.h"
 #include "torve/wizard/frmSplash.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace forms::testing;
 
-const std::filesystem::path kScreens = TORVE_SCREENS_DIR;
+using wizard::testing::kScreens;
 
 class WizardStartTest : public ::testing::Test {
  protected:

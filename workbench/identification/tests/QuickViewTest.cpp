@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "IdentScreenFixture.h"
 #include "PictureSize.h"
 #include "TestFiles.h"
 #include "torve/common/ui/ScreenScale.h"
@@ -28,6 +29,7 @@ using forms::testing::ClickOutsidePlot;
 using forms::testing::ClickPoint;
 using forms::testing::ScrollTo;
 using forms::testing::Select;
+using testing::kNoDatabaseText;
 
 // A csv file: the names row, two text rows, then `rows` data rows; column c of row r (both from
 // 1) holds value(r, c).
@@ -46,9 +48,6 @@ std::string CsvFile(const std::vector<std::string>& names, int rows,
   for (int r = 1; r <= rows; ++r) line([&](int c) { return value(r, c); });
   return text;
 }
-
-// The main menu, shown again when the viewer closes, finds no controller database here.
-constexpr const char* kNoDatabaseText = "TORVE MAIN DATA BASE DOES NOT EXIST, WILL CREATE ONE";
 
 // Row r of column c holds 100 c + r.
 std::string Counting(int r, int c) {

@@ -12,8 +12,11 @@
 namespace torve::models {
 namespace {
 
-constexpr int kFic = 1, kTic = 2, kTi = 3;
-constexpr int kAi = 1, kLi = 2;
+using testing::kAi;
+using testing::kFic;
+using testing::kLi;
+using testing::kTi;
+using testing::kTic;
 
 class GainReportTest : public ::testing::Test {
  protected:

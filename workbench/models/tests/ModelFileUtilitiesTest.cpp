@@ -11,8 +11,10 @@ namespace {
 
 using testing::StepFile;
 
-constexpr int kFic = 1, kTic = 2;
-constexpr int kAi = 1, kLi = 2;
+using testing::kAi;
+using testing::kFic;
+using testing::kLi;
+using testing::kTic;
 
 // (CV, input, ordinates) of every model of a file, names without trailing blanks.
 using Models = std::vector<std::tuple<std::string, std::string, std::vector<float>>>;

@@ -15,8 +15,11 @@ using testing::FileModel;
 using testing::Ramp;
 using testing::StepFile;
 
-constexpr int kFic = 1, kTic = 2, kTi = 3;  // inputs: two MVs, one DV
-constexpr int kAi = 1, kLi = 2;             // CVs; LI202 is integrating
+using testing::kAi;
+using testing::kFic;
+using testing::kLi;
+using testing::kTi;
+using testing::kTic;
 
 struct ResponseCase {
   const char* name;

@@ -101,7 +101,7 @@ TEST_F(ModelsEditorTest, FillsOneRowPerPairGroupedByCvThenByInput) {
   EXPECT_FALSE(workbench->controller.DataChanged);
 }
 
-struct CheckCase {
+struct EditorCheckCase {
   const char* what;
   int col;
   std::string typed;
@@ -110,7 +110,8 @@ struct CheckCase {
   std::optional<std::string> message;
 };
 
-class ModelsCheckTest : public ModelsEditorTest, public ::testing::WithParamInterface<CheckCase> {};
+class ModelsCheckTest : public ModelsEditorTest,
+                        public ::testing::WithParamInterface<EditorCheckCase> {};
 
 const std::string kGainMessage = "Gain Must Be > -5000.0 and < 5000.0";
 const std::string kTauMessage = "Tau Must Be Non-Negative with Model Time (Delay + 4*Tau) < 480";
@@ -132,18 +133,18 @@ TEST_P(ModelsCheckTest, KeepsOrRefusesTheTypedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModelsCheckTest,
-    ::testing::Values(CheckCase{"GainBound", 2, "5000", "5000.0", 5000, {}},
-                      CheckCase{"GainLowerBound", 2, "-5000", "-5000.0", -5000, {}},
-                      CheckCase{"GainOver", 2, "5000.01", "101.0", 101, kGainMessage},
-                      CheckCase{"GainUnder", 2, "-5000.5", "101.0", 101, kGainMessage},
-                      CheckCase{"GainEmpty", 2, "", "101.0", 101, kGainMessage},
-                      CheckCase{"GainWord", 2, "x", "101.0", 101, kGainMessage},
-                      CheckCase{"GainRounded", 2, "1.234567", "1.23457", 1.23457f, {}},
-                      CheckCase{"TauAtTheHorizon", 3, "100", "100.0", 100, {}},
-                      CheckCase{"TauBeyondTheHorizon", 3, "100.01", "1.0", 1, kTauMessage},
-                      CheckCase{"TauZero", 3, "0", "0.0", 0, {}},
-                      CheckCase{"TauShort", 3, "2", "2.0", 2, {}},
-                      CheckCase{"DelayNegative", 4, "-0.5", "80.0", 80, kDelayMessage}),
+    ::testing::Values(EditorCheckCase{"GainBound", 2, "5000", "5000.0", 5000, {}},
+                      EditorCheckCase{"GainLowerBound", 2, "-5000", "-5000.0", -5000, {}},
+                      EditorCheckCase{"GainOver", 2, "5000.01", "101.0", 101, kGainMessage},
+                      EditorCheckCase{"GainUnder", 2, "-5000.5", "101.0", 101, kGainMessage},
+                      EditorCheckCase{"GainEmpty", 2, "", "101.0", 101, kGainMessage},
+                      EditorCheckCase{"GainWord", 2, "x", "101.0", 101, kGainMessage},
+                      EditorCheckCase{"GainRounded", 2, "1.234567", "1.23457", 1.23457f, {}},
+                      EditorCheckCase{"TauAtTheHorizon", 3, "100", "100.0", 100, {}},
+                      EditorCheckCase{"TauBeyondTheHorizon", 3, "100.01", "1.0", 1, kTauMessage},
+                      EditorCheckCase{"TauZero", 3, "0", "0.0", 0, {}},
+                      EditorCheckCase{"TauShort", 3, "2", "2.0", 2, {}},
+                      EditorCheckCase{"DelayNegative", 4, "-0.5", "80.0", 80, kDelayMessage}),
     workbench::testing::NameByWhat{});
 
 TEST_F(ModelsEditorTest, SixClicksCycleTheSource) {

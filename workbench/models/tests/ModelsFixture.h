@@ -18,6 +18,9 @@
 namespace torve::models::testing {
 
 common::TagTable SmallTags();
+// Their places in the sorted table: inputs (MVs, then the DV) and CVs.
+constexpr int kFic = 1, kTic = 2, kTi = 3;
+constexpr int kAi = 1, kLi = 2;  // LI202 is integrating
 
 // The text joined with CR LF after every line.
 std::string CrLfLines(const std::vector<std::string>& lines);

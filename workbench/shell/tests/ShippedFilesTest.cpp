@@ -29,7 +29,7 @@ std::string Bytes(const std::filesystem::path& path) {
   return out.str();
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
+std::vector<std::string> SplitLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::istringstream in(bytes);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -46,8 +46,8 @@ class ShippedController : public ::testing::Test {
   }
   // Expects the file rewritten by a writer to equal the shipped one but for its date and time.
   void ExpectRewrittenAsShipped(int n, std::size_t dateLine) {
-    const auto shipped = Lines(Bytes(ShippedFile("SHELL.T" + std::to_string(n) + "V")));
-    auto written = Lines(folder.Get("SHELL/SHELL.tv" + std::to_string(n)));
+    const auto shipped = SplitLines(Bytes(ShippedFile("SHELL.T" + std::to_string(n) + "V")));
+    auto written = SplitLines(folder.Get("SHELL/SHELL.tv" + std::to_string(n)));
     ASSERT_EQ(written.size(), shipped.size()) << n;
     written[dateLine] = shipped[dateLine];
     written[dateLine + 1] = shipped[dateLine + 1];

@@ -55,7 +55,7 @@ RowFigures Reference(const std::vector<Sample>& samples) {
   return figures;
 }
 
-const FiguresCase kCases[] = {
+const FiguresCase kFiguresCases[] = {
     {"WindowEdges",
      {{-7200, 1},
       {-7201, 2},
@@ -91,7 +91,7 @@ TEST_P(FiguresCases, MatchTheAverageAndSampleDeviationOfEachWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FiguresCases, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, FiguresCases, ::testing::ValuesIn(kFiguresCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatisticsTest, RowsFollowTheGridOrder) {

@@ -14,7 +14,7 @@
 namespace torve::identification {
 namespace {
 
-const PlotFileHeader kHeader{"TEST    ", "2026/12/13", "19:40:00"};
+const PlotFileHeader kPlotHeader{"TEST    ", "2026/12/13", "19:40:00"};
 
 // Two CVs (the second integrating) and two MVs.
 common::TagTable Tags() {
@@ -81,7 +81,7 @@ class SaveModelsTest : public ::testing::Test {
 
 TEST_F(SaveModelsTest, ANewFileHoldsEveryPairWithZerosWhereNoModelWasFound) {
   AddResult(1, 3, "FULL");
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
   ASSERT_TRUE(saved.Data);
   EXPECT_EQ(saved.Data->Horizon, 3);
   EXPECT_EQ(saved.Data->HorizonAux, 1);
@@ -94,14 +94,14 @@ TEST_F(SaveModelsTest, ANewFileHoldsEveryPairWithZerosWhereNoModelWasFound) {
 
 TEST_F(SaveModelsTest, FirstOrderKindSavesTheFirstOrderResponse) {
   AddResult(1, 2, "1ST ");
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
   EXPECT_EQ(Model(*saved.Data, 1, 1).Ordinates, (std::vector<float>{-101, -102}));
 }
 
 TEST_F(SaveModelsTest, CombiningExtendsOldModelsHoldingOrContinuingTheSlope) {
   sources.Combine = OldFile(60, "60,7,60");
   AddResult(1, 90, "FULL");  // replaces CV1's models; CV2's old ones are extended
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
   ASSERT_TRUE(saved.Data);
   EXPECT_EQ(saved.Data->Horizon, 90);
   EXPECT_EQ(saved.Data->HorizonAux, 7);
@@ -116,7 +116,7 @@ TEST_F(SaveModelsTest, CombiningExtendsOldModelsHoldingOrContinuingTheSlope) {
 TEST_F(SaveModelsTest, OrdinaryCvHoldsItsLastValueAndUnknownNamesAreDropped) {
   sources.Combine = OldFile(4, "4,2,60", {"GONE"});
   AddResult(2, 6, "FULL");
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
   ASSERT_TRUE(saved.Data);
   EXPECT_EQ(saved.Data->Models.size(), 4u);
   const auto& held = Model(*saved.Data, 1, 2).Ordinates;
@@ -127,13 +127,13 @@ TEST_F(SaveModelsTest, OrdinaryCvHoldsItsLastValueAndUnknownNamesAreDropped) {
 
 TEST_F(SaveModelsTest, AnOlderLayoutWithoutTimeUnitCombines) {
   sources.Combine = OldFile(3, "3,0");
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
   ASSERT_TRUE(saved.Data);
   EXPECT_FLOAT_EQ(Model(*saved.Data, 2, 2).Ordinates[2], 22.3f);
 }
 
 TEST_F(SaveModelsTest, NothingMarkedOverwritesWithNamesOnlyOrCombinesUnchanged) {
-  const SavedModelFile empty = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile empty = BuildSavedModels(sources, tags, kPlotHeader);
   EXPECT_EQ(empty.Data->Horizon, 0);
   EXPECT_EQ(
       common::StepResponseFileText(*empty.Data, common::OrdinateBlanks::After),
@@ -141,7 +141,7 @@ TEST_F(SaveModelsTest, NothingMarkedOverwritesWithNamesOnlyOrCombinesUnchanged) 
       "'CV1             '\r\n'MV1             '\r\n'CV1             '\r\n'MV2             '\r\n"
       "'CV2             '\r\n'MV1             '\r\n'CV2             '\r\n'MV2             '\r\n");
   sources.Combine = OldFile(3, "3,5,60");
-  const SavedModelFile kept = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile kept = BuildSavedModels(sources, tags, kPlotHeader);
   const auto old = common::ReadStepResponseFile(*sources.Combine, common::NameColumns::Quoted,
                                                 common::BlankLines::EndModels);
   EXPECT_EQ(kept.Data->Models, old.Data.Models);
@@ -161,7 +161,7 @@ TEST_P(CombineRefusalTest, RefusesWithAMessageAndNothingToWrite) {
   sources.CombineFileName = "TEST.tw1";
   sources.DataInterval = 60;
   AddResult(1, 3, "FULL");
-  const SavedModelFile saved = BuildSavedModels(sources, tags, kHeader);
+  const SavedModelFile saved = BuildSavedModels(sources, tags, kPlotHeader);
   EXPECT_FALSE(saved.Data);
   EXPECT_EQ(saved.Refusal, GetParam().refusal);
 }
