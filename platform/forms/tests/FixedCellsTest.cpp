@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QWidget>
@@ -43,10 +44,9 @@ class WideGridForm : public Form {
 };
 
 // The form's table (the panes over it are tables too, inside it).
-QTableView& TableOf(const char* formCaption) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowTitle() != formCaption) continue;
-    for (QTableView* table : top->findChildren<QTableView*>()) {
+QTableView& TableOf(const Form& form) {
+  if (QMainWindow* window = testing::DesktopWindowOf(form)) {
+    for (QTableView* table : window->findChildren<QTableView*>()) {
       if (qobject_cast<QTableView*>(table->parentWidget()) == nullptr) return *table;
     }
   }
@@ -74,7 +74,7 @@ TEST_P(FixedCellsTest, StayInPlaceWhileTheOtherCellsScroll) {
   form.Grid1.SetRow(scroll.row);
   form.Grid1.SetCol(scroll.col);
   QApplication::processEvents();
-  QTableView& table = TableOf("WideGridForm");
+  QTableView& table = TableOf(form);
   const QImage shown = table.grab().toImage();
   EXPECT_EQ(shown.pixelColor(scroll.x, scroll.y), kFixedRed) << scroll.name;
 

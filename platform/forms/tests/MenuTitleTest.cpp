@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,13 +33,11 @@ class TitleForm : public Form {
   int fileClicks = 0;
 };
 
-QMenu* MenuOfTitle(const std::string& caption) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<QMainWindow*>(top);
-    if (window == nullptr || window->windowTitle() != "TitleForm") continue;
-    for (QAction* action : window->menuBar()->actions()) {
-      if (action->text() == QString::fromStdString(caption)) return action->menu();
-    }
+QMenu* MenuOfTitle(const Form& form, const std::string& caption) {
+  QMainWindow* window = testing::DesktopWindowOf(form);
+  if (window == nullptr) return nullptr;
+  for (QAction* action : window->menuBar()->actions()) {
+    if (action->text() == QString::fromStdString(caption)) return action->menu();
   }
   return nullptr;
 }
@@ -49,8 +46,8 @@ TEST(MenuTitle, ClickRunsOnceTheMenuHasOpenedAndACommandTitleClosesItsMenu) {
   TestEnvironment env;
   TitleForm form;
   form.Show();
-  QMenu* tables = MenuOfTitle("&Tables");
-  QMenu* file = MenuOfTitle("&File");
+  QMenu* tables = MenuOfTitle(form, "&Tables");
+  QMenu* file = MenuOfTitle(form, "&File");
   ASSERT_NE(tables, nullptr);
   ASSERT_NE(file, nullptr);
 
@@ -78,7 +75,7 @@ TEST(MenuTitle, ASeparatorShowsAsALineWithoutText) {
   testing::TestEnvironment env;
   TitleForm form;
   form.Show();
-  QMenu* file = MenuOfTitle("&File");
+  QMenu* file = MenuOfTitle(form, "&File");
   ASSERT_NE(file, nullptr);
   const QList<QAction*> items = file->actions();
   ASSERT_EQ(items.size(), 2);

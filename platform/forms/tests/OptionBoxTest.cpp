@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QWidget>
@@ -44,12 +45,11 @@ TEST(OptionBox, APressFarFromItsCaptionChoosesIt) {
   testing::TestEnvironment env;
   BigOptionsForm form;
   form.Show();
+  QMainWindow* window = testing::DesktopWindowOf(form);
+  ASSERT_NE(window, nullptr);
   QRadioButton* found = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowTitle() != "BigOptionsForm") continue;
-    for (QRadioButton* option : top->findChildren<QRadioButton*>()) {
-      if (option->text() == "CONTINUE") found = option;
-    }
+  for (QRadioButton* option : window->findChildren<QRadioButton*>()) {
+    if (option->text() == "CONTINUE") found = option;
   }
   ASSERT_NE(found, nullptr);
   QWidget& box = *found;

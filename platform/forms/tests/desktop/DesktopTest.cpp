@@ -23,9 +23,12 @@
 #include "torve/forms/Menu.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/Timer.h"
+#include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {
 namespace {
+
+using testing::DesktopWindowOf;
 
 // Lets the program's events run until `done` holds or `ms` have passed.
 bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
@@ -41,15 +44,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
 // Runs xdotool with `args` without waiting for it (chain commands with "sleep 0.3").
 void Xdotool(const QStringList& args) {
   ASSERT_TRUE(QProcess::startDetached("xdotool", args));
-}
-
-QMainWindow* WindowOf(const Form& form) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    auto* window = qobject_cast<QMainWindow*>(top);
-    if (window != nullptr && window->windowTitle() == QString::fromStdString(form.Caption()))
-      return window;
-  }
-  return nullptr;
 }
 
 class TickingForm : public Form {
@@ -106,7 +100,8 @@ class GraphicsForm : public Form {
 TEST(Desktop, MenusByKeyboardOpenAndCloseAModalWindowAndExit) {
   GraphicsForm graphics;
   graphics.Show();
-  ASSERT_TRUE(WaitFor([&] { return WindowOf(graphics) && WindowOf(graphics)->isActiveWindow(); }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return DesktopWindowOf(graphics) && DesktopWindowOf(graphics)->isActiveWindow(); }));
   Xdotool({"key", "--delay", "150", "alt+t", "sleep", "1", "key", "--delay", "300", "alt+f", "r",
            "sleep", "1", "key", "--delay", "300", "alt+f", "x"});
   EXPECT_TRUE(WaitFor([&] { return !graphics.IsLoaded(); }, 15000));
@@ -138,7 +133,7 @@ TEST(Desktop, AWindowFilledToTheWorkAreaKeepsItsFrameOnTheScreen) {
   form.Show();
   const ScreenArea area = WorkArea();
   form.Move(area.left, area.top, area.width, area.height);
-  QMainWindow* window = WindowOf(form);
+  QMainWindow* window = DesktopWindowOf(form);
   ASSERT_NE(window, nullptr);
   WaitFor([&] { return window->frameGeometry() != window->geometry(); }, 3000);
   WaitFor([] { return false; }, 300);
@@ -152,7 +147,7 @@ TEST(Desktop, AWindowFilledToTheWorkAreaKeepsItsFrameOnTheScreen) {
 TEST(Desktop, TheNameColumnStaysWhenTheGridScrollsRightByKeys) {
   FittedForm form;
   form.Show();
-  QMainWindow* window = WindowOf(form);
+  QMainWindow* window = DesktopWindowOf(form);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
   form.Grid1.SetFocus();
@@ -173,7 +168,7 @@ TEST(Desktop, ACaptionIsShownAsItIsAndAMessageBoxTakesTheKeyboard) {
   FittedForm form;
   form.SetCaption("ONE-CAPTION");
   form.Show();
-  QMainWindow* window = WindowOf(form);
+  QMainWindow* window = DesktopWindowOf(form);
   ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
   QProcess name;
   name.start("xdotool", {"getactivewindow", "getwindowname"});
