@@ -21,6 +21,11 @@ using namespace std::chrono_literals;
 
 constexpr std::uint32_t kSeed = 20261214;
 constexpr int kMutationRounds = 40;  // per mode
+// A call waits 500 ms for its answer. The peer keeps the connection much longer than that, so a
+// client that waited for the peer to go instead would overrun the bound a round is held to, which
+// leaves room for a loaded machine's slow key operations.
+constexpr auto kPeerKeepsTheConnection = 10s;
+constexpr auto kRoundBound = 5s;
 
 struct Party {
   ua::RsaKey key;
@@ -141,7 +146,7 @@ class SecureChannel : public ::testing::TestWithParam<ua::SecurityMode> {
                                              read, 65535)[0];
       damage(answer);
       side.Send(answer);
-      side.WaitForClose(2s);  // the connection stays until the client is done with it
+      side.WaitForClose(kPeerKeepsTheConnection);  // until the client is done with it
     });
     ua::ChannelSettings settings;
     settings.callTimeout = 500ms;
@@ -197,7 +202,7 @@ TEST_P(SecureChannel, DamagedSecuredChunksAreNeverTakenAsAnswers) {
         },
         answered);
     ASSERT_NE(channel, nullptr);
-    EXPECT_LE(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LE(std::chrono::steady_clock::now() - start, kRoundBound);
     // A change anywhere in a signed chunk is caught: never answered; a cut one is waited for
     // until the call's time is up.
     EXPECT_FALSE(answered);
