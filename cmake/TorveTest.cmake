@@ -5,12 +5,17 @@
 # The environment is given through `env` as the test launcher, because a list of variables in the
 # ENVIRONMENT property does not survive gtest_discover_tests (only its first entry arrives).
 
-# Test sources are most of the build. They compile at -O1 (the code under test keeps its own
-# optimisation), and GoogleTest's header is parsed once for all of them: every test program reuses
-# one precompiled header, so its options must match theirs, position-independent code included.
-set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC)
-# g++ 12 at -O1 reports out-of-bounds copies inside std::string's operator+ that cannot happen;
-# those two warnings are off in test programs for that compiler only.
+# Test sources are most of the build. They compile at -O1, and in the sanitizer tree, where the
+# instrumented code takes much longer to optimise, at -O0; the code under test keeps its own
+# optimisation. GoogleTest's header is parsed once for all of them: every test program reuses one
+# precompiled header, so its options must match theirs, position-independent code included.
+if(TORVE_SANITIZE)
+  set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC)
+else()
+  set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC)
+endif()
+# g++ 12 with optimisation reports out-of-bounds copies inside std::string's operator+ that
+# cannot happen; those two warnings are off in test programs for that compiler only.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND TORVE_TEST_COMPILE_OPTIONS -Wno-array-bounds -Wno-stringop-overflow)
 endif()

@@ -24,32 +24,6 @@ target_link_libraries(torventx PRIVATE torventx_run)
 target_link_options(torventx PRIVATE -Wl,--version-script=${TORVENTX_EXPORT_MAP})
 set_target_properties(torventx PROPERTIES LINK_DEPENDS ${TORVENTX_EXPORT_MAP})
 
-# The same library built at -O0 and at -O3 (the library's own sources; the platform layers as
-# built), for the test that both write the same bytes.
-get_target_property(core_sources torventx_core SOURCES)
-get_target_property(core_links torventx_core LINK_LIBRARIES)
-set(variant_sources export/Torventx.cpp ${TORVENTX_RUN_SOURCES})
-foreach(source IN LISTS core_sources)
-  if(IS_ABSOLUTE ${source})
-    list(APPEND variant_sources ${source})
-  else()
-    list(APPEND variant_sources ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-  endif()
-endforeach()
-foreach(level O0 O3)
-  add_library(torventx_${level} SHARED ${variant_sources})
-  target_compile_options(torventx_${level} PRIVATE -${level})
-  target_include_directories(torventx_${level} PRIVATE include src export)
-  target_link_libraries(torventx_${level} PRIVATE torve_textio)
-  if(core_links)
-    target_link_libraries(torventx_${level} PRIVATE ${core_links})
-  endif()
-  target_link_options(torventx_${level} PRIVATE -Wl,--version-script=${TORVENTX_EXPORT_MAP})
-  set_target_properties(torventx_${level} PROPERTIES
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/library-variants
-    LINK_DEPENDS ${TORVENTX_EXPORT_MAP})
-endforeach()
-
 torve_add_test(torventx_run_tests
   SOURCES
     tests/prediction/PredictionUpdateTest.cpp
@@ -65,12 +39,41 @@ torve_add_test(torventx_export_tests
     tests/run/ExportSafetyTest.cpp
   LIBS torventx torve_textio)
 
-torve_add_test(torventx_optimisation_level_tests
-  SOURCES tests/run/OptimisationLevelTest.cpp
-  LIBS torve_textio ${CMAKE_DL_LIBS})
-add_dependencies(torventx_optimisation_level_tests torventx_O0 torventx_O3)
-target_compile_definitions(torventx_optimisation_level_tests PRIVATE
-  TORVENTX_O0_FILE="$<TARGET_FILE:torventx_O0>" TORVENTX_O3_FILE="$<TARGET_FILE:torventx_O3>")
+# The same library built at -O0 and at -O3 (the library's own sources; the platform layers as
+# built), for the test that both write the same bytes. The sanitizer tree builds every source at
+# one level, so the comparison runs in the normal tree only.
+if(NOT TORVE_SANITIZE)
+  get_target_property(core_sources torventx_core SOURCES)
+  get_target_property(core_links torventx_core LINK_LIBRARIES)
+  set(variant_sources export/Torventx.cpp ${TORVENTX_RUN_SOURCES})
+  foreach(source IN LISTS core_sources)
+    if(IS_ABSOLUTE ${source})
+      list(APPEND variant_sources ${source})
+    else()
+      list(APPEND variant_sources ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    endif()
+  endforeach()
+  foreach(level O0 O3)
+    add_library(torventx_${level} SHARED ${variant_sources})
+    target_compile_options(torventx_${level} PRIVATE -${level})
+    target_include_directories(torventx_${level} PRIVATE include src export)
+    target_link_libraries(torventx_${level} PRIVATE torve_textio)
+    if(core_links)
+      target_link_libraries(torventx_${level} PRIVATE ${core_links})
+    endif()
+    target_link_options(torventx_${level} PRIVATE -Wl,--version-script=${TORVENTX_EXPORT_MAP})
+    set_target_properties(torventx_${level} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/library-variants
+      LINK_DEPENDS ${TORVENTX_EXPORT_MAP})
+  endforeach()
+
+  torve_add_test(torventx_optimisation_level_tests
+    SOURCES tests/run/OptimisationLevelTest.cpp
+    LIBS torve_textio ${CMAKE_DL_LIBS})
+  add_dependencies(torventx_optimisation_level_tests torventx_O0 torventx_O3)
+  target_compile_definitions(torventx_optimisation_level_tests PRIVATE
+    TORVENTX_O0_FILE="$<TARGET_FILE:torventx_O0>" TORVENTX_O3_FILE="$<TARGET_FILE:torventx_O3>")
+endif()
 
 # Exactly one symbol leaves the shared library.
 add_test(NAME torventx_exports_only_TORVENTX
