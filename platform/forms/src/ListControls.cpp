@@ -50,6 +50,14 @@ QString EntryOf(const QListWidget* list, int position, const std::string& what) 
   return list->item(position)->text();
 }
 
+// The entry the user chose: the selected one (-1 none). Qt's current row alone is no choice: Qt
+// makes the first entry current, without selecting it, when the list takes the keyboard focus
+// with no entry current, and Ctrl with an arrow key moves the current row alone.
+int ChosenRow(const QListWidget& list) {
+  const QList<QListWidgetItem*> chosen = list.selectedItems();
+  return chosen.isEmpty() ? -1 : list.row(chosen.front());
+}
+
 }  // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& patterns) {
@@ -75,8 +83,9 @@ ListBox::ListBox(Container& container, std::string name, int index, ListStyle st
       style_(style) {
   Events().Add("ItemCheck", OnItemCheck);
   SetBackColor(colors::White);
-  QObject::connect(list_, &QListWidget::currentRowChanged, [this](int row) {
-    if (updating_ || row == listIndex_) return;
+  QObject::connect(list_, &QListWidget::itemSelectionChanged, [this] {
+    const int row = ChosenRow(*list_);
+    if (updating_ || row < 0 || row == listIndex_) return;
     listIndex_ = row;
     Deliver(*this, "Click", [this] { OnClick.Fire(); });
   });
@@ -256,8 +265,9 @@ FileList::FileList(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new QListWidget),
       list_(static_cast<QListWidget*>(Widget())) {
   SetBackColor(colors::White);
-  QObject::connect(list_, &QListWidget::currentRowChanged, [this](int row) {
-    if (updating_ || row == listIndex_) return;
+  QObject::connect(list_, &QListWidget::itemSelectionChanged, [this] {
+    const int row = ChosenRow(*list_);
+    if (updating_ || row < 0 || row == listIndex_) return;
     listIndex_ = row;
     Deliver(*this, "Click", [this] { OnClick.Fire(); });
   });

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QWidget>
 
+#include "DesktopMouse.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/OptionButton.h"
 #include "torve/forms/testing/Harness.h"
@@ -31,16 +30,6 @@ class BigOptionsForm : public Form {
   int clicks = 0;
 };
 
-void PressAndRelease(QWidget& widget, QPoint at) {
-  const QPoint global = widget.mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&widget, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(&widget, &release);
-}
-
 TEST(OptionBox, APressFarFromItsCaptionChoosesIt) {
   testing::TestEnvironment env;
   BigOptionsForm form;
@@ -53,7 +42,7 @@ TEST(OptionBox, APressFarFromItsCaptionChoosesIt) {
   }
   ASSERT_NE(found, nullptr);
   QWidget& box = *found;
-  PressAndRelease(box, QPoint(box.width() - 5, box.height() - 5));
+  testing::PressAndRelease(box, QPoint(box.width() - 5, box.height() - 5));
   EXPECT_EQ(form.clicks, 1);
   EXPECT_TRUE(form.optContinue.Value());
 }
