@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopWidgets.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Dispatch.h"
 #include "torve/forms/Form.h"
@@ -41,6 +41,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::DesktopWindowOf;
+using testing::SendMouse;
 using testing::TestEnvironment;
 
 class Faulty : public Form {
@@ -341,24 +342,6 @@ class Cells : public Form {
   std::string log;
 };
 
-QWidget* ViewportOf(const std::string& windowTitle) {
-  for (QWidget* widget : QApplication::allWidgets()) {
-    auto* view = qobject_cast<QTableView*>(widget);
-    // The grid's own view, not one of the panes that hold its fixed cells.
-    const bool pane = view != nullptr && qobject_cast<QTableView*>(view->parent()) != nullptr;
-    if (view != nullptr && !pane && view->window()->windowTitle().toStdString() == windowTitle) {
-      return view->viewport();
-    }
-  }
-  return nullptr;
-}
-
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at) {
-  QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &event);
-}
-
 TEST(Boundary, APressBesideTheCellsHitsNoCell) {
   TestEnvironment env;
   Cells form;
@@ -367,13 +350,14 @@ TEST(Boundary, APressBesideTheCellsHitsNoCell) {
   form.log.clear();
 
   // The desktop's own events, on the empty area below the three rows.
-  QWidget* viewport = ViewportOf("Cells");
-  ASSERT_NE(viewport, nullptr);
+  QTableView* view = testing::GridViewOf(form);
+  ASSERT_NE(view, nullptr);
+  QWidget* viewport = view->viewport();
   const QPoint below(10, viewport->height() - 5);
-  SendMouse(viewport, QEvent::MouseButtonPress, below);
-  SendMouse(viewport, QEvent::MouseButtonRelease, below);
-  SendMouse(viewport, QEvent::MouseButtonDblClick, below);
-  SendMouse(viewport, QEvent::MouseButtonRelease, below);
+  SendMouse(*viewport, QEvent::MouseButtonPress, below);
+  SendMouse(*viewport, QEvent::MouseButtonRelease, below);
+  SendMouse(*viewport, QEvent::MouseButtonDblClick, below);
+  SendMouse(*viewport, QEvent::MouseButtonRelease, below);
   EXPECT_EQ(form.log, "MouseDown;");  // the double click is no press of its own
   EXPECT_EQ(form.Grid1.MouseRow(), Grid::kNoCell);
   EXPECT_EQ(form.Grid1.MouseCol(), Grid::kNoCell);

@@ -5,13 +5,11 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMainWindow>
-#include <QMouseEvent>
 #include <QTableView>
 #include <QWidget>
 #include <ostream>
-#include <stdexcept>
 
+#include "DesktopWidgets.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"
 #include "torve/forms/testing/Harness.h"
@@ -43,16 +41,6 @@ class WideGridForm : public Form {
   std::pair<int, int> pressed{-1, -1};
 };
 
-// The form's table (the panes over it are tables too, inside it).
-QTableView& TableOf(const Form& form) {
-  if (QMainWindow* window = testing::DesktopWindowOf(form)) {
-    for (QTableView* table : window->findChildren<QTableView*>()) {
-      if (qobject_cast<QTableView*>(table->parentWidget()) == nullptr) return *table;
-    }
-  }
-  throw std::logic_error("no table");
-}
-
 struct Scroll {
   const char* name;
   int row, col;            // the current cell that scrolls the grid
@@ -74,15 +62,14 @@ TEST_P(FixedCellsTest, StayInPlaceWhileTheOtherCellsScroll) {
   form.Grid1.SetRow(scroll.row);
   form.Grid1.SetCol(scroll.col);
   QApplication::processEvents();
-  QTableView& table = TableOf(form);
-  const QImage shown = table.grab().toImage();
+  QTableView* table = testing::GridViewOf(form);
+  ASSERT_NE(table, nullptr);
+  const QImage shown = table->grab().toImage();
   EXPECT_EQ(shown.pixelColor(scroll.x, scroll.y), kFixedRed) << scroll.name;
 
-  QWidget* viewport = table.viewport();
-  const QPoint point = viewport->mapFrom(&table, QPoint(scroll.x, scroll.y));
-  QMouseEvent press(QEvent::MouseButtonPress, point, viewport->mapToGlobal(point), Qt::RightButton,
-                    Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &press);
+  QWidget* viewport = table->viewport();
+  const QPoint point = viewport->mapFrom(table, QPoint(scroll.x, scroll.y));
+  testing::SendMouse(*viewport, QEvent::MouseButtonPress, point, Qt::RightButton);
   EXPECT_EQ(form.pressed, scroll.at) << scroll.name;
 }
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <utility>
 
-#include "DesktopMouse.h"
+#include "DesktopWidgets.h"
 #include "TestFiles.h"
 #include "torve/forms/FileList.h"
 #include "torve/forms/Form.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "DesktopMouse.h"
+#include "DesktopWidgets.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/OptionButton.h"
 #include "torve/forms/testing/Harness.h"
