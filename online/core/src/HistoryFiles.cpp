@@ -6,7 +6,9 @@
 #include "torve/common/Text.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/FileAccess.h"
+#include "torve/online/Messages.h"
 #include "torve/online/Report.h"
+#include "torve/online/ServiceNotes.h"
 #include "torve/online/TagModelFiles.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
@@ -69,9 +71,18 @@ bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout&
   textio::ListReader numbers(std::vector<std::string>(lines->begin() + n + 1, lines->end()));
   const int count = std::clamp<int>(numbers.NextInt16().value_or(0), 0, MaxMiscTags);
   if (const auto length = numbers.NextDouble()) {
-    // A length no 32-bit count of minutes holds keeps the default.
-    if (const auto minutes = textio::RoundedWithin(*length, INT32_MIN, INT32_MAX))
-      layout.historyLength = static_cast<long>(*minutes);
+    // A length no 32-bit count of minutes holds keeps the default; so does a length of no
+    // minutes, which would keep no record, and that is said once while it holds.
+    const auto minutes = textio::RoundedWithin(*length, INT32_MIN, INT32_MAX);
+    if (minutes && *minutes <= 0) {
+      NoteService(state, HistoryLengthSubject(context.Name),
+                  HistoryLengthRefusedPrefix + path.string() + ": " +
+                      std::to_string(static_cast<long long>(*minutes)) + " Minutes; " +
+                      std::to_string(layout.historyLength) + " Minutes Kept");
+    } else {
+      ClearServiceNote(state, HistoryLengthSubject(context.Name));
+      if (minutes) layout.historyLength = static_cast<long>(*minutes);
+    }
   }
   for (std::size_t k = n + 1 + numbers.LineIndex();
        k < lines->size() && static_cast<int>(layout.misc.size()) < count; ++k) {

@@ -66,7 +66,9 @@ Check CheckDatabase(const stdfs::path& path, const HistoryLayout& layout, Failur
     failure = {DamagedDatabaseCode, problems.front()};
     return Check::Mismatch;
   } catch (const db::DbError& error) {
-    if (!error.NotADatabase()) return Check::LeftAlone;
+    // Only a database another connection holds is in use; one the engine cannot open for
+    // writing (read-only, damaged, no database) is replaced.
+    if (error.Busy()) return Check::LeftAlone;
     failure = {error.Code(), error.what()};
     return Check::Mismatch;
   }
@@ -78,14 +80,22 @@ std::vector<std::string> DatabaseFileSuffixes() {
 }
 
 // A write-ahead log or shared-memory file left without its database would be taken into the
-// new database made under that name: each is moved aside first (replacing an older one).
-void MoveLoneLogAside(const stdfs::path& path) {
+// new database made under that name: each is moved aside first (replacing an older one). False,
+// with `failure` set, when one stays in the way.
+bool MoveLoneLogAside(const stdfs::path& path, Failure& failure) {
   for (const std::string& suffix : DatabaseFileSuffixes()) {
     if (suffix.empty()) continue;
     const stdfs::path lone = path.string() + suffix;
     std::error_code error;
-    if (stdfs::exists(lone, error)) stdfs::rename(lone, lone.string() + LoneLogSuffix, error);
+    if (!stdfs::exists(lone, error)) continue;
+    stdfs::rename(lone, lone.string() + LoneLogSuffix, error);
+    if (error) {
+      failure = {error.value(), "Cannot move " + lone.string() + " aside to " + lone.string() +
+                                    LoneLogSuffix + ": " + error.message()};
+      return false;
+    }
   }
+  return true;
 }
 
 void RemoveDatabaseFiles(const stdfs::path& path) {
@@ -213,7 +223,10 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
                         failure);
     if (!MoveToBackup(path, context.PathOf("_BK.mdb"))) return;
   }
-  MoveLoneLogAside(path);
+  if (Failure failure; !MoveLoneLogAside(path, failure)) {
+    ShowDatabaseMessage(state, CannotSetUpDatabaseText, failure);
+    return;
+  }
   if (CreateDatabase(state, path, *layout, EntryModelHorizon(state, entry))) {
     ClearServiceNote(state, HistorySubject(context.Name));
   }

@@ -24,8 +24,6 @@ namespace {
 using Clock = std::chrono::system_clock;
 using Value = std::optional<double>;
 
-constexpr int OpenAttempts = 6;
-constexpr float OpenPause = 2.0f;
 constexpr std::size_t HistoryLengthPosition = 7;
 constexpr std::size_t HorizonPosition = 8;
 constexpr int MaxMiscTags = 51;
@@ -190,25 +188,59 @@ std::vector<Value> CvFactorsValues(const EntryValues& e, const Counts& n) {
   return values;
 }
 
-// The seconds since the newest record: measured on the monotonic clock from the last record this
-// run wrote (`sinceWritten`), else from the newest stored time. A stored time ahead of the clock
-// (the clock was set back) counts as due.
-std::int64_t SpanSinceNewest(db::Database& db, const Table& t, Clock::time_point now,
-                             std::optional<std::int64_t> sinceWritten, int period) {
-  if (sinceWritten) return *sinceWritten;
-  db::Statement newest = db.Prepare("SELECT max(\"Date_Time\") FROM " + t.Quoted());
-  const auto last = newest.Step() ? ParseDateTimeText(newest.Text(0)) : std::nullopt;
-  if (!last) return 0;
-  const auto span = std::chrono::floor<std::chrono::seconds>(now - *last).count();
-  return span < 0 ? static_cast<std::int64_t>(period) : span;
+using Steady = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// What one pass wrote into an entry's tables.
+struct DuePass {
+  int records = 0;
+  Steady::time_point newest;  // the monotonic time the newest record stands for
+};
+
+// The records due `span` seconds after the newest one: n of them once n - 0.1 run periods have
+// passed, so that a pass a little early still writes its record; at most two, the record of a
+// missed pass and this pass's own.
+int RecordsDue(double span, int period) {
+  if (span < 0.9 * period) return 0;
+  return span < 1.9 * period ? 1 : 2;
 }
 
-// The entry's database work, in one transaction. Returns the records written to each table.
-int WriteEntry(db::Database& db, const EntryValues& e, std::optional<std::int64_t> sinceWritten) {
+// The seconds since the newest record: measured on the monotonic clock from the time the newest
+// record this run wrote stands for (`newest`, none before this run's first), else from the newest
+// stored time. A stored time ahead of the
+// clock (the clock was set back) counts as one period.
+double SpanSinceNewest(db::Database& db, const Table& t, Clock::time_point now,
+                       const Steady::time_point* newest, Steady::time_point monotonic, int period) {
+  if (newest != nullptr) return Seconds(monotonic - *newest).count();
+  db::Statement stored = db.Prepare("SELECT max(\"Date_Time\") FROM " + t.Quoted());
+  const auto last = stored.Step() ? ParseDateTimeText(stored.Text(0)) : std::nullopt;
+  if (!last) return 0.0;
+  const double span = Seconds(now - *last).count();
+  return span < 0.0 ? static_cast<double>(period) : span;
+}
+
+// The time the newest record stands for once `due` records were written at `monotonic`. The
+// schedule moves on by whole periods while this pass is at most half a period behind it, so that
+// a late pass followed by an early one still writes one record each; an early pass, a longer gap
+// and the first records of this run start the schedule again at this pass.
+Steady::time_point NextNewest(const Steady::time_point* newest, int due, int period,
+                              Steady::time_point monotonic) {
+  if (newest == nullptr) return monotonic;
+  const auto scheduled =
+      *newest + std::chrono::duration_cast<Steady::duration>(Seconds(due * period));
+  const double behind = Seconds(monotonic - scheduled).count();
+  return behind >= 0.0 && behind <= 0.5 * period ? scheduled : monotonic;
+}
+
+// The entry's database work, in one transaction: the header values, then the records due. A
+// table without its header record fails like any other step of the database (db::DbError).
+DuePass WriteEntry(db::Database& db, const EntryValues& e, const Steady::time_point* newest) {
   db::Transaction transaction(db);
   Table services{"Service_Factors", {}, 0};
   Table cvs{"CV_Factors", {}, 0};
-  if (!OpenTable(db, services) || !OpenTable(db, cvs)) return 0;
+  for (Table* table : {&services, &cvs}) {
+    if (!OpenTable(db, *table)) throw db::DbError(1, "no such table or header: " + table->name);
+  }
   const Counts n{HeaderCount(db, services, 2, common::MaxMV),
                  HeaderCount(db, services, 3, common::MaxDV),
                  HeaderCount(db, cvs, 4, common::MaxCV), HeaderCount(db, services, 5, MaxMiscTags)};
@@ -216,30 +248,26 @@ int WriteEntry(db::Database& db, const EntryValues& e, std::optional<std::int64_
   SetHeaderValue(db, services, HorizonPosition, e.horizon);
   SetHeaderValue(db, cvs, HorizonPosition, e.horizon);
 
-  const Clock::time_point now = forms::Env().Clock().Now();
-  const std::int64_t span = SpanSinceNewest(db, services, now, sinceWritten, e.period);
-  int due = 0;
-  if (0.9 * e.period <= static_cast<double>(span)) {
-    due = span >= 2 * static_cast<std::int64_t>(e.period) ? 2 : 1;
+  const ui::Clock& clock = forms::Env().Clock();
+  const Clock::time_point now = clock.Now();
+  const Steady::time_point monotonic = clock.Monotonic();
+  DuePass pass;
+  pass.records =
+      RecordsDue(SpanSinceNewest(db, services, now, newest, monotonic, e.period), e.period);
+  if (pass.records > 0) {
     ApplyRetention(db, services, e.historyLength, now);
     ApplyRetention(db, cvs, e.historyLength, now);
-    for (int r = 1; r <= due; ++r) {
-      const std::string date = DateTimeText(now + std::chrono::minutes(r - 1));
+    // The record of a missed pass is dated a period before this pass's own.
+    for (int r = 1; r <= pass.records; ++r) {
+      const std::string date =
+          DateTimeText(now - std::chrono::seconds((pass.records - r) * e.period));
       WriteRecord(db, services, e.historyLength, date, ServiceFactorsValues(e, n));
       WriteRecord(db, cvs, e.historyLength, date, CvFactorsValues(e, n));
     }
+    pass.newest = NextNewest(newest, pass.records, e.period, monotonic);
   }
   transaction.Commit();
-  return due;
-}
-
-// The whole seconds since the time of the newest record this run wrote for `name`; nothing before
-// its first.
-std::optional<std::int64_t> SecondsSinceWritten(const OnlineState& state, const std::string& name) {
-  const auto written = state.HistoryWrittenAt.find(name);
-  if (written == state.HistoryWrittenAt.end()) return std::nullopt;
-  const auto now = forms::Env().Clock().Monotonic();
-  return std::chrono::floor<std::chrono::seconds>(now - written->second).count();
+  return pass;
 }
 
 // The entry's own results: its simulation output, or the hold values without one.
@@ -277,26 +305,19 @@ void UpdateEntry(OnlineState& state, int i) {
   const auto path = own.PathOf(".mdb");
   if (!fs::FileExists(path)) return;
   const std::string name = common::TrimRight(own.Name);
-  for (int attempt = 1; attempt <= OpenAttempts && !state.Ended; ++attempt) {
-    try {
-      db::Database db = db::Database::Open(path, db::Access::ReadWrite);
-      // The second of two records is dated a minute ahead; the next is due a period after it.
-      if (const int written = WriteEntry(db, e, SecondsSinceWritten(state, name))) {
-        state.HistoryWrittenAt[name] =
-            forms::Env().Clock().Monotonic() + std::chrono::minutes(written - 1);
-      }
-      ClearServiceNote(state, HistorySubject(name));
-      return;
-    } catch (const db::DbError& error) {
-      if (!error.Busy()) {
-        // A damaged or unwritable database is reported once; the next start request of the
-        // controller checks it and replaces a damaged one.
-        NoteService(state, HistorySubject(name),
-                    HistoryNotUpdatedPrefix + path.string() + ": " + error.what());
-        return;
-      }
-    }
-    WaitSeconds(OpenPause);
+  const auto written = state.HistoryWrittenAt.find(name);
+  const auto* newest = written == state.HistoryWrittenAt.end() ? nullptr : &written->second;
+  try {
+    db::Database db = db::Database::Open(path, db::Access::ReadWrite);
+    const DuePass pass = WriteEntry(db, e, newest);
+    if (pass.records > 0) state.HistoryWrittenAt[name] = pass.newest;
+    ClearServiceNote(state, HistorySubject(name));
+  } catch (const db::DbError& error) {
+    // Said once while it holds. A database another program holds is tried again at the next
+    // pass, never waited for inside this one, so the pass keeps its time; a damaged or
+    // unwritable one is checked and replaced by the controller's next start request.
+    NoteService(state, HistorySubject(name),
+                HistoryNotUpdatedPrefix + path.string() + ": " + error.what());
   }
 }
 

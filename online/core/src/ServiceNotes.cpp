@@ -49,6 +49,10 @@ std::string HistorySubject(const std::string& name) {
   return "history: " + common::TrimRight(name);
 }
 
+std::string HistoryLengthSubject(const std::string& name) {
+  return "history length: " + common::TrimRight(name);
+}
+
 std::string ForeignFileSubject(const std::string& name, const std::string& extension) {
   return "file: " + common::TrimRight(name) + extension;
 }

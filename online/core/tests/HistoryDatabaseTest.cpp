@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "ControllerFixture.h"
+#include "HistoryFixture.h"
 #include "torve/db/Database.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
@@ -20,59 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class HistoryTest : public ControllerFixture {
- protected:
-  HistoryTest() {
-    state.QueuePeriod[1] = 60;
-    state.Displayed = context;
-    WriteFiles(state.Displayed);
-  }
-  // Writes the context's tag, tuning and process-data files.
-  void WriteFiles(ControllerContext& c) {
-    int result = 0;
-    WriteTagFile(state, c, result);
-    ASSERT_EQ(result, 0);
-    WriteTuningFile(state, c);
-    WriteProcessDataFile(state, c);
-  }
-  void PutInterface(int miscCount, long length, const std::vector<std::string>& entries,
-                    const std::string& folder = "PU01") {
-    std::vector<std::string> lines{"\"VERSION 6.0\"", "\"TORVELNK\"", "\"MISC MDB TAGS\"",
-                                   std::to_string(miscCount) + "," + std::to_string(length)};
-    for (const std::string& entry : entries) lines.push_back("\"" + entry + "\"");
-    lines.push_back("\"END MDB TAGS\"");
-    temp.Put("online/" + folder + "/" + folder + ".tvf", textio::JoinLines(lines));
-  }
-  std::filesystem::path Db(const std::string& name = "PU01") const {
-    return state.OnlineDir / name / (name + ".mdb");
-  }
-  // Runs the sqlite3 tool on the database and returns what it printed.
-  std::string Sqlite(const std::filesystem::path& db, const std::string& sql) const {
-    const auto out = temp / "sqlite.out";
-    const auto end =
-        sys::RunProgramAndWait({{"sqlite3", db.string(), ".output " + out.string(), sql}, {}});
-    EXPECT_TRUE(end.ok());
-    return temp.Get("sqlite.out");
-  }
-  void Setup(int entry = 1) { SetupHistoryDatabase(state, entry); }
-  void Running(int entry, int predict = 0) {
-    state.QueueStartFlag[entry] = 0;
-    state.QueueCountdown[entry] = 30;
-    state.QueuePredictFlag[entry] = predict;
-  }
-  std::int64_t Records(const std::string& table, const std::string& name = "PU01") const {
-    db::Database db = db::Database::Open(Db(name), db::Access::ReadOnly);
-    db::Statement count = db.Prepare("SELECT count(*) FROM \"" + table + "\"");
-    count.Step();
-    return count.Integer(0);
-  }
-  // The `column` of the newest record of `table`.
-  std::string Newest(const std::string& table, const std::string& column,
-                     const std::string& name = "PU01") const {
-    return Sqlite(Db(name), "SELECT \"" + column + "\" FROM \"" + table +
-                                "\" ORDER BY \"Date_Time\" DESC LIMIT 1");
-  }
-};
+using HistoryTest = HistoryFixture;
 
 TEST_F(HistoryTest, AFreshDatabaseHasTheLayoutAndTheHeaderRecords) {
   PutInterface(1, 600, {"FEED_RATE,FIC101.PV,R"});
@@ -221,7 +169,7 @@ TEST_F(HistoryTest, TheFirstUpdateWritesTwoRecords) {
   EXPECT_EQ(Sqlite(Db(),
                    "SELECT \"Date_Time\", \"AbortCode\" FROM \"Service_Factors\" ORDER BY "
                    "\"Date_Time\""),
-            "2025-03-05 08:00:00|0.0\n2026-03-05 08:00:00|7.0\n2026-03-05 08:01:00|7.0\n");
+            "2025-03-05 08:00:00|0.0\n2026-03-05 07:59:00|7.0\n2026-03-05 08:00:00|7.0\n");
   EXPECT_EQ(Records("CV_Factors"), 3);
   // The displayed controller's tables were read from its files: the process value written there.
   EXPECT_EQ(Newest("CV_Factors", "CV2"), "0.0\n");
@@ -243,30 +191,13 @@ TEST_F(HistoryTest, HeaderCountsAndDatesNoNumberHoldsAreTakenAsNone) {
             "50400.0\n");
 }
 
-TEST_F(HistoryTest, ARecordIsDueAfterNineTenthsOfThePeriodAndTwoAfterTwoPeriods) {
-  Setup();
-  Running(1);
-  UpdateHistoryDatabase(state);  // now and now + 1 min
-  ASSERT_EQ(Records("Service_Factors"), 3);
-  env.Advance(110s);
-  UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("Service_Factors"), 3);
-  env.Advance(5s);  // 55 s after the newest record
-  UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("Service_Factors"), 4);
-  env.Advance(120s);  // one pass after a gap of 120 s
-  UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("Service_Factors"), 6);
-  EXPECT_EQ(Records("CV_Factors"), 6);
-}
-
 TEST_F(HistoryTest, AFullTableKeepsItsCountAndReusesTheOldestRecord) {
   PutInterface(0, 4, {});
   Setup();
   Running(1);
-  UpdateHistoryDatabase(state);  // 08:00 and 08:01
+  UpdateHistoryDatabase(state);  // 07:59 and 08:00
   env.Advance(120s);
-  UpdateHistoryDatabase(state);  // 08:02: the table is full
+  UpdateHistoryDatabase(state);  // 08:01, then 08:02 over 07:59: the table is full
   ASSERT_EQ(Records("Service_Factors"), 4);
   env.Advance(60s);
   UpdateHistoryDatabase(state);  // 08:03 over the oldest data record
@@ -284,13 +215,13 @@ TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
     UpdateHistoryDatabase(state);
     env.Advance(120s);
   }
-  // Records at 08:00, 08:01, 08:02, 08:04, 08:05 and 08:06; the clock is at 08:08.
-  ASSERT_EQ(Records("Service_Factors"), 7);
+  // Records every minute from 07:59 to 08:06; the clock is at 08:08.
+  ASSERT_EQ(Records("Service_Factors"), 9);
   PutInterface(0, 3, {});
   UpdateHistoryDatabase(state);
   // Records older than 3 minutes go first; the two new ones then re-use the oldest records.
   EXPECT_EQ(Sqlite(Db(), "SELECT \"Date_Time\" FROM \"Service_Factors\" ORDER BY \"Date_Time\""),
-            "2025-03-05 08:00:00\n2026-03-05 08:08:00\n2026-03-05 08:09:00\n");
+            "2025-03-05 08:00:00\n2026-03-05 08:07:00\n2026-03-05 08:08:00\n");
   EXPECT_EQ(Records("CV_Factors"), 3);
   // The header carries the new history length.
   EXPECT_EQ(
@@ -381,15 +312,6 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   EXPECT_EQ(Newest("Service_Factors", "ServFac", "CRUDE"), "100.0\n");
 }
 
-// Overwrites page `page` (1-based, 4096 bytes) of the database with garbage, as a torn write or a
-// failing disk leaves it.
-void OverwritePage(const std::filesystem::path& db, int page) {
-  std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(static_cast<std::streamoff>(page - 1) * 4096);
-  const std::string garbage(4096, '\x5a');
-  file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-}
-
 TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
   Setup();
   OverwritePage(Db(), 2);
@@ -459,15 +381,15 @@ class HistoryClockTest : public HistoryTest,
 TEST_P(HistoryClockTest, ARecordIsWrittenEveryPeriodWhateverTheWallClockDoes) {
   Setup();
   Running(1);
-  UpdateHistoryDatabase(state);  // now and now + 1 min
+  UpdateHistoryDatabase(state);  // now and a period before
   ASSERT_EQ(Records("Service_Factors"), 3);
   env.clock.SetNow(env.clock.Now() + GetParam().shift);
   for (int pass = 1; pass <= 3; ++pass) {
     env.Advance(60s);
     UpdateHistoryDatabase(state);
   }
-  EXPECT_EQ(Records("Service_Factors"), 5);
-  EXPECT_EQ(Records("CV_Factors"), 5);
+  EXPECT_EQ(Records("Service_Factors"), 6);
+  EXPECT_EQ(Records("CV_Factors"), 6);
   EXPECT_EQ(Sqlite(Db(), "SELECT max(\"Date_Time\") FROM \"Service_Factors\" WHERE rowid > 3"),
             DateTimeText(env.clock.Now()) + "\n");
 }

@@ -73,8 +73,8 @@ class LabBiasTest : public ControllerFixture {
     WriteProcessDataFile(state, C());
     SetupHistoryDatabase(state, 1);
   }
-  // The history of the tests: 0 at 08:00, 08:01 and 08:02, then 1.0, 1.2 and 1.4 at 08:03,
-  // 08:04 and 08:05.
+  // The history of the tests: 0 at 07:59, 08:00, 08:01 and 08:02, then 1.0, 1.2 and 1.4 at
+  // 08:03, 08:04 and 08:05.
   void History() {
     WriteFiles();
     for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 1.2f, 1.4f}) {
@@ -151,7 +151,7 @@ TEST_P(SampleWindowTest, TakesTheRecordsFiveMinutesEitherSideBothEndsIncluded) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleWindowTest,
                          ::testing::Values(WindowCase{"FirstRecordsAtTheWindowsStart", 809, 1.3f},
-                                           WindowCase{"LastRecordAtTheWindowsEnd", 759, 0.44f},
+                                           WindowCase{"LastRecordAtTheWindowsEnd", 759, 2.2f / 6},
                                            WindowCase{"ExactlyOneRecord", 810, std::nullopt},
                                            WindowCase{"NoRecord", 1200, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });

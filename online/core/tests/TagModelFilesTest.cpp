@@ -8,8 +8,9 @@
 namespace torve::online::testing {
 namespace {
 
-const ui::Message ExitQuestion{OnlineTitle, ExitQuestionText, ui::Icon::None, ui::Buttons::YesNo};
-const std::vector<std::string> Header{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\""};
+const ui::Message ExitQuestionBox{OnlineTitle, ExitQuestionText, ui::Icon::None,
+                                  ui::Buttons::YesNo};
+const std::vector<std::string> TagFileHeader{"\"PU01    \"", "\"2026/03/05\"", "\"08:00:00\""};
 
 // A tag line as the files hold it; `flags` the seven flag characters; the previous layout ends
 // after the flags.
@@ -31,8 +32,8 @@ class TagFileTest : public ControllerFixture {
 };
 
 TEST_F(TagFileTest, ReadsTagsNameListsDisturbancesAndUnits) {
-  PutFile(".tv1", {Header[0], Header[1], Header[2], "2,1,2,15,10", TagLineOf("MV1", MvFlags, false),
-                   TagLineOf("MV2", MvFlags, false),
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "2,1,2,15,10",
+                   TagLineOf("MV1", MvFlags, false), TagLineOf("MV2", MvFlags, false),
                    TagLineOf("CV1", CvFlags, false, "-001.500,0012.500,'LOG ',"),
                    TagLineOf("CV2", CvFlags, false), TagLineOf("DV1", DvFlags, false),
                    "'CV1             ','MV1             ','MV2             ',",
@@ -61,11 +62,11 @@ TEST_F(TagFileTest, ReadsTagsNameListsDisturbancesAndUnits) {
 TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
   std::string line = TagLineOf("MV1", MvFlags, true) + "x";
   ASSERT_EQ(line.size(), 77u);
-  PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,1,15,10", line});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line});
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel},
       ui::Answer::Cancel);
-  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  env.dialogs.ExpectMessage(ExitQuestionBox, ui::Answer::No);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, -1);
   // Asked once per run: a second read goes on with the defaults.
@@ -76,11 +77,11 @@ TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
 TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
   std::string line = TagLineOf("MV1", MvFlags, true) + "12";
   ASSERT_EQ(line.size(), 78u);
-  PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,1,15,10", line});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line});
   // The scale multiplier is missing: the conversion message and the exit offer follow.
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel});
-  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  env.dialogs.ExpectMessage(ExitQuestionBox, ui::Answer::No);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, 0);
   EXPECT_EQ(context.Tags.Tags[1].TagScaleAdd, 12.0f);
@@ -88,18 +89,18 @@ TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
 }
 
 TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
-  PutFile(".tv1",
-          {Header[0], Header[1], Header[2], "2,1,2,15,10", TagLineOf("CV1", CvFlags, true),
-           TagLineOf("MV1", MvFlags, true), TagLineOf("DV1", DvFlags, true),
-           TagLineOf("MV2", MvFlags, true), TagLineOf("CV2", CvFlags, true), "'CV1             ',",
-           "'CV2             ',", "'c1'", "'m1'", "'d1'", "'m2'", "'c2'"});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "2,1,2,15,10",
+                   TagLineOf("CV1", CvFlags, true), TagLineOf("MV1", MvFlags, true),
+                   TagLineOf("DV1", DvFlags, true), TagLineOf("MV2", MvFlags, true),
+                   TagLineOf("CV2", CvFlags, true), "'CV1             ',", "'CV2             ',",
+                   "'c1'", "'m1'", "'d1'", "'m2'", "'c2'"});
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, 0);
   const std::vector<std::string> lines = FileLines(".tv1");
   ASSERT_EQ(lines.size(), 16u);
-  EXPECT_EQ(lines[0], Header[0]);
+  EXPECT_EQ(lines[0], TagFileHeader[0]);
   EXPECT_EQ(lines[1], "\"2026/03/05\"");
   EXPECT_EQ(lines[3], "2,1,2,15,10");
   EXPECT_EQ(
@@ -150,7 +151,7 @@ TEST_F(TagFileTest, AMissingControllerFolderOffersTheExit) {
   env.dialogs.ExpectMessage({OnlineTitle,
                              "Online Controller GONE Does Not Exist - Returning To Offline TORVE",
                              ui::Icon::Stop, ui::Buttons::OK});
-  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::Yes);
+  env.dialogs.ExpectMessage(ExitQuestionBox, ui::Answer::Yes);
   PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1,60"});
   Read();
   EXPECT_TRUE(state.Ended);
@@ -167,7 +168,8 @@ class TagCountTest : public TagFileTest, public ::testing::WithParamInterface<Co
 
 TEST_P(TagCountTest, CountsBeyondTheTablesAreRefusedAndTheTablesKept) {
   const CountCase& c = GetParam();
-  PutFile(".tv1", {Header[0], Header[1], Header[2], c.counts, TagLineOf("X", MvFlags, false)});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], c.counts,
+                   TagLineOf("X", MvFlags, false)});
   for (const std::string& text : c.messages) env.dialogs.ExpectMessageText(text);
   const common::TagTable before = context.Tags;
   Read();
@@ -185,18 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {
-  PutFile(".tv1", {Header[0], Header[1], Header[2], "1,0,0,15,10", TagLineOf("MV1", MvFlags, false),
-                   "'kg/h'"});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,0,15,10",
+                   TagLineOf("MV1", MvFlags, false), "'kg/h'"});
   env.dialogs.ExpectMessage({OnlineTitle, InvalidCountText, ui::Icon::Stop, ui::Buttons::OK});
-  env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::No);
+  env.dialogs.ExpectMessage(ExitQuestionBox, ui::Answer::No);
   Read();
   EXPECT_EQ(context.Tags.NumTags, 1);
   EXPECT_EQ(context.Tags.Tags[1].TagUnits, "kg/h");
 }
 
 TEST_F(TagFileTest, AFileOfAnotherControllerIsReportedAndNotTaken) {
-  PutFile(".tv1",
-          {"\"OTHER\"", Header[1], Header[2], "1,0,1,15,10", TagLineOf("X", MvFlags, false)});
+  PutFile(".tv1", {"\"OTHER\"", TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10",
+                   TagLineOf("X", MvFlags, false)});
   env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
   Read();
   EXPECT_EQ(context.Tags.NumTags, 5);
@@ -263,7 +265,8 @@ TEST_F(TagFileTest, TheMatrixRoundTripsThroughTheDisturbanceTable) {
 class ModelFileTest : public ControllerFixture {
  protected:
   void PutModel(const std::string& horizonLine, const std::vector<std::string>& pairs) {
-    std::vector<std::string> lines{Header[0], Header[1], Header[2], "'0'", horizonLine};
+    std::vector<std::string> lines{TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "'0'",
+                                   horizonLine};
     lines.insert(lines.end(), pairs.begin(), pairs.end());
     PutFile(".tv2", lines);
   }

@@ -153,7 +153,14 @@ Database Database::Open(const std::filesystem::path& path, Access access) {
   Check(db, code);
   // Busy is reported at once: the callers retry through their clock.
   sqlite3_busy_timeout(db, 0);
-  if (access == Access::ReadWrite) database.Execute("PRAGMA journal_mode=WAL");
+  if (access == Access::ReadWrite) {
+    database.Execute("PRAGMA journal_mode=WAL");
+    // The engine falls back to reading a file it cannot write (no write permission, a newer file
+    // format); that is said here rather than by the first write.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      throw DbError(SQLITE_READONLY, "attempt to write a readonly database");
+    }
+  }
   return database;
 }
 

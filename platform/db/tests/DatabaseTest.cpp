@@ -112,6 +112,23 @@ TEST_F(DatabaseTest, AReadOnlyConnectionCannotWrite) {
   EXPECT_THROW(db.Execute("INSERT INTO \"T\" VALUES ('a', 1)"), DbError);
 }
 
+// A file format newer than the engine writes (byte 18 of the header above 2) is read only.
+TEST_F(DatabaseTest, ADatabaseTheEngineCanOnlyReadIsRefusedForWriting) {
+  Fresh().Close();
+  {
+    std::fstream file(Path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(18);
+    file.put(3);
+  }
+  EXPECT_NO_THROW(Database::Open(Path(), Access::ReadOnly).ColumnNames("T"));
+  try {
+    Database::Open(Path(), Access::ReadWrite);
+    FAIL() << "opened for writing";
+  } catch (const DbError& error) {
+    EXPECT_EQ(error.Code(), 8) << error.what();  // SQLITE_READONLY
+  }
+}
+
 TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReportedSo) {
   temp.Put("h.mdb", std::string(4096, 'x'));
   try {

@@ -70,6 +70,7 @@ inline constexpr const char* AlreadyRunningPrefix = "TORVE Online Program Alread
 inline constexpr const char* UnlinkedEntryNote =
     " - Not Linked To The Plant: Runs On Its Own Files, Its Moves Are Not Written";
 inline constexpr const char* HistoryNotUpdatedPrefix = "History DataBase Not Updated - ";
+inline constexpr const char* HistoryLengthRefusedPrefix = "History Length Refused - ";
 inline constexpr const char* QueueDamagedPrefix = "Online Queue File Damaged At Line ";
 inline constexpr const char* QueueDamagedSuffix =
     " - Not Taken, Not Rewritten; Controllers Run As Before";

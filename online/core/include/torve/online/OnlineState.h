@@ -169,8 +169,9 @@ struct OnlineState {
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
 
-  // The monotonic time of the last history records this run wrote, by controller name, and of
-  // the last scheduler pass: what is due is measured from these, never from the wall clock.
+  // The monotonic time the newest history record this run wrote stands for, by controller name,
+  // and that of the last scheduler pass: what is due is measured from these, never from the wall
+  // clock.
   std::map<std::string, std::chrono::steady_clock::time_point> HistoryWrittenAt;
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
 

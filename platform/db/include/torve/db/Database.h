@@ -74,8 +74,9 @@ enum class Access { ReadOnly, ReadWrite };
 
 class Database {
  public:
-  // Opens an existing database. ReadWrite switches it to the write-ahead log. A file that is no
-  // database is reported (NotADatabase) by the first statement that reads it.
+  // Opens an existing database. ReadWrite switches it to the write-ahead log, and throws DbError
+  // (SQLITE_READONLY) when the engine could only read the database. A file that is no database
+  // is reported (NotADatabase) by the first statement that reads it.
   static Database Open(const std::filesystem::path& path, Access access);
   // Creates a new, empty database (the file must not exist) in write-ahead-log mode.
   static Database Create(const std::filesystem::path& path);
