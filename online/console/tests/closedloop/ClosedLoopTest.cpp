@@ -100,8 +100,8 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
   }
   EXPECT_GT(controlled, 0);
 
-  // The history: both tables gain alike. The first record pair is dated a minute ahead; from then
-  // on a record is due 0.9 run periods after the newest, so every run period adds one or two.
+  // The history: both tables gain alike. A record is due 0.9 run periods after the newest: with a
+  // pass every 5 s and a run period of 60 s, one every 55 s, so every minute adds one or two.
   EXPECT_EQ(serviceRecords, cvRecords);
   EXPECT_GE(serviceRecords.front(), 3);
   for (std::size_t minute = 2; minute < serviceRecords.size(); ++minute) {

@@ -23,7 +23,7 @@ ui::WallTime Start() {
 
 }  // namespace
 
-ShellPlantFixture::ShellPlantFixture() : env(Start()) {
+ShellPlantFixture::ShellPlantFixture(int runPeriod) : RunPeriod(runPeriod), env(Start()) {
   std::filesystem::create_directories(Folder());
   std::filesystem::create_directories(offlineDir);
   for (int n = 1; n <= 4; ++n) {

@@ -1,9 +1,10 @@
 #pragma once
 // The online program against a simulated plant: a scratch online folder holding the template
-// controller SHELL, an online queue with SHELL (run period 60 s) and SHELL's interface file naming
-// the link; the plant answers SHELL's model; the online program runs with the real computation
-// library on the virtual clock. A separate link program is an in-process peer speaking the exchange
-// files every link period; another link reaches the plant as the test arranges.
+// controller SHELL, an online queue with SHELL (run period 60 s unless the test gives another) and
+// SHELL's interface file naming the link; the plant answers SHELL's model; the online program
+// runs with the real computation library on the virtual clock. A separate link program is an
+// in-process peer speaking the exchange files every link period; another link reaches the plant as
+// the test arranges.
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,13 @@ namespace torve::console::testing {
 class ShellPlantFixture : public ::testing::Test {
  protected:
   static constexpr int LinkPeriod = 20;  // seconds
-  static constexpr int RunPeriod = 60;   // seconds
 
   // The separate link program of the exchange files.
   static constexpr const char* PeerLinkProgram = "PLANTLNK";
 
-  ShellPlantFixture();
+  explicit ShellPlantFixture(int runPeriod = 60);
+
+  const int RunPeriod;  // seconds
 
   // Writes SHELL's interface file for `linkProgram` with `adjust` applied, then makes the plant at
   // the steady state, the link processes and the online program.
