@@ -269,6 +269,98 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
   }
 }
 
+// A tag line with the given flags ("SDRAYQE" letters as MakeTag takes them), in the previous
+// layout (ending after the seventh flag) or the current one.
+std::string TagLineWith(const std::string& name, const std::string& flags, bool current) {
+  std::string line = "'" + PadName(name) + "','" + FixedWidth("", TagDescWidth) + "'";
+  for (const char flag : std::string("SDRAYQE")) {
+    line += std::string(",'") + (flags.find(flag) != std::string::npos ? 'X' : ' ') + "'";
+  }
+  return line + (current ? ",0000.000,0001.000,'NONE'," : ",");
+}
+
+// The tag file of `counts` over `tagLines`, one MvAsDv line per CV and one unit line per tag.
+std::string TagFileOf(const std::string& counts, const std::vector<std::string>& tagLines,
+                      int cvs) {
+  std::string bytes = kTagHeader + counts + "\r\n";
+  for (const auto& line : tagLines) bytes += line + "\r\n";
+  for (int j = 1; j <= cvs; ++j) bytes += "'" + PadName("C" + std::to_string(j)) + "',\r\n";
+  for (std::size_t t = 0; t < tagLines.size(); ++t) bytes += "''\r\n";
+  return bytes;
+}
+
+std::string CountsMismatch(const std::filesystem::path& path, const std::string& given,
+                           const std::string& found) {
+  return "File " + path.string() + ", Line 4: MV, DV and CV Counts " + given +
+         " Do Not Match The Roles Of Its Tag Lines (" + found + ") - Not Read";
+}
+
+// Line 4 and the tag lines' roles must agree: the name lists are filled from the roles and every
+// table is indexed by the counts. A file whose last tag line is missing reads its first MvAsDv
+// line as a tag of no role, which must not reach the upgrade; nor may counts that round
+// differently from the tag lines.
+TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string given, found;
+  };
+  std::vector<std::string> full;  // 30 MVs, 40 CVs, 10 DVs: 80 tags
+  for (int i = 1; i <= 30; ++i) full.push_back(TagLineWith("M" + std::to_string(i), "SY", false));
+  for (int j = 1; j <= 40; ++j) full.push_back(TagLineWith("C" + std::to_string(j), "Q", false));
+  for (int k = 1; k <= 10; ++k) full.push_back(TagLineWith("D" + std::to_string(k), "D", false));
+  std::vector<std::string> lastMissing = full;
+  lastMissing.pop_back();
+  const std::string mv = TagLineWith("FIC101", "SY", true);
+  const Case cases[] = {
+      {"the last of 80 tag lines missing", TagFileOf("30,10,40,15,7", lastMissing, 40),
+       "30, 10, 40", "30, 9, 40"},
+      {"a count rounded up over four MVs", TagFileOf("1,1.5,1,15,10", {mv, mv, mv, mv}, 1),
+       "1, 2, 1", "4, 0, 0"},
+      {"more MVs than announced in a cut file", kTagHeader + CrLfLines({"1,0,3,15,10", mv, mv}),
+       "1, 0, 3", "2, 0, 0"},
+  };
+  for (const auto& c : cases) {
+    Put(".tv1", c.bytes);
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage({"TORVE", CountsMismatch(folder / "TEST.tv1", c.given, c.found),
+                           ui::Icon::Exclamation, ui::Buttons::OK});
+    TagTable table;
+    FileStamp stamp;
+    EXPECT_EQ(ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp),
+              ReadResult::Failed)
+        << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_EQ(Get(".tv1"), c.bytes) << c.what;
+  }
+}
+
+// The upgrade sorts the table before the writer counts it: when the writer refuses, the table is
+// the one read, whose counts passed the checks, never the sorted one (here 70 tags carry the
+// safety flag, which the sort counts as MVs).
+TEST_F(TagFileTest, UpgradeTheWriterRefusesLeavesTheTableAsRead) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 30; ++i) lines.push_back(TagLineWith("M" + std::to_string(i), "SY", false));
+  for (int j = 1; j <= 40; ++j) lines.push_back(TagLineWith("C" + std::to_string(j), "QY", false));
+  for (int k = 1; k <= 10; ++k) lines.push_back(TagLineWith("D" + std::to_string(k), "D", false));
+  const std::string old = TagFileOf("30,10,40,15,7", lines, 40);
+  Put(".tv1", old);
+  dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
+  dialogs.ExpectMessageText("NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO");
+  TagTable table;
+  FileStamp stamp;
+  ASSERT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Get(".tv1"), old);
+  EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), (RoleCounts{30, 10, 40}));
+  EXPECT_EQ(table.NumTags, 80);
+  EXPECT_EQ(table.Tags[31].TagName, PadName("C1"));
+  EXPECT_EQ(table.InputNames[31], PadName("D1"));
+  std::vector<std::string> body;
+  AppendTagFileBody(body, table);
+  EXPECT_EQ(body.size(), 80u + 40u + 80u);
+}
+
 TEST_F(TagFileTest, FileThatCannotBeCreatedIsReportedAndReadingEnds) {
   const auto missing = folder / "no such folder";
   const fs::Status status = fs::ReplaceFile(missing / "TEST.tv1", "");
@@ -321,10 +413,15 @@ TEST_F(TagFileTest, CountsOutOfTheirLimitsAreRefused) {
     for (const auto& text : c.messages) {
       answers.ExpectMessage({"TORVE", text, ui::Icon::Exclamation, ui::Buttons::OK});
     }
+    table.NumMV = 1, table.NumDV = 0, table.NumCV = 1;  // what the caller held before
     FileStamp stamp;
     const int result =
         WriteTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp);
     EXPECT_EQ(result, c.messages.empty() ? 0 : -1) << c.what;
+    if (!c.messages.empty()) {
+      EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), (RoleCounts{1, 0, 1}))
+          << c.what << ": a refusing writer leaves the table as it was";
+    }
     EXPECT_EQ(std::filesystem::exists(folder / "TEST.tv1"), c.messages.empty()) << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
     std::filesystem::remove(folder / "TEST.tv1");
