@@ -41,6 +41,8 @@ inline constexpr const char* QueueMissingText =
     "ONLINE MAIN QUEUE FILE DOES NOT EXIST, WILL CREATE ONE";
 inline constexpr const char* QueueCorruptText =
     "ONLINE MAIN QUEUE FILE IS CORRUPTED, WILL RECREATE ONE";
+// Follows QueueCorruptText on a line of its own, with the number of the line at fault.
+inline constexpr const char* QueueDamagedLineText = "Damaged At Line ";
 
 inline constexpr const char* TipMissingText = "First Order Parameter File .tip Not Found";
 
