@@ -123,74 +123,61 @@ TEST_F(OnlineQueueTest, ReadAndWrittenBack) {
 
 struct CorruptCase {
   const char* what;
-  std::string entries;
+  std::string bytes;
   int limit;
   int line;  // the line the message names
+  // What the header and the current controller keep.
+  int header = 9;
+  std::string current = "CURRENT ";
 };
+
+// A queue with its header, current controller and first entry, then `entries`.
+std::string AfterFirstEntry(const std::string& entries) {
+  return "9\r\n\"CURRENT \"\r\n\"FIRST   \",1,0,0,60\r\n" + entries;
+}
 
 TEST_F(OnlineQueueTest, CorruptQueueIsKeptBesideAndRecreated) {
   folder.Put("offline/OTHER/OTHER.tv2",
              CrLfLines({"\"THIRD   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}));
+  const std::string blank(8, ' ');
   const CorruptCase cases[] = {
-      {"no comma after the first integer", "\"A       \",1\r\n", 60, 4},
-      {"two integers", "\"A       \",1,2\r\n", 60, 4},
-      {"a short line", "xyz\r\n", 60, 4},
-      {"a number beyond 16 bits", "\"A       \",1,99999,0,60\r\n", 60, 4},
-      {"61 entries", Entries(60), 60, 63},  // with the first entry below: 61
-      {"51 entries for the online program", Entries(50), OnlineMaxQueueEntries, 53},
-      {"an unusable name behind three integers", "\"../../x\",1,0,0\r\n", 60, 4},
-      {"another controller's model file", "\"OTHER   \",1,0,0\r\n", 60, 4},
+      {"no comma after the first integer", AfterFirstEntry("\"A       \",1\r\n"), 60, 4},
+      {"two integers", AfterFirstEntry("\"A       \",1,2\r\n"), 60, 4},
+      {"a short line", AfterFirstEntry("xyz\r\n"), 60, 4},
+      {"a number beyond 16 bits", AfterFirstEntry("\"A       \",1,99999,0,60\r\n"), 60, 4},
+      {"61 entries", AfterFirstEntry(Entries(60)), 60, 63},  // with the first entry: 61
+      {"51 entries for the online program", AfterFirstEntry(Entries(50)), OnlineMaxQueueEntries,
+       53},
+      {"an unusable name behind three integers", AfterFirstEntry("\"../../x\",1,0,0\r\n"), 60, 4},
+      {"another controller's model file", AfterFirstEntry("\"OTHER   \",1,0,0\r\n"), 60, 4},
       // Names a folder cannot be named after: the entry would point outside the online folder.
-      {"a blank name", "\"        \",1,0,0,60\r\n", 60, 4},
-      {"a name of the folder above", "\"..      \",1,0,0,60\r\n", 60, 4},
-      {"a name holding a slash", "\"A/B     \",1,0,0,60\r\n", 60, 4},
-      {"a name holding a control character", "\"A\tB     \",1,0,0,60\r\n", 60, 4},
+      {"a blank name", AfterFirstEntry("\"        \",1,0,0,60\r\n"), 60, 4},
+      {"a name of the folder above", AfterFirstEntry("\"..      \",1,0,0,60\r\n"), 60, 4},
+      {"a name holding a slash", AfterFirstEntry("\"A/B     \",1,0,0,60\r\n"), 60, 4},
+      {"a name holding a control character", AfterFirstEntry("\"A\tB     \",1,0,0,60\r\n"), 60, 4},
       // Values the online program refuses its queue for.
-      {"a countdown below 0", "\"A       \",1,-5,0,60\r\n", 60, 4},
-      {"a period of 0", "\"A       \",1,0,0,0\r\n", 60, 4},
-      {"a negative period", "\"A       \",1,0,0,-20\r\n", 60, 4},
-  };
-  for (const auto& c : cases) {
-    const std::string bytes = "9\r\n\"CURRENT \"\r\n\"FIRST   \",1,0,0,60\r\n" + c.entries;
-    ui::ScriptedDialogs answers;
-    answers.ExpectMessage(Corrupted(c.line));
-    folder.Put("online/torvedbs.que", bytes);
-    OnlineQueue q;
-    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, c.limit), QueueReadResult::Recreated)
-        << c.what;
-    EXPECT_TRUE(answers.AllAnswered()) << c.what;
-    EXPECT_TRUE(q.Entries.empty()) << c.what;
-    EXPECT_EQ(q.QueueHeader, 9) << c.what;
-    EXPECT_EQ(q.CurrentController, "CURRENT ") << c.what;
-    EXPECT_EQ(folder.Get("online/torvedbs.que"), "") << c.what;
-    EXPECT_EQ(folder.Get("online/torvedbs.que.bad"), bytes) << c.what;
-  }
-}
-
-// The first two lines must hold the header and the current controller alone, and the current
-// controller must be blank or a name a folder can carry: nothing of the queue is taken.
-TEST_F(OnlineQueueTest, QueueWhoseFirstLinesAreDamagedIsRecreated) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-    int line;
-  };
-  const Case cases[] = {
-      {"lines ended by CR alone", "7\r\"LINK1   \"\r\"LINK1   \",1,0,1,60", 1},
+      {"a countdown below 0", AfterFirstEntry("\"A       \",1,-5,0,60\r\n"), 60, 4},
+      {"a period of 0", AfterFirstEntry("\"A       \",1,0,0,0\r\n"), 60, 4},
+      {"a negative period", AfterFirstEntry("\"A       \",1,0,0,-20\r\n"), 60, 4},
+      // The first two lines hold the header and the current controller alone, and the current
+      // controller is blank or a name a folder can carry; it is not taken otherwise.
+      {"lines ended by CR alone", "7\r\"LINK1   \"\r\"LINK1   \",1,0,1,60", 60, 1, 0, blank},
       {"the current controller with an entry behind it",
-       "7\r\n\"LINK1   \",\"LINK1   \",1,0,1,60\r\n", 2},
-      {"a current controller naming the folder above", "7\r\n\"..      \"\r\n", 2},
+       "7\r\n\"LINK1   \",\"LINK1   \",1,0,1,60\r\n", 60, 2, 7, blank},
+      {"a current controller naming the folder above", "7\r\n\"..      \"\r\n", 60, 2, 7, blank},
   };
   for (const auto& c : cases) {
     ui::ScriptedDialogs answers;
     answers.ExpectMessage(Corrupted(c.line));
     folder.Put("online/torvedbs.que", c.bytes);
     OnlineQueue q;
-    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q), QueueReadResult::Recreated)
+    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, c.limit), QueueReadResult::Recreated)
         << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
     EXPECT_TRUE(q.Entries.empty()) << c.what;
-    EXPECT_EQ(q.CurrentController, std::string(8, ' ')) << c.what;
+    EXPECT_EQ(q.QueueHeader, c.header) << c.what;
+    EXPECT_EQ(q.CurrentController, c.current) << c.what;
+    EXPECT_EQ(folder.Get("online/torvedbs.que"), "") << c.what;
     EXPECT_EQ(folder.Get("online/torvedbs.que.bad"), c.bytes) << c.what;
   }
 }
