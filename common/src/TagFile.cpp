@@ -109,8 +109,9 @@ std::string CountsText(const RoleCounts& counts) {
          std::to_string(counts.NumCV);
 }
 
-// Line 4 against the roles of the tag lines read: in a whole file each count must equal its
-// role's, and in a file that ends early none may exceed it. Shows the refusal when they differ.
+// Line 4 against the roles of the tag lines read, as the writer counts them: in a whole file each
+// count must equal its role's, and in a file that ends early none may exceed it. Shows the
+// refusal when they differ.
 bool ReportCountsDisagreeing(const ControllerFiles& files, const RoleCounts& given,
                              const RoleCounts& found, bool whole) {
   const bool within =
@@ -213,7 +214,7 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   table.NumTags = i;
   content.everyTagLine = i == announced;
   if (ReportCountsOutsideLimits(files.dialogs, {mvs, dvs, cvs}, false) ||
-      ReportCountsDisagreeing(files, {table.NumMV, table.NumDV, table.NumCV}, {mvs, dvs, cvs},
+      ReportCountsDisagreeing(files, {table.NumMV, table.NumDV, table.NumCV}, CountRoles(table),
                               content.everyTagLine)) {
     content.result = ReadResult::Failed;
     return content;

@@ -341,7 +341,7 @@ TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
   const std::string mv = TagLineWith("FIC101", "SY", true);
   const Case cases[] = {
       {"the last of 80 tag lines missing", TagFileOf("30,10,40,15,7", lastMissing, 40),
-       "30, 10, 40", "30, 9, 40"},
+       "30, 10, 40", "30, 9, 41"},
       {"a count rounded up over four MVs", TagFileOf("1,1.5,1,15,10", {mv, mv, mv, mv}, 1),
        "1, 2, 1", "4, 0, 0"},
       {"more MVs than announced in a cut file", kTagHeader + CrLfLines({"1,0,3,15,10", mv, mv}),
