@@ -24,6 +24,8 @@ class ItemReader {
   int Int16();
   // The rest of the current line, whole.
   std::string Line();
+  // 0-based index of the line the reading position is in.
+  std::size_t LineIndex() const { return reader_.LineIndex(); }
 
  private:
   textio::ListReader reader_;

@@ -29,10 +29,15 @@ FileError Corrupt(const std::string& why) {
   return FileError(ErrTypeMismatch, why);
 }
 
+// A queue found damaged: the 1-based number of the line at fault, 0 when the file could not be
+// read at all.
+struct DamagedQueue {
+  std::size_t line = 0;
+};
+
 // The period of a three-integer entry: the data interval of that controller's model file, read
 // without touching the active controller's tables or creating any file.
 int PeriodFromModelFile(const std::filesystem::path& offlineDir, const std::string& name) {
-  if (!IsUsableControllerName(name)) throw Corrupt("unusable controller name in queue entry");
   const std::string trimmed = TrimRight(name);
   const auto path = offlineDir / trimmed / ControllerFileName(trimmed, ".tv2");
   return ReadModelDataInterval(path, name).value_or(DefaultDataInterval);
@@ -41,6 +46,8 @@ int PeriodFromModelFile(const std::filesystem::path& offlineDir, const std::stri
 QueueEntry ParseEntry(const std::string& line, const std::filesystem::path& offlineDir) {
   QueueEntry entry;
   entry.QueueName = FixedWidth(TrimRight(Columns(line, 2, 9)), ControllerNameWidth);
+  if (!IsUsableControllerName(entry.QueueName))
+    throw Corrupt("unusable controller name in queue entry");
   const auto first =
       line.size() > FirstIntegerOffset ? line.find(',', FirstIntegerOffset + 1) : std::string::npos;
   if (first == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
@@ -58,23 +65,40 @@ QueueEntry ParseEntry(const std::string& line, const std::filesystem::path& offl
     entry.QueuePredictFlag = LeadingInt16(std::string_view(line).substr(second + 1));
     entry.QueuePeriod = PeriodFromModelFile(offlineDir, entry.QueueName);
   }
+  if (!InQueueRanges(entry)) throw Corrupt("queue entry value out of its range");
   return entry;
 }
 
+// Reads the queue into `queue`; throws DamagedQueue at the first fault. The current controller
+// must end its line, so that the entries begin on a line of their own.
 void ReadQueueLines(const std::filesystem::path& path, const std::filesystem::path& offlineDir,
                     OnlineQueue& queue, int maxEntries) {
-  ItemReader reader(ReadOrCreateLines(path));
-  if (!reader.AtEnd()) queue.QueueHeader = reader.Int16();
-  if (!reader.AtEnd()) queue.CurrentController = FixedWidth(reader.Text(), ControllerNameWidth);
-  while (!reader.AtEnd()) {
-    const std::string line = reader.Line();
-    if (TrimRight(line).empty()) break;
-    if (static_cast<int>(queue.Entries.size()) >= maxEntries) throw Corrupt("too many entries");
-    queue.Entries.push_back(ParseEntry(line, offlineDir));
+  std::size_t line = 0;
+  try {
+    ItemReader reader(ReadOrCreateLines(path));
+    line = 1;
+    if (!reader.AtEnd()) queue.QueueHeader = reader.Int16();
+    line = reader.LineIndex() + 1;
+    if (!reader.AtEnd()) {
+      const std::string current = FixedWidth(reader.Text(), ControllerNameWidth);
+      if (reader.LineIndex() < line || !IsQueueCurrentName(current)) {
+        throw Corrupt("unusable current controller");
+      }
+      queue.CurrentController = current;
+    }
+    while (!reader.AtEnd()) {
+      line = reader.LineIndex() + 1;
+      const std::string text = reader.Line();
+      if (TrimRight(text).empty()) break;
+      if (static_cast<int>(queue.Entries.size()) >= maxEntries) throw Corrupt("too many entries");
+      queue.Entries.push_back(ParseEntry(text, offlineDir));
+    }
+  } catch (const FileError&) {
+    throw DamagedQueue{line};
   }
 }
 
-void ShowQueueMessage(ui::Dialogs& dialogs, const char* text) {
+void ShowQueueMessage(ui::Dialogs& dialogs, const std::string& text) {
   ui::MsgBox(dialogs, text, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
 }
 
@@ -90,13 +114,17 @@ QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
     result = QueueReadResult::Created;
   }
   queue.Entries.clear();
+  std::string message = QueueCorruptText;
   try {
     ReadQueueLines(path, offlineDir, queue, maxEntries);
     return result;
-  } catch (const FileError&) {
+  } catch (const DamagedQueue& damaged) {
     queue.Entries.clear();
+    if (damaged.line > 0) {
+      message += CrLf + (QueueDamagedLineText + std::to_string(damaged.line));
+    }
   }
-  ShowQueueMessage(dialogs, QueueCorruptText);
+  ShowQueueMessage(dialogs, message);
   // Keep the unreadable queue beside for a look before a new empty one replaces it; a queue that
   // cannot be kept is not replaced either.
   if (fs::FileExists(path) && !fs::CopyFile(path, onlineDir / CorruptQueueFile)) {
@@ -124,6 +152,15 @@ bool WriteOnlineQueue(const std::filesystem::path& onlineDir, OnlineQueue& queue
   } catch (const FileError&) {
     return false;
   }
+}
+
+bool IsQueueCurrentName(std::string_view name) {
+  return TrimRight(name).empty() || IsUsableControllerName(name);
+}
+
+bool InQueueRanges(const QueueEntry& entry) {
+  return entry.QueueStartFlag >= -1 && entry.QueueStartFlag <= 1 && entry.QueueCountdown >= 0 &&
+         entry.QueuePredictFlag >= 0 && entry.QueuePredictFlag <= 1 && entry.QueuePeriod >= 1;
 }
 
 int FindQueueIndex(const OnlineQueue& queue, const std::string& active) {

@@ -104,6 +104,26 @@ bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts, b
   return !messages.empty();
 }
 
+std::string CountsText(const RoleCounts& counts) {
+  return std::to_string(counts.NumMV) + ", " + std::to_string(counts.NumDV) + ", " +
+         std::to_string(counts.NumCV);
+}
+
+// Line 4 against the roles of the tag lines read, as the writer counts them: in a whole file each
+// count must equal its role's, and in a file that ends early none may exceed it. Shows the
+// refusal when they differ.
+bool ReportCountsDisagreeing(const ControllerFiles& files, const RoleCounts& given,
+                             const RoleCounts& found, bool whole) {
+  const bool within =
+      found.NumMV <= given.NumMV && found.NumDV <= given.NumDV && found.NumCV <= given.NumCV;
+  if (within && (!whole || found == given)) return false;
+  ui::MsgBox(files.dialogs,
+             ReadOnlyPrefix + files.PathOf(".tv1").string() + TagCountsLineText +
+                 CountsText(given) + TagCountsMiddleText + CountsText(found) + TagCountsEndText,
+             ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+  return true;
+}
+
 bool IsReadOnly(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -193,7 +213,9 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   }
   table.NumTags = i;
   content.everyTagLine = i == announced;
-  if (ReportCountsOutsideLimits(files.dialogs, {mvs, dvs, cvs}, false)) {
+  if (ReportCountsOutsideLimits(files.dialogs, {mvs, dvs, cvs}, false) ||
+      ReportCountsDisagreeing(files, {table.NumMV, table.NumDV, table.NumCV}, CountRoles(table),
+                              content.everyTagLine)) {
     content.result = ReadResult::Failed;
     return content;
   }
@@ -256,10 +278,10 @@ void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table) {
 
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
   const RoleCounts counts = CountRoles(table);
+  if (ReportCountsOutsideLimits(files.dialogs, counts, true)) return TagFileRefused;
   table.NumMV = counts.NumMV;
   table.NumDV = counts.NumDV;
   table.NumCV = counts.NumCV;
-  if (ReportCountsOutsideLimits(files.dialogs, counts, true)) return TagFileRefused;
 
   const std::filesystem::path path = files.PathOf(".tv1");
   std::vector<std::string> lines = NewHeader(files, stamp);
@@ -303,11 +325,21 @@ ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileSta
     ReportReadFailure(files, content.failure.value_or(FileError::InputPastEnd()));
     return ReadResult::Failed;
   }
+  // The sort counts roles by other flags than the reader and the writer: unless the file is
+  // rewritten from the sorted table, the table and the stamp stay the ones read, which describe
+  // the file as it is.
+  const TagTable tableAsRead = table;
+  const FileStamp stampAsRead = stamp;
   SortTagTable(table);
+  int written = TagFileRefused;
   try {
-    WriteTagFile(files, table, stamp);
+    written = WriteTagFile(files, table, stamp);
   } catch (const FileError& error) {
     ReportReadFailure(files, error);
+  }
+  if (written != TagFileWritten) {
+    table = tableAsRead;
+    stamp = stampAsRead;
   }
   return ReadResult::Read;
 }

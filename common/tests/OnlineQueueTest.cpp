@@ -9,7 +9,11 @@
 namespace torve::common::testing {
 namespace {
 
-const ui::Message Corrupted{"TORVE", QueueCorruptText, ui::Icon::Exclamation, ui::Buttons::OK};
+// The corrupt queue's message, naming the line the queue is damaged at.
+ui::Message Corrupted(int line) {
+  return {"TORVE", std::string(QueueCorruptText) + "\r\nDamaged At Line " + std::to_string(line),
+          ui::Icon::Exclamation, ui::Buttons::OK};
+}
 
 std::string Entries(int count) {
   std::string lines;
@@ -49,29 +53,53 @@ TEST_F(OnlineQueueTest, ReadAndWrittenBack) {
   folder.Put("offline/ZERO/ZERO.tv2",
              CrLfLines({"\"ZERO    \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,0"}));
   const QueueCase cases[] = {
-      {"two entries", "7\r\n\"ALPHA   \"\r\n\"ALPHA   \",1,30,0,120\r\n\"BETA    \",-1,0,1,60\r\n",
-       7, "ALPHA   ", {{"ALPHA   ", 1, 30, 0, 120}, {"BETA    ", -1, 0, 1, 60}},
+      {"two entries",
+       "7\r\n\"ALPHA   \"\r\n\"ALPHA   \",1,30,0,120\r\n\"BETA    \",-1,0,1,60\r\n",
+       7,
+       "ALPHA   ",
+       {{"ALPHA   ", 1, 30, 0, 120}, {"BETA    ", -1, 0, 1, 60}},
        "7\r\n\"ALPHA   \"\r\n\"ALPHA   \",1,30,0,120\r\n\"BETA    \",-1,0,1,60\r\n"},
-      {"header and current only", "3\r\n\"KEEP    \"\r\n", 3, "KEEP    ", {},
+      {"header and current only",
+       "3\r\n\"KEEP    \"\r\n",
+       3,
+       "KEEP    ",
+       {},
        "3\r\n\"KEEP    \"\r\n"},
-      {"period 0 and negative written as 60",
-       "0\r\n\"        \"\r\n\"A       \",0,0,0,0\r\n\"B       \",0,0,0,-20\r\n", 0, "        ",
-       {{"A       ", 0, 0, 0, 0}, {"B       ", 0, 0, 0, -20}},
-       "0\r\n\"        \"\r\n\"A       \",0,0,0,60\r\n\"B       \",0,0,0,60\r\n"},
       {"three integers: the model file's data interval",
-       "0\r\n\"SLOW    \"\r\n\"SLOW    \",1,5,0\r\n", 0, "SLOW    ", {{"SLOW    ", 1, 5, 0, 30}},
+       "0\r\n\"SLOW    \"\r\n\"SLOW    \",1,5,0\r\n",
+       0,
+       "SLOW    ",
+       {{"SLOW    ", 1, 5, 0, 30}},
        "0\r\n\"SLOW    \"\r\n\"SLOW    \",1,5,0,30\r\n"},
-      {"three integers: a unit under 1 reads as 60", "0\r\n\"ZERO    \"\r\n\"ZERO    \",1,5,1\r\n",
-       0, "ZERO    ", {{"ZERO    ", 1, 5, 1, 60}}, "0\r\n\"ZERO    \"\r\n\"ZERO    \",1,5,1,60\r\n"},
-      {"three integers without a model file", "0\r\n\"NONE    \"\r\n\"NONE    \",1,5,0\r\n", 0,
-       "NONE    ", {{"NONE    ", 1, 5, 0, 60}}, "0\r\n\"NONE    \"\r\n\"NONE    \",1,5,0,60\r\n"},
+      {"three integers: a unit under 1 reads as 60",
+       "0\r\n\"ZERO    \"\r\n\"ZERO    \",1,5,1\r\n",
+       0,
+       "ZERO    ",
+       {{"ZERO    ", 1, 5, 1, 60}},
+       "0\r\n\"ZERO    \"\r\n\"ZERO    \",1,5,1,60\r\n"},
+      {"three integers without a model file",
+       "0\r\n\"NONE    \"\r\n\"NONE    \",1,5,0\r\n",
+       0,
+       "NONE    ",
+       {{"NONE    ", 1, 5, 0, 60}},
+       "0\r\n\"NONE    \"\r\n\"NONE    \",1,5,0,60\r\n"},
       {"a blank line ends the entries",
-       "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n  \r\n\"B       \",1,0,0,60\r\n", 0,
-       "A       ", {{"A       ", 1, 0, 0, 60}}, "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n"},
+       "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n  \r\n\"B       \",1,0,0,60\r\n",
+       0,
+       "A       ",
+       {{"A       ", 1, 0, 0, 60}},
+       "0\r\n\"A       \"\r\n\"A       \",1,0,0,60\r\n"},
       {"numbers with text behind and halves",
-       "0\r\n\"A       \"\r\n\"A       \",1x,2.5,0.5,60s\r\n", 0, "A       ",
-       {{"A       ", 1, 2, 0, 60}}, "0\r\n\"A       \"\r\n\"A       \",1,2,0,60\r\n"},
-      {"60 entries", "0\r\n\"Q1      \"\r\n" + Entries(60), 0, "Q1      ", {},
+       "0\r\n\"A       \"\r\n\"A       \",1x,2.5,0.5,60s\r\n",
+       0,
+       "A       ",
+       {{"A       ", 1, 2, 0, 60}},
+       "0\r\n\"A       \"\r\n\"A       \",1,2,0,60\r\n"},
+      {"60 entries",
+       "0\r\n\"Q1      \"\r\n" + Entries(60),
+       0,
+       "Q1      ",
+       {},
        "0\r\n\"Q1      \"\r\n" + Entries(60)},
   };
   for (const auto& c : cases) {
@@ -87,47 +115,81 @@ TEST_F(OnlineQueueTest, ReadAndWrittenBack) {
   }
   EXPECT_TRUE(dialogs.Shown().empty());
   // Only the model files were read: nothing was created in the offline folder.
-  EXPECT_EQ(folder.Listing(),
-            (std::set<std::string>{"offline", "offline/SLOW", "offline/SLOW/slow.tv2",
-                                   "offline/ZERO", "offline/ZERO/ZERO.tv2", "online",
-                                   "online/torvedbs.que"}));
+  EXPECT_EQ(
+      folder.Listing(),
+      (std::set<std::string>{"offline", "offline/SLOW", "offline/SLOW/slow.tv2", "offline/ZERO",
+                             "offline/ZERO/ZERO.tv2", "online", "online/torvedbs.que"}));
 }
 
 struct CorruptCase {
   const char* what;
-  std::string entries;
+  std::string bytes;
   int limit;
+  int line;  // the line the message names
+  // What the header and the current controller keep.
+  int header = 9;
+  std::string current = "CURRENT ";
 };
+
+// A queue with its header, current controller and first entry, then `entries`.
+std::string AfterFirstEntry(const std::string& entries) {
+  return "9\r\n\"CURRENT \"\r\n\"FIRST   \",1,0,0,60\r\n" + entries;
+}
 
 TEST_F(OnlineQueueTest, CorruptQueueIsKeptBesideAndRecreated) {
   folder.Put("offline/OTHER/OTHER.tv2",
              CrLfLines({"\"THIRD   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}));
+  const std::string blank(8, ' ');
   const CorruptCase cases[] = {
-      {"no comma after the first integer", "\"A       \",1\r\n", 60},
-      {"two integers", "\"A       \",1,2\r\n", 60},
-      {"a short line", "xyz\r\n", 60},
-      {"a number beyond 16 bits", "\"A       \",1,99999,0,60\r\n", 60},
-      {"61 entries", Entries(60), 60},  // with the first entry below: 61
-      {"51 entries for the online program", Entries(50), OnlineMaxQueueEntries},
-      {"an unusable name behind three integers", "\"../../x\",1,0,0\r\n", 60},
-      {"another controller's model file", "\"OTHER   \",1,0,0\r\n", 60},
+      {"no comma after the first integer", AfterFirstEntry("\"A       \",1\r\n"), 60, 4},
+      {"two integers", AfterFirstEntry("\"A       \",1,2\r\n"), 60, 4},
+      {"a short line", AfterFirstEntry("xyz\r\n"), 60, 4},
+      {"a number beyond 16 bits", AfterFirstEntry("\"A       \",1,99999,0,60\r\n"), 60, 4},
+      {"61 entries", AfterFirstEntry(Entries(60)), 60, 63},  // with the first entry: 61
+      {"51 entries for the online program", AfterFirstEntry(Entries(50)), OnlineMaxQueueEntries,
+       53},
+      {"an unusable name behind three integers", AfterFirstEntry("\"../../x\",1,0,0\r\n"), 60, 4},
+      {"another controller's model file", AfterFirstEntry("\"OTHER   \",1,0,0\r\n"), 60, 4},
+      // Names a folder cannot be named after: the entry would point outside the online folder.
+      {"a blank name", AfterFirstEntry("\"        \",1,0,0,60\r\n"), 60, 4},
+      {"a name of the folder above", AfterFirstEntry("\"..      \",1,0,0,60\r\n"), 60, 4},
+      {"a name holding a slash", AfterFirstEntry("\"A/B     \",1,0,0,60\r\n"), 60, 4},
+      {"a name holding a control character", AfterFirstEntry("\"A\tB     \",1,0,0,60\r\n"), 60, 4},
+      // Values the online program refuses its queue for.
+      {"a countdown below 0", AfterFirstEntry("\"A       \",1,-5,0,60\r\n"), 60, 4},
+      {"a period of 0", AfterFirstEntry("\"A       \",1,0,0,0\r\n"), 60, 4},
+      {"a negative period", AfterFirstEntry("\"A       \",1,0,0,-20\r\n"), 60, 4},
+      // The first two lines hold the header and the current controller alone, and the current
+      // controller is blank or a name a folder can carry; it is not taken otherwise.
+      {"lines ended by CR alone", "7\r\"LINK1   \"\r\"LINK1   \",1,0,1,60", 60, 1, 0, blank},
+      {"the current controller with an entry behind it",
+       "7\r\n\"LINK1   \",\"LINK1   \",1,0,1,60\r\n", 60, 2, 7, blank},
+      {"a current controller naming the folder above", "7\r\n\"..      \"\r\n", 60, 2, 7, blank},
   };
   for (const auto& c : cases) {
-    const std::string bytes = "9\r\n\"CURRENT \"\r\n\"FIRST   \",1,0,0,60\r\n" + c.entries;
     ui::ScriptedDialogs answers;
-    answers.ExpectMessage(Corrupted);
-    folder.Put("online/torvedbs.que", bytes);
+    answers.ExpectMessage(Corrupted(c.line));
+    folder.Put("online/torvedbs.que", c.bytes);
     OnlineQueue q;
-    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, c.limit),
-              QueueReadResult::Recreated)
+    EXPECT_EQ(ReadOnlineQueue(Online(), Offline(), answers, q, c.limit), QueueReadResult::Recreated)
         << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
     EXPECT_TRUE(q.Entries.empty()) << c.what;
-    EXPECT_EQ(q.QueueHeader, 9) << c.what;
-    EXPECT_EQ(q.CurrentController, "CURRENT ") << c.what;
+    EXPECT_EQ(q.QueueHeader, c.header) << c.what;
+    EXPECT_EQ(q.CurrentController, c.current) << c.what;
     EXPECT_EQ(folder.Get("online/torvedbs.que"), "") << c.what;
-    EXPECT_EQ(folder.Get("online/torvedbs.que.bad"), bytes) << c.what;
+    EXPECT_EQ(folder.Get("online/torvedbs.que.bad"), c.bytes) << c.what;
   }
+}
+
+// Periods of 0 or less set in memory are written as 60, in the table too.
+TEST_F(OnlineQueueTest, PeriodsOfZeroOrLessAreWrittenAs60) {
+  std::filesystem::create_directories(Online());
+  queue.Entries = {{"A       ", 0, 0, 0, 0}, {"B       ", 0, 0, 0, -20}};
+  ASSERT_TRUE(WriteOnlineQueue(Online(), queue));
+  EXPECT_EQ(folder.Get("online/torvedbs.que"),
+            "0\r\n\"        \"\r\n\"A       \",0,0,0,60\r\n\"B       \",0,0,0,60\r\n");
+  for (const auto& entry : queue.Entries) EXPECT_EQ(entry.QueuePeriod, 60);
 }
 
 TEST_F(OnlineQueueTest, OnlineProgramLimitAcceptsFifty) {

@@ -33,10 +33,48 @@ ui::Message Error(const std::string& number, const std::string& description,
           ui::Icon::Stop, ui::Buttons::OK};
 }
 
+// A tag line with the given flags ("SDRAYQE" letters as MakeTag takes them), in the previous
+// layout (ending after the seventh flag) or the current one.
+std::string TagLineWith(const std::string& name, const std::string& flags, bool current) {
+  std::string line = "'" + PadName(name) + "','" + FixedWidth("", TagDescWidth) + "'";
+  for (const char flag : std::string("SDRAYQE")) {
+    line += std::string(",'") + (flags.find(flag) != std::string::npos ? 'X' : ' ') + "'";
+  }
+  return line + (current ? ",0000.000,0001.000,'NONE'," : ",");
+}
+
+// The tag file of `counts` over `tagLines`, one MvAsDv line per CV and one unit line per tag.
+std::string TagFileOf(const std::string& counts, const std::vector<std::string>& tagLines,
+                      int cvs) {
+  std::string bytes = kTagHeader + counts + "\r\n";
+  for (const auto& line : tagLines) bytes += line + "\r\n";
+  for (int j = 1; j <= cvs; ++j) bytes += "'" + PadName("C" + std::to_string(j)) + "',\r\n";
+  for (std::size_t t = 0; t < tagLines.size(); ++t) bytes += "''\r\n";
+  return bytes;
+}
+
+// The largest controller in the previous layout: 30 MVs, 40 CVs flagged `cvFlags`, 10 DVs.
+std::vector<std::string> LargestTagLines(const std::string& cvFlags) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 30; ++i) lines.push_back(TagLineWith("M" + std::to_string(i), "SY", false));
+  for (int j = 1; j <= 40; ++j) {
+    lines.push_back(TagLineWith("C" + std::to_string(j), cvFlags, false));
+  }
+  for (int k = 1; k <= 10; ++k) lines.push_back(TagLineWith("D" + std::to_string(k), "D", false));
+  return lines;
+}
+
 const std::string Context = "Read Data File for Controller TEST    ";
 const std::string ConversionContext = Context + TagConversionContext;
 
-class TagFileTest : public ControllerTest {};
+class TagFileTest : public ControllerTest {
+ protected:
+  // Reads the tag file into `table` with the answers of one case of a table.
+  ReadResult ReadWith(ui::ScriptedDialogs& answers, TagTable& table) {
+    FileStamp stamp;
+    return ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp);
+  }
+};
 
 TEST_F(TagFileTest, MissingFileIsCreatedEmptyAndKeepsTheCounts) {
   TagTable table = FixtureTags();
@@ -97,22 +135,44 @@ TEST_F(TagFileTest, DeclinedUpgradeLeavesTheFile) {
   EXPECT_EQ(Get(".tv1"), old);
 }
 
-TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsThePreviousLayout) {
-  // Two DVs only: the writer refuses (no CV, no MV) and the file stays as it was.
-  const std::string dv =
-      "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
-      "' ',";
-  const std::string old = kTagHeader + CrLfLines({"0,2,0,15,10", dv, dv, "''", "''"});
-  Put(".tv1", old);
-  dialogs.ExpectMessage(Upgrade(), ui::Answer::OK);
-  dialogs.ExpectMessageText("NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO");
-  dialogs.ExpectMessageText("NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO");
-  TagTable table;
-  FileStamp stamp;
-  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
-  EXPECT_TRUE(dialogs.AllAnswered());
-  EXPECT_EQ(Get(".tv1"), old);
-  EXPECT_FALSE(table.TagUpgradeAsked);
+// When the writer refuses the counts of an upgrade, the file keeps its previous layout and the
+// table is the one read, whose counts passed the reader's checks, never the sorted one: the sort
+// counts the tags by other flags (here 70 carry the safety flag it counts as MVs).
+TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsTheFileAndTheTableAsRead) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> messages;
+    RoleCounts counts;
+    std::string firstDv;
+  };
+  const std::string cvText = "NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO";
+  const std::string mvText = "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO";
+  const std::string dv = TagLineWith("TI301", "D", false);
+  const Case cases[] = {
+      {"two DVs only", TagFileOf("0,2,0,15,10", {dv, dv}, 0), {cvText, mvText}, {0, 2, 0}, "TI301"},
+      {"CVs with the safety flag",
+       TagFileOf("30,10,40,15,7", LargestTagLines("QY"), 40),
+       {cvText},
+       {30, 10, 40},
+       "D1"},
+  };
+  for (const auto& c : cases) {
+    Put(".tv1", c.bytes);
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage(Upgrade(), ui::Answer::OK);
+    for (const auto& text : c.messages) answers.ExpectMessageText(text);
+    TagTable table;
+    ASSERT_EQ(ReadWith(answers, table), ReadResult::Read) << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_EQ(Get(".tv1"), c.bytes) << c.what;
+    EXPECT_FALSE(table.TagUpgradeAsked) << c.what;
+    EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), c.counts) << c.what;
+    EXPECT_EQ(table.InputNames[c.counts.NumMV + 1], PadName(c.firstDv)) << c.what;
+    std::vector<std::string> body;
+    AppendTagFileBody(body, table);
+    EXPECT_EQ(body.size(), static_cast<std::size_t>(2 * table.NumTags + table.NumCV)) << c.what;
+  }
 }
 
 // A previous-layout file is rewritten only from a whole read: a garbled count line or missing tag
@@ -141,10 +201,7 @@ TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
     answers.ExpectMessage(Upgrade(), ui::Answer::OK);
     answers.ExpectMessage(c.report);
     TagTable table;
-    FileStamp stamp;
-    EXPECT_EQ(ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp),
-              ReadResult::Failed)
-        << c.what;
+    EXPECT_EQ(ReadWith(answers, table), ReadResult::Failed) << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
     EXPECT_EQ(answers.Shown().size(), 2u) << c.what << ": the failure is reported once";
     EXPECT_EQ(Get(".tv1"), body) << c.what;
@@ -172,9 +229,7 @@ TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
       answers.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
     }
     TagTable table;
-    FileStamp stamp;
-    const ReadResult result =
-        ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp);
+    const ReadResult result = ReadWith(answers, table);
     EXPECT_EQ(result, c.previousLayout ? ReadResult::UpgradeDeclined : ReadResult::Read);
     EXPECT_TRUE(answers.AllAnswered()) << c.line;
   }
@@ -213,9 +268,7 @@ TEST_F(TagFileTest, TruncatedFiles) {
     ui::ScriptedDialogs answers;
     if (c.report) answers.ExpectMessage(*c.report);
     TagTable table;
-    FileStamp stamp;
-    EXPECT_EQ(ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp),
-              ReadResult::Read);
+    EXPECT_EQ(ReadWith(answers, table), ReadResult::Read);
     EXPECT_EQ(table.NumTags, c.numTags) << c.body;
     EXPECT_TRUE(answers.AllAnswered()) << c.body;
     EXPECT_EQ(Get(".tv1"), kTagHeader + c.body);
@@ -261,11 +314,48 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
       answers.ExpectMessage({"TORVE", text, ui::Icon::Exclamation, ui::Buttons::OK});
     }
     TagTable table;
-    FileStamp stamp;
-    EXPECT_EQ(ReadTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp),
-              c.messages.empty() ? ReadResult::Read : ReadResult::Failed)
+    EXPECT_EQ(ReadWith(answers, table), c.messages.empty() ? ReadResult::Read : ReadResult::Failed)
         << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
+  }
+}
+
+std::string CountsMismatch(const std::filesystem::path& path, const std::string& given,
+                           const std::string& found) {
+  return "File " + path.string() + ", Line 4: MV, DV and CV Counts " + given +
+         " Do Not Match The Roles Of Its Tag Lines (" + found + ") - Not Read";
+}
+
+// Line 4 and the tag lines' roles must agree: the name lists are filled from the roles and every
+// table is indexed by the counts. A file whose last tag line is missing reads its first MvAsDv
+// line as a tag of no role, which must not reach the upgrade; nor may counts that round
+// differently from the tag lines.
+TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string given, found;
+  };
+  std::vector<std::string> lastMissing = LargestTagLines("Q");
+  lastMissing.pop_back();
+  const std::string mv = TagLineWith("FIC101", "SY", true);
+  const Case cases[] = {
+      {"the last of 80 tag lines missing", TagFileOf("30,10,40,15,7", lastMissing, 40),
+       "30, 10, 40", "30, 9, 41"},
+      {"a count rounded up over four MVs", TagFileOf("1,1.5,1,15,10", {mv, mv, mv, mv}, 1),
+       "1, 2, 1", "4, 0, 0"},
+      {"more MVs than announced in a cut file", kTagHeader + CrLfLines({"1,0,3,15,10", mv, mv}),
+       "1, 0, 3", "2, 0, 0"},
+  };
+  for (const auto& c : cases) {
+    Put(".tv1", c.bytes);
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage({"TORVE", CountsMismatch(folder / "TEST.tv1", c.given, c.found),
+                           ui::Icon::Exclamation, ui::Buttons::OK});
+    TagTable table;
+    EXPECT_EQ(ReadWith(answers, table), ReadResult::Failed) << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_EQ(Get(".tv1"), c.bytes) << c.what;
   }
 }
 
@@ -321,10 +411,15 @@ TEST_F(TagFileTest, CountsOutOfTheirLimitsAreRefused) {
     for (const auto& text : c.messages) {
       answers.ExpectMessage({"TORVE", text, ui::Icon::Exclamation, ui::Buttons::OK});
     }
+    table.NumMV = 1, table.NumDV = 0, table.NumCV = 1;  // what the caller held before
     FileStamp stamp;
     const int result =
         WriteTagFile(ControllerFiles{folder.path(), "TEST", answers, clock}, table, stamp);
     EXPECT_EQ(result, c.messages.empty() ? 0 : -1) << c.what;
+    if (!c.messages.empty()) {
+      EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), (RoleCounts{1, 0, 1}))
+          << c.what << ": a refusing writer leaves the table as it was";
+    }
     EXPECT_EQ(std::filesystem::exists(folder / "TEST.tv1"), c.messages.empty()) << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
     std::filesystem::remove(folder / "TEST.tv1");

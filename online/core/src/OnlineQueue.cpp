@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ControllerFileHelpers.h"
+#include "torve/common/ControllerName.h"
 #include "torve/common/OnlineQueue.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -25,20 +26,9 @@ std::filesystem::path QueuePath(const OnlineState& state) {
   return state.OnlineDir / common::OnlineQueueFile;
 }
 
-struct Entry {
-  std::string name;
-  int start = 0, countdown = 0, predict = 0, period = 0;
-};
-
-// The ranges the workbench writes: a start flag of -1, 0 or 1, a countdown of 0 or more, a
-// predict flag of 0 or 1 and a period of at least 1 s.
-bool InRange(const Entry& e) {
-  return e.start >= -1 && e.start <= 1 && e.countdown >= 0 && e.predict >= 0 && e.predict <= 1 &&
-         e.period >= 1;
-}
-
-// One entry line: the name and four 16-bit integers in their ranges; nothing when it is damaged.
-std::optional<Entry> ReadEntry(const std::string& line) {
+// One entry line: a name that can name a folder and four 16-bit integers in their ranges;
+// nothing when it is damaged.
+std::optional<common::QueueEntry> ReadEntry(const std::string& line) {
   textio::ListReader items({line});
   const auto name = items.NextItem();
   if (!name) return std::nullopt;
@@ -48,22 +38,30 @@ std::optional<Entry> ReadEntry(const std::string& line) {
     if (!number) return std::nullopt;
   }
   if (!items.AtEnd()) return std::nullopt;
-  Entry entry{common::FixedWidth(*name, NameWidth), *numbers[0], *numbers[1], *numbers[2],
-              *numbers[3]};
-  if (!InRange(entry)) return std::nullopt;
+  const common::QueueEntry entry{common::FixedWidth(*name, NameWidth), *numbers[0], *numbers[1],
+                                 *numbers[2], *numbers[3]};
+  if (!common::IsUsableControllerName(entry.QueueName) || !common::InQueueRanges(entry)) {
+    return std::nullopt;
+  }
   return entry;
 }
 
-// Takes the whole queue, or nothing: returns the 1-based line number of the first damaged entry
-// line (the arrays then keep what they held), 0 when the queue was taken. Blank lines at the end
-// of the file are no entries; at most 50 entries are kept.
+// Takes the whole queue, or nothing: returns the 1-based line number of the first damaged line
+// (the arrays then keep what they held), 0 when the queue was taken. The current controller must
+// be one a folder can be named after and must end its line, so that the entries begin on a line
+// of their own. Blank lines at the end of the file are no entries; at most 50 entries are kept.
 std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& lines) {
   textio::ListReader reader(lines);
   const auto header = reader.NextItem();
+  const std::size_t currentLine = reader.LineIndex();
   const auto current = reader.NextItem();
+  if (current && (reader.LineIndex() == currentLine ||
+                  !common::IsQueueCurrentName(common::FixedWidth(*current, NameWidth)))) {
+    return currentLine + 1;
+  }
   std::size_t end = lines.size();
   while (end > reader.LineIndex() && common::Trim(lines[end - 1]).empty()) --end;
-  std::vector<Entry> entries;
+  std::vector<common::QueueEntry> entries;
   for (std::size_t n = reader.LineIndex(); n < end; ++n) {
     const auto entry = ReadEntry(lines[n]);
     if (!entry) return n + 1;
@@ -76,12 +74,12 @@ std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& l
   if (current) state.QueueName[0] = common::FixedWidth(*current, NameWidth);
   state.QueueCount = static_cast<int>(entries.size());
   for (int i = 1; i <= state.QueueCount; ++i) {
-    const Entry& e = entries[static_cast<std::size_t>(i - 1)];
-    state.QueueName[i] = e.name;
-    state.QueueStartFlag[i] = e.start;
-    state.QueueCountdown[i] = e.countdown;
-    state.QueuePredictFlag[i] = e.predict;
-    state.QueuePeriod[i] = e.period;
+    const common::QueueEntry& e = entries[static_cast<std::size_t>(i - 1)];
+    state.QueueName[i] = e.QueueName;
+    state.QueueStartFlag[i] = e.QueueStartFlag;
+    state.QueueCountdown[i] = e.QueueCountdown;
+    state.QueuePredictFlag[i] = e.QueuePredictFlag;
+    state.QueuePeriod[i] = e.QueuePeriod;
   }
   return 0;
 }

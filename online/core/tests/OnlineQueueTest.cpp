@@ -63,18 +63,49 @@ TEST_P(DamagedQueueTest, IsRefusedAsAWholeAndNeverRewritten) {
   EXPECT_EQ(QueueLines()[2], "\"A       \",-1,20,1,60");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedQueueTest,
-                         ::testing::Values(DamagedQueueCase{"CutShort", "\"B\",0,0"},
-                                           DamagedQueueCase{"NotANumber", "\"B\",0,x,1,60"},
-                                           DamagedQueueCase{"PeriodBeyondSixteenBits",
-                                                            "\"B\",0,0,1,40000"},
-                                           DamagedQueueCase{"PeriodZero", "\"B\",0,0,1,0"},
-                                           DamagedQueueCase{"PeriodNegative", "\"B\",0,0,1,-20"},
-                                           DamagedQueueCase{"StartFlagTwo", "\"B\",2,0,1,60"},
-                                           DamagedQueueCase{"PredictFlagFive", "\"B\",0,0,5,60"},
-                                           DamagedQueueCase{"CountdownNegative", "\"B\",0,-5,1,60"},
-                                           DamagedQueueCase{"FiveNumbers", "\"B\",0,0,1,60,7"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedQueueTest,
+    ::testing::Values(DamagedQueueCase{"CutShort", "\"B\",0,0"},
+                      DamagedQueueCase{"NotANumber", "\"B\",0,x,1,60"},
+                      DamagedQueueCase{"PeriodBeyondSixteenBits", "\"B\",0,0,1,40000"},
+                      DamagedQueueCase{"PeriodZero", "\"B\",0,0,1,0"},
+                      DamagedQueueCase{"PeriodNegative", "\"B\",0,0,1,-20"},
+                      DamagedQueueCase{"StartFlagTwo", "\"B\",2,0,1,60"},
+                      DamagedQueueCase{"PredictFlagFive", "\"B\",0,0,5,60"},
+                      DamagedQueueCase{"CountdownNegative", "\"B\",0,-5,1,60"},
+                      DamagedQueueCase{"FiveNumbers", "\"B\",0,0,1,60,7"},
+                      DamagedQueueCase{"BlankName", "\"        \",0,0,1,60"},
+                      DamagedQueueCase{"NameWithASlash", "\"A/B\",0,0,1,60"},
+                      DamagedQueueCase{"NameOfTheFolderAbove", "\"..\",0,0,1,60"},
+                      DamagedQueueCase{"NameWithAControlCharacter", "\"A\x01\",0,0,1,60"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A queue whose current controller does not end its line, as in a file whose lines end in CR
+// alone, would have that line read again as an entry; a current controller no folder can be named
+// after is refused too. Nothing of such a queue is taken.
+TEST_F(OnlineQueueTest, AQueueWhoseLinesDoNotHoldItsItemsIsRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"lines ended by CR alone", "7\r\"LINK1   \"\r\"LINK1   \",1,0,1,60", "1"},
+      {"a current controller naming the folder above", "0\r\n\"..\"\r\n\"A\",0,0,1,60\r\n", "2"},
+  };
+  state.ReportToAlarm = true;
+  for (const auto& c : cases) {
+    temp.Put("online/torvedbs.que", c.bytes);
+    state.QueueFileTime = {};
+    ASSERT_TRUE(ReadOnlineQueue(state)) << c.what;
+    EXPECT_EQ(state.QueueCount, 0) << c.what;
+    EXPECT_EQ(state.QueueName[0], "") << c.what;
+    EXPECT_TRUE(state.QueueRefused) << c.what;
+    EXPECT_EQ(ServiceNoteLines(state),
+              std::vector<std::string>{QueueDamagedPrefix + c.line + QueueDamagedSuffix})
+        << c.what;
+  }
+}
 
 TEST_F(OnlineQueueTest, BlankLinesAtTheEndAreNoEntries) {
   PutQueue({"0", "\"A\"", "\"A\",0,0,1,60", "", "  "});

@@ -109,9 +109,10 @@ void MoveUpCvRow(CvTagRow& row) {
 }
 
 // Whether a tag line is what the writer writes: quoted texts separated by commas, none holding a
-// double quote or running past its line. A text with a stray quote would shift every later tag
-// of its row.
+// double quote or a line end or running past its line. A text with a stray quote would shift
+// every later tag of its row; one with a line end the writers cannot write back.
 bool IsWholeTagLine(std::string_view line) {
+  if (line.find('\r') != std::string_view::npos) return false;
   std::size_t at = 0;
   for (;;) {
     while (at < line.size() && line[at] == ' ') ++at;

@@ -41,15 +41,24 @@ void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suff
 }
 
 // Reads `count` rows of `columns` tags; row r is stored in table row first + r when r is within
-// the controller's `keep` variables, and read and dropped otherwise.
+// the controller's `keep` variables, and read and dropped otherwise. A stored row with a tag no
+// quoted item can hold is refused, named by its variable names[first + r]: its tags stay empty.
 template <class Table>
-void ReadRows(textio::ListReader& reader, Table& table, int first, int count, int keep,
-              int columns) {
-  for (int r = 1; r <= count; ++r)
+void ReadRows(textio::ListReader& reader, OnlineState& state, Table& table,
+              const common::NameList& names, int first, int count, int keep, int columns) {
+  for (int r = 1; r <= count; ++r) {
+    bool whole = true;
     for (int c = 1; c <= columns; ++c) {
       std::string tag = Need(reader.NextItem());
+      whole = whole && !HoldsQuoteOrLineEnd(tag);
       if (r <= keep) table[first + r][c] = std::move(tag);
     }
+    if (r <= keep && !whole) {
+      for (int c = 1; c <= columns; ++c) table[first + r][c].clear();
+      online::Report(state, TagRowRefusedText + common::TrimRight(names[first + r]),
+                     ui::Icon::Exclamation);
+    }
+  }
 }
 
 // Items 1 to the 15 point suffixes; ReadEnd on a missing item or counts that do not fit.
@@ -72,9 +81,10 @@ void ReadOldestHead(textio::ListReader& reader, OnlineState& state, DcsTagConfig
                            &config.AbortCodeTag, &config.ServiceFactorTag, &config.StandbyTag})
     *tag = common::TrimRight(Need(reader.NextItem()));
   for (int s = 1; s <= OldSuffixes; ++s) config.AttributeSuffixes[s] = Need(reader.NextItem());
-  ReadRows(reader, config.InputDcsTags, 0, m, tags.NumMV, OldMvColumns);
-  ReadRows(reader, config.CvDcsTags, 0, c, tags.NumCV, OldCvColumns);
-  ReadRows(reader, config.InputDcsTags, tags.NumMV, d, tags.NumDV, OldDvColumns);
+  ReadRows(reader, state, config.InputDcsTags, tags.InputNames, 0, m, tags.NumMV, OldMvColumns);
+  ReadRows(reader, state, config.CvDcsTags, tags.OutputNames, 0, c, tags.NumCV, OldCvColumns);
+  ReadRows(reader, state, config.InputDcsTags, tags.InputNames, tags.NumMV, d, tags.NumDV,
+           OldDvColumns);
   config.PredictionTimeTag = Need(reader.NextItem());
   for (int p = 0; p < PredictionPoints; ++p)
     config.AttributeSuffixes[OldPointSuffixFirst + p] = Need(reader.NextItem());

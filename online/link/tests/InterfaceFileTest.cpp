@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BrokenTagRowTest,
                          ::testing::Values(TagRowCase{"StrayQuote", {Cv1Line("TI\"1_1")}},
                                            TagRowCase{"LineEnd",
                                                       SplitAtLineEnd(Cv1Line("TI1\n_1"))},
-                                           TagRowCase{"TextAfterAQuote", {Cv1Line("TI1_1") + "x"}}),
+                                           TagRowCase{"TextAfterAQuote", {Cv1Line("TI1_1") + "x"}},
+                                           TagRowCase{"CarriageReturn", {Cv1Line("TI1\r_1")}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 struct ExpansionCase {

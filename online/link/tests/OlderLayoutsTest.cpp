@@ -272,6 +272,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, OldestBrokenTest,
                                            BrokenCase{"NegativeDvs", 2, -1, 3, 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+struct OldestRowCase {
+  const char* label;
+  std::string tag;  // MV1's second tag as it stands in the file
+};
+
+class OldestBrokenRowTest : public OldestLayoutTest,
+                            public ::testing::WithParamInterface<OldestRowCase> {};
+
+// A tag no quoted item can hold would be refused by the writers of the interface file and the tag
+// list: its row is refused on read, named by its variable, and the other rows are read.
+TEST_P(OldestBrokenRowTest, IsRefusedWithItsRowNamedAndTheOtherRowsRead) {
+  auto lines = Oldest(2, 1, 3);
+  std::string& mv1 = lines[4];
+  const std::size_t second = mv1.find(",\"M1_2\"");
+  ASSERT_NE(second, std::string::npos) << mv1;
+  mv1.replace(second + 1, 6, GetParam().tag);
+  PutTvf(lines);
+  ExpectBox(OlderThan536Text, ui::Icon::Information);
+  ExpectBox(std::string(TagRowRefusedText) + "MV1", ui::Icon::Exclamation);
+  ExpectBox(UpgradedText, ui::Icon::Exclamation);
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const DcsTagConfig& c = link.Config;
+  for (int column = 1; column <= MvColumns; ++column) EXPECT_EQ(c.InputDcsTags[1][column], "");
+  EXPECT_EQ(c.InputDcsTags[2][3], "M2_1");
+  EXPECT_EQ(c.CvDcsTags[3][18], "C3_6");
+  EXPECT_EQ(c.InputDcsTags[3][6], "D1_4");
+  EXPECT_EQ(c.LoopHandshake, "YES ");
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OldestBrokenRowTest,
+                         ::testing::Values(OldestRowCase{"QuoteInAnUnquotedTag", "M1\"_2"},
+                                           OldestRowCase{"CarriageReturn", "\"M1\r_2\""}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(OldestLayoutTest, AfterAWriteTheFileReadsSilentlyInTheCurrentLayout) {
   PutTvf(Oldest(2, 1, 3));
   ExpectUpgradeBoxes();

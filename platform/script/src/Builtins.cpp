@@ -1,5 +1,6 @@
 #include "Builtins.h"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,7 @@ const Builtin& BuiltinAt(int id) {
 
 std::int32_t WholeArgument(std::span<const Value> args, std::size_t i, bool nonNegative) {
   if (args[i].IsNull()) err::Raise(err::kInvalidNull);
+  if (const auto x = ReadAsNumber(args[i]); x && !std::isfinite(*x)) err::Raise(err::kInvalidCall);
   const std::int32_t n = ToLong(args[i]);
   if (nonNegative && n < 0) err::Raise(err::kInvalidCall);
   return n;

@@ -46,8 +46,8 @@ std::span<const Builtin> FormatBuiltins();
 std::span<const Builtin> RandomBuiltins();
 std::span<const Builtin> EscapeBuiltins();
 
-// Helpers the groups share: the argument at `i` as a whole number (error 5 when negative and
-// `nonNegative`), and whether an optional argument was given.
+// Helpers the groups share: the argument at `i` as a whole number (error 5 when it is no finite
+// number, or negative and `nonNegative`), and whether an optional argument was given.
 std::int32_t WholeArgument(std::span<const Value> args, std::size_t i, bool nonNegative = false);
 // Left out (Missing) counts as not given.
 inline bool HasArgument(std::span<const Value> args, std::size_t i) {

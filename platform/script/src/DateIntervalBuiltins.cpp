@@ -99,8 +99,9 @@ Value DateAdd(BuiltinContext&, std::span<const Value> a) {
   const double number = std::nearbyint(ToDouble(a[1]));
   if (a[2].IsNull()) return Value::Null();
   const Moment m = MomentOf(ToDate(a[2]));
-  // Beyond these counts any date leaves the range of dates.
-  if (std::fabs(number) > 4e11) err::Raise(err::kInvalidCall);
+  // Beyond these counts any date leaves the range of dates; a count that is no finite number
+  // converts to none.
+  if (!(std::fabs(number) <= 4e11)) err::Raise(err::kInvalidCall);
   const long n = static_cast<long>(number);
   switch (interval) {
     case Interval::Year:

@@ -20,6 +20,11 @@ inline constexpr const char* TooManyCvText = "NUMBER OF QUALITY/TARGET TAGS EXCE
 inline constexpr const char* TooManyDvText = "NUMBER OF DISTURBANCE VARIABLES EXCEED";
 inline constexpr const char* TooManyMvText = "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED";
 inline constexpr const char* OrIsZeroText = " OR IS ZERO";
+// Line 4 of a tag file whose counts differ from the roles of its tag lines: "File " + path, this
+// text, the counts "MV, DV, CV", the middle text, the roles found the same way and the end text.
+inline constexpr const char* TagCountsLineText = ", Line 4: MV, DV and CV Counts ";
+inline constexpr const char* TagCountsMiddleText = " Do Not Match The Roles Of Its Tag Lines (";
+inline constexpr const char* TagCountsEndText = ") - Not Read";
 inline constexpr const char* ReadOnlyPrefix = "File ";
 inline constexpr const char* ReadOnlySuffix = " is Read-Only - Overwrite It";
 
@@ -36,6 +41,8 @@ inline constexpr const char* QueueMissingText =
     "ONLINE MAIN QUEUE FILE DOES NOT EXIST, WILL CREATE ONE";
 inline constexpr const char* QueueCorruptText =
     "ONLINE MAIN QUEUE FILE IS CORRUPTED, WILL RECREATE ONE";
+// Follows QueueCorruptText on a line of its own, with the number of the line at fault.
+inline constexpr const char* QueueDamagedLineText = "Damaged At Line ";
 
 inline constexpr const char* TipMissingText = "First Order Parameter File .tip Not Found";
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "torve/common/Limits.h"
@@ -48,17 +49,28 @@ enum class QueueReadResult {
 //    model file `<offlineDir>/<NAME>/<NAME>.tv2` (60 when the file is missing or gives none); the
 //    file is only read, nothing else changes.
 //  - Corrupt (an entry with fewer than three integers, too many entries, a number outside the
-//    16-bit range, an unreadable file, an unusable name or model file behind a three-integer
-//    entry): shows "ONLINE MAIN QUEUE FILE IS CORRUPTED, WILL RECREATE ONE", renames the file to
-//    copies the file to torvedbs.que.bad (replacing an older one), replaces it by an empty queue
-//    file and returns Recreated with no entries (CorruptKept, leaving the file, when the copy or
-//    the new file cannot be made); QueueHeader and the current controller keep what was read
-//    before the fault.
+//    16-bit range, an entry IsUsableControllerName or InQueueRanges refuses, a current controller
+//    IsQueueCurrentName refuses or with more items behind it on its line, an unreadable file, a
+//    model file behind a three-integer entry that cannot be read): shows "ONLINE MAIN QUEUE FILE
+//    IS CORRUPTED, WILL RECREATE ONE" followed, on a line of its own, by "Damaged At Line " and
+//    the number of the line at fault (not for a file that cannot be read), copies the file to
+//    torvedbs.que.bad (replacing an older one), replaces it by an empty queue file and returns
+//    Recreated with no entries (CorruptKept, leaving the file, when the copy or the new file
+//    cannot be made); QueueHeader and the current controller keep what was read before the
+//    fault.
 // Messages carry the title "TORVE" and the exclamation icon.
 QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
                                 const std::filesystem::path& offlineDir,
                                 ::torve::ui::Dialogs& dialogs, OnlineQueue& queue,
                                 int maxEntries = WorkbenchMaxQueueEntries);
+
+// Whether the current controller's name can be taken: blank (no current controller) or a name
+// that can name a folder inside the online folder (IsUsableControllerName, which every entry's
+// name must pass).
+bool IsQueueCurrentName(std::string_view name);
+// Whether an entry's numbers lie in the ranges the programs write: a start flag of -1, 0 or 1, a
+// countdown of 0 or more, a predict flag of 0 or 1 and a period of at least 1 s.
+bool InQueueRanges(const QueueEntry& entry);
 
 // Replaces `<onlineDir>/torvedbs.que` by the header, the current controller and the first
 // `maxEntries` entries; a period of 0 or less is written as 60 and set to 60 in the table. Returns

@@ -16,7 +16,12 @@ namespace torve::common {
 // inside line 4) is skipped and reported once at the end through ShowErrorMessage; a file that can
 // be neither created nor read is reported the same way and gives Failed. Counts beyond the limits
 // (more than 30 MVs, 10 DVs or 40 CVs, on line 4 or among the tag lines, or a negative count) show
-// the writer's count messages, one box each, and give Failed: no table is sized for them.
+// the writer's count messages, one box each, and give Failed: no table is sized for them. Counts
+// on line 4 that differ from the roles of the tag lines as the writer counts them (RoleOf), or
+// that any role exceeds in a file that ends early, are refused with "File <path>, Line 4: MV, DV
+// and CV Counts <given> Do Not Match The Roles Of Its Tag Lines (<found>) - Not Read"
+// (exclamation) and give Failed: the name lists are filled by the roles and every table is
+// indexed by the counts. Read always leaves the counts within their limits.
 // A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
 // whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): Cancel returns
 // UpgradeDeclined; OK returns what UpgradeTagFile returns, and reports nothing more itself.
@@ -29,7 +34,8 @@ inline constexpr int TagFileRefused = -1;
 inline constexpr int TagFileNotOverwritten = 1;
 
 // Counts the roles, and when a count is out of its limits shows one message per count (CVs 1..40,
-// DVs at most 10, MVs 1..30, in that order) and returns TagFileRefused without writing. A
+// DVs at most 10, MVs 1..30, in that order) and returns TagFileRefused without writing and with
+// the table as it was. A
 // read-only file asks "File <path> is Read-Only - Overwrite It" (Yes/No): No returns
 // TagFileNotOverwritten and writes nothing, so a caller can tell it from a write; Yes makes it
 // writable. Otherwise writes the table in its present order, stamps it with the clock's time and
@@ -47,7 +53,8 @@ void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table);
 // failure (or "Input past end of file") is reported once, the file stays byte for byte as it was
 // and the result is Failed. When the writer refuses the counts, the file keeps its previous layout
 // and the result is Read; a write that fails is reported and the result is Read as well (the table
-// was read whole, the old file is unchanged).
+// was read whole, the old file is unchanged). Unless the file was rewritten, the table and the
+// stamp are the ones read, not the sorted table.
 [[nodiscard]] ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table,
                                         FileStamp& stamp);
 

@@ -1,5 +1,6 @@
 #include "torve/identification/CsvImport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "torve/common/FsErrors.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
+#include "torve/common/TagNameRules.h"
+#include "torve/common/Text.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/identification/CsvLine.h"
@@ -110,12 +113,25 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
   }
   // Empty columns a spreadsheet leaves after the last name are no columns.
   while (names.size() > 1 && names.back().empty()) names.pop_back();
-  int column = 0;
-  for (std::string& name : names) {
-    ++column;
-    if (!IsValidCsvTagName(name)) {
-      tell("INVALID TAG NAME " + name + " In Column " + textio::FormatNumber(column, "##0") +
-               " - Will ABORT",
+  const auto number = [](std::size_t column) {
+    return textio::FormatNumber(static_cast<int>(column), "##0");
+  };
+  for (std::size_t column = 1; column <= names.size(); ++column) {
+    std::string& name = names[column - 1];
+    if (!IsValidCsvTagName(name) ||
+        (rules.namesNameFiles && !common::TagNameCharacterProblems(name).empty())) {
+      tell("INVALID TAG NAME " + name + " In Column " + number(column) + " - Will ABORT",
+           ui::Icon::Exclamation);
+      return {};
+    }
+    // Names alike but for case name one file: the data files are found regardless of case.
+    const auto earlier = std::find_if(csv.names.begin(), csv.names.end(), [&](const auto& taken) {
+      return common::ToUpper(taken) == common::ToUpper(name);
+    });
+    if (rules.namesNameFiles && earlier != csv.names.end()) {
+      tell("DUPLICATE TAG NAME " + name + " In Column " +
+               number(static_cast<std::size_t>(earlier - csv.names.begin()) + 1) + " And Column " +
+               number(column) + " - Will ABORT",
            ui::Icon::Exclamation);
       return {};
     }
@@ -164,7 +180,8 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
 }
 
 CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportContext& context) {
-  CsvRead read = ReadCsvData(csvPath, CsvReadRules{}, context.dialogs, context.progress);
+  CsvRead read =
+      ReadCsvData(csvPath, CsvReadRules{.namesNameFiles = true}, context.dialogs, context.progress);
   if (read.outcome != CsvReadOutcome::Read) return CsvImportOutcome::Stopped;
   const CsvData& csv = read.data;
   context.progress.SetStatus("Total Lines - " + textio::FormatNumber(csv.rows + 1, "####0"));
@@ -182,7 +199,6 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
   // import waits for the disk once rather than once per column, and a write that fails (a full
   // disk) leaves every earlier data file as it was.
   fs::ReplaceBatch batch;
-  std::vector<std::string> batched;  // the names that reached the batch, in its order
   for (int c = 0; c < columns; ++c) {
     context.progress.SetBusy(true);
     for (int row = 0; row < csv.rows; ++row)
@@ -192,9 +208,7 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
                                             csv.line2[static_cast<std::size_t>(c)],
                                             csv.line3[static_cast<std::size_t>(c)], column);
     context.progress.SetBusy(false);
-    if (IsPlainFileName(name)) batched.push_back(name);
-    // A column whose name no file may carry gets no file, and the import goes on.
-    if (!added && added.error().kind != fs::ErrorKind::BadName) {
+    if (!added) {
       ReportWriteFailure(context, name, added.error());
       return CsvImportOutcome::Stopped;
     }
@@ -215,9 +229,9 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
   context.progress.SetBusy(true);
   const std::vector<fs::Status> placed = batch.Commit();
   context.progress.SetBusy(false);
-  for (std::size_t k = 0; k < placed.size() && k < batched.size(); ++k) {
-    if (!placed[k] && placed[k].error().kind != fs::ErrorKind::BadName) {
-      ReportWriteFailure(context, batched[k], placed[k].error());
+  for (std::size_t k = 0; k < placed.size() && k < csv.names.size(); ++k) {
+    if (!placed[k]) {
+      ReportWriteFailure(context, csv.names[k], placed[k].error());
       return CsvImportOutcome::Stopped;
     }
   }

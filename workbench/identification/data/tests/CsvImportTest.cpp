@@ -133,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
                  ui::Icon::Exclamation},
         StopCase{"EmptyName", "T,,C\r\n", false, "INVALID TAG NAME  In Column 2 - Will ABORT",
                  ui::Icon::Exclamation},
+        // Characters a tag name cannot carry, as the tag editor's rule has it.
+        StopCase{"TabInName", "T,A\tB,C\r\n", false,
+                 "INVALID TAG NAME A\tB In Column 2 - Will ABORT", ui::Icon::Exclamation},
+        StopCase{"QuoteInName", "T,A\"B,C\r\n", false,
+                 "INVALID TAG NAME A\"B In Column 2 - Will ABORT", ui::Icon::Exclamation},
+        StopCase{"SlashInName", "T,/x,C\r\n", false, "INVALID TAG NAME /x In Column 2 - Will ABORT",
+                 ui::Icon::Exclamation},
+        StopCase{"UnderscoreFirst", "T,_x,C\r\n", false,
+                 "INVALID TAG NAME _x In Column 2 - Will ABORT", ui::Icon::Exclamation},
+        // Two columns would write one data file.
+        StopCase{"NamesAlikeAfterTheCut", "T,FEED_RATE_PRIMARY1,FEED_RATE_PRIMARY2\r\n", false,
+                 "DUPLICATE TAG NAME FEED_RATE_PRIMAR In Column 2 And Column 3 - Will ABORT",
+                 ui::Icon::Exclamation},
+        StopCase{"RepeatedName", "A,B,A\r\n", false,
+                 "DUPLICATE TAG NAME A In Column 1 And Column 3 - Will ABORT",
+                 ui::Icon::Exclamation},
+        StopCase{"NamesAlikeButForCase", "T,Feed,FEED\r\n", false,
+                 "DUPLICATE TAG NAME FEED In Column 2 And Column 3 - Will ABORT",
+                 ui::Icon::Exclamation},
         StopCase{"Line2Short", "T,A,B,C\r\nx,y\r\n", true, "Line 2 Has Only 3 Fields - Aborting",
                  ui::Icon::Stop},
         StopCase{"Line3Missing", "T,A,B,C\r\nw,x,y,z\r\n", true,
@@ -178,24 +197,24 @@ TEST(CsvImportTest, ShortRowServesItsLastFieldToTheLastColumnAndBadFieldIsMissin
   EXPECT_EQ(run.File("A"), DataFile("A", "", "", {2.0f, -999.99f}));
 }
 
-TEST(CsvImportTest, LongHeaderIsCutTo16AndUnsafeNamesAreSkipped) {
-  ImportRun run;
-  run.ExpectFields(3);
-  run.ExpectDeleteQuestion(ui::Answer::No);
-  ASSERT_EQ(run.Import("ABCDEFGHIJKLMNOPQRST,/x,a\\b\r\n,,\r\n,,\r\n1,2,3\r\n"),
-            CsvImportOutcome::Written);
-  EXPECT_EQ(run.File("ABCDEFGHIJKLMNOP"), DataFile("ABCDEFGHIJKLMNOP", "", "", {1.0f}));
-  EXPECT_EQ(run.folder.Listing(),
-            (std::set<std::string>{"data.csv", "CTRL", "CTRL/ABCDEFGHIJKLMNOP.tet"}));
-  EXPECT_EQ(run.progress.barValue, 3);
-}
-
-TEST(CsvImportTest, OneDataRowIsKeptAndRepeatedHeaderKeepsTheLaterColumn) {
+TEST(CsvImportTest, LongHeaderIsCutTo16) {
   ImportRun run;
   run.ExpectFields(2);
   run.ExpectDeleteQuestion(ui::Answer::No);
-  ASSERT_EQ(run.Import("A,A\r\n,\r\n,\r\n1,2\r\n"), CsvImportOutcome::Written);
-  EXPECT_EQ(run.File("A"), DataFile("A", "", "", {2.0f}));
+  ASSERT_EQ(run.Import("ABCDEFGHIJKLMNOPQRST,B:1-2\r\n,\r\n,\r\n1,2\r\n"),
+            CsvImportOutcome::Written);
+  EXPECT_EQ(run.File("ABCDEFGHIJKLMNOP"), DataFile("ABCDEFGHIJKLMNOP", "", "", {1.0f}));
+  EXPECT_EQ(run.File("B:1-2"), DataFile("B:1-2", "", "", {2.0f}));
+  EXPECT_EQ(run.progress.barValue, 2);
+}
+
+TEST(CsvImportTest, OneDataRowIsKept) {
+  ImportRun run;
+  run.ExpectFields(2);
+  run.ExpectDeleteQuestion(ui::Answer::No);
+  ASSERT_EQ(run.Import("A,B\r\n,\r\n,\r\n1,2\r\n"), CsvImportOutcome::Written);
+  EXPECT_EQ(run.File("A"), DataFile("A", "", "", {1.0f}));
+  EXPECT_EQ(run.File("B"), DataFile("B", "", "", {2.0f}));
 }
 
 TEST(CsvImportTest, RowLimitKeepsTheLastStoredRowAndPausesEvery400) {

@@ -14,9 +14,13 @@ namespace torve::online {
 // Reads <OnlineDir>/torvedbs.que into the queue arrays when its version differs from
 // QueueFileTime (which then takes the new version before the file is opened). A missing file is
 // looked for 21 times 0.5 s apart; then "ONLINE MAIN QUEUE FILE DOES NOT EXIST" is shown, the
-// workbench started maximised, and after 1 s the program ended (Ended set, returns false). The
-// reading stops at the first damaged entry line and after 50 entries; QueueCount counts the whole
-// entries read. Returns false only when the program ended.
+// workbench started maximised, and after 1 s the program ended (Ended set, returns false). A queue
+// with a damaged line (an entry whose name cannot name a folder, common::IsUsableControllerName,
+// or whose four 16-bit numbers are missing, more or outside common::InQueueRanges; a current
+// controller common::IsQueueCurrentName refuses or with items behind it on its line) is refused
+// as a whole: "Online Queue File Damaged At Line <n> - ..." is noted, the arrays keep what they
+// held and QueueRefused keeps the file from being rewritten until a whole queue is read. At most
+// 50 entries are kept. Returns false only when the program ended.
 bool ReadOnlineQueue(OnlineState& state);
 
 // Sets up the history database of every entry with a start request (the history hook), then

@@ -41,12 +41,16 @@ bool IsValidCsvTagName(std::string_view name);
 float CsvFieldValue(std::string_view field);
 
 // How a reader of plant-data csv files differs from the import's: its column limit, the title of
-// its message boxes and the icons of the stops that differ.
+// its message boxes, the icons of the stops that differ and whether the names become file names.
 struct CsvReadRules {
   int maxColumns = kMaxCsvColumns;
   const char* title = "TORVEID";
   ui::Icon openIcon = ui::Icon::Stop;  // the file cannot be read, or its first line is empty
   ui::Icon line2Icon = ui::Icon::Stop;
+  // Each name names a data file: it must also follow the tag editor's name rule
+  // (common::TagNameCharacterProblems), and no two may name one file (compared without regard to
+  // case, as file names are found).
+  bool namesNameFiles = false;
 };
 
 enum class CsvReadOutcome { Read, NotOpened, Stopped };
@@ -57,7 +61,10 @@ struct CsvRead {
 
 // Reads and checks a csv file of plant data row by row with the message of the first fault: the
 // names row (at most rules.maxColumns columns; a UTF-8 byte-order mark before it and empty
-// columns after its last name are ignored), the two text rows and up to 20004 data rows (blank
+// columns after its last name are ignored; with rules.namesNameFiles a name against the tag
+// name rule stops with "INVALID TAG NAME <name> In Column <n> - Will ABORT" and a name an earlier
+// column has already with "DUPLICATE TAG NAME <name> In Column <earlier> And Column <n> - Will
+// ABORT", both with the exclamation icon), the two text rows and up to 20004 data rows (blank
 // lines skipped), showing "Line - " every 400 rows and pausing 0.2 s there.
 CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules,
                     ui::Dialogs& dialogs, Progress& progress);
@@ -75,9 +82,10 @@ enum class CsvImportOutcome { Stopped, Written };
 // The "Error Location: " of a data file that could not be written, followed by "<name>.tet".
 inline constexpr const char* kWriteFailureContext = "Import Data File ";
 
-// Imports `csvPath`: reads and checks it with the messages of each stop, asks whether to delete
-// every existing data file first, and writes one data file per column holding every data row
-// (a column whose name no file may carry gets none). Every new file is written beside its place
+// Imports `csvPath`: reads and checks it with the messages of each stop (the names as data file
+// names, CsvReadRules::namesNameFiles), asks whether to delete every existing data file first,
+// and writes one data file per column holding every data row. Every new file is written beside
+// its place
 // before any old one is deleted or replaced: the first file that cannot be written is reported
 // through common::ShowErrorMessage (kWriteFailureContext) and the import stops with every old
 // data file as it was. The caller reloads the data after Written only.
