@@ -212,9 +212,13 @@ void ReadTagFile(OnlineState& state, ControllerContext& context) {
 
 void UpgradeTagFile(OnlineState& state, ControllerContext& context) {
   ReadTagFile(state, context);
+  // Unless the file is rewritten from the sorted table, the table stays the one read, which
+  // describes the file as it is (the sort counts roles by other flags than the reader).
+  const common::TagTable asRead = context.Tags;
   common::SortTagTable(context.Tags);
   int result = 0;
   WriteTagFile(state, context, result);
+  if (result != 0) context.Tags = asRead;
   state.TagUpgradeAsked = 0;
 }
 
@@ -222,13 +226,14 @@ void WriteTagFile(OnlineState& state, ControllerContext& context, int& result) {
   result = 0;
   common::TagTable& tags = context.Tags;
   const common::RoleCounts counts = common::CountRoles(tags);
-  tags.NumMV = counts.NumMV;
-  tags.NumDV = counts.NumDV;
-  tags.NumCV = counts.NumCV;
+  // A refused recount is not stored: every table is indexed by the counts.
   if (RefuseCounts(state, counts.NumMV, counts.NumDV, counts.NumCV, true)) {
     result = -1;
     return;
   }
+  tags.NumMV = counts.NumMV;
+  tags.NumDV = counts.NumDV;
+  tags.NumCV = counts.NumCV;
   std::vector<std::string> lines = NewHeader(context);
   lines.push_back(textio::ListLineBuilder()
                       .Integer(tags.NumMV)

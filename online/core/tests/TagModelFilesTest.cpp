@@ -115,6 +115,25 @@ TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
   EXPECT_EQ(context.Tags.InputNames[2], N16("MV2"));
 }
 
+// A previous-layout file whose tag lines hold more CVs than the tables (all 70 of them marked as
+// CVs under counts of 30 MVs and 40 CVs): the upgrade's writer refuses the recount, and the table
+// keeps the counts and order read, within the tables' limits.
+TEST_F(TagFileTest, AnUpgradeTheWriterRefusesLeavesTheTableAsRead) {
+  std::vector<std::string> lines{TagFileHeader[0], TagFileHeader[1], TagFileHeader[2],
+                                 "30,0,40,15,10"};
+  for (int i = 1; i <= 70; ++i) lines.push_back(TagLineOf("T" + std::to_string(i), CvFlags, true));
+  PutFile(".tv1", lines);
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
+  env.dialogs.ExpectMessageText("NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO");
+  env.dialogs.ExpectMessageText("NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO");
+  Read();
+  const common::TagTable& tags = context.Tags;
+  EXPECT_EQ((std::array{tags.NumMV, tags.NumDV, tags.NumCV}), (std::array{30, 0, 40}));
+  EXPECT_EQ(tags.Tags[1].TagName, N16("T1"));
+  EXPECT_EQ(FileLines(".tv1"), lines);  // not rewritten
+}
+
 TEST_F(TagFileTest, ScaleFieldsAreWrittenAndReadBack) {
   context.Tags.Tags[1].TagScaleAdd = -1.5f;
   context.Tags.Tags[1].TagScaleMult = 12.5f;

@@ -26,11 +26,12 @@ namespace torve::online {
 void ReadTagFile(OnlineState& state, ControllerContext& context);
 
 // Reads the file again without asking, regroups the table (common::SortTagTable), writes it in
-// the current layout and clears TagUpgradeAsked.
+// the current layout and clears TagUpgradeAsked. When the writer refuses or fails, the table is
+// the one read.
 void UpgradeTagFile(OnlineState& state, ControllerContext& context);
 
 // Recounts the roles; refuses counts beyond the tables (one message per count, result -1, file
-// untouched); otherwise stamps FileDate/FileTime and replaces the file. A write that fails leaves
+// and counts untouched); otherwise stamps FileDate/FileTime and replaces the file. A write that fails leaves
 // the old file, is reported, and gives -1 too; 0 when written.
 void WriteTagFile(OnlineState& state, ControllerContext& context, int& result);
 
