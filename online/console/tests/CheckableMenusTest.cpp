@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,98 +25,124 @@ void PrintTo(const AfterChoice& a, std::ostream* os) {
   *os << "{tick " << a.ticked << ", flag " << a.flag << ", frame " << a.frameShown << "}";
 }
 
+// The items and the switches behind them.
+forms::Menu& PreExecute(PROCESS1& w) {
+  return w.mnuPreProcessExe;
+}
+forms::Menu& PostExecute(PROCESS1& w) {
+  return w.mnuPostProcessExe;
+}
+forms::Menu& LinkDebug(PROCESS1& w) {
+  return w.mnuLinkDebug;
+}
+forms::Menu& LinkStatus(PROCESS1& w) {
+  return w.LinkStatus;
+}
+int PreSwitch(PROCESS1& w) {
+  return w.state.PreScriptEnabled;
+}
+int PostSwitch(PROCESS1& w) {
+  return w.state.PostScriptEnabled;
+}
+int DebugMode(PROCESS1& w) {
+  return w.LinkDebugMode;
+}
+int LinkOn(PROCESS1& w) {
+  return w.state.LinkSwitch[1] == "OFF" ? 0 : -1;
+}
+void LinkAlreadyOn(PROCESS1& w) {
+  w.state.LinkSwitch[1] = "ON";
+  w.LinkStatus.SetChecked(true);
+}
+
 struct CheckableCase {
   const char* name;
-  std::function<forms::Menu&(PROCESS1&)> item;
-  std::function<int(PROCESS1&)> flag;
+  forms::Menu& (*item)(PROCESS1&);
+  int (*flag)(PROCESS1&);
   std::string linkProgram;
-  // The message each choice shows (the question's answer), empty for none.
+  // The message each choice shows, empty for none, and the answers to them in turn.
   std::vector<std::string> messages;
   std::vector<ui::Answer> answers;
   std::vector<AfterChoice> after;
-  // Set up before the first choice (a link already on).
-  std::function<void(PROCESS1&)> before = {};
+  void (*before)(PROCESS1&) = nullptr;  // set up before the first choice
 };
 
 void PrintTo(const CheckableCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string DebugQuestion() {
-  return std::string(LinkDebugWarning) + "\r\n" + LinkDebugProceed;
-}
+const std::string kDebugQuestion = std::string(LinkDebugWarning) + "\r\n" + LinkDebugProceed;
+const std::string kDebugNotValid =
+    std::string(LinkDebugNotValidPrefix) + "PLANTLINK\r\n" + LinkDebugNotValidSuffix;
+constexpr ui::Answer OK = ui::Answer::OK, Yes = ui::Answer::Yes, No = ui::Answer::No;
 
 const CheckableCase kCases[] = {
     {"PreProcessExecute",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuPreProcessExe; },
-     [](PROCESS1& w) { return w.state.PreScriptEnabled; },
-     "TORVEOPC  ",
+     PreExecute,
+     PreSwitch,
+     "TORVEOPC",
      {ScriptSwitchSaveText, ScriptSwitchSaveText},
-     {ui::Answer::OK, ui::Answer::OK},
+     {OK, OK},
      {{true, -1, false}, {false, 0, false}}},
     {"PostProcessExecute",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuPostProcessExe; },
-     [](PROCESS1& w) { return w.state.PostScriptEnabled; },
-     "TORVEOPC  ",
+     PostExecute,
+     PostSwitch,
+     "TORVEOPC",
      {ScriptSwitchSaveText, ScriptSwitchSaveText},
-     {ui::Answer::OK, ui::Answer::OK},
+     {OK, OK},
      {{true, -1, false}, {false, 0, false}}},
     {"LinkDebugOpc",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuLinkDebug; },
-     [](PROCESS1& w) { return w.LinkDebugMode; },
+     LinkDebug,
+     DebugMode,
      "TORVEOPC  ",
      {"", ""},
      {},
      {{true, -1, true}, {false, 0, false}}},
     {"LinkDebugRtpOpc",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuLinkDebug; },
-     [](PROCESS1& w) { return w.LinkDebugMode; },
+     LinkDebug,
+     DebugMode,
      "rtpopc",
      {"", ""},
      {},
      {{true, -1, true}, {false, 0, false}}},
     {"LinkDebugLibraryYes",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuLinkDebug; },
-     [](PROCESS1& w) { return w.LinkDebugMode; },
+     LinkDebug,
+     DebugMode,
      "TORVELNK",
-     {DebugQuestion(), ""},
-     {ui::Answer::Yes},
+     {kDebugQuestion, ""},
+     {Yes},
      {{true, -1, false}, {false, 0, false}}},
     {"LinkDebugLibraryNo",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuLinkDebug; },
-     [](PROCESS1& w) { return w.LinkDebugMode; },
+     LinkDebug,
+     DebugMode,
      "TORVELNK",
-     {DebugQuestion(), DebugQuestion()},
-     {ui::Answer::No, ui::Answer::No},
+     {kDebugQuestion, kDebugQuestion},
+     {No, No},
      {{false, 0, false}, {false, 0, false}}},
     {"LinkDebugLinkProgram",
-     [](PROCESS1& w) -> forms::Menu& { return w.mnuLinkDebug; },
-     [](PROCESS1& w) { return w.LinkDebugMode; },
+     LinkDebug,
+     DebugMode,
      "PlantLink",
-     {std::string(LinkDebugNotValidPrefix) + "PLANTLINK\r\n" + LinkDebugNotValidSuffix,
-      std::string(LinkDebugNotValidPrefix) + "PLANTLINK\r\n" + LinkDebugNotValidSuffix},
-     {ui::Answer::OK, ui::Answer::OK},
+     {kDebugNotValid, kDebugNotValid},
+     {OK, OK},
      {{false, 0, false}, {false, 0, false}}},
     // The link's own start and stop set this tick; a choice whose question is declined sets
     // nothing, so the tick keeps showing the link as it is.
     {"LinkStatusDeclinedWhileOff",
-     [](PROCESS1& w) -> forms::Menu& { return w.LinkStatus; },
-     [](PROCESS1& w) { return w.state.LinkSwitch[1] == "OFF" ? 0 : -1; },
-     "TORVEOPC  ",
+     LinkStatus,
+     LinkOn,
+     "TORVEOPC",
      {"", ""},
      {},
      {{false, 0, false}, {false, 0, false}}},
     {"LinkStatusDeclinedWhileOn",
-     [](PROCESS1& w) -> forms::Menu& { return w.LinkStatus; },
-     [](PROCESS1& w) { return w.state.LinkSwitch[1] == "OFF" ? 0 : -1; },
-     "TORVEOPC  ",
+     LinkStatus,
+     LinkOn,
+     "TORVEOPC",
      {"", ""},
      {},
      {{true, -1, false}, {true, -1, false}},
-     [](PROCESS1& w) {
-       w.state.LinkSwitch[1] = "ON";
-       w.LinkStatus.SetChecked(true);
-     }},
+     LinkAlreadyOn},
 };
 
 class CheckableMenus : public ConsoleFixture,
