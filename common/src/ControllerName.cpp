@@ -33,6 +33,10 @@ bool IsUsableControllerName(std::string_view name) {
   return true;
 }
 
+std::string TakeControllerName(std::string_view typed) {
+  return ToUpper(typed.substr(0, ControllerNameWidth));
+}
+
 std::string ControllerNameField(std::string_view name) {
   return FixedWidth(ToUpper(name), ControllerNameWidth);
 }

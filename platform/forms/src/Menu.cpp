@@ -52,7 +52,10 @@ Menu::Menu(Menu& parent, std::string name, const std::string& caption)
     action_->setSeparator(true);
     action_->setText(QString());
   }
-  QObject::connect(action_, &QAction::triggered, [this] {
+  QObject::connect(action_, &QAction::triggered, [this](bool checked) {
+    // Qt turns a checkable item's tick over before it reports the choice. The tick is the
+    // handler's: it reads the tick to decide what the choice does and sets it where it changes.
+    if (action_->isCheckable()) action_->setChecked(!checked);
     if (items_.empty()) RunAtBoundary("Click", name_, [this] { Choose(); });
   });
   parent.items_.push_back(this);
@@ -124,6 +127,14 @@ void Menu::Choose() {
   // A menu command does not take the focus, so an edit still open commits first.
   if (items_.empty()) form_.OnBeforeCommand.Fire();
   OnClick.Fire();
+}
+
+void Menu::ChooseByUser() {
+  if (parent_ == nullptr || !items_.empty()) {
+    Choose();
+    return;
+  }
+  action_->trigger();
 }
 
 void Menu::PopUp() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "torve/common/ControllerName.h"
 #include "torve/common/Limits.h"
 #include "torve/common/TagNameRules.h"
 #include "torve/common/Text.h"
@@ -218,7 +219,7 @@ void FrmTemplate::CheckNameBox() {
     Tell("Controller Name Cannot Be Blank");
     return;
   }
-  state_.NewControllerName = state_.NewControllerName.substr(0, common::ControllerNameWidth);
+  state_.NewControllerName = common::TakeControllerName(state_.NewControllerName);
   Text1.SetText(state_.NewControllerName);
   unsavedChanges_ = true;
 }

@@ -134,7 +134,7 @@ void frmDMC::txtCntlName_LostFocus() {
     Tell("Controller Name Cannot Be Blank");
     return;
   }
-  const std::string name = typed.substr(0, common::ControllerNameWidth);
+  const std::string name = common::TakeControllerName(typed);
   txtCntlName.SetText(name);
   // A name that cannot name a folder is refused by the buttons; it is never looked up here.
   if (common::IsUsableControllerName(name) &&
@@ -152,13 +152,13 @@ DmcJob frmDMC::Job() const {
 
 void frmDMC::cmdConfig_Click() {
   if (busy_) return;
-  state_.NewControllerName = txtCntlName.Text();
+  state_.NewControllerName = common::TakeControllerName(txtCntlName.Text());
   if (ConvertDmcConfiguration(Job(), state_.DmcTable)) LblNotes.SetCaption(kConfigurationNotes);
 }
 
 void frmDMC::CmdModel_Click() {
   if (busy_) return;
-  state_.NewControllerName = txtCntlName.Text();
+  state_.NewControllerName = common::TakeControllerName(txtCntlName.Text());
   DmcProgress progress;
   progress.Begin = [this](int numCV) {
     ProgressBar1.SetRange(0, numCV);

@@ -82,16 +82,18 @@ TEST_F(DmcScreenTest, AFileWithinTheLimitsBecomesTagAndModelFiles) {
   EXPECT_EQ(screen.LblNotes.Caption(),
             "Notes: Please Check Goals/Variables Configuration to split the Independent variables "
             "between Safety and Disturbance variables.  Also, please update Tag Description");
-  EXPECT_EQ(offline.Get("dmc1/dmc1.TV1").substr(0, 12), "\"dmc1    \"\r\n");
+  // The name is taken in upper case, as the controller database and every program spell it.
+  EXPECT_EQ(screen.txtCntlName.Text(), "DMC1");
+  EXPECT_EQ(offline.Get("DMC1/DMC1.TV1").substr(0, 12), "\"DMC1    \"\r\n");
   EXPECT_EQ(offline.Get("torvedbs.tvx"), kDatabase + "'DMC1    '\r\n");
-  EXPECT_EQ(state.NewControllerName, "dmc1");
+  EXPECT_EQ(state.NewControllerName, "DMC1");
 
   Click(screen.CmdModel);
   EXPECT_EQ(screen.ProgressBar1.Max(), 2);
   EXPECT_EQ(screen.ProgressBar1.Value(), 2);
   EXPECT_EQ(screen.LblNotes.Caption(), "Notes: Model Transfer Completed For BOTTOMQ         ");
-  EXPECT_EQ(offline.Get("dmc1/dmc1.tw0").substr(0, 44),
-            "\"dmc1    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n7,1,60");
+  EXPECT_EQ(offline.Get("DMC1/DMC1.tw0").substr(0, 44),
+            "\"DMC1    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n7,1,60");
   EXPECT_EQ(screen.Pointer(), forms::MousePointer::Default);
   EXPECT_TRUE(screen.Enabled());
   EXPECT_TRUE(SavePng(screen, kScreens / "wizard_frmDMC_models.png"));
@@ -123,7 +125,7 @@ TEST_F(DmcScreenTest, TheNameBoxIsCheckedWhenItLosesTheFocus) {
   Open("column.mdl");
   Type(screen.txtCntlName, "abcdefghij");
   screen.File1.SetFocus();
-  EXPECT_EQ(screen.txtCntlName.Text(), "abcdefgh");
+  EXPECT_EQ(screen.txtCntlName.Text(), "ABCDEFGH");
   screen.txtCntlName.SetText("");
   env.dialogs.ExpectMessageText("Controller Name Cannot Be Blank");
   Type(screen.txtCntlName, "  ");
@@ -137,11 +139,11 @@ TEST_F(DmcScreenTest, TheNameBoxIsCheckedWhenItLosesTheFocus) {
   env.dialogs.ExpectMessageText("Controller Already Exists - Files Will Be Overwritten");
   Type(screen.txtCntlName, "exists");
   screen.File1.SetFocus();
-  EXPECT_EQ(screen.txtCntlName.Text(), "exists");
+  EXPECT_EQ(screen.txtCntlName.Text(), "EXISTS");
   screen.txtCntlName.SetText("../x");  // never looked up as a folder; the buttons refuse it
   screen.txtCntlName.SetFocus();
   screen.File1.SetFocus();
-  EXPECT_EQ(screen.txtCntlName.Text(), "../x");
+  EXPECT_EQ(screen.txtCntlName.Text(), "../X");
 }
 
 TEST_F(DmcScreenTest, EachButtonReadsTheFileChosenAtItsClick) {

@@ -91,12 +91,13 @@ TEST_F(TemplateScreenTest, SaveWritesTheCloneAndRegistersIt) {
   EditCell(screen.MSHFlexGrid1, 1, 3, "Enter New Tag Name", "FEED");
   Type(screen.Text1, "new1xxxxxx");
   ChooseMenu(screen.mnuSave);
-  EXPECT_EQ(screen.Text1.Text(), "new1xxxx");
+  // The name is taken in upper case, as the controller database and every program spell it.
+  EXPECT_EQ(screen.Text1.Text(), "NEW1XXXX");
   EXPECT_EQ(screen.ProgressBar1.Value(), 8);
-  EXPECT_EQ(screen.Label3.Caption(), "New Controller new1xxxx Files Completed");
+  EXPECT_EQ(screen.Label3.Caption(), "New Controller NEW1XXXX Files Completed");
   EXPECT_FALSE(screen.UnsavedChanges());
   EXPECT_TRUE(screen.Enabled());
-  EXPECT_NE(fixture.offline.Get("new1xxxx/new1xxxx.tv1").find("'FEED            '"),
+  EXPECT_NE(fixture.offline.Get("NEW1XXXX/NEW1XXXX.tv1").find("'FEED            '"),
             std::string::npos);
   common::ControllerDatabase db;
   common::ReadControllerDatabase(fixture.offline.path(), env.dialogs, db);

@@ -39,10 +39,10 @@ void Tell(const std::string& text, ui::Icon icon,
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
 }
 
-// "mm-dd-yyyy hh:mm:ss".
-std::string RunStamp(const textio::DateTimeFields& t) {
+// "mm-dd-yyyy".
+std::string RunDate(const textio::DateTimeFields& t) {
   return textio::FormatNumber(t.month, "00") + "-" + textio::FormatNumber(t.day, "00") + "-" +
-         textio::FormatNumber(t.year, "0000") + " " + textio::FormatTime(t);
+         textio::FormatNumber(t.year, "0000");
 }
 
 RunCounters CountersOf(const workbench::ControllerData& c) {
@@ -76,7 +76,12 @@ class Run {
     auto& clock = forms::Env().Clock();
     screen_.Label3.SetVisible(true);
     const auto now = textio::LocalFields(clock.Now());
-    screen_.Label3.SetCaption("Last Simulation: " + RunStamp(now));
+    // The run's date and time stay the last simulation's: every later Display_Update shows them.
+    auto& data = controller_.data;
+    data.LastSimulationDate = RunDate(now);
+    data.LastSimulationTime = textio::FormatTime(now);
+    screen_.Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " +
+                              data.LastSimulationTime);
     screens::Wait(kPause);
     ClearPreviousOutput(files_, continueRun_);
     if (!fs::FileExists(library_.LibraryFile())) {

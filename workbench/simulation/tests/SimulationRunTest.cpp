@@ -548,6 +548,32 @@ TEST_F(SimulationRunTest, ChartsOpenedFromTheMainMenuLeadBackThere) {
   EXPECT_TRUE(workbench->MainMenu().Visible());
 }
 
+// "Last Simulation:" shows the process-data file's date when the screen opens, then the date and
+// time of each run, also once the run's results (or its error line) are on the screen.
+TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
+  Simul5& s = Open();
+  EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 2026/12/13 09:00:00");
+  env.Advance(std::chrono::hours(24 * 365 * 56 + 14 * 24 + 8));  // to 2026-01-01 08:00
+  ScrollTo(s.HScroll1, 30);
+  ExpectSummary();
+  Click(s.cmdSimulRun[0]);
+  EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 01-01-2026 08:00:00");
+
+  env.Advance(std::chrono::minutes(90));
+  ScrollTo(s.HScroll1, 40);
+  ExpectSummary();
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-2026 09:30:0");
+
+  // A run the library fails keeps its own date beside the error line.
+  env.Advance(std::chrono::minutes(30));
+  Click(s.ResetSimul);
+  folder.Put("torve/SHELL/SHELL.tv2", "");
+  Click(s.cmdSimulRun[0]);
+  ASSERT_TRUE(s.Label9.Visible());
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-2026 10:00:0");
+}
+
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
   Simul5& s = Open();
   ExpectSummary([](RESULTSB& summary) {

@@ -29,6 +29,12 @@ bool IsRefusedInControllerName(char c);
 // controller's folder and files without leaving the folder it is put in.
 bool IsUsableControllerName(std::string_view name);
 
+// The name a new controller takes from the text a user typed for it: the first 8 characters, in
+// upper case. The controller database keeps names in upper case and every program finds a
+// controller's folder and files under that name, so a folder or file named in another case would
+// not be found where names have case.
+std::string TakeControllerName(std::string_view typed);
+
 // The 8-character form of a controller name: upper case, blank-padded on the right, cut at 8.
 std::string ControllerNameField(std::string_view name);
 

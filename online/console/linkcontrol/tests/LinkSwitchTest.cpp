@@ -51,6 +51,17 @@ TEST_F(LinkSwitchTest, AnsweringNoChangesNothing) {
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
+TEST_F(LinkSwitchTest, DecliningTheStopKeepsTheLinkAndItsTick) {
+  StartWith("LINKPRG");
+  S().LinkSwitch[1] = "ON";
+  W().LinkStatus.SetChecked(true);
+  ExpectQuestion("ON", "OFF", ui::Answer::No);
+  Switch();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(S().LinkSwitch[1], "ON");
+  EXPECT_TRUE(W().LinkStatus.Checked());
+}
+
 TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerName) {
   StartWith("LINKPRG");
   W().operatorGrids.Label62.SetVisible(true);

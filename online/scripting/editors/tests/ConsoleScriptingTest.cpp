@@ -63,6 +63,48 @@ TEST_F(ConsoleScripting, TheExecuteItemsToggleTheirSwitch) {
   EXPECT_EQ(S().PostScriptEnabled, -1);
 }
 
+// The operator switches a script on with its execute item, edits it and saves it: the file's
+// status line keeps the switch.
+TEST_F(ConsoleScripting, AScriptSwitchedOnByItsItemIsSavedOn) {
+  PutScript("PU01", ScriptKind::Pre, "x = 1", false);
+  PutScript("PU01", ScriptKind::Post, "y = 1", false);
+  StartPU01();
+  const struct {
+    forms::Menu& execute;
+    forms::Menu& text;
+    std::function<ScriptEditor&()> editor;
+    const char* question;
+    const char* saved;
+    const char* file;
+    const char* status;
+  } scripts[] = {
+      {W().mnuPreProcessExe, W().mnuPreProcess,
+       [&]() -> ScriptEditor& { return scripting.preEditor.Get(); }, PreOverwriteQuestion,
+       PreSavedText, "online/PU01/PU01_Pre.scp", "Status PreProcess = ON\r\n"},
+      {W().mnuPostProcessExe, W().mnuPostProcess,
+       [&]() -> ScriptEditor& { return scripting.postEditor.Get(); }, PostOverwriteQuestion,
+       PostSavedText, "online/PU01/PU01_Post.scp", "Status PostProcess = ON\r\n"},
+  };
+  for (const auto& s : scripts) {
+    env.dialogs.ExpectMessageText(console::ScriptSwitchSaveText);
+    ChooseMenu(s.execute);
+    EXPECT_TRUE(s.execute.Checked());
+    ChooseMenu(s.text);
+    ScriptEditor& editor = s.editor();
+    forms::testing::Click(editor.chkAccept);
+    editor.Pad().SetText("z = 2");
+    env.dialogs.ExpectMessageText(std::string(s.question) + "\r\n" + ExecuteCheckText,
+                                  ui::Answer::Yes);
+    env.dialogs.ExpectMessageText(s.saved);
+    forms::testing::Click(editor.cmdSave);
+    EXPECT_EQ(temp.Get(s.file).rfind(s.status, 0), 0u) << temp.Get(s.file);
+    EXPECT_TRUE(s.execute.Checked());
+    EXPECT_TRUE(CloseByUser(editor));
+  }
+  EXPECT_EQ(S().PreScriptEnabled, -1);
+  EXPECT_EQ(S().PostScriptEnabled, -1);
+}
+
 TEST_F(ConsoleScripting, AnEditorItemDisablesTheWindowUntilTheEditorCloses) {
   StartPU01();
   ChooseMenu(W().mnuPostProcess);

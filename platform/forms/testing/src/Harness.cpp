@@ -232,7 +232,7 @@ void ChooseMenu(Menu& menu) {
     throw UnreachableControl("cannot choose menu " + menu.Name() + " of form " +
                              menu.Parent().Name() + ": it is hidden or disabled");
   }
-  RunAtBoundary("Click", menu.Name(), [&] { menu.Choose(); });
+  RunAtBoundary("Click", menu.Name(), [&] { menu.ChooseByUser(); });
 }
 
 void ClickCell(Grid& grid, int row, int col, int button) {

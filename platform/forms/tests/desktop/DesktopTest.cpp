@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/Form.h"
@@ -113,6 +114,36 @@ TEST(Desktop, MenusByKeyboardOpenAndCloseAModalWindowAndExit) {
       EXPECT_FALSE(top->isVisible());
     }
   }
+}
+
+class SwitchForm : public Form {
+ public:
+  SwitchForm() : Form("DeskSwitch") {
+    TORVE_BIND(mnuSwitch, Click);
+    mnuSwitch.SetChecked(true);  // ticked in the design
+    mnuSwitch.SetChecked(false);
+    Move(300, 300, 6000, 4000);
+  }
+  Menu mnuOptions{*this, "mnuOptions", "&Options"};
+  Menu mnuSwitch{mnuOptions, "mnuSwitch", "&Switch"};
+  void mnuSwitch_Click() {
+    seen.push_back(mnuSwitch.Checked());
+    mnuSwitch.SetChecked(!mnuSwitch.Checked());
+  }
+  std::vector<bool> seen;
+};
+
+TEST(Desktop, ASwitchItemChosenByItsKeysTurnsItsTickOverOncePerChoice) {
+  SwitchForm form;
+  form.Show();
+  ASSERT_TRUE(
+      WaitFor([&] { return DesktopWindowOf(form) && DesktopWindowOf(form)->isActiveWindow(); }));
+  Xdotool(
+      {"key", "--delay", "300", "alt+o", "s", "sleep", "1", "key", "--delay", "300", "alt+o", "s"});
+  EXPECT_TRUE(WaitFor([&] { return form.seen.size() == 2; }, 15000));
+  EXPECT_EQ(form.seen, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(form.mnuSwitch.Checked());
+  form.Unload();
 }
 
 class FittedForm : public Form {

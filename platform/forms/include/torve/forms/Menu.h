@@ -47,6 +47,10 @@ class Menu {
   // What choosing the item does: for a command (an item without items) the form's
   // OnBeforeCommand, then Click; nothing when the item is not reachable.
   void Choose();
+  // What the user's click on an item of an open menu, or its access key, does: the item's desktop
+  // action is triggered, which chooses it. A menu of the bar, or an item with items of its own,
+  // is chosen at once (Choose).
+  void ChooseByUser();
   // Shows the items of this menu as a pop-up at the pointer, without waiting.
   void PopUp();
 

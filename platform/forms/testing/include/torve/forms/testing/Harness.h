@@ -119,7 +119,8 @@ void RightClick(Control& control);
 bool CloseByUser(Form& form);
 // The user drags the window's border to `width` x `height` twips (Resize fires).
 void ResizeByUser(Form& form, double width, double height);
-// Chooses a menu item (it must be enabled, and visible or in the pop-up shown last).
+// Chooses a menu item (it must be enabled, and visible or in the pop-up shown last) as the user
+// does: an item of a menu through its desktop action, as a click on it or its access key does.
 void ChooseMenu(Menu& menu);
 // Clicks a grid cell with `button`.
 void ClickCell(Grid& grid, int row, int col, int button = mouse::Left);
