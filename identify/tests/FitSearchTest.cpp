@@ -72,28 +72,29 @@ TEST(DampedSolve, SolvesAndRefusesAZeroPivot) {
 
 TEST(PatternSearchRules, StopsAtTheLimitOnSlowProgressOrByStatus) {
   struct Row {
-    int pattern;
-    float improvement;
-    int slow, status, inputs;
+    int pattern, slow, status, inputs;
     std::optional<SearchStop> expected;
   };
   const std::vector<Row> rows = {
-      {1, 0.0f, 1, 9, 1, std::nullopt},  // pattern 1 only evaluates the start
-      {9, 10.0f, 1, 3, 1, std::nullopt},
-      {10, 10.0f, 1, 3, 1, SearchStop::MaxIterations},
-      {18, 10.0f, 1, 3, 4, std::nullopt},
-      {19, 10.0f, 1, 3, 4, SearchStop::MaxIterations},
-      {56, 10.0f, 1, 3, 40, std::nullopt},
-      {57, 10.0f, 1, 3, 39, SearchStop::MaxIterations},
-      {2, 0.5f, 1, 3, 1, SearchStop::NoImprovement},
-      {3, 2.0f, 4, 3, 1, SearchStop::NoImprovement},
-      {3, 2.0f, 3, 3, 1, std::nullopt},
-      {3, 5.0f, 1, 0, 1, SearchStop::Converged},
-      {3, 5.0f, 1, -1, 1, SearchStop::NoImprovement},
-      {3, 5.0f, 1, -4, 1, SearchStop::LambdaLarge},
+      {1, 1, 9, 1, std::nullopt},  // pattern 1 only evaluates the start
+      {9, 1, 3, 1, std::nullopt},
+      {10, 1, 3, 1, SearchStop::MaxIterations},
+      {18, 1, 3, 4, std::nullopt},
+      {19, 1, 3, 4, SearchStop::MaxIterations},
+      {56, 1, 3, 40, std::nullopt},
+      {57, 1, 3, 39, SearchStop::MaxIterations},
+      // Only more than three slow patterns (pattern 1 counts) end the search: one pattern of little
+      // gain while the step still moves its parameters does not, and the first step that moves
+      // time constants and dead times is often such a one.
+      {3, 2, 18, 2, std::nullopt},
+      {3, 3, 3, 1, std::nullopt},
+      {3, 4, 3, 1, SearchStop::NoImprovement},
+      {3, 1, 0, 1, SearchStop::Converged},
+      {3, 1, -1, 1, SearchStop::NoImprovement},
+      {3, 1, -4, 1, SearchStop::LambdaLarge},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(stop_rule(r.pattern, r.improvement, r.slow, r.status, r.inputs), r.expected)
+    EXPECT_EQ(stop_rule(r.pattern, r.slow, r.status, r.inputs), r.expected)
         << r.pattern << " " << r.status;
 }
 
