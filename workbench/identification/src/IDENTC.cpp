@@ -153,6 +153,9 @@ void IDENTC::Display_Pic() {
   }
   DrawCompareChart(*scan, MSChart1[0]);
   MSChart1[0].SetVisible(true);
+  // Built now, at the size it is shown: a chart already shown would otherwise stay as the desktop
+  // last painted it, with the previous CV's title, axis and lines.
+  MSChart1[0].Refresh();
 }
 
 void IDENTC::MSChart1_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/, float /*y*/) {
