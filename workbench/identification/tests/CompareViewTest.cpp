@@ -6,6 +6,8 @@
 #include <QChartView>
 #include <QMainWindow>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "IdentScreenFixture.h"
@@ -182,6 +184,28 @@ std::string TwoCvReport(const CompareBlock& a, const CompareBlock& b) {
     }
   }
   return text;
+}
+
+// The contrast ratio of two colours (1 to 21) from their relative luminance in sRGB.
+double Contrast(forms::Color a, forms::Color b) {
+  auto luminance = [](forms::Color c) {
+    auto linear = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The list's frame caption is read against the frame's own colour, as normal text must be.
+TEST_F(CompareViewTest, TheListCaptionIsReadable) {
+  IDENT1& screen = OpenWithReport();
+  ChooseMenu(screen.mnuCompare);
+  ASSERT_NE(screen.CompareView, nullptr);
+  const forms::Frame& frame = screen.CompareView->Frame1;
+  EXPECT_GE(Contrast(frame.ForeColor(), frame.BackColor()), 4.5);
 }
 
 // What the desktop shows of the view's chart once the event loop has run: its title (the lines
