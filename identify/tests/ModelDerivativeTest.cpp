@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "TablesBuilder.h"
@@ -21,6 +22,10 @@ struct DerivativeCase {
   std::vector<float> params;  // one group of nine per input
   int responseTime;
 };
+
+void PrintTo(const DerivativeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ModelDerivativeTest : public ::testing::TestWithParam<DerivativeCase> {};
 
@@ -54,6 +59,9 @@ TEST_P(ModelDerivativeTest, ColumnIsTheChangeOfThePrediction) {
   std::vector<float> base(c.params), moved(c.params);
   MODEL_RESPONSE(*t, K, base.data());
   const std::vector<float> before(t->ModelSeries.begin(), t->ModelSeries.end());
+  // The prediction at moved parameters is made in a copy of the tables, apart from the step table
+  // that the derivative keeps between the parameters of one input.
+  auto reference = std::make_unique<IdentTables>(*t);
   std::vector<float> W(1 + K);
   std::copy(base.begin(), base.end(), W.begin() + 1);
   for (int j = 1; j <= K; ++j) {
@@ -61,19 +69,14 @@ TEST_P(ModelDerivativeTest, ColumnIsTheChangeOfThePrediction) {
     const float delta = gain ? 0.05f : 0.5f;
     W[j] = base[j - 1] + delta;
     MODEL_DERIVATIVE(*t, ws, W.data(), j, delta, ws.Change.data(), quiet);
-    // The prediction at the moved parameters, kept apart from the derivative's step table.
-    auto moved_tables = make_tables(POINTS, inputs, c.responseTime);
-    std::copy(t->InputMoves.begin(), t->InputMoves.end(), moved_tables->InputMoves.begin());
-    std::copy(t->MoveGap.begin(), t->MoveGap.end(), moved_tables->MoveGap.begin());
-    set_segments(*moved_tables, {{1, 700}, {760, POINTS - 1}});
-    moved_tables->CvSeries = t->CvSeries;
     moved = base;
     moved[j - 1] = W[j];
-    MODEL_RESPONSE(*moved_tables, K, moved.data());
+    MODEL_RESPONSE(*reference, K, moved.data());
     for (int i = 1; i <= t->FitPointCount; ++i) {
       const int k = t->FitPoints[i];
-      const double expected = static_cast<double>(moved_tables->ModelSeries[k]) - before[k];
-      ASSERT_NEAR(ws.Change[i], expected, 1e-4 * std::max(1.0, std::fabs(expected)))
+      const double expected = static_cast<double>(reference->ModelSeries[k]) - before[k];
+      // Single-precision sums differ by about 1e-6; a cut horizon by 1e-4 and more.
+      ASSERT_NEAR(ws.Change[i], expected, 2e-5 * std::max(1.0, std::fabs(expected)))
           << c.name << ": parameter " << j << " at point " << k;
     }
     W[j] = base[j - 1];
