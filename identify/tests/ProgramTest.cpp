@@ -299,9 +299,9 @@ TEST_F(PlantRun, QuestionIsAnsweredNoWithoutATerminalAndAnOptionCanAnswerYes) {
 
 // A column plant of two flows into an analyzer (AI300) and a temperature (TI400), each pair a
 // first-order-plus-dead-time response, with measurement noise. The analyzer's values change at
-// every point here, so with or without its flag the job must find the same models. Plant 43
-// gave wrong analyzer models with the flag only; plant 22 gave wrong temperature models in every
-// job.
+// every point here, so with or without its flag the job must find the same models. The two plants
+// are hard ones for the search: stopped early, it finds wrong analyzer models on plant 43 when
+// the flag is set, and wrong temperature models on plant 22 in every job.
 struct KnownPlantCase {
   unsigned plant;  // seed of the flows' steps and of the noise
   char analyzerFlag;
