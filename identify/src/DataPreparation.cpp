@@ -240,19 +240,18 @@ void difference_ramp(IdentTables& t) {
 
 void ANALYZER_INTERPOLATION(float* y, VarSegments& segs) {
   for (int s = 1; s <= segs.count; ++s) {
-    int a = segs.start[s];
-    int last = a;
+    int a = segs.start[s];  // the latest sample: the latest point where the value changed
     for (int k = a + 1; k <= segs.end[s]; ++k) {
-      if (std::fabs(y[k] - y[k - 1]) > ANALYZER_CHANGE) {
-        last = k;
-        if (k - a > 1) {
-          const float slope = (y[k] - y[a]) / static_cast<float>(k - a);
-          for (int m = a + 1; m <= k - 1; ++m) y[m] = y[m - 1] + slope;
-          a = k;
-        }
-      }
+      if (std::fabs(y[k] - y[k - 1]) <= ANALYZER_CHANGE) continue;
+      // A new sample: the values held since the previous one become a straight line to it. A
+      // sample right after the previous one holds nothing in between, and is kept as it is.
+      const float slope = (y[k] - y[a]) / static_cast<float>(k - a);
+      for (int m = a + 1; m <= k - 1; ++m) y[m] = y[m - 1] + slope;
+      a = k;
     }
-    if (last == a) segs.end[s] = last;
+    // The values held after the last sample cannot be drawn towards a next one: they leave the
+    // segment, which without any change keeps only its first point.
+    segs.end[s] = a;
   }
 }
 

@@ -178,9 +178,6 @@ void MARQUARDT_STEP(FitContext& c, MarquardtArgs& a) {
   const double previous = a.objective;
   form_jacobian(c, a);
   const double ss = form_normal_equations(c, a);
-  const int mid = std::max(1, N / 2);
-  const double earlyLimit =
-      0.0333 * (static_cast<double>(ws.FitTarget[1]) + ws.FitTarget[mid] + ws.FitTarget[N]);
 
   float lambda = a.damping / a.raise;
   bool firstFailure = true;
@@ -196,10 +193,6 @@ void MARQUARDT_STEP(FitContext& c, MarquardtArgs& a) {
     FIT_EVALUATE(c, K, ws.TrialParams.data(), ws.TrialModel.data());
     trialEvaluated = true;
     phi = fit_objective(c, N, ws.TrialModel.data());
-    if (a.callCount > 1 && earlyLimit > phi) {
-      a.status = 0;
-      break;
-    }
     if (!(phi < previous)) {
       if (firstFailure || lambda < DAMPING_LIMIT) {
         firstFailure = false;
@@ -209,6 +202,8 @@ void MARQUARDT_STEP(FitContext& c, MarquardtArgs& a) {
       a.status = -1;
       break;
     }
+    // Convergence is judged by the steps alone, never by the objective against the level of the
+    // data, which would end the fit of a CV far from zero long before its best parameters.
     a.status = unconverged_count(ws, a);
     if (lambda > 1.0f) {
       if (a.status == 0 && a.angle <= 45.0f)

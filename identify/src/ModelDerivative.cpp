@@ -17,17 +17,20 @@ void MODEL_DERIVATIVE(IdentTables& t, FitWorkspace& ws, float* W, int j, float d
     // The base table is the input's response at the unmoved parameters.
     const float moved = W[j];
     W[j] = moved - delta;
-    const int base = std::max(derivative_horizon(group, t.ResponseTime), MIN_MODEL_LENGTH);
-    fill_step_table(group, base, t.StepResponse.data());
+    ws.BaseHorizon = model_horizon(group);
+    fill_step_table(group, ws.BaseHorizon, t.StepResponse.data());
     W[j] = moved;
   }
 
+  // Both tables are built and held as MODEL_RESPONSE builds them, so the column is the change of
+  // the prediction the search fits, up to the later of the two horizons (the difference is
+  // constant after it).
   float* diff = ws.PerturbedResponse.data();
-  const int ns2 = derivative_horizon(group, t.ResponseTime);
-  fill_step_table(group, ns2, diff);
+  const int ns = model_horizon(group);
+  fill_step_table(group, ns, diff);
   for (int k = 1; k <= STEP_TABLE_SIZE; ++k) diff[k] -= t.StepResponse[k];
 
-  convolve_moves(t, ind, diff, ns2, series);
+  convolve_moves(t, ind, diff, std::max(ns, ws.BaseHorizon), series);
   for (int m = 1; m <= t.SegmentCount; ++m) {
     if (!segment_used(t, m)) continue;
     const int k0 = t.SegStart[m] + t.ResponseTime;

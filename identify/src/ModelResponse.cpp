@@ -27,26 +27,13 @@ float STEP_RESPONSE_POINT(const WorkRecord& w, int k) {
   return value;
 }
 
-namespace {
-// max(1, trunc(factor x T + D)) over the three terms, at most 480.
-int settle_horizon(const float* g, float factor) {
+int model_horizon(const float* group) {
   int ns = 1;
   for (int term = 0; term < 3; ++term) {
-    const float a = factor * g[3 * term + 1] + g[3 * term + 2];
+    const float a = 5.0f * group[3 * term + 1] + group[3 * term + 2];
     ns = std::max(ns, truncate_clamped(a, 1, STEP_TABLE_SIZE));
   }
-  return std::min(ns, STEP_TABLE_SIZE);
-}
-}  // namespace
-
-int model_horizon(const float* group) {
-  return std::max(settle_horizon(group, 5.0f), MIN_MODEL_LENGTH);
-}
-
-int derivative_horizon(const float* group, int responseTime) {
-  const float ns = static_cast<float>(settle_horizon(group, 4.0f));
-  return truncate_clamped(std::min(ns, 1.25f * static_cast<float>(responseTime)), 0,
-                          STEP_TABLE_SIZE);
+  return std::max(ns, MIN_MODEL_LENGTH);
 }
 
 void fill_step_table(const float* group, int ns, float* table) {

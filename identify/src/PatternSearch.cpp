@@ -67,15 +67,15 @@ SearchOutcome PATTERN_SEARCH(FitContext& c, char rampFlag) {
     previous = a.objective;
     if (improvement <= 2.5f) ++slow;
     c.progress.pattern_done(pattern, CHI_SQUARE(t), R_SQUARE(t), improvement);
-    if (const auto stop = stop_rule(pattern, improvement, slow, a.status, t.InputCount))
-      return {*stop, pattern};
+    if (const auto stop = stop_rule(pattern, slow, a.status, t.InputCount)) return {*stop, pattern};
   }
 }
 
-std::optional<SearchStop> stop_rule(int pattern, float improvement, int slowCount, int status,
-                                    int inputCount) {
+std::optional<SearchStop> stop_rule(int pattern, int slowCount, int status, int inputCount) {
   if (pattern > 9.0 * std::sqrt(static_cast<double>(inputCount))) return SearchStop::MaxIterations;
-  if ((pattern > 1 && improvement <= 0.5f) || slowCount > 3) return SearchStop::NoImprovement;
+  // One pattern of little gain is not the end: the first step that moves the time constants and
+  // dead times often gains little while it still moves every parameter.
+  if (slowCount > 3) return SearchStop::NoImprovement;
   if (status == 0) return SearchStop::Converged;
   if (status == -1) return SearchStop::NoImprovement;
   if (status == -4) return SearchStop::LambdaLarge;

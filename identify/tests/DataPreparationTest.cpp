@@ -310,7 +310,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnalyzerCase{{5, 5, 5, 8, 8, 8, 6}, {5, 6, 7, 8, 7.3333f, 6.6667f, 6}, 7},
                       AnalyzerCase{{5, 5, 5, 5}, {5, 5, 5, 5}, 1},
                       AnalyzerCase{{5, 5, 8, 8, 8}, {5, 6.5f, 8, 8, 8}, 3},
-                      AnalyzerCase{{5, 5.00005f, 5, 6}, {5, 5.3333f, 5.6667f, 6}, 4}));
+                      AnalyzerCase{{5, 5.00005f, 5, 6}, {5, 5.3333f, 5.6667f, 6}, 4},
+                      // A new value right after the last one is a sample too: the line after it
+                      // starts from it, and values that change at every point stay as they are.
+                      AnalyzerCase{{5, 8, 8, 8, 6}, {5, 8, 7.3333f, 6.6667f, 6}, 5},
+                      AnalyzerCase{{1, 2, 3, 5, 4}, {1, 2, 3, 5, 4}, 5}));
 
 }  // namespace
 }  // namespace torve::identify

@@ -72,28 +72,29 @@ TEST(DampedSolve, SolvesAndRefusesAZeroPivot) {
 
 TEST(PatternSearchRules, StopsAtTheLimitOnSlowProgressOrByStatus) {
   struct Row {
-    int pattern;
-    float improvement;
-    int slow, status, inputs;
+    int pattern, slow, status, inputs;
     std::optional<SearchStop> expected;
   };
   const std::vector<Row> rows = {
-      {1, 0.0f, 1, 9, 1, std::nullopt},  // pattern 1 only evaluates the start
-      {9, 10.0f, 1, 3, 1, std::nullopt},
-      {10, 10.0f, 1, 3, 1, SearchStop::MaxIterations},
-      {18, 10.0f, 1, 3, 4, std::nullopt},
-      {19, 10.0f, 1, 3, 4, SearchStop::MaxIterations},
-      {56, 10.0f, 1, 3, 40, std::nullopt},
-      {57, 10.0f, 1, 3, 39, SearchStop::MaxIterations},
-      {2, 0.5f, 1, 3, 1, SearchStop::NoImprovement},
-      {3, 2.0f, 4, 3, 1, SearchStop::NoImprovement},
-      {3, 2.0f, 3, 3, 1, std::nullopt},
-      {3, 5.0f, 1, 0, 1, SearchStop::Converged},
-      {3, 5.0f, 1, -1, 1, SearchStop::NoImprovement},
-      {3, 5.0f, 1, -4, 1, SearchStop::LambdaLarge},
+      {1, 1, 9, 1, std::nullopt},  // pattern 1 only evaluates the start
+      {9, 1, 3, 1, std::nullopt},
+      {10, 1, 3, 1, SearchStop::MaxIterations},
+      {18, 1, 3, 4, std::nullopt},
+      {19, 1, 3, 4, SearchStop::MaxIterations},
+      {56, 1, 3, 40, std::nullopt},
+      {57, 1, 3, 39, SearchStop::MaxIterations},
+      // Only more than three slow patterns (pattern 1 counts) end the search: one pattern of little
+      // gain while the step still moves its parameters does not, and the first step that moves
+      // time constants and dead times is often such a one.
+      {3, 2, 18, 2, std::nullopt},
+      {3, 3, 3, 1, std::nullopt},
+      {3, 4, 3, 1, SearchStop::NoImprovement},
+      {3, 1, 0, 1, SearchStop::Converged},
+      {3, 1, -1, 1, SearchStop::NoImprovement},
+      {3, 1, -4, 1, SearchStop::LambdaLarge},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(stop_rule(r.pattern, r.improvement, r.slow, r.status, r.inputs), r.expected)
+    EXPECT_EQ(stop_rule(r.pattern, r.slow, r.status, r.inputs), r.expected)
         << r.pattern << " " << r.status;
 }
 
@@ -232,26 +233,30 @@ TEST(MarquardtStep, ZeroObjectiveEndsWithFailureStatusAndFiniteParameters) {
   EXPECT_EQ(CHI_SQUARE(*t), 0.0f);
 }
 
+// The level of the data must not matter: the prediction starts from the data in each segment,
+// so a CV at 3 and the same CV at 400 are fitted alike.
 TEST(PatternSearch, RecoversTheStepResponseOfSyntheticData) {
   struct Row {
     std::vector<float> truth;
     int inputs;
     int responseTime;
+    float offset;  // added to every data point
   };
+  const std::vector<float> two = {-1.5f, 4.0f,  3.0f,  0.0f, 1.0f, 4.0f,  0.0f, 1.0f, 5.0f,  //
+                                  0.7f,  10.0f, 12.0f, 0.0f, 1.0f, 13.0f, 0.0f, 1.0f, 14.0f};
   const std::vector<Row> rows = {
-      {{2.0f, 8.0f, 5.0f, 0.0f, 1.0f, 6.0f, 0.0f, 1.0f, 7.0f}, 1, 40},
-      {{-1.5f, 4.0f, 3.0f, 0.0f, 1.0f, 4.0f, 0.0f, 1.0f, 5.0f,  //
-        0.7f, 10.0f, 12.0f, 0.0f, 1.0f, 13.0f, 0.0f, 1.0f, 14.0f},
-       2,
-       60},
+      {{2.0f, 8.0f, 5.0f, 0.0f, 1.0f, 6.0f, 0.0f, 1.0f, 7.0f}, 1, 40, 0.0f},
+      {two, 2, 60, 0.0f},
+      {two, 2, 60, 400.0f},
   };
   for (const Row& r : rows) {
     auto t = synthetic(r.truth, r.inputs, 1500, r.responseTime, 11);
+    for (int k = 1; k <= 1500; ++k) t->CvSeries[k] += r.offset;
     FitWorkspace ws;
     CountingProgress progress;
     FitContext c{*t, ws, progress};
     PATTERN_SEARCH(c, ' ');
-    EXPECT_GT(R_SQUARE(*t), 0.999f);
+    EXPECT_GT(R_SQUARE(*t), 0.999f) << r.offset;
     // Each input's fitted response, reduced to first order, gives back the term it was made from.
     for (int j = 0; j < r.inputs; ++j) {
       const float* fitted = &ws.IdentParams[1 + 9 * j];
@@ -259,9 +264,9 @@ TEST(PatternSearch, RecoversTheStepResponseOfSyntheticData) {
       std::array<float, STEP_TABLE_SIZE + 1> H{};
       full_step_response(fitted, e, false, H.data());
       const FirstOrder f = FIRST_ORDER_FIT(H.data(), e.delay, e.length);
-      EXPECT_NEAR(f.K, r.truth[9 * j], 0.03f * std::fabs(r.truth[9 * j])) << j;
-      EXPECT_NEAR(f.T, r.truth[9 * j + 1], 0.05f * r.truth[9 * j + 1]) << j;
-      EXPECT_NEAR(f.D, r.truth[9 * j + 2], 0.5f) << j;
+      EXPECT_NEAR(f.K, r.truth[9 * j], 0.03f * std::fabs(r.truth[9 * j])) << j << " " << r.offset;
+      EXPECT_NEAR(f.T, r.truth[9 * j + 1], 0.05f * r.truth[9 * j + 1]) << j << " " << r.offset;
+      EXPECT_NEAR(f.D, r.truth[9 * j + 2], 0.5f) << j << " " << r.offset;
     }
   }
 }

@@ -45,9 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HorizonCase {
   std::vector<float> group;
-  int responseTime;
-  int model;       // MODEL_RESPONSE horizon
-  int derivative;  // MODEL_DERIVATIVE perturbed horizon
+  int model;  // MODEL_RESPONSE horizon
 };
 
 class HorizonTest : public ::testing::TestWithParam<HorizonCase> {};
@@ -55,17 +53,16 @@ class HorizonTest : public ::testing::TestWithParam<HorizonCase> {};
 TEST_P(HorizonTest, FollowsTheSettlingTime) {
   const HorizonCase& c = GetParam();
   EXPECT_EQ(model_horizon(c.group.data()), c.model);
-  EXPECT_EQ(derivative_horizon(c.group.data(), c.responseTime), c.derivative);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HorizonTest,
-    ::testing::Values(
-        // Never below 15 for the model, even when every term settles early.
-        HorizonCase{{1, 0.001f, 0.01f, 0, 0.001f, 0.01f, 0, 0.001f, 0.01f}, 60, 15, 1},
-        HorizonCase{single_term(1, 10, 20), 60, 70, 60},   // 5T+D = 70, 4T+D = 60
-        HorizonCase{single_term(1, 100, 0), 60, 480, 75},  // cut at 480 and at 1.25 x 60
-        HorizonCase{single_term(1, 10, 5), 10, 55, 12}));  // 1.25 x 10 truncated
+INSTANTIATE_TEST_SUITE_P(Cases, HorizonTest,
+                         ::testing::Values(
+                             // Never below 15 for the model, even when every term settles early.
+                             HorizonCase{{1, 0.001f, 0.01f, 0, 0.001f, 0.01f, 0, 0.001f, 0.01f},
+                                         15},
+                             HorizonCase{single_term(1, 10, 20), 70},      // 5T+D = 70
+                             HorizonCase{single_term(1, 100, 0), 480},     // cut at 480
+                             HorizonCase{single_term(1, 10, 5.5f), 55}));  // truncated
 
 TEST(StepTable, ZerosBeforeTheDeadTimeAndHoldsAfterTheHorizon) {
   const auto g = single_term(2.0f, 3.0f, 4.5f);

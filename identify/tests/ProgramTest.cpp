@@ -297,5 +297,96 @@ TEST_F(PlantRun, QuestionIsAnsweredNoWithoutATerminalAndAnOptionCanAnswerYes) {
   EXPECT_TRUE(fs::exists(dir.path() / "TC1.tid"));
 }
 
+// A column plant of two flows into an analyzer (AI300) and a temperature (TI400), each pair a
+// first-order-plus-dead-time response, with measurement noise. The analyzer's values change at
+// every point here, so with or without its flag the job must find the same models. The two plants
+// are hard ones for the search: stopped early, it finds wrong analyzer models on plant 43 when
+// the flag is set, and wrong temperature models on plant 22 in every job.
+struct KnownPlantCase {
+  unsigned plant;  // seed of the flows' steps and of the noise
+  char analyzerFlag;
+  double analyzerNoise;  // standard deviation; the temperature's is ten times larger
+};
+
+void PrintTo(const KnownPlantCase& c, std::ostream* os) {
+  *os << "plant " << c.plant << ", analyzer flag '" << c.analyzerFlag << "', noise "
+      << c.analyzerNoise;
+}
+
+class KnownPlantRun : public ::testing::TestWithParam<KnownPlantCase> {
+ protected:
+  static constexpr int PLANT_POINTS = 3000;
+  static constexpr int PLANT_RESPONSE = 60;  // the identification screen's default
+
+  struct Pair {
+    const char* pair;
+    Term term;
+  };
+  static constexpr Pair PAIRS[] = {{"AI300,FIC100", {-0.05, 8.0, 2.0}},
+                                   {"AI300,FIC200", {0.08, 10.0, 3.0}},
+                                   {"TI400,FIC100", {-0.6, 9.0, 1.0}},
+                                   {"TI400,FIC200", {1.2, 7.0, 2.0}}};
+
+  void SetUp() override {
+    const KnownPlantCase& c = GetParam();
+    const auto fic100 = step_input(PLANT_POINTS, 30.0, 3.0, c.plant);
+    const auto fic200 = step_input(PLANT_POINTS, 20.0, 2.0, c.plant + 1);
+    std::mt19937 rng(c.plant + 2);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    auto cv = [&](double base, const Term& a, const Term& b, double sigma) {
+      const auto ra = respond(fic100, a), rb = respond(fic200, b);
+      std::vector<double> y(PLANT_POINTS + 1, base);
+      for (int k = 1; k <= PLANT_POINTS; ++k) y[k] += ra[k] + rb[k] + sigma * unit(rng);
+      return y;
+    };
+    write_tag_file(dir.path(), "FIC100", fic100);
+    write_tag_file(dir.path(), "FIC200", fic200);
+    write_tag_file(dir.path(), "AI300", cv(1.3, PAIRS[0].term, PAIRS[1].term, c.analyzerNoise));
+    write_tag_file(dir.path(), "TI400",
+                   cv(122.5, PAIRS[2].term, PAIRS[3].term, 10.0 * c.analyzerNoise));
+    // The screen's defaults: full identification, automatic filter, no detrending.
+    write_job(dir.path() / "SHELL.TID", "SHELL",
+              {{"AI300", ' ', c.analyzerFlag, 0, 0}, {"TI400", ' ', ' ', 0, 0}}, 2,
+              {{"FIC100", 'X'}, {"FIC200", 'X'}}, PLANT_POINTS, PLANT_RESPONSE, 1, PLANT_POINTS);
+  }
+
+  // The first-order lines of a run, without the header with its date and time.
+  std::vector<std::string> first_order_lines() {
+    auto lines = read_lines(dir.path() / "SHELL.tip");
+    lines.erase(lines.begin(), lines.begin() + std::min<size_t>(3, lines.size()));
+    return lines;
+  }
+
+  TempFolder dir;
+};
+
+TEST_P(KnownPlantRun, FindsTheGainsAndDeadTimesOfEveryPair) {
+  const ProgramResult run = run_program(dir.path(), {"SHELL"});
+  ASSERT_EQ(run.exitStatus, 0) << run.console;
+  const auto tip = read_tip(dir.path() / "SHELL.tip");
+  const auto first = first_order_lines();
+  SCOPED_TRACE(::testing::PrintToString(first));
+  for (const Pair& p : PAIRS) {
+    ASSERT_TRUE(tip.count(p.pair)) << p.pair;
+    const FirstOrderLine& f = tip.at(p.pair);
+    EXPECT_NEAR(f.K, p.term.K, 0.05 * std::fabs(p.term.K)) << p.pair;
+    EXPECT_NEAR(f.D, p.term.D, 1.0) << p.pair;
+  }
+  ASSERT_EQ(run_program(dir.path(), {"SHELL"}).exitStatus, 0);
+  EXPECT_EQ(first_order_lines(), first) << "a second run of the same job gives other models";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownPlantRun,
+    ::testing::Values(KnownPlantCase{43, ' ', 0.002}, KnownPlantCase{43, 'X', 0.002},
+                      KnownPlantCase{43, ' ', 0.01}, KnownPlantCase{43, 'X', 0.01},
+                      KnownPlantCase{22, ' ', 0.002}, KnownPlantCase{22, 'X', 0.002},
+                      KnownPlantCase{22, ' ', 0.01}, KnownPlantCase{22, 'X', 0.01}),
+    [](const auto& info) {
+      const KnownPlantCase& c = info.param;
+      return "Plant" + std::to_string(c.plant) + (c.analyzerFlag == 'X' ? "Analyzer" : "Plain") +
+             (c.analyzerNoise < 0.005 ? "LowNoise" : "HighNoise");
+    });
+
 }  // namespace
 }  // namespace torve::identify

@@ -42,7 +42,8 @@ IDENTC::IDENTC(const std::string& controllerName, const common::TagTable& tags,
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
   Frame1.Move(270, 975, 2895, 3900);
   Frame1.SetCaption("Quality/Controlled Variables");
-  Frame1.SetForeColor(RGB(255, 255, 128));
+  // A dark caption: the light yellow of the design cannot be read on the frame's grey.
+  Frame1.SetForeColor(RGB(0, 0, 128));
   Grid1.Move(60, 240, 2775, 3600);
   MSChart1[0].Move(3450, 1110, 5850, 5595);
   Label1.Move(270, 4900, 2895, 255);
@@ -153,6 +154,9 @@ void IDENTC::Display_Pic() {
   }
   DrawCompareChart(*scan, MSChart1[0]);
   MSChart1[0].SetVisible(true);
+  // Built now, at the size it is shown: a chart already shown would otherwise stay as the desktop
+  // last painted it, with the previous CV's title, axis and lines.
+  MSChart1[0].Refresh();
 }
 
 void IDENTC::MSChart1_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/, float /*y*/) {

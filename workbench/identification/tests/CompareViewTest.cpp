@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QChart>
+#include <QChartView>
+#include <QMainWindow>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "IdentScreenFixture.h"
@@ -154,6 +160,126 @@ TEST_F(CompareViewTest, TheViewDrawsTheClickedCvAndItsClosingShowsTheScreen) {
   EXPECT_TRUE(screen.Visible());
   EXPECT_TRUE(screen.Timer_Replot.Enabled());
   EXPECT_EQ(view.CompareSelected[1], 0);
+}
+
+// Reports of two CVs: a block of `points` points per CV, each with its own figures and level.
+struct CompareBlock {
+  const char* tag;
+  int points;
+  double level;
+  const char* chi;  // the full model's chi-square as the report writes it
+};
+
+std::string TwoCvReport(const CompareBlock& a, const CompareBlock& b) {
+  std::string text = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
+  for (const CompareBlock& block : {a, b}) {
+    text += std::string("  FULLID: CHI-SQ = ") + block.chi + "     R-SQUARE =   0.953\r\n";
+    text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
+    text += std::string("  ") + block.tag + "              SEGMENT NUMBER =     1\r\n";
+    for (int p = 1; p <= block.points; ++p) {
+      char line[100];
+      std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p,
+                    block.level + p % 7, block.level + p % 5, block.level + p % 3, block.level);
+      text += line;
+    }
+  }
+  return text;
+}
+
+// The contrast ratio of two colours (1 to 21) from their relative luminance in sRGB.
+double Contrast(forms::Color a, forms::Color b) {
+  auto luminance = [](forms::Color c) {
+    auto linear = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The list's frame caption is read against the frame's own colour, as normal text must be.
+TEST_F(CompareViewTest, TheListCaptionIsReadable) {
+  IDENT1& screen = OpenWithReport();
+  ChooseMenu(screen.mnuCompare);
+  ASSERT_NE(screen.CompareView, nullptr);
+  const forms::Frame& frame = screen.CompareView->Frame1;
+  EXPECT_GE(Contrast(frame.ForeColor(), frame.BackColor()), 4.5);
+}
+
+// What the desktop shows of the view's chart once the event loop has run: its title (the lines
+// it is broken into joined by single blanks) and the range of its value axis.
+struct ShownChart {
+  std::string title;
+  double axisMinimum = 0;
+  double axisMaximum = 0;
+};
+
+std::string SingleBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+ShownChart Shown(IDENTC& view) {
+  QMainWindow* window = forms::testing::DesktopWindowOf(view);
+  const auto charts = window ? window->findChildren<QChartView*>() : QList<QChartView*>();
+  if (charts.size() != 1) return {};
+  QChart& chart = *charts.front()->chart();
+  ShownChart shown;
+  shown.title = SingleBlanks(chart.title().replace("<br>", " ").toStdString());
+  const auto axes = chart.axes(Qt::Vertical);
+  if (const auto* axis = axes.isEmpty() ? nullptr : qobject_cast<const QValueAxis*>(axes.front())) {
+    shown.axisMinimum = axis->min();
+    shown.axisMaximum = axis->max();
+  }
+  return shown;
+}
+
+// Every choice in the list draws the chosen CV: its figures, its points and its values, and the
+// desktop shows them, whatever was drawn before.
+TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
+  const CompareBlock cv1{"CV1", 30, 120.0, " 0.25000000E+01"};
+  const CompareBlock cv2{"CV2", 45, 1.0, " 0.75000000E+00"};
+  PutStandardController();
+  ASSERT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", TwoCvReport(cv1, cv2)));
+  IDENT1& screen = Open();
+  ChooseMenu(screen.mnuCompare);
+  ASSERT_NE(screen.CompareView, nullptr);
+  IDENTC& view = *screen.CompareView;
+  forms::Chart& chart = view.MSChart1[0];
+  auto expect_drawn = [&](const CompareBlock& block, const char* step) {
+    SCOPED_TRACE(step);
+    env.Idle();
+    ASSERT_TRUE(chart.Visible());
+    const std::string chi = std::string(block.chi) == " 0.25000000E+01" ? "2.5" : "0.75";
+    const std::string title = "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = " + chi +
+                              "/0.5,  R-Sq = 0.953/1.000";
+    EXPECT_EQ(chart.Title(), title);
+    EXPECT_EQ(chart.RowCount(), block.points);
+    EXPECT_DOUBLE_EQ(chart.Value(1, 1), block.level + 1);  // raw value of point 1
+    EXPECT_DOUBLE_EQ(chart.Value(block.points, 4), block.level);
+    const ShownChart shown = Shown(view);
+    EXPECT_EQ(shown.title, SingleBlanks(title));
+    EXPECT_EQ(shown.axisMinimum, chart.Axis(forms::AxisId::Y).minimum);
+    EXPECT_EQ(shown.axisMaximum, chart.Axis(forms::AxisId::Y).maximum);
+  };
+  ClickCell(view.Grid1, 1, 0);
+  expect_drawn(cv1, "none to CV1");
+  ClickCell(view.Grid1, 2, 0);
+  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
+  EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "YES");
+  expect_drawn(cv2, "CV1 to CV2");
+  ClickCell(view.Grid1, 1, 0);
+  expect_drawn(cv1, "CV2 to CV1");
+  ClickCell(view.Grid1, 1, 1);
+  EXPECT_FALSE(chart.Visible());
+  ClickCell(view.Grid1, 1, 0);
+  expect_drawn(cv1, "CV1 hidden and chosen again");
 }
 
 }  // namespace

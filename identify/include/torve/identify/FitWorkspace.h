@@ -28,6 +28,7 @@ struct FitWorkspace {
   std::vector<double> Change;  // 1..N
 
   std::array<float, STEP_TABLE_SIZE + 1> PerturbedResponse{};
+  int BaseHorizon = 0;  // horizon of the unperturbed table MODEL_DERIVATIVE keeps in StepResponse
 };
 
 }  // namespace torve::identify

@@ -21,10 +21,6 @@ float STEP_RESPONSE_POINT(const WorkRecord& w, int k);
 // Horizon of the model's step table: max(1, trunc(5 T + D) of each term), at most 480, at least 15.
 int model_horizon(const float* group);
 
-// Horizon of the derivative tables: max(1, trunc(4 T + D) of each term), at most 480, then
-// trunc(min(that, 1.25 x responseTime)).
-int derivative_horizon(const float* group, int responseTime);
-
 // Fills table(1..480) for one input: zeros up to the smallest dead time, the step response up to
 // horizon ns, the value at ns repeated after it.
 void fill_step_table(const float* group, int ns, float* table);

@@ -30,10 +30,10 @@ MarquardtArgs start_fit(FitContext& c, char rampFlag);
 // Percent improvement of the objective from previous to current; 0 when previous is 0.
 float improvement_percent(double previous, double current);
 
-// The stop rules after each pattern: the pattern limit, slow improvement, then the step's status
-// (0 converged, -1 no improvement, -4 lambda still large); nullopt goes on with the next pattern.
-std::optional<SearchStop> stop_rule(int pattern, float improvement, int slowCount, int status,
-                                    int inputCount);
+// The stop rules after each pattern: the pattern limit, more than three slow patterns (an
+// improvement of 2.5 % or less, pattern 1 included), then the step's status (0 converged, -1 no
+// improvement, -4 lambda still large); nullopt goes on with the next pattern.
+std::optional<SearchStop> stop_rule(int pattern, int slowCount, int status, int inputCount);
 
 // Fits the dependent in hand; on return ws.IdentParams holds the best parameters found and
 // ModelSeries their prediction.
