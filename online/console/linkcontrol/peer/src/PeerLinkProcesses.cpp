@@ -37,6 +37,12 @@ sys::ProcessListing PeerLinkProcesses::List() {
   return {{running_}};
 }
 
+bool PeerLinkProcesses::End(const sys::ProcessEntry& process, bool) {
+  if (!peer_ || process.pid != running_.pid) return false;
+  End();
+  return true;
+}
+
 void PeerLinkProcesses::End() {
   if (timer_) clock_.StopTimer(*timer_);
   timer_.reset();

@@ -30,6 +30,8 @@ class PeerLinkProcesses : public LinkProcesses {
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
   // The running peer, if any, under its process id and program file.
   sys::ProcessListing List() override;
+  // Ends the running peer when `process` is it.
+  bool End(const sys::ProcessEntry& process, bool force) override;
 
   // The link program ends: its peer stops and it is no longer listed.
   void End();
