@@ -92,13 +92,14 @@ TEST_F(SimulationRunTest, GoesBackToItsFolderByPathAfterTheCurrentOneWasLost) {
   const ComputationCall call{.name = "FO11", .command = "CONTROL ", .startMode = "START   "};
   const auto run = [&] {
     std::int32_t status = -99;
-    EXPECT_EQ(library.Call(folder, call, results->solver.MvBlock(), results->solver.CvBlock(),
-                           status),
-              CallOutcome::Ran);
+    EXPECT_EQ(
+        library.Call(folder, call, results->solver.MvBlock(), results->solver.CvBlock(), status),
+        CallOutcome::Ran);
     EXPECT_EQ(status, 0);
   };
   const auto inHome = [&] {
-    struct stat current {}, wanted {};
+    struct stat current {
+    }, wanted{};
     return ::stat(".", &current) == 0 && ::stat(home.c_str(), &wanted) == 0 &&
            current.st_ino == wanted.st_ino && current.st_dev == wanted.st_dev;
   };

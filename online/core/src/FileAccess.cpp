@@ -98,8 +98,8 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
   const std::string why =
       error.code != 0 ? std::generic_category().message(error.code) : error.detail;
   HoldBannerNote(state, WriteSubject(path),
-                 GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix +
-                     path.string() + " - " + why);
+                 GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
+                     " - " + why);
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "OnlineFixture.h"
-#include "torve/online/BannerNotes.h"
 #include "torve/fs/Files.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -88,7 +88,7 @@ TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
 // succeeds takes the note out of the banner again.
 struct UnwritableCase {
   const char* label;
-  bool readOnly;                           // else the disk is full
+  bool readOnly;  // else the disk is full
   const char* error;
 };
 
@@ -116,8 +116,8 @@ TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds)
   EXPECT_EQ(Elapsed(), 0);
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_EQ(temp.Get("online/PU01/PU01.tv4"), "old\r\n");
-  const std::string note = GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix + path.string() +
-                           " - " + c.error;
+  const std::string note =
+      GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix + path.string() + " - " + c.error;
   EXPECT_EQ(BannerText(state), note + " | solver alarm");
   EXPECT_EQ(BannerNoteLines(state), std::vector<std::string>{note});
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "OnlineFixture.h"
-#include "torve/fs/ReplacingFile.h"
 #include "torve/common/FileError.h"
+#include "torve/fs/ReplacingFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/StartUp.h"
 

@@ -453,8 +453,7 @@ TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   EXPECT_NE(state.OutFileWaitText.find(online::OutputTimeOutNote), std::string::npos);
   EXPECT_EQ(state.CycleAbortCode, 7);
   const std::string written = state.Displayed.PathOf(".out").string();
-  EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written),
-            std::string::npos)
+  EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written), std::string::npos)
       << online::BannerText(state);
   if (!c.folderInPlace) return;
   EXPECT_TRUE(std::filesystem::is_directory(file));

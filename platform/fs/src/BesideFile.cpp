@@ -31,9 +31,9 @@ path TempName(const path& folder) {
 // it). A file system without locks has the file written unlocked.
 bool HoldAsWriter(int fd, const path& temp) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
-  struct stat opened {}, named {};
-  return ::fstat(fd, &opened) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
-         SameFile(opened, named);
+  struct stat opened {
+  }, named{};
+  return ::fstat(fd, &opened) == 0 && ::lstat(temp.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
 }  // namespace

@@ -23,10 +23,10 @@ bool RemoveIfLeftBehind(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   bool removed = false;
-  struct stat opened {}, named {};
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(file.c_str(), &named) == 0 &&
-      SameFile(opened, named)) {
+  struct stat opened {
+  }, named{};
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(file.c_str(), &named) == 0 && SameFile(opened, named)) {
     removed = ::unlink(file.c_str()) == 0;
   }
   ::close(fd);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,13 +145,11 @@ TEST_P(StopWhenWaitingCannotMend, GivesUpAtOnceOnlyWhereWaitingCannotHelp) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, StopWhenWaitingCannotMend,
     ::testing::Values(
-        MendCase{"read_only_folder",
-                 [](TempFolder& f) { ::chmod((f / "pu01").c_str(), 0555); }, "pu01/PU01.TV4",
-                 std::nullopt, false},
+        MendCase{"read_only_folder", [](TempFolder& f) { ::chmod((f / "pu01").c_str(), 0555); },
+                 "pu01/PU01.TV4", std::nullopt, false},
         MendCase{"full_disk", [](TempFolder&) {}, "pu01/PU01.TV4", 10, false},
-        MendCase{"name_through_a_file",
-                 [](TempFolder& f) { f.Put("pu01/file", ""); }, "pu01/file/PU01.TV4",
-                 std::nullopt, false},
+        MendCase{"name_through_a_file", [](TempFolder& f) { f.Put("pu01/file", ""); },
+                 "pu01/file/PU01.TV4", std::nullopt, false},
         MendCase{"missing_folder", [](TempFolder&) {}, "pu02/PU01.TV4", std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.label); });
 

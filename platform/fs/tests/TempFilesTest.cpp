@@ -37,10 +37,10 @@ std::set<std::string> TempFilesIn(const TempFolder& folder) {
 TEST(TempFileNames, TheWritersFormOnly) {
   EXPECT_TRUE(IsTempFileName(kLeft));
   EXPECT_TRUE(IsTempFileName(".~0123456789abcdef.tmp"));
-  for (const char* other : {".~0123456789ABCDEF.tmp", ".~0123456789abcde.tmp",
-                            ".~0123456789abcdef0.tmp", "~0123456789abcdef.tmp",
-                            ".~0123456789abcdef.tmp.bak", ".~0123456789abcdeg.tmp", "PU01.tmp",
-                            ".~0123456789abcdef.TMP", ""}) {
+  for (const char* other :
+       {".~0123456789ABCDEF.tmp", ".~0123456789abcde.tmp", ".~0123456789abcdef0.tmp",
+        "~0123456789abcdef.tmp", ".~0123456789abcdef.tmp.bak", ".~0123456789abcdeg.tmp", "PU01.tmp",
+        ".~0123456789abcdef.TMP", ""}) {
     EXPECT_FALSE(IsTempFileName(other)) << other;
   }
 }

@@ -34,7 +34,7 @@ using WriteFault = std::function<std::function<void()>(const std::filesystem::pa
 
 struct OutputFailureCase {
   const char* name;
-  WriteFault fault;  // sets the fault up and gives what takes it away
+  WriteFault fault;   // sets the fault up and gives what takes it away
   const char* error;  // the system's description of the failure
 };
 
