@@ -3,31 +3,41 @@
 #include <dlfcn.h>
 
 #include <system_error>
+#include <utility>
 
 #include "torve/common/Text.h"
 
 namespace torve::common {
 namespace {
 
-// Makes `folder` current for the lifetime of the object and restores the previous folder.
+// Makes `folder` current for the lifetime of the object, then `home` again, both by their paths.
+// The folder current before is not read back from the system: a folder that stopped being
+// reachable (a mount over it detached) has no path to read, and a path read once stays usable as
+// soon as the folder is there again.
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const std::filesystem::path& folder) {
-    previous_ = std::filesystem::current_path(ec_);
-    if (!ec_) std::filesystem::current_path(folder, ec_);
+  CurrentFolder(const std::filesystem::path& folder, std::filesystem::path home)
+      : home_(std::move(home)) {
+    std::filesystem::current_path(folder, ec_);
   }
   ~CurrentFolder() {
-    if (entered()) {
-      std::error_code ignored;
-      std::filesystem::current_path(previous_, ignored);
-    }
+    if (!entered() || home_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::current_path(home_, ignored);
   }
   bool entered() const { return !ec_; }
 
  private:
-  std::filesystem::path previous_;
+  std::filesystem::path home_;
   std::error_code ec_;
 };
+
+// The folder current now, as an absolute path; empty when it cannot be read.
+std::filesystem::path CurrentFolderPath() {
+  std::error_code ec;
+  std::filesystem::path current = std::filesystem::current_path(ec);
+  return ec ? std::filesystem::path() : current;
+}
 
 std::filesystem::path ProgramFolder() {
   std::error_code ec;
@@ -38,7 +48,7 @@ std::filesystem::path ProgramFolder() {
 }  // namespace
 
 ComputationLibrary::ComputationLibrary(std::filesystem::path libraryFile)
-    : libraryFile_(std::move(libraryFile)) {}
+    : libraryFile_(std::move(libraryFile)), homeFolder_(CurrentFolderPath()) {}
 
 ComputationLibrary::~ComputationLibrary() {
   if (handle_ != nullptr) dlclose(handle_);
@@ -72,7 +82,7 @@ CallOutcome ComputationLibrary::Call(const std::filesystem::path& folder,
   const std::string startMode = FixedWidth(call.startMode, 8);
   const std::string platform = FixedWidth(call.platform, 2);
   const std::string version = FixedWidth(call.version, 8);
-  CurrentFolder current(folder);
+  const CurrentFolder current(folder, homeFolder_);
   if (!current.entered()) return CallOutcome::FolderMissing;
   export_(name.data(), command.data(), startMode.data(), platform.data(), call.mode,
           call.callerTime, call.interval, version.data(), mvBlock, cvBlock, &status);

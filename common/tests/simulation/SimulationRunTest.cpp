@@ -3,6 +3,7 @@
 // back into the result tables.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,47 @@ TEST_F(SimulationRunTest, RunAndReadBack) {
   EXPECT_EQ(r.SimMvLastMove[1], 0.0f);
   EXPECT_NEAR(r.SimCvPredError[1], 0.0f, 2.0E-5f);
   EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// The caller's folder is gone back to by its path, not read from the system at each call: a
+// current folder that stopped being reachable (removed, or a mount over it detached) neither
+// stops later calls nor keeps the program out of its folder once the path is there again.
+TEST_F(SimulationRunTest, GoesBackToItsFolderByPathAfterTheCurrentOneWasLost) {
+  const std::filesystem::path started = std::filesystem::current_path();
+  const std::filesystem::path home = folder.string() + ".home";
+  const std::filesystem::path lost = folder.string() + ".lost";
+  std::filesystem::create_directory(home);
+  std::filesystem::current_path(home);
+  ComputationLibrary library(InstalledComputationLibrary().LibraryFile());
+  std::filesystem::create_directory(lost);
+  std::filesystem::current_path(lost);
+  std::filesystem::remove(lost);
+  const ComputationCall call{.name = "FO11", .command = "CONTROL ", .startMode = "START   "};
+  const auto run = [&] {
+    std::int32_t status = -99;
+    EXPECT_EQ(
+        library.Call(folder, call, results->solver.MvBlock(), results->solver.CvBlock(), status),
+        CallOutcome::Ran);
+    EXPECT_EQ(status, 0);
+  };
+  const auto inHome = [&] {
+    struct stat current {
+    }, wanted{};
+    return ::stat(".", &current) == 0 && ::stat(home.c_str(), &wanted) == 0 &&
+           current.st_ino == wanted.st_ino && current.st_dev == wanted.st_dev;
+  };
+
+  run();
+  EXPECT_TRUE(inHome());
+  // The folder is replaced under the same path, as a mount put back: the next call goes there.
+  std::filesystem::rename(home, home.string() + ".old");
+  std::filesystem::create_directory(home);
+  run();
+  EXPECT_TRUE(inHome());
+
+  std::filesystem::current_path(started);
+  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(home.string() + ".old");
 }
 
 TEST_F(SimulationRunTest, NothingRunsWithoutTheLibraryOrTheFolder) {

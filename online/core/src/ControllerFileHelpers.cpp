@@ -21,7 +21,8 @@ std::vector<std::string> NewHeader(ControllerContext& context) {
 bool WriteOrReport(OnlineState& state, const std::filesystem::path& path,
                    const std::vector<std::string>& lines) {
   if (OpenForOutput(state, path, lines)) return true;
-  Report(state, WriteFailedPrefix + path.string(), ui::Icon::Stop);
+  // Inside a cycle pass the banner note of the failed write says it already.
+  if (!state.ReportToAlarm) Report(state, WriteFailedPrefix + path.string(), ui::Icon::Stop);
   return false;
 }
 

@@ -13,8 +13,9 @@ namespace torve::online {
 // The three header lines of a file written now (name, date, time); stamps FileDate and FileTime.
 std::vector<std::string> NewHeader(ControllerContext& context);
 
-// Replaces `path` by `lines` with the output retries; a failure is reported ("Cannot Write File "
-// and the path) and leaves the old file. True when written.
+// Replaces `path` by `lines` with the output retries; a failure leaves the old file and is reported
+// ("Cannot Write File " and the path) in a message box, or inside a cycle pass by the banner note
+// of the write. True when written.
 bool WriteOrReport(OnlineState& state, const std::filesystem::path& path,
                    const std::vector<std::string>& lines);
 

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
+
 #include "ControllerFileHelpers.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/fs/Retry.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 #include "torve/textio/Lines.h"
@@ -17,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr fs::RetryPlan InputPlan{6, 2000ms, true};
-constexpr fs::RetryPlan OutputPlan{21, 500ms, true};
+constexpr fs::RetryPlan OutputPlan{21, 500ms, true, true};
 
 void Note(OnlineState& state, const char* note, const std::filesystem::path& path) {
   state.OutFileWaitText = GeneralDate(forms::Env().Clock().Now()) + note + path.string();
@@ -74,6 +77,7 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
         Wait(pause);
       },
       [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); });
+  NoteWriteOutcome(state, path, written);
   if (!written) {
     state.OpenFailed = -1;
     Note(state, OutputTimeOutNote, path);
@@ -82,6 +86,20 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
   state.OpenFailed = 0;
   Note(state, OutputOkayNote, path);
   return true;
+}
+
+void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
+                      const fs::Status& outcome) {
+  if (outcome.ok()) {
+    EndBannerNote(state, WriteSubject(path));
+    return;
+  }
+  const fs::Error& error = outcome.error();
+  const std::string why =
+      error.code != 0 ? std::generic_category().message(error.code) : error.detail;
+  HoldBannerNote(state, WriteSubject(path),
+                 GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
+                     " - " + why);
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {

@@ -1,12 +1,14 @@
 #include "torve/online/StartUp.h"
 
 #include <cctype>
+#include <system_error>
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/FileError.h"
 #include "torve/common/OnlineQueue.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
+#include "torve/fs/TempFiles.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/textio/FormatPattern.h"
@@ -52,6 +54,18 @@ void SetStartState(OnlineState& state) {
   state.QueuePeriod[q] = state.RunFrequency;
 }
 
+// Removes the temporary files that writers killed part-way left in the online folder and in the
+// controllers' folders in it; a file another program is writing stays (TempFiles.h).
+void RemoveLeftBehindTempFiles(const std::filesystem::path& onlineDir) {
+  (void)fs::RemoveStaleTempFiles(onlineDir);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(onlineDir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind)) (void)fs::RemoveStaleTempFiles(it->path());
+  }
+}
+
 void StartProgram(OnlineProgram& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& currentFolder) {
   OnlineState& state = program.state;
@@ -70,6 +84,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
     EndProgram(state, 1);
     return;
   }
+  RemoveLeftBehindTempFiles(state.OnlineDir);
 
   program.splash = std::make_unique<frmSplash>(state.OfflineDir / "chimes.wav");
   program.splash->Show();

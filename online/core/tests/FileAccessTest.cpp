@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "OnlineFixture.h"
 #include "torve/fs/Files.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -79,6 +82,59 @@ TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
   EXPECT_LT(Elapsed(), 3.6);
   EXPECT_EQ(temp.Get("online/later/q.que"), "x\r\n");
 }
+
+// A folder the program cannot write, read-only or full: the write gives up at once, the banner
+// names the file and the error while AlarmMessage keeps its own text, and the next write that
+// succeeds takes the note out of the banner again.
+struct UnwritableCase {
+  const char* label;
+  bool readOnly;  // else the disk is full
+  const char* error;
+};
+
+class UnwritableFolderTest : public OnlineFixture,
+                             public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds) {
+  const UnwritableCase& c = GetParam();
+  temp.Put("online/PU01/PU01.tv4", "old\r\n");
+  const auto folder = state.OnlineDir / "PU01";
+  const auto path = folder / "PU01.tv4";
+  state.AlarmMessage = "solver alarm";
+  const std::vector<std::string> lines(20, "a line longer than the file-size limit");
+  {
+    fs::testing::PermissionChecks checks;
+    std::optional<fs::testing::FileSizeLimit> full;
+    if (c.readOnly) {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    } else {
+      full.emplace(64);
+    }
+    EXPECT_FALSE(OpenForOutput(state, path, lines));
+    ::chmod(folder.c_str(), 0755);
+  }
+  EXPECT_EQ(Elapsed(), 0);
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(temp.Get("online/PU01/PU01.tv4"), "old\r\n");
+  const std::string note =
+      GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix + path.string() + " - " + c.error;
+  EXPECT_EQ(BannerText(state), note + " | solver alarm");
+  EXPECT_EQ(BannerNoteLines(state), std::vector<std::string>{note});
+
+  // The alarm of the solver log clears; the note stays.
+  state.AlarmMessage.clear();
+  EXPECT_EQ(BannerText(state), note);
+  // Another file written does not end it; this file written does.
+  EXPECT_TRUE(OpenForOutput(state, folder / "PU01.tv3", {"x"}));
+  EXPECT_EQ(BannerText(state), note);
+  EXPECT_TRUE(OpenForOutput(state, path, lines));
+  EXPECT_EQ(BannerText(state), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableFolderTest,
+                         ::testing::Values(UnwritableCase{"ReadOnly", true, "Permission denied"},
+                                           UnwritableCase{"Full", false, "File too large"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct NameCase {
   const char* a;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "OnlineFixture.h"
 #include "torve/common/FileError.h"
+#include "torve/fs/ReplacingFile.h"
 #include "torve/online/Messages.h"
 #include "torve/online/StartUp.h"
 
@@ -135,6 +139,33 @@ TEST_F(StartUpTest, ASecondProgramOnTheSameFolderIsRefusedBeforeItTouchesTheQueu
   EXPECT_EQ(second.state.QueueCount, 0);
   EXPECT_EQ(QueueLines()[2], "\"PU01   \",1,30,0,60");  // not rewritten by the second
   EXPECT_NE(written, QueueLines());
+}
+
+// A program killed while it replaced a file leaves its temporary file beside it. The start removes
+// those in the online folder and in the controllers' folders, and keeps a file that another
+// program is writing, and every file of another name.
+TEST_F(StartUpTest, RemovesTheTempFilesOfKilledWritersAndKeepsOnesBeingWritten) {
+  PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1,60"});
+  const std::string left = ".~00000000deadbeef.tmp";
+  temp.Put("online/" + left, "left by a killed writer");
+  temp.Put("online/PU01/" + left, "left by a killed writer");
+  temp.Put("online/PU01/PU01.tmp", "a file of its own");
+  temp.Put("online/PU02/PU02.tv4", "old");
+  fs::Result<fs::ReplacingFile> writing = fs::ReplacingFile::Create(temp / "online/PU02/PU02.tv4");
+  ASSERT_TRUE(writing.ok());
+  ASSERT_TRUE(writing.value().Write("new").ok());
+  std::set<std::string> kept = temp.Listing();
+  kept.erase("online/" + left);
+  kept.erase("online/PU01/" + left);
+
+  Start();
+  ASSERT_FALSE(program.state.Ended);
+  std::set<std::string> after = temp.Listing();
+  after.erase("online/torvedbs.que");
+  kept.erase("online/torvedbs.que");
+  EXPECT_EQ(after, kept);
+  EXPECT_TRUE(writing.value().Commit().ok());
+  EXPECT_EQ(temp.Get("online/PU02/PU02.tv4"), "new");
 }
 
 TEST_F(StartUpTest, AControllerNotInTheQueueEndsTheStartUp) {

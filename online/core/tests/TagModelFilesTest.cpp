@@ -2,6 +2,7 @@
 
 #include "ControllerFixture.h"
 #include "torve/common/Text.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/TagModelFiles.h"
 
@@ -243,6 +244,22 @@ TEST_P(WriteTagCountTest, RefusesCountsBeyondTheTablesWithoutTouchingTheFile) {
   WriteTagFile(state, context, result);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(FileLines(".tv1"), std::vector<std::string>{"old"});
+}
+
+// Inside a cycle pass the banner names the file once, through the note of the failed write.
+TEST_F(TagFileTest, AFailedWriteInACyclePassIsSaidOnceInTheBanner) {
+  PutFile(".tv1", {"old"});
+  state.ReportToAlarm = true;
+  int result = 0;
+  {
+    fs::testing::FileSizeLimit limit(16);
+    WriteTagFile(state, context, result);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(BannerNoteLines(state).size(), 1u);
+  EXPECT_NE(BannerText(state).find(WriteFailedPrefix + context.PathOf(".tv1").string()),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

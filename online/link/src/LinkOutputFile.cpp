@@ -10,6 +10,7 @@
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/fs/Retry.h"
+#include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 #include "torve/textio/DateTime.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr fs::RetryPlan OutputFilePlan{11, 1000ms, true};
+constexpr fs::RetryPlan OutputFilePlan{11, 1000ms, true, true};
 
 std::string LineOf(const OutputSlot& slot) {
   switch (slot.kind) {
@@ -79,6 +80,7 @@ bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int 
         common::WaitSeconds(forms::Env().Clock(), static_cast<float>(pause.count()) / 1000.0f);
       },
       [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); });
+  online::NoteWriteOutcome(state, path, written);
   if (!written) {
     state.OpenFailed = -1;
     Note(state, online::OutputTimeOutNote, path);

@@ -10,8 +10,9 @@ namespace torve::processlink {
 // Writes the name, date, time, "RUN" or "STOP" and the link period; with the link on the
 // watchdog, and unless the plant is on standby the status code and the rest of the output set.
 // Sets FileDate and FileTime to now first. A file that cannot be replaced is tried 11 times 1 s
-// apart (noted in OutFileWaitText); then OpenFailed is -1 and false is returned, the old file
-// kept.
+// apart (noted in OutFileWaitText), or once when waiting cannot mend the failure (a read-only or
+// full file system); then OpenFailed is -1 and false is returned, the old file kept, and the
+// banner names the file and the error until a write succeeds (online::NoteWriteOutcome).
 bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int status);
 
 }  // namespace torve::processlink

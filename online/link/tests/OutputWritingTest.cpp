@@ -5,6 +5,7 @@
 
 #include "RuntimeFixture.h"
 #include "torve/forms/Services.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/LinkTagList.h"
 #include "torve/processlink/PlantLink.h"
@@ -421,19 +422,51 @@ TEST_F(OutputTest, ASetLargerThanTheRegisteredListIsNotSent) {
   EXPECT_EQ(Sent(), 0u);
 }
 
-TEST_F(OutputTest, AnOutputFileThatCannotBeReplacedIsTriedElevenTimesAndKeptAsItWas) {
+// A folder missing now may be made meanwhile: the file is tried 11 times 1 s apart. A folder where
+// the file should be stays there: the write gives up at once. Either way the banner names the file
+// until a write succeeds.
+struct UnreplaceableCase {
+  const char* name;
+  bool folderInPlace;  // else the controller's folder is missing
+  double waited;       // seconds
+};
+
+class UnreplaceableOutputTest : public OutputTest,
+                                public ::testing::WithParamInterface<UnreplaceableCase> {};
+
+TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
+  const UnreplaceableCase& c = GetParam();
   Use(Transport::File);
-  std::filesystem::create_directories(state.OnlineDir / "LINK1" / "LINK1.out");
+  const auto folder = state.OnlineDir / "LINK1";
+  const auto file = folder / "LINK1.out";
+  if (c.folderInPlace) {
+    std::filesystem::create_directories(file);
+  } else {
+    state.Displayed.Folder = state.OnlineDir / "MISSING";
+  }
   const auto start = env.clock.Now();
   WriteOutputs(state, link, 7);
   const double waited = std::chrono::duration<double>(env.clock.Now() - start).count();
-  EXPECT_GE(waited, 11.0);
-  EXPECT_LT(waited, 11.2);
+  EXPECT_GE(waited, c.waited);
+  EXPECT_LT(waited, c.waited + 0.2);
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_NE(state.OutFileWaitText.find(online::OutputTimeOutNote), std::string::npos);
   EXPECT_EQ(state.CycleAbortCode, 7);
-  EXPECT_TRUE(std::filesystem::is_directory(state.OnlineDir / "LINK1" / "LINK1.out"));
+  const std::string written = state.Displayed.PathOf(".out").string();
+  EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written), std::string::npos)
+      << online::BannerText(state);
+  if (!c.folderInPlace) return;
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  std::filesystem::remove(file);
+  WriteOutputs(state, link, 7);
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_EQ(online::BannerText(state), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreplaceableOutputTest,
+                         ::testing::Values(UnreplaceableCase{"MissingFolder", false, 11.0},
+                                           UnreplaceableCase{"FolderInPlace", true, 0.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {
   Use(Transport::Library);

@@ -1,6 +1,7 @@
 #include "BesideFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,19 +10,30 @@
 #include <system_error>
 
 #include "Names.h"
+#include "TempNames.h"
 
 namespace torve::fs {
 namespace {
 
 using std::filesystem::path;
 
-// A hidden name unlikely to be in use: ".~" and 16 hexadecimal digits.
+// A hidden name unlikely to be in use: ".~" and 16 hexadecimal digits (TempFiles.h).
 path TempName(const path& folder) {
   thread_local std::mt19937_64 random{std::random_device{}() ^
                                       static_cast<std::uint64_t>(::getpid())};
-  char name[32];
-  std::snprintf(name, sizeof name, ".~%016llx.tmp", static_cast<unsigned long long>(random()));
-  return folder / name;
+  char digits[TempNameDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+  return folder / (std::string(TempNamePrefix) + digits + std::string(TempNameSuffix));
+}
+
+// Takes the writer's lock on the file just created as `temp` and checks that the name still
+// leads to it. False when the removal of left-behind files took the file in between (it removes
+// it). A file system without locks has the file written unlocked.
+bool HoldAsWriter(int fd, const path& temp) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+  struct stat opened {
+  }, named{};
+  return ::fstat(fd, &opened) == 0 && ::lstat(temp.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
 }  // namespace
@@ -50,8 +62,10 @@ Result<BesideFile> BesideFile::Create(const path& target) {
   for (int tries = 0; tries < 100; ++tries) {
     path temp = TempName(folder);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return BesideFile(fd, std::move(temp), std::move(where), existing);
-    if (errno != EEXIST) return ErrorFromErrno(errno, Detail("writing", target));
+    if (fd < 0 && errno != EEXIST) return ErrorFromErrno(errno, Detail("writing", target));
+    if (fd < 0) continue;
+    if (HoldAsWriter(fd, temp)) return BesideFile(fd, std::move(temp), std::move(where), existing);
+    ::close(fd);
   }
   return ErrorFromErrno(EEXIST, Detail("writing", target));
 }
@@ -111,14 +125,22 @@ Status BesideFile::Seal(std::optional<mode_t> mode, std::optional<timespec> modi
 
 Status BesideFile::Place() {
   if (::fsync(fd_) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
+  // The writer's lock belongs to the open file, not to one descriptor: a second descriptor keeps
+  // it while the file is closed (which reports a failed write-back) and renamed, so that the file
+  // is never taken for left behind meanwhile.
+  const int lockHolder = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return ErrorFromErrno(errno, Detail("writing", target_));
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    return ErrorFromErrno(errno, Detail("replacing", target_));
+  Status placed;
+  if (::close(fd) != 0) {
+    placed = ErrorFromErrno(errno, Detail("writing", target_));
+  } else if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    placed = ErrorFromErrno(errno, Detail("replacing", target_));
+  } else {
+    temp_.clear();
   }
-  temp_.clear();
-  return {};
+  if (lockHolder >= 0) ::close(lockHolder);
+  return placed;
 }
 
 }  // namespace torve::fs

@@ -19,8 +19,9 @@ void SyncFolder(const std::filesystem::path& folder);
 
 class BesideFile {
  public:
-  // Creates an empty file in the folder of `target`. A target that is a link to a file is
-  // replaced through the link; a target that is a folder is refused (EISDIR).
+  // Creates an empty file in the folder of `target`, under a temporary name and locked until it is
+  // placed or discarded (TempFiles.h). A target that is a link to a file is replaced through the
+  // link; a target that is a folder is refused (EISDIR).
   static Result<BesideFile> Create(const std::filesystem::path& target);
 
   BesideFile(BesideFile&& other) noexcept;

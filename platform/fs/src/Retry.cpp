@@ -1,11 +1,22 @@
 #include "torve/fs/Retry.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "torve/fs/Files.h"
 #include "torve/fs/ReplaceBatch.h"
 
 namespace torve::fs {
+
+bool WaitingMayMend(const Error& error) {
+  switch (error.kind) {
+    case ErrorKind::PermissionDenied:  // also a read-only file system
+    case ErrorKind::BadName:
+      return false;
+    default:
+      return error.code != ENOSPC && error.code != EDQUOT && error.code != EFBIG;
+  }
+}
 
 Result<std::string> ReadFileWithRetries(const std::filesystem::path& path, const RetryPlan& plan,
                                         const WaitFunction& wait) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,57 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"no_plan_tries_once", Operation::Read, RetryPlan{0, 100ms, false}, -1, false, 0},
         RetryCase{"output_gives_up_after_10_5s", Operation::Replace, kOutput, -1, false, 21},
         RetryCase{"output_after_folder_appears", Operation::Replace, kOutput, 2, true, 2}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A plan that stops where waiting cannot mend the failure: a read-only folder, a full disk (a
+// write that runs out of room midway) and a bad name end the tries at once, with no wait; a
+// missing folder is still waited for.
+struct MendCase {
+  const char* label;
+  std::function<void(TempFolder&)> arrange;  // under PermissionChecks, with "pu01" made
+  std::filesystem::path target;              // below the folder
+  std::optional<rlim_t> fileSizeLimit;
+  bool mayMend;
+};
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const MendCase& c) {
+  return os << c.label;
+}
+
+class StopWhenWaitingCannotMend : public ::testing::TestWithParam<MendCase> {};
+
+TEST_P(StopWhenWaitingCannotMend, GivesUpAtOnceOnlyWhereWaitingCannotHelp) {
+  const MendCase& c = GetParam();
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "pu01");
+  const testing::PermissionChecks checks;
+  c.arrange(folder);
+  const std::set<std::string> before = folder.Listing();
+  RetryPlan plan = kOutput;
+  plan.stopWhenWaitingCannotMend = true;
+  int waits = 0;
+  const Status written = [&] {
+    std::optional<testing::FileSizeLimit> limit;
+    if (c.fileSizeLimit) limit.emplace(*c.fileSizeLimit);
+    return ReplaceFileWithRetries(folder / c.target, std::string(100, 'x'), plan,
+                                  [&](milliseconds) { ++waits; });
+  }();
+  ::chmod((folder / "pu01").c_str(), 0755);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(WaitingMayMend(written.error()), c.mayMend) << written.error().Describe();
+  EXPECT_EQ(waits, c.mayMend ? kOutput.attempts : 0) << written.error().Describe();
+  EXPECT_EQ(folder.Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StopWhenWaitingCannotMend,
+    ::testing::Values(
+        MendCase{"read_only_folder", [](TempFolder& f) { ::chmod((f / "pu01").c_str(), 0555); },
+                 "pu01/PU01.TV4", std::nullopt, false},
+        MendCase{"full_disk", [](TempFolder&) {}, "pu01/PU01.TV4", 10, false},
+        MendCase{"name_through_a_file", [](TempFolder& f) { f.Put("pu01/file", ""); },
+                 "pu01/file/PU01.TV4", std::nullopt, false},
+        MendCase{"missing_folder", [](TempFolder&) {}, "pu02/PU01.TV4", std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Several files replaced together: the one whose folder is missing is tried again after each wait,

@@ -1,6 +1,8 @@
 #include "torve/sys/RunningPrograms.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +75,28 @@ std::optional<std::filesystem::path> ProgramFile(const std::filesystem::path& fo
   return file;
 }
 
+std::vector<std::string> Arguments(const std::filesystem::path& folder) {
+  const std::string text = ReadProcFile(folder / "cmdline");
+  std::vector<std::string> arguments;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min(text.find('\0', from), text.size());
+    arguments.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return arguments;
+}
+
+std::filesystem::path CurrentFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path current = std::filesystem::read_symlink(folder / "cwd", ec);
+  return ec ? std::filesystem::path() : current;
+}
+
+ProcessEntry EntryOf(pid_t pid, const std::filesystem::path& folder) {
+  return {pid, ProgramFile(folder).value_or(std::filesystem::path()), Arguments(folder),
+          CurrentFolder(folder)};
+}
+
 std::string FullName(const std::filesystem::path& folder, const std::string& shortName) {
   if (shortName.size() < kShortNameLength) return shortName;
   const std::optional<std::filesystem::path> program = ProgramFile(folder);
@@ -122,10 +146,31 @@ std::vector<RunningProgram> ListRunningPrograms() {
 ProcessListing ListProcesses(const std::filesystem::path& procRoot) {
   ProcessListing listing;
   listing.error = ForEachProcess(procRoot, [&](pid_t pid, const std::filesystem::path& folder) {
-    listing.processes.push_back({pid, ProgramFile(folder).value_or(std::filesystem::path())});
+    listing.processes.push_back(EntryOf(pid, folder));
   });
   SortByPid(listing.processes);
   return listing;
+}
+
+fs::Status SignalProcess(const ProcessEntry& expected, int signal) {
+  const std::string what = "signalling process " + std::to_string(expected.pid);
+  // A kernel without process descriptors: the check and the signal by id, as close as they come.
+  const int held = static_cast<int>(::syscall(SYS_pidfd_open, expected.pid, 0));
+  if (held < 0 && errno != ENOSYS) return fs::ErrorFromErrno(errno == ESRCH ? ENOENT : errno, what);
+  const ProcessEntry now = EntryOf(expected.pid, "/proc/" + std::to_string(expected.pid));
+  const bool same = !expected.program.empty() && !expected.folder.empty() &&
+                    !expected.arguments.empty() && now.program == expected.program &&
+                    now.arguments == expected.arguments && now.folder == expected.folder;
+  int result = -1;
+  if (same) {
+    result = held >= 0
+                 ? static_cast<int>(::syscall(SYS_pidfd_send_signal, held, signal, nullptr, 0))
+                 : ::kill(expected.pid, signal);
+  }
+  const int error = same ? errno : ESRCH;
+  if (held >= 0) ::close(held);
+  if (result == 0) return {};
+  return fs::ErrorFromErrno(error == ESRCH ? ENOENT : error, what);
 }
 
 }  // namespace torve::sys

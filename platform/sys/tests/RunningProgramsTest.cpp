@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "IdleCopy.h"
 #include "TestFiles.h"
 #include "torve/sys/RunningPrograms.h"
 
@@ -112,6 +115,87 @@ TEST(ProcessListing, FindsAStartedProgramWithItsFile) {
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(std::filesystem::equivalent(entry->program, folder / "LINKPRG"));
   EXPECT_NE(EntryOf(listing, ::getpid()), nullptr);
+}
+
+TEST(ProcessListing, GivesTheArgumentsAndTheFolderOfAStartedProgram) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "work");
+  testing::IdleCopy copy(folder / "LINKPRG", {"PU01", "two words", ""}, folder / "work");
+  const ProcessListing listing = ListProcesses();
+  const ProcessEntry* entry = EntryOf(listing, copy.pid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->arguments,
+            (std::vector<std::string>{(folder / "LINKPRG").string(), "PU01", "two words", ""}));
+  EXPECT_TRUE(std::filesystem::equivalent(entry->folder, folder / "work"));
+}
+
+// Waits up to 5 s for the copy to end.
+bool Ends(testing::IdleCopy& copy) {
+  for (int wait = 0; wait < 500 && copy.Running(); ++wait) ::usleep(10000);
+  return !copy.Running();
+}
+
+struct SignalCase {
+  const char* label;
+  std::function<void(ProcessEntry&)> change;  // what the caller expects, against what runs
+  bool signalled;
+};
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const SignalCase& c) {
+  return os << c.label;
+}
+
+class SignalProcessTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalProcessTest, ReachesOnlyTheProcessThatIsStillTheOneListed) {
+  TempFolder folder;
+  testing::IdleCopy copy(folder / "LINKPRG", {"PU01"}, folder.path());
+  const ProcessListing listing = ListProcesses();
+  const ProcessEntry* listed = EntryOf(listing, copy.pid());
+  ASSERT_NE(listed, nullptr);
+  ProcessEntry expected = *listed;
+  GetParam().change(expected);
+  const fs::Status sent = SignalProcess(expected, SIGTERM);
+  EXPECT_EQ(sent.ok(), GetParam().signalled);
+  if (GetParam().signalled) {
+    EXPECT_TRUE(Ends(copy));
+    EXPECT_EQ(copy.EndSignal(), SIGTERM);
+  } else {
+    EXPECT_EQ(sent.error().kind, fs::ErrorKind::NotFound) << sent.error().Describe();
+    EXPECT_TRUE(copy.Running());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignalProcessTest,
+    ::testing::Values(
+        SignalCase{"as_listed", [](ProcessEntry&) {}, true},
+        SignalCase{"other_arguments", [](ProcessEntry& e) { e.arguments[1] = "PU02"; }, false},
+        SignalCase{"more_arguments", [](ProcessEntry& e) { e.arguments.push_back("x"); }, false},
+        SignalCase{"other_folder", [](ProcessEntry& e) { e.folder = "/"; }, false},
+        SignalCase{"other_program", [](ProcessEntry& e) { e.program = "/bin/sleep"; }, false},
+        SignalCase{"nothing_read",
+                   [](ProcessEntry& e) {
+                     e.program.clear();
+                     e.arguments.clear();
+                     e.folder.clear();
+                   },
+                   false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SignalProcess, AProcessThatEndedIsNotFound) {
+  TempFolder folder;
+  ProcessEntry expected;
+  {
+    testing::IdleCopy copy(folder / "LINKPRG", {"PU01"}, folder.path());
+    const ProcessListing listing = ListProcesses();
+    const ProcessEntry* listed = EntryOf(listing, copy.pid());
+    ASSERT_NE(listed, nullptr);
+    expected = *listed;
+  }
+  const fs::Status sent = SignalProcess(expected, SIGTERM);
+  ASSERT_FALSE(sent.ok());
+  EXPECT_EQ(sent.error().kind, fs::ErrorKind::NotFound);
 }
 
 }  // namespace

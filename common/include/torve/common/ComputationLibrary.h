@@ -1,7 +1,7 @@
 #pragma once
 // The caller's side of the computation library libtorventx.so: loaded once, at the first call, and
 // kept loaded (its data area lives between calls); each call runs with the controller's folder as
-// the current folder, and the previous current folder is restored afterwards.
+// the current folder, and the caller's folder is made current again afterwards by its path.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,10 @@ enum class CallOutcome {
 
 class ComputationLibrary {
  public:
-  // The library file to load at the first call.
+  // The library file to load at the first call. The folder current now is the caller's folder,
+  // which every call makes current again, by its path, when it ends: the programs never change
+  // their folder otherwise, so it is the folder they were started in (the workbench's offline
+  // folder, the online program's online folder).
   explicit ComputationLibrary(std::filesystem::path libraryFile);
   ~ComputationLibrary();
   ComputationLibrary(const ComputationLibrary&) = delete;
@@ -50,13 +53,14 @@ class ComputationLibrary {
   bool Load();
 
   std::filesystem::path libraryFile_;
+  std::filesystem::path homeFolder_;
   void* handle_ = nullptr;
   Export export_ = nullptr;
   std::string loadError_;
 };
 
 // The library installed beside the running program (libtorventx.so in its folder), shared by every
-// caller of the process.
+// caller of the process; the folder current at its first use is the one each call goes back to.
 ComputationLibrary& InstalledComputationLibrary();
 
 }  // namespace torve::common

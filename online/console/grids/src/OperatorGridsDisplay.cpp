@@ -10,6 +10,7 @@
 #include "torve/console/grids/CellTexts.h"
 #include "torve/console/grids/GridTexts.h"
 #include "torve/console/grids/OperatorGrids.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/textio/FormatPattern.h"
@@ -85,7 +86,7 @@ void OperatorGrids::UpdateDisplay() {
 }
 
 void OperatorGrids::ShowFailure(int number, const std::string& description) {
-  if (!w_.state.AlarmMessage.empty()) return;
+  if (!online::BannerText(w_.state).empty()) return;
   Label62.SetCaption(textio::FormatNumber(number, ErrorNumberPattern) + ", " + description);
   Label62.SetVisible(true);
 }
@@ -111,8 +112,9 @@ void OperatorGrids::ShowTitles() {
   }
 }
 
+// The alarm text with the notes held beside it (a file that cannot be written, ...).
 void OperatorGrids::ShowAlarm() {
-  const std::string& alarm = w_.state.AlarmMessage;
+  const std::string alarm = online::BannerText(w_.state);
   if (alarm.empty()) {
     Label62.SetVisible(false);
     return;

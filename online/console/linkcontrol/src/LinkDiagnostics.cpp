@@ -10,6 +10,7 @@
 #include "torve/common/Text.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/Services.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Report.h"
 #include "torve/online/ServiceNotes.h"
 #include "torve/textio/FormatPattern.h"
@@ -141,6 +142,7 @@ void ProcessLinkControl::DebugList(PROCESS1& w) {
   if (!state_.ScriptErrorText.empty()) w.List2.AddItem(state_.ScriptErrorText);
   if (!state_.CycleErrorText.empty()) w.List2.AddItem(state_.CycleErrorText);
   // What is not served, and why.
+  for (const std::string& line : online::BannerNoteLines(state_)) w.List2.AddItem(line);
   for (const std::string& line : online::ServiceNoteLines(state_)) w.List2.AddItem(line);
   for (const std::string& line : online::UnlinkedEntryLines(state_)) w.List2.AddItem(line);
   if (!w.FaultText.empty()) w.List2.AddItem(w.FaultText);

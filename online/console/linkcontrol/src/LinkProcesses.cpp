@@ -1,5 +1,7 @@
 #include "torve/console/linkcontrol/LinkProcesses.h"
 
+#include <signal.h>
+
 #include "torve/sys/Process.h"
 
 namespace torve::console::linkcontrol {
@@ -14,6 +16,10 @@ std::optional<long> SystemLinkProcesses::Start(const std::vector<std::string>& a
 
 sys::ProcessListing SystemLinkProcesses::List() {
   return sys::ListProcesses(procRoot_);
+}
+
+bool SystemLinkProcesses::End(const sys::ProcessEntry& process, bool force) {
+  return sys::SignalProcess(process, force ? SIGKILL : SIGTERM).ok();
 }
 
 }  // namespace torve::console::linkcontrol

@@ -1,5 +1,8 @@
 #include "LinkProgramFile.h"
 
+#include <string_view>
+#include <system_error>
+
 #include "torve/common/Text.h"
 #include "torve/sys/ProgramNames.h"
 
@@ -25,6 +28,20 @@ std::optional<std::filesystem::path> LinkProgramPath(const std::filesystem::path
     return onlineDir / sys::LinuxFileName("torvelnk.dll").value_or("libtorvelnk.so");
   }
   return onlineDir / name / LinkProgramFileName(program);
+}
+
+std::filesystem::path RunningFile(const std::filesystem::path& listed) {
+  constexpr std::string_view Removed = " (deleted)";
+  const std::string& text = listed.native();
+  if (!text.ends_with(Removed)) return listed;
+  return text.substr(0, text.size() - Removed.size());
+}
+
+bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ea, eb;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, ea);
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && !first.empty() && first == second;
 }
 
 }  // namespace torve::console::linkcontrol

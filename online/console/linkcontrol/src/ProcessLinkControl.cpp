@@ -82,6 +82,7 @@ std::optional<std::filesystem::path> ProcessLinkControl::LinkProgramFile() const
 std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
   const std::optional<std::filesystem::path> file = LinkProgramFile();
   if (!file) return std::nullopt;
+  EndLeftLinkPrograms(*file);
   return processes_.Start({file->string(), Name()}, ControllerFolder(),
                           forms::WindowStyle::Minimized);
 }

@@ -20,6 +20,14 @@ sys::ProcessListing RecordingProcesses::List() {
   return running;
 }
 
+bool RecordingProcesses::End(const sys::ProcessEntry& process, bool force) {
+  ends.push_back(std::to_string(process.pid) + (force ? "!" : ""));
+  if (ignoresEnd && !force) return true;
+  std::erase_if(running.processes,
+                [&](const sys::ProcessEntry& p) { return p.pid == process.pid; });
+  return true;
+}
+
 int RecordingLibrary::Initialize(const std::string&, long, long, int, const std::string&,
                                  const std::string&, const std::string&, const std::string&) {
   calls.push_back("INITIALIZE");

@@ -24,8 +24,13 @@ class RecordingProcesses : public LinkProcesses {
   std::optional<long> Start(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
   sys::ProcessListing List() override;
+  // Records the request and takes the process out of `running`, unless it stays (`ignoresEnd`).
+  bool End(const sys::ProcessEntry& process, bool force) override;
 
   std::vector<Launch> launches;
+  // The ids asked to end, with "!" after an id ended by force.
+  std::vector<std::string> ends;
+  bool ignoresEnd = false;
   bool startFails = false;
   long nextId = 4001;           // the id the next start hands out
   sys::ProcessListing running;  // what List gives

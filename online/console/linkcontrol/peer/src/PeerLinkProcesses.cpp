@@ -1,5 +1,6 @@
 #include "torve/console/linkcontrol/PeerLinkProcesses.h"
 
+#include <stdexcept>
 #include <system_error>
 
 namespace torve::console::linkcontrol {
@@ -7,6 +8,10 @@ namespace torve::console::linkcontrol {
 PeerLinkProcesses::PeerLinkProcesses(link::plant::PlantSimulator& plant, ui::Clock& clock,
                                      ui::Milliseconds period)
     : plant_(plant), clock_(clock), period_(period) {}
+
+PeerLinkProcesses::~PeerLinkProcesses() {
+  End();
+}
 
 std::optional<long> PeerLinkProcesses::Start(const std::vector<std::string>& argv,
                                              const std::filesystem::path& folder,
@@ -16,7 +21,13 @@ std::optional<long> PeerLinkProcesses::Start(const std::vector<std::string>& arg
   if (argv.size() < 2 || !std::filesystem::is_regular_file(argv[0], error)) return std::nullopt;
   End();
   peer_ = std::make_unique<link::plant::ExchangeFilePeer>(folder, argv[1], plant_, clock_);
-  peer_->Start(period_);
+  timer_ = clock_.StartTimer(period_, [this] {
+    try {
+      peer_->Exchange();
+    } catch (const std::exception& failure) {
+      failedExchanges_.push_back(failure.what());
+    }
+  });
   running_ = {static_cast<pid_t>(nextId_++), argv[0]};
   return running_.pid;
 }
@@ -26,7 +37,15 @@ sys::ProcessListing PeerLinkProcesses::List() {
   return {{running_}};
 }
 
+bool PeerLinkProcesses::End(const sys::ProcessEntry& process, bool) {
+  if (!peer_ || process.pid != running_.pid) return false;
+  End();
+  return true;
+}
+
 void PeerLinkProcesses::End() {
+  if (timer_) clock_.StopTimer(*timer_);
+  timer_.reset();
   peer_.reset();
 }
 

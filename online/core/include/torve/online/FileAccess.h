@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/fs/Result.h"
 #include "torve/online/OnlineState.h"
 
 namespace torve::online {
@@ -23,10 +24,19 @@ std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
                                                      const std::filesystem::path& path);
 
 // Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
-// failed try noted before its wait, giving up 10.5 s after the first). A failure leaves the old
-// file as it was. Returns true when written; OpenFailed and OutFileWaitText as OpenForInput.
+// failed try noted before its wait, giving up 10.5 s after the first). A failure that waiting
+// cannot mend (no right to write, a read-only or full file system) gives up at once: the caller
+// writes again at its next pass, and the pass is not held meanwhile. A failure leaves the old file
+// as it was. Returns true when written; OpenFailed and OutFileWaitText as OpenForInput; the
+// banner as NoteWriteOutcome.
 bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
                    const std::vector<std::string>& lines);
+
+// After a write of `path` gave up (`outcome` failed): a banner note under WriteSubject(path) names
+// the file and the error, from the next refresh of the window on. After a write succeeded: the
+// note of `path`, if any, ends.
+void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
+                      const fs::Status& outcome);
 
 // Puts the present date and time, "File EOF in - " and the path into FileEofText, after a reader
 // gave up on a damaged file.

@@ -166,6 +166,9 @@ struct OnlineState {
   // Why a queue entry, the queue or a history database is not served, by subject; each is shown
   // once in the banner and listed by the debug list while it holds (ServiceNotes.h).
   std::map<std::string, std::string> ServiceNotes;
+  // Notes held in the banner beside AlarmMessage while their cause lasts, by subject
+  // (BannerNotes.h).
+  std::map<std::string, std::string> BannerNotes;
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
 

@@ -38,11 +38,13 @@ struct OnlineProgram {
 // Starts the online program: `arguments` joined by blanks is the command line, `currentFolder`
 // the online folder. Claims the online folder before anything is read (another online program on
 // it: "TORVE Online Program Already Running In <folder>", critical, and the program ends without
-// touching any file). Shows the splash, reads the queue, finds the current controller, writes every
-// entry back stopped with PREDICT wanted, sets the start values and shows the main window through
-// its hook. A command line that cannot be separated, or any other error, shows the error's
-// description and number (critical, "TORVEON") and ends the program; so does a current controller
-// that is not in the queue, once FindOnlineController has reported it.
+// touching any file). Removes the temporary files that writers killed part-way left in the online
+// folder and its controllers' folders (TempFiles.h). Shows the splash, reads the queue, finds the
+// current controller, writes every entry back stopped with PREDICT wanted, sets the start values
+// and shows the main window through its hook. A command line that cannot be separated, or any
+// other error, shows the error's description and number (critical, "TORVEON") and ends the
+// program; so does a current controller that is not in the queue, once FindOnlineController has
+// reported it.
 void Main(OnlineProgram& program, const std::vector<std::string>& arguments,
           const std::filesystem::path& currentFolder);
 

@@ -19,7 +19,16 @@ struct RetryPlan {
   int attempts = 1;                    // tries in all; fewer than 1 counts as 1
   std::chrono::milliseconds pause{0};  // the wait after a failed try
   bool pauseAfterLastFailure = false;  // whether the last failed try is followed by a wait too
+  // Whether a failure that waiting cannot mend (WaitingMayMend) ends the tries at once, without a
+  // wait; otherwise every failure is tried again.
+  bool stopWhenWaitingCannotMend = false;
 };
+
+// Whether a failed open or write may succeed when tried again a moment later: a file or folder
+// missing now may be made meanwhile, a busy file freed. No right to the file or its folder, a
+// read-only or full file system, a file grown past its limit and a name that cannot name a file
+// stay as they are until someone mends them.
+bool WaitingMayMend(const Error& error);
 
 // Called for every wait with its length. Wrap a Clock's Wait (letting events run) or record calls;
 // a caller that notes each failed try does so in this function, before or after waiting.
@@ -27,8 +36,9 @@ using WaitFunction = std::function<void(std::chrono::milliseconds)>;
 
 // Calls `attempt` (returning a Result) until it succeeds or the plan's tries are used up, calling
 // `wait(plan.pause)` after each failed try but the last (and after the last too when the plan says
-// so). Returns the first success or the last failure. Every error counts as worth retrying: a file
-// missing now may be written a moment later.
+// so). Returns the first success or the last failure. Every error counts as worth retrying (a file
+// missing now may be written a moment later), unless the plan stops at one that waiting cannot
+// mend: that failure is returned at once.
 template <class Attempt>
 auto WithRetries(const RetryPlan& plan, const WaitFunction& wait, Attempt&& attempt)
     -> decltype(attempt()) {
@@ -36,6 +46,7 @@ auto WithRetries(const RetryPlan& plan, const WaitFunction& wait, Attempt&& atte
   for (int n = 1;; ++n) {
     auto result = attempt();
     if (result.ok()) return result;
+    if (plan.stopWhenWaitingCannotMend && !WaitingMayMend(result.error())) return result;
     if (n < attempts || plan.pauseAfterLastFailure) wait(plan.pause);
     if (n >= attempts) return result;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "torve/fs/Result.h"
+
 namespace torve::sys {
 
 struct RunningProgram {
@@ -22,6 +24,9 @@ std::vector<RunningProgram> ListRunningPrograms();
 struct ProcessEntry {
   pid_t pid = 0;
   std::filesystem::path program;  // the program file it runs; empty where it cannot be read
+  // Its argument list, the program's name first; empty where it cannot be read.
+  std::vector<std::string> arguments{};
+  std::filesystem::path folder{};  // its current folder; empty where it cannot be read
 };
 
 struct ProcessListing {
@@ -32,7 +37,15 @@ struct ProcessListing {
 };
 
 // Every process id under `procRoot` (a /proc tree), ended processes not yet collected included,
-// in order of process id, with the program file of each where it can be read.
+// in order of process id, with the program file, the arguments and the current folder of each
+// where they can be read.
 ProcessListing ListProcesses(const std::filesystem::path& procRoot = "/proc");
+
+// Sends `signal` to the process `expected.pid` when it still runs `expected.program` with
+// `expected.arguments` in `expected.folder`, all read anew (an empty one never matches). The
+// process is held by a descriptor of its own from that check to the signal, so that an id another
+// program took over meanwhile is never signalled. NotFound when the process has ended or is not
+// the one expected; PermissionDenied when the system refuses the signal.
+fs::Status SignalProcess(const ProcessEntry& expected, int signal);
 
 }  // namespace torve::sys

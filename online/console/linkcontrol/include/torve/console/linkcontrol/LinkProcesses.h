@@ -20,8 +20,12 @@ class LinkProcesses {
   virtual std::optional<long> Start(const std::vector<std::string>& argv,
                                     const std::filesystem::path& folder,
                                     forms::WindowStyle style) = 0;
-  // Every process id now, with the program file of each where it can be read.
+  // Every process id now, with the program file, the arguments and the folder of each where they
+  // can be read.
   virtual sys::ProcessListing List() = 0;
+  // Asks `process` to end (with `force`, ends it) when it still runs the program listed with the
+  // same arguments in the same folder; true when it was asked.
+  virtual bool End(const sys::ProcessEntry& process, bool force) = 0;
 };
 
 // The processes of this machine: sys::StartProgram and the listing of the /proc tree at `procRoot`.
@@ -33,6 +37,8 @@ class SystemLinkProcesses : public LinkProcesses {
   std::optional<long> Start(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
   sys::ProcessListing List() override;
+  // SIGTERM, with `force` SIGKILL, through sys::SignalProcess.
+  bool End(const sys::ProcessEntry& process, bool force) override;
 
  private:
   std::filesystem::path procRoot_;

@@ -68,9 +68,17 @@ class ProcessLinkControl : public LinkControl {
   // not a plain file name.
   std::optional<std::filesystem::path> LinkProgramFile() const;
   void FinishStart(PROCESS1& w);
-  // Starts the link program of the interface file in its folder; its id, or nothing when the
-  // name is not a plain file name or the start failed.
+  // Starts the link program of the interface file in its folder, once every copy of it that still
+  // serves the controller is ended; its id, or nothing when the name is not a plain file name or
+  // the start failed.
   std::optional<long> LaunchLinkProgram();
+  // Ends the processes that run the link program `file` for this controller (ServesController):
+  // left by an online program that was killed, or lost by the watchdog. Each is asked to end, then
+  // ended when it has not within 5 s; the waits let events run.
+  void EndLeftLinkPrograms(const std::filesystem::path& file);
+  // Whether `process` runs `file` (also when the file was replaced since it started) with the
+  // controller's name as its one argument, in the controller's folder, as a start here runs it.
+  bool ServesController(const sys::ProcessEntry& process, const std::filesystem::path& file) const;
   // The displayed controller's name without trailing blanks and its folder.
   std::string Name() const;
   std::filesystem::path ControllerFolder() const;

@@ -1,0 +1,133 @@
+// Writes that fail while the controller runs: with SHELL's folder read-only, or full, the banner
+// names the file and the error as soon as a write gives up, the window goes on refreshing (its
+// clock with it) every link period, and the banner clears once the files are written again.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ShellPlantFixture.h"
+#include "TestFiles.h"
+#include "torve/console/grids/GridTexts.h"
+#include "torve/textio/DateTime.h"
+
+namespace torve::console::testing {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+// What one refresh of the window showed, and when.
+struct Refresh {
+  double at;  // seconds since the test began
+  std::string clock;
+  std::string present;  // the clock label for the present time
+  bool bannerShown;
+  std::string banner;
+};
+
+// Makes the writes of the online program fail while it lives.
+using WriteFault = std::function<std::function<void()>(const std::filesystem::path& folder)>;
+
+struct OutputFailureCase {
+  const char* name;
+  WriteFault fault;   // sets the fault up and gives what takes it away
+  const char* error;  // the system's description of the failure
+};
+
+class OutputFailureTest : public ShellPlantFixture,
+                          public ::testing::WithParamInterface<OutputFailureCase> {
+ protected:
+  OutputFailureTest() {
+    Build(PeerLinkProgram);
+    auto& update = parts->hooks.UpdateDisplay;
+    update = [this, inner = update](PROCESS1& w) {
+      inner(w);
+      const auto& grids = w.operatorGrids;
+      const std::string present =
+          grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now()));
+      refreshes.push_back({Now(), grids.Label46.Caption(), present, grids.Label62.Visible(),
+                           grids.Label62.Caption()});
+    };
+  }
+
+  double Now() const { return Seconds(env.clock.Monotonic() - begin).count(); }
+  // The refreshes from `from` seconds on.
+  std::vector<Refresh> RefreshesFrom(double from) const {
+    std::vector<Refresh> taken;
+    for (const Refresh& r : refreshes) {
+      if (r.at >= from) taken.push_back(r);
+    }
+    return taken;
+  }
+
+  const std::chrono::steady_clock::time_point begin = env.clock.Monotonic();
+  std::vector<Refresh> refreshes;
+};
+
+TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBannerClears) {
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  Run(3 * 60);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
+
+  const double failedFrom = Now();
+  std::optional<fs::testing::PermissionChecks> checks(std::in_place);
+  const std::function<void()> mend = GetParam().fault(Folder());
+  Run(2 * 60);
+
+  // Every link period the window showed the time of that refresh, and from the first pass that
+  // failed on the banner named a file of SHELL and the error.
+  const std::vector<Refresh> failing = RefreshesFrom(failedFrom);
+  ASSERT_GE(failing.size(), 2u);
+  EXPECT_LE(failing.front().at - failedFrom, LinkPeriod + 1.0);
+  for (std::size_t k = 0; k < failing.size(); ++k) {
+    const Refresh& r = failing[k];
+    EXPECT_EQ(r.clock, r.present) << k;
+    if (k > 0) {
+      EXPECT_LE(r.at - failing[k - 1].at, LinkPeriod + 1.0) << k;
+    }
+    EXPECT_TRUE(r.bannerShown) << k << " at " << r.at;
+    EXPECT_NE(r.banner.find((Folder() / "SHELL.").string()), std::string::npos) << r.banner;
+    EXPECT_NE(r.banner.find(GetParam().error), std::string::npos) << r.banner;
+  }
+  EXPECT_GE(120 - (failing.back().at - failedFrom), 0.0);
+  EXPECT_LE(120 - (failing.back().at - failedFrom), LinkPeriod + 1.0);
+
+  mend();
+  checks.reset();
+  const double mendedAt = Now();
+  Run(RunPeriod + LinkPeriod);
+  const std::vector<Refresh> mended = RefreshesFrom(mendedAt);
+  ASSERT_FALSE(mended.empty());
+  EXPECT_FALSE(mended.back().bannerShown) << mended.back().banner;
+  EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+  EXPECT_EQ(mostPassesAtOnce, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFailureTest,
+    ::testing::Values(
+        OutputFailureCase{"ReadOnlyFolder",
+                          [](const std::filesystem::path& folder) -> std::function<void()> {
+                            ::chmod(folder.c_str(), 0555);
+                            return [folder] { ::chmod(folder.c_str(), 0755); };
+                          },
+                          "Permission denied"},
+        // A write that runs out of room fails midway, as on a full disk.
+        OutputFailureCase{"FullFolder",
+                          [](const std::filesystem::path&) -> std::function<void()> {
+                            auto limit = std::make_shared<fs::testing::FileSizeLimit>(64);
+                            return [limit]() mutable { limit.reset(); };
+                          },
+                          "File too large"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torve::console::testing

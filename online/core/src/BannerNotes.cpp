@@ -1,0 +1,35 @@
+#include "torve/online/BannerNotes.h"
+
+namespace torve::online {
+
+void HoldBannerNote(OnlineState& state, const std::string& subject, const std::string& text) {
+  state.BannerNotes[subject] = text;
+}
+
+void EndBannerNote(OnlineState& state, const std::string& subject) {
+  state.BannerNotes.erase(subject);
+}
+
+std::string BannerText(const OnlineState& state) {
+  std::string text;
+  const auto add = [&text](const std::string& part) {
+    if (part.empty()) return;
+    if (!text.empty()) text += " | ";
+    text += part;
+  };
+  for (const auto& [subject, note] : state.BannerNotes) add(note);
+  add(state.AlarmMessage);
+  return text;
+}
+
+std::vector<std::string> BannerNoteLines(const OnlineState& state) {
+  std::vector<std::string> lines;
+  for (const auto& [subject, note] : state.BannerNotes) lines.push_back(note);
+  return lines;
+}
+
+std::string WriteSubject(const std::filesystem::path& path) {
+  return "write: " + path.string();
+}
+
+}  // namespace torve::online

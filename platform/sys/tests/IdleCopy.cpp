@@ -1,0 +1,59 @@
+#include "IdleCopy.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace torve::sys::testing {
+
+IdleCopy::IdleCopy(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& folder) {
+  if (!std::filesystem::exists(program)) std::filesystem::copy_file(TORVE_IDLE_PROGRAM, program);
+  std::vector<std::string> texts{program.string()};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const int started =
+      ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) throw std::runtime_error("cannot start " + program.string());
+  // posix_spawn returns a moment before the child runs the program; wait until it does.
+  const std::filesystem::path exe = "/proc/" + std::to_string(pid_) + "/exe";
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(std::filesystem::read_symlink(exe, ec), program, ec) && !ec) {
+      return;
+    }
+    ::usleep(10000);
+  }
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  throw std::runtime_error(program.string() + " did not start");
+}
+
+IdleCopy::~IdleCopy() {
+  if (ended_) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+bool IdleCopy::Running() {
+  if (ended_) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  ended_ = true;
+  endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return false;
+}
+
+}  // namespace torve::sys::testing
