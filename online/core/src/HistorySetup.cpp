@@ -6,6 +6,7 @@
 #include "torve/db/Database.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -212,7 +213,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     Failure failure;
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
-        ClearServiceNote(state, HistorySubject(context.Name));
+        EndBannerNote(state, HistorySubject(context.Name));
         return;
       case Check::LeftAlone:
         return;
@@ -228,7 +229,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     return;
   }
   if (CreateDatabase(state, path, *layout, EntryModelHorizon(state, entry))) {
-    ClearServiceNote(state, HistorySubject(context.Name));
+    EndBannerNote(state, HistorySubject(context.Name));
   }
 }
 

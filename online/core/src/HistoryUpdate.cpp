@@ -9,6 +9,7 @@
 #include "torve/db/Database.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
@@ -311,13 +312,13 @@ void UpdateEntry(OnlineState& state, int i) {
     db::Database db = db::Database::Open(path, db::Access::ReadWrite);
     const DuePass pass = WriteEntry(db, e, newest);
     if (pass.records > 0) state.HistoryWrittenAt[name] = pass.newest;
-    ClearServiceNote(state, HistorySubject(name));
+    EndBannerNote(state, HistorySubject(name));
   } catch (const db::DbError& error) {
-    // Said once while it holds. A database another program holds is tried again at the next
-    // pass, never waited for inside this one, so the pass keeps its time; a damaged or
+    // Said in the banner while it holds. A database another program holds is tried again at
+    // the next pass, never waited for inside this one, so the pass keeps its time; a damaged or
     // unwritable one is checked and replaced by the controller's next start request.
-    NoteService(state, HistorySubject(name),
-                HistoryNotUpdatedPrefix + path.string() + ": " + error.what());
+    HoldBannerNote(state, HistorySubject(name),
+                   HistoryNotUpdatedPrefix + path.string() + ": " + error.what());
   }
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "HistoryFixture.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/ServiceNotes.h"
 
 namespace torve::online::testing {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(HistoryDamageTest, ADatabaseOpenedReadOnlyIsReplacedAfterABackup) {
   Running(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 3);
-  EXPECT_TRUE(ServiceNoteLines(state).empty());
+  EXPECT_TRUE(BannerNoteLines(state).empty());
 }
 
 TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStart) {
@@ -51,8 +51,7 @@ TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStar
   state.ReportToAlarm = true;
   UpdateHistoryDatabase(state);
   const std::string said = "History DataBase Not Updated - " + Db().string() + ": ";
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr(said));
-  EXPECT_THAT(ServiceNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
+  EXPECT_THAT(BannerNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
   EXPECT_EQ(Records("Service_Factors"), 1);
 
   state.AlarmMessage.clear();
@@ -61,7 +60,7 @@ TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStar
   EXPECT_EQ(Records("CV_Factors"), 1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("CV_Factors"), 3);
-  EXPECT_TRUE(ServiceNoteLines(state).empty());
+  EXPECT_TRUE(BannerNoteLines(state).empty());
 }
 
 TEST_F(HistoryDamageTest, ALoneLogThatCannotBeMovedAsideKeepsTheDatabaseFromBeingMade) {

@@ -5,6 +5,7 @@
 
 #include "HistoryFixture.h"
 #include "torve/db/Database.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
@@ -325,26 +326,24 @@ TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
   EXPECT_EQ(Sqlite(Db(), "PRAGMA quick_check"), "ok\n");
 }
 
-TEST_F(HistoryTest, AnUpdateMeetingADamagedDatabaseSaysSoOnceAndTheNextStartRepairsIt) {
+TEST_F(HistoryTest, AnUpdateMeetingADamagedDatabaseSaysSoWhileItHoldsAndTheNextStartRepairsIt) {
   Setup();
   Running(1);
   OverwritePage(Db(), 2);
   state.ReportToAlarm = true;
-  UpdateHistoryDatabase(state);
   const std::string said = "History DataBase Not Updated - " + Db().string() + ": ";
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr(said));
-  state.AlarmMessage.clear();
-  UpdateHistoryDatabase(state);
-  EXPECT_EQ(state.AlarmMessage, "");  // said once
-  ASSERT_EQ(ServiceNoteLines(state).size(), 1u);
-  EXPECT_THAT(ServiceNoteLines(state)[0], ::testing::StartsWith(said));
+  for (int pass = 1; pass <= 2; ++pass) {
+    UpdateHistoryDatabase(state);
+    EXPECT_THAT(BannerNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
+  }
+  EXPECT_EQ(state.AlarmMessage, "");
 
   // The operator's next start request checks the database and replaces it.
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
   state.QueueStartFlag[1] = 1;
   WriteOnlineQueue(state);
   EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
-  EXPECT_TRUE(ServiceNoteLines(state).empty());
+  EXPECT_TRUE(BannerNoteLines(state).empty());
   Running(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 3);

@@ -11,8 +11,8 @@
 
 #include "HistoryFixture.h"
 #include "torve/db/Database.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
-#include "torve/online/ServiceNotes.h"
 
 namespace torve::online::testing {
 namespace {
@@ -89,7 +89,6 @@ TEST_F(HistoryFixture, ADatabaseAnotherProgramHoldsIsSkippedWithoutWaitingAndSai
   state.QueuePeriod[1] = 5;
   Setup();
   Running(1);
-  state.ReportToAlarm = true;
   {
     db::Database other = db::Database::Open(Db(), db::Access::ReadWrite);
     db::Transaction holding(other);
@@ -98,16 +97,14 @@ TEST_F(HistoryFixture, ADatabaseAnotherProgramHoldsIsSkippedWithoutWaitingAndSai
     EXPECT_EQ(env.clock.Monotonic(), before);  // the pass keeps its time
     const std::string said =
         "History DataBase Not Updated - " + Db().string() + ": database is locked";
-    EXPECT_THAT(state.AlarmMessage, ::testing::EndsWith(said));
-    EXPECT_THAT(ServiceNoteLines(state), ::testing::ElementsAre(said));
+    EXPECT_EQ(BannerText(state), said);
     env.clock.Hold(5s);
-    state.AlarmMessage.clear();
     UpdateHistoryDatabase(state);
-    EXPECT_EQ(state.AlarmMessage, "");  // said once while it holds
+    EXPECT_EQ(BannerText(state), said);  // while it holds
   }
   env.clock.Hold(5s);
   UpdateHistoryDatabase(state);
-  EXPECT_TRUE(ServiceNoteLines(state).empty());
+  EXPECT_EQ(BannerText(state), "");
   EXPECT_EQ(Records("Service_Factors"), 3);
 }
 

@@ -8,6 +8,7 @@
 
 #include "ShellPlantFixture.h"
 #include "torve/common/Text.h"
+#include "torve/db/Database.h"
 #include "torve/history/HistoryWindows.h"
 
 namespace torve::console::testing {
@@ -71,6 +72,37 @@ TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorA
   const double expected = 100.0 * static_cast<double>(controlled) / static_cast<double>(records);
   EXPECT_NEAR(std::stod(screen->MSHFlexGrid1.TextMatrix(2, 1)), expected, 0.005);
   EXPECT_GT(controlled, records / 2);
+}
+
+// Another program holds the history database's write lock for a minute while the controller
+// runs: every pass keeps its time, the banner says the history is not updated while the lock
+// holds, and the records go on once it is let go.
+TEST_F(ClosedLoopHistoryTest, AHistoryHeldByAnotherProgramNeverHoldsThePass) {
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  Run(60);
+  const std::int64_t before = Records("Service_Factors");
+  const std::size_t callsBefore = library.calls.size();
+  const std::string said =
+      "History DataBase Not Updated - " + File(".mdb").string() + ": database is locked";
+  {
+    db::Database other = db::Database::Open(File(".mdb"), db::Access::ReadWrite);
+    db::Transaction holding(other);
+    Run(60);
+    EXPECT_TRUE(W().operatorGrids.Label62.Visible());
+    EXPECT_EQ(W().operatorGrids.Label62.Caption(), said);
+  }
+  EXPECT_EQ(Records("Service_Factors"), before);
+  for (std::size_t k = callsBefore; k < library.calls.size(); ++k) {
+    const double apart =
+        std::chrono::duration<double>(library.calls[k].at - library.calls[k - 1].at).count();
+    EXPECT_LE(apart, FiveSeconds + 1) << k;
+  }
+  Run(30);
+  EXPECT_FALSE(W().operatorGrids.Label62.Visible());
+  EXPECT_GE(Records("Service_Factors"), before + 2 + 5);  // the gap's two, then one a pass
+  EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
 }  // namespace
