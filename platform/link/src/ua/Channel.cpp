@@ -274,13 +274,20 @@ bool Channel::SendFrame(std::string_view type, MessageId request, std::uint32_t 
     return false;
   }
   std::vector<Bytes> chunks;
+  std::optional<std::string> refused;
   try {
     chunks = Encode(type, requestId, body.Data(), maxChunk);
   } catch (const std::exception& error) {
+    refused = error.what();
+  }
+  // The plain request may hold a password (a user token without a policy of its own travels
+  // inside SignAndEncrypt as it is): it is wiped once encoded.
+  Bytes plain = body.Take();
+  Wipe(plain);
+  if (refused) {
     // A key or a size of no use (a key too short for its padding, a chunk without room): the
     // channel cannot carry messages.
-    Fail(std::string(security_ ? "message security failed: " : "message not sent: ") +
-         error.what());
+    Fail((security_ ? "message security failed: " : "message not sent: ") + *refused);
     return false;
   }
   if (peer_.maxChunkCount != 0 && chunks.size() > peer_.maxChunkCount) return false;
