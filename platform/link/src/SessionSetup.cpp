@@ -60,7 +60,6 @@ struct Credentials {
 std::string CheckServer(const std::filesystem::path& pki, const Credentials& credentials,
                         const ua::Address& address, const ua::EndpointChoice& choice) {
   if (pki.empty()) return "the server's certificate cannot be checked without a PKI folder";
-  if (credentials.serverChain.empty()) return "the server sent no certificate";
   return ua::CheckServerCertificate(pki, credentials.serverChain, address.host,
                                     choice.endpoint.applicationUri);
 }

@@ -4,6 +4,7 @@
 // link; a file is written afresh beside its place and renamed over it, never through a link or
 // into a file an earlier run left.
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>

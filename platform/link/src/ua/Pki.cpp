@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKeyBits = 2048;
+// The shortest RSA key a server's certificate may have.
+constexpr int kLeastServerKeyBits = 2048;
 constexpr int kValidDays = 5 * 365;
 constexpr const char* kOwnName = "torve_link";
 
@@ -187,7 +189,9 @@ std::string CheckServerCertificate(const fs::path& pki, const std::vector<Certif
   }
   // Weak or misused certificates are refused before the trust list is asked, so that an unknown
   // one is not offered to the engineer to trust.
-  if (certificate.RsaKeyBits() < kKeyBits) return "certificate key too weak " + thumbprint;
+  if (certificate.RsaKeyBits() < kLeastServerKeyBits) {
+    return "certificate key too weak " + thumbprint;
+  }
   if (!certificate.ServesAsServer()) return "certificate not for a server " + thumbprint;
   bool trusted = false;
   for (const Certificate& known : CertificatesIn(pki / "trusted" / "certs")) {
