@@ -50,7 +50,9 @@ struct Link {
       std::filesystem::create_directories(pki / "trusted" / "certs");
       std::filesystem::copy_file(folder.path() / "pki" / "own" / "certs" / "test_server.pem",
                                  pki / "trusted" / "certs" / "test_server.pem");
-      client.SetSecurity({pki, {}, {}});
+      torve::link::UaSecuritySettings security;
+      security.pkiFolder = pki;
+      client.SetSecurity(security);
     }
     connection = client.Connect("", server->Endpoint());
   }

@@ -1,6 +1,6 @@
 // The exports of libtorvelnk.so: C functions over the process's one link library instance, which
 // is made at load and unloaded (communications stopped, diagnostic mode left) when the library is
-// closed or the process ends.
+// closed or the process ends. The instance lets no exception out of an export (see LinkCore).
 
 #include <cstdint>
 #include <filesystem>
@@ -10,12 +10,15 @@
 
 namespace {
 
-// The OPC client with the security settings of the online folder, the host's current folder.
+// The OPC client with the security settings of the online folder, the host's current folder,
+// read at each connect: a password the engineer mends is taken at the next start.
 std::unique_ptr<torve::link::OpcClient> MakeOpcClient() {
-  torve::link::UaClientSettings settings;
-  std::error_code error;
-  settings.security = torve::link::LoadUaSecurity(std::filesystem::current_path(error));
-  return std::make_unique<torve::link::UaOpcClient>(std::move(settings));
+  auto client = std::make_unique<torve::link::UaOpcClient>();
+  client->SetSecuritySource([] {
+    std::error_code error;
+    return torve::link::LoadUaSecurity(std::filesystem::current_path(error));
+  });
+  return client;
 }
 
 torve::linklib::LinkCore& Library() {

@@ -35,137 +35,172 @@ LinkCore::~LinkCore() {
   if (diagnostics_.Enabled()) DebugMode(0);
   // Whatever a failed start left open goes too, and the OPC client's threads end before the
   // queue they post to.
-  ReleaseConnections();
-  opc_.reset();
+  Guarded("unload", [&] {
+    ReleaseConnections();
+    opc_.reset();
+  });
 }
 
 void LinkCore::RunPostedWithoutHost() {
   if (!host_.Attached()) host_.RunPosted();
 }
 
+void LinkCore::NoteFailure(const char* name, const char* why) noexcept {
+  // Writes gathered before the failure are not sent with a later export's.
+  pendingItems_.clear();
+  pendingValues_.clear();
+  try {
+    Log(std::string(name) + " failed: " + why);
+  } catch (...) {
+    // Not even the log can be written: the export's result says enough.
+  }
+}
+
 std::int32_t LinkCore::AttachHost(const TorveLinkHost* host) {
-  host_.Attach(host);
-  state_.TimerRunning = false;
-  return 1;
+  return Guarded("ATTACH_HOST", 0, [&] {
+    host_.Attach(host);
+    state_.TimerRunning = false;
+    return 1;
+  });
 }
 
 std::int32_t LinkCore::Initialize(const char* name, std::int32_t readCount, std::int32_t writeCount,
                                   std::int32_t opcSwitch, const char* server1, const char* server2,
                                   const char* topic, const char* machine) {
-  RunPostedWithoutHost();
-  const bool countsFit = readCount >= 0 && writeCount >= 0 &&
-                         std::int64_t{readCount} + writeCount <= std::int64_t{kTableSize};
-  const bool textsFit = FitsField(name, kTextField) && FitsField(server1, kTextField) &&
-                        FitsField(server2, kTextField) && FitsField(topic, kTextField) &&
-                        FitsField(machine, kMachineField);
-  if (!countsFit || !textsFit) {
-    StopCommunications();
-    state_.Initialised = false;
-    return 0;
-  }
-  const std::string whole(name);
-  state_.ControllerName = whole.substr(0, whole.find(' '));
-  state_.ReadCount = static_cast<std::uint32_t>(readCount);
-  state_.WriteCount = static_cast<std::uint32_t>(writeCount);
-  state_.OpcSwitch = opcSwitch;
-  state_.Server1 = server1;
-  state_.Server2 = server2;
-  state_.Topic = topic;
-  state_.Machine = machine;
-  std::error_code ec;
-  const std::filesystem::path current = std::filesystem::current_path(ec);
-  state_.LinkFolder = current.string() + "/" + state_.ControllerName + "/";
-  state_.TagCount = 0;
-  state_.Initialised = true;
-  return 1;
+  return Guarded("INITIALIZE", 0, [&] {
+    RunPostedWithoutHost();
+    const bool countsFit = readCount >= 0 && writeCount >= 0 &&
+                           std::int64_t{readCount} + writeCount <= std::int64_t{kTableSize};
+    const bool textsFit = FitsField(name, kTextField) && FitsField(server1, kTextField) &&
+                          FitsField(server2, kTextField) && FitsField(topic, kTextField) &&
+                          FitsField(machine, kMachineField);
+    if (!countsFit || !textsFit) {
+      Stop();
+      state_.Initialised = false;
+      return 0;
+    }
+    const std::string whole(name);
+    state_.ControllerName = whole.substr(0, whole.find(' '));
+    state_.ReadCount = static_cast<std::uint32_t>(readCount);
+    state_.WriteCount = static_cast<std::uint32_t>(writeCount);
+    state_.OpcSwitch = opcSwitch;
+    state_.Server1 = server1;
+    state_.Server2 = server2;
+    state_.Topic = topic;
+    state_.Machine = machine;
+    std::error_code ec;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    state_.LinkFolder = current.string() + "/" + state_.ControllerName + "/";
+    state_.TagCount = 0;
+    state_.Initialised = true;
+    return 1;
+  });
 }
 
 std::int32_t LinkCore::AddTag(std::uint32_t index, const char* name, std::int32_t flag) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised || state_.ReadCount == 0 || state_.WriteCount == 0 ||
-      index >= kTableSize || state_.TagCount >= kTableSize || !FitsField(name, kNameField)) {
-    return 0;
-  }
-  table_[index].Name = flag != 0 ? name : "";
-  ++state_.TagCount;
-  Log(Printf("Adding Tag_Name[%u] = %s", index, name));
-  return 1;
+  return Guarded("ADD_TAG", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised || state_.ReadCount == 0 || state_.WriteCount == 0 ||
+        index >= kTableSize || state_.TagCount >= kTableSize || !FitsField(name, kNameField)) {
+      return 0;
+    }
+    table_[index].Name = flag != 0 ? name : "";
+    ++state_.TagCount;
+    Log(Printf("Adding Tag_Name[%u] = %s", index, name));
+    return 1;
+  });
 }
 
 float LinkCore::ReadValue(const char* name) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised) return 0.0f;
-  const std::int64_t index = FindTag(table_, state_.TagCount, name);
-  return index < 0 ? 0.0f : table_[index].Value;
+  return Guarded("READ_VALUE", 0.0f, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised) return 0.0f;
+    const std::int64_t index = FindTag(table_, state_.TagCount, name);
+    return index < 0 ? 0.0f : table_[index].Value;
+  });
 }
 
 std::int32_t LinkCore::ReadValueList(float* values) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised || values == nullptr) return 0;
-  for (std::uint32_t i = 0; i < state_.ReadCount; ++i) values[i] = table_[i].Value;
-  // An OPC link silent past the refresh limit holds stale values: no good read.
-  return state_.Started && LinkAlive() && !(state_.OpcMode() && Silent()) ? 1 : 0;
+  return Guarded("READ_VALUE_LIST", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised || values == nullptr) return 0;
+    for (std::uint32_t i = 0; i < state_.ReadCount; ++i) values[i] = table_[i].Value;
+    // An OPC link silent past the refresh limit holds stale values: no good read.
+    return state_.Started && LinkAlive() && !(state_.OpcMode() && Silent()) ? 1 : 0;
+  });
 }
 
 std::int32_t LinkCore::ReadUpdatedList(std::int32_t* flags) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised || flags == nullptr) return 0;
-  for (std::uint32_t i = 0; i < state_.ReadCount; ++i) {
-    flags[i] = table_[i].Updated;
-    Log(Printf(flags[i] != 0 ? "Update received for %s" : "No update received for %s",
-               table_[i].Name.c_str()));
-  }
-  return 1;
+  return Guarded("READ_UPDATED_LIST", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised || flags == nullptr) return 0;
+    for (std::uint32_t i = 0; i < state_.ReadCount; ++i) {
+      flags[i] = table_[i].Updated;
+      Log(Printf(flags[i] != 0 ? "Update received for %s" : "No update received for %s",
+                 table_[i].Name.c_str()));
+    }
+    return 1;
+  });
 }
 
 float LinkCore::ReadPercent() {
-  RunPostedWithoutHost();
-  return state_.Percent;
+  return Guarded("READ_PERCENT", 0.0f, [&] {
+    RunPostedWithoutHost();
+    return state_.Percent;
+  });
 }
 
 std::int32_t LinkCore::WriteValue(const char* name, float value) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised) return 0;
-  const std::int64_t index = FindTag(table_, state_.TagCount, name);
-  if (index < 0) return 0;
-  WriteTagValue(static_cast<std::uint32_t>(index), Printf("%f", static_cast<double>(value)));
-  FlushOpcWrites();
-  return 1;
+  return Guarded("WRITE_VALUE", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised) return 0;
+    const std::int64_t index = FindTag(table_, state_.TagCount, name);
+    if (index < 0) return 0;
+    WriteTagValue(static_cast<std::uint32_t>(index), Printf("%f", static_cast<double>(value)));
+    FlushOpcWrites();
+    return 1;
+  });
 }
 
 std::int32_t LinkCore::WriteValueList(const float* values) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised || values == nullptr) return 0;
-  const std::uint32_t end = state_.ReadCount + state_.WriteCount;
-  for (std::uint32_t k = state_.ReadCount; k < end; ++k) {
-    const float v = values[k - state_.ReadCount];
-    Log("WRITE");
-    Log(Printf("X = %u, Tagname = %s, Value = %7.4f", k, table_[k].Name.c_str(),
-               static_cast<double>(v)));
-    const bool noWrite = v >= kNoWriteLow && static_cast<double>(v) <= kNoWriteHigh;
-    if (table_[k].Name.empty() || noWrite) continue;
-    WriteTagValue(k, Printf("%7.4f", static_cast<double>(v)));
-  }
-  FlushOpcWrites();
-  Log("RETURNING FROM WRITE_VALUE_LIST");
-  return 1;
+  return Guarded("WRITE_VALUE_LIST", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised || values == nullptr) return 0;
+    const std::uint32_t end = state_.ReadCount + state_.WriteCount;
+    for (std::uint32_t k = state_.ReadCount; k < end; ++k) {
+      const float v = values[k - state_.ReadCount];
+      Log("WRITE");
+      Log(Printf("X = %u, Tagname = %s, Value = %7.4f", k, table_[k].Name.c_str(),
+                 static_cast<double>(v)));
+      const bool noWrite = v >= kNoWriteLow && static_cast<double>(v) <= kNoWriteHigh;
+      if (table_[k].Name.empty() || noWrite) continue;
+      WriteTagValue(k, Printf("%7.4f", static_cast<double>(v)));
+    }
+    FlushOpcWrites();
+    Log("RETURNING FROM WRITE_VALUE_LIST");
+    return 1;
+  });
 }
 
 std::int32_t LinkCore::Debug(const char* text) {
-  RunPostedWithoutHost();
-  return LinkDiagnostics::Debug(text);
+  return Guarded("DEBUG", -1, [&] {
+    RunPostedWithoutHost();
+    return LinkDiagnostics::Debug(text);
+  });
 }
 
 std::int32_t LinkCore::DebugMode(std::int32_t flag) {
-  RunPostedWithoutHost();
-  if (flag != 0) {
-    diagnostics_.SetEnabled(true);
-    Log("\nEntering Diagnostic Mode");
-  } else {
-    Log("Leaving Diagnostic Mode");
-    diagnostics_.SetEnabled(false);
-  }
-  return diagnostics_.Enabled() ? 1 : 0;
+  return Guarded("DEBUG_MODE", 0, [&] {
+    RunPostedWithoutHost();
+    if (flag != 0) {
+      diagnostics_.SetEnabled(true);
+      Log("\nEntering Diagnostic Mode");
+    } else {
+      Log("Leaving Diagnostic Mode");
+      diagnostics_.SetEnabled(false);
+    }
+    return diagnostics_.Enabled() ? 1 : 0;
+  });
 }
 
 void LinkCore::Log(const std::string& text) {

@@ -24,30 +24,32 @@ void LinkCore::SetTimer(std::int32_t periodMs) {
 }
 
 std::int32_t LinkCore::SetFrequency(std::int32_t seconds) {
-  RunPostedWithoutHost();
-  if (!state_.Initialised) return 0;
-  const std::int64_t wanted = std::int64_t{seconds} * 1000;
-  // A period beyond the timer's 32-bit milliseconds changes nothing.
-  if (wanted > std::numeric_limits<std::int32_t>::max() ||
-      wanted < std::numeric_limits<std::int32_t>::min()) {
-    return state_.TimerRunning ? 1 : 0;
-  }
-  std::int32_t p = static_cast<std::int32_t>(wanted);
-  state_.RequestedPeriod = p;
-  if (p == 0) {
-    p = state_.RecordedPeriod;
+  return Guarded("SET_FREQUENCY", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised) return 0;
+    const std::int64_t wanted = std::int64_t{seconds} * 1000;
+    // A period beyond the timer's 32-bit milliseconds changes nothing.
+    if (wanted > std::numeric_limits<std::int32_t>::max() ||
+        wanted < std::numeric_limits<std::int32_t>::min()) {
+      return state_.TimerRunning ? 1 : 0;
+    }
+    std::int32_t p = static_cast<std::int32_t>(wanted);
     state_.RequestedPeriod = p;
-  }
-  if (p == state_.RecordedPeriod) return state_.TimerRunning ? 1 : 0;
-  if (p < kShortestPeriodMs) {
-    Log(Printf("New frequency requested = %d seconds, clamping at 10 seconds", p / 1000));
-    state_.RequestedPeriod = kShortestPeriodMs;
-  } else {
-    Log(Printf("New frequency requested = %d seconds", p / 1000));
-  }
-  SetTimer(state_.RequestedPeriod);
-  state_.RecordedPeriod = state_.RequestedPeriod;
-  return state_.TimerRunning ? 1 : 0;
+    if (p == 0) {
+      p = state_.RecordedPeriod;
+      state_.RequestedPeriod = p;
+    }
+    if (p == state_.RecordedPeriod) return state_.TimerRunning ? 1 : 0;
+    if (p < kShortestPeriodMs) {
+      Log(Printf("New frequency requested = %d seconds, clamping at 10 seconds", p / 1000));
+      state_.RequestedPeriod = kShortestPeriodMs;
+    } else {
+      Log(Printf("New frequency requested = %d seconds", p / 1000));
+    }
+    SetTimer(state_.RequestedPeriod);
+    state_.RecordedPeriod = state_.RequestedPeriod;
+    return state_.TimerRunning ? 1 : 0;
+  });
 }
 
 // True when the read data are bad this tick.
@@ -65,6 +67,11 @@ bool LinkCore::JudgeData() {
 }
 
 void LinkCore::TimerTick() {
+  // A tick that failed half-way is over all the same: the next one runs.
+  if (!Guarded("supervision tick", [&] { Tick(); })) state_.TickBusy = false;
+}
+
+void LinkCore::Tick() {
   if (!state_.Initialised || state_.TickBusy) return;
   state_.TickBusy = true;
   bool bad = JudgeData();

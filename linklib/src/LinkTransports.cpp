@@ -100,75 +100,78 @@ void LinkCore::ReleaseConnections() {
 }
 
 std::int32_t LinkCore::StartCommunications() {
-  RunPostedWithoutHost();
-  if (!state_.Initialised) return 0;
-  Log("Entering START_COMMUNICATIONS");
-  ReleaseConnections();
-  state_.Started = false;
-  const link::DdeError initialised =
-      dde_->Initialize([this](const link::DdeTransaction& transaction) {
-        // Delivered on the host's thread in its event processing, as a message would be.
-        host_.Post([this, transaction] { DdeCallback(transaction); });
-        return link::kDdeFack;
-      });
-  if (initialised != link::DdeError::NoError) {
-    Log("Initialization failed");
-    return 0;
-  }
-  state_.DdeInstance = true;
-  Log(state_.OpcMode() ? "OPC_Switch == TRUE" : "OPC_Switch == FALSE");
-  state_.BackupInUse = !state_.Server2.empty() && !state_.OpcMode();
-  state_.ActiveServer = 1;
-  if (!state_.Server2.empty() && state_.OpcMode()) {
-    Log("Redundant OPC Servers Not Supported At This Time");
-  }
-  if (state_.BackupInUse) Log("Redundant DDE Servers");
-  Log("Server #1 = " + state_.Server1);
-  Log("Server #2 = " + state_.Server2);
-  Log("Topic = " + state_.Topic);
-  state_.Server1Handle = dde_->CreateStringHandle(state_.Server1);
-  if (state_.Server1Handle == 0) Log("Error creating handle to Server Name #1");
-  state_.Server2Handle = dde_->CreateStringHandle(state_.Server2);
-  if (state_.Server2Handle == 0) Log("Error creating handle to Server Name #2");
-  state_.TopicHandle = dde_->CreateStringHandle(state_.Topic);
-  if (state_.TopicHandle == 0) Log("Error creating handle to Topic");
-  if (!state_.OpcMode()) {
-    for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
-      table_[i].DdeItem = dde_->CreateStringHandle(table_[i].Name);
+  return Guarded("START_COMMUNICATIONS", 0, [&] {
+    RunPostedWithoutHost();
+    if (!state_.Initialised) return 0;
+    Log("Entering START_COMMUNICATIONS");
+    ReleaseConnections();
+    state_.Started = false;
+    const link::DdeError initialised =
+        dde_->Initialize([this](const link::DdeTransaction& transaction) {
+          // Delivered on the host's thread in its event processing, as a message would be.
+          host_.Post(
+              [this, transaction] { Guarded("DDE callback", [&] { DdeCallback(transaction); }); });
+          return link::kDdeFack;
+        });
+    if (initialised != link::DdeError::NoError) {
+      Log("Initialization failed");
+      return 0;
     }
-  } else if (!InitializeOpc()) {
-    Log("OPC Initialization Failure");
-    return 0;
-  }
-  const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
-  if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
-    Log(masterMissing ? "Master Tag Not Defined" : "Creation of strings failed.");
-    return 0;
-  }
-  if (masterMissing) {
-    Log("Master Tag Not Defined");
-    return 0;
-  }
-  if (!state_.OpcMode() && !StartDde()) return 0;
-  ResetUpdated();
-  if (state_.OpcMode()) {
-    StartOpc();
-  } else {
-    const std::uint32_t n = state_.TagCount;
-    for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
-      state_.Percent = static_cast<float>(std::uint64_t{100} * (i + 1) / n);
-      if (table_[i].Updated == 0 && !dde_->StartAdvise(state_.Conversation, table_[i].DdeItem,
-                                                       link::kCfText, kDdeTimeoutMs)) {
-        Log("Communications for " + table_[i].Name + " could not be started");
+    state_.DdeInstance = true;
+    Log(state_.OpcMode() ? "OPC_Switch == TRUE" : "OPC_Switch == FALSE");
+    state_.BackupInUse = !state_.Server2.empty() && !state_.OpcMode();
+    state_.ActiveServer = 1;
+    if (!state_.Server2.empty() && state_.OpcMode()) {
+      Log("Redundant OPC Servers Not Supported At This Time");
+    }
+    if (state_.BackupInUse) Log("Redundant DDE Servers");
+    Log("Server #1 = " + state_.Server1);
+    Log("Server #2 = " + state_.Server2);
+    Log("Topic = " + state_.Topic);
+    state_.Server1Handle = dde_->CreateStringHandle(state_.Server1);
+    if (state_.Server1Handle == 0) Log("Error creating handle to Server Name #1");
+    state_.Server2Handle = dde_->CreateStringHandle(state_.Server2);
+    if (state_.Server2Handle == 0) Log("Error creating handle to Server Name #2");
+    state_.TopicHandle = dde_->CreateStringHandle(state_.Topic);
+    if (state_.TopicHandle == 0) Log("Error creating handle to Topic");
+    if (!state_.OpcMode()) {
+      for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+        table_[i].DdeItem = dde_->CreateStringHandle(table_[i].Name);
       }
-      host_.PumpMessages(1);
+    } else if (!InitializeOpc()) {
+      Log("OPC Initialization Failure");
+      return 0;
     }
-  }
-  SetTimer(kStartPeriodMs);
-  state_.TickBusy = false;
-  state_.Started = true;
-  Log("Leaving START_COMMUNICATIONS");
-  return 1;
+    const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
+    if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
+      Log(masterMissing ? "Master Tag Not Defined" : "Creation of strings failed.");
+      return 0;
+    }
+    if (masterMissing) {
+      Log("Master Tag Not Defined");
+      return 0;
+    }
+    if (!state_.OpcMode() && !StartDde()) return 0;
+    ResetUpdated();
+    if (state_.OpcMode()) {
+      StartOpc();
+    } else {
+      const std::uint32_t n = state_.TagCount;
+      for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
+        state_.Percent = static_cast<float>(std::uint64_t{100} * (i + 1) / n);
+        if (table_[i].Updated == 0 && !dde_->StartAdvise(state_.Conversation, table_[i].DdeItem,
+                                                         link::kCfText, kDdeTimeoutMs)) {
+          Log("Communications for " + table_[i].Name + " could not be started");
+        }
+        host_.PumpMessages(1);
+      }
+    }
+    SetTimer(kStartPeriodMs);
+    state_.TickBusy = false;
+    state_.Started = true;
+    Log("Leaving START_COMMUNICATIONS");
+    return 1;
+  });
 }
 
 bool LinkCore::StartDde() {
@@ -219,7 +222,8 @@ void LinkCore::StartOpc() {
   const bool enabled =
       opc_->EnableNotification(state_.OpcServer, [this](const link::ItemNotification& change) {
         // From the client's thread: handled on the host's thread.
-        host_.Post([this, change] { OpcDataCallback(change); });
+        host_.Post(
+            [this, change] { Guarded("OPC notification", [&] { OpcDataCallback(change); }); });
       });
   Log(enabled ? "Callback enabled" : "Callback not enabled");
   host_.BusyWait(kOpcStartWaitMs);
@@ -227,6 +231,10 @@ void LinkCore::StartOpc() {
 }
 
 std::int32_t LinkCore::StopCommunications() {
+  return Guarded("STOP_COMMUNICATIONS", 0, [&] { return Stop(); });
+}
+
+std::int32_t LinkCore::Stop() {
   RunPostedWithoutHost();
   if (!state_.Initialised) return 0;
   Log("Entering STOP_COMMUNICATIONS");

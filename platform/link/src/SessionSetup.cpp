@@ -45,10 +45,24 @@ std::string ChannelRefusal(const std::string& why) {
   return "the server refused the secured channel: " + why;
 }
 
+// Our certificate, and the one the server sent with any issuers after it.
 struct Credentials {
   std::optional<ua::OwnCertificate> own;
-  std::optional<ua::Certificate> server;
+  std::vector<ua::Certificate> serverChain;
+
+  std::optional<ua::Certificate> Server() const {
+    if (serverChain.empty()) return std::nullopt;
+    return serverChain.front();
+  }
 };
+
+// Whether the server's certificate is accepted; empty, else the reason.
+std::string CheckServer(const std::filesystem::path& pki, const Credentials& credentials,
+                        const ua::Address& address, const ua::EndpointChoice& choice) {
+  if (pki.empty()) return "the server's certificate cannot be checked without a PKI folder";
+  return ua::CheckServerCertificate(pki, credentials.serverChain, address.host,
+                                    choice.endpoint.applicationUri);
+}
 
 // The secured channel to the chosen endpoint; null with the reason in `error`.
 std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
@@ -59,29 +73,53 @@ std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
   try {
     credentials.own = ua::LoadOrCreateOwnCertificate(pki);
   } catch (const std::exception& failure) {
-    error = std::string("our certificate cannot be made: ") + failure.what();
+    error = std::string("our certificate cannot be used: ") + failure.what();
     return nullptr;
   }
-  if (!credentials.server) {
-    error = "the server sent no certificate";
-    return nullptr;
-  }
-  error = ua::CheckServerCertificate(pki, *credentials.server, address.host);
+  error = CheckServer(pki, credentials, address, choice);
   if (!error.empty()) return nullptr;
   auto chunks = std::make_unique<ua::SecureChunks>(
       choice.policy, choice.mode,
       ua::ChannelCredentials{credentials.own->certificate, credentials.own->key,
-                             *credentials.server});
+                             credentials.serverChain.front()});
   std::string why;
   auto channel = ua::Channel::Open(address, settings, std::move(chunks), &why);
   if (!channel) error = ChannelRefusal(why);
   return channel;
 }
 
+// Closes a session that was created but is not to be used.
+void CloseSession(ua::Channel& channel) {
+  channel.Call(MessageId::CloseSessionRequest, MessageId::CloseSessionResponse,
+               ua::WriteCloseSession);
+}
+
+// Whether the created session may be signed into: the server's certificate and signature (when
+// secured), its endpoints as discovery listed them, and a nonce long enough. Empty, else why not.
+std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::EndpointChoice& choice,
+                                const std::vector<ua::EndpointDescription>& listed,
+                                const Credentials& credentials, const ua::Bytes& clientNonce) {
+  if (!choice.policy.IsNone()) {
+    const ua::Certificate& server = credentials.serverChain.front();
+    ua::Bytes signedData = credentials.own->certificate.Der();
+    signedData.insert(signedData.end(), clientNonce.begin(), clientNonce.end());
+    if (!session.serverCertificate.starts_with(Text(server.Der())) ||
+        !server.PublicKey().Verify(signedData, View(session.serverSignature.signature),
+                                   choice.policy.asymmetricSignature)) {
+      return "the server's session signature does not verify";
+    }
+  }
+  if (!ua::SameEndpoints(listed, session.serverEndpoints)) {
+    return "the server's endpoint list was changed on the way: not connected";
+  }
+  if (session.serverNonce.size() < kSessionNonceBytes) return "the server's nonce is too short";
+  return {};
+}
+
 // Creates and activates the session; false with the reason in `error`.
 bool Activate(ua::Channel& channel, const ua::Address& address, const ua::ChannelSettings& settings,
-              const ua::EndpointChoice& choice, const UaServerSecurity& wanted,
-              const Credentials& credentials, std::string& error) {
+              const ua::EndpointChoice& choice, const std::vector<ua::EndpointDescription>& listed,
+              const UaServerSecurity& wanted, const Credentials& credentials, std::string& error) {
   const bool secured = !choice.policy.IsNone();
   const ua::Bytes clientNonce = ua::RandomBytes(kSessionNonceBytes);
   const ua::SessionClient client{ua::ClientApplicationUri(), Text(clientNonce),
@@ -94,33 +132,30 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
                    });
   auto session = created ? channel.DecodeReply(*created, ua::ReadCreateSession) : std::nullopt;
   if (!session) return false;
+  channel.SetAuthenticationToken(session->authenticationToken);
+  error = CheckCreatedSession(*session, choice, listed, credentials, clientNonce);
+  if (!error.empty()) {
+    CloseSession(channel);
+    return false;
+  }
   ua::SignatureData clientSignature;
   if (secured) {
-    ua::Bytes signedData = credentials.own->certificate.Der();
-    signedData.insert(signedData.end(), clientNonce.begin(), clientNonce.end());
-    if (session->serverCertificate != Text(credentials.server->Der()) ||
-        !credentials.server->PublicKey().Verify(signedData,
-                                                View(session->serverSignature.signature),
-                                                choice.policy.asymmetricSignature)) {
-      error = "the server's session signature does not verify";
-      return false;
-    }
-    ua::Bytes serverData = credentials.server->Der();
+    ua::Bytes serverData = credentials.serverChain.front().Der();
     serverData.insert(serverData.end(), session->serverNonce.begin(), session->serverNonce.end());
     clientSignature = {
         std::string(choice.policy.asymmetricSignatureUri),
         Text(credentials.own->key.Sign(serverData, choice.policy.asymmetricSignature))};
   }
-  channel.SetAuthenticationToken(session->authenticationToken);
-  const auto identity =
-      ua::MakeIdentityToken(choice, wanted, credentials.server, session->serverNonce);
+  auto identity = ua::MakeIdentityToken(choice, wanted, credentials.Server(), session->serverNonce);
   if (!identity) {
     error = "the password cannot be sent to this server safely";
+    CloseSession(channel);
     return false;
   }
   auto activated = channel.Call(
       MessageId::ActivateSessionRequest, MessageId::ActivateSessionResponse,
       [&](ua::BinaryWriter& out) { ua::WriteActivateSession(out, clientSignature, *identity); });
+  ua::Wipe(identity->body);
   if (activated) return true;
   error = OneOf(channel.LastServiceResult(), kUserRefusals) ? "user name or password refused"
                                                             : "the server refused the session";
@@ -133,11 +168,8 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
                                                 const UaSecuritySettings& security,
                                                 const std::string& serverName, std::string& error) {
-  const UaServerSecurity wanted = security.For(serverName);
-  if (!wanted.userName.empty() && !security.passwordError.empty()) {
-    error = security.passwordError;
-    return nullptr;
-  }
+  const UaServerSecurity wanted = security.ForConnect(serverName, error);
+  if (!error.empty()) return nullptr;
   auto channel = ua::Channel::Open(address, settings);
   if (!channel) return nullptr;
   auto reply =
@@ -151,20 +183,26 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
     return nullptr;
   }
   Credentials credentials;
-  if (!choice->endpoint.serverCertificate.empty()) {
-    try {
-      credentials.server = ua::Certificate::FromDer(View(choice->endpoint.serverCertificate));
-    } catch (const ua::CryptoError&) {
-      error = "the server's certificate is malformed";
-      return nullptr;
-    }
+  try {
+    credentials.serverChain =
+        ua::Certificate::ChainFromDer(View(choice->endpoint.serverCertificate));
+  } catch (const ua::CryptoError&) {
+    error = "the server's certificate is malformed";
+    return nullptr;
   }
   if (!choice->policy.IsNone()) {
     channel->Close();
     channel = OpenSecured(address, settings, security.pkiFolder, *choice, credentials, error);
     if (!channel) return nullptr;
+  } else if (!wanted.userName.empty()) {
+    // The password is encrypted with the certificate the unsecured answer brought: it is checked
+    // first, as a secured channel's is.
+    error = CheckServer(security.pkiFolder, credentials, address, *choice);
+    if (!error.empty()) return nullptr;
   }
-  if (!Activate(*channel, address, settings, *choice, wanted, credentials, error)) return nullptr;
+  if (!Activate(*channel, address, settings, *choice, *endpoints, wanted, credentials, error)) {
+    return nullptr;
+  }
   return channel;
 }
 

@@ -82,10 +82,20 @@ std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
 Handle UaOpcClient::Connect(const std::string& computer, const std::string& server) {
   std::string error;
   std::shared_ptr<UaSession> session;
-  if (auto address = impl_->Resolve(computer, server)) {
-    auto channel = OpenSessionChannel(*address, impl_->settings, Security(),
-                                      textio::Cp1252ToUtf8(server), error);
-    if (channel) session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
+  // Whatever the server, the settings or the PKI folder bring about ends as a failed connect
+  // with its reason.
+  try {
+    if (auto address = impl_->Resolve(computer, server)) {
+      auto channel = OpenSessionChannel(*address, impl_->settings, Security(),
+                                        textio::Cp1252ToUtf8(server), error);
+      if (channel) {
+        session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
+      }
+    }
+  } catch (const std::exception& failure) {
+    error = std::string("the connect failed: ") + failure.what();
+  } catch (...) {
+    error = "the connect failed for a reason it cannot tell";
   }
   std::lock_guard lock(impl_->mutex);
   impl_->lastConnectError = textio::Utf8ToCp1252(error);

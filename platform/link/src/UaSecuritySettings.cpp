@@ -1,11 +1,14 @@
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "torve/link/UaSecurity.h"
+#include "ua/Crypto.h"
+#include "ua/GuardedFiles.h"
+#include "ua/SecurityPolicy.h"
 
 namespace torve::link {
 namespace {
+
+constexpr char kSettingsFile[] = "OpcSecurity.ini";
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -14,61 +17,103 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The entries of the settings file; a comment starts with ';' or '#'.
-std::map<std::string, UaServerSecurity> ReadEntries(const std::filesystem::path& file) {
-  std::map<std::string, UaServerSecurity> servers;
+bool KnownPolicy(const std::string& value) {
+  return value.empty() || ua::PolicyByName(value).has_value();
+}
+
+bool KnownMode(const std::string& value) {
+  return value.empty() || value == "None" || value == "Sign" || value == "SignAndEncrypt";
+}
+
+// Reads the entries of the settings file into `settings`. A comment is a line whose first
+// character that is not blank is ';' or '#'; elsewhere both belong to the text (a server name, a
+// user name). A Policy or Mode the client does not know leaves its server's entry refused, naming
+// the first such line.
+void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings) {
   std::ifstream in(file);
-  UaServerSecurity* current = nullptr;
+  std::string server;
+  bool inSection = false;
+  int number = 0;
   for (std::string line; std::getline(in, line);) {
-    line = Trimmed(line.substr(0, line.find_first_of(";#")));
+    ++number;
+    line = Trimmed(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      current = &servers[Trimmed(line.substr(1, line.size() - 2))];
+      server = Trimmed(line.substr(1, line.size() - 2));
+      settings.servers[server];
+      inSection = true;
       continue;
     }
     const auto equals = line.find('=');
-    if (current == nullptr || equals == std::string::npos) continue;
+    if (!inSection || equals == std::string::npos) continue;
     const std::string key = Trimmed(line.substr(0, equals));
     const std::string value = Trimmed(line.substr(equals + 1));
-    if (key == "Policy") current->policy = value;
-    if (key == "Mode") current->mode = value;
-    if (key == "User") current->userName = value;
+    const bool known = key == "Policy" ? KnownPolicy(value) : key != "Mode" || KnownMode(value);
+    if (!known) {
+      settings.refusedEntries.try_emplace(server, std::string(kSettingsFile) + " line " +
+                                                      std::to_string(number) + ": unknown " + key +
+                                                      " \"" + value + "\"");
+    }
+    UaServerSecurity& entry = settings.servers[server];
+    if (key == "Policy") entry.policy = value;
+    if (key == "Mode") entry.mode = value;
+    if (key == "User") entry.userName = value;
   }
-  return servers;
 }
 
-// Adds the passwords to the entries; false when the file exists but others may read it.
-bool ReadPasswords(const std::filesystem::path& file,
-                   std::map<std::string, UaServerSecurity>& servers) {
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return true;
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) return false;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    auto found = servers.find(line.substr(0, tab));
-    if (found != servers.end()) found->second.password = line.substr(tab + 1);
+// The password of `server` in the password file's text; empty when it has no line.
+std::string PasswordIn(const std::string& text, const std::string& server) {
+  std::string password;
+  std::size_t start = 0;
+  while (start < text.size() && password.empty()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t last = end;
+    if (last > start && text[last - 1] == '\r') --last;
+    const std::size_t tab = text.find('\t', start);
+    if (tab < last && text.compare(start, tab - start, server) == 0) {
+      password.assign(text, tab + 1, last - tab - 1);
+    }
+    start = end + 1;
   }
-  return true;
+  return password;
 }
 
 }  // namespace
+
+UaServerSecurity::~UaServerSecurity() {
+  ua::Wipe(password);
+}
 
 UaServerSecurity UaSecuritySettings::For(const std::string& server) const {
   auto found = servers.find(server);
   return found == servers.end() ? UaServerSecurity{} : found->second;
 }
 
+UaServerSecurity UaSecuritySettings::ForConnect(const std::string& server,
+                                                std::string& error) const {
+  UaServerSecurity entry = For(server);
+  error.clear();
+  if (const auto refused = refusedEntries.find(server); refused != refusedEntries.end()) {
+    error = refused->second;
+    return entry;
+  }
+  if (entry.userName.empty() || !entry.password.empty() || passwordFile.empty()) return entry;
+  ua::SecretFile file = ua::ReadSecretFile(passwordFile);
+  if (!file.refusal.empty()) {
+    error = "the password file " + passwordFile.string() + " " + file.refusal + ": not used";
+  } else {
+    entry.password = PasswordIn(file.text, server);
+  }
+  ua::Wipe(file.text);
+  return entry;
+}
+
 UaSecuritySettings LoadUaSecurity(const std::filesystem::path& onlineFolder) {
   UaSecuritySettings settings;
   settings.pkiFolder = onlineFolder / "pki";
-  settings.servers = ReadEntries(onlineFolder / "OpcSecurity.ini");
-  const std::filesystem::path passwords = settings.pkiFolder / "private" / "OpcPasswords";
-  if (!ReadPasswords(passwords, settings.servers)) {
-    settings.passwordError =
-        "the password file " + passwords.string() + " may be read by others: not used";
-  }
+  ReadEntries(onlineFolder / kSettingsFile, settings);
+  settings.passwordFile = settings.pkiFolder / "private" / "OpcPasswords";
   return settings;
 }
 

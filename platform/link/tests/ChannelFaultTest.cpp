@@ -6,6 +6,7 @@
 
 #include "Eventually.h"
 #include "ScriptedPeer.h"
+#include "TestCertificates.h"
 #include "ua/BinaryWriter.h"
 #include "ua/Channel.h"
 
@@ -311,6 +312,29 @@ TEST(Channel, LargeRequestsAreSentInChunksOfTheAgreedSize) {
   EXPECT_EQ(chunkSizes[0], 8192u);
   EXPECT_EQ(chunkSizes[1], 8192u);
   EXPECT_LT(chunkSizes[2], 8192u);
+}
+
+// A server certificate whose key leaves no room for the policy's padding (512 bits under
+// Aes256_Sha256_RsaPss): the opening fails with the reason, and the channel that was never
+// opened goes without ending the program.
+TEST(Channel, AServerKeyTooShortForThePolicyFailsTheOpening) {
+  ScriptedPeer peer([](PeerSide& side) {
+    if (!side.Read()) return;
+    side.Send(Acknowledge());
+    side.WaitForClose(5s);
+  });
+  const ua::RsaKey ownKey = ua::RsaKey::Generate(2048);
+  const ua::Certificate own = ua::MakeSelfSigned(ownKey, "client", "urn:client", "client-pc", 30);
+  CertificateSpec spec;
+  spec.altNames = ServerNames("127.0.0.1", "urn:server");
+  const ua::Certificate server = SelfSigned(spec, TestKey::Rsa(512));
+  auto chunks = std::make_unique<ua::SecureChunks>(*ua::PolicyByName("Aes256_Sha256_RsaPss"),
+                                                   ua::SecurityMode::SignAndEncrypt,
+                                                   ua::ChannelCredentials{own, ownKey, server});
+  std::string error;
+  EXPECT_EQ(ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), {}, std::move(chunks), &error),
+            nullptr);
+  EXPECT_EQ(error, "message security failed: the RSA key is too short for its padding");
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-// The endpoint the security settings choose among a server's, the user identity token, and the
-// settings as read from the online folder.
+// The endpoint the security settings choose among a server's, the comparison of the endpoints a
+// session gives with those discovery listed, and the user identity token.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <fstream>
+#include <functional>
 
-#include "TestFiles.h"
 #include "ua/BinaryReader.h"
 #include "ua/EndpointChoice.h"
 
@@ -103,32 +101,64 @@ TEST(EndpointChoiceToken, PasswordIsEncryptedWithTheServersKeyAndItsNonce) {
   EXPECT_EQ(anonymous->encodingId, 321u);
 }
 
-TEST(UaSecuritySettingsFile, EntriesAndOwnerOnlyPasswordsAreRead) {
-  fs::testing::TempFolder folder;
-  std::ofstream(folder.path() / "OpcSecurity.ini")
-      << "; OPC UA servers\n[opc.tcp://plant:4840]\nPolicy = Basic256Sha256\nMode=Sign\n"
-         "User=operator\n\n[Other]\nPolicy=None\n";
-  std::filesystem::create_directories(folder.path() / "pki" / "private");
-  const auto passwords = folder.path() / "pki" / "private" / "OpcPasswords";
-  std::ofstream(passwords) << "opc.tcp://plant:4840\tpass; word\nUnknown\tx\n";
-  ::chmod(passwords.c_str(), 0600);
-  UaSecuritySettings settings = LoadUaSecurity(folder.path());
-  EXPECT_EQ(settings.passwordError, "");
-  EXPECT_EQ(settings.pkiFolder, folder.path() / "pki");
-  const UaServerSecurity plant = settings.For("opc.tcp://plant:4840");
-  EXPECT_EQ(plant.policy, "Basic256Sha256");
-  EXPECT_EQ(plant.mode, "Sign");
-  EXPECT_EQ(plant.userName, "operator");
-  EXPECT_EQ(plant.password, "pass; word");
-  EXPECT_EQ(settings.For("Other").policy, "None");
-  EXPECT_EQ(settings.For("Missing").policy, "");
-  EXPECT_EQ(settings.servers.count("Unknown"), 0u);
+// The endpoints of a server as its session gives them, compared with those its unsecured
+// discovery listed.
+struct SessionEndpointsCase {
+  const char* name;
+  std::function<void(std::vector<ua::EndpointDescription>&)> change;  // of the listed ones
+  bool same;
+};
 
-  ::chmod(passwords.c_str(), 0640);
-  settings = LoadUaSecurity(folder.path());
-  EXPECT_NE(settings.passwordError.find("may be read by others"), std::string::npos);
-  EXPECT_EQ(settings.passwordError.find("pass; word"), std::string::npos);
-  EXPECT_EQ(settings.For("opc.tcp://plant:4840").password, "");
+void PrintTo(const SessionEndpointsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<ua::EndpointDescription> ServerEndpoints() {
+  std::vector<ua::EndpointDescription> endpoints = {
+      Endpoint("None", 1), Endpoint("Basic256Sha256", 2), Endpoint("Basic256Sha256", 3)};
+  for (ua::EndpointDescription& endpoint : endpoints) endpoint.serverCertificate = "certificate";
+  return endpoints;
+}
+
+class SessionEndpoints : public ::testing::TestWithParam<SessionEndpointsCase> {};
+
+TEST_P(SessionEndpoints, DifferFromTheListedWhenSecurityOrCertificateWasChanged) {
+  std::vector<ua::EndpointDescription> listed = ServerEndpoints();
+  GetParam().change(listed);
+  std::vector<ua::EndpointDescription> session = ServerEndpoints();
+  EXPECT_EQ(ua::SameEndpoints(listed, session), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionEndpoints,
+    ::testing::Values(
+        SessionEndpointsCase{"Unchanged", [](auto&) {}, true},
+        SessionEndpointsCase{"SignAndEncryptStripped", [](auto& e) { e.pop_back(); }, false},
+        SessionEndpointsCase{"SecuredStripped", [](auto& e) { e.resize(1); }, false},
+        SessionEndpointsCase{"NoneAdded", [](auto& e) { e.push_back(Endpoint("None", 1)); }, true},
+        SessionEndpointsCase{"ModeChanged", [](auto& e) { e[2].securityMode = 2; }, false},
+        SessionEndpointsCase{
+            "PolicyChanged",
+            [](auto& e) { e[2].securityPolicyUri = std::string(kPrefix) + "Basic128Rsa15"; },
+            false},
+        SessionEndpointsCase{"CertificateChanged",
+                             [](auto& e) { e[2].serverCertificate = "impostor"; }, false},
+        SessionEndpointsCase{"OrderChanged", [](auto& e) { std::swap(e[0], e[2]); }, true},
+        SessionEndpointsCase{"OtherTransportOnlyListed",
+                             [](auto& e) {
+                               e.push_back(Endpoint("Aes256_Sha256_RsaPss", 3));
+                               e.back().transportProfileUri =
+                                   "http://opcfoundation.org/UA-Profile/Transport/https-uabinary";
+                             },
+                             true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionEndpointsWithoutCertificates, AreComparedBySecurityAlone) {
+  std::vector<ua::EndpointDescription> session = ServerEndpoints();
+  for (ua::EndpointDescription& endpoint : session) endpoint.serverCertificate.clear();
+  EXPECT_TRUE(ua::SameEndpoints(ServerEndpoints(), session));
+  session.pop_back();
+  EXPECT_FALSE(ua::SameEndpoints(ServerEndpoints(), session));
 }
 
 }  // namespace

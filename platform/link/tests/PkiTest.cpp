@@ -2,15 +2,13 @@
 // server's certificate.
 
 #include <gtest/gtest.h>
-#include <openssl/x509v3.h>
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "TestCertificates.h"
 #include "TestFiles.h"
-#include "ua/OpenSslHandles.h"
 #include "ua/Pki.h"
 
 namespace torve::link::testing {
@@ -25,24 +23,10 @@ void WriteDer(const fsys::path& file, const ua::Certificate& certificate) {
              static_cast<std::streamsize>(certificate.Der().size()));
 }
 
-// The PEM form of a certificate, as `openssl x509 -inform der` writes it.
-std::string Pem(const ua::Certificate& certificate) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const ua::Bytes& der = certificate.Der();
-  std::string base64;
-  for (std::size_t i = 0; i < der.size(); i += 3) {
-    const std::uint32_t chunk = (std::uint32_t{der[i]} << 16) |
-                                (i + 1 < der.size() ? std::uint32_t{der[i + 1]} << 8 : 0) |
-                                (i + 2 < der.size() ? der[i + 2] : 0);
-    const std::size_t present = std::min<std::size_t>(3, der.size() - i);
-    for (std::size_t k = 0; k < 4; ++k) {
-      base64 += k <= present ? kDigits[(chunk >> (18 - 6 * k)) & 63] : '=';
-    }
-  }
-  std::string pem = "-----BEGIN CERTIFICATE-----\n";
-  for (std::size_t i = 0; i < base64.size(); i += 64) pem += base64.substr(i, 64) + "\n";
-  return pem + "-----END CERTIFICATE-----\n";
+// The check of a server that sent `certificate` alone and says it is the application "urn:plant".
+std::string Checked(const fsys::path& pki, const ua::Certificate& certificate,
+                    const std::string& host) {
+  return ua::CheckServerCertificate(pki, {certificate}, host, "urn:plant");
 }
 
 TEST(Pki, OwnCertificateIsMadeOnceWithAnOwnerOnlyKey) {
@@ -65,127 +49,240 @@ TEST(Pki, ServerCertificateIsTrustedOnlyFromTheTrustedFolder) {
   const ua::Certificate server = ua::MakeSelfSigned(key, "plant", "urn:plant", "plant-pc", 30);
   const std::string thumbprint = server.ThumbprintHex();
 
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), server, "plant-pc"),
-            "certificate not trusted " + thumbprint);
+  EXPECT_EQ(Checked(folder.path(), server, "plant-pc"), "certificate not trusted " + thumbprint);
   const auto rejected = folder.path() / "rejected" / "certs" / (thumbprint + ".der");
   ASSERT_TRUE(fsys::exists(rejected));
   fsys::create_directories(folder.path() / "trusted" / "certs");
   fsys::rename(rejected, folder.path() / "trusted" / "certs" / "plant.der");
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), server, "plant-pc"), "");
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), server, "other-pc"),
+  EXPECT_EQ(Checked(folder.path(), server, "plant-pc"), "");
+  EXPECT_EQ(Checked(folder.path(), server, "other-pc"),
             "certificate host name mismatch " + thumbprint);
 
   // A certificate the plant gives in PEM form is trusted as well.
-  const ua::Certificate other = ua::MakeSelfSigned(key, "other", "urn:other", "plant-pc", 30);
-  EXPECT_NE(ua::CheckServerCertificate(folder.path(), other, "plant-pc"), "");
-  std::ofstream(folder.path() / "trusted" / "certs" / "other.pem") << Pem(other);
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), other, "plant-pc"), "");
+  const ua::Certificate other = ua::MakeSelfSigned(key, "other", "urn:plant", "plant-pc", 30);
+  EXPECT_NE(Checked(folder.path(), other, "plant-pc"), "");
+  std::ofstream(folder.path() / "trusted" / "certs" / "other.pem") << PemOf({other});
+  EXPECT_EQ(Checked(folder.path(), other, "plant-pc"), "");
 
   const ua::Certificate expired = ua::MakeSelfSigned(key, "plant", "urn:plant", "plant-pc", 0);
   WriteDer(folder.path() / "trusted" / "certs" / "expired.der", expired);
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), expired, "plant-pc"),
+  EXPECT_EQ(Checked(folder.path(), expired, "plant-pc"),
             "certificate expired or not yet valid " + expired.ThumbprintHex());
 }
 
-// A certificate authority for the test: it issues server certificates and revokes them.
-class TestAuthority {
- public:
-  TestAuthority()
-      : key_(ua::RsaKey::Generate(2048)),
-        certificate_(Make("plant CA", key_, nullptr,
-                          {{NID_basic_constraints, "critical,CA:TRUE"},
-                           {NID_key_usage, "critical,keyCertSign,cRLSign"}})) {}
-  const ua::Certificate& Certificate() const { return certificate_; }
-
-  ua::Certificate Issue(const std::string& host) {
-    return Make(host, ua::RsaKey::Generate(2048), &certificate_,
-                {{NID_subject_alt_name, "DNS:" + host}});
-  }
-
-  // A CRL in DER form that revokes the certificates of `serials`.
-  ua::Bytes Crl(const std::vector<long>& serials) const {
-    X509_CRL* crl = X509_CRL_new();
-    X509_CRL_set_version(crl, 1);
-    X509_CRL_set_issuer_name(crl, X509_get_subject_name(certificate_.Native()->certificate));
-    ASN1_TIME* now = ASN1_TIME_adj(nullptr, std::time(nullptr), -1, 0);
-    ASN1_TIME* next = ASN1_TIME_adj(nullptr, std::time(nullptr), 30, 0);
-    X509_CRL_set1_lastUpdate(crl, now);
-    X509_CRL_set1_nextUpdate(crl, next);
-    for (long serial : serials) {
-      X509_REVOKED* revoked = X509_REVOKED_new();
-      ASN1_INTEGER* number = ASN1_INTEGER_new();
-      ASN1_INTEGER_set(number, serial);
-      X509_REVOKED_set_serialNumber(revoked, number);
-      X509_REVOKED_set_revocationDate(revoked, now);
-      X509_CRL_add0_revoked(crl, revoked);
-      ASN1_INTEGER_free(number);
-    }
-    X509_CRL_sort(crl);
-    X509_CRL_sign(crl, key_.Native()->key, EVP_sha256());
-    unsigned char* der = nullptr;
-    const int length = i2d_X509_CRL(crl, &der);
-    ua::Bytes bytes(der, der + length);
-    OPENSSL_free(der);
-    X509_CRL_free(crl);
-    ASN1_TIME_free(now);
-    ASN1_TIME_free(next);
-    return bytes;
-  }
-
- private:
-  // A certificate for `subject`'s key, signed by this authority (self-signed without `issuer`).
-  ua::Certificate Make(const std::string& subject, const ua::RsaKey& key,
-                       const ua::Certificate* issuer,
-                       const std::vector<std::pair<int, std::string>>& extensions) {
-    X509* made = X509_new();
-    X509_set_version(made, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(made), ++serial_);
-    X509_gmtime_adj(X509_getm_notBefore(made), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(made), 30L * 24 * 3600);
-    X509_set_pubkey(made, key.Native()->key);
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(made), "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>(subject.c_str()), -1, -1, 0);
-    X509* signer = issuer != nullptr ? issuer->Native()->certificate : made;
-    X509_set_issuer_name(made, X509_get_subject_name(signer));
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, signer, made, nullptr, nullptr, 0);
-    for (const auto& [nid, value] : extensions) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
-      X509_add_ext(made, extension, -1);
-      X509_EXTENSION_free(extension);
-    }
-    X509_sign(made, (issuer != nullptr ? key_ : key).Native()->key, EVP_sha256());
-    unsigned char* der = nullptr;
-    const int length = i2d_X509(made, &der);
-    X509_free(made);
-    const ua::Certificate result = ua::Certificate::FromDer(ua::Bytes(der, der + length));
-    OPENSSL_free(der);
-    return result;
-  }
-
-  long serial_ = 0;  // before the certificate, which takes the first number
-  ua::RsaKey key_;
-  ua::Certificate certificate_;
-};
-
 TEST(Pki, CertificateOfATrustedIssuerIsTrustedUnlessRevoked) {
   fs::testing::TempFolder folder;
-  TestAuthority authority;
+  TestAuthority authority("plant CA");
   const ua::Certificate first = authority.Issue("plant-pc");   // serial 2
   const ua::Certificate second = authority.Issue("plant-pc");  // serial 3
-  EXPECT_NE(ua::CheckServerCertificate(folder.path(), first, "plant-pc"), "");
+  EXPECT_NE(Checked(folder.path(), first, "plant-pc"), "");
   WriteDer(folder.path() / "trusted" / "certs" / "ca.der", authority.Certificate());
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), first, "plant-pc"), "");
+  EXPECT_EQ(Checked(folder.path(), first, "plant-pc"), "");
 
   const ua::Bytes crl = authority.Crl({3});
   fsys::create_directories(folder.path() / "trusted" / "crl");
   std::ofstream(folder.path() / "trusted" / "crl" / "ca.crl", std::ios::binary)
       .write(reinterpret_cast<const char*>(crl.data()), static_cast<std::streamsize>(crl.size()));
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), first, "plant-pc"), "");
-  EXPECT_EQ(ua::CheckServerCertificate(folder.path(), second, "plant-pc"),
+  EXPECT_EQ(Checked(folder.path(), first, "plant-pc"), "");
+  EXPECT_EQ(Checked(folder.path(), second, "plant-pc"),
             "certificate revoked " + second.ThumbprintHex());
 }
+
+// A server that sends its certificate with the intermediate that issued it, the engineer trusting
+// only the plant's root: the sent intermediate helps the chain, and is no trust of its own.
+TEST(Pki, IssuersSentAfterTheServersCertificateHelpTheChainToATrustedRoot) {
+  fs::testing::TempFolder folder;
+  TestAuthority root("plant root");
+  TestAuthority intermediate("plant issuing CA", &root);
+  const ua::Certificate server = intermediate.Issue("plant-pc");
+  WriteDer(folder.path() / "trusted" / "certs" / "root.der", root.Certificate());
+  const auto check = [&](const std::vector<ua::Certificate>& sent) {
+    return ua::CheckServerCertificate(folder.path(), sent, "plant-pc", "urn:plant");
+  };
+  EXPECT_EQ(check({server}), "certificate not trusted " + server.ThumbprintHex());
+  EXPECT_EQ(check({server, intermediate.Certificate()}), "");
+  // The first certificate is the server's: an issuer first is no server's.
+  EXPECT_EQ(check({intermediate.Certificate(), server}),
+            "certificate not for a server " + intermediate.Certificate().ThumbprintHex());
+  // An intermediate sent along is trusted only through the root.
+  TestAuthority stranger("stranger");
+  TestAuthority strangerIssuer("stranger's CA", &stranger);
+  const ua::Certificate impostor = strangerIssuer.Issue("plant-pc");
+  EXPECT_EQ(check({impostor, strangerIssuer.Certificate()}),
+            "certificate not trusted " + impostor.ThumbprintHex());
+  EXPECT_EQ(check({}), "the server sent no certificate");
+}
+
+// The own key's file as something on the computer may have left it before the link runs.
+struct OwnKeyCase {
+  const char* name;
+  std::function<void(const fsys::path& pki)> before;
+  std::string refusal;  // empty: the key is made or loaded
+};
+
+void PrintTo(const OwnKeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+fsys::path KeyFile(const fsys::path& pki) {
+  return pki / "own" / "private" / "torve_link.pem";
+}
+
+fsys::path KeyPart(const fsys::path& pki) {
+  return KeyFile(pki).string() + ".part";
+}
+
+// A file outside the PKI folder that a link may point at.
+fsys::path Outside(const fsys::path& pki) {
+  return pki.parent_path() / "outside.txt";
+}
+
+std::vector<OwnKeyCase> OwnKeyCases() {
+  const auto made = [](const fsys::path& pki) { ua::LoadOrCreateOwnCertificate(pki); };
+  return {
+      {"Fresh", [](const fsys::path&) {}, ""},
+      {"StalePartFileReadableByAll",
+       [](const fsys::path& pki) {
+         fsys::create_directories(KeyPart(pki).parent_path());
+         std::ofstream(KeyPart(pki)) << "stale";
+         fsys::permissions(KeyPart(pki), fsys::perms::owner_read | fsys::perms::owner_write |
+                                             fsys::perms::group_read | fsys::perms::others_read);
+       },
+       ""},
+      {"PartFileLinkedOutside",
+       [](const fsys::path& pki) {
+         fsys::create_directories(KeyPart(pki).parent_path());
+         fsys::create_symlink(Outside(pki), KeyPart(pki));
+       },
+       ""},
+      {"KeyReadableByOthers",
+       [made](const fsys::path& pki) {
+         made(pki);
+         fsys::permissions(KeyFile(pki), fsys::perms::others_read, fsys::perm_options::add);
+       },
+       "may be read by others"},
+      {"KeyReadableByTheGroup",
+       [made](const fsys::path& pki) {
+         made(pki);
+         fsys::permissions(KeyFile(pki), fsys::perms::group_read, fsys::perm_options::add);
+       },
+       "may be read by others"},
+      {"KeyLinkedElsewhere",
+       [made](const fsys::path& pki) {
+         made(pki);
+         fsys::rename(KeyFile(pki), pki / "moved.pem");
+         fsys::create_symlink(pki / "moved.pem", KeyFile(pki));
+       },
+       "is a symbolic link"},
+  };
+}
+
+class OwnKey : public ::testing::TestWithParam<OwnKeyCase> {};
+
+TEST_P(OwnKey, IsWrittenAndReadOnlyAsAFileOfItsOwnerAlone) {
+  const OwnKeyCase& c = GetParam();
+  fs::testing::TempFolder folder;
+  const fsys::path pki = folder.path() / "pki";
+  std::ofstream(Outside(pki)) << "outside";
+  c.before(pki);
+  std::string refusal;
+  try {
+    ua::LoadOrCreateOwnCertificate(pki);
+  } catch (const std::exception& error) {
+    refusal = error.what();
+  }
+  if (c.refusal.empty()) {
+    EXPECT_EQ(refusal, "");
+    EXPECT_TRUE(fsys::is_regular_file(fsys::symlink_status(KeyFile(pki))));
+    EXPECT_EQ(fsys::status(KeyFile(pki)).permissions() & fsys::perms::all,
+              fsys::perms::owner_read | fsys::perms::owner_write);
+    EXPECT_FALSE(fsys::exists(fsys::symlink_status(KeyPart(pki))));
+  } else {
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(KeyFile(pki).string()), std::string::npos) << refusal;
+  }
+  std::ifstream outside(Outside(pki));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnKey, ::testing::ValuesIn(OwnKeyCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server certificate made after `spec` with a key of that kind, trusted for itself, and
+// whether the check for `host` accepts it: empty, or the message up to its thumbprint.
+struct ServerCertificateCase {
+  const char* name;
+  std::function<TestKey()> key;
+  std::function<void(CertificateSpec&)> change;
+  std::string host;
+  std::string refusal;
+  std::string application = "urn:plant";  // the server's application URI
+};
+
+void PrintTo(const ServerCertificateCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<ServerCertificateCase> ServerCertificateCases() {
+  const auto rsa2048 = [] { return TestKey::Rsa(2048); };
+  const auto same = [](CertificateSpec&) {};
+  return {
+      {"Rsa2048", rsa2048, same, "plant-pc", ""},
+      {"Rsa3072", [] { return TestKey::Rsa(3072); }, same, "plant-pc", ""},
+      {"Rsa1024", [] { return TestKey::Rsa(1024); }, same, "plant-pc", "certificate key too weak "},
+      {"Rsa2047", [] { return TestKey::Rsa(2047); }, same, "plant-pc", "certificate key too weak "},
+      {"EcKey", [] { return TestKey::Ec(); }, same, "plant-pc", "certificate key too weak "},
+      {"NoKeyUsage", rsa2048, [](CertificateSpec& s) { s.keyUsage = ""; }, "plant-pc",
+       "certificate not for a server "},
+      {"SignatureOnly", rsa2048,
+       [](CertificateSpec& s) { s.keyUsage = "critical,digitalSignature,nonRepudiation"; },
+       "plant-pc", "certificate not for a server "},
+      {"EnciphermentOnly", rsa2048,
+       [](CertificateSpec& s) { s.keyUsage = "critical,keyEncipherment,dataEncipherment"; },
+       "plant-pc", "certificate not for a server "},
+      {"ClientAuthOnly", rsa2048, [](CertificateSpec& s) { s.extendedKeyUsage = "clientAuth"; },
+       "plant-pc", "certificate not for a server "},
+      {"ServerAuthOnly", rsa2048, [](CertificateSpec& s) { s.extendedKeyUsage = "serverAuth"; },
+       "plant-pc", ""},
+      {"NoExtendedKeyUsage", rsa2048, [](CertificateSpec& s) { s.extendedKeyUsage = ""; },
+       "plant-pc", ""},
+      {"DnsNameWithANulAfterTheHost", rsa2048,
+       [](CertificateSpec& s) {
+         s.altNames = "URI:urn:plant";
+         s.rawDnsName = std::string("plant-pc\0.evil.example", 22);
+       },
+       "plant-pc", "certificate host name mismatch "},
+      {"DnsNameWithANulAfterTheAddress", rsa2048,
+       [](CertificateSpec& s) {
+         s.altNames = "URI:urn:plant";
+         s.rawDnsName = std::string("127.0.0.1\0.evil.example", 23);
+       },
+       "127.0.0.1", "certificate host name mismatch "},
+      {"DnsNameOfAnotherCase", rsa2048, [](CertificateSpec& s) { s.altNames += ",DNS:PLANT-PC"; },
+       "Plant-Pc", ""},
+      {"AnotherApplication", rsa2048, same, "plant-pc", "certificate application URI mismatch ",
+       "urn:another"},
+      {"NoApplicationUri", rsa2048, [](CertificateSpec& s) { s.altNames = "DNS:plant-pc"; },
+       "plant-pc", "certificate application URI mismatch "},
+  };
+}
+
+class ServerCertificate : public ::testing::TestWithParam<ServerCertificateCase> {};
+
+TEST_P(ServerCertificate, IsAcceptedOnlyWithAStrongKeyForAServerOfThatHost) {
+  const ServerCertificateCase& c = GetParam();
+  fs::testing::TempFolder folder;
+  CertificateSpec spec;
+  c.change(spec);
+  const ua::Certificate certificate = SelfSigned(spec, c.key());
+  WriteDer(folder.path() / "trusted" / "certs" / "server.der", certificate);
+  const std::string refusal =
+      ua::CheckServerCertificate(folder.path(), {certificate}, c.host, c.application);
+  EXPECT_EQ(refusal, c.refusal.empty() ? "" : c.refusal + certificate.ThumbprintHex());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerCertificate, ::testing::ValuesIn(ServerCertificateCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::link::testing

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "Loopback.h"
 #include "ua/BinaryWriter.h"
 #include "ua/Codec.h"
 
@@ -88,17 +89,8 @@ bool PeerSide::WaitForClose(std::chrono::milliseconds limit) {
 }
 
 ScriptedPeer::ScriptedPeer(Script script) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 1) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = BindLoopback(1, port_);
+  if (listener_ < 0) return;
   thread_ = std::thread([this, script = std::move(script)] {
     pollfd wait{listener_, POLLIN, 0};
     if (::poll(&wait, 1, kPeerWaitMs) != 1) return;

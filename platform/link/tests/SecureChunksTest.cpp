@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <tuple>
 
 #include "ua/BinaryReader.h"
@@ -159,6 +160,32 @@ TEST_P(SecureChunksCase, RenewedTokenTakesOverWhileTheOldOneStillOpens) {
   const Bytes ours = client->EncodeSymmetric("MSG", 7, clientSequence, 4, body, 8192)[0];
   EXPECT_EQ(ours[12], 2);
   EXPECT_EQ(Carried(*server, {ours}), body);
+}
+
+// The least chunk that holds one byte of the body: its headers (16), the sequence header (8),
+// the byte and the signature (32); encrypted, also the padding's size byte, all after the
+// headers in whole blocks of 16.
+constexpr std::size_t kLeastSignedChunk = 57;
+constexpr std::size_t kLeastEncryptedChunk = 64;
+
+TEST_P(SecureChunksCase, ChunksKeepTheirSizeOrAreRefusedWhenNoBodyFits) {
+  Agree(1);
+  const Bytes body = Body(300);
+  const std::size_t least =
+      mode == ua::SecurityMode::Sign ? kLeastSignedChunk : kLeastEncryptedChunk;
+  for (const std::size_t maxChunk : {std::size_t{8192}, std::size_t{100}, least, least - 1,
+                                     std::size_t{56}, std::size_t{40}, std::size_t{0}}) {
+    SCOPED_TRACE(maxChunk);
+    if (maxChunk < least) {
+      EXPECT_THROW(client->EncodeSymmetric("MSG", 7, clientSequence, 2, body, maxChunk),
+                   std::length_error);
+      continue;
+    }
+    const std::vector<Bytes> chunks =
+        client->EncodeSymmetric("MSG", 7, clientSequence, 2, body, maxChunk);
+    for (const Bytes& chunk : chunks) EXPECT_LE(chunk.size(), maxChunk);
+    EXPECT_EQ(Carried(*server, chunks), body);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,8 +10,7 @@
 #include <thread>
 
 #include "Eventually.h"
-#include "TestFiles.h"
-#include "TestServer.h"
+#include "SecuredServerFixture.h"
 #include "torve/link/UaOpcClient.h"
 
 namespace torve::link::testing {
@@ -24,20 +23,8 @@ const std::vector<std::string> kSecuredPolicies = {"Basic256Sha256", "Aes128_Sha
                                                    "Aes256_Sha256_RsaPss"};
 const std::vector<std::string> kSecuredModes = {"Sign", "SignAndEncrypt"};
 
-class UaSecurity : public ::testing::Test {
+class UaSecurity : public SecuredServerFixture {
  protected:
-  bool Start(TestServerOptions options) {
-    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
-      [&] { GTEST_SKIP() << why; }();
-      return false;
-    }
-    options.tags.push_back({"A", "Double"});
-    fsys::create_directories(folder.path() / "server");
-    server = std::make_unique<TestServer>(folder.path() / "server", options);
-    EXPECT_TRUE(server->Started()) << server->Output();
-    return server->Started();
-  }
-
   // Client settings with their own PKI folder; `entry` for the server's endpoint URL.
   UaClientSettings Settings(const UaServerSecurity& entry = {}) const {
     UaClientSettings settings;
@@ -45,7 +32,6 @@ class UaSecurity : public ::testing::Test {
     settings.security.servers[server->Endpoint()] = entry;
     return settings;
   }
-  fsys::path Pki() const { return folder.path() / "client"; }
 
   // The engineer's move of every rejected certificate to the trusted ones.
   void TrustRejected() const {
@@ -73,9 +59,6 @@ class UaSecurity : public ::testing::Test {
     EXPECT_TRUE(Eventually(
         [&] { return client.ReadItem(connection, group, a).value == OpcVariant::Double(value); }));
   }
-
-  fs::testing::TempFolder folder;
-  std::unique_ptr<TestServer> server;
 };
 
 TEST_F(UaSecurity, EachPolicyAndModeCarriesReadsAndWrites) {

@@ -7,6 +7,7 @@
 // OPC client's thread and run on the host's thread.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +55,10 @@ class LinkCore {
   // The supervision tick (the host's timer calls it).
   void TimerTick();
 
+  // Every export and the tick let no exception out: one that the work lets out (an OPC client
+  // that throws, a file, memory) is logged as "<export> failed: <reason>" in diagnostic mode and
+  // the export gives what it gives when it cannot act.
+
   // --- For tests ---
   const LinkState& State() const { return state_; }
   const LinkTag& Tag(std::uint32_t index) const { return table_[index]; }
@@ -84,6 +89,16 @@ class LinkCore {
   bool JudgeData();
   void Reconnect(bool& lost);
   void RunPostedWithoutHost();
+  // The stop without its guard, for the exports that stop on the way.
+  std::int32_t Stop();
+  void Tick();
+  // Runs an export's work; an exception it lets out is noted and `refused` given instead.
+  template <class Result, class Work>
+  Result Guarded(const char* name, Result refused, Work work) noexcept;
+  // The same for work without a result; false when it failed.
+  template <class Work>
+  bool Guarded(const char* name, Work work) noexcept;
+  void NoteFailure(const char* name, const char* why) noexcept;
 
   std::unique_ptr<link::DdeTransport> dde_;
   std::unique_ptr<link::OpcClient> opc_;
@@ -95,5 +110,25 @@ class LinkCore {
   std::vector<link::Handle> pendingItems_;
   std::vector<link::OpcVariant> pendingValues_;
 };
+
+template <class Result, class Work>
+Result LinkCore::Guarded(const char* name, Result refused, Work work) noexcept {
+  try {
+    return work();
+  } catch (const std::exception& failure) {
+    NoteFailure(name, failure.what());
+  } catch (...) {
+    NoteFailure(name, "a failure without a reason");
+  }
+  return refused;
+}
+
+template <class Work>
+bool LinkCore::Guarded(const char* name, Work work) noexcept {
+  return Guarded(name, false, [&] {
+    work();
+    return true;
+  });
+}
 
 }  // namespace torve::linklib

@@ -210,6 +210,7 @@ bool Channel::ApplyToken(const SecurityToken& token) {
     channelId_ = token.channelId;
     tokenId_ = token.tokenId;
   }
+  opened_ = true;
   std::lock_guard lock(pendingMutex_);
   renewAt_ = Clock::now() + std::chrono::milliseconds(token.lifetimeMs) * 3 / 4;
   renewing_ = false;
@@ -269,33 +270,24 @@ bool Channel::SendFrame(std::string_view type, MessageId request, std::uint32_t 
 
   const std::size_t maxChunk =
       std::min<std::size_t>(settings_.receiveBufferSize, peer_.receiveBufferSize);
-  if (security_) return SendSecured(type, requestId, body.Data(), maxChunk);
-  if (type == "OPN") {
-    return SendBytes(EncodeOpenChunk(channelId_, sequenceNumber_++, requestId, body.Data()));
+  if (type != "OPN" && peer_.maxMessageSize != 0 && body.Size() > peer_.maxMessageSize) {
+    return false;
   }
-  if (peer_.maxMessageSize != 0 && body.Size() > peer_.maxMessageSize) return false;
-  const std::vector<Bytes> chunks = EncodeSymmetricChunks(
-      type, channelId_, tokenId_, sequenceNumber_, requestId, body.Data(), maxChunk);
-  if (peer_.maxChunkCount != 0 && chunks.size() > peer_.maxChunkCount) return false;
-  for (const Bytes& chunk : chunks) {
-    if (!SendBytes(chunk)) return false;
-  }
-  return true;
-}
-
-bool Channel::SendSecured(std::string_view type, std::uint32_t requestId,
-                          std::span<const std::uint8_t> body, std::size_t maxChunk) {
   std::vector<Bytes> chunks;
+  std::optional<std::string> refused;
   try {
-    if (type == "OPN") {
-      chunks.push_back(security_->EncodeOpen(channelId_, sequenceNumber_++, requestId, body));
-    } else {
-      if (peer_.maxMessageSize != 0 && body.size() > peer_.maxMessageSize) return false;
-      chunks =
-          security_->EncodeSymmetric(type, channelId_, sequenceNumber_, requestId, body, maxChunk);
-    }
-  } catch (const CryptoError& error) {
-    Fail(std::string("message security failed: ") + error.what());
+    chunks = Encode(type, requestId, body.Data(), maxChunk);
+  } catch (const std::exception& error) {
+    refused = error.what();
+  }
+  // The plain request may hold a password (a user token without a policy of its own travels
+  // inside SignAndEncrypt as it is): it is wiped once encoded.
+  Bytes plain = body.Take();
+  Wipe(plain);
+  if (refused) {
+    // A key or a size of no use (a key too short for its padding, a chunk without room): the
+    // channel cannot carry messages.
+    Fail((security_ ? "message security failed: " : "message not sent: ") + *refused);
     return false;
   }
   if (peer_.maxChunkCount != 0 && chunks.size() > peer_.maxChunkCount) return false;
@@ -303,6 +295,19 @@ bool Channel::SendSecured(std::string_view type, std::uint32_t requestId,
     if (!SendBytes(chunk)) return false;
   }
   return true;
+}
+
+std::vector<Bytes> Channel::Encode(std::string_view type, std::uint32_t requestId,
+                                   std::span<const std::uint8_t> body, std::size_t maxChunk) {
+  if (type == "OPN") {
+    return {security_ ? security_->EncodeOpen(channelId_, sequenceNumber_++, requestId, body)
+                      : EncodeOpenChunk(channelId_, sequenceNumber_++, requestId, body)};
+  }
+  if (security_) {
+    return security_->EncodeSymmetric(type, channelId_, sequenceNumber_, requestId, body, maxChunk);
+  }
+  return EncodeSymmetricChunks(type, channelId_, tokenId_, sequenceNumber_, requestId, body,
+                               maxChunk);
 }
 
 bool Channel::SendBytes(std::span<const std::uint8_t> bytes) {
@@ -409,6 +414,9 @@ void Channel::ReaderLoop() {
     }
   } catch (const DecodeError& error) {
     Fail(std::string("malformed message: ") + error.what());
+  } catch (const std::exception& error) {
+    // Whatever else a message brings about ends the channel, never the program.
+    Fail(std::string("failed on a message: ") + error.what());
   }
   if (!stopping_) Fail("the server closed the connection");
 }
@@ -489,7 +497,8 @@ void Channel::Fail(const std::string& reason) {
 
 void Channel::Close() {
   if (socket_ < 0) return;
-  if (alive_) {
+  // A channel the server never opened has no token to close it with.
+  if (alive_ && opened_) {
     SendFrame("CLO", MessageId::CloseSecureChannelRequest, NextRequestId(), nullptr, 0);
   }
   stopping_ = true;

@@ -116,9 +116,10 @@ class Channel {
   void WriteOpenRequest(BinaryWriter& out, bool renew);
   bool SendFrame(std::string_view type, MessageId request, std::uint32_t requestId,
                  const BodyWriter& fields, std::uint32_t timeoutHintMs);
-  // Sends a message through the channel's security; the send lock is held.
-  bool SendSecured(std::string_view type, std::uint32_t requestId,
-                   std::span<const std::uint8_t> body, std::size_t maxChunk);
+  // The chunks of a message, secured when the channel is; the send lock is held. Throws what
+  // the security or the chunk size refuses.
+  std::vector<Bytes> Encode(std::string_view type, std::uint32_t requestId,
+                            std::span<const std::uint8_t> body, std::size_t maxChunk);
   bool SendBytes(std::span<const std::uint8_t> bytes);
   bool ReadFully(std::uint8_t* target, std::size_t count,
                  std::optional<std::chrono::steady_clock::time_point> deadline);
@@ -134,6 +135,7 @@ class Channel {
   BufferSizes peer_;                        // the server's sizes from its Acknowledge
   std::atomic<bool> alive_{true};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> opened_{false};  // the server granted a token
   std::atomic<std::uint32_t> nextRequestId_{1};
   std::atomic<int> renewals_{0};
   std::atomic<std::uint32_t> lastServiceResult_{0};

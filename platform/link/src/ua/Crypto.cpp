@@ -9,6 +9,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <strings.h>
 
 #include <cstring>
 
@@ -91,6 +92,14 @@ Bytes RandomBytes(std::size_t count) {
   return bytes;
 }
 
+void Wipe(Bytes& secret) {
+  OPENSSL_cleanse(secret.data(), secret.size());
+}
+
+void Wipe(std::string& secret) {
+  OPENSSL_cleanse(secret.data(), secret.size());
+}
+
 Bytes Sha1(ByteView data) {
   Bytes digest(20);
   unsigned int length = 0;
@@ -110,14 +119,21 @@ Bytes HmacSha256(ByteView key, ByteView data) {
 
 Bytes PSha256(ByteView secret, ByteView seed, std::size_t length) {
   Bytes result;
+  result.reserve(length + 32);         // never moved, so no copy of the keys is left behind
   Bytes a = HmacSha256(secret, seed);  // A(1)
   while (result.size() < length) {
     Bytes input = a;
     input.insert(input.end(), seed.begin(), seed.end());
-    const Bytes block = HmacSha256(secret, input);
+    Bytes block = HmacSha256(secret, input);
     result.insert(result.end(), block.begin(), block.end());
-    a = HmacSha256(secret, a);
+    Wipe(block);
+    Wipe(input);
+    Bytes next = HmacSha256(secret, a);
+    Wipe(a);
+    a = std::move(next);
   }
+  Wipe(a);
+  OPENSSL_cleanse(result.data() + length, result.size() - length);
   result.resize(length);
   return result;
 }
@@ -146,7 +162,8 @@ RsaKey RsaKey::FromPem(const std::string& pem) {
 }
 
 std::string RsaKey::PrivatePem() const {
-  Owned<BIO> bio(BIO_new(BIO_s_mem()));
+  // In the secure heap, which is wiped when freed.
+  Owned<BIO> bio(BIO_new(BIO_s_secmem()));
   Check(
       PEM_write_bio_PrivateKey(bio.get(), handle_->key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
       "the private key cannot be written");
@@ -159,6 +176,8 @@ std::size_t RsaKey::Size() const {
 
 std::size_t RsaKey::PlainBlock(RsaPadding padding) const {
   const std::size_t hash = padding == RsaPadding::OaepSha1 ? 20 : 32;
+  // OAEP takes two hashes and two bytes of every block.
+  if (Size() <= 2 * hash + 2) Throw("the RSA key is too short for its padding");
   return Size() - 2 * hash - 2;
 }
 
@@ -245,6 +264,15 @@ Certificate Certificate::FromDer(ByteView der) {
   return Certificate(std::move(handle), std::move(own));
 }
 
+std::vector<Certificate> Certificate::ChainFromDer(ByteView der) {
+  std::vector<Certificate> chain;
+  while (!der.empty()) {
+    chain.push_back(FromDer(der));
+    der = der.subspan(chain.back().Der().size());
+  }
+  return chain;
+}
+
 std::string Certificate::ThumbprintHex() const {
   return HexOf(Thumbprint());
 }
@@ -262,6 +290,22 @@ bool Certificate::ValidAt(std::chrono::system_clock::time_point when) const {
          X509_cmp_time(X509_get0_notAfter(handle_->certificate), &at) > 0;
 }
 
+int Certificate::RsaKeyBits() const {
+  const EVP_PKEY* key = X509_get0_pubkey(handle_->certificate);
+  return key != nullptr && EVP_PKEY_is_a(key, "RSA") == 1 ? EVP_PKEY_get_bits(key) : 0;
+}
+
+bool Certificate::ServesAsServer() const {
+  X509* certificate = handle_->certificate;
+  const std::uint32_t extensions = X509_get_extension_flags(certificate);
+  constexpr std::uint32_t kNeeded = KU_DIGITAL_SIGNATURE | KU_KEY_ENCIPHERMENT;
+  if ((extensions & EXFLAG_KUSAGE) == 0 || (X509_get_key_usage(certificate) & kNeeded) != kNeeded) {
+    return false;
+  }
+  return (extensions & EXFLAG_XKUSAGE) == 0 ||
+         (X509_get_extended_key_usage(certificate) & (XKU_SSL_SERVER | XKU_ANYEKU)) != 0;
+}
+
 bool Certificate::NamesHost(const std::string& host) const {
   Owned<GENERAL_NAMES> names(static_cast<GENERAL_NAMES*>(
       X509_get_ext_d2i(handle_->certificate, NID_subject_alt_name, nullptr, nullptr)));
@@ -276,7 +320,10 @@ bool Certificate::NamesHost(const std::string& host) const {
       const ASN1_STRING* text = name->d.dNSName;
       const std::string dns(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
                             static_cast<std::size_t>(ASN1_STRING_length(text)));
-      if (strcasecmp(dns.c_str(), host.c_str()) == 0) return true;
+      // Compared with its length: a name with a NUL inside does not end at the NUL.
+      if (dns.size() == host.size() && strncasecmp(dns.data(), host.data(), dns.size()) == 0) {
+        return true;
+      }
     } else if (name->type == GEN_IPADD && addressLength > 0) {
       const ASN1_OCTET_STRING* ip = name->d.iPAddress;
       if (ASN1_STRING_length(ip) == addressLength &&

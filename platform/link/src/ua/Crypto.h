@@ -24,6 +24,9 @@ class CryptoError : public std::runtime_error {
 };
 
 Bytes RandomBytes(std::size_t count);
+// Overwrites a secret about to be dropped with zeros, in a way the compiler keeps.
+void Wipe(Bytes& secret);
+void Wipe(std::string& secret);
 Bytes Sha1(ByteView data);
 Bytes HmacSha256(ByteView key, ByteView data);
 // P_SHA256(secret, seed) of TLS 1.2, cut to `length` bytes.
@@ -45,11 +48,12 @@ class RsaKey {
 
   // The modulus in bytes.
   std::size_t Size() const;
-  // Encrypts with the public key, block by block; `plainBlock` bytes per block (see PlainBlock).
+  // Encrypts with the public key, block by block, PlainBlock bytes each.
   Bytes Encrypt(ByteView data, RsaPadding padding) const;
   // Decrypts whole blocks of Size() bytes; throws CryptoError when a block does not decrypt.
   Bytes Decrypt(ByteView data, RsaPadding padding) const;
-  // The largest plain text in one encrypted block.
+  // The largest plain text in one encrypted block; throws CryptoError when the key is too short
+  // for the padding.
   std::size_t PlainBlock(RsaPadding padding) const;
   Bytes Sign(ByteView data, RsaSignature scheme) const;
   bool Verify(ByteView data, ByteView signature, RsaSignature scheme) const;
@@ -67,13 +71,22 @@ class Certificate {
  public:
   // Throws CryptoError when the bytes are no DER certificate (a chain: its first certificate).
   static Certificate FromDer(ByteView der);
+  // The certificates of a chain, DER one after another as OPC UA sends it, the sender's own
+  // first; throws CryptoError when any part is no certificate.
+  static std::vector<Certificate> ChainFromDer(ByteView der);
   const Bytes& Der() const { return der_; }
   // SHA-1 of the DER bytes, as OPC UA names a certificate.
   Bytes Thumbprint() const { return Sha1(der_); }
   std::string ThumbprintHex() const;
   RsaKey PublicKey() const;
   bool ValidAt(std::chrono::system_clock::time_point when) const;
-  // True when a DNS name or IP address of the subject alternative names is `host`.
+  // The length of its key in bits when the key is RSA; 0 for any other kind.
+  int RsaKeyBits() const;
+  // Whether its key usages let it sign and encipher keys, and its extended key usages, where it
+  // names them, allow a server.
+  bool ServesAsServer() const;
+  // True when a DNS name (compared whole, case aside) or IP address of the subject alternative
+  // names is `host`.
   bool NamesHost(const std::string& host) const;
   // The first URI of the subject alternative names; empty when it has none.
   std::string ApplicationUri() const;

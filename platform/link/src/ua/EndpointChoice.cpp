@@ -1,6 +1,9 @@
 #include "ua/EndpointChoice.h"
 
+#include <algorithm>
+#include <set>
 #include <tuple>
+#include <utility>
 
 namespace torve::link::ua {
 namespace {
@@ -32,6 +35,31 @@ std::string_view Text(const Bytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The token's body as text, the writer's bytes wiped.
+std::string TakeWiped(BinaryWriter& body) {
+  Bytes bytes = body.Take();
+  std::string text(Text(bytes));
+  Wipe(bytes);
+  return text;
+}
+
+constexpr std::string_view kBinaryTcp =
+    "http://opcfoundation.org/UA-Profile/Transport/uatcp-uasc-uabinary";
+
+bool OverBinaryTcp(const EndpointDescription& endpoint) {
+  return endpoint.transportProfileUri.empty() || endpoint.transportProfileUri == kBinaryTcp;
+}
+
+// The pairs of policy and mode the endpoints of binary TCP offer.
+std::set<std::pair<std::string, std::int32_t>> Offers(
+    const std::vector<EndpointDescription>& endpoints) {
+  std::set<std::pair<std::string, std::int32_t>> offers;
+  for (const EndpointDescription& endpoint : endpoints) {
+    if (OverBinaryTcp(endpoint)) offers.emplace(endpoint.securityPolicyUri, endpoint.securityMode);
+  }
+  return offers;
+}
+
 }  // namespace
 
 std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescription>& endpoints,
@@ -56,15 +84,26 @@ std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescripti
   return best;
 }
 
+bool SameEndpoints(const std::vector<EndpointDescription>& listed,
+                   const std::vector<EndpointDescription>& session) {
+  if (Offers(listed) != Offers(session)) return false;
+  return std::all_of(session.begin(), session.end(), [&](const EndpointDescription& given) {
+    return given.serverCertificate.empty() || !OverBinaryTcp(given) ||
+           std::any_of(listed.begin(), listed.end(), [&](const EndpointDescription& known) {
+             return known.securityPolicyUri == given.securityPolicyUri &&
+                    known.securityMode == given.securityMode &&
+                    known.serverCertificate == given.serverCertificate;
+           });
+  });
+}
+
 std::optional<IdentityToken> MakeIdentityToken(const EndpointChoice& choice,
                                                const UaServerSecurity& wanted,
                                                const std::optional<Certificate>& serverCertificate,
                                                const std::string& serverNonce) {
   BinaryWriter body;
   body.String(choice.userToken.policyId);
-  if (wanted.userName.empty()) {
-    return IdentityToken{kAnonymousIdentityToken, std::string(Text(body.Data()))};
-  }
+  if (wanted.userName.empty()) return IdentityToken{kAnonymousIdentityToken, TakeWiped(body)};
   const auto tokenPolicy = choice.userToken.securityPolicyUri.empty()
                                ? std::optional(choice.policy)
                                : PolicyByUri(choice.userToken.securityPolicyUri);
@@ -80,12 +119,19 @@ std::optional<IdentityToken> MakeIdentityToken(const EndpointChoice& choice,
     secret.UInt32(static_cast<std::uint32_t>(wanted.password.size() + serverNonce.size()));
     secret.Bytes(wanted.password);
     secret.Bytes(serverNonce);
-    const Bytes encrypted =
-        serverCertificate->PublicKey().Encrypt(secret.Data(), tokenPolicy->asymmetricEncryption);
+    Bytes plain = secret.Take();
+    Bytes encrypted;
+    try {
+      encrypted = serverCertificate->PublicKey().Encrypt(plain, tokenPolicy->asymmetricEncryption);
+    } catch (...) {
+      Wipe(plain);
+      throw;
+    }
+    Wipe(plain);
     body.String(Text(encrypted));
     body.String(tokenPolicy->asymmetricEncryptionUri);
   }
-  return IdentityToken{kUserNameIdentityToken, std::string(Text(body.Data()))};
+  return IdentityToken{kUserNameIdentityToken, TakeWiped(body)};
 }
 
 }  // namespace torve::link::ua

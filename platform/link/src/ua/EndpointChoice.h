@@ -26,10 +26,17 @@ std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescripti
                                              const UaServerSecurity& wanted,
                                              bool withoutCertificate);
 
+// Whether the endpoints a session's answer gives (over the channel's security) are those the
+// unsecured discovery listed: the same pairs of policy and mode among the endpoints of binary TCP,
+// and, where the session's list gives a certificate, the same certificate. A man in the middle
+// who strips the most secure endpoints from the discovery shows here.
+bool SameEndpoints(const std::vector<EndpointDescription>& listed,
+                   const std::vector<EndpointDescription>& session);
+
 // The identity token for `wanted`: anonymous, or the user name with the password encrypted with
 // the server's key as the token's policy says (with the channel's when it names none). The
 // password goes unencrypted only inside a SignAndEncrypt channel. Empty when it cannot be sent
-// safely.
+// safely. The caller wipes the token's body after use.
 std::optional<IdentityToken> MakeIdentityToken(const EndpointChoice& choice,
                                                const UaServerSecurity& wanted,
                                                const std::optional<Certificate>& serverCertificate,

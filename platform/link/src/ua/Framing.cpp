@@ -57,8 +57,9 @@ BufferSizes DecodeAcknowledge(BinaryReader& in) {
   sizes.sendBufferSize = in.UInt32();
   sizes.maxMessageSize = in.UInt32();
   sizes.maxChunkCount = in.UInt32();
-  if (sizes.receiveBufferSize <= kSymmetricOverhead || sizes.sendBufferSize <= kSymmetricOverhead) {
-    throw DecodeError("buffer sizes too small");
+  // Smaller buffers would leave a chunk too little room for its headers and security.
+  if (sizes.receiveBufferSize < kMinBufferSize || sizes.sendBufferSize < kMinBufferSize) {
+    throw DecodeError("buffer sizes below " + std::to_string(kMinBufferSize) + " bytes");
   }
   return sizes;
 }
@@ -81,17 +82,23 @@ void WriteSymmetricChunkStart(BinaryWriter& out, std::string_view type, bool las
   out.UInt32(requestId);
 }
 
+std::size_t ChunkRoom(std::size_t maxChunkSize, std::size_t overhead) {
+  if (maxChunkSize <= overhead) throw std::length_error("a chunk without room for the message");
+  return maxChunkSize - overhead;
+}
+
 std::vector<Bytes> EncodeSymmetricChunks(std::string_view type, std::uint32_t channelId,
                                          std::uint32_t tokenId, std::uint32_t& sequenceNumber,
                                          std::uint32_t requestId,
                                          std::span<const std::uint8_t> body,
                                          std::size_t maxChunkSize) {
-  return SplitIntoChunks(body, maxChunkSize - kSymmetricOverhead, [&](auto part, bool last) {
-    BinaryWriter out;
-    WriteSymmetricChunkStart(out, type, last, channelId, tokenId, sequenceNumber++, requestId);
-    out.Bytes({reinterpret_cast<const char*>(part.data()), part.size()});
-    return FinishChunk(out);
-  });
+  return SplitIntoChunks(
+      body, ChunkRoom(maxChunkSize, kSymmetricOverhead), [&](auto part, bool last) {
+        BinaryWriter out;
+        WriteSymmetricChunkStart(out, type, last, channelId, tokenId, sequenceNumber++, requestId);
+        out.Bytes({reinterpret_cast<const char*>(part.data()), part.size()});
+        return FinishChunk(out);
+      });
 }
 
 Bytes EncodeOpenChunk(std::uint32_t channelId, std::uint32_t sequenceNumber,

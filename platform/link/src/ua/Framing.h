@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t kChunkHeaderSize = 8;  // type, chunk kind, size
 // Header, channel id, token id and sequence header of a symmetric (MSG, CLO) chunk.
 inline constexpr std::size_t kSymmetricOverhead = kChunkHeaderSize + 4 + 4 + 8;
+// The least receive and send buffer either side may announce.
+inline constexpr std::uint32_t kMinBufferSize = 8192;
 inline constexpr std::string_view kSecurityPolicyNone =
     "http://opcfoundation.org/UA/SecurityPolicy#None";
 
@@ -47,7 +50,7 @@ struct ChunkHeader {
 // `maxChunkSize`.
 ChunkHeader DecodeChunkHeader(std::span<const std::uint8_t> header, std::uint32_t maxChunkSize);
 
-// The body of an Acknowledge; throws DecodeError when a buffer is smaller than a chunk header.
+// The body of an Acknowledge; throws DecodeError when a buffer is smaller than kMinBufferSize.
 BufferSizes DecodeAcknowledge(BinaryReader& in);
 // The text of an Error message: "0x80AB0000 reason".
 std::string DecodeErrorMessage(BinaryReader& in);
@@ -57,11 +60,16 @@ std::string DecodeErrorMessage(BinaryReader& in);
 void WriteSymmetricChunkStart(BinaryWriter& out, std::string_view type, bool last,
                               std::uint32_t channelId, std::uint32_t tokenId,
                               std::uint32_t sequenceNumber, std::uint32_t requestId);
+// The body bytes a chunk of `maxChunkSize` bytes holds after `overhead` bytes of its own; throws
+// std::length_error when it holds none.
+std::size_t ChunkRoom(std::size_t maxChunkSize, std::size_t overhead);
 // The chunks of one message: `body` cut into parts of at most `room` bytes (an empty body is one
-// empty part), each turned into its chunk by encode(part, last) in order.
+// empty part), each turned into its chunk by encode(part, last) in order. Throws
+// std::length_error when `room` is 0.
 template <class Encode>
 std::vector<Bytes> SplitIntoChunks(std::span<const std::uint8_t> body, std::size_t room,
                                    Encode encode) {
+  if (room == 0) throw std::length_error("a chunk without room for the message");
   std::vector<Bytes> chunks;
   std::size_t offset = 0;
   do {
@@ -72,7 +80,8 @@ std::vector<Bytes> SplitIntoChunks(std::span<const std::uint8_t> body, std::size
   return chunks;
 }
 // Chunks of one symmetric message, each at most `maxChunkSize` bytes. `sequenceNumber` is the
-// number of the first chunk and is advanced past the last.
+// number of the first chunk and is advanced past the last. Throws std::length_error when a chunk
+// of that size holds none of the body.
 std::vector<Bytes> EncodeSymmetricChunks(std::string_view type, std::uint32_t channelId,
                                          std::uint32_t tokenId, std::uint32_t& sequenceNumber,
                                          std::uint32_t requestId,

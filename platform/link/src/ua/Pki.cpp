@@ -1,6 +1,5 @@
 #include "ua/Pki.h"
 
-#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "ua/GuardedFiles.h"
 #include "ua/OpenSslHandles.h"
 
 namespace torve::link::ua {
@@ -21,27 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKeyBits = 2048;
+// The shortest RSA key a server's certificate may have.
+constexpr int kLeastServerKeyBits = 2048;
 constexpr int kValidDays = 5 * 365;
 constexpr const char* kOwnName = "torve_link";
 
 Bytes ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// Writes the file whole or not at all, readable only by its owner when `secret`.
-void WriteAll(const fs::path& file, ByteView bytes, bool secret) {
-  fs::create_directories(file.parent_path());
-  const fs::path part = file.string() + ".part";
-  const int fd =
-      ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, secret ? 0600 : 0644);
-  if (fd < 0) throw CryptoError("cannot write " + file.string());
-  const bool written =
-      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-      ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written) throw CryptoError("cannot write " + file.string());
-  fs::rename(part, file);
 }
 
 struct StoreFree {
@@ -72,12 +59,23 @@ std::optional<Certificate> CertificateFile(const fs::path& file) {
   }
 }
 
+// The plain files of the folder; an entry that cannot be looked at (a link in a loop, one to
+// nowhere) is passed over, as a file that holds no certificate is.
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code unreadable;
+    if (entry->is_regular_file(unreadable)) files.push_back(entry->path());
+  }
+  return files;
+}
+
 std::vector<Certificate> CertificatesIn(const fs::path& folder) {
   std::vector<Certificate> found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (!entry.is_regular_file()) continue;
-    if (auto certificate = CertificateFile(entry.path())) found.push_back(std::move(*certificate));
+  for (const fs::path& file : FilesIn(folder)) {
+    if (auto certificate = CertificateFile(file)) found.push_back(std::move(*certificate));
   }
   return found;
 }
@@ -85,10 +83,8 @@ std::vector<Certificate> CertificatesIn(const fs::path& folder) {
 // Adds the CRLs of the folder (DER or PEM) to the store; true when there was one.
 bool AddCrls(X509_STORE* store, const fs::path& folder) {
   bool any = false;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (!entry.is_regular_file()) continue;
-    const Bytes bytes = ReadAll(entry.path());
+  for (const fs::path& file : FilesIn(folder)) {
+    const Bytes bytes = ReadAll(file);
     const unsigned char* next = bytes.data();
     X509_CRL* crl = d2i_X509_CRL(nullptr, &next, static_cast<long>(bytes.size()));
     if (crl == nullptr) {
@@ -109,8 +105,10 @@ bool SameCertificate(const Certificate& a, const Certificate& b) {
   return a.Der() == b.Der();
 }
 
-// The chain check against trusted issuers: X509_V_OK, or OpenSSL's reason.
-int VerifyChain(const fs::path& pki, const Certificate& certificate) {
+// The chain check against trusted issuers, with the intermediates of the issuers folder and those
+// the server sent: X509_V_OK, or OpenSSL's reason.
+int VerifyChain(const fs::path& pki, const Certificate& certificate,
+                std::span<const Certificate> sent) {
   std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());
   for (const Certificate& trusted : CertificatesIn(pki / "trusted" / "certs")) {
     X509_STORE_add_cert(store.get(), trusted.Native()->certificate);
@@ -119,7 +117,9 @@ int VerifyChain(const fs::path& pki, const Certificate& certificate) {
       AddCrls(store.get(), pki / "trusted" / "crl") | AddCrls(store.get(), pki / "issuers" / "crl");
   if (crls) X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
   std::unique_ptr<STACK_OF(X509), StoreFree> issuers(sk_X509_new_null());
-  for (const Certificate& issuer : CertificatesIn(pki / "issuers" / "certs")) {
+  std::vector<Certificate> untrusted = CertificatesIn(pki / "issuers" / "certs");
+  untrusted.insert(untrusted.end(), sent.begin(), sent.end());
+  for (const Certificate& issuer : untrusted) {
     X509_up_ref(issuer.Native()->certificate);
     sk_X509_push(issuers.get(), issuer.Native()->certificate);
   }
@@ -146,42 +146,72 @@ std::string ClientApplicationUri() {
 OwnCertificate LoadOrCreateOwnCertificate(const fs::path& pki) {
   const fs::path certificateFile = pki / "own" / "certs" / (std::string(kOwnName) + ".der");
   const fs::path keyFile = pki / "own" / "private" / (std::string(kOwnName) + ".pem");
-  if (fs::exists(certificateFile) && fs::exists(keyFile)) {
-    const Bytes key = ReadAll(keyFile);
-    return {Certificate::FromDer(ReadAll(certificateFile)),
-            RsaKey::FromPem(std::string(key.begin(), key.end()))};
+  std::error_code error;
+  // A key file that is there in any form, a link included, is judged rather than made anew.
+  if (fs::exists(certificateFile, error) && fs::exists(fs::symlink_status(keyFile, error))) {
+    SecretFile key = ReadSecretFile(keyFile);
+    if (!key.refusal.empty()) {
+      throw CryptoError("our private key " + keyFile.string() + " " + key.refusal + ": not used");
+    }
+    try {
+      OwnCertificate own{Certificate::FromDer(ReadAll(certificateFile)), RsaKey::FromPem(key.text)};
+      Wipe(key.text);
+      return own;
+    } catch (...) {
+      Wipe(key.text);
+      throw;
+    }
   }
   RsaKey key = RsaKey::Generate(kKeyBits);
   Certificate certificate =
       MakeSelfSigned(key, "torve link", ClientApplicationUri(), LocalHostName(), kValidDays);
   fs::create_directories(keyFile.parent_path());
   fs::permissions(keyFile.parent_path(), fs::perms::owner_all);
-  const std::string pem = key.PrivatePem();
-  WriteAll(keyFile, {reinterpret_cast<const std::uint8_t*>(pem.data()), pem.size()}, true);
-  WriteAll(certificateFile, certificate.Der(), false);
+  std::string pem = key.PrivatePem();
+  try {
+    WriteAfresh(keyFile, {reinterpret_cast<const std::uint8_t*>(pem.data()), pem.size()}, true);
+  } catch (...) {
+    Wipe(pem);
+    throw;
+  }
+  Wipe(pem);
+  WriteAfresh(certificateFile, certificate.Der(), false);
   return {std::move(certificate), std::move(key)};
 }
 
-std::string CheckServerCertificate(const fs::path& pki, const Certificate& certificate,
-                                   const std::string& host) {
+std::string CheckServerCertificate(const fs::path& pki, const std::vector<Certificate>& chain,
+                                   const std::string& host, const std::string& applicationUri) {
+  if (chain.empty()) return "the server sent no certificate";
+  const Certificate& certificate = chain.front();
+  const std::string thumbprint = certificate.ThumbprintHex();
   if (!certificate.ValidAt(std::chrono::system_clock::now())) {
-    return "certificate expired or not yet valid " + certificate.ThumbprintHex();
+    return "certificate expired or not yet valid " + thumbprint;
   }
+  // Weak or misused certificates are refused before the trust list is asked, so that an unknown
+  // one is not offered to the engineer to trust.
+  if (certificate.RsaKeyBits() < kLeastServerKeyBits) {
+    return "certificate key too weak " + thumbprint;
+  }
+  if (!certificate.ServesAsServer()) return "certificate not for a server " + thumbprint;
   bool trusted = false;
   for (const Certificate& known : CertificatesIn(pki / "trusted" / "certs")) {
     trusted = trusted || SameCertificate(known, certificate);
   }
-  const int chain = VerifyChain(pki, certificate);
-  if (chain == X509_V_ERR_CERT_REVOKED) {
-    return "certificate revoked " + certificate.ThumbprintHex();
+  const int verified =
+      VerifyChain(pki, certificate, std::span<const Certificate>(chain).subspan(1));
+  if (verified == X509_V_ERR_CERT_REVOKED) return "certificate revoked " + thumbprint;
+  if (!trusted && verified != X509_V_OK) {
+    std::string refusal = "certificate not trusted " + thumbprint;
+    try {
+      WriteAfresh(pki / "rejected" / "certs" / (thumbprint + ".der"), certificate.Der(), false);
+    } catch (const std::exception& failure) {
+      refusal += std::string(" (") + failure.what() + ")";
+    }
+    return refusal;
   }
-  if (!trusted && chain != X509_V_OK) {
-    const fs::path rejected = pki / "rejected" / "certs" / (certificate.ThumbprintHex() + ".der");
-    WriteAll(rejected, certificate.Der(), false);
-    return "certificate not trusted " + certificate.ThumbprintHex();
-  }
-  if (!certificate.NamesHost(host)) {
-    return "certificate host name mismatch " + certificate.ThumbprintHex();
+  if (!certificate.NamesHost(host)) return "certificate host name mismatch " + thumbprint;
+  if (certificate.ApplicationUri() != applicationUri) {
+    return "certificate application URI mismatch " + thumbprint;
   }
   return {};
 }

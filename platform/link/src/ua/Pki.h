@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ua/Crypto.h"
 
@@ -26,12 +27,19 @@ std::string LocalHostName();
 std::string ClientApplicationUri();
 
 // Loads our certificate and key, or makes and stores them (RSA 2048, SHA-256) when either is
-// missing. Throws CryptoError or std::filesystem::filesystem_error when that fails.
+// missing. A key file others may read, or that is a link, is not used. Throws CryptoError,
+// std::runtime_error or std::filesystem::filesystem_error when that fails.
 OwnCertificate LoadOrCreateOwnCertificate(const std::filesystem::path& pki);
 
-// Whether the server's certificate is accepted for `host`: empty when it is, else the reason. An
-// unknown certificate is copied to the rejected folder, so the engineer can move it to trusted.
-std::string CheckServerCertificate(const std::filesystem::path& pki, const Certificate& certificate,
-                                   const std::string& host);
+// Whether the server's certificate is accepted for `host` and the application `applicationUri`:
+// empty when it is, else the reason. `chain` is what the server sent: its certificate first, then
+// any issuers of it, which help build the chain to a trusted one but are not trusted for
+// themselves. The certificate must be valid now, have an RSA key of 2048 bits or more and key
+// usages for a server, be trusted (in the trusted folder, or issued through a trusted one, and
+// not revoked), and name the host and the application. An unknown certificate is copied to the
+// rejected folder, so the engineer can move it to trusted.
+std::string CheckServerCertificate(const std::filesystem::path& pki,
+                                   const std::vector<Certificate>& chain, const std::string& host,
+                                   const std::string& applicationUri);
 
 }  // namespace torve::link::ua

@@ -59,15 +59,23 @@ void SetSize(Bytes& chunk, std::size_t size) {
 SideKeys Derive(const SecurityPolicy& policy, ByteView secret, ByteView seed) {
   const std::size_t total =
       policy.signingKeyLength + policy.encryptingKeyLength + kSymmetricBlockSize;
-  const Bytes keys = PSha256(secret, seed, total);
+  Bytes keys = PSha256(secret, seed, total);
   const auto at = keys.begin();
   const auto signingEnd = at + static_cast<std::ptrdiff_t>(policy.signingKeyLength);
   const auto encryptingEnd = signingEnd + static_cast<std::ptrdiff_t>(policy.encryptingKeyLength);
-  return {Bytes(at, signingEnd), Bytes(signingEnd, encryptingEnd),
-          Bytes(encryptingEnd, keys.end())};
+  SideKeys side{Bytes(at, signingEnd), Bytes(signingEnd, encryptingEnd),
+                Bytes(encryptingEnd, keys.end())};
+  Wipe(keys);
+  return side;
 }
 
 }  // namespace
+
+SideKeys::~SideKeys() {
+  Wipe(signing);
+  Wipe(encrypting);
+  Wipe(iv);
+}
 
 ChannelKeys DeriveKeys(const SecurityPolicy& policy, ByteView clientNonce, ByteView serverNonce) {
   return {Derive(policy, serverNonce, clientNonce), Derive(policy, clientNonce, serverNonce)};
@@ -134,17 +142,21 @@ std::vector<Bytes> SecureChunks::EncodeSymmetric(std::string_view type, std::uin
   std::uint32_t tokenId = 0;
   {
     std::lock_guard lock(mutex_);
+    const auto found = tokens_.find(sendToken_);
+    if (found == tokens_.end()) throw CryptoError("no security token yet");
     tokenId = sendToken_;
-    keys = tokens_.at(tokenId);
+    keys = found->second;
   }
   const bool encrypt = mode_ == SecurityMode::SignAndEncrypt;
-  // The most body one chunk holds: its secured part is whole blocks when encrypted, with the
-  // sequence header, at least the padding's size byte and the signature.
-  std::size_t room = maxChunkSize - kSymmetricPrefix;
-  if (encrypt) room = room / kSymmetricBlockSize * kSymmetricBlockSize - 1;
-  room -= kSequenceHeaderSize + kSymmetricSignatureSize;
-
-  return SplitIntoChunks(body, room, [&](ByteView part, bool last) {
+  // The most body one chunk holds: its secured part, whole blocks when encrypted, holds the
+  // sequence header, the signature and, encrypted, at least the padding's size byte.
+  std::size_t secured = ChunkRoom(maxChunkSize, kSymmetricPrefix);
+  std::size_t fixed = kSequenceHeaderSize + kSymmetricSignatureSize;
+  if (encrypt) {
+    secured = secured / kSymmetricBlockSize * kSymmetricBlockSize;
+    fixed += 1;
+  }
+  return SplitIntoChunks(body, ChunkRoom(secured, fixed), [&](ByteView part, bool last) {
     BinaryWriter out;
     WriteSymmetricChunkStart(out, type, last, channelId, tokenId, sequenceNumber++, requestId);
     Bytes chunk = out.Take();
@@ -178,7 +190,8 @@ Bytes SecureChunks::DecodeOpen(ByteView chunk) {
   BinaryReader in(chunk, {});
   in.Skip(kChunkHeaderSize + 4);
   if (in.String() != policy_.uri) throw DecodeError("answer under another security policy");
-  if (in.String() != Text(credentials_.server.Der())) {
+  // The sender may send its issuers after its own certificate, which comes first.
+  if (!in.String().starts_with(Text(credentials_.server.Der()))) {
     throw DecodeError("answer signed by another certificate");
   }
   if (in.String() != Text(ownThumbprint_)) {

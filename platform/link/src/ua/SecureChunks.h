@@ -20,11 +20,13 @@
 
 namespace torve::link::ua {
 
-// The keys one side signs and encrypts with.
+// The keys one side signs and encrypts with; wiped when dropped.
 struct SideKeys {
   Bytes signing;
   Bytes encrypting;
   Bytes iv;
+
+  ~SideKeys();
 };
 struct ChannelKeys {
   SideKeys client;
@@ -56,7 +58,8 @@ class SecureChunks {
   Bytes EncodeOpen(std::uint32_t channelId, std::uint32_t sequenceNumber, std::uint32_t requestId,
                    ByteView body) const;
   // Chunks of one MSG or CLO message, each at most `maxChunkSize` bytes; `sequenceNumber` is
-  // advanced past the last.
+  // advanced past the last. Throws CryptoError before a token was taken, std::length_error when
+  // a chunk of that size holds none of the body.
   std::vector<Bytes> EncodeSymmetric(std::string_view type, std::uint32_t channelId,
                                      std::uint32_t& sequenceNumber, std::uint32_t requestId,
                                      ByteView body, std::size_t maxChunkSize);

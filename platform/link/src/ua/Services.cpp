@@ -42,13 +42,15 @@ void SkipStringArray(BinaryReader& in) {
 }
 
 struct Application {
+  std::string uri;
   std::string name;
   std::vector<std::string> discoveryUrls;
 };
 
 Application ReadApplicationDescription(BinaryReader& in) {
   Application application;
-  SkipStrings(in, 2);  // application and product URI
+  application.uri = in.String();
+  in.String();  // product URI
   application.name = ReadLocalizedText(in).text;
   in.Int32();          // application type
   SkipStrings(in, 2);  // gateway server and discovery profile URI
@@ -60,7 +62,7 @@ Application ReadApplicationDescription(BinaryReader& in) {
 EndpointDescription ReadEndpointDescription(BinaryReader& in) {
   EndpointDescription endpoint;
   endpoint.url = in.String();
-  ReadApplicationDescription(in);
+  endpoint.applicationUri = ReadApplicationDescription(in).uri;
   endpoint.serverCertificate = in.String();
   endpoint.securityMode = in.Int32();
   endpoint.securityPolicyUri = in.String();
@@ -71,8 +73,8 @@ EndpointDescription ReadEndpointDescription(BinaryReader& in) {
     SkipStrings(in, 2);  // issued token type, issuer endpoint
     token.securityPolicyUri = in.String();
   }
-  in.String();  // transport profile
-  in.Byte();    // security level
+  endpoint.transportProfileUri = in.String();
+  in.Byte();  // security level
   return endpoint;
 }
 
@@ -159,8 +161,10 @@ CreatedSession ReadCreateSession(BinaryReader& in) {
   in.Double();  // revised timeout
   session.serverNonce = in.String();
   session.serverCertificate = in.String();
-  const std::size_t endpoints = in.ArrayLength(kMinEndpointDescription);
-  for (std::size_t i = 0; i < endpoints; ++i) ReadEndpointDescription(in);
+  session.serverEndpoints.resize(in.ArrayLength(kMinEndpointDescription));
+  for (EndpointDescription& endpoint : session.serverEndpoints) {
+    endpoint = ReadEndpointDescription(in);
+  }
   const std::size_t certificates = in.ArrayLength(8);
   SkipStrings(in, static_cast<int>(2 * certificates));
   session.serverSignature.algorithm = in.String();

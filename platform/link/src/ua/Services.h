@@ -79,10 +79,12 @@ struct UserTokenPolicy {
 };
 struct EndpointDescription {
   std::string url;
-  std::string serverCertificate;  // DER
+  std::string applicationUri;     // the server's
+  std::string serverCertificate;  // DER: the server's certificate, then any of its issuers
   std::int32_t securityMode = 1;
   std::string securityPolicyUri;
   std::vector<UserTokenPolicy> userTokens;
+  std::string transportProfileUri;
 };
 void WriteGetEndpoints(BinaryWriter& out, std::string_view endpointUrl);
 std::vector<EndpointDescription> ReadGetEndpoints(BinaryReader& in);
@@ -104,6 +106,7 @@ struct CreatedSession {
   NodeId authenticationToken;
   std::string serverNonce;
   std::string serverCertificate;
+  std::vector<EndpointDescription> serverEndpoints;
   SignatureData serverSignature;
 };
 CreatedSession ReadCreateSession(BinaryReader& in);

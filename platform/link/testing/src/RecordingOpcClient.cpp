@@ -1,5 +1,7 @@
 #include "torve/link/RecordingOpcClient.h"
 
+#include <stdexcept>
+
 namespace torve::link::testing {
 namespace {
 
@@ -15,6 +17,18 @@ std::string Text(Handle handle) {
 }
 
 }  // namespace
+
+void RecordingOpcClient::Record(std::string call) {
+  const std::string operation = call.substr(0, call.find('('));
+  calls_.push_back(std::move(call));
+  ThrowIfAsked(operation);
+}
+
+void RecordingOpcClient::ThrowIfAsked(const std::string& operation) const {
+  if (throwing_.contains(operation) || throwing_.contains("*")) {
+    throw std::runtime_error("the client threw from " + operation);
+  }
+}
 
 bool RecordingOpcClient::Failing(const std::string& operation) {
   auto found = failures_.find(operation);
@@ -51,6 +65,7 @@ Handle RecordingOpcClient::Connect(const std::string& computer, const std::strin
 }
 
 bool RecordingOpcClient::IsConnected(Handle connection) const {
+  ThrowIfAsked("IsConnected");
   return connections_.contains(connection);
 }
 

@@ -10,7 +10,10 @@
 // "Basic256Sha256", ...) and modes ("None", "Sign", "SignAndEncrypt") default to None alone;
 // with users, a user name and password sign in; "anonymous": false refuses anonymous sessions;
 // "expired" gives the server a certificate that has expired; "refuseClients" trusts no client
-// certificate. It listens on 127.0.0.1, prints "ENDPOINT <url>" once ready, and ends when stdin
+// certificate. A certificate and key already in <pki>/pki/own (certs/test_server.pem, a chain
+// with the server's first, and private/private_key.pem) are used as they are. Every sign-in with
+// a user name is printed as "SIGNIN [user name, password]", so that a test sees what reached the
+// server. It listens on 127.0.0.1, prints "ENDPOINT <url>" once ready, and ends when stdin
 // closes.
 //
 // Every further line is a command, answered with "DONE <id>" once it took effect:
@@ -116,8 +119,10 @@ async function main(config) {
     securityPolicies: (config.policies || ["None"]).map((policy) => SecurityPolicy[policy]),
     allowAnonymous: config.anonymous !== false,
     userManager: {
-      isValidUser: (userName, password) =>
-        users.some(([name, secret]) => name === userName && secret === password),
+      isValidUser: (userName, password) => {
+        process.stdout.write("SIGNIN " + JSON.stringify([userName, password]) + "\n");
+        return users.some(([name, secret]) => name === userName && secret === password);
+      },
     },
     serverCertificateManager,
     serverInfo: { applicationName: { text: config.name }, applicationUri },

@@ -44,6 +44,7 @@ class UaOpcClient final : public OpcClient {
   UaOpcClient& operator=(const UaOpcClient&) = delete;
 
   std::vector<std::string> ServerNames(const std::string& computer) override;
+  // Never throws: any failure is a -1 with its reason in LastConnectError.
   Handle Connect(const std::string& computer, const std::string& server) override;
   bool IsConnected(Handle connection) const override;
   void Disconnect(Handle connection) override;

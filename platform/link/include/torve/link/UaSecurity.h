@@ -3,15 +3,18 @@
 // the endpoint, and the user it signs in as. The settings of a server are kept per server name in
 // the online folder's "OpcSecurity.ini", beside the link settings:
 //
+//   ; a comment is a line that starts with ';' or '#'
 //   [opc.tcp://plant-server:4840]
-//   Policy=Basic256Sha256        ; Aes256_Sha256_RsaPss, Aes128_Sha256_RsaOaep, None; empty: best
-//   Mode=SignAndEncrypt          ; Sign, None; empty: the best the policy offers
-//   User=operator                ; empty: anonymous
+//   Policy=Basic256Sha256
+//   Mode=SignAndEncrypt
+//   User=operator
 //
-// A user's password is never in that file: it is in "pki/private/OpcPasswords" (one
-// "<server name><TAB><password>" a line), which must be readable by its owner only. A server
-// without an entry is reached over its most secure endpoint, anonymously; None only when the
-// entry names it.
+// Policy is Basic256Sha256, Aes256_Sha256_RsaPss, Aes128_Sha256_RsaOaep or None, Mode is Sign,
+// SignAndEncrypt or None; empty: the most secure the server offers. User empty: anonymous. A
+// user's password is never in that file: it is in "pki/private/OpcPasswords" (one
+// "<server name><TAB><password>" a line), which must be a plain file of its owner that nobody
+// else may read, and is read at each connect for the server connected only. A server without an
+// entry is reached over its most secure endpoint, anonymously; None only when the entry names it.
 
 #include <filesystem>
 #include <map>
@@ -24,6 +27,9 @@ struct UaServerSecurity {
   std::string mode;      // "Sign", "SignAndEncrypt", "None"; empty: the most secure
   std::string userName;  // UTF-8; empty: anonymous
   std::string password;  // UTF-8
+
+  // Wipes the password.
+  ~UaServerSecurity();
 };
 
 struct UaSecuritySettings {
@@ -31,16 +37,21 @@ struct UaSecuritySettings {
   // certificate and reaches every server over its None endpoint, anonymously (tests only).
   std::filesystem::path pkiFolder;
   std::map<std::string, UaServerSecurity> servers;  // by server name as the link names it
-  // Why the passwords could not be read; a server with a user name then fails with it.
-  std::string passwordError;
+  // Why a server's entry may not be used (a value the settings file names wrongly), by name.
+  std::map<std::string, std::string> refusedEntries;
+  // Where the password of a server's user is read at its connect; empty: nowhere.
+  std::filesystem::path passwordFile;
 
   // The settings for `server`: its entry, or the most secure endpoint and anonymous.
   UaServerSecurity For(const std::string& server) const;
+  // The same for a connect now: an entry with a user and no password of its own takes the
+  // password file's line for the server. `error` says why the server may not be connected (its
+  // entry refused, a password file that may not be used); empty: it may.
+  UaServerSecurity ForConnect(const std::string& server, std::string& error) const;
 };
 
-// The settings of the online folder: its "OpcSecurity.ini", the passwords of
-// "pki/private/OpcPasswords" and the PKI folder "pki". A password file others may read is not
-// used.
+// The settings of the online folder: its "OpcSecurity.ini", the PKI folder "pki" and its password
+// file "pki/private/OpcPasswords".
 UaSecuritySettings LoadUaSecurity(const std::filesystem::path& onlineFolder);
 
 }  // namespace torve::link

@@ -32,6 +32,9 @@ class RecordingOpcClient : public OpcClient {
   }
   // The next `times` calls of `operation` (its name as in OpcClient, such as "Connect") fail.
   void Fail(const std::string& operation, int times = 1) { failures_[operation] += times; }
+  // Every later call of `operation` ("*": of every operation) throws std::runtime_error, as a
+  // client that breaks its promise to fail with a result.
+  void ThrowFrom(const std::string& operation) { throwing_.insert(operation); }
   // What LastConnectError says, as a client whose security refused the connection.
   void SetConnectError(std::string text) { connectError_ = std::move(text); }
   // The connection drops as if the server ended: IsConnected turns false, reads fail.
@@ -65,7 +68,9 @@ class RecordingOpcClient : public OpcClient {
   bool Refresh(Handle connection, Handle group) override;
 
  private:
-  void Record(std::string call) { calls_.push_back(std::move(call)); }
+  // Records the call; throws when its operation is to throw.
+  void Record(std::string call);
+  void ThrowIfAsked(const std::string& operation) const;
   bool Failing(const std::string& operation);
   bool Knows(Handle connection, Handle group) const;
   ItemRead ValueOf(Handle item) const;
@@ -78,6 +83,7 @@ class RecordingOpcClient : public OpcClient {
   std::set<std::string> refused_;
   std::map<std::string, std::uint32_t> refusedWrites_;
   std::map<std::string, int> failures_;
+  std::set<std::string> throwing_;
 
   std::set<Handle> connections_;
   std::map<Handle, Handle> groupOf_;  // group -> connection

@@ -1,0 +1,121 @@
+// libtorvelnk.so in OPC mode against the node-opcua test server, with the online folder's security
+// settings: they are read at each start, so a password the engineer mends while the library
+// stays loaded is the one sent at the next start.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "TestServer.h"
+#include "torve/linklib/LinkLibrary.h"
+#include "torve/ui/ScriptedDialogs.h"
+#include "torve/ui/VirtualClock.h"
+
+namespace torve::linklib {
+namespace {
+
+namespace fsys = std::filesystem;
+using link::testing::TestServer;
+
+class LibraryOpc : public ::testing::Test {
+ protected:
+  LibraryOpc() : previous_(fsys::current_path()) { fsys::current_path(online.path()); }
+  ~LibraryOpc() override { fsys::current_path(previous_); }
+
+  // The server, whose users must sign in over Basic256Sha256 SignAndEncrypt, trusted by the
+  // online folder.
+  bool Start() {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
+      [&] { GTEST_SKIP() << why; }();
+      return false;
+    }
+    link::testing::TestServerOptions options;
+    options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+    options.policies = {"Basic256Sha256"};
+    options.modes = {"SignAndEncrypt"};
+    options.users = {{"operator", "right pass"}};
+    options.anonymous = false;
+    server = std::make_unique<TestServer>(serverFolder.path(), options);
+    EXPECT_TRUE(server->Started()) << server->Output();
+    if (!server->Started()) return false;
+    const fsys::path pki = online.path() / "pki";
+    fsys::create_directories(pki / "trusted" / "certs");
+    fsys::copy_file(serverFolder.path() / "pki" / "own" / "certs" / "test_server.pem",
+                    pki / "trusted" / "certs" / "test_server.pem");
+    std::ofstream(online.path() / "OpcSecurity.ini")
+        << "[" << server->Endpoint() << "]\nUser=operator\n";
+    return true;
+  }
+
+  void WritePassword(const std::string& password) const {
+    const fsys::path file = online.path() / "pki" / "private" / "OpcPasswords";
+    fsys::create_directories(file.parent_path());
+    std::ofstream(file) << server->Endpoint() << "\t" << password << "\n";
+    ::chmod(file.c_str(), 0600);
+  }
+
+  std::int32_t StartLink(LinkLibrary& library) const {
+    library.INITIALIZE("UNIT1", 1, 1, -1, server->Endpoint().c_str(), "", "DMC", "");
+    library.ADD_TAG(0, "R1", 2);
+    library.ADD_TAG(1, "W1", 2);
+    return library.START_COMMUNICATIONS();
+  }
+
+  std::vector<std::string> LogTexts() const {
+    std::vector<std::string> texts;
+    std::ifstream in(online.path() / "lnktrace.log");
+    for (std::string line; std::getline(in, line);) texts.push_back(line.substr(0, line.find(',')));
+    return texts;
+  }
+
+  // How many sign-ins with `password` reached the server.
+  long SignIns(const std::string& password) const {
+    const std::string output = server->Output();
+    const std::string line = "SIGNIN [\"operator\",\"" + password + "\"]";
+    long count = 0;
+    for (auto at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  fs::testing::TempFolder online;
+  fs::testing::TempFolder serverFolder;
+  std::unique_ptr<TestServer> server;
+  ui::VirtualClock clock;
+  ui::ScriptedDialogs dialogs;
+
+ private:
+  fsys::path previous_;
+};
+
+TEST_F(LibraryOpc, AMendedPasswordIsSentAtTheNextStartWithoutReloading) {
+  if (!Start()) return;
+  WritePassword("wrong pass");
+  LinkLibrary library(TORVELNK_FILE);
+  ASSERT_TRUE(library.Load()) << library.LoadError();
+  library.AttachHost(clock, dialogs);
+  library.DEBUG_MODE(1);
+
+  EXPECT_EQ(StartLink(library), 0);
+  const std::vector<std::string> texts = LogTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "user name or password refused"), texts.end());
+  EXPECT_EQ(SignIns("wrong pass"), 1);
+
+  WritePassword("right pass");
+  library.STOP_COMMUNICATIONS();
+  EXPECT_EQ(StartLink(library), 1);
+  EXPECT_EQ(SignIns("wrong pass"), 1);
+  EXPECT_EQ(SignIns("right pass"), 1);
+  library.STOP_COMMUNICATIONS();
+}
+
+}  // namespace
+}  // namespace torve::linklib

@@ -1,0 +1,75 @@
+#include "ua/GuardedFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace torve::link::ua {
+namespace {
+
+std::runtime_error CannotWrite(const std::filesystem::path& file, const std::string& why) {
+  return std::runtime_error("cannot write " + file.string() + ": " + why);
+}
+
+}  // namespace
+
+SecretFile ReadSecretFile(const std::filesystem::path& file) {
+  SecretFile read;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    read.missing = errno == ENOENT;
+    if (!read.missing) {
+      read.refusal = errno == ELOOP ? "is a symbolic link" : "cannot be read";
+    }
+    return read;
+  }
+  // The open file is judged, so that nothing changed between a look and the open counts.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    read.refusal = "is not a plain file";
+  } else if (status.st_uid != ::geteuid()) {
+    read.refusal = "belongs to another user";
+  } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    read.refusal = "may be read by others";
+  }
+  char buffer[4096];
+  while (read.refusal.empty()) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read.refusal = "cannot be read";
+    if (got <= 0) break;
+    read.text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::explicit_bzero(buffer, sizeof buffer);
+  ::close(fd);
+  return read;
+}
+
+void WriteAfresh(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                 bool secret) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (error) throw CannotWrite(file, error.message());
+  const std::filesystem::path part = file.string() + ".part";
+  // A part an earlier run left, of any mode or a link to elsewhere, goes first: the new one is
+  // made here and now, with the mode asked.
+  if (::unlink(part.c_str()) != 0 && errno != ENOENT) throw CannotWrite(file, std::strerror(errno));
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        secret ? 0600 : 0644);
+  if (fd < 0) throw CannotWrite(file, std::strerror(errno));
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+      ::fsync(fd) == 0;
+  ::close(fd);
+  if (written) std::filesystem::rename(part, file, error);
+  if (!written || error) {
+    ::unlink(part.c_str());
+    throw CannotWrite(file, written ? error.message() : "the disk refused the bytes");
+  }
+}
+
+}  // namespace torve::link::ua

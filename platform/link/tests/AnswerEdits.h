@@ -1,0 +1,46 @@
+#pragma once
+// What a man in the middle changes in the answers of an unsecured channel: the endpoints of a
+// GetEndpoints answer (every field of each kept, so that the others pass unchanged) and the server
+// nonce of a CreateSession answer. Bodies start at the answer's type id.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ua/Framing.h"
+
+namespace torve::link::testing {
+
+inline constexpr std::uint32_t kGetEndpointsAnswer = 431;
+inline constexpr std::uint32_t kCreateSessionAnswer = 464;
+
+struct ListedEndpoint {
+  struct Token {
+    std::string policyId;
+    std::int32_t tokenType = 0;
+    std::string issuedTokenType, issuerEndpointUrl, securityPolicyUri;
+  };
+  std::string url;
+  std::string applicationUri, productUri, applicationLocale, applicationName;
+  std::int32_t applicationType = 0;
+  std::string gatewayServerUri, discoveryProfileUri;
+  std::vector<std::string> discoveryUrls;
+  std::string serverCertificate;
+  std::int32_t securityMode = 1;
+  std::string securityPolicyUri;
+  std::vector<Token> userTokens;
+  std::string transportProfileUri;
+  std::uint8_t securityLevel = 0;
+};
+
+// The type id of an answer's body.
+std::uint32_t AnswerType(const ua::Bytes& body);
+
+// Lets `edit` change the endpoints of a GetEndpoints answer; other answers are left alone.
+void EditEndpoints(ua::Bytes& body, const std::function<void(std::vector<ListedEndpoint>&)>& edit);
+
+// Gives a CreateSession answer the server nonce `nonce`; other answers are left alone.
+void SetSessionNonce(ua::Bytes& body, const std::string& nonce);
+
+}  // namespace torve::link::testing

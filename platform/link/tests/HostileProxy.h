@@ -1,0 +1,54 @@
+#pragma once
+// A man in the middle for tests: it listens on 127.0.0.1, relays every connection to a server on
+// the loopback interface, and changes what a test asks of the server's side: the buffer size its
+// Acknowledge announces, and the answers of channels without security (nothing there shows a
+// change). Each changed answer must come in one chunk.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ua/Framing.h"
+
+namespace torve::link::testing {
+
+struct ProxyEdits {
+  // The receive buffer size the client reads in every Acknowledge; none: the server's.
+  std::optional<std::uint32_t> receiveBufferSize;
+  // Called with the body of every answer on an unsecured channel (from its type id on); it may
+  // change the body.
+  std::function<void(ua::Bytes& body)> answer;
+};
+
+class HostileProxy {
+ public:
+  HostileProxy(std::uint16_t serverPort, ProxyEdits edits);
+  // Ends every relay.
+  ~HostileProxy();
+  HostileProxy(const HostileProxy&) = delete;
+  HostileProxy& operator=(const HostileProxy&) = delete;
+
+  std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Accept();
+  void Relay(int client);
+  // Passes the chunks whole in `pending` on to the client, changed as asked; keeps the rest.
+  bool ForwardChunks(ua::Bytes& pending, int client, bool& unsecured);
+
+  std::uint16_t serverPort_;
+  ProxyEdits edits_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;  // guards relays_
+  std::vector<std::thread> relays_;
+  std::thread acceptor_;
+};
+
+}  // namespace torve::link::testing

@@ -1,0 +1,373 @@
+// The OPC UA client against a hostile or careless server: the node-opcua server of tests/server
+// as an impostor, or behind a man in the middle that changes its unsecured answers and sizes,
+// or with certificates made here. No password reaches a certificate nobody checked, a stripped
+// endpoint list closes the session, sizes and keys of no use neither hang nor end the program,
+// and a connect reports what it could not do instead of throwing.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "AnswerEdits.h"
+#include "HostileProxy.h"
+#include "SecuredServerFixture.h"
+#include "TestCertificates.h"
+#include "torve/link/UaOpcClient.h"
+
+namespace torve::link::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fsys = std::filesystem;
+
+constexpr char kPassword[] = "s3cret pass";
+const std::string kServerUri = "urn:torve:test:TorveTestServer";
+
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Connects; a connect still running after `limit` would run for ever (as one did against a
+// server announcing a tiny buffer, its memory growing without end). Nothing can stop its thread,
+// so the test program ends then, saying why.
+Handle ConnectWithin(UaOpcClient& client, const std::string& server, std::chrono::seconds limit) {
+  auto done = std::make_shared<std::promise<Handle>>();
+  std::future<Handle> result = done->get_future();
+  const std::size_t before = ResidentBytes();
+  std::thread([done, &client, server] { done->set_value(client.Connect("", server)); }).detach();
+  if (result.wait_for(limit) != std::future_status::ready) {
+    std::fprintf(stderr, "FAILED: the connect to %s still ran after %lld s, its memory %+lld MB\n",
+                 server.c_str(), static_cast<long long>(limit.count()),
+                 (static_cast<long long>(ResidentBytes()) - static_cast<long long>(before)) >> 20);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  return result.get();
+}
+
+class HostileServer : public SecuredServerFixture {
+ protected:
+  std::uint16_t ServerPort() const {
+    const std::string computer = server->Computer();
+    return static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1)));
+  }
+
+  // The server's certificate and key, made here, in place of those it would make itself.
+  void GiveServer(const std::vector<ua::Certificate>& chain, const TestKey& key) const {
+    const fsys::path own = ServerFolder() / "pki" / "own";
+    fsys::create_directories(own / "certs");
+    fsys::create_directories(own / "private");
+    std::ofstream(own / "certs" / "test_server.pem") << PemOf(chain);
+    std::ofstream(own / "private" / "private_key.pem") << key.PrivatePem();
+  }
+
+  void Trust(const ua::Certificate& certificate) const {
+    fsys::create_directories(Pki() / "trusted" / "certs");
+    std::ofstream(Pki() / "trusted" / "certs" / (certificate.ThumbprintHex() + ".der"),
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(certificate.Der().data()),
+               static_cast<std::streamsize>(certificate.Der().size()));
+  }
+  void TrustServer() const {
+    fsys::create_directories(Pki() / "trusted" / "certs");
+    fsys::copy_file(ServerFolder() / "pki" / "own" / "certs" / "test_server.pem",
+                    Pki() / "trusted" / "certs" / "test_server.pem",
+                    fsys::copy_options::overwrite_existing);
+  }
+
+  UaClientSettings Settings(const std::string& name, const UaServerSecurity& entry = {}) const {
+    UaClientSettings settings;
+    settings.security.pkiFolder = Pki();
+    settings.security.servers[name] = entry;
+    return settings;
+  }
+
+  // What reached the server of the password.
+  bool ServerSawThePassword() const {
+    return server->Output().find(kPassword) != std::string::npos;
+  }
+
+  static bool RoundTrip(UaOpcClient& client, Handle connection) {
+    std::int32_t rate = 100;
+    const Handle group = client.AddGroup(connection, "DMC", rate);
+    const Handle a = client.AddItem(connection, group, "A");
+    return client.WriteItem(connection, group, a, OpcVariant::Double(2.5)).status ==
+               WriteStatus::Written &&
+           client.ReadItem(connection, group, a).value == OpcVariant::Double(2.5);
+  }
+};
+
+// An impostor offers a None endpoint whose user token asks for the password encrypted with its
+// own certificate: the certificate is checked first, and the unknown one is rejected.
+TEST_F(HostileServer, ImpostorOfANoneEndpointNeverReceivesThePassword) {
+  TestServerOptions options;
+  options.policies = {"None", "Basic256Sha256"};
+  options.modes = {"None", "SignAndEncrypt"};
+  options.users = {{"operator", kPassword}};
+  options.anonymous = false;
+  if (!Start(options)) return;
+  const UaServerSecurity entry{"None", "", "operator", kPassword};
+  {
+    UaOpcClient client(Settings(server->Endpoint(), entry));
+    EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
+    const std::string error = client.LastConnectError();
+    EXPECT_TRUE(error.starts_with("certificate not trusted ")) << error;
+    EXPECT_TRUE(
+        fsys::exists(Pki() / "rejected" / "certs" / (error.substr(error.rfind(' ') + 1) + ".der")));
+  }
+  {
+    // Without a PKI folder nothing can check the certificate.
+    UaClientSettings settings = Settings(server->Endpoint(), entry);
+    settings.security.pkiFolder.clear();
+    UaOpcClient client(settings);
+    EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
+    EXPECT_NE(client.LastConnectError(), "");
+  }
+  EXPECT_FALSE(ServerSawThePassword()) << server->Output();
+
+  // Once the engineer trusts the server, the password goes to it, encrypted with its key.
+  TrustServer();
+  UaOpcClient client(Settings(server->Endpoint(), entry));
+  const Handle connection = client.Connect("", server->Endpoint());
+  ASSERT_GT(connection, 0) << client.LastConnectError();
+  EXPECT_TRUE(ServerSawThePassword());
+  EXPECT_TRUE(RoundTrip(client, connection));
+}
+
+void DropSignAndEncrypt(ua::Bytes& body) {
+  EditEndpoints(body, [](std::vector<ListedEndpoint>& endpoints) {
+    std::erase_if(endpoints, [](const ListedEndpoint& e) { return e.securityMode == 3; });
+  });
+}
+
+// A man in the middle strips SignAndEncrypt from the unsecured endpoint list, so that the client
+// would settle for Sign: the list the session gives over the secured channel shows it.
+TEST_F(HostileServer, StrippedEndpointListClosesTheSession) {
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"Sign", "SignAndEncrypt"};
+  if (!Start(options)) return;
+  TrustServer();
+  {
+    HostileProxy honest(ServerPort(), {});
+    UaOpcClient client(Settings(honest.Url()));
+    const Handle connection = client.Connect("", honest.Url());
+    ASSERT_GT(connection, 0) << client.LastConnectError();
+    EXPECT_TRUE(RoundTrip(client, connection));
+    client.Disconnect(connection);
+  }
+  HostileProxy stripping(ServerPort(), {std::nullopt, DropSignAndEncrypt});
+  UaOpcClient client(Settings(stripping.Url()));
+  EXPECT_EQ(client.Connect("", stripping.Url()), kFailed);
+  EXPECT_EQ(client.LastConnectError(),
+            "the server's endpoint list was changed on the way: not connected");
+}
+
+struct BufferCase {
+  std::uint32_t receiveBufferSize;
+  std::string mode;
+  bool connects;
+};
+
+// A server whose Acknowledge announces a buffer below OPC UA's least of 8192 bytes is refused at
+// once; no chunk of no room or larger than announced is made.
+TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"Sign", "SignAndEncrypt"};
+  if (!Start(options)) return;
+  TrustServer();
+  const BufferCase cases[] = {
+      {56, "Sign", false},
+      {56, "SignAndEncrypt", false},
+      {40, "Sign", false},
+      {40, "SignAndEncrypt", false},
+      {8191, "Sign", false},
+      {8192, "Sign", true},
+      {8192, "SignAndEncrypt", true},
+  };
+  for (const BufferCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.receiveBufferSize) + " " + c.mode);
+    HostileProxy proxy(ServerPort(), {c.receiveBufferSize, nullptr});
+    UaClientSettings settings = Settings(proxy.Url(), {"", c.mode, "", ""});
+    settings.connectTimeout = 2s;
+    UaOpcClient client(settings);
+    const std::size_t before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    const Handle connection = ConnectWithin(client, proxy.Url(), 20s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, settings.connectTimeout);
+    EXPECT_EQ(connection > 0, c.connects) << client.LastConnectError();
+    EXPECT_LT(ResidentBytes(), before + (64 << 20));
+    if (connection > 0) {
+      EXPECT_TRUE(RoundTrip(client, connection));
+    }
+  }
+}
+
+// Every certificate of the unsecured endpoint list replaced by `certificate`.
+std::function<void(ua::Bytes&)> Substituting(const ua::Certificate& certificate) {
+  const std::string der(certificate.Der().begin(), certificate.Der().end());
+  return [der](ua::Bytes& body) {
+    EditEndpoints(body, [&](std::vector<ListedEndpoint>& endpoints) {
+      for (ListedEndpoint& endpoint : endpoints) endpoint.serverCertificate = der;
+    });
+  };
+}
+
+// A certificate for the server's address and application made with `key`.
+ua::Certificate ServerCertificateOf(const TestKey& key, const std::string& uri = kServerUri) {
+  CertificateSpec spec;
+  spec.subject = "TorveTestServer";
+  spec.altNames = ServerNames("127.0.0.1", uri);
+  return SelfSigned(spec, key);
+}
+
+// The engineer trusted a certificate whose 512-bit key leaves no room for the padding of
+// Aes256_Sha256_RsaPss: the connect is refused and the program goes on.
+TEST_F(HostileServer, TrustedServerKeyOf512BitsIsRefusedAndTheProgramLives) {
+  TestServerOptions options;
+  options.policies = {"Aes256_Sha256_RsaPss"};
+  options.modes = {"SignAndEncrypt"};
+  if (!Start(options)) return;
+  const ua::Certificate small = ServerCertificateOf(TestKey::Rsa(512));
+  Trust(small);
+  HostileProxy proxy(ServerPort(), {std::nullopt, Substituting(small)});
+  UaOpcClient client(Settings(proxy.Url()));
+  EXPECT_EQ(client.Connect("", proxy.Url()), kFailed);
+  EXPECT_EQ(client.LastConnectError(), "certificate key too weak " + small.ThumbprintHex());
+}
+
+struct UnusablePkiCase {
+  const char* name;
+  std::function<void(const fsys::path& pki)> prepare;
+  bool trustServer;
+  bool connects;
+  std::string refusal;  // the start of the reason when the connect fails
+};
+
+std::vector<UnusablePkiCase> UnusablePkiCases() {
+  const auto loopIn = [](const char* folder) {
+    return [folder](const fsys::path& pki) {
+      const fsys::path certs = pki / folder / "certs";
+      fsys::create_directories(certs);
+      fsys::create_symlink(certs / "b.der", certs / "a.der");
+      fsys::create_symlink(certs / "a.der", certs / "b.der");
+    };
+  };
+  return {
+      {"SymbolicLinkLoopInTrusted", loopIn("trusted"), true, true, ""},
+      {"SymbolicLinkLoopInIssuers", loopIn("issuers"), true, true, ""},
+      {"SymbolicLinkLoopBesideAnUnknownServer", loopIn("trusted"), false, false,
+       "certificate not trusted "},
+      {"RejectedFolderIsAFile",
+       [](const fsys::path& pki) {
+         fsys::create_directories(pki);
+         std::ofstream(pki / "rejected") << "not a folder";
+       },
+       false, false, "certificate not trusted "},
+  };
+}
+
+class UnusablePki : public HostileServer, public ::testing::WithParamInterface<UnusablePkiCase> {};
+
+// What the trust list's folders hold does not throw out of the connect: it is passed over, or
+// the connect fails with the reason.
+TEST_P(UnusablePki, ConnectReportsInsteadOfThrowing) {
+  const UnusablePkiCase& c = GetParam();
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"SignAndEncrypt"};
+  if (!Start(options)) return;
+  c.prepare(Pki());
+  if (c.trustServer) TrustServer();
+  UaOpcClient client(Settings(server->Endpoint()));
+  Handle connection = kFailed;
+  EXPECT_NO_THROW(connection = client.Connect("", server->Endpoint()));
+  EXPECT_EQ(connection > 0, c.connects) << client.LastConnectError();
+  EXPECT_TRUE(client.LastConnectError().starts_with(c.refusal)) << client.LastConnectError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusablePki, ::testing::ValuesIn(UnusablePkiCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A trusted EC certificate on a None endpoint whose user token asks for RSA encryption: refused
+// with the reason, no exception, no password sent.
+TEST_F(HostileServer, EcCertificateOnAUserTokenPolicyIsRefused) {
+  TestServerOptions options;
+  options.policies = {"None", "Basic256Sha256"};
+  options.modes = {"None", "SignAndEncrypt"};
+  options.users = {{"operator", kPassword}};
+  if (!Start(options)) return;
+  const ua::Certificate ec = ServerCertificateOf(TestKey::Ec());
+  Trust(ec);
+  HostileProxy proxy(ServerPort(), {std::nullopt, Substituting(ec)});
+  UaOpcClient client(Settings(proxy.Url(), {"None", "", "operator", kPassword}));
+  Handle connection = kFailed;
+  EXPECT_NO_THROW(connection = client.Connect("", proxy.Url()));
+  EXPECT_EQ(connection, kFailed);
+  EXPECT_EQ(client.LastConnectError(), "certificate key too weak " + ec.ThumbprintHex());
+  EXPECT_FALSE(ServerSawThePassword());
+}
+
+// A server that sends its certificate with the intermediate that issued it, the engineer
+// trusting only the plant's root: the first certificate is the server's, the rest help the
+// chain.
+TEST_F(HostileServer, ServerSendingItsChainIsTrustedThroughTheRoot) {
+  TestAuthority root("plant root");
+  TestAuthority intermediate("plant issuing CA", &root);
+  const TestKey key = TestKey::Rsa(2048);
+  CertificateSpec spec;
+  spec.subject = "TorveTestServer";
+  spec.altNames = ServerNames("127.0.0.1", kServerUri);
+  const ua::Certificate leaf = intermediate.Issue(spec, key);
+  GiveServer({leaf, intermediate.Certificate()}, key);
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"SignAndEncrypt"};
+  if (!Start(options)) return;
+  Trust(root.Certificate());
+  UaOpcClient client(Settings(server->Endpoint()));
+  const Handle connection = client.Connect("", server->Endpoint());
+  ASSERT_GT(connection, 0) << client.LastConnectError();
+  EXPECT_TRUE(RoundTrip(client, connection));
+}
+
+// A trusted certificate made for another application than the server says it is.
+TEST_F(HostileServer, CertificateOfAnotherApplicationIsRefused) {
+  const TestKey key = TestKey::Rsa(2048);
+  const ua::Certificate other = ServerCertificateOf(key, "urn:another:application");
+  GiveServer({other}, key);
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"SignAndEncrypt"};
+  if (!Start(options)) return;
+  Trust(other);
+  UaOpcClient client(Settings(server->Endpoint()));
+  EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
+  EXPECT_EQ(client.LastConnectError(),
+            "certificate application URI mismatch " + other.ThumbprintHex());
+}
+
+TEST_F(HostileServer, ShortSessionNonceIsRefused) {
+  if (!Start({})) return;  // None alone
+  HostileProxy proxy(ServerPort(), {std::nullopt, [](ua::Bytes& body) {
+                                      SetSessionNonce(body, std::string(16, 'n'));
+                                    }});
+  UaOpcClient client(Settings(proxy.Url(), {"None", "", "", ""}));
+  EXPECT_EQ(client.Connect("", proxy.Url()), kFailed);
+  EXPECT_EQ(client.LastConnectError(), "the server's nonce is too short");
+}
+
+}  // namespace
+}  // namespace torve::link::testing
