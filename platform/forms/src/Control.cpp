@@ -1,5 +1,6 @@
 #include "torve/forms/Control.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFont>
 #include <QPalette>
@@ -12,6 +13,22 @@
 #include "torve/forms/Keys.h"
 
 namespace torve::forms {
+namespace {
+
+// The colours the desktop draws a disabled widget of `widget`'s kind in, for the disabled state
+// alone: the widget's other colours stay those it takes from what holds it.
+QPalette DesktopDisabledColors(const QWidget& widget) {
+  const QPalette desktop = QApplication::palette(&widget);
+  QPalette palette;
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto colorRole = static_cast<QPalette::ColorRole>(role);
+    if (colorRole == QPalette::NoRole) continue;
+    palette.setBrush(QPalette::Disabled, colorRole, desktop.brush(QPalette::Disabled, colorRole));
+  }
+  return palette;
+}
+
+}  // namespace
 
 Control::Control(Container& container, std::string name, int index, QWidget* widget)
     : container_(container),
@@ -71,6 +88,10 @@ bool Control::Enabled() const {
 
 void Control::SetEnabled(bool enabled) {
   widget_->setEnabled(enabled);
+  // The form draws its controls disabled in their normal colours (a disabled form keeps its look),
+  // so a control disabled itself takes the desktop's disabled colours back; one with colours of
+  // its own keeps them.
+  if (!ownColors_) widget_->setPalette(enabled ? QPalette() : DesktopDisabledColors(*widget_));
   if (!enabled) form_.DropUnreachableFocus();
 }
 
@@ -81,11 +102,13 @@ bool Control::IsReachable() const {
 
 void Control::SetBackColor(Color color) {
   backColor_ = color;
+  ownColors_ = true;
   ApplyColors();
 }
 
 void Control::SetForeColor(Color color) {
   foreColor_ = color;
+  ownColors_ = true;
   ApplyColors();
 }
 

@@ -1,5 +1,7 @@
-// What a grid or a chart shows is shown whole: a column widens to its widest text, a chart's title
-// wider than the chart goes onto more lines.
+// What a screen shows can be read: a grid column widens to its widest text, a chart's title wider
+// than the chart goes onto more lines, a chart's legend and axis labels stand out from its backdrop
+// and differ from one another, a frame hides what lies under it, and a form disabled while another
+// window is in front keeps the look of its controls.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +10,21 @@
 #include <QChartView>
 #include <QFontMetrics>
 #include <QGraphicsTextItem>
+#include <QImage>
+#include <QLegend>
+#include <QMainWindow>
+#include <QSet>
+#include <QValueAxis>
 #include <string>
 
 #include "torve/forms/Chart.h"
+#include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
+#include "torve/forms/Frame.h"
 #include "torve/forms/Grid.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {
@@ -108,6 +120,66 @@ TEST_P(DrawnTitleWidths, ATitleIsDrawnWholeAndStaysWholeWhenTheChartIsResized) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readable, DrawnTitleWidths, ::testing::Values(9000.0, 7000.0, 5000.0));
+
+// A form that is disabled while another window is in front (the online program's main window
+// behind a script editor) keeps the look of its controls; a control disabled itself looks
+// disabled.
+class StatusForm : public Form {
+ public:
+  StatusForm() : Form("StatusForm") {
+    Move(0, 0, 6000, 5000);
+    Text1.Move(120, 120, 2000, 300);
+    cmdTuning.Move(2400, 120, 2000, 400);
+    cmdTuning.SetCaption("TUNING");
+    Frame1.Move(120, 600, 5000, 1500);
+    Frame1.SetCaption("Status");
+    lblMode.Move(120, 300, 2000, 255);
+    lblMode.SetCaption("Mode:OFF");
+    lblLink.Move(120, 600, 2000, 255);
+    lblLink.SetCaption("Link: OFF");
+    lblLink.SetBackColor(RGB(255, 255, 192));
+    Option1.Move(120, 900, 2000, 255);
+    Option1.SetCaption("One Pass Solution");
+  }
+  TextBox Text1{*this, "Text1"};  // takes the focus
+  CommandButton cmdTuning{*this, "cmdTuning"};
+  Frame Frame1{*this, "Frame1"};
+  Label lblMode{Frame1, "lblMode"};
+  Label lblLink{Frame1, "lblLink"};
+  OptionButton Option1{Frame1, "Option1"};
+};
+
+// The picture of the form's widget of class `kind`.
+QImage PictureOf(StatusForm& form, const char* kind) {
+  QApplication::processEvents();
+  for (auto* widget : testing::DesktopWindowOf(form)->findChildren<QWidget*>()) {
+    if (widget->inherits(kind)) return widget->grab().toImage();
+  }
+  return {};
+}
+
+TEST(Readable, AFormDisabledKeepsTheLookOfItsControls) {
+  testing::TestEnvironment env;
+  StatusForm form;
+  form.Show();
+  const QImage status = PictureOf(form, "QGroupBox");
+  ASSERT_FALSE(status.isNull());
+  form.SetEnabled(false);
+  EXPECT_TRUE(PictureOf(form, "QGroupBox") == status);
+  form.SetEnabled(true);
+  EXPECT_TRUE(PictureOf(form, "QGroupBox") == status);
+
+  // A control disabled itself looks disabled, with its form enabled or not.
+  const QImage button = PictureOf(form, "QPushButton");
+  form.cmdTuning.SetEnabled(false);
+  const QImage buttonDisabled = PictureOf(form, "QPushButton");
+  EXPECT_FALSE(buttonDisabled == button);
+  form.SetEnabled(false);
+  EXPECT_TRUE(PictureOf(form, "QPushButton") == buttonDisabled);
+  form.SetEnabled(true);
+  form.cmdTuning.SetEnabled(true);
+  EXPECT_TRUE(PictureOf(form, "QPushButton") == button);
+}
 
 }  // namespace
 }  // namespace torve::forms
