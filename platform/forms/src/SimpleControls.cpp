@@ -233,7 +233,11 @@ void OptionButton::ClickByUser() {
 
 Frame::Frame(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new QGroupBox),
-      box_(static_cast<QGroupBox*>(Widget())) {}
+      box_(static_cast<QGroupBox*>(Widget())) {
+  // A frame is drawn in its back colour over whatever lies under it (a page shown over pictures
+  // and captions hides them); without a colour of its own that is its form's.
+  box_->setAutoFillBackground(true);
+}
 
 std::string Frame::Caption() const {
   return FromQ(box_->title());

@@ -121,6 +121,27 @@ TEST_P(DrawnTitleWidths, ATitleIsDrawnWholeAndStaysWholeWhenTheChartIsResized) {
 
 INSTANTIATE_TEST_SUITE_P(Readable, DrawnTitleWidths, ::testing::Values(9000.0, 7000.0, 5000.0));
 
+// A frame is drawn in its back colour over what lies under it.
+TEST(Readable, AFrameHidesWhatLiesUnderIt) {
+  testing::TestEnvironment env;
+  Form form("Covered");
+  form.Move(0, 0, 6000, 5000);
+  Label underneath(form, "lblUnder");
+  underneath.Move(0, 0, 4500, 3000);
+  underneath.SetBackColor(colors::Red);
+  Frame frame(form, "fraSysInfo");
+  frame.Move(750, 750, 3000, 3000);
+  frame.SetCaption("System Information");
+  form.Show();
+  const QImage image = testing::DesktopWindowOf(form)->centralWidget()->grab().toImage();
+  const int middle = (750 + 1500) / 15;  // pixels
+  const QColor shown = image.pixelColor(middle, middle);
+  // The frame's face: the form's grey, which the desktop's frame shades a little.
+  for (const int component : {shown.red(), shown.green(), shown.blue()}) {
+    EXPECT_NEAR(component, colors::ButtonFace.red, 8) << shown.name().toStdString();
+  }
+}
+
 // A form that is disabled while another window is in front (the online program's main window
 // behind a script editor) keeps the look of its controls; a control disabled itself looks
 // disabled.
