@@ -297,8 +297,10 @@ void ChartView::Build() {
     series->attachAxis(c.secondary_[static_cast<std::size_t>(col - 1)] ? y2Axis : yAxis);
   }
   lines_->SetAxes(xAxis, yAxis, y2Axis);
-  // Lay the axes, title and legend out now, not at some later event.
-  if (QGraphicsLayout* layout = chart->layout()) {
+  // Lay the axes, title and legend out now, not at some later event: a chart rebuilt while it is
+  // painted or printed (a print turns the backdrop white) would otherwise draw no legend.
+  for (QGraphicsLayout* layout : {chart->layout(), chart->legend()->layout()}) {
+    if (layout == nullptr) continue;
     layout->invalidate();
     layout->activate();
   }

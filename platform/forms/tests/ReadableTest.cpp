@@ -121,6 +121,61 @@ TEST_P(DrawnTitleWidths, ATitleIsDrawnWholeAndStaysWholeWhenTheChartIsResized) {
 
 INSTANTIATE_TEST_SUITE_P(Readable, DrawnTitleWidths, ::testing::Values(9000.0, 7000.0, 5000.0));
 
+QChartView* OnlyChartView() {
+  QChartView* view = nullptr;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
+  }
+  return view;
+}
+
+// How many pixels of `rect` in `image` have a grey level of at least `low` and at most `high`.
+int PixelsBetween(const QImage& image, const QRect& rect, int low, int high) {
+  int count = 0;
+  const QRect inside = rect.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const int grey = qGray(image.pixel(x, y));
+      if (grey >= low && grey <= high) ++count;
+    }
+  }
+  return count;
+}
+
+// A print turns the backdrops of the charts white and back to black without redrawing them first:
+// the legend names each series in text that stands out from the backdrop it is drawn on.
+TEST(Readable, ALegendNamesItsSeriesInTextThatStandsOutFromTheBackdrop) {
+  testing::TestEnvironment env;
+  Shown form;
+  form.Move(0, 0, 9000, 6000);
+  form.Chart1.Move(0, 0, 8000, 4000);
+  form.Chart1.SetColumnCount(2);
+  form.Chart1.SetRowCount(5);
+  form.Chart1.SetColumnLabel(1, "FIC100");
+  form.Chart1.SetColumnLabel(2, "TI400");
+  form.Chart1.SetLegendVisible(true);
+  form.Chart1.SetBackdropColor(colors::Black);
+  form.Show();
+  form.Chart1.Refresh();
+  QApplication::processEvents();
+  QChartView* view = OnlyChartView();
+  ASSERT_NE(view, nullptr);
+  // The series' markers (red, green) are mid-grey; the names are near white or near black.
+  const struct {
+    Color backdrop;
+    int low, high;
+  } cases[] = {{colors::White, 0, 64}, {colors::Black, 192, 255}, {colors::White, 0, 64}};
+  for (const auto& c : cases) {
+    form.Chart1.SetBackdropColor(c.backdrop);
+    const QImage image = view->grab().toImage();
+    const QLegend* legend = view->chart()->legend();
+    const QRect shown = view->mapFromScene(legend->mapRectToScene(legend->rect())).boundingRect();
+    EXPECT_GT(PixelsBetween(image, shown, c.low, c.high), 20)
+        << "backdrop " << c.backdrop.red << " legend " << shown.x() << "," << shown.y() << " "
+        << shown.width() << "x" << shown.height();
+  }
+}
+
 // A frame is drawn in its back colour over what lies under it.
 TEST(Readable, AFrameHidesWhatLiesUnderIt) {
   testing::TestEnvironment env;
