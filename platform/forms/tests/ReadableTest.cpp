@@ -176,6 +176,106 @@ TEST(Readable, ALegendNamesItsSeriesInTextThatStandsOutFromTheBackdrop) {
   }
 }
 
+// The labels the chart draws beside its value axis, top to bottom.
+QStringList ValueAxisLabels(QChartView& view) {
+  view.grab();
+  const QRectF plot = view.chart()->plotArea();
+  QList<std::pair<qreal, QString>> labels;
+  for (QGraphicsItem* item : view.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (text == nullptr || !text->isVisible() || text->toPlainText().trimmed().isEmpty()) continue;
+    const QRectF at = text->sceneBoundingRect();
+    if (at.right() <= plot.left() + 1 && at.center().y() <= plot.bottom() + 2) {
+      labels.append({at.center().y(), text->toPlainText()});
+    }
+  }
+  std::sort(labels.begin(), labels.end());
+  QStringList texts;
+  for (const auto& label : labels) texts << label.second;
+  return texts;
+}
+
+struct AxisCase {
+  const char* what;
+  double value;    // of every point
+  double minimum;  // the axis range the screen sets
+  double maximum;
+  const char* pattern;
+};
+
+void PrintTo(const AxisCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class FlatSeriesAxes : public ::testing::TestWithParam<AxisCase> {};
+
+// A series that never changes gets an axis whose labels tell the values apart, with the series
+// inside it; an axis that is wide enough for its labels keeps the range it was given.
+TEST_P(FlatSeriesAxes, LabelTheValueAxisWithDistinctValuesAroundTheSeries) {
+  const AxisCase& c = GetParam();
+  testing::TestEnvironment env;
+  Shown form;
+  form.Move(0, 0, 9000, 6000);
+  form.Chart1.Move(0, 0, 8000, 4000);
+  form.Chart1.SetRowCount(20);
+  for (int row = 1; row <= 20; ++row) form.Chart1.SetValue(row, 1, c.value);
+  AxisSettings axis;
+  axis.autoScale = false;
+  axis.minimum = c.minimum;
+  axis.maximum = c.maximum;
+  axis.labelFormat = c.pattern;
+  axis.majorDivisions = 5;
+  form.Chart1.SetAxis(AxisId::Y, axis);
+  form.Show();
+  form.Chart1.Refresh();
+  QChartView* view = OnlyChartView();
+  ASSERT_NE(view, nullptr);
+  const QStringList labels = ValueAxisLabels(*view);
+  ASSERT_EQ(labels.size(), 6) << labels.join(" ").toStdString();
+  EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+      << labels.join(" ").toStdString();
+  auto* shown = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_LT(shown->min(), c.value);
+  EXPECT_GT(shown->max(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readable, FlatSeriesAxes,
+    ::testing::Values(AxisCase{"zero, empty range", 0, 0, 0, "###0.0000"},
+                      AxisCase{"negative, empty range", -3.5, -3.5, -3.5, "###0.000"},
+                      AxisCase{"no pattern, empty range", 42, 42, 42, ""},
+                      AxisCase{"range under the pattern's last digit", 500, 499.99975, 500.00025,
+                               "###0.00"},
+                      AxisCase{"whole numbers, range of one", 7, 6.5, 7.5, "####0"}),
+    [](const ::testing::TestParamInfo<AxisCase>& info) {
+      std::string name = info.param.what;
+      std::replace_if(
+          name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+      return name;
+    });
+
+TEST(Readable, AnAxisWideEnoughForItsLabelsKeepsItsRange) {
+  testing::TestEnvironment env;
+  Shown form;
+  form.Chart1.SetRowCount(3);
+  for (int row = 1; row <= 3; ++row) form.Chart1.SetValue(row, 1, 50);
+  AxisSettings axis;
+  axis.autoScale = false;
+  axis.minimum = 0;
+  axis.maximum = 100;
+  axis.labelFormat = "###0.0";
+  form.Chart1.SetAxis(AxisId::Y, axis);
+  form.Show();
+  form.Chart1.Refresh();
+  QChartView* view = OnlyChartView();
+  ASSERT_NE(view, nullptr);
+  auto* shown = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->min(), 0);
+  EXPECT_EQ(shown->max(), 100);
+}
+
 // A frame is drawn in its back colour over what lies under it.
 TEST(Readable, AFrameHidesWhatLiesUnderIt) {
   testing::TestEnvironment env;
