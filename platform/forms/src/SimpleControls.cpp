@@ -34,6 +34,9 @@ Label::Label(Container& container, std::string name, int index)
       label_(static_cast<QLabel*>(Widget())) {
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setWordWrap(true);
+  // The caption starts right inside a border. Qt would indent a framed caption by half the width
+  // of an "x" on its aligned sides, pushing a large one down into the bottom line.
+  label_->setIndent(0);
 }
 
 std::string Label::Caption() const {

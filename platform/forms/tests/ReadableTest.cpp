@@ -1,7 +1,7 @@
 // What a screen shows can be read: a grid column widens to its widest text, a chart's title wider
 // than the chart goes onto more lines, a chart's legend and axis labels stand out from its backdrop
-// and differ from one another, a frame hides what lies under it, and a form disabled while another
-// window is in front keeps the look of its controls.
+// and differ from one another, a frame hides what lies under it, a framed caption is drawn whole,
+// and a form disabled while another window is in front keeps the look of its controls.
 
 #include <gtest/gtest.h>
 
@@ -295,6 +295,42 @@ TEST(Readable, AFrameHidesWhatLiesUnderIt) {
   for (const int component : {shown.red(), shown.green(), shown.blue()}) {
     EXPECT_NEAR(component, colors::ButtonFace.red, 8) << shown.name().toStdString();
   }
+}
+
+// A framed caption in a large face fills its label's height (the identification splash's product
+// word): it is drawn from the top of the frame, so none of it runs into the frame's bottom line.
+TEST(Readable, AFramedCaptionIsDrawnFromTheTopOfItsFrame) {
+  testing::TestEnvironment env;
+  Form form("Splash");
+  form.Move(0, 0, 6000, 2000);
+  Label product(form, "lblProductName");
+  product.Move(150, 150, 4400, 800);
+  product.SetFont("Arial", 32.25, true);
+  product.SetForeColor(RGB(0, 128, 0));
+  product.SetBorder(true);
+  product.SetAlignment(Alignment::Center);
+  product.SetCaption("TORVE-ID");
+  form.Show();
+  QImage image;
+  for (auto* widget : testing::DesktopWindowOf(form)->findChildren<QWidget*>()) {
+    if (widget->inherits("QLabel")) image = widget->grab().toImage();
+  }
+  ASSERT_FALSE(image.isNull());
+  // The rows inside the frame's top and bottom lines that hold some of the caption.
+  int first = -1;
+  int last = -1;
+  for (int y = 1; y < image.height() - 1; ++y) {
+    for (int x = 2; x < image.width() - 2; ++x) {
+      if (image.pixelColor(x, y).green() > 64 && image.pixelColor(x, y).red() < 64) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_LT(first, image.height() / 4) << "caption rows " << first << ".." << last;
+  EXPECT_LT(last, image.height() - 2) << "caption rows " << first << ".." << last;
 }
 
 // A form that is disabled while another window is in front (the online program's main window
