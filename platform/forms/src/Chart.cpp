@@ -347,7 +347,8 @@ Chart::~Chart() {
 
 void Chart::Changed() {
   dirty_ = true;
-  view_->update();
+  // The drawing is the view's viewport, which an update of the view itself does not repaint.
+  view_->viewport()->update();
 }
 
 void Chart::CheckColumn(int col) const {
