@@ -13,23 +13,6 @@
 #include "torve/forms/Keys.h"
 
 namespace torve::forms {
-namespace {
-
-// The colours the desktop draws a disabled widget of `widget`'s kind in, for the disabled state
-// alone: the widget's other colours stay those it takes from what holds it.
-QPalette DesktopDisabledColors(const QWidget& widget) {
-  const QPalette desktop = QApplication::palette(&widget);
-  QPalette palette;
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto colorRole = static_cast<QPalette::ColorRole>(role);
-    if (colorRole == QPalette::NoRole) continue;
-    palette.setBrush(QPalette::Disabled, colorRole, desktop.brush(QPalette::Disabled, colorRole));
-  }
-  return palette;
-}
-
-}  // namespace
-
 Control::Control(Container& container, std::string name, int index, QWidget* widget)
     : container_(container),
       form_(container.OwnerForm()),
@@ -91,7 +74,11 @@ void Control::SetEnabled(bool enabled) {
   // The form draws its controls disabled in their normal colours (a disabled form keeps its look),
   // so a control disabled itself takes the desktop's disabled colours back; one with colours of
   // its own keeps them.
-  if (!ownColors_) widget_->setPalette(enabled ? QPalette() : DesktopDisabledColors(*widget_));
+  if (!ownColors_) {
+    widget_->setPalette(enabled ? QPalette()
+                                : WithDisabledColors(QPalette(), QApplication::palette(widget_),
+                                                     QPalette::Disabled));
+  }
   if (!enabled) form_.DropUnreachableFocus();
 }
 

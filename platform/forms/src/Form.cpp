@@ -35,19 +35,6 @@ double ToTwips(int pixels) {
   return pixels * kTwipsPerPixel;
 }
 
-// A form disabled while another window is in front (a dialog, an editor) keeps the look of its
-// controls, as windows disabled that way do on the desktop the screens were designed for: its
-// client area draws disabled in its normal colours. A control disabled itself still looks
-// disabled (Control::SetEnabled).
-QPalette KeepLookWhenDisabled(QPalette palette) {
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto colorRole = static_cast<QPalette::ColorRole>(role);
-    if (colorRole == QPalette::NoRole) continue;
-    palette.setBrush(QPalette::Disabled, colorRole, palette.brush(QPalette::Active, colorRole));
-  }
-  return palette;
-}
-
 }  // namespace
 
 void ControlArrayBase::AddBinder(Binder binder) {
@@ -160,7 +147,11 @@ void Form::SetBackColor(Color color) {
   backColor_ = color;
   QPalette palette = window_->palette();
   palette.setColor(QPalette::Window, ToQColor(color));
-  window_->centralWidget()->setPalette(KeepLookWhenDisabled(palette));
+  // A form disabled while another window is in front (a dialog, an editor) keeps the look of its
+  // controls, as windows disabled that way do on the desktop the screens were designed for: its
+  // client area draws disabled in its normal colours. A control disabled itself still looks
+  // disabled (Control::SetEnabled).
+  window_->centralWidget()->setPalette(WithDisabledColors(palette, palette, QPalette::Active));
   window_->centralWidget()->setAutoFillBackground(true);
 }
 
