@@ -107,6 +107,31 @@ Qt::Alignment LegendAlignment(int location) {
   }
 }
 
+// The decimals a number pattern shows: "###0.0000" 4, "####0" 0; optional ones ("#" after the
+// point) count.
+int DecimalsOf(const std::string& pattern) {
+  const auto point = pattern.find('.');
+  if (point == std::string::npos) return 0;
+  return static_cast<int>(std::count_if(pattern.begin() + static_cast<long>(point) + 1,
+                                        pattern.end(),
+                                        [](char c) { return c == '0' || c == '#'; }));
+}
+
+// A set range too narrow for the labels of its divisions to differ (a series that never changes
+// gives an empty one, and the labels would all read the same) is widened about its middle: each
+// division spans two units of the labels' last digit, or the range one whole unit where the
+// labels have no pattern. The series then lies inside the axis, its labels telling values apart.
+void WidenForDistinctLabels(const AxisSettings& settings, int divisions, double& minimum,
+                            double& maximum) {
+  const double least = settings.labelFormat.empty()
+                           ? 1.0
+                           : 2 * divisions * std::pow(10.0, -DecimalsOf(settings.labelFormat));
+  if (maximum - minimum >= least) return;
+  const double middle = (minimum + maximum) / 2;
+  minimum = middle - least / 2;
+  maximum = middle + least / 2;
+}
+
 // Builds a value axis from its settings; an automatic axis spans the values it carries.
 QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high, Color text) {
   auto* axis = new QValueAxis;
@@ -121,8 +146,12 @@ QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high,
     axis->setRange(low, high);
     axis->applyNiceNumbers();
   } else {
-    axis->setRange(settings.minimum, settings.maximum);
-    axis->setTickCount(std::max(2, settings.majorDivisions + 1));
+    const int divisions = std::max(1, settings.majorDivisions);
+    double minimum = settings.minimum;
+    double maximum = settings.maximum;
+    WidenForDistinctLabels(settings, divisions, minimum, maximum);
+    axis->setRange(minimum, maximum);
+    axis->setTickCount(divisions + 1);
   }
   if (!settings.labelFormat.empty()) {
     axis->setLabelFormat(QString::fromStdString(PrintfFormatOf(settings.labelFormat)));
@@ -176,11 +205,7 @@ void GapLines::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
 }
 
 std::string PrintfFormatOf(const std::string& pattern) {
-  const auto point = pattern.find('.');
-  if (point == std::string::npos) return "%.0f";
-  const auto decimals = std::count_if(pattern.begin() + static_cast<long>(point) + 1, pattern.end(),
-                                      [](char c) { return c == '0' || c == '#'; });
-  return "%." + std::to_string(decimals) + "f";
+  return "%." + std::to_string(DecimalsOf(pattern)) + "f";
 }
 
 namespace {
@@ -297,8 +322,10 @@ void ChartView::Build() {
     series->attachAxis(c.secondary_[static_cast<std::size_t>(col - 1)] ? y2Axis : yAxis);
   }
   lines_->SetAxes(xAxis, yAxis, y2Axis);
-  // Lay the axes, title and legend out now, not at some later event.
-  if (QGraphicsLayout* layout = chart->layout()) {
+  // Lay the axes, title and legend out now, not at some later event: a chart rebuilt while it is
+  // painted or printed (a print turns the backdrop white) would otherwise draw no legend.
+  for (QGraphicsLayout* layout : {chart->layout(), chart->legend()->layout()}) {
+    if (layout == nullptr) continue;
     layout->invalidate();
     layout->activate();
   }
@@ -320,7 +347,8 @@ Chart::~Chart() {
 
 void Chart::Changed() {
   dirty_ = true;
-  view_->update();
+  // The drawing is the view's viewport, which an update of the view itself does not repaint.
+  view_->viewport()->update();
 }
 
 void Chart::CheckColumn(int col) const {

@@ -1,5 +1,6 @@
 #include "torve/forms/Control.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFont>
 #include <QPalette>
@@ -12,7 +13,6 @@
 #include "torve/forms/Keys.h"
 
 namespace torve::forms {
-
 Control::Control(Container& container, std::string name, int index, QWidget* widget)
     : container_(container),
       form_(container.OwnerForm()),
@@ -71,6 +71,14 @@ bool Control::Enabled() const {
 
 void Control::SetEnabled(bool enabled) {
   widget_->setEnabled(enabled);
+  // The form draws its controls disabled in their normal colours (a disabled form keeps its look),
+  // so a control disabled itself takes the desktop's disabled colours back; one with colours of
+  // its own keeps them.
+  if (!ownColors_) {
+    widget_->setPalette(enabled ? QPalette()
+                                : WithDisabledColors(QPalette(), QApplication::palette(widget_),
+                                                     QPalette::Disabled));
+  }
   if (!enabled) form_.DropUnreachableFocus();
 }
 
@@ -81,11 +89,13 @@ bool Control::IsReachable() const {
 
 void Control::SetBackColor(Color color) {
   backColor_ = color;
+  ownColors_ = true;
   ApplyColors();
 }
 
 void Control::SetForeColor(Color color) {
   foreColor_ = color;
+  ownColors_ = true;
   ApplyColors();
 }
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <algorithm>
 #include <stdexcept>
@@ -146,7 +147,11 @@ void Form::SetBackColor(Color color) {
   backColor_ = color;
   QPalette palette = window_->palette();
   palette.setColor(QPalette::Window, ToQColor(color));
-  window_->centralWidget()->setPalette(palette);
+  // A form disabled while another window is in front (a dialog, an editor) keeps the look of its
+  // controls, as windows disabled that way do on the desktop the screens were designed for: its
+  // client area draws disabled in its normal colours. A control disabled itself still looks
+  // disabled (Control::SetEnabled).
+  window_->centralWidget()->setPalette(WithDisabledColors(palette, palette, QPalette::Active));
   window_->centralWidget()->setAutoFillBackground(true);
 }
 

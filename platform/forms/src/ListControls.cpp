@@ -9,6 +9,7 @@
 #include "Widgets.h"
 #include "torve/forms/FileList.h"
 #include "torve/forms/FolderPicker.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/ListBox.h"
 
 namespace torve::forms {
@@ -35,12 +36,22 @@ bool WildcardMatch(const char* pattern, const char* name) {
   return (*pattern == '?' || *pattern == *name) && WildcardMatch(pattern + 1, name + 1);
 }
 
-// Shows `names` sorted without regard to case.
-void FillSorted(QListWidget* list, std::vector<std::string> names) {
+// `names` sorted without regard to case.
+std::vector<std::string> SortedNames(std::vector<std::string> names) {
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  return names;
+}
+
+// Shows `names` sorted without regard to case.
+void FillSorted(QListWidget* list, std::vector<std::string> names) {
   list->clear();
-  for (const std::string& name : names) list->addItem(NameToQ(name));
+  for (const std::string& name : SortedNames(std::move(names))) list->addItem(NameToQ(name));
+}
+
+// The name a folder picker gives a folder: its last part, "/" for the root.
+std::string FolderName(const fs::path& folder) {
+  return folder.has_filename() ? folder.filename().string() : folder.string();
 }
 
 QString EntryOf(const QListWidget* list, int position, const std::string& what) {
@@ -218,7 +229,8 @@ FolderPicker::FolderPicker(Container& container, std::string name, int index)
       list_(static_cast<QListWidget*>(Widget())) {
   Events().Add("Change", OnChange);
   SetBackColor(colors::White);
-  QObject::connect(list_, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {
+  // A double click, or Return on the current entry, activates it.
+  QObject::connect(list_, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
     Deliver(*this, "DblClick", [&] { OpenEntry(list_->row(item)); });
   });
 }
@@ -236,27 +248,68 @@ void FolderPicker::SetPath(const fs::path& folder) {
 }
 
 void FolderPicker::Refill() {
+  // The folders of the path, then the sub-folders, each indented by its depth.
+  entries_.clear();
+  fs::path walked;
+  for (const fs::path& part : path_) entries_.push_back(walked /= part);
+  const int openRow = static_cast<int>(entries_.size()) - 1;
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(path_, error)) {
     std::error_code typeError;
     if (entry.is_directory(typeError)) names.push_back(entry.path().filename().string());
   }
-  FillSorted(list_, names);
-  if (path_.has_parent_path() && path_ != path_.root_path()) list_->insertItem(0, "..");
+  for (const std::string& name : SortedNames(std::move(names))) entries_.push_back(path_ / name);
+
+  constexpr int kIndentPerLevel = 2;
+  list_->clear();
+  for (int row = 0; row < static_cast<int>(entries_.size()); ++row) {
+    const int depth = std::min(row, openRow + 1);
+    const QString name = NameToQ(FolderName(entries_[static_cast<std::size_t>(row)]));
+    list_->addItem(QString(depth * kIndentPerLevel, ' ') + name);
+  }
+  if (QListWidgetItem* open = list_->item(openRow)) {
+    QFont bold = open->font();
+    bold.setBold(true);
+    open->setFont(bold);
+    list_->setCurrentItem(open);
+  }
 }
 
 int FolderPicker::ListCount() const {
-  return list_->count();
+  return static_cast<int>(entries_.size());
+}
+
+const fs::path& FolderPicker::Entry(int position) const {
+  if (position < 0 || position >= ListCount()) {
+    throw std::out_of_range("folder list " + Name() + " has no entry " + std::to_string(position));
+  }
+  return entries_[static_cast<std::size_t>(position)];
 }
 
 std::string FolderPicker::List(int position) const {
-  return EntryOf(list_, position, "folder list " + Name()).toStdString();
+  return FolderName(Entry(position));
 }
 
 void FolderPicker::OpenEntry(int position) {
-  const std::string entry = List(position);
-  SetPath(entry == ".." ? path_.parent_path() : path_ / entry);
+  SetPath(Entry(position));
+}
+
+void FolderPicker::DefaultKeyDown(int keyCode, int /*shiftState*/) {
+  const int current = list_->currentRow();
+  switch (keyCode) {
+    case key::Up:
+      if (current > 0) list_->setCurrentRow(current - 1);
+      break;
+    case key::Down:
+      if (current + 1 < list_->count()) list_->setCurrentRow(current + 1);
+      break;
+    case key::Return:
+      if (current >= 0) OpenEntry(current);
+      break;
+    default:
+      break;
+  }
 }
 
 // FileList

@@ -1,10 +1,12 @@
 #include "torve/forms/QtDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTimer>
 
 #include "Widgets.h"
@@ -119,6 +121,10 @@ bool QtDialogs::ShowPrinterSetup() {
   // The dialog works on the shared printer: confirming keeps the chosen copies and orientation
   // there, cancelling leaves the printer as it was.
   QPrintDialog dialog(&printer_, QApplication::activeWindow());
+  // It sets the printer up and prints nothing, so the button that keeps the settings says OK.
+  for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
+  }
   return dialog.exec() == QDialog::Accepted;
 }
 

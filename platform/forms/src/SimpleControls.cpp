@@ -34,6 +34,9 @@ Label::Label(Container& container, std::string name, int index)
       label_(static_cast<QLabel*>(Widget())) {
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setWordWrap(true);
+  // The caption starts right inside a border. Qt would indent a framed caption by half the width
+  // of an "x" on its aligned sides, pushing a large one down into the bottom line.
+  label_->setIndent(0);
 }
 
 std::string Label::Caption() const {
@@ -233,7 +236,11 @@ void OptionButton::ClickByUser() {
 
 Frame::Frame(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new QGroupBox),
-      box_(static_cast<QGroupBox*>(Widget())) {}
+      box_(static_cast<QGroupBox*>(Widget())) {
+  // A frame is drawn in its back colour over whatever lies under it (a page shown over pictures
+  // and captions hides them); without a colour of its own that is its form's.
+  box_->setAutoFillBackground(true);
+}
 
 std::string Frame::Caption() const {
   return FromQ(box_->title());

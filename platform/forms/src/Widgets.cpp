@@ -104,6 +104,15 @@ int KeyCodeOfQtKey(int qtKey) {
   }
 }
 
+QPalette WithDisabledColors(QPalette palette, const QPalette& from, QPalette::ColorGroup group) {
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto colorRole = static_cast<QPalette::ColorRole>(role);
+    if (colorRole == QPalette::NoRole) continue;
+    palette.setBrush(QPalette::Disabled, colorRole, from.brush(group, colorRole));
+  }
+  return palette;
+}
+
 void WatchWidget(Control& control, QWidget* widget) {
   auto* filter = new ControlEventFilter(control);
   filter->setParent(widget);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -46,6 +47,8 @@ QFont ToQFont(const Font& font);
 void ShowPointer(QWidget& widget, MousePointer pointer);
 // ZOrder: 0 puts `widget` in front of its siblings, anything else behind them.
 void Stack(QWidget& widget, int position);
+// `palette` with the colours it draws disabled in taken from group `group` of `from`.
+QPalette WithDisabledColors(QPalette palette, const QPalette& from, QPalette::ColorGroup group);
 
 // The pixels behind a Picture.
 struct PictureAccess {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,29 @@ TEST(Chart, KeepsItsDataAndReportsPickedPoints) {
 
   chart.CopyPicture();
   EXPECT_FALSE(env.clipboard.image.IsEmpty());
+}
+
+// A change is drawn when the window next runs its events, as a print's white backdrops are shown
+// during the wait before the window is printed.
+TEST(Chart, AChangeIsDrawnWhenTheWindowNextRunsItsEvents) {
+  TestEnvironment env;
+  ChartForm form;
+  form.Move(0, 0, 7000, 5000);
+  form.MSChart1.SetRowCount(3);
+  form.Show();
+  form.MSChart1.Refresh();
+  QApplication::processEvents();
+  QChartView* view = nullptr;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
+  }
+  ASSERT_NE(view, nullptr);
+  for (const Color backdrop : {colors::Black, colors::White, colors::Black}) {
+    form.MSChart1.SetBackdropColor(backdrop);
+    QApplication::processEvents();
+    EXPECT_EQ(view->chart()->backgroundBrush().color(),
+              QColor(backdrop.red, backdrop.green, backdrop.blue));
+  }
 }
 
 }  // namespace

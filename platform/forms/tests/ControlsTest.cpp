@@ -177,9 +177,9 @@ TEST(Controls, FileListAndFolderPickerShowTheFolder) {
   int changes = 0;
   dirs.OnChange.Bind([&] { ++changes; });
   dirs.SetPath(folder);
-  ASSERT_EQ(dirs.ListCount(), 2);
-  EXPECT_EQ(dirs.List(0), "..");
-  dirs.OpenEntry(1);
+  const int sub = dirs.ListCount() - 1;  // the one sub-folder, under the path's folders
+  ASSERT_EQ(dirs.List(sub), "Sub");
+  dirs.OpenEntry(sub);
   EXPECT_EQ(dirs.Path(), folder / "Sub");
   EXPECT_EQ(changes, 2);
   EXPECT_THROW(dirs.SetPath(folder / "none"), std::invalid_argument);

@@ -102,7 +102,7 @@ TEST(Harness, DriversRaiseTheEventsOfTheUsersActions) {
 
   testing::DblClickEntry(form.List1, 0);
   testing::ChooseFile(form.File1, 0, true);
-  testing::OpenFolder(form.Dir1, 1);  // entry 0 is ".."
+  testing::OpenFolder(form.Dir1, form.Dir1.ListCount() - 1);  // the one sub-folder
   testing::ScrollTo(form.VScroll1, 7);
   testing::RightClick(form.Text1);
   EXPECT_EQ(form.log,

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QPrinter>
+#include <QStringList>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -80,6 +85,25 @@ TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
+}
+
+// The printer set-up changes settings and prints nothing: its button that keeps them says so.
+TEST(QtDialogs, ThePrinterSetUpConfirmsWithOKNotPrint) {
+  testing::EnsureApplication();
+  QPrinter printer;
+  QtDialogs dialogs(printer);
+  QStringList buttons;
+  QTimer::singleShot(0, [&buttons] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    for (const QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+      for (const QAbstractButton* button : box->buttons()) buttons << button->text();
+    }
+    dialog->close();
+  });
+  EXPECT_FALSE(dialogs.ShowPrinterSetup());  // closed: nothing confirmed
+  EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+  for (const QString& text : buttons) EXPECT_FALSE(text.contains("Print")) << text.toStdString();
 }
 
 TEST(QtClipboard, KeepsTextUntilCleared) {

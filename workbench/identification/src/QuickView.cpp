@@ -99,6 +99,9 @@ void QuickView::Layout() {
   Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {600, 1500, 2725});
   Label11.SetCaption("TORVE- QuickView");
   Label11.SetAlignment(forms::Alignment::Center);
+  // The label is disabled: in colours of its own it is drawn in them, not pale on the grey.
+  Label11.SetBackColor(kGrey);
+  Label11.SetForeColor(forms::colors::Black);
 
   Frame1.Move(120, 330, 9100, 5500);
   Frame1.SetCaption("TORVE QuickView - Data File Select");

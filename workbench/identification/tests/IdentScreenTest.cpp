@@ -9,6 +9,7 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/TagFile.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/forms/testing/MenuChecks.h"
 #include "torve/identification/IDENT1.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/textio/FormatPattern.h"
@@ -45,6 +46,15 @@ TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
   EXPECT_FALSE(workbench.ProgressSplash().IsLoaded());
   EXPECT_EQ(screen.HScroll2.Value(), 200);
   EXPECT_EQ(screen.Label10.Caption(), "200");
+}
+
+// Each menu item has its own access key, but for "&Save Models..." and "Print &Screen": both
+// letters are the screen's own.
+TEST_F(IdentScreenTest, EachMenuItemHasItsOwnAccessKeyButTwoThatShareS) {
+  PutStandardController();
+  IDENT1& screen = Open();
+  EXPECT_EQ(forms::testing::AccessKeyClashes(screen),
+            (std::vector<std::string>{"&File: S (&Save Models..., Print &Screen)"}));
 }
 
 TEST_F(IdentScreenTest, OpeningWithoutMvsAndCvsSaysSoAndStaysEmpty) {

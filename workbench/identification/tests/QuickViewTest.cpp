@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMainWindow>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "PictureSize.h"
 #include "TestFiles.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/identification/IdentificationPrinting.h"
 #include "torve/identification/QuickView.h"
@@ -145,6 +148,18 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndEveryFileOfTheFolder) {
   EXPECT_FALSE(screen.Frame1.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
   EXPECT_TRUE(screen.MSChart1[0].Enabled());
+}
+
+// The viewer's name between the range boxes is a disabled label, drawn readable on the grey.
+TEST_F(QuickViewTest, TheCaptionBetweenTheRangeBoxesCanBeRead) {
+  QuickView& screen = Open();
+  EXPECT_FALSE(screen.Label11.Enabled());
+  const QLabel* shown = nullptr;
+  for (const QLabel* label : forms::testing::DesktopWindowOf(screen)->findChildren<QLabel*>()) {
+    if (label->text() == "TORVE- QuickView") shown = label;
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GE(forms::testing::DrawnTextContrast(*shown), forms::testing::kReadableContrast);
 }
 
 TEST_F(QuickViewTest, AWholeLoadListsTheColumnsAndSetsTheRange) {

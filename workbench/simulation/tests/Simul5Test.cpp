@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "ShellControllerTest.h"
+#include "torve/forms/testing/MenuChecks.h"
 #include "torve/simulation/TuningColors.h"
 
 namespace torve::simulation {
@@ -44,6 +45,15 @@ TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 4), kWritableWhite);
   SaveScreenshot(s, "Simul5.png");
+}
+
+// Each menu item has its own access key, but for "Print &Screen" and "&Save": both letters are the
+// screen's own. The File menu's is free, so Alt+F reaches Error_Find.
+TEST_F(Simul5Test, EachMenuItemHasItsOwnAccessKeyButTwoThatShareS) {
+  Simul5& s = Open();
+  EXPECT_EQ(forms::testing::AccessKeyClashes(s),
+            (std::vector<std::string>{"F&ile: S (Print &Screen, &Save)"}));
+  EXPECT_EQ(s.mnuErrorFind.Caption(), "Error_&Find");
 }
 
 TEST_F(Simul5Test, ControlIntervalFromTheModelTimeUnit) {

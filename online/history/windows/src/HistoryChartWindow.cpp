@@ -67,19 +67,21 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   SetCaption(design.caption);
   Move(0, 0, design.width, design.height);
   SetBackColor(forms::colors::Black);
+  // The low limit's dark blue cannot be read on the window's black: its name is on white.
   const struct {
     forms::Label& label;
     const char* caption;
     forms::Color color;
+    forms::Color back;
     double left;
-  } legend[] = {{Label5, design.valueLegend, forms::RGB(0, 255, 255), 240},
-                {Label4, " ___ Hi Limit", forms::RGB(255, 0, 0), 1800},
-                {Label1, design.lowLegend, design.lowColor, 3360}};
+  } legend[] = {{Label5, design.valueLegend, forms::RGB(0, 255, 255), forms::colors::Black, 240},
+                {Label4, " ___ Hi Limit", forms::RGB(255, 0, 0), forms::colors::Black, 1800},
+                {Label1, design.lowLegend, design.lowColor, forms::colors::White, 3360}};
   for (const auto& item : legend) {
     item.label.Move(item.left, 60, 1500, 240);
     item.label.SetCaption(item.caption);
     item.label.SetForeColor(item.color);
-    item.label.SetBackColor(forms::colors::Black);
+    item.label.SetBackColor(item.back);
   }
   MSChart1[0].Move(120, 330, 2200, 1700);
   MSChart1[0].SetBackdropColor(forms::colors::Black);
@@ -183,7 +185,8 @@ void HistoryChartWindow::DrawPageChart(int index, int number) {
   screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1);
   // Each line in its legend's colour: value, high limit, low limit.
   const forms::Label* legend[] = {&Label5, &Label4, &Label1};
-  for (int k = 1; k <= std::min(series, 3); ++k) chart.SetSeriesColor(k, legend[k - 1]->ForeColor());
+  for (int k = 1; k <= std::min(series, 3); ++k)
+    chart.SetSeriesColor(k, legend[k - 1]->ForeColor());
   screens::Wait(ChartPauseSeconds);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "HistoryFixture.h"
+#include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/history/HistoryWindows.h"
@@ -194,6 +195,30 @@ TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
   forms::testing::ClickPoint(w.MSChart1[0], 2, H);
   EXPECT_EQ(w.lblStatusShow.BackColor(), w.Label4.ForeColor());
   EXPECT_TRUE(forms::testing::SavePng(w, Picture("online-trends.png")));
+}
+
+// The colour legend names the three lines in their own colours, each readable where it is drawn:
+// the low limit's dark blue is no more to be read on the window's black than the line itself.
+TEST_F(ChartWindowsTest, TheColourLegendOfBothWindowsCanBeRead) {
+  PutResults();
+  const struct {
+    const char* window;
+    HistoryChartWindow& shown;
+    forms::Color low;
+  } windows[] = {{"trends", OpenTrends(), forms::RGB(0, 0, 192)},
+                 {"predictions", OpenPredictions(), forms::RGB(0, 0, 255)}};
+  for (const auto& w : windows) {
+    const std::pair<const forms::Label*, forms::Color> legend[] = {
+        {&w.shown.Label5, forms::RGB(0, 255, 255)},
+        {&w.shown.Label4, forms::RGB(255, 0, 0)},
+        {&w.shown.Label1, w.low}};
+    for (const auto& [label, colour] : legend) {
+      EXPECT_EQ(label->ForeColor(), colour) << w.window << ": " << label->Caption();
+      EXPECT_GE(forms::testing::ContrastRatio(label->ForeColor(), label->BackColor()),
+                forms::testing::kReadableContrast)
+          << w.window << ": " << label->Caption();
+    }
+  }
 }
 
 TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {

@@ -22,6 +22,9 @@ class GapLines;
 
 enum class AxisId { X = 0, Y = 1, Y2 = 2 };
 
+// A value axis spans minimum..maximum, or its values when it scales itself; a set range too
+// narrow for the labels of its divisions to differ (a series that never changes) is widened about
+// its middle until they do.
 struct AxisSettings {
   bool autoScale = true;
   double minimum = 0;

@@ -167,6 +167,7 @@ class Control {
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   Color backColor_ = colors::ButtonFace;
   Color foreColor_ = colors::Black;
+  bool ownColors_ = false;  // a colour was set: the control draws in its colours, enabled or not
   std::optional<forms::Font> font_;
   MousePointer pointer_ = MousePointer::Default;
   bool tabStop_ = true;

@@ -1,6 +1,6 @@
 #pragma once
-// A frame: a captioned box that holds controls. Hiding or disabling it hides or disables what it
-// holds, while each control keeps its own Visible and Enabled.
+// A frame: a captioned box that holds controls, drawn over what lies under it. Hiding or disabling
+// it hides or disables what it holds, while each control keeps its own Visible and Enabled.
 
 #include "torve/forms/Control.h"
 

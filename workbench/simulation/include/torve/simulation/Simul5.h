@@ -83,7 +83,8 @@ class Simul5 : public forms::Form {
   forms::TextBox Text2{Frame10, "Text2"};
   forms::Label Label10{Frame10, "Label10"};
 
-  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  // "Error_&Find" has F: the File menu's key is I.
+  forms::Menu mnuFile{*this, "mnuFile", "F&ile"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup"};
   forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print to &File"};
