@@ -167,8 +167,11 @@ bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
       }
       const QString text = keyEvent->text();
       int charCode = text.size() == 1 ? CharCodeOf(text[0]) : 0;
-      if (charCode < 32 && keyCode != key::Return && keyCode != key::Escape &&
-          keyCode != key::Back) {
+      // A control character is no typing (the Delete key's DEL among them), but for Return,
+      // Escape and Backspace, which type theirs.
+      constexpr int DelCharacter = 127;
+      if ((charCode < 32 || charCode == DelCharacter) && keyCode != key::Return &&
+          keyCode != key::Escape && keyCode != key::Back) {
         charCode = 0;
       }
       if (keyCode == 0 && charCode == 0) return false;
