@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 extern char** environ;
@@ -27,11 +30,17 @@ IdleCopy::IdleCopy(const std::filesystem::path& program, const std::vector<std::
       ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) throw std::runtime_error("cannot start " + program.string());
-  // posix_spawn returns a moment before the child runs the program; wait until it does.
-  const std::filesystem::path exe = "/proc/" + std::to_string(pid_) + "/exe";
+  // posix_spawn returns a moment before the child runs the program; wait until it does. The
+  // system names the new program a moment before it shows its arguments, so both are waited for.
+  std::string commandLine;
+  for (const std::string& text : texts) commandLine += text + '\0';
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid_);
   for (int attempt = 0; attempt < 500; ++attempt) {
     std::error_code ec;
-    if (std::filesystem::equivalent(std::filesystem::read_symlink(exe, ec), program, ec) && !ec) {
+    std::ifstream cmdline(proc / "cmdline", std::ios::binary);
+    const std::string shown{std::istreambuf_iterator<char>(cmdline), {}};
+    if (std::filesystem::equivalent(std::filesystem::read_symlink(proc / "exe", ec), program, ec) &&
+        !ec && shown == commandLine) {
       return;
     }
     ::usleep(10000);
