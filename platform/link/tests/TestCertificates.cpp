@@ -25,7 +25,7 @@ void AddExtension(X509* made, X509* signer, int nid, const std::string& value) {
   X509_EXTENSION_free(extension);
 }
 
-// The alternative names of the spec, the raw DNS name with its bytes as they are.
+// The alternative names `spec` asks for, the raw DNS name with its bytes as they are.
 void AddAltNames(X509* made, X509* signer, const CertificateSpec& spec) {
   if (spec.rawDnsName.empty()) {
     if (!spec.altNames.empty()) AddExtension(made, signer, NID_subject_alt_name, spec.altNames);
