@@ -102,6 +102,8 @@ void QtModalRunner::RunModal(Form& form) {
 
 void QtProgram::End(int exitCode) {
   for (Form* form : LoadedForms()) form->Dismiss();
+  endedWith_ = exitCode;
+  // Leaves only the event loops running now: Run looks at endedWith_ for an end that came first.
   QCoreApplication::exit(exitCode);
 }
 
@@ -134,6 +136,7 @@ DesktopServices::DesktopServices(int& argc, char** argv)
 DesktopServices::~DesktopServices() = default;
 
 int DesktopServices::Run() {
+  if (const std::optional<int>& ended = program_->EndedWith()) return *ended;
   return QApplication::exec();
 }
 

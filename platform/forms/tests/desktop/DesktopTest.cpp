@@ -31,6 +31,9 @@ namespace {
 
 using testing::DesktopWindowOf;
 
+// The program's desktop services, as main installed them.
+DesktopServices* desktop = nullptr;
+
 // Lets the program's events run until `done` holds or `ms` have passed.
 bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
   QElapsedTimer waited;
@@ -220,11 +223,25 @@ TEST(Desktop, ACaptionIsShownAsItIsAndAMessageBoxTakesTheKeyboard) {
   form.Unload();
 }
 
+// A start-up that ends the program (after its message, before any window) ends it before the event
+// loop runs: the run then returns at once with the exit code instead of waiting for ever with no
+// window, holding the program's single-instance claim.
+TEST(Desktop, AnEndBeforeTheEventLoopRunsEndsTheRunAtOnce) {
+  constexpr int kStillRunning = 99;
+  QTimer stillRunning;
+  stillRunning.setSingleShot(true);
+  QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+  stillRunning.start(3000);
+  Env().Program().End(4);
+  EXPECT_EQ(desktop->Run(), 4);
+}
+
 }  // namespace
 }  // namespace torve::forms
 
 int main(int argc, char** argv) {
   torve::forms::DesktopServices desktop(argc, argv);
+  torve::forms::desktop = &desktop;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "torve/forms/Services.h"
@@ -68,17 +69,23 @@ class QtModalRunner : public ModalRunner {
   void RunModal(Form& form) override;
 };
 
-// Ends the program: unloads every form and leaves the event loop with the exit code.
+// Ends the program: unloads every form and leaves the event loop with the exit code. An end asked
+// for before the event loop runs (a start-up that ends the program) is kept for the run.
 class QtProgram : public Program {
  public:
   void End(int exitCode) override;
+  const std::optional<int>& EndedWith() const { return endedWith_; }
+
+ private:
+  std::optional<int> endedWith_;
 };
 
 class DesktopServices {
  public:
   DesktopServices(int& argc, char** argv);
   ~DesktopServices();
-  // Runs the event loop until the program ends; returns its exit code.
+  // Runs the event loop until the program ends; returns its exit code, at once when the program
+  // has already ended.
   int Run();
   const Services& Installed() const { return services_; }
 
