@@ -325,9 +325,9 @@ TEST(Channel, AServerKeyTooShortForThePolicyFailsTheOpening) {
   });
   const ua::RsaKey ownKey = ua::RsaKey::Generate(2048);
   const ua::Certificate own = ua::MakeSelfSigned(ownKey, "client", "urn:client", "client-pc", 30);
-  CertificateSpec spec;
-  spec.altNames = ServerNames("127.0.0.1", "urn:server");
-  const ua::Certificate server = SelfSigned(spec, TestKey::Rsa(512));
+  CertificateFields fields;
+  fields.altNames = ServerNames("127.0.0.1", "urn:server");
+  const ua::Certificate server = SelfSigned(fields, TestKey::Rsa(512));
   auto chunks = std::make_unique<ua::SecureChunks>(*ua::PolicyByName("Aes256_Sha256_RsaPss"),
                                                    ua::SecurityMode::SignAndEncrypt,
                                                    ua::ChannelCredentials{own, ownKey, server});

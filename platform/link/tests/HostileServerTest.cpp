@@ -227,10 +227,10 @@ std::function<void(ua::Bytes&)> Substituting(const ua::Certificate& certificate)
 
 // A certificate for the server's address and application made with `key`.
 ua::Certificate ServerCertificateOf(const TestKey& key, const std::string& uri = kServerUri) {
-  CertificateSpec spec;
-  spec.subject = "TorveTestServer";
-  spec.altNames = ServerNames("127.0.0.1", uri);
-  return SelfSigned(spec, key);
+  CertificateFields fields;
+  fields.subject = "TorveTestServer";
+  fields.altNames = ServerNames("127.0.0.1", uri);
+  return SelfSigned(fields, key);
 }
 
 // The engineer trusted a certificate whose 512-bit key leaves no room for the padding of
@@ -327,10 +327,10 @@ TEST_F(HostileServer, ServerSendingItsChainIsTrustedThroughTheRoot) {
   TestAuthority root("plant root");
   TestAuthority intermediate("plant issuing CA", &root);
   const TestKey key = TestKey::Rsa(2048);
-  CertificateSpec spec;
-  spec.subject = "TorveTestServer";
-  spec.altNames = ServerNames("127.0.0.1", kServerUri);
-  const ua::Certificate leaf = intermediate.Issue(spec, key);
+  CertificateFields fields;
+  fields.subject = "TorveTestServer";
+  fields.altNames = ServerNames("127.0.0.1", kServerUri);
+  const ua::Certificate leaf = intermediate.Issue(fields, key);
   GiveServer({leaf, intermediate.Certificate()}, key);
   TestServerOptions options;
   options.policies = {"Basic256Sha256"};

@@ -208,12 +208,13 @@ TEST_P(OwnKey, IsWrittenAndReadOnlyAsAFileOfItsOwnerAlone) {
 INSTANTIATE_TEST_SUITE_P(Cases, OwnKey, ::testing::ValuesIn(OwnKeyCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A server certificate made after `spec` with a key of that kind, trusted for itself, and
-// whether the check for `host` accepts it: empty, or the message up to its thumbprint.
+// A server certificate made from the default fields with `change` applied and a key of that kind,
+// trusted for itself, and whether the check for `host` accepts it: empty, or the message up to its
+// thumbprint.
 struct ServerCertificateCase {
   const char* name;
   std::function<TestKey()> key;
-  std::function<void(CertificateSpec&)> change;
+  std::function<void(CertificateFields&)> change;
   std::string host;
   std::string refusal;
   std::string application = "urn:plant";  // the server's application URI
@@ -225,44 +226,44 @@ void PrintTo(const ServerCertificateCase& c, std::ostream* out) {
 
 std::vector<ServerCertificateCase> ServerCertificateCases() {
   const auto rsa2048 = [] { return TestKey::Rsa(2048); };
-  const auto same = [](CertificateSpec&) {};
+  const auto same = [](CertificateFields&) {};
   return {
       {"Rsa2048", rsa2048, same, "plant-pc", ""},
       {"Rsa3072", [] { return TestKey::Rsa(3072); }, same, "plant-pc", ""},
       {"Rsa1024", [] { return TestKey::Rsa(1024); }, same, "plant-pc", "certificate key too weak "},
       {"Rsa2047", [] { return TestKey::Rsa(2047); }, same, "plant-pc", "certificate key too weak "},
       {"EcKey", [] { return TestKey::Ec(); }, same, "plant-pc", "certificate key too weak "},
-      {"NoKeyUsage", rsa2048, [](CertificateSpec& s) { s.keyUsage = ""; }, "plant-pc",
+      {"NoKeyUsage", rsa2048, [](CertificateFields& s) { s.keyUsage = ""; }, "plant-pc",
        "certificate not for a server "},
       {"SignatureOnly", rsa2048,
-       [](CertificateSpec& s) { s.keyUsage = "critical,digitalSignature,nonRepudiation"; },
+       [](CertificateFields& s) { s.keyUsage = "critical,digitalSignature,nonRepudiation"; },
        "plant-pc", "certificate not for a server "},
       {"EnciphermentOnly", rsa2048,
-       [](CertificateSpec& s) { s.keyUsage = "critical,keyEncipherment,dataEncipherment"; },
+       [](CertificateFields& s) { s.keyUsage = "critical,keyEncipherment,dataEncipherment"; },
        "plant-pc", "certificate not for a server "},
-      {"ClientAuthOnly", rsa2048, [](CertificateSpec& s) { s.extendedKeyUsage = "clientAuth"; },
+      {"ClientAuthOnly", rsa2048, [](CertificateFields& s) { s.extendedKeyUsage = "clientAuth"; },
        "plant-pc", "certificate not for a server "},
-      {"ServerAuthOnly", rsa2048, [](CertificateSpec& s) { s.extendedKeyUsage = "serverAuth"; },
+      {"ServerAuthOnly", rsa2048, [](CertificateFields& s) { s.extendedKeyUsage = "serverAuth"; },
        "plant-pc", ""},
-      {"NoExtendedKeyUsage", rsa2048, [](CertificateSpec& s) { s.extendedKeyUsage = ""; },
+      {"NoExtendedKeyUsage", rsa2048, [](CertificateFields& s) { s.extendedKeyUsage = ""; },
        "plant-pc", ""},
       {"DnsNameWithANulAfterTheHost", rsa2048,
-       [](CertificateSpec& s) {
+       [](CertificateFields& s) {
          s.altNames = "URI:urn:plant";
          s.rawDnsName = std::string("plant-pc\0.evil.example", 22);
        },
        "plant-pc", "certificate host name mismatch "},
       {"DnsNameWithANulAfterTheAddress", rsa2048,
-       [](CertificateSpec& s) {
+       [](CertificateFields& s) {
          s.altNames = "URI:urn:plant";
          s.rawDnsName = std::string("127.0.0.1\0.evil.example", 23);
        },
        "127.0.0.1", "certificate host name mismatch "},
-      {"DnsNameOfAnotherCase", rsa2048, [](CertificateSpec& s) { s.altNames += ",DNS:PLANT-PC"; },
+      {"DnsNameOfAnotherCase", rsa2048, [](CertificateFields& s) { s.altNames += ",DNS:PLANT-PC"; },
        "Plant-Pc", ""},
       {"AnotherApplication", rsa2048, same, "plant-pc", "certificate application URI mismatch ",
        "urn:another"},
-      {"NoApplicationUri", rsa2048, [](CertificateSpec& s) { s.altNames = "DNS:plant-pc"; },
+      {"NoApplicationUri", rsa2048, [](CertificateFields& s) { s.altNames = "DNS:plant-pc"; },
        "plant-pc", "certificate application URI mismatch "},
   };
 }
@@ -272,9 +273,9 @@ class ServerCertificate : public ::testing::TestWithParam<ServerCertificateCase>
 TEST_P(ServerCertificate, IsAcceptedOnlyWithAStrongKeyForAServerOfThatHost) {
   const ServerCertificateCase& c = GetParam();
   fs::testing::TempFolder folder;
-  CertificateSpec spec;
-  c.change(spec);
-  const ua::Certificate certificate = SelfSigned(spec, c.key());
+  CertificateFields fields;
+  c.change(fields);
+  const ua::Certificate certificate = SelfSigned(fields, c.key());
   WriteDer(folder.path() / "trusted" / "certs" / "server.der", certificate);
   const std::string refusal =
       ua::CheckServerCertificate(folder.path(), {certificate}, c.host, c.application);

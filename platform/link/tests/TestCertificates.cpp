@@ -25,27 +25,27 @@ void AddExtension(X509* made, X509* signer, int nid, const std::string& value) {
   X509_EXTENSION_free(extension);
 }
 
-// The alternative names `spec` asks for, the raw DNS name with its bytes as they are.
-void AddAltNames(X509* made, X509* signer, const CertificateSpec& spec) {
-  if (spec.rawDnsName.empty()) {
-    if (!spec.altNames.empty()) AddExtension(made, signer, NID_subject_alt_name, spec.altNames);
+// The alternative names `fields` asks for, the raw DNS name with its bytes as they are.
+void AddAltNames(X509* made, X509* signer, const CertificateFields& fields) {
+  if (fields.rawDnsName.empty()) {
+    if (!fields.altNames.empty()) AddExtension(made, signer, NID_subject_alt_name, fields.altNames);
     return;
   }
   GENERAL_NAMES* names = sk_GENERAL_NAME_new_null();
-  if (!spec.altNames.empty()) {
+  if (!fields.altNames.empty()) {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, signer, made, nullptr, nullptr, 0);
     X509_EXTENSION* parsed =
-        X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, spec.altNames.c_str());
-    Check(parsed != nullptr, spec.altNames.c_str());
+        X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, fields.altNames.c_str());
+    Check(parsed != nullptr, fields.altNames.c_str());
     GENERAL_NAMES_free(names);
     names = static_cast<GENERAL_NAMES*>(X509V3_EXT_d2i(parsed));
     X509_EXTENSION_free(parsed);
   }
   GENERAL_NAME* raw = GENERAL_NAME_new();
   ASN1_IA5STRING* text = ASN1_IA5STRING_new();
-  ASN1_STRING_set(text, spec.rawDnsName.data(), static_cast<int>(spec.rawDnsName.size()));
+  ASN1_STRING_set(text, fields.rawDnsName.data(), static_cast<int>(fields.rawDnsName.size()));
   GENERAL_NAME_set0_value(raw, GEN_DNS, text);
   sk_GENERAL_NAME_push(names, raw);
   Check(X509_add1_ext_i2d(made, NID_subject_alt_name, names, 0, X509V3_ADD_DEFAULT) == 1,
@@ -53,28 +53,28 @@ void AddAltNames(X509* made, X509* signer, const CertificateSpec& spec) {
   GENERAL_NAMES_free(names);
 }
 
-ua::Certificate Make(const CertificateSpec& spec, const TestKey& key, long serial,
+ua::Certificate Make(const CertificateFields& fields, const TestKey& key, long serial,
                      const ua::Certificate* issuer, EVP_PKEY* issuerKey) {
   X509* made = X509_new();
   X509_set_version(made, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(made), serial);
   X509_gmtime_adj(X509_getm_notBefore(made), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(made), static_cast<long>(spec.validDays) * 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(made), static_cast<long>(fields.validDays) * 24 * 3600);
   X509_set_pubkey(made, key.Native());
   X509_NAME_add_entry_by_txt(X509_get_subject_name(made), "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>(spec.subject.c_str()), -1, -1,
+                             reinterpret_cast<const unsigned char*>(fields.subject.c_str()), -1, -1,
                              0);
   X509* signer = issuer != nullptr ? issuer->Native()->certificate : made;
   X509_set_issuer_name(made, X509_get_subject_name(signer));
-  AddAltNames(made, signer, spec);
-  if (spec.authority) {
+  AddAltNames(made, signer, fields);
+  if (fields.authority) {
     AddExtension(made, signer, NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(made, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
     AddExtension(made, signer, NID_basic_constraints, "critical,CA:FALSE");
-    if (!spec.keyUsage.empty()) AddExtension(made, signer, NID_key_usage, spec.keyUsage);
-    if (!spec.extendedKeyUsage.empty())
-      AddExtension(made, signer, NID_ext_key_usage, spec.extendedKeyUsage);
+    if (!fields.keyUsage.empty()) AddExtension(made, signer, NID_key_usage, fields.keyUsage);
+    if (!fields.extendedKeyUsage.empty())
+      AddExtension(made, signer, NID_ext_key_usage, fields.extendedKeyUsage);
   }
   Check(X509_sign(made, issuerKey != nullptr ? issuerKey : key.Native(), EVP_sha256()) > 0,
         "signing");
@@ -112,27 +112,27 @@ std::string TestKey::PrivatePem() const {
 
 TestAuthority::TestAuthority(const std::string& name, TestAuthority* parent)
     : parent_(parent), key_(TestKey::Rsa(2048)), certificate_([&] {
-        CertificateSpec spec;
-        spec.subject = name;
-        spec.altNames = "";
-        spec.authority = true;
-        if (parent == nullptr) return Make(spec, key_, NextSerial(), nullptr, nullptr);
-        return parent->Issue(spec, key_);
+        CertificateFields fields;
+        fields.subject = name;
+        fields.altNames = "";
+        fields.authority = true;
+        if (parent == nullptr) return Make(fields, key_, NextSerial(), nullptr, nullptr);
+        return parent->Issue(fields, key_);
       }()) {}
 
 long TestAuthority::NextSerial() {
   return ++serial_;
 }
 
-ua::Certificate TestAuthority::Issue(const CertificateSpec& spec, const TestKey& key) {
-  return Make(spec, key, NextSerial(), &certificate_, key_.Native());
+ua::Certificate TestAuthority::Issue(const CertificateFields& fields, const TestKey& key) {
+  return Make(fields, key, NextSerial(), &certificate_, key_.Native());
 }
 
 ua::Certificate TestAuthority::Issue(const std::string& host, const std::string& uri) {
-  CertificateSpec spec;
-  spec.subject = host;
-  spec.altNames = ServerNames(host, uri);
-  return Issue(spec, TestKey::Rsa(2048));
+  CertificateFields fields;
+  fields.subject = host;
+  fields.altNames = ServerNames(host, uri);
+  return Issue(fields, TestKey::Rsa(2048));
 }
 
 ua::Bytes TestAuthority::Crl(const std::vector<long>& serials) const {
@@ -164,8 +164,8 @@ ua::Bytes TestAuthority::Crl(const std::vector<long>& serials) const {
   return bytes;
 }
 
-ua::Certificate SelfSigned(const CertificateSpec& spec, const TestKey& key) {
-  return Make(spec, key, 1, nullptr, nullptr);
+ua::Certificate SelfSigned(const CertificateFields& fields, const TestKey& key) {
+  return Make(fields, key, 1, nullptr, nullptr);
 }
 
 std::string ServerNames(const std::string& host, const std::string& uri) {

@@ -28,7 +28,7 @@ class TestKey {
   std::shared_ptr<EVP_PKEY> key_;
 };
 
-struct CertificateSpec {
+struct CertificateFields {
   std::string subject = "plant";
   // Subject alternative names in OpenSSL's configuration form.
   std::string altNames = "URI:urn:plant,DNS:plant-pc";
@@ -50,9 +50,9 @@ class TestAuthority {
   explicit TestAuthority(const std::string& name, TestAuthority* parent = nullptr);
   const ua::Certificate& Certificate() const { return certificate_; }
 
-  // A certificate for `key` after `spec`, with the next serial number (the first issued is 2 for a
-  // root).
-  ua::Certificate Issue(const CertificateSpec& spec, const TestKey& key);
+  // A certificate for `key` after `fields`, with the next serial number (the first issued is 2 for
+  // a root).
+  ua::Certificate Issue(const CertificateFields& fields, const TestKey& key);
   // A certificate of a fresh 2048-bit key for `host` (DNS or IP), with `uri` as its application
   // URI.
   ua::Certificate Issue(const std::string& host, const std::string& uri = "urn:plant");
@@ -68,8 +68,8 @@ class TestAuthority {
   ua::Certificate certificate_;
 };
 
-// A self-signed certificate for `key` after `spec`.
-ua::Certificate SelfSigned(const CertificateSpec& spec, const TestKey& key);
+// A self-signed certificate for `key` after `fields`.
+ua::Certificate SelfSigned(const CertificateFields& fields, const TestKey& key);
 
 // The alternative names of a server at `host` (an IP address or a DNS name) with `uri`.
 std::string ServerNames(const std::string& host, const std::string& uri);
