@@ -49,8 +49,7 @@ Status CopyFile(const path& source, const path& target) {
 
   const path destination = NameForWriting(target);
   struct stat to {};
-  if (::stat(destination.c_str(), &to) == 0 && to.st_dev == from.st_dev &&
-      to.st_ino == from.st_ino) {
+  if (::stat(destination.c_str(), &to) == 0 && SameFile(to, from)) {
     return Error{ErrorKind::SameFile, 0, detail + ": source and target are the same file"};
   }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Checks and lookups shared by the file operations (internal).
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,5 +21,10 @@ std::filesystem::path NameForReading(const std::filesystem::path& path);
 
 // "<doing> <path>", the detail of an error.
 std::string Detail(const std::string& doing, const std::filesystem::path& path);
+
+// Whether the two states are of one file.
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace torve::fs

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "Names.h"
 #include "TempNames.h"
 
 namespace torve::fs {

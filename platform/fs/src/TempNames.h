@@ -1,8 +1,6 @@
 #pragma once
-// The form of the replacing writers' temporary names and the file identity check that their
-// writers and the removal of left-behind files share (internal).
-
-#include <sys/stat.h>
+// The form of the replacing writers' temporary names, shared by their writers and the removal of
+// left-behind files (internal).
 
 #include <cstddef>
 #include <string_view>
@@ -12,10 +10,5 @@ namespace torve::fs {
 inline constexpr std::string_view TempNamePrefix = ".~";
 inline constexpr std::size_t TempNameDigits = 16;
 inline constexpr std::string_view TempNameSuffix = ".tmp";
-
-// Whether the two states are of one file.
-inline bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 }  // namespace torve::fs
