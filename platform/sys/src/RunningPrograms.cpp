@@ -11,6 +11,7 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace torve::sys {
@@ -101,11 +102,7 @@ std::string FullName(const std::filesystem::path& folder, const std::string& sho
   if (shortName.size() < kShortNameLength) return shortName;
   const std::optional<std::filesystem::path> program = ProgramFile(folder);
   if (!program) return shortName;
-  std::string file = program->filename().string();
-  const std::string deleted = " (deleted)";  // the file was replaced or removed while it runs
-  if (file.size() > deleted.size() && file.ends_with(deleted)) {
-    file.resize(file.size() - deleted.size());
-  }
+  const std::string file = RunningFile(*program).filename().string();
   return file.starts_with(shortName) ? file : shortName;
 }
 
@@ -150,6 +147,13 @@ ProcessListing ListProcesses(const std::filesystem::path& procRoot) {
   });
   SortByPid(listing.processes);
   return listing;
+}
+
+std::filesystem::path RunningFile(const std::filesystem::path& listed) {
+  constexpr std::string_view Removed = " (deleted)";
+  const std::string& text = listed.native();
+  if (!text.ends_with(Removed)) return listed;
+  return text.substr(0, text.size() - Removed.size());
 }
 
 fs::Status SignalProcess(const ProcessEntry& expected, int signal) {

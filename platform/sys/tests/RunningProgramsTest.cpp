@@ -129,6 +129,22 @@ TEST(ProcessListing, GivesTheArgumentsAndTheFolderOfAStartedProgram) {
   EXPECT_TRUE(std::filesystem::equivalent(entry->folder, folder / "work"));
 }
 
+// A program whose file was replaced while it runs is listed with the system's mark after the
+// file's name; RunningFile gives the file's own path.
+TEST(ProcessListing, TheFileOfAProgramWhoseFileWasReplacedIsFoundWithoutTheMark) {
+  TempFolder folder;
+  const std::filesystem::path file = folder / "LINKPRG";
+  testing::IdleCopy copy(file, {"PU01"}, folder.path());
+  std::filesystem::copy_file(file, folder / "LINKPRG.new");
+  std::filesystem::rename(folder / "LINKPRG.new", file);
+  const ProcessListing listing = ListProcesses();
+  const ProcessEntry* entry = EntryOf(listing, copy.pid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->program, file.string() + " (deleted)");
+  EXPECT_EQ(RunningFile(entry->program), file);
+  EXPECT_EQ(RunningFile(file), file);
+}
+
 // Waits up to 5 s for the copy to end.
 bool Ends(testing::IdleCopy& copy) {
   for (int wait = 0; wait < 500 && copy.Running(); ++wait) ::usleep(10000);

@@ -23,7 +23,7 @@ bool ProcessLinkControl::ServesController(const sys::ProcessEntry& process,
                                           const std::filesystem::path& file) const {
   return process.arguments.size() == 2 && process.arguments[1] == Name() &&
          SamePlace(process.folder, ControllerFolder()) &&
-         SamePlace(RunningFile(process.program), file);
+         SamePlace(sys::RunningFile(process.program), file);
 }
 
 void ProcessLinkControl::EndLeftLinkPrograms(const std::filesystem::path& file) {

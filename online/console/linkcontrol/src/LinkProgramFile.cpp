@@ -1,6 +1,5 @@
 #include "LinkProgramFile.h"
 
-#include <string_view>
 #include <system_error>
 
 #include "torve/common/Text.h"
@@ -28,13 +27,6 @@ std::optional<std::filesystem::path> LinkProgramPath(const std::filesystem::path
     return onlineDir / sys::LinuxFileName("torvelnk.dll").value_or("libtorvelnk.so");
   }
   return onlineDir / name / LinkProgramFileName(program);
-}
-
-std::filesystem::path RunningFile(const std::filesystem::path& listed) {
-  constexpr std::string_view Removed = " (deleted)";
-  const std::string& text = listed.native();
-  if (!text.ends_with(Removed)) return listed;
-  return text.substr(0, text.size() - Removed.size());
 }
 
 bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -21,10 +21,6 @@ std::optional<std::filesystem::path> LinkProgramPath(const std::filesystem::path
                                                      const std::string& name,
                                                      const std::string& linkProgram);
 
-// The file a listed process runs, without the mark " (deleted)" the system adds once the file was
-// removed or replaced after the process started.
-std::filesystem::path RunningFile(const std::filesystem::path& listed);
-
 // Whether the two paths name one place, each with its links resolved as far as it exists.
 bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -41,6 +41,10 @@ struct ProcessListing {
 // where they can be read.
 ProcessListing ListProcesses(const std::filesystem::path& procRoot = "/proc");
 
+// The file a listed process runs (ProcessEntry::program), without the mark " (deleted)" the system
+// adds once the file was removed or replaced after the process started.
+std::filesystem::path RunningFile(const std::filesystem::path& listed);
+
 // Sends `signal` to the process `expected.pid` when it still runs `expected.program` with
 // `expected.arguments` in `expected.folder`, all read anew (an empty one never matches). The
 // process is held by a descriptor of its own from that check to the signal, so that an id another
