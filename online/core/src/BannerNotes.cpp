@@ -1,5 +1,7 @@
 #include "torve/online/BannerNotes.h"
 
+#include "torve/common/Text.h"
+
 namespace torve::online {
 
 void HoldBannerNote(OnlineState& state, const std::string& subject, const std::string& text) {
@@ -30,6 +32,10 @@ std::vector<std::string> BannerNoteLines(const OnlineState& state) {
 
 std::string WriteSubject(const std::filesystem::path& path) {
   return "write: " + path.string();
+}
+
+std::string HistorySubject(const std::string& name) {
+  return "history: " + common::TrimRight(name);
 }
 
 }  // namespace torve::online

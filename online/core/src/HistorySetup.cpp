@@ -10,7 +10,6 @@
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
-#include "torve/online/ServiceNotes.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::online {

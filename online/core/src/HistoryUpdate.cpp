@@ -15,7 +15,6 @@
 #include "torve/online/Messages.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/Results.h"
-#include "torve/online/ServiceNotes.h"
 #include "torve/online/TuningFile.h"
 #include "torve/textio/WholeNumber.h"
 

@@ -45,10 +45,6 @@ std::string DisplayedMissingSubject() {
   return "queue: displayed controller";
 }
 
-std::string HistorySubject(const std::string& name) {
-  return "history: " + common::TrimRight(name);
-}
-
 std::string HistoryLengthSubject(const std::string& name) {
   return "history length: " + common::TrimRight(name);
 }

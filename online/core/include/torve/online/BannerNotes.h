@@ -30,4 +30,7 @@ std::vector<std::string> BannerNoteLines(const OnlineState& state);
 // The subject of the writes of `path`.
 std::string WriteSubject(const std::filesystem::path& path);
 
+// The subject of the history database updates of controller `name`.
+std::string HistorySubject(const std::string& name);
+
 }  // namespace torve::online

@@ -163,7 +163,7 @@ struct OnlineState {
   // The last failure that ended a cycle pass early, with its date and time; the debug list shows
   // it.
   std::string CycleErrorText;
-  // Why a queue entry, the queue or a history database is not served, by subject; each is shown
+  // Why a queue entry, the queue or a controller's file is not served, by subject; each is shown
   // once in the banner and listed by the debug list while it holds (ServiceNotes.h).
   std::map<std::string, std::string> ServiceNotes;
   // Notes held in the banner beside AlarmMessage while their cause lasts, by subject

@@ -35,7 +35,6 @@ std::vector<std::string> UnlinkedEntryLines(const OnlineState& state);
 // The subjects the online core notes under.
 std::string QueueSubject();
 std::string DisplayedMissingSubject();
-std::string HistorySubject(const std::string& name);
 std::string HistoryLengthSubject(const std::string& name);
 std::string ForeignFileSubject(const std::string& name, const std::string& extension);
 std::string SchedulerSubject(const std::string& name);
