@@ -207,8 +207,7 @@ int RecordsDue(double span, int period) {
 
 // The seconds since the newest record: measured on the monotonic clock from the time the newest
 // record this run wrote stands for (`newest`, none before this run's first), else from the newest
-// stored time. A stored time ahead of the
-// clock (the clock was set back) counts as one period.
+// stored time. A stored time ahead of the clock (the clock was set back) counts as one period.
 double SpanSinceNewest(db::Database& db, const Table& t, Clock::time_point now,
                        const Steady::time_point* newest, Steady::time_point monotonic, int period) {
   if (newest != nullptr) return Seconds(monotonic - *newest).count();

@@ -31,8 +31,8 @@ void ReadTagFile(OnlineState& state, ControllerContext& context);
 void UpgradeTagFile(OnlineState& state, ControllerContext& context);
 
 // Recounts the roles; refuses counts beyond the tables (one message per count, result -1, file
-// and counts untouched); otherwise stamps FileDate/FileTime and replaces the file. A write that fails leaves
-// the old file, is reported, and gives -1 too; 0 when written.
+// and counts untouched); otherwise stamps FileDate/FileTime and replaces the file. A write that
+// fails leaves the old file, is reported, and gives -1 too; 0 when written.
 void WriteTagFile(OnlineState& state, ControllerContext& context, int& result);
 
 // MvAsDvMatrix from MvAsDv and back; names compared as exact 16-character texts.
