@@ -3,7 +3,6 @@
 // back into the result tables.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -98,10 +97,8 @@ TEST_F(SimulationRunTest, GoesBackToItsFolderByPathAfterTheCurrentOneWasLost) {
     EXPECT_EQ(status, 0);
   };
   const auto inHome = [&] {
-    struct stat current {
-    }, wanted{};
-    return ::stat(".", &current) == 0 && ::stat(home.c_str(), &wanted) == 0 &&
-           current.st_ino == wanted.st_ino && current.st_dev == wanted.st_dev;
+    std::error_code ec;
+    return std::filesystem::equivalent(".", home, ec);
   };
 
   run();
