@@ -22,7 +22,7 @@ bool KnownPolicy(const std::string& value) {
 }
 
 bool KnownMode(const std::string& value) {
-  return value.empty() || value == "None" || value == "Sign" || value == "SignAndEncrypt";
+  return value.empty() || ua::ModeByName(value).has_value();
 }
 
 // Reads the entries of the settings file into `settings`. A comment is a line whose first
