@@ -32,7 +32,7 @@ bool KnownMode(const std::string& value) {
 void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings) {
   std::ifstream in(file);
   std::string server;
-  bool inSection = false;
+  UaServerSecurity* current = nullptr;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -40,12 +40,11 @@ void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       server = Trimmed(line.substr(1, line.size() - 2));
-      settings.servers[server];
-      inSection = true;
+      current = &settings.servers[server];
       continue;
     }
     const auto equals = line.find('=');
-    if (!inSection || equals == std::string::npos) continue;
+    if (current == nullptr || equals == std::string::npos) continue;
     const std::string key = Trimmed(line.substr(0, equals));
     const std::string value = Trimmed(line.substr(equals + 1));
     const bool known = key == "Policy" ? KnownPolicy(value) : key != "Mode" || KnownMode(value);
@@ -54,10 +53,9 @@ void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings
                                                       std::to_string(number) + ": unknown " + key +
                                                       " \"" + value + "\"");
     }
-    UaServerSecurity& entry = settings.servers[server];
-    if (key == "Policy") entry.policy = value;
-    if (key == "Mode") entry.mode = value;
-    if (key == "User") entry.userName = value;
+    if (key == "Policy") current->policy = value;
+    if (key == "Mode") current->mode = value;
+    if (key == "User") current->userName = value;
   }
 }
 
