@@ -73,11 +73,7 @@ class HostileServer : public SecuredServerFixture {
   }
 
   void Trust(const ua::Certificate& certificate) const {
-    fsys::create_directories(Pki() / "trusted" / "certs");
-    std::ofstream(Pki() / "trusted" / "certs" / (certificate.ThumbprintHex() + ".der"),
-                  std::ios::binary)
-        .write(reinterpret_cast<const char*>(certificate.Der().data()),
-               static_cast<std::streamsize>(certificate.Der().size()));
+    WriteDer(Pki() / "trusted" / "certs" / (certificate.ThumbprintHex() + ".der"), certificate);
   }
   void TrustServer() const {
     fsys::create_directories(Pki() / "trusted" / "certs");

@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 
 #include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 #include "ua/OpenSslHandles.h"
@@ -186,6 +187,13 @@ std::string PemOf(const std::vector<ua::Certificate>& certificates) {
     BIO_free(bio);
   }
   return pem;
+}
+
+void WriteDer(const std::filesystem::path& file, const ua::Certificate& certificate) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(certificate.Der().data()),
+             static_cast<std::streamsize>(certificate.Der().size()));
 }
 
 ua::Bytes ChainOf(const std::vector<ua::Certificate>& certificates) {
