@@ -112,7 +112,7 @@ std::string TestKey::PrivatePem() const {
 }
 
 TestAuthority::TestAuthority(const std::string& name, TestAuthority* parent)
-    : parent_(parent), key_(TestKey::Rsa(2048)), certificate_([&] {
+    : key_(TestKey::Rsa(2048)), certificate_([&] {
         CertificateFields fields;
         fields.subject = name;
         fields.altNames = "";
@@ -194,14 +194,6 @@ void WriteDer(const std::filesystem::path& file, const ua::Certificate& certific
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(certificate.Der().data()),
              static_cast<std::streamsize>(certificate.Der().size()));
-}
-
-ua::Bytes ChainOf(const std::vector<ua::Certificate>& certificates) {
-  ua::Bytes chain;
-  for (const ua::Certificate& certificate : certificates) {
-    chain.insert(chain.end(), certificate.Der().begin(), certificate.Der().end());
-  }
-  return chain;
 }
 
 }  // namespace torve::link::testing

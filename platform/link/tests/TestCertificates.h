@@ -63,7 +63,6 @@ class TestAuthority {
  private:
   long NextSerial();
 
-  TestAuthority* parent_;
   long serial_ = 0;
   TestKey key_;
   ua::Certificate certificate_;
@@ -80,8 +79,5 @@ std::string PemOf(const std::vector<ua::Certificate>& certificates);
 
 // Writes the certificate's DER form to `file`, making its folder.
 void WriteDer(const std::filesystem::path& file, const ua::Certificate& certificate);
-
-// The DER bytes of certificates one after another, as OPC UA sends a chain.
-ua::Bytes ChainOf(const std::vector<ua::Certificate>& certificates);
 
 }  // namespace torve::link::testing
