@@ -97,13 +97,12 @@ UaServerSecurity UaSecuritySettings::ForConnect(const std::string& server,
     return entry;
   }
   if (entry.userName.empty() || !entry.password.empty() || passwordFile.empty()) return entry;
-  ua::SecretFile file = ua::ReadSecretFile(passwordFile);
+  const ua::SecretFile file = ua::ReadSecretFile(passwordFile);
   if (!file.refusal.empty()) {
     error = "the password file " + passwordFile.string() + " " + file.refusal + ": not used";
   } else {
     entry.password = PasswordIn(file.text, server);
   }
-  ua::Wipe(file.text);
   return entry;
 }
 
