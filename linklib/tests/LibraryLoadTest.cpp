@@ -4,40 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "LibraryFixture.h"
 #include "torve/linklib/LinkLibrary.h"
-#include "torve/ui/ScriptedDialogs.h"
-#include "torve/ui/VirtualClock.h"
 
 namespace torve::linklib {
 namespace {
 
-class LibraryLoad : public ::testing::Test {
- protected:
-  LibraryLoad() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder.path());
-  }
-  ~LibraryLoad() override { std::filesystem::current_path(previous_); }
-
-  std::vector<std::string> LogTexts() const {
-    std::vector<std::string> texts;
-    std::ifstream in(folder / "lnktrace.log");
-    for (std::string line; std::getline(in, line);) texts.push_back(line.substr(0, line.find(',')));
-    return texts;
-  }
-
-  fs::testing::TempFolder folder;
-  ui::VirtualClock clock;
-  ui::ScriptedDialogs dialogs;
-
- private:
-  std::filesystem::path previous_;
-};
+using LibraryLoad = LibraryFixture;
 
 TEST_F(LibraryLoad, EveryExportRefusesBeforeInitializeThenACycleRuns) {
   LinkLibrary library(TORVELNK_FILE);

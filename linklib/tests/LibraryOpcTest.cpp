@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "LibraryFixture.h"
 #include "TestServer.h"
 #include "torve/linklib/LinkLibrary.h"
-#include "torve/ui/ScriptedDialogs.h"
-#include "torve/ui/VirtualClock.h"
 
 namespace torve::linklib {
 namespace {
@@ -24,11 +22,8 @@ namespace {
 namespace fsys = std::filesystem;
 using link::testing::TestServer;
 
-class LibraryOpc : public ::testing::Test {
+class LibraryOpc : public LibraryFixture {
  protected:
-  LibraryOpc() : previous_(fsys::current_path()) { fsys::current_path(online.path()); }
-  ~LibraryOpc() override { fsys::current_path(previous_); }
-
   // The server, whose users must sign in over Basic256Sha256 SignAndEncrypt, trusted by the
   // online folder.
   bool Start() {
@@ -45,17 +40,17 @@ class LibraryOpc : public ::testing::Test {
     server = std::make_unique<TestServer>(serverFolder.path(), options);
     EXPECT_TRUE(server->Started()) << server->Output();
     if (!server->Started()) return false;
-    const fsys::path pki = online.path() / "pki";
+    const fsys::path pki = folder.path() / "pki";
     fsys::create_directories(pki / "trusted" / "certs");
     fsys::copy_file(serverFolder.path() / "pki" / "own" / "certs" / "test_server.pem",
                     pki / "trusted" / "certs" / "test_server.pem");
-    std::ofstream(online.path() / "OpcSecurity.ini")
+    std::ofstream(folder.path() / "OpcSecurity.ini")
         << "[" << server->Endpoint() << "]\nUser=operator\n";
     return true;
   }
 
   void WritePassword(const std::string& password) const {
-    const fsys::path file = online.path() / "pki" / "private" / "OpcPasswords";
+    const fsys::path file = folder.path() / "pki" / "private" / "OpcPasswords";
     fsys::create_directories(file.parent_path());
     std::ofstream(file) << server->Endpoint() << "\t" << password << "\n";
     ::chmod(file.c_str(), 0600);
@@ -66,13 +61,6 @@ class LibraryOpc : public ::testing::Test {
     library.ADD_TAG(0, "R1", 2);
     library.ADD_TAG(1, "W1", 2);
     return library.START_COMMUNICATIONS();
-  }
-
-  std::vector<std::string> LogTexts() const {
-    std::vector<std::string> texts;
-    std::ifstream in(online.path() / "lnktrace.log");
-    for (std::string line; std::getline(in, line);) texts.push_back(line.substr(0, line.find(',')));
-    return texts;
   }
 
   // How many sign-ins with `password` reached the server.
@@ -86,14 +74,8 @@ class LibraryOpc : public ::testing::Test {
     return count;
   }
 
-  fs::testing::TempFolder online;
   fs::testing::TempFolder serverFolder;
   std::unique_ptr<TestServer> server;
-  ui::VirtualClock clock;
-  ui::ScriptedDialogs dialogs;
-
- private:
-  fsys::path previous_;
 };
 
 TEST_F(LibraryOpc, AMendedPasswordIsSentAtTheNextStartWithoutReloading) {

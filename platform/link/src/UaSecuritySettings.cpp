@@ -22,7 +22,7 @@ bool KnownPolicy(const std::string& value) {
 }
 
 bool KnownMode(const std::string& value) {
-  return value.empty() || value == "None" || value == "Sign" || value == "SignAndEncrypt";
+  return value.empty() || ua::ModeByName(value).has_value();
 }
 
 // Reads the entries of the settings file into `settings`. A comment is a line whose first
@@ -32,7 +32,7 @@ bool KnownMode(const std::string& value) {
 void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings) {
   std::ifstream in(file);
   std::string server;
-  bool inSection = false;
+  UaServerSecurity* current = nullptr;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -40,12 +40,11 @@ void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       server = Trimmed(line.substr(1, line.size() - 2));
-      settings.servers[server];
-      inSection = true;
+      current = &settings.servers[server];
       continue;
     }
     const auto equals = line.find('=');
-    if (!inSection || equals == std::string::npos) continue;
+    if (current == nullptr || equals == std::string::npos) continue;
     const std::string key = Trimmed(line.substr(0, equals));
     const std::string value = Trimmed(line.substr(equals + 1));
     const bool known = key == "Policy" ? KnownPolicy(value) : key != "Mode" || KnownMode(value);
@@ -54,10 +53,9 @@ void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings
                                                       std::to_string(number) + ": unknown " + key +
                                                       " \"" + value + "\"");
     }
-    UaServerSecurity& entry = settings.servers[server];
-    if (key == "Policy") entry.policy = value;
-    if (key == "Mode") entry.mode = value;
-    if (key == "User") entry.userName = value;
+    if (key == "Policy") current->policy = value;
+    if (key == "Mode") current->mode = value;
+    if (key == "User") current->userName = value;
   }
 }
 
@@ -99,13 +97,12 @@ UaServerSecurity UaSecuritySettings::ForConnect(const std::string& server,
     return entry;
   }
   if (entry.userName.empty() || !entry.password.empty() || passwordFile.empty()) return entry;
-  ua::SecretFile file = ua::ReadSecretFile(passwordFile);
+  const ua::SecretFile file = ua::ReadSecretFile(passwordFile);
   if (!file.refusal.empty()) {
     error = "the password file " + passwordFile.string() + " " + file.refusal + ": not used";
   } else {
     entry.password = PasswordIn(file.text, server);
   }
-  ua::Wipe(file.text);
   return entry;
 }
 

@@ -81,15 +81,15 @@ ua::Bytes Joined(const ua::Bytes& body, std::size_t prefix, const ua::Bytes& mid
   return joined;
 }
 
-}  // namespace
-
-std::uint32_t AnswerType(const ua::Bytes& body) {
+bool IsAnswer(const ua::Bytes& body, ua::MessageId type) {
   ua::BinaryReader in(body, {});
-  return ua::ReadNodeId(in).numeric;
+  return ua::ReadNodeId(in).numeric == static_cast<std::uint32_t>(type);
 }
 
+}  // namespace
+
 void EditEndpoints(ua::Bytes& body, const std::function<void(std::vector<ListedEndpoint>&)>& edit) {
-  if (AnswerType(body) != kGetEndpointsAnswer) return;
+  if (!IsAnswer(body, ua::MessageId::GetEndpointsResponse)) return;
   const std::size_t start = FieldsStart(body);
   ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(start), {});
   std::vector<ListedEndpoint> endpoints(in.ArrayLength(50));
@@ -102,7 +102,7 @@ void EditEndpoints(ua::Bytes& body, const std::function<void(std::vector<ListedE
 }
 
 void SetSessionNonce(ua::Bytes& body, const std::string& nonce) {
-  if (AnswerType(body) != kCreateSessionAnswer) return;
+  if (!IsAnswer(body, ua::MessageId::CreateSessionResponse)) return;
   const std::size_t start = FieldsStart(body);
   ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(start), {});
   ua::ReadNodeId(in);  // session id

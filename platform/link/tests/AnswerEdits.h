@@ -12,9 +12,6 @@
 
 namespace torve::link::testing {
 
-inline constexpr std::uint32_t kGetEndpointsAnswer = 431;
-inline constexpr std::uint32_t kCreateSessionAnswer = 464;
-
 struct ListedEndpoint {
   struct Token {
     std::string policyId;
@@ -33,9 +30,6 @@ struct ListedEndpoint {
   std::string transportProfileUri;
   std::uint8_t securityLevel = 0;
 };
-
-// The type id of an answer's body.
-std::uint32_t AnswerType(const ua::Bytes& body);
 
 // Lets `edit` change the endpoints of a GetEndpoints answer; other answers are left alone.
 void EditEndpoints(ua::Bytes& body, const std::function<void(std::vector<ListedEndpoint>&)>& edit);

@@ -73,11 +73,7 @@ class HostileServer : public SecuredServerFixture {
   }
 
   void Trust(const ua::Certificate& certificate) const {
-    fsys::create_directories(Pki() / "trusted" / "certs");
-    std::ofstream(Pki() / "trusted" / "certs" / (certificate.ThumbprintHex() + ".der"),
-                  std::ios::binary)
-        .write(reinterpret_cast<const char*>(certificate.Der().data()),
-               static_cast<std::streamsize>(certificate.Der().size()));
+    WriteDer(Pki() / "trusted" / "certs" / (certificate.ThumbprintHex() + ".der"), certificate);
   }
   void TrustServer() const {
     fsys::create_directories(Pki() / "trusted" / "certs");
@@ -86,25 +82,9 @@ class HostileServer : public SecuredServerFixture {
                     fsys::copy_options::overwrite_existing);
   }
 
-  UaClientSettings Settings(const std::string& name, const UaServerSecurity& entry = {}) const {
-    UaClientSettings settings;
-    settings.security.pkiFolder = Pki();
-    settings.security.servers[name] = entry;
-    return settings;
-  }
-
   // What reached the server of the password.
   bool ServerSawThePassword() const {
     return server->Output().find(kPassword) != std::string::npos;
-  }
-
-  static bool RoundTrip(UaOpcClient& client, Handle connection) {
-    std::int32_t rate = 100;
-    const Handle group = client.AddGroup(connection, "DMC", rate);
-    const Handle a = client.AddItem(connection, group, "A");
-    return client.WriteItem(connection, group, a, OpcVariant::Double(2.5)).status ==
-               WriteStatus::Written &&
-           client.ReadItem(connection, group, a).value == OpcVariant::Double(2.5);
   }
 };
 
@@ -119,7 +99,7 @@ TEST_F(HostileServer, ImpostorOfANoneEndpointNeverReceivesThePassword) {
   if (!Start(options)) return;
   const UaServerSecurity entry{"None", "", "operator", kPassword};
   {
-    UaOpcClient client(Settings(server->Endpoint(), entry));
+    UaOpcClient client(ClientSettings(server->Endpoint(), entry));
     EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
     const std::string error = client.LastConnectError();
     EXPECT_TRUE(error.starts_with("certificate not trusted ")) << error;
@@ -128,7 +108,7 @@ TEST_F(HostileServer, ImpostorOfANoneEndpointNeverReceivesThePassword) {
   }
   {
     // Without a PKI folder nothing can check the certificate.
-    UaClientSettings settings = Settings(server->Endpoint(), entry);
+    UaClientSettings settings = ClientSettings(server->Endpoint(), entry);
     settings.security.pkiFolder.clear();
     UaOpcClient client(settings);
     EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
@@ -138,11 +118,11 @@ TEST_F(HostileServer, ImpostorOfANoneEndpointNeverReceivesThePassword) {
 
   // Once the engineer trusts the server, the password goes to it, encrypted with its key.
   TrustServer();
-  UaOpcClient client(Settings(server->Endpoint(), entry));
+  UaOpcClient client(ClientSettings(server->Endpoint(), entry));
   const Handle connection = client.Connect("", server->Endpoint());
   ASSERT_GT(connection, 0) << client.LastConnectError();
   EXPECT_TRUE(ServerSawThePassword());
-  EXPECT_TRUE(RoundTrip(client, connection));
+  ExpectRoundTrip(client, connection, 2.5);
 }
 
 void DropSignAndEncrypt(ua::Bytes& body) {
@@ -161,14 +141,14 @@ TEST_F(HostileServer, StrippedEndpointListClosesTheSession) {
   TrustServer();
   {
     HostileProxy honest(ServerPort(), {});
-    UaOpcClient client(Settings(honest.Url()));
+    UaOpcClient client(ClientSettings(honest.Url()));
     const Handle connection = client.Connect("", honest.Url());
     ASSERT_GT(connection, 0) << client.LastConnectError();
-    EXPECT_TRUE(RoundTrip(client, connection));
+    ExpectRoundTrip(client, connection, 2.5);
     client.Disconnect(connection);
   }
   HostileProxy stripping(ServerPort(), {std::nullopt, DropSignAndEncrypt});
-  UaOpcClient client(Settings(stripping.Url()));
+  UaOpcClient client(ClientSettings(stripping.Url()));
   EXPECT_EQ(client.Connect("", stripping.Url()), kFailed);
   EXPECT_EQ(client.LastConnectError(),
             "the server's endpoint list was changed on the way: not connected");
@@ -200,7 +180,7 @@ TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
   for (const BufferCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.receiveBufferSize) + " " + c.mode);
     HostileProxy proxy(ServerPort(), {c.receiveBufferSize, nullptr});
-    UaClientSettings settings = Settings(proxy.Url(), {"", c.mode, "", ""});
+    UaClientSettings settings = ClientSettings(proxy.Url(), {"", c.mode, "", ""});
     settings.connectTimeout = 2s;
     UaOpcClient client(settings);
     const std::size_t before = ResidentBytes();
@@ -210,7 +190,7 @@ TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
     EXPECT_EQ(connection > 0, c.connects) << client.LastConnectError();
     EXPECT_LT(ResidentBytes(), before + (64 << 20));
     if (connection > 0) {
-      EXPECT_TRUE(RoundTrip(client, connection));
+      ExpectRoundTrip(client, connection, 2.5);
     }
   }
 }
@@ -243,7 +223,7 @@ TEST_F(HostileServer, TrustedServerKeyOf512BitsIsRefusedAndTheProgramLives) {
   const ua::Certificate small = ServerCertificateOf(TestKey::Rsa(512));
   Trust(small);
   HostileProxy proxy(ServerPort(), {std::nullopt, Substituting(small)});
-  UaOpcClient client(Settings(proxy.Url()));
+  UaOpcClient client(ClientSettings(proxy.Url()));
   EXPECT_EQ(client.Connect("", proxy.Url()), kFailed);
   EXPECT_EQ(client.LastConnectError(), "certificate key too weak " + small.ThumbprintHex());
 }
@@ -291,7 +271,7 @@ TEST_P(UnusablePki, ConnectReportsInsteadOfThrowing) {
   if (!Start(options)) return;
   c.prepare(Pki());
   if (c.trustServer) TrustServer();
-  UaOpcClient client(Settings(server->Endpoint()));
+  UaOpcClient client(ClientSettings(server->Endpoint()));
   Handle connection = kFailed;
   EXPECT_NO_THROW(connection = client.Connect("", server->Endpoint()));
   EXPECT_EQ(connection > 0, c.connects) << client.LastConnectError();
@@ -312,7 +292,7 @@ TEST_F(HostileServer, EcCertificateOnAUserTokenPolicyIsRefused) {
   const ua::Certificate ec = ServerCertificateOf(TestKey::Ec());
   Trust(ec);
   HostileProxy proxy(ServerPort(), {std::nullopt, Substituting(ec)});
-  UaOpcClient client(Settings(proxy.Url(), {"None", "", "operator", kPassword}));
+  UaOpcClient client(ClientSettings(proxy.Url(), {"None", "", "operator", kPassword}));
   Handle connection = kFailed;
   EXPECT_NO_THROW(connection = client.Connect("", proxy.Url()));
   EXPECT_EQ(connection, kFailed);
@@ -337,10 +317,10 @@ TEST_F(HostileServer, ServerSendingItsChainIsTrustedThroughTheRoot) {
   options.modes = {"SignAndEncrypt"};
   if (!Start(options)) return;
   Trust(root.Certificate());
-  UaOpcClient client(Settings(server->Endpoint()));
+  UaOpcClient client(ClientSettings(server->Endpoint()));
   const Handle connection = client.Connect("", server->Endpoint());
   ASSERT_GT(connection, 0) << client.LastConnectError();
-  EXPECT_TRUE(RoundTrip(client, connection));
+  ExpectRoundTrip(client, connection, 2.5);
 }
 
 // A trusted certificate made for another application than the server says it is.
@@ -353,7 +333,7 @@ TEST_F(HostileServer, CertificateOfAnotherApplicationIsRefused) {
   options.modes = {"SignAndEncrypt"};
   if (!Start(options)) return;
   Trust(other);
-  UaOpcClient client(Settings(server->Endpoint()));
+  UaOpcClient client(ClientSettings(server->Endpoint()));
   EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
   EXPECT_EQ(client.LastConnectError(),
             "certificate application URI mismatch " + other.ThumbprintHex());
@@ -364,7 +344,7 @@ TEST_F(HostileServer, ShortSessionNonceIsRefused) {
   HostileProxy proxy(ServerPort(), {std::nullopt, [](ua::Bytes& body) {
                                       SetSessionNonce(body, std::string(16, 'n'));
                                     }});
-  UaOpcClient client(Settings(proxy.Url(), {"None", "", "", ""}));
+  UaOpcClient client(ClientSettings(proxy.Url(), {"None", "", "", ""}));
   EXPECT_EQ(client.Connect("", proxy.Url()), kFailed);
   EXPECT_EQ(client.LastConnectError(), "the server's nonce is too short");
 }

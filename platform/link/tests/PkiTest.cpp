@@ -16,13 +16,6 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-void WriteDer(const fsys::path& file, const ua::Certificate& certificate) {
-  fsys::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(certificate.Der().data()),
-             static_cast<std::streamsize>(certificate.Der().size()));
-}
-
 // The check of a server that sent `certificate` alone and says it is the application "urn:plant".
 std::string Checked(const fsys::path& pki, const ua::Certificate& certificate,
                     const std::string& host) {

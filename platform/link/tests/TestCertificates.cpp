@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 
 #include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 #include "ua/OpenSslHandles.h"
@@ -111,7 +112,7 @@ std::string TestKey::PrivatePem() const {
 }
 
 TestAuthority::TestAuthority(const std::string& name, TestAuthority* parent)
-    : parent_(parent), key_(TestKey::Rsa(2048)), certificate_([&] {
+    : key_(TestKey::Rsa(2048)), certificate_([&] {
         CertificateFields fields;
         fields.subject = name;
         fields.altNames = "";
@@ -188,12 +189,11 @@ std::string PemOf(const std::vector<ua::Certificate>& certificates) {
   return pem;
 }
 
-ua::Bytes ChainOf(const std::vector<ua::Certificate>& certificates) {
-  ua::Bytes chain;
-  for (const ua::Certificate& certificate : certificates) {
-    chain.insert(chain.end(), certificate.Der().begin(), certificate.Der().end());
-  }
-  return chain;
+void WriteDer(const std::filesystem::path& file, const ua::Certificate& certificate) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(certificate.Der().data()),
+             static_cast<std::streamsize>(certificate.Der().size()));
 }
 
 }  // namespace torve::link::testing

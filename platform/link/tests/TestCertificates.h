@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,6 @@ class TestAuthority {
  private:
   long NextSerial();
 
-  TestAuthority* parent_;
   long serial_ = 0;
   TestKey key_;
   ua::Certificate certificate_;
@@ -77,7 +77,7 @@ std::string ServerNames(const std::string& host, const std::string& uri);
 // The PEM form of certificates, one after another (a chain: the server's first).
 std::string PemOf(const std::vector<ua::Certificate>& certificates);
 
-// The DER bytes of certificates one after another, as OPC UA sends a chain.
-ua::Bytes ChainOf(const std::vector<ua::Certificate>& certificates);
+// Writes the certificate's DER form to `file`, making its folder.
+void WriteDer(const std::filesystem::path& file, const ua::Certificate& certificate);
 
 }  // namespace torve::link::testing

@@ -9,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-#include "Eventually.h"
 #include "SecuredServerFixture.h"
 #include "torve/link/UaOpcClient.h"
 
@@ -27,10 +26,7 @@ class UaSecurity : public SecuredServerFixture {
  protected:
   // Client settings with their own PKI folder; `entry` for the server's endpoint URL.
   UaClientSettings Settings(const UaServerSecurity& entry = {}) const {
-    UaClientSettings settings;
-    settings.security.pkiFolder = Pki();
-    settings.security.servers[server->Endpoint()] = entry;
-    return settings;
+    return ClientSettings(server->Endpoint(), entry);
   }
 
   // The engineer's move of every rejected certificate to the trusted ones.
@@ -46,18 +42,6 @@ class UaSecurity : public SecuredServerFixture {
     UaOpcClient client(Settings(entry));
     EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
     TrustRejected();
-  }
-
-  // A value written and read back over a new group of `connection`.
-  static void ExpectRoundTrip(UaOpcClient& client, Handle connection, double value) {
-    std::int32_t rate = 100;
-    const Handle group = client.AddGroup(connection, "DMC", rate);
-    ASSERT_GT(group, 0);
-    const Handle a = client.AddItem(connection, group, "A");
-    ASSERT_GT(a, 0);
-    client.WriteItem(connection, group, a, OpcVariant::Double(value));
-    EXPECT_TRUE(Eventually(
-        [&] { return client.ReadItem(connection, group, a).value == OpcVariant::Double(value); }));
   }
 };
 

@@ -17,10 +17,7 @@ std::optional<SecurityMode> ModeOf(std::int32_t mode) {
 }
 
 bool ModeWanted(SecurityMode mode, const std::string& wanted) {
-  if (wanted.empty()) return true;
-  return (wanted == "None" && mode == SecurityMode::None) ||
-         (wanted == "Sign" && mode == SecurityMode::Sign) ||
-         (wanted == "SignAndEncrypt" && mode == SecurityMode::SignAndEncrypt);
+  return wanted.empty() || ModeByName(wanted) == mode;
 }
 
 const UserTokenPolicy* TokenFor(const EndpointDescription& endpoint, bool userName) {

@@ -82,11 +82,6 @@ void WriteSymmetricChunkStart(BinaryWriter& out, std::string_view type, bool las
   out.UInt32(requestId);
 }
 
-std::size_t ChunkRoom(std::size_t maxChunkSize, std::size_t overhead) {
-  if (maxChunkSize <= overhead) throw std::length_error("a chunk without room for the message");
-  return maxChunkSize - overhead;
-}
-
 std::vector<Bytes> EncodeSymmetricChunks(std::string_view type, std::uint32_t channelId,
                                          std::uint32_t tokenId, std::uint32_t& sequenceNumber,
                                          std::uint32_t requestId,

@@ -60,9 +60,11 @@ std::string DecodeErrorMessage(BinaryReader& in);
 void WriteSymmetricChunkStart(BinaryWriter& out, std::string_view type, bool last,
                               std::uint32_t channelId, std::uint32_t tokenId,
                               std::uint32_t sequenceNumber, std::uint32_t requestId);
-// The body bytes a chunk of `maxChunkSize` bytes holds after `overhead` bytes of its own; throws
-// std::length_error when it holds none.
-std::size_t ChunkRoom(std::size_t maxChunkSize, std::size_t overhead);
+// The body bytes a chunk of `maxChunkSize` bytes holds after `overhead` bytes of its own; 0 when
+// it holds none.
+inline std::size_t ChunkRoom(std::size_t maxChunkSize, std::size_t overhead) {
+  return maxChunkSize > overhead ? maxChunkSize - overhead : 0;
+}
 // The chunks of one message: `body` cut into parts of at most `room` bytes (an empty body is one
 // empty part), each turned into its chunk by encode(part, last) in order. Throws
 // std::length_error when `room` is 0.

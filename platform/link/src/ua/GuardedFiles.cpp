@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ua/Crypto.h"
+
 namespace torve::link::ua {
 namespace {
 
@@ -16,6 +18,10 @@ std::runtime_error CannotWrite(const std::filesystem::path& file, const std::str
 }
 
 }  // namespace
+
+SecretFile::~SecretFile() {
+  Wipe(text);
+}
 
 SecretFile ReadSecretFile(const std::filesystem::path& file) {
   SecretFile read;

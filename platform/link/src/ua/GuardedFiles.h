@@ -11,10 +11,13 @@
 
 namespace torve::link::ua {
 
+// What was read of a secret file; its text is wiped when dropped.
 struct SecretFile {
   bool missing = false;  // there is no such file
   std::string refusal;   // why it may not be used ("may be read by others", ...); empty: read
-  std::string text;      // the file's text, for the caller to wipe after use
+  std::string text;      // the file's text
+
+  ~SecretFile();
 };
 
 // Reads the secret in `file`.

@@ -149,18 +149,11 @@ OwnCertificate LoadOrCreateOwnCertificate(const fs::path& pki) {
   std::error_code error;
   // A key file that is there in any form, a link included, is judged rather than made anew.
   if (fs::exists(certificateFile, error) && fs::exists(fs::symlink_status(keyFile, error))) {
-    SecretFile key = ReadSecretFile(keyFile);
+    const SecretFile key = ReadSecretFile(keyFile);
     if (!key.refusal.empty()) {
       throw CryptoError("our private key " + keyFile.string() + " " + key.refusal + ": not used");
     }
-    try {
-      OwnCertificate own{Certificate::FromDer(ReadAll(certificateFile)), RsaKey::FromPem(key.text)};
-      Wipe(key.text);
-      return own;
-    } catch (...) {
-      Wipe(key.text);
-      throw;
-    }
+    return {Certificate::FromDer(ReadAll(certificateFile)), RsaKey::FromPem(key.text)};
   }
   RsaKey key = RsaKey::Generate(kKeyBits);
   Certificate certificate =

@@ -46,4 +46,11 @@ std::optional<SecurityPolicy> PolicyByName(std::string_view name) {
   return Find([&](const SecurityPolicy& policy) { return policy.name == name; });
 }
 
+std::optional<SecurityMode> ModeByName(std::string_view name) {
+  if (name == "None") return SecurityMode::None;
+  if (name == "Sign") return SecurityMode::Sign;
+  if (name == "SignAndEncrypt") return SecurityMode::SignAndEncrypt;
+  return std::nullopt;
+}
+
 }  // namespace torve::link::ua

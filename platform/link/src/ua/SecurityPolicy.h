@@ -37,5 +37,7 @@ std::span<const SecurityPolicy> KnownPolicies();
 const SecurityPolicy& NonePolicy();
 std::optional<SecurityPolicy> PolicyByUri(std::string_view uri);
 std::optional<SecurityPolicy> PolicyByName(std::string_view name);
+// The mode named "None", "Sign" or "SignAndEncrypt".
+std::optional<SecurityMode> ModeByName(std::string_view name);
 
 }  // namespace torve::link::ua
