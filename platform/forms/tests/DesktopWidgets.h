@@ -2,6 +2,7 @@
 // A form's widgets on the desktop, and mouse events sent to them as the window system sends them.
 
 #include <QApplication>
+#include <QChartView>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPoint>
@@ -22,6 +23,12 @@ inline QTableView* GridViewOf(const Form& form) {
     }
   }
   return nullptr;
+}
+
+// The view of the form's chart, or null while the form is not shown.
+inline QChartView* ChartViewOf(const Form& form) {
+  QMainWindow* window = DesktopWindowOf(form);
+  return window != nullptr ? window->findChild<QChartView*>() : nullptr;
 }
 
 // An event of `type` for `button` at `at` in `widget`: the button is held during a press or a
