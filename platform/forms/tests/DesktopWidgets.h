@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QChartView>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QTableView>
@@ -29,6 +31,16 @@ inline QTableView* GridViewOf(const Form& form) {
 inline QChartView* ChartViewOf(const Form& form) {
   QMainWindow* window = DesktopWindowOf(form);
   return window != nullptr ? window->findChild<QChartView*>() : nullptr;
+}
+
+// The desktop menu under the form's menu-bar title `caption` ("&File"), or null.
+inline QMenu* MenuOfTitle(const Form& form, const QString& caption) {
+  if (QMainWindow* window = DesktopWindowOf(form)) {
+    for (QAction* action : window->menuBar()->actions()) {
+      if (action->text() == caption && action->menu() != nullptr) return action->menu();
+    }
+  }
+  return nullptr;
 }
 
 // An event of `type` for `button` at `at` in `widget`: the button is held during a press or a
