@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopWidgets.h"
 #include "torve/forms/Chart.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/testing/Harness.h"
@@ -80,10 +81,7 @@ TEST(Chart, AChangeIsDrawnWhenTheWindowNextRunsItsEvents) {
   form.Show();
   form.MSChart1.Refresh();
   QApplication::processEvents();
-  QChartView* view = nullptr;
-  for (QWidget* widget : QApplication::allWidgets()) {
-    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
-  }
+  QChartView* view = testing::ChartViewOf(form);
   ASSERT_NE(view, nullptr);
   for (const Color backdrop : {colors::Black, colors::White, colors::Black}) {
     form.MSChart1.SetBackdropColor(backdrop);

@@ -2,7 +2,10 @@
 // A form's widgets on the desktop, and mouse events sent to them as the window system sends them.
 
 #include <QApplication>
+#include <QChartView>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QTableView>
@@ -19,6 +22,22 @@ inline QTableView* GridViewOf(const Form& form) {
   if (QMainWindow* window = DesktopWindowOf(form)) {
     for (QTableView* view : window->findChildren<QTableView*>()) {
       if (qobject_cast<QTableView*>(view->parentWidget()) == nullptr) return view;
+    }
+  }
+  return nullptr;
+}
+
+// The view of the form's chart, or null while the form is not shown.
+inline QChartView* ChartViewOf(const Form& form) {
+  QMainWindow* window = DesktopWindowOf(form);
+  return window != nullptr ? window->findChild<QChartView*>() : nullptr;
+}
+
+// The desktop menu under the form's menu-bar title `caption` ("&File"), or null.
+inline QMenu* MenuOfTitle(const Form& form, const QString& caption) {
+  if (QMainWindow* window = DesktopWindowOf(form)) {
+    for (QAction* action : window->menuBar()->actions()) {
+      if (action->text() == caption && action->menu() != nullptr) return action->menu();
     }
   }
   return nullptr;

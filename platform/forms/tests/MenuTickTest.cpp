@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 
 #include "DesktopWidgets.h"
 #include "torve/forms/Form.h"
@@ -55,17 +53,11 @@ class TickForm : public Form {
   std::vector<bool> tickSeen;  // the tick as each run of the handler found it
 };
 
-// The item's entry in its open menu on the desktop.
+// The form's menu under the menu-bar title `title`, opened on the desktop.
 QMenu* OpenMenu(const Form& form, const QString& title) {
-  QMainWindow* window = testing::DesktopWindowOf(form);
-  if (window == nullptr) return nullptr;
-  for (QAction* action : window->menuBar()->actions()) {
-    if (action->text() == title && action->menu() != nullptr) {
-      action->menu()->popup(QPoint(0, 0));
-      return action->menu();
-    }
-  }
-  return nullptr;
+  QMenu* menu = testing::MenuOfTitle(form, title);
+  if (menu != nullptr) menu->popup(QPoint(0, 0));
+  return menu;
 }
 
 void ClickEntry(QMenu& menu, const QString& caption) {

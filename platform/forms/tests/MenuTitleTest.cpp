@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 
+#include "DesktopWidgets.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/testing/Harness.h"
@@ -33,21 +32,12 @@ class TitleForm : public Form {
   int fileClicks = 0;
 };
 
-QMenu* MenuOfTitle(const Form& form, const std::string& caption) {
-  QMainWindow* window = testing::DesktopWindowOf(form);
-  if (window == nullptr) return nullptr;
-  for (QAction* action : window->menuBar()->actions()) {
-    if (action->text() == QString::fromStdString(caption)) return action->menu();
-  }
-  return nullptr;
-}
-
 TEST(MenuTitle, ClickRunsOnceTheMenuHasOpenedAndACommandTitleClosesItsMenu) {
   TestEnvironment env;
   TitleForm form;
   form.Show();
-  QMenu* tables = MenuOfTitle(form, "&Tables");
-  QMenu* file = MenuOfTitle(form, "&File");
+  QMenu* tables = testing::MenuOfTitle(form, "&Tables");
+  QMenu* file = testing::MenuOfTitle(form, "&File");
   ASSERT_NE(tables, nullptr);
   ASSERT_NE(file, nullptr);
 
@@ -75,7 +65,7 @@ TEST(MenuTitle, ASeparatorShowsAsALineWithoutText) {
   testing::TestEnvironment env;
   TitleForm form;
   form.Show();
-  QMenu* file = MenuOfTitle(form, "&File");
+  QMenu* file = testing::MenuOfTitle(form, "&File");
   ASSERT_NE(file, nullptr);
   const QList<QAction*> items = file->actions();
   ASSERT_EQ(items.size(), 2);

@@ -17,6 +17,7 @@
 #include <QValueAxis>
 #include <string>
 
+#include "DesktopWidgets.h"
 #include "torve/forms/Chart.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
@@ -68,10 +69,7 @@ TEST(Readable, ATitleWiderThanItsChartGoesOntoMoreLines) {
   form.Chart1.SetTitle(title);
   form.Show();
   form.Chart1.Refresh();
-  QChartView* view = nullptr;
-  for (QWidget* widget : QApplication::allWidgets()) {
-    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
-  }
+  QChartView* view = testing::ChartViewOf(form);
   ASSERT_NE(view, nullptr);
   const QString shown = view->chart()->title();
   const QStringList lines = shown.split("<br>");
@@ -105,10 +103,7 @@ TEST_P(DrawnTitleWidths, ATitleIsDrawnWholeAndStaysWholeWhenTheChartIsResized) {
   Shown form;
   form.Chart1.Move(0, 1600, 9000, 6000);
   form.Show();
-  QChartView* view = nullptr;
-  for (QWidget* widget : QApplication::allWidgets()) {
-    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
-  }
+  QChartView* view = testing::ChartViewOf(form);
   ASSERT_NE(view, nullptr);
   const QString title =
       "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = 12.345/23.456,  R-Sq = "
@@ -120,14 +115,6 @@ TEST_P(DrawnTitleWidths, ATitleIsDrawnWholeAndStaysWholeWhenTheChartIsResized) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readable, DrawnTitleWidths, ::testing::Values(9000.0, 7000.0, 5000.0));
-
-QChartView* OnlyChartView() {
-  QChartView* view = nullptr;
-  for (QWidget* widget : QApplication::allWidgets()) {
-    if (auto* chartView = qobject_cast<QChartView*>(widget); chartView != nullptr) view = chartView;
-  }
-  return view;
-}
 
 // How many pixels of `rect` in `image` have a grey level of at least `low` and at most `high`.
 int PixelsBetween(const QImage& image, const QRect& rect, int low, int high) {
@@ -158,7 +145,7 @@ TEST(Readable, ALegendNamesItsSeriesInTextThatStandsOutFromTheBackdrop) {
   form.Show();
   form.Chart1.Refresh();
   QApplication::processEvents();
-  QChartView* view = OnlyChartView();
+  QChartView* view = testing::ChartViewOf(form);
   ASSERT_NE(view, nullptr);
   // The series' markers (red, green) are mid-grey; the names are near white or near black.
   const struct {
@@ -228,7 +215,7 @@ TEST_P(FlatSeriesAxes, LabelTheValueAxisWithDistinctValuesAroundTheSeries) {
   form.Chart1.SetAxis(AxisId::Y, axis);
   form.Show();
   form.Chart1.Refresh();
-  QChartView* view = OnlyChartView();
+  QChartView* view = testing::ChartViewOf(form);
   ASSERT_NE(view, nullptr);
   const QStringList labels = ValueAxisLabels(*view);
   ASSERT_EQ(labels.size(), 6) << labels.join(" ").toStdString();
@@ -268,7 +255,7 @@ TEST(Readable, AnAxisWideEnoughForItsLabelsKeepsItsRange) {
   form.Chart1.SetAxis(AxisId::Y, axis);
   form.Show();
   form.Chart1.Refresh();
-  QChartView* view = OnlyChartView();
+  QChartView* view = testing::ChartViewOf(form);
   ASSERT_NE(view, nullptr);
   auto* shown = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
   ASSERT_NE(shown, nullptr);

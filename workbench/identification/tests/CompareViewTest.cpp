@@ -6,12 +6,13 @@
 #include <QChartView>
 #include <QMainWindow>
 #include <QValueAxis>
-#include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
+#include <functional>
 
 #include "IdentScreenFixture.h"
 #include "PictureSize.h"
+#include "torve/forms/testing/Contrast.h"
 #include "torve/fs/Files.h"
 #include "torve/identification/IDENTC.h"
 
@@ -25,19 +26,31 @@ using forms::testing::DblClickPlot;
 const char* const kTitle =
     "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = 12.25/0.5,  R-Sq = 0.953/1.000";
 
-// A report holding a fit table of CV2 only, 40 points.
-std::string Report() {
-  std::string text = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
-  text += "  FULLID: CHI-SQ =  0.12250000E+02     R-SQUARE =   0.953\r\n";
+const char* const kReportHeader = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
+
+// The fit table of one CV in a report: the full model's chi-square `chi` as the report writes it,
+// the first-order figures, the CV's segment line and `points` lines of raw, validated, model and
+// first-order values, valuesAt(point).
+std::string FitTable(const std::string& tag, const std::string& chi, int points,
+                     const std::function<std::array<double, 4>(int)>& valuesAt) {
+  std::string text = "  FULLID: CHI-SQ = " + chi + "     R-SQUARE =   0.953\r\n";
   text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
-  text += "  CV2              SEGMENT NUMBER =     1\r\n";
-  for (int p = 1; p <= 40; ++p) {
+  text += "  " + tag + "              SEGMENT NUMBER =     1\r\n";
+  for (int p = 1; p <= points; ++p) {
+    const std::array<double, 4> v = valuesAt(p);
     char line[100];
-    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, 50.0 + p % 7,
-                  50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4);
+    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, v[0], v[1],
+                  v[2], v[3]);
     text += line;
   }
   return text;
+}
+
+// A report holding a fit table of CV2 only, 40 points.
+std::string Report() {
+  return kReportHeader + FitTable("CV2", " 0.12250000E+02", 40, [](int p) {
+           return std::array<double, 4>{50.0 + p % 7, 50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4};
+         });
 }
 
 class CompareViewTest : public testing::IdentScreenFixture {
@@ -167,36 +180,19 @@ struct CompareBlock {
   const char* tag;
   int points;
   double level;
-  const char* chi;  // the full model's chi-square as the report writes it
+  const char* chi;       // the full model's chi-square as the report writes it
+  const char* shownChi;  // and as the chart's title shows it
 };
 
 std::string TwoCvReport(const CompareBlock& a, const CompareBlock& b) {
-  std::string text = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
+  std::string text = kReportHeader;
   for (const CompareBlock& block : {a, b}) {
-    text += std::string("  FULLID: CHI-SQ = ") + block.chi + "     R-SQUARE =   0.953\r\n";
-    text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
-    text += std::string("  ") + block.tag + "              SEGMENT NUMBER =     1\r\n";
-    for (int p = 1; p <= block.points; ++p) {
-      char line[100];
-      std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p,
-                    block.level + p % 7, block.level + p % 5, block.level + p % 3, block.level);
-      text += line;
-    }
+    text += FitTable(block.tag, block.chi, block.points, [&block](int p) {
+      return std::array<double, 4>{block.level + p % 7, block.level + p % 5, block.level + p % 3,
+                                   block.level};
+    });
   }
   return text;
-}
-
-// The contrast ratio of two colours (1 to 21) from their relative luminance in sRGB.
-double Contrast(forms::Color a, forms::Color b) {
-  auto luminance = [](forms::Color c) {
-    auto linear = [](int v) {
-      const double s = v / 255.0;
-      return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The list's frame caption is read against the frame's own colour, as normal text must be.
@@ -205,7 +201,8 @@ TEST_F(CompareViewTest, TheListCaptionIsReadable) {
   ChooseMenu(screen.mnuCompare);
   ASSERT_NE(screen.CompareView, nullptr);
   const forms::Frame& frame = screen.CompareView->Frame1;
-  EXPECT_GE(Contrast(frame.ForeColor(), frame.BackColor()), 4.5);
+  EXPECT_GE(forms::testing::ContrastRatio(frame.ForeColor(), frame.BackColor()),
+            forms::testing::kReadableContrast);
 }
 
 // What the desktop shows of the view's chart once the event loop has run: its title (the lines
@@ -216,13 +213,8 @@ struct ShownChart {
   double axisMaximum = 0;
 };
 
-std::string SingleBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-    out += c;
-  }
-  return out;
+std::string SingleBlanks(const QString& text) {
+  return text.simplified().toStdString();
 }
 
 ShownChart Shown(IDENTC& view) {
@@ -231,7 +223,7 @@ ShownChart Shown(IDENTC& view) {
   if (charts.size() != 1) return {};
   QChart& chart = *charts.front()->chart();
   ShownChart shown;
-  shown.title = SingleBlanks(chart.title().replace("<br>", " ").toStdString());
+  shown.title = SingleBlanks(chart.title().replace("<br>", " "));
   const auto axes = chart.axes(Qt::Vertical);
   if (const auto* axis = axes.isEmpty() ? nullptr : qobject_cast<const QValueAxis*>(axes.front())) {
     shown.axisMinimum = axis->min();
@@ -243,8 +235,8 @@ ShownChart Shown(IDENTC& view) {
 // Every choice in the list draws the chosen CV: its figures, its points and its values, and the
 // desktop shows them, whatever was drawn before.
 TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
-  const CompareBlock cv1{"CV1", 30, 120.0, " 0.25000000E+01"};
-  const CompareBlock cv2{"CV2", 45, 1.0, " 0.75000000E+00"};
+  const CompareBlock cv1{"CV1", 30, 120.0, " 0.25000000E+01", "2.5"};
+  const CompareBlock cv2{"CV2", 45, 1.0, " 0.75000000E+00", "0.75"};
   PutStandardController();
   ASSERT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", TwoCvReport(cv1, cv2)));
   IDENT1& screen = Open();
@@ -256,15 +248,14 @@ TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
     SCOPED_TRACE(step);
     env.Idle();
     ASSERT_TRUE(chart.Visible());
-    const std::string chi = std::string(block.chi) == " 0.25000000E+01" ? "2.5" : "0.75";
-    const std::string title = "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = " + chi +
-                              "/0.5,  R-Sq = 0.953/1.000";
+    const std::string title = std::string("Comparison of RAW, VALIDATED and MODEL FIT DATA:  ") +
+                              "Chi-Sq = " + block.shownChi + "/0.5,  R-Sq = 0.953/1.000";
     EXPECT_EQ(chart.Title(), title);
     EXPECT_EQ(chart.RowCount(), block.points);
     EXPECT_DOUBLE_EQ(chart.Value(1, 1), block.level + 1);  // raw value of point 1
     EXPECT_DOUBLE_EQ(chart.Value(block.points, 4), block.level);
     const ShownChart shown = Shown(view);
-    EXPECT_EQ(shown.title, SingleBlanks(title));
+    EXPECT_EQ(shown.title, SingleBlanks(QString::fromStdString(title)));
     EXPECT_EQ(shown.axisMinimum, chart.Axis(forms::AxisId::Y).minimum);
     EXPECT_EQ(shown.axisMaximum, chart.Axis(forms::AxisId::Y).maximum);
   };

@@ -168,9 +168,8 @@ void Simul5::Display_Update() {
   Label9.SetCaption(SolverErrorLine);
   Label9.SetVisible(!SolverErrorLine.empty());
   const auto& tuning = controller_.tuning;
-  const auto& data = controller_.data;
   Label2.SetCaption("Last Tuning: " + tuning.LastTuningDate + " " + tuning.LastTuningTime);
-  Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " + data.LastSimulationTime);
+  ShowLastSimulation();
   const auto& tags = controller_.tags;
   {
     RedrawOff off(MSHFlexGrid1);
@@ -192,6 +191,11 @@ void Simul5::Display_Update() {
   }
   ShowOptions();
   controller_.DataChanged = true;
+}
+
+void Simul5::ShowLastSimulation() {
+  const auto& data = controller_.data;
+  Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " + data.LastSimulationTime);
 }
 
 void Simul5::FillCvRow(int i) {

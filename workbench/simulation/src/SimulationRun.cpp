@@ -80,8 +80,7 @@ class Run {
     auto& data = controller_.data;
     data.LastSimulationDate = RunDate(now);
     data.LastSimulationTime = textio::FormatTime(now);
-    screen_.Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " +
-                              data.LastSimulationTime);
+    screen_.ShowLastSimulation();
     screens::Wait(kPause);
     ClearPreviousOutput(files_, continueRun_);
     if (!fs::FileExists(library_.LibraryFile())) {

@@ -11,7 +11,6 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TagNameRules.h"
-#include "torve/common/Text.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/identification/CsvLine.h"
@@ -125,10 +124,12 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
       return {};
     }
     // Names alike but for case name one file: the data files are found regardless of case.
-    const auto earlier = std::find_if(csv.names.begin(), csv.names.end(), [&](const auto& taken) {
-      return common::ToUpper(taken) == common::ToUpper(name);
-    });
-    if (rules.namesNameFiles && earlier != csv.names.end()) {
+    const auto earlier =
+        rules.namesNameFiles
+            ? std::find_if(csv.names.begin(), csv.names.end(),
+                           [&](const auto& taken) { return fs::SameNameIgnoringCase(taken, name); })
+            : csv.names.end();
+    if (earlier != csv.names.end()) {
       tell("DUPLICATE TAG NAME " + name + " In Column " +
                number(static_cast<std::size_t>(earlier - csv.names.begin()) + 1) + " And Column " +
                number(column) + " - Will ABORT",

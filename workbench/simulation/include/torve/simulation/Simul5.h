@@ -129,6 +129,8 @@ class Simul5 : public forms::Form {
   // The routines a run shares with the screen.
   void SetupTuningGrids();
   void Display_Update();
+  // "Last Simulation: " with the date and time of the last simulation the controller's data holds.
+  void ShowLastSimulation();
   // Writes the grids and options into the tables and the tuning and process-data files; false
   // (after its message) when a cell does not read or a file cannot be written.
   bool SaveTuningData();

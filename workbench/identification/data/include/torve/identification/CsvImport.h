@@ -85,10 +85,9 @@ inline constexpr const char* kWriteFailureContext = "Import Data File ";
 // Imports `csvPath`: reads and checks it with the messages of each stop (the names as data file
 // names, CsvReadRules::namesNameFiles), asks whether to delete every existing data file first,
 // and writes one data file per column holding every data row. Every new file is written beside
-// its place
-// before any old one is deleted or replaced: the first file that cannot be written is reported
-// through common::ShowErrorMessage (kWriteFailureContext) and the import stops with every old
-// data file as it was. The caller reloads the data after Written only.
+// its place before any old one is deleted or replaced: the first file that cannot be written is
+// reported through common::ShowErrorMessage (kWriteFailureContext) and the import stops with
+// every old data file as it was. The caller reloads the data after Written only.
 CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportContext& context);
 
 }  // namespace torve::identification
