@@ -3,13 +3,34 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <utility>
 
 namespace torve::db {
 namespace {
 
+// The engine's message, followed for a failure of the system's file calls by the system's words
+// ("unable to open database file: Permission denied").
 [[noreturn]] void Fail(sqlite3* db, int code) {
-  throw DbError(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+  std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  const int primary = code & 0xff;
+  const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && system != 0) {
+    message += std::string(": ") + std::strerror(system);
+  }
+  throw DbError(code, message);
+}
+
+// True when the file's header names a write version above the two the engine writes (byte 18:
+// 1 rollback journal, 2 write-ahead log).
+bool HasNewerWriteVersion(const std::filesystem::path& path) {
+  constexpr std::streamoff WriteVersionOffset = 18;
+  constexpr int NewestWriteVersion = 2;
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(WriteVersionOffset);
+  const int version = file.get();
+  return file && version > NewestWriteVersion;
 }
 
 void Check(sqlite3* db, int code) {
@@ -158,7 +179,11 @@ Database Database::Open(const std::filesystem::path& path, Access access) {
     // The engine falls back to reading a file it cannot write (no write permission, a newer file
     // format); that is said here rather than by the first write.
     if (sqlite3_db_readonly(db, "main") == 1) {
-      throw DbError(SQLITE_READONLY, "attempt to write a readonly database");
+      const bool newer = HasNewerWriteVersion(path);
+      throw DbError(SQLITE_READONLY,
+                    newer ? "attempt to write a readonly database: its file format is newer"
+                          : "attempt to write a readonly database",
+                    newer);
     }
   }
   return database;

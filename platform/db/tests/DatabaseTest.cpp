@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -126,8 +127,41 @@ TEST_F(DatabaseTest, ADatabaseTheEngineCanOnlyReadIsRefusedForWriting) {
     FAIL() << "opened for writing";
   } catch (const DbError& error) {
     EXPECT_EQ(error.Code(), 8) << error.what();  // SQLITE_READONLY
+    EXPECT_TRUE(error.NewerFormat());
   }
 }
+
+struct RefusedFileCase {
+  const char* label;
+  mode_t mode;       // the database file's permissions
+  int code;          // the primary result code
+  const char* what;  // the message, with the system's words where the system refused
+};
+
+class RefusedFileTest : public DatabaseTest, public ::testing::WithParamInterface<RefusedFileCase> {};
+
+// A file the system refuses is said in the system's words, and never as a newer format.
+TEST_P(RefusedFileTest, IsReportedWithTheSystemsWords) {
+  Fresh().Close();
+  ::chmod(Path().c_str(), GetParam().mode);
+  const fs::testing::PermissionChecks checks;
+  try {
+    Database::Open(Path(), Access::ReadWrite);
+    FAIL() << "opened for writing";
+  } catch (const DbError& error) {
+    EXPECT_EQ(error.Code() & 0xff, GetParam().code);
+    EXPECT_STREQ(error.what(), GetParam().what);
+    EXPECT_FALSE(error.NewerFormat());
+    EXPECT_FALSE(error.NotADatabase());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFileTest,
+    ::testing::Values(
+        RefusedFileCase{"NoRightToRead", 0, 14, "unable to open database file: Permission denied"},
+        RefusedFileCase{"NoRightToWrite", 0444, 8, "attempt to write a readonly database"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReportedSo) {
   temp.Put("h.mdb", std::string(4096, 'x'));

@@ -20,16 +20,21 @@ namespace torve::db {
 
 class DbError : public std::runtime_error {
  public:
-  DbError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  DbError(int code, const std::string& message, bool newerFormat = false)
+      : std::runtime_error(message), code_(code), newerFormat_(newerFormat) {}
   // The SQLite result code (primary code in the low byte).
   int Code() const { return code_; }
   // Another connection holds the database, or a lock could not be taken at once.
   bool Busy() const;
   // The file is no database (or is damaged).
   bool NotADatabase() const;
+  // The database could be opened only for reading because its header names a file format newer
+  // than the engine writes, not because the system refused the writes.
+  bool NewerFormat() const { return newerFormat_; }
 
  private:
   int code_;
+  bool newerFormat_;
 };
 
 // `name` between double quotes, with each double quote inside doubled. Throws DbError for a name
@@ -75,8 +80,10 @@ enum class Access { ReadOnly, ReadWrite };
 class Database {
  public:
   // Opens an existing database. ReadWrite switches it to the write-ahead log, and throws DbError
-  // (SQLITE_READONLY) when the engine could only read the database. A file that is no database
-  // is reported (NotADatabase) by the first statement that reads it.
+  // (SQLITE_READONLY, NewerFormat when the file's format is the cause) when the engine could only
+  // read the database. A file that is no database is reported (NotADatabase) by the first
+  // statement that reads it. A file the system would not open or read or write is reported with
+  // the system's words for it.
   static Database Open(const std::filesystem::path& path, Access access);
   // Creates a new, empty database (the file must not exist) in write-ahead-log mode.
   static Database Create(const std::filesystem::path& path);
