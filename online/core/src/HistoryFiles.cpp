@@ -17,10 +17,6 @@
 namespace torve::online {
 namespace {
 
-// At most this many miscellaneous history columns.
-constexpr int MaxMiscTags = 51;
-constexpr int MinimumRunPeriod = 5;
-
 bool ReadTagNames(OnlineState& state, ControllerContext& context, HistoryLayout& layout) {
   const auto path = context.PathOf(".tv1");
   if (!fs::FileExists(path)) return false;

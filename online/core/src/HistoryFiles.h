@@ -12,6 +12,11 @@
 
 namespace torve::online {
 
+// The shortest run period in seconds, the control cycle's tick.
+inline constexpr int MinimumRunPeriod = 5;
+// At most this many miscellaneous history columns.
+inline constexpr int MaxMiscTags = 51;
+
 // The tag names of the tag file (MVs, CVs, DVs by the counts line) and the miscellaneous columns
 // and history length of the interface file (none and state.HistoryLength without one). Nothing
 // when the tag file is missing or cannot be opened, or the interface file cannot be opened.

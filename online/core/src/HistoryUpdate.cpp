@@ -26,7 +26,6 @@ using Value = std::optional<double>;
 
 constexpr std::size_t HistoryLengthPosition = 7;
 constexpr std::size_t HorizonPosition = 8;
-constexpr int MaxMiscTags = 51;
 
 // What one entry's records hold.
 struct EntryValues {
@@ -108,14 +107,27 @@ void ApplyRetention(db::Database& db, const Table& t, long length, Clock::time_p
   }
 }
 
-// Writes a record by position: over the oldest data record of a full table, else as a new one.
+// The data record written longest ago. Every write gives its record a rowid above all others, so
+// rowids follow the order of writing whatever the dates say: after the clock was set back, or
+// local time fell back an hour, the record just written is the newest by rowid, never the one
+// given up next.
+std::optional<std::int64_t> WrittenLongestAgo(db::Database& db, const Table& t) {
+  db::Statement row =
+      db.Prepare("SELECT rowid FROM " + t.Quoted() + " WHERE rowid <> ?1 ORDER BY rowid LIMIT 1");
+  row.Bind(1, t.header);
+  if (!row.Step()) return std::nullopt;
+  return row.Integer(0);
+}
+
+// Writes a record by position: over the data record written longest ago in a full table, else
+// as a new one.
 void WriteRecord(db::Database& db, const Table& t, long length, const std::string& date,
                  std::vector<Value> values) {
   values.resize(t.columns.size());
-  const auto oldest = Count(db, t) >= length ? RecordAt(db, t, 1) : std::nullopt;
+  const auto oldest = Count(db, t) >= length ? WrittenLongestAgo(db, t) : std::nullopt;
   std::string sql;
   if (oldest) {
-    sql = "UPDATE " + t.Quoted() + " SET ";
+    sql = "UPDATE " + t.Quoted() + " SET rowid = (SELECT max(rowid) + 1 FROM " + t.Quoted() + "), ";
     for (std::size_t p = 0; p < values.size(); ++p) {
       sql +=
           (p > 0 ? ", " : "") + db::QuoteIdentifier(t.columns[p]) + " = ?" + std::to_string(p + 1);
@@ -137,7 +149,7 @@ void WriteRecord(db::Database& db, const Table& t, long length, const std::strin
       statement.BindNull(static_cast<int>(p) + 1);
     }
   }
-  if (oldest) statement.Bind(static_cast<int>(values.size()) + 1, oldest->first);
+  if (oldest) statement.Bind(static_cast<int>(values.size()) + 1, *oldest);
   statement.Run();
 }
 
@@ -218,17 +230,20 @@ double SpanSinceNewest(db::Database& db, const Table& t, Clock::time_point now,
   return span < 0.0 ? static_cast<double>(period) : span;
 }
 
-// The time the newest record stands for once `due` records were written at `monotonic`. The
-// schedule moves on by whole periods while this pass is at most half a period behind it, so that
-// a late pass followed by an early one still writes one record each; an early pass, a longer gap
-// and the first records of this run start the schedule again at this pass.
+// The time the newest record stands for once `due` records were written at `monotonic`: the
+// schedule moves on by whole periods, held between this pass and half the shortest run period
+// before it. So a late pass followed by one at the shortest spacing the control cycle re-arms
+// after a slow pass (2 s) still writes one record each; a pass held up longer starts the
+// schedule again near itself, so the record after it comes a period later; and early passes
+// never drift out of their periods. The first records of this run start it at this pass.
 Steady::time_point NextNewest(const Steady::time_point* newest, int due, int period,
                               Steady::time_point monotonic) {
   if (newest == nullptr) return monotonic;
   const auto scheduled =
       *newest + std::chrono::duration_cast<Steady::duration>(Seconds(due * period));
-  const double behind = Seconds(monotonic - scheduled).count();
-  return behind >= 0.0 && behind <= 0.5 * period ? scheduled : monotonic;
+  const auto lag = std::chrono::duration_cast<Steady::duration>(
+      Seconds(0.5 * std::min(period, MinimumRunPeriod)));
+  return std::clamp(scheduled, monotonic - lag, monotonic);
 }
 
 // The entry's database work, in one transaction: the header values, then the records due. A
