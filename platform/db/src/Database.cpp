@@ -1,7 +1,10 @@
 #include "torve/db/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -190,6 +193,14 @@ Database Database::Open(const std::filesystem::path& path, Access access) {
 }
 
 Database Database::Create(const std::filesystem::path& path) {
+  // The file is made here, so that a refusal is said in the system's words: the engine's own
+  // attempts end with a retry whose error hides the first.
+  const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file < 0) {
+    throw DbError(SQLITE_CANTOPEN,
+                  std::string("unable to create database file: ") + std::strerror(errno));
+  }
+  ::close(file);
   sqlite3* db = nullptr;
   const int code =
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -138,7 +138,8 @@ struct RefusedFileCase {
   const char* what;  // the message, with the system's words where the system refused
 };
 
-class RefusedFileTest : public DatabaseTest, public ::testing::WithParamInterface<RefusedFileCase> {};
+class RefusedFileTest : public DatabaseTest,
+                        public ::testing::WithParamInterface<RefusedFileCase> {};
 
 // A file the system refuses is said in the system's words, and never as a newer format.
 TEST_P(RefusedFileTest, IsReportedWithTheSystemsWords) {
@@ -201,6 +202,22 @@ TEST_F(DatabaseTest, TheQuickCheckFindsAnOverwrittenPage) {
     damaged = error.NotADatabase();
   }
   EXPECT_TRUE(damaged);
+}
+
+TEST_F(DatabaseTest, ADatabaseInAReadOnlyFolderIsRefusedInTheSystemsWords) {
+  ::chmod(temp.path().c_str(), 0555);
+  {
+    const fs::testing::PermissionChecks checks;
+    try {
+      Database::Create(Path());
+      FAIL() << "created in a read-only folder";
+    } catch (const DbError& error) {
+      EXPECT_EQ(error.Code(), 14);  // SQLITE_CANTOPEN
+      EXPECT_STREQ(error.what(), "unable to create database file: Permission denied");
+    }
+  }
+  ::chmod(temp.path().c_str(), 0755);
+  EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
 TEST_F(DatabaseTest, AMissingFileIsNotCreatedByOpen) {
