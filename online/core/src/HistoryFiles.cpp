@@ -5,6 +5,7 @@
 
 #include "torve/common/Text.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -128,6 +129,11 @@ std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerCon
   if (!ReadTagNames(state, context, layout)) return std::nullopt;
   if (!ReadMiscTags(state, context, layout)) return std::nullopt;
   return layout;
+}
+
+void HoldHistoryNote(OnlineState& state, const std::string& name, const std::filesystem::path& path,
+                     const std::string& why) {
+  HoldBannerNote(state, HistorySubject(name), HistoryNotUpdatedPrefix + path.string() + ": " + why);
 }
 
 bool IsUsableMiscName(const std::string& name) {

@@ -1,8 +1,10 @@
 #pragma once
-// What the history database's set-up and update read besides the database: the controller's tag
-// names, its miscellaneous history columns and history length, and its horizon.
+// What the history database's set-up and update read besides the database (the controller's tag
+// names, its miscellaneous history columns and history length, and its horizon), and the banner
+// note both hold while no record is written.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,10 @@ inline constexpr int MaxMiscTags = 51;
 // when the tag file is missing or cannot be opened, or the interface file cannot be opened.
 // Fills the context's counts and name lists too.
 std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context);
+
+// Holds the banner note of controller `name`'s history: no record is written to `path`, and why.
+void HoldHistoryNote(OnlineState& state, const std::string& name, const std::filesystem::path& path,
+                     const std::string& why);
 
 // True when a miscellaneous column name can name a column: no double quote and no NUL.
 bool IsUsableMiscName(const std::string& name);

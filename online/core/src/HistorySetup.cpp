@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "HistoryFiles.h"
 #include "torve/common/Messages.h"
@@ -24,9 +26,13 @@ constexpr int HistoryLengthPosition = 7;
 constexpr int HorizonPosition = 8;
 // The SQLite code of a damaged database, for a database the quick check finds damaged.
 constexpr int DamagedDatabaseCode = 11;
+// The SQLite codes of a statement the engine refuses (a column name it cannot take, a duplicate)
+// and of an identifier no statement can hold.
+constexpr int SqlErrorCode = 1;
+constexpr int SqlMisuseCode = 21;
 constexpr const char* LoneLogSuffix = ".lone";
 
-enum class Check { Matches, Mismatch, LeftAlone };
+enum class Check { Matches, Replace, Unsettled };
 
 struct Failure {
   int number = 0;
@@ -42,41 +48,62 @@ void ShowDatabaseMessage(OnlineState& state, const std::string& text, const Fail
          ui::Icon::None);
 }
 
-bool NamesMatch(db::Database& db, const char* table, const std::vector<HistoryColumn>& columns) {
+// The first place where the table's column names differ from the layout's, said; none when
+// every compared position matches.
+std::optional<std::string> NameDifference(db::Database& db, const std::string& table,
+                                          const std::vector<HistoryColumn>& columns) {
   const std::vector<std::string> names = db.ColumnNames(table);
-  if (names.size() < columns.size()) return false;
+  if (names.empty()) return "Table " + table + " Missing";
   for (std::size_t p = 0; p < columns.size(); ++p) {
-    if (common::TrimRight(names[p]) != common::TrimRight(columns[p].name)) return false;
+    const std::string wanted = ", Tags Want " + common::TrimRight(columns[p].name);
+    const std::string position = std::to_string(p);
+    if (p >= names.size()) return "Table " + table + " Has No Position " + position + wanted;
+    if (common::TrimRight(names[p]) != common::TrimRight(columns[p].name)) {
+      return "Table " + table + " Position " + position + " Is " + common::TrimRight(names[p]) +
+             wanted;
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
 // Compares the column names and checks every page while holding the write lock, so that a
-// database in use elsewhere is never judged, moved or replaced.
+// database in use elsewhere is never judged, moved or replaced. Only a confirmed difference of
+// the layout or a damaged file (no database, a damaged page, a newer format) is replaced; a
+// database another connection holds, or one the system will not open, read or write for now, is
+// kept and checked again.
 Check CheckDatabase(const stdfs::path& path, const HistoryLayout& layout, Failure& failure) {
   try {
     db::Database db = db::Database::Open(path, db::Access::ReadWrite);
     db::Transaction lock(db);
-    if (!NamesMatch(db, ServiceFactorsTable, layout.ServiceFactorsColumns()) ||
-        !NamesMatch(db, CvFactorsTable, layout.CvFactorsColumns())) {
-      return Check::Mismatch;
+    for (const auto& [table, columns] :
+         {std::pair{ServiceFactorsTable, layout.ServiceFactorsColumns()},
+          std::pair{CvFactorsTable, layout.CvFactorsColumns()}}) {
+      if (auto difference = NameDifference(db, table, columns)) {
+        failure = {0, std::move(*difference)};
+        return Check::Replace;
+      }
     }
     const std::vector<std::string> problems = db.QuickCheck();
     if (problems.empty()) return Check::Matches;
     failure = {DamagedDatabaseCode, problems.front()};
-    return Check::Mismatch;
+    return Check::Replace;
   } catch (const db::DbError& error) {
-    // Only a database another connection holds is in use; one the engine cannot open for
-    // writing (read-only, damaged, no database) is replaced.
-    if (error.Busy()) return Check::LeftAlone;
     failure = {error.Code(), error.what()};
-    return Check::Mismatch;
+    return error.NotADatabase() || error.NewerFormat() ? Check::Replace : Check::Unsettled;
   }
 }
 
 // The database file and the write-ahead log and shared-memory files beside it.
 std::vector<std::string> DatabaseFileSuffixes() {
   return {"", "-wal", "-shm"};
+}
+
+bool AnyDatabaseFileExists(const stdfs::path& path) {
+  std::error_code ignored;
+  for (const std::string& suffix : DatabaseFileSuffixes()) {
+    if (stdfs::exists(path.string() + suffix, ignored)) return true;
+  }
+  return false;
 }
 
 // A write-ahead log or shared-memory file left without its database would be taken into the
@@ -105,14 +132,32 @@ void RemoveDatabaseFiles(const stdfs::path& path) {
   }
 }
 
-bool MoveToBackup(const stdfs::path& path, const stdfs::path& backup) {
-  RemoveDatabaseFiles(backup);
+// A name for a backup made now that no earlier backup holds: <NAME>_BK_yyyymmdd-hhmmss.mdb, with
+// -2, -3, ... added for further backups of the same second.
+stdfs::path NewBackupPath(const ControllerContext& context) {
+  std::string stamp = DateTimeText(forms::Env().Clock().Now());
+  std::erase_if(stamp, [](char c) { return c == '-' || c == ':'; });
+  std::replace(stamp.begin(), stamp.end(), ' ', '-');
+  for (int n = 1;; ++n) {
+    const std::string more = n > 1 ? "-" + std::to_string(n) : "";
+    const stdfs::path backup = context.PathOf("_BK_" + stamp + more + ".mdb");
+    if (!AnyDatabaseFileExists(backup)) return backup;
+  }
+}
+
+// Moves the database with its log files to `backup`. False, with `failure` set, when a file
+// stays in place.
+bool MoveToBackup(const stdfs::path& path, const stdfs::path& backup, Failure& failure) {
   for (const std::string& suffix : DatabaseFileSuffixes()) {
     const stdfs::path from = path.string() + suffix;
     std::error_code error;
     if (!stdfs::exists(from, error)) continue;
     stdfs::rename(from, backup.string() + suffix, error);
-    if (error) return false;
+    if (error) {
+      failure = {error.value(), "Cannot move " + from.string() + " to " + backup.string() + suffix +
+                                    ": " + error.message()};
+      return false;
+    }
   }
   return true;
 }
@@ -153,9 +198,15 @@ std::string HeaderDate() {
   return std::to_string(std::stoi(text.substr(0, 4)) - 1) + monthDay + text.substr(10);
 }
 
-// True when the new database is in place.
-bool CreateDatabase(OnlineState& state, const stdfs::path& path, const HistoryLayout& layout,
-                    int horizon) {
+// A database that could not be made, and why: a fault of the tags or of the files.
+struct NotMade {
+  bool fileFault = false;
+  Failure failure;
+};
+
+// Builds the new database beside its place and renames it into place. Nothing when it is there.
+std::optional<NotMade> CreateDatabase(const stdfs::path& path, const HistoryLayout& layout,
+                                      int horizon) {
   const std::vector<HistoryColumn> services = layout.ServiceFactorsColumns();
   const std::vector<HistoryColumn> cvs = layout.CvFactorsColumns();
   const auto counts = [&](bool withLength) {
@@ -182,15 +233,31 @@ bool CreateDatabase(OnlineState& state, const stdfs::path& path, const HistoryLa
       transaction.Commit();
     }
     stdfs::rename(building, path);
-    return true;
+    return std::nullopt;
   } catch (const db::DbError& error) {
     RemoveDatabaseFiles(building);
-    ShowDatabaseMessage(state, CannotSetUpDatabaseText, {error.Code(), error.what()});
+    // The engine refuses a tag name as a column (SQL error, misuse) by its own codes; any other
+    // code is the file system's or the disk's.
+    const int primary = error.Code() & 0xff;
+    const bool tagFault = primary == SqlErrorCode || primary == SqlMisuseCode;
+    return NotMade{!tagFault, {error.Code(), error.what()}};
   } catch (const stdfs::filesystem_error& error) {
     RemoveDatabaseFiles(building);
-    ShowDatabaseMessage(state, CannotSetUpDatabaseText, {error.code().value(), error.what()});
+    return NotMade{true, {error.code().value(), error.code().message()}};
   }
-  return false;
+}
+
+// Says that the controller has no database: in the set-up message (a file fault names the
+// database and the system's error, a fault of the tags the tag names) and in the banner while no
+// record is written. The next start request tries again.
+void SayNotMade(OnlineState& state, const ControllerContext& context, const stdfs::path& path,
+                const NotMade& notMade) {
+  ShowDatabaseMessage(
+      state,
+      notMade.fileFault ? CannotSetUpDatabasePrefix + path.string() : CannotSetUpDatabaseText,
+      notMade.failure);
+  HoldHistoryNote(state, context.Name, path, notMade.failure.description);
+  state.HistoryCheckPending.erase(common::TrimRight(context.Name));
 }
 
 }  // namespace
@@ -200,36 +267,48 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
   ControllerContext context = MakeContext(state.OnlineDir, state.QueueName[entry], entry);
   const auto layout = ReadHistoryLayout(state, context);
   if (!layout) return;
-  for (const std::string& name : layout->misc) {
-    if (!IsUsableMiscName(name)) {
-      ShowDatabaseMessage(state, CannotSetUpDatabaseText,
-                          {0, "Column name holds a double quote: " + name});
+  const std::string name = common::TrimRight(context.Name);
+  const stdfs::path path = context.PathOf(".mdb");
+  for (const std::string& misc : layout->misc) {
+    if (!IsUsableMiscName(misc)) {
+      SayNotMade(state, context, path, {false, {0, "Column name holds a double quote: " + misc}});
       return;
     }
   }
-  const stdfs::path path = context.PathOf(".mdb");
   if (fs::FileExists(path)) {
     Failure failure;
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
-        EndBannerNote(state, HistorySubject(context.Name));
+        state.HistoryCheckPending.erase(name);
+        EndBannerNote(state, HistorySubject(name));
         return;
-      case Check::LeftAlone:
+      case Check::Unsettled:
+        // Said while it lasts and checked again at the next pass; no record is written meanwhile.
+        state.HistoryCheckPending.insert(name);
+        HoldHistoryNote(state, name, path, failure.description);
         return;
-      case Check::Mismatch:
+      case Check::Replace:
         break;
     }
     ShowDatabaseMessage(state, CannotReadDatabasePrefix + path.string() + CannotReadDatabaseSuffix,
                         failure);
-    if (!MoveToBackup(path, context.PathOf("_BK.mdb"))) return;
+    if (!MoveToBackup(path, NewBackupPath(context), failure)) {
+      SayNotMade(state, context, path, {true, failure});
+      return;
+    }
   }
   if (Failure failure; !MoveLoneLogAside(path, failure)) {
-    ShowDatabaseMessage(state, CannotSetUpDatabaseText, failure);
+    SayNotMade(state, context, path, {true, failure});
     return;
   }
-  if (CreateDatabase(state, path, *layout, EntryModelHorizon(state, entry))) {
-    EndBannerNote(state, HistorySubject(context.Name));
+  if (const auto notMade = CreateDatabase(path, *layout, EntryModelHorizon(state, entry))) {
+    SayNotMade(state, context, path, *notMade);
+    return;
   }
+  // The new database starts its own schedule with its first pair of records.
+  state.HistoryWrittenAt.erase(name);
+  state.HistoryCheckPending.erase(name);
+  EndBannerNote(state, HistorySubject(name));
 }
 
 }  // namespace torve::online

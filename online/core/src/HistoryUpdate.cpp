@@ -317,8 +317,19 @@ void UpdateEntry(OnlineState& state, int i) {
     e.abortCode = state.SolverStatus[i];
   }
   const auto path = own.PathOf(".mdb");
-  if (!fs::FileExists(path)) return;
   const std::string name = common::TrimRight(own.Name);
+  if (state.HistoryCheckPending.contains(name)) {
+    SetupHistoryDatabase(state, i);
+    if (state.HistoryCheckPending.contains(name)) return;
+  }
+  if (!fs::FileExists(path)) {
+    // The set-up's note says why it is missing; without one, that it is.
+    if (!state.BannerNotes.contains(HistorySubject(name))) {
+      HoldHistoryNote(state, name, path,
+                      std::make_error_code(std::errc::no_such_file_or_directory).message());
+    }
+    return;
+  }
   const auto written = state.HistoryWrittenAt.find(name);
   const auto* newest = written == state.HistoryWrittenAt.end() ? nullptr : &written->second;
   try {
@@ -327,11 +338,10 @@ void UpdateEntry(OnlineState& state, int i) {
     if (pass.records > 0) state.HistoryWrittenAt[name] = pass.newest;
     EndBannerNote(state, HistorySubject(name));
   } catch (const db::DbError& error) {
-    // Said in the banner while it holds. A database another program holds is tried again at
-    // the next pass, never waited for inside this one, so the pass keeps its time; a damaged or
-    // unwritable one is checked and replaced by the controller's next start request.
-    HoldBannerNote(state, HistorySubject(name),
-                   HistoryNotUpdatedPrefix + path.string() + ": " + error.what());
+    // Said in the banner while it holds. A database another program holds, or one the system
+    // refuses for now, is tried again at the next pass, never waited for inside this one, so the
+    // pass keeps its time; a damaged one is checked and replaced by the next start request.
+    HoldHistoryNote(state, name, path, error.what());
   }
 }
 

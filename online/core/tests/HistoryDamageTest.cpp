@@ -1,9 +1,11 @@
 // A history database that cannot be written is said and repaired: a database the engine opens
-// read-only, a table dropped from it, a lone log that cannot be moved aside, and a history length
-// that keeps no records.
+// read-only, a table dropped from it, a database that cannot be made (a folder in the way, a
+// read-only folder), one that cannot be opened for a while, and a history length that keeps no
+// records.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +39,7 @@ TEST_F(HistoryDamageTest, ADatabaseOpenedReadOnlyIsReplacedAfterABackup) {
   EXPECT_THAT(state.AlarmMessage,
               ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
                                    "; Will Rename It BackUp\r\nError #: 8; Description = "));
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+  EXPECT_EQ(Backups().size(), 1u);
   Running(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 3);
@@ -63,19 +65,141 @@ TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStar
   EXPECT_TRUE(BannerNoteLines(state).empty());
 }
 
-TEST_F(HistoryDamageTest, ALoneLogThatCannotBeMovedAsideKeepsTheDatabaseFromBeingMade) {
-  std::filesystem::create_directories(Db().parent_path());
-  temp.Put("online/PU01/PU01.mdb-wal", std::string(64, 'w'));
-  std::filesystem::create_directories(Db().string() + "-wal.lone");  // the name aside is taken
+// A file fault that keeps a new database from being made: the folder, the database's name or the
+// name its lone log is moved aside to.
+struct SetUpFailureCase {
+  const char* label;
+  void (*lay)(const std::filesystem::path& db);
+  void (*mend)(const std::filesystem::path& db);
+  const char* error;  // the system's words for the fault
+};
+
+class HistorySetUpFailureTest : public HistoryFixture,
+                                public ::testing::WithParamInterface<SetUpFailureCase> {};
+
+TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
+  const SetUpFailureCase& c = GetParam();
+  c.lay(Db());
   state.ReportToAlarm = true;
-  Setup();
+  {
+    const fs::testing::PermissionChecks checks;
+    Setup();
+  }
   EXPECT_THAT(state.AlarmMessage,
-              ::testing::HasSubstr("Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate "
-                                   "TagNames\r\nError #: "));
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr(Db().string() + "-wal"));
-  EXPECT_FALSE(std::filesystem::exists(Db()));
-  EXPECT_EQ(temp.Get("online/PU01/PU01.mdb-wal"), std::string(64, 'w'));
+              ::testing::AllOf(::testing::HasSubstr("Cannot SetUp DataBase: " + Db().string()),
+                               ::testing::HasSubstr(c.error),
+                               ::testing::Not(::testing::HasSubstr("Tag Name Syntax"))));
+  EXPECT_FALSE(std::filesystem::is_regular_file(Db()));
+  const auto said = ::testing::ElementsAre(::testing::AllOf(
+      ::testing::StartsWith("History DataBase Not Updated - " + Db().string() + ": "),
+      ::testing::HasSubstr(c.error)));
+  EXPECT_THAT(BannerNoteLines(state), said);
+  Running(1);
+  for (int pass = 1; pass <= 3; ++pass) {
+    env.clock.Hold(60s);
+    UpdateHistoryDatabase(state);
+    EXPECT_THAT(BannerNoteLines(state), said);
+  }
+
+  c.mend(Db());
+  state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
+  state.QueueStartFlag[1] = 1;
+  WriteOnlineQueue(state);
+  Running(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_TRUE(BannerNoteLines(state).empty());
+  EXPECT_EQ(Records("Service_Factors"), 3);
+  EXPECT_EQ(Records("CV_Factors"), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistorySetUpFailureTest,
+    ::testing::Values(
+        SetUpFailureCase{"TheLoneLogsNameAsideTakenByAFolder",
+                         [](const std::filesystem::path& db) {
+                           std::ofstream(db.string() + "-wal") << std::string(64, 'w');
+                           std::filesystem::create_directories(db.string() + "-wal.lone");
+                         },
+                         [](const std::filesystem::path& db) {
+                           std::filesystem::remove(db.string() + "-wal.lone");
+                         },
+                         "Is a directory"},
+        SetUpFailureCase{
+            "AFolderWhereTheDatabaseBelongs",
+            [](const std::filesystem::path& db) { std::filesystem::create_directories(db); },
+            [](const std::filesystem::path& db) { std::filesystem::remove(db); }, "Is a directory"},
+        SetUpFailureCase{
+            "AReadOnlyFolder",
+            [](const std::filesystem::path& db) { ::chmod(db.parent_path().c_str(), 0555); },
+            [](const std::filesystem::path& db) { ::chmod(db.parent_path().c_str(), 0755); },
+            "Permission denied"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A database that cannot be opened for a while is no damaged one: it is said while it lasts,
+// checked again at the next pass, and kept with its records.
+struct TransientFailureCase {
+  const char* label;
+  void (*lay)(const std::filesystem::path& db);
+  void (*mend)(const std::filesystem::path& db);
+  const char* error;
+};
+
+class HistoryTransientFailureTest : public HistoryFixture,
+                                    public ::testing::WithParamInterface<TransientFailureCase> {};
+
+TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
+  const TransientFailureCase& c = GetParam();
+  Setup();
+  Running(1);
+  UpdateHistoryDatabase(state);
+  ASSERT_EQ(Records("Service_Factors"), 3);
+  state.ReportToAlarm = true;
+  c.lay(Db());
+  {
+    const fs::testing::PermissionChecks checks;
+    Setup();  // a start request
+    for (int pass = 1; pass <= 2; ++pass) {
+      env.clock.Hold(60s);
+      UpdateHistoryDatabase(state);
+      EXPECT_THAT(
+          BannerNoteLines(state),
+          ::testing::ElementsAre(::testing::AllOf(
+              ::testing::StartsWith("History DataBase Not Updated - " + Db().string() + ": "),
+              ::testing::HasSubstr(c.error))));
+    }
+  }
+  EXPECT_THAT(state.AlarmMessage, ::testing::Not(::testing::HasSubstr("BackUp")));
+  EXPECT_TRUE(Backups().empty());
+
+  c.mend(Db());
+  env.clock.Hold(60s);
+  UpdateHistoryDatabase(state);
+  EXPECT_TRUE(BannerNoteLines(state).empty());
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_EQ(Records("Service_Factors"), 5);  // the pair, then two records after the gap
+  EXPECT_EQ(Records("CV_Factors"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryTransientFailureTest,
+    ::testing::Values(
+        TransientFailureCase{"NoRightToReadIt",
+                             [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0); },
+                             [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0644); },
+                             "Permission denied"},
+        TransientFailureCase{"NoRightToWriteIt",
+                             [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0444); },
+                             [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0644); },
+                             "readonly database"},
+        TransientFailureCase{
+            "ItsSharedMemoryFileTakenByAFolder",
+            [](const std::filesystem::path& db) {
+              std::filesystem::remove(db.string() + "-shm");
+              std::filesystem::create_directories(db.string() + "-shm");
+            },
+            [](const std::filesystem::path& db) { std::filesystem::remove(db.string() + "-shm"); },
+            "readonly database"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct RefusedLengthCase {
   const char* label;

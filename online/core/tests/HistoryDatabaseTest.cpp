@@ -70,7 +70,7 @@ TEST_F(HistoryTest, ExtraTrailingColumnsPass) {
   Sqlite(Db(), "INSERT INTO \"CV_Factors\" (\"Date_Time\") VALUES ('2026-03-05 07:00:00')");
   Setup();
   EXPECT_EQ(Records("CV_Factors"), 2);
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+  EXPECT_TRUE(Backups().empty());
 }
 
 TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
@@ -79,16 +79,81 @@ TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
   state.Displayed.Tags.Tags[2].TagName = N16("MV9");
   state.Displayed.Tags.InputNames[2] = N16("MV9");
   WriteFiles(state.Displayed);
-  env.dialogs.ExpectMessage({OnlineTitle,
-                             "Cannot Read DataBase: " + Db().string() +
-                                 "; Will Rename It BackUp\r\nError #: 0; Description = ",
-                             ui::Icon::None, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {OnlineTitle,
+       "Cannot Read DataBase: " + Db().string() +
+           "; Will Rename It BackUp\r\nError #: 0; Description = Table Service_Factors "
+           "Position 9 Is MV2, Tags Want MV9",
+       ui::Icon::None, ui::Buttons::OK});
   Setup();
-  const auto backup = state.OnlineDir / "PU01" / "PU01_BK.mdb";
+  ASSERT_EQ(Backups(), std::vector<std::string>{"PU01_BK_20260305-080000.mdb"});
+  const auto backup = state.OnlineDir / "PU01" / Backups().front();
   EXPECT_EQ(Records("CV_Factors"), 1);
   EXPECT_EQ(Sqlite(backup, "SELECT count(*) FROM \"CV_Factors\""), "2\n");
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 9"),
             "MV9\n");
+}
+
+struct MismatchCase {
+  const char* label;
+  const char* change;  // SQL that changes the layout of the database
+  const char* reason;
+};
+
+class HistoryMismatchTest : public HistoryTest,
+                            public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(HistoryMismatchTest, IsReplacedWithItsReasonSaid) {
+  Setup();
+  Sqlite(Db(), GetParam().change);
+  env.dialogs.ExpectMessageText(
+      "Cannot Read DataBase: " + Db().string() +
+      "; Will Rename It BackUp\r\nError #: 0; Description = " + GetParam().reason);
+  Setup();
+  EXPECT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('CV_Factors')"), "14\n");
+  EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('Service_Factors')"), "16\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryMismatchTest,
+    ::testing::Values(
+        MismatchCase{"ATableMissing", "DROP TABLE \"CV_Factors\"", "Table CV_Factors Missing"},
+        MismatchCase{"AColumnRenamed",
+                     "ALTER TABLE \"Service_Factors\" RENAME COLUMN \"MV1_Hi\" TO \"MV1_High\"",
+                     "Table Service_Factors Position 4 Is MV1_High, Tags Want MV1_Hi"},
+        MismatchCase{"TheLastColumnMissing", "ALTER TABLE \"Service_Factors\" DROP COLUMN \"DV1\"",
+                     "Table Service_Factors Has No Position 15, Tags Want DV1"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Every backup keeps its own name, the time it was made, so that no backup replaces another.
+TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
+  Setup();
+  state.ReportToAlarm = true;
+  for (const char* mv : {"MV7", "MV8", "MV9"}) {
+    state.Displayed.Tags.Tags[1].TagName = N16(mv);
+    state.Displayed.Tags.InputNames[1] = N16(mv);
+    WriteFiles(state.Displayed);
+    Setup();
+  }
+  const std::vector<std::string> backups{"PU01_BK_20260305-080000-2.mdb",
+                                         "PU01_BK_20260305-080000-3.mdb",
+                                         "PU01_BK_20260305-080000.mdb"};
+  ASSERT_EQ(Backups(), backups);
+  const auto firstMv = [this](const std::string& file) {
+    return Sqlite(state.OnlineDir / "PU01" / file,
+                  "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3");
+  };
+  EXPECT_EQ(firstMv(backups[2]), "MV1\n");
+  EXPECT_EQ(firstMv(backups[0]), "MV7\n");
+  EXPECT_EQ(firstMv(backups[1]), "MV8\n");
+  env.clock.Hold(std::chrono::seconds(61));
+  state.Displayed.Tags.Tags[1].TagName = N16("MV1");
+  state.Displayed.Tags.InputNames[1] = N16("MV1");
+  WriteFiles(state.Displayed);
+  Setup();
+  EXPECT_EQ(Backups().back(), "PU01_BK_20260305-080101.mdb");
+  EXPECT_EQ(firstMv(Backups().back()), "MV9\n");
 }
 
 TEST_F(HistoryTest, AGarbageFileIsKeptAsTheBackup) {
@@ -97,7 +162,7 @@ TEST_F(HistoryTest, AGarbageFileIsKeptAsTheBackup) {
       "Cannot Read DataBase: " + Db().string() +
       "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
   Setup();
-  EXPECT_EQ(temp.Get("online/PU01/PU01_BK.mdb"), std::string(2048, 'g'));
+  EXPECT_EQ(temp.Get("online/PU01/PU01_BK_20260305-080000.mdb"), std::string(2048, 'g'));
   EXPECT_EQ(Records("Service_Factors"), 1);
 }
 
@@ -108,7 +173,7 @@ TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
   EXPECT_EQ(state.AlarmMessage,
             "2026/03/05 08:00:00 Cannot Read DataBase: " + Db().string() +
                 "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
-  EXPECT_EQ(temp.Get("online/PU01/PU01_BK.mdb"), std::string(2048, 'g'));
+  EXPECT_EQ(temp.Get("online/PU01/PU01_BK_20260305-080000.mdb"), std::string(2048, 'g'));
   EXPECT_EQ(Records("Service_Factors"), 1);
 }
 
@@ -121,12 +186,13 @@ TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
     db::Database other = db::Database::Open(Db(), db::Access::ReadWrite);
     db::Transaction holding(other);
     Setup();
-    EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+    EXPECT_TRUE(Backups().empty());
   }
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3"),
             "MV1\n");
   env.dialogs.ExpectMessageText("Cannot Read DataBase: " + Db().string() +
-                                "; Will Rename It BackUp\r\nError #: 0; Description = ");
+                                "; Will Rename It BackUp\r\nError #: 0; Description = Table "
+                                "Service_Factors Position 3 Is MV1, Tags Want MV7");
   Setup();
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3"),
             "MV7\n");
@@ -321,7 +387,7 @@ TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
   EXPECT_THAT(state.AlarmMessage,
               ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
                                    "; Will Rename It BackUp\r\nError #: 11; Description = "));
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+  EXPECT_EQ(Backups().size(), 1u);
   EXPECT_EQ(Records("Service_Factors"), 1);
   EXPECT_EQ(Sqlite(Db(), "PRAGMA quick_check"), "ok\n");
 }
@@ -342,7 +408,7 @@ TEST_F(HistoryTest, AnUpdateMeetingADamagedDatabaseSaysSoWhileItHoldsAndTheNextS
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
   state.QueueStartFlag[1] = 1;
   WriteOnlineQueue(state);
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01_BK.mdb"));
+  EXPECT_EQ(Backups().size(), 1u);
   EXPECT_TRUE(BannerNoteLines(state).empty());
   Running(1);
   UpdateHistoryDatabase(state);

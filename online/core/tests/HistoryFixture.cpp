@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "torve/db/Database.h"
@@ -63,6 +64,16 @@ std::int64_t HistoryFixture::Records(const std::string& table, const std::string
   db::Statement count = db.Prepare("SELECT count(*) FROM \"" + table + "\"");
   count.Step();
   return count.Integer(0);
+}
+
+std::vector<std::string> HistoryFixture::Backups(const std::string& name) const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(state.OnlineDir / name)) {
+    const std::string file = entry.path().filename().string();
+    if (file.starts_with(name + "_BK") && file.ends_with(".mdb")) names.push_back(file);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string HistoryFixture::Newest(const std::string& table, const std::string& column,

@@ -29,6 +29,8 @@ class HistoryFixture : public ControllerFixture {
   // Marks queue entry `entry` as running.
   void Running(int entry, int predict = 0);
   std::int64_t Records(const std::string& table, const std::string& name = "PU01") const;
+  // The names of the controller's database backups, in name order.
+  std::vector<std::string> Backups(const std::string& name = "PU01") const;
   // The `column` of the newest record of `table`.
   std::string Newest(const std::string& table, const std::string& column,
                      const std::string& name = "PU01") const;

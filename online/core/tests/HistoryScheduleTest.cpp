@@ -121,7 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         PassSpacingCase{"ARunPeriodMissedGivesTwoRecords",
                         60,
                         {60, 115, 60},
-                        "07:59:00\n08:00:00\n08:01:00\n08:01:55\n08:02:55\n08:03:55\n"}),
+                        "07:59:00\n08:00:00\n08:01:00\n08:01:55\n08:02:55\n08:03:55\n"},
+        // A database the start request replaced starts with its own pair, dated at its first pass.
+        PassSpacingCase{"ADatabaseReplacedInsideAPeriod",
+                        60,
+                        {60, 30, 30, 60},
+                        "08:00:30\n08:01:30\n08:03:00\n",
+                        1}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The local time zone `zone` while the object lives.

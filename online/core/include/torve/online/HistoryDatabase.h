@@ -27,19 +27,24 @@ struct HistoryLayout {
 
 // Checks the database of queue entry `entry` against that controller's tags (.tv1) and
 // miscellaneous history columns (.tvf section "MISC MDB TAGS"), and creates it when it is missing.
-// A confirmed mismatch (a column name differs at its position, or the file is no database) is
-// reported ("Cannot Read DataBase: ...") and the database moved with its -wal and -shm files to
-// <NAME>_BK.mdb before a new one is made. A database another connection holds is left alone; the
-// next start request sets it up. A new database is built under a temporary name and renamed into
-// place; a failure ("Cannot SetUp DataBase, ...") leaves no file behind.
+// A confirmed mismatch (a column name differs at its position, a table is missing) or a damaged
+// file (no database, a damaged page, a newer format) is reported with its reason ("Cannot Read
+// DataBase: ...") and the database moved with its -wal and -shm files to a backup of its own,
+// <NAME>_BK_yyyymmdd-hhmmss.mdb, before a new one is made. A database another connection holds,
+// or one the system will not open or write for now, is kept, said in the banner and checked
+// again by the next update. A new database is built under a temporary name and renamed into
+// place; a failure leaves no file behind, is reported ("Cannot SetUp DataBase: <path>" with the
+// system's error for a file fault, "Cannot SetUp DataBase, Check Tag Name Syntax ..." for a tag
+// name no column takes) and said in the banner until a later start request makes the database.
 void SetupHistoryDatabase(OnlineState& state, int entry);
 
-// Adds the due records of every running entry to its database: re-using the oldest record of a
-// full table, first deleting records older than the history length when it was lowered. Each
-// entry's record holds its own controller's values (its files read into its own context, its mode
-// from its queue flags); the displayed controller's records carry the cycle's abort code and the
-// plant's miscellaneous values, the others their solver status and empty miscellaneous columns.
-// A database held elsewhere is tried 6 times 2 s apart and then left for this pass.
+// Adds the due records of every running entry to its database: re-using the record written
+// longest ago in a full table, first deleting records older than the history length when it was
+// lowered. Each entry's record holds its own controller's values (its files read into its own
+// context, its mode from its queue flags); the displayed controller's records carry the cycle's
+// abort code and the plant's miscellaneous values, the others their solver status and empty
+// miscellaneous columns. A database that is missing, held elsewhere or refused by the system
+// gets no record and is said in the banner while that lasts, never waited for inside the pass.
 void UpdateHistoryDatabase(OnlineState& state);
 
 // Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.

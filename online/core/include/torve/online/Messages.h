@@ -52,6 +52,9 @@ inline constexpr const char* CannotReadDatabasePrefix = "Cannot Read DataBase: "
 inline constexpr const char* CannotReadDatabaseSuffix = "; Will Rename It BackUp";
 inline constexpr const char* CannotSetUpDatabaseText =
     "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames";
+// A database that a file fault (no right to write, a folder in the way, a full disk) keeps from
+// being made, before its path.
+inline constexpr const char* CannotSetUpDatabasePrefix = "Cannot SetUp DataBase: ";
 inline constexpr const char* ErrorNumberText = "Error #: ";
 inline constexpr const char* ErrorDescriptionText = "; Description = ";
 

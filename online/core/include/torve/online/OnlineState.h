@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "torve/common/Limits.h"
@@ -177,6 +178,9 @@ struct OnlineState {
   // clock.
   std::map<std::string, std::chrono::steady_clock::time_point> HistoryWrittenAt;
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
+  // The controllers whose history database could not be checked (held elsewhere, not to be
+  // opened for now): the update checks it again before it writes.
+  std::set<std::string> HistoryCheckPending;
 
   // Set once the program has been asked to end; every routine then returns at once.
   bool Ended = false;
