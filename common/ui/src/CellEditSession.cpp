@@ -31,8 +31,11 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
   detach_.push_back(AttachTo(editor_.OnKeyPress, [](int& key) {
     if (key == forms::key::Return) key = 0;
   }));
-  detach_.push_back(
-      AttachTo(editor_.OnKeyDown, [this](int& key, int) { GridEditKeyDown(grid_, editor_, key); }));
+  detach_.push_back(AttachTo(editor_.OnKeyDown, [this](int& key, int) {
+    GridEditKeyDown(grid_, editor_, key);
+    // Esc has ended the edit: the form's cancel button does not take it too.
+    if (key == forms::key::Escape) key = 0;
+  }));
   detach_.push_back(AttachTo(editor_.OnLostFocus, [this] { Commit(true); }));
   // A menu command or the form's unloading takes no focus: the open edit commits in place.
   detach_.push_back(AttachTo(grid_.Parent().OnBeforeCommand, [this] { Commit(false); }));

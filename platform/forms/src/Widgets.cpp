@@ -179,6 +179,7 @@ bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
       if (keyCode == 0 && charCode == 0) return false;
       int code = keyCode != 0 ? keyCode : charCode;
       control_.OnKeyDown.Fire(code, shiftState);
+      if (code == key::Escape && control_.Parent().PressCancel()) return true;
       const int typed = charCode;
       if (charCode != 0) control_.OnKeyPress.Fire(charCode);
       if (control_.WidgetHandlesKeys()) {
