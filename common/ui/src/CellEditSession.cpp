@@ -22,8 +22,11 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
     : grid_(grid), editor_(editor), rules_(std::move(rules)) {
   detach_.push_back(AttachTo(grid_.OnKeyPress, [this](int& key) {
     const int typed = key;
-    Open(typed);
+    if (Open(typed) && typed == forms::key::Back && rules_.clearByKeys) editor_.SetText("");
     if (typed == forms::key::Return) Advance();
+  }));
+  detach_.push_back(AttachTo(grid_.OnKeyDown, [this](int& key, int) {
+    if (key == forms::key::Delete && rules_.clearByKeys) Clear();
   }));
   detach_.push_back(AttachTo(grid_.OnDblClick, [this] { Open(forms::key::Space); }));
   detach_.push_back(AttachTo(grid_.OnGotFocus, [this] { Commit(true); }));
@@ -33,7 +36,6 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
   }));
   detach_.push_back(AttachTo(editor_.OnKeyDown, [this](int& key, int) {
     GridEditKeyDown(grid_, editor_, key);
-    // Esc has ended the edit: the form's cancel button does not take it too.
     if (key == forms::key::Escape) key = 0;
   }));
   detach_.push_back(AttachTo(editor_.OnLostFocus, [this] { Commit(true); }));
@@ -73,6 +75,15 @@ bool CellEditSession::Commit(bool advance) {
   if (rules_.committed) rules_.committed(editRow_, editCol_, advance);
   if (advance && accepted) Advance();
   return accepted;
+}
+
+void CellEditSession::Clear() {
+  if (editor_.Visible() || !IsDataCell(grid_.Row(), grid_.Col()) || !Open(forms::key::Back)) {
+    return;
+  }
+  editor_.SetText("");
+  Commit(false);
+  grid_.SetFocus();
 }
 
 void CellEditSession::Advance() {
