@@ -26,6 +26,10 @@ inline constexpr const char* ReadWriteMarkText = "Invalid Read/Write Attribute, 
 // cell and ": ", a misc entry MiscTagNameText; then what is wrong with it.
 inline constexpr const char* CellTagNameText = "Invalid DCS Tag Name for ";
 inline constexpr const char* MiscTagNameText = "Invalid DCS Tag Name: ";
+// A refused suffix of the tag attributes screen: SuffixNameText, the attribute's label or
+// PredictionPointText and the point's number, ": " and what is wrong with it.
+inline constexpr const char* SuffixNameText = "Invalid DCS Tag Suffix for ";
+inline constexpr const char* PredictionPointText = "Prediction Point ";
 inline constexpr const char* BlankInTagText = "Blanks Are Not Allowed";
 inline constexpr const char* QuoteOrCommaText = "Double Quotes and Commas Are Not Allowed";
 inline constexpr const char* NoLetterOrDigitText = "A Tag Name Needs a Letter or a Digit";
