@@ -13,8 +13,6 @@ class FocusMark {
  public:
   // Puts the mark around `widget`; null takes it away.
   void Follow(QWidget* widget);
-  // The widget the mark is around, or null.
-  QWidget* Marked() const { return frame_ != nullptr ? frame_->widget() : nullptr; }
 
  private:
   // The frame lives among the marked widget's siblings; it goes when they go.
