@@ -22,8 +22,11 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
     : grid_(grid), editor_(editor), rules_(std::move(rules)) {
   detach_.push_back(AttachTo(grid_.OnKeyPress, [this](int& key) {
     const int typed = key;
-    Open(typed);
+    if (Open(typed) && typed == forms::key::Back && rules_.clearByKeys) editor_.SetText("");
     if (typed == forms::key::Return) Advance();
+  }));
+  detach_.push_back(AttachTo(grid_.OnKeyDown, [this](int& key, int) {
+    if (key == forms::key::Delete && rules_.clearByKeys) Clear();
   }));
   detach_.push_back(AttachTo(grid_.OnDblClick, [this] { Open(forms::key::Space); }));
   detach_.push_back(AttachTo(grid_.OnGotFocus, [this] { Commit(true); }));
@@ -31,8 +34,10 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
   detach_.push_back(AttachTo(editor_.OnKeyPress, [](int& key) {
     if (key == forms::key::Return) key = 0;
   }));
-  detach_.push_back(
-      AttachTo(editor_.OnKeyDown, [this](int& key, int) { GridEditKeyDown(grid_, editor_, key); }));
+  detach_.push_back(AttachTo(editor_.OnKeyDown, [this](int& key, int) {
+    GridEditKeyDown(grid_, editor_, key);
+    if (key == forms::key::Escape) key = 0;
+  }));
   detach_.push_back(AttachTo(editor_.OnLostFocus, [this] { Commit(true); }));
   // A menu command or the form's unloading takes no focus: the open edit commits in place.
   detach_.push_back(AttachTo(grid_.Parent().OnBeforeCommand, [this] { Commit(false); }));
@@ -70,6 +75,15 @@ bool CellEditSession::Commit(bool advance) {
   if (rules_.committed) rules_.committed(editRow_, editCol_, advance);
   if (advance && accepted) Advance();
   return accepted;
+}
+
+void CellEditSession::Clear() {
+  if (editor_.Visible() || !IsDataCell(grid_.Row(), grid_.Col()) || !Open(forms::key::Back)) {
+    return;
+  }
+  editor_.SetText("");
+  Commit(false);
+  grid_.SetFocus();
 }
 
 void CellEditSession::Advance() {

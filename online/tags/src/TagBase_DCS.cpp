@@ -146,11 +146,57 @@ TagBase_DCS::TagBase_DCS(TagSetup& setup) : Form("TagBase_DCS"), setup_(setup) {
   TORVE_BIND(mnuHelp, Click);
   for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4})
     grid->SetFont(TagGridFont, TagGridPoints, false);
-  editing.Add(1, MSHFlexGrid1, txtEdit1);
-  editing.Add(2, MSHFlexGrid2, txtEdit2);
-  editing.Add(3, MSHFlexGrid3, txtEdit3);
-  editing.Add(4, MSHFlexGrid4, txtEdit4);
+  editing.Add(1, MSHFlexGrid1, txtEdit1, TagCellRules(MSHFlexGrid1));
+  editing.Add(2, MSHFlexGrid2, txtEdit2, TagCellRules(MSHFlexGrid2));
+  editing.Add(3, MSHFlexGrid3, txtEdit3, TagCellRules(MSHFlexGrid3));
+  editing.Add(4, MSHFlexGrid4, txtEdit4, TagCellRules(MSHFlexGrid4));
   Layout();
+}
+
+screens::CellEditRules TagBase_DCS::TagCellRules(forms::Grid& grid) {
+  screens::CellEditRules rules;
+  rules.clearByKeys = true;
+  rules.check = [this, &grid](int row, int col, std::string& text) {
+    text = common::Trim(text);
+    const std::optional<std::string> refusal = CellRefusal(grid, row, col, text);
+    if (!refusal) return true;
+    WarnTagSetup(*refusal);
+    text = grid.TextMatrix(row, col);
+    return false;
+  };
+  return rules;
+}
+
+std::optional<std::string> TagBase_DCS::CellRefusal(const forms::Grid& grid, int row, int col,
+                                                    const std::string& text) const {
+  const std::string tag = common::Trim(text);
+  if (tag.empty()) return std::nullopt;
+  const std::optional<std::string> fault = DcsTagNameFault(tag);
+  if (!fault) return std::nullopt;
+  // A variable's cell is named by the variable and the column's two heading lines, a switch's
+  // by the switch.
+  const std::string cell = &grid == &MSHFlexGrid4
+                               ? grid.TextMatrix(row, 0)
+                               : common::Trim(grid.TextMatrix(row, 0)) + " - " +
+                                     grid.TextMatrix(0, col) + " " + grid.TextMatrix(1, col);
+  return CellTagNameText + cell + ": " + *fault;
+}
+
+bool TagBase_DCS::CheckedCells() {
+  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4}) {
+    if (!grid->Enabled()) continue;
+    for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
+      for (int col = grid->FixedCols(); col < grid->Cols(); ++col) {
+        const auto refusal = CellRefusal(*grid, row, col, grid->TextMatrix(row, col));
+        if (!refusal) continue;
+        WarnTagSetup(*refusal);
+        grid->SetRow(row);
+        grid->SetCol(col);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 TagBase_DCS::~TagBase_DCS() = default;
@@ -281,6 +327,7 @@ void TagBase_DCS::mnuWatchDog_Click() {
 }
 
 void TagBase_DCS::SaveInputTags() {
+  if (!CheckedCells()) return;
   SaveHost host = setup_.Host();
   if (!StopLinkBeforeSave(host)) return;
   processlink::DcsTagConfig& c = setup_.link.Config;

@@ -44,8 +44,28 @@ MiscTagCheck CheckMiscTagEntry(const std::string& text) {
   if (!IsHistoryColumnName(common::Trim(text.substr(0, firstComma)))) {
     return {false, text, BadColumnText};
   }
-  if (text.rfind(',') == firstComma) return {true, text + ",R", ReadOnlyText};
-  return {true, text, ""};
+  const std::size_t lastComma = text.rfind(',');
+  const std::size_t tagEnd = lastComma == firstComma ? text.size() : lastComma;
+  const std::string tag = common::Trim(text.substr(firstComma + 1, tagEnd - firstComma - 1));
+  if (const auto fault = DcsTagNameFault(tag)) return {false, text, MiscTagNameText + *fault};
+  if (lastComma == firstComma) return {true, text + ",R", ReadOnlyText};
+  const std::string mark = common::ToUpper(common::Trim(text.substr(lastComma + 1)));
+  if (mark != "R" && mark != "W") return {false, text, ReadWriteMarkText};
+  return {true, text.substr(0, lastComma + 1) + mark, ""};
+}
+
+std::optional<std::string> DcsTagNameFault(std::string_view name) {
+  bool letterOrDigit = false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ' ') return BlankInTagText;
+    if (c == '"' || c == ',') return QuoteOrCommaText;
+    if (u < 33 || u > 126) return OtherCharacterText;
+    letterOrDigit = letterOrDigit || std::isalnum(u);
+  }
+  if (name.size() > MaxDcsTagNameLength) return TagTooLongText;
+  if (!letterOrDigit) return NoLetterOrDigitText;
+  return std::nullopt;
 }
 
 HistoryDaysCheck CheckHistoryDays(std::string_view text) {

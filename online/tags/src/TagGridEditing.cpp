@@ -35,6 +35,12 @@ void TagGridEditing::Add(int number, forms::Grid& grid, forms::TextBox& box,
                          screens::CellEditRules rules,
                          std::function<bool(int row, int col)> locked) {
   box.SetFont(grid.Font());
+  // An edit made by keys alone is a change to save as much as one begun by a click.
+  rules.committed = [this, committed = std::move(rules.committed)](int row, int col,
+                                                                   bool focusPath) {
+    TagDataChanged = true;
+    if (committed) committed(row, col, focusPath);
+  };
   if (locked) {
     auto canOpen = std::move(rules.canOpen);
     rules.canOpen = [locked, canOpen](int row, int col) {

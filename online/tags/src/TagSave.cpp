@@ -58,4 +58,8 @@ bool AskSaveTagData(bool withIcon) {
                     online::OnlineTitle) == ui::Answer::Yes;
 }
 
+void WarnTagSetup(const std::string& text, ui::Icon icon) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
+}
+
 }  // namespace torve::tags

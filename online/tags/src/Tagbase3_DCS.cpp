@@ -100,10 +100,14 @@ Tagbase3_DCS::Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags)
   for (forms::Grid* grid :
        {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4, &MSHFlexGrid5})
     grid->SetFont(TagGridFont, TagGridPoints, false);
-  editing.Add(1, MSHFlexGrid1, txtEdit1);
+  screens::CellEditRules suffixes;
+  suffixes.check = [this](int row, int col, std::string& text) {
+    return CheckedSuffix(MSHFlexGrid1, row, col, text);
+  };
+  editing.Add(1, MSHFlexGrid1, txtEdit1, suffixes);
   screens::CellEditRules points;
   points.check = [this](int row, int col, std::string& text) {
-    if (col != 0) return true;
+    if (col != 0) return CheckedSuffix(MSHFlexGrid2, row, col, text);
     forms::HourglassPointer hourglass;
     const int horizon = setup_.State().Displayed.ModelHorizon;
     if (IsRefusedPredictionTime(text, horizon)) {
@@ -319,6 +323,26 @@ void Tagbase3_DCS::Text1_LostFocus(int index) {
   editing.TagDataChanged = true;
 }
 
+std::optional<std::string> Tagbase3_DCS::SuffixRefusal(const forms::Grid& grid, int row,
+                                                       const std::string& text) const {
+  const std::string suffix = common::Trim(text);
+  if (suffix.empty()) return std::nullopt;
+  const std::optional<std::string> fault = DcsTagNameFault(suffix);
+  if (!fault) return std::nullopt;
+  const std::string cell = &grid == &MSHFlexGrid1 ? common::Trim(grid.TextMatrix(row, 0))
+                                                  : PredictionPointText + std::to_string(row);
+  return SuffixNameText + cell + ": " + *fault;
+}
+
+bool Tagbase3_DCS::CheckedSuffix(forms::Grid& grid, int row, int col, std::string& text) {
+  text = common::Trim(text);
+  const std::optional<std::string> refusal = SuffixRefusal(grid, row, text);
+  if (!refusal) return true;
+  WarnTagSetup(*refusal);
+  text = grid.TextMatrix(row, col);
+  return false;
+}
+
 bool Tagbase3_DCS::CheckedCells() {
   const auto refuse = [](forms::Grid& grid, int row, int col, const std::string& text,
                          ui::Icon icon) {
@@ -327,6 +351,13 @@ bool Tagbase3_DCS::CheckedCells() {
     grid.SetCol(col);
     return false;
   };
+  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2}) {
+    for (int row = 1; row < grid->Rows(); ++row) {
+      if (const auto refusal = SuffixRefusal(*grid, row, grid->TextMatrix(row, 1))) {
+        return refuse(*grid, row, 1, *refusal, ui::Icon::Exclamation);
+      }
+    }
+  }
   const int horizon = setup_.State().Displayed.ModelHorizon;
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {
     if (!PredictionTimeOf(MSHFlexGrid2.TextMatrix(i, 0), horizon)) {

@@ -18,10 +18,6 @@ namespace {
 constexpr const char* WindowCaption = "TORVE - DCS OPC/DDE - Misc Tags";
 constexpr int HelpTopic = 57;
 
-void Warn(const std::string& text, ui::Icon icon = ui::Icon::Exclamation) {
-  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
-}
-
 }  // namespace
 
 Tagbase4_DCS::Tagbase4_DCS(TagSetup& setup, forms::Form& inputTags)
@@ -95,11 +91,11 @@ std::vector<std::string> Tagbase4_DCS::TakenColumns(int replaced) const {
 
 std::optional<std::string> Tagbase4_DCS::CheckedEntry(const std::string& text, int replaced) {
   const MiscTagCheck check = CheckMiscTagEntry(text);
-  if (!check.warning.empty()) Warn(check.warning);
+  if (!check.warning.empty()) WarnTagSetup(check.warning);
   if (!check.accepted) return std::nullopt;
   const std::string column = MiscColumnName(check.text);
   if (IsTakenHistoryColumn(column, TakenColumns(replaced))) {
-    Warn(TakenColumnPrefix + column + TakenColumnSuffix);
+    WarnTagSetup(TakenColumnPrefix + column + TakenColumnSuffix);
     return std::nullopt;
   }
   return check.text;
@@ -107,7 +103,7 @@ std::optional<std::string> Tagbase4_DCS::CheckedEntry(const std::string& text, i
 
 void Tagbase4_DCS::cmdAdd_Click() {
   if (List1.ListCount() >= MaxMiscTagEntries) {
-    Warn(MaxMiscTagsText + textio::FormatNumber(MaxMiscTagEntries, "##0"));
+    WarnTagSetup(MaxMiscTagsText + textio::FormatNumber(MaxMiscTagEntries, "##0"));
     return;
   }
   const std::string text =
@@ -120,7 +116,7 @@ void Tagbase4_DCS::cmdAdd_Click() {
 
 void Tagbase4_DCS::cmdDelete_Click() {
   if (List1.ListIndex() < 0) {
-    Warn(SelectForDeletionText);
+    WarnTagSetup(SelectForDeletionText);
     return;
   }
   List1.RemoveItem(List1.ListIndex());
@@ -130,7 +126,7 @@ void Tagbase4_DCS::cmdDelete_Click() {
 void Tagbase4_DCS::cmdEdit_Click() {
   const int selected = List1.ListIndex();
   if (selected < 0) {
-    Warn(SelectForEditingText);
+    WarnTagSetup(SelectForEditingText);
     return;
   }
   const std::string text = forms::Env()
@@ -147,9 +143,9 @@ void Tagbase4_DCS::cmdEdit_Click() {
 void Tagbase4_DCS::txtDays_LostFocus() {
   const HistoryDaysCheck check = CheckHistoryDays(txtDays.Text());
   if (check.verdict == DaysVerdict::NotNumeric) {
-    Warn(DaysNumericText);
+    WarnTagSetup(DaysNumericText);
   } else {
-    if (check.verdict == DaysVerdict::OutOfRange) Warn(DaysRangeText, ui::Icon::Stop);
+    if (check.verdict == DaysVerdict::OutOfRange) WarnTagSetup(DaysRangeText, ui::Icon::Stop);
     TagDataChanged = true;
   }
   if (check.verdict != DaysVerdict::InRange) {
@@ -160,8 +156,8 @@ void Tagbase4_DCS::txtDays_LostFocus() {
 bool Tagbase4_DCS::SaveMiscTags() {
   const HistoryDaysCheck days = CheckHistoryDays(txtDays.Text());
   if (days.verdict != DaysVerdict::InRange) {
-    Warn(days.verdict == DaysVerdict::NotNumeric ? DaysNumericText : DaysRangeText,
-         days.verdict == DaysVerdict::NotNumeric ? ui::Icon::Exclamation : ui::Icon::Stop);
+    WarnTagSetup(days.verdict == DaysVerdict::NotNumeric ? DaysNumericText : DaysRangeText,
+                 days.verdict == DaysVerdict::NotNumeric ? ui::Icon::Exclamation : ui::Icon::Stop);
     txtDays.SetText(HistoryDaysText(setup_.link.Config.HistoryLength));
     return false;
   }

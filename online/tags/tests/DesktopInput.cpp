@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QTest>
+#include <cctype>
 #include <stdexcept>
 
 #include "torve/forms/testing/Harness.h"
@@ -47,20 +48,24 @@ void ActivateOnDesktop(forms::Form& form, forms::Grid& grid) {
   QApplication::processEvents();
 }
 
-// Types capital letters as the desktop does: each key to the widget with the keyboard focus.
-void TypeOnDesktop(const std::string& capitals) {
-  for (const char c : capitals) {
+// Types as the desktop does: each key to the widget with the keyboard focus. A letter's key is
+// its capital; punctuation's and digits' keys are their own codes.
+void TypeOnDesktop(const std::string& text) {
+  for (const char c : text) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
-    QKeyEvent event(QEvent::KeyPress, Qt::Key_A + (c - 'A'), Qt::ShiftModifier, QString(QChar(c)));
+    const auto u = static_cast<unsigned char>(c);
+    const int key = std::isalpha(u) ? std::toupper(u) : u;
+    QKeyEvent event(QEvent::KeyPress, key, std::isupper(u) ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString(QChar(c)));
     QApplication::sendEvent(target, &event);
   }
 }
 
-void PressOnDesktop(Qt::Key key) {
+void PressOnDesktop(Qt::Key key, const QString& text) {
   QWidget* target = QApplication::focusWidget();
   ASSERT_NE(target, nullptr);
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
   QApplication::sendEvent(target, &release);

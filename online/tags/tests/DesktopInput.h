@@ -17,9 +17,10 @@ QTableView& TableOf(forms::Form& form, forms::Grid& grid);
 void ClickCellOnDesktop(forms::Form& form, forms::Grid& grid, int row, int col);
 // The window manager makes `form`'s window the active one.
 void ActivateOnDesktop(forms::Form& form, forms::Grid& grid);
-// Capital letters, each key to the widget with the keyboard focus.
-void TypeOnDesktop(const std::string& capitals);
-// One key without text (Return, an arrow) to the widget with the keyboard focus.
-void PressOnDesktop(Qt::Key key);
+// Printable characters, each key to the widget with the keyboard focus (a capital with Shift).
+void TypeOnDesktop(const std::string& text);
+// One key to the widget with the keyboard focus, with the text the keyboard gives it (none for
+// Return or an arrow; Backspace gives its control character).
+void PressOnDesktop(Qt::Key key, const QString& text = QString());
 
 }  // namespace torve::tags::testing

@@ -2,6 +2,14 @@
 // the watchdog question, leaving the screen, the hand-overs and the help.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
 #include "DesktopInput.h"
 #include "TagSetupFixture.h"
 #include "torve/forms/Keys.h"
@@ -229,6 +237,35 @@ TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
   EXPECT_TRUE(s.editing.TagDataChanged);
   ChooseMenu(s.MiscTags().mnuExit);
   EXPECT_TRUE(s.Visible());
+}
+
+// Save has no access key of its own in its caption; the File menu shows it with one that no other
+// item uses, and that key saves (it once reached Print Screen, whose key is S).
+TEST_F(InputTags, TheKeyTheFileMenuShowsForSaveSaves) {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  TagBase_DCS& s = OpenInputTags();
+  EXPECT_EQ(s.mnuSave.Caption(), "Save");
+  QMenu* file = nullptr;
+  for (QAction* title : forms::testing::DesktopWindowOf(s)->menuBar()->actions()) {
+    if (title->text() == "&File") file = title->menu();
+  }
+  ASSERT_NE(file, nullptr);
+  QKeySequence saveKey;
+  for (QAction* item : file->actions()) {
+    if (item->text().remove('&') == "Save") saveKey = QKeySequence::mnemonic(item->text());
+  }
+  ASSERT_FALSE(saveKey.isEmpty());
+  ClickCell(s.MSHFlexGrid4, 1, 1);
+  Type(s, "M1");
+  Key(s, forms::key::Return);
+  file->popup(QPoint(0, 0));
+  QKeyEvent press(QEvent::KeyPress, saveKey[0].key(), Qt::NoModifier,
+                  QKeySequence(saveKey[0].key()).toString().toLower());
+  QApplication::sendEvent(file, &press);
+  env.Idle();
+  EXPECT_EQ(plant.Config.MasterSwitchTag, "M1");
+  EXPECT_NE(FileBytes(".tvf").find("\"M1\""), std::string::npos);
+  EXPECT_FALSE(s.editing.TagDataChanged);
 }
 
 TEST_F(InputTags, AFailedPrintIsReportedAndTheScreenGoesOn) {

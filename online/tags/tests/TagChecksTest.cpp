@@ -11,7 +11,7 @@ struct MiscCase {
   const char* typed;
   bool accepted;
   const char* stored;
-  const char* warning;
+  std::string warning;
 };
 
 class MiscTagEntry : public ::testing::TestWithParam<MiscCase> {};
@@ -28,18 +28,25 @@ TEST_P(MiscTagEntry, IsCheckedByItsCommasAndColumnName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, MiscTagEntry,
-    ::testing::Values(MiscCase{"FLOW1,FIC101.PV,R", true, "FLOW1,FIC101.PV,R", ""},
-                      MiscCase{" FLOW_2 ,FIC-101,W", true, " FLOW_2 ,FIC-101,W", ""},
-                      MiscCase{"FLOW1,FIC101", true, "FLOW1,FIC101,R", ReadOnlyText},
-                      MiscCase{"FLOW1,A,B, w", true, "FLOW1,A,B, w", ""},
-                      MiscCase{"FLOW1", false, "", NoCommaText},
-                      MiscCase{"", false, "", NoCommaText},
-                      MiscCase{"FLOW-1,FIC101,R", false, "", DashInColumnText},
-                      MiscCase{"a b,T,R", false, "", BadColumnText},
-                      MiscCase{"a;b,T,R", false, "", BadColumnText},
-                      MiscCase{"a]b,T,R", false, "", BadColumnText},
-                      MiscCase{" ,T,R", false, "", BadColumnText},
-                      MiscCase{"\xe9t\xe9,T,R", false, "", BadColumnText}));
+    ::testing::Values(
+        MiscCase{"FLOW1,FIC101.PV,R", true, "FLOW1,FIC101.PV,R", ""},
+        MiscCase{" FLOW_2 ,FIC-101,W", true, " FLOW_2 ,FIC-101,W", ""},
+        MiscCase{"FLOW1,FIC101", true, "FLOW1,FIC101,R", ReadOnlyText},
+        MiscCase{"FLOW1, FIC101 , w", true, "FLOW1, FIC101 ,W", ""},
+        MiscCase{"FLOW1,FIC101,r ", true, "FLOW1,FIC101,R", ""},
+        MiscCase{"FLOW1,FIC101,Q", false, "", ReadWriteMarkText},
+        MiscCase{"FLOW1,FIC101,", false, "", ReadWriteMarkText},
+        MiscCase{"FLOW1,FIC101,RW", false, "", ReadWriteMarkText},
+        MiscCase{"FLOW1,A,B,W", false, "", MiscTagNameText + std::string(QuoteOrCommaText)},
+        MiscCase{"FLOW1,FIC 101,R", false, "", MiscTagNameText + std::string(BlankInTagText)},
+        MiscCase{"FLOW1,!!", false, "", MiscTagNameText + std::string(NoLetterOrDigitText)},
+        MiscCase{"FLOW1, ,R", false, "", MiscTagNameText + std::string(NoLetterOrDigitText)},
+        MiscCase{"FLOW1", false, "", NoCommaText}, MiscCase{"", false, "", NoCommaText},
+        MiscCase{"FLOW-1,FIC101,R", false, "", DashInColumnText},
+        MiscCase{"a b,T,R", false, "", BadColumnText},
+        MiscCase{"a;b,T,R", false, "", BadColumnText},
+        MiscCase{"a]b,T,R", false, "", BadColumnText}, MiscCase{" ,T,R", false, "", BadColumnText},
+        MiscCase{"\xe9t\xe9,T,R", false, "", BadColumnText}));
 
 TEST(HistoryColumnName, TakesSixtyFourCharactersAtMost) {
   EXPECT_TRUE(IsHistoryColumnName(std::string(64, 'a')));

@@ -139,14 +139,20 @@ TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
   EXPECT_EQ(std::find(names.begin(), names.end(), "FIC1.VH"), names.end()) << "no read-back";
 }
 
+// The cells refuse such a text when they are left; a suffix in memory that holds one is refused
+// by the file's writer.
 TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
   TagBase_DCS& s = Open("TORVEOPC", "OFF");
   ClickCell(s.MSHFlexGrid1, 2, 1);
+  env.dialogs.ExpectMessageText(std::string(CellTagNameText) + "CV1 - VALIDITY HIGH LIMIT: " +
+                                QuoteOrCommaText);
   Type(s, "A\"B");
   Key(s, forms::key::Return);
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "");
+  plant.Config.AttributeSuffixes[1] = "A\"B";
   const std::string before = FileBytes(".tvf");
   env.dialogs.ExpectMessageText(std::string(processlink::InterfaceWriteFailedText) + "5" +
-                                online::OnlineCrLf + "The text of " + N16("CV1") +
+                                online::OnlineCrLf + "The text of Validity High" +
                                 " holds a double quote or a line end");
   env.dialogs.ExpectMessageText(NotSavedText);
   ChooseMenu(s.mnuSave);

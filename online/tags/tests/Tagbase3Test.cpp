@@ -186,6 +186,58 @@ INSTANTIATE_TEST_SUITE_P(Times, PredictionTimeCell,
                                            TimeCase{"2.6", false, "2.6"},
                                            TimeCase{"abc", false, "abc"}));
 
+struct SuffixCase {
+  const char* name;
+  int grid;  // 1 attributes, 2 prediction points
+  int row;
+  const char* typed;
+  const char* refusal;  // the message, or empty when taken
+  const char* stored;
+};
+
+class SuffixCell : public Attributes, public ::testing::WithParamInterface<SuffixCase> {};
+
+// A suffix completes a link tag, so it is checked as a tag name when its cell is left, and the
+// refusal names the attribute or point.
+TEST_P(SuffixCell, IsCheckedWhenTheEditEnds) {
+  const SuffixCase& c = GetParam();
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& config) {
+    config.AttributeSuffixes[1] = ".OLD";
+    config.AttributeSuffixes[33] = "01T";
+  });
+  forms::Grid& grid = c.grid == 1 ? s.MSHFlexGrid1 : s.MSHFlexGrid2;
+  if (*c.refusal != '\0') {
+    env.dialogs.ExpectMessage(
+        {online::OnlineTitle, c.refusal, ui::Icon::Exclamation, ui::Buttons::OK});
+  }
+  Enter(s, grid, c.row, 1, c.typed);
+  EXPECT_EQ(grid.TextMatrix(c.row, 1), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SuffixCell,
+    ::testing::Values(
+        SuffixCase{"Taken", 1, 1, ".VH", "", ".VH"},
+        SuffixCase{"TrailingBlanksCut", 2, 1, "P01  ", "", "P01"},
+        SuffixCase{"Blank", 1, 1, ".V H",
+                   "Invalid DCS Tag Suffix for Validity High: Blanks Are Not Allowed", ".OLD"},
+        SuffixCase{"Quote", 2, 1, "0\"1",
+                   "Invalid DCS Tag Suffix for Prediction Point 1: Double Quotes and Commas Are "
+                   "Not Allowed",
+                   "01T"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Attributes, SaveRefusesASuffixFromTheFileThatBreaksTheRule) {
+  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.AttributeSuffixes[9] = ".S P"; });
+  const std::string before = FileBytes(".tvf");
+  env.dialogs.ExpectMessage({online::OnlineTitle,
+                             "Invalid DCS Tag Suffix for Present SetPoint: Blanks Are Not Allowed",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  ChooseMenu(s.mnuSave);
+  EXPECT_EQ(s.MSHFlexGrid1.Row(), 9);
+  EXPECT_EQ(FileBytes(".tvf"), before);
+}
+
 TEST_F(Attributes, SaveRoundsATimeAndRefusesOneThatIsNotANumber) {
   Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
   Enter(s, s.MSHFlexGrid2, 2, 0, "2.6");

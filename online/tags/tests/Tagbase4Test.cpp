@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, MiscTagAdd,
                                            AddCase{"A-1,T1,R", DashInColumnText, false, ""},
                                            AddCase{"a b,T,R", BadColumnText, false, ""},
                                            AddCase{"a;b,T,R", BadColumnText, false, ""},
+                                           AddCase{"A,T1,Q", ReadWriteMarkText, false, ""},
+                                           AddCase{"A,T1, w", "", true, "A,T1,W"},
                                            AddCase{"", NoCommaText, false, ""}));
 
 struct ClashCase {

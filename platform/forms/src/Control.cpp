@@ -174,6 +174,7 @@ void Control::PressKey(int keyCode, int shiftState) {
   }
   int code = keyCode;
   OnKeyDown.Fire(code, shiftState);
+  if (code == key::Escape && form_.PressCancel()) return;
   if (code != 0) DefaultKeyDown(code, shiftState);
   // Keys that produce a character of their own also raise KeyPress.
   if (keyCode == key::Return || keyCode == key::Escape || keyCode == key::Back) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "FocusMark.h"
 #include "Widgets.h"
 #include "WindowFrame.h"
 #include "torve/forms/Dispatch.h"
@@ -55,7 +56,9 @@ void UnregisterArray(Container& container, const std::string& name) {
 }
 
 Form::Form(std::string name)
-    : name_(std::move(name)), window_(std::make_unique<FormWindow>(*this)) {
+    : name_(std::move(name)),
+      window_(std::make_unique<FormWindow>(*this)),
+      focusMark_(std::make_unique<FocusMark>()) {
   auto* client = new SurfaceWidget;
   window_->setCentralWidget(client);
   canvas_.reset(new Canvas(*client));
@@ -263,7 +266,7 @@ bool Form::Unload(int mode) {
   OnUnload.Fire(cancel);
   if (cancel != 0) return false;
   if (Control* had = focused_; had != nullptr) {
-    focused_ = nullptr;
+    SetFocused(nullptr);
     had->OnLostFocus.Fire();
   }
   Dismiss();
@@ -271,7 +274,7 @@ bool Form::Unload(int mode) {
 }
 
 void Form::Dismiss() {
-  focused_ = nullptr;
+  SetFocused(nullptr);
   for (Timer* timer : timers_) timer->FormUnloaded();
   const bool wasLoaded = loaded_;
   loaded_ = false;
@@ -355,7 +358,9 @@ void Form::AddControl(Control& control) {
 }
 
 void Form::RemoveControl(Control& control) {
-  if (focused_ == &control) focused_ = nullptr;
+  if (focused_ == &control) SetFocused(nullptr);
+  cancelControls_.erase(std::remove(cancelControls_.begin(), cancelControls_.end(), &control),
+                        cancelControls_.end());
   controls_.erase(std::remove(controls_.begin(), controls_.end(), &control), controls_.end());
   tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), &control), tabOrder_.end());
 }
@@ -382,10 +387,31 @@ void Form::TabToNext(bool forward) {
   }
 }
 
+bool Form::PressCancel() {
+  for (Control* cancel : cancelControls_) {
+    if (cancel->IsReachable()) {
+      cancel->OnClick.Fire();
+      return true;
+    }
+  }
+  return false;
+}
+
+void Form::SetCancelControl(Control& control, bool cancel) {
+  cancelControls_.erase(std::remove(cancelControls_.begin(), cancelControls_.end(), &control),
+                        cancelControls_.end());
+  if (cancel) cancelControls_.push_back(&control);
+}
+
+void Form::SetFocused(Control* control) {
+  focused_ = control;
+  focusMark_->Follow(control != nullptr ? control->Widget() : nullptr);
+}
+
 void Form::DropUnreachableFocus() {
   if (focused_ == nullptr || focused_->IsReachable()) return;
   Control* had = focused_;
-  focused_ = nullptr;
+  SetFocused(nullptr);
   had->OnLostFocus.Fire();
 }
 
@@ -409,14 +435,14 @@ void Form::RemoveMenu(Menu& menu) {
 void Form::MoveFocus(Control* target) {
   if (focused_ == target) return;
   Control* previous = focused_;
-  focused_ = nullptr;
+  SetFocused(nullptr);
   if (previous != nullptr) {
     const sys::FlagScope leaving(leavingFocus_);
     previous->OnLostFocus.Fire();
     // A LostFocus handler that moved the focus itself has the last word.
     if (focused_ != nullptr) return;
   }
-  focused_ = target;
+  SetFocused(target);
   if (target == nullptr) return;
   target->Widget()->setFocus(Qt::OtherFocusReason);
   target->OnGotFocus.Fire();

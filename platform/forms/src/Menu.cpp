@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "Widgets.h"
+#include "torve/forms/AccessKeys.h"
 #include "torve/forms/Form.h"
 
 namespace torve::forms {
@@ -35,17 +36,21 @@ void QueueTitleClick(Menu& title, QMenu& menu) {
 }  // namespace
 
 Menu::Menu(Form& form, std::string name, const std::string& caption)
-    : form_(form), name_(std::move(name)), menu_(std::make_unique<QMenu>(ToQ(caption))) {
+    : form_(form),
+      name_(std::move(name)),
+      caption_(caption),
+      menu_(std::make_unique<QMenu>(ToQ(caption))) {
   action_ = menu_->menuAction();
   form_.MenuBarWidget()->addMenu(menu_.get());
   QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] { QueueTitleClick(*this, *menu_); });
   events_.Add("Click", OnClick);
   form_.RegisterNamed(name_, &events_, nullptr);
   form_.AddMenu(*this);
+  ShowSiblingCaptions();
 }
 
 Menu::Menu(Menu& parent, std::string name, const std::string& caption)
-    : form_(parent.form_), parent_(&parent), name_(std::move(name)) {
+    : form_(parent.form_), parent_(&parent), name_(std::move(name)), caption_(caption) {
   action_ = parent.SubMenu()->addAction(ToQ(caption));
   if (caption == kSeparatorCaption) {
     // A separator with a text is drawn as a section heading showing it: it has none.
@@ -62,6 +67,7 @@ Menu::Menu(Menu& parent, std::string name, const std::string& caption)
   events_.Add("Click", OnClick);
   form_.RegisterNamed(name_, &events_, nullptr);
   form_.AddMenu(*this);
+  ShowSiblingCaptions();
 }
 
 Menu::~Menu() {
@@ -84,10 +90,28 @@ QMenu* Menu::SubMenu() {
 }
 
 std::string Menu::Caption() const {
-  return action_->isSeparator() ? kSeparatorCaption : FromQ(action_->text());
+  return caption_;
 }
 void Menu::SetCaption(const std::string& caption) {
-  action_->setText(ToQ(caption));
+  caption_ = caption;
+  ShowSiblingCaptions();
+}
+
+void Menu::ShowSiblingCaptions() {
+  std::vector<Menu*> siblings;
+  if (parent_ != nullptr) {
+    siblings = parent_->items_;
+  } else {
+    for (Menu* menu : form_.Menus()) {
+      if (menu->parent_ == nullptr) siblings.push_back(menu);
+    }
+  }
+  std::vector<std::string> captions;
+  for (const Menu* sibling : siblings) captions.push_back(sibling->caption_);
+  const std::vector<std::string> shown = WithOwnAccessKeys(captions);
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (!siblings[i]->action_->isSeparator()) siblings[i]->action_->setText(ToQ(shown[i]));
+  }
 }
 
 bool Menu::Checked() const {

@@ -168,19 +168,24 @@ bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
       const QString text = keyEvent->text();
       int charCode = text.size() == 1 ? CharCodeOf(text[0]) : 0;
       // A control character is no typing (the Delete key's DEL among them), but for Return,
-      // Escape and Backspace, which type theirs.
+      // Escape and Backspace, which type theirs. Nor is a key held with Alt or Ctrl: it is a
+      // command (an access key, a shortcut) or nothing, though the desktop gives it a text.
       constexpr int DelCharacter = 127;
-      if ((charCode < 32 || charCode == DelCharacter) && keyCode != key::Return &&
-          keyCode != key::Escape && keyCode != key::Back) {
+      const bool commandKey = (shiftState & (shift::Alt | shift::Ctrl)) != 0;
+      if (commandKey || ((charCode < 32 || charCode == DelCharacter) && keyCode != key::Return &&
+                         keyCode != key::Escape && keyCode != key::Back)) {
         charCode = 0;
       }
       if (keyCode == 0 && charCode == 0) return false;
       int code = keyCode != 0 ? keyCode : charCode;
       control_.OnKeyDown.Fire(code, shiftState);
+      if (code == key::Escape && control_.Parent().PressCancel()) return true;
       const int typed = charCode;
       if (charCode != 0) control_.OnKeyPress.Fire(charCode);
       if (control_.WidgetHandlesKeys()) {
-        if (code == 0 || (typed != 0 && charCode == 0)) return true;
+        // The widget would type the text of an Alt key itself.
+        const bool altText = (shiftState & shift::Alt) != 0 && !text.isEmpty() && text[0].isPrint();
+        if (code == 0 || altText || (typed != 0 && charCode == 0)) return true;
         if (charCode != typed) {
           control_.DefaultKeyPress(charCode);
           return true;

@@ -1,5 +1,6 @@
-// The desktop's Delete key is a key without a character: it raises KeyDown and no KeyPress, so a
-// grid that opens its cell editor on a typed character does not open it with the DEL code.
+// Keys without a character raise KeyDown and no KeyPress: the desktop's Delete key, so a grid that
+// opens its cell editor on a typed character does not open it with the DEL code, and a key held
+// with Alt or Ctrl, which is a command or nothing and never types into the focused box.
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,16 @@ class KeyedForm : public Form {
 struct KeyCase {
   const char* label;
   Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
   const char* text;
-  const char* grid;  // what the grid's handlers see
-  const char* box;   // what the text box's handlers see
+  const char* grid;   // what the grid's handlers see
+  const char* box;    // what the text box's handlers see
+  const char* typed;  // what the text box then holds
 };
 
 class DesktopKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(DesktopKeyTest, RaisesKeyPressOnlyForAKeyWithACharacter) {
+TEST_P(DesktopKeyTest, RaisesKeyPressOnlyForAKeyThatTypesACharacter) {
   testing::TestEnvironment env;
   KeyedForm form;
   const KeyCase& c = GetParam();
@@ -54,19 +57,34 @@ TEST_P(DesktopKeyTest, RaisesKeyPressOnlyForAKeyWithACharacter) {
   for (QWidget* widget : {static_cast<QWidget*>(testing::GridViewOf(form)),
                           static_cast<QWidget*>(window->findChild<QLineEdit*>())}) {
     ASSERT_NE(widget, nullptr);
-    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+    widget->setFocus();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString::fromLatin1(c.text));
     QApplication::sendEvent(widget, &press);
   }
   EXPECT_EQ(form.log, std::string(c.grid) + c.box);
+  EXPECT_EQ(form.Text1.Text(), c.typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DesktopKeyTest,
-                         ::testing::Values(KeyCase{"Delete", Qt::Key_Delete, "\x7f",
-                                                   "Grid1.KeyDown46;", "Text1.KeyDown46;"},
-                                           KeyCase{"Letter", Qt::Key_A, "a",
-                                                   "Grid1.KeyDown65;Grid1.KeyPress97;",
-                                                   "Text1.KeyDown65;Text1.KeyPress97;"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopKeyTest,
+    ::testing::Values(KeyCase{"Delete", Qt::Key_Delete, Qt::NoModifier, "\x7f", "Grid1.KeyDown46;",
+                              "Text1.KeyDown46;", ""},
+                      KeyCase{"Letter", Qt::Key_A, Qt::NoModifier, "a",
+                              "Grid1.KeyDown65;Grid1.KeyPress97;",
+                              "Text1.KeyDown65;Text1.KeyPress97;", "a"},
+                      KeyCase{"ShiftLetter", Qt::Key_N, Qt::ShiftModifier, "N",
+                              "Grid1.KeyDown78;Grid1.KeyPress78;",
+                              "Text1.KeyDown78;Text1.KeyPress78;", "N"},
+                      // The desktop gives the letter as the text of Alt+N.
+                      KeyCase{"AltLetter", Qt::Key_N, Qt::AltModifier, "n", "Grid1.KeyDown78;",
+                              "Text1.KeyDown78;", ""},
+                      KeyCase{"AltDigit", Qt::Key_5, Qt::AltModifier, "5", "Grid1.KeyDown53;",
+                              "Text1.KeyDown53;", ""},
+                      KeyCase{"CtrlLetter", Qt::Key_N, Qt::ControlModifier, "\x0e",
+                              "Grid1.KeyDown78;", "Text1.KeyDown78;", ""},
+                      KeyCase{"CtrlAltLetter", Qt::Key_N, Qt::ControlModifier | Qt::AltModifier,
+                              "n", "Grid1.KeyDown78;", "Text1.KeyDown78;", ""}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::forms

@@ -1,15 +1,27 @@
 // The focus as screens rely on it: state changes before LostFocus, containers, tab order, the
-// first focus when a form shows.
+// first focus when a form shows, the mark the focused control shows, and Esc pressing the
+// form's cancel button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Frame.h"
+#include "torve/forms/Grid.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Label.h"
+#include "torve/forms/ListBox.h"
+#include "torve/forms/OptionButton.h"
+#include "torve/forms/ScrollBar.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
 
@@ -99,6 +111,150 @@ TEST(Focus, TabSkipsWhatCannotTakeTheFocusAndWrapsAround) {
   EXPECT_EQ(form.cmdNext.TabIndex(), 3);
   form.cmdNext.SetTabIndex(0);
   EXPECT_EQ(form.txtOther.TabIndex(), 1);
+}
+
+// One control of each kind that takes the focus, side by side.
+class FocusKindsForm : public Form {
+ public:
+  FocusKindsForm() : Form("FocusKindsForm") {
+    Move(0, 0, 9000, 3000);
+    cmdButton.SetCaption("Button");
+    chkStandard.SetCaption("Check");
+    chkGraphical.SetCaption("Pushed");
+    optChoice.SetCaption("Option");
+    for (const char* entry : {"FIC101", "TI200"}) lstEntries.AddItem(entry);
+    Grid1.SetRows(3);
+    Grid1.SetCols(3);
+    double left = 120;
+    for (Control* c : Kinds()) {
+      c->Move(left, 300, 900, 900);
+      left += 1000;
+    }
+  }
+  std::vector<Control*> Kinds() {
+    return {&cmdButton, &chkStandard, &chkGraphical, &optChoice,
+            &txtText,   &lstEntries,  &Grid1,        &hsbValue};
+  }
+  CommandButton cmdButton{*this, "cmdButton"};
+  CheckBox chkStandard{*this, "chkStandard"};
+  CheckBox chkGraphical{*this, "chkGraphical", -1, CheckStyle::Graphical};
+  OptionButton optChoice{*this, "optChoice"};
+  TextBox txtText{*this, "txtText"};
+  ListBox lstEntries{*this, "lstEntries"};
+  Grid Grid1{*this, "Grid1"};
+  ScrollBar hsbValue{*this, "hsbValue"};
+};
+
+// Sends a key to the desktop's focused widget, as the keyboard does.
+void PressOnDesktop(Qt::Key key) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(focused, &press);
+}
+
+// What the control's place shows, with a few pixels around it (a mark may lie outside it).
+QImage PlaceOf(const QImage& window, const Control& c, const QWidget& client) {
+  constexpr int around = 3;
+  const QPoint origin = client.mapTo(client.window(), QPoint(0, 0));
+  return window.copy(origin.x() + static_cast<int>(c.Left() / kTwipsPerPixel) - around,
+                     origin.y() + static_cast<int>(c.Top() / kTwipsPerPixel) - around,
+                     static_cast<int>(c.Width() / kTwipsPerPixel) + 2 * around,
+                     static_cast<int>(c.Height() / kTwipsPerPixel) + 2 * around);
+}
+
+TEST(Focus, EveryKindOfControlShowsThatItHasTheFocusWhenTabbedTo) {
+  testing::TestEnvironment env;
+  FocusKindsForm form;
+  form.Show();
+  QMainWindow* window = testing::DesktopWindowOf(form);
+  ASSERT_NE(window, nullptr);
+  window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), window);
+  const std::vector<Control*> kinds = form.Kinds();
+  // The window as it looks with the focus on each control in turn, moved on by Tab.
+  std::vector<QImage> shown;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    ASSERT_EQ(form.ActiveControl(), kinds[i]) << i;
+    QApplication::processEvents();
+    shown.push_back(window->grab().toImage());
+    if (const char* dir = std::getenv("TORVE_FOCUS_PICTURES")) {
+      shown.back().save(QString("%1/focus-%2.png").arg(dir).arg(i));
+    }
+    PressOnDesktop(Qt::Key_Tab);
+  }
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const QImage focused = PlaceOf(shown[i], *kinds[i], *window->centralWidget());
+    const QImage left = PlaceOf(shown[(i + 1) % kinds.size()], *kinds[i], *window->centralWidget());
+    EXPECT_NE(focused, left) << kinds[i]->Name() << " looks the same with and without the focus";
+  }
+}
+
+// A data-select step: a list, its OK and its CANCEL; Esc anywhere on it presses CANCEL.
+class StepForm : public Form {
+ public:
+  StepForm() : Form("StepForm") {
+    cmdCancel.SetCancel(true);
+    cmdOK.OnClick.Bind([this] { log += "OK;"; });
+    cmdCancel.OnClick.Bind([this] { log += "CANCEL;"; });
+    txtName.OnKeyDown.Bind([this](int& key, int) {
+      if (key == key::Escape && swallowEscape) key = 0;
+    });
+  }
+  ListBox lstFiles{*this, "lstFiles"};
+  TextBox txtName{*this, "txtName"};
+  CommandButton cmdOK{*this, "cmdOK"};
+  CommandButton cmdCancel{*this, "cmdCancel"};
+  bool swallowEscape = false;
+  std::string log;
+};
+
+TEST(Focus, EscPressesTheCancelButtonWhereverTheFocusIsUnlessAHandlerTookTheKey) {
+  struct Case {
+    const char* name;
+    std::function<void(StepForm&)> arrange;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"from the list", [](StepForm& f) { f.lstFiles.SetFocus(); }, "CANCEL;"},
+      {"from OK", [](StepForm& f) { f.cmdOK.SetFocus(); }, "CANCEL;"},
+      {"from a text box", [](StepForm& f) { f.txtName.SetFocus(); }, "CANCEL;"},
+      {"a KeyDown handler that swallows Esc keeps it",
+       [](StepForm& f) {
+         f.swallowEscape = true;
+         f.txtName.SetFocus();
+       },
+       ""},
+      {"a hidden cancel button is not pressed",
+       [](StepForm& f) {
+         f.cmdCancel.SetVisible(false);
+         f.lstFiles.SetFocus();
+       },
+       ""},
+      {"nor one that is no longer the cancel button",
+       [](StepForm& f) {
+         f.cmdCancel.SetCancel(false);
+         f.lstFiles.SetFocus();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    testing::TestEnvironment env;
+    StepForm form;
+    form.Show();
+    c.arrange(form);
+    QApplication::processEvents();
+    QWidget* focused = testing::DesktopWindowOf(form)->focusWidget();
+    ASSERT_NE(focused, nullptr) << c.name;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    QApplication::sendEvent(focused, &press);
+    EXPECT_EQ(form.log, c.log) << c.name;
+    form.log.clear();
+    if (!form.cmdCancel.Visible()) continue;
+    testing::Key(form, key::Escape);  // the headless keyboard does the same
+    EXPECT_EQ(form.log, c.log) << c.name << " (headless)";
+  }
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ void IDENT1::Layout() {
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);
   cmdCancel.SetCaption("CANCEL");
+  cmdCancel.SetCancel(true);
   lblCsvInfo.Move(240, 3850, 8600, 1050);
   lblCsvInfo.SetCaption("Csv Info:");
   Label3.Move(240, 5000, 4200, 285);

@@ -54,6 +54,7 @@ void IDENT1::LayoutSaveOptions() {
   cmdOK2.SetCaption("OKAY");
   cmdCANCEL2.Move(3700, 2200, 1300, 420);
   cmdCANCEL2.SetCaption("CANCEL");
+  cmdCANCEL2.SetCancel(true);
   Frame2.SetVisible(false);
 }
 

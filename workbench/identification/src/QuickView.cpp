@@ -113,6 +113,7 @@ void QuickView::Layout() {
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);
   cmdCancel.SetCaption("CANCEL");
+  cmdCancel.SetCancel(true);
   lblCsvInfo.Move(240, 3850, 8600, 1050);
   lblCsvInfo.SetCaption("Csv Info:");
   lblCsvInfo.SetBorder(true);

@@ -14,6 +14,7 @@
 #include "PictureSize.h"
 #include "TestFiles.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/identification/IdentificationPrinting.h"
@@ -151,6 +152,27 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndEveryFileOfTheFolder) {
 }
 
 // The viewer's name between the range boxes is a disabled label, drawn readable on the grey.
+// Esc on the data-file frame does what its CANCEL does, wherever the focus is on it.
+TEST_F(QuickViewTest, EscOnTheDataFileFrameCancelsIt) {
+  folder.Put("plant.csv", "A\r\n");
+  const std::vector<std::function<forms::Control&(QuickView&)>> focused = {
+      [](QuickView& s) -> forms::Control& { return s.Dir1; },
+      [](QuickView& s) -> forms::Control& { return s.File1; },
+      [](QuickView& s) -> forms::Control& { return s.cmdOK; },
+      [](QuickView& s) -> forms::Control& { return s.cmdCancel; },
+  };
+  for (const auto& control : focused) {
+    QuickView& screen = Open();
+    if (!screen.Frame1.Visible()) ChooseMenu(screen.mnuSelectData);
+    control(screen).SetFocus();
+    const std::string name = control(screen).Name();
+    ASSERT_EQ(screen.ActiveControl(), &control(screen)) << name;
+    forms::testing::Key(screen, forms::key::Escape);
+    EXPECT_FALSE(screen.Frame1.Visible()) << name;
+    EXPECT_TRUE(screen.Plot.Enabled()) << name;
+  }
+}
+
 TEST_F(QuickViewTest, TheCaptionBetweenTheRangeBoxesCanBeRead) {
   QuickView& screen = Open();
   EXPECT_FALSE(screen.Label11.Enabled());

@@ -115,6 +115,7 @@ void MLTPLOT::LayOut() {
   OK1.SetCaption("OK");
   Cancel.Move(1700, 2000, 1200, 400);
   Cancel.SetCaption("CANCEL");
+  Cancel.SetCancel(true);
 
   Frame2.Move(1500, 800, 6400, 5000);
   Frame2.SetCaption("Model Select");
@@ -133,6 +134,7 @@ void MLTPLOT::LayOut() {
   cmdOKAY.SetCaption("OKAY");
   cmdCancel.Move(3700, 4400, 1500, 400);
   cmdCancel.SetCaption("CANCEL");
+  cmdCancel.SetCancel(true);
   mnuEdit.SetVisible(false);
 }
 

@@ -138,6 +138,7 @@ void MODELS::LayOut() {
   cmdOK2.SetCaption("OKAY");
   cmdCancel.Move(3000, 1300, 1600, 400);
   cmdCancel.SetCaption("CANCEL");
+  cmdCancel.SetCancel(true);
 }
 
 void MODELS::LayOutUtilities() {

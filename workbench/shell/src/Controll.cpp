@@ -123,6 +123,7 @@ void Controll::Layout() {
   Okay2.SetCaption("OKAY");
   Cancel2.Move(3550, 5200, 1800, 500);
   Cancel2.SetCaption("CANCEL");
+  Cancel2.SetCancel(true);
   Exit2.Move(5800, 5200, 1800, 500);
   Exit2.SetCaption("EXIT");
   Form_Resize();

@@ -94,6 +94,7 @@ void GOALS::LayOut() {
   cmdAddOK.SetCaption("OKAY");
   Place(cmdAddOK, 6500, 1500, 1150, 420);
   cmdAddCancel.SetCaption("CANCEL");
+  cmdAddCancel.SetCancel(true);
   Place(cmdAddCancel, 7850, 1500, 1150, 420);
   AddInfo.SetVisible(false);
   mnuEdit.SetVisible(false);

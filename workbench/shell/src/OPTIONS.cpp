@@ -143,6 +143,12 @@ void OPTIONS::Layout() {
   CmdWizard.SetCaption("Wizard");
   CmdQuickView.SetCaption("Quick View csv File");
   CmdQuickView.Move(6500, 5300, 2000, 450);
+  // Tab goes through the buttons as the diagram reads: by rows from the top, each from the left.
+  forms::CommandButton* const readingOrder[] = {&CmdCntlName,  &CmdGoals,  &CmdWizard,
+                                                &CmdIdentify,  &CmdModels, &CmdSimul,
+                                                &CmdQuickView, &CmdOnline};
+  int tabIndex = 0;
+  for (forms::CommandButton* button : readingOrder) button->SetTabIndex(tabIndex++);
 
   fraSysInfo.Move(300, 200, 6400, 6300);
   fraSysInfo.SetCaption("System Information");

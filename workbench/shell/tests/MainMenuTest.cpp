@@ -5,6 +5,7 @@
 
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
+#include "torve/forms/testing/TabOrder.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/frmSplash1.h"
 
@@ -41,6 +42,15 @@ class MainMenuTest : public testing::WorkbenchTest {
 
   std::vector<int> opened;
 };
+
+// Tab goes through every entry's button as the diagram reads, the disabled wizard left out.
+TEST_F(MainMenuTest, TabReachesEveryButtonInReadingOrder) {
+  OPTIONS& menu = OpenMenu("ABC");
+  const std::vector<std::string> order = forms::testing::ReadingOrder(menu);
+  EXPECT_EQ(order, (std::vector<std::string>{"CmdCntlName", "CmdGoals", "CmdIdentify", "CmdModels",
+                                             "CmdSimul", "CmdQuickView", "CmdOnline"}));
+  EXPECT_EQ(forms::testing::TabWalk(menu), order);
+}
 
 TEST_F(MainMenuTest, EachEntryOpensItsViewAndHidesTheMenu) {
   struct Case {

@@ -6,6 +6,7 @@
 #include "ScreenTestHelpers.h"
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
+#include "torve/forms/testing/TabOrder.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/Online1.h"
 
@@ -86,6 +87,13 @@ TEST_F(OnlineMenuTest, ShowsTheClockWithTheControllerAndKeepsItGoing) {
   EXPECT_FALSE(menu.IsLoaded());
   EXPECT_TRUE(workbench->MainMenu().Visible());
   EXPECT_EQ(workbench->state.PendingView, kNoView);
+}
+
+TEST_F(OnlineMenuTest, TabReachesEveryButtonFromTheTop) {
+  Online1& menu = OpenMenu();
+  const std::vector<std::string> order = forms::testing::ReadingOrder(menu);
+  EXPECT_EQ(order, (std::vector<std::string>{"OFF_ON", "ON_OFF", "online", "WBoot"}));
+  EXPECT_EQ(forms::testing::TabWalk(menu), order);
 }
 
 TEST_F(OnlineMenuTest, TransferToOnlineCopiesTheFilesTheOnlineProgramRunsOn) {

@@ -1,22 +1,12 @@
 #include "torve/forms/testing/MenuChecks.h"
 
-#include <cctype>
 #include <map>
 
+#include "torve/forms/AccessKeys.h"
 #include "torve/forms/Menu.h"
 
 namespace torve::forms::testing {
 namespace {
-
-// The access key of `caption` in upper case ("&&" is a plain "&"), or 0 when it has none.
-char AccessKeyOf(const std::string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return static_cast<char>(std::toupper(caption[i + 1]));
-    ++i;
-  }
-  return 0;
-}
 
 void AddClashes(const std::string& where, const std::vector<Menu*>& items,
                 std::vector<std::string>& clashes) {

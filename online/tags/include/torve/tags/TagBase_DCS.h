@@ -4,6 +4,8 @@
 // link's configuration in memory; Save writes the interface file and reads it back.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/Form.h"
@@ -75,7 +77,8 @@ class TagBase_DCS : public forms::Form {
 
   // Fills the cells from the configuration; the handshake box from LoopHandshake.
   void LoadTagGrids();
-  // The Save entry: link off, cells into the configuration, the file written and read back.
+  // The Save entry: every cell checked, link off, cells into the configuration, the file written
+  // and read back.
   void SaveInputTags();
   // Asks to save when the data changed, and saves on Yes.
   void ConfirmSaveTagData();
@@ -87,6 +90,15 @@ class TagBase_DCS : public forms::Form {
   void Layout();
   void SetupTagGrids();
   void ShowHandshake();
+  // The editing of a grid whose data cells hold DCS tag names or nothing: a cell's text is checked
+  // when it is left, blanks around it cut, and may be emptied by Delete or Backspace.
+  screens::CellEditRules TagCellRules(forms::Grid& grid);
+  // The message that refuses `text` (blanks around it cut) in cell (row, col) of `grid`, naming
+  // the cell, or nothing when the cell may hold it.
+  std::optional<std::string> CellRefusal(const forms::Grid& grid, int row, int col,
+                                         const std::string& text) const;
+  // Checks every data cell; the first refused is reported and made current. True when all pass.
+  bool CheckedCells();
 
   TagSetup& setup_;
   // Set while the controls are filled, whose events then change nothing.

@@ -25,8 +25,18 @@ struct MiscTagCheck {
 
 // Checks a typed misc tag entry "column name, DCS tag name, R or W". The column name (before the
 // first comma, blanks cut) names a column of the history database, so it must be a plain SQL
-// identifier; a "-" in it gets its own message. An entry with one comma is taken as read-only.
+// identifier; a "-" in it gets its own message. The tag name (to the last comma, blanks cut)
+// must be a DCS tag name. The mark after the last comma, blanks cut, must be R or W in either
+// case, and is stored upper-case right after the comma, where the link looks for ",W". An entry
+// with one comma is taken as read-only.
 MiscTagCheck CheckMiscTagEntry(const std::string& text);
+
+inline constexpr std::size_t MaxDcsTagNameLength = 64;
+
+// Why `name` (as it stands) is no DCS tag name, as one of the texts of TagTexts.h, or nothing
+// when it is one: 1 to 64 characters of printable ASCII without blank, double quote or comma
+// (which the link's files and the misc entries cannot hold), with a letter or a digit among them.
+std::optional<std::string> DcsTagNameFault(std::string_view name);
 
 // Letters, digits and "_" only, 1 to 64 characters.
 bool IsHistoryColumnName(std::string_view name);

@@ -1,8 +1,8 @@
 #pragma once
 // The grids of a tag set-up screen, edited in place through their edit boxes: each grid is
-// numbered, a click marks the screen's data as changed, typing or a double click opens the edit
-// box (CellEditSession), a right click pops up the screen's edit menu, and "&Copy" puts the grid
-// last used on the clipboard.
+// numbered, a click or a commit marks the screen's data as changed, typing or a double click opens
+// the edit box (CellEditSession), a right click pops up the screen's edit menu, and "&Copy" puts
+// the grid last used on the clipboard.
 
 #include <functional>
 #include <memory>

@@ -3,9 +3,11 @@
 // interface file is rewritten, and the write itself.
 
 #include <functional>
+#include <string>
 
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
+#include "torve/ui/Dialogs.h"
 
 namespace torve::tags {
 
@@ -31,5 +33,8 @@ bool WriteTagConfig(SaveHost& host);
 
 // Asks "Save New Tag Data in File" (Yes/No, question icon unless `withIcon` is false); true on Yes.
 bool AskSaveTagData(bool withIcon = true);
+
+// A refusal of the tag set-up: `text` with OK, titled "TORVEON".
+void WarnTagSetup(const std::string& text, ui::Icon icon = ui::Icon::Exclamation);
 
 }  // namespace torve::tags

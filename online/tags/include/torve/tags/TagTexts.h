@@ -21,6 +21,20 @@ inline constexpr const char* BadColumnText =
 // Followed by the column name and TakenColumnSuffix.
 inline constexpr const char* TakenColumnPrefix = "Invalid MDB Column Name, ";
 inline constexpr const char* TakenColumnSuffix = " Is Already a History Column";
+inline constexpr const char* ReadWriteMarkText = "Invalid Read/Write Attribute, X Must Be R or W";
+// A refused DCS tag name: the input tags screen's cells say "Invalid DCS Tag Name for ", the
+// cell and ": ", a misc entry MiscTagNameText; then what is wrong with it.
+inline constexpr const char* CellTagNameText = "Invalid DCS Tag Name for ";
+inline constexpr const char* MiscTagNameText = "Invalid DCS Tag Name: ";
+// A refused suffix of the tag attributes screen: SuffixNameText, the attribute's label or
+// PredictionPointText and the point's number, ": " and what is wrong with it.
+inline constexpr const char* SuffixNameText = "Invalid DCS Tag Suffix for ";
+inline constexpr const char* PredictionPointText = "Prediction Point ";
+inline constexpr const char* BlankInTagText = "Blanks Are Not Allowed";
+inline constexpr const char* QuoteOrCommaText = "Double Quotes and Commas Are Not Allowed";
+inline constexpr const char* NoLetterOrDigitText = "A Tag Name Needs a Letter or a Digit";
+inline constexpr const char* TagTooLongText = "At Most 64 Characters";
+inline constexpr const char* OtherCharacterText = "Use Letters, Digits and Marks Only";
 inline constexpr const char* ReadOnlyText =
     "Invalid Read/Write Attribute, Assuming READ Only Misc Tag";
 inline constexpr const char* MaxMiscTagsText = "Maximum Count of Miscellaneous Tags is ";

@@ -4,6 +4,9 @@
 // tags. The interface kind, the ATW option and the two code fields act on the configuration at
 // once; the grids go into it at Save.
 
+#include <optional>
+#include <string>
+
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/ControlArray.h"
 #include "torve/forms/Form.h"
@@ -87,6 +90,16 @@ class Tagbase3_DCS : public forms::Form {
   void ShowAtwOption();
   void ShowLinkLabels();
   void PaintVersionCell();
+  // The message that refuses `text` (blanks around it cut) as the suffix of row `row` of the
+  // attributes or prediction points grid, naming the row, or nothing when the row may hold it:
+  // a suffix is nothing or what a DCS tag name may be.
+  std::optional<std::string> SuffixRefusal(const forms::Grid& grid, int row,
+                                           const std::string& text) const;
+  // The suffix cells' check when an edit ends: a refused text is reported and the cell keeps
+  // what it held.
+  bool CheckedSuffix(forms::Grid& grid, int row, int col, std::string& text);
+  // Checks the suffixes, the prediction times and the codes; the first refused is reported and
+  // made current. True when all pass.
   bool CheckedCells();
   void AskSaveAndClose();
 

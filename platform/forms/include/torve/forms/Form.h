@@ -56,6 +56,7 @@ namespace torve::forms {
 class Menu;
 class Timer;
 class FormWindow;
+class FocusMark;
 
 enum class Modality { Modeless, Modal };
 enum class WindowState { Normal, Minimized, Maximized };
@@ -153,6 +154,9 @@ class Form : public Container {
   void ReturnDesktopFocus();
   // Moves the focus as Tab (forward) or Shift+Tab does; nothing when no control can take it.
   void TabToNext(bool forward = true);
+  // What Esc does when no KeyDown handler took it: clicks the first of the form's cancel buttons
+  // (CommandButton::SetCancel) that can be reached now. Returns whether one was clicked.
+  bool PressCancel();
   // The form's focusable controls in tab order.
   const std::vector<Control*>& TabOrder() const { return tabOrder_; }
   // Shows `menu`'s items as a pop-up at the pointer, without waiting.
@@ -195,6 +199,8 @@ class Form : public Container {
   // Fires LostFocus when the control that has the focus can no longer be reached.
   void DropUnreachableFocus();
   void SetTabIndexOf(Control& control, int index);
+  // Makes `control` one of the buttons Esc clicks, or no longer one.
+  void SetCancelControl(Control& control, bool cancel);
 
   // Binds a handler by the names of its control and event (see TORVE_BIND).
   template <typename F, typename... Args>
@@ -211,6 +217,8 @@ class Form : public Container {
   QMainWindow& Window() const;
   QImage Grab() const;
   void ApplyWindowFlags();
+  // Records the control that has the focus (null: none) and puts the focus mark around it.
+  void SetFocused(Control* control);
 
   struct Named {
     EventTable* events = nullptr;
@@ -235,7 +243,9 @@ class Form : public Container {
   Control* focused_ = nullptr;
   bool leavingFocus_ = false;
   Menu* lastPopup_ = nullptr;
+  std::unique_ptr<FocusMark> focusMark_;
   std::vector<Control*> tabOrder_;
+  std::vector<Control*> cancelControls_;
   Color backColor_ = colors::ButtonFace;
   forms::Font font_;
   forms::BorderStyle borderStyle_ = forms::BorderStyle::Sizable;

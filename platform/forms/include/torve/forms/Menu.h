@@ -1,7 +1,8 @@
 #pragma once
 // A menu of a form: a top-level menu (on the menu bar unless hidden, and then still available as
 // a pop-up), or an item of another menu. An item that gets items of its own becomes a sub-menu.
-// The caption "-" makes a separator; "&" marks the access key.
+// The caption "-" makes a separator; "&" marks the access key. An item whose caption marks none
+// is shown with a key that no other item of its menu uses (AccessKeys.h); Caption stays as set.
 
 #include <memory>
 #include <string>
@@ -59,10 +60,14 @@ class Menu {
 
  private:
   QMenu* SubMenu();
+  // Shows the captions of this menu and the others of its menu (or of the menu bar), each with
+  // an access key of its own.
+  void ShowSiblingCaptions();
 
   Form& form_;
   Menu* parent_ = nullptr;
   std::string name_;
+  std::string caption_;
   std::vector<Menu*> items_;
   QAction* action_ = nullptr;
   std::unique_ptr<QMenu> menu_;

@@ -12,6 +12,7 @@
 //   cell); the grid leaving its cell, a menu command of the form and the form's unloading commit
 //   without advancing.
 // - Advance: the next column, else the first data column of the next row, else nothing.
+// - Esc in the editor ends the edit only: the form's cancel button does not take it too.
 
 #include <functional>
 #include <string>
@@ -32,6 +33,10 @@ struct CellEditRules {
   // After a commit wrote (row, col); `focusPath` is true when leaving the editor or focusing the
   // grid committed, false when the grid left the cell.
   std::function<void(int row, int col, bool focusPath)> committed;
+  // For grids where an empty cell is a value: Backspace typed into the grid opens the editor
+  // empty, and Delete pressed in the grid empties the current cell (through `check`, without
+  // moving on).
+  bool clearByKeys = false;
 };
 
 class CellEditSession {
@@ -48,6 +53,8 @@ class CellEditSession {
   bool Commit(bool advance);
   // Moves the current cell by the advance rule.
   void Advance();
+  // Empties the current data cell as typing nothing into it would (no edit open).
+  void Clear();
   bool IsOpen() const { return editor_.Visible(); }
   // The cell the editor was last opened over.
   int EditRow() const { return editRow_; }
