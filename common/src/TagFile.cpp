@@ -240,9 +240,8 @@ ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileSta
     ReportReadFailure(files, content.failure.value_or(FileError::InputPastEnd()));
     return ReadResult::Failed;
   }
-  // The sort counts roles by other flags than the reader and the writer: unless the file is
-  // rewritten from the sorted table, the table and the stamp stay the ones read, which describe
-  // the file as it is.
+  // Unless the file is rewritten from the sorted table, the table and the stamp stay the ones
+  // read, which describe the file as it is.
   const TagTable tableAsRead = table;
   const FileStamp stampAsRead = stamp;
   SortTagTable(table);
