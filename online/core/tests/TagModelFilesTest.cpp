@@ -138,6 +138,26 @@ TEST_F(TagFileTest, AnUpgradeTheWriterRefusesLeavesTheTableAsRead) {
   EXPECT_EQ(FileLines(".tv1"), lines);  // not rewritten
 }
 
+// A previous-layout file is rewritten only from a whole read, as in the workbench: one that ends
+// before its last tag line stays byte for byte, and the table is the one read.
+TEST_F(TagFileTest, AnUpgradeNeedsAWholeRead) {
+  const std::vector<std::string> lines{TagFileHeader[0],
+                                       TagFileHeader[1],
+                                       TagFileHeader[2],
+                                       "1,1,1,15,10",
+                                       TagLineOf("MV1", MvFlags, true),
+                                       TagLineOf("CV1", CvFlags, true)};
+  PutFile(".tv1", lines);
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
+  Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(FileLines(".tv1"), lines);
+  EXPECT_EQ(state.TagUpgradeAsked, 0);
+  EXPECT_EQ(context.Tags.NumTags, 2);
+  EXPECT_EQ(context.Tags.OutputNames[1], N16("CV1"));
+}
+
 TEST_F(TagFileTest, ScaleFieldsAreWrittenAndReadBack) {
   context.Tags.Tags[1].TagScaleAdd = -1.5f;
   context.Tags.Tags[1].TagScaleMult = 12.5f;
