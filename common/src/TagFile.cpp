@@ -9,24 +9,13 @@
 #include "torve/common/FileError.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
+#include "torve/common/TagLines.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
-#include "torve/textio/NumberText.h"
 
 namespace torve::common {
 namespace {
-
-// Length of a tag line of the previous layout, which ends after the seventh flag field.
-constexpr std::size_t PreviousLayoutLength = 77;
-// Column of flag k (0..6) on a tag line.
-constexpr std::size_t FlagColumn(int k) {
-  return 50 + 4 * static_cast<std::size_t>(k);
-}
-
-constexpr char Tag::*Flags[] = {&Tag::TagSpFlag,       &Tag::TagDvFlag,     &Tag::TagRampFlag,
-                                &Tag::TagAnalyzerFlag, &Tag::TagSafetyFlag, &Tag::TagQualityFlag,
-                                &Tag::TagEconFlag};
 
 // Collects the failures of single statements: each failing statement is skipped, and the last
 // failure is reported when the reading ends.
@@ -46,53 +35,12 @@ class StatementTrap {
   std::optional<FileError> failure_;
 };
 
-float ScaleValue(std::string_view line, std::size_t first, std::size_t last) {
-  const auto value = textio::ParseFloat(textio::ColumnField(line, first, last));
-  if (!value) throw FileError::TypeMismatch();
-  return *value;
-}
-
-void StoreName(NameList& names, int index, const std::string& name) {
-  if (index < 1 || index > MaxInputs) throw FileError::Subscript();
-  names[index] = name;
-}
-
-std::string TagLine(const Tag& tag) {
-  std::string line = textio::ApostropheText(tag.TagName, TagNameWidth) + "," +
-                     textio::ApostropheText(tag.TagDesc, TagDescWidth);
-  for (const auto flag : Flags) line += "," + textio::ApostropheText(std::string(1, tag.*flag), 1);
-  line += "," + textio::ScaleField(tag.TagScaleAdd) + "," + textio::ScaleField(tag.TagScaleMult) +
-          "," + textio::ApostropheText(tag.TagTransform, 4) + ",";
-  return line;
-}
-
 std::string MvAsDvLine(const MvAsDvRow& row, int numMV) {
   std::string line = textio::ApostropheText(row[0], TagNameWidth);
   for (int j = 1; j <= std::min(numMV, MaxMvAsDvColumns); ++j) {
     if (!TrimRight(row[j]).empty()) line += "," + textio::ApostropheText(row[j], TagNameWidth);
   }
   return line + ",";
-}
-
-std::string CountMessage(const char* text, int limit, bool orZero) {
-  return std::string(text) + " " + std::to_string(limit) + (orZero ? OrIsZeroText : "");
-}
-
-// The messages of the role counts outside their limits, CVs, DVs, MVs in this order: above 40,
-// 10 and 30, or negative, and with `zeroRefused` no CV or no MV.
-std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts, bool zeroRefused) {
-  const int least = zeroRefused ? 1 : 0;
-  std::vector<std::string> messages;
-  if (counts.NumCV < least || counts.NumCV > MaxCV) {
-    messages.push_back(CountMessage(TooManyCvText, MaxCV, zeroRefused));
-  }
-  if (counts.NumDV < 0 || counts.NumDV > MaxDV) {
-    messages.push_back(CountMessage(TooManyDvText, MaxDV, false));
-  }
-  if (counts.NumMV < least || counts.NumMV > MaxMV) {
-    messages.push_back(CountMessage(TooManyMvText, MaxMV, zeroRefused));
-  }
-  return messages;
 }
 
 // Shows each message of CountsOutsideLimits in its own box; true when there was one.
@@ -104,24 +52,13 @@ bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts, b
   return !messages.empty();
 }
 
-std::string CountsText(const RoleCounts& counts) {
-  return std::to_string(counts.NumMV) + ", " + std::to_string(counts.NumDV) + ", " +
-         std::to_string(counts.NumCV);
-}
-
-// Line 4 against the roles of the tag lines read, as the writer counts them: in a whole file each
-// count must equal its role's, and in a file that ends early none may exceed it. Shows the
-// refusal when they differ.
-bool ReportCountsDisagreeing(const ControllerFiles& files, const RoleCounts& given,
-                             const RoleCounts& found, bool whole) {
-  const bool within =
-      found.NumMV <= given.NumMV && found.NumDV <= given.NumDV && found.NumCV <= given.NumCV;
-  if (within && (!whole || found == given)) return false;
-  ui::MsgBox(files.dialogs,
-             ReadOnlyPrefix + files.PathOf(".tv1").string() + TagCountsLineText +
-                 CountsText(given) + TagCountsMiddleText + CountsText(found) + TagCountsEndText,
-             ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
-  return true;
+// Shows the refusal of the tag lines read (TagLinesRefusal); true when there was one.
+bool ReportTagLinesRefused(const ControllerFiles& files, const TagTable& table, bool whole) {
+  const auto refusal = TagLinesRefusal(files.PathOf(".tv1"), table, whole);
+  if (refusal) {
+    ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+  }
+  return refusal.has_value();
 }
 
 bool IsReadOnly(const std::filesystem::path& path) {
@@ -179,7 +116,6 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   }
 
   const int announced = table.NumMV + table.NumDV + table.NumCV;
-  int mvs = 0, dvs = 0, cvs = 0;
   int i = 0;
   while (i < announced && !reader.AtEnd()) {
     if (i == MaxTags) {
@@ -188,37 +124,16 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
     }
     ++i;
     const std::string line = reader.Line();
-    Tag& tag = table.Tags[i];
-    tag.TagName = Columns(line, 2, 17);
-    tag.TagDesc = Columns(line, 21, 46);
-    for (int k = 0; k < 7; ++k) tag.*Flags[k] = Columns(line, FlagColumn(k), FlagColumn(k))[0];
-    tag.TagScaleAdd = 0.0f;
-    tag.TagScaleMult = 1.0f;
-    tag.TagTransform = "NONE";
-    if (TrimRight(line).size() > PreviousLayoutLength) {
-      trap.Run([&] { tag.TagScaleAdd = ScaleValue(line, 77, 84); });
-      trap.Run([&] { tag.TagScaleMult = ScaleValue(line, 86, 93); });
-      tag.TagTransform = Columns(line, 96, 99);
-    } else {
-      content.previousLayout = true;
-    }
-    if (tag.TagDvFlag == 'X') {
-      trap.Run([&] { StoreName(table.InputNames, table.NumMV + ++dvs, tag.TagName); });
-    } else if (tag.TagSpFlag == 'X') {
-      trap.Run([&] { StoreName(table.InputNames, ++mvs, tag.TagName); });
-    }
-    if (tag.TagQualityFlag == 'X') {
-      trap.Run([&] { StoreName(table.OutputNames, ++cvs, tag.TagName); });
-    }
+    if (!TakeTagLine(line, table.Tags[i])) trap.Run([] { throw FileError::TypeMismatch(); });
+    content.previousLayout = content.previousLayout || IsPreviousLayoutLine(line);
   }
   table.NumTags = i;
   content.everyTagLine = i == announced;
-  if (ReportCountsOutsideLimits(files.dialogs, {mvs, dvs, cvs}, false) ||
-      ReportCountsDisagreeing(files, {table.NumMV, table.NumDV, table.NumCV}, CountRoles(table),
-                              content.everyTagLine)) {
+  if (ReportTagLinesRefused(files, table, content.everyTagLine)) {
     content.result = ReadResult::Failed;
     return content;
   }
+  FillNameLists(table);
 
   for (int row = 1; row <= std::min(table.NumCV, MaxCV) && !reader.AtEnd(); ++row) {
     const std::string line = reader.Line();
@@ -263,7 +178,7 @@ ReadResult ReadTagFile(const ControllerFiles& files, TagTable& table, FileStamp&
 }
 
 void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table) {
-  for (int i = 1; i <= table.NumTags; ++i) lines.push_back(TagLine(table.Tags[i]));
+  for (int i = 1; i <= table.NumTags; ++i) lines.push_back(TagLineOf(table.Tags[i]));
   for (int i = 1; i <= table.NumCV; ++i) {
     MvAsDvRow& row = table.MvAsDv[i];
     if (TrimRight(row[0]).empty() && table.NumMV + i <= MaxTags) {
@@ -325,9 +240,8 @@ ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileSta
     ReportReadFailure(files, content.failure.value_or(FileError::InputPastEnd()));
     return ReadResult::Failed;
   }
-  // The sort counts roles by other flags than the reader and the writer: unless the file is
-  // rewritten from the sorted table, the table and the stamp stay the ones read, which describe
-  // the file as it is.
+  // Unless the file is rewritten from the sorted table, the table and the stamp stay the ones
+  // read, which describe the file as it is.
   const TagTable tableAsRead = table;
   const FileStamp stampAsRead = stamp;
   SortTagTable(table);

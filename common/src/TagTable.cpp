@@ -12,7 +12,15 @@ TagRole RoleOf(const Tag& tag) {
   return TagRole::CV;
 }
 
-TagTable::TagTable() { ClearNameLists(); }
+bool HasSingleRole(const Tag& tag) {
+  const TagRole role = RoleOf(tag);
+  return (tag.TagSafetyFlag == 'X') == (role == TagRole::MV) &&
+         (tag.TagQualityFlag == 'X') == (role == TagRole::CV);
+}
+
+TagTable::TagTable() {
+  ClearNameLists();
+}
 
 void TagTable::ClearNameLists() {
   const std::string blank(TagNameWidth, ' ');
@@ -22,7 +30,9 @@ void TagTable::ClearNameLists() {
   for (auto& tag : Tags) tag.TagUnits.clear();
 }
 
-std::string PadName(const std::string& name) { return FixedWidth(name, TagNameWidth); }
+std::string PadName(const std::string& name) {
+  return FixedWidth(name, TagNameWidth);
+}
 
 int FindName(const NameList& names, int first, int count, const std::string& name) {
   for (int k = 1; k <= count && first + k <= MaxInputs; ++k) {
@@ -35,9 +45,15 @@ RoleCounts CountRoles(const TagTable& table) {
   RoleCounts counts;
   for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {
     switch (RoleOf(table.Tags[i])) {
-      case TagRole::DV: ++counts.NumDV; break;
-      case TagRole::MV: ++counts.NumMV; break;
-      case TagRole::CV: ++counts.NumCV; break;
+      case TagRole::DV:
+        ++counts.NumDV;
+        break;
+      case TagRole::MV:
+        ++counts.NumMV;
+        break;
+      case TagRole::CV:
+        ++counts.NumCV;
+        break;
     }
   }
   return counts;
@@ -50,35 +66,40 @@ int MovesPerMv(int numMV) {
   return 7;
 }
 
-void SortTagTable(TagTable& table) {
-  const int numTags = std::clamp(table.NumTags, 0, MaxTags);
-  std::array<Tag, MaxTags + 1> sorted{};
-  int next = 0;
-  int mvs = 0, cvs = 0, dvs = 0;
-  auto pass = [&](char Tag::*flag, auto&& onTag) {
-    for (int i = 1; i <= numTags; ++i) {
-      if (table.Tags[i].*flag != 'X') continue;
-      onTag(table.Tags[i]);
-      if (++next <= numTags) sorted[next] = table.Tags[i];
-    }
-  };
+void FillNameLists(TagTable& table) {
   const std::string blank(TagNameWidth, ' ');
   table.InputNames.fill(blank);
   table.OutputNames.fill(blank);
-  pass(&Tag::TagSafetyFlag, [&](const Tag& tag) {
-    if (++mvs <= MaxInputs) table.InputNames[mvs] = tag.TagName;
-  });
-  pass(&Tag::TagQualityFlag, [&](const Tag& tag) {
-    if (++cvs <= MaxCV) table.OutputNames[cvs] = tag.TagName;
-  });
-  pass(&Tag::TagDvFlag, [&](const Tag& tag) {
-    ++dvs;
-    if (mvs + dvs <= MaxInputs) table.InputNames[mvs + dvs] = tag.TagName;
-  });
-  for (int i = 1; i <= numTags; ++i) table.Tags[i] = sorted[i];
-  table.NumMV = mvs;
-  table.NumCV = cvs;
-  table.NumDV = dvs;
+  int mvs = 0, dvs = 0, cvs = 0;
+  auto store = [](NameList& names, int index, const std::string& name) {
+    if (index >= 1 && index <= MaxInputs) names[index] = name;
+  };
+  for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {
+    const Tag& tag = table.Tags[i];
+    switch (RoleOf(tag)) {
+      case TagRole::MV:
+        store(table.InputNames, ++mvs, tag.TagName);
+        break;
+      case TagRole::DV:
+        store(table.InputNames, table.NumMV + ++dvs, tag.TagName);
+        break;
+      case TagRole::CV:
+        store(table.OutputNames, ++cvs, tag.TagName);
+        break;
+    }
+  }
+}
+
+void SortTagTable(TagTable& table) {
+  const int numTags = std::clamp(table.NumTags, 0, MaxTags);
+  const auto begin = table.Tags.begin() + 1;
+  std::stable_sort(begin, begin + numTags,
+                   [](const Tag& a, const Tag& b) { return RoleOf(a) < RoleOf(b); });
+  const RoleCounts counts = CountRoles(table);
+  table.NumMV = counts.NumMV;
+  table.NumCV = counts.NumCV;
+  table.NumDV = counts.NumDV;
+  FillNameLists(table);
 }
 
 }  // namespace torve::common

@@ -123,6 +123,43 @@ TEST(TagRoles, SortPutsMvsThenCvsThenDvsStably) {
   EXPECT_EQ(table.MvAsDv, mvAsDv);
 }
 
+// Flag sets outside the roles (an MV also flagged quality, SP and Econ without Safety, no flag at
+// all) still give each tag one row: the sort places by the role the writer counts, so no tag is
+// written twice or dropped.
+TEST(TagRoles, SortPlacesEveryTagExactlyOnce) {
+  TagTable table;
+  const std::pair<const char*, const char*> unsorted[] = {
+      {"MVQ", "SYQ"}, {"M2", "SY"}, {"C1", "Q"}, {"D1", "D"}, {"SPECON", "SE"}, {"NONE", ""}};
+  for (const auto& [name, flags] : unsorted) table.Tags[++table.NumTags] = MakeTag(name, flags);
+
+  SortTagTable(table);
+
+  const char* order[] = {"MVQ", "M2", "SPECON", "C1", "NONE", "D1"};
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(table.Tags[i].TagName, PadName(order[i - 1])) << i;
+  EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), (RoleCounts{3, 1, 2}));
+  EXPECT_EQ(table.InputNames[4], PadName("D1"));
+  EXPECT_EQ(table.OutputNames[2], PadName("NONE"));
+}
+
+struct SingleRoleCase {
+  const char* flags;
+  bool single;
+};
+
+// The roles a tag may take are those the tag editor admits: SP and Safety (Econ, Ramp or
+// Analyzer beside them change no role), Quality alone among the role flags, or DV (with or
+// without SP); Safety or Quality on another role contradicts it.
+TEST(TagRoles, FlagsGiveASingleRoleOnlyWithinTheRoles) {
+  const SingleRoleCase cases[] = {
+      {"SY", true},  {"SYE", true}, {"Q", true},    {"RQ", true},   {"AQ", true},  {"D", true},
+      {"SD", true},  {"AD", true},  {"SYQ", false}, {"SYD", false}, {"DQ", false}, {"S", false},
+      {"SE", false}, {"", false},   {"YQ", false},  {"Y", false},   {"E", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasSingleRole(MakeTag("T", c.flags)), c.single) << c.flags;
+  }
+}
+
 TEST(TagRoles, FindNameIsExactAndFirst) {
   TagTable table = FixtureTags();
   EXPECT_EQ(FindName(table.InputNames, 0, 3, PadName("TIC102")), 2);

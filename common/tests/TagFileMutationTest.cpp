@@ -1,6 +1,7 @@
 // Mutants of the shipped template controller's files read as a tag file, every question answered
 // yes: whatever the reader returns, a table it calls read has its counts within the limits that
-// every table is sized for, and writing it back stays inside those tables (the sanitizer build
+// every table is sized for and each tag of a single role, and writing it back stays inside those
+// tables (the sanitizer build
 // runs this too).
 
 #include <gtest/gtest.h>
@@ -146,16 +147,20 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
     ASSERT_TRUE(table.NumCV >= 0 && table.NumCV <= MaxCV) << table.NumCV << " CVs, " << shown;
     ASSERT_TRUE(table.NumTags >= 0 && table.NumTags <= table.NumMV + table.NumDV + table.NumCV)
         << table.NumTags << " tags, " << shown;
+    for (int i = 1; i <= table.NumTags; ++i) {
+      ASSERT_TRUE(HasSingleRole(table.Tags[i])) << "tag " << i << ", " << shown;
+    }
     std::vector<std::string> body;
     AppendTagFileBody(body, table);
     ASSERT_EQ(body.size(), static_cast<std::size_t>(table.NumTags + table.NumCV + table.NumMV +
                                                     table.NumDV + table.NumCV))
         << shown;
   }
-  // The mutations reach every outcome: tables read, files refused and upgrades asked for.
+  // The mutations reach every outcome: tables read, files refused and upgrades asked for (most
+  // mutants of a tag line's length also garble its roles and are refused before the question).
   EXPECT_GT(read, kMutants / 10);
   EXPECT_GT(refused, kMutants / 10);
-  EXPECT_GT(upgrades, kMutants / 100);
+  EXPECT_GT(upgrades, kMutants / 200);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ControllerFixture.h"
+#include "TagFileCases.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
@@ -135,9 +136,8 @@ TEST_F(TagFileTest, DeclinedUpgradeLeavesTheFile) {
   EXPECT_EQ(Get(".tv1"), old);
 }
 
-// When the writer refuses the counts of an upgrade, the file keeps its previous layout and the
-// table is the one read, whose counts passed the reader's checks, never the sorted one: the sort
-// counts the tags by other flags (here 70 carry the safety flag it counts as MVs).
+// When the writer refuses the counts of an upgrade (no CV or no MV), the file keeps its previous
+// layout and the table is the one read, whose counts passed the reader's checks.
 TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsTheFileAndTheTableAsRead) {
   struct Case {
     const char* what;
@@ -149,13 +149,10 @@ TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsTheFileAndTheTableAsRead) {
   const std::string cvText = "NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO";
   const std::string mvText = "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO";
   const std::string dv = TagLineWith("TI301", "D", false);
+  const std::string cv = TagLineWith("AI201", "Q", false);
   const Case cases[] = {
       {"two DVs only", TagFileOf("0,2,0,15,10", {dv, dv}, 0), {cvText, mvText}, {0, 2, 0}, "TI301"},
-      {"CVs with the safety flag",
-       TagFileOf("30,10,40,15,7", LargestTagLines("QY"), 40),
-       {cvText},
-       {30, 10, 40},
-       "D1"},
+      {"two CVs only", TagFileOf("0,0,2,15,10", {cv, cv}, 2), {mvText}, {0, 0, 2}, ""},
   };
   for (const auto& c : cases) {
     Put(".tv1", c.bytes);
@@ -297,8 +294,6 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
       {"11 DVs announced", "1,11,1,15,10", 1, 1, 11, {dvText}},
       {"90 tags announced", "90,0,0,15,7", 90, 0, 0, {mvText}},
       {"a negative count", "1,-1,1,15,10", 1, 1, 0, {dvText}},
-      {"31 MV lines under fewer announced", "1,0,30,15,10", 31, 0, 0, {mvText}},
-      {"11 DV lines under fewer announced", "1,1,10,15,10", 1, 0, 11, {dvText}},
       {"at the limits", "30,10,40,15,7", 30, 40, 10, {}},
   };
   for (const auto& c : cases) {
@@ -329,7 +324,7 @@ std::string CountsMismatch(const std::filesystem::path& path, const std::string&
 // Line 4 and the tag lines' roles must agree: the name lists are filled from the roles and every
 // table is indexed by the counts. A file whose last tag line is missing reads its first MvAsDv
 // line as a tag of no role, which must not reach the upgrade; nor may counts that round
-// differently from the tag lines.
+// differently from the tag lines, or tag lines beyond a limit under counts within it.
 TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
   struct Case {
     const char* what;
@@ -339,7 +334,14 @@ TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
   std::vector<std::string> lastMissing = LargestTagLines("Q");
   lastMissing.pop_back();
   const std::string mv = TagLineWith("FIC101", "SY", true);
+  const std::string dv = TagLineWith("TI301", "D", true);
+  std::vector<std::string> mvLines(31, mv), dvLines(11, dv);
+  dvLines.insert(dvLines.begin(), mv);
   const Case cases[] = {
+      {"31 MV lines under fewer announced", TagFileOf("1,0,30,15,10", mvLines, 0), "1, 0, 30",
+       "31, 0, 0"},
+      {"11 DV lines under fewer announced", TagFileOf("1,1,10,15,10", dvLines, 0), "1, 1, 10",
+       "1, 11, 0"},
       {"the last of 80 tag lines missing", TagFileOf("30,10,40,15,7", lastMissing, 40),
        "30, 10, 40", "30, 9, 41"},
       {"a count rounded up over four MVs", TagFileOf("1,1.5,1,15,10", {mv, mv, mv, mv}, 1),
@@ -358,6 +360,38 @@ TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
     EXPECT_EQ(Get(".tv1"), c.bytes) << c.what;
   }
 }
+
+class SharedTagFileCaseTest : public TagFileTest,
+                              public ::testing::WithParamInterface<TagFileCase> {};
+
+// The workbench's reader takes or refuses each of these files as the online program's reader
+// does: a refused file shows its one message, asks no upgrade question and is left as it was.
+TEST_P(SharedTagFileCaseTest, IsTakenOrRefusedAsByEveryReader) {
+  const TagFileCase& c = GetParam();
+  std::string bytes = kTagHeader;
+  for (const auto& line : c.lines) bytes += line + "\r\n";
+  Put(".tv1", bytes);
+  ui::ScriptedDialogs answers;
+  if (!c.refusal.empty()) {
+    answers.ExpectMessage(
+        {"TORVE", RefusalOf(c, folder / "TEST.tv1"), ui::Icon::Exclamation, ui::Buttons::OK});
+  }
+  TagTable table;
+  const ReadResult result = ReadWith(answers, table);
+  EXPECT_TRUE(answers.AllAnswered());
+  EXPECT_EQ(Get(".tv1"), bytes);
+  if (!c.refusal.empty()) {
+    EXPECT_EQ(result, ReadResult::Failed);
+    return;
+  }
+  ASSERT_EQ(result, ReadResult::Read);
+  EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), c.counts);
+  EXPECT_EQ(NamesListed(table.InputNames), c.inputs);
+  EXPECT_EQ(NamesListed(table.OutputNames), c.outputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest, ::testing::ValuesIn(SharedTagFileCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TagFileTest, FileThatCannotBeCreatedIsReportedAndReadingEnds) {
   const auto missing = folder / "no such folder";

@@ -1,11 +1,12 @@
 #include "torve/online/TagModelFiles.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
+#include "torve/common/TagFile.h"
+#include "torve/common/TagLines.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
@@ -14,7 +15,6 @@
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
-#include "torve/textio/ColumnLine.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
 #include "torve/textio/NumberText.h"
@@ -24,21 +24,11 @@ namespace torve::online {
 namespace {
 
 using common::MaxCV;
-using common::MaxDV;
 using common::MaxInputs;
 using common::MaxMV;
 using common::MaxMvAsDvColumns;
-using common::Tag;
 using common::TagNameWidth;
 
-// A tag line of 77 characters or fewer, without trailing blanks, is of the previous layout.
-constexpr std::size_t PreviousLayoutLength = 77;
-constexpr std::size_t FlagColumn(int k) {
-  return 50 + 4 * static_cast<std::size_t>(k);
-}
-constexpr char Tag::*Flags[] = {&Tag::TagSpFlag,       &Tag::TagDvFlag,     &Tag::TagRampFlag,
-                                &Tag::TagAnalyzerFlag, &Tag::TagSafetyFlag, &Tag::TagQualityFlag,
-                                &Tag::TagEconFlag};
 // The horizon line is kept to its first 80 characters.
 constexpr std::size_t HorizonLineWidth = 80;
 
@@ -46,26 +36,11 @@ std::string Blank16() {
   return std::string(TagNameWidth, ' ');
 }
 
-std::string CountMessage(const char* text, int limit, bool orZero) {
-  return std::string(text) + " " + std::to_string(limit) + (orZero ? common::OrIsZeroText : "");
-}
-
-// The count messages for counts the tables cannot hold (30 MVs, 10 DVs and 40 CVs keep the tags
-// within the 80 rows of the tag table); true when any was shown.
-bool RefuseCounts(OnlineState& state, int numMV, int numDV, int numCV, bool zeroIsWrong) {
-  bool refused = false;
-  auto refuse = [&](const std::string& text) {
-    Report(state, text, ui::Icon::Exclamation);
-    refused = true;
-  };
-  if (numCV > MaxCV || (zeroIsWrong && numCV <= 0)) {
-    refuse(CountMessage(common::TooManyCvText, MaxCV, true));
-  }
-  if (numDV > MaxDV) refuse(CountMessage(common::TooManyDvText, MaxDV, false));
-  if (numMV > MaxMV || (zeroIsWrong && numMV <= 0)) {
-    refuse(CountMessage(common::TooManyMvText, MaxMV, true));
-  }
-  return refused;
+// Shows each count message of counts outside their limits; true when there was one.
+bool RefuseCounts(OnlineState& state, const common::RoleCounts& counts, bool zeroRefused) {
+  const auto messages = common::CountsOutsideLimits(counts, zeroRefused);
+  for (const std::string& text : messages) Report(state, text, ui::Icon::Exclamation);
+  return !messages.empty();
 }
 
 void BlankNameLists(common::TagTable& tags) {
@@ -76,75 +51,43 @@ void BlankNameLists(common::TagTable& tags) {
   for (int i = 1; i <= MaxCV; ++i) tags.MvAsDv[i].fill(Blank16());
 }
 
-void StoreName(common::NameList& names, int index, const std::string& name) {
-  if (index >= 1 && index <= MaxInputs) names[index] = name;
-}
+// How a read of the tag file ended. Read: the tables were filled from every tag line announced,
+// each converted; Partial: the file ended early or a scale field did not convert; the others
+// leave the tables as they were, or as the upgrade or the declined upgrade left them.
+enum class TagRead { Read, Partial, Refused, Upgraded, Stopped };
 
-// Fills row `tag` from a tag line; false when a scale field did not convert.
-bool TakeTagLine(const std::string& line, Tag& tag) {
-  tag.TagName = common::Columns(line, 2, 17);
-  tag.TagDesc = common::Columns(line, 21, 46);
-  for (int k = 0; k < 7; ++k)
-    tag.*Flags[k] = common::Columns(line, FlagColumn(k), FlagColumn(k))[0];
-  tag.TagScaleAdd = 0.0f;
-  tag.TagScaleMult = 1.0f;
-  tag.TagTransform = "NONE";
-  if (common::TrimRight(line).size() <= PreviousLayoutLength) return true;
-  bool converted = true;
-  if (const auto add = textio::ParseFloat(textio::ColumnField(line, 77, 84))) {
-    tag.TagScaleAdd = *add;
-  } else {
-    converted = false;
-  }
-  if (const auto mult = textio::ParseFloat(textio::ColumnField(line, 86, 93))) {
-    tag.TagScaleMult = *mult;
-  } else {
-    converted = false;
-  }
-  tag.TagTransform = common::Columns(line, 96, 99);
-  return converted;
-}
-
-std::string TagLine(const Tag& tag) {
-  std::string line = textio::ApostropheText(tag.TagName, TagNameWidth) + "," +
-                     textio::ApostropheText(tag.TagDesc, common::TagDescWidth);
-  for (const auto flag : Flags) line += "," + textio::ApostropheText(std::string(1, tag.*flag), 1);
-  return line + "," + textio::ScaleField(tag.TagScaleAdd) + "," +
-         textio::ScaleField(tag.TagScaleMult) + "," + textio::ApostropheText(tag.TagTransform, 4) +
-         ",";
-}
-
-enum class TagRead { Done, Upgraded, Stopped };
-
-TagRead ReadTagLines(OnlineState& state, ControllerContext& context, textio::ListReader& reader) {
-  common::TagTable& tags = context.Tags;
+// Reads the tag lines, the disturbance block and the units into `tags`, whose counts are those of
+// line 4, and makes them the context's. Tag lines that the shared checks refuse are reported and
+// change nothing; a file of the previous layout asks once whether to upgrade it.
+TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::TagTable& tags,
+                     textio::ListReader& reader) {
   const int total = tags.NumMV + tags.NumDV + tags.NumCV;
-  int mvs = 0, dvs = 0, cvs = 0, i = 0;
+  int i = 0, previousAt = 0;
   bool converted = true;
   while (i < total && !reader.AtEnd()) {
     const std::string line = reader.NextLine().value_or("");
-    ++i;
-    Tag& tag = tags.Tags[i];
-    converted = TakeTagLine(line, tag) && converted;
-    if (common::TrimRight(line).size() <= PreviousLayoutLength && state.TagUpgradeAsked == 0) {
-      state.TagUpgradeAsked = -1;
-      if (ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, TagUpgradeQuestion),
-                     ui::Buttons::OKCancel, ui::Icon::Question, OnlineTitle) == ui::Answer::OK) {
-        UpgradeTagFile(state, context);
-        return TagRead::Upgraded;
-      }
-      tags.NumTags = i;
-      OfferExit(state);
-      return TagRead::Stopped;
-    }
-    if (tag.TagDvFlag == 'X') {
-      StoreName(tags.InputNames, tags.NumMV + ++dvs, tag.TagName);
-    } else if (tag.TagSpFlag == 'X') {
-      StoreName(tags.InputNames, ++mvs, tag.TagName);
-    }
-    if (tag.TagQualityFlag == 'X') StoreName(tags.OutputNames, ++cvs, tag.TagName);
+    converted = common::TakeTagLine(line, tags.Tags[++i]) && converted;
+    if (previousAt == 0 && common::IsPreviousLayoutLine(line)) previousAt = i;
   }
   tags.NumTags = i;
+  if (const auto refusal = common::TagLinesRefusal(context.PathOf(".tv1"), tags, i == total)) {
+    Report(state, *refusal, ui::Icon::Exclamation);
+    return TagRead::Refused;
+  }
+  if (previousAt != 0 && state.TagUpgradeAsked == 0) {
+    state.TagUpgradeAsked = -1;
+    if (ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, TagUpgradeQuestion),
+                   ui::Buttons::OKCancel, ui::Icon::Question, OnlineTitle) == ui::Answer::OK) {
+      UpgradeTagFile(state, context);
+      return TagRead::Upgraded;
+    }
+    tags.NumTags = previousAt;
+    common::FillNameLists(tags);
+    context.Tags = tags;
+    OfferExit(state);
+    return TagRead::Stopped;
+  }
+  common::FillNameLists(tags);
 
   for (int row = 1; row <= tags.NumCV && !reader.AtEnd(); ++row) {
     const std::string line = reader.NextLine().value_or("");
@@ -159,44 +102,47 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, textio::Lis
     const std::string line = reader.NextLine().value_or("");
     tags.Tags[t].TagUnits = line.size() > 2 ? line.substr(1, line.size() - 2) : std::string();
   }
+  context.Tags = tags;
   if (!converted) {
     ui::MsgBox(forms::Env().Dialogs(), TagConversionText, ui::Buttons::OKCancel, ui::Icon::Stop,
                OnlineTitle);
     OfferExit(state);
   }
-  return TagRead::Done;
+  return converted && i == total ? TagRead::Read : TagRead::Partial;
 }
 
-}  // namespace
-
-void ReadTagFile(OnlineState& state, ControllerContext& context) {
-  if (state.Ended) return;
+// ReadTagFile, telling how the read ended.
+TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
+  if (state.Ended) return TagRead::Stopped;
   const std::string name = common::TrimRight(context.Name);
   const auto path = context.PathOf(".tv1");
   if (context.Folder.empty() || (!fs::FileExists(path) && !fs::ReplaceFile(path, ""))) {
     Report(state, ControllerMissingPrefix + name + ControllerMissingSuffix, ui::Icon::Stop);
     OfferExit(state);
-    return;
+    return TagRead::Stopped;
   }
   const auto found = fs::FindFile(path);
-  if (!found) return;
+  if (!found) return TagRead::Stopped;
   const auto bytes = fs::ReadFile(*found);
-  if (!bytes) return;
+  if (!bytes) return TagRead::Stopped;
   const std::vector<std::string> lines = textio::SplitLines(bytes.value());
-  common::TagTable& tags = context.Tags;
   if (lines.empty()) {
-    BlankNameLists(tags);
-    tags.NumTags = 0;
+    BlankNameLists(context.Tags);
+    context.Tags.NumTags = 0;
     MvAsDvToMatrix(context);
-    return;
+    return TagRead::Partial;
   }
   textio::ListReader reader(lines);
-  if (!CheckControllerName(state, reader.NextItem().value_or(""), context.Name)) return;
+  if (!CheckControllerName(state, reader.NextItem().value_or(""), context.Name)) {
+    return TagRead::Refused;
+  }
   context.FileDate = common::FixedWidth(reader.NextItem().value_or(""), 10);
   context.FileTime = common::FixedWidth(reader.NextItem().value_or(""), 8);
   int counts[5] = {};
   for (int& count : counts) count = reader.NextInt16().value_or(0);
-  if (RefuseCounts(state, counts[0], counts[1], counts[2], false)) return;
+  if (RefuseCounts(state, {counts[0], counts[1], counts[2]}, false)) return TagRead::Refused;
+  // The tables change only once the tag lines are taken: a refused file leaves them as they were.
+  common::TagTable tags = context.Tags;
   BlankNameLists(tags);
   tags.NumMV = counts[0];
   tags.NumDV = counts[1];
@@ -204,21 +150,31 @@ void ReadTagFile(OnlineState& state, ControllerContext& context) {
   if (tags.NumMV + tags.NumCV + tags.NumDV < 2) {
     Report(state, InvalidCountText, ui::Icon::Stop);
     OfferExit(state);
-    if (state.Ended) return;
+    if (state.Ended) return TagRead::Stopped;
   }
-  if (ReadTagLines(state, context, reader) == TagRead::Upgraded) return;
-  MvAsDvToMatrix(context);
+  const TagRead read = ReadTagLines(state, context, tags, reader);
+  if (read == TagRead::Read || read == TagRead::Partial) MvAsDvToMatrix(context);
+  return read;
+}
+
+}  // namespace
+
+void ReadTagFile(OnlineState& state, ControllerContext& context) {
+  ReadTagFileFor(state, context);
 }
 
 void UpgradeTagFile(OnlineState& state, ControllerContext& context) {
-  ReadTagFile(state, context);
-  // Unless the file is rewritten from the sorted table, the table stays the one read, which
-  // describes the file as it is (the sort counts roles by other flags than the reader).
-  const common::TagTable asRead = context.Tags;
-  common::SortTagTable(context.Tags);
-  int result = 0;
-  WriteTagFile(state, context, result);
-  if (result != 0) context.Tags = asRead;
+  // A file is rewritten only from a whole read of it: one refused, cut short or holding a number
+  // that did not convert stays as it is.
+  if (ReadTagFileFor(state, context) == TagRead::Read) {
+    // Unless the file is rewritten from the sorted table, the table stays the one read, which
+    // describes the file as it is.
+    const common::TagTable asRead = context.Tags;
+    common::SortTagTable(context.Tags);
+    int result = 0;
+    WriteTagFile(state, context, result);
+    if (result != 0) context.Tags = asRead;
+  }
   state.TagUpgradeAsked = 0;
 }
 
@@ -227,7 +183,7 @@ void WriteTagFile(OnlineState& state, ControllerContext& context, int& result) {
   common::TagTable& tags = context.Tags;
   const common::RoleCounts counts = common::CountRoles(tags);
   // A refused recount is not stored: every table is indexed by the counts.
-  if (RefuseCounts(state, counts.NumMV, counts.NumDV, counts.NumCV, true)) {
+  if (RefuseCounts(state, counts, true)) {
     result = -1;
     return;
   }
@@ -242,21 +198,7 @@ void WriteTagFile(OnlineState& state, ControllerContext& context, int& result) {
                       .Integer(common::TagFileTrajectoryPoints)
                       .Integer(common::MovesPerMv(tags.NumMV))
                       .Str());
-  for (int i = 1; i <= tags.NumTags; ++i) lines.push_back(TagLine(tags.Tags[i]));
-  for (int i = 1; i <= tags.NumCV; ++i) {
-    common::MvAsDvRow& row = tags.MvAsDv[i];
-    if (common::TrimRight(row[0]).empty()) row[0] = tags.Tags[tags.NumMV + i].TagName;
-    std::string line = textio::ApostropheText(row[0], TagNameWidth);
-    for (int k = 1; k <= tags.NumMV; ++k) {
-      if (!common::TrimRight(row[k]).empty()) {
-        line += "," + textio::ApostropheText(row[k], TagNameWidth);
-      }
-    }
-    lines.push_back(line + ",");
-  }
-  for (int i = 1; i <= tags.NumMV + tags.NumCV + tags.NumDV; ++i) {
-    lines.push_back(textio::ApostropheText(tags.Tags[i].TagUnits));
-  }
+  common::AppendTagFileBody(lines, tags);
   if (!WriteOrReport(state, context.PathOf(".tv1"), lines)) result = -1;
 }
 

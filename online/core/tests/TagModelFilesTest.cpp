@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
+#include "TagFileCases.h"
 #include "torve/common/Text.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
@@ -116,23 +117,45 @@ TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
   EXPECT_EQ(context.Tags.InputNames[2], N16("MV2"));
 }
 
-// A previous-layout file whose tag lines hold more CVs than the tables (all 70 of them marked as
-// CVs under counts of 30 MVs and 40 CVs): the upgrade's writer refuses the recount, and the table
-// keeps the counts and order read, within the tables' limits.
+// A previous-layout file of CVs only: the upgrade's writer refuses the recount (no MV), the file
+// keeps its layout and the table keeps the counts and order read.
 TEST_F(TagFileTest, AnUpgradeTheWriterRefusesLeavesTheTableAsRead) {
-  std::vector<std::string> lines{TagFileHeader[0], TagFileHeader[1], TagFileHeader[2],
-                                 "30,0,40,15,10"};
-  for (int i = 1; i <= 70; ++i) lines.push_back(TagLineOf("T" + std::to_string(i), CvFlags, true));
+  const std::vector<std::string> lines{TagFileHeader[0],
+                                       TagFileHeader[1],
+                                       TagFileHeader[2],
+                                       "0,0,2,15,10",
+                                       TagLineOf("T1", CvFlags, true),
+                                       TagLineOf("T2", CvFlags, true)};
   PutFile(".tv1", lines);
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
-  env.dialogs.ExpectMessageText("NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO");
   env.dialogs.ExpectMessageText("NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO");
   Read();
   const common::TagTable& tags = context.Tags;
-  EXPECT_EQ((std::array{tags.NumMV, tags.NumDV, tags.NumCV}), (std::array{30, 0, 40}));
+  EXPECT_EQ((std::array{tags.NumMV, tags.NumDV, tags.NumCV}), (std::array{0, 0, 2}));
   EXPECT_EQ(tags.Tags[1].TagName, N16("T1"));
+  EXPECT_EQ(tags.OutputNames[2], N16("T2"));
   EXPECT_EQ(FileLines(".tv1"), lines);  // not rewritten
+}
+
+// A previous-layout file is rewritten only from a whole read, as in the workbench: one that ends
+// before its last tag line stays byte for byte, and the table is the one read.
+TEST_F(TagFileTest, AnUpgradeNeedsAWholeRead) {
+  const std::vector<std::string> lines{TagFileHeader[0],
+                                       TagFileHeader[1],
+                                       TagFileHeader[2],
+                                       "1,1,1,15,10",
+                                       TagLineOf("MV1", MvFlags, true),
+                                       TagLineOf("CV1", CvFlags, true)};
+  PutFile(".tv1", lines);
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
+  Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(FileLines(".tv1"), lines);
+  EXPECT_EQ(state.TagUpgradeAsked, 0);
+  EXPECT_EQ(context.Tags.NumTags, 2);
+  EXPECT_EQ(context.Tags.OutputNames[1], N16("CV1"));
 }
 
 TEST_F(TagFileTest, ScaleFieldsAreWrittenAndReadBack) {
@@ -201,10 +224,48 @@ TEST_P(TagCountTest, CountsBeyondTheTablesAreRefusedAndTheTablesKept) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TagCountTest,
     ::testing::Values(
-        CountCase{"Mvs", "31,0,1,15,7", {"NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30 OR IS ZERO"}},
+        CountCase{"Mvs", "31,0,1,15,7", {"NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30"}},
         CountCase{"Dvs", "1,11,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
-        CountCase{"Cvs", "1,0,41,15,10", {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40 OR IS ZERO"}}),
+        CountCase{"NegativeDvs", "2,-1,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
+        CountCase{"Cvs", "1,0,41,15,10", {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40"}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+class SharedTagFileCaseTest : public TagFileTest,
+                              public ::testing::WithParamInterface<common::testing::TagFileCase> {};
+
+// The online program's reader takes or refuses each of these files as the workbench's reader
+// does: a refused file shows its one message, asks no upgrade question, is left as it was and
+// leaves the tables as they were.
+TEST_P(SharedTagFileCaseTest, IsTakenOrRefusedAsByEveryReader) {
+  const common::testing::TagFileCase& c = GetParam();
+  std::vector<std::string> lines = TagFileHeader;
+  lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+  PutFile(".tv1", lines);
+  if (!c.refusal.empty()) {
+    env.dialogs.ExpectMessage({OnlineTitle, common::testing::RefusalOf(c, context.PathOf(".tv1")),
+                               ui::Icon::Exclamation, ui::Buttons::OK});
+  }
+  const common::TagTable before = context.Tags;
+  Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(FileLines(".tv1"), lines);
+  const common::TagTable& tags = context.Tags;
+  if (!c.refusal.empty()) {
+    EXPECT_EQ(tags.Tags, before.Tags);
+    EXPECT_EQ((std::array{tags.NumTags, tags.NumMV, tags.NumDV, tags.NumCV}),
+              (std::array{before.NumTags, before.NumMV, before.NumDV, before.NumCV}));
+    EXPECT_EQ(tags.InputNames, before.InputNames);
+    EXPECT_EQ(tags.OutputNames, before.OutputNames);
+    return;
+  }
+  EXPECT_EQ((common::RoleCounts{tags.NumMV, tags.NumDV, tags.NumCV}), c.counts);
+  EXPECT_EQ(common::testing::NamesListed(tags.InputNames), c.inputs);
+  EXPECT_EQ(common::testing::NamesListed(tags.OutputNames), c.outputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest,
+                         ::testing::ValuesIn(common::testing::SharedTagFileCases()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {
   PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,0,15,10",

@@ -2,6 +2,7 @@
 // and the 5.3 family. They share one body; the layout decides the attribute section's forms, the
 // tag counts per variable, the misc entries' completion and whether the watchdog line is read.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "LinkContext.h"
@@ -37,13 +38,47 @@ void SetCode(DcsTagConfig& config, int attribute, int code) {
   }
 }
 
+// Whether a tag or attribute line splits into its items as written: quoted texts and plain items
+// (numbers) separated by commas, no item holding a double quote or a line end or running past its
+// line. A text with a stray quote would shift every later item of its line; one with a line end
+// the writers cannot write back.
+bool IsWholeListLine(std::string_view line) {
+  if (line.find('\r') != std::string_view::npos) return false;
+  std::size_t at = 0;
+  for (;;) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at < line.size() && line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      if (close == std::string_view::npos) return false;
+      at = close + 1;
+    } else {
+      const std::size_t end = std::min(line.find(',', at), line.size());
+      if (end == at || line.substr(at, end - at).find('"') != std::string_view::npos) return false;
+      at = end;
+    }
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at == line.size()) return true;
+    if (line[at] != ',') return false;
+    ++at;
+  }
+}
+
 // The attribute lines after the first, up to "END TORVE-DCS ATTR"; returns the number of the last
-// attribute read. Items that are not codes leave the defaults.
-int ReadAttributeLines(textio::ListReader& reader, DcsTagConfig& config) {
+// attribute read. Items that are not codes leave the defaults. A line that is not whole is
+// refused, named by its attribute: its suffix stays empty and its codes keep their defaults.
+int ReadAttributeLines(textio::ListReader& reader, const std::vector<std::string>& lines,
+                       OnlineState& state, DcsTagConfig& config) {
   int k = 1;
-  while (const auto item = reader.NextItem()) {
-    if (*item == "END TORVE-DCS ATTR") break;
+  while (true) {
+    const std::size_t line = reader.LineIndex();
+    const auto item = reader.NextItem();
+    if (!item || *item == "END TORVE-DCS ATTR") break;
     ++k;
+    if (line < lines.size() && !IsWholeListLine(lines[line])) {
+      if (k <= SuffixCount) ReportUnwritable(state, SuffixItem(k));
+      if (reader.LineIndex() == line) reader.NextLine();
+      continue;
+    }
     if (k <= SuffixCount) config.AttributeSuffixes[k] = *item;
     const auto value = reader.NextItem();
     if (!value) break;
@@ -68,7 +103,8 @@ int ReadAttributeLines(textio::ListReader& reader, DcsTagConfig& config) {
 
 // The attribute section; returns the attribute count that decides the 5.3 tag lines (31 for the
 // current layouts, whose tag lines do not depend on it).
-int ReadAttributeSection(textio::ListReader& reader, DcsTagConfig& config, Layout layout) {
+int ReadAttributeSection(textio::ListReader& reader, const std::vector<std::string>& lines,
+                         OnlineState& state, DcsTagConfig& config, Layout layout) {
   const std::string first = Need(reader.NextLine());
   const std::size_t comma = first.find(',');
   const std::size_t p = comma == std::string::npos ? 0 : comma + 1;  // 1-based, 0 for none
@@ -82,9 +118,9 @@ int ReadAttributeSection(textio::ListReader& reader, DcsTagConfig& config, Layou
   }
   if (p <= 2) return 0;
   suffixes[1] = first.substr(1, p - 3);
-  const int lines = ReadAttributeLines(reader, config);
+  const int read = ReadAttributeLines(reader, lines, state, config);
   if (layout != Layout::V53) return AttributeCount;
-  return lines == 1 ? 0 : lines;
+  return read == 1 ? 0 : read;
 }
 
 // Reads `count` tags into columns 1..count; false at the end of the file.
@@ -108,25 +144,6 @@ void MoveUpCvRow(CvTagRow& row) {
   row[17].clear();
 }
 
-// Whether a tag line is what the writer writes: quoted texts separated by commas, none holding a
-// double quote or a line end or running past its line. A text with a stray quote would shift
-// every later tag of its row; one with a line end the writers cannot write back.
-bool IsWholeTagLine(std::string_view line) {
-  if (line.find('\r') != std::string_view::npos) return false;
-  std::size_t at = 0;
-  for (;;) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at >= line.size() || line[at] != '"') return false;
-    const std::size_t close = line.find('"', at + 1);
-    if (close == std::string_view::npos) return false;
-    at = close + 1;
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at == line.size()) return true;
-    if (line[at] != ',') return false;
-    ++at;
-  }
-}
-
 // The tag lines up to "END TORVE-DCS TAGS", matched by name against the current variables. A
 // variable's line that is not whole is refused with its row named: its tags stay empty.
 void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& lines,
@@ -140,7 +157,7 @@ void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& 
     const std::string name = common::PadName(*item);
     const bool known = common::FindName(tags.InputNames, 0, tags.NumMV + tags.NumDV, name) ||
                        common::FindName(tags.OutputNames, 0, tags.NumCV, name);
-    if (known && (line >= lines.size() || !IsWholeTagLine(lines[line]))) {
+    if (known && (line >= lines.size() || !IsWholeListLine(lines[line]))) {
       online::Report(state, TagRowRefusedText + common::TrimRight(name), ui::Icon::Exclamation);
       if (reader.LineIndex() == line) reader.NextLine();
       continue;
@@ -213,7 +230,7 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
   for (std::string* tag : {&config.MasterSwitchTag, &config.WatchdogTag, &config.PredControlTag,
                            &config.AbortCodeTag, &config.ServiceFactorTag, &config.StandbyTag})
     *tag = common::TrimRight(Need(reader.NextItem()));
-  const int attributeCount = ReadAttributeSection(reader, config, layout);
+  const int attributeCount = ReadAttributeSection(reader, lines, state, config, layout);
   ReadTagSection(reader, lines, state, config, layout, attributeCount);
   config.PredictionTimeTag = Need(reader.NextItem());
   for (int p = TrajectorySuffixFirst; p <= SuffixCount; ++p)
@@ -290,6 +307,7 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
     ReadHeadAndTables(reader, lines, state, config, layout);
   } catch (const ReadEnd&) {
     online::Report(state, InterfaceReadErrorText, ui::Icon::None);
+    RefuseUnwritableTexts(state, config);
     return;
   }
   try {
@@ -298,6 +316,7 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
   }
   // The 5.3 layouts carry no Reset Pred column; a suffix read for it names no tag.
   if (layout == Layout::V53) config.AttributeSuffixes[32].clear();
+  RefuseUnwritableTexts(state, config);
   BuildLinkTagNames(state.Displayed.Tags, config);
 }
 
@@ -383,6 +402,7 @@ void ReadInterfaceFile530(OnlineState& state, LinkState& link) {
   }
   ReadInterfaceFile50(state, link);
   AdaptOldestShape(state.Displayed.Tags, link.Config);
+  RefuseUnwritableTexts(state, link.Config);
   online::Report(state, UpgradedText, ui::Icon::Exclamation);
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
 }

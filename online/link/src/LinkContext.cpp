@@ -23,10 +23,6 @@ std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& s
   return online::OpenForInput(state, path);
 }
 
-bool HoldsQuoteOrLineEnd(std::string_view text) {
-  return text.find_first_of("\"\r\n") != std::string_view::npos;
-}
-
 std::string QuoteOrLineEndText(std::string_view field) {
   return "The text of " + std::string(field) + " holds a double quote or a line end";
 }

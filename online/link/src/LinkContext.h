@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "torve/online/OnlineState.h"
+#include "torve/processlink/FileTexts.h"
 
 namespace torve::processlink {
 
@@ -26,10 +27,8 @@ std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& s
 void ReportFailure(online::OnlineState& state, const char* message, int number,
                    const std::string& description);
 
-// Whether a text holds what no quoted item of the link's files can: a double quote (the files
-// have no escape for it) or a line end (it would split the record).
-bool HoldsQuoteOrLineEnd(std::string_view text);
-// The description of such a text's refusal, naming the field or row that holds it.
+// The description of the refusal of a text that holds a double quote or a line end
+// (HoldsQuoteOrLineEnd), naming the field or row that holds it.
 std::string QuoteOrLineEndText(std::string_view field);
 
 // Error numbers of the failures the link reports.

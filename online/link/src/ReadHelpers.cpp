@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "LinkContext.h"
 #include "torve/common/Text.h"
+#include "torve/online/Report.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/NumberText.h"
 
 namespace torve::processlink {
@@ -71,6 +74,63 @@ void ReadMiscSection(textio::ListReader& reader, DcsTagConfig& config, MiscForm 
       entry += ",R";
     config.MiscTagList[++config.MiscTagCount] = std::move(entry);
   }
+}
+
+std::string SuffixItem(int attribute) {
+  return "The Suffix Of " +
+         (attribute <= AttributeCount
+              ? std::string(Attributes()[attribute].name)
+              : "Prediction Point " + std::to_string(attribute - TrajectorySuffixFirst + 1));
+}
+
+void ReportUnwritable(online::OnlineState& state, const std::string& item) {
+  online::Report(state, ItemRefusedPrefix + item + ItemRefusedSuffix, ui::Icon::Exclamation);
+}
+
+namespace {
+
+// Empties `text` when no quoted item can hold it, with the refusal naming `item`; true then.
+bool RefuseUnwritable(online::OnlineState& state, std::string& text, const std::string& item) {
+  if (!HoldsQuoteOrLineEnd(text)) return false;
+  text.clear();
+  ReportUnwritable(state, item);
+  return true;
+}
+
+}  // namespace
+
+void RefuseUnwritableTexts(online::OnlineState& state, DcsTagConfig& config) {
+  for (int a = 1; a <= SuffixCount; ++a) {
+    RefuseUnwritable(state, config.AttributeSuffixes[a], SuffixItem(a));
+  }
+  const std::pair<std::string*, const char*> switchTags[] = {
+      {&config.MasterSwitchTag, "MasterSwitchTag"},
+      {&config.WatchdogTag, "WatchdogTag"},
+      {&config.PredControlTag, "PredControlTag"},
+      {&config.AbortCodeTag, "AbortCodeTag"},
+      {&config.ServiceFactorTag, "ServiceFactorTag"},
+      {&config.StandbyTag, "StandbyTag"},
+      {&config.PredictionTimeTag, "PredictionTimeTag"},
+      {&config.ResetPredictionsTag, "ResetPredictionsTag"},
+      {&config.LabUpdateSwitchTag, "LabUpdateSwitchTag"},
+      {&config.VersionTags[1], "VersionTags"},
+      {&config.VersionTags[2], "VersionTags"}};
+  for (const auto& [tag, item] : switchTags) RefuseUnwritable(state, *tag, item);
+  for (int j = 1; j <= common::MaxCV; ++j) {
+    const std::string of = " Of CV " + std::to_string(j);
+    RefuseUnwritable(state, config.CvLabYearTag[j], "CvLabYearTag" + of);
+    RefuseUnwritable(state, config.CvLabDateTag[j], "CvLabDateTag" + of);
+    RefuseUnwritable(state, config.CvLabTimeTag[j], "CvLabTimeTag" + of);
+  }
+  int kept = 0;
+  for (int m = 1; m <= std::min(config.MiscTagCount, MaxMiscTags); ++m) {
+    std::string entry = std::move(config.MiscTagList[m]);
+    config.MiscTagList[m].clear();
+    if (!RefuseUnwritable(state, entry, "Misc Entry " + std::to_string(m))) {
+      config.MiscTagList[++kept] = std::move(entry);
+    }
+  }
+  config.MiscTagCount = kept;
 }
 
 void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConfig& config) {

@@ -39,6 +39,17 @@ enum class MiscForm { CompleteEntries, AsStored };
 // The misc section: searches the marker (to the end of the file), reads the count and the
 // history length, then takes each entry line up to "END MDB TAGS"; a 52nd entry ends the read.
 void ReadMiscSection(textio::ListReader& reader, DcsTagConfig& config, MiscForm form);
+// How a refused suffix is named: "The Suffix Of " and its attribute's name, or of "Prediction
+// Point n" for suffixes 33..47.
+std::string SuffixItem(int attribute);
+// Says that `item` holds a double quote or a line end and is not read (exclamation).
+void ReportUnwritable(online::OnlineState& state, const std::string& item);
+// Refuses each text read that no quoted item of the file can hold again (HoldsQuoteOrLineEnd): the
+// attribute and prediction-point suffixes, the switch and lab tags and the misc entries. Each is
+// named in "Interface File .tvf: <item> Holds a Double Quote or a Line End, Not Read"
+// (exclamation) and emptied, a misc entry dropped: the link tag names are built from them, and the
+// writer would refuse the whole file for one of them.
+void RefuseUnwritableTexts(online::OnlineState& state, DcsTagConfig& config);
 // The prediction times of a controller without interface data: the trajectory's times.
 void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConfig& config);
 // The prediction times: the trajectory's times first, then the lines after "TRAJ PRED TIMES" up

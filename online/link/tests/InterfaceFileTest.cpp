@@ -234,6 +234,76 @@ INSTANTIATE_TEST_SUITE_P(Rows, BrokenTagRowTest,
                                            TagRowCase{"CarriageReturn", {Cv1Line("TI1\r_1")}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The refusal of a text that no quoted item of the file can hold, naming the item.
+std::string ItemRefused(const std::string& item) {
+  return std::string(ItemRefusedPrefix) + item + ItemRefusedSuffix;
+}
+
+struct UnwritableTextCase {
+  const char* label;
+  std::string line, edited;                     // a line as written and as the file now holds it
+  std::string item;                             // as the refusal names it
+  std::string (*refused)(const DcsTagConfig&);  // the text refused, empty after the read
+};
+
+std::string FirstSuffix(const DcsTagConfig& c) {
+  return c.AttributeSuffixes[1];
+}
+std::string StatusSuffix(const DcsTagConfig& c) {
+  return c.AttributeSuffixes[11];
+}
+
+void PrintTo(const UnwritableTextCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class UnwritableTextTest : public InterfaceFileTest,
+                           public ::testing::WithParamInterface<UnwritableTextCase> {};
+
+// A suffix, switch tag or misc entry that holds a double quote or a carriage return would reach
+// the link tag names and make every later rewrite fail: it is refused on read, named, and the
+// file can be written again.
+TEST_P(UnwritableTextTest, IsRefusedOnReadNamedAndTheFileWritesAgain) {
+  const UnwritableTextCase& c = GetParam();
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  const std::size_t at = IndexOf(lines, c.line);
+  ASSERT_LT(at, lines.size()) << c.line;
+  lines[at] = c.edited;
+  PutTvf(lines);
+  ExpectBox(ItemRefused(c.item), ui::Icon::Exclamation);
+  const DcsTagConfig config = ReadBack();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(c.refused(config), "");
+  for (const std::string& name : config.LinkTagNames) {
+    EXPECT_EQ(name.find_first_of("\"\r\n"), std::string::npos) << name;
+  }
+  EXPECT_EQ(config.AttributeSuffixes[2], ".S2");
+  EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1");
+  EXPECT_TRUE(WriteInterfaceFile(state, link));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnwritableTextTest,
+    ::testing::Values(
+        UnwritableTextCase{"QuoteInTheFirstSuffix", "\".S1\",\"X\"", "\".S\"1\",\"X\"",
+                           "The Suffix Of Validity High", FirstSuffix},
+        UnwritableTextCase{"CarriageReturnInTheFirstSuffix", "\".S1\",\"X\"", "\".S\r1\",\"X\"",
+                           "The Suffix Of Validity High", FirstSuffix},
+        UnwritableTextCase{"CarriageReturnInASuffix", "\".S11\",\"X\"", "\".S\r11\",\"X\"",
+                           "The Suffix Of Status", StatusSuffix},
+        UnwritableTextCase{"QuoteInASuffix", "\".S11\",\"X\"", "\".S\"11\",\"X\"",
+                           "The Suffix Of Status", StatusSuffix},
+        UnwritableTextCase{"CarriageReturnInAPredictionPointSuffix", "\".S35\"", "\".S\r35\"",
+                           "The Suffix Of Prediction Point 3",
+                           [](const DcsTagConfig& c) { return c.AttributeSuffixes[35]; }},
+        UnwritableTextCase{"CarriageReturnInASwitchTag", "\"MASTER\"", "\"MAS\rTER\"",
+                           "MasterSwitchTag",
+                           [](const DcsTagConfig& c) { return c.MasterSwitchTag; }},
+        UnwritableTextCase{"QuoteInAMiscEntry", "\"TEMP1,TT200,R\"", "\"TEMP1,TT\"200,R\"",
+                           "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct ExpansionCase {
   std::string base, suffix9, suffix5, column3;
   std::string expected5, expected3;

@@ -308,6 +308,47 @@ INSTANTIATE_TEST_SUITE_P(Rows, OldestBrokenRowTest,
                                            OldestRowCase{"CarriageReturn", "\"M1\r_2\""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+struct OldestSuffixCase {
+  const char* label;
+  std::string suffix;  // the first suffix as it stands in the file
+};
+
+void PrintTo(const OldestSuffixCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class OldestUnwritableSuffixTest : public OldestLayoutTest,
+                                   public ::testing::WithParamInterface<OldestSuffixCase> {};
+
+// The first suffix of the oldest layout becomes Target/Limit High's: one no quoted item can hold
+// is refused on read, named by that attribute, so the upgraded file can be written.
+TEST_P(OldestUnwritableSuffixTest, IsRefusedOnReadNamedAndTheFileWritesAgain) {
+  auto lines = Oldest(2, 1, 3);
+  std::string& suffixes = lines[3];
+  ASSERT_EQ(suffixes.rfind("\".O1\",", 0), 0u) << suffixes;
+  suffixes.replace(0, 5, GetParam().suffix);
+  PutTvf(lines);
+  ExpectBox(OlderThan536Text, ui::Icon::Information);
+  ExpectBox(std::string(ItemRefusedPrefix) + "The Suffix Of Target/Limit High" + ItemRefusedSuffix,
+            ui::Icon::Exclamation);
+  ExpectBox(UpgradedText, ui::Icon::Exclamation);
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const DcsTagConfig& c = link.Config;
+  EXPECT_EQ(c.AttributeSuffixes[5], "");
+  EXPECT_EQ(c.AttributeSuffixes[6], ".O2");
+  for (const std::string& name : c.LinkTagNames) {
+    EXPECT_EQ(name.find_first_of("\"\r\n"), std::string::npos) << name;
+  }
+  link.WriteInterfaceOnly = true;
+  EXPECT_TRUE(WriteInterfaceFile(state, link));
+}
+
+INSTANTIATE_TEST_SUITE_P(Suffixes, OldestUnwritableSuffixTest,
+                         ::testing::Values(OldestSuffixCase{"QuoteInAnUnquotedSuffix", ".O\"1"},
+                                           OldestSuffixCase{"CarriageReturn", "\".O\r1\""}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(OldestLayoutTest, AfterAWriteTheFileReadsSilentlyInTheCurrentLayout) {
   PutTvf(Oldest(2, 1, 3));
   ExpectUpgradeBoxes();

@@ -140,7 +140,6 @@ void GOALS::Form_Load() {
   Label31.SetCaption(common::TrimRight(workbench_.state.ActiveController()));
   SetUpGrid();
   RecordLoadedTags();
-  // Before the sort, which would drop a tag without a role from the rows.
   ReportTagTableFaults(controller_.tags, TagFaultsOnOpenText);
   if (controller_.tags.NumTags > 0) FillGoalsGrid();
   SetMousePointer(forms::MousePointer::Arrow);

@@ -262,7 +262,8 @@ bool GOALS::NameAndFieldsAccepted() {
 }
 
 // Boxes ticked before a name was typed escaped the flag rules: they run again here, so that only
-// the four roles reach the table, where the role sort would drop any other flag set.
+// the four roles reach the table, and no saved file holds a flag set the tag file's readers
+// refuse.
 bool GOALS::RoleAccepted() {
   const TagFlags flags = Boxes();
   if (!flags.dv && !flags.safety && !flags.quality && !flags.econ) {

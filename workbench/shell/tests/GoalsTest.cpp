@@ -368,22 +368,34 @@ TEST_P(FaultyTagFileTest, IsReportedOnOpeningAndNotSaved) {
   EXPECT_EQ(Bytes(".tv1"), before);
 }
 
+// A tag of no role is refused by the tag file's reader, as by the online program's: the editor
+// does not open on it and the file stays as it is.
+TEST_F(FaultyTagFileTest, ATagWithoutARoleIsRefusedBeforeTheEditorOpens) {
+  PutStandardController();
+  PutTagFile({testing::Mv("FC1"), testing::Cv("AI5"), {"XX9", "       "}});
+  const std::string before = Bytes(".tv1");
+  env.dialogs.ExpectMessage({"TORVE",
+                             "File " + Path(".tv1").string() +
+                                 ", Line 7: The Flags Of Its Tag XX9 Give It No Single Role Of MV, "
+                                 "CV Or DV - Not Read",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  workbench->views.Open(kGoalsView);
+  EXPECT_FALSE(Goals().Visible());
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(Bytes(".tv1"), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     GoalsEditor, FaultyTagFileTest,
-    ::testing::Values(
-        FaultyTagFileCase{"a tag without a role",
-                          {testing::Mv("FC1"), testing::Cv("AI5"), {"XX9", "       "}},
-                          "\r\nTag XX9 Has No Valid MV/CV/DV Role",
-                          // the sort has dropped it: its row is left blank
-                          "\r\nTag # 3 Has No TagName\r\nTag # 3 Has No Valid MV/CV/DV Role"},
-        FaultyTagFileCase{"two tags of one name",
-                          {testing::Mv("FC1"), testing::Cv("AI5"), testing::Cv("ai5")},
-                          "\r\nDuplicate Tag Name ai5",
-                          "\r\nDuplicate Tag Name ai5"},
-        FaultyTagFileCase{"a blank name",
-                          {testing::Mv("FC1"), testing::Cv(""), testing::Cv("AI5")},
-                          "\r\nTag # 2 Has No TagName",
-                          "\r\nTag # 2 Has No TagName"}),
+    ::testing::Values(FaultyTagFileCase{"two tags of one name",
+                                        {testing::Mv("FC1"), testing::Cv("AI5"),
+                                         testing::Cv("ai5")},
+                                        "\r\nDuplicate Tag Name ai5",
+                                        "\r\nDuplicate Tag Name ai5"},
+                      FaultyTagFileCase{"a blank name",
+                                        {testing::Mv("FC1"), testing::Cv(""), testing::Cv("AI5")},
+                                        "\r\nTag # 2 Has No TagName",
+                                        "\r\nTag # 2 Has No TagName"}),
     testing::NameByWhat());
 
 }  // namespace

@@ -25,6 +25,12 @@ inline constexpr const char* OrIsZeroText = " OR IS ZERO";
 inline constexpr const char* TagCountsLineText = ", Line 4: MV, DV and CV Counts ";
 inline constexpr const char* TagCountsMiddleText = " Do Not Match The Roles Of Its Tag Lines (";
 inline constexpr const char* TagCountsEndText = ") - Not Read";
+// A tag line whose flags give it no single role: "File " + path, the line text, the line's number,
+// the middle text, the tag's name and the end text.
+inline constexpr const char* TagLineText = ", Line ";
+inline constexpr const char* TagNoSingleRoleText = ": The Flags Of Its Tag ";
+inline constexpr const char* TagNoSingleRoleEndText =
+    " Give It No Single Role Of MV, CV Or DV - Not Read";
 inline constexpr const char* ReadOnlyPrefix = "File ";
 inline constexpr const char* ReadOnlySuffix = " is Read-Only - Overwrite It";
 

@@ -16,12 +16,12 @@ namespace torve::common {
 // inside line 4) is skipped and reported once at the end through ShowErrorMessage; a file that can
 // be neither created nor read is reported the same way and gives Failed. Counts beyond the limits
 // (more than 30 MVs, 10 DVs or 40 CVs, on line 4 or among the tag lines, or a negative count) show
-// the writer's count messages, one box each, and give Failed: no table is sized for them. Counts
-// on line 4 that differ from the roles of the tag lines as the writer counts them (RoleOf), or
-// that any role exceeds in a file that ends early, are refused with "File <path>, Line 4: MV, DV
-// and CV Counts <given> Do Not Match The Roles Of Its Tag Lines (<found>) - Not Read"
-// (exclamation) and give Failed: the name lists are filled by the roles and every table is
-// indexed by the counts. Read always leaves the counts within their limits.
+// the writer's count messages, one box each, and give Failed: no table is sized for them. Tag
+// lines that TagLinesRefusal refuses (counts on line 4 that differ from the lines' roles, a line
+// whose flags give it no single role) show its message (exclamation) and give Failed, before any
+// upgrade is asked for; the online program's reader refuses the same files. The name lists are
+// filled from the roles (FillNameLists). Read always leaves the counts within their limits and
+// every tag of a single role.
 // A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
 // whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): Cancel returns
 // UpgradeDeclined; OK returns what UpgradeTagFile returns, and reports nothing more itself.

@@ -29,11 +29,18 @@ struct Tag {
   bool operator==(const Tag&) const = default;
 };
 
+// The roles in the order of a sorted table.
 enum class TagRole { MV, CV, DV };
 
 // The role of a tag as the writer counts it: a DV flag makes a DV, else an SP flag an MV, else a
 // CV.
 TagRole RoleOf(const Tag& tag);
+
+// Whether the tag's flags give it exactly one role: the Safety flag set exactly when RoleOf makes
+// it an MV, the Quality flag exactly when it makes it a CV. The writer's counts, the name lists and
+// the sort place such a tag alike; a flag set outside the roles (an MV flagged quality, a CV
+// without its flag, safety on a DV) does not.
+bool HasSingleRole(const Tag& tag);
 
 struct RoleCounts {
   int NumMV = 0;
@@ -75,12 +82,17 @@ int FindName(const NameList& names, int first, int count, const std::string& nam
 // Counts the roles of tags 1..NumTags (RoleOf).
 RoleCounts CountRoles(const TagTable& table);
 
+// Fills InputNames (the MVs from 1, the DVs from NumMV + 1) and OutputNames (the CVs) with the
+// names of tags 1..NumTags by their roles (RoleOf), in table order, and blanks the rest; a name
+// beyond its list is dropped.
+void FillNameLists(TagTable& table);
+
 // The number of future moves per MV that the tag file announces for `numMV` MVs.
 int MovesPerMv(int numMV);
 
-// Reorders the table MVs (safety flag), CVs (quality flag), DVs (DV flag), each stably, and
-// rebuilds InputNames, OutputNames and the three counts. NumTags and MvAsDv are not changed; a tag
-// carrying none of the three flags drops out of the rows 1..NumTags that the sort rewrites.
+// Reorders the table MVs, CVs, DVs by their roles (RoleOf), each stably, so that every tag keeps
+// exactly one row, and rebuilds the three counts (CountRoles) and the name lists (FillNameLists).
+// NumTags and MvAsDv are not changed.
 void SortTagTable(TagTable& table);
 
 }  // namespace torve::common

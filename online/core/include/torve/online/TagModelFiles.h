@@ -16,18 +16,23 @@ namespace torve::online {
 //    created, "Online Controller <NAME> Does Not Exist - Returning To Offline TORVE" and
 //    ExitToOffline, the program ending on a confirmed exit.
 //  - A file naming another controller is reported and leaves the tables as they were.
-//  - Counts beyond 30 MVs, 10 DVs, 40 CVs or 80 tags: the file is refused as damaged with the
+//  - Counts beyond 30 MVs, 10 DVs or 40 CVs, or negative: the file is refused as damaged with the
 //    count's message and the tables stay as they were.
 //  - Fewer than 2 variables: "Invalid Number of Mv/CV - Aborting" and ExitToOffline.
+//  - Tag lines that the workbench's reader refuses too (common::TagLinesRefusal: counts that
+//    differ from the tag lines' roles, a tag line whose flags give it no single role) are refused
+//    with that message (exclamation); the tables stay as they were. Otherwise the name lists are
+//    filled from the roles (common::FillNameLists).
 //  - A tag line of the previous layout asks once per run (TagUpgradeAsked) whether to upgrade:
 //    OK upgrades (UpgradeTagFile), Cancel offers ExitToOffline.
 //  - A scale field that does not convert keeps its default; the conversion message and
 //    ExitToOffline follow the reading.
 void ReadTagFile(OnlineState& state, ControllerContext& context);
 
-// Reads the file again without asking, regroups the table (common::SortTagTable), writes it in
-// the current layout and clears TagUpgradeAsked. When the writer refuses or fails, the table is
-// the one read.
+// Reads the file again without asking and, when every tag line was there and converted, regroups
+// the table (common::SortTagTable) and writes it in the current layout; then clears
+// TagUpgradeAsked. A file refused, cut short or holding a number that did not convert is not
+// written. When the writer refuses or fails, the table is the one read.
 void UpgradeTagFile(OnlineState& state, ControllerContext& context);
 
 // Recounts the roles; refuses counts beyond the tables (one message per count, result -1, file

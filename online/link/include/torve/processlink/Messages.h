@@ -14,6 +14,10 @@ inline constexpr const char* RegistrationFailedText =
 // of its variable.
 inline constexpr const char* TagRowRefusedText =
     "Interface File .tvf: Tags Hold a Double Quote or a Line End, Not Read For ";
+// A suffix, switch tag or misc entry of the interface file that holds a double quote or a line
+// end: the prefix, the item and the suffix.
+inline constexpr const char* ItemRefusedPrefix = "Interface File .tvf: ";
+inline constexpr const char* ItemRefusedSuffix = " Holds a Double Quote or a Line End, Not Read";
 // A link period outside 5..60 s in the interface file: the text, the period, the second text and
 // the default used instead.
 inline constexpr const char* LinkPeriodRefusedText = "Interface File .tvf: Link Period ";
