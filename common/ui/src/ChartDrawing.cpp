@@ -15,6 +15,8 @@ constexpr std::int32_t kMvTitleCode = 0xEE0000;
 constexpr std::int32_t kCvTitleCode = 0xEEEE00;
 constexpr std::int32_t kDvTitleCode = 0xEE;
 constexpr double kLeastSpan = 0.0005;
+// The MV titles' blue, light enough to be read on a chart's black backdrop as pure blue is not.
+constexpr forms::Color kMvTitleBlue = forms::RGB(96, 128, 255);
 constexpr int kLabelEvery = 30;  // rows between row labels on longer charts
 
 std::size_t Slot(int point, int series) {
@@ -99,7 +101,7 @@ ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointC
 forms::Color TitleColorOf(std::int32_t code) {
   switch (code) {
     case kMvTitleCode:
-      return forms::colors::Blue;
+      return kMvTitleBlue;
     case kCvTitleCode:
       return forms::colors::Cyan;
     case kDvTitleCode:

@@ -268,7 +268,7 @@ TEST_F(ChartTest, DataIsRoundedToThreeDecimalsAndSettingsApplied) {
   EXPECT_EQ(chart.LegendLocation(), 5);
   EXPECT_FALSE(chart.TitleVisible());
 
-  const std::pair<std::int32_t, forms::Color> colours[] = {{0xEE0000, forms::RGB(0, 0, 255)},
+  const std::pair<std::int32_t, forms::Color> colours[] = {{0xEE0000, forms::RGB(96, 128, 255)},
                                                            {0xEEEE00, forms::RGB(0, 255, 255)},
                                                            {0xEE, forms::RGB(255, 0, 0)},
                                                            {0x123456, forms::RGB(0, 255, 0)}};
