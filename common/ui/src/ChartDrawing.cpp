@@ -1,7 +1,9 @@
 #include "torve/common/ui/ChartDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <stdexcept>
 
 #include "torve/textio/FormatPattern.h"
@@ -13,6 +15,8 @@ constexpr std::int32_t kMvTitleCode = 0xEE0000;
 constexpr std::int32_t kCvTitleCode = 0xEEEE00;
 constexpr std::int32_t kDvTitleCode = 0xEE;
 constexpr double kLeastSpan = 0.0005;
+// The MV titles' blue, light enough to be read on a chart's black backdrop as pure blue is not.
+constexpr forms::Color kMvTitleBlue = forms::RGB(96, 128, 255);
 constexpr int kLabelEvery = 30;  // rows between row labels on longer charts
 
 std::size_t Slot(int point, int series) {
@@ -97,7 +101,7 @@ ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointC
 forms::Color TitleColorOf(std::int32_t code) {
   switch (code) {
     case kMvTitleCode:
-      return forms::colors::Blue;
+      return kMvTitleBlue;
     case kCvTitleCode:
       return forms::colors::Cyan;
     case kDvTitleCode:
@@ -109,6 +113,13 @@ forms::Color TitleColorOf(std::int32_t code) {
 
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
                int firstLabel) {
+  std::vector<int> pointNumbers(static_cast<std::size_t>(std::max(pointCount, 0)));
+  std::iota(pointNumbers.begin(), pointNumbers.end(), firstLabel);
+  DrawChart(settings, seriesCount, pointCount, chart, pointNumbers);
+}
+
+void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
+               const std::vector<int>& pointNumbers) {
   const ChartScale scale = ScaleChart(settings, seriesCount, pointCount);
   chart.SetColumnCount(seriesCount);
   chart.SetRowCount(pointCount);
@@ -131,7 +142,8 @@ void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, f
 
   for (int row = 1; row <= pointCount; ++row) {
     const bool labelled = pointCount <= kLabelEvery || (row - 1) % kLabelEvery == 0;
-    chart.SetRowLabel(row, labelled ? textio::FormatNumber(firstLabel + row - 1, "####0") : "");
+    const int number = pointNumbers[static_cast<std::size_t>(row - 1)];
+    chart.SetRowLabel(row, labelled ? textio::FormatNumber(number, "####0") : "");
   }
   for (int series = 1; series <= seriesCount; ++series) {
     chart.SetColumnLabel(series, settings.ChartSeriesLabels[static_cast<std::size_t>(series)]);

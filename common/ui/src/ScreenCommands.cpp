@@ -17,6 +17,13 @@ constexpr const char* kLayoutNote =
     "Known Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
     "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
 
+// The warning box of a print that failed; the pointer is normal afterwards.
+void ShowPrintWarning(const std::string& text) {
+  ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, ui::Icon::Exclamation,
+             common::WorkbenchTitle);
+  forms::SetHourglass(false);
+}
+
 }  // namespace
 
 PrintFailure PrinterFailure() {
@@ -24,11 +31,13 @@ PrintFailure PrinterFailure() {
 }
 
 void ReportPrintFailure(const PrintFailure& failure) {
-  ui::MsgBox(forms::Env().Dialogs(),
-             "Error #: " + textio::FormatNumber(failure.number, "#####0") + "; - " +
-                 failure.description + common::CrLf + kLayoutNote,
-             ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
-  forms::SetHourglass(false);
+  ShowPrintWarning("Error #: " + textio::FormatNumber(failure.number, "#####0") + "; - " +
+                   failure.description + common::CrLf + kLayoutNote);
+}
+
+void ReportPrinterFailure() {
+  if (forms::Env().Printing().HasPrinter()) return ReportPrintFailure(PrinterFailure());
+  ShowPrintWarning(NoPrinterText);
 }
 
 bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts,

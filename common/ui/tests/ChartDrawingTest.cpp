@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/forms/Form.h"
+#include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::screens {
@@ -70,13 +72,39 @@ TEST(DrawChart, CategoryDivisionsFollowThePointCount) {
   }
 }
 
-TEST(DrawChart, TitleColourCodes) {
+// Whether `shade` is of the colour `hue` (components 0 or 255): its strongest components are
+// those of the hue, the others weaker.
+bool OfHue(forms::Color shade, forms::Color hue) {
+  const int strongest = std::max({shade.red, shade.green, shade.blue});
+  const std::pair<int, int> components[] = {
+      {shade.red, hue.red}, {shade.green, hue.green}, {shade.blue, hue.blue}};
+  for (const auto& [mine, pure] : components) {
+    if ((mine == strongest) != (pure == 255)) return false;
+  }
+  return true;
+}
+
+// Each title colour code gives its colour (codes are blue-green-red) in a shade that reads on the
+// chart's black backdrop: the MV titles' blue among them.
+TEST(DrawChart, TitleColourCodesReadOnTheBlackBackdrop) {
+  const TestEnvironment env;
+  forms::Form form("frmChart");
+  forms::Chart chart(form, "MSChart1");
   const std::pair<std::int32_t, forms::Color> cases[] = {{0xEE0000, forms::colors::Blue},
                                                          {0xEEEE00, forms::colors::Cyan},
                                                          {0xEE, forms::colors::Red},
                                                          {0, forms::colors::Green},
                                                          {0xEE00, forms::colors::Green}};
-  for (const auto& [code, color] : cases) EXPECT_EQ(TitleColorOf(code), color) << code;
+  for (const auto& [code, hue] : cases) {
+    ChartSettings settings = WithSeries({1, 2, 3});
+    settings.ChartTitleColor = code;
+    DrawChart(settings, 1, 3, chart, 1);
+    const forms::Color drawn = chart.TitleColor();
+    EXPECT_TRUE(OfHue(drawn, hue)) << code;
+    EXPECT_GE(forms::testing::ContrastRatio(drawn, forms::colors::Black),
+              forms::testing::kReadableContrast)
+        << code;
+  }
 }
 
 TEST(DrawChart, LabelsEveryRowUpToThirtyPointsElseEveryThirtiethRow) {

@@ -6,6 +6,7 @@
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ProgramProfile.h"
+#include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Copy.h"
@@ -53,6 +54,11 @@ bool SaveScreenImage(forms::Form& form, const online::OnlineState& state) {
 }
 
 void ShowPrintError(int number, const std::string& description) {
+  if (!forms::Env().Printing().HasPrinter()) {
+    forms::Env().Dialogs().ShowMessage(
+        {online::OnlineTitle, screens::NoPrinterText, ui::Icon::Exclamation, ui::Buttons::OK});
+    return;
+  }
   forms::Env().Dialogs().ShowMessage(
       {online::OnlineTitle,
        "Unable to Print, Error # " + std::to_string(number) + ": " + description, ui::Icon::Stop,

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 #include "ControllerFixture.h"
 #include "FlagSpy.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Chart.h"
+#include "torve/forms/DesktopServices.h"
 #include "torve/forms/Services.h"
 
 namespace torve::console {
@@ -83,6 +86,24 @@ TEST(OnlinePrintError, NamesTheErrorNumberAndDescription) {
   env.dialogs.ExpectMessage(
       {"TORVEON", "Unable to Print, Error # 482: no printer", ui::Icon::Stop, ui::Buttons::OK});
   ShowPrintError(PrinterErrorNumber, "no printer");
+}
+
+// On the desktop's printer with neither a printer nor a file chosen, the box says how to choose one
+// instead of reporting a printer fault.
+TEST(OnlinePrintError, WithNoPrinterSetUpSaysHowToChooseOne) {
+  forms::testing::TestEnvironment env;
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName("");
+  forms::QtPrinting printing(printer);
+  forms::Services services = forms::Env();
+  services.printing = &printing;
+  const forms::ScopedServices scope(services);
+  env.dialogs.ExpectMessage({"TORVEON",
+                             "No printer is set up.\r\nChoose a printer, or Print to File (PDF), "
+                             "in Printer Setup on the File menu, then print again.",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  ShowPrintError(PrinterErrorNumber, "no printer is set up");
 }
 
 TEST(OnlineCopyMessages, AnOpenFileIsCriticalAnythingElseNamesBothPaths) {
@@ -268,7 +289,7 @@ TEST_F(ChartTest, DataIsRoundedToThreeDecimalsAndSettingsApplied) {
   EXPECT_EQ(chart.LegendLocation(), 5);
   EXPECT_FALSE(chart.TitleVisible());
 
-  const std::pair<std::int32_t, forms::Color> colours[] = {{0xEE0000, forms::RGB(0, 0, 255)},
+  const std::pair<std::int32_t, forms::Color> colours[] = {{0xEE0000, forms::RGB(96, 128, 255)},
                                                            {0xEEEE00, forms::RGB(0, 255, 255)},
                                                            {0xEE, forms::RGB(255, 0, 0)},
                                                            {0x123456, forms::RGB(0, 255, 0)}};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -127,6 +128,18 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   EXPECT_EQ(window.lines.back().rfind("OPC Reconnected @ ", 0), 0u);
   module.WriteOne(2.0f, w1);
   EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.0f));
+}
+
+// A server named by its endpoint URL, with no computer in the topic, is listed where it is found:
+// the link log counts the server the link then connects to.
+TEST_P(OpcModuleServerTest, AServerNamedByItsUrlIsCountedAmongTheServersFound) {
+  OpcClientModule module(GetParam().traits, client, state, window.Source());
+  module.Connect(server->Endpoint(), "GRP", "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  const std::vector<std::string> found = {"Number of OPC Servers Found = 1",
+                                          "Names of these Servers are:", "TorveTestServer"};
+  const auto at = std::search(window.lines.begin(), window.lines.end(), found.begin(), found.end());
+  EXPECT_NE(at, window.lines.end()) << ::testing::PrintToString(window.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, OpcModuleServerTest, ::testing::ValuesIn(OpcModuleKinds),

@@ -1,8 +1,10 @@
 #include "torve/scripting/ScriptFile.h"
 
 #include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
 #include "torve/online/Report.h"
 #include "torve/script/Conversions.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::scripting {
 namespace {
@@ -75,6 +77,15 @@ std::optional<std::filesystem::path> ScriptFilePath(const online::ControllerCont
                                                     ScriptKind kind) {
   if (context.Folder.empty()) return std::nullopt;
   return context.PathOf(kind == ScriptKind::Pre ? "_Pre.scp" : "_Post.scp");
+}
+
+std::optional<bool> ReadScriptSwitch(const online::ControllerContext& context, ScriptKind kind) {
+  const auto path = ScriptFilePath(context, kind);
+  const auto found = path ? fs::FindFile(*path) : std::nullopt;
+  if (!found) return std::nullopt;
+  const auto lines = textio::ReadFileLines(*found);
+  if (!lines) return std::nullopt;
+  return ReadScriptLines(*lines, kind).enabled;
 }
 
 fs::Status WriteScriptFile(const online::ControllerContext& context, ScriptKind kind, bool enabled,

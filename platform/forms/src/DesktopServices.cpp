@@ -23,10 +23,40 @@
 
 namespace torve::forms {
 
+namespace {
+
+// A new printer that prints where `settings` does, with its page, copies and colours.
+std::unique_ptr<QPrinter> PrinterLike(const QPrinter& settings) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(settings.outputFormat());
+  if (settings.outputFormat() == QPrinter::PdfFormat) {
+    printer->setOutputFileName(settings.outputFileName());
+  } else {
+    printer->setPrinterName(settings.printerName());
+  }
+  printer->setResolution(settings.resolution());
+  printer->setPageLayout(settings.pageLayout());
+  printer->setCopyCount(settings.copyCount());
+  printer->setCollateCopies(settings.collateCopies());
+  printer->setColorMode(settings.colorMode());
+  printer->setDuplex(settings.duplex());
+  printer->setPageOrder(settings.pageOrder());
+  return printer;
+}
+
+}  // namespace
+
+bool QtPrinting::HasPrinter() const {
+  return printer_.outputFormat() == QPrinter::PdfFormat ? !printer_.outputFileName().isEmpty()
+                                                        : !printer_.printerName().isEmpty();
+}
+
 void QtPrinting::PrintForm(const Form& form) {
+  if (!HasPrinter()) throw std::runtime_error("no printer is set up");
   const QImage image = form.Grab();
+  const std::unique_ptr<QPrinter> printer = PrinterLike(printer_);
   QPainter painter;
-  if (!painter.begin(&printer_)) throw std::runtime_error("the printer cannot be opened");
+  if (!painter.begin(printer.get())) throw std::runtime_error("the printer cannot be opened");
   const QRect page = painter.viewport();
   QSize size = image.size();
   size.scale(page.size(), Qt::KeepAspectRatio);

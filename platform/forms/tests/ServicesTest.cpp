@@ -87,6 +87,45 @@ TEST(QtPrinting, PrintsAFormIntoAPdfFile) {
   EXPECT_EQ(head, "%PDF");
 }
 
+// A print that fails leaves the printer usable: the next one goes where the printer now points,
+// whether the first had no file to print into or one that could not be made.
+TEST(QtPrinting, PrintsIntoAPdfFileAfterAFailedPrint) {
+  testing::TestEnvironment env;
+  Form form("REPORT");
+  form.Show();
+  const torve::fs::testing::TempFolder temp;
+  const std::filesystem::path failingFiles[] = {"", temp / "no such folder" / "print.pdf"};
+  for (const auto& failing : failingFiles) {
+    QPrinter printer;
+    PrintToPdf(printer, failing);
+    QtPrinting printing(printer);
+    EXPECT_THROW(printing.PrintForm(form), std::runtime_error) << failing;
+    const auto file = temp / "print.pdf";
+    PrintToPdf(printer, file);
+    EXPECT_NO_THROW(printing.PrintForm(form)) << failing;
+    std::ifstream in(file, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF") << failing;
+    std::filesystem::remove(file);
+  }
+}
+
+TEST(QtPrinting, APrinterWithNowhereToPrintIsNoPrinter) {
+  testing::TestEnvironment env;
+  Form form("REPORT");
+  form.Show();
+  const torve::fs::testing::TempFolder temp;
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName("");
+  QtPrinting printing(printer);
+  EXPECT_FALSE(printing.HasPrinter());
+  EXPECT_THROW(printing.PrintForm(form), std::runtime_error);
+  PrintToPdf(printer, temp / "print.pdf");
+  EXPECT_TRUE(printing.HasPrinter());
+}
+
 // The printer set-up changes settings and prints nothing: its button that keeps them says so.
 TEST(QtDialogs, ThePrinterSetUpConfirmsWithOKNotPrint) {
   testing::EnsureApplication();

@@ -25,9 +25,8 @@ struct UaOpcClient::Impl {
     return found == sessions.end() ? nullptr : found->second;
   }
 
-  // The servers FindServers lists at the computer; empty when it cannot be asked.
-  std::vector<ua::ServerDescription> FindServers(const std::string& computer) const {
-    auto address = ua::ComputerAddress(computer);
+  // The servers FindServers lists at `address`; empty when it cannot be asked.
+  std::vector<ua::ServerDescription> FindServers(const std::optional<ua::Address>& address) const {
     if (!address) return {};
     auto channel = ua::Channel::Open(*address, settings);
     if (!channel) return {};
@@ -42,7 +41,7 @@ struct UaOpcClient::Impl {
   // first opc.tcp discovery URL of the application of that name at the computer.
   std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server) const {
     if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
-    for (const ua::ServerDescription& found : FindServers(computer)) {
+    for (const ua::ServerDescription& found : FindServers(ua::ComputerAddress(computer))) {
       if (textio::Utf8ToCp1252(found.name) != server) continue;
       for (const std::string& url : found.discoveryUrls) {
         if (auto address = ua::ParseEndpointUrl(url)) return address;
@@ -71,10 +70,16 @@ UaOpcClient::~UaOpcClient() {
   for (Handle handle : open) Disconnect(handle);
 }
 
-std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
+std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer,
+                                                  const std::string& server) {
+  // A server named by its endpoint URL is connected there, whatever the computer: it is asked
+  // there too, so that the servers counted include the one the link connects to.
+  const std::optional<ua::Address> address = server.starts_with(ua::kUrlScheme)
+                                                 ? ua::ParseEndpointUrl(server)
+                                                 : ua::ComputerAddress(computer);
   std::vector<std::string> names;
-  for (const ua::ServerDescription& server : impl_->FindServers(computer)) {
-    names.push_back(textio::Utf8ToCp1252(server.name));
+  for (const ua::ServerDescription& found : impl_->FindServers(address)) {
+    names.push_back(textio::Utf8ToCp1252(found.name));
   }
   return names;
 }

@@ -178,7 +178,10 @@ TEST_F(UaServer, ServersAreFoundByUrlAndByName) {
   options.applicationName = "Plant Server \xE9";  // Windows-1252 on our side, UTF-8 on the wire
   if (!Start(options)) return;
   UaOpcClient client;
-  EXPECT_EQ(client.ServerNames(server->Computer()),
+  EXPECT_EQ(client.ServerNames(server->Computer(), options.applicationName),
+            std::vector<std::string>{options.applicationName});
+  // Named by its URL, the server is asked where it is, not at the computer given.
+  EXPECT_EQ(client.ServerNames("127.0.0.1:1", server->Endpoint()),
             std::vector<std::string>{options.applicationName});
 
   const Handle byName = client.Connect(server->Computer(), options.applicationName);
@@ -193,7 +196,7 @@ TEST_F(UaServer, ServersAreFoundByUrlAndByName) {
 
   EXPECT_EQ(client.Connect(server->Computer(), "Another Server"), kFailed);
   EXPECT_EQ(client.Connect("127.0.0.1:1", options.applicationName), kFailed);
-  EXPECT_TRUE(client.ServerNames("127.0.0.1:1").empty());
+  EXPECT_TRUE(client.ServerNames("127.0.0.1:1", options.applicationName).empty());
 }
 
 // Collects notifications from the client's reader thread.

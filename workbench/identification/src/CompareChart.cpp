@@ -38,7 +38,7 @@ void DrawCompareChart(const CompareScan& scan, forms::Chart& chart) {
   settings.ChartLegendVisible = true;
   settings.ChartLegendLocation = 0;
   settings.ChartTitleVisible = true;
-  screens::DrawChart(settings, 4, n - 1, chart, 1);
+  screens::DrawChart(settings, 4, n - 1, chart, scan.PointNumbers);
 }
 
 }  // namespace torve::identification

@@ -33,7 +33,7 @@ std::optional<int> PrintPageCount(int selectedTagCount, int chartsPerPage) {
 
 bool PrintIdentScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
   if (screens::PrintScreen(form, charts, kSecondsAfterCopy)) return true;
-  screens::ReportPrintFailure(screens::PrinterFailure());
+  screens::ReportPrinterFailure();
   return false;
 }
 

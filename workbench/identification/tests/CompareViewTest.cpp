@@ -30,37 +30,77 @@ const char* const kReportHeader = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"1
 
 // The fit table of one CV in a report: the full model's chi-square `chi` as the report writes it,
 // the first-order figures, the CV's segment line and `points` lines of raw, validated, model and
-// first-order values, valuesAt(point).
+// first-order values, valuesAt(point), numbered from `firstPoint`.
 std::string FitTable(const std::string& tag, const std::string& chi, int points,
-                     const std::function<std::array<double, 4>(int)>& valuesAt) {
+                     const std::function<std::array<double, 4>(int)>& valuesAt,
+                     int firstPoint = 1) {
   std::string text = "  FULLID: CHI-SQ = " + chi + "     R-SQUARE =   0.953\r\n";
   text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
   text += "  " + tag + "              SEGMENT NUMBER =     1\r\n";
   for (int p = 1; p <= points; ++p) {
     const std::array<double, 4> v = valuesAt(p);
     char line[100];
-    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, v[0], v[1],
-                  v[2], v[3]);
+    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", firstPoint + p - 1,
+                  v[0], v[1], v[2], v[3]);
     text += line;
   }
   return text;
 }
 
-// A report holding a fit table of CV2 only, 40 points.
-std::string Report() {
-  return kReportHeader + FitTable("CV2", " 0.12250000E+02", 40, [](int p) {
-           return std::array<double, 4>{50.0 + p % 7, 50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4};
-         });
+// A report holding a fit table of CV2 only, 40 points numbered from `firstPoint`.
+std::string Report(int firstPoint = 1) {
+  return kReportHeader +
+         FitTable(
+             "CV2", " 0.12250000E+02", 40,
+             [](int p) {
+               return std::array<double, 4>{50.0 + p % 7, 50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4};
+             },
+             firstPoint);
 }
 
 class CompareViewTest : public testing::IdentScreenFixture {
  protected:
-  IDENT1& OpenWithReport() {
+  IDENT1& OpenWithReport(int firstPoint = 1) {
     PutStandardController();
-    EXPECT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", Report()));
+    EXPECT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", Report(firstPoint)));
     return Open();
   }
 };
+
+// The comparison's points keep the numbers the report gives them, whichever way it is shown.
+struct CompareWay {
+  const char* name;
+  std::function<forms::Chart&(IDENT1&)> show;
+};
+
+forms::Chart& ShowOnTheScreen(IDENT1& screen) {
+  ChooseMenu(screen.PlotAll);
+  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  return screen.MSChart2[0];
+}
+
+forms::Chart& ShowInTheView(IDENT1& screen) {
+  ChooseMenu(screen.mnuCompare);
+  ClickCell(screen.CompareView->Grid1, 2, 1);
+  return screen.CompareView->MSChart1[0];
+}
+
+class ComparePointNumbersTest : public CompareViewTest,
+                                public ::testing::WithParamInterface<CompareWay> {};
+
+TEST_P(ComparePointNumbersTest, TheAxisCountsFromTheReportsFirstPoint) {
+  forms::Chart& chart = GetParam().show(OpenWithReport(63));
+  ASSERT_TRUE(chart.Visible());
+  ASSERT_EQ(chart.RowCount(), 40);
+  EXPECT_EQ(chart.RowLabel(1), "63");
+  EXPECT_EQ(chart.RowLabel(31), "93");
+  EXPECT_EQ(chart.RowLabel(2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ComparePointNumbersTest,
+                         ::testing::Values(CompareWay{"Screen", ShowOnTheScreen},
+                                           CompareWay{"View", ShowInTheView}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoubleClick) {
   IDENT1& screen = OpenWithReport();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "PictureSize.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/DesktopServices.h"
 #include "torve/identification/IdentificationPrinting.h"
 
 namespace torve::identification {
@@ -26,6 +29,9 @@ constexpr const char* kLayoutNote =
     "\r\nKnown Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
     "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
 const std::string kPrinterReport = "Error #: 482; - Printer error" + std::string(kLayoutNote);
+constexpr const char* kNoPrinterReport =
+    "No printer is set up.\r\nChoose a printer, or Print to File (PDF), in Printer Setup on the "
+    "File menu, then print again.";
 const std::string kNoChartReport =
     "Error #: 11; - No chart on the page to print" + std::string(kLayoutNote);
 
@@ -265,6 +271,28 @@ TEST_P(IdentScreenPrintMenuTest, AFailingPrinterIsReported) {
   EXPECT_EQ(env.printing.failed.size(), 1u);
   EXPECT_TRUE(menus.form->IsLoaded());
   EXPECT_FALSE(forms::IsHourglass());
+}
+
+// On the desktop's printer: a print before any printer is chosen says how to choose one, and once
+// "Print to File (PDF)" is chosen the screen prints there.
+TEST_P(IdentScreenPrintMenuTest, WithNoPrinterSetUpSaysSoAndPrintsOnceOneIsChosen) {
+  const ScreenMenus menus = GetParam().open(*this);
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName("");
+  forms::QtPrinting printing(printer);
+  Use(printing);
+  env.dialogs.ExpectMessage({"TORVE", kNoPrinterReport, ui::Icon::Exclamation, ui::Buttons::OK});
+  ChooseMenu(*menus.print);
+  EXPECT_FALSE(forms::IsHourglass());
+
+  const auto file = Controller() / "screen.pdf";
+  forms::PrintToPdf(printer, file);
+  ChooseMenu(*menus.print);
+  std::ifstream in(file, std::ios::binary);
+  std::string head(4, '\0');
+  in.read(head.data(), 4);
+  EXPECT_EQ(head, "%PDF");
 }
 
 TEST_P(IdentScreenPrintMenuTest, CancelledSetupAndEmptyImageNameChangeNothing) {

@@ -90,6 +90,9 @@ OPTIONS::OPTIONS(Workbench& workbench)
   TORVE_BIND(mnuUpdates, Click);
   TORVE_BIND(mnuSysInfo, Click);
   TORVE_BIND(mnuAbout, Click);
+  TORVE_BIND(cmdSysInfoClose, Click);
+  TORVE_BIND(cmdSysInfoClose, KeyDown);
+  TORVE_BIND(txtSysInfo, KeyDown);
   Layout();
 }
 
@@ -156,6 +159,8 @@ void OPTIONS::Layout() {
   lblSysInfo[0].Move(150, 320, 2500, 285);
   txtSysInfo[0].Move(2750, 300, 3450, 300);
   txtSysInfo[0].SetLocked(true);
+  cmdSysInfoClose.Move(5000, 5780, 1200, 375);
+  cmdSysInfoClose.SetCaption("&Close");
   PictureS.Move(0, 0, 300, 300);
   PictureS.SetVisible(false);
 }
@@ -345,11 +350,12 @@ void OPTIONS::ShowAboutBox() {
 }
 
 void OPTIONS::ShowSystemInformation() {
+  // Rows are dropped when the page hides, or as it shows again where Esc in a value box hid it.
+  for (int row = 1; row < kSysInfoRows && txtSysInfo.Exists(row); ++row) {
+    lblSysInfo.Unload(row);
+    txtSysInfo.Unload(row);
+  }
   if (fraSysInfo.Visible()) {
-    for (int row = 1; row < kSysInfoRows; ++row) {
-      lblSysInfo.Unload(row);
-      txtSysInfo.Unload(row);
-    }
     fraSysInfo.SetVisible(false);
     return;
   }
@@ -396,6 +402,24 @@ void OPTIONS::ShowSystemInformation() {
     lblSysInfo[row].SetCaption(rows[row].first);
     txtSysInfo[row].SetText(rows[row].second);
   }
+  cmdSysInfoClose.SetFocus();
+}
+
+// The page's close button and Esc hide it, as a second "&System Info" does.
+void OPTIONS::cmdSysInfoClose_Click() {
+  if (fraSysInfo.Visible()) ShowSystemInformation();
+}
+
+void OPTIONS::cmdSysInfoClose_KeyDown(int& keyCode, int) {
+  if (keyCode == forms::key::Escape) cmdSysInfoClose_Click();
+}
+
+// The value box whose key this is cannot be unloaded while the key is handled: Esc hides the page
+// and leaves its rows to the next showing.
+void OPTIONS::txtSysInfo_KeyDown(int, int& keyCode, int) {
+  if (keyCode != forms::key::Escape) return;
+  keyCode = 0;
+  fraSysInfo.SetVisible(false);
 }
 
 void OPTIONS::ShowHelpTopic(int topic) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/testing/TabOrder.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/frmSplash1.h"
@@ -269,6 +272,40 @@ TEST_F(MainMenuTest, SystemInfoTogglesItsPage) {
   EXPECT_TRUE(menu.fraSysInfo.Visible());
   EXPECT_EQ(menu.lblSysInfo.Count(), 14);
 }
+
+// The page is dismissed as a box is: by its close button, or by Esc wherever its focus is.
+struct SysInfoDismissal {
+  const char* name;
+  std::function<void(OPTIONS&)> dismiss;
+};
+
+class SystemInfoDismissal : public MainMenuTest,
+                            public ::testing::WithParamInterface<SysInfoDismissal> {};
+
+TEST_P(SystemInfoDismissal, HidesThePageUntilItIsChosenAgain) {
+  OPTIONS& menu = OpenMenu("SHELL");
+  ChooseMenu(menu.mnuSysInfo);
+  ASSERT_TRUE(menu.fraSysInfo.Visible());
+  GetParam().dismiss(menu);
+  EXPECT_FALSE(menu.fraSysInfo.Visible());
+  ChooseMenu(menu.mnuSysInfo);
+  EXPECT_TRUE(menu.fraSysInfo.Visible());
+  EXPECT_EQ(menu.txtSysInfo.Count(), 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SystemInfoDismissal,
+    ::testing::Values(
+        SysInfoDismissal{"CloseButton",
+                         [](OPTIONS& menu) { forms::testing::Click(menu.cmdSysInfoClose); }},
+        SysInfoDismissal{"Escape",
+                         [](OPTIONS& menu) { forms::testing::Key(menu, forms::key::Escape); }},
+        SysInfoDismissal{"EscapeInAValue",
+                         [](OPTIONS& menu) {
+                           forms::testing::Click(menu.txtSysInfo[3]);
+                           forms::testing::Key(menu, forms::key::Escape);
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenuTest, ExitWritesTheDatabaseAndEndsTheProgram) {
   OPTIONS& menu = OpenMenu("SHELL");

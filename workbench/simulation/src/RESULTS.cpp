@@ -284,13 +284,12 @@ void RESULTS::mnuZoom_Click() {
 }
 
 void RESULTS::mnuPrintScreen_Click() {
-  if (!screens::PrintScreen(*this, pages_->PageCharts()))
-    screens::ReportPrintFailure(screens::PrinterFailure());
+  if (!screens::PrintScreen(*this, pages_->PageCharts())) screens::ReportPrinterFailure();
 }
 
 void RESULTS::mnuPrintAll_Click() {
   LblStatusShow.SetVisible(false);  // the pages change
-  if (!pages_->PrintAll()) screens::ReportPrintFailure(screens::PrinterFailure());
+  if (!pages_->PrintAll()) screens::ReportPrinterFailure();
 }
 
 void RESULTS::mnuPSetup_Click() {

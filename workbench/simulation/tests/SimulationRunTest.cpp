@@ -461,8 +461,8 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
         forms::Color title;
         const char* name;
       };
-      for (const auto& k : {Kind{0, 3, forms::colors::Blue, "FIC100          "},
-                            Kind{1, 3, forms::colors::Blue, "FIC200          "},
+      for (const auto& k : {Kind{0, 3, forms::RGB(96, 128, 255), "FIC100          "},
+                            Kind{1, 3, forms::RGB(96, 128, 255), "FIC200          "},
                             Kind{2, 4, forms::colors::Cyan, "AI300           "},
                             Kind{3, 4, forms::colors::Cyan, "TI400           "},
                             Kind{4, 1, forms::colors::Red, "FI500           "}}) {

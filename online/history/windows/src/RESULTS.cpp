@@ -28,7 +28,13 @@ const ChartWindowDesign kTrendsDesign{"RESULTS",
 }  // namespace
 
 RESULTS::RESULTS(online::OnlineState& state, forms::Form& mainWindow)
-    : HistoryChartWindow(state, mainWindow, kTrendsDesign) {}
+    : HistoryChartWindow(state, mainWindow, kTrendsDesign) {
+  lblNoRecords.Move(5040, 60, 4200, 240);
+  lblNoRecords.SetCaption(NoRecordsCaption);
+  lblNoRecords.SetForeColor(forms::colors::Yellow);
+  lblNoRecords.SetBackColor(forms::colors::Black);
+  lblNoRecords.SetVisible(false);
+}
 
 bool RESULTS::LoadData() {
   state.DialogFlags.TrendsOpen = -1;
@@ -49,12 +55,23 @@ void RESULTS::Hist_Data() {
   const common::TagTable& tags = state.Displayed.Tags;
   const std::filesystem::path database =
       state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
-  history::Hist_Data(
+  firstRecorded_ = history::Hist_Data(
       database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), forms::Env().Clock(),
       [this] { return Closing(); }, Trends);
+  lblNoRecords.SetVisible(firstRecorded_ == 0);
 }
 
 int RESULTS::FillChart(int number, screens::ChartSettings& settings) {
+  const int series = FillSeries(number, settings);
+  // The reading repeats the oldest record back to point 1: those points have none of their own.
+  const int unrecorded = firstRecorded_ == 0 ? Horizon() + 1 : firstRecorded_ - 1;
+  for (int p = 1; p <= unrecorded; ++p) {
+    for (int k = 1; k <= series; ++k) settings.PlotBuffer(p, k) = screens::ChartSettings::kGapMark;
+  }
+  return series;
+}
+
+int RESULTS::FillSeries(int number, screens::ChartSettings& settings) {
   const common::TagTable& tags = state.Displayed.Tags;
   const int v = number + 1;
   if (v <= tags.NumCV) {

@@ -182,7 +182,10 @@ TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
   const std::vector<double> cv1 = w.MSChart1[0].Series(1);
   ASSERT_GE(cv1.size(), static_cast<std::size_t>(H));
   EXPECT_DOUBLE_EQ(cv1[H - 1], static_cast<float>(100 - (50 + 10 * std::sin(40 / 6.0))));
-  EXPECT_DOUBLE_EQ(cv1[0], cv1[H - 40]);  // flat before the oldest record
+  // Nothing is drawn before the oldest record.
+  EXPECT_LE(cv1[H - 41], screens::ChartSettings::kGapMark);
+  EXPECT_GT(cv1[H - 40], screens::ChartSettings::kGapMark);
+  EXPECT_FALSE(w.lblNoRecords.Visible());
   EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.OutputNames[1]);
   EXPECT_EQ(w.MSChart1[4].Title(), context.Tags.InputNames[3]);  // the DV last
   EXPECT_EQ(w.Label3.Caption(), "PU01    ");
@@ -270,6 +273,41 @@ TEST_F(ChartWindowsTest, WithoutResultsTheWindowOpensEmptyAndItsCommandsDoNothin
   EXPECT_TRUE(env.printing.printed.empty());
   EXPECT_EQ(VisibleCharts(w), 0);
 }
+
+// A fresh controller's history, with only the records the set-up writes or no database at all:
+// its trend page draws no line and says that the history holds no records yet.
+struct EmptyHistoryCase {
+  const char* name;
+  bool database;
+};
+
+class EmptyHistory : public ChartWindowsTest,
+                     public ::testing::WithParamInterface<EmptyHistoryCase> {};
+
+TEST_P(EmptyHistory, TheTrendPageDrawsNothingAndSaysSo) {
+  PutResults();
+  if (!GetParam().database) std::filesystem::remove(Db());
+  RESULTS& w = OpenTrends();
+  ASSERT_EQ(VisibleCharts(w), 5);
+  for (int index = 0; index < 5; ++index) {
+    const forms::Chart& chart = w.MSChart1[index];
+    for (int series = 1; series <= chart.ColumnCount(); ++series) {
+      for (double value : chart.Series(series)) {
+        ASSERT_LE(value, screens::ChartSettings::kGapMark)
+            << "chart " << index << " line " << series;
+      }
+    }
+  }
+  EXPECT_TRUE(w.lblNoRecords.Visible());
+  EXPECT_EQ(w.lblNoRecords.Caption(), NoRecordsCaption);
+  EXPECT_GE(forms::testing::ContrastRatio(w.lblNoRecords.ForeColor(), w.lblNoRecords.BackColor()),
+            forms::testing::kReadableContrast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, EmptyHistory,
+                         ::testing::Values(EmptyHistoryCase{"SetUpOnly", true},
+                                           EmptyHistoryCase{"NoDatabase", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChartWindowsTest, ClosingWhileThePageIsReadStopsTheReading) {
   PutResults();

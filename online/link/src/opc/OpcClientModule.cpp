@@ -114,7 +114,7 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
   }
   // The module that stops without servers says so in the list too: the link switch, which reads
   // the list, then leaves the link off instead of switching it on over no connection.
-  if (!ListServers(*computerName)) {
+  if (!ListServers(*computerName, *serverName)) {
     window_().AddLinkMessage("Error: " + server + ServerNotConnecting);
     return;
   }
@@ -124,9 +124,9 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
   AddGroup(group, topic);
 }
 
-bool OpcClientModule::ListServers(const std::string& computer) {
+bool OpcClientModule::ListServers(const std::string& computer, const std::string& server) {
   const std::vector<std::string> names =
-      OffWindowThread([this, computer] { return client_.ServerNames(computer); });
+      OffWindowThread([this, computer, server] { return client_.ServerNames(computer, server); });
   const int count = static_cast<int>(names.size());
   window_().AddLinkMessage("Number of OPC Servers Found = " + textio::FormatNumber(count, "##0"));
   if (count > 0) window_().AddLinkMessage("Names of these Servers are:");

@@ -154,10 +154,20 @@ void ScriptEditor::Help_Click() {
   screens::ShowHelpTopic(*this, ScriptHelpTopic, runtime_.state.OfflineDir / HelpFileName);
 }
 
-bool ScriptEditor::WriteFile(const std::string& text) {
-  const online::ControllerContext owner = online::MakeContext(
+online::ControllerContext ScriptEditor::Owner() const {
+  return online::MakeContext(
       runtime_.state.OnlineDir,
       common::TrimRight(owner_.empty() ? runtime_.state.Displayed.Name : owner_), -1);
+}
+
+bool ScriptEditor::HasChangesToSave() const {
+  // The execute item flips the switch without writing the file: the save writes it.
+  const bool on = runtime_.Enabled(kind_) != 0;
+  return PadChanged || ReadScriptSwitch(Owner(), kind_).value_or(false) != on;
+}
+
+bool ScriptEditor::WriteFile(const std::string& text) {
+  const online::ControllerContext owner = Owner();
   const fs::Status written =
       WriteScriptFile(owner, kind_, runtime_.Enabled(kind_) != 0, forms::Env().Clock().Now(), text);
   if (written) return true;
@@ -177,7 +187,7 @@ void ScriptEditor::Reload() {
 
 ScriptEditor::SaveEnd ScriptEditor::Save() {
   const bool pre = kind_ == ScriptKind::Pre;
-  if (!PadChanged) {
+  if (!HasChangesToSave()) {
     Message(NoChangesText, ui::Buttons::OK, ui::Icon::Information);
     PadChanged = false;
     return SaveEnd::NoChanges;
@@ -209,7 +219,7 @@ ScriptEditor::SaveEnd ScriptEditor::Save() {
 }
 
 void ScriptEditor::Form_QueryUnload(int& cancel, int) {
-  if (!PadChanged) return;
+  if (!HasChangesToSave()) return;
   // A save that stopped for the Accept box, or at a file that cannot be written, keeps the
   // window and its edits.
   const SaveEnd end = Save();

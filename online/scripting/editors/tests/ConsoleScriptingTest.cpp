@@ -105,6 +105,50 @@ TEST_F(ConsoleScripting, AScriptSwitchedOnByItsItemIsSavedOn) {
   EXPECT_EQ(S().PostScriptEnabled, -1);
 }
 
+// The operator flips a script's switch with its execute item and, as the program asks, saves the
+// script without editing it: SAVE writes the switch, and a second SAVE has nothing new.
+struct SwitchCase {
+  const char* name;
+  ScriptKind kind;
+  bool savedOn;  // the switch in the file before the item flips it
+};
+
+class ConsoleScriptSwitch : public ConsoleScripting,
+                            public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ConsoleScriptSwitch, SaveAloneWritesTheFlippedSwitch) {
+  const SwitchCase& c = GetParam();
+  const bool pre = c.kind == ScriptKind::Pre;
+  PutScript("PU01", c.kind, "x = 1", c.savedOn);
+  StartPU01();
+  env.dialogs.ExpectMessageText(console::ScriptSwitchSaveText);
+  ChooseMenu(pre ? W().mnuPreProcessExe : W().mnuPostProcessExe);
+  ChooseMenu(pre ? W().mnuPreProcess : W().mnuPostProcess);
+  ScriptEditor& editor =
+      pre ? static_cast<ScriptEditor&>(scripting.preEditor.Get()) : scripting.postEditor.Get();
+  forms::testing::Click(editor.chkAccept);
+  env.dialogs.ExpectMessageText(
+      std::string(pre ? PreOverwriteQuestion : PostOverwriteQuestion) + "\r\n" + ExecuteCheckText,
+      ui::Answer::Yes);
+  env.dialogs.ExpectMessageText(pre ? PreSavedText : PostSavedText);
+  forms::testing::Click(editor.cmdSave);
+  const std::string file = pre ? "online/PU01/PU01_Pre.scp" : "online/PU01/PU01_Post.scp";
+  const std::string status = StatusPhrase(c.kind, !c.savedOn) + "\r\n";
+  EXPECT_EQ(temp.Get(file).rfind(status, 0), 0u) << temp.Get(file);
+  EXPECT_NE(temp.Get(file).find("x = 1"), std::string::npos) << temp.Get(file);
+
+  env.dialogs.ExpectMessageText(NoChangesText);
+  forms::testing::Click(editor.cmdSave);
+  EXPECT_TRUE(CloseByUser(editor));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, ConsoleScriptSwitch,
+                         ::testing::Values(SwitchCase{"PreOn", ScriptKind::Pre, false},
+                                           SwitchCase{"PreOff", ScriptKind::Pre, true},
+                                           SwitchCase{"PostOn", ScriptKind::Post, false},
+                                           SwitchCase{"PostOff", ScriptKind::Post, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConsoleScripting, AnEditorItemDisablesTheWindowUntilTheEditorCloses) {
   StartPU01();
   ChooseMenu(W().mnuPostProcess);

@@ -50,7 +50,8 @@ ItemRead RecordingOpcClient::ValueOf(Handle item) const {
   return value == values_.end() ? ItemRead{} : value->second;
 }
 
-std::vector<std::string> RecordingOpcClient::ServerNames(const std::string& computer) {
+std::vector<std::string> RecordingOpcClient::ServerNames(const std::string& computer,
+                                                         const std::string& /*server*/) {
   Record("ServerNames(" + computer + ")");
   if (Failing("ServerNames")) return {};
   return serverNames_;

@@ -73,17 +73,21 @@ CompareScan ScanCompareReport(std::string_view report, std::string_view cvTag, b
     scan.FullRSquare = figures[1];
     scan.FirstChiSquare = figures[2];
     scan.FirstRSquare = figures[3];
+    bool blockStart = true;
     while (static_cast<int>(scan.Points.size()) < kMaxComparePoints) {
       while (l < lines.size() && Trim(lines[l]).empty()) ++l;
       const auto items = l < lines.size() ? PointItems(lines[l]) : std::nullopt;
       if (!items || (*items)[0] <= 0) {
         if (items) ++l;  // a point number of 0 or less is taken
         scan.Points.push_back({kMissingPoint, kMissingPoint, kMissingPoint, kMissingPoint});
+        scan.PointNumbers.push_back(blockStart ? 1 : scan.PointNumbers.back() + 1);
         break;
       }
       ++l;
       const auto& v = *items;
       scan.Points.push_back({integrating ? kMissingPoint : v[1], v[3], v[2], v[4]});
+      scan.PointNumbers.push_back(static_cast<int>(v[0]));
+      blockStart = false;
     }
   }
   return scan;

@@ -18,17 +18,18 @@ std::string Format(const char* pattern, auto... values) {
 }
 
 // One CV's fit table as the identification program writes it: the two fit lines, the segment
-// line and `points` lines whose values are point + 0.1, + 0.2, + 0.3, + 0.4.
+// line and `points` lines whose values are point + 0.1, + 0.2, + 0.3, + 0.4, numbered from
+// `firstPoint`.
 std::string Block(const std::string& cv, double fullChi, double fullR, double firstChi,
-                  double firstR, int points) {
+                  double firstR, int points, int firstPoint = 1) {
   std::string text =
       "       ACTUAL/XFRM      FILTERED         FULL ID MODEL     1st ORDER MODEL\r\n";
   text += Format("  FULLID: CHI-SQ = %15.8E     R-SQUARE = %7.3f\r\n", fullChi, fullR);
   text += Format("  1stORD: CHI-SQ = %15.8E     R-SQUARE = %7.3f\r\n", firstChi, firstR);
   text += Format("  %-16s SEGMENT NUMBER = %5d\r\n", cv.c_str(), 1);
   for (int p = 1; p <= points; ++p) {
-    text +=
-        Format("%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, p + 0.1, p + 0.2, p + 0.3, p + 0.4);
+    text += Format("%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", firstPoint + p - 1, p + 0.1, p + 0.2,
+                   p + 0.3, p + 0.4);
   }
   return text;
 }
@@ -86,6 +87,16 @@ TEST(CompareReport, ANumberThatCannotBeReadKeepsThePreviousFigure) {
   EXPECT_FLOAT_EQ(scan.FirstChiSquare, 5.0f);
   EXPECT_FLOAT_EQ(scan.FirstRSquare, 0.25f);
   EXPECT_EQ(scan.Points.size(), 3u);  // one point and its gap, then the empty second block's gap
+}
+
+// Points keep the numbers the report gives them, block after block; a block's closing gap takes
+// the number after its last point.
+TEST(CompareReport, EachPointKeepsItsNumberInTheReport) {
+  const std::string report =
+      kHeader + Block("CV1", 1, 0.5, 1, 0.5, 3, 63) + Block("CV1", 1, 0.5, 1, 0.5, 2, 1200);
+  const CompareScan scan = ScanCompareReport(report, "CV1", false);
+  EXPECT_EQ(scan.PointNumbers, (std::vector<int>{63, 64, 65, 66, 1200, 1201, 1202}));
+  EXPECT_EQ(scan.PointNumbers.size(), scan.Points.size());
 }
 
 TEST(CompareReport, AtMostTheChartBufferIsRead) {

@@ -26,7 +26,8 @@ bool SaveScreenImage(forms::Form& form, const online::OnlineState& state);
 inline constexpr int PrinterErrorNumber = 482;
 inline constexpr const char* PrinterErrorText = "Printer error";
 
-// Reports a failed print: "Unable to Print, Error # " number ": " description (critical icon).
+// Reports a failed print: "Unable to Print, Error # " number ": " description (critical icon); when
+// no printer has been chosen, says so and how to choose one instead.
 void ShowPrintError(int number, const std::string& description);
 
 // The message of a failed copy: an open file gets "Cannot Copy An Open File. Close It And Try

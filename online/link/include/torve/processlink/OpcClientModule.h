@@ -95,8 +95,9 @@ class OpcClientModule : public OpcModule {
     std::string refusedFor;             // why the server's security refused the connection
   };
 
-  // Counts the servers at the computer and lists them; false when the module stops there.
-  bool ListServers(const std::string& computer);
+  // Counts the servers found where `server` is looked for at the computer and lists them; false
+  // when the module stops there.
+  bool ListServers(const std::string& computer, const std::string& server);
   // Up to three tries; false, with the error shown, when all failed. The names fit their buffers.
   bool ConnectServer(const std::string& server, const std::string& computer);
   void AddGroup(const std::string& group, const std::string& topic);

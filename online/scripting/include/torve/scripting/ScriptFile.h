@@ -39,6 +39,10 @@ std::string ScriptFileBytes(ScriptKind kind, bool enabled, std::string_view date
 std::optional<std::filesystem::path> ScriptFilePath(const online::ControllerContext& context,
                                                     ScriptKind kind);
 
+// The switch the script file of `context` holds in its status line; nothing when there is no
+// file, it cannot be read or it has no status line.
+std::optional<bool> ReadScriptSwitch(const online::ControllerContext& context, ScriptKind kind);
+
 // Replaces (or creates) the script file of `context` with the status line, the date and time of
 // `now` and `padText`; the old file stays whole when the write fails.
 fs::Status WriteScriptFile(const online::ControllerContext& context, ScriptKind kind, bool enabled,

@@ -25,11 +25,14 @@ class QtDialogs;
 class SysLauncher;
 class SysInstanceLocks;
 
-// Prints forms on a QPrinter: the printer chosen in the set-up dialog, or a PDF file.
+// Prints forms where a QPrinter points: the printer chosen in the set-up dialog, or a PDF file.
+// Each print is made on a fresh printer with that one's settings, as a print that fails leaves
+// its printer active for good (no later print, nor a new choice in the set-up dialog, takes).
 class QtPrinting : public Printing {
  public:
   explicit QtPrinting(QPrinter& printer) : printer_(printer) {}
   void PrintForm(const Form& form) override;
+  bool HasPrinter() const override;
 
  private:
   QPrinter& printer_;

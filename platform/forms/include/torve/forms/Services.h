@@ -25,6 +25,8 @@ class Printing {
   virtual ~Printing() = default;
   // Prints the form as it looks now, scaled to fit one page, once.
   virtual void PrintForm(const Form& form) = 0;
+  // Whether a printer, or a file to print into, has been chosen: without one every print fails.
+  virtual bool HasPrinter() const { return true; }
 };
 
 // The part of a wave file to play: from `from` to `to` (the end of the file when unset).

@@ -63,8 +63,11 @@ class OpcClient {
  public:
   virtual ~OpcClient() = default;
 
-  // The names of the servers found at `computer` (empty: this computer). Empty when none answer.
-  virtual std::vector<std::string> ServerNames(const std::string& computer) = 0;
+  // The names of the servers found where `server` is looked for at `computer` (empty: this
+  // computer): those the computer lists, or those listed at the server's own address where its
+  // name gives one. Empty when none answer.
+  virtual std::vector<std::string> ServerNames(const std::string& computer,
+                                               const std::string& server) = 0;
 
   // Connects to `server` at `computer`. Returns the connection handle, or -1.
   virtual Handle Connect(const std::string& computer, const std::string& server) = 0;

@@ -43,7 +43,8 @@ class UaOpcClient final : public OpcClient {
   UaOpcClient(const UaOpcClient&) = delete;
   UaOpcClient& operator=(const UaOpcClient&) = delete;
 
-  std::vector<std::string> ServerNames(const std::string& computer) override;
+  std::vector<std::string> ServerNames(const std::string& computer,
+                                       const std::string& server) override;
   // Never throws: any failure is a -1 with its reason in LastConnectError.
   Handle Connect(const std::string& computer, const std::string& server) override;
   bool IsConnected(Handle connection) const override;

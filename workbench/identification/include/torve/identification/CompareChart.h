@@ -17,8 +17,8 @@ namespace torve::identification {
                                                        const std::string& controllerName,
                                                        const std::string& tag, bool integrating);
 
-// Draws the scan's points (all but the closing gap) as four series with the figures in the
-// title, through the shared chart settings.
+// Draws the scan's points (all but the closing gap), labelled with their numbers in the report, as
+// four series with the figures in the title, through the shared chart settings.
 void DrawCompareChart(const CompareScan& scan, forms::Chart& chart);
 
 }  // namespace torve::identification

@@ -51,10 +51,12 @@ class OPTIONS : public forms::Form {
   forms::CommandButton CmdWizard{Frame1, "CmdWizard"};
   forms::CommandButton CmdQuickView{Frame1, "CmdQuickView"};
 
-  // The system-information page: 14 rows of a label and a read-only value box.
+  // The system-information page: 14 rows of a label and a read-only value box, and a button that
+  // closes it (as Esc does).
   forms::Frame fraSysInfo{*this, "fraSysInfo"};
   forms::ControlArray<forms::Label> lblSysInfo{fraSysInfo, "lblSysInfo"};
   forms::ControlArray<forms::TextBox> txtSysInfo{fraSysInfo, "txtSysInfo"};
+  forms::CommandButton cmdSysInfoClose{fraSysInfo, "cmdSysInfoClose"};
   forms::PictureBox PictureS{*this, "PictureS"};
 
   forms::Timer Timer1{*this, "Timer1", 250, false};
@@ -115,6 +117,9 @@ class OPTIONS : public forms::Form {
   void mnuUpdates_Click();
   void mnuSysInfo_Click();
   void mnuAbout_Click();
+  void cmdSysInfoClose_Click();
+  void cmdSysInfoClose_KeyDown(int& keyCode, int shift);
+  void txtSysInfo_KeyDown(int index, int& keyCode, int shift);
 
   // Runs the main-menu entry of a view code (1 to 9); any other code opens nothing and is reset
   // to 0.

@@ -60,6 +60,10 @@ forms::Color TitleColorOf(std::int32_t code);
 // the first point is labelled `firstLabel`.
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
                int firstLabel);
+// As above, with the points labelled by their own numbers: point p by pointNumbers[p - 1] (one
+// number for each of points 1..pointCount).
+void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
+               const std::vector<int>& pointNumbers);
 
 // Fills the chart's backdrop with a solid colour (components 0..255).
 void SetChartBackdropColor(forms::Chart& chart, int red, int green, int blue);

@@ -34,6 +34,15 @@ PrintFailure PrinterFailure();
 // changing the printer layout; the pointer is normal afterwards.
 void ReportPrintFailure(const PrintFailure& failure);
 
+// What a print says when no printer, nor a file to print into, has been chosen.
+inline constexpr const char* NoPrinterText =
+    "No printer is set up.\r\nChoose a printer, or Print to File (PDF), in Printer Setup on the "
+    "File menu, then print again.";
+
+// A print on the printer failed: the warning box titled "TORVE" says that no printer is set up
+// when none has been chosen, else it is the report of PrinterFailure().
+void ReportPrinterFailure();
+
 // Shows the printer set-up dialog; the copies and orientation chosen go to the printer, and
 // cancelling changes nothing, silently.
 void ShowPrinterSetup();

@@ -1,7 +1,8 @@
 #pragma once
 // The trend window "TORVEON - TRENDS": a page of small charts of the displayed controller's
 // recent history, CVs first, then MVs, then DVs, each CV and MV with its limits, newest point at
-// the right. The history is read again at every layout of a page.
+// the right. The history is read again at every layout of a page; points no record filled are not
+// drawn, and while the history holds no record at all the page says so.
 
 #include "torve/history/HistoryChartWindow.h"
 #include "torve/history/TrendHistory.h"
@@ -14,6 +15,8 @@ class RESULTS : public HistoryChartWindow {
 
   // The trends, per variable point 1 oldest to point ModelHorizon newest.
   TrendArrays Trends;
+  // Shown above the charts while the history holds no records.
+  forms::Label lblNoRecords{*this, "lblNoRecords"};
   // Reads the history database into the trends (see history::Hist_Data).
   void Hist_Data();
 
@@ -24,6 +27,12 @@ class RESULTS : public HistoryChartWindow {
   int FillChart(int number, screens::ChartSettings& settings) override;
   std::string HorizonText() const override;
   void ClearOpenFlag() override;
+
+ private:
+  // The series of chart `number` into the plot buffer; returns how many.
+  int FillSeries(int number, screens::ChartSettings& settings);
+
+  int firstRecorded_ = 0;  // the oldest point a record filled; 0 when none did
 };
 
 }  // namespace torve::history

@@ -50,6 +50,8 @@ class ScriptEditor : public forms::Form {
 
   // True once the pad may differ from the saved file.
   bool PadChanged = false;
+  // The pad may differ from the saved file, or the script's switch from the file's status line.
+  bool HasChangesToSave() const;
 
   // SAVE; the steps stop where the operator declines, has not accepted, or the file cannot be
   // written, and leave the file, the engine and PadChanged as they were.
@@ -75,6 +77,8 @@ class ScriptEditor : public forms::Form {
   // Writes the script file of the controller whose script this editor holds; false (reported)
   // when it cannot be written.
   bool WriteFile(const std::string& text);
+  // The controller whose script this editor holds.
+  online::ControllerContext Owner() const;
   void Reload();
 
   ScriptKind kind_;

@@ -48,7 +48,8 @@ class RecordingOpcClient : public OpcClient {
   const std::vector<Write>& Writes() const { return writes_; }
 
   // --- OpcClient ---
-  std::vector<std::string> ServerNames(const std::string& computer) override;
+  std::vector<std::string> ServerNames(const std::string& computer,
+                                       const std::string& server) override;
   Handle Connect(const std::string& computer, const std::string& server) override;
   bool IsConnected(Handle connection) const override;
   std::string LastConnectError() const override { return connectError_; }

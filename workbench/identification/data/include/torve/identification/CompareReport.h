@@ -18,6 +18,9 @@ struct CompareScan {
   // Rows 1..n of the chart, series 1..4: raw (or -999.99 for an integrating CV), full model,
   // validated, first order. Each block ends in a row of -999.99.
   std::vector<std::array<float, 4>> Points;
+  // The number the report gives each row's point; a closing gap takes the number after its
+  // block's last point.
+  std::vector<int> PointNumbers;
   float FullChiSquare = 0;
   float FirstChiSquare = 0;
   float FullRSquare = 0;
