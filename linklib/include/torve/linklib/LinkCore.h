@@ -55,6 +55,9 @@ class LinkCore {
   // The supervision tick (the host's timer calls it).
   void TimerTick();
 
+  // The folder the OPC security settings are read from: the host's at INITIALIZE.
+  const std::filesystem::path& SettingsFolder() const { return state_.HostFolder; }
+
   // Every export and the tick let no exception out: one that the work lets out (an OPC client
   // that throws, a file, memory) is logged as "<export> failed: <reason>" in diagnostic mode and
   // the export gives what it gives when it cannot act.

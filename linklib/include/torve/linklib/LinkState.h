@@ -2,6 +2,7 @@
 // The link library's tag table entry and per-process state.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ struct LinkState {
   // True from a start that returned 1 to the next stop or failed start.
   bool Started = false;
   std::string ControllerName = " ";
+  // The host's current folder at INITIALIZE: the OPC security settings are read from it at each
+  // connect, wherever the host is at that moment.
+  std::filesystem::path HostFolder;
   std::string LinkFolder;
   std::uint32_t ReadCount = 0;
   std::uint32_t WriteCount = 0;
