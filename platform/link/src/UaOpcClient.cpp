@@ -10,7 +10,8 @@
 namespace torve::link {
 
 struct UaOpcClient::Impl {
-  ua::ChannelSettings settings;  // with the connection's limit for the opening steps
+  ua::ChannelSettings settings;  // with the connection's limit for the opening steps; guarded by
+                                 // mutex
   std::chrono::milliseconds callTimeout{};
   std::atomic<Handle> handles{1};
   mutable std::mutex mutex;
@@ -19,6 +20,11 @@ struct UaOpcClient::Impl {
   UaSecuritySettings security;                         // guarded by mutex
   std::function<UaSecuritySettings()> securitySource;  // guarded by mutex
 
+  ua::ChannelSettings Settings() const {
+    std::lock_guard lock(mutex);
+    return settings;
+  }
+
   std::shared_ptr<UaSession> Find(Handle connection) const {
     std::lock_guard lock(mutex);
     auto found = sessions.find(connection);
@@ -26,7 +32,8 @@ struct UaOpcClient::Impl {
   }
 
   // The servers FindServers lists at the computer; empty when it cannot be asked.
-  std::vector<ua::ServerDescription> FindServers(const std::string& computer) const {
+  std::vector<ua::ServerDescription> FindServers(const std::string& computer,
+                                                 const ua::ChannelSettings& settings) const {
     auto address = ua::ComputerAddress(computer);
     if (!address) return {};
     auto channel = ua::Channel::Open(*address, settings);
@@ -40,9 +47,10 @@ struct UaOpcClient::Impl {
 
   // The endpoint a server name stands for: the name itself when it is an opc.tcp URL, else the
   // first opc.tcp discovery URL of the application of that name at the computer.
-  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server) const {
+  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server,
+                                     const ua::ChannelSettings& settings) const {
     if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
-    for (const ua::ServerDescription& found : FindServers(computer)) {
+    for (const ua::ServerDescription& found : FindServers(computer, settings)) {
       if (textio::Utf8ToCp1252(found.name) != server) continue;
       for (const std::string& url : found.discoveryUrls) {
         if (auto address = ua::ParseEndpointUrl(url)) return address;
@@ -73,7 +81,7 @@ UaOpcClient::~UaOpcClient() {
 
 std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
   std::vector<std::string> names;
-  for (const ua::ServerDescription& server : impl_->FindServers(computer)) {
+  for (const ua::ServerDescription& server : impl_->FindServers(computer, impl_->Settings())) {
     names.push_back(textio::Utf8ToCp1252(server.name));
   }
   return names;
@@ -85,9 +93,10 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
   // Whatever the server, the settings or the PKI folder bring about ends as a failed connect
   // with its reason.
   try {
-    if (auto address = impl_->Resolve(computer, server)) {
-      auto channel = OpenSessionChannel(*address, impl_->settings, Security(),
-                                        textio::Cp1252ToUtf8(server), error);
+    const ua::ChannelSettings settings = impl_->Settings();
+    if (auto address = impl_->Resolve(computer, server, settings)) {
+      auto channel =
+          OpenSessionChannel(*address, settings, Security(), textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
       }
@@ -158,8 +167,14 @@ void UaOpcClient::RemoveGroup(Handle connection, Handle group) {
 }
 
 Handle UaOpcClient::AddItem(Handle connection, Handle group, const std::string& itemName) {
+  return AddItems(connection, group, std::span<const std::string>(&itemName, 1)).front();
+}
+
+std::vector<Handle> UaOpcClient::AddItems(Handle connection, Handle group,
+                                          std::span<const std::string> itemNames) {
   auto session = impl_->Find(connection);
-  return session ? session->AddItem(group, itemName) : kFailed;
+  return session ? session->AddItems(group, itemNames)
+                 : std::vector<Handle>(itemNames.size(), kFailed);
 }
 
 void UaOpcClient::RemoveItem(Handle connection, Handle group, Handle item) {
@@ -201,6 +216,12 @@ bool UaOpcClient::EnableNotification(Handle connection, NotificationSink sink) {
 bool UaOpcClient::Refresh(Handle connection, Handle group) {
   auto session = impl_->Find(connection);
   return session != nullptr && session->Refresh(group);
+}
+
+void UaOpcClient::SetDeadline(std::chrono::steady_clock::time_point deadline) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->settings.deadline = deadline;
+  for (const auto& [handle, session] : impl_->sessions) session->SetDeadline(deadline);
 }
 
 int UaOpcClient::ChannelRenewals(Handle connection) const {

@@ -21,6 +21,8 @@ struct LinkTag {
   link::Handle OpcItem = 0;
   // The last value the OPC server delivered; its type decides how the tag is written.
   std::optional<link::OpcVariant> LastOpcValue;
+  // A bad value of this tag has been logged since the last supervision tick: the next is not.
+  bool BadLogged = false;
 };
 
 struct LinkState {
