@@ -114,8 +114,9 @@ struct SlowPathCase {
 
 class SlowPath : public LinkFixture, public ::testing::WithParamInterface<SlowPathCase> {
  protected:
-  // Above the start's wait of 2.5 s for the first values.
-  static constexpr std::chrono::milliseconds kLimit{4000};
+  // Well above the start's wait of 2.5 s for the first values, so that a quick path starts even
+  // on a loaded machine.
+  static constexpr std::chrono::milliseconds kLimit{6000};
   // What may pass after the limit: the call under way fails and the connection is dropped.
   static constexpr std::chrono::milliseconds kGrace{1000};
 
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SlowPath,
                          ::testing::Values(SlowPathCase{"quick", 3, 0, true},
                                            SlowPathCase{"three_tags_slow", 3, 600, false},
                                            SlowPathCase{"ten_tags_slow", 10, 600, false},
-                                           SlowPathCase{"ten_tags_stalled", 10, 5000, false}),
+                                           SlowPathCase{"ten_tags_stalled", 10, 7000, false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "FloodedAnswers.h"
 #include "ua/Channel.h"
 #include "ua/Services.h"
 
@@ -106,30 +107,6 @@ void SmallestEndpoint(BinaryWriter& out) {
   out.Byte(0);       // security level
 }
 
-// Data change blocks of the longest body a string may hold, each full of the smallest changes
-// (a handle and an empty value), until the message is full.
-void PublishFlood(BinaryWriter& out) {
-  BinaryWriter block;
-  const std::size_t changes = (DecodeLimits{}.maxStringBytes - 8) / 5;
-  block.ArrayLength(changes);
-  for (std::size_t c = 0; c < changes; ++c) {
-    block.UInt32(static_cast<std::uint32_t>(c));
-    block.Byte(0);
-  }
-  block.Int32(-1);  // diagnostics
-  const std::string body(block.Data().begin(), block.Data().end());
-  out.UInt32(1);  // subscription
-  out.Int32(-1);  // available sequence numbers
-  out.Boolean(false);
-  out.UInt32(1);  // sequence number
-  out.Int64(0);   // publish time
-  const std::size_t blocks = kLargestMessage / (body.size() + 16) - 1;
-  out.ArrayLength(blocks);
-  for (std::size_t b = 0; b < blocks; ++b) WriteExtensionObject(out, NodeId::Number(811), body);
-  out.Int32(-1);  // results
-  out.Int32(-1);  // diagnostics
-}
-
 class AnswerMemory : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerMemory, DecodingTakesASmallMultipleOfTheAnswersSize) {
@@ -151,52 +128,52 @@ TEST_P(AnswerMemory, DecodingTakesASmallMultipleOfTheAnswersSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerMemory,
-    ::testing::Values(AnswerCase{"publish_of_millions_of_changes", PublishFlood,
-                                 [](BinaryReader& in) { ReadPublish(in); }},
-                      AnswerCase{"read_of_a_million_results_to_three_asked",
-                                 [](BinaryWriter& out) {
-                                   Filled(out, [](BinaryWriter& value) { value.Byte(0); });
-                                   out.Int32(-1);
-                                 },
-                                 [](BinaryReader& in) { ReadReadResults(in, kAsked); }},
-                      AnswerCase{"write_results_to_three_asked",
-                                 [](BinaryWriter& out) {
-                                   Filled(out, [](BinaryWriter& status) { status.UInt32(0); });
-                                   out.Int32(-1);
-                                 },
-                                 [](BinaryReader& in) { ReadStatusResults(in, kAsked); }},
-                      AnswerCase{"monitored_items_to_three_asked",
-                                 [](BinaryWriter& out) {
-                                   Filled(out, [](BinaryWriter& item) {
-                                     item.UInt32(0);
-                                     item.UInt32(1);
-                                     item.Double(0);
-                                     item.UInt32(1);
-                                     WriteNullExtensionObject(item);
-                                   });
-                                   out.Int32(-1);
-                                 },
-                                 [](BinaryReader& in) { ReadCreateMonitoredItems(in, kAsked); }},
-                      AnswerCase{"endpoints",
-                                 [](BinaryWriter& out) { Filled(out, SmallestEndpoint); },
-                                 [](BinaryReader& in) { ReadGetEndpoints(in); }},
-                      AnswerCase{"servers",
-                                 [](BinaryWriter& out) { Filled(out, SmallestApplication); },
-                                 [](BinaryReader& in) { ReadFindServers(in); }},
-                      AnswerCase{"session_with_endpoints",
-                                 [](BinaryWriter& out) {
-                                   WriteNodeId(out, NodeId::Number(1));
-                                   WriteNodeId(out, NodeId::Number(2));
-                                   out.Double(0);
-                                   out.NullString();
-                                   out.NullString();
-                                   Filled(out, SmallestEndpoint);
-                                   out.Int32(-1);
-                                   out.NullString();
-                                   out.NullString();
-                                   out.UInt32(0);
-                                 },
-                                 [](BinaryReader& in) { ReadCreateSession(in); }}),
+    ::testing::Values(
+        AnswerCase{"publish_of_millions_of_changes",
+                   [](BinaryWriter& out) { testing::WritePublishFlood(out, kLargestMessage); },
+                   [](BinaryReader& in) { ReadPublish(in); }},
+        AnswerCase{"read_of_a_million_results_to_three_asked",
+                   [](BinaryWriter& out) {
+                     Filled(out, [](BinaryWriter& value) { value.Byte(0); });
+                     out.Int32(-1);
+                   },
+                   [](BinaryReader& in) { ReadReadResults(in, kAsked); }},
+        AnswerCase{"write_results_to_three_asked",
+                   [](BinaryWriter& out) {
+                     Filled(out, [](BinaryWriter& status) { status.UInt32(0); });
+                     out.Int32(-1);
+                   },
+                   [](BinaryReader& in) { ReadStatusResults(in, kAsked); }},
+        AnswerCase{"monitored_items_to_three_asked",
+                   [](BinaryWriter& out) {
+                     Filled(out, [](BinaryWriter& item) {
+                       item.UInt32(0);
+                       item.UInt32(1);
+                       item.Double(0);
+                       item.UInt32(1);
+                       WriteNullExtensionObject(item);
+                     });
+                     out.Int32(-1);
+                   },
+                   [](BinaryReader& in) { ReadCreateMonitoredItems(in, kAsked); }},
+        AnswerCase{"endpoints", [](BinaryWriter& out) { Filled(out, SmallestEndpoint); },
+                   [](BinaryReader& in) { ReadGetEndpoints(in); }},
+        AnswerCase{"servers", [](BinaryWriter& out) { Filled(out, SmallestApplication); },
+                   [](BinaryReader& in) { ReadFindServers(in); }},
+        AnswerCase{"session_with_endpoints",
+                   [](BinaryWriter& out) {
+                     WriteNodeId(out, NodeId::Number(1));
+                     WriteNodeId(out, NodeId::Number(2));
+                     out.Double(0);
+                     out.NullString();
+                     out.NullString();
+                     Filled(out, SmallestEndpoint);
+                     out.Int32(-1);
+                     out.NullString();
+                     out.NullString();
+                     out.UInt32(0);
+                   },
+                   [](BinaryReader& in) { ReadCreateSession(in); }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
