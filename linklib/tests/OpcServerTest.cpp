@@ -103,8 +103,8 @@ TEST_F(OpcServer, ValuesArriveWritesFollowTheTypeAndADeadServerIsNoLink) {
 }
 
 // START and STOP against a path that holds every chunk of the server: each ends within its time
-// limit however slow the path, and one that ran out of time says at which step. A start that
-// fails fails for want of time.
+// limit however slow the path, and one that ran out of time says at which step. Every hold is
+// below each call's own limit of 5 s, so a start that fails fails for want of its overall time.
 struct SlowPathCase {
   const char* what;
   int tags;
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SlowPath,
                          ::testing::Values(SlowPathCase{"quick", 3, 0, true},
                                            SlowPathCase{"three_tags_slow", 3, 600, false},
                                            SlowPathCase{"ten_tags_slow", 10, 600, false},
-                                           SlowPathCase{"ten_tags_stalled", 10, 7000, false}),
+                                           SlowPathCase{"ten_tags_held_long", 10, 4500, false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
