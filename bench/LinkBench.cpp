@@ -1,18 +1,25 @@
 // Benchmarks of the OPC UA client against the node-opcua test server on loopback: one link cycle
 // (a batched read of 2,000 items and a batched write of 2,000 values, each waiting for the
 // server's answer) over a None channel and over a Basic256Sha256 SignAndEncrypt one, and adding
-// 2,000 items one call each, as the link modules do when they connect.
+// 2,000 items one call each, as the link modules do when they connect. And what one Publish
+// answer as large as the client accepts (16 MB of the smallest value changes) costs to decode:
+// the time, and the peak of the resident memory above what it was before (counter peak_MB); the
+// client refuses such an answer once its changes pass the budget of one answer.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FloodedAnswers.h"
 #include "TestFiles.h"
 #include "TestServer.h"
 #include "torve/link/UaOpcClient.h"
+#include "ua/Channel.h"
+#include "ua/Services.h"
 
 namespace {
 
@@ -128,5 +135,37 @@ void BM_LinkAddItemsOneByOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LinkAddItemsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// A kB figure of /proc/self/status ("VmRSS", "VmHWM").
+double StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+void BM_UaPublishAnswerOf16MB(benchmark::State& state) {
+  using namespace torve::link;
+  ua::BinaryWriter out;
+  testing::WritePublishFlood(out, ua::ChannelSettings{}.maxMessageSize);
+  const std::vector<std::uint8_t> answer = out.Take();
+  double peakMb = 0;
+  for (auto _ : state) {
+    // The peak is measured from here: writing 5 sets the high-water mark to the memory in use.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = StatusKb("VmRSS");
+    try {
+      ua::BinaryReader in(answer, ua::DecodeLimits{});
+      benchmark::DoNotOptimize(ua::ReadPublish(in));
+    } catch (const ua::DecodeError&) {
+      // Refused: what it cost up to the refusal is the figure.
+    }
+    peakMb = std::max(peakMb, (StatusKb("VmHWM") - before) / 1024);
+  }
+  state.counters["answer_MB"] = static_cast<double>(answer.size()) / (1 << 20);
+  state.counters["peak_MB"] = peakMb;
+}
+BENCHMARK(BM_UaPublishAnswerOf16MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

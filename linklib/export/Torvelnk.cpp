@@ -3,21 +3,20 @@
 // closed or the process ends. The instance lets no exception out of an export (see LinkCore).
 
 #include <cstdint>
-#include <filesystem>
 
 #include "torve/link/UaOpcClient.h"
 #include "torve/linklib/LinkCore.h"
 
 namespace {
 
-// The OPC client with the security settings of the online folder, the host's current folder,
-// read at each connect: a password the engineer mends is taken at the next start.
+torve::linklib::LinkCore& Library();
+
+// The OPC client with the security settings of the online folder, the host's current folder at
+// INITIALIZE, read at each connect: a password the engineer mends is taken at the next start, and
+// a start while the host works in another folder still finds them.
 std::unique_ptr<torve::link::OpcClient> MakeOpcClient() {
   auto client = std::make_unique<torve::link::UaOpcClient>();
-  client->SetSecuritySource([] {
-    std::error_code error;
-    return torve::link::LoadUaSecurity(std::filesystem::current_path(error));
-  });
+  client->SetSecuritySource([] { return torve::link::LoadUaSecurity(Library().SettingsFolder()); });
   return client;
 }
 

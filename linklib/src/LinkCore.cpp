@@ -89,8 +89,8 @@ std::int32_t LinkCore::Initialize(const char* name, std::int32_t readCount, std:
     state_.Topic = topic;
     state_.Machine = machine;
     std::error_code ec;
-    const std::filesystem::path current = std::filesystem::current_path(ec);
-    state_.LinkFolder = current.string() + "/" + state_.ControllerName + "/";
+    state_.HostFolder = std::filesystem::current_path(ec);
+    state_.LinkFolder = state_.HostFolder.string() + "/" + state_.ControllerName + "/";
     state_.TagCount = 0;
     state_.Initialised = true;
     return 1;

@@ -1,8 +1,8 @@
 #include "torve/linklib/LinkDiagnostics.h"
 
 #include <cstdio>
-#include <deque>
 #include <fstream>
+#include <string>
 
 #include "Printf.h"
 #include "torve/fs/Files.h"
@@ -40,6 +40,11 @@ LocalTime ToLocalTime(std::int64_t wallTimeMs) {
 void LinkDiagnostics::Log(const std::string& text, const std::string& name, const LocalTime& when) {
   if (!enabled_ || busy_) return;
   busy_ = true;
+  if (!counted_) {
+    lineCount_ = CountLines(kLogFile);
+    counted_ = true;
+  }
+  if (lineCount_ >= kLogMostLines) SetAside();
   const std::string line =
       text + ", " + name + ", " + QuotedDate(when) + ", " + QuotedTime(when) + "\n";
   bool written = false;
@@ -47,41 +52,14 @@ void LinkDiagnostics::Log(const std::string& text, const std::string& name, cons
     written = std::fwrite(line.data(), 1, line.size(), log) == line.size();
     written = std::fclose(log) == 0 && written;
   }
-  if (!counted_) {
-    lineCount_ = CountLines(kLogFile);
-    counted_ = true;
-  } else if (written) {
-    lineCount_ += (!text.empty() && text.front() == '\n') ? 2 : 1;
-  }
-  if (lineCount_ > kLogMostLines) CutBack();
+  if (written) lineCount_ += (!text.empty() && text.front() == '\n') ? 2 : 1;
   busy_ = false;
 }
 
-// Writes the last lines into a fresh cut file and renames it over the log, so that a failure at
-// any step leaves the whole log in place.
-void LinkDiagnostics::CutBack() {
-  std::deque<std::string> kept;
-  {
-    std::ifstream in(kLogFile, std::ios::binary);
-    if (!in) return;
-    for (std::string line; std::getline(in, line);) {
-      kept.push_back(std::move(line));
-      if (static_cast<std::int64_t>(kept.size()) > kLogKeptLines) kept.pop_front();
-    }
-  }
-  std::FILE* cut = std::fopen(kLogCutFile, "w");
-  if (cut == nullptr) return;
-  bool written = true;
-  for (const std::string& line : kept) {
-    written = written && std::fwrite(line.data(), 1, line.size(), cut) == line.size() &&
-              std::fputc('\n', cut) != EOF;
-  }
-  written = std::fclose(cut) == 0 && written;
-  if (!written || std::rename(kLogCutFile, kLogFile) != 0) {
-    std::remove(kLogCutFile);
-    return;
-  }
-  lineCount_ = static_cast<std::int64_t>(kept.size());
+// Renames the full log to the previous one (replacing it), so that the next line begins a new
+// log: nothing written is ever copied. A log that cannot be renamed grows on.
+void LinkDiagnostics::SetAside() {
+  if (std::rename(kLogFile, kLogPreviousFile) == 0) lineCount_ = 0;
 }
 
 std::int32_t LinkDiagnostics::Debug(const char* text) {

@@ -74,6 +74,7 @@ void LinkCore::TimerTick() {
 void LinkCore::Tick() {
   if (!state_.Initialised || state_.TickBusy) return;
   state_.TickBusy = true;
+  for (LinkTag& tag : table_) tag.BadLogged = false;
   bool bad = JudgeData();
   if (bad) {
     state_.BadData = true;

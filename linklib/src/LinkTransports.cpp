@@ -2,6 +2,7 @@
 // callback and the OPC notifications, and the write of one tag.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Printf.h"
@@ -66,6 +67,38 @@ const char* TransactionName(link::DdeTransactionType type) {
 
 }  // namespace
 
+// The overall time limit of an export's exchanges with the OPC server: every call of the client
+// ends by it, and it is lifted when the export ends.
+class ExchangeDeadline {
+ public:
+  ExchangeDeadline(link::OpcClient& client, std::chrono::milliseconds limit)
+      : client_(client), at_(std::chrono::steady_clock::now() + limit) {
+    client_.SetDeadline(at_);
+  }
+  ~ExchangeDeadline() { client_.SetDeadline(std::chrono::steady_clock::time_point::max()); }
+  ExchangeDeadline(const ExchangeDeadline&) = delete;
+  ExchangeDeadline& operator=(const ExchangeDeadline&) = delete;
+
+  bool Passed() const { return std::chrono::steady_clock::now() >= at_; }
+  // `ms`, or less when the deadline comes first.
+  std::int32_t Within(std::int32_t ms) const {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(at_ - std::chrono::steady_clock::now());
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(left.count(), 0, ms));
+  }
+
+ private:
+  link::OpcClient& client_;
+  std::chrono::steady_clock::time_point at_;
+};
+
+bool LinkCore::TimedOut(const ExchangeDeadline& deadline, const char* exportName,
+                        const char* step) {
+  if (!deadline.Passed()) return false;
+  Log(std::string(exportName) + " timed out while " + step);
+  return true;
+}
+
 void LinkCore::ResetUpdated() {
   const std::uint32_t end = state_.ReadCount + state_.WriteCount;
   for (std::uint32_t i = 0; i < end; ++i) table_[i].Updated = NameHasNoTag(table_[i].Name) ? 1 : 0;
@@ -104,6 +137,7 @@ std::int32_t LinkCore::StartCommunications() {
     RunPostedWithoutHost();
     if (!state_.Initialised) return 0;
     Log("Entering START_COMMUNICATIONS");
+    const ExchangeDeadline deadline(*opc_, startStopLimit_);
     ReleaseConnections();
     state_.Started = false;
     const link::DdeError initialised =
@@ -138,9 +172,12 @@ std::int32_t LinkCore::StartCommunications() {
       for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
         table_[i].DdeItem = dde_->CreateStringHandle(table_[i].Name);
       }
-    } else if (!InitializeOpc()) {
-      Log("OPC Initialization Failure");
-      return 0;
+    } else {
+      const bool connected = InitializeOpc();
+      if (TimedOut(deadline, "START_COMMUNICATIONS", "connecting") || !connected) {
+        Log("OPC Initialization Failure");
+        return 0;
+      }
     }
     const bool masterMissing = !state_.OpcMode() && table_[0].DdeItem == 0;
     if (state_.Server1Handle == 0 || state_.TopicHandle == 0) {
@@ -154,7 +191,10 @@ std::int32_t LinkCore::StartCommunications() {
     if (!state_.OpcMode() && !StartDde()) return 0;
     ResetUpdated();
     if (state_.OpcMode()) {
-      StartOpc();
+      AddOpcItems();
+      if (TimedOut(deadline, "START_COMMUNICATIONS", "adding the items")) return 0;
+      EnableOpcNotification(deadline);
+      if (TimedOut(deadline, "START_COMMUNICATIONS", "asking for the first values")) return 0;
     } else {
       const std::uint32_t n = state_.TagCount;
       for (std::uint32_t i = 0; i < n && state_.Conversation != 0; ++i) {
@@ -205,28 +245,55 @@ bool LinkCore::InitializeOpc() {
   return state_.OpcServer != link::kFailed;
 }
 
-void LinkCore::StartOpc() {
+// Gives every tag to be started its item: a tag shares the item of an earlier tag of the same
+// name, else its name is asked of the server, all names of a round in one batch. A name the
+// server refused is asked again for the next tag of that name, in a later round.
+void LinkCore::AddOpcItems() {
+  std::vector<std::uint32_t> waiting;
   for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
-    LinkTag& tag = table_[i];
-    if (tag.Updated != 0) continue;
-    tag.OpcItem = 0;
-    for (std::uint32_t j = 0; j < i; ++j) {
-      if (table_[j].Name == tag.Name && table_[j].OpcItem != link::kFailed &&
-          table_[j].OpcItem != 0) {
-        tag.OpcItem = table_[j].OpcItem;
-      }
-    }
-    if (tag.OpcItem == 0) tag.OpcItem = opc_->AddItem(state_.OpcServer, state_.OpcGroup, tag.Name);
-    if (tag.OpcItem == link::kFailed) Log("Invalid Tag Handle: " + tag.Name);
+    if (table_[i].Updated != 0) continue;
+    table_[i].OpcItem = 0;
+    waiting.push_back(i);
   }
+  while (!waiting.empty()) {
+    std::vector<std::uint32_t> asked, later;
+    std::vector<std::string> names;
+    for (std::uint32_t i : waiting) {
+      LinkTag& tag = table_[i];
+      for (std::uint32_t j = 0; j < i; ++j) {
+        if (table_[j].Name == tag.Name && table_[j].OpcItem != link::kFailed &&
+            table_[j].OpcItem != 0) {
+          tag.OpcItem = table_[j].OpcItem;
+        }
+      }
+      if (tag.OpcItem != 0) continue;
+      const bool nameAsked = std::find(names.begin(), names.end(), tag.Name) != names.end();
+      (nameAsked ? later : asked).push_back(i);
+      if (!nameAsked) names.push_back(tag.Name);
+    }
+    const std::vector<link::Handle> handles =
+        names.empty() ? std::vector<link::Handle>{}
+                      : opc_->AddItems(state_.OpcServer, state_.OpcGroup, names);
+    for (std::size_t k = 0; k < asked.size(); ++k) table_[asked[k]].OpcItem = handles[k];
+    waiting = std::move(later);
+  }
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+    if (table_[i].Updated == 0 && table_[i].OpcItem == link::kFailed) {
+      Log("Invalid Tag Handle: " + table_[i].Name);
+    }
+  }
+}
+
+void LinkCore::EnableOpcNotification(const ExchangeDeadline& deadline) {
   const bool enabled =
       opc_->EnableNotification(state_.OpcServer, [this](const link::ItemNotification& change) {
-        // From the client's thread: handled on the host's thread.
-        host_.Post(
-            [this, change] { Guarded("OPC notification", [&] { OpcDataCallback(change); }); });
+        // From the client's thread: handled on the host's thread, the newest of each item.
+        if (opcChanges_.Put(change)) {
+          host_.Post([this] { Guarded("OPC notification", [&] { TakeOpcChanges(); }); });
+        }
       });
   Log(enabled ? "Callback enabled" : "Callback not enabled");
-  host_.BusyWait(kOpcStartWaitMs);
+  host_.BusyWait(deadline.Within(kOpcStartWaitMs));
   opc_->Refresh(state_.OpcServer, state_.OpcGroup);
 }
 
@@ -241,11 +308,12 @@ std::int32_t LinkCore::Stop() {
   if (state_.TimerRunning) host_.StopTimer();
   state_.TimerRunning = false;
   if (state_.OpcMode() && state_.OpcServer != link::kFailed) {
-    for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
-      opc_->RemoveItem(state_.OpcServer, state_.OpcGroup, table_[i].OpcItem);
-    }
+    // The group's items go with it: the server deletes them with their subscription.
+    const ExchangeDeadline deadline(*opc_, startStopLimit_);
     opc_->RemoveGroup(state_.OpcServer, state_.OpcGroup);
+    TimedOut(deadline, "STOP_COMMUNICATIONS", "removing the group");
     opc_->Disconnect(state_.OpcServer);
+    TimedOut(deadline, "STOP_COMMUNICATIONS", "disconnecting");
     state_.OpcServer = link::kFailed;
     state_.OpcGroup = link::kFailed;
   }
@@ -287,6 +355,10 @@ std::uint32_t LinkCore::DdeCallback(const link::DdeTransaction& transaction) {
   return link::kDdeFack;
 }
 
+void LinkCore::TakeOpcChanges() {
+  for (const link::ItemNotification& change : opcChanges_.Take()) OpcDataCallback(change);
+}
+
 void LinkCore::OpcDataCallback(const link::ItemNotification& notification) {
   const bool bad = notification.quality < link::kQualityUncertain ||
                    notification.value.type == link::VariantType::Empty;
@@ -295,7 +367,7 @@ void LinkCore::OpcDataCallback(const link::ItemNotification& notification) {
     if (tag.OpcItem != notification.item || tag.OpcItem == 0) continue;
     if (bad) {
       state_.BadData = true;
-      Log("Bad OPC Data From Tag: " + tag.Name);
+      LogBadValue(tag, "Bad OPC Data From Tag: ");
       continue;
     }
     tag.LastOpcValue = notification.value;
@@ -307,12 +379,18 @@ void LinkCore::OpcDataCallback(const link::ItemNotification& notification) {
 void LinkCore::StoreValue(LinkTag& tag, double value, const char* badLine) {
   if (!IsStorable(value)) {
     state_.BadData = true;
-    Log(badLine + tag.Name);
+    LogBadValue(tag, badLine);
     return;
   }
   tag.Value = static_cast<float>(value);
   ++state_.UpdatesSinceTick;
   tag.Updated = 1;
+}
+
+void LinkCore::LogBadValue(LinkTag& tag, const char* badLine) {
+  if (tag.BadLogged) return;
+  tag.BadLogged = true;
+  Log(badLine + tag.Name);
 }
 
 void LinkCore::WriteTagValue(std::uint32_t index, const std::string& text) {

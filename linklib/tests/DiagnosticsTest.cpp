@@ -1,5 +1,6 @@
 // The diagnostic log, the debug file and the snapshot.
 
+#include <algorithm>
 #include <fstream>
 
 #include "LinkFixture.h"
@@ -50,31 +51,38 @@ TEST_F(Diagnostics, EnteringAndLeavingWriteWholeLinesWithNameDateAndTime) {
                         }));
 }
 
-TEST_F(Diagnostics, ALogOfMoreThan1100LinesIsCutToItsLast1000) {
+// The log is only ever appended to: once it holds 1100 lines the next line begins a new log and
+// the full one becomes the previous log, whole.
+TEST_F(Diagnostics, AFullLogBecomesThePreviousLogAtTheNextLine) {
   SeedLog(1098);
-  core->DebugMode(1);  // an empty line and the entry: 1100 lines, not cut
+  core->DebugMode(1);  // an empty line and the entry: 1100 lines
   EXPECT_EQ(LogLines().size(), 1100u);
-  core->DebugMode(0);  // 1101 lines: cut
+  EXPECT_FALSE(std::filesystem::exists(folder / "lnktrace.old"));
+  core->DebugMode(0);
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 1000u);
-  EXPECT_EQ(lines.front(), "old 102");
-  EXPECT_EQ(lines.back().rfind("Leaving Diagnostic Mode", 0), 0u);
-  EXPECT_FALSE(std::filesystem::exists(folder / "temp.log"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.front().rfind("Leaving Diagnostic Mode", 0), 0u);
+  const std::string previous = folder.Get("lnktrace.old");
+  EXPECT_EQ(previous.rfind("old 1\nold 2\n", 0), 0u);
+  EXPECT_EQ(std::count(previous.begin(), previous.end(), '\n'), 1100);
+  EXPECT_NE(previous.find("Entering Diagnostic Mode"), std::string::npos);
 }
 
-TEST_F(Diagnostics, ALongLogIsCutAtTheFirstLineAndALeftOverCutFileIsNotAppendedTo) {
+TEST_F(Diagnostics, ALongLogIsSetAsideAtTheFirstLineInPlaceOfAnOlderOne) {
   SeedLog(5000);
-  folder.Put("temp.log", "left over\n");
+  const std::string seeded = folder.Get("lnktrace.log");
+  folder.Put("lnktrace.old", "older\n");
   core->DebugMode(1);
+  EXPECT_TRUE(folder.Get("lnktrace.old") == seeded);
   const std::vector<std::string> lines = LogLines();
-  ASSERT_EQ(lines.size(), 1000u);
-  EXPECT_EQ(lines.front(), "old 4003");
-  EXPECT_EQ(lines[998], "");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "");
 }
 
-TEST_F(Diagnostics, ACutThatCannotWriteLeavesTheLogWhole) {
+TEST_F(Diagnostics, ALogThatCannotBeSetAsideGrowsOn) {
   SeedLog(1200);
-  std::filesystem::create_directory(folder / "temp.log");
+  std::filesystem::create_directory(folder / "lnktrace.old");
+  folder.Put("lnktrace.old/keep", "x");
   core->DebugMode(1);
   EXPECT_EQ(LogLines().size(), 1202u);
 }

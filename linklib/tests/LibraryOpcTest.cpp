@@ -56,10 +56,14 @@ class LibraryOpc : public LibraryFixture {
     ::chmod(file.c_str(), 0600);
   }
 
-  std::int32_t StartLink(LinkLibrary& library) const {
+  void InitializeLink(LinkLibrary& library) const {
     library.INITIALIZE("UNIT1", 1, 1, -1, server->Endpoint().c_str(), "", "DMC", "");
     library.ADD_TAG(0, "R1", 2);
     library.ADD_TAG(1, "W1", 2);
+  }
+
+  std::int32_t StartLink(LinkLibrary& library) const {
+    InitializeLink(library);
     return library.START_COMMUNICATIONS();
   }
 
@@ -95,6 +99,23 @@ TEST_F(LibraryOpc, AMendedPasswordIsSentAtTheNextStartWithoutReloading) {
   library.STOP_COMMUNICATIONS();
   EXPECT_EQ(StartLink(library), 1);
   EXPECT_EQ(SignIns("wrong pass"), 1);
+  EXPECT_EQ(SignIns("right pass"), 1);
+  library.STOP_COMMUNICATIONS();
+}
+
+// The host may be in another folder when it starts the link (a computation call makes the
+// controller's folder current while it runs): the settings still come from the folder the link
+// was initialised in.
+TEST_F(LibraryOpc, SettingsComeFromTheFolderOfInitializeWhereverTheHostIsAtTheStart) {
+  if (!Start()) return;
+  WritePassword("right pass");
+  LinkLibrary library(TORVELNK_FILE);
+  ASSERT_TRUE(library.Load()) << library.LoadError();
+  library.AttachHost(clock, dialogs);
+  InitializeLink(library);
+  const fs::testing::TempFolder elsewhere;
+  fsys::current_path(elsewhere.path());
+  EXPECT_EQ(library.START_COMMUNICATIONS(), 1);
   EXPECT_EQ(SignIns("right pass"), 1);
   library.STOP_COMMUNICATIONS();
 }

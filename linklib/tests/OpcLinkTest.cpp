@@ -43,11 +43,10 @@ TEST_F(OpcLink, EqualNamesShareAnItemAndARefusedOneIsLogged) {
   EXPECT_EQ(core->Tag(3).OpcItem, link::kFailed);
   EXPECT_EQ(core->State().UpdateRate, 1000);
   EXPECT_EQ(core->ReadPercent(), 0.0f);
-  const std::vector<std::string> calls(opc->Calls().begin(), opc->Calls().begin() + 9);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "Connect(,opc.tcp://plant)", "AddGroup(1,DMC,1000)", "AddItem(1,2,R1)",
-                       "AddItem(1,2,R2)", "AddItem(1,2,BAD)", "AddItem(1,2,W1)", "AddItem(1,2,W2)",
-                       "EnableNotification(1)", "Refresh(1,2)"}));
+  const std::vector<std::string> calls(opc->Calls().begin(), opc->Calls().begin() + 5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Connect(,opc.tcp://plant)", "AddGroup(1,DMC,1000)",
+                                             "AddItems(1,2,R1;R2;BAD;W1;W2)",
+                                             "EnableNotification(1)", "Refresh(1,2)"}));
   const std::vector<std::string> texts = LoggedTexts();
   EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 11),
             (std::vector<std::string>{"Entering START_COMMUNICATIONS", "OPC_Switch == TRUE",
@@ -63,6 +62,20 @@ TEST_F(OpcLink, EqualNamesShareAnItemAndARefusedOneIsLogged) {
   EXPECT_EQ(values[0], 1.5f);
   EXPECT_EQ(values[1], 12.0f);
   EXPECT_EQ(values[2], 1.5f);
+}
+
+// A name the server refused is asked again for the next tag of that name, in a batch of its own.
+TEST_F(OpcLink, ARefusedNameIsAskedAgainForItsNextTag) {
+  opc->RefuseItem("BAD");
+  ASSERT_EQ(Init(3, 1, -1, "opc.tcp://plant", "", "DMC", ""), 1);
+  AddTags({"BAD", "R1", "BAD", "R1"});
+  StartLogging();
+  ASSERT_EQ(core->StartCommunications(), 1);
+  const std::vector<std::string> calls(opc->Calls().begin() + 2, opc->Calls().begin() + 4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"AddItems(1,2,BAD;R1)", "AddItems(1,2,BAD)"}));
+  EXPECT_EQ(core->Tag(1).OpcItem, core->Tag(3).OpcItem);
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Invalid Tag Handle: BAD"), 2);
 }
 
 TEST_F(OpcLink, AFailedConnectionEndsTheStart) {
@@ -113,6 +126,47 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// However many changes the server sends while the host is busy, only the newest of each item
+// waits for it: R1 is stored into its two tags once and R2 into its one.
+struct FloodCase {
+  int changes;  // alternately of R1 and R2, R1 first
+  std::int64_t stored;
+};
+
+class OpcFlood : public OpcLink, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(OpcFlood, OnlyTheNewestChangeOfEachItemWaitsForTheHost) {
+  Start();
+  const std::int64_t before = core->State().UpdatesSinceTick;
+  for (int i = 1; i <= GetParam().changes; ++i) {
+    opc->Notify(i % 2 == 1 ? "R1" : "R2", Good(OpcVariant::Double(i)));
+  }
+  Pump(1);
+  EXPECT_EQ(core->State().UpdatesSinceTick - before, GetParam().stored);
+  const int last = GetParam().changes;
+  EXPECT_EQ(core->ReadValue("R1"), static_cast<float>(last % 2 == 1 ? last : last - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OpcFlood,
+                         ::testing::Values(FloodCase{1, 2}, FloodCase{2, 3}, FloodCase{100000, 3}));
+
+// A tag whose values stay bad is logged once per tick, however often they come.
+TEST_F(OpcLink, ABadTagIsLoggedOncePerTick) {
+  Start();
+  StartLogging();
+  for (int round = 0; round < 3; ++round) {
+    opc->Notify("R2", Good(OpcVariant::Double(std::nan(""))));
+    Pump(1);
+  }
+  const std::vector<std::string> once(1, "Bad OPC Data From Tag: R2");
+  EXPECT_EQ(LoggedTexts(), once);
+  Pump(5000);
+  StartLogging();
+  opc->Notify("R2", Good(OpcVariant::Double(std::nan(""))));
+  Pump(1);
+  EXPECT_EQ(LoggedTexts(), once);
+}
 
 TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
   Start();
@@ -174,16 +228,14 @@ TEST_F(OpcLink, ValuesSilentPastTheRefreshLimitAreBadUntilOneArrives) {
   EXPECT_EQ(values[0], 2.5f);
 }
 
-TEST_F(OpcLink, StopRemovesEveryTagsItemTheGroupAndTheConnectionOnce) {
+// The items go with their group: one call removes them all.
+TEST_F(OpcLink, StopRemovesTheGroupAndTheConnectionOnce) {
   Start();
   const std::size_t before = opc->Calls().size();
   core->StopCommunications();
   core->StopCommunications();
   const std::vector<std::string> calls(opc->Calls().begin() + before, opc->Calls().end());
-  ASSERT_EQ(calls.size(), 8u);
-  EXPECT_EQ(calls[3], "RemoveItem(1,2,-1)");
-  EXPECT_EQ(calls[6], "RemoveGroup(1,2)");
-  EXPECT_EQ(calls[7], "Disconnect(1)");
+  EXPECT_EQ(calls, (std::vector<std::string>{"RemoveGroup(1,2)", "Disconnect(1)"}));
 }
 
 }  // namespace

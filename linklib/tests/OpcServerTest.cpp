@@ -1,7 +1,10 @@
 // OPC mode against the node-opcua test server: items, values arriving through the host, writes
 // by the last value's type, the stop, and a server that dies.
 
+#include <chrono>
+
 #include "Eventually.h"
+#include "HostileProxy.h"
 #include "LinkFixture.h"
 #include "TestServer.h"
 #include "torve/link/UaOpcClient.h"
@@ -98,6 +101,102 @@ TEST_F(OpcServer, ValuesArriveWritesFollowTheTypeAndADeadServerIsNoLink) {
   core->StopCommunications();
   EXPECT_FALSE(core->State().Initialised);
 }
+
+// START and STOP against a path that holds every chunk of the server: each ends within its time
+// limit however slow the path, and one that ran out of time says at which step. Every hold is
+// below each call's own limit of 5 s, so a start that fails fails for want of its overall time.
+struct SlowPathCase {
+  const char* what;
+  int tags;
+  int holdMs;
+  bool mustStart;  // the path is quick enough for any start to finish
+};
+
+class SlowPath : public LinkFixture, public ::testing::WithParamInterface<SlowPathCase> {
+ protected:
+  // Well above the start's wait of 2.5 s for the first values, so that a quick path starts even
+  // on a loaded machine.
+  static constexpr std::chrono::milliseconds kLimit{6000};
+  // What may pass after the limit: the call under way fails and the connection is dropped.
+  static constexpr std::chrono::milliseconds kGrace{1000};
+
+  bool Start() {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
+      [&] { GTEST_SKIP() << why; }();
+      return false;
+    }
+    link::testing::TestServerOptions options;
+    for (int i = 0; i < GetParam().tags; ++i) options.tags.push_back({Tag(i), "Double"});
+    server = std::make_unique<TestServer>(serverFolder.path(), options);
+    EXPECT_TRUE(server->Started()) << server->Output();
+    if (!server->Started()) return false;
+    const std::string computer = server->Computer();
+    proxy = std::make_unique<link::testing::HostileProxy>(
+        static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1))),
+        link::testing::ProxyEdits{});
+    Make(std::make_unique<link::UaOpcClient>());
+    core->SetStartStopLimit(kLimit);
+    EXPECT_EQ(Init(GetParam().tags - 1, 1, -1, proxy->Url().c_str(), "", "DMC", ""), 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < GetParam().tags; ++i) names.push_back(Tag(i));
+    AddTags(names);
+    StartLogging();
+    return true;
+  }
+
+  static std::string Tag(int i) { return "T" + std::to_string(i); }
+
+  // How long the export took; the log names the step when it ran out of time.
+  template <class Export>
+  std::chrono::milliseconds Timed(Export run) {
+    const auto began = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 began);
+  }
+
+  bool LoggedTimeout(const std::string& exportName) const {
+    const std::vector<std::string> texts = LoggedTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.rfind(exportName + " timed out while ", 0) == 0;
+    });
+  }
+
+  fs::testing::TempFolder serverFolder;
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<link::testing::HostileProxy> proxy;
+};
+
+TEST_P(SlowPath, StartEndsWithinItsLimit) {
+  if (!Start()) return;
+  proxy->HoldChunks(std::chrono::milliseconds(GetParam().holdMs));
+  std::int32_t started = 0;
+  EXPECT_LE(Timed([&] { started = core->StartCommunications(); }), kLimit + kGrace);
+  if (GetParam().mustStart) {
+    EXPECT_EQ(started, 1);
+  }
+  EXPECT_EQ(LoggedTimeout("START_COMMUNICATIONS"), started == 0);
+  core->StopCommunications();
+}
+
+TEST_P(SlowPath, StopEndsWithinItsLimit) {
+  if (!Start()) return;
+  ASSERT_EQ(core->StartCommunications(), 1);
+  proxy->HoldChunks(std::chrono::milliseconds(GetParam().holdMs));
+  const std::chrono::milliseconds took = Timed([&] { core->StopCommunications(); });
+  EXPECT_LE(took, kLimit + kGrace);
+  if (took >= kLimit) {
+    EXPECT_TRUE(LoggedTimeout("STOP_COMMUNICATIONS"));
+  }
+  EXPECT_FALSE(core->State().Initialised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SlowPath,
+                         ::testing::Values(SlowPathCase{"quick", 3, 0, true},
+                                           SlowPathCase{"three_tags_slow", 3, 600, false},
+                                           SlowPathCase{"ten_tags_slow", 10, 600, false},
+                                           SlowPathCase{"ten_tags_held_long", 10, 4500, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace torve::linklib::testing

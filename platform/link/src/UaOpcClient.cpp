@@ -10,7 +10,8 @@
 namespace torve::link {
 
 struct UaOpcClient::Impl {
-  ua::ChannelSettings settings;  // with the connection's limit for the opening steps
+  ua::ChannelSettings settings;  // with the connection's limit for the opening steps; guarded by
+                                 // mutex
   std::chrono::milliseconds callTimeout{};
   std::atomic<Handle> handles{1};
   mutable std::mutex mutex;
@@ -19,6 +20,11 @@ struct UaOpcClient::Impl {
   UaSecuritySettings security;                         // guarded by mutex
   std::function<UaSecuritySettings()> securitySource;  // guarded by mutex
 
+  ua::ChannelSettings Settings() const {
+    std::lock_guard lock(mutex);
+    return settings;
+  }
+
   std::shared_ptr<UaSession> Find(Handle connection) const {
     std::lock_guard lock(mutex);
     auto found = sessions.find(connection);
@@ -26,7 +32,8 @@ struct UaOpcClient::Impl {
   }
 
   // The servers FindServers lists at `address`; empty when it cannot be asked.
-  std::vector<ua::ServerDescription> FindServers(const std::optional<ua::Address>& address) const {
+  std::vector<ua::ServerDescription> FindServers(const std::optional<ua::Address>& address,
+                                                 const ua::ChannelSettings& settings) const {
     if (!address) return {};
     auto channel = ua::Channel::Open(*address, settings);
     if (!channel) return {};
@@ -39,9 +46,11 @@ struct UaOpcClient::Impl {
 
   // The endpoint a server name stands for: the name itself when it is an opc.tcp URL, else the
   // first opc.tcp discovery URL of the application of that name at the computer.
-  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server) const {
+  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server,
+                                     const ua::ChannelSettings& settings) const {
     if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
-    for (const ua::ServerDescription& found : FindServers(ua::ComputerAddress(computer))) {
+    const std::optional<ua::Address> address = ua::ComputerAddress(computer);
+    for (const ua::ServerDescription& found : FindServers(address, settings)) {
       if (textio::Utf8ToCp1252(found.name) != server) continue;
       for (const std::string& url : found.discoveryUrls) {
         if (auto address = ua::ParseEndpointUrl(url)) return address;
@@ -78,7 +87,7 @@ std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer,
                                                  ? ua::ParseEndpointUrl(server)
                                                  : ua::ComputerAddress(computer);
   std::vector<std::string> names;
-  for (const ua::ServerDescription& found : impl_->FindServers(address)) {
+  for (const ua::ServerDescription& found : impl_->FindServers(address, impl_->Settings())) {
     names.push_back(textio::Utf8ToCp1252(found.name));
   }
   return names;
@@ -90,9 +99,10 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
   // Whatever the server, the settings or the PKI folder bring about ends as a failed connect
   // with its reason.
   try {
-    if (auto address = impl_->Resolve(computer, server)) {
-      auto channel = OpenSessionChannel(*address, impl_->settings, Security(),
-                                        textio::Cp1252ToUtf8(server), error);
+    const ua::ChannelSettings settings = impl_->Settings();
+    if (auto address = impl_->Resolve(computer, server, settings)) {
+      auto channel =
+          OpenSessionChannel(*address, settings, Security(), textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
       }
@@ -163,8 +173,14 @@ void UaOpcClient::RemoveGroup(Handle connection, Handle group) {
 }
 
 Handle UaOpcClient::AddItem(Handle connection, Handle group, const std::string& itemName) {
+  return AddItems(connection, group, std::span<const std::string>(&itemName, 1)).front();
+}
+
+std::vector<Handle> UaOpcClient::AddItems(Handle connection, Handle group,
+                                          std::span<const std::string> itemNames) {
   auto session = impl_->Find(connection);
-  return session ? session->AddItem(group, itemName) : kFailed;
+  return session ? session->AddItems(group, itemNames)
+                 : std::vector<Handle>(itemNames.size(), kFailed);
 }
 
 void UaOpcClient::RemoveItem(Handle connection, Handle group, Handle item) {
@@ -206,6 +222,12 @@ bool UaOpcClient::EnableNotification(Handle connection, NotificationSink sink) {
 bool UaOpcClient::Refresh(Handle connection, Handle group) {
   auto session = impl_->Find(connection);
   return session != nullptr && session->Refresh(group);
+}
+
+void UaOpcClient::SetDeadline(std::chrono::steady_clock::time_point deadline) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->settings.deadline = deadline;
+  for (const auto& [handle, session] : impl_->sessions) session->SetDeadline(deadline);
 }
 
 int UaOpcClient::ChannelRenewals(Handle connection) const {

@@ -16,6 +16,9 @@ constexpr int kPublishRequests = 2;
 constexpr int kPublishRetries = 3;
 constexpr std::uint32_t kMaxNodesPerRead = 11705;
 constexpr std::uint32_t kMaxNodesPerWrite = 11707;
+constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
+// The status of a monitored item the server did not answer for.
+constexpr std::uint32_t kUnanswered = 0x80000000;
 
 std::uint32_t LimitOf(const ua::DataValue& value) {
   const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
@@ -40,11 +43,13 @@ UaSession::~UaSession() {
 
 void UaSession::ReadLimits() {
   const ua::ReadTarget limits[] = {{ua::NodeId::Number(kMaxNodesPerRead)},
-                                   {ua::NodeId::Number(kMaxNodesPerWrite)}};
+                                   {ua::NodeId::Number(kMaxNodesPerWrite)},
+                                   {ua::NodeId::Number(kMaxMonitoredItemsPerCall)}};
   const std::vector<ua::DataValue> values = ReadValues(limits);
   if (values.size() != std::size(limits)) return;
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);
+  maxMonitoredItemsPerCall_ = LimitOf(values[2]);
 }
 
 std::size_t UaSession::BatchOf(std::uint32_t limit, std::size_t count) {
@@ -58,8 +63,12 @@ std::vector<ua::DataValue> UaSession::ReadValues(std::span<const ua::ReadTarget>
     const auto part = targets.subspan(start, std::min(batch, targets.size() - start));
     auto reply = channel_->Call(MessageId::ReadRequest, MessageId::ReadResponse,
                                 [&](ua::BinaryWriter& out) { ua::WriteRead(out, part); });
-    auto read = reply ? channel_->DecodeReply(*reply, ua::ReadReadResults) : std::nullopt;
-    if (!read || read->size() != part.size()) return {};
+    auto read = reply ? channel_->DecodeReply(*reply,
+                                              [&](ua::BinaryReader& in) {
+                                                return ua::ReadReadResults(in, part.size());
+                                              })
+                      : std::nullopt;
+    if (!read) return {};
     values.insert(values.end(), read->begin(), read->end());
   }
   return values;
@@ -127,42 +136,74 @@ void UaSession::RemoveGroup(Handle group) {
                  [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, ids); });
 }
 
-Handle UaSession::AddItem(Handle group, const std::string& itemName) {
+std::vector<ua::CreatedItem> UaSession::CreateMonitoredItems(
+    std::uint32_t subscription, std::span<const ua::MonitorTarget> targets) {
+  std::vector<ua::CreatedItem> results(targets.size(), ua::CreatedItem{kUnanswered, 0});
+  const std::size_t batch = BatchOf(maxMonitoredItemsPerCall_, targets.size());
+  for (std::size_t start = 0; start < targets.size(); start += batch) {
+    const auto part = targets.subspan(start, std::min(batch, targets.size() - start));
+    auto reply = channel_->Call(
+        MessageId::CreateMonitoredItemsRequest, MessageId::CreateMonitoredItemsResponse,
+        [&](ua::BinaryWriter& out) { ua::WriteCreateMonitoredItems(out, subscription, part); });
+    auto created =
+        reply ? channel_->DecodeReply(*reply,
+                                      [&](ua::BinaryReader& in) {
+                                        return ua::ReadCreateMonitoredItems(in, part.size());
+                                      })
+              : std::nullopt;
+    if (!created) return results;
+    std::copy(created->begin(), created->end(), results.begin() + static_cast<long>(start));
+  }
+  return results;
+}
+
+std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::string> itemNames) {
+  std::vector<Handle> handles(itemNames.size(), kFailed);
   std::uint32_t subscription = 0;
   {
     std::lock_guard lock(mutex_);
     auto found = groups_.find(group);
-    if (found == groups_.end()) return kFailed;
+    if (found == groups_.end()) return handles;
     subscription = found->second;
   }
-  Item item;
-  item.node = ua::ItemNodeId(textio::Cp1252ToUtf8(itemName));
-  item.group = group;
-  // The item's type decides how written values are converted; an unknown node fails here.
-  const ua::ReadTarget targets[] = {{item.node, ua::kAttributeDataType},
-                                    {item.node, ua::kAttributeValue}};
+  // Each item's type decides how written values are converted; an unknown node fails here.
+  std::vector<Item> items(itemNames.size());
+  std::vector<ua::ReadTarget> targets;
+  for (std::size_t i = 0; i < itemNames.size(); ++i) {
+    items[i].node = ua::ItemNodeId(textio::Cp1252ToUtf8(itemNames[i]));
+    items[i].group = group;
+    targets.push_back({items[i].node, ua::kAttributeDataType});
+    targets.push_back({items[i].node, ua::kAttributeValue});
+  }
   const std::vector<ua::DataValue> values = ReadValues(targets);
-  if (values.size() != 2 || ua::IsBad(values[0].status)) return kFailed;
-  item.type = WritableType(values[0], values[1]);
+  if (values.size() != targets.size()) return handles;
 
-  const Handle handle = handles_++;
-  const ua::MonitorTarget monitor[] = {{item.node, static_cast<std::uint32_t>(handle)}};
+  std::vector<ua::MonitorTarget> monitors;
+  std::vector<std::size_t> positions;
   {
     // Registered first: the first value may come before the answer.
     std::lock_guard lock(mutex_);
-    items_[handle] = item;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (ua::IsBad(values[2 * i].status)) continue;
+      items[i].type = WritableType(values[2 * i], values[2 * i + 1]);
+      const Handle handle = handles_++;
+      items_[handle] = items[i];
+      monitors.push_back({items[i].node, static_cast<std::uint32_t>(handle)});
+      positions.push_back(i);
+    }
   }
-  auto reply = channel_->Call(
-      MessageId::CreateMonitoredItemsRequest, MessageId::CreateMonitoredItemsResponse,
-      [&](ua::BinaryWriter& out) { ua::WriteCreateMonitoredItems(out, subscription, monitor); });
-  auto created = reply ? channel_->DecodeReply(*reply, ua::ReadCreateMonitoredItems) : std::nullopt;
+  const std::vector<ua::CreatedItem> created = CreateMonitoredItems(subscription, monitors);
   std::lock_guard lock(mutex_);
-  if (!created || created->size() != 1 || ua::IsBad((*created)[0].status)) {
-    items_.erase(handle);
-    return kFailed;
+  for (std::size_t k = 0; k < monitors.size(); ++k) {
+    const auto handle = static_cast<Handle>(monitors[k].clientHandle);
+    if (ua::IsBad(created[k].status)) {
+      items_.erase(handle);
+      continue;
+    }
+    items_[handle].monitoredId = created[k].id;
+    handles[positions[k]] = handle;
   }
-  items_[handle].monitoredId = (*created)[0].id;
-  return handle;
+  return handles;
 }
 
 void UaSession::RemoveItem(Handle group, Handle item) {
@@ -228,8 +269,12 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
     const auto part = all.subspan(start, std::min(batch, all.size() - start));
     auto reply = channel_->Call(MessageId::WriteRequest, MessageId::WriteResponse,
                                 [&](ua::BinaryWriter& out) { ua::WriteWrite(out, part); });
-    auto results = reply ? channel_->DecodeReply(*reply, ua::ReadStatusResults) : std::nullopt;
-    if (!results || results->size() != part.size()) continue;  // the part stays unanswered
+    auto results = reply ? channel_->DecodeReply(*reply,
+                                                 [&](ua::BinaryReader& in) {
+                                                   return ua::ReadStatusResults(in, part.size());
+                                                 })
+                         : std::nullopt;
+    if (!results) continue;  // the part stays unanswered
     for (std::size_t k = 0; k < part.size(); ++k) {
       const std::uint32_t status = (*results)[k];
       outcomes[positions[start + k]] = ua::IsBad(status) ? ItemWrite{WriteStatus::Refused, status}
@@ -263,14 +308,13 @@ void UaSession::RecreateSubscriptions() {
         if (item.group == group) targets.push_back({item.node, static_cast<std::uint32_t>(handle)});
       }
     }
-    auto reply = channel_->Call(
-        MessageId::CreateMonitoredItemsRequest, MessageId::CreateMonitoredItemsResponse,
-        [&](ua::BinaryWriter& out) { ua::WriteCreateMonitoredItems(out, created->id, targets); });
-    auto items = reply ? channel_->DecodeReply(*reply, ua::ReadCreateMonitoredItems) : std::nullopt;
+    const std::vector<ua::CreatedItem> items = CreateMonitoredItems(created->id, targets);
     std::lock_guard lock(mutex_);
-    for (std::size_t k = 0; items && k < items->size() && k < targets.size(); ++k) {
+    for (std::size_t k = 0; k < targets.size(); ++k) {
       auto found = items_.find(static_cast<Handle>(targets[k].clientHandle));
-      if (found != items_.end()) found->second.monitoredId = (*items)[k].id;
+      if (found != items_.end() && !ua::IsBad(items[k].status)) {
+        found->second.monitoredId = items[k].id;
+      }
     }
   }
   {

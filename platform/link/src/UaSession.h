@@ -26,13 +26,18 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   ~UaSession();
 
   bool Alive() const { return channel_->Alive(); }
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    channel_->SetDeadline(deadline);
+  }
   int Renewals() const { return channel_->Renewals(); }
   // Deletes the subscriptions, closes the session and the channel.
   void End();
 
   Handle AddGroup(std::int32_t& updateRateMs);
   void RemoveGroup(Handle group);
-  Handle AddItem(Handle group, const std::string& itemName);
+  // Adds the items, reading their types and creating their monitored items in as few calls as
+  // the server's limits allow: one handle per name, -1 for each unknown or refused.
+  std::vector<Handle> AddItems(Handle group, std::span<const std::string> itemNames);
   void RemoveItem(Handle group, Handle item);
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
   // Writes and waits for the answers, part by part within the server's limit.
@@ -55,6 +60,10 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   void ReadLimits();
   std::vector<ua::DataValue> ReadValues(std::span<const ua::ReadTarget> targets);
+  // One result per target, in batches within the server's limit; a target left unanswered has a
+  // bad status.
+  std::vector<ua::CreatedItem> CreateMonitoredItems(std::uint32_t subscription,
+                                                    std::span<const ua::MonitorTarget> targets);
   // The batch size for `limit` (0: the server sets none).
   static std::size_t BatchOf(std::uint32_t limit, std::size_t count);
   void Publish(std::vector<ua::Acknowledgement> acknowledgements);
@@ -69,6 +78,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::atomic<Handle>& handles_;
   std::uint32_t maxNodesPerRead_ = 0;
   std::uint32_t maxNodesPerWrite_ = 0;
+  std::uint32_t maxMonitoredItemsPerCall_ = 0;
 
   mutable std::mutex mutex_;  // the reader thread's publish callbacks share the fields below
   std::map<Handle, std::uint32_t> groups_;  // group handle -> subscription id

@@ -202,7 +202,7 @@ TEST_P(ChannelFault, FailsTheCallAndClosesOnlyWhenTheStreamIsBroken) {
     const auto start = std::chrono::steady_clock::now();
     auto reply = channel->Call(MessageId::ReadRequest, MessageId::ReadResponse, read);
     // Malformed fields are found when the answer is decoded.
-    auto values = reply ? channel->DecodeReply(*reply, ua::ReadReadResults) : std::nullopt;
+    auto values = reply ? channel->DecodeReply(*reply, ReadAsAnswered) : std::nullopt;
 
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the call waited for its limit";
     EXPECT_EQ(values.has_value(), fault.answered);

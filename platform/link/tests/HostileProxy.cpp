@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include "Loopback.h"
 
@@ -116,6 +117,7 @@ bool HostileProxy::ForwardChunks(ua::Bytes& pending, int client, bool& unsecured
       chunk.insert(chunk.end(), body.begin(), body.end());
       PutSize(chunk, 4, static_cast<std::uint32_t>(chunk.size()));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs_.load()));
     if (!SendAll(client, chunk.data(), chunk.size())) return false;
   }
   return true;

@@ -2,9 +2,11 @@
 // A man in the middle for tests: it listens on 127.0.0.1, relays every connection to a server on
 // the loopback interface, and changes what a test asks of the server's side: the buffer size its
 // Acknowledge announces, and the answers of channels without security (nothing there shows a
-// change). Each changed answer must come in one chunk.
+// change). Each changed answer must come in one chunk. It may also hold every chunk of the server
+// a while before passing it on, changing no byte, as a slow path does.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -34,6 +36,8 @@ class HostileProxy {
   HostileProxy& operator=(const HostileProxy&) = delete;
 
   std::string Url() const { return "opc.tcp://127.0.0.1:" + std::to_string(port_); }
+  // From now on each chunk of the server waits `hold` before it goes on (chunks stay in order).
+  void HoldChunks(std::chrono::milliseconds hold) { holdMs_ = hold.count(); }
 
  private:
   void Accept();
@@ -46,6 +50,7 @@ class HostileProxy {
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<std::chrono::milliseconds::rep> holdMs_{0};
   std::mutex mutex_;  // guards relays_
   std::vector<std::thread> relays_;
   std::thread acceptor_;

@@ -10,8 +10,8 @@
 #include <random>
 
 #include "ScriptedPeer.h"
-#include "ua/Channel.h"
 #include "torve/testing/TestDataFolder.h"
+#include "ua/Channel.h"
 
 namespace torve::link::testing {
 namespace {
@@ -45,19 +45,19 @@ void DecodeAnswer(const Bytes& body) {
       break;
     case ua::MessageId::ActivateSessionResponse:
       in.String();  // server nonce
-      ua::ReadStatusResults(in);
+      ua::ReadStatusResults(in, AnswerCount(in));
       break;
     case ua::MessageId::FindServersResponse:
       ua::ReadFindServers(in);
       break;
     case ua::MessageId::ReadResponse:
-      ua::ReadReadResults(in);
+      ua::ReadReadResults(in, AnswerCount(in));
       break;
     case ua::MessageId::CreateSubscriptionResponse:
       ua::ReadCreateSubscription(in);
       break;
     case ua::MessageId::CreateMonitoredItemsResponse:
-      ua::ReadCreateMonitoredItems(in);
+      ua::ReadCreateMonitoredItems(in, AnswerCount(in));
       break;
     case ua::MessageId::PublishResponse:
       ua::ReadPublish(in);
@@ -65,7 +65,7 @@ void DecodeAnswer(const Bytes& body) {
     case ua::MessageId::WriteResponse:
     case ua::MessageId::DeleteMonitoredItemsResponse:
     case ua::MessageId::DeleteSubscriptionsResponse:
-      ua::ReadStatusResults(in);
+      ua::ReadStatusResults(in, AnswerCount(in));
       break;
     default:
       break;
@@ -161,7 +161,7 @@ TEST(Mutation, DamagedChunksCloseTheChannelOrAnswer) {
     const auto start = std::chrono::steady_clock::now();
     auto reply = channel->Call(ua::MessageId::ReadRequest, ua::MessageId::ReadResponse,
                                [&](ua::BinaryWriter& out) { ua::WriteRead(out, target); });
-    if (reply) channel->DecodeReply(*reply, ua::ReadReadResults);
+    if (reply) channel->DecodeReply(*reply, ReadAsAnswered);
     EXPECT_LE(std::chrono::steady_clock::now() - start, settings.callTimeout + 200ms);
     EXPECT_EQ(channel->Alive(), channel->LastError().empty()) << channel->LastError();
     channel->Close();

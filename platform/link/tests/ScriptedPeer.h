@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ua/Framing.h"
+#include "ua/Services.h"
 
 namespace torve::link::testing {
 
@@ -71,5 +72,16 @@ Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t l
 Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind = 'F');
 // The Hello and opening of a channel, answered with a token of `lifetimeMs`.
 void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs = 3600000);
+
+// The length of the array of results the reader is at: what the request it answers asked for,
+// for tests that replay an answer to any request.
+inline std::size_t AnswerCount(ua::BinaryReader in) {
+  return in.ArrayLength(1);
+}
+
+// The results of a Read answer as the client decodes them for a request of as many nodes.
+inline std::vector<ua::DataValue> ReadAsAnswered(ua::BinaryReader& in) {
+  return ua::ReadReadResults(in, AnswerCount(in));
+}
 
 }  // namespace torve::link::testing

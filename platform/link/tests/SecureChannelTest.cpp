@@ -155,7 +155,7 @@ class SecureChannel : public ::testing::TestWithParam<ua::SecurityMode> {
     const ua::ReadTarget target[] = {{ua::NodeId::Number(2258)}};
     auto reply = channel->Call(ua::MessageId::ReadRequest, ua::MessageId::ReadResponse,
                                [&](ua::BinaryWriter& out) { ua::WriteRead(out, target); });
-    answered = reply && channel->DecodeReply(*reply, ua::ReadReadResults).has_value();
+    answered = reply && channel->DecodeReply(*reply, ReadAsAnswered).has_value();
     return channel;
   }
 

@@ -323,11 +323,17 @@ TEST_F(UaServer, BatchesAreSplitToTheServerLimits) {
   if (!Start(options)) return;
   UaOpcClient client;
   ASSERT_TRUE(Open(client));
-  std::vector<Handle> items;
+  // One unknown name among them keeps its place and fails alone.
+  std::vector<std::string> names;
+  for (int i = 0; i < kItems; ++i) names.push_back("T" + std::to_string(i));
+  names.insert(names.begin() + kItems / 2, "Missing");
+  std::vector<Handle> items = client.AddItems(connection, group, names);
+  ASSERT_EQ(items.size(), names.size());
+  EXPECT_EQ(items[kItems / 2], kFailed);
+  items.erase(items.begin() + kItems / 2);
   std::vector<OpcVariant> values;
   for (int i = 0; i < kItems; ++i) {
-    items.push_back(client.AddItem(connection, group, "T" + std::to_string(i)));
-    ASSERT_GT(items.back(), 0);
+    ASSERT_GT(items[i], 0) << i;
     values.push_back(OpcVariant::Signed(VariantType::I4, i + 1));
   }
   const std::vector<ItemWrite> outcomes = client.WriteItems(connection, group, items, values);

@@ -29,6 +29,8 @@ inline constexpr std::size_t kPokeBlockBytes = 80;
 // The OPC start's wait before asking for the first values.
 inline constexpr std::int32_t kOpcStartWaitMs = 2500;
 inline constexpr std::int32_t kOpcUpdateRateMs = 1000;
+// The longest an OPC start or stop may talk to the server, however slowly it answers.
+inline constexpr std::int32_t kStartStopLimitMs = 30000;
 
 // A value of a write tag in this range is not written.
 inline constexpr float kNoWriteLow = -1000000.0f;
@@ -36,12 +38,11 @@ inline constexpr double kNoWriteHigh = -999999.98;
 // With a server whose name holds "APACS", a read value not above this is bad data.
 inline constexpr float kApacsBadLimit = -9000.0f;
 
-// The diagnostic log is cut back to kLogKeptLines once it holds more than kLogMostLines.
+// A diagnostic log of kLogMostLines lines becomes the previous log at the next line.
 inline constexpr std::int64_t kLogMostLines = 1100;
-inline constexpr std::int64_t kLogKeptLines = 1000;
 
 inline constexpr char kLogFile[] = "lnktrace.log";
-inline constexpr char kLogCutFile[] = "temp.log";
+inline constexpr char kLogPreviousFile[] = "lnktrace.old";
 inline constexpr char kDebugFile[] = "debug.log";
 
 }  // namespace torve::linklib

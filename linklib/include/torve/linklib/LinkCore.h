@@ -6,6 +6,7 @@
 // Everything runs on the host's thread except Post-ed OPC notifications, which arrive from the
 // OPC client's thread and run on the host's thread.
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -16,10 +17,13 @@
 #include "torve/link/DdeTransport.h"
 #include "torve/link/OpcClient.h"
 #include "torve/linklib/HostBridge.h"
+#include "torve/linklib/LatestChanges.h"
 #include "torve/linklib/LinkDiagnostics.h"
 #include "torve/linklib/LinkState.h"
 
 namespace torve::linklib {
+
+class ExchangeDeadline;
 
 class LinkCore {
  public:
@@ -55,6 +59,12 @@ class LinkCore {
   // The supervision tick (the host's timer calls it).
   void TimerTick();
 
+  // The longest START_COMMUNICATIONS and STOP_COMMUNICATIONS may talk to an OPC server.
+  void SetStartStopLimit(std::chrono::milliseconds limit) { startStopLimit_ = limit; }
+
+  // The folder the OPC security settings are read from: the host's at INITIALIZE.
+  const std::filesystem::path& SettingsFolder() const { return state_.HostFolder; }
+
   // Every export and the tick let no exception out: one that the work lets out (an OPC client
   // that throws, a file, memory) is logged as "<export> failed: <reason>" in diagnostic mode and
   // the export gives what it gives when it cannot act.
@@ -76,10 +86,19 @@ class LinkCore {
   void ResetUpdated();
   void ReleaseConnections();
   bool StartDde();
-  void StartOpc();
   bool InitializeOpc();
+  void AddOpcItems();
+  // Enables the notifications, waits for the server's first values (not past the deadline)
+  // and asks for them.
+  void EnableOpcNotification(const ExchangeDeadline& deadline);
+  // True, with the log line naming the export and the step, once the deadline has passed.
+  bool TimedOut(const ExchangeDeadline& deadline, const char* exportName, const char* step);
   std::uint32_t DdeCallback(const link::DdeTransaction& transaction);
   void OpcDataCallback(const link::ItemNotification& notification);
+  // Stores the changes waiting since the host last took them.
+  void TakeOpcChanges();
+  // Logs the line for a bad value of the tag, once per tag between two ticks.
+  void LogBadValue(LinkTag& tag, const char* badLine);
   void StoreValue(LinkTag& tag, double value, const char* badLine);
   void WriteTagValue(std::uint32_t index, const std::string& text);
   void FlushOpcWrites();
@@ -103,12 +122,14 @@ class LinkCore {
   std::unique_ptr<link::DdeTransport> dde_;
   std::unique_ptr<link::OpcClient> opc_;
   HostBridge host_;
+  LatestChanges opcChanges_;
   LinkDiagnostics diagnostics_;
   LinkState state_;
   std::vector<LinkTag> table_;
   // OPC writes gathered during one export and sent in one batch.
   std::vector<link::Handle> pendingItems_;
   std::vector<link::OpcVariant> pendingValues_;
+  std::chrono::milliseconds startStopLimit_{kStartStopLimitMs};
 };
 
 template <class Result, class Work>

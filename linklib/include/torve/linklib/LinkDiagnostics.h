@@ -1,7 +1,8 @@
 #pragma once
-// The link library's files: the diagnostic log (in diagnostic mode only, kept to a bounded number
-// of lines), the caller's debug file, and the snapshot of the read tags' values in the layout of
-// the link input file. The log files lie in the current folder.
+// The link library's files: the diagnostic log (in diagnostic mode only, with the previous log
+// kept beside it, each of a bounded number of lines), the caller's debug file, and the snapshot of
+// the read tags' values in the layout of the link input file. The log files lie in the current
+// folder.
 
 #include <cstdint>
 #include <ctime>
@@ -22,9 +23,10 @@ class LinkDiagnostics {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
 
-  // In diagnostic mode appends "text, name, "yyyy/mm/dd", "hh:mm:ss"" to the log and cuts the
-  // log back to its last lines once it has grown too long. A line logged while another is being
-  // written is dropped. Files that cannot be opened are passed over.
+  // In diagnostic mode appends "text, name, "yyyy/mm/dd", "hh:mm:ss"" to the log; a full log
+  // is first set aside as the previous log and a new one begun, so that a line costs the same
+  // however long the log. A line logged while another is being written is dropped. Files that
+  // cannot be opened are passed over.
   void Log(const std::string& text, const std::string& name, const LocalTime& when);
 
   // Appends the text and a line end to the debug file: 0, or -1 when it could not be written.
@@ -37,7 +39,7 @@ class LinkDiagnostics {
                             const LocalTime& when, std::span<const float> values);
 
  private:
-  void CutBack();
+  void SetAside();
 
   bool enabled_ = false;
   bool busy_ = false;

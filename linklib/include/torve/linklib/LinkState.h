@@ -2,6 +2,7 @@
 // The link library's tag table entry and per-process state.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ struct LinkTag {
   link::Handle OpcItem = 0;
   // The last value the OPC server delivered; its type decides how the tag is written.
   std::optional<link::OpcVariant> LastOpcValue;
+  // A bad value of this tag has been logged since the last supervision tick: the next is not.
+  bool BadLogged = false;
 };
 
 struct LinkState {
@@ -27,6 +30,9 @@ struct LinkState {
   // True from a start that returned 1 to the next stop or failed start.
   bool Started = false;
   std::string ControllerName = " ";
+  // The host's current folder at INITIALIZE: the OPC security settings are read from it at each
+  // connect, wherever the host is at that moment.
+  std::filesystem::path HostFolder;
   std::string LinkFolder;
   std::uint32_t ReadCount = 0;
   std::uint32_t WriteCount = 0;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,12 @@ int ConnectTo(const addrinfo& info, std::chrono::milliseconds timeout) {
   return fd;
 }
 
+std::chrono::milliseconds Before(Clock::time_point deadline, std::chrono::milliseconds limit) {
+  // Rounded up, so that a wait cut short by the deadline ends once it has passed.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return std::clamp(left, std::chrono::milliseconds(0), limit);
+}
+
 int ConnectSocket(const Address& address, std::chrono::milliseconds timeout) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -108,7 +115,8 @@ Channel::Channel(int socket, const ChannelSettings& settings,
     : socket_(socket),
       settings_(settings),
       security_(std::move(security)),
-      callTimeoutMs_(settings.callTimeout.count()) {}
+      callTimeoutMs_(settings.callTimeout.count()),
+      deadline_(settings.deadline.time_since_epoch().count()) {}
 
 Channel::~Channel() {
   Close();
@@ -116,7 +124,7 @@ Channel::~Channel() {
 
 std::unique_ptr<Channel> Channel::Open(const Address& address, const ChannelSettings& settings,
                                        std::unique_ptr<SecureChunks> security, std::string* error) {
-  const int fd = ConnectSocket(address, settings.callTimeout);
+  const int fd = ConnectSocket(address, Before(settings.deadline, settings.callTimeout));
   if (fd < 0) {
     if (error != nullptr) *error = "no connection to " + address.host;
     return nullptr;
@@ -148,7 +156,7 @@ bool Channel::Hello(const Address& address) {
   const BufferSizes ours{settings_.receiveBufferSize, settings_.receiveBufferSize,
                          settings_.maxMessageSize, 0};
   if (!SendBytes(EncodeHello(ours, address.url))) return false;
-  const auto deadline = Clock::now() + settings_.callTimeout;
+  const auto deadline = Clock::now() + WithinDeadline(settings_.callTimeout);
   try {
     std::uint8_t header[kChunkHeaderSize];
     if (!ReadFully(header, sizeof header, deadline)) return false;
@@ -183,7 +191,8 @@ bool Channel::OpenChannel() {
     return false;
   }
   std::unique_lock lock(pendingMutex_);
-  if (!answered_.wait_for(lock, settings_.callTimeout, [&] { return pending->done; })) {
+  if (!answered_.wait_for(lock, WithinDeadline(settings_.callTimeout),
+                          [&] { return pending->done; })) {
     lock.unlock();
     Fail("no answer to the channel's opening");
     return false;
@@ -342,6 +351,12 @@ bool Channel::Send(MessageId request, MessageId response, const BodyWriter& fiel
 
 std::optional<Reply> Channel::Call(MessageId request, MessageId response,
                                    const BodyWriter& fields) {
+  const std::chrono::milliseconds limit = WithinDeadline(std::chrono::milliseconds(callTimeoutMs_));
+  if (limit.count() == 0) {
+    // An answer could not come in time: the exchange this call belongs to is over.
+    Fail("no time left before the deadline");
+    return std::nullopt;
+  }
   auto pending = std::make_shared<Pending>();
   pending->expected = response;
   pending->waited = true;
@@ -351,7 +366,6 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response,
     if (!alive_) return std::nullopt;
     pending_[id] = pending;
   }
-  const std::chrono::milliseconds limit(callTimeoutMs_.load());
   if (!SendFrame("MSG", request, id, fields, static_cast<std::uint32_t>(limit.count()))) {
     std::lock_guard lock(pendingMutex_);
     pending_.erase(id);
@@ -366,6 +380,10 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response,
     return std::nullopt;
   }
   return std::move(pending->reply);
+}
+
+std::chrono::milliseconds Channel::WithinDeadline(std::chrono::milliseconds limit) const {
+  return Before(Clock::time_point(Clock::duration(deadline_.load())), limit);
 }
 
 bool Channel::ReadFully(std::uint8_t* target, std::size_t count,

@@ -28,6 +28,9 @@ namespace torve::link::ua {
 
 struct ChannelSettings {
   std::chrono::milliseconds callTimeout{5000};
+  // The time by which every exchange ends, whatever the call's own limit: a call still waiting
+  // then fails as one without an answer.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   std::uint32_t tokenLifetimeMs = 3600000;
   std::uint32_t receiveBufferSize = 65535;
   std::uint32_t maxMessageSize = 16 << 20;
@@ -87,6 +90,10 @@ class Channel {
   void SetAuthenticationToken(const NodeId& token);
   // The limit of each later call; the opening keeps the limit of the settings.
   void SetCallTimeout(std::chrono::milliseconds limit) { callTimeoutMs_ = limit.count(); }
+  // The time by which every later exchange ends (see ChannelSettings::deadline).
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline.time_since_epoch().count();
+  }
   bool Alive() const { return alive_; }
   // Why the channel closed; empty while it is open.
   std::string LastError() const;
@@ -128,6 +135,8 @@ class Channel {
   std::optional<Reply> ParseAnswer(const Pending& pending, Bytes body);
   void Complete(std::uint32_t requestId, std::optional<Reply> reply);
   std::uint32_t NextRequestId() { return nextRequestId_++; }
+  // How long a wait of `limit` may last before the deadline; zero once it has passed.
+  std::chrono::milliseconds WithinDeadline(std::chrono::milliseconds limit) const;
 
   int socket_;
   ChannelSettings settings_;
@@ -140,6 +149,7 @@ class Channel {
   std::atomic<int> renewals_{0};
   std::atomic<std::uint32_t> lastServiceResult_{0};
   std::atomic<std::chrono::milliseconds::rep> callTimeoutMs_;
+  std::atomic<std::chrono::steady_clock::rep> deadline_;
 
   mutable std::mutex sendMutex_;  // guards the fields below up to pendingMutex_
   std::uint32_t channelId_ = 0;

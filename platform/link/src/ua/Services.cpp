@@ -1,6 +1,7 @@
 #include "ua/Services.h"
 
 #include <optional>
+#include <string>
 
 namespace torve::link::ua {
 namespace {
@@ -34,6 +35,16 @@ void WriteDiscoveryRequest(BinaryWriter& out, std::string_view endpointUrl) {
 
 void SkipStrings(BinaryReader& in, int count) {
   for (int i = 0; i < count; ++i) in.String();
+}
+
+// The length of the array of results to a request of `asked` elements; any other is refused
+// before a result is decoded.
+std::size_t ResultCount(BinaryReader& in, std::size_t minElementBytes, std::size_t asked) {
+  const std::size_t count = in.ArrayLength(minElementBytes);
+  if (count != asked) {
+    throw DecodeError(std::to_string(count) + " results to a request of " + std::to_string(asked));
+  }
+  return count;
 }
 
 void SkipStringArray(BinaryReader& in) {
@@ -222,8 +233,8 @@ void WriteRead(BinaryWriter& out, std::span<const ReadTarget> targets) {
   }
 }
 
-std::vector<DataValue> ReadReadResults(BinaryReader& in) {
-  std::vector<DataValue> values(in.ArrayLength(1));
+std::vector<DataValue> ReadReadResults(BinaryReader& in, std::size_t asked) {
+  std::vector<DataValue> values(ResultCount(in, 1, asked));
   for (DataValue& value : values) value = ReadDataValue(in);
   SkipDiagnosticInfos(in);
   return values;
@@ -239,8 +250,8 @@ void WriteWrite(BinaryWriter& out, std::span<const WriteTarget> targets) {
   }
 }
 
-std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in) {
-  std::vector<std::uint32_t> results(in.ArrayLength(4));
+std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in, std::size_t asked) {
+  std::vector<std::uint32_t> results(ResultCount(in, 4, asked));
   for (std::uint32_t& result : results) result = in.UInt32();
   SkipDiagnosticInfos(in);
   return results;
@@ -289,8 +300,8 @@ void WriteCreateMonitoredItems(BinaryWriter& out, std::uint32_t subscriptionId,
   }
 }
 
-std::vector<CreatedItem> ReadCreateMonitoredItems(BinaryReader& in) {
-  std::vector<CreatedItem> items(in.ArrayLength(kMinCreatedItem));
+std::vector<CreatedItem> ReadCreateMonitoredItems(BinaryReader& in, std::size_t asked) {
+  std::vector<CreatedItem> items(ResultCount(in, kMinCreatedItem, asked));
   for (CreatedItem& item : items) {
     item.status = in.UInt32();
     item.id = in.UInt32();
@@ -332,6 +343,11 @@ Publication ReadPublish(BinaryReader& in) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(object.body.data());
     BinaryReader body({bytes, object.body.size()}, in.Limits());
     const std::size_t changes = body.ArrayLength(kMinItemChange);
+    if (changes > kMaxChangesPerPublish - publication.changes.size()) {
+      throw DecodeError("a Publish answer of more than " + std::to_string(kMaxChangesPerPublish) +
+                        " value changes");
+    }
+    publication.changes.reserve(publication.changes.size() + changes);
     for (std::size_t c = 0; c < changes; ++c) {
       ItemChange change;
       change.clientHandle = body.UInt32();
@@ -340,7 +356,8 @@ Publication ReadPublish(BinaryReader& in) {
     }
     SkipDiagnosticInfos(body);
   }
-  ReadStatusResults(in);
+  in.Skip(in.ArrayLength(4) * 4);  // the acknowledgements' results
+  SkipDiagnosticInfos(in);
   return publication;
 }
 

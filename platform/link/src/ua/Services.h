@@ -133,7 +133,9 @@ struct ReadTarget {
   std::uint32_t attribute = kAttributeValue;
 };
 void WriteRead(BinaryWriter& out, std::span<const ReadTarget> targets);
-std::vector<DataValue> ReadReadResults(BinaryReader& in);
+// The answers to a request of `asked` elements: an answer with another number of results is
+// refused before any of them is decoded.
+std::vector<DataValue> ReadReadResults(BinaryReader& in, std::size_t asked);
 
 struct WriteTarget {
   NodeId node;
@@ -142,7 +144,7 @@ struct WriteTarget {
 void WriteWrite(BinaryWriter& out, std::span<const WriteTarget> targets);
 
 // Status codes of an answer that holds only results and diagnostics (Write, Delete...).
-std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in);
+std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in, std::size_t asked);
 
 // --- Subscriptions ---
 void WriteCreateSubscription(BinaryWriter& out, double publishingIntervalMs);
@@ -163,7 +165,7 @@ struct CreatedItem {
   std::uint32_t status = 0;
   std::uint32_t id = 0;
 };
-std::vector<CreatedItem> ReadCreateMonitoredItems(BinaryReader& in);
+std::vector<CreatedItem> ReadCreateMonitoredItems(BinaryReader& in, std::size_t asked);
 void WriteDeleteMonitoredItems(BinaryWriter& out, std::uint32_t subscriptionId,
                                std::span<const std::uint32_t> ids);
 
@@ -182,6 +184,10 @@ struct Publication {
   bool hasNotifications = false;
   std::vector<ItemChange> changes;
 };
+// The most value changes one Publish answer may bring, in all its notifications together: many
+// times what monitored items of queue size 1 give (one change per item), a small part of what the
+// largest message could hold. An answer with more is refused when the count is read.
+inline constexpr std::size_t kMaxChangesPerPublish = 65536;
 Publication ReadPublish(BinaryReader& in);
 
 }  // namespace torve::link::ua

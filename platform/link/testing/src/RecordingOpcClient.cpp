@@ -90,14 +90,29 @@ void RecordingOpcClient::RemoveGroup(Handle connection, Handle group) {
   groupOf_.erase(group);
 }
 
-Handle RecordingOpcClient::AddItem(Handle connection, Handle group, const std::string& itemName) {
-  Record("AddItem(" + Joined({Text(connection), Text(group), itemName}) + ")");
-  if (Failing("AddItem") || !Knows(connection, group) || refused_.contains(itemName)) {
-    return kFailed;
-  }
+Handle RecordingOpcClient::NewItem(Handle connection, Handle group, const std::string& itemName) {
+  if (!Knows(connection, group) || refused_.contains(itemName)) return kFailed;
   const Handle handle = nextHandle_++;
   itemNames_[handle] = itemName;
   return handle;
+}
+
+Handle RecordingOpcClient::AddItem(Handle connection, Handle group, const std::string& itemName) {
+  Record("AddItem(" + Joined({Text(connection), Text(group), itemName}) + ")");
+  return Failing("AddItem") ? kFailed : NewItem(connection, group, itemName);
+}
+
+std::vector<Handle> RecordingOpcClient::AddItems(Handle connection, Handle group,
+                                                 std::span<const std::string> itemNames) {
+  std::string names;
+  for (const std::string& name : itemNames) names += (names.empty() ? "" : ";") + name;
+  Record("AddItems(" + Joined({Text(connection), Text(group), names}) + ")");
+  const bool failing = Failing("AddItems");
+  std::vector<Handle> handles;
+  for (const std::string& name : itemNames) {
+    handles.push_back(failing ? kFailed : NewItem(connection, group, name));
+  }
+  return handles;
 }
 
 void RecordingOpcClient::RemoveItem(Handle connection, Handle group, Handle item) {

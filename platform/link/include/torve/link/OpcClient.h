@@ -5,6 +5,7 @@
 // Handles are 1 or more; -1 means the call failed or the server refused. Every call returns within
 // the client's configured time limit: a call that would wait longer fails. Texts are Windows-1252.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -86,6 +87,10 @@ class OpcClient {
   // Adds the item named `itemName` to the group. Returns the item handle, or -1 when the server
   // does not know the item or refuses it.
   virtual Handle AddItem(Handle connection, Handle group, const std::string& itemName) = 0;
+  // Adds the items in as few calls to the server as it allows: one handle per name, in order, as
+  // AddItem gives it.
+  virtual std::vector<Handle> AddItems(Handle connection, Handle group,
+                                       std::span<const std::string> itemNames) = 0;
   virtual void RemoveItem(Handle connection, Handle group, Handle item) = 0;
 
   // Reads the items' current values from the server, in the order of `items`.
@@ -109,6 +114,11 @@ class OpcClient {
   // Reads every item of the group once and delivers the values to the sink. False when the
   // connection, the group or the sink is missing, or the read failed.
   virtual bool Refresh(Handle connection, Handle group) = 0;
+
+  // Every call from now on ends by `deadline` as well as within its own limit: one that would
+  // wait past it fails and counts as a lost connection. time_point::max() lifts it. A client
+  // that never waits has nothing to bound.
+  virtual void SetDeadline(std::chrono::steady_clock::time_point /*deadline*/) {}
 };
 
 }  // namespace torve::link

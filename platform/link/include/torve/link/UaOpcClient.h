@@ -52,6 +52,8 @@ class UaOpcClient final : public OpcClient {
   Handle AddGroup(Handle connection, const std::string& name, std::int32_t& updateRateMs) override;
   void RemoveGroup(Handle connection, Handle group) override;
   Handle AddItem(Handle connection, Handle group, const std::string& itemName) override;
+  std::vector<Handle> AddItems(Handle connection, Handle group,
+                               std::span<const std::string> itemNames) override;
   void RemoveItem(Handle connection, Handle group, Handle item) override;
   ItemRead ReadItem(Handle connection, Handle group, Handle item) override;
   std::vector<ItemRead> ReadItems(Handle connection, Handle group,
@@ -62,6 +64,7 @@ class UaOpcClient final : public OpcClient {
                                     std::span<const OpcVariant> values) override;
   bool EnableNotification(Handle connection, NotificationSink sink) override;
   bool Refresh(Handle connection, Handle group) override;
+  void SetDeadline(std::chrono::steady_clock::time_point deadline) override;
 
   std::string LastConnectError() const override;
   // The security settings for connections made from now on.

@@ -57,6 +57,9 @@ class RecordingOpcClient : public OpcClient {
   Handle AddGroup(Handle connection, const std::string& name, std::int32_t& updateRateMs) override;
   void RemoveGroup(Handle connection, Handle group) override;
   Handle AddItem(Handle connection, Handle group, const std::string& itemName) override;
+  // Recorded as one call, like "AddItems(1,1,TAG1;TAG2)".
+  std::vector<Handle> AddItems(Handle connection, Handle group,
+                               std::span<const std::string> itemNames) override;
   void RemoveItem(Handle connection, Handle group, Handle item) override;
   ItemRead ReadItem(Handle connection, Handle group, Handle item) override;
   std::vector<ItemRead> ReadItems(Handle connection, Handle group,
@@ -74,6 +77,8 @@ class RecordingOpcClient : public OpcClient {
   void ThrowIfAsked(const std::string& operation) const;
   bool Failing(const std::string& operation);
   bool Knows(Handle connection, Handle group) const;
+  // The handle of a new item of that name, or -1 for a refused name or an unknown group.
+  Handle NewItem(Handle connection, Handle group, const std::string& itemName);
   ItemRead ValueOf(Handle item) const;
   // Records a write the item takes; refuses it as scripted.
   ItemWrite Take(Handle item, const OpcVariant& value);
