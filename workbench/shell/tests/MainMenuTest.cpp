@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WorkbenchFixture.h"
+#include "torve/ProductVersion.h"
 #include "torve/common/Messages.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/frmSplash1.h"
@@ -233,8 +234,8 @@ TEST_F(MainMenuTest, HelpEntriesOpenTheirTopics) {
 
 TEST_F(MainMenuTest, AboutNamesTheProgramAndItsVersion) {
   OPTIONS& menu = OpenMenu("SHELL");
-  env.dialogs.ExpectMessage(
-      {common::WorkbenchTitle, "torve: V7.0.1", ui::Icon::Information, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({common::WorkbenchTitle, std::string("torve: V") + ProductVersion,
+                             ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(menu.mnuAbout);
 }
 
