@@ -8,6 +8,10 @@ target_sources(torve_common PRIVATE
 )
 target_link_libraries(torve_common PRIVATE ${CMAKE_DL_LIBS})
 
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
 torve_add_test(torve_common_simulation_tests
   SOURCES tests/simulation/SimulationResultsTest.cpp
   LIBS torve_common)

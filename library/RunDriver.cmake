@@ -24,6 +24,10 @@ target_link_libraries(torventx PRIVATE torventx_run)
 target_link_options(torventx PRIVATE -Wl,--version-script=${TORVENTX_EXPORT_MAP})
 set_target_properties(torventx PROPERTIES LINK_DEPENDS ${TORVENTX_EXPORT_MAP})
 
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
 torve_add_test(torventx_run_tests
   SOURCES
     tests/prediction/PredictionUpdateTest.cpp

@@ -13,6 +13,20 @@ target_sources(torventx_core PRIVATE
 )
 target_include_directories(torventx_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src)
 
+# The objective's loops are written to vectorise; let the compiler do so at -O2 as well, where its
+# default cost model would leave loops with a remainder scalar. Vectorising changes no result: no
+# floating-point operation is reordered or fused.
+set_source_files_properties(
+  ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
+  ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
+  ${TORVE_OPTIMISER_DIR}/Presolve.cpp
+  TARGET_DIRECTORY torventx_core
+  PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
 torve_add_test(torventx_optimiser_tests
   SOURCES
     tests/optimiser/ObjectiveWeightsTest.cpp
@@ -24,16 +38,6 @@ torve_add_test(torventx_optimiser_tests
   LIBS torventx_core)
 target_include_directories(torventx_optimiser_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src
                            ${CMAKE_CURRENT_LIST_DIR}/tests)
-
-# The objective's loops are written to vectorise; let the compiler do so at -O2 as well, where its
-# default cost model would leave loops with a remainder scalar. Vectorising changes no result: no
-# floating-point operation is reordered or fused.
-set_source_files_properties(
-  ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
-  ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
-  ${TORVE_OPTIMISER_DIR}/Presolve.cpp
-  TARGET_DIRECTORY torventx_core
-  PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 
 # End-to-end runs of the export with optimiser code 2 (the shared library target comes from the run
 # driver's build file; CMake resolves the name when it generates the build).

@@ -10,9 +10,11 @@ bool ControllerNamesMatch(std::string_view expected, std::string_view found) {
   return ToUpper(Trim(expected)) == ToUpper(Trim(found));
 }
 
-bool CheckControllerName(ui::Dialogs& dialogs, std::string_view expected, std::string_view found) {
+bool CheckControllerName(ui::Dialogs& dialogs, std::string_view expected, std::string_view found,
+                         const std::filesystem::path& file) {
   if (ControllerNamesMatch(expected, found)) return true;
-  ui::MsgBox(dialogs, NameMismatchText, ui::Buttons::OK, ui::Icon::Stop, WorkbenchTitle);
+  ui::MsgBox(dialogs, NameMismatchInFileText + file.string(), ui::Buttons::OK, ui::Icon::Stop,
+             WorkbenchTitle);
   return false;
 }
 

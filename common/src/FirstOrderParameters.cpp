@@ -35,7 +35,7 @@ ReadResult ReadFirstOrderParameters(const ControllerFiles& files, const TagTable
   const auto bytes = fs::ReadFile(*path);
   if (!bytes) throw ToFileError(bytes.error());
   ItemReader reader(textio::SplitLines(bytes.value()));
-  if (!CheckControllerName(files.dialogs, files.name, reader.Text())) {
+  if (!CheckControllerName(files.dialogs, files.name, reader.Text(), *path)) {
     return ReadResult::NameMismatch;
   }
   stamp.FileDate = reader.Text();

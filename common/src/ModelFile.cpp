@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
+#include "torve/common/FsErrors.h"
 #include "torve/common/LeadingNumber.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelHorizon.h"
@@ -53,7 +53,7 @@ ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, Mod
   ItemReader reader(ReadOrCreateLines(files.PathOf(".tv2")));
 
   if (!reader.AtEnd()) {
-    if (!CheckControllerName(files.dialogs, files.name, reader.Text())) {
+    if (!CheckControllerName(files.dialogs, files.name, reader.Text(), files.PathOf(".tv2"))) {
       return ReadResult::NameMismatch;
     }
     stamp.FileDate = reader.Text();

@@ -40,7 +40,7 @@ ReadResult ReadProcessDataFile(const ControllerFiles& files, const TagTable& tag
   if (!existed) return ReadResult::Read;
 
   if (!items.AtEnd()) {
-    if (!CheckControllerName(files.dialogs, files.name, items.Text())) {
+    if (!CheckControllerName(files.dialogs, files.name, items.Text(), path)) {
       return ReadResult::NameMismatch;
     }
     data.LastSimulationDate = items.Text();

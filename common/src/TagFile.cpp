@@ -98,7 +98,7 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
 
   std::string name;
   trap.Run([&] { name = reader.Text(); });
-  if (!CheckControllerName(files.dialogs, files.name, name)) {
+  if (!CheckControllerName(files.dialogs, files.name, name, files.PathOf(".tv1"))) {
     content.result = ReadResult::NameMismatch;
     return content;
   }

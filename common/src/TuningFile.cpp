@@ -152,7 +152,9 @@ ReadResult ReadTuningFile(const ControllerFiles& files, const TagTable& tags, in
   } else {
     name = items.Text();
   }
-  if (!CheckControllerName(files.dialogs, files.name, name)) return ReadResult::NameMismatch;
+  if (!CheckControllerName(files.dialogs, files.name, name, files.PathOf(".tv3"))) {
+    return ReadResult::NameMismatch;
+  }
   std::string& date = oldest ? stamp.FileDate : tuning.LastTuningDate;
   std::string& time = oldest ? stamp.FileTime : tuning.LastTuningTime;
   date = items.Text();

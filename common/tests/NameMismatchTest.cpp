@@ -87,7 +87,10 @@ TEST_F(NameMismatchTest, EveryReaderRefusesAnotherControllersFile) {
   for (const auto& c : cases) {
     Put(c.extension, c.bytes);
     ui::ScriptedDialogs answers;
-    answers.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
+    // The message names the file in full.
+    answers.ExpectMessage({"TORVE",
+                           NameMismatchInFileText + (folder / ("TEST" + c.extension)).string(),
+                           ui::Icon::Stop, ui::Buttons::OK});
     Tables tables;
     EXPECT_TRUE(c.refused(ControllerFiles{folder.path(), "TEST    ", answers, clock}, tables))
         << c.what;

@@ -55,9 +55,12 @@ TEST(ControllerNames, MatchIgnoresCaseAndOuterBlanks) {
 
 TEST(ControllerNames, MismatchIsReportedAndReturned) {
   ui::ScriptedDialogs dialogs;
-  EXPECT_TRUE(CheckControllerName(dialogs, "TEST    ", "test"));
-  dialogs.ExpectMessage({"TORVE", NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
-  EXPECT_FALSE(CheckControllerName(dialogs, "TEST    ", "OTHER"));
+  EXPECT_TRUE(CheckControllerName(dialogs, "TEST    ", "test", "/plant/TEST/TEST.tv1"));
+  dialogs.ExpectMessage({"TORVE",
+                         "CONTROLLER Name Does Not Match Controller Name in File "
+                         "/plant/TEST/TEST.tv1",
+                         ui::Icon::Stop, ui::Buttons::OK});
+  EXPECT_FALSE(CheckControllerName(dialogs, "TEST    ", "OTHER", "/plant/TEST/TEST.tv1"));
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 

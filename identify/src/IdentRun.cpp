@@ -156,7 +156,7 @@ int Run::main(const std::string& argument) {
     if (auto lines = textio::ReadFileLines(*jobPath)) job = read_job(std::move(*lines));
   }
   if (!job) {
-    console(fmt::READ_ERROR, {padded(jobName, 30)});
+    console(fmt::READ_ERROR, {(env_.folder / jobName).string()});
     return EXIT_ABORTED;
   }
   job_ = std::move(*job);
@@ -240,7 +240,7 @@ bool Run::read_tag_file(const std::string& tag, float* series, bool inputFile) {
   for (int i = 0; i < 3; ++i) reader.SkipRecord();
   const auto result = reader.ReadAll(std::span<float>(series + 1, job_.FilePointCount));
   if (result == textio::ReadResult::kConversionError && !inputFile) {
-    console(fmt::READ_ERROR, {padded(name, 30)});
+    console(fmt::READ_ERROR, {(env_.folder / name).string()});
     return false;
   }
   return true;

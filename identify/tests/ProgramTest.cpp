@@ -278,7 +278,11 @@ TEST_F(PlantRun, MissingNameAndJobFileEndWithAFailureStatus) {
   EXPECT_EQ(run_program(dir.path(), {}).exitStatus, 1);
   const ProgramResult noJob = run_program(dir.path(), {"NOJOB"});
   EXPECT_EQ(noJob.exitStatus, 1);
-  EXPECT_NE(noJob.console.find("NOJOB.tid"), std::string::npos) << noJob.console;
+  // The job file it looked for is named with its folder.
+  EXPECT_NE(noJob.console.find("READ ERROR IN FILE: " + (dir.path() / "NOJOB.tid").string() +
+                               "  - ABORTING"),
+            std::string::npos)
+      << noJob.console;
   EXPECT_FALSE(fs::exists(dir.path() / "NOJOB.tdd"));
 }
 

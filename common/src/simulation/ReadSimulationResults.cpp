@@ -31,9 +31,12 @@ std::optional<ResultFileReader> Open(const ControllerFiles& files, const char* e
 }
 
 // Lines 1-3: the controller's name, checked, then the file's date and time. False on another name.
-bool ReadHeader(const ControllerFiles& files, ResultFileReader& in, SimulationResults& r) {
+bool ReadHeader(const ControllerFiles& files, const char* extension, ResultFileReader& in,
+                SimulationResults& r) {
   if (std::optional<std::string> name = in.Line()) {
-    if (!CheckControllerName(files.dialogs, files.name, Unquoted(*name))) return false;
+    if (!CheckControllerName(files.dialogs, files.name, Unquoted(*name), files.PathOf(extension))) {
+      return false;
+    }
   }
   if (std::optional<std::string> date = in.Line()) r.stamp.FileDate = Unquoted(*date);
   if (std::optional<std::string> time = in.Line()) r.stamp.FileTime = Unquoted(*time);
@@ -67,7 +70,7 @@ std::string StateWord(const std::string& line, std::size_t first) {
 // The input echo (or the error report) of <NAME>.tv8, read first: counts, names, limits, values.
 std::int16_t ReadEcho(const ControllerFiles& files, ResultFileReader& in, std::int16_t simDone,
                       SimulationResults& r) {
-  if (!ReadHeader(files, in, r)) return SimulationOtherName;
+  if (!ReadHeader(files, ".tv8", in, r)) return SimulationOtherName;
   const std::string line4 = in.Line().value_or("");
   if (Columns(line4, 3, 7) == "ERROR") {
     ui::MsgBox(files.dialogs, line4, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
@@ -140,7 +143,7 @@ bool IsRamp(const TagTable& tags, const SimulationResults& r, int cv) {
 // pass and the trajectories with control.
 std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, ResultFileReader& in,
                           std::int16_t simDone, SimulationResults& r) {
-  if (!ReadHeader(files, in, r)) return SimulationOtherName;
+  if (!ReadHeader(files, ".tv9", in, r)) return SimulationOtherName;
   in.Number();
   TakeCount(in.Number(), kMaxHorizonSteps, r.ModelHorizon);
   const int h = r.ModelHorizon;
@@ -219,7 +222,7 @@ std::int16_t ReadSolution(const ControllerFiles& files, const TagTable& tags, Re
 // The final values <NAME>.tvo, read last: last moves and prediction errors.
 std::int16_t ReadFinalValues(const ControllerFiles& files, ResultFileReader& in,
                              SimulationResults& r) {
-  if (!ReadHeader(files, in, r)) return SimulationOtherName;
+  if (!ReadHeader(files, ".tvo", in, r)) return SimulationOtherName;
   for (int mv = 1; mv <= r.NumMV; ++mv) {
     in.Number();
     if (std::optional<float> move = in.Number()) r.SimMvLastMove[mv] = *move;

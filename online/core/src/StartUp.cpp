@@ -144,6 +144,15 @@ CommandLine ParseCommandLine(const std::string& text) {
   return line;
 }
 
+bool IsOnlineCommandLine(const std::vector<std::string>& arguments) {
+  try {
+    (void)ParseCommandLine(JoinArguments(arguments));
+    return true;
+  } catch (const common::FileError&) {
+    return false;
+  }
+}
+
 void Main(OnlineProgram& program, const std::vector<std::string>& arguments,
           const std::filesystem::path& currentFolder) {
   try {

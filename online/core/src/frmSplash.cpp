@@ -1,5 +1,6 @@
 #include "torve/online/frmSplash.h"
 
+#include "torve/ProductVersion.h"
 #include "torve/common/Helpers.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
@@ -97,7 +98,7 @@ void ShowSplashInfo(OnlineState& state, frmSplash& form) {
   form.lblCompanyProduct.SetCaption(CompanyProductText);
   form.lblVersion.SetCaption(VersionText());
   form.lblCompany.SetCaption(CompanyText);
-  form.lblPlatform.SetCaption(PlatformText);
+  form.lblPlatform.SetCaption(std::string(" ") + PlatformName);
   form.lblCopyright.SetCaption("Runs the controllers of the online queue.");
   form.lblWarning.SetCaption(
       "Every controller starts OFF; switch it to PREDICT or CONTROL from the main window.");

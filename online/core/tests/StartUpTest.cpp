@@ -4,6 +4,7 @@
 #include <string>
 
 #include "OnlineFixture.h"
+#include "torve/ProductVersion.h"
 #include "torve/common/FileError.h"
 #include "torve/fs/ReplacingFile.h"
 #include "torve/online/Messages.h"
@@ -115,6 +116,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   ASSERT_TRUE(program.splash);
   EXPECT_TRUE(program.splash->Visible());
   EXPECT_EQ(program.splash->lblVersion.Caption(), "Version 6.1.1");
+  EXPECT_EQ(program.splash->lblPlatform.Caption(), std::string(" ") + PlatformName);
   EXPECT_EQ(program.splash->lblProductName.Caption(), "TORVE-S Online");
   EXPECT_EQ(s.DisplayFontName, "MS Sans Serif");
   EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{state.OfflineDir / "chimes.wav"});

@@ -116,6 +116,12 @@ void DesktopMedia::Beep() {
 }
 
 void DesktopMedia::ShowHelp(const std::filesystem::path& helpFile, int topic) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(helpFile, error)) {
+    ui::MsgBox(Env().Dialogs(), "The help file " + helpFile.string() + " is not there.",
+               ui::Buttons::OK, ui::Icon::Information, "Help");
+    return;
+  }
   std::clog << "help: " << helpFile.string() << " topic " << topic << '\n';
 }
 

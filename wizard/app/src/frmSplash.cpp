@@ -1,5 +1,6 @@
 #include "torve/wizard/frmSplash.h"
 
+#include "torve/ProductVersion.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 
@@ -51,7 +52,7 @@ void frmSplash::SetSplashTexts() {
   lblProductName.SetCaption("TORVE - Wizard");
   lblCompanyProduct.SetCaption("Multivariable Predictive Controller");
   lblVersion.SetCaption(state_.Version);
-  lblPlatform.SetCaption("Windows 95/98/NT");
+  lblPlatform.SetCaption(PlatformName);
   SetFont(forms::Font{"MS Sans Serif", 8.25, false});
 }
 

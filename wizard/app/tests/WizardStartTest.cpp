@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFolder.h"
+#include "torve/ProductVersion.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/wizard/Wizard.h"
 #include "torve/wizard/frmSplash.h"
@@ -92,6 +93,7 @@ TEST_F(WizardStartTest, SplashShowsProductVersionAndPlatform) {
   splash.SetSplashTexts();
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE - Wizard");
   EXPECT_EQ(splash.lblVersion.Caption(), "Version 6.1.1");
+  EXPECT_EQ(splash.lblPlatform.Caption(), PlatformName);
   EXPECT_TRUE(SavePng(splash, kScreens / "wizard_frmSplash.png"));
 }
 

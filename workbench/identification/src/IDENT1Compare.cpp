@@ -93,8 +93,7 @@ void IDENT1::mnuViewParams_Click() {
   common::FileStamp stamp;
   if (common::ReadFirstOrderParameters(files, Tables.tags, model, stamp) ==
       common::ReadResult::NameMismatch) {
-    workbench_.EndProgram(1);
-    return;
+    return;  // reported with the file's path; the screen stays
   }
   forms::HourglassPointer busy;
   Timer_Replot.SetEnabled(false);

@@ -214,8 +214,7 @@ bool IDENT1::SaveModels() {
   try {
     if (common::ReadModelFile(files, Tables.tags, model, stamp) ==
         common::ReadResult::NameMismatch) {
-      workbench_.EndProgram(1);
-      return false;
+      return false;  // reported with the file's path; the screen stays
     }
     screens::Wait(0.5f);
     if (fs::SameNameIgnoringCase(std::filesystem::path(entry).extension().string(), ".tw0")) {

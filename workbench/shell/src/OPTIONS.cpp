@@ -327,7 +327,7 @@ void OPTIONS::StartWizard() {
   state_.PendingView = kNoView;
   const std::string program(sys::LinuxFileName("torvewiz.exe").value_or("torvewiz"));
   // Fields 1, 2 and 4 are placeholders that keep the places of the version and the folder.
-  const std::string fields = "!!" + std::string(VersionText) + "!!" + state_.OfflineDir.string();
+  const std::string fields = "!!" + VersionText + "!!" + state_.OfflineDir.string();
   try {
     forms::Env().Launcher().Start({(state_.ProgramDir / program).string(), fields},
                                   state_.OfflineDir, forms::WindowStyle::Maximized);
@@ -345,7 +345,7 @@ void OPTIONS::StartWizard() {
 }
 
 void OPTIONS::ShowAboutBox() {
-  ui::MsgBox(forms::Env().Dialogs(), state_.ProgramName + ": V" + ProgramFileVersion,
+  ui::MsgBox(forms::Env().Dialogs(), state_.ProgramName + ": V" + ProductVersion,
              ui::Buttons::OK, ui::Icon::Information, common::WorkbenchTitle);
 }
 

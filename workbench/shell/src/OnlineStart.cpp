@@ -6,7 +6,7 @@ namespace torve::workbench {
 
 std::string OnlineCommandFields(const std::filesystem::path& workbenchFolder, int warmBootFlag) {
   // Fields 1, 2, 4 and 6 to 9 are placeholders that keep the places of fields 3, 5 and 10.
-  return "!!" + std::string(VersionText) + "!!" + workbenchFolder.string() + "!!!!!" +
+  return "!!" + VersionText + "!!" + workbenchFolder.string() + "!!!!!" +
          (warmBootFlag == 1 ? "1" : "0");
 }
 

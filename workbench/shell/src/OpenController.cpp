@@ -59,10 +59,12 @@ bool OpenControllerFiles(Workbench& workbench, ControllerFilesUpTo upTo, Control
     case common::ReadResult::Read:
       tables = std::move(*read);
       return true;
-    case common::ReadResult::NameMismatch:
     case common::ReadResult::UpgradeDeclined:
       workbench.EndProgram(1);
       return false;
+    // A file of another controller has been reported with its path; the screen that asked for
+    // it stays where it was.
+    case common::ReadResult::NameMismatch:
     case common::ReadResult::Missing:
     case common::ReadResult::Failed:
       return false;

@@ -105,8 +105,8 @@ void frmSplash::Form_Load() {
   for (forms::Image* image : Images()) image->SetVisible(false);
   lblProductName.SetCaption(kProductWord);
   lblCompanyProduct.SetCaption("Ambit Seeking Controller");
-  lblVersion.SetCaption(std::string("Version ") + ProgramFileVersion);
-  lblPlatform.SetCaption(", Windows 10/7/2000/XP");
+  lblVersion.SetCaption(VersionText);
+  lblPlatform.SetCaption(std::string(", ") + PlatformName);
   Label1.SetCaption("Multivariable Predictive Controller With Script");
   lblWarning.SetCaption(LegalNotice);
   // The labels line up on the left edge of the company line.

@@ -50,8 +50,8 @@ void frmSplash1::Layout() {
 void frmSplash1::Form_Load() {
   lblProductName.SetCaption("TORVE-ID");
   lblCompanyProduct.SetCaption("TORVE - Dynamic Model Identification");
-  lblVersion.SetCaption(std::string("Version ") + ProgramFileVersion);
-  lblPlatform.SetCaption("Windows 10/7/2000/XP");
+  lblVersion.SetCaption(VersionText);
+  lblPlatform.SetCaption(PlatformName);
   lblWarning.SetCaption(LegalNotice);
   Label1.SetCaption("Reading Data Files:");
   // The sound plays while the window is open; without a playable file it shows silently.

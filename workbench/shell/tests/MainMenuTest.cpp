@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "WorkbenchFixture.h"
+#include "torve/ProductVersion.h"
 #include "torve/common/Messages.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/TabOrder.h"
@@ -244,10 +245,34 @@ TEST_F(MainMenuTest, HelpEntriesOpenTheirTopics) {
   }
 }
 
+// A damaged tag file met on the way to Goals/Variables is named in full in the message, and the
+// user is back at the main menu with the workbench running.
+TEST_F(MainMenuTest, ADamagedTagFileIsNamedAndTheMenuComesBack) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {{"garbage", "\x01\x7f garbage \xff\r\n"},
+                        {"another controller's file", "\"OTHER   \"\r\n\"date\"\r\n"}};
+  for (const Case& c : cases) {
+    OPTIONS& menu = OpenMenu("SHELL");
+    folder.Put("torve/SHELL/SHELL.TV1", c.bytes);
+    env.dialogs.ExpectMessage({common::WorkbenchTitle,
+                               "CONTROLLER Name Does Not Match Controller Name in File " +
+                                   (offline / "SHELL" / "SHELL.TV1").string(),
+                               ui::Icon::Stop, ui::Buttons::OK});
+    Click(menu.CmdGoals);
+    EXPECT_TRUE(env.dialogs.AllAnswered()) << c.what;
+    EXPECT_FALSE(env.program.exitCode.has_value()) << c.what << ": the workbench ended";
+    EXPECT_TRUE(menu.Visible()) << c.what;
+    NewRun();
+  }
+}
+
 TEST_F(MainMenuTest, AboutNamesTheProgramAndItsVersion) {
   OPTIONS& menu = OpenMenu("SHELL");
-  env.dialogs.ExpectMessage(
-      {common::WorkbenchTitle, "torve: V7.0.1", ui::Icon::Information, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({common::WorkbenchTitle, std::string("torve: V") + ProductVersion,
+                             ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(menu.mnuAbout);
 }
 

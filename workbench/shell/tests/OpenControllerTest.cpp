@@ -38,8 +38,6 @@ ui::Message ErrorBox(const std::string& number, const std::string& description,
           ui::Icon::Stop, ui::Buttons::OK};
 }
 
-const ui::Message NameMismatch{common::WorkbenchTitle, common::NameMismatchText, ui::Icon::Stop,
-                               ui::Buttons::OK};
 const ui::Message Upgrade{common::WorkbenchTitle, common::TagUpgradeText, ui::Icon::Question,
                           ui::Buttons::OKCancel};
 
@@ -73,6 +71,11 @@ class OpenControllerTest : public testing::WorkbenchTest {
 };
 
 TEST_F(OpenControllerTest, GivesEveryTableOrNone) {
+  // A file of another controller is named in full, and the workbench goes on.
+  const ui::Message NameMismatch{common::WorkbenchTitle,
+                                 "CONTROLLER Name Does Not Match Controller Name in File " +
+                                     (offline / "SHELL" / "SHELL.TV2").string(),
+                                 ui::Icon::Stop, ui::Buttons::OK};
   const Case cases[] = {
       {"a whole controller", ControllerFilesUpTo::ProcessDataFile, 0, {}, {}, true, false},
       {"the tag file alone, whatever the others hold",
@@ -88,7 +91,7 @@ TEST_F(OpenControllerTest, GivesEveryTableOrNone) {
        [](Lines& l) { l[0] = "\"OTHER   \""; },
        {{NameMismatch, ui::Answer::OK}},
        false,
-       true},
+       false},
       {"a declined upgrade",
        ControllerFilesUpTo::TagFile,
        1,

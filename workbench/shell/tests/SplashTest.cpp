@@ -4,7 +4,9 @@
 #include <random>
 
 #include "TestFiles.h"
+#include "torve/ProductVersion.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/workbench/ShellState.h"
 #include "torve/workbench/frmSplash.h"
 #include "torve/workbench/frmSplash1.h"
 
@@ -85,6 +87,24 @@ TEST(Splashes, ShowEveryTextWhole) {
         &progress.Label3, &progress.lblWarning}) {
     EXPECT_FALSE(label->IsCaptionCut()) << label->Name() << ": " << label->Caption();
   }
+}
+
+// Both splashes, the title banner and the command lines of the online program and the wizard
+// carry the one version of the build, and the splashes name the platform the programs run on.
+TEST(Splashes, ShowTheBuildsVersionAndThisPlatform) {
+  TestEnvironment env;
+  frmSplash start;
+  start.Show();
+  frmSplash1 progress("/plant/torve");
+  progress.Show();
+  const std::string version = std::string("Version ") + ProductVersion;
+  const std::vector<std::pair<const forms::Label*, std::string>> expected = {
+      {&start.lblVersion, version},
+      {&start.lblPlatform, std::string(", ") + PlatformName},
+      {&progress.lblVersion, version},
+      {&progress.lblPlatform, PlatformName}};
+  for (const auto& [label, text] : expected) EXPECT_EQ(label->Caption(), text) << label->Name();
+  EXPECT_EQ(VersionText, version);
 }
 
 TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolderUntilItCloses) {

@@ -189,10 +189,8 @@ class Run {
     CarryOverFinalValues(solver, controller_.tags, controller_.data);
     const auto read = common::ReadSimulationResults(files_, controller_.tags, controller_.SimDone,
                                                     controller_.results);
-    if (read == common::SimulationOtherName) {
-      screen_.Owner().EndProgram(1);
-      return RunEnd::ResultsTaken;
-    }
+    // Results of another controller have been reported with the file's path; the screen stays.
+    if (read == common::SimulationOtherName) return RunEnd::ResultsTaken;
     // A solution file that ends before the intervals asked for would mix this run's trajectories
     // with an earlier run's: the library stopped writing it.
     const int asked = screen_.HScroll1.Value();

@@ -2,6 +2,7 @@
 // Controller names: the check every controller-file reader runs on the name in a file's first line,
 // and the rule a name must follow before it names a folder or a file.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,10 @@ namespace torve::common {
 bool ControllerNamesMatch(std::string_view expected, std::string_view found);
 
 // Compares as ControllerNamesMatch. On a mismatch it shows the critical message "CONTROLLER Name
-// Does Not Match Controller Name in File .TV*" (title "TORVE", OK) and returns false: the caller
-// then stops using the file, and the workbench ends.
+// Does Not Match Controller Name in File <file>" (title "TORVE", OK) and returns false: the caller
+// then stops using the file, and the screen that asked for it stays where it was.
 bool CheckControllerName(::torve::ui::Dialogs& dialogs, std::string_view expected,
-                         std::string_view found);
+                         std::string_view found, const std::filesystem::path& file);
 
 // True for a character no controller name may hold: a blank, a dot, a slash, a backslash, a
 // control character, or one of `" * ? < > | :`, which the controller files (the name stands in

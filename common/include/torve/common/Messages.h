@@ -9,6 +9,9 @@ inline constexpr const char* CrLf = "\r\n";
 
 inline constexpr const char* NameMismatchText =
     "CONTROLLER Name Does Not Match Controller Name in File .TV*";
+// The same message of the workbench's readers, followed by the file's path.
+inline constexpr const char* NameMismatchInFileText =
+    "CONTROLLER Name Does Not Match Controller Name in File ";
 inline constexpr const char* TagUpgradeText =
     "File .TV1 Is In Previous Version.  Need To Upgrade It\r\n"
     "to the Current Version - Will ABORT Otherwise";

@@ -8,7 +8,8 @@ namespace torve::identify::formats {
 inline constexpr std::string_view START_TIME = "(2X,'START TIME = ',I2,'.',I2,'.',I2,'.',I2,/)";
 inline constexpr std::string_view NO_CONTROLLER_NAME =
     "(2X,'UNABLE TO RETRIEVE CONTROLLER NAME - ABORTING')";
-inline constexpr std::string_view READ_ERROR = "(2X,'READ ERROR IN FILE: ',A30,'  - ABORTING')";
+// The file is named in full, with its folder.
+inline constexpr std::string_view READ_ERROR = "(2X,'READ ERROR IN FILE: ',A,'  - ABORTING')";
 inline constexpr std::string_view CANNOT_WRITE = "(2X,'CANNOT WRITE FILE: ',A30,'  - ABORTING')";
 inline constexpr std::string_view VALIDATING_INPUT = "(2X,'...VALIDATING ',A16)";
 inline constexpr std::string_view VALIDATING_DEPENDENT = "(/,2X,'...VALIDATING ',A16)";

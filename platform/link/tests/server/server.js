@@ -3,15 +3,16 @@
 //    "port": port (0 = a free one), "tags": [[name, type, "readonly"?], ...],
 //    "policies": [policy name, ...], "modes": [mode name, ...],
 //    "users": [[user name, password], ...], "anonymous": bool, "expired": bool,
-//    "refuseClients": bool}
+//    "refuseClients": bool, "values": {tag: number, ...}}
 // where a name in node id text form ("ns=1;i=7", "ns=1;g=...", "ns=1;b=...") is that node and
 // any other name is "ns=1;s=<name>", and a type is a data type name ("Int16", "Double", ...),
 // optionally followed by "[]" for an array; a "readonly" tag refuses writes. Policies ("None",
 // "Basic256Sha256", ...) and modes ("None", "Sign", "SignAndEncrypt") default to None alone;
 // with users, a user name and password sign in; "anonymous": false refuses anonymous sessions;
 // "expired" gives the server a certificate that has expired; "refuseClients" trusts no client
-// certificate. A certificate and key already in <pki>/pki/own (certs/test_server.pem, a chain
-// with the server's first, and private/private_key.pem) are used as they are. Every sign-in with
+// certificate; "values" gives scalar tags their first value (0 otherwise). A certificate and key
+// already in <pki>/pki/own (certs/test_server.pem, a chain with the server's first, and
+// private/private_key.pem) are used as they are. Every sign-in with
 // a user name is printed as "SIGNIN [user name, password]", so that a test sees what reached the
 // server. It listens on 127.0.0.1, prints "ENDPOINT <url>" once ready, and ends when stdin
 // closes.
@@ -145,6 +146,9 @@ async function main(config) {
   await server.start();
   stalls.watch(server);
   commands.variables = variables;
+  for (const [name, value] of Object.entries(config.values || {})) {
+    commands.run({ set: name, value });
+  }
   commands.ready = true;
   process.stdout.write("ENDPOINT " + server.getEndpointUrl() + "\n");
   return server;

@@ -13,7 +13,6 @@ inline constexpr const char* ProductNameText = "TORVE-S Online";
 inline constexpr const char* ScriptCaptionText = "With Script";
 inline constexpr const char* CompanyProductText = "Multivariable Predictive Controller";
 inline constexpr const char* CompanyText = "Quenby Group";
-inline constexpr const char* PlatformText = " Windows 10/7/2000/XP";
 inline constexpr const char* DisplayFont = "MS Sans Serif";
 
 inline constexpr const char* QueueMissingText = "ONLINE MAIN QUEUE FILE DOES NOT EXIST";

@@ -23,6 +23,9 @@ struct CommandLine {
 // fewer than nine "!" are present and 13 ("Type mismatch") when field 10 is not a digit.
 CommandLine ParseCommandLine(const std::string& text);
 
+// Whether the program's arguments, joined by blanks, make a command line ParseCommandLine takes.
+bool IsOnlineCommandLine(const std::vector<std::string>& arguments);
+
 // The platform id: one way of listing processes on this system (the later Windows family's 2).
 long GetPlatformId();
 

@@ -52,7 +52,7 @@ class QtClipboard : public Clipboard {
 // Sounds are played with the desktop's wave player when one is installed (started from an
 // argument list, never a shell); the player stops at the range's end and starts at the file's
 // beginning. Help topics are recorded in the program's log stream, as the desktop has no viewer
-// for the help files.
+// for the help files; a help file that is not there is said in a box.
 class DesktopMedia : public Media {
  public:
   ~DesktopMedia() override;

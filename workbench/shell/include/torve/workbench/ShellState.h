@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "torve/ProductVersion.h"
 #include "torve/common/ControllerDatabase.h"
 
 namespace torve::workbench {
 
-// Shown by the title banner and passed to the online program and the wizard.
-inline constexpr const char* VersionText = "Version 6.1.1";
-// The program's file version, shown by About.
-inline constexpr const char* ProgramFileVersion = "7.0.1";
+// The product's version: shown by the splashes, the title banner and About, and passed to the
+// online program and the wizard.
+inline const std::string VersionText = std::string("Version ") + ProductVersion;
 // The three-line legal notice of the splash screens.
 inline constexpr const char* LegalNotice =
     "Warning: this program is protected by copyright law.\n"
