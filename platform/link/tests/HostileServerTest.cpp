@@ -296,7 +296,7 @@ TEST_F(HostileServer, EcCertificateOnAUserTokenPolicyIsRefused) {
   Handle connection = kFailed;
   EXPECT_NO_THROW(connection = client.Connect("", proxy.Url()));
   EXPECT_EQ(connection, kFailed);
-  EXPECT_EQ(client.LastConnectError(), "certificate key too weak " + ec.ThumbprintHex());
+  EXPECT_EQ(client.LastConnectError(), "certificate key type not supported " + ec.ThumbprintHex());
   EXPECT_FALSE(ServerSawThePassword());
 }
 
