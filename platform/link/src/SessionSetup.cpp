@@ -98,7 +98,8 @@ void CloseSession(ua::Channel& channel) {
 // secured), its endpoints as discovery listed them, and a nonce long enough. Empty, else why not.
 std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::EndpointChoice& choice,
                                 const std::vector<ua::EndpointDescription>& listed,
-                                const Credentials& credentials, const ua::Bytes& clientNonce) {
+                                const UaServerSecurity& wanted, const Credentials& credentials,
+                                const ua::Bytes& clientNonce) {
   if (!choice.policy.IsNone()) {
     const ua::Certificate& server = credentials.serverChain.front();
     ua::Bytes signedData = credentials.own->certificate.Der();
@@ -109,7 +110,12 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
       return "the server's session signature does not verify";
     }
   }
-  if (!ua::SameEndpoints(listed, session.serverEndpoints)) {
+  if (session.serverEndpoints.empty()) {
+    // Without the list nothing shows a downgrade, unless the settings left nothing to choose.
+    if (wanted.policy.empty() || wanted.mode.empty()) {
+      return "the server's session lists no endpoints: not connected";
+    }
+  } else if (!ua::SameEndpoints(listed, session.serverEndpoints)) {
     return "the server's endpoint list was changed on the way: not connected";
   }
   if (session.serverNonce.size() < kSessionNonceBytes) return "the server's nonce is too short";
@@ -133,7 +139,7 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
   auto session = created ? channel.DecodeReply(*created, ua::ReadCreateSession) : std::nullopt;
   if (!session) return false;
   channel.SetAuthenticationToken(session->authenticationToken);
-  error = CheckCreatedSession(*session, choice, listed, credentials, clientNonce);
+  error = CheckCreatedSession(*session, choice, listed, wanted, credentials, clientNonce);
   if (!error.empty()) {
     CloseSession(channel);
     return false;

@@ -2,7 +2,7 @@
 // A man in the middle for tests: it listens on 127.0.0.1, relays every connection to a server on
 // the loopback interface, and changes what a test asks of the server's side: the buffer size its
 // Acknowledge announces, and the answers of channels without security (nothing there shows a
-// change). Each changed answer must come in one chunk.
+// change). Each changed answer must come in one chunk; it goes on in as many as it then needs.
 
 #include <atomic>
 #include <cstdint>
@@ -38,8 +38,15 @@ class HostileProxy {
  private:
   void Accept();
   void Relay(int client);
+  // What a relay knows of its channel.
+  struct RelayState {
+    bool unsecured = false;
+    std::uint32_t addedChunks = 0;  // chunks more than the server sent, by answers made larger
+  };
   // Passes the chunks whole in `pending` on to the client, changed as asked; keeps the rest.
-  bool ForwardChunks(ua::Bytes& pending, int client, bool& unsecured);
+  bool ForwardChunks(ua::Bytes& pending, int client, RelayState& relay);
+  // An unsecured answer's chunk with `body` in place of its own, in as many chunks as it needs.
+  static ua::Bytes Rechunked(const ua::Bytes& chunk, const ua::Bytes& body, RelayState& relay);
 
   std::uint16_t serverPort_;
   ProxyEdits edits_;
