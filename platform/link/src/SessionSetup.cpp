@@ -1,7 +1,9 @@
 #include "SessionSetup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "ua/EndpointChoice.h"
 #include "ua/Pki.h"
@@ -32,6 +34,23 @@ ua::ByteView View(const std::string& text) {
 template <std::size_t N>
 bool OneOf(std::uint32_t status, const std::uint32_t (&codes)[N]) {
   return std::find(std::begin(codes), std::end(codes), status) != std::end(codes);
+}
+
+// The steps of a connect, as its failures name them.
+constexpr std::string_view kDiscoveryStep = "reading the server's endpoints";
+constexpr std::string_view kSessionStep = "making the session";
+
+// A step that the server or the network ended, and why.
+std::string StepFailed(const std::string& why, std::string_view step) {
+  return why + " while " + std::string(step);
+}
+
+// Why a call failed: the channel's reason when it closed, else the status the server answered.
+std::string CallFailure(const ua::Channel& channel) {
+  if (std::string why = channel.LastError(); !why.empty()) return why;
+  char status[40];
+  std::snprintf(status, sizeof status, "the server answered 0x%08X", channel.LastServiceResult());
+  return status;
 }
 
 // Why the server refused the secured channel, from the channel's last error.
@@ -137,7 +156,10 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
                                             settings.maxMessageSize, client);
                    });
   auto session = created ? channel.DecodeReply(*created, ua::ReadCreateSession) : std::nullopt;
-  if (!session) return false;
+  if (!session) {
+    error = StepFailed(CallFailure(channel), kSessionStep);
+    return false;
+  }
   channel.SetAuthenticationToken(session->authenticationToken);
   error = CheckCreatedSession(*session, choice, listed, wanted, credentials, clientNonce);
   if (!error.empty()) {
@@ -163,8 +185,12 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
       [&](ua::BinaryWriter& out) { ua::WriteActivateSession(out, clientSignature, *identity); });
   ua::Wipe(identity->body);
   if (activated) return true;
-  error = OneOf(channel.LastServiceResult(), kUserRefusals) ? "user name or password refused"
-                                                            : "the server refused the session";
+  if (!channel.Alive()) {
+    error = StepFailed(channel.LastError(), kSessionStep);
+  } else {
+    error = OneOf(channel.LastServiceResult(), kUserRefusals) ? "user name or password refused"
+                                                              : "the server refused the session";
+  }
   return false;
 }
 
@@ -176,13 +202,20 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const std::string& serverName, std::string& error) {
   const UaServerSecurity wanted = security.ForConnect(serverName, error);
   if (!error.empty()) return nullptr;
-  auto channel = ua::Channel::Open(address, settings);
-  if (!channel) return nullptr;
+  std::string why;
+  auto channel = ua::Channel::Open(address, settings, nullptr, &why);
+  if (!channel) {
+    error = StepFailed(why, kDiscoveryStep);
+    return nullptr;
+  }
   auto reply =
       channel->Call(MessageId::GetEndpointsRequest, MessageId::GetEndpointsResponse,
                     [&](ua::BinaryWriter& out) { ua::WriteGetEndpoints(out, address.url); });
   auto endpoints = reply ? channel->DecodeReply(*reply, ua::ReadGetEndpoints) : std::nullopt;
-  if (!endpoints) return nullptr;
+  if (!endpoints) {
+    error = StepFailed(CallFailure(*channel), kDiscoveryStep);
+    return nullptr;
+  }
   const auto choice = ua::ChooseEndpoint(*endpoints, wanted, security.pkiFolder.empty());
   if (!choice) {
     error = "no matching endpoint";

@@ -13,9 +13,10 @@
 
 namespace torve::link {
 
-// The channel with an activated session; null on failure. `error` then says why when the reason
-// is the security (no matching endpoint, a certificate refused by either side, the user refused);
-// it stays empty when the server could not be reached or refused as any server may.
+// The channel with an activated session; null on failure, with `error` saying why: the security
+// (no matching endpoint, a certificate refused by either side, the user refused), or what ended
+// the step that failed (no connection, an Error message, a malformed or missing answer) and
+// that step.
 std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
                                                 const UaSecuritySettings& security,

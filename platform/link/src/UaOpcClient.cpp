@@ -90,7 +90,10 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
                                         textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
+        if (!session) error = "the connection was lost while reading the server's limits";
       }
+    } else {
+      error = "no server of that name found";
     }
   } catch (const std::exception& failure) {
     error = std::string("the connect failed: ") + failure.what();

@@ -54,14 +54,6 @@ Bytes HeaderOnly(std::string_view type, char kind, std::uint32_t size) {
   return out.Take();
 }
 
-Bytes ErrorMessage(std::uint32_t status, std::string_view reason) {
-  BinaryWriter out;
-  ua::WriteChunkHeader(out, "ERR", 'F');
-  out.UInt32(status);
-  out.String(reason);
-  return ua::FinishChunk(out);
-}
-
 struct FaultCase {
   const char* name;
   // The bytes sent in answer to the request with this id.

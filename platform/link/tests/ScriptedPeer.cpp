@@ -155,6 +155,14 @@ Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind) {
   return ua::FinishChunk(out);
 }
 
+Bytes ErrorMessage(std::uint32_t status, std::string_view reason) {
+  ua::BinaryWriter out;
+  ua::WriteChunkHeader(out, "ERR", 'F');
+  out.UInt32(status);
+  out.String(reason);
+  return ua::FinishChunk(out);
+}
+
 void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs) {
   if (!peer.Read()) return;
   peer.Send(Acknowledge());

@@ -69,6 +69,8 @@ Bytes ResponseBody(std::uint32_t typeId, std::uint32_t requestId, const Bytes& f
 Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs);
 // One final MSG chunk carrying `body`.
 Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind = 'F');
+// An Error message of `status` with its reason.
+Bytes ErrorMessage(std::uint32_t status, std::string_view reason);
 // The Hello and opening of a channel, answered with a token of `lifetimeMs`.
 void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs = 3600000);
 

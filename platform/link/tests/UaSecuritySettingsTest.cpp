@@ -61,14 +61,15 @@ class SettingsFolder : public ::testing::Test {
   }
 
   // Why a connect to `server` (its URL, the refusing port's) failed: the settings' reason, or
-  // nothing when only the server could not be reached.
+  // nothing when the settings let it on to the port, which refused it.
   std::string ConnectError(const std::string& server) const {
     UaClientSettings settings;
     settings.connectTimeout = 1s;
     UaOpcClient client(settings);
     client.SetSecuritySource([this] { return LoadUaSecurity(folder.path()); });
     EXPECT_EQ(client.Connect("", WithUrl(server, port.Url())), kFailed);
-    return client.LastConnectError();
+    const std::string error = client.LastConnectError();
+    return error == "no connection to 127.0.0.1 while reading the server's endpoints" ? "" : error;
   }
 
   fs::testing::TempFolder folder;
