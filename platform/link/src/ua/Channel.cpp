@@ -19,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 
 // How often the reader wakes while no bytes arrive, to renew the token in time.
 constexpr std::chrono::milliseconds kReaderTick{50};
+// The shortest token life taken from a server, so that renewals come at most every 750 ms.
+constexpr std::uint32_t kLeastTokenLifetimeMs = 1000;
 // Keepalive: the first probe after 10 s of silence, then every 5 s; 3 unanswered probes end the
 // connection.
 constexpr int kKeepAliveIdle = 10;
@@ -195,6 +197,15 @@ bool Channel::OpenChannel() {
 }
 
 bool Channel::ApplyToken(const SecurityToken& token) {
+  if (token.lifetimeMs < kLeastTokenLifetimeMs) {
+    Fail("the server granted a token life of " + std::to_string(token.lifetimeMs) +
+         " ms, below the least of " + std::to_string(kLeastTokenLifetimeMs) + " ms");
+    return false;
+  }
+  if (opened_ && token.channelId != ChannelId()) {
+    Fail("the channel's renewal answered for another channel");
+    return false;
+  }
   if (security_) {
     try {
       security_->UseToken(token.tokenId,
@@ -212,7 +223,10 @@ bool Channel::ApplyToken(const SecurityToken& token) {
   }
   opened_ = true;
   std::lock_guard lock(pendingMutex_);
-  renewAt_ = Clock::now() + std::chrono::milliseconds(token.lifetimeMs) * 3 / 4;
+  // A server may grant more than asked: the client renews as it asked, before either runs out.
+  const std::chrono::milliseconds life(
+      std::max(std::min(token.lifetimeMs, settings_.tokenLifetimeMs), kLeastTokenLifetimeMs));
+  renewAt_ = Clock::now() + life * 3 / 4;
   renewing_ = false;
   return true;
 }
@@ -242,6 +256,11 @@ void Channel::Renew() {
       "OPN", MessageId::OpenSecureChannelRequest, id,
       [&](BinaryWriter& out) { WriteOpenRequest(out, true); },
       static_cast<std::uint32_t>(callTimeoutMs_.load()));
+}
+
+std::uint32_t Channel::ChannelId() const {
+  std::lock_guard lock(sendMutex_);
+  return channelId_;
 }
 
 void Channel::SetAuthenticationToken(const NodeId& token) {

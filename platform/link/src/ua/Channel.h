@@ -1,6 +1,7 @@
 #pragma once
 // One secure channel over one TCP connection: the Hello exchange, the channel's opening and its
-// renewal at 75 % of the token's life, chunked requests within the agreed sizes, and a reader
+// renewal at 75 % of the token's life (the shorter of the life asked and the life granted; a
+// life under 1 s is refused), chunked requests within the agreed sizes, and a reader
 // thread that matches every answer to its request. Without SecureChunks the channel uses the
 // security policy None; with them every chunk is signed, and encrypted in SignAndEncrypt.
 //
@@ -112,7 +113,10 @@ class Channel {
   bool Hello(const Address& address);
   bool OpenChannel();
   void Renew();
+  // Takes the token of the opening or of a renewal; false (the channel failed) when its life is
+  // too short or a renewal's is for another channel.
   bool ApplyToken(const SecurityToken& token);
+  std::uint32_t ChannelId() const;
   void WriteOpenRequest(BinaryWriter& out, bool renew);
   bool SendFrame(std::string_view type, MessageId request, std::uint32_t requestId,
                  const BodyWriter& fields, std::uint32_t timeoutHintMs);

@@ -25,7 +25,7 @@ struct UaClientSettings {
   // The same for each step of finding the server and opening a connection and its session.
   std::chrono::milliseconds connectTimeout{5000};
   // The life the client asks for the channel's security token; it is renewed at 75 % of the
-  // life the server grants.
+  // shorter of this and the life the server grants (a grant under 1 s is refused).
   std::uint32_t tokenLifetimeMs = 3600000;
   // The largest message accepted from the server, and the largest text and array in one.
   std::uint32_t maxMessageSize = 16 << 20;
