@@ -38,12 +38,8 @@ bool OneOf(std::uint32_t status, const std::uint32_t (&codes)[N]) {
 
 // The steps of a connect, as its failures name them.
 constexpr std::string_view kDiscoveryStep = "reading the server's endpoints";
+constexpr std::string_view kSecuredStep = "opening the secured channel";
 constexpr std::string_view kSessionStep = "making the session";
-
-// A step that the server or the network ended, and why.
-std::string StepFailed(const std::string& why, std::string_view step) {
-  return why + " while " + std::string(step);
-}
 
 // Why a call failed: the channel's reason when it closed, else the status the server answered.
 std::string CallFailure(const ua::Channel& channel) {
@@ -86,6 +82,7 @@ std::string CheckServer(const std::filesystem::path& pki, const Credentials& cre
 // The secured channel to the chosen endpoint; null with the reason in `error`.
 std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
                                          const ua::ChannelSettings& settings,
+                                         const ConnectClock& clock,
                                          const std::filesystem::path& pki,
                                          const ua::EndpointChoice& choice, Credentials& credentials,
                                          std::string& error) {
@@ -102,9 +99,10 @@ std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
       ua::ChannelCredentials{credentials.own->certificate, credentials.own->key,
                              credentials.serverChain.front()});
   std::string why;
-  auto channel = ua::Channel::Open(address, settings, std::move(chunks), &why);
-  if (!channel) error = ChannelRefusal(why);
-  return channel;
+  auto channel = ua::Channel::Open(address, clock.ForChannel(settings), std::move(chunks), &why);
+  if (channel) return channel;
+  error = clock.Expired() ? clock.Failure(why, kSecuredStep) : ChannelRefusal(why);
+  return nullptr;
 }
 
 // Closes a session that was created but is not to be used.
@@ -143,12 +141,14 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
 
 // Creates and activates the session; false with the reason in `error`.
 bool Activate(ua::Channel& channel, const ua::Address& address, const ua::ChannelSettings& settings,
-              const ua::EndpointChoice& choice, const std::vector<ua::EndpointDescription>& listed,
-              const UaServerSecurity& wanted, const Credentials& credentials, std::string& error) {
+              const ConnectClock& clock, const ua::EndpointChoice& choice,
+              const std::vector<ua::EndpointDescription>& listed, const UaServerSecurity& wanted,
+              const Credentials& credentials, std::string& error) {
   const bool secured = !choice.policy.IsNone();
   const ua::Bytes clientNonce = ua::RandomBytes(kSessionNonceBytes);
   const ua::SessionClient client{ua::ClientApplicationUri(), Text(clientNonce),
                                  secured ? Text(credentials.own->certificate.Der()) : ""};
+  channel.SetCallTimeout(clock.StepLimit());
   auto created =
       channel.Call(MessageId::CreateSessionRequest, MessageId::CreateSessionResponse,
                    [&](ua::BinaryWriter& out) {
@@ -157,7 +157,7 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
                    });
   auto session = created ? channel.DecodeReply(*created, ua::ReadCreateSession) : std::nullopt;
   if (!session) {
-    error = StepFailed(CallFailure(channel), kSessionStep);
+    error = clock.Failure(CallFailure(channel), kSessionStep);
     return false;
   }
   channel.SetAuthenticationToken(session->authenticationToken);
@@ -180,13 +180,14 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
     CloseSession(channel);
     return false;
   }
+  channel.SetCallTimeout(clock.StepLimit());
   auto activated = channel.Call(
       MessageId::ActivateSessionRequest, MessageId::ActivateSessionResponse,
       [&](ua::BinaryWriter& out) { ua::WriteActivateSession(out, clientSignature, *identity); });
   ua::Wipe(identity->body);
   if (activated) return true;
   if (!channel.Alive()) {
-    error = StepFailed(channel.LastError(), kSessionStep);
+    error = clock.Failure(channel.LastError(), kSessionStep);
   } else {
     error = OneOf(channel.LastServiceResult(), kUserRefusals) ? "user name or password refused"
                                                               : "the server refused the session";
@@ -196,24 +197,43 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
 
 }  // namespace
 
+std::chrono::milliseconds ConnectClock::StepLimit() const {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+  return std::clamp(left, std::chrono::milliseconds(1), stepLimit_);
+}
+
+ua::ChannelSettings ConnectClock::ForChannel(const ua::ChannelSettings& settings) const {
+  ua::ChannelSettings limited = settings;
+  limited.callTimeout = StepLimit();
+  return limited;
+}
+
+std::string ConnectClock::Failure(const std::string& why, std::string_view step) const {
+  return (Expired() ? std::string("the connect ran past its time limit") : why) + " while " +
+         std::string(step);
+}
+
 std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
+                                                const ConnectClock& clock,
                                                 const UaSecuritySettings& security,
                                                 const std::string& serverName, std::string& error) {
   const UaServerSecurity wanted = security.ForConnect(serverName, error);
   if (!error.empty()) return nullptr;
   std::string why;
-  auto channel = ua::Channel::Open(address, settings, nullptr, &why);
+  auto channel = ua::Channel::Open(address, clock.ForChannel(settings), nullptr, &why);
   if (!channel) {
-    error = StepFailed(why, kDiscoveryStep);
+    error = clock.Failure(why, kDiscoveryStep);
     return nullptr;
   }
+  channel->SetCallTimeout(clock.StepLimit());
   auto reply =
       channel->Call(MessageId::GetEndpointsRequest, MessageId::GetEndpointsResponse,
                     [&](ua::BinaryWriter& out) { ua::WriteGetEndpoints(out, address.url); });
   auto endpoints = reply ? channel->DecodeReply(*reply, ua::ReadGetEndpoints) : std::nullopt;
   if (!endpoints) {
-    error = StepFailed(CallFailure(*channel), kDiscoveryStep);
+    error = clock.Failure(CallFailure(*channel), kDiscoveryStep);
     return nullptr;
   }
   const auto choice = ua::ChooseEndpoint(*endpoints, wanted, security.pkiFolder.empty());
@@ -231,7 +251,8 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
   }
   if (!choice->policy.IsNone()) {
     channel->Close();
-    channel = OpenSecured(address, settings, security.pkiFolder, *choice, credentials, error);
+    channel =
+        OpenSecured(address, settings, clock, security.pkiFolder, *choice, credentials, error);
     if (!channel) return nullptr;
   } else if (!wanted.userName.empty()) {
     // The password is encrypted with the certificate the unsecured answer brought: it is checked
@@ -239,9 +260,12 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
     error = CheckServer(security.pkiFolder, credentials, address, *choice);
     if (!error.empty()) return nullptr;
   }
-  if (!Activate(*channel, address, settings, *choice, *endpoints, wanted, credentials, error)) {
+  if (!Activate(*channel, address, settings, clock, *choice, *endpoints, wanted, credentials,
+                error)) {
     return nullptr;
   }
+  // The session's start reads the server's limits within what is left.
+  channel->SetCallTimeout(clock.StepLimit());
   return channel;
 }
 

@@ -12,6 +12,7 @@ namespace torve::link {
 struct UaOpcClient::Impl {
   ua::ChannelSettings settings;  // with the connection's limit for the opening steps
   std::chrono::milliseconds callTimeout{};
+  std::chrono::milliseconds connectDeadline{};
   std::atomic<Handle> handles{1};
   mutable std::mutex mutex;
   std::map<Handle, std::shared_ptr<UaSession>> sessions;
@@ -25,11 +26,13 @@ struct UaOpcClient::Impl {
     return found == sessions.end() ? nullptr : found->second;
   }
 
-  // The servers FindServers lists at the computer; empty when it cannot be asked.
-  std::vector<ua::ServerDescription> FindServers(const std::string& computer) const {
+  // The servers FindServers lists at the computer, asked over a channel of `channelSettings`;
+  // empty when it cannot be asked.
+  std::vector<ua::ServerDescription> FindServers(const std::string& computer,
+                                                 const ua::ChannelSettings& channelSettings) const {
     auto address = ua::ComputerAddress(computer);
     if (!address) return {};
-    auto channel = ua::Channel::Open(*address, settings);
+    auto channel = ua::Channel::Open(*address, channelSettings);
     if (!channel) return {};
     auto reply =
         channel->Call(ua::MessageId::FindServersRequest, ua::MessageId::FindServersResponse,
@@ -40,9 +43,10 @@ struct UaOpcClient::Impl {
 
   // The endpoint a server name stands for: the name itself when it is an opc.tcp URL, else the
   // first opc.tcp discovery URL of the application of that name at the computer.
-  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server) const {
+  std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server,
+                                     const ConnectClock& clock) const {
     if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
-    for (const ua::ServerDescription& found : FindServers(computer)) {
+    for (const ua::ServerDescription& found : FindServers(computer, clock.ForChannel(settings))) {
       if (textio::Utf8ToCp1252(found.name) != server) continue;
       for (const std::string& url : found.discoveryUrls) {
         if (auto address = ua::ParseEndpointUrl(url)) return address;
@@ -55,6 +59,7 @@ struct UaOpcClient::Impl {
 UaOpcClient::UaOpcClient(UaClientSettings settings) : impl_(std::make_unique<Impl>()) {
   impl_->settings.callTimeout = settings.connectTimeout;
   impl_->callTimeout = settings.callTimeout;
+  impl_->connectDeadline = settings.connectDeadline;
   impl_->settings.tokenLifetimeMs = settings.tokenLifetimeMs;
   impl_->settings.maxMessageSize = settings.maxMessageSize;
   impl_->settings.limits.maxStringBytes = settings.maxStringBytes;
@@ -73,7 +78,7 @@ UaOpcClient::~UaOpcClient() {
 
 std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
   std::vector<std::string> names;
-  for (const ua::ServerDescription& server : impl_->FindServers(computer)) {
+  for (const ua::ServerDescription& server : impl_->FindServers(computer, impl_->settings)) {
     names.push_back(textio::Utf8ToCp1252(server.name));
   }
   return names;
@@ -85,12 +90,13 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
   // Whatever the server, the settings or the PKI folder bring about ends as a failed connect
   // with its reason.
   try {
-    if (auto address = impl_->Resolve(computer, server)) {
-      auto channel = OpenSessionChannel(*address, impl_->settings, Security(),
+    const ConnectClock clock(impl_->settings.callTimeout, impl_->connectDeadline);
+    if (auto address = impl_->Resolve(computer, server, clock)) {
+      auto channel = OpenSessionChannel(*address, impl_->settings, clock, Security(),
                                         textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
-        if (!session) error = "the connection was lost while reading the server's limits";
+        if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
       }
     } else {
       error = "no server of that name found";

@@ -106,6 +106,7 @@ bool HostileProxy::ForwardChunks(ua::Bytes& pending, int client, RelayState& rel
     ua::Bytes chunk(pending.begin(), pending.begin() + size);
     pending.erase(pending.begin(), pending.begin() + size);
     const std::string type(chunk.begin(), chunk.begin() + 3);
+    std::this_thread::sleep_for(edits_.chunkDelay);
     if (type == "ACK" && edits_.receiveBufferSize) PutSize(chunk, 12, *edits_.receiveBufferSize);
     if (type == "OPN") {
       const std::uint32_t uriLength = SizeAt(chunk, 12);

@@ -1,10 +1,12 @@
 #pragma once
 // A man in the middle for tests: it listens on 127.0.0.1, relays every connection to a server on
 // the loopback interface, and changes what a test asks of the server's side: the buffer size its
-// Acknowledge announces, and the answers of channels without security (nothing there shows a
-// change). Each changed answer must come in one chunk; it goes on in as many as it then needs.
+// Acknowledge announces, the time each of its chunks takes to come through, and the answers of
+// channels without security (nothing there shows a change). Each changed answer must come in one
+// chunk; it goes on in as many as it then needs.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,6 +25,8 @@ struct ProxyEdits {
   // Called with the body of every answer on an unsecured channel (from its type id on); it may
   // change the body.
   std::function<void(ua::Bytes& body)> answer;
+  // How long every chunk of the server is held before it goes on, unchanged but for that.
+  std::chrono::milliseconds chunkDelay{0};
 };
 
 class HostileProxy {

@@ -341,6 +341,37 @@ TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
   }
 }
 
+// A peer on the path that holds every chunk of the server (no byte changed, so that it works on
+// SignAndEncrypt as well): the connect ends within its overall limit however long each chunk
+// takes, connected or failed with the step it was at, although each step alone would be
+// answered within the step's limit.
+TEST_F(HostileServer, ConnectEndsWithinItsOverallLimitHoweverSlowTheChunks) {
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"SignAndEncrypt"};
+  if (!Start(options)) return;
+  TrustServer();
+  for (const auto delay : {100ms, 400ms, 1200ms}) {
+    SCOPED_TRACE(std::to_string(delay.count()) + " ms a chunk");
+    HostileProxy proxy(ServerPort(), {std::nullopt, nullptr, delay});
+    UaClientSettings settings = ClientSettings(proxy.Url());
+    settings.connectTimeout = 3s;
+    settings.connectDeadline = 2s;
+    UaOpcClient client(settings);
+    const auto start = std::chrono::steady_clock::now();
+    const Handle connection = ConnectWithin(client, proxy.Url(), 60s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, settings.connectDeadline + 500ms);
+    if (connection > 0) {
+      client.Disconnect(connection);
+    } else {
+      EXPECT_TRUE(
+          client.LastConnectError().starts_with("the connect ran past its time limit while "))
+          << client.LastConnectError();
+    }
+  }
+}
+
 // Every certificate of the unsecured endpoint list replaced by `certificate`.
 std::function<void(ua::Bytes&)> Substituting(const ua::Certificate& certificate) {
   const std::string der(certificate.Der().begin(), certificate.Der().end());

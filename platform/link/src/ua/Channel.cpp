@@ -118,17 +118,19 @@ Channel::~Channel() {
 
 std::unique_ptr<Channel> Channel::Open(const Address& address, const ChannelSettings& settings,
                                        std::unique_ptr<SecureChunks> security, std::string* error) {
+  // The connection, the Hello and the opening together keep within the call's limit.
+  const auto deadline = Clock::now() + settings.callTimeout;
   const int fd = ConnectSocket(address, settings.callTimeout);
   if (fd < 0) {
     if (error != nullptr) *error = "no connection to " + address.host;
     return nullptr;
   }
   std::unique_ptr<Channel> channel(new Channel(fd, settings, std::move(security)));
-  if (!channel->Hello(address)) {
+  if (!channel->Hello(address, deadline)) {
     channel->Fail("no acknowledge from the server");
   } else {
     channel->reader_ = std::thread(&Channel::ReaderLoop, channel.get());
-    if (channel->OpenChannel()) return channel;
+    if (channel->OpenChannel(deadline)) return channel;
     channel->Fail("the server refused the channel");
   }
   if (error != nullptr) *error = channel->LastError();
@@ -146,11 +148,10 @@ void Channel::WriteOpenRequest(BinaryWriter& out, bool renew) {
                          {reinterpret_cast<const char*>(nonce.data()), nonce.size()});
 }
 
-bool Channel::Hello(const Address& address) {
+bool Channel::Hello(const Address& address, Clock::time_point deadline) {
   const BufferSizes ours{settings_.receiveBufferSize, settings_.receiveBufferSize,
                          settings_.maxMessageSize, 0};
   if (!SendBytes(EncodeHello(ours, address.url))) return false;
-  const auto deadline = Clock::now() + settings_.callTimeout;
   try {
     std::uint8_t header[kChunkHeaderSize];
     if (!ReadFully(header, sizeof header, deadline)) return false;
@@ -169,7 +170,7 @@ bool Channel::Hello(const Address& address) {
   return false;
 }
 
-bool Channel::OpenChannel() {
+bool Channel::OpenChannel(Clock::time_point deadline) {
   auto pending = std::make_shared<Pending>();
   pending->expected = MessageId::OpenSecureChannelResponse;
   pending->waited = true;
@@ -185,7 +186,7 @@ bool Channel::OpenChannel() {
     return false;
   }
   std::unique_lock lock(pendingMutex_);
-  if (!answered_.wait_for(lock, settings_.callTimeout, [&] { return pending->done; })) {
+  if (!answered_.wait_until(lock, deadline, [&] { return pending->done; })) {
     lock.unlock();
     Fail("no answer to the channel's opening");
     return false;

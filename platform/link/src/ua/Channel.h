@@ -54,8 +54,8 @@ class Channel {
   // channel (Close joins the reader thread).
   using Callback = std::function<void(std::optional<Reply>)>;
 
-  // Connects, exchanges Hello and opens the channel, secured by `security` when given. Null on
-  // any failure; `error` (when given) receives why.
+  // Connects, exchanges Hello and opens the channel, secured by `security` when given, all within
+  // the settings' call limit. Null on any failure; `error` (when given) receives why.
   static std::unique_ptr<Channel> Open(const Address& address, const ChannelSettings& settings,
                                        std::unique_ptr<SecureChunks> security = nullptr,
                                        std::string* error = nullptr);
@@ -110,8 +110,9 @@ class Channel {
 
   Channel(int socket, const ChannelSettings& settings, std::unique_ptr<SecureChunks> security);
 
-  bool Hello(const Address& address);
-  bool OpenChannel();
+  // The steps of the opening, each false when it did not end by `deadline`.
+  bool Hello(const Address& address, std::chrono::steady_clock::time_point deadline);
+  bool OpenChannel(std::chrono::steady_clock::time_point deadline);
   void Renew();
   // Takes the token of the opening or of a renewal; false (the channel failed) when its life is
   // too short or a renewal's is for another channel.
