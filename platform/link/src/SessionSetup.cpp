@@ -41,14 +41,6 @@ constexpr std::string_view kDiscoveryStep = "reading the server's endpoints";
 constexpr std::string_view kSecuredStep = "opening the secured channel";
 constexpr std::string_view kSessionStep = "making the session";
 
-// Why a call failed: the channel's reason when it closed, else the status the server answered.
-std::string CallFailure(const ua::Channel& channel) {
-  if (std::string why = channel.LastError(); !why.empty()) return why;
-  char status[40];
-  std::snprintf(status, sizeof status, "the server answered 0x%08X", channel.LastServiceResult());
-  return status;
-}
-
 // Why the server refused the secured channel, from the channel's last error.
 std::string ChannelRefusal(const std::string& why) {
   static constexpr std::string_view kServerError = "server error 0x";
@@ -196,6 +188,13 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
 }
 
 }  // namespace
+
+std::string CallFailure(const ua::Channel& channel) {
+  if (std::string why = channel.LastError(); !why.empty()) return why;
+  char status[40];
+  std::snprintf(status, sizeof status, "the server answered 0x%08X", channel.LastServiceResult());
+  return status;
+}
 
 std::chrono::milliseconds ConnectClock::StepLimit() const {
   const auto left =

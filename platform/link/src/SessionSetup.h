@@ -34,6 +34,9 @@ class ConnectClock {
   std::chrono::steady_clock::time_point end_;
 };
 
+// Why a call failed: the channel's reason when it closed, else the status the server answered.
+std::string CallFailure(const ua::Channel& channel);
+
 // The step after the session's set-up, which the session's own start takes.
 inline constexpr std::string_view kLimitsStep = "reading the server's limits";
 

@@ -27,31 +27,44 @@ struct UaOpcClient::Impl {
   }
 
   // The servers FindServers lists at the computer, asked over a channel of `channelSettings`;
-  // empty when it cannot be asked.
+  // empty when it cannot be asked, with why in `why`.
   std::vector<ua::ServerDescription> FindServers(const std::string& computer,
-                                                 const ua::ChannelSettings& channelSettings) const {
+                                                 const ua::ChannelSettings& channelSettings,
+                                                 std::string& why) const {
     auto address = ua::ComputerAddress(computer);
-    if (!address) return {};
-    auto channel = ua::Channel::Open(*address, channelSettings);
+    if (!address) {
+      why = "no such computer";
+      return {};
+    }
+    auto channel = ua::Channel::Open(*address, channelSettings, nullptr, &why);
     if (!channel) return {};
     auto reply =
         channel->Call(ua::MessageId::FindServersRequest, ua::MessageId::FindServersResponse,
                       [&](ua::BinaryWriter& out) { ua::WriteFindServers(out, address->url); });
     auto servers = reply ? channel->DecodeReply(*reply, ua::ReadFindServers) : std::nullopt;
+    if (!servers) why = CallFailure(*channel);
     return servers ? std::move(*servers) : std::vector<ua::ServerDescription>{};
   }
 
   // The endpoint a server name stands for: the name itself when it is an opc.tcp URL, else the
-  // first opc.tcp discovery URL of the application of that name at the computer.
+  // first opc.tcp discovery URL of the application of that name at the computer. None, with why
+  // in `error`, when there is none.
   std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server,
-                                     const ConnectClock& clock) const {
-    if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
-    for (const ua::ServerDescription& found : FindServers(computer, clock.ForChannel(settings))) {
+                                     const ConnectClock& clock, std::string& error) const {
+    if (server.starts_with(ua::kUrlScheme)) {
+      auto address = ua::ParseEndpointUrl(server);
+      if (!address) error = "the server's address cannot be read";
+      return address;
+    }
+    std::string why;
+    for (const ua::ServerDescription& found :
+         FindServers(computer, clock.ForChannel(settings), why)) {
       if (textio::Utf8ToCp1252(found.name) != server) continue;
       for (const std::string& url : found.discoveryUrls) {
         if (auto address = ua::ParseEndpointUrl(url)) return address;
       }
     }
+    error = why.empty() ? "no server of that name found" : clock.Failure(why, "finding the server");
     return std::nullopt;
   }
 };
@@ -78,7 +91,8 @@ UaOpcClient::~UaOpcClient() {
 
 std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
   std::vector<std::string> names;
-  for (const ua::ServerDescription& server : impl_->FindServers(computer, impl_->settings)) {
+  std::string why;
+  for (const ua::ServerDescription& server : impl_->FindServers(computer, impl_->settings, why)) {
     names.push_back(textio::Utf8ToCp1252(server.name));
   }
   return names;
@@ -91,15 +105,13 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
   // with its reason.
   try {
     const ConnectClock clock(impl_->settings.callTimeout, impl_->connectDeadline);
-    if (auto address = impl_->Resolve(computer, server, clock)) {
+    if (auto address = impl_->Resolve(computer, server, clock, error)) {
       auto channel = OpenSessionChannel(*address, impl_->settings, clock, Security(),
                                         textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
         if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
       }
-    } else {
-      error = "no server of that name found";
     }
   } catch (const std::exception& failure) {
     error = std::string("the connect failed: ") + failure.what();
