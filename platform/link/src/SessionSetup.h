@@ -40,11 +40,10 @@ std::string CallFailure(const ua::Channel& channel);
 // The step after the session's set-up, which the session's own start takes.
 inline constexpr std::string_view kLimitsStep = "reading the server's limits";
 
-// The channel with an activated session; null on failure, with `error` saying why: the security
-// (no matching endpoint, a certificate refused by either side, the user refused), or what ended
-// the step that failed (no connection, an Error message, a malformed or missing answer) and
-// that step.
-// Each step keeps within `clock`.
+// The channel with an activated session, each step within `clock`; null on failure, with `error`
+// saying why: the security (no matching endpoint, a certificate refused by either side, the user
+// refused), or what ended the step that failed (no connection, an Error message, a malformed or
+// missing answer, the overall limit) and that step.
 std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
                                                 const ConnectClock& clock,
