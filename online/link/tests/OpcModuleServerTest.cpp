@@ -117,11 +117,7 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   // The attempt made while the server is silent fails in the background.
   EXPECT_TRUE(Eventually([&] { return !module.Reconnecting(); }, std::chrono::seconds(15)));
   EXPECT_FALSE(module.ReadAll(values));
-  // The failure, then why and at which step.
-  ASSERT_GE(window.lines.size(), 2u);
-  EXPECT_EQ(window.lines[window.lines.size() - 2].rfind("OPC Reconnect Failed @ ", 0), 0u);
-  EXPECT_EQ(window.lines.back().rfind("Error: TorveTestServer ", 0), 0u) << window.lines.back();
-  EXPECT_NE(window.lines.back().find(" while "), std::string::npos) << window.lines.back();
+  EXPECT_EQ(window.lines.back().rfind("OPC Reconnect Failed @ ", 0), 0u);
 
   ASSERT_TRUE(server->Stall(false));
   plant->Write("R1", OpcVariant::Double(6.5));

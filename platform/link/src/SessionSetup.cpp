@@ -73,8 +73,7 @@ std::string CheckServer(const std::filesystem::path& pki, const Credentials& cre
 
 // The secured channel to the chosen endpoint; null with the reason in `error`.
 std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
-                                         const ua::ChannelSettings& settings,
-                                         const ConnectClock& clock,
+                                         const ua::ChannelSettings& settings, ConnectClock& clock,
                                          const std::filesystem::path& pki,
                                          const ua::EndpointChoice& choice, Credentials& credentials,
                                          std::string& error) {
@@ -133,7 +132,7 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
 
 // Creates and activates the session; false with the reason in `error`.
 bool Activate(ua::Channel& channel, const ua::Address& address, const ua::ChannelSettings& settings,
-              const ConnectClock& clock, const ua::EndpointChoice& choice,
+              ConnectClock& clock, const ua::EndpointChoice& choice,
               const std::vector<ua::EndpointDescription>& listed, const UaServerSecurity& wanted,
               const Credentials& credentials, std::string& error) {
   const bool secured = !choice.policy.IsNone();
@@ -208,14 +207,15 @@ ua::ChannelSettings ConnectClock::ForChannel(const ua::ChannelSettings& settings
   return limited;
 }
 
-std::string ConnectClock::Failure(const std::string& why, std::string_view step) const {
+std::string ConnectClock::Failure(const std::string& why, std::string_view step) {
+  stepFailed_ = true;
   return (Expired() ? std::string("the connect ran past its time limit") : why) + " while " +
          std::string(step);
 }
 
 std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
-                                                const ConnectClock& clock,
+                                                ConnectClock& clock,
                                                 const UaSecuritySettings& security,
                                                 const std::string& serverName, std::string& error) {
   const UaServerSecurity wanted = security.ForConnect(serverName, error);

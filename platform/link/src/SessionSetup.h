@@ -26,12 +26,16 @@ class ConnectClock {
   // The settings of a channel opened now, its opening within StepLimit().
   ua::ChannelSettings ForChannel(const ua::ChannelSettings& settings) const;
   bool Expired() const { return std::chrono::steady_clock::now() >= end_; }
-  // Why `step` failed: `why` there, or the overall limit when it has passed.
-  std::string Failure(const std::string& why, std::string_view step) const;
+  // Why `step` failed: `why` there, or the overall limit when it has passed. Notes that a step
+  // failed.
+  std::string Failure(const std::string& why, std::string_view step);
+  // Whether a step failed, the server or the network having ended it (no refusal).
+  bool StepFailed() const { return stepFailed_; }
 
  private:
   std::chrono::milliseconds stepLimit_;
   std::chrono::steady_clock::time_point end_;
+  bool stepFailed_ = false;
 };
 
 // Why a call failed: the channel's reason when it closed, else the status the server answered.
@@ -46,7 +50,7 @@ inline constexpr std::string_view kLimitsStep = "reading the server's limits";
 // missing answer, the overall limit) and that step.
 std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
-                                                const ConnectClock& clock,
+                                                ConnectClock& clock,
                                                 const UaSecuritySettings& security,
                                                 const std::string& serverName, std::string& error);
 

@@ -17,6 +17,7 @@ struct UaOpcClient::Impl {
   mutable std::mutex mutex;
   std::map<Handle, std::shared_ptr<UaSession>> sessions;
   std::string lastConnectError;
+  bool lastConnectRefused = false;
   UaSecuritySettings security;                         // guarded by mutex
   std::function<UaSecuritySettings()> securitySource;  // guarded by mutex
 
@@ -50,7 +51,7 @@ struct UaOpcClient::Impl {
   // first opc.tcp discovery URL of the application of that name at the computer. None, with why
   // in `error`, when there is none.
   std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server,
-                                     const ConnectClock& clock, std::string& error) const {
+                                     ConnectClock& clock, std::string& error) const {
     if (server.starts_with(ua::kUrlScheme)) {
       auto address = ua::ParseEndpointUrl(server);
       if (!address) error = "the server's address cannot be read";
@@ -100,11 +101,12 @@ std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer) {
 
 Handle UaOpcClient::Connect(const std::string& computer, const std::string& server) {
   std::string error;
+  bool stepFailed = false;
   std::shared_ptr<UaSession> session;
   // Whatever the server, the settings or the PKI folder bring about ends as a failed connect
   // with its reason.
   try {
-    const ConnectClock clock(impl_->settings.callTimeout, impl_->connectDeadline);
+    ConnectClock clock(impl_->settings.callTimeout, impl_->connectDeadline);
     if (auto address = impl_->Resolve(computer, server, clock, error)) {
       auto channel = OpenSessionChannel(*address, impl_->settings, clock, Security(),
                                         textio::Cp1252ToUtf8(server), error);
@@ -113,6 +115,7 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
         if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
       }
     }
+    stepFailed = clock.StepFailed();
   } catch (const std::exception& failure) {
     error = std::string("the connect failed: ") + failure.what();
   } catch (...) {
@@ -120,6 +123,7 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
   }
   std::lock_guard lock(impl_->mutex);
   impl_->lastConnectError = textio::Utf8ToCp1252(error);
+  impl_->lastConnectRefused = !session && !stepFailed;
   if (!session) return kFailed;
   const Handle handle = impl_->handles++;
   impl_->sessions[handle] = std::move(session);
@@ -149,6 +153,11 @@ void UaOpcClient::SetSecurity(UaSecuritySettings security) {
 std::string UaOpcClient::LastConnectError() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->lastConnectError;
+}
+
+bool UaOpcClient::LastConnectRefused() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->lastConnectRefused;
 }
 
 bool UaOpcClient::IsConnected(Handle connection) const {

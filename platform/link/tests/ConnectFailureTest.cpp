@@ -1,5 +1,5 @@
 // A connect that fails on the way to the session says why, whatever step the server or the network
-// ended: the reason of the channel or the call, and the step it ended.
+// ended: the reason of the channel or the call, and the step it ended. It is no refusal.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,7 @@ TEST_P(ConnectFailure, SaysWhyAndWhere) {
   UaOpcClient client(settings);
   EXPECT_EQ(client.Connect("", peer.Url()), kFailed);
   EXPECT_EQ(client.LastConnectError(), c.error);
+  EXPECT_FALSE(client.LastConnectRefused());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ConnectFailure, ::testing::ValuesIn(ConnectFailureCases()),

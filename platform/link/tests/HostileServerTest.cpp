@@ -155,6 +155,7 @@ TEST_F(HostileServer, StrippedEndpointListClosesTheSession) {
   UaOpcClient client(ClientSettings(stripping.Url()));
   EXPECT_EQ(client.Connect("", stripping.Url()), kFailed);
   EXPECT_EQ(client.LastConnectError(), kEndpointsChanged);
+  EXPECT_TRUE(client.LastConnectRefused());
 }
 
 // Each endpoint of the list followed by a copy under the server's other URL, which offers

@@ -66,6 +66,7 @@ class UaOpcClient final : public OpcClient {
   bool Refresh(Handle connection, Handle group) override;
 
   std::string LastConnectError() const override;
+  bool LastConnectRefused() const override;
   // The security settings for connections made from now on.
   UaSecuritySettings Security() const;
   void SetSecurity(UaSecuritySettings security);
