@@ -130,6 +130,13 @@ const std::string kLeaf =
 const std::string kIssuer = "\x30\x82\x01\x00" + std::string(256, 'i');
 const std::string kChain = kLeaf + kIssuer;
 
+// Gives every endpoint the certificate `der`.
+std::function<void(std::vector<ua::EndpointDescription>&)> AllCertified(const std::string& der) {
+  return [der](std::vector<ua::EndpointDescription>& endpoints) {
+    for (ua::EndpointDescription& endpoint : endpoints) endpoint.serverCertificate = der;
+  };
+}
+
 class SessionEndpoints : public ::testing::TestWithParam<SessionEndpointsCase> {};
 
 TEST_P(SessionEndpoints, DifferFromTheListedWhenSecurityOrCertificateWasChanged) {
@@ -174,22 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                                for (auto& endpoint : e) endpoint.url = "opc.tcp://elsewhere:4840";
                              },
                              false},
-        SessionEndpointsCase{"ChainListedLeafGiven",
-                             [](auto& e) {
-                               for (auto& endpoint : e) endpoint.serverCertificate = kChain;
-                             },
-                             true,
-                             [](auto& e) {
-                               for (auto& endpoint : e) endpoint.serverCertificate = kLeaf;
-                             }},
-        SessionEndpointsCase{"OtherLeafGiven",
-                             [](auto& e) {
-                               for (auto& endpoint : e) endpoint.serverCertificate = kChain;
-                             },
-                             false,
-                             [](auto& e) {
-                               for (auto& endpoint : e) endpoint.serverCertificate = kIssuer;
-                             }}),
+        SessionEndpointsCase{"ChainListedLeafGiven", AllCertified(kChain), true,
+                             AllCertified(kLeaf)},
+        SessionEndpointsCase{"OtherLeafGiven", AllCertified(kChain), false, AllCertified(kIssuer)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionEndpointsWithoutCertificates, AreComparedBySecurityAlone) {
