@@ -1,7 +1,9 @@
 #include "SessionSetup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "ua/EndpointChoice.h"
 #include "ua/Pki.h"
@@ -33,6 +35,11 @@ template <std::size_t N>
 bool OneOf(std::uint32_t status, const std::uint32_t (&codes)[N]) {
   return std::find(std::begin(codes), std::end(codes), status) != std::end(codes);
 }
+
+// The steps of a connect, as its failures name them.
+constexpr std::string_view kDiscoveryStep = "reading the server's endpoints";
+constexpr std::string_view kSecuredStep = "opening the secured channel";
+constexpr std::string_view kSessionStep = "making the session";
 
 // Why the server refused the secured channel, from the channel's last error.
 std::string ChannelRefusal(const std::string& why) {
@@ -66,7 +73,7 @@ std::string CheckServer(const std::filesystem::path& pki, const Credentials& cre
 
 // The secured channel to the chosen endpoint; null with the reason in `error`.
 std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
-                                         const ua::ChannelSettings& settings,
+                                         const ua::ChannelSettings& settings, ConnectClock& clock,
                                          const std::filesystem::path& pki,
                                          const ua::EndpointChoice& choice, Credentials& credentials,
                                          std::string& error) {
@@ -83,9 +90,10 @@ std::unique_ptr<ua::Channel> OpenSecured(const ua::Address& address,
       ua::ChannelCredentials{credentials.own->certificate, credentials.own->key,
                              credentials.serverChain.front()});
   std::string why;
-  auto channel = ua::Channel::Open(address, settings, std::move(chunks), &why);
-  if (!channel) error = ChannelRefusal(why);
-  return channel;
+  auto channel = ua::Channel::Open(address, clock.ForChannel(settings), std::move(chunks), &why);
+  if (channel) return channel;
+  error = clock.Expired() ? clock.Failure(why, kSecuredStep) : ChannelRefusal(why);
+  return nullptr;
 }
 
 // Closes a session that was created but is not to be used.
@@ -98,7 +106,8 @@ void CloseSession(ua::Channel& channel) {
 // secured), its endpoints as discovery listed them, and a nonce long enough. Empty, else why not.
 std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::EndpointChoice& choice,
                                 const std::vector<ua::EndpointDescription>& listed,
-                                const Credentials& credentials, const ua::Bytes& clientNonce) {
+                                const UaServerSecurity& wanted, const Credentials& credentials,
+                                const ua::Bytes& clientNonce) {
   if (!choice.policy.IsNone()) {
     const ua::Certificate& server = credentials.serverChain.front();
     ua::Bytes signedData = credentials.own->certificate.Der();
@@ -109,7 +118,12 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
       return "the server's session signature does not verify";
     }
   }
-  if (!ua::SameEndpoints(listed, session.serverEndpoints)) {
+  if (session.serverEndpoints.empty()) {
+    // Without the list nothing shows a downgrade, unless the settings left nothing to choose.
+    if (wanted.policy.empty() || wanted.mode.empty()) {
+      return "the server's session lists no endpoints: not connected";
+    }
+  } else if (!ua::SameEndpoints(listed, session.serverEndpoints)) {
     return "the server's endpoint list was changed on the way: not connected";
   }
   if (session.serverNonce.size() < kSessionNonceBytes) return "the server's nonce is too short";
@@ -118,12 +132,14 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
 
 // Creates and activates the session; false with the reason in `error`.
 bool Activate(ua::Channel& channel, const ua::Address& address, const ua::ChannelSettings& settings,
-              const ua::EndpointChoice& choice, const std::vector<ua::EndpointDescription>& listed,
-              const UaServerSecurity& wanted, const Credentials& credentials, std::string& error) {
+              ConnectClock& clock, const ua::EndpointChoice& choice,
+              const std::vector<ua::EndpointDescription>& listed, const UaServerSecurity& wanted,
+              const Credentials& credentials, std::string& error) {
   const bool secured = !choice.policy.IsNone();
   const ua::Bytes clientNonce = ua::RandomBytes(kSessionNonceBytes);
   const ua::SessionClient client{ua::ClientApplicationUri(), Text(clientNonce),
                                  secured ? Text(credentials.own->certificate.Der()) : ""};
+  channel.SetCallTimeout(clock.StepLimit());
   auto created =
       channel.Call(MessageId::CreateSessionRequest, MessageId::CreateSessionResponse,
                    [&](ua::BinaryWriter& out) {
@@ -131,9 +147,12 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
                                             settings.maxMessageSize, client);
                    });
   auto session = created ? channel.DecodeReply(*created, ua::ReadCreateSession) : std::nullopt;
-  if (!session) return false;
+  if (!session) {
+    error = clock.Failure(CallFailure(channel), kSessionStep);
+    return false;
+  }
   channel.SetAuthenticationToken(session->authenticationToken);
-  error = CheckCreatedSession(*session, choice, listed, credentials, clientNonce);
+  error = CheckCreatedSession(*session, choice, listed, wanted, credentials, clientNonce);
   if (!error.empty()) {
     CloseSession(channel);
     return false;
@@ -152,31 +171,70 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
     CloseSession(channel);
     return false;
   }
+  channel.SetCallTimeout(clock.StepLimit());
   auto activated = channel.Call(
       MessageId::ActivateSessionRequest, MessageId::ActivateSessionResponse,
       [&](ua::BinaryWriter& out) { ua::WriteActivateSession(out, clientSignature, *identity); });
   ua::Wipe(identity->body);
   if (activated) return true;
-  error = OneOf(channel.LastServiceResult(), kUserRefusals) ? "user name or password refused"
-                                                            : "the server refused the session";
+  if (!channel.Alive()) {
+    error = clock.Failure(channel.LastError(), kSessionStep);
+  } else {
+    error = OneOf(channel.LastServiceResult(), kUserRefusals) ? "user name or password refused"
+                                                              : "the server refused the session";
+  }
   return false;
 }
 
 }  // namespace
 
+std::string CallFailure(const ua::Channel& channel) {
+  if (std::string why = channel.LastError(); !why.empty()) return why;
+  char status[40];
+  std::snprintf(status, sizeof status, "the server answered 0x%08X", channel.LastServiceResult());
+  return status;
+}
+
+std::chrono::milliseconds ConnectClock::StepLimit() const {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+  return std::clamp(left, std::chrono::milliseconds(1), stepLimit_);
+}
+
+ua::ChannelSettings ConnectClock::ForChannel(const ua::ChannelSettings& settings) const {
+  ua::ChannelSettings limited = settings;
+  limited.callTimeout = StepLimit();
+  return limited;
+}
+
+std::string ConnectClock::Failure(const std::string& why, std::string_view step) {
+  stepFailed_ = true;
+  return (Expired() ? std::string("the connect ran past its time limit") : why) + " while " +
+         std::string(step);
+}
+
 std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
                                                 const ua::ChannelSettings& settings,
+                                                ConnectClock& clock,
                                                 const UaSecuritySettings& security,
                                                 const std::string& serverName, std::string& error) {
   const UaServerSecurity wanted = security.ForConnect(serverName, error);
   if (!error.empty()) return nullptr;
-  auto channel = ua::Channel::Open(address, settings);
-  if (!channel) return nullptr;
+  std::string why;
+  auto channel = ua::Channel::Open(address, clock.ForChannel(settings), nullptr, &why);
+  if (!channel) {
+    error = clock.Failure(why, kDiscoveryStep);
+    return nullptr;
+  }
+  channel->SetCallTimeout(clock.StepLimit());
   auto reply =
       channel->Call(MessageId::GetEndpointsRequest, MessageId::GetEndpointsResponse,
                     [&](ua::BinaryWriter& out) { ua::WriteGetEndpoints(out, address.url); });
   auto endpoints = reply ? channel->DecodeReply(*reply, ua::ReadGetEndpoints) : std::nullopt;
-  if (!endpoints) return nullptr;
+  if (!endpoints) {
+    error = clock.Failure(CallFailure(*channel), kDiscoveryStep);
+    return nullptr;
+  }
   const auto choice = ua::ChooseEndpoint(*endpoints, wanted, security.pkiFolder.empty());
   if (!choice) {
     error = "no matching endpoint";
@@ -192,7 +250,8 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
   }
   if (!choice->policy.IsNone()) {
     channel->Close();
-    channel = OpenSecured(address, settings, security.pkiFolder, *choice, credentials, error);
+    channel =
+        OpenSecured(address, settings, clock, security.pkiFolder, *choice, credentials, error);
     if (!channel) return nullptr;
   } else if (!wanted.userName.empty()) {
     // The password is encrypted with the certificate the unsecured answer brought: it is checked
@@ -200,9 +259,12 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
     error = CheckServer(security.pkiFolder, credentials, address, *choice);
     if (!error.empty()) return nullptr;
   }
-  if (!Activate(*channel, address, settings, *choice, *endpoints, wanted, credentials, error)) {
+  if (!Activate(*channel, address, settings, clock, *choice, *endpoints, wanted, credentials,
+                error)) {
     return nullptr;
   }
+  // The session's start reads the server's limits within what is left.
+  channel->SetCallTimeout(clock.StepLimit());
   return channel;
 }
 

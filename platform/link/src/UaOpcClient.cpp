@@ -13,10 +13,12 @@ struct UaOpcClient::Impl {
   ua::ChannelSettings settings;  // with the connection's limit for the opening steps; guarded by
                                  // mutex
   std::chrono::milliseconds callTimeout{};
+  std::chrono::milliseconds connectDeadline{};
   std::atomic<Handle> handles{1};
   mutable std::mutex mutex;
   std::map<Handle, std::shared_ptr<UaSession>> sessions;
   std::string lastConnectError;
+  bool lastConnectRefused = false;
   UaSecuritySettings security;                         // guarded by mutex
   std::function<UaSecuritySettings()> securitySource;  // guarded by mutex
 
@@ -31,31 +33,45 @@ struct UaOpcClient::Impl {
     return found == sessions.end() ? nullptr : found->second;
   }
 
-  // The servers FindServers lists at `address`; empty when it cannot be asked.
+  // The servers FindServers lists at `address`, asked over a channel of `channelSettings`;
+  // empty when it cannot be asked, with why in `why`.
   std::vector<ua::ServerDescription> FindServers(const std::optional<ua::Address>& address,
-                                                 const ua::ChannelSettings& settings) const {
-    if (!address) return {};
-    auto channel = ua::Channel::Open(*address, settings);
+                                                 const ua::ChannelSettings& channelSettings,
+                                                 std::string& why) const {
+    if (!address) {
+      why = "no such computer";
+      return {};
+    }
+    auto channel = ua::Channel::Open(*address, channelSettings, nullptr, &why);
     if (!channel) return {};
     auto reply =
         channel->Call(ua::MessageId::FindServersRequest, ua::MessageId::FindServersResponse,
                       [&](ua::BinaryWriter& out) { ua::WriteFindServers(out, address->url); });
     auto servers = reply ? channel->DecodeReply(*reply, ua::ReadFindServers) : std::nullopt;
+    if (!servers) why = CallFailure(*channel);
     return servers ? std::move(*servers) : std::vector<ua::ServerDescription>{};
   }
 
   // The endpoint a server name stands for: the name itself when it is an opc.tcp URL, else the
-  // first opc.tcp discovery URL of the application of that name at the computer.
+  // first opc.tcp discovery URL of the application of that name at the computer, asked over a
+  // channel of `channelSettings`. None, with why in `error`, when there is none.
   std::optional<ua::Address> Resolve(const std::string& computer, const std::string& server,
-                                     const ua::ChannelSettings& settings) const {
-    if (server.starts_with(ua::kUrlScheme)) return ua::ParseEndpointUrl(server);
-    const std::optional<ua::Address> address = ua::ComputerAddress(computer);
-    for (const ua::ServerDescription& found : FindServers(address, settings)) {
+                                     const ua::ChannelSettings& channelSettings,
+                                     ConnectClock& clock, std::string& error) const {
+    if (server.starts_with(ua::kUrlScheme)) {
+      auto address = ua::ParseEndpointUrl(server);
+      if (!address) error = "the server's address cannot be read";
+      return address;
+    }
+    std::string why;
+    for (const ua::ServerDescription& found :
+         FindServers(ua::ComputerAddress(computer), clock.ForChannel(channelSettings), why)) {
       if (textio::Utf8ToCp1252(found.name) != server) continue;
       for (const std::string& url : found.discoveryUrls) {
         if (auto address = ua::ParseEndpointUrl(url)) return address;
       }
     }
+    error = why.empty() ? "no server of that name found" : clock.Failure(why, "finding the server");
     return std::nullopt;
   }
 };
@@ -63,6 +79,7 @@ struct UaOpcClient::Impl {
 UaOpcClient::UaOpcClient(UaClientSettings settings) : impl_(std::make_unique<Impl>()) {
   impl_->settings.callTimeout = settings.connectTimeout;
   impl_->callTimeout = settings.callTimeout;
+  impl_->connectDeadline = settings.connectDeadline;
   impl_->settings.tokenLifetimeMs = settings.tokenLifetimeMs;
   impl_->settings.maxMessageSize = settings.maxMessageSize;
   impl_->settings.limits.maxStringBytes = settings.maxStringBytes;
@@ -87,7 +104,8 @@ std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer,
                                                  ? ua::ParseEndpointUrl(server)
                                                  : ua::ComputerAddress(computer);
   std::vector<std::string> names;
-  for (const ua::ServerDescription& found : impl_->FindServers(address, impl_->Settings())) {
+  std::string why;
+  for (const ua::ServerDescription& found : impl_->FindServers(address, impl_->Settings(), why)) {
     names.push_back(textio::Utf8ToCp1252(found.name));
   }
   return names;
@@ -95,18 +113,22 @@ std::vector<std::string> UaOpcClient::ServerNames(const std::string& computer,
 
 Handle UaOpcClient::Connect(const std::string& computer, const std::string& server) {
   std::string error;
+  bool stepFailed = false;
   std::shared_ptr<UaSession> session;
   // Whatever the server, the settings or the PKI folder bring about ends as a failed connect
   // with its reason.
   try {
     const ua::ChannelSettings settings = impl_->Settings();
-    if (auto address = impl_->Resolve(computer, server, settings)) {
-      auto channel =
-          OpenSessionChannel(*address, settings, Security(), textio::Cp1252ToUtf8(server), error);
+    ConnectClock clock(settings.callTimeout, impl_->connectDeadline);
+    if (auto address = impl_->Resolve(computer, server, settings, clock, error)) {
+      auto channel = OpenSessionChannel(*address, settings, clock, Security(),
+                                        textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
+        if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
       }
     }
+    stepFailed = clock.StepFailed();
   } catch (const std::exception& failure) {
     error = std::string("the connect failed: ") + failure.what();
   } catch (...) {
@@ -114,6 +136,7 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
   }
   std::lock_guard lock(impl_->mutex);
   impl_->lastConnectError = textio::Utf8ToCp1252(error);
+  impl_->lastConnectRefused = !session && !stepFailed;
   if (!session) return kFailed;
   const Handle handle = impl_->handles++;
   impl_->sessions[handle] = std::move(session);
@@ -143,6 +166,11 @@ void UaOpcClient::SetSecurity(UaSecuritySettings security) {
 std::string UaOpcClient::LastConnectError() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->lastConnectError;
+}
+
+bool UaOpcClient::LastConnectRefused() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->lastConnectRefused;
 }
 
 bool UaOpcClient::IsConnected(Handle connection) const {

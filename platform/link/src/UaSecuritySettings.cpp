@@ -1,4 +1,5 @@
 #include <fstream>
+#include <string_view>
 
 #include "torve/link/UaSecurity.h"
 #include "ua/Crypto.h"
@@ -68,9 +69,11 @@ std::string PasswordIn(const std::string& text, const std::string& server) {
     if (end == std::string::npos) end = text.size();
     std::size_t last = end;
     if (last > start && text[last - 1] == '\r') --last;
-    const std::size_t tab = text.find('\t', start);
-    if (tab < last && text.compare(start, tab - start, server) == 0) {
-      password.assign(text, tab + 1, last - tab - 1);
+    // The tab is looked for inside the line only, so that each byte is looked at once.
+    const std::string_view line = std::string_view(text).substr(start, last - start);
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string_view::npos && line.substr(0, tab) == server) {
+      password.assign(line.substr(tab + 1));
     }
     start = end + 1;
   }

@@ -86,33 +86,59 @@ bool IsAnswer(const ua::Bytes& body, ua::MessageId type) {
   return ua::ReadNodeId(in).numeric == static_cast<std::uint32_t>(type);
 }
 
-}  // namespace
-
-void EditEndpoints(ua::Bytes& body, const std::function<void(std::vector<ListedEndpoint>&)>& edit) {
-  if (!IsAnswer(body, ua::MessageId::GetEndpointsResponse)) return;
-  const std::size_t start = FieldsStart(body);
-  ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(start), {});
+// Lets `edit` change the array of endpoints at `at` of the body.
+void EditEndpointsAt(ua::Bytes& body, std::size_t at, const EndpointEdit& edit) {
+  ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(at), {});
   std::vector<ListedEndpoint> endpoints(in.ArrayLength(50));
   for (ListedEndpoint& endpoint : endpoints) endpoint = ReadListed(in);
   edit(endpoints);
   ua::BinaryWriter out;
   out.ArrayLength(endpoints.size());
   for (const ListedEndpoint& endpoint : endpoints) WriteListed(out, endpoint);
-  body = Joined(body, start, out.Data(), start + in.Position());
+  body = Joined(body, at, out.Data(), at + in.Position());
 }
 
-void SetSessionNonce(ua::Bytes& body, const std::string& nonce) {
-  if (!IsAnswer(body, ua::MessageId::CreateSessionResponse)) return;
+// Where a CreateSession answer's server nonce starts, after the session's ids and timeout.
+std::size_t SessionNonceStart(const ua::Bytes& body) {
   const std::size_t start = FieldsStart(body);
   ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(start), {});
   ua::ReadNodeId(in);  // session id
   ua::ReadNodeId(in);  // authentication token
   in.Double();         // revised timeout
-  const std::size_t nonceAt = start + in.Position();
+  return start + in.Position();
+}
+
+// Where a CreateSession answer's endpoints start, after its nonce and certificate.
+std::size_t SessionEndpointsStart(const ua::Bytes& body) {
+  const std::size_t start = SessionNonceStart(body);
+  ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(start), {});
+  in.String();  // server nonce
+  in.String();  // server certificate
+  return start + in.Position();
+}
+
+}  // namespace
+
+void EditEndpoints(ua::Bytes& body, const EndpointEdit& edit) {
+  if (IsAnswer(body, ua::MessageId::GetEndpointsResponse)) {
+    EditEndpointsAt(body, FieldsStart(body), edit);
+  }
+}
+
+void EditSessionEndpoints(ua::Bytes& body, const EndpointEdit& edit) {
+  if (IsAnswer(body, ua::MessageId::CreateSessionResponse)) {
+    EditEndpointsAt(body, SessionEndpointsStart(body), edit);
+  }
+}
+
+void SetSessionNonce(ua::Bytes& body, const std::string& nonce) {
+  if (!IsAnswer(body, ua::MessageId::CreateSessionResponse)) return;
+  const std::size_t start = SessionNonceStart(body);
+  ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(start), {});
   in.String();
   ua::BinaryWriter out;
   out.String(nonce);
-  body = Joined(body, nonceAt, out.Data(), start + in.Position());
+  body = Joined(body, start, out.Data(), start + in.Position());
 }
 
 }  // namespace torve::link::testing

@@ -1,7 +1,7 @@
 #pragma once
 // What a man in the middle changes in the answers of an unsecured channel: the endpoints of a
-// GetEndpoints answer (every field of each kept, so that the others pass unchanged) and the server
-// nonce of a CreateSession answer. Bodies start at the answer's type id.
+// GetEndpoints or CreateSession answer (every field of each kept, so that the others pass
+// unchanged) and the server nonce of a CreateSession answer. Bodies start at the answer's type id.
 
 #include <cstdint>
 #include <functional>
@@ -31,8 +31,11 @@ struct ListedEndpoint {
   std::uint8_t securityLevel = 0;
 };
 
+using EndpointEdit = std::function<void(std::vector<ListedEndpoint>&)>;
 // Lets `edit` change the endpoints of a GetEndpoints answer; other answers are left alone.
-void EditEndpoints(ua::Bytes& body, const std::function<void(std::vector<ListedEndpoint>&)>& edit);
+void EditEndpoints(ua::Bytes& body, const EndpointEdit& edit);
+// The same for the endpoints of a CreateSession answer.
+void EditSessionEndpoints(ua::Bytes& body, const EndpointEdit& edit);
 
 // Gives a CreateSession answer the server nonce `nonce`; other answers are left alone.
 void SetSessionNonce(ua::Bytes& body, const std::string& nonce);

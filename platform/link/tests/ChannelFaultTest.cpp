@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "Eventually.h"
 #include "ScriptedPeer.h"
@@ -54,21 +55,14 @@ Bytes HeaderOnly(std::string_view type, char kind, std::uint32_t size) {
   return out.Take();
 }
 
-Bytes ErrorMessage(std::uint32_t status, std::string_view reason) {
-  BinaryWriter out;
-  ua::WriteChunkHeader(out, "ERR", 'F');
-  out.UInt32(status);
-  out.String(reason);
-  return ua::FinishChunk(out);
-}
-
 struct FaultCase {
   const char* name;
   // The bytes sent in answer to the request with this id.
   std::function<Bytes(std::uint32_t)> answer;
-  bool answered;        // the call gets its answer
-  bool closes;          // the channel closes
-  bool hangUp = false;  // the peer closes the connection after the answer
+  bool answered;         // the call gets its answer
+  bool closes;           // the channel closes
+  bool hangUp = false;   // the peer closes the connection after the answer
+  bool numbered = true;  // the answer's chunks are numbered on from the opening's
 };
 
 std::vector<FaultCase> FaultCases() {
@@ -114,6 +108,17 @@ std::vector<FaultCase> FaultCases() {
          return all;
        },
        false, true},
+      // The opening's answer had number 1: the answer after it must have 2.
+      {"SequenceNumberRepeated",
+       [](std::uint32_t id) {
+         return MessageChunk(id, ResponseBody(kRead, id, ReadFields()), 'F', 1);
+       },
+       false, true, false, false},
+      {"SequenceNumberSkipped",
+       [](std::uint32_t id) {
+         return MessageChunk(id, ResponseBody(kRead, id, ReadFields()), 'F', 3);
+       },
+       false, true, false, false},
       {"UnknownChunkKind", [](std::uint32_t) { return HeaderOnly("MSG", 'X', 8); }, false, true},
       {"UnknownMessageType", [](std::uint32_t) { return HeaderOnly("XYZ", 'F', 8); }, false, true},
       {"ErrorMessage", [](std::uint32_t) { return ErrorMessage(0x80820000, "closing"); }, false,
@@ -184,7 +189,8 @@ TEST_P(ChannelFault, FailsTheCallAndClosesOnlyWhenTheStreamIsBroken) {
       auto unanswered = side.Read();
       auto asked = side.Read();
       if (!unanswered || !asked) return;
-      side.Send(fault.answer(asked->requestId));
+      const Bytes answer = fault.answer(asked->requestId);
+      fault.numbered ? side.Send(answer) : side.SendAsIs(answer);
       peerSawClose = fault.hangUp || side.WaitForClose(5s);
     });
     ua::ChannelSettings settings;
@@ -273,6 +279,80 @@ TEST(Channel, RenewsAtThreeQuartersOfTheTokenLifeAndUsesTheNewToken) {
   EXPECT_GE(renewedAfter, 700ms);
   EXPECT_LT(renewedAfter, 1000ms);
   EXPECT_EQ(tokenAfterRenewal, 2u);
+}
+
+// The life the server grants to every token, and the renewals seen in the first 2 s of a channel
+// that asked for 1.2 s: at 3/4 of the shorter life, never more often than every 750 ms; a life
+// under 1 s is refused at the opening.
+struct TokenLifeCase {
+  std::uint32_t grantedMs;
+  int leastRenewals;
+  int mostRenewals;
+};
+
+class TokenLife : public ::testing::TestWithParam<TokenLifeCase> {};
+
+TEST_P(TokenLife, SetsTheRenewalRate) {
+  const TokenLifeCase& c = GetParam();
+  ScriptedPeer peer([&](PeerSide& side) {
+    AcceptChannel(side, c.grantedMs);
+    for (std::uint32_t token = 2; auto chunk = side.Read(); ++token) {
+      if (chunk->type == "OPN") side.Send(OpenAnswer(chunk->requestId, token, c.grantedMs));
+    }
+  });
+  ua::ChannelSettings settings;
+  settings.tokenLifetimeMs = 1200;
+  std::string error;
+  auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), settings, nullptr, &error);
+  if (c.mostRenewals < 0) {
+    EXPECT_EQ(channel, nullptr);
+    EXPECT_EQ(error, "the server granted a token life of " + std::to_string(c.grantedMs) +
+                         " ms, below the least of 1000 ms");
+    return;
+  }
+  ASSERT_NE(channel, nullptr) << error;
+  std::this_thread::sleep_for(2s);
+  const int renewals = channel->Renewals();
+  EXPECT_TRUE(channel->Alive()) << channel->LastError();
+  channel->Close();
+  EXPECT_GE(renewals, c.leastRenewals);
+  EXPECT_LE(renewals, c.mostRenewals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Granted, TokenLife,
+                         ::testing::Values(TokenLifeCase{0, 0, -1}, TokenLifeCase{1, 0, -1},
+                                           TokenLifeCase{999, 0, -1}, TokenLifeCase{1000, 1, 3},
+                                           TokenLifeCase{1200, 1, 3}, TokenLifeCase{60000, 1, 3},
+                                           TokenLifeCase{UINT32_MAX, 1, 3}),
+                         [](const auto& info) { return std::to_string(info.param.grantedMs); });
+
+// A renewal answered for another channel, or with a life below the least, ends the channel at
+// once instead of at the next answer.
+TEST(Channel, RenewalOfAnotherChannelOrTooShortALifeClosesTheChannel) {
+  struct RenewalCase {
+    std::uint32_t channelId;
+    std::uint32_t lifetimeMs;
+    std::string error;
+  };
+  const RenewalCase cases[] = {
+      {kPeerChannelId + 1, 3600000, "the channel's renewal answered for another channel"},
+      {kPeerChannelId, 10, "the server granted a token life of 10 ms, below the least of 1000 ms"},
+  };
+  for (const RenewalCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    ScriptedPeer peer([&](PeerSide& side) {
+      AcceptChannel(side, 1000);
+      auto renewal = side.Read();
+      if (!renewal || renewal->type != "OPN") return;
+      side.Send(OpenAnswer(renewal->requestId, 2, c.lifetimeMs, c.channelId));
+      side.WaitForClose(5s);
+    });
+    auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), {});
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(Eventually([&] { return !channel->Alive(); }));
+    EXPECT_EQ(channel->LastError(), c.error);
+    EXPECT_EQ(channel->Renewals(), 0);
+  }
 }
 
 TEST(Channel, ErrorInsteadOfAcknowledgeFailsTheOpening) {

@@ -81,5 +81,43 @@ TEST_P(PlainChunkSizes, AreHeldOrRefusedWhenNoBodyFits) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PlainChunkSizes, ::testing::Values(8192, 100, 25, 24, 8, 0),
                          [](const auto& info) { return std::to_string(info.param); });
 
+// Sequence numbers of the chunks a channel receives, secured or not: each must follow the last,
+// and may wrap to a small number once past 4294966271.
+struct SequenceCase {
+  const char* name;
+  std::uint32_t first;
+  std::uint32_t second;
+  bool accepted;
+};
+
+class SequenceNumbers : public ::testing::TestWithParam<SequenceCase> {};
+
+Bytes ChunkNumbered(std::uint32_t sequenceNumber, std::uint32_t requestId) {
+  ua::BinaryWriter out;
+  ua::WriteSymmetricChunkStart(out, "MSG", true, 7, 1, sequenceNumber, requestId);
+  return ua::FinishChunk(out);
+}
+
+TEST_P(SequenceNumbers, FollowEachOther) {
+  const SequenceCase& c = GetParam();
+  ua::MessageAssembler assembler(0, {});
+  const ua::ChunkHeader header{"MSG", 'F', 24};
+  EXPECT_TRUE(assembler.Add(header, ChunkNumbered(c.first, 1)));
+  if (c.accepted) {
+    EXPECT_TRUE(assembler.Add(header, ChunkNumbered(c.second, 2)));
+  } else {
+    EXPECT_THROW(assembler.Add(header, ChunkNumbered(c.second, 2)), ua::DecodeError);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequenceNumbers,
+                         ::testing::Values(SequenceCase{"Next", 41, 42, true},
+                                           SequenceCase{"Repeated", 41, 41, false},
+                                           SequenceCase{"Skipped", 41, 43, false},
+                                           SequenceCase{"Earlier", 41, 40, false},
+                                           SequenceCase{"WrappedPastTheTop", 4294966272u, 1, true},
+                                           SequenceCase{"WrappedTooEarly", 4294966000u, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace torve::link::testing

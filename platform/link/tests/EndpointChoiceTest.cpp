@@ -107,6 +107,8 @@ struct SessionEndpointsCase {
   const char* name;
   std::function<void(std::vector<ua::EndpointDescription>&)> change;  // of the listed ones
   bool same;
+  // Of the session's ones.
+  std::function<void(std::vector<ua::EndpointDescription>&)> sessionChange = [](auto&) {};
 };
 
 void PrintTo(const SessionEndpointsCase& c, std::ostream* out) {
@@ -120,12 +122,28 @@ std::vector<ua::EndpointDescription> ServerEndpoints() {
   return endpoints;
 }
 
+// DER sequences as a certificate and its issuer begin: a short one, and one whose length takes
+// two bytes.
+const std::string kLeaf =
+    "\x30\x03"
+    "abc";
+const std::string kIssuer = "\x30\x82\x01\x00" + std::string(256, 'i');
+const std::string kChain = kLeaf + kIssuer;
+
+// Gives every endpoint the certificate `der`.
+std::function<void(std::vector<ua::EndpointDescription>&)> AllCertified(const std::string& der) {
+  return [der](std::vector<ua::EndpointDescription>& endpoints) {
+    for (ua::EndpointDescription& endpoint : endpoints) endpoint.serverCertificate = der;
+  };
+}
+
 class SessionEndpoints : public ::testing::TestWithParam<SessionEndpointsCase> {};
 
 TEST_P(SessionEndpoints, DifferFromTheListedWhenSecurityOrCertificateWasChanged) {
   std::vector<ua::EndpointDescription> listed = ServerEndpoints();
   GetParam().change(listed);
   std::vector<ua::EndpointDescription> session = ServerEndpoints();
+  GetParam().sessionChange(session);
   EXPECT_EQ(ua::SameEndpoints(listed, session), GetParam().same);
 }
 
@@ -150,7 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
                                e.back().transportProfileUri =
                                    "http://opcfoundation.org/UA-Profile/Transport/https-uabinary";
                              },
-                             true}),
+                             true},
+        SessionEndpointsCase{"SessionAddsAnotherUrl", [](auto&) {}, true,
+                             [](auto& e) {
+                               e.push_back(Endpoint("Aes256_Sha256_RsaPss", 3));
+                               e.back().url = "opc.tcp://plant-backup:4840";
+                             }},
+        SessionEndpointsCase{"SessionLacksAListedEndpoint", [](auto&) {}, false,
+                             [](auto& e) { e.pop_back(); }},
+        SessionEndpointsCase{"ListedUnderAnotherUrl",
+                             [](auto& e) {
+                               for (auto& endpoint : e) endpoint.url = "opc.tcp://elsewhere:4840";
+                             },
+                             false},
+        SessionEndpointsCase{"ChainListedLeafGiven", AllCertified(kChain), true,
+                             AllCertified(kLeaf)},
+        SessionEndpointsCase{"OtherLeafGiven", AllCertified(kChain), false, AllCertified(kIssuer)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionEndpointsWithoutCertificates, AreComparedBySecurityAlone) {

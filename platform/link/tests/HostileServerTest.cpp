@@ -30,6 +30,10 @@ namespace fsys = std::filesystem;
 
 constexpr char kPassword[] = "s3cret pass";
 const std::string kServerUri = "urn:torve:test:TorveTestServer";
+constexpr char kNoEndpointsInTheSession[] =
+    "the server's session lists no endpoints: not connected";
+constexpr char kEndpointsChanged[] =
+    "the server's endpoint list was changed on the way: not connected";
 
 std::size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -150,8 +154,151 @@ TEST_F(HostileServer, StrippedEndpointListClosesTheSession) {
   HostileProxy stripping(ServerPort(), {std::nullopt, DropSignAndEncrypt});
   UaOpcClient client(ClientSettings(stripping.Url()));
   EXPECT_EQ(client.Connect("", stripping.Url()), kFailed);
-  EXPECT_EQ(client.LastConnectError(),
-            "the server's endpoint list was changed on the way: not connected");
+  EXPECT_EQ(client.LastConnectError(), kEndpointsChanged);
+  EXPECT_TRUE(client.LastConnectRefused());
+}
+
+// Each endpoint of the list followed by a copy under the server's other URL, which offers
+// another policy there.
+void AddOtherUrl(std::vector<ListedEndpoint>& endpoints) {
+  const std::size_t count = endpoints.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    endpoints.push_back(endpoints[i]);
+    endpoints.back().url = "opc.tcp://plant-server.example:4841/UA";
+    if (endpoints.back().securityMode != 1) {
+      endpoints.back().securityPolicyUri =
+          "http://opcfoundation.org/UA/SecurityPolicy#Aes256_Sha256_RsaPss";
+    }
+  }
+}
+
+// Discovery's certificates followed by an issuer's, and the session's the leaf alone.
+std::pair<EndpointEdit, EndpointEdit> ChainThenLeaf() {
+  auto leaf = std::make_shared<std::string>();
+  const EndpointEdit chain = [leaf](std::vector<ListedEndpoint>& endpoints) {
+    const TestAuthority issuer("plant issuing CA");
+    const ua::Bytes& der = issuer.Certificate().Der();
+    for (ListedEndpoint& endpoint : endpoints) {
+      if (endpoint.serverCertificate.empty()) continue;
+      *leaf = endpoint.serverCertificate;
+      endpoint.serverCertificate.append(der.begin(), der.end());
+    }
+  };
+  const EndpointEdit leafAlone = [leaf](std::vector<ListedEndpoint>& endpoints) {
+    for (ListedEndpoint& endpoint : endpoints) endpoint.serverCertificate = *leaf;
+  };
+  return {chain, leafAlone};
+}
+
+// What discovery and the session answer are changed to on an unsecured channel, the settings of
+// the connect, and how it ends: connected (empty) or refused with that message.
+struct EndpointListCase {
+  const char* name;
+  EndpointEdit discovery;
+  EndpointEdit session;
+  UaServerSecurity wanted;
+  std::string refusal;
+};
+
+void PrintTo(const EndpointListCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::vector<EndpointListCase> EndpointListCases() {
+  const EndpointEdit same = [](std::vector<ListedEndpoint>&) {};
+  const EndpointEdit emptied = [](std::vector<ListedEndpoint>& e) { e.clear(); };
+  const UaServerSecurity none{"None", "", "", ""};
+  const auto chainThenLeaf = ChainThenLeaf();
+  return {
+      {"Unchanged", same, same, none, ""},
+      {"SessionAddsTheServersOtherUrl", same, AddOtherUrl, none, ""},
+      {"DiscoveryGivesTheChainTheSessionTheLeaf", chainThenLeaf.first, chainThenLeaf.second, none,
+       ""},
+      {"SessionListEmpty", same, emptied, none, kNoEndpointsInTheSession},
+      {"SessionListEmptyWithPolicyAndModeNamed", same, emptied, {"None", "None", "", ""}, ""},
+      {"DiscoveryStrippedOfSignAndEncrypt",
+       [](std::vector<ListedEndpoint>& endpoints) {
+         std::erase_if(endpoints, [](const ListedEndpoint& e) { return e.securityMode == 3; });
+       },
+       same, none, kEndpointsChanged},
+      {"DiscoveryUnderAnotherUrl",
+       [](std::vector<ListedEndpoint>& endpoints) {
+         for (ListedEndpoint& endpoint : endpoints) endpoint.url = "opc.tcp://elsewhere:4840";
+       },
+       same, none, kEndpointsChanged},
+      {"SessionCertificateReplaced", same,
+       [](std::vector<ListedEndpoint>& endpoints) {
+         const TestAuthority impostor("impostor");
+         const ua::Bytes& der = impostor.Certificate().Der();
+         for (ListedEndpoint& endpoint : endpoints) {
+           if (endpoint.securityMode == 3)
+             endpoint.serverCertificate.assign(der.begin(), der.end());
+         }
+       },
+       none, kEndpointsChanged},
+  };
+}
+
+class EndpointLists : public HostileServer,
+                      public ::testing::WithParamInterface<EndpointListCase> {};
+
+// The session's list may hold more than discovery's (the server's other URLs), a leaf where
+// discovery gave the chain, or nothing when the settings leave nothing to choose; what discovery
+// listed under its URLs must be there as listed.
+TEST_P(EndpointLists, AgreeUnderTheUrlsDiscoveryListed) {
+  const EndpointListCase& c = GetParam();
+  TestServerOptions options;
+  options.policies = {"None", "Basic256Sha256"};
+  options.modes = {"None", "SignAndEncrypt"};
+  if (!Start(options)) return;
+  HostileProxy proxy(ServerPort(), {std::nullopt, [&](ua::Bytes& body) {
+                                      EditEndpoints(body, c.discovery);
+                                      EditSessionEndpoints(body, c.session);
+                                    }});
+  UaOpcClient client(ClientSettings(proxy.Url(), c.wanted));
+  const Handle connection = client.Connect("", proxy.Url());
+  EXPECT_EQ(connection > 0, c.refusal.empty()) << client.LastConnectError();
+  EXPECT_EQ(client.LastConnectError(), c.refusal);
+  if (connection > 0) ExpectRoundTrip(client, connection, 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndpointLists, ::testing::ValuesIn(EndpointListCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// `count` endpoints more in both lists, each under its own URL with its own certificate.
+void AddEndpoints(std::vector<ListedEndpoint>& endpoints, int count) {
+  for (int i = 0; i < count; ++i) {
+    ListedEndpoint extra;
+    extra.url = "opc.tcp://h" + std::to_string(i);
+    extra.serverCertificate = "c" + std::to_string(i);
+    extra.securityPolicyUri = std::string(ua::kSecurityPolicyNone);
+    endpoints.push_back(std::move(extra));
+  }
+}
+
+// A server listing many endpoints: the lists are compared in time that grows about as they do,
+// so that eight times the endpoints take far less than the sixty-four times of a comparison of
+// every pair.
+TEST_F(HostileServer, LongEndpointListsAreComparedInTimeAboutLinearInTheirLength) {
+  if (!Start({})) return;  // None alone
+  const auto connectTime = [&](int count) {
+    const EndpointEdit add = [count](std::vector<ListedEndpoint>& e) { AddEndpoints(e, count); };
+    HostileProxy proxy(ServerPort(), {std::nullopt, [&](ua::Bytes& body) {
+                                        EditEndpoints(body, add);
+                                        EditSessionEndpoints(body, add);
+                                      }});
+    UaOpcClient client(ClientSettings(proxy.Url(), {"None", "", "", ""}));
+    const auto start = std::chrono::steady_clock::now();
+    const Handle connection = ConnectWithin(client, proxy.Url(), 600s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(connection, 0) << client.LastConnectError();
+    client.Disconnect(connection);
+    return took;
+  };
+  const auto few = connectTime(12500);
+  const auto many = connectTime(100000);
+  EXPECT_LT(many, few * 24) << "12,500 endpoints: " << few.count()
+                            << " ns, 100,000: " << many.count() << " ns";
 }
 
 struct BufferCase {
@@ -191,6 +338,37 @@ TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
     EXPECT_LT(ResidentBytes(), before + (64 << 20));
     if (connection > 0) {
       ExpectRoundTrip(client, connection, 2.5);
+    }
+  }
+}
+
+// A peer on the path that holds every chunk of the server (no byte changed, so that it works on
+// SignAndEncrypt as well): the connect ends within its overall limit however long each chunk
+// takes, connected or failed with the step it was at, although each step alone would be
+// answered within the step's limit.
+TEST_F(HostileServer, ConnectEndsWithinItsOverallLimitHoweverSlowTheChunks) {
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"SignAndEncrypt"};
+  if (!Start(options)) return;
+  TrustServer();
+  for (const auto delay : {100ms, 400ms, 1200ms}) {
+    SCOPED_TRACE(std::to_string(delay.count()) + " ms a chunk");
+    HostileProxy proxy(ServerPort(), {std::nullopt, nullptr, delay});
+    UaClientSettings settings = ClientSettings(proxy.Url());
+    settings.connectTimeout = 3s;
+    settings.connectDeadline = 2s;
+    UaOpcClient client(settings);
+    const auto start = std::chrono::steady_clock::now();
+    const Handle connection = ConnectWithin(client, proxy.Url(), 60s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, settings.connectDeadline + 500ms);
+    if (connection > 0) {
+      client.Disconnect(connection);
+    } else {
+      EXPECT_TRUE(
+          client.LastConnectError().starts_with("the connect ran past its time limit while "))
+          << client.LastConnectError();
     }
   }
 }
@@ -296,7 +474,7 @@ TEST_F(HostileServer, EcCertificateOnAUserTokenPolicyIsRefused) {
   Handle connection = kFailed;
   EXPECT_NO_THROW(connection = client.Connect("", proxy.Url()));
   EXPECT_EQ(connection, kFailed);
-  EXPECT_EQ(client.LastConnectError(), "certificate key too weak " + ec.ThumbprintHex());
+  EXPECT_EQ(client.LastConnectError(), "certificate key type not supported " + ec.ThumbprintHex());
   EXPECT_FALSE(ServerSawThePassword());
 }
 

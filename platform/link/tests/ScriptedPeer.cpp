@@ -68,7 +68,46 @@ std::optional<ClientChunk> PeerSide::Read() {
   return chunk;
 }
 
+void PeerSide::Number(Bytes& bytes) {
+  std::size_t at = 0;
+  while (at + ua::kChunkHeaderSize <= bytes.size()) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    if (size < ua::kChunkHeaderSize || size > bytes.size() - at) return;
+    const std::string type(bytes.begin() + at, bytes.begin() + at + 3);
+    if (type != "OPN" && type != "MSG" && type != "CLO") {
+      at += size;
+      continue;
+    }
+    ua::BinaryReader in(std::span<const std::uint8_t>(bytes).subspan(at, size), {});
+    try {
+      in.Skip(ua::kChunkHeaderSize + 4);  // header, channel id
+      if (type == "OPN") {
+        unsecured_ = in.String() == ua::kSecurityPolicyNone;
+        in.String();  // sender certificate
+        in.String();  // receiver thumbprint
+      } else {
+        in.UInt32();  // token id
+      }
+      if (in.Left() < 4) return;
+    } catch (const ua::DecodeError&) {
+      return;
+    }
+    if (unsecured_) {
+      const std::uint32_t number = nextSequence_++;
+      std::memcpy(bytes.data() + at + in.Position(), &number, 4);
+    }
+    at += size;
+  }
+}
+
 void PeerSide::Send(const Bytes& bytes) {
+  Bytes numbered = bytes;
+  Number(numbered);
+  SendAsIs(numbered);
+}
+
+void PeerSide::SendAsIs(const Bytes& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -132,26 +171,36 @@ Bytes ResponseBody(std::uint32_t typeId, std::uint32_t requestId, const Bytes& f
   return out.Take();
 }
 
-Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs) {
+Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs,
+                 std::uint32_t channelId) {
   ua::BinaryWriter fields;
   fields.UInt32(0);
-  fields.UInt32(kPeerChannelId);
+  fields.UInt32(channelId);
   fields.UInt32(tokenId);
   fields.Int64(0);
   fields.UInt32(lifetimeMs);
   fields.NullString();
   const Bytes body = ResponseBody(449, requestId, fields.Data());
-  return ua::EncodeOpenChunk(kPeerChannelId, 1, requestId, body);
+  return ua::EncodeOpenChunk(channelId, 1, requestId, body);
 }
 
-Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind) {
+Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind,
+                   std::uint32_t sequenceNumber) {
   ua::BinaryWriter out;
   ua::WriteChunkHeader(out, "MSG", kind);
   out.UInt32(kPeerChannelId);
   out.UInt32(1);  // token id
-  out.UInt32(2);  // sequence number
+  out.UInt32(sequenceNumber);
   out.UInt32(requestId);
   out.Bytes({reinterpret_cast<const char*>(body.data()), body.size()});
+  return ua::FinishChunk(out);
+}
+
+Bytes ErrorMessage(std::uint32_t status, std::string_view reason) {
+  ua::BinaryWriter out;
+  ua::WriteChunkHeader(out, "ERR", 'F');
+  out.UInt32(status);
+  out.String(reason);
   return ua::FinishChunk(out);
 }
 

@@ -33,13 +33,21 @@ class PeerSide {
   std::optional<ClientChunk> Read();
   // The client's next chunk as it came, header included; empty as for Read.
   std::optional<Bytes> ReadRaw();
+  // Sends the bytes with the chunks of an unsecured channel (from an OPN chunk of the policy None
+  // on) numbered in order, as a server numbers them.
   void Send(const Bytes& bytes);
+  // Sends the bytes as they are.
+  void SendAsIs(const Bytes& bytes);
   // Reads until the client closes the connection; true when it did within `limit`.
   bool WaitForClose(std::chrono::milliseconds limit);
 
  private:
   bool ReadFully(std::uint8_t* target, std::size_t count);
+  // Numbers the chunks of `bytes`; stops at the first that is not whole.
+  void Number(Bytes& bytes);
   int socket_;
+  bool unsecured_ = false;
+  std::uint32_t nextSequence_ = 1;
 };
 
 class ScriptedPeer {
@@ -67,9 +75,13 @@ Bytes Acknowledge(std::uint32_t receiveBufferSize = 65535, std::uint32_t maxMess
 // A response body: type id, response header with `serviceResult`, then `fields`.
 Bytes ResponseBody(std::uint32_t typeId, std::uint32_t requestId, const Bytes& fields,
                    std::uint32_t serviceResult = 0);
-Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs);
-// One final MSG chunk carrying `body`.
-Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind = 'F');
+Bytes OpenAnswer(std::uint32_t requestId, std::uint32_t tokenId, std::uint32_t lifetimeMs,
+                 std::uint32_t channelId = kPeerChannelId);
+// One MSG chunk carrying `body`, of `kind`, with that sequence number (for SendAsIs).
+Bytes MessageChunk(std::uint32_t requestId, const Bytes& body, char kind = 'F',
+                   std::uint32_t sequenceNumber = 2);
+// An Error message of `status` with its reason.
+Bytes ErrorMessage(std::uint32_t status, std::string_view reason);
 // The Hello and opening of a channel, answered with a token of `lifetimeMs`.
 void AcceptChannel(PeerSide& peer, std::uint32_t lifetimeMs = 3600000);
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,14 +61,15 @@ class SettingsFolder : public ::testing::Test {
   }
 
   // Why a connect to `server` (its URL, the refusing port's) failed: the settings' reason, or
-  // nothing when only the server could not be reached.
+  // nothing when the settings let it on to the port, which refused it.
   std::string ConnectError(const std::string& server) const {
     UaClientSettings settings;
     settings.connectTimeout = 1s;
     UaOpcClient client(settings);
     client.SetSecuritySource([this] { return LoadUaSecurity(folder.path()); });
     EXPECT_EQ(client.Connect("", WithUrl(server, port.Url())), kFailed);
-    return client.LastConnectError();
+    const std::string error = client.LastConnectError();
+    return error == "no connection to 127.0.0.1 while reading the server's endpoints" ? "" : error;
   }
 
   fs::testing::TempFolder folder;
@@ -229,6 +232,39 @@ TEST_F(SettingsFolder, NoPasswordIsHeldBeforeItsServerIsConnected) {
   EXPECT_EQ(settings.For(port.Url()).password, "");
   EXPECT_EQ(settings.For(port.Url() + "/b").password, "");
   EXPECT_EQ(settings.For(port.Url()).userName, "operator");
+}
+
+// The least time of a few runs of `run`, so that a pause of the machine does not count.
+std::chrono::steady_clock::duration LeastTimeOf(const std::function<void()>& run) {
+  auto least = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    least = std::min(least, std::chrono::steady_clock::now() - start);
+  }
+  return least;
+}
+
+// Finding the server's line costs time in proportion to the file: lines without a tab before it
+// are passed over once each. Eight times the lines may take about eight times as long, far from
+// the sixty-four times of a search that runs to the file's end from every line.
+TEST_F(SettingsFolder, PasswordLineIsFoundInTimeLinearInTheFile) {
+  WriteSettings("[plant]\nUser=operator\n");
+  const UaSecuritySettings settings = LoadUaSecurity(folder.path());
+  const auto timeFor = [&](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "a line without a tab " + std::to_string(i) + "\n";
+    WritePasswords(text + "plant\tsecret\n", kOwnerOnly);
+    return LeastTimeOf([&] {
+      std::string error;
+      EXPECT_EQ(settings.ForConnect("plant", error).password, "secret");
+      EXPECT_EQ(error, "");
+    });
+  };
+  const auto few = timeFor(16 << 10);
+  const auto many = timeFor(128 << 10);
+  EXPECT_LT(many, few * 24) << "16k lines: " << few.count() << " ns, 128k lines: " << many.count()
+                            << " ns";
 }
 
 TEST(UaSecuritySettingsFile, EntriesAndTheConnectedServersPasswordAreRead) {

@@ -155,7 +155,7 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
     if (attempt < Tries) Wait(RetryWaitSeconds);
   }
   // A refusal by the security (no matching endpoint, a certificate, the user) says so.
-  const std::string reason = client_.LastConnectError();
+  const std::string reason = client_.LastConnectRefused() ? client_.LastConnectError() : "";
   Fail(server + (reason.empty() ? ServerNotConnecting : " " + reason));
   refusal_ = RefusalLine(server, reason);
   return false;
@@ -292,7 +292,7 @@ void OpcClientModule::Reconnect() {
                    Reconnection made;
                    made.connection = client.Connect(computer, server);
                    if (made.connection == link::kFailed)
-                     made.refusedFor = client.LastConnectError();
+                     made.refusedFor = client.LastConnectRefused() ? client.LastConnectError() : "";
                    std::int32_t granted = rate;
                    if (made.connection != link::kFailed)
                      made.group = client.AddGroup(made.connection, group, granted);

@@ -20,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 // How often the reader wakes while no bytes arrive, to renew the token in time.
 constexpr std::chrono::milliseconds kReaderTick{50};
+// The shortest token life taken from a server, so that renewals come at most every 750 ms.
+constexpr std::uint32_t kLeastTokenLifetimeMs = 1000;
 // Keepalive: the first probe after 10 s of silence, then every 5 s; 3 unanswered probes end the
 // connection.
 constexpr int kKeepAliveIdle = 10;
@@ -124,17 +126,21 @@ Channel::~Channel() {
 
 std::unique_ptr<Channel> Channel::Open(const Address& address, const ChannelSettings& settings,
                                        std::unique_ptr<SecureChunks> security, std::string* error) {
-  const int fd = ConnectSocket(address, Before(settings.deadline, settings.callTimeout));
+  // The connection, the Hello and the opening together keep within the call's limit, and end
+  // by the settings' deadline.
+  const std::chrono::milliseconds limit = Before(settings.deadline, settings.callTimeout);
+  const auto deadline = Clock::now() + limit;
+  const int fd = ConnectSocket(address, limit);
   if (fd < 0) {
     if (error != nullptr) *error = "no connection to " + address.host;
     return nullptr;
   }
   std::unique_ptr<Channel> channel(new Channel(fd, settings, std::move(security)));
-  if (!channel->Hello(address)) {
+  if (!channel->Hello(address, deadline)) {
     channel->Fail("no acknowledge from the server");
   } else {
     channel->reader_ = std::thread(&Channel::ReaderLoop, channel.get());
-    if (channel->OpenChannel()) return channel;
+    if (channel->OpenChannel(deadline)) return channel;
     channel->Fail("the server refused the channel");
   }
   if (error != nullptr) *error = channel->LastError();
@@ -152,11 +158,10 @@ void Channel::WriteOpenRequest(BinaryWriter& out, bool renew) {
                          {reinterpret_cast<const char*>(nonce.data()), nonce.size()});
 }
 
-bool Channel::Hello(const Address& address) {
+bool Channel::Hello(const Address& address, Clock::time_point deadline) {
   const BufferSizes ours{settings_.receiveBufferSize, settings_.receiveBufferSize,
                          settings_.maxMessageSize, 0};
   if (!SendBytes(EncodeHello(ours, address.url))) return false;
-  const auto deadline = Clock::now() + WithinDeadline(settings_.callTimeout);
   try {
     std::uint8_t header[kChunkHeaderSize];
     if (!ReadFully(header, sizeof header, deadline)) return false;
@@ -175,7 +180,7 @@ bool Channel::Hello(const Address& address) {
   return false;
 }
 
-bool Channel::OpenChannel() {
+bool Channel::OpenChannel(Clock::time_point deadline) {
   auto pending = std::make_shared<Pending>();
   pending->expected = MessageId::OpenSecureChannelResponse;
   pending->waited = true;
@@ -191,8 +196,7 @@ bool Channel::OpenChannel() {
     return false;
   }
   std::unique_lock lock(pendingMutex_);
-  if (!answered_.wait_for(lock, WithinDeadline(settings_.callTimeout),
-                          [&] { return pending->done; })) {
+  if (!answered_.wait_until(lock, deadline, [&] { return pending->done; })) {
     lock.unlock();
     Fail("no answer to the channel's opening");
     return false;
@@ -204,6 +208,15 @@ bool Channel::OpenChannel() {
 }
 
 bool Channel::ApplyToken(const SecurityToken& token) {
+  if (token.lifetimeMs < kLeastTokenLifetimeMs) {
+    Fail("the server granted a token life of " + std::to_string(token.lifetimeMs) +
+         " ms, below the least of " + std::to_string(kLeastTokenLifetimeMs) + " ms");
+    return false;
+  }
+  if (opened_ && token.channelId != ChannelId()) {
+    Fail("the channel's renewal answered for another channel");
+    return false;
+  }
   if (security_) {
     try {
       security_->UseToken(token.tokenId,
@@ -221,7 +234,10 @@ bool Channel::ApplyToken(const SecurityToken& token) {
   }
   opened_ = true;
   std::lock_guard lock(pendingMutex_);
-  renewAt_ = Clock::now() + std::chrono::milliseconds(token.lifetimeMs) * 3 / 4;
+  // A server may grant more than asked: the client renews as it asked, before either runs out.
+  const std::chrono::milliseconds life(
+      std::max(std::min(token.lifetimeMs, settings_.tokenLifetimeMs), kLeastTokenLifetimeMs));
+  renewAt_ = Clock::now() + life * 3 / 4;
   renewing_ = false;
   return true;
 }
@@ -251,6 +267,11 @@ void Channel::Renew() {
       "OPN", MessageId::OpenSecureChannelRequest, id,
       [&](BinaryWriter& out) { WriteOpenRequest(out, true); },
       static_cast<std::uint32_t>(callTimeoutMs_.load()));
+}
+
+std::uint32_t Channel::ChannelId() const {
+  std::lock_guard lock(sendMutex_);
+  return channelId_;
 }
 
 void Channel::SetAuthenticationToken(const NodeId& token) {

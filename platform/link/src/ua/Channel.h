@@ -1,6 +1,7 @@
 #pragma once
 // One secure channel over one TCP connection: the Hello exchange, the channel's opening and its
-// renewal at 75 % of the token's life, chunked requests within the agreed sizes, and a reader
+// renewal at 75 % of the token's life (the shorter of the life asked and the life granted; a
+// life under 1 s is refused), chunked requests within the agreed sizes, and a reader
 // thread that matches every answer to its request. Without SecureChunks the channel uses the
 // security policy None; with them every chunk is signed, and encrypted in SignAndEncrypt.
 //
@@ -56,8 +57,8 @@ class Channel {
   // channel (Close joins the reader thread).
   using Callback = std::function<void(std::optional<Reply>)>;
 
-  // Connects, exchanges Hello and opens the channel, secured by `security` when given. Null on
-  // any failure; `error` (when given) receives why.
+  // Connects, exchanges Hello and opens the channel, secured by `security` when given, all within
+  // the settings' call limit. Null on any failure; `error` (when given) receives why.
   static std::unique_ptr<Channel> Open(const Address& address, const ChannelSettings& settings,
                                        std::unique_ptr<SecureChunks> security = nullptr,
                                        std::string* error = nullptr);
@@ -116,10 +117,14 @@ class Channel {
 
   Channel(int socket, const ChannelSettings& settings, std::unique_ptr<SecureChunks> security);
 
-  bool Hello(const Address& address);
-  bool OpenChannel();
+  // The steps of the opening, each false when it did not end by `deadline`.
+  bool Hello(const Address& address, std::chrono::steady_clock::time_point deadline);
+  bool OpenChannel(std::chrono::steady_clock::time_point deadline);
   void Renew();
+  // Takes the token of the opening or of a renewal; false (the channel failed) when its life is
+  // too short or a renewal's is for another channel.
   bool ApplyToken(const SecurityToken& token);
+  std::uint32_t ChannelId() const;
   void WriteOpenRequest(BinaryWriter& out, bool renew);
   bool SendFrame(std::string_view type, MessageId request, std::uint32_t requestId,
                  const BodyWriter& fields, std::uint32_t timeoutHintMs);

@@ -1,9 +1,10 @@
 #include "ua/EndpointChoice.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
-#include <utility>
 
 namespace torve::link::ua {
 namespace {
@@ -47,14 +48,39 @@ bool OverBinaryTcp(const EndpointDescription& endpoint) {
   return endpoint.transportProfileUri.empty() || endpoint.transportProfileUri == kBinaryTcp;
 }
 
-// The pairs of policy and mode the endpoints of binary TCP offer.
-std::set<std::pair<std::string, std::int32_t>> Offers(
-    const std::vector<EndpointDescription>& endpoints) {
-  std::set<std::pair<std::string, std::int32_t>> offers;
-  for (const EndpointDescription& endpoint : endpoints) {
-    if (OverBinaryTcp(endpoint)) offers.emplace(endpoint.securityPolicyUri, endpoint.securityMode);
+// The first certificate of a DER chain: its SEQUENCE with the length its header gives; the whole
+// text when that header is not there or claims more than the text holds.
+std::string_view LeafOf(std::string_view chain) {
+  if (chain.size() < 2 || static_cast<std::uint8_t>(chain[0]) != 0x30) return chain;
+  std::size_t length = static_cast<std::uint8_t>(chain[1]);
+  std::size_t header = 2;
+  if (length >= 0x80) {
+    const std::size_t bytes = length & 0x7F;
+    if (bytes == 0 || bytes > 4 || chain.size() < 2 + bytes) return chain;
+    length = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      length = (length << 8) | static_cast<std::uint8_t>(chain[2 + i]);
+    }
+    header += bytes;
   }
-  return offers;
+  return length > chain.size() - header ? chain : chain.substr(0, header + length);
+}
+
+// The endpoints of binary TCP by URL, policy and mode, each with the leaf certificates given for
+// it (none where no certificate was given). Views into the endpoints, which outlive the index.
+using EndpointKey = std::tuple<std::string_view, std::string_view, std::int32_t>;
+using EndpointIndex = std::map<EndpointKey, std::set<std::string_view>>;
+
+// The index of the endpoints, of those under `urls` only when given.
+EndpointIndex IndexOf(const std::vector<EndpointDescription>& endpoints,
+                      const std::set<std::string_view>* urls) {
+  EndpointIndex index;
+  for (const EndpointDescription& endpoint : endpoints) {
+    if (!OverBinaryTcp(endpoint) || (urls != nullptr && !urls->contains(endpoint.url))) continue;
+    auto& leaves = index[{endpoint.url, endpoint.securityPolicyUri, endpoint.securityMode}];
+    if (!endpoint.serverCertificate.empty()) leaves.insert(LeafOf(endpoint.serverCertificate));
+  }
+  return index;
 }
 
 }  // namespace
@@ -83,15 +109,16 @@ std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescripti
 
 bool SameEndpoints(const std::vector<EndpointDescription>& listed,
                    const std::vector<EndpointDescription>& session) {
-  if (Offers(listed) != Offers(session)) return false;
-  return std::all_of(session.begin(), session.end(), [&](const EndpointDescription& given) {
-    return given.serverCertificate.empty() || !OverBinaryTcp(given) ||
-           std::any_of(listed.begin(), listed.end(), [&](const EndpointDescription& known) {
-             return known.securityPolicyUri == given.securityPolicyUri &&
-                    known.securityMode == given.securityMode &&
-                    known.serverCertificate == given.serverCertificate;
-           });
-  });
+  const EndpointIndex discovered = IndexOf(listed, nullptr);
+  std::set<std::string_view> urls;
+  for (const auto& [key, leaves] : discovered) urls.insert(std::get<0>(key));
+  const EndpointIndex given = IndexOf(session, &urls);
+  return std::equal(
+      discovered.begin(), discovered.end(), given.begin(), given.end(),
+      [](const auto& known, const auto& sessions) {
+        return known.first == sessions.first &&
+               (known.second.empty() || sessions.second.empty() || known.second == sessions.second);
+      });
 }
 
 std::optional<IdentityToken> MakeIdentityToken(const EndpointChoice& choice,

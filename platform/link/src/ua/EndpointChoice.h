@@ -26,10 +26,12 @@ std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescripti
                                              const UaServerSecurity& wanted,
                                              bool withoutCertificate);
 
-// Whether the endpoints a session's answer gives (over the channel's security) are those the
-// unsecured discovery listed: the same pairs of policy and mode among the endpoints of binary TCP,
-// and, where the session's list gives a certificate, the same certificate. A man in the middle
-// who strips the most secure endpoints from the discovery shows here.
+// Whether the endpoints a session's answer gives (over the channel's security) agree with those
+// the unsecured discovery listed: among the endpoints of binary TCP under the URLs discovery
+// listed, the same URLs, policies and modes both ways, and, where both give certificates, the
+// same first certificate (discovery may give its issuers after it). Endpoints under the server's
+// other URLs may differ. A man in the middle who strips the most secure endpoints from the
+// discovery shows here. Time grows with n log n of the lists' lengths.
 bool SameEndpoints(const std::vector<EndpointDescription>& listed,
                    const std::vector<EndpointDescription>& session);
 

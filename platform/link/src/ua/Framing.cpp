@@ -110,6 +110,15 @@ Bytes EncodeOpenChunk(std::uint32_t channelId, std::uint32_t sequenceNumber,
   return FinishChunk(out);
 }
 
+void MessageAssembler::CheckSequence(std::uint32_t number) {
+  // Numbers wrap to a small value after passing 4294966271.
+  if (lastSequence_ && number != *lastSequence_ + 1 &&
+      !(*lastSequence_ > 4294966271u && number < 1024)) {
+    throw DecodeError("sequence number out of order");
+  }
+  lastSequence_ = number;
+}
+
 std::optional<Message> MessageAssembler::Add(const ChunkHeader& header,
                                              std::span<const std::uint8_t> chunk) {
   if (header.type != "OPN" && header.type != "MSG" && header.type != "CLO") {
@@ -128,7 +137,7 @@ std::optional<Message> MessageAssembler::Add(const ChunkHeader& header,
   } else {
     in.UInt32();  // token id
   }
-  in.UInt32();  // sequence number
+  CheckSequence(in.UInt32());
   message.requestId = in.UInt32();
   const std::size_t bodyStart = in.Position();
   const std::span<const std::uint8_t> part = chunk.subspan(bodyStart);

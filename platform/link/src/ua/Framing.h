@@ -106,8 +106,9 @@ struct Message {
 inline constexpr std::size_t kMaxUnfinishedAnswers = 16;
 
 // Collects the chunks of each request's answer until its final chunk. Throws DecodeError on a
-// malformed chunk, on an OPN chunk of another policy than the channel's, when the answers being
-// collected hold more than `maxMessageSize` bytes (0: no limit), or when more than
+// malformed chunk, on a chunk whose sequence number does not follow the last one's (a chunk
+// replayed, left out or added), on an OPN chunk of another policy than the channel's, when the
+// answers being collected hold more than `maxMessageSize` bytes (0: no limit), or when more than
 // kMaxUnfinishedAnswers answers are unfinished. Chunks come in without their security (see
 // SecureChunks).
 class MessageAssembler {
@@ -125,8 +126,11 @@ class MessageAssembler {
     Bytes body;
   };
 
+  void CheckSequence(std::uint32_t number);
+
   std::uint32_t maxMessageSize_;
   DecodeLimits limits_;
+  std::optional<std::uint32_t> lastSequence_;
   std::string policyUri_;
   std::vector<Partial> partial_;
   std::size_t buffered_ = 0;  // body bytes held in partial_

@@ -182,9 +182,9 @@ std::string CheckServerCertificate(const fs::path& pki, const std::vector<Certif
   }
   // Weak or misused certificates are refused before the trust list is asked, so that an unknown
   // one is not offered to the engineer to trust.
-  if (certificate.RsaKeyBits() < kLeastServerKeyBits) {
-    return "certificate key too weak " + thumbprint;
-  }
+  const int keyBits = certificate.RsaKeyBits();
+  if (keyBits == 0) return "certificate key type not supported " + thumbprint;
+  if (keyBits < kLeastServerKeyBits) return "certificate key too weak " + thumbprint;
   if (!certificate.ServesAsServer()) return "certificate not for a server " + thumbprint;
   bool trusted = false;
   for (const Certificate& known : CertificatesIn(pki / "trusted" / "certs")) {

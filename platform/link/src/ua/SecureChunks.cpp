@@ -213,7 +213,6 @@ Bytes SecureChunks::DecodeOpen(ByteView chunk) {
                                             credentials_.ownKey.Size() > kExtraPaddingKey);
   signedPart.resize(prefix + length);
   SetSize(signedPart, signedPart.size());
-  CheckSequence(signedPart, prefix);
   return signedPart;
 }
 
@@ -262,20 +261,7 @@ Bytes SecureChunks::DecodeSymmetric(ByteView chunk) {
   }
   plain.resize(length);
   SetSize(plain, length);
-  CheckSequence(plain, kSymmetricPrefix);
   return plain;
-}
-
-void SecureChunks::CheckSequence(ByteView plainChunk, std::size_t sequenceAt) {
-  BinaryReader in(plainChunk.subspan(sequenceAt), {});
-  const std::uint32_t number = in.UInt32();
-  std::lock_guard lock(mutex_);
-  // Numbers wrap to a small value after passing 4294966271.
-  if (lastSequence_ && number != *lastSequence_ + 1 &&
-      !(*lastSequence_ > 4294966271u && number < 1024)) {
-    throw DecodeError("sequence number out of order");
-  }
-  lastSequence_ = number;
 }
 
 }  // namespace torve::link::ua

@@ -5,8 +5,9 @@
 // encrypted with AES-CBC (symmetric), with their padding and sequence numbers.
 //
 // Decoding a received chunk checks everything before anything is used: the policy, the
-// certificates, the token, the signature, the padding and that the sequence number follows the
-// last. A chunk that fails any check throws DecodeError (the channel then closes).
+// certificates, the token, the signature and the padding (the sequence number, signed with the
+// rest, is checked as on every channel when the chunk is assembled: see MessageAssembler). A
+// chunk that fails any check throws DecodeError (the channel then closes).
 
 #include <cstdint>
 #include <map>
@@ -70,7 +71,6 @@ class SecureChunks {
  private:
   Bytes DecodeOpen(ByteView chunk);
   Bytes DecodeSymmetric(ByteView chunk);
-  void CheckSequence(ByteView plainChunk, std::size_t sequenceAt);
 
   SecurityPolicy policy_;
   SecurityMode mode_;
@@ -82,7 +82,6 @@ class SecureChunks {
   std::uint32_t sendToken_ = 0;
   // The newest two tokens: answers secured with the one before may still come after a renewal.
   std::map<std::uint32_t, ChannelKeys> tokens_;
-  std::optional<std::uint32_t> lastSequence_;
 };
 
 }  // namespace torve::link::ua

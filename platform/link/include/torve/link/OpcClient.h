@@ -75,6 +75,9 @@ class OpcClient {
   virtual bool IsConnected(Handle connection) const = 0;
   // Why the last Connect failed, in plain words; empty when the client cannot tell.
   virtual std::string LastConnectError() const { return {}; }
+  // Whether the last Connect was refused by the security or the settings (LastConnectError says
+  // how), rather than failed on the way as with any server that cannot be reached.
+  virtual bool LastConnectRefused() const { return !LastConnectError().empty(); }
   // Removes the connection's group and items and ends the connection. Unknown handles are ignored.
   virtual void Disconnect(Handle connection) = 0;
 

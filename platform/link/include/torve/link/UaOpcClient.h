@@ -24,8 +24,11 @@ struct UaClientSettings {
   std::chrono::milliseconds callTimeout{5000};
   // The same for each step of finding the server and opening a connection and its session.
   std::chrono::milliseconds connectTimeout{5000};
+  // The longest a whole connect takes, all its steps together, however slowly the server answers;
+  // past it the connect fails, naming the step it was at.
+  std::chrono::milliseconds connectDeadline{30000};
   // The life the client asks for the channel's security token; it is renewed at 75 % of the
-  // life the server grants.
+  // shorter of this and the life the server grants (a grant under 1 s is refused).
   std::uint32_t tokenLifetimeMs = 3600000;
   // The largest message accepted from the server, and the largest text and array in one.
   std::uint32_t maxMessageSize = 16 << 20;
@@ -67,6 +70,7 @@ class UaOpcClient final : public OpcClient {
   void SetDeadline(std::chrono::steady_clock::time_point deadline) override;
 
   std::string LastConnectError() const override;
+  bool LastConnectRefused() const override;
   // The security settings for connections made from now on.
   UaSecuritySettings Security() const;
   void SetSecurity(UaSecuritySettings security);
