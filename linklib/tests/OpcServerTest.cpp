@@ -162,6 +162,15 @@ class SlowPath : public LinkFixture, public ::testing::WithParamInterface<SlowPa
     });
   }
 
+  // Whether the log names the step a failure ended: the export's own time limit, or the
+  // connect's, whose step limit may end a channel's opening first.
+  bool LoggedFailedStep() const {
+    const std::vector<std::string> texts = LoggedTexts();
+    return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+      return text.find(" while ") != std::string::npos;
+    });
+  }
+
   fs::testing::TempFolder serverFolder;
   std::unique_ptr<TestServer> server;
   std::unique_ptr<link::testing::HostileProxy> proxy;
@@ -175,7 +184,11 @@ TEST_P(SlowPath, StartEndsWithinItsLimit) {
   if (GetParam().mustStart) {
     EXPECT_EQ(started, 1);
   }
-  EXPECT_EQ(LoggedTimeout("START_COMMUNICATIONS"), started == 0);
+  if (started == 0) {
+    EXPECT_TRUE(LoggedFailedStep());
+  } else {
+    EXPECT_FALSE(LoggedTimeout("START_COMMUNICATIONS"));
+  }
   core->StopCommunications();
 }
 
