@@ -38,4 +38,8 @@ std::string HistorySubject(const std::string& name) {
   return "history: " + common::TrimRight(name);
 }
 
+std::string MovesSubject(const std::string& name) {
+  return "moves: " + common::TrimRight(name);
+}
+
 }  // namespace torve::online

@@ -71,6 +71,9 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
       .interval = state.QueuePeriod[i],
   };
   std::int32_t status = 0;
+  // Only the displayed controller's moves go to the plant; the result reading clears this once
+  // this run's moves are sent.
+  state.MovesDue[i] = i == state.QueueIndex;
   online::ClearServiceNote(state, online::SchedulerSubject(own.Name));
   const common::CallOutcome outcome =
       own.Folder.empty() ? common::CallOutcome::FolderMissing

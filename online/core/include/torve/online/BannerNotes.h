@@ -33,4 +33,7 @@ std::string WriteSubject(const std::filesystem::path& path);
 // The subject of the history database updates of controller `name`.
 std::string HistorySubject(const std::string& name);
 
+// The subject of the moves controller `name` sends to the plant.
+std::string MovesSubject(const std::string& name);
+
 }  // namespace torve::online
