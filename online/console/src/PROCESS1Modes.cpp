@@ -7,6 +7,7 @@
 #include "torve/console/ControllerModes.h"
 #include "torve/console/PROCESS1.h"
 #include "torve/forms/Services.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
@@ -121,6 +122,7 @@ void PROCESS1::List1_Click() {
     List1.SetEnabled(true);
     Timer1.SetEnabled(true);
   };
+  online::EndControllerNotes(state, state.QueueName[0]);
   state.QueueName[0] = chosen;
   state.Displayed = online::MakeContext(state.OnlineDir, chosen, -1);
   // The scripts loaded so far belong to the controller left: their failures do not count here.

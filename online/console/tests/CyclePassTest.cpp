@@ -23,8 +23,11 @@ class ControlPassTest : public CycleFixture {
   }
 };
 
+// A call that takes `call` of monotonic time while the wall clock is set by `wallStep` (a clock
+// set by the user or a time service): the pass length is the monotonic one.
 struct ControlTimingCase {
   ui::Milliseconds call;
+  ui::Milliseconds wallStep;
   int armedMs;
 };
 
@@ -33,6 +36,7 @@ class ControlTimingTest : public ControlPassTest,
 
 TEST_P(ControlTimingTest, ReArmsAtTheTickLessThePass) {
   solver.duration = GetParam().call;
+  solver.onCall = [this] { env.clock.SetNow(env.clock.Now() + GetParam().wallStep); };
   ControlPass();
   ASSERT_EQ(solver.calls.size(), 1u);
   EXPECT_EQ(host.armedControl, std::vector<int>{GetParam().armedMs});
@@ -44,10 +48,11 @@ TEST_P(ControlTimingTest, ReArmsAtTheTickLessThePass) {
   EXPECT_EQ(host.debugPoints.back(), "Exit Timer2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ControlTimingTest,
-                         ::testing::Values(ControlTimingCase{1200ms, 3800},
-                                           ControlTimingCase{3000ms, 2000},
-                                           ControlTimingCase{0ms, 5000}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlTimingTest,
+    ::testing::Values(ControlTimingCase{1200ms, 0ms, 3800}, ControlTimingCase{3000ms, 0ms, 2000},
+                      ControlTimingCase{0ms, 0ms, 5000}, ControlTimingCase{1200ms, 3000ms, 3800},
+                      ControlTimingCase{0ms, -600s, 5000}, ControlTimingCase{0ms, 3600s, 5000}));
 
 TEST_F(ControlPassTest, GivesUpAfterThreeLooksAndTheNextDisplayPassSkipsItsWork) {
   host.log[1] = {"DISPLAY", "held"};
@@ -168,6 +173,7 @@ class DisplayPassTest : public ControlPassTest {
 
 struct DisplayTimingCase {
   ui::Milliseconds pass;
+  ui::Milliseconds wallStep;  // the wall clock set during the pass
   int armedMs;
 };
 
@@ -176,14 +182,19 @@ class DisplayTimingTest : public DisplayPassTest,
 
 TEST_P(DisplayTimingTest, ReArmsAtTheLinkPeriodLessThePass) {
   host.program = "TORVEDDE";
-  host.onCheckLink = [&] { forms::Env().Clock().Wait(GetParam().pass); };
+  host.onCheckLink = [&] {
+    forms::Env().Clock().Wait(GetParam().pass);
+    env.clock.SetNow(env.clock.Now() + GetParam().wallStep);
+  };
   DisplayPass();
   EXPECT_EQ(host.armedDisplay, std::vector<int>{GetParam().armedMs});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayTimingTest,
-                         ::testing::Values(DisplayTimingCase{3400ms, 16600},
-                                           DisplayTimingCase{19000ms, 2000}));
+                         ::testing::Values(DisplayTimingCase{3400ms, 0ms, 16600},
+                                           DisplayTimingCase{19000ms, 0ms, 2000},
+                                           DisplayTimingCase{3400ms, 3000ms, 16600},
+                                           DisplayTimingCase{3400ms, -600s, 16600}));
 
 TEST_F(DisplayPassTest, AStaleRunTimerIsResetAfterTheWaitLimitAndTheRecordTaken) {
   host.interval[0] = 2000;

@@ -1,25 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "torve/console/ActivityLog.h"
 #include "torve/console/CycleTiming.h"
 
 namespace torve::console {
 namespace {
 
+using Steady = std::chrono::steady_clock;
+
 struct PassCase {
-  float start, end, seconds;
+  Steady::duration from, to;  // start and end of the pass on the monotonic clock
+  float seconds;
 };
 
 class PassSecondsTest : public ::testing::TestWithParam<PassCase> {};
 
-TEST_P(PassSecondsTest, CountsFromStartToEndAcrossMidnight) {
-  EXPECT_NEAR(PassSeconds(GetParam().start, GetParam().end), GetParam().seconds, 1.0E-3);
+TEST_P(PassSecondsTest, CountsFromStartToEnd) {
+  const Steady::time_point origin{};
+  EXPECT_NEAR(PassSeconds(origin + GetParam().from, origin + GetParam().to), GetParam().seconds,
+              1.0E-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PassSecondsTest,
-                         ::testing::Values(PassCase{100.0f, 101.2f, 1.2f},
-                                           PassCase{86399.5f, 1.0f, 1.5f},
-                                           PassCase{500.0f, 500.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassSecondsTest,
+    ::testing::Values(PassCase{std::chrono::seconds(100), std::chrono::milliseconds(101200), 1.2f},
+                      PassCase{std::chrono::hours(24 * 400),
+                               std::chrono::hours(24 * 400) + std::chrono::milliseconds(1500),
+                               1.5f},
+                      PassCase{std::chrono::seconds(500), std::chrono::seconds(500), 0.0f}));
 
 struct IntervalCase {
   int period;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <chrono>
+#include <map>
+#include <string>
 
 #include "CycleFixture.h"
 #include "torve/common/Helpers.h"
@@ -126,6 +130,37 @@ TEST_F(CycleWindowTest, AStartWithoutProcessDataSaysWhyUntilTheControllerRuns) {
   EXPECT_TRUE(online::ServiceNoteLines(S()).empty());
   env.Advance(20s);
   EXPECT_EQ(banners.back(), "");
+}
+
+// Counts the palette and style changes of every widget while it lives: each one draws the widget
+// anew, and a button drawn with a palette it had not before is a new image in Qt's pixmap cache.
+class RepaintCounter : public QObject {
+ public:
+  RepaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~RepaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+      changed[object->objectName().toStdString() + " " + object->metaObject()->className()]++;
+    }
+    return false;
+  }
+  std::map<std::string, int> changed;
+};
+
+// A controller that runs on unchanged: after the first passes, its passes change the look of no
+// control, so they draw no new image.
+TEST_F(CycleWindowTest, PassesWithNothingChangedRepaintNothing) {
+  PutRunnable("PU01");
+  const std::string entry = "\"PU01\",1,0,0,20";
+  Start("PU01", {entry});
+  PutQueue({"0", "\"PU01\"", entry});
+  env.Advance(70s);
+  ASSERT_GE(solver.calls.size(), 3u);
+  const std::size_t calls = solver.calls.size();
+  RepaintCounter counter;
+  env.Advance(60s);
+  EXPECT_GE(solver.calls.size(), calls + 3);
+  EXPECT_EQ(counter.changed, (std::map<std::string, int>{}));
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "torve/console/Solver.h"
 #include "torve/forms/Services.h"
 #include "torve/ui/VirtualClock.h"
@@ -20,7 +22,10 @@ class LibrarySolver : public Solver {
   common::CallOutcome Call(const std::filesystem::path& folder, const common::ComputationCall& call,
                            float* mvBlock, float* cvBlock, std::int32_t& status) override {
     calls.push_back({call.startMode, forms::Env().Clock().Monotonic()});
+    std::optional<fs::testing::FileSizeLimit> room;
+    if (writeLimit) room.emplace(*writeLimit);
     const common::CallOutcome outcome = library_.Call(folder, call, mvBlock, cvBlock, status);
+    room.reset();
     if (hold > ui::Milliseconds::zero()) clock->Hold(hold);
     return outcome;
   }
@@ -34,6 +39,8 @@ class LibrarySolver : public Solver {
   // How long each call holds the window thread on `clock` (a slow library), none by default.
   ui::Milliseconds hold{0};
   ui::VirtualClock* clock = nullptr;
+  // The largest file the library may write during a call (a full disk), no limit by default.
+  std::optional<rlim_t> writeLimit;
 
  private:
   common::ComputationLibrary library_;

@@ -3,6 +3,7 @@
 #include "ConsoleFixture.h"
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 
@@ -258,6 +259,24 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "CRUDE" / "CRUDE.tv3"));
   EXPECT_TRUE(W().List1.Enabled());
   EXPECT_TRUE(W().Timer1.Enabled());
+}
+
+// The controller left takes its banner notes along; the chosen one's stay.
+TEST_F(SelectionTest, TheControllerLeftTakesItsBannerNotesAlong) {
+  PutController("CRUDE", 3, 4, 60, 90);
+  StartPU01();
+  W().List1.AddItem("CRUDE    OFF");
+  W().List1.AddItem("PU01     OFF");
+  for (const std::string name : {"PU01", "CRUDE"}) {
+    online::HoldBannerNote(S(), online::HistorySubject(name), name + " history");
+    online::HoldBannerNote(S(), online::MovesSubject(name), name + " moves");
+    online::HoldBannerNote(S(), online::WriteSubject(state.OnlineDir / name / (name + ".out")),
+                           name + " file");
+  }
+  forms::testing::Select(W().List1, 0);
+  ASSERT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
+  EXPECT_EQ(online::BannerNoteLines(S()),
+            (std::vector<std::string>{"CRUDE history", "CRUDE moves", "CRUDE file"}));
 }
 
 TEST_F(SelectionTest, AControllerMissingFromTheQueueLeavesAtOnce) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CycleFixture.h"
+#include "torve/online/BannerNotes.h"
 
 namespace torve::console::testing {
 namespace {
@@ -82,6 +83,24 @@ TEST_F(SchedulerTest, OneEntrysStopAndAnothersStartAreServedInOnePass) {
   EXPECT_EQ(solver.calls[0].call.name, "PU02    ");
   EXPECT_EQ(solver.calls[0].call.command, "PREDICT ");
   EXPECT_EQ(solver.calls[0].call.startMode, "START   ");
+}
+
+// A stopped controller's banner notes end with it; the notes of a controller that runs on stay.
+TEST_F(SchedulerTest, AStopEndsTheBannerNotesOfThatControllerOnly) {
+  PutRunnable("PU01");
+  PutRunnable("PU02");
+  Queue("PU01", {"\"PU01\",-1,15,0,20", "\"PU02\",0,15,0,30"});
+  for (const std::string name : {"PU01", "PU02"}) {
+    online::HoldBannerNote(state, online::HistorySubject(name), name + " history");
+    online::HoldBannerNote(state, online::MovesSubject(name), name + " moves");
+    online::HoldBannerNote(state, online::WriteSubject(FileOf(name, ".tv3")), name + " file");
+  }
+  state.MovesDue[1] = true;
+  Scheduler();
+  EXPECT_EQ(QueueFlags(1), "0,0,1,20");
+  EXPECT_FALSE(state.MovesDue[1]);
+  EXPECT_EQ(online::BannerNoteLines(state),
+            (std::vector<std::string>{"PU02 history", "PU02 moves", "PU02 file"}));
 }
 
 TEST_F(SchedulerTest, EachEntryRunsInItsOwnFolderWithItsOwnNameAndPeriod) {

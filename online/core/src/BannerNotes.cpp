@@ -1,8 +1,26 @@
 #include "torve/online/BannerNotes.h"
 
+#include <string_view>
+
 #include "torve/common/Text.h"
 
 namespace torve::online {
+namespace {
+
+constexpr std::string_view WritePrefix = "write: ";
+
+// True when `subject` is the write of a file in the folder of controller `name`; folder names
+// are compared without case, as the files are found.
+bool WritesInFolderOf(const OnlineState& state, const std::string& subject,
+                      const std::string& name) {
+  if (!subject.starts_with(WritePrefix)) return false;
+  const std::filesystem::path folder =
+      std::filesystem::path(subject.substr(WritePrefix.size())).parent_path();
+  return folder.parent_path() == state.OnlineDir &&
+         common::ToUpper(folder.filename().string()) == common::ToUpper(name);
+}
+
+}  // namespace
 
 void HoldBannerNote(OnlineState& state, const std::string& subject, const std::string& text) {
   state.BannerNotes[subject] = text;
@@ -10,6 +28,15 @@ void HoldBannerNote(OnlineState& state, const std::string& subject, const std::s
 
 void EndBannerNote(OnlineState& state, const std::string& subject) {
   state.BannerNotes.erase(subject);
+}
+
+void EndControllerNotes(OnlineState& state, const std::string& name) {
+  const std::string trimmed = common::TrimRight(name);
+  std::erase_if(state.BannerNotes, [&](const auto& note) {
+    const std::string& subject = note.first;
+    return subject == HistorySubject(trimmed) || subject == MovesSubject(trimmed) ||
+           WritesInFolderOf(state, subject, trimmed);
+  });
 }
 
 std::string BannerText(const OnlineState& state) {
@@ -31,11 +58,15 @@ std::vector<std::string> BannerNoteLines(const OnlineState& state) {
 }
 
 std::string WriteSubject(const std::filesystem::path& path) {
-  return "write: " + path.string();
+  return std::string(WritePrefix) + path.string();
 }
 
 std::string HistorySubject(const std::string& name) {
   return "history: " + common::TrimRight(name);
+}
+
+std::string MovesSubject(const std::string& name) {
+  return "moves: " + common::TrimRight(name);
 }
 
 }  // namespace torve::online

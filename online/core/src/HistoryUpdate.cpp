@@ -298,7 +298,7 @@ void UpdateEntry(OnlineState& state, int i) {
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
   EntryValues e;
-  e.mode = ModeFromFlags(state, i);
+  e.mode = ServiceFactorMode(state, i, ModeFromFlags(state, i));
   e.historyLength = layout->historyLength;
   e.horizon = EntryModelHorizon(state, i);
   e.period = state.QueuePeriod[i];

@@ -1,5 +1,7 @@
 #include "torve/online/OnlineQueue.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "ControllerFileHelpers.h"
@@ -8,6 +10,7 @@
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/ServiceNotes.h"
@@ -46,6 +49,22 @@ std::optional<common::QueueEntry> ReadEntry(const std::string& line) {
   return entry;
 }
 
+// Ends the banner notes of the controllers that the queue about to be taken no longer displays
+// (`current`) or holds (`entries`).
+void EndNotesOfLeavingControllers(OnlineState& state, const std::optional<std::string>& current,
+                                  const std::vector<common::QueueEntry>& entries) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return common::TrimRight(a) == common::TrimRight(b);
+  };
+  if (current && !same(*current, state.QueueName[0])) EndControllerNotes(state, state.QueueName[0]);
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    const bool stays = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+      return same(entry.QueueName, state.QueueName[i]);
+    });
+    if (!stays) EndControllerNotes(state, state.QueueName[i]);
+  }
+}
+
 // Takes the whole queue, or nothing: returns the 1-based line number of the first damaged line
 // (the arrays then keep what they held), 0 when the queue was taken. The current controller must
 // be one a folder can be named after and must end its line, so that the entries begin on a line
@@ -71,6 +90,7 @@ std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& l
     state.QueueHeader = *header;
     state.QueueHeaderQuoted = common::Trim(lines.front()).starts_with('"');
   }
+  EndNotesOfLeavingControllers(state, current, entries);
   if (current) state.QueueName[0] = common::FixedWidth(*current, NameWidth);
   state.QueueCount = static_cast<int>(entries.size());
   for (int i = 1; i <= state.QueueCount; ++i) {

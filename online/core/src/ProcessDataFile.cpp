@@ -125,6 +125,10 @@ std::string LabTimeText(const std::optional<std::chrono::system_clock::time_poin
   return text;
 }
 
+std::string ServiceFactorMode(const OnlineState& state, int entry, const std::string& mode) {
+  return state.MovesDue[entry] ? "OFF" : mode;
+}
+
 float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode) {
   const int n = std::clamp(numMV, 0, MaxMV);
   int good = 0;
@@ -210,8 +214,8 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
   }
   if (!OpenForOutput(state, context.PathOf(".tv4"), lines)) return;
   if (context.Entry >= 1 && context.Entry <= MaxQueueEntries) {
-    state.ServiceFactor[context.Entry] =
-        ServiceFactorOf(data, numMV, state.ControllerMode[context.Entry]);
+    state.ServiceFactor[context.Entry] = ServiceFactorOf(
+        data, numMV, ServiceFactorMode(state, context.Entry, state.ControllerMode[context.Entry]));
   }
 }
 

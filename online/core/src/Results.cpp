@@ -8,6 +8,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -230,9 +231,22 @@ void ReadPredictions(OnlineState& state, ControllerContext& context,
   }
 }
 
-void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
+namespace {
+
+// What became of the displayed controller's newest results in one reading: sent to the plant, or
+// kept back, with the file and the cause.
+struct Delivery {
+  bool sent = false;
+  std::filesystem::path file;
+  std::string cause;
+};
+
+Delivery KeptBack(const std::filesystem::path& file, std::string cause) {
+  return {false, file, std::move(cause)};
+}
+
+Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.QueueIndex;
-  if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
   float waited = 0.0f;
   for (;;) {
     result = ResultsRead;
@@ -244,11 +258,11 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
     if (!logVersion) {
       state.AlarmMessage.clear();
       result = NoSolverLog;
-      return;
+      return KeptBack(log, NoFileCause);
     }
     if (logVersion != context.Gates.SolverLog) {
       const Step step = TakeSolverLog(state, context, log, *logVersion, alarm, result);
-      if (step == Step::Leave) return;
+      if (step == Step::Leave) return KeptBack(log, NotOpenedCause);
       if (step == Step::Retry) failed = log;
     }
 
@@ -257,44 +271,53 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
       const FileVersionSlot solutionVersion = VersionOf(solution);
       if (!solutionVersion) {
         result = NoSolution;
-        return;
+        return KeptBack(solution, NoFileCause);
       }
       if (solutionVersion != context.Gates.Solution) {
         const auto lines = OpenForInput(state, solution);
-        if (!lines) return;
+        if (!lines) return KeptBack(solution, NotOpenedCause);
         if (lines->empty()) {
           Report(state, EmptySolutionText, ui::Icon::Stop);
           StopController(1);
           state.ControllerMode[q] = "OFF";
-          return;
+          return KeptBack(solution, EmptyFileCause);
         }
         ReadPredictions(state, context, *lines);
         context.Gates.Solution = solutionVersion;
       }
 
       int abort = state.SolverStatus[q];
+      std::string cause = LibraryStatusCause + std::to_string(abort);
+      // Says a failed script in the banner; it is also why the moves are kept back.
+      const auto scriptFailed = [&](const char* text, int error) {
+        const std::string said = text + textio::FormatNumber(error, "##0");
+        alarm = true;
+        state.AlarmMessage = Now() + said;
+        cause = common::Trim(said);
+      };
       if (state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0) {
         abort = 30 + state.PreScriptError;
-        alarm = true;
-        state.AlarmMessage =
-            Now() + PreScriptErrorText + textio::FormatNumber(state.PreScriptError, "##0");
+        scriptFailed(PreScriptErrorText, state.PreScriptError);
       }
+      const auto output = context.PathOf(".tvo");
       if (abort <= 0) {
-        const auto output = context.PathOf(".tvo");
         const FileVersionSlot outputVersion = VersionOf(output);
         if (!outputVersion) {
           result = NoSimulationOutput;
-          return;
+          return KeptBack(output, NoFileCause);
         }
-        if (outputVersion == context.Gates.SimulationOutput) return;
+        if (outputVersion == context.Gates.SimulationOutput) {
+          return KeptBack(output, NoNewResultsCause);
+        }
         const auto lines = OpenForInput(state, output);
-        if (!lines) return;
+        if (!lines) return KeptBack(output, NotOpenedCause);
         const OutputRead read = ReadSimulationOutput(state, context, *lines);
         if (read == OutputRead::NotFinite) {
           // Reading it again cannot help: a failed cycle, taken once.
           abort = NotFiniteResultsAbort;
           alarm = true;
           state.AlarmMessage = Now() + NotFiniteResultsNote + output.string();
+          cause = NotFiniteCause;
           context.Gates.SimulationOutput = outputVersion;
         } else if (read == OutputRead::ReadError) {
           failed = output;
@@ -312,11 +335,9 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
           if (abort <= 0) {
             SendOutputs(state, q, abort);
             context.Gates.SimulationOutput = outputVersion;
-            return;
+            return {true, {}, {}};
           }
-          alarm = true;
-          state.AlarmMessage =
-              Now() + PostScriptErrorText + textio::FormatNumber(state.PostScriptError, "##0");
+          scriptFailed(PostScriptErrorText, state.PostScriptError);
         }
       }
       if (failed.empty()) {
@@ -325,7 +346,7 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
           HoldCvValues(context);
           SendOutputs(state, q, abort);
         }
-        return;
+        return KeptBack(output, cause);
       }
     }
 
@@ -333,9 +354,32 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
     WaitSeconds(RetryStep);
     if (waited > RetryLimit) {
       NoteFileEof(state, failed);
-      return;
+      return KeptBack(failed, NotReadCause);
     }
   }
+}
+
+// Results sent end the note of the controller's moves. Results kept back after a run are said in
+// the banner, with the file and the cause, until a later run's moves are sent.
+void NoteDelivery(OnlineState& state, const ControllerContext& context, const Delivery& delivery) {
+  const int q = state.QueueIndex;
+  const std::string subject = MovesSubject(context.Name);
+  if (delivery.sent) {
+    state.MovesDue[q] = false;
+    EndBannerNote(state, subject);
+  } else if (state.MovesDue[q]) {
+    HoldBannerNote(
+        state, subject,
+        Now() + " " + MovesNotSentPrefix + delivery.file.string() + " - " + delivery.cause);
+  }
+}
+
+}  // namespace
+
+void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
+  const int q = state.QueueIndex;
+  if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
+  NoteDelivery(state, context, TakeResults(state, context, result));
 }
 
 void ClearCvResetFlags(ControllerContext& context) {

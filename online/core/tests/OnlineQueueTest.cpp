@@ -2,6 +2,7 @@
 
 #include "OnlineFixture.h"
 #include "RecordingLink.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/ServiceNotes.h"
@@ -324,6 +325,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitToOfflineTest,
                                            ExitCase{"LinkOff", "OFF", 1, 0, {}, {}},
                                            ExitCase{"AfterWarmBoot", "OFF", 0, 1, {}, {"-1"}}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A queue that another program rewrote: a controller that left it, or left the display, takes
+// its banner notes with it; the notes of the controllers still there stay.
+struct LeavingCase {
+  const char* label;
+  std::vector<std::string> queue;  // the queue as rewritten
+  const char* stays;               // the controller whose notes stay; the other's end
+};
+
+class LeavingControllerTest : public OnlineQueueTest,
+                              public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
+  PutQueue({"0", "\"A\"", "\"A\",0,20,1,60", "\"B\",0,20,1,60"});
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  const auto noteAll = [this](const std::string& name) {
+    HoldBannerNote(state, HistorySubject(name), name + " history");
+    HoldBannerNote(state, MovesSubject(name), name + " moves");
+    HoldBannerNote(state, WriteSubject(state.OnlineDir / name / (name + ".tv4")), name + " file");
+  };
+  noteAll("A");
+  noteAll("B");
+  const std::string queueNote = "queue file";
+  HoldBannerNote(state, WriteSubject(state.OnlineDir / "torveon.que"), queueNote);
+
+  PutQueue(GetParam().queue);
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  const std::string stays = GetParam().stays;
+  EXPECT_EQ(BannerNoteLines(state), (std::vector<std::string>{stays + " history", stays + " moves",
+                                                              stays + " file", queueNote}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingControllerTest,
+    ::testing::Values(LeavingCase{"RemovedFromTheQueue", {"0", "\"A\"", "\"A\",0,20,1,60"}, "A"},
+                      LeavingCase{"NoLongerDisplayed",
+                                  {"0", "\"B\"", "\"A\",0,20,1,60", "\"B\",0,20,1,60"},
+                                  "B"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::online::testing

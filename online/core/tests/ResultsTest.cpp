@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "ControllerFixture.h"
 #include "RecordingLink.h"
 #include "torve/common/Text.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
@@ -182,6 +186,76 @@ INSTANTIATE_TEST_SUITE_P(
                       {"50.5 0.5 51", "60.5 -0.5 61", "0.1 1e400 99.9", "0.2 200 1"}},
         NotFiniteCase{"NegativeInfinityLastOfAll",
                       {"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 -Infinity"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A run whose results are kept back from the plant, and what makes it so.
+struct KeptBackCase {
+  const char* label;
+  int solverStatus;                                // of the run
+  int preScriptError;                              // of the pre-process script before it
+  std::optional<std::vector<std::string>> log;     // a new solver log, none: the log is unchanged
+  std::optional<std::vector<std::string>> output;  // the .tvo after its header, none: unchanged
+  bool outputRemoved;
+  const char* cause;  // the banner names the .tvo and this cause
+};
+
+class KeptBackTest : public ResultsTest, public ::testing::WithParamInterface<KeptBackCase> {};
+
+TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
+  const KeptBackCase& c = GetParam();
+  PutResults(GoodLog, Solution, Output);
+  state.MovesDue[1] = true;
+  Read();
+  ASSERT_FALSE(state.MovesDue[1]);
+  const std::size_t sent = link.statuses.size();
+
+  state.MovesDue[1] = true;  // the next run
+  state.SolverStatus[1] = c.solverStatus;
+  state.PreScriptError = c.preScriptError;
+  if (c.log) PutFile(".tv8", *c.log);
+  if (c.output) PutFile(".tvo", WithHeader(*c.output));
+  if (c.outputRemoved) std::filesystem::remove(context.PathOf(".tvo"));
+  Read();
+  EXPECT_TRUE(state.MovesDue[1]);
+  const std::string said =
+      std::string(MovesNotSentPrefix) + context.PathOf(".tvo").string() + " - " + c.cause;
+  EXPECT_NE(BannerText(state).find(said), std::string::npos) << BannerText(state);
+  EXPECT_EQ(
+      std::count(link.statuses.begin() + static_cast<std::ptrdiff_t>(sent), link.statuses.end(), 0),
+      0);
+
+  // A later run whose results are sent ends the note.
+  state.SolverStatus[1] = 0;
+  state.PreScriptError = 0;
+  PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
+  Read();
+  EXPECT_FALSE(state.MovesDue[1]);
+  EXPECT_EQ(link.statuses.back(), 0);
+  EXPECT_EQ(BannerText(state).find(MovesNotSentPrefix), std::string::npos) << BannerText(state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptBackTest,
+    ::testing::Values(
+        KeptBackCase{"NoNewResults", 0, 0, {}, {}, false, NoNewResultsCause},
+        KeptBackCase{"FailedLibraryStatus", 11, 0, {}, {}, false, "Library Status 11"},
+        KeptBackCase{"SolverErrorLine", 5, 0, ErrorLog, {}, false, "Library Status 5"},
+        KeptBackCase{"NoResultFile", 0, 0, {}, {}, true, NoFileCause},
+        KeptBackCase{"NotFinite",
+                     0,
+                     0,
+                     {},
+                     std::vector<std::string>{"NaN 0.5 51", "6 -0.5 61", "0.1 1 9", "2 2 1"},
+                     false,
+                     NotFiniteCause},
+        KeptBackCase{"Unreadable",
+                     0,
+                     0,
+                     {},
+                     std::vector<std::string>{"50.5 x 51", "6 -0.5 61", "0.1 1 9", "2 2 1"},
+                     false,
+                     NotReadCause},
+        KeptBackCase{"FailedPreScript", 0, 3, {}, {}, false, "PreScript Error# 3"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {

@@ -73,11 +73,13 @@ void Control::SetEnabled(bool enabled) {
   widget_->setEnabled(enabled);
   // The form draws its controls disabled in their normal colours (a disabled form keeps its look),
   // so a control disabled itself takes the desktop's disabled colours back; one with colours of
-  // its own keeps them.
-  if (!ownColors_) {
-    widget_->setPalette(enabled ? QPalette()
-                                : WithDisabledColors(QPalette(), QApplication::palette(widget_),
-                                                     QPalette::Disabled));
+  // its own keeps them. They are given once and kept while it is enabled, where they do not show
+  // (the form takes them back when it is disabled itself): a palette given anew at each change
+  // would draw the control and all it holds as new images, every time.
+  if (!enabled && !ownColors_ && !disabledColors_) {
+    widget_->setPalette(
+        WithDisabledColors(QPalette(), QApplication::palette(widget_), QPalette::Disabled));
+    disabledColors_ = true;
   }
   if (!enabled) form_.DropUnreachableFocus();
 }

@@ -204,6 +204,15 @@ void Form::SetShowInTaskbar(bool shown) {
 
 void Form::SetEnabled(bool enabled) {
   enabled_ = enabled;
+  // The enabled controls that keep the desktop's disabled colours from an earlier time they were
+  // disabled themselves give them back, so that they keep their look (SetBackColor).
+  if (!enabled) {
+    for (Control* control : controls_) {
+      if (!control->disabledColors_ || !control->Enabled()) continue;
+      control->widget_->setPalette(QPalette());
+      control->disabledColors_ = false;
+    }
+  }
   window_->setEnabled(enabled);
   if (!enabled) DropUnreachableFocus();
 }

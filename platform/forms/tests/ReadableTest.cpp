@@ -365,6 +365,7 @@ TEST(Readable, AFormDisabledKeepsTheLookOfItsControls) {
   ASSERT_FALSE(status.isNull());
   form.SetEnabled(false);
   EXPECT_TRUE(PictureOf(form, "QGroupBox") == status);
+  const QImage buttonInDisabledForm = PictureOf(form, "QPushButton");
   form.SetEnabled(true);
   EXPECT_TRUE(PictureOf(form, "QGroupBox") == status);
 
@@ -377,6 +378,11 @@ TEST(Readable, AFormDisabledKeepsTheLookOfItsControls) {
   EXPECT_TRUE(PictureOf(form, "QPushButton") == buttonDisabled);
   form.SetEnabled(true);
   form.cmdTuning.SetEnabled(true);
+  EXPECT_TRUE(PictureOf(form, "QPushButton") == button);
+  // Enabled again, it looks as it did before in the disabled form.
+  form.SetEnabled(false);
+  EXPECT_TRUE(PictureOf(form, "QPushButton") == buttonInDisabledForm);
+  form.SetEnabled(true);
   EXPECT_TRUE(PictureOf(form, "QPushButton") == button);
 }
 

@@ -32,15 +32,22 @@ IdleCopy::IdleCopy(const std::filesystem::path& program, const std::vector<std::
   if (started != 0) throw std::runtime_error("cannot start " + program.string());
   // posix_spawn returns a moment before the child runs the program; wait until it does. The
   // system names the new program a moment before it shows its arguments, so both are waited for.
+  // A script runs as its interpreter, with the script and its arguments after the interpreter's.
   std::string commandLine;
   for (const std::string& text : texts) commandLine += text + '\0';
+  std::ifstream file(program, std::ios::binary);
+  char mark[2] = {};
+  const bool script = file.read(mark, 2) && mark[0] == '#' && mark[1] == '!';
   const std::filesystem::path proc = "/proc/" + std::to_string(pid_);
   for (int attempt = 0; attempt < 500; ++attempt) {
     std::error_code ec;
     std::ifstream cmdline(proc / "cmdline", std::ios::binary);
     const std::string shown{std::istreambuf_iterator<char>(cmdline), {}};
-    if (std::filesystem::equivalent(std::filesystem::read_symlink(proc / "exe", ec), program, ec) &&
-        !ec && shown == commandLine) {
+    const bool runsProgram =
+        std::filesystem::equivalent(std::filesystem::read_symlink(proc / "exe", ec), program, ec) &&
+        !ec;
+    if (script ? !runsProgram && shown.size() > commandLine.size() && shown.ends_with(commandLine)
+               : runsProgram && shown == commandLine) {
       return;
     }
     ::usleep(10000);

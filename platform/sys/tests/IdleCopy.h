@@ -13,7 +13,8 @@ namespace torve::sys::testing {
 class IdleCopy {
  public:
   // Copies the idle program to `program` (unless that file is there already) and starts it as a
-  // child of the test, with `arguments` after its name, in `folder`. Returns once it runs.
+  // child of the test, with `arguments` after its name, in `folder`. Returns once it runs (a
+  // script: once its interpreter runs it).
   IdleCopy(const std::filesystem::path& program, const std::vector<std::string>& arguments,
            const std::filesystem::path& folder);
   // Ends it (SIGKILL) if it still runs, and collects it.

@@ -1,7 +1,8 @@
 // Link programs that still serve the controller when a new one is to start: one that an online
 // program killed part-way never stopped, or one the watchdog lost. Only a process that runs the
-// link program file of this controller's folder, with this controller's name as its one argument,
-// in this folder, is ended: never another program, nor a copy serving another folder.
+// link program file of this controller's folder (itself, or as a script through its interpreter),
+// with this controller's name as its one argument, in this folder, is ended: never another
+// program, nor a copy serving another controller or folder.
 
 #include <vector>
 
@@ -21,9 +22,9 @@ constexpr int PollsAfterForce = 4;
 
 bool ProcessLinkControl::ServesController(const sys::ProcessEntry& process,
                                           const std::filesystem::path& file) const {
-  return process.arguments.size() == 2 && process.arguments[1] == Name() &&
-         SamePlace(process.folder, ControllerFolder()) &&
-         SamePlace(sys::RunningFile(process.program), file);
+  const auto arguments = sys::ProgramFileArguments(process, file);
+  return arguments && *arguments == std::vector<std::string>{Name()} &&
+         sys::SamePlace(process.folder, ControllerFolder());
 }
 
 void ProcessLinkControl::EndLeftLinkPrograms(const std::filesystem::path& file) {

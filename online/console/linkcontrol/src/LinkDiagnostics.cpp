@@ -65,21 +65,17 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 
 }  // namespace
 
-// The program counts as running only when the process of LinkProcessId runs the link program's
-// own file: an id that another program took over after the link program ended is a miss. A
-// process whose file cannot be read is taken by its id alone.
+// The program counts as running only when the process of LinkProcessId serves the controller as a
+// start here runs it (ServesController): an id that another program took over after the link
+// program ended is a miss. A process whose file cannot be read is taken by its id alone.
 bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
   if (state_.PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
   const std::optional<std::filesystem::path> program = LinkProgramFile();
   for (int i = 1; i <= ProcessCount; ++i) {
     if (ProcessIds[static_cast<std::size_t>(i)] != state_.LinkProcessId) continue;
-    const std::filesystem::path& file =
-        lastListing_.processes[static_cast<std::size_t>(i - 1)].program;
-    std::error_code error;
-    if (file.empty() || (program && std::filesystem::equivalent(file, *program, error) && !error)) {
-      return true;
-    }
+    const sys::ProcessEntry& process = lastListing_.processes[static_cast<std::size_t>(i - 1)];
+    if (process.program.empty() || (program && ServesController(process, *program))) return true;
   }
   return false;
 }

@@ -1,7 +1,5 @@
 #include "LinkProgramFile.h"
 
-#include <system_error>
-
 #include "torve/common/Text.h"
 #include "torve/sys/ProgramNames.h"
 
@@ -27,13 +25,6 @@ std::optional<std::filesystem::path> LinkProgramPath(const std::filesystem::path
     return onlineDir / sys::LinuxFileName("torvelnk.dll").value_or("libtorvelnk.so");
   }
   return onlineDir / name / LinkProgramFileName(program);
-}
-
-bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ea, eb;
-  const std::filesystem::path first = std::filesystem::weakly_canonical(a, ea);
-  const std::filesystem::path second = std::filesystem::weakly_canonical(b, eb);
-  return !ea && !eb && !first.empty() && first == second;
 }
 
 }  // namespace torve::console::linkcontrol

@@ -21,7 +21,4 @@ std::optional<std::filesystem::path> LinkProgramPath(const std::filesystem::path
                                                      const std::string& name,
                                                      const std::string& linkProgram);
 
-// Whether the two paths name one place, each with its links resolved as far as it exists.
-bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b);
-
 }  // namespace torve::console::linkcontrol

@@ -80,6 +80,45 @@ TEST_F(LeftLinkProgramsTest, AStartEndsTheProgramAKilledRunLeftAndNoOther) {
   EXPECT_TRUE(argumentsOf(started).empty());  // ended (an ended process not yet collected has none)
 }
 
+// The link program is a shell script: its process runs the shell with the script and the
+// controller's name. A script left by a killed run is ended before the start; the same script
+// serving another controller, or run from another folder, is not.
+TEST_F(LeftLinkProgramsTest, AScriptLeftByAKilledRunIsEndedAndNoOther) {
+  std::filesystem::create_directories(Elsewhere());
+  const std::string script = "#!/bin/sh\nwhile :; do sleep 1; done\n";
+  for (const std::filesystem::path& file : {Folder() / "LINKPRG", Elsewhere() / "LINKPRG"}) {
+    PutFile(file, script);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
+  IdleCopy left(Folder() / "LINKPRG", {"PU01"}, Folder());
+  IdleCopy otherController(Folder() / "LINKPRG", {"PU02"}, Folder());
+  IdleCopy otherFolder(Elsewhere() / "LINKPRG", {"PU01"}, Elsewhere());
+  SystemLinkProcesses machine;
+  ProcessLinkControl starting(S(), plant, machine, [this] { return window.get(); });
+
+  Start(starting);
+
+  EXPECT_FALSE(left.Running());
+  EXPECT_TRUE(otherController.Running());
+  EXPECT_TRUE(otherFolder.Running());
+  // The one started runs in turn as the script through its shell, and the next start ends it.
+  const int started = S().LinkProcessId;
+  ASSERT_GT(started, 0);
+  const auto runs = [&](int pid) {
+    for (const sys::ProcessEntry& p : machine.List().processes) {
+      if (p.pid == pid) return !p.arguments.empty();
+    }
+    return false;
+  };
+  ASSERT_TRUE(runs(started));
+  S().LinkSwitch[1] = "OFF";
+  Start(starting);
+  EXPECT_FALSE(runs(started));
+  EXPECT_TRUE(runs(S().LinkProcessId));
+  EXPECT_TRUE(otherController.Running());
+}
+
 // A program that does not end when asked is ended by force after 5 s; the start goes on.
 TEST_F(LeftLinkProgramsTest, AProgramThatStaysWhenAskedIsEndedByForce) {
   const std::string file = (Folder() / "LINKPRG").string();

@@ -20,7 +20,8 @@ class WatchdogTest : public LinkControlFixture {
   }
   void Pass(bool present) {
     processes.running = {};
-    if (present) processes.running.processes.push_back({4000, Folder() / "LINKPRG"});
+    const std::filesystem::path file = Folder() / "LINKPRG";
+    if (present) processes.running.processes.push_back({4000, file, {file, "PU01"}, Folder()});
     control.Check_Link(W());
   }
 };
@@ -57,6 +58,78 @@ TEST_F(WatchdogTest, AnIdTakenOverByAnotherProgramIsAMiss) {
   control.Check_Link(W());
   EXPECT_EQ(control.LinkMissCount, 1);
 }
+
+// What the process of the link program's id runs, and whether that is the link program serving
+// the controller: the program file itself, or the file as a script through its interpreter, with
+// the controller's name after it, in the controller's folder.
+struct RecognitionCase {
+  const char* label;
+  const char* firstLine;                // of the link program's file
+  const char* program;                  // the file the process runs; "" the link program
+  std::vector<std::string> beforeFile;  // the arguments before the file's
+  std::vector<std::string> afterFile;   // the arguments after it
+  bool inFolder;                        // runs in the controller's folder, else elsewhere
+  bool runs;
+};
+
+class WatchdogRecognitionTest : public WatchdogTest,
+                                public ::testing::WithParamInterface<RecognitionCase> {};
+
+TEST_P(WatchdogRecognitionTest, CountsOnlyTheLinkProgramServingTheController) {
+  const RecognitionCase& c = GetParam();
+  const std::filesystem::path file = Folder() / "LINKPRG";
+  PutFile(file, std::string(c.firstLine) + "\nsleep 1000\n");
+  std::vector<std::string> arguments = c.beforeFile;
+  arguments.push_back(file.string());
+  arguments.insert(arguments.end(), c.afterFile.begin(), c.afterFile.end());
+  const std::filesystem::path program = *c.program ? std::filesystem::canonical(c.program) : file;
+  processes.running.processes = {
+      {4000, program, arguments, c.inFolder ? Folder() : program.parent_path()}};
+  control.Check_Link(W());
+  EXPECT_EQ(control.LinkMissCount, c.runs ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchdogRecognitionTest,
+    ::testing::Values(
+        RecognitionCase{"Compiled",
+                        "\x7f"
+                        "ELF",
+                        "",
+                        {},
+                        {"PU01"},
+                        true,
+                        true},
+        RecognitionCase{"ShellScript", "#!/bin/sh", "/bin/sh", {"/bin/sh"}, {"PU01"}, true, true},
+        RecognitionCase{"ScriptWithAnOption",
+                        "#!/bin/sh -e",
+                        "/bin/sh",
+                        {"/bin/sh", "-e"},
+                        {"PU01"},
+                        true,
+                        true},
+        RecognitionCase{
+            "ScriptThroughEnv", "#!/usr/bin/env sh", "/bin/sh", {"sh"}, {"PU01"}, true, true},
+        RecognitionCase{"ScriptForAnotherController",
+                        "#!/bin/sh",
+                        "/bin/sh",
+                        {"/bin/sh"},
+                        {"PU02"},
+                        true,
+                        false},
+        RecognitionCase{
+            "ScriptInAnotherFolder", "#!/bin/sh", "/bin/sh", {"/bin/sh"}, {"PU01"}, false, false},
+        RecognitionCase{
+            "NotItsInterpreter", "#!/bin/sh", "/bin/cat", {"/bin/cat"}, {"PU01"}, true, false},
+        RecognitionCase{"CompiledAsAnArgument",
+                        "\x7f"
+                        "ELF",
+                        "/bin/sh",
+                        {"/bin/sh"},
+                        {"PU01"},
+                        true,
+                        false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WatchdogTest, TakesNoListWhileTheLinkIsOffOrRestartIsOff) {
   S().LinkSwitch[1] = "OFF";

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "IdleCopy.h"
 #include "LinkControlFixture.h"
 #include "TestFiles.h"
 #include "torve/forms/testing/Harness.h"
@@ -100,11 +101,13 @@ TEST_F(WatchdogListTest, TakesNoListOnAnotherPlatformAndCountsAMiss) {
   EXPECT_EQ(control.LinkMissCount, 1);
 }
 
-// The watchdog over the machine's own processes: a copy of sleep runs as the link program.
+// The watchdog over the machine's own processes: a copy of an idle program runs as the link
+// program, serving the controller.
 TEST_F(WatchdogListTest, FindsTheRunningLinkProgramAndMissesItOnceItEnded) {
   SystemLinkProcesses machine;
   ProcessLinkControl watchdog(S(), plant, machine, [this] { return window.get(); });
-  std::optional<fs::testing::RunningSleeper> linkProgram(std::in_place, Folder() / "LINKPRG");
+  std::optional<sys::testing::IdleCopy> linkProgram(std::in_place, Folder() / "LINKPRG",
+                                                    std::vector<std::string>{"PU01"}, Folder());
   S().LinkProcessId = linkProgram->pid();
   watchdog.Check_Link(W());
   EXPECT_EQ(watchdog.LinkMissCount, 0);

@@ -63,7 +63,7 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
 void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
   host.Disarm(CycleTimer::Control);
   host.ControlCycleBusy() = -1;
-  const double start = PresentSeconds();
+  const auto start = PresentMonotonic();
   host.SetDebugPoint("Timer2 - 1");
   const AlarmReports reports(state);
   enum class Outcome { GaveUp, Ending, Served } outcome = Outcome::Served;
@@ -88,7 +88,8 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
     host.ShowHourglass(false);
     host.SetServiceFactorItemEnabled(true);
   }
-  const int interval = ControlInterval(host.SchedulerTick(), PassSeconds(start, PresentSeconds()));
+  const int interval =
+      ControlInterval(host.SchedulerTick(), PassSeconds(start, PresentMonotonic()));
   host.ControlCycleBusy() = 0;
   host.Arm(CycleTimer::Control, interval);
   host.SetDebugPoint("Exit Timer2");

@@ -9,7 +9,6 @@
 namespace torve::console {
 namespace {
 
-constexpr double SecondsPerDay = 86400.0;
 constexpr float MinimumPause = 2.0f;  // seconds
 constexpr int MaximumLinkPeriod = 60;
 constexpr int DefaultLinkPeriod = 20;
@@ -21,9 +20,9 @@ double SecondsSinceMidnight(ui::WallTime when) {
   return static_cast<double>(t.hour * 3600 + t.minute * 60 + t.second) + t.hundredths / 100.0;
 }
 
-float PassSeconds(double start, double end) {
-  const double seconds = end - start;
-  return static_cast<float>(seconds < 0.0 ? seconds + SecondsPerDay : seconds);
+float PassSeconds(std::chrono::steady_clock::time_point start,
+                  std::chrono::steady_clock::time_point end) {
+  return std::chrono::duration<float>(end - start).count();
 }
 
 int ControlInterval(int schedulerTick, float passSeconds) {

@@ -93,7 +93,7 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
 
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   host.Disarm(CycleTimer::Display);
-  const double start = PresentSeconds();
+  const auto start = PresentMonotonic();
   host.SetDebugPoint("Timer1 - 1");
   if (host.ControlCycleBusy() != -1) {
     const AlarmReports reports(state);
@@ -127,7 +127,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
 
   const int q = state.QueueIndex;
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
-  host.Arm(CycleTimer::Display, DisplayInterval(period, PassSeconds(start, PresentSeconds())));
+  host.Arm(CycleTimer::Display, DisplayInterval(period, PassSeconds(start, PresentMonotonic())));
   host.SetDebugPoint("Exit Timer1");
 }
 

@@ -2,7 +2,6 @@
 
 #include "torve/common/Helpers.h"
 #include "torve/console/ActivityLog.h"
-#include "torve/console/CycleTiming.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
@@ -14,8 +13,8 @@ std::string PresentDate() {
   return online::GeneralDate(forms::Env().Clock().Now());
 }
 
-double PresentSeconds() {
-  return SecondsSinceMidnight(forms::Env().Clock().Now());
+std::chrono::steady_clock::time_point PresentMonotonic() {
+  return forms::Env().Clock().Monotonic();
 }
 
 void WaitSeconds(float seconds) {

@@ -2,6 +2,7 @@
 // What the cycle passes share: the present time, waits that let events run, and the switch of
 // the online routines' reports to the alarm text for the length of a pass.
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -12,8 +13,8 @@ namespace torve::console {
 
 // The present date and time as the record and the wait notes write it.
 std::string PresentDate();
-// The present time of day in seconds since midnight.
-double PresentSeconds();
+// The present time on the monotonic clock, which measures the passes.
+std::chrono::steady_clock::time_point PresentMonotonic();
 // Waits `seconds`, letting window events (the other cycle among them) run.
 void WaitSeconds(float seconds);
 

@@ -13,6 +13,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
@@ -71,6 +72,9 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
       .interval = state.QueuePeriod[i],
   };
   std::int32_t status = 0;
+  // Only the displayed controller's moves go to the plant; the result reading clears this once
+  // this run's moves are sent.
+  state.MovesDue[i] = i == state.QueueIndex;
   online::ClearServiceNote(state, online::SchedulerSubject(own.Name));
   const common::CallOutcome outcome =
       own.Folder.empty() ? common::CallOutcome::FolderMissing
@@ -106,6 +110,8 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
 
   if (state.QueueStartFlag[i] == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));
+    online::EndControllerNotes(state, name);
+    state.MovesDue[i] = false;
     online::StopController(1);
     state.QueueStartFlag[i] = 0;
     state.QueueCountdown[i] = 0;

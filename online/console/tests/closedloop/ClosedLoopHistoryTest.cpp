@@ -10,6 +10,7 @@
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
 #include "torve/history/HistoryWindows.h"
+#include "torve/online/BannerNotes.h"
 
 namespace torve::console::testing {
 namespace {
@@ -23,6 +24,17 @@ class ClosedLoopHistoryTest : public ShellPlantFixture {
   // The records of Service_Factors so far; none before the database is made.
   std::int64_t RecordsSoFar() const {
     return std::filesystem::exists(File(".mdb")) ? Records("Service_Factors") : 0;
+  }
+  // The service factor of each record of Service_Factors after the first `skipped`, header
+  // included in the count.
+  std::vector<double> ServiceFactorsFrom(std::int64_t skipped) const {
+    db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
+    db::Statement rows = db.Prepare(
+        "SELECT \"ServFac\" FROM \"Service_Factors\" ORDER BY \"Date_Time\" LIMIT -1 OFFSET ?");
+    rows.Bind(1, skipped);
+    std::vector<double> factors;
+    while (rows.Step()) factors.push_back(rows.Double(0));
+    return factors;
   }
 };
 
@@ -102,6 +114,57 @@ TEST_F(ClosedLoopHistoryTest, AHistoryHeldByAnotherProgramNeverHoldsThePass) {
   Run(30);
   EXPECT_FALSE(W().operatorGrids.Label62.Visible());
   EXPECT_GE(Records("Service_Factors"), before + 2 + 5);  // the gap's two, then one a pass
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+// The library cannot write its result files for a minute (its disk is full): no move reaches the
+// plant then. Every control pass of that minute says so in the banner with the result file, its
+// records count as not controlled, and the note ends with the first pass that sends moves again.
+TEST_F(ClosedLoopHistoryTest, PassesThatSendNoMovesAreSaidAndNeverCountAsControl) {
+  // What the banner shows from its next refresh on, as each control pass left it.
+  std::vector<std::string> banners;
+  parts->hooks.ControlPass = [this, &banners, inner = parts->hooks.ControlPass](PROCESS1& w) {
+    inner(w);
+    banners.push_back(online::BannerText(S()));
+  };
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 0);
+  StartWarmBoot();
+  Run(60);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  ASSERT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
+  const std::string resultFile = File(".tvo").string();
+  banners.clear();
+
+  const std::int64_t beforeFault = Records("Service_Factors");
+  const auto outputsWritten = [this] { return std::filesystem::last_write_time(File(".out")); };
+  const auto writtenBefore = outputsWritten();
+  library.writeLimit = 64;
+  Run(60);
+  library.writeLimit.reset();
+  EXPECT_EQ(outputsWritten(), writtenBefore);
+  EXPECT_NE(W().operatorGrids.Label62.Caption().find("Moves Not Sent - " + resultFile),
+            std::string::npos)
+      << W().operatorGrids.Label62.Caption();
+  ASSERT_GE(banners.size(), 10u);
+  for (std::size_t k = 0; k < banners.size(); ++k) {
+    EXPECT_NE(banners[k].find("Moves Not Sent - " + resultFile), std::string::npos)
+        << k << ": " << banners[k];
+  }
+  const std::vector<double> faulty = ServiceFactorsFrom(beforeFault);
+  ASSERT_GE(faulty.size(), 10u);
+  for (double factor : faulty) EXPECT_EQ(factor, 0.0);
+
+  const std::int64_t mended = Records("Service_Factors");
+  banners.clear();
+  Run(30);
+  EXPECT_GT(outputsWritten(), writtenBefore);
+  ASSERT_FALSE(banners.empty());
+  for (const std::string& banner : banners) EXPECT_EQ(banner, "");
+  EXPECT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
+  const std::vector<double> controlled = ServiceFactorsFrom(mended);
+  ASSERT_GE(controlled.size(), 5u);
+  for (double factor : controlled) EXPECT_EQ(factor, 100.0);
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 

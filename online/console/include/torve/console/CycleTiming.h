@@ -1,6 +1,8 @@
 #pragma once
-// The arithmetic of the cycles' timing: the time of day in seconds, the length of a pass across
-// midnight, the next intervals of the two cycle timers, and the display cycle's wait limit.
+// The arithmetic of the cycles' timing: the time of day in seconds, the length of a pass, the next
+// intervals of the two cycle timers, and the display cycle's wait limit.
+
+#include <chrono>
 
 #include "torve/ui/Clock.h"
 
@@ -10,9 +12,10 @@ namespace torve::console {
 // holds the time of day only to about 2 ms, which would show in the intervals.
 double SecondsSinceMidnight(ui::WallTime when);
 
-// The seconds from `start` to `end` (both seconds since midnight); a negative difference, a pass
-// across midnight, counts 86400 s more.
-float PassSeconds(double start, double end);
+// The seconds from `start` to `end` on the monotonic clock: a pass is measured there, so a step
+// of the wall clock (set by the user, a time service, midnight) never lengthens or shortens it.
+float PassSeconds(std::chrono::steady_clock::time_point start,
+                  std::chrono::steady_clock::time_point end);
 
 // The control timer's next interval: the scheduler tick less the pass, at least 2 s, in ms.
 int ControlInterval(int schedulerTick, float passSeconds);

@@ -28,7 +28,7 @@ std::optional<long> PeerLinkProcesses::Start(const std::vector<std::string>& arg
       failedExchanges_.push_back(failure.what());
     }
   });
-  running_ = {static_cast<pid_t>(nextId_++), argv[0]};
+  running_ = {static_cast<pid_t>(nextId_++), argv[0], argv, folder};
   return running_.pid;
 }
 

@@ -20,6 +20,11 @@ void HoldBannerNote(OnlineState& state, const std::string& subject, const std::s
 // Takes the note of `subject` out of the banner, if it holds one.
 void EndBannerNote(OnlineState& state, const std::string& subject);
 
+// Ends every note of controller `name` (its history, its moves, the writes of files in its folder
+// <OnlineDir>/<name>) when it stops, leaves the queue or leaves the display: its cause is no
+// longer the operator's to see, and a cause that lasts is said again by the next attempt.
+void EndControllerNotes(OnlineState& state, const std::string& name);
+
 // What the banner shows: the notes that hold, in the order of their subjects, then AlarmMessage,
 // joined by " | "; empty when there is nothing to show.
 std::string BannerText(const OnlineState& state);
@@ -32,5 +37,8 @@ std::string WriteSubject(const std::filesystem::path& path);
 
 // The subject of the history database updates of controller `name`.
 std::string HistorySubject(const std::string& name);
+
+// The subject of the moves controller `name` sends to the plant.
+std::string MovesSubject(const std::string& name);
 
 }  // namespace torve::online

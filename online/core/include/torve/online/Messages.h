@@ -43,6 +43,15 @@ inline constexpr const char* PreScriptErrorText = " PreScript Error# ";
 inline constexpr const char* PostScriptErrorText = " PostScript Error# ";
 // The banner of a simulation output file holding a value that is not finite, before its path.
 inline constexpr const char* NotFiniteResultsNote = " Results Not Finite In - ";
+// The banner of a control run whose moves did not reach the plant: the result file, then why.
+inline constexpr const char* MovesNotSentPrefix = "Moves Not Sent - ";
+inline constexpr const char* NoFileCause = "No File";
+inline constexpr const char* NotOpenedCause = "Cannot Be Opened";
+inline constexpr const char* EmptyFileCause = "Empty File";
+inline constexpr const char* NoNewResultsCause = "No New Results Since The Last Run";
+inline constexpr const char* NotReadCause = "Cannot Be Read";
+inline constexpr const char* NotFiniteCause = "Results Not Finite";
+inline constexpr const char* LibraryStatusCause = "Library Status ";
 inline constexpr const char* ResetQuestionText =
     "This Action Will Erase the Prediction History File\n\rAnd Initialize the Quality Variable "
     "Predictions";

@@ -92,6 +92,10 @@ struct OnlineState {
   PerEntry<std::string> LastLinkSwitch{};
   PerEntry<int> LinkPeriod{};
   PerEntry<int> SolverStatus{};
+  // Set when the scheduler runs the displayed entry, cleared when the result reading sends that
+  // run's moves: while it is set no move of the entry's newest run has reached the plant, and
+  // the entry's service factor counts as not controlled.
+  PerEntry<bool> MovesDue{};
   PerEntry<float> ServiceFactor{};
   PerEntry<std::string> ControllerMode{};
   PerEntry<std::string> QueueLastRun{};

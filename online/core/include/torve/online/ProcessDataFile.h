@@ -29,6 +29,10 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context);
 // Single-precision arithmetic.
 float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode);
 
+// The mode the service factor of queue entry `entry` is taken with: `mode`, or "OFF" while the
+// entry's newest run has sent no moves (MovesDue), which is no control.
+std::string ServiceFactorMode(const OnlineState& state, int entry, const std::string& mode);
+
 // The lab-sample time text "yyyymmdd.hhmm" with the year less 2000 in four digits
 // ("00070305.0804"), or "000000.0000" when there is no sample.
 std::string LabTimeText(const std::optional<std::chrono::system_clock::time_point>& sample);

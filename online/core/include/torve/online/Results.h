@@ -26,7 +26,10 @@ enum ResultsCode : int {
 // that is not finite is a failed cycle at once (NotFiniteResultsAbort, banner, hold values sent,
 // its file time recorded so it is not taken again). A read error in the .tv8 or .tvo is retried
 // 0.5 s apart for 15.5 s, then noted in FileEofText. A .tv9 reaching past
-// step 5761 is read up to there. Nothing happens while the controller is not queued.
+// step 5761 is read up to there. After a run of the controller (MovesDue), results sent end the
+// banner note of its moves; results kept back (no result file, none new, a failed library status
+// or script, a file that cannot be read) hold it, naming the file and the cause, and leave
+// MovesDue set. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.

@@ -168,6 +168,7 @@ class Control {
   Color backColor_ = colors::ButtonFace;
   Color foreColor_ = colors::Black;
   bool ownColors_ = false;  // a colour was set: the control draws in its colours, enabled or not
+  bool disabledColors_ = false;  // the desktop's disabled colours were given (SetEnabled)
   std::optional<forms::Font> font_;
   MousePointer pointer_ = MousePointer::Default;
   bool tabStop_ = true;

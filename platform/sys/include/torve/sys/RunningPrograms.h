@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ ProcessListing ListProcesses(const std::filesystem::path& procRoot = "/proc");
 // The file a listed process runs (ProcessEntry::program), without the mark " (deleted)" the system
 // adds once the file was removed or replaced after the process started.
 std::filesystem::path RunningFile(const std::filesystem::path& listed);
+
+// Whether the two paths name one place, each with its links resolved as far as it exists.
+bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The arguments a listed process gives the program file `file`, those after the file: when the
+// process runs `file` itself, or runs it as a script through the interpreter the file's first line
+// names ("#!/bin/sh", "#!/bin/sh -e", "#!/usr/bin/env sh", the interpreter then found on the
+// PATH), with the file as the interpreter's script argument. A script argument that is not an
+// absolute path is taken in the process's folder. Nothing for any other process.
+std::optional<std::vector<std::string>> ProgramFileArguments(const ProcessEntry& process,
+                                                             const std::filesystem::path& file);
 
 // Sends `signal` to the process `expected.pid` when it still runs `expected.program` with
 // `expected.arguments` in `expected.folder`, all read anew (an empty one never matches). The
