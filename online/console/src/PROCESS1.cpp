@@ -43,6 +43,7 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
       splash_(splash) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
+  TORVE_BIND(Form, Activate);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(About, Click);
   TORVE_BIND(cmdOkay, Click);
@@ -222,6 +223,14 @@ void PROCESS1::Form_Resize() {
   if (State() == forms::WindowState::Minimized) return;
   forms::Env().Clock().ProcessEvents();
   Text1.SetHeight(300);
+  UpdateDisplay();
+}
+
+// Each time the window is shown: at the start, and again as a monitoring window that hid it
+// closes. The display cycle leaves a hidden window alone, so its clock and values are brought up
+// to date now rather than at the next link pass, up to a link period later.
+void PROCESS1::Form_Activate() {
+  if (State() == forms::WindowState::Minimized) return;
   UpdateDisplay();
 }
 

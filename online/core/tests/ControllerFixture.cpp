@@ -60,6 +60,18 @@ void ControllerFixture::PutFile(const std::string& extension,
   temp.Put(std::filesystem::path("online/PU01") / ("PU01" + extension), textio::JoinLines(lines));
 }
 
+void ControllerFixture::PutRunResults() {
+  const auto stamped = [](std::vector<std::string> body) {
+    body.insert(body.begin(), {"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 0\""});
+    return body;
+  };
+  PutFile(".tv8", stamped({"  NORMAL COMPLETION"}));
+  PutFile(".tv9", stamped({"10 2", "1 2", "3 4", "5 6", "7 8", "mv1 block", "mv2 block",
+                           "10 -10 11 -11", "20 -20 21 -21 0.5", "SIMULATION RESULTS:", "4",
+                           "31 32 33 34", "35 36 37 38", "41 42 43 44", "45 46 47 48"}));
+  PutFile(".tvo", stamped({"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 199.8"}));
+}
+
 std::vector<std::string> ControllerFixture::FileLines(const std::string& extension) const {
   return textio::SplitLines(temp.Get(std::filesystem::path("online/PU01") / ("PU01" + extension)));
 }

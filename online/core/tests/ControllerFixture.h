@@ -23,6 +23,9 @@ class ControllerFixture : public OnlineFixture {
   // Writes <NAME>.<ext> in the controller's folder.
   void PutFile(const std::string& extension, const std::vector<std::string>& lines);
   std::vector<std::string> FileLines(const std::string& extension) const;
+  // The result files of a completed run of PU01 with 2 MVs, 2 CVs and 1 DV, stamped 2026/3/5
+  // 08:00:00: the log, the solution with its simulation results, and the outputs.
+  void PutRunResults();
   // A 16-character name.
   static std::string N16(const std::string& name);
 

@@ -20,14 +20,6 @@ namespace {
 using forms::testing::ChooseMenu;
 using screens::ChartLayout;
 
-const std::vector<std::string> Header{"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 0\""};
-
-std::vector<std::string> WithHeader(const std::vector<std::string>& body) {
-  std::vector<std::string> lines = Header;
-  lines.insert(lines.end(), body.begin(), body.end());
-  return lines;
-}
-
 // Each line of the charts `indexes` is drawn in its legend's colour: value, high, low limit.
 void ExpectLinesInLegendColours(HistoryChartWindow& w, std::initializer_list<int> indexes) {
   const forms::Label* legend[] = {&w.Label5, &w.Label4, &w.Label1};
@@ -47,11 +39,7 @@ class ChartWindowsTest : public HistoryFixture {
   // Result files of a run of PU01 (2 MVs, 2 CVs, 1 DV), read once so that the windows find them
   // current; then the horizon and tags the test wants.
   void PutResults() {
-    PutFile(".tv8", WithHeader({"  NORMAL COMPLETION"}));
-    PutFile(".tv9", WithHeader({"10 2", "1 2", "3 4", "5 6", "7 8", "mv1 block", "mv2 block",
-                                "10 -10 11 -11", "20 -20 21 -21 0.5", "SIMULATION RESULTS:", "4",
-                                "31 32 33 34", "35 36 37 38", "41 42 43 44", "45 46 47 48"}));
-    PutFile(".tvo", WithHeader({"50.5 0.5 51", "60.5 -0.5 61", "0.1 100 99.9", "0.2 200 199.8"}));
+    PutRunResults();
     int code = -1;
     online::ReadResults(state, state.Displayed, code);
     ASSERT_EQ(code, 0);

@@ -175,6 +175,7 @@ class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
 
   void Form_Load();
   void Form_Resize();
+  void Form_Activate();
   void Form_Unload(int& cancel);
   void About_Click();
   void cmdOkay_Click();
