@@ -15,7 +15,6 @@
 #include "torve/link/DdeTransport.h"
 #include "torve/link/UaOpcClient.h"
 #include "torve/linklib/ClockHost.h"
-#include "torve/linklib/LinkConstants.h"
 #include "torve/linklib/LinkCore.h"
 #include "torve/ui/ScriptedDialogs.h"
 #include "torve/ui/VirtualClock.h"
@@ -122,26 +121,19 @@ LibraryLink* Shared(benchmark::State& state) {
   return &link;
 }
 
-constexpr double kStartWait = torve::linklib::kOpcStartWaitMs / 1000.0;
-
-// The whole start of 2,000 tags; the counter gives it without the fixed 2.5 s wait.
+// The whole start of 2,000 tags: connect, items, the wait for their first values, the refresh.
 void BM_LinkLibraryStart(benchmark::State& state) {
   LibraryLink* link = Shared(state);
   if (link == nullptr) return;
-  double withoutWait = 0;
   for (auto _ : state) {
     state.PauseTiming();
     link->Register();
     state.ResumeTiming();
-    const auto start = Steady::now();
     benchmark::DoNotOptimize(link->core.StartCommunications());
-    withoutWait += SecondsSince(start) - kStartWait;
     state.PauseTiming();
     link->core.StopCommunications();
     state.ResumeTiming();
   }
-  state.counters["start_without_wait_s"] =
-      benchmark::Counter(withoutWait, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LinkLibraryStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

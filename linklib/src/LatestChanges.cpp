@@ -22,4 +22,9 @@ std::vector<link::ItemNotification> LatestChanges::Take() {
   return std::exchange(waiting_, {});
 }
 
+bool LatestChanges::Holds(link::Handle item) const {
+  std::lock_guard lock(mutex_);
+  return positions_.contains(item);
+}
+
 }  // namespace torve::linklib

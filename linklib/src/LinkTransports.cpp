@@ -293,8 +293,23 @@ void LinkCore::EnableOpcNotification(const ExchangeDeadline& deadline) {
         }
       });
   Log(enabled ? "Callback enabled" : "Callback not enabled");
-  host_.BusyWait(deadline.Within(kOpcStartWaitMs));
+  // The host's thread stays blocked as for the whole wait, but only until every item has sent
+  // its first value: a server that sends them at once is not waited for.
+  const std::int32_t wait = deadline.Within(kOpcStartWaitMs);
+  for (std::int32_t waited = 0; waited < wait && !EveryOpcItemHasAValue();
+       waited += kOpcStartLookMs) {
+    host_.BusyWait(std::min(kOpcStartLookMs, wait - waited));
+  }
   opc_->Refresh(state_.OpcServer, state_.OpcGroup);
+}
+
+bool LinkCore::EveryOpcItemHasAValue() const {
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
+    const LinkTag& tag = table_[i];
+    if (tag.Updated != 0 || tag.OpcItem == link::kFailed || tag.OpcItem == 0) continue;
+    if (!opcChanges_.Holds(tag.OpcItem)) return false;
+  }
+  return true;
 }
 
 std::int32_t LinkCore::StopCommunications() {

@@ -18,9 +18,11 @@ class LatestChanges {
   bool Put(const link::ItemNotification& change);
   // The changes waiting, in the order their items first changed; nothing waits afterwards.
   std::vector<link::ItemNotification> Take();
+  // Whether a change of the item waits. Any thread.
+  bool Holds(link::Handle item) const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<link::ItemNotification> waiting_;
   std::unordered_map<link::Handle, std::size_t> positions_;  // item -> its place in waiting_
 };

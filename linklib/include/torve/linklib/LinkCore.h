@@ -91,6 +91,8 @@ class LinkCore {
   // Enables the notifications, waits for the server's first values (not past the deadline)
   // and asks for them.
   void EnableOpcNotification(const ExchangeDeadline& deadline);
+  // Whether every item the server took has a value, stored or waiting for the host.
+  bool EveryOpcItemHasAValue() const;
   // True, with the log line naming the export and the step, once the deadline has passed.
   bool TimedOut(const ExchangeDeadline& deadline, const char* exportName, const char* step);
   std::uint32_t DdeCallback(const link::DdeTransaction& transaction);
