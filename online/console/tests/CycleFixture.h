@@ -99,7 +99,10 @@ class RecordingSolver : public Solver {
 
 class RecordingProcessLink : public online::ProcessLink {
  public:
-  void WriteOutputs(int status) override { writes.push_back(status); }
+  std::optional<online::OutputFailure> WriteOutputs(int status) override {
+    writes.push_back(status);
+    return std::nullopt;
+  }
   void Read_DDEFile() override {
     ++reads;
     if (onRead) onRead();

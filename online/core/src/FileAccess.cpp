@@ -94,12 +94,13 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
     EndBannerNote(state, WriteSubject(path));
     return;
   }
-  const fs::Error& error = outcome.error();
-  const std::string why =
-      error.code != 0 ? std::generic_category().message(error.code) : error.detail;
   HoldBannerNote(state, WriteSubject(path),
                  GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
-                     " - " + why);
+                     " - " + WriteErrorText(outcome.error()));
+}
+
+std::string WriteErrorText(const fs::Error& error) {
+  return error.code != 0 ? std::generic_category().message(error.code) : error.detail;
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {

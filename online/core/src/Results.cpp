@@ -1,6 +1,7 @@
 #include "torve/online/Results.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ControllerFileHelpers.h"
 #include "ItemStream.h"
@@ -45,11 +46,14 @@ bool IsOn(const std::string& linkSwitch) {
   return common::TrimRight(linkSwitch) == "ON";
 }
 
-// Sends the outputs while the link switch is ON or was ON at the last write.
-void SendOutputs(OnlineState& state, int entry, int abort) {
-  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) return;
-  if (state.Hooks.Link != nullptr) state.Hooks.Link->WriteOutputs(abort);
+// Sends the outputs while the link switch is ON or was ON at the last write. Returns the failure
+// when the values meant for the plant did not reach it.
+std::optional<OutputFailure> SendOutputs(OnlineState& state, int entry, int abort) {
+  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) return std::nullopt;
+  std::optional<OutputFailure> failure;
+  if (state.Hooks.Link != nullptr) failure = state.Hooks.Link->WriteOutputs(abort);
   state.LastLinkSwitch[entry] = state.LinkSwitch[entry];
+  return failure;
 }
 
 enum class Step { Done, Retry, Leave };
@@ -234,7 +238,7 @@ void ReadPredictions(OnlineState& state, ControllerContext& context,
 namespace {
 
 // What became of the displayed controller's newest results in one reading: sent to the plant, or
-// kept back, with the file and the cause.
+// kept back, with the file (or the link that did not carry them) and the cause.
 struct Delivery {
   bool sent = false;
   std::filesystem::path file;
@@ -333,8 +337,11 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
             ClearCvResetFlags(context);
           }
           if (abort <= 0) {
-            SendOutputs(state, q, abort);
+            const std::optional<OutputFailure> failure = SendOutputs(state, q, abort);
+            // Results taken are not taken again: a failed write keeps this run's moves back, and
+            // the next run's results are sent afresh.
             context.Gates.SimulationOutput = outputVersion;
+            if (failure) return KeptBack(failure->target, failure->cause);
             return {true, {}, {}};
           }
           scriptFailed(PostScriptErrorText, state.PostScriptError);
@@ -360,18 +367,22 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
 }
 
 // Results sent end the note of the controller's moves. Results kept back after a run are said in
-// the banner, with the file and the cause, until a later run's moves are sent.
+// the banner, with the file (or the link) and the cause, until a later run's moves are sent.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const Delivery& delivery) {
   const int q = state.QueueIndex;
   const std::string subject = MovesSubject(context.Name);
   if (delivery.sent) {
     state.MovesDue[q] = false;
     EndBannerNote(state, subject);
-  } else if (state.MovesDue[q]) {
-    HoldBannerNote(
-        state, subject,
-        Now() + " " + MovesNotSentPrefix + delivery.file.string() + " - " + delivery.cause);
+    return;
   }
+  if (!state.MovesDue[q]) return;
+  // A reading that finds nothing new after the run leaves the note that says why the run's moves
+  // did not reach the plant.
+  if (delivery.cause == NoNewResultsCause && state.BannerNotes.contains(subject)) return;
+  HoldBannerNote(
+      state, subject,
+      Now() + " " + MovesNotSentPrefix + delivery.file.string() + " - " + delivery.cause);
 }
 
 }  // namespace

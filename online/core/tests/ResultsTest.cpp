@@ -258,6 +258,34 @@ INSTANTIATE_TEST_SUITE_P(
         KeptBackCase{"FailedPreScript", 0, 3, {}, {}, false, "PreScript Error# 3"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Results taken whose outputs the link could not carry to the plant: the run counts as kept back,
+// its note names the link's file and the cause, a later reading that finds nothing new leaves the
+// note as it was, and the next run whose moves reach the plant ends it.
+TEST_F(ResultsTest, OutputsThatDoNotReachThePlantKeepTheRunsMovesBack) {
+  PutResults(GoodLog, Solution, Output);
+  state.MovesDue[1] = true;
+  link.failure = OutputFailure{"/plant/PU01.out", "Read-only file system"};
+  Read();
+  EXPECT_EQ(link.statuses, std::vector<int>{0});
+  EXPECT_TRUE(state.MovesDue[1]);
+  const std::string said = GeneralDate(env.clock.Now()) + " " + MovesNotSentPrefix +
+                           "/plant/PU01.out - Read-only file system";
+  EXPECT_EQ(BannerText(state), said);
+
+  env.clock.Hold(std::chrono::seconds(20));  // the next link pass
+  Read();
+  EXPECT_EQ(link.statuses, std::vector<int>{0});
+  EXPECT_TRUE(state.MovesDue[1]);
+  EXPECT_EQ(BannerText(state), said);
+
+  link.failure.reset();
+  PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
+  Read();
+  EXPECT_EQ(link.statuses, (std::vector<int>{0, 0}));
+  EXPECT_FALSE(state.MovesDue[1]);
+  EXPECT_EQ(BannerText(state), "");
+}
+
 TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {
   PutResults(GoodLog, {}, Output);
   env.dialogs.ExpectMessage({OnlineTitle, EmptySolutionText, ui::Icon::Stop, ui::Buttons::OK});

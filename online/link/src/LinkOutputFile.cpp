@@ -13,6 +13,7 @@
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
@@ -66,12 +67,13 @@ void Note(online::OnlineState& state, const char* note, const std::filesystem::p
 
 }  // namespace
 
-bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int status) {
+std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
+                                                         const LinkState& link, int status) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   state.Displayed.FileDate = textio::FormatDate(now);
   state.Displayed.FileTime = textio::FormatTime(now);
   const std::filesystem::path path = ControllerFile(state, ".out");
-  if (path.empty()) return false;
+  if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, NoFolderCause};
   const std::string bytes = textio::JoinLines(Lines(state, link, status));
   const auto written = fs::WithRetries(
       OutputFilePlan,
@@ -84,9 +86,9 @@ bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int 
   if (!written) {
     state.OpenFailed = -1;
     Note(state, online::OutputTimeOutNote, path);
-    return false;
+    return online::OutputFailure{path.string(), online::WriteErrorText(written.error())};
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace torve::processlink

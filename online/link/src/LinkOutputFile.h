@@ -2,6 +2,8 @@
 // The link output file <NAME>.out that a separate link program reads: one item per line, CR LF
 // ended, replaced whole beside-and-rename on every call.
 
+#include <optional>
+
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
 
@@ -11,8 +13,10 @@ namespace torve::processlink {
 // watchdog, and unless the plant is on standby the status code and the rest of the output set.
 // Sets FileDate and FileTime to now first. A file that cannot be replaced is tried 11 times 1 s
 // apart (noted in OutFileWaitText), or once when waiting cannot mend the failure (a read-only or
-// full file system); then OpenFailed is -1 and false is returned, the old file kept, and the
-// banner names the file and the error until a write succeeds (online::NoteWriteOutcome).
-bool WriteLinkOutputFile(online::OnlineState& state, const LinkState& link, int status);
+// full file system); then OpenFailed is -1, the old file is kept, the banner names the file and
+// the error until a write succeeds (online::NoteWriteOutcome), and the file and the error are
+// returned. Nothing is returned when the file was written.
+std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
+                                                         const LinkState& link, int status);
 
 }  // namespace torve::processlink

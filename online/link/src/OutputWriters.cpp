@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <optional>
 
 #include "LinkKind.h"
 #include "LinkOutputFile.h"
 #include "OutputSet.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
+#include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
 
 namespace torve::processlink {
@@ -29,8 +31,15 @@ int ShortWriteCount(const LinkState& link, int status) {
   return 3;
 }
 
-void WriteOutputsLnk(online::OnlineState& state, LinkState& link, int status) {
-  if (!LinkIsOn(state) || !link.Library) return;
+// The link that did not carry the outputs, named by the link program of the interface file.
+std::optional<online::OutputFailure> NotCarried(const LinkState& link, const char* cause) {
+  return online::OutputFailure{common::Trim(link.Config.LinkProgram), cause};
+}
+
+std::optional<online::OutputFailure> WriteOutputsLnk(online::OnlineState& state, LinkState& link,
+                                                     int status) {
+  if (!LinkIsOn(state)) return std::nullopt;
+  if (!link.Library) return NotCarried(link, LibraryNotLoadedCause);
   const DcsTagConfig& c = link.Config;
   if (status != 0 || link.StandbyFlag == 1) {
     const int count = ShortWriteCount(link, status);
@@ -38,19 +47,21 @@ void WriteOutputsLnk(online::OnlineState& state, LinkState& link, int status) {
     if (count >= 2) link.Library->WriteValue(c.AbortCodeTag, static_cast<float>(status));
     if (count >= 3)
       link.Library->WriteValue(c.ServiceFactorTag, state.ServiceFactor[state.QueueIndex]);
-    return;
+    return std::nullopt;
   }
   const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, false);
   std::vector<float> values(static_cast<std::size_t>(std::max(link.RegisteredWriteCount, 0L)) + 2,
                             0.0f);
   // A set larger than the registered list (the configuration changed since the registration)
   // is not sent.
-  if (set.size() > values.size()) return;
+  if (set.size() > values.size()) return NotCarried(link, UnregisteredOutputsCause);
   for (std::size_t n = 0; n < set.size(); ++n)
     values[n] = set[n].kind == SlotKind::NotWritten ? NotWrittenMarker : set[n].value;
   ClearLabBiasChanged(state, link);
   link.LinkWriteValues = std::move(values);
-  link.Library->WriteValueList(link.LinkWriteValues.data());
+  if (link.Library->WriteValueList(link.LinkWriteValues.data()) == 0)
+    return NotCarried(link, NoTagSetCause);
+  return std::nullopt;
 }
 
 OpcValue OpcValueOf(const OutputSlot& slot) {
@@ -72,31 +83,36 @@ long WriteItemHandle(const LinkState& link, int n) {
   return index >= 0 && index <= LinkTagCapacity ? link.OpcItemHandles[index] : 0;
 }
 
-void WriteOutputsOpc(online::OnlineState& state, LinkState& link, int status, OpcModule* module) {
-  if (!LinkIsOn(state) || !module) return;
+std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state, LinkState& link,
+                                                     int status, OpcModule* module) {
+  if (!LinkIsOn(state)) return std::nullopt;
+  if (!module) return NotCarried(link, OpcModuleMissingCause);
   if (status != 0 || link.StandbyFlag == 1) {
     const int count = ShortWriteCount(link, status);
     module->WriteOne(static_cast<float>(WatchdogValue(link)), WriteItemHandle(link, 1));
     if (count >= 2) module->WriteOne(static_cast<float>(status), WriteItemHandle(link, 2));
     if (count >= 3)
       module->WriteOne(state.ServiceFactor[state.QueueIndex], WriteItemHandle(link, 3));
-    return;
+    return std::nullopt;
   }
   const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, false);
-  if (set.size() > OpcWriteCapacity) return;
+  if (set.size() > OpcWriteCapacity) return NotCarried(link, UnregisteredOutputsCause);
   for (std::size_t n = 0; n < set.size(); ++n) link.OpcWriteValues[n + 1] = OpcValueOf(set[n]);
   ClearLabBiasChanged(state, link);
-  module->WriteAll(link.OpcWriteValues);
+  const bool written = module->WriteAll(link.OpcWriteValues);
   link.OpcLastWrite = forms::Env().Clock().Now();
+  if (!written) return NotCarried(link, OpcNotWrittenCause);
+  return std::nullopt;
 }
 
 }  // namespace
 
-void WriteOutputs(online::OnlineState& state, LinkState& link, int status) {
+std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
+                                                  int status) {
   // Every transport keeps the status, so the history records a failed cycle's code whatever
   // the link.
   state.CycleAbortCode = status;
-  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return;
+  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
   switch (LinkKindOf(link.Config.LinkProgram)) {
     case LinkKind::RtpOpc:
       return WriteOutputsOpc(state, link, status, link.RtpOpc);
@@ -107,8 +123,11 @@ void WriteOutputs(online::OnlineState& state, LinkState& link, int status) {
     case LinkKind::LinkProgram:
       break;
   }
-  if (!WriteLinkOutputFile(state, link, status)) return;
+  // The file of a link switched off carries nothing meant for the plant.
+  if (auto failure = WriteLinkOutputFile(state, link, status))
+    return LinkIsOn(state) ? failure : std::nullopt;
   if (LinkIsOn(state) && link.StandbyFlag != 1) ClearLabBiasChanged(state, link);
+  return std::nullopt;
 }
 
 }  // namespace torve::processlink

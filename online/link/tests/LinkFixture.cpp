@@ -47,7 +47,7 @@ int RecordingLibrary::WriteValue(const std::string& name, float value) {
 
 int RecordingLibrary::WriteValueList(const float* list) {
   listWrites.emplace_back(list, list + writeCount);
-  return 1;
+  return listWriteResult;
 }
 
 LinkFixture::LinkFixture() : env(TestStart()) {

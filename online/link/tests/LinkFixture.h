@@ -47,6 +47,7 @@ class RecordingLibrary : public LinkLibrary {
   std::vector<Init> inits;
   std::vector<float> values;  // what ReadValueList hands out
   int readResult = 1;
+  int listWriteResult = 1;  // what WriteValueList returns: 0 as from a library without a tag set
   std::vector<SingleWrite> singleWrites;
   std::vector<std::vector<float>> listWrites;  // RegisteredWriteCount values each
   std::vector<long> indexes;                   // of the tags taken

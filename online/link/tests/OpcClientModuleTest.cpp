@@ -384,8 +384,8 @@ TEST_P(BothModulesTest, WritesTheServerRefusesAreListedOnceAndCounted) {
   OpcClientModule& m = WithItems();
   client.RefuseWrites("OUT3", 0x803B0000);
   const std::vector<OpcValue> values = {OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f};
-  m.WriteAll(values);
-  m.WriteAll(values);
+  EXPECT_FALSE(m.WriteAll(values));
+  EXPECT_FALSE(m.WriteAll(values));
   EXPECT_EQ(m.WriteFailures(), 2);
   EXPECT_EQ(std::ranges::count(window.lines, "OPC Write Refused 0x803B0000: OUT3 @ 05/07 09:05"),
             1);
@@ -395,11 +395,20 @@ TEST_P(BothModulesTest, WritesTheServerRefusesAreListedOnceAndCounted) {
 TEST_P(BothModulesTest, NoNonFiniteValueIsWritten) {
   OpcClientModule& m = WithItems();
   const float nan = std::nanf("");
-  m.WriteAll({OpcValue(), nan, std::numeric_limits<double>::infinity(), std::string("nan")});
+  // Nothing to write is no failure.
+  EXPECT_TRUE(
+      m.WriteAll({OpcValue(), nan, std::numeric_limits<double>::infinity(), std::string("nan")}));
   m.WriteOne(-std::numeric_limits<float>::infinity(), handles[6]);
   m.WriteOne(nan, handles[6]);
   EXPECT_TRUE(client.Writes().empty());
   EXPECT_EQ(CallsStartingWith("WriteItem"), 0);
+}
+
+TEST_P(BothModulesTest, WriteAllOnALostConnectionFails) {
+  OpcClientModule& m = WithItems();
+  client.DropConnection(m.ConnectionHandle());
+  EXPECT_FALSE(m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}));
+  EXPECT_EQ(CallsStartingWith("WriteItems("), 1);
 }
 
 TEST_P(BothModulesTest, ReadAllOnALostConnectionFailsAndFillsNothing) {
@@ -428,7 +437,7 @@ TEST_P(BothModulesTest, WriteAllSendsTheNumbersInOneBatch) {
                                         OpcValue(2.5f), OpcValue(std::string("X")),
                                         OpcValue(),     OpcValue(std::string("7.25")),
                                         std::int16_t{3}};
-  m.WriteAll(values);
+  EXPECT_TRUE(m.WriteAll(values));
   EXPECT_EQ(CallsStartingWith("WriteItems("), 1);
   ASSERT_EQ(client.Writes().size(), 3u);
   EXPECT_EQ(client.Writes()[0].itemName, "OUT2");

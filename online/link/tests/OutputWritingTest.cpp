@@ -2,12 +2,15 @@
 // library's list and single writes, the OPC values, and the standby, status and link-off paths.
 
 #include <limits>
+#include <optional>
 
 #include "RuntimeFixture.h"
+#include "TestFiles.h"
 #include "torve/forms/Services.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/LinkTagList.h"
+#include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/Lines.h"
@@ -467,6 +470,86 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreplaceableOutputTest,
                          ::testing::Values(UnreplaceableCase{"MissingFolder", false, 11.0},
                                            UnreplaceableCase{"FolderInPlace", true, 0.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A full write of every transport reports whether the values reached the plant: what did not carry
+// them and why, while the link switch is "ON"; nothing when the switch is "OFF", as then nothing is
+// meant for the plant.
+enum class Fault { None, DiskFull, NoLibrary, NoTagSet, MoreOutputsThanTags, NoModule, OpcRefused };
+
+struct UndeliveredCase {
+  const char* name;
+  Transport transport;
+  Fault fault;
+  const char* target;  // the file below the online folder or the link program; none: delivered
+  const char* cause;
+};
+
+class UndeliveredOutputTest : public OutputTest,
+                              public ::testing::WithParamInterface<UndeliveredCase> {
+ protected:
+  // Writes the outputs with status 0 under the case's fault.
+  std::optional<online::OutputFailure> Write() {
+    std::optional<fs::testing::FileSizeLimit> room;
+    switch (GetParam().fault) {
+      case Fault::None:
+        break;
+      case Fault::DiskFull:
+        room.emplace(8);  // not even the five lines of a link switched off
+        break;
+      case Fault::NoLibrary:
+        link.Library = nullptr;
+        break;
+      case Fault::NoTagSet:
+        library.listWriteResult = 0;
+        break;
+      case Fault::MoreOutputsThanTags:
+        link.RegisteredWriteCount = 10;
+        break;
+      case Fault::NoModule:
+        link.RtpOpc = nullptr;
+        break;
+      case Fault::OpcRefused:
+        opc.writesTaken = false;
+        break;
+    }
+    return WriteOutputs(state, link, 0);
+  }
+};
+
+TEST_P(UndeliveredOutputTest, SaysWhatDidNotCarryTheValuesWhileTheLinkIsOn) {
+  const UndeliveredCase& c = GetParam();
+  Use(c.transport);
+  std::optional<online::OutputFailure> expected;
+  if (c.target != nullptr) {
+    const std::string target = c.transport == Transport::File
+                                   ? (state.OnlineDir / c.target).string()
+                                   : std::string(c.target);
+    expected = online::OutputFailure{target, c.cause};
+  }
+  EXPECT_EQ(Write(), expected);
+  state.LinkSwitch[1] = "OFF";
+  EXPECT_EQ(Write(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndeliveredOutputTest,
+    ::testing::Values(
+        UndeliveredCase{"FileWritten", Transport::File, Fault::None, nullptr, nullptr},
+        UndeliveredCase{"FileOnAFullDisk", Transport::File, Fault::DiskFull, "LINK1/LINK1.out",
+                        "File too large"},
+        UndeliveredCase{"LibrarySent", Transport::Library, Fault::None, nullptr, nullptr},
+        UndeliveredCase{"LibraryNotLoaded", Transport::Library, Fault::NoLibrary, "TORVELNK",
+                        LibraryNotLoadedCause},
+        UndeliveredCase{"LibraryWithoutTagSet", Transport::Library, Fault::NoTagSet, "TORVELNK",
+                        NoTagSetCause},
+        UndeliveredCase{"LibraryWithTooFewTags", Transport::Library, Fault::MoreOutputsThanTags,
+                        "TORVELNK", UnregisteredOutputsCause},
+        UndeliveredCase{"OpcWritten", Transport::WtOpc, Fault::None, nullptr, nullptr},
+        UndeliveredCase{"OpcRefused", Transport::WtOpc, Fault::OpcRefused, "TORVEOPC",
+                        OpcNotWrittenCause},
+        UndeliveredCase{"OpcModuleMissing", Transport::RtpOpc, Fault::NoModule, "RTPOPC",
+                        OpcModuleMissingCause}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {
   Use(Transport::Library);

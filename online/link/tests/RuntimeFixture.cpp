@@ -18,8 +18,9 @@ void RecordingOpc::WriteOne(const OpcValue& value, long handle) {
   singleWrites.emplace_back(value, handle);
 }
 
-void RecordingOpc::WriteAll(const std::vector<OpcValue>& values) {
+bool RecordingOpc::WriteAll(const std::vector<OpcValue>& values) {
   listWrites.push_back(values);
+  return writesTaken;
 }
 
 RuntimeFixture::RuntimeFixture() : start_(env.clock.Now()) {

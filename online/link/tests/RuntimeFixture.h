@@ -19,7 +19,7 @@ class RecordingOpc : public OpcModule {
   long AddWriteItem(const std::string&) override { return 1; }
   bool ReadAll(std::vector<OpcValue>& values) override;
   void WriteOne(const OpcValue& value, long handle) override;
-  void WriteAll(const std::vector<OpcValue>& values) override;
+  bool WriteAll(const std::vector<OpcValue>& values) override;
   void Disconnect() override {}
   std::string ConnectRefusal() const override { return refusal; }
 
@@ -27,6 +27,7 @@ class RecordingOpc : public OpcModule {
   bool connected = true;        // false: ReadAll fails
   std::string refusal;          // what ConnectRefusal says
   int reads = 0;
+  bool writesTaken = true;  // false: WriteAll reports a write that failed
   std::vector<std::pair<OpcValue, long>> singleWrites;
   std::vector<std::vector<OpcValue>> listWrites;
 };

@@ -61,7 +61,10 @@ class RecordingOpcModule : public processlink::OpcModule {
  public:
   bool ReadAll(std::vector<processlink::OpcValue>&) override { return true; }
   void WriteOne(const processlink::OpcValue&, long) override { ++writes; }
-  void WriteAll(const std::vector<processlink::OpcValue>&) override { ++writes; }
+  bool WriteAll(const std::vector<processlink::OpcValue>&) override {
+    ++writes;
+    return true;
+  }
   void Connect(const std::string& server, const std::string& topic,
                const std::string& title) override;
   long AddReadItem(const std::string& tag) override;

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ShellPlantFixture.h"
+#include "TestFiles.h"
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
 #include "torve/history/HistoryWindows.h"
@@ -117,10 +119,65 @@ TEST_F(ClosedLoopHistoryTest, AHistoryHeldByAnotherProgramNeverHoldsThePass) {
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
-// The library cannot write its result files for a minute (its disk is full): no move reaches the
-// plant then. Every control pass of that minute says so in the banner with the result file, its
-// records count as not controlled, and the note ends with the first pass that sends moves again.
-TEST_F(ClosedLoopHistoryTest, PassesThatSendNoMovesAreSaidAndNeverCountAsControl) {
+// Passes the program's link calls on; while `diskFull` is set, the disk is full for the output
+// writes (a file larger than 64 bytes cannot be written). Installed in place of the program's link
+// while it lives.
+class OutputsOnAFullDisk : public online::ProcessLink {
+ public:
+  explicit OutputsOnAFullDisk(online::OnlineHooks& hooks) : hooks_(hooks), inner_(*hooks.Link) {
+    hooks_.Link = this;
+  }
+  ~OutputsOnAFullDisk() override { hooks_.Link = &inner_; }
+  void Read_DDEFile() override { inner_.Read_DDEFile(); }
+  std::optional<online::OutputFailure> WriteOutputs(int status) override {
+    std::optional<fs::testing::FileSizeLimit> room;
+    if (diskFull) room.emplace(64);
+    return inner_.WriteOutputs(status);
+  }
+  bool LabModelOption() const override { return inner_.LabModelOption(); }
+
+  bool diskFull = false;
+
+ private:
+  online::OnlineHooks& hooks_;
+  online::ProcessLink& inner_;
+};
+
+class PassesThatSendNoMovesTest;
+
+// A minute in which no move reaches the plant, and where it stops.
+struct NoMovesCase {
+  const char* name;
+  // Sets the fault (true) or takes it away (false).
+  void (*fault)(PassesThatSendNoMovesTest&, bool);
+  const char* file;   // the extension of SHELL's file the banner names
+  const char* cause;  // what the banner says after the file, if anything
+};
+
+class PassesThatSendNoMovesTest : public ClosedLoopHistoryTest,
+                                  public ::testing::WithParamInterface<NoMovesCase> {
+ public:
+  // The library cannot write its result files (its disk is full): the result file stays the old
+  // one.
+  static void ResultFilesNotWritten(PassesThatSendNoMovesTest& t, bool on) {
+    if (on) {
+      t.library.writeLimit = 64;
+    } else {
+      t.library.writeLimit.reset();
+    }
+  }
+  // The results are taken, but the link output file cannot be written.
+  static void OutputsNotWritten(PassesThatSendNoMovesTest& t, bool on) { t.outputs.diskFull = on; }
+
+ private:
+  OutputsOnAFullDisk outputs{S().Hooks};
+};
+
+// For a minute no move reaches the plant: every control pass of that minute says so in the banner
+// with the file and the cause, its records count as not controlled, and the note ends with the
+// first pass that sends moves again.
+TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
+  const NoMovesCase& c = GetParam();
   // What the banner shows from its next refresh on, as each control pass left it.
   std::vector<std::string> banners;
   parts->hooks.ControlPass = [this, &banners, inner = parts->hooks.ControlPass](PROCESS1& w) {
@@ -133,23 +190,21 @@ TEST_F(ClosedLoopHistoryTest, PassesThatSendNoMovesAreSaidAndNeverCountAsControl
   Run(60);
   ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
   ASSERT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
-  const std::string resultFile = File(".tvo").string();
+  const std::string said = std::string("Moves Not Sent - ") + File(c.file).string() + c.cause;
   banners.clear();
 
   const std::int64_t beforeFault = Records("Service_Factors");
   const auto outputsWritten = [this] { return std::filesystem::last_write_time(File(".out")); };
   const auto writtenBefore = outputsWritten();
-  library.writeLimit = 64;
+  c.fault(*this, true);
   Run(60);
-  library.writeLimit.reset();
+  c.fault(*this, false);
   EXPECT_EQ(outputsWritten(), writtenBefore);
-  EXPECT_NE(W().operatorGrids.Label62.Caption().find("Moves Not Sent - " + resultFile),
-            std::string::npos)
+  EXPECT_NE(W().operatorGrids.Label62.Caption().find(said), std::string::npos)
       << W().operatorGrids.Label62.Caption();
   ASSERT_GE(banners.size(), 10u);
   for (std::size_t k = 0; k < banners.size(); ++k) {
-    EXPECT_NE(banners[k].find("Moves Not Sent - " + resultFile), std::string::npos)
-        << k << ": " << banners[k];
+    EXPECT_NE(banners[k].find(said), std::string::npos) << k << ": " << banners[k];
   }
   const std::vector<double> faulty = ServiceFactorsFrom(beforeFault);
   ASSERT_GE(faulty.size(), 10u);
@@ -167,6 +222,14 @@ TEST_F(ClosedLoopHistoryTest, PassesThatSendNoMovesAreSaidAndNeverCountAsControl
   for (double factor : controlled) EXPECT_EQ(factor, 100.0);
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassesThatSendNoMovesTest,
+    ::testing::Values(NoMovesCase{"ResultFilesNotWritten",
+                                  PassesThatSendNoMovesTest::ResultFilesNotWritten, ".tvo", ""},
+                      NoMovesCase{"OutputsNotWritten", PassesThatSendNoMovesTest::OutputsNotWritten,
+                                  ".out", " - File too large"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::console::testing

@@ -34,9 +34,9 @@ class WriteRecordingModule : public processlink::OpcModule {
   void WriteOne(const processlink::OpcValue& value, long handle) override {
     module_.WriteOne(value, handle);
   }
-  void WriteAll(const std::vector<processlink::OpcValue>& values) override {
+  bool WriteAll(const std::vector<processlink::OpcValue>& values) override {
     lists.push_back({clock_.Now(), values});
-    module_.WriteAll(values);
+    return module_.WriteAll(values);
   }
   std::string ConnectRefusal() const override { return module_.ConnectRefusal(); }
 

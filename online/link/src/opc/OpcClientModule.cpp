@@ -351,9 +351,9 @@ void OpcClientModule::NoteWrites(std::span<const int> indexes,
   }
 }
 
-void OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
+bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
   TakeReconnection(false);
-  if (reconnecting_.valid()) return;
+  if (reconnecting_.valid()) return false;
   std::vector<link::Handle> items;
   std::vector<int> indexes;
   std::vector<link::OpcVariant> variants;
@@ -366,8 +366,14 @@ void OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
       variants.push_back(std::move(*variant));
     }
   }
-  if (items.empty()) return;
-  NoteWrites(indexes, client_.WriteItems(connection_, group_, items, variants));
+  if (items.empty()) return true;
+  const std::vector<link::ItemWrite> outcomes =
+      client_.WriteItems(connection_, group_, items, variants);
+  NoteWrites(indexes, outcomes);
+  return outcomes.size() == items.size() &&
+         std::ranges::all_of(outcomes, [](const link::ItemWrite& outcome) {
+           return outcome.status == link::WriteStatus::Written;
+         });
 }
 
 void OpcClientModule::WriteOne(const OpcValue& value, long handle) {

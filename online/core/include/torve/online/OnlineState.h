@@ -26,6 +26,14 @@ inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
 template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
+// An output write that did not reach the plant: where the outputs were going (the link output
+// file, the link library, an OPC module) and why.
+struct OutputFailure {
+  std::string target;
+  std::string cause;
+  bool operator==(const OutputFailure&) const = default;
+};
+
 // The process link, which the link issues implement.
 class ProcessLink {
  public:
@@ -33,8 +41,10 @@ class ProcessLink {
   // Reads the plant values of every linked queue entry, turns the plant's switches into queue
   // requests and maps the displayed controller's values onto it.
   virtual void Read_DDEFile() = 0;
-  // Sends the current controller's outputs with the cycle's status code (-99 at exit).
-  virtual void WriteOutputs(int status) = 0;
+  // Sends the current controller's outputs with the cycle's status code (-99 at exit). Returns the
+  // failure when the values meant for the plant did not reach it; nothing when they did, or when
+  // nothing was meant to reach it (the link switch off).
+  virtual std::optional<OutputFailure> WriteOutputs(int status) = 0;
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
 };

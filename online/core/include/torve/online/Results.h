@@ -28,8 +28,9 @@ enum ResultsCode : int {
 // 0.5 s apart for 15.5 s, then noted in FileEofText. A .tv9 reaching past
 // step 5761 is read up to there. After a run of the controller (MovesDue), results sent end the
 // banner note of its moves; results kept back (no result file, none new, a failed library status
-// or script, a file that cannot be read) hold it, naming the file and the cause, and leave
-// MovesDue set. Nothing happens while the controller is not queued.
+// or script, a file that cannot be read, outputs the link did not carry to the plant) hold it,
+// naming the file or the link and the cause, and leave MovesDue set; a reading that finds nothing
+// new leaves a note already held. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.

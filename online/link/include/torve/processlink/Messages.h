@@ -27,6 +27,16 @@ inline constexpr const char* OlderThan536Text =
 inline constexpr const char* UpgradedText =
     "TORVE Interface File Older Than V5.0 Has Been Upgraded. Please Check Before Using.";
 
+// Why the displayed controller's outputs did not reach the plant, said in the banner's note of its
+// moves after the file or the link that did not carry them.
+inline constexpr const char* LinkOutputFileTarget = "Link Output File";
+inline constexpr const char* NoFolderCause = "No Controller Folder";
+inline constexpr const char* LibraryNotLoadedCause = "Link Library Not Loaded";
+inline constexpr const char* NoTagSetCause = "Link Library Holds No Tag Set";
+inline constexpr const char* UnregisteredOutputsCause = "More Outputs Than Write Tags";
+inline constexpr const char* OpcModuleMissingCause = "OPC Module Not Started";
+inline constexpr const char* OpcNotWrittenCause = "OPC Write Failed Or Link Down";
+
 // The banner while an OPC read does not complete, and while read items have no good value.
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";
 // Ends the banner that shows instead the link message list's line of the last connect the

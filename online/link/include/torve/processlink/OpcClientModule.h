@@ -70,7 +70,7 @@ class OpcClientModule : public OpcModule {
   long AddWriteItem(const std::string& name) override;
   bool ReadAll(std::vector<OpcValue>& values) override;
   void WriteOne(const OpcValue& value, long handle) override;
-  void WriteAll(const std::vector<OpcValue>& values) override;
+  bool WriteAll(const std::vector<OpcValue>& values) override;
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
 

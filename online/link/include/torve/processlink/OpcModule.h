@@ -43,8 +43,9 @@ class OpcModule {
   virtual void WriteOne(const OpcValue& value, long handle) = 0;
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a
   // finite number is skipped. Writes the server refuses are noted in the link message list and
-  // counted.
-  virtual void WriteAll(const std::vector<OpcValue>& values) = 0;
+  // counted. True when the server took every value sent; false when it refused one, one was not
+  // sent or not answered (a lost connection), or while the connection is being made again.
+  virtual bool WriteAll(const std::vector<OpcValue>& values) = 0;
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last
   // one failed for no reason the server's security gave.

@@ -23,8 +23,13 @@ void Link_Values(online::OnlineState& state, LinkState& link);
 
 // Sends the displayed controller's outputs with the cycle's status code (-99 from the link
 // switch and the exit, which set the link switch "OFF" first) through the link library, an OPC
-// module or the link output file <NAME>.out. The status is kept in CycleAbortCode.
-void WriteOutputs(online::OnlineState& state, LinkState& link, int status);
+// module or the link output file <NAME>.out. The status is kept in CycleAbortCode. Returns the
+// file or the link and the cause when the values meant for the plant did not reach it: the link
+// output file cannot be written, the link library or OPC module is missing, the library holds no
+// tag set, the outputs outnumber the write tags, or an OPC module did not write every item.
+// Nothing is returned while the link switch is "OFF".
+std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
+                                                  int status);
 
 // The process link of the online program over one state and one link state.
 class PlantLink : public online::ProcessLink {
@@ -32,7 +37,9 @@ class PlantLink : public online::ProcessLink {
   // Both must outlive this object.
   PlantLink(online::OnlineState& state, LinkState& link) : state_(state), link_(link) {}
   void Read_DDEFile() override { processlink::Read_DDEFile(state_, link_); }
-  void WriteOutputs(int status) override { processlink::WriteOutputs(state_, link_, status); }
+  std::optional<online::OutputFailure> WriteOutputs(int status) override {
+    return processlink::WriteOutputs(state_, link_, status);
+  }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
 
  private:
