@@ -293,14 +293,15 @@ void LinkCore::EnableOpcNotification(const ExchangeDeadline& deadline) {
         }
       });
   Log(enabled ? "Callback enabled" : "Callback not enabled");
-  // The host's thread stays blocked as for the whole wait, but only until every item has sent
-  // its first value: a server that sends them at once is not waited for.
+  // The first values are asked for at once, and the host's thread stays blocked until every item
+  // has one, from the refresh or the subscription, at most for the start's whole wait: a server
+  // that answers at once is not waited for.
+  opc_->Refresh(state_.OpcServer, state_.OpcGroup);
   const std::int32_t wait = deadline.Within(kOpcStartWaitMs);
   for (std::int32_t waited = 0; waited < wait && !EveryOpcItemHasAValue();
        waited += kOpcStartLookMs) {
     host_.BusyWait(std::min(kOpcStartLookMs, wait - waited));
   }
-  opc_->Refresh(state_.OpcServer, state_.OpcGroup);
 }
 
 bool LinkCore::EveryOpcItemHasAValue() const {

@@ -80,39 +80,39 @@ TEST_F(OpcLink, ARefusedNameIsAskedAgainForItsNextTag) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Invalid Tag Handle: BAD"), 2);
 }
 
-// The start waits for the server's first values only until every item the server took has sent
-// one: a server that sends them at once is not waited for, one that leaves an item without a
-// value gets the whole wait.
+// The start waits for the first values only until every item the server took has one: a server
+// that answers the refresh at once is not waited for, one that leaves an item without a value
+// gets the whole wait.
 struct FirstValuesCase {
   const char* what;
-  bool everyItemAnswers;
+  bool refreshAnswers;
 };
 
 class OpcFirstValues : public OpcLink, public ::testing::WithParamInterface<FirstValuesCase> {};
 
 TEST_P(OpcFirstValues, TheStartWaitsOnlyUntilEveryItemHasItsFirstValue) {
-  opc->SendFirstValuesAtEnable();
   opc->SetValue("R1", Good(OpcVariant::Double(1.5)));
-  if (GetParam().everyItemAnswers) opc->SetValue("R2", Good(OpcVariant::Double(2.5)));
+  opc->SetValue("R2", Good(OpcVariant::Double(2.5)));
+  if (!GetParam().refreshAnswers) opc->Fail("Refresh");
   ASSERT_EQ(Init(3, 1, -1, "opc.tcp://plant", "", "DMC", ""), 1);
   AddTags({"R1", "R2", "R1", "R1"});
   const auto began = std::chrono::steady_clock::now();
   ASSERT_EQ(core->StartCommunications(), 1);
   const auto took = std::chrono::steady_clock::now() - began;
-  if (GetParam().everyItemAnswers) {
+  if (GetParam().refreshAnswers) {
     EXPECT_LT(took, std::chrono::milliseconds(kOpcStartWaitMs / 2));
+    float values[3];
+    Pump(1);
+    EXPECT_EQ(core->ReadValueList(values), 1);
+    EXPECT_EQ(values[1], 2.5f);
   } else {
     EXPECT_GE(took, std::chrono::milliseconds(kOpcStartWaitMs));
   }
-  float values[3];
-  Pump(1);
-  EXPECT_EQ(core->ReadValueList(values), 1);
-  EXPECT_EQ(values[0], 1.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OpcFirstValues,
-                         ::testing::Values(FirstValuesCase{"EveryItem", true},
-                                           FirstValuesCase{"OneItemSilent", false}),
+                         ::testing::Values(FirstValuesCase{"RefreshAnswered", true},
+                                           FirstValuesCase{"RefreshFailed", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(OpcLink, AFailedConnectionEndsTheStart) {

@@ -26,8 +26,8 @@ inline constexpr std::int32_t kReconnectAfterBadTicks = 10;
 inline constexpr std::uint32_t kDdeTimeoutMs = 2500;
 inline constexpr std::size_t kDdeDataBytes = 2620;
 inline constexpr std::size_t kPokeBlockBytes = 80;
-// The OPC start's longest wait for the server's first values before asking for them, and the
-// steps in which it looks whether every item has sent one.
+// The OPC start's longest wait for the server's first values, and the steps in which it looks
+// whether every item has one.
 inline constexpr std::int32_t kOpcStartWaitMs = 2500;
 inline constexpr std::int32_t kOpcStartLookMs = 10;
 inline constexpr std::int32_t kOpcUpdateRateMs = 1000;

@@ -168,13 +168,6 @@ bool RecordingOpcClient::EnableNotification(Handle connection, NotificationSink 
   Record("EnableNotification(" + Text(connection) + ")");
   if (Failing("EnableNotification") || !connections_.contains(connection)) return false;
   sink_ = std::move(sink);
-  if (firstValuesAtEnable_) {
-    for (const auto& [item, name] : itemNames_) {
-      if (auto value = values_.find(name); value != values_.end()) {
-        sink_({item, value->second.value, value->second.quality});
-      }
-    }
-  }
   return true;
 }
 

@@ -41,9 +41,6 @@ class RecordingOpcClient : public OpcClient {
   void DropConnection(Handle connection) { connections_.erase(connection); }
   // Delivers the value to the sink once for every item of that name. False without a sink.
   bool Notify(const std::string& itemName, const ItemRead& read);
-  // From now on EnableNotification delivers the value set for each item that has one, as a
-  // server's first data changes do.
-  void SendFirstValuesAtEnable() { firstValuesAtEnable_ = true; }
 
   // --- Record ---
   // Every call in order, written like "AddItem(1,1,TAG1)".
@@ -98,7 +95,6 @@ class RecordingOpcClient : public OpcClient {
   std::map<Handle, Handle> groupOf_;  // group -> connection
   std::map<Handle, std::string> itemNames_;
   NotificationSink sink_;
-  bool firstValuesAtEnable_ = false;
   Handle nextHandle_ = 1;
 
   std::vector<std::string> calls_;
