@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Printf.h"
+#include "torve/link/Deadline.h"
 #include "torve/linklib/LinkCore.h"
 #include "torve/linklib/ValueText.h"
 
@@ -82,9 +83,8 @@ class ExchangeDeadline {
   bool Passed() const { return std::chrono::steady_clock::now() >= at_; }
   // `ms`, or less when the deadline comes first.
   std::int32_t Within(std::int32_t ms) const {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(at_ - std::chrono::steady_clock::now());
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(left.count(), 0, ms));
+    return static_cast<std::int32_t>(
+        link::WithinDeadline(at_, std::chrono::milliseconds(ms)).count());
   }
 
  private:

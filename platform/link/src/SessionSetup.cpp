@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "torve/link/Deadline.h"
 #include "ua/EndpointChoice.h"
 #include "ua/Pki.h"
 
@@ -196,9 +197,8 @@ std::string CallFailure(const ua::Channel& channel) {
 }
 
 std::chrono::milliseconds ConnectClock::StepLimit() const {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
-  return std::clamp(left, std::chrono::milliseconds(1), stepLimit_);
+  // Never zero: a step begun at the end still gets the least wait, and fails as past the limit.
+  return std::max(WithinDeadline(end_, stepLimit_), std::chrono::milliseconds(1));
 }
 
 ua::ChannelSettings ConnectClock::ForChannel(const ua::ChannelSettings& settings) const {

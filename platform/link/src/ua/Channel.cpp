@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "torve/link/Deadline.h"
+
 namespace torve::link::ua {
 namespace {
 
@@ -74,12 +76,6 @@ int ConnectTo(const addrinfo& info, std::chrono::milliseconds timeout) {
   return fd;
 }
 
-std::chrono::milliseconds Before(Clock::time_point deadline, std::chrono::milliseconds limit) {
-  // Rounded up, so that a wait cut short by the deadline ends once it has passed.
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  return std::clamp(left, std::chrono::milliseconds(0), limit);
-}
-
 int ConnectSocket(const Address& address, std::chrono::milliseconds timeout) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -128,7 +124,8 @@ std::unique_ptr<Channel> Channel::Open(const Address& address, const ChannelSett
                                        std::unique_ptr<SecureChunks> security, std::string* error) {
   // The connection, the Hello and the opening together keep within the call's limit, and end
   // by the settings' deadline.
-  const std::chrono::milliseconds limit = Before(settings.deadline, settings.callTimeout);
+  const std::chrono::milliseconds limit =
+      link::WithinDeadline(settings.deadline, settings.callTimeout);
   const auto deadline = Clock::now() + limit;
   const int fd = ConnectSocket(address, limit);
   if (fd < 0) {
@@ -404,7 +401,7 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response,
 }
 
 std::chrono::milliseconds Channel::WithinDeadline(std::chrono::milliseconds limit) const {
-  return Before(Clock::time_point(Clock::duration(deadline_.load())), limit);
+  return link::WithinDeadline(Clock::time_point(Clock::duration(deadline_.load())), limit);
 }
 
 bool Channel::ReadFully(std::uint8_t* target, std::size_t count,
