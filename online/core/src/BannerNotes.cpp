@@ -26,6 +26,10 @@ void HoldBannerNote(OnlineState& state, const std::string& subject, const std::s
   state.BannerNotes[subject] = text;
 }
 
+bool HoldsBannerNote(const OnlineState& state, const std::string& subject) {
+  return state.BannerNotes.contains(subject);
+}
+
 void EndBannerNote(OnlineState& state, const std::string& subject) {
   state.BannerNotes.erase(subject);
 }

@@ -324,7 +324,7 @@ void UpdateEntry(OnlineState& state, int i) {
   }
   if (!fs::FileExists(path)) {
     // The set-up's note says why it is missing; without one, that it is.
-    if (!state.BannerNotes.contains(HistorySubject(name))) {
+    if (!HoldsBannerNote(state, HistorySubject(name))) {
       HoldHistoryNote(state, name, path,
                       std::make_error_code(std::errc::no_such_file_or_directory).message());
     }

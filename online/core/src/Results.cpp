@@ -379,7 +379,7 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const De
   if (!state.MovesDue[q]) return;
   // A reading that finds nothing new after the run leaves the note that says why the run's moves
   // did not reach the plant.
-  if (delivery.cause == NoNewResultsCause && state.BannerNotes.contains(subject)) return;
+  if (delivery.cause == NoNewResultsCause && HoldsBannerNote(state, subject)) return;
   HoldBannerNote(
       state, subject,
       Now() + " " + MovesNotSentPrefix + delivery.file.string() + " - " + delivery.cause);

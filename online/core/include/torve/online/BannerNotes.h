@@ -17,6 +17,9 @@ namespace torve::online {
 // earlier text, until EndBannerNote.
 void HoldBannerNote(OnlineState& state, const std::string& subject, const std::string& text);
 
+// Whether the banner holds a note of `subject`.
+bool HoldsBannerNote(const OnlineState& state, const std::string& subject);
+
 // Takes the note of `subject` out of the banner, if it holds one.
 void EndBannerNote(OnlineState& state, const std::string& subject);
 
