@@ -258,6 +258,7 @@ void SayNotMade(OnlineState& state, const ControllerContext& context, const stdf
       notMade.failure);
   HoldHistoryNote(state, context.Name, path, notMade.failure.description);
   state.HistoryCheckPending.erase(common::TrimRight(context.Name));
+  state.HistoryNotMade[common::TrimRight(context.Name)] = notMade.failure.description;
 }
 
 }  // namespace
@@ -280,6 +281,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
         state.HistoryCheckPending.erase(name);
+        state.HistoryNotMade.erase(name);
         EndBannerNote(state, HistorySubject(name));
         return;
       case Check::Unsettled:
@@ -308,6 +310,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
   // The new database starts its own schedule with its first pair of records.
   state.HistoryWrittenAt.erase(name);
   state.HistoryCheckPending.erase(name);
+  state.HistoryNotMade.erase(name);
   EndBannerNote(state, HistorySubject(name));
 }
 

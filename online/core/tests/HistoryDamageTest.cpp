@@ -106,6 +106,8 @@ struct SetUpFailureCase {
 class HistorySetUpFailureTest : public HistoryFixture,
                                 public ::testing::WithParamInterface<SetUpFailureCase> {};
 
+// A database that cannot be made is said with its cause at every update, also after the
+// controller's notes ended, until a start request sets it up.
 TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
   const SetUpFailureCase& c = GetParam();
   c.lay(Db());
@@ -129,6 +131,12 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
     UpdateHistoryDatabase(state);
     EXPECT_THAT(BannerNoteLines(state), said);
   }
+  // The controller's notes end (it left the display) while the cause lasts: the next update says
+  // the cause again, not that the file is missing.
+  EndControllerNotes(state, "PU01");
+  EXPECT_TRUE(BannerNoteLines(state).empty());
+  UpdateHistoryDatabase(state);
+  EXPECT_THAT(BannerNoteLines(state), said);
 
   c.mend(Db());
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
