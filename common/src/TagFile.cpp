@@ -52,9 +52,9 @@ bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts, b
   return !messages.empty();
 }
 
-// Shows the refusal of the tag lines read (TagLinesRefusal); true when there was one.
-bool ReportTagLinesRefused(const ControllerFiles& files, const TagTable& table, bool whole) {
-  const auto refusal = TagLinesRefusal(files.PathOf(".tv1"), table, whole);
+// Shows the refusal of the file (TakeCounts, EndsEarlyRefusal, TagLinesRefusal), if any; true
+// when there was one.
+bool ReportRefusal(const ControllerFiles& files, const std::optional<std::string>& refusal) {
   if (refusal) {
     ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
   }
@@ -74,7 +74,6 @@ struct TagFileContent {
   ReadResult result = ReadResult::Read;
   std::optional<FileError> failure;  // the last statement that failed, not yet reported
   bool previousLayout = false;       // a tag line ends after the seventh flag
-  bool everyTagLine = true;          // every tag line that line 4 announced was there
 };
 
 // Reads the tag file into `table` and `stamp`, skipping each statement that fails; asks nothing
@@ -94,42 +93,48 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
     table.NumTags = 0;
     return content;
   }
+  const std::filesystem::path path = files.PathOf(".tv1");
+  const std::size_t lineCount = lines.size();
+  RoleCounts counts;
+  const auto countsRefusal = TakeCounts(path, lines, counts);
+  ItemReader countsLine({countsRefusal ? std::string() : lines[3]});
   ItemReader reader(std::move(lines));
 
   std::string name;
   trap.Run([&] { name = reader.Text(); });
-  if (!CheckControllerName(files.dialogs, files.name, name, files.PathOf(".tv1"))) {
+  if (!CheckControllerName(files.dialogs, files.name, name, path)) {
     content.result = ReadResult::NameMismatch;
     return content;
   }
   trap.Run([&] { stamp.FileDate = reader.Text(); });
   trap.Run([&] { stamp.FileTime = reader.Text(); });
-  trap.Run([&] { table.NumMV = reader.Int16(); });
-  trap.Run([&] { table.NumDV = reader.Int16(); });
-  trap.Run([&] { table.NumCV = reader.Int16(); });
-  trap.Run([&] { reader.Int16(); });
-  trap.Run([&] { reader.Int16(); });
-  // Every table of the workbench is sized for the limits: a file beyond them is not read on.
-  if (ReportCountsOutsideLimits(files.dialogs, {table.NumMV, table.NumDV, table.NumCV}, false)) {
+  // Every table of the workbench is sized for the limits, and the file must hold every line its
+  // counts call for: a file beyond them, or one that ends early, is not read on.
+  if (ReportRefusal(files, countsRefusal) ||
+      ReportCountsOutsideLimits(files.dialogs, counts, false) ||
+      ReportRefusal(files, EndsEarlyRefusal(path, lineCount, counts))) {
     content.result = ReadResult::Failed;
     return content;
   }
+  // Line 4 holds the counts, taken above, and two values that only the library reads.
+  for (int item = 0; item < 3; ++item) countsLine.Text();
+  trap.Run([&] { countsLine.Int16(); });
+  trap.Run([&] { countsLine.Int16(); });
+  while (reader.LineIndex() < 4) reader.Line();
+  table.NumMV = counts.NumMV;
+  table.NumDV = counts.NumDV;
+  table.NumCV = counts.NumCV;
 
   const int announced = table.NumMV + table.NumDV + table.NumCV;
   int i = 0;
-  while (i < announced && !reader.AtEnd()) {
-    if (i == MaxTags) {
-      trap.Run([] { throw FileError::Subscript(); });
-      break;
-    }
-    ++i;
+  while (i < announced) {
     const std::string line = reader.Line();
+    ++i;
     if (!TakeTagLine(line, table.Tags[i])) trap.Run([] { throw FileError::TypeMismatch(); });
     content.previousLayout = content.previousLayout || IsPreviousLayoutLine(line);
   }
   table.NumTags = i;
-  content.everyTagLine = i == announced;
-  if (ReportTagLinesRefused(files, table, content.everyTagLine)) {
+  if (ReportRefusal(files, TagLinesRefusal(path, table))) {
     content.result = ReadResult::Failed;
     return content;
   }
@@ -234,10 +239,10 @@ ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table, FileSta
     if (content.failure) ReportReadFailure(files, *content.failure);
     return content.result;
   }
-  // Rewriting from a read that skipped a statement or missed tag lines would turn the gaps into
-  // defaults and lose the rest of the file for good: such a file stays as it is.
-  if (content.failure || !content.everyTagLine) {
-    ReportReadFailure(files, content.failure.value_or(FileError::InputPastEnd()));
+  // Rewriting from a read that skipped a statement would turn the gap into a default and lose
+  // the file's value for good: such a file stays as it is.
+  if (content.failure) {
+    ReportReadFailure(files, *content.failure);
     return ReadResult::Failed;
   }
   // Unless the file is rewritten from the sorted table, the table and the stamp stay the ones

@@ -1,10 +1,13 @@
 #include "torve/common/TagLines.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
+#include "torve/textio/ListLine.h"
 #include "torve/textio/NumberText.h"
 
 namespace torve::common {
@@ -12,7 +15,8 @@ namespace {
 
 // Length of a tag line of the previous layout, which ends after the seventh flag field.
 constexpr std::size_t PreviousLayoutLength = 77;
-// The first tag line is line 5 of the file.
+// The header is lines 1 to 3, the counts line line 4, the first tag line line 5.
+constexpr int CountsLine = 4;
 constexpr int FirstTagLine = 5;
 
 // Column of flag k (0..6) on a tag line.
@@ -38,6 +42,18 @@ std::string CountMessage(const char* text, int limit, bool orZero) {
 std::string CountsText(const RoleCounts& counts) {
   return std::to_string(counts.NumMV) + ", " + std::to_string(counts.NumDV) + ", " +
          std::to_string(counts.NumCV);
+}
+
+// Why `item`, a count as it stands on line 4, is no count; nothing when it is one, then in
+// `count`.
+std::optional<std::string> CountFault(const std::optional<std::string>& item, int& count) {
+  if (!item || item->empty()) return TagCountMissingText;
+  const std::string shown = *item + " ";
+  const auto value = textio::ParseDouble(*item);
+  if (!value || *value != std::floor(*value)) return shown + TagCountNotWholeText;
+  if (*value < 0) return shown + TagCountNegativeText;
+  count = static_cast<int>(std::min(*value, double{std::numeric_limits<std::int16_t>::max()}));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -84,13 +100,38 @@ std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts, bool zero
   return messages;
 }
 
-std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path, const TagTable& table,
-                                           bool whole) {
+std::optional<std::string> TakeCounts(const std::filesystem::path& path,
+                                      const std::vector<std::string>& lines, RoleCounts& counts) {
+  if (lines.size() < CountsLine) {
+    return ReadOnlyPrefix + path.string() + TagFileEndsText + std::to_string(lines.size()) +
+           TagFileNoCountsText;
+  }
+  textio::ListReader items({lines[CountsLine - 1]});
+  const std::pair<const char*, int RoleCounts::*> kinds[] = {
+      {"MV", &RoleCounts::NumMV}, {"DV", &RoleCounts::NumDV}, {"CV", &RoleCounts::NumCV}};
+  for (const auto& [kind, count] : kinds) {
+    if (const auto fault = CountFault(items.NextItem(), counts.*count)) {
+      return ReadOnlyPrefix + path.string() + TagCountLineText + kind + TagCountText + *fault;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> EndsEarlyRefusal(const std::filesystem::path& path,
+                                            std::size_t lineCount, const RoleCounts& counts) {
+  const int tags = counts.NumMV + counts.NumDV + counts.NumCV;
+  const std::size_t called = static_cast<std::size_t>(CountsLine + 2 * tags + counts.NumCV);
+  if (lineCount >= called) return std::nullopt;
+  return ReadOnlyPrefix + path.string() + TagFileEndsText + std::to_string(lineCount) +
+         TagFileCountsText + CountsText(counts) + TagFileCallText + std::to_string(called) +
+         TagFileLinesEndText;
+}
+
+std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
+                                           const TagTable& table) {
   const RoleCounts found = CountRoles(table);
   const RoleCounts given{table.NumMV, table.NumDV, table.NumCV};
-  const bool within =
-      found.NumMV <= given.NumMV && found.NumDV <= given.NumDV && found.NumCV <= given.NumCV;
-  if (!within || (whole && found != given)) {
+  if (found != given) {
     return ReadOnlyPrefix + path.string() + TagCountsLineText + CountsText(given) +
            TagCountsMiddleText + CountsText(found) + TagCountsEndText;
   }

@@ -1,8 +1,7 @@
 // Mutants of the shipped template controller's files read as a tag file, every question answered
-// yes: whatever the reader returns, a table it calls read has its counts within the limits that
-// every table is sized for and each tag of a single role, and writing it back stays inside those
-// tables (the sanitizer build
-// runs this too).
+// yes: whatever the reader returns, a table it calls read holds every tag line its counts
+// announce, has its counts within the limits that every table is sized for and each tag of a
+// single role, and writing it back stays inside those tables (the sanitizer build runs this too).
 
 #include <gtest/gtest.h>
 
@@ -77,7 +76,7 @@ class Mutator {
   void Mutate(std::vector<std::string>& lines) {
     if (lines.empty()) lines.emplace_back();
     std::string& line = lines[Index(lines.size())];
-    switch (Pick(0, 7)) {
+    switch (Pick(0, 8)) {
       case 0:  // a byte changed
         if (!line.empty()) line[Index(line.size())] = kBytes[Index(sizeof kBytes)];
         break;
@@ -110,8 +109,13 @@ class Mutator {
       case 6:  // a line cut short, as the previous layout's tag lines are
         line.resize(std::min(line.size(), static_cast<std::size_t>(Pick(0, 101))));
         break;
-      default:  // two lines swapped
+      case 7:  // two lines swapped
         std::swap(line, lines[Index(lines.size())]);
+        break;
+      default:  // the tag lines of the previous layout: each ends after its seventh flag
+        for (std::size_t n = 4; n < lines.size(); ++n) {
+          if (lines[n].size() > 76 && lines[n][75] == ',') lines[n].resize(76);
+        }
         break;
     }
   }
@@ -145,8 +149,8 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
     ASSERT_TRUE(table.NumMV >= 0 && table.NumMV <= MaxMV) << table.NumMV << " MVs, " << shown;
     ASSERT_TRUE(table.NumDV >= 0 && table.NumDV <= MaxDV) << table.NumDV << " DVs, " << shown;
     ASSERT_TRUE(table.NumCV >= 0 && table.NumCV <= MaxCV) << table.NumCV << " CVs, " << shown;
-    ASSERT_TRUE(table.NumTags >= 0 && table.NumTags <= table.NumMV + table.NumDV + table.NumCV)
-        << table.NumTags << " tags, " << shown;
+    ASSERT_EQ(table.NumTags, table.NumMV + table.NumDV + table.NumCV)
+        << "a table read holds every tag line its counts announce, " << shown;
     for (int i = 1; i <= table.NumTags; ++i) {
       ASSERT_TRUE(HasSingleRole(table.Tags[i])) << "tag " << i << ", " << shown;
     }

@@ -172,8 +172,9 @@ TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsTheFileAndTheTableAsRead) {
   }
 }
 
-// A previous-layout file is rewritten only from a whole read: a garbled count line or missing tag
-// lines leave it byte for byte, with one report and no table for the caller to use.
+// A previous-layout file is rewritten only from a whole read: a value that does not convert leaves
+// it byte for byte, with one report and no table for the caller to use; a file a tag line short
+// is refused before the upgrade is asked for.
 TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
   const std::string dv =
       "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
@@ -183,24 +184,34 @@ TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
     const char* what;
     std::string counts;
     std::size_t keptTagLines;
+    bool asked;  // whether the upgrade is asked for before the report
     ui::Message report;
   };
+  const std::string path = (folder / "TEST.tv1").string();
   const Case cases[] = {
-      {"a garbled count", "1,1x,1,15,10", 3, Error("13", "Type mismatch", ConversionContext)},
-      {"a tag line missing", "1,1,1,15,10", 2, Error("62", "Input past end of file", Context)},
+      {"a garbled trajectory count", "1,1,1,1x,10", 3, true,
+       Error("13", "Type mismatch", ConversionContext)},
+      {"a tag line missing",
+       "1,1,1,15,10",
+       2,
+       false,
+       {"TORVE",
+        "File " + path + " Ends After Line 9 Where Its Counts 1, 1, 1 Call For 11 Lines - Not Read",
+        ui::Icon::Exclamation, ui::Buttons::OK}},
   };
   for (const auto& c : cases) {
     std::string body = kTagHeader + c.counts + "\r\n";
     for (std::size_t k = 0; k < c.keptTagLines; ++k) body += tagLines[k] + "\r\n";
-    if (c.keptTagLines == tagLines.size()) body += CrLfLines({"'AI201           ',", "'t/h'"});
+    body += CrLfLines({"'AI201           ',", "'t/h'", "''"});
+    if (c.keptTagLines == tagLines.size()) body += CrLfLines({"''"});
     Put(".tv1", body);
     ui::ScriptedDialogs answers;
-    answers.ExpectMessage(Upgrade(), ui::Answer::OK);
+    if (c.asked) answers.ExpectMessage(Upgrade(), ui::Answer::OK);
     answers.ExpectMessage(c.report);
     TagTable table;
     EXPECT_EQ(ReadWith(answers, table), ReadResult::Failed) << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
-    EXPECT_EQ(answers.Shown().size(), 2u) << c.what << ": the failure is reported once";
+    EXPECT_EQ(answers.Shown().size(), c.asked ? 2u : 1u) << c.what << ": reported once";
     EXPECT_EQ(Get(".tv1"), body) << c.what;
     EXPECT_FALSE(table.TagUpgradeAsked) << c.what;
   }
@@ -218,7 +229,7 @@ TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
       {Fic101.substr(0, 78) + "  ", false},       // 78: current, scale fields unreadable
   };
   for (const auto& c : cases) {
-    Put(".tv1", kTagHeader + CrLfLines({"1,0,0,15,10", c.line}));
+    Put(".tv1", kTagHeader + CrLfLines({"1,0,0,15,10", c.line, "''"}));
     ui::ScriptedDialogs answers;
     if (c.previousLayout) {
       answers.ExpectMessage(Upgrade(), ui::Answer::Cancel);
@@ -248,24 +259,33 @@ TEST_F(TagFileTest, UnreadableValuesAreReportedOnceAndReadingGoesOn) {
   EXPECT_EQ(table.Tags[2].TagUnits, "%");
 }
 
+// A file that ends before the lines its counts call for is refused, naming the line it ends
+// after, and left as it was; one that holds every line but no more is read.
 TEST_F(TagFileTest, TruncatedFiles) {
   struct Case {
     std::string body;
     int numTags;
-    std::optional<ui::Message> report;
+    std::string refusal;  // after "File " and the path
   };
   const Case cases[] = {
-      {"", 0, Error("62", "Input past end of file", Context)},  // header only: no counts
-      {"2,0", 0, Error("62", "Input past end of file", Context)},
-      {CrLfLines({"2,0,1,15,10", Fic101}), 1, {}},         // fewer tag lines than announced
-      {CrLfLines({"1,0,1,15,10", Fic101, Ai201}), 2, {}},  // no MvAsDv and unit lines
+      {"", 0, " Ends After Line 3, Before Its Counts Line 4 - Not Read"},
+      {"2,0\r\n", 0, ", Line 4: The CV Count Is Missing - Not Read"},
+      {CrLfLines({"2,0,1,15,10", Fic101}), 0,
+       " Ends After Line 5 Where Its Counts 2, 0, 1 Call For 11 Lines - Not Read"},
+      {CrLfLines({"1,0,1,15,10", Fic101, Ai201}), 0,
+       " Ends After Line 6 Where Its Counts 1, 0, 1 Call For 9 Lines - Not Read"},
+      {CrLfLines({"1,0,1,15,10", Fic101, Ai201, "'AI201           ',", "''", "''"}), 2, ""},
   };
   for (const auto& c : cases) {
     Put(".tv1", kTagHeader + c.body);
     ui::ScriptedDialogs answers;
-    if (c.report) answers.ExpectMessage(*c.report);
+    if (!c.refusal.empty()) {
+      answers.ExpectMessage({"TORVE", "File " + (folder / "TEST.tv1").string() + c.refusal,
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+    }
     TagTable table;
-    EXPECT_EQ(ReadWith(answers, table), ReadResult::Read);
+    EXPECT_EQ(ReadWith(answers, table), c.refusal.empty() ? ReadResult::Read : ReadResult::Failed)
+        << c.body;
     EXPECT_EQ(table.NumTags, c.numTags) << c.body;
     EXPECT_TRUE(answers.AllAnswered()) << c.body;
     EXPECT_EQ(Get(".tv1"), kTagHeader + c.body);
@@ -293,7 +313,13 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
       {"41 CVs announced", "1,0,41,15,10", 1, 39, 0, {cvText}},
       {"11 DVs announced", "1,11,1,15,10", 1, 1, 11, {dvText}},
       {"90 tags announced", "90,0,0,15,7", 90, 0, 0, {mvText}},
-      {"a negative count", "1,-1,1,15,10", 1, 1, 0, {dvText}},
+      {"a negative count",
+       "1,-1,1,15,10",
+       1,
+       1,
+       0,
+       {"File " + (folder / "TEST.tv1").string() +
+        ", Line 4: The DV Count -1 Is Negative - Not Read"}},
       {"at the limits", "30,10,40,15,7", 30, 40, 10, {}},
   };
   for (const auto& c : cases) {
@@ -301,6 +327,8 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
     for (int i = 0; i < c.mvLines; ++i) lines.push_back(Fic101);
     for (int i = 0; i < c.cvLines; ++i) lines.push_back(Ai201);
     for (int i = 0; i < c.dvLines; ++i) lines.push_back(ti301);
+    for (int i = 0; i < c.cvLines; ++i) lines.push_back("'AI201           ',");
+    for (int i = 0; i < c.mvLines + c.cvLines + c.dvLines; ++i) lines.push_back("''");
     std::string bytes = kTagHeader;
     for (const auto& line : lines) bytes += line + "\r\n";
     Put(".tv1", bytes);
@@ -315,21 +343,21 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
   }
 }
 
-std::string CountsMismatch(const std::filesystem::path& path, const std::string& given,
-                           const std::string& found) {
-  return "File " + path.string() + ", Line 4: MV, DV and CV Counts " + given +
-         " Do Not Match The Roles Of Its Tag Lines (" + found + ") - Not Read";
+std::string CountsMismatch(const std::string& given, const std::string& found) {
+  return ", Line 4: MV, DV and CV Counts " + given + " Do Not Match The Roles Of Its Tag Lines (" +
+         found + ") - Not Read";
 }
 
 // Line 4 and the tag lines' roles must agree: the name lists are filled from the roles and every
-// table is indexed by the counts. A file whose last tag line is missing reads its first MvAsDv
-// line as a tag of no role, which must not reach the upgrade; nor may counts that round
-// differently from the tag lines, or tag lines beyond a limit under counts within it.
+// table is indexed by the counts. Tag lines beyond a limit under counts within it are refused so;
+// a file whose last tag line is missing ends a line early, and its first MvAsDv line is not taken
+// for a tag line; a count that would round differently is no count; a cut file is refused before
+// its roles are counted.
 TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::string given, found;
+    std::string refusal;  // after "File " and the path
   };
   std::vector<std::string> lastMissing = LargestTagLines("Q");
   lastMissing.pop_back();
@@ -338,21 +366,21 @@ TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
   std::vector<std::string> mvLines(31, mv), dvLines(11, dv);
   dvLines.insert(dvLines.begin(), mv);
   const Case cases[] = {
-      {"31 MV lines under fewer announced", TagFileOf("1,0,30,15,10", mvLines, 0), "1, 0, 30",
-       "31, 0, 0"},
-      {"11 DV lines under fewer announced", TagFileOf("1,1,10,15,10", dvLines, 0), "1, 1, 10",
-       "1, 11, 0"},
+      {"31 MV lines under fewer announced", TagFileOf("1,0,30,15,10", mvLines, 30),
+       CountsMismatch("1, 0, 30", "31, 0, 0")},
+      {"11 DV lines under fewer announced", TagFileOf("1,1,10,15,10", dvLines, 10),
+       CountsMismatch("1, 1, 10", "1, 11, 0")},
       {"the last of 80 tag lines missing", TagFileOf("30,10,40,15,7", lastMissing, 40),
-       "30, 10, 40", "30, 9, 41"},
+       " Ends After Line 202 Where Its Counts 30, 10, 40 Call For 204 Lines - Not Read"},
       {"a count rounded up over four MVs", TagFileOf("1,1.5,1,15,10", {mv, mv, mv, mv}, 1),
-       "1, 2, 1", "4, 0, 0"},
+       ", Line 4: The DV Count 1.5 Is Not A Whole Number - Not Read"},
       {"more MVs than announced in a cut file", kTagHeader + CrLfLines({"1,0,3,15,10", mv, mv}),
-       "1, 0, 3", "2, 0, 0"},
+       " Ends After Line 6 Where Its Counts 1, 0, 3 Call For 15 Lines - Not Read"},
   };
   for (const auto& c : cases) {
     Put(".tv1", c.bytes);
     ui::ScriptedDialogs answers;
-    answers.ExpectMessage({"TORVE", CountsMismatch(folder / "TEST.tv1", c.given, c.found),
+    answers.ExpectMessage({"TORVE", "File " + (folder / "TEST.tv1").string() + c.refusal,
                            ui::Icon::Exclamation, ui::Buttons::OK});
     TagTable table;
     EXPECT_EQ(ReadWith(answers, table), ReadResult::Failed) << c.what;

@@ -3,21 +3,23 @@
 #include <string_view>
 
 #include "torve/common/Text.h"
+#include "torve/fs/Resolve.h"
 
 namespace torve::online {
 namespace {
 
 constexpr std::string_view WritePrefix = "write: ";
 
-// True when `subject` is the write of a file in the folder of controller `name`; folder names
-// are compared without case, as the files are found.
+// True when `subject` is the write of a file in the folder of controller `name`: the folder its
+// files are written in, spelled as on disk, compared exactly. Names are told apart as the queue
+// tells them apart, so a controller queued under a name that differs only in case ("a" beside
+// "A") in a folder of its own keeps its notes when the other goes.
 bool WritesInFolderOf(const OnlineState& state, const std::string& subject,
                       const std::string& name) {
   if (!subject.starts_with(WritePrefix)) return false;
   const std::filesystem::path folder =
       std::filesystem::path(subject.substr(WritePrefix.size())).parent_path();
-  return folder.parent_path() == state.OnlineDir &&
-         common::ToUpper(folder.filename().string()) == common::ToUpper(name);
+  return folder == fs::NameForWriting(state.OnlineDir / name);
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ std::optional<std::string> NameDifference(db::Database& db, const std::string& t
 
 // Compares the column names and checks every page while holding the write lock, so that a
 // database in use elsewhere is never judged, moved or replaced. Only a confirmed difference of
-// the layout or a damaged file (no database, a damaged page, a newer format) is replaced; a
-// database another connection holds, or one the system will not open, read or write for now, is
-// kept and checked again.
+// the layout or a damaged file (the engine's Damaged: no database, a damaged page, a format it
+// cannot use) is replaced; a database another connection holds, or one the system will not open,
+// read or write for now, is kept and checked again.
 Check CheckDatabase(const stdfs::path& path, const HistoryLayout& layout, Failure& failure) {
   try {
     db::Database db = db::Database::Open(path, db::Access::ReadWrite);
@@ -89,7 +89,7 @@ Check CheckDatabase(const stdfs::path& path, const HistoryLayout& layout, Failur
     return Check::Replace;
   } catch (const db::DbError& error) {
     failure = {error.Code(), error.what()};
-    return error.NotADatabase() || error.NewerFormat() ? Check::Replace : Check::Unsettled;
+    return error.Kind() == db::DbError::Fault::Damaged ? Check::Replace : Check::Unsettled;
   }
 }
 
@@ -258,6 +258,7 @@ void SayNotMade(OnlineState& state, const ControllerContext& context, const stdf
       notMade.failure);
   HoldHistoryNote(state, context.Name, path, notMade.failure.description);
   state.HistoryCheckPending.erase(common::TrimRight(context.Name));
+  state.HistoryNotMade[common::TrimRight(context.Name)] = notMade.failure.description;
 }
 
 }  // namespace
@@ -280,6 +281,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
         state.HistoryCheckPending.erase(name);
+        state.HistoryNotMade.erase(name);
         EndBannerNote(state, HistorySubject(name));
         return;
       case Check::Unsettled:
@@ -308,6 +310,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
   // The new database starts its own schedule with its first pair of records.
   state.HistoryWrittenAt.erase(name);
   state.HistoryCheckPending.erase(name);
+  state.HistoryNotMade.erase(name);
   EndBannerNote(state, HistorySubject(name));
 }
 

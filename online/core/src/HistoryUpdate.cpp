@@ -323,11 +323,13 @@ void UpdateEntry(OnlineState& state, int i) {
     if (state.HistoryCheckPending.contains(name)) return;
   }
   if (!fs::FileExists(path)) {
-    // The set-up's note says why it is missing; without one, that it is.
-    if (!HoldsBannerNote(state, HistorySubject(name))) {
-      HoldHistoryNote(state, name, path,
-                      std::make_error_code(std::errc::no_such_file_or_directory).message());
-    }
+    // Why the last set-up made none while that lasts, else that it is missing: said at every
+    // pass, also after the banner let the controller's notes go.
+    const auto notMade = state.HistoryNotMade.find(name);
+    HoldHistoryNote(state, name, path,
+                    notMade != state.HistoryNotMade.end()
+                        ? notMade->second
+                        : std::make_error_code(std::errc::no_such_file_or_directory).message());
     return;
   }
   const auto written = state.HistoryWrittenAt.find(name);

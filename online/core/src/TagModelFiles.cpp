@@ -52,8 +52,8 @@ void BlankNameLists(common::TagTable& tags) {
 }
 
 // How a read of the tag file ended. Read: the tables were filled from every tag line announced,
-// each converted; Partial: the file ended early or a scale field did not convert; the others
-// leave the tables as they were, or as the upgrade or the declined upgrade left them.
+// each converted; Partial: a scale field did not convert, or the file was empty; the others leave
+// the tables as they were, or as the upgrade or the declined upgrade left them.
 enum class TagRead { Read, Partial, Refused, Upgraded, Stopped };
 
 // Reads the tag lines, the disturbance block and the units into `tags`, whose counts are those of
@@ -70,7 +70,7 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::Tag
     if (previousAt == 0 && common::IsPreviousLayoutLine(line)) previousAt = i;
   }
   tags.NumTags = i;
-  if (const auto refusal = common::TagLinesRefusal(context.PathOf(".tv1"), tags, i == total)) {
+  if (const auto refusal = common::TagLinesRefusal(context.PathOf(".tv1"), tags)) {
     Report(state, *refusal, ui::Icon::Exclamation);
     return TagRead::Refused;
   }
@@ -108,7 +108,7 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::Tag
                OnlineTitle);
     OfferExit(state);
   }
-  return converted && i == total ? TagRead::Read : TagRead::Partial;
+  return converted ? TagRead::Read : TagRead::Partial;
 }
 
 // ReadTagFile, telling how the read ended.
@@ -138,15 +138,25 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
   }
   context.FileDate = common::FixedWidth(reader.NextItem().value_or(""), 10);
   context.FileTime = common::FixedWidth(reader.NextItem().value_or(""), 8);
-  int counts[5] = {};
-  for (int& count : counts) count = reader.NextInt16().value_or(0);
-  if (RefuseCounts(state, {counts[0], counts[1], counts[2]}, false)) return TagRead::Refused;
+  // The counts of line 4 (its two further values are the library's); the file must hold every
+  // line they call for.
+  common::RoleCounts counts;
+  if (const auto refusal = common::TakeCounts(path, lines, counts)) {
+    Report(state, *refusal, ui::Icon::Exclamation);
+    return TagRead::Refused;
+  }
+  if (RefuseCounts(state, counts, false)) return TagRead::Refused;
+  if (const auto refusal = common::EndsEarlyRefusal(path, lines.size(), counts)) {
+    Report(state, *refusal, ui::Icon::Exclamation);
+    return TagRead::Refused;
+  }
+  while (reader.LineIndex() < 4) reader.NextLine();
   // The tables change only once the tag lines are taken: a refused file leaves them as they were.
   common::TagTable tags = context.Tags;
   BlankNameLists(tags);
-  tags.NumMV = counts[0];
-  tags.NumDV = counts[1];
-  tags.NumCV = counts[2];
+  tags.NumMV = counts.NumMV;
+  tags.NumDV = counts.NumDV;
+  tags.NumCV = counts.NumCV;
   if (tags.NumMV + tags.NumCV + tags.NumDV < 2) {
     Report(state, InvalidCountText, ui::Icon::Stop);
     OfferExit(state);
@@ -164,7 +174,7 @@ void ReadTagFile(OnlineState& state, ControllerContext& context) {
 }
 
 void UpgradeTagFile(OnlineState& state, ControllerContext& context) {
-  // A file is rewritten only from a whole read of it: one refused, cut short or holding a number
+  // A file is rewritten only from a whole read of it: one refused or holding a number
   // that did not convert stays as it is.
   if (ReadTagFileFor(state, context) == TagRead::Read) {
     // Unless the file is rewritten from the sorted table, the table stays the one read, which

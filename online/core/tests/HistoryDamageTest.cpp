@@ -1,6 +1,6 @@
-// A history database that cannot be written is said and repaired: a database the engine opens
-// read-only, a table dropped from it, a database that cannot be made (a folder in the way, a
-// read-only folder), one that cannot be opened for a while, and a history length that keeps no
+// A history database that cannot be written is said and repaired: a database whose format the
+// engine cannot use, a table dropped from it, a database that cannot be made (a folder in the way,
+// a read-only folder), one that cannot be opened for a while, and a history length that keeps no
 // records.
 
 #include <gmock/gmock.h>
@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "HistoryFixture.h"
+#include "torve/db/Database.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
@@ -21,30 +23,57 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sets the file format's write version (byte 18 of the header): above 2 the engine opens the
-// database read-only.
-void SetWriteVersion(const std::filesystem::path& db, char version) {
+// Writes `bytes` into the database's header at `offset`.
+void PatchHeader(const std::filesystem::path& db, std::streamoff offset, const std::string& bytes) {
   std::fstream file(db, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(18);
-  file.put(version);
+  file.seekp(offset);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 using HistoryDamageTest = HistoryFixture;
 
-TEST_F(HistoryDamageTest, ADatabaseOpenedReadOnlyIsReplacedAfterABackup) {
+// A header whose format the engine cannot use: a write version above 2 (byte 18; the engine opens
+// the database read-only), a schema format above 4 (bytes 44 to 47; the engine answers
+// "unsupported file format"), a read version above 2 (byte 19; no database to the engine).
+struct FormatCase {
+  const char* label;
+  std::streamoff offset;
+  std::string bytes;
+  const char* error;  // "Error #: ...; Description = ..." as the set-up says it
+};
+
+class HistoryFormatTest : public HistoryFixture,
+                          public ::testing::WithParamInterface<FormatCase> {};
+
+// Such a database is damaged like any other: said at the update, backed up under a dated name and
+// replaced by a new one at the next start request, after which the update writes again.
+TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtTheNextStartRequest) {
+  const FormatCase& c = GetParam();
   Setup();
-  SetWriteVersion(Db(), 3);
+  PatchHeader(Db(), c.offset, c.bytes);
   state.ReportToAlarm = true;
-  Setup();
-  EXPECT_THAT(state.AlarmMessage,
-              ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
-                                   "; Will Rename It BackUp\r\nError #: 8; Description = "));
+  Running(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_THAT(BannerNoteLines(state),
+              ::testing::ElementsAre(::testing::StartsWith("History DataBase Not Updated - ")));
+  Setup();  // the start request
+  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
+                                                       "; Will Rename It BackUp\r\n" + c.error));
   EXPECT_EQ(Backups().size(), 1u);
   Running(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 3);
   EXPECT_TRUE(BannerNoteLines(state).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryFormatTest,
+    ::testing::Values(
+        FormatCase{"NewerWriteVersion", 18, std::string(1, '\3'), "Error #: 8; Description = "},
+        FormatCase{"UnsupportedSchemaFormat", 44, std::string("\0\0\0\5", 4),
+                   "Error #: 1; Description = unsupported file format"},
+        FormatCase{"NewerReadVersion", 19, std::string(1, '\3'), "Error #: 26; Description = "}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStart) {
   Setup();
@@ -77,6 +106,8 @@ struct SetUpFailureCase {
 class HistorySetUpFailureTest : public HistoryFixture,
                                 public ::testing::WithParamInterface<SetUpFailureCase> {};
 
+// A database that cannot be made is said with its cause at every update, also after the
+// controller's notes ended, until a start request sets it up.
 TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
   const SetUpFailureCase& c = GetParam();
   c.lay(Db());
@@ -100,6 +131,12 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
     UpdateHistoryDatabase(state);
     EXPECT_THAT(BannerNoteLines(state), said);
   }
+  // The controller's notes end (it left the display) while the cause lasts: the next update says
+  // the cause again, not that the file is missing.
+  EndControllerNotes(state, "PU01");
+  EXPECT_TRUE(BannerNoteLines(state).empty());
+  UpdateHistoryDatabase(state);
+  EXPECT_THAT(BannerNoteLines(state), said);
 
   c.mend(Db());
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
@@ -135,8 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
             "Permission denied"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// A database that cannot be opened for a while is no damaged one: it is said while it lasts,
-// checked again at the next pass, and kept with its records.
+// A database that cannot be opened for a while (no right to it, another connection holding it) is
+// no damaged one: it is said while it lasts, checked again at the next pass, and kept with its
+// records.
+// A connection of another program that holds a database while a case lasts.
+std::optional<db::Database>& HeldDatabase() {
+  static std::optional<db::Database> held;
+  return held;
+}
+
 struct TransientFailureCase {
   const char* label;
   void (*lay)(const std::filesystem::path& db);
@@ -191,6 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0444); },
                              [](const std::filesystem::path& db) { ::chmod(db.c_str(), 0644); },
                              "readonly database"},
+        TransientFailureCase{
+            "HeldByAnotherConnection",
+            [](const std::filesystem::path& db) {
+              HeldDatabase().emplace(db::Database::Open(db, db::Access::ReadWrite));
+              HeldDatabase()->Execute("BEGIN EXCLUSIVE");
+            },
+            [](const std::filesystem::path&) { HeldDatabase().reset(); }, "database is locked"},
         TransientFailureCase{
             "ItsSharedMemoryFileTakenByAFolder",
             [](const std::filesystem::path& db) {

@@ -327,9 +327,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitToOfflineTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A queue that another program rewrote: a controller that left it, or left the display, takes
-// its banner notes with it; the notes of the controllers still there stay.
+// its banner notes with it; the notes of the controllers still there stay, also those of one
+// whose name differs only in case, with a folder of its own, as the queue tells them apart.
 struct LeavingCase {
   const char* label;
+  const char* other;               // queued and noted beside A
   std::vector<std::string> queue;  // the queue as rewritten
   const char* stays;               // the controller whose notes stay; the other's end
 };
@@ -338,7 +340,11 @@ class LeavingControllerTest : public OnlineQueueTest,
                               public ::testing::WithParamInterface<LeavingCase> {};
 
 TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
-  PutQueue({"0", "\"A\"", "\"A\",0,20,1,60", "\"B\",0,20,1,60"});
+  const std::string other = GetParam().other;
+  for (const std::string& name : {std::string("A"), other}) {
+    std::filesystem::create_directories(state.OnlineDir / name);
+  }
+  PutQueue({"0", "\"A\"", "\"A\",0,20,1,60", "\"" + other + "\",0,20,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
   const auto noteAll = [this](const std::string& name) {
     HoldBannerNote(state, HistorySubject(name), name + " history");
@@ -346,7 +352,7 @@ TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
     HoldBannerNote(state, WriteSubject(state.OnlineDir / name / (name + ".tv4")), name + " file");
   };
   noteAll("A");
-  noteAll("B");
+  noteAll(other);
   const std::string queueNote = "queue file";
   HoldBannerNote(state, WriteSubject(state.OnlineDir / "torveon.que"), queueNote);
 
@@ -359,10 +365,11 @@ TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingControllerTest,
-    ::testing::Values(LeavingCase{"RemovedFromTheQueue", {"0", "\"A\"", "\"A\",0,20,1,60"}, "A"},
-                      LeavingCase{"NoLongerDisplayed",
-                                  {"0", "\"B\"", "\"A\",0,20,1,60", "\"B\",0,20,1,60"},
-                                  "B"}),
+    ::testing::Values(
+        LeavingCase{"RemovedFromTheQueue", "B", {"0", "\"A\"", "\"A\",0,20,1,60"}, "A"},
+        LeavingCase{
+            "NoLongerDisplayed", "B", {"0", "\"B\"", "\"A\",0,20,1,60", "\"B\",0,20,1,60"}, "B"},
+        LeavingCase{"ANameDifferingOnlyInCaseStays", "a", {"0", "\"a\"", "\"a\",0,20,1,60"}, "a"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST_F(TagFileTest, ReadsTagsNameListsDisturbancesAndUnits) {
 TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
   std::string line = TagLineOf("MV1", MvFlags, true) + "x";
   ASSERT_EQ(line.size(), 77u);
-  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line,
+                   TagLineOf("CV1", CvFlags, false), "'CV1             ',", "''", "''"});
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel},
       ui::Answer::Cancel);
@@ -79,7 +80,8 @@ TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
 TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
   std::string line = TagLineOf("MV1", MvFlags, true) + "12";
   ASSERT_EQ(line.size(), 78u);
-  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line});
+  PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line,
+                   TagLineOf("CV1", CvFlags, false), "'CV1             ',", "''", "''"});
   // The scale multiplier is missing: the conversion message and the exit offer follow.
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel});
@@ -125,7 +127,11 @@ TEST_F(TagFileTest, AnUpgradeTheWriterRefusesLeavesTheTableAsRead) {
                                        TagFileHeader[2],
                                        "0,0,2,15,10",
                                        TagLineOf("T1", CvFlags, true),
-                                       TagLineOf("T2", CvFlags, true)};
+                                       TagLineOf("T2", CvFlags, true),
+                                       "'T1              ',",
+                                       "'T2              ',",
+                                       "''",
+                                       "''"};
   PutFile(".tv1", lines);
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
@@ -138,25 +144,61 @@ TEST_F(TagFileTest, AnUpgradeTheWriterRefusesLeavesTheTableAsRead) {
   EXPECT_EQ(FileLines(".tv1"), lines);  // not rewritten
 }
 
+struct WholeReadCase {
+  const char* label;
+  std::vector<std::string> body;  // line 4 on
+  std::vector<ui::Message> boxes;
+  std::vector<ui::Answer> answers;
+  int numTags;  // after the read: the fixture's 5, or the 2 tag lines read
+};
+
+class UpgradeWholeReadTest : public TagFileTest,
+                             public ::testing::WithParamInterface<WholeReadCase> {};
+
 // A previous-layout file is rewritten only from a whole read, as in the workbench: one that ends
-// before its last tag line stays byte for byte, and the table is the one read.
-TEST_F(TagFileTest, AnUpgradeNeedsAWholeRead) {
-  const std::vector<std::string> lines{TagFileHeader[0],
-                                       TagFileHeader[1],
-                                       TagFileHeader[2],
-                                       "1,1,1,15,10",
-                                       TagLineOf("MV1", MvFlags, true),
-                                       TagLineOf("CV1", CvFlags, true)};
+// before its last tag line is refused before the question, one whose scale field does not convert
+// is not rewritten after it; either stays byte for byte.
+TEST_P(UpgradeWholeReadTest, LeavesTheFileAsItWas) {
+  const WholeReadCase& c = GetParam();
+  std::vector<std::string> lines = TagFileHeader;
+  lines.insert(lines.end(), c.body.begin(), c.body.end());
   PutFile(".tv1", lines);
-  env.dialogs.ExpectMessage(
-      {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel}, ui::Answer::OK);
+  for (std::size_t k = 0; k < c.boxes.size(); ++k) {
+    ui::Message box = c.boxes[k];
+    if (box.text[0] == ' ') box.text = "File " + context.PathOf(".tv1").string() + box.text;
+    env.dialogs.ExpectMessage(box, c.answers[k]);
+  }
   Read();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(FileLines(".tv1"), lines);
   EXPECT_EQ(state.TagUpgradeAsked, 0);
-  EXPECT_EQ(context.Tags.NumTags, 2);
-  EXPECT_EQ(context.Tags.OutputNames[1], N16("CV1"));
+  EXPECT_EQ(context.Tags.NumTags, c.numTags);
 }
+
+const ui::Message UpgradeQuestionBox{OnlineTitle, TagUpgradeQuestion, ui::Icon::Question,
+                                     ui::Buttons::OKCancel};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpgradeWholeReadTest,
+    ::testing::Values(
+        WholeReadCase{"EndsBeforeItsLastTagLine",
+                      {"1,1,1,15,10", TagLineOf("MV1", MvFlags, true),
+                       TagLineOf("CV1", CvFlags, true), "'CV1             ',", "''", "''", "''"},
+                      {{OnlineTitle,
+                        " Ends After Line 10 Where Its Counts 1, 1, 1 Call For 11 Lines - Not Read",
+                        ui::Icon::Exclamation, ui::Buttons::OK}},
+                      {ui::Answer::OK},
+                      5},
+        WholeReadCase{"AScaleFieldThatDoesNotConvert",
+                      {"1,0,1,15,10", TagLineOf("MV1", MvFlags, true),
+                       TagLineOf("CV1", CvFlags, false, "0000.000,1.0E,'NONE',"),
+                       "'CV1             ',", "''", "''"},
+                      {UpgradeQuestionBox,
+                       {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel},
+                       ExitQuestionBox},
+                      {ui::Answer::OK, ui::Answer::OK, ui::Answer::No},
+                      2}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TagFileTest, ScaleFieldsAreWrittenAndReadBack) {
   context.Tags.Tags[1].TagScaleAdd = -1.5f;
@@ -204,7 +246,7 @@ TEST_F(TagFileTest, AMissingControllerFolderOffersTheExit) {
 struct CountCase {
   const char* label;
   std::string counts;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages;  // one beginning with a comma follows "File " and the path
 };
 
 class TagCountTest : public TagFileTest, public ::testing::WithParamInterface<CountCase> {};
@@ -213,7 +255,10 @@ TEST_P(TagCountTest, CountsBeyondTheTablesAreRefusedAndTheTablesKept) {
   const CountCase& c = GetParam();
   PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], c.counts,
                    TagLineOf("X", MvFlags, false)});
-  for (const std::string& text : c.messages) env.dialogs.ExpectMessageText(text);
+  for (const std::string& text : c.messages) {
+    env.dialogs.ExpectMessageText(text[0] == ',' ? "File " + context.PathOf(".tv1").string() + text
+                                                 : text);
+  }
   const common::TagTable before = context.Tags;
   Read();
   EXPECT_EQ(context.Tags.NumMV, before.NumMV);
@@ -226,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CountCase{"Mvs", "31,0,1,15,7", {"NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30"}},
         CountCase{"Dvs", "1,11,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
-        CountCase{"NegativeDvs", "2,-1,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
+        CountCase{
+            "NegativeDvs", "2,-1,1,15,10", {", Line 4: The DV Count -1 Is Negative - Not Read"}},
         CountCase{"Cvs", "1,0,41,15,10", {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40"}}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -38,34 +38,37 @@ void SetCode(DcsTagConfig& config, int attribute, int code) {
   }
 }
 
-// Whether a tag or attribute line splits into its items as written: quoted texts and plain items
-// (numbers) separated by commas, no item holding a double quote or a line end or running past its
-// line. A text with a stray quote would shift every later item of its line; one with a line end
-// the writers cannot write back.
-bool IsWholeListLine(std::string_view line) {
-  if (line.find('\r') != std::string_view::npos) return false;
-  std::size_t at = 0;
-  for (;;) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at < line.size() && line[at] == '"') {
-      const std::size_t close = line.find('"', at + 1);
-      if (close == std::string_view::npos) return false;
-      at = close + 1;
-    } else {
-      const std::size_t end = std::min(line.find(',', at), line.size());
-      if (end == at || line.substr(at, end - at).find('"') != std::string_view::npos) return false;
-      at = end;
+// Takes the items of attribute k (its suffix first) into the tables: the codes of attributes 10,
+// 23 and 31 and the request and acknowledge codes of 24 and 25 from the values that are numbers.
+void TakeAttribute(DcsTagConfig& config, int k, const std::vector<std::string>& items) {
+  if (k <= SuffixCount) config.AttributeSuffixes[k] = items[0];
+  if (items.size() < 2 || k > AttributeCount) return;
+  const auto code = Code(items[1]);
+  if (!code) return;
+  const AttributeValue kind = Attributes()[k].value;
+  if (kind == AttributeValue::InitRequestCodes || kind == AttributeValue::InitAckCodes) {
+    auto& codes =
+        kind == AttributeValue::InitRequestCodes ? config.InitRequestCodes : config.InitAckCodes;
+    codes[1] = *code;
+    for (std::size_t c = 2; c < items.size(); ++c) {
+      if (const auto next = Code(items[c])) codes[c] = *next;
     }
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at == line.size()) return true;
-    if (line[at] != ',') return false;
-    ++at;
+  } else {
+    SetCode(config, k, *code);
   }
 }
 
+// Whether attribute k takes the nine codes after its first.
+bool TakesCodeList(int k) {
+  if (k > AttributeCount) return false;
+  const AttributeValue kind = Attributes()[k].value;
+  return kind == AttributeValue::InitRequestCodes || kind == AttributeValue::InitAckCodes;
+}
+
 // The attribute lines after the first, up to "END TORVE-DCS ATTR"; returns the number of the last
-// attribute read. Items that are not codes leave the defaults. A line that is not whole is
-// refused, named by its attribute: its suffix stays empty and its codes keep their defaults.
+// attribute read. Items that are not codes leave the defaults. An attribute with a line that is
+// not whole (RecordItems) is refused, named by its attribute and that line: its suffix stays empty
+// and its codes keep their defaults.
 int ReadAttributeLines(textio::ListReader& reader, const std::vector<std::string>& lines,
                        OnlineState& state, DcsTagConfig& config) {
   int k = 1;
@@ -74,60 +77,73 @@ int ReadAttributeLines(textio::ListReader& reader, const std::vector<std::string
     const auto item = reader.NextItem();
     if (!item || *item == "END TORVE-DCS ATTR") break;
     ++k;
-    if (line < lines.size() && !IsWholeListLine(lines[line])) {
-      if (k <= SuffixCount) ReportUnwritable(state, SuffixItem(k));
-      if (reader.LineIndex() == line) reader.NextLine();
+    RecordItems attribute(reader, lines, line);
+    std::vector<std::string> items{*item};
+    // The value, and nine codes more when the value is the first request or acknowledge code.
+    std::size_t wanted = 2;
+    bool ended = false;
+    while (items.size() < wanted) {
+      const auto next = attribute.Next();
+      if (!next) {
+        ended = attribute.DamagedLine() == 0;
+        break;
+      }
+      items.push_back(*next);
+      if (items.size() == 2 && TakesCodeList(k) && Code(items[1])) wanted = 1 + CodeCount;
+    }
+    if (attribute.DamagedLine() != 0) {
+      if (k <= SuffixCount) ReportUnwritable(state, SuffixItem(k), attribute.DamagedLine());
       continue;
     }
-    if (k <= SuffixCount) config.AttributeSuffixes[k] = *item;
-    const auto value = reader.NextItem();
-    if (!value) break;
-    const auto code = Code(*value);
-    if (!code || k > AttributeCount) continue;
-    const AttributeValue kind = Attributes()[k].value;
-    if (kind == AttributeValue::InitRequestCodes || kind == AttributeValue::InitAckCodes) {
-      auto& codes =
-          kind == AttributeValue::InitRequestCodes ? config.InitRequestCodes : config.InitAckCodes;
-      codes[1] = *code;
-      for (int c = 2; c <= CodeCount; ++c) {
-        const auto more = reader.NextItem();
-        if (!more) return k;
-        if (const auto next = Code(*more)) codes[c] = *next;
-      }
-    } else {
-      SetCode(config, k, *code);
-    }
+    TakeAttribute(config, k, items);
+    if (ended) break;
   }
   return k;
 }
 
 // The attribute section; returns the attribute count that decides the 5.3 tag lines (31 for the
-// current layouts, whose tag lines do not depend on it).
+// current layouts, whose tag lines do not depend on it). The first attribute line is taken whole:
+// its first item is the first suffix, and a line whose first item ends at position 2 or earlier
+// (no suffix before its comma) skips the section.
 int ReadAttributeSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                          OnlineState& state, DcsTagConfig& config, Layout layout) {
+  const std::size_t firstLine = reader.LineIndex();
   const std::string first = Need(reader.NextLine());
-  const std::size_t comma = first.find(',');
+  textio::ListReader firstItems({first});
+  const std::string suffix = firstItems.NextItem().value_or("");
+  // The first item as it stands begins at the line's first character that is not a blank.
+  const std::size_t begin = std::min(first.find_first_not_of(" \t"), first.size());
+  const std::size_t comma = first.find(',', begin + firstItems.LastRawItem().size());
   const std::size_t p = comma == std::string::npos ? 0 : comma + 1;  // 1-based, 0 for none
   auto& suffixes = config.AttributeSuffixes;
+  const auto takeFirst = [&] {
+    if (IsWholeListLine(first)) {
+      suffixes[1] = suffix;
+    } else {
+      ReportUnwritable(state, SuffixItem(1), firstLine + 1);
+    }
+  };
   if (layout == Layout::V53 && p == 0) {  // list form: 28 bare suffixes
-    suffixes[1] = Unquoted(first);
-    for (int a = 2; a <= 17; ++a) suffixes[a] = Need(reader.NextItem());
-    for (int a = 20; a <= 30; ++a) suffixes[a] = Need(reader.NextItem());
+    takeFirst();
+    for (int a = 2; a <= 17; ++a) suffixes[a] = NeedText(reader, state, SuffixItem(a));
+    // The list's 18th to 28th suffixes are attributes 20 to 30 of today's numbering.
+    for (int a = 20; a <= 30; ++a) suffixes[a] = NeedText(reader, state, SuffixItem(a));
     suffixes[31] = suffixes[25];
     return 28;
   }
   if (p <= 2) return 0;
-  suffixes[1] = first.substr(1, p - 3);
+  takeFirst();
   const int read = ReadAttributeLines(reader, lines, state, config);
   if (layout != Layout::V53) return AttributeCount;
   return read == 1 ? 0 : read;
 }
 
-// Reads `count` tags into columns 1..count; false at the end of the file.
+// Reads `count` tags of a row into columns 1..count; false when the row's items end (the end of
+// the file, or a line that damaged the row).
 template <class Row>
-bool ReadTags(textio::ListReader& reader, Row& row, int count) {
+bool ReadTags(RecordItems& items, Row& row, int count) {
   for (int column = 1; column <= count; ++column) {
-    const auto tag = reader.NextItem();
+    const auto tag = items.Next();
     if (!tag) return false;
     row[column] = *tag;
   }
@@ -145,7 +161,8 @@ void MoveUpCvRow(CvTagRow& row) {
 }
 
 // The tag lines up to "END TORVE-DCS TAGS", matched by name against the current variables. A
-// variable's line that is not whole is refused with its row named: its tags stay empty.
+// variable's row with a line that is not whole, the first or one it goes on to (RecordItems), is
+// refused with its variable and that line named: its tags stay empty.
 void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                     OnlineState& state, DcsTagConfig& config, Layout layout, int attributeCount) {
   const common::TagTable& tags = state.Displayed.Tags;
@@ -155,32 +172,45 @@ void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& 
     const auto item = reader.NextItem();
     if (!item || *item == "END TORVE-DCS TAGS") return;
     const std::string name = common::PadName(*item);
-    const bool known = common::FindName(tags.InputNames, 0, tags.NumMV + tags.NumDV, name) ||
-                       common::FindName(tags.OutputNames, 0, tags.NumCV, name);
-    if (known && (line >= lines.size() || !IsWholeListLine(lines[line]))) {
-      online::Report(state, TagRowRefusedText + common::TrimRight(name), ui::Icon::Exclamation);
+    const int i = common::FindName(tags.InputNames, 0, tags.NumMV, name);
+    const int j = i != 0 ? 0 : common::FindName(tags.OutputNames, 0, tags.NumCV, name);
+    const int k =
+        i != 0 || j != 0 ? 0 : common::FindName(tags.InputNames, tags.NumMV, tags.NumDV, name);
+    if (i == 0 && j == 0 && k == 0) {
+      // No such variable: the rest of its line is passed over.
       if (reader.LineIndex() == line) reader.NextLine();
       continue;
     }
+    RecordItems items(reader, lines, line);
     bool more = true;
-    if (const int i = common::FindName(tags.InputNames, 0, tags.NumMV, name)) {
+    if (i != 0) {
       auto& row = config.InputDcsTags[i];
-      more = ReadTags(reader, row, full ? MvColumns : MvColumns - 1);
+      more = ReadTags(items, row, full ? MvColumns : MvColumns - 1);
       if (more && layout == Layout::V53 && attributeCount < 31) row[18] = row[14];
-    } else if (const int j = common::FindName(tags.OutputNames, 0, tags.NumCV, name)) {
+    } else if (j != 0) {
       auto& row = config.CvDcsTags[j];
       if (layout != Layout::V53) {
-        more = ReadTags(reader, row, CvColumns);
+        more = ReadTags(items, row, CvColumns);
       } else if (full) {
-        more = ReadTags(reader, row, CvColumns - 1);
+        more = ReadTags(items, row, CvColumns - 1);
       } else {
-        more = ReadTags(reader, row, 18);
+        more = ReadTags(items, row, 18);
         MoveUpCvRow(row);
       }
-    } else if (const int k = common::FindName(tags.InputNames, tags.NumMV, tags.NumDV, name)) {
-      more = ReadTags(reader, config.InputDcsTags[tags.NumMV + k], DvColumns);
-    } else if (reader.LineIndex() == line) {
-      reader.NextLine();  // no such variable: the rest of its line is passed over
+    } else {
+      more = ReadTags(items, config.InputDcsTags[tags.NumMV + k], DvColumns);
+    }
+    if (const std::size_t damaged = items.DamagedLine()) {
+      if (j != 0) {
+        config.CvDcsTags[j].fill(std::string());
+      } else {
+        config.InputDcsTags[i != 0 ? i : tags.NumMV + k].fill(std::string());
+      }
+      online::Report(state,
+                     InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText +
+                         common::TrimRight(name),
+                     ui::Icon::Exclamation);
+      continue;
     }
     if (!more) return;
   }
@@ -199,58 +229,54 @@ void TakeLinkPeriod(OnlineState& state, int period) {
                  ui::Icon::Exclamation);
 }
 
-// The header up to the 15 prediction suffixes; ReadEnd on a missing or bad item.
+// The header up to the 15 prediction suffixes; ReadEnd on a missing or bad item. Every text that
+// would not survive a rewrite is refused with its line (NeedText, RecordItems) and read as empty.
 void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string>& lines,
                        OnlineState& state, DcsTagConfig& config, Layout layout) {
   ControllerContext& ctx = state.Displayed;
   Need(reader.NextItem());  // the controller name
   ctx.FileDate = common::FixedWidth(Need(reader.NextItem()), 10);
   ctx.FileTime = common::FixedWidth(Need(reader.NextItem()), 8);
-  config.DcsType = Need(reader.NextItem());
+  config.DcsType = NeedText(reader, state, "DcsType");
+  // Line 6 holds the two servers as two quoted texts; the second may be missing.
+  const std::size_t serversLine = reader.LineIndex();
   const std::string servers = Need(reader.NextLine());
-  std::size_t quotes[4];
-  std::size_t at = 0;
-  int found = 0;
-  for (; found < 4; ++found) {
-    at = servers.find('"', found == 0 ? 0 : at + 1);
-    if (at == std::string::npos) break;
-    quotes[found] = at;
-  }
-  if (found < 2) throw ReadEnd{};
-  config.LinkServer1 = servers.substr(quotes[0] + 1, quotes[1] - quotes[0] - 1);
-  config.LinkServer2 =
-      found < 3 ? std::string()
-                : servers.substr(quotes[2] + 1,
-                                 (found == 4 ? quotes[3] : servers.size()) - quotes[2] - 1);
-  config.LinkTopic = Need(reader.NextItem());
-  config.LinkProgram = Need(reader.NextItem());
-  config.InterfaceKind = Need(reader.NextItem());
+  if (std::count(servers.begin(), servers.end(), '"') < 2) throw ReadEnd{};
+  textio::ListReader serverItems({servers});
+  config.LinkServer1 = NeedText(serverItems, state, "LinkServer1", serversLine);
+  config.LinkServer2 = serverItems.AtEnd()
+                           ? std::string()
+                           : NeedText(serverItems, state, "LinkServer2", serversLine);
+  config.LinkTopic = NeedText(reader, state, "LinkTopic");
+  config.LinkProgram = NeedText(reader, state, "LinkProgram");
+  config.InterfaceKind = NeedText(reader, state, "InterfaceKind");
   TakeLinkPeriod(state, Need(Code(Need(reader.NextItem()))));
   for (int count = 0; count < 3; ++count) Need(reader.NextItem());
-  for (std::string* tag : {&config.MasterSwitchTag, &config.WatchdogTag, &config.PredControlTag,
-                           &config.AbortCodeTag, &config.ServiceFactorTag, &config.StandbyTag})
-    *tag = common::TrimRight(Need(reader.NextItem()));
+  for (const auto& [tag, item] : SwitchTags(config)) {
+    *tag = common::TrimRight(NeedText(reader, state, item));
+  }
   const int attributeCount = ReadAttributeSection(reader, lines, state, config, layout);
   ReadTagSection(reader, lines, state, config, layout, attributeCount);
-  config.PredictionTimeTag = Need(reader.NextItem());
+  config.PredictionTimeTag = NeedText(reader, state, "PredictionTimeTag");
   for (int p = TrajectorySuffixFirst; p <= SuffixCount; ++p)
-    config.AttributeSuffixes[p] = Need(reader.NextItem());
+    config.AttributeSuffixes[p] = NeedText(reader, state, SuffixItem(p));
 }
 
 // The lab tags after "START LABTIME TAGS", matched by CV name.
-void ReadLabSection(textio::ListReader& reader, const common::TagTable& tags,
+void ReadLabSection(textio::ListReader& reader, OnlineState& state, const common::TagTable& tags,
                     DcsTagConfig& config) {
   while (!HasMarker(Need(reader.NextLine()), "START LABTIME TAGS")) {
   }
-  config.LabUpdateSwitchTag = Need(reader.NextItem());
+  config.LabUpdateSwitchTag = NeedText(reader, state, "LabUpdateSwitchTag");
   while (const auto item = reader.NextItem()) {
     if (*item == "END LABTIME TAGS") return;
     const std::string name = common::TrimRight(*item);
     for (int j = 1; j <= tags.NumCV; ++j) {
       if (common::TrimRight(tags.Tags[tags.NumMV + j].TagName) != name) continue;
-      config.CvLabYearTag[j] = Need(reader.NextItem());
-      config.CvLabDateTag[j] = Need(reader.NextItem());
-      config.CvLabTimeTag[j] = Need(reader.NextItem());
+      const std::string of = " Of CV " + std::to_string(j);
+      config.CvLabYearTag[j] = NeedText(reader, state, "CvLabYearTag" + of);
+      config.CvLabDateTag[j] = NeedText(reader, state, "CvLabDateTag" + of);
+      config.CvLabTimeTag[j] = NeedText(reader, state, "CvLabTimeTag" + of);
       break;
     }
   }
@@ -263,25 +289,28 @@ bool OptionLine(textio::ListReader& reader, std::string_view marker, std::string
 }
 
 // From the loop handshake to the end; ReadEnd leaves every later field as it was.
-void ReadTail(textio::ListReader& reader, const ControllerContext& ctx, DcsTagConfig& config,
-              Layout layout) {
-  config.LoopHandshake = common::FixedWidth(Need(reader.NextItem()), 4);
-  config.ResetPredictionsTag = Need(reader.NextItem());
-  ReadMiscSection(reader, config,
+void ReadTail(textio::ListReader& reader, OnlineState& state, DcsTagConfig& config, Layout layout) {
+  const ControllerContext& ctx = state.Displayed;
+  config.LoopHandshake = common::FixedWidth(NeedText(reader, state, "LoopHandshake"), 4);
+  config.ResetPredictionsTag = NeedText(reader, state, "ResetPredictionsTag");
+  ReadMiscSection(reader, state, config,
                   layout == Layout::V565 ? MiscForm::CompleteEntries : MiscForm::AsStored);
   ReadPredictionTimes(reader, ctx, config, false);
   while (!HasMarker(Need(reader.NextLine()), "VERSION INFORMATION")) {
   }
   for (int v = 1;; ++v) {
+    const std::size_t at = reader.LineIndex();
     const std::string line = Need(reader.NextLine());
     if (HasMarker(line, "END VER INFO")) break;
     if (v > 2) throw ReadEnd{};
-    config.VersionTags[v] = Unquoted(line);
+    const auto tag = QuotedLineText(line);
+    if (!tag) ReportUnwritable(state, "VersionTags", at + 1);
+    config.VersionTags[v] = tag.value_or(std::string());
   }
   // Each option is cleared before its line is read, so a file ending there leaves it clear.
   config.LinkAutoRestart = false;
   config.LinkAutoRestart = OptionLine(reader, "RESTART I/F:", "YES");
-  ReadLabSection(reader, ctx.Tags, config);
+  ReadLabSection(reader, state, ctx.Tags, config);
   config.LabModelOption = false;
   config.LabModelOption = OptionLine(reader, "LAB OPTION I/F:", "YES");
   if (layout != Layout::V565) return;
@@ -307,16 +336,14 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
     ReadHeadAndTables(reader, lines, state, config, layout);
   } catch (const ReadEnd&) {
     online::Report(state, InterfaceReadErrorText, ui::Icon::None);
-    RefuseUnwritableTexts(state, config);
     return;
   }
   try {
-    ReadTail(reader, state.Displayed, config, layout);
+    ReadTail(reader, state, config, layout);
   } catch (const ReadEnd&) {
   }
   // The 5.3 layouts carry no Reset Pred column; a suffix read for it names no tag.
   if (layout == Layout::V53) config.AttributeSuffixes[32].clear();
-  RefuseUnwritableTexts(state, config);
   BuildLinkTagNames(state.Displayed.Tags, config);
 }
 
@@ -402,7 +429,6 @@ void ReadInterfaceFile530(OnlineState& state, LinkState& link) {
   }
   ReadInterfaceFile50(state, link);
   AdaptOldestShape(state.Displayed.Tags, link.Config);
-  RefuseUnwritableTexts(state, link.Config);
   online::Report(state, UpgradedText, ui::Icon::Exclamation);
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
 }

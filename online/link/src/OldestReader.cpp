@@ -3,11 +3,16 @@
 // counts, and the misc and prediction-time sections. It is read in its own shape and converted to
 // the 28-attribute shape that the 5.3 reader completes.
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "LinkContext.h"
 #include "ReadHelpers.h"
 #include "torve/common/Text.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/FileTexts.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/Messages.h"
 
@@ -21,6 +26,18 @@ constexpr int OldMvColumns = 13;
 constexpr int OldCvColumns = 11;
 constexpr int OldDvColumns = 4;
 constexpr int OldPointSuffixFirst = 19;
+// 28-attribute slot <- oldest attribute (0 = empty).
+constexpr std::array<int, 33> SlotFrom{0, 0,  0, 0,  0,  1,  2,  3, 3, 4, 5,  6, 18, 0, 0, 16, 17,
+                                       0, 10, 0, 11, 12, 13, 14, 7, 9, 8, 15, 4, 0,  0, 0, 0};
+
+// How a refused suffix of the oldest layout is named: by the attribute it becomes (its first
+// 28-attribute slot, 18 to 28 being today's 20 to 30), or by its prediction point.
+std::string OldSuffixItem(int s) {
+  if (s >= OldPointSuffixFirst) return SuffixItem(TrajectorySuffixFirst + s - OldPointSuffixFirst);
+  const int slot =
+      static_cast<int>(std::find(SlotFrom.begin() + 1, SlotFrom.end(), s) - SlotFrom.begin());
+  return SuffixItem(slot <= 17 ? slot : slot + 2);
+}
 
 void ReportOldestError(OnlineState& state) {
   online::Report(state, OldestReadErrorText, ui::Icon::Stop);
@@ -41,21 +58,26 @@ void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suff
 }
 
 // Reads `count` rows of `columns` tags; row r is stored in table row first + r when r is within
-// the controller's `keep` variables, and read and dropped otherwise. A stored row with a tag no
-// quoted item can hold is refused, named by its variable names[first + r]: its tags stay empty.
+// the controller's `keep` variables, and read and dropped otherwise. A stored row with a tag that
+// would not survive a rewrite is refused, named by its variable names[first + r] and the line of
+// that tag: its tags stay empty.
 template <class Table>
 void ReadRows(textio::ListReader& reader, OnlineState& state, Table& table,
               const common::NameList& names, int first, int count, int keep, int columns) {
   for (int r = 1; r <= count; ++r) {
-    bool whole = true;
+    std::size_t damaged = 0;
     for (int c = 1; c <= columns; ++c) {
       std::string tag = Need(reader.NextItem());
-      whole = whole && !HoldsQuoteOrLineEnd(tag);
+      if (damaged == 0 && !ItemSurvivesRewrite(reader.LastRawItem())) {
+        damaged = reader.LastItemLine() + 1;
+      }
       if (r <= keep) table[first + r][c] = std::move(tag);
     }
-    if (r <= keep && !whole) {
+    if (r <= keep && damaged != 0) {
       for (int c = 1; c <= columns; ++c) table[first + r][c].clear();
-      online::Report(state, TagRowRefusedText + common::TrimRight(names[first + r]),
+      online::Report(state,
+                     InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText +
+                         common::TrimRight(names[first + r]),
                      ui::Icon::Exclamation);
     }
   }
@@ -68,26 +90,30 @@ void ReadOldestHead(textio::ListReader& reader, OnlineState& state, DcsTagConfig
   Need(reader.NextItem());  // the controller name
   ctx.FileDate = common::FixedWidth(Need(reader.NextItem()), 10);
   ctx.FileTime = common::FixedWidth(Need(reader.NextItem()), 8);
-  config.DcsType = Need(reader.NextItem());
-  config.LinkServer1 = Need(reader.NextItem());
-  config.LinkTopic = Need(reader.NextItem());
-  config.LinkProgram = Need(reader.NextItem());
+  config.DcsType = NeedText(reader, state, "DcsType");
+  config.LinkServer1 = NeedText(reader, state, "LinkServer1");
+  config.LinkTopic = NeedText(reader, state, "LinkTopic");
+  config.LinkProgram = NeedText(reader, state, "LinkProgram");
   const int m = Need(Code(Need(reader.NextItem())));
   const int d = Need(Code(Need(reader.NextItem())));
   const int c = Need(Code(Need(reader.NextItem())));
   if (m < 0 || m > common::MaxMV || c < 0 || c > common::MaxCV || d < 0 || d > common::MaxDV)
     throw ReadEnd{};
-  for (std::string* tag : {&config.MasterSwitchTag, &config.WatchdogTag, &config.PredControlTag,
-                           &config.AbortCodeTag, &config.ServiceFactorTag, &config.StandbyTag})
-    *tag = common::TrimRight(Need(reader.NextItem()));
-  for (int s = 1; s <= OldSuffixes; ++s) config.AttributeSuffixes[s] = Need(reader.NextItem());
+  for (const auto& [tag, item] : SwitchTags(config)) {
+    *tag = common::TrimRight(NeedText(reader, state, item));
+  }
+  for (int s = 1; s <= OldSuffixes; ++s) {
+    config.AttributeSuffixes[s] = NeedText(reader, state, OldSuffixItem(s));
+  }
   ReadRows(reader, state, config.InputDcsTags, tags.InputNames, 0, m, tags.NumMV, OldMvColumns);
   ReadRows(reader, state, config.CvDcsTags, tags.OutputNames, 0, c, tags.NumCV, OldCvColumns);
   ReadRows(reader, state, config.InputDcsTags, tags.InputNames, tags.NumMV, d, tags.NumDV,
            OldDvColumns);
-  config.PredictionTimeTag = Need(reader.NextItem());
-  for (int p = 0; p < PredictionPoints; ++p)
-    config.AttributeSuffixes[OldPointSuffixFirst + p] = Need(reader.NextItem());
+  config.PredictionTimeTag = NeedText(reader, state, "PredictionTimeTag");
+  for (int p = 0; p < PredictionPoints; ++p) {
+    const int s = OldPointSuffixFirst + p;
+    config.AttributeSuffixes[s] = NeedText(reader, state, OldSuffixItem(s));
+  }
 }
 
 // Rebuilds columns 1..N of a row from the old columns (0 = empty).
@@ -126,9 +152,9 @@ void ReadInterfaceFilePre50(OnlineState& state, LinkState& link) {
     return;
   }
   try {
-    config.LoopHandshake = common::FixedWidth(Need(reader.NextItem()), 4);
-    config.ResetPredictionsTag = Need(reader.NextItem());
-    ReadMiscSection(reader, config, MiscForm::AsStored);
+    config.LoopHandshake = common::FixedWidth(NeedText(reader, state, "LoopHandshake"), 4);
+    config.ResetPredictionsTag = NeedText(reader, state, "ResetPredictionsTag");
+    ReadMiscSection(reader, state, config, MiscForm::AsStored);
     ReadPredictionTimes(reader, state.Displayed, config, true);
   } catch (const ReadEnd&) {
   }
@@ -141,9 +167,6 @@ void ConvertInterfaceData(const online::ControllerContext& context, DcsTagConfig
   const auto old = suffixes;
   for (int p = 0; p < PredictionPoints; ++p)
     suffixes[TrajectorySuffixFirst + p] = old[OldPointSuffixFirst + p];
-  // 28-attribute slot <- oldest attribute (0 = empty).
-  constexpr std::array<int, 33> SlotFrom{0, 0,  0, 0,  0,  1,  2,  3, 3, 4, 5,  6, 18, 0, 0, 16, 17,
-                                         0, 10, 0, 11, 12, 13, 14, 7, 9, 8, 15, 4, 0,  0, 0, 0};
   for (int a = 1; a <= AttributeCount; ++a)
     suffixes[a] = SlotFrom[a] == 0 ? std::string() : old[SlotFrom[a]];
   constexpr std::array<int, 18> MvFrom{0, 0, 0, 1, 2, 3, 4, 5, 13, 8, 0, 9, 10, 11, 12, 7, 6, 3};

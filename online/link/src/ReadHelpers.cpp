@@ -8,6 +8,7 @@
 #include "LinkContext.h"
 #include "torve/common/Text.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/FileTexts.h"
 #include "torve/processlink/Messages.h"
 #include "torve/textio/NumberText.h"
 
@@ -52,7 +53,73 @@ void ResetForRead(DcsTagConfig& config, int& linkPeriod) {
   linkPeriod = DefaultLinkPeriod;
 }
 
-void ReadMiscSection(textio::ListReader& reader, DcsTagConfig& config, MiscForm form) {
+std::array<std::pair<std::string*, const char*>, 6> SwitchTags(DcsTagConfig& config) {
+  return {{{&config.MasterSwitchTag, "MasterSwitchTag"},
+           {&config.WatchdogTag, "WatchdogTag"},
+           {&config.PredControlTag, "PredControlTag"},
+           {&config.AbortCodeTag, "AbortCodeTag"},
+           {&config.ServiceFactorTag, "ServiceFactorTag"},
+           {&config.StandbyTag, "StandbyTag"}}};
+}
+
+std::string SuffixItem(int attribute) {
+  return "The Suffix Of " +
+         (attribute <= AttributeCount
+              ? std::string(Attributes()[attribute].name)
+              : "Prediction Point " + std::to_string(attribute - TrajectorySuffixFirst + 1));
+}
+
+void ReportUnwritable(online::OnlineState& state, const std::string& item, std::size_t line) {
+  online::Report(state,
+                 InterfaceLinePrefix + std::to_string(line) + ": " + item + ItemRefusedSuffix,
+                 ui::Icon::Exclamation);
+}
+
+bool IsWholeListLine(std::string_view line) {
+  textio::ListReader items({std::string(line)});
+  while (items.NextItem()) {
+    if (!ItemSurvivesRewrite(items.LastRawItem())) return false;
+  }
+  return true;
+}
+
+std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
+                     const std::string& item, std::size_t firstLine) {
+  std::string text = Need(reader.NextItem());
+  if (ItemSurvivesRewrite(reader.LastRawItem())) return text;
+  ReportUnwritable(state, item, firstLine + reader.LastItemLine() + 1);
+  return std::string();
+}
+
+std::optional<std::string> QuotedLineText(std::string_view line) {
+  if (line.empty() || line.front() != '"' || !ItemSurvivesRewrite(line)) return std::nullopt;
+  return Unquoted(line);
+}
+
+RecordItems::RecordItems(textio::ListReader& reader, const std::vector<std::string>& lines,
+                         std::size_t first)
+    : reader_(reader), lines_(lines), checked_(first) {
+  Check(first);
+}
+
+void RecordItems::Check(std::size_t line) {
+  if (line >= lines_.size() || IsWholeListLine(lines_[line])) return;
+  damaged_ = line + 1;
+  if (reader_.LineIndex() == line) reader_.NextLine();
+}
+
+std::optional<std::string> RecordItems::Next() {
+  if (damaged_ != 0 || reader_.AtEnd()) return std::nullopt;
+  if (reader_.LineIndex() != checked_) {
+    checked_ = reader_.LineIndex();
+    Check(checked_);
+    if (damaged_ != 0) return std::nullopt;
+  }
+  return reader_.NextItem();
+}
+
+void ReadMiscSection(textio::ListReader& reader, online::OnlineState& state, DcsTagConfig& config,
+                     MiscForm form) {
   config.MiscTagCount = 0;
   config.HistoryLength = 50400;
   bool found = false;
@@ -65,72 +132,20 @@ void ReadMiscSection(textio::ListReader& reader, DcsTagConfig& config, MiscForm 
   const auto length = textio::ParseInteger(Need(reader.NextItem()));
   if (!length) throw ReadEnd{};
   config.HistoryLength = *length;
-  while (true) {
+  for (int entries = 1;; ++entries) {
+    const std::size_t at = reader.LineIndex();
     const auto line = reader.NextLine();
     if (!line || HasMarker(*line, "END MDB TAGS")) return;
-    if (config.MiscTagCount == MaxMiscTags) throw ReadEnd{};
-    std::string entry = Unquoted(*line);
-    if (form == MiscForm::CompleteEntries && std::count(entry.begin(), entry.end(), ',') < 2)
-      entry += ",R";
-    config.MiscTagList[++config.MiscTagCount] = std::move(entry);
-  }
-}
-
-std::string SuffixItem(int attribute) {
-  return "The Suffix Of " +
-         (attribute <= AttributeCount
-              ? std::string(Attributes()[attribute].name)
-              : "Prediction Point " + std::to_string(attribute - TrajectorySuffixFirst + 1));
-}
-
-void ReportUnwritable(online::OnlineState& state, const std::string& item) {
-  online::Report(state, ItemRefusedPrefix + item + ItemRefusedSuffix, ui::Icon::Exclamation);
-}
-
-namespace {
-
-// Empties `text` when no quoted item can hold it, with the refusal naming `item`; true then.
-bool RefuseUnwritable(online::OnlineState& state, std::string& text, const std::string& item) {
-  if (!HoldsQuoteOrLineEnd(text)) return false;
-  text.clear();
-  ReportUnwritable(state, item);
-  return true;
-}
-
-}  // namespace
-
-void RefuseUnwritableTexts(online::OnlineState& state, DcsTagConfig& config) {
-  for (int a = 1; a <= SuffixCount; ++a) {
-    RefuseUnwritable(state, config.AttributeSuffixes[a], SuffixItem(a));
-  }
-  const std::pair<std::string*, const char*> switchTags[] = {
-      {&config.MasterSwitchTag, "MasterSwitchTag"},
-      {&config.WatchdogTag, "WatchdogTag"},
-      {&config.PredControlTag, "PredControlTag"},
-      {&config.AbortCodeTag, "AbortCodeTag"},
-      {&config.ServiceFactorTag, "ServiceFactorTag"},
-      {&config.StandbyTag, "StandbyTag"},
-      {&config.PredictionTimeTag, "PredictionTimeTag"},
-      {&config.ResetPredictionsTag, "ResetPredictionsTag"},
-      {&config.LabUpdateSwitchTag, "LabUpdateSwitchTag"},
-      {&config.VersionTags[1], "VersionTags"},
-      {&config.VersionTags[2], "VersionTags"}};
-  for (const auto& [tag, item] : switchTags) RefuseUnwritable(state, *tag, item);
-  for (int j = 1; j <= common::MaxCV; ++j) {
-    const std::string of = " Of CV " + std::to_string(j);
-    RefuseUnwritable(state, config.CvLabYearTag[j], "CvLabYearTag" + of);
-    RefuseUnwritable(state, config.CvLabDateTag[j], "CvLabDateTag" + of);
-    RefuseUnwritable(state, config.CvLabTimeTag[j], "CvLabTimeTag" + of);
-  }
-  int kept = 0;
-  for (int m = 1; m <= std::min(config.MiscTagCount, MaxMiscTags); ++m) {
-    std::string entry = std::move(config.MiscTagList[m]);
-    config.MiscTagList[m].clear();
-    if (!RefuseUnwritable(state, entry, "Misc Entry " + std::to_string(m))) {
-      config.MiscTagList[++kept] = std::move(entry);
+    if (entries > MaxMiscTags) throw ReadEnd{};
+    auto entry = QuotedLineText(*line);
+    if (!entry) {
+      ReportUnwritable(state, "Misc Entry " + std::to_string(entries), at + 1);
+      continue;
     }
+    if (form == MiscForm::CompleteEntries && std::count(entry->begin(), entry->end(), ',') < 2)
+      *entry += ",R";
+    config.MiscTagList[++config.MiscTagCount] = std::move(*entry);
   }
-  config.MiscTagCount = kept;
 }
 
 void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConfig& config) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "LinkFixture.h"
+#include "torve/processlink/FileTexts.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/Messages.h"
 
@@ -188,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Periods, LinkPeriodReadTest,
 struct TagRowCase {
   const char* label;
   std::vector<std::string> row;  // replaces CV1's line; a second entry is a line of its own
+  int damagedLine;               // of the row, 0 its first
 };
 
 class BrokenTagRowTest : public InterfaceFileTest,
@@ -202,7 +204,9 @@ TEST_P(BrokenTagRowTest, IsRefusedWithItsRowNamedAndTheOtherRowsRead) {
   lines.insert(lines.begin() + static_cast<long>(cv1), GetParam().row.begin(),
                GetParam().row.end());
   PutTvf(lines);
-  ExpectBox(std::string(TagRowRefusedText) + "CV1", ui::Icon::Exclamation);
+  ExpectBox(InterfaceLinePrefix + std::to_string(cv1 + 1 + GetParam().damagedLine) +
+                TagRowRefusedText + "CV1",
+            ui::Icon::Exclamation);
   const DcsTagConfig config = ReadBack();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   for (int column = 1; column <= CvColumns; ++column) EXPECT_EQ(config.CvDcsTags[1][column], "");
@@ -210,6 +214,11 @@ TEST_P(BrokenTagRowTest, IsRefusedWithItsRowNamedAndTheOtherRowsRead) {
   EXPECT_EQ(config.CvDcsTags[2][1], "TI2_1");
   EXPECT_EQ(config.CvDcsTags[2][21], "TI2_21");
   EXPECT_EQ(config.InputDcsTags[3][6], "DI1_6");
+  // Nothing of the row reaches the link tag names: the file and its tag list are written again.
+  link.WriteInterfaceOnly = false;
+  EXPECT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_FALSE(TagFileLines().empty());
+  EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
 // CV1's line as the writer would write it, with `tag` in column 1.
@@ -226,17 +235,54 @@ std::vector<std::string> SplitAtLineEnd(const std::string& line) {
   return {line.substr(0, end), line.substr(end + 1)};
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BrokenTagRowTest,
-                         ::testing::Values(TagRowCase{"StrayQuote", {Cv1Line("TI\"1_1")}},
-                                           TagRowCase{"LineEnd",
-                                                      SplitAtLineEnd(Cv1Line("TI1\n_1"))},
-                                           TagRowCase{"TextAfterAQuote", {Cv1Line("TI1_1") + "x"}},
-                                           TagRowCase{"CarriageReturn", {Cv1Line("TI1\r_1")}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+// CV1's line as the writer would write it, going on to a second line after column 10, where
+// `later` stands as it is in place of column 15 ("TI1_15" in its quotes).
+std::vector<std::string> Cv1Lines(const std::string& later) {
+  std::string first = "\"CV1             \"", second;
+  for (int column = 1; column <= CvColumns; ++column) {
+    const std::string item = column == 15 ? later : "\"TI1_" + std::to_string(column) + "\"";
+    if (column <= 10) {
+      first += "," + item;
+    } else {
+      second += (column > 11 ? "," : "") + item;
+    }
+  }
+  return {first, second};
+}
 
-// The refusal of a text that no quoted item of the file can hold, naming the item.
-std::string ItemRefused(const std::string& item) {
-  return std::string(ItemRefusedPrefix) + item + ItemRefusedSuffix;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BrokenTagRowTest,
+    ::testing::Values(TagRowCase{"StrayQuote", {Cv1Line("TI\"1_1")}, 0},
+                      TagRowCase{"LineEnd", SplitAtLineEnd(Cv1Line("TI1\n_1")), 0},
+                      TagRowCase{"TextAfterAQuote", {Cv1Line("TI1_1") + "x"}, 0},
+                      TagRowCase{"CarriageReturn", {Cv1Line("TI1\r_1")}, 0},
+                      TagRowCase{"StrayQuoteOnTheRowsSecondLine", Cv1Lines("\"TI1\"_15\""), 1},
+                      TagRowCase{"QuoteInAnUnquotedTagOnTheRowsSecondLine", Cv1Lines("TI1\"_15"),
+                                 1},
+                      TagRowCase{"CarriageReturnOnTheRowsSecondLine", Cv1Lines("\"TI1\r_15\""), 1},
+                      // Columns 15 and 16 run into one item: the row would take CV2's name.
+                      TagRowCase{"UnclosedQuoteOnTheRowsSecondLine", Cv1Lines("\"TI1_15"), 1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A row that goes on over two lines, each whole, is read as one.
+TEST_F(InterfaceFileTest, ATagRowOverTwoLinesIsRead) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  const std::size_t cv1 = IndexOf(lines, "\"END TORVE-DCS ATTR\"") + 2 + 1;
+  const std::vector<std::string> row = Cv1Lines("\"TI1_15\"");
+  lines[cv1] = row[0];
+  lines.insert(lines.begin() + static_cast<long>(cv1) + 1, row[1]);
+  PutTvf(lines);
+  const DcsTagConfig config = ReadBack();
+  for (int column = 1; column <= CvColumns; ++column) {
+    EXPECT_EQ(config.CvDcsTags[1][column], "TI1_" + std::to_string(column));
+  }
+  EXPECT_EQ(config.CvDcsTags[2][1], "TI2_1");
+}
+
+// The refusal of a text that no quoted item of the file can hold, naming the item and its line.
+std::string ItemRefused(const std::string& item, std::size_t line) {
+  return InterfaceLinePrefix + std::to_string(line) + ": " + item + ItemRefusedSuffix;
 }
 
 struct UnwritableTextCase {
@@ -260,27 +306,33 @@ void PrintTo(const UnwritableTextCase& c, std::ostream* os) {
 class UnwritableTextTest : public InterfaceFileTest,
                            public ::testing::WithParamInterface<UnwritableTextCase> {};
 
-// A suffix, switch tag or misc entry that holds a double quote or a carriage return would reach
-// the link tag names and make every later rewrite fail: it is refused on read, named, and the
-// file can be written again.
+// Every quoted text that holds a double quote (inside its quotes or after them) or a carriage
+// return would be cut or split by a rewrite, reach the link tag names and make every later rewrite
+// fail: it is refused on read in the layouts with a version line, named with its line, read as
+// empty (never cut), and the file can be written again.
 TEST_P(UnwritableTextTest, IsRefusedOnReadNamedAndTheFileWritesAgain) {
   const UnwritableTextCase& c = GetParam();
   ASSERT_TRUE(WriteInterfaceFile(state, link));
-  auto lines = TvfLines();
-  const std::size_t at = IndexOf(lines, c.line);
-  ASSERT_LT(at, lines.size()) << c.line;
-  lines[at] = c.edited;
-  PutTvf(lines);
-  ExpectBox(ItemRefused(c.item), ui::Icon::Exclamation);
-  const DcsTagConfig config = ReadBack();
-  EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(c.refused(config), "");
-  for (const std::string& name : config.LinkTagNames) {
-    EXPECT_EQ(name.find_first_of("\"\r\n"), std::string::npos) << name;
+  const auto written = TvfLines();
+  const std::size_t at = IndexOf(written, c.line);
+  ASSERT_LT(at, written.size()) << c.line;
+  for (const std::string version : {"\"VERSION 5.6.5 \"", "\"VERSION 5.6.3 \""}) {
+    auto lines = written;
+    lines[0] = version;
+    lines[at] = c.edited;
+    PutTvf(lines);
+    ExpectBox(ItemRefused(c.item, at + 1), ui::Icon::Exclamation);
+    const DcsTagConfig config = ReadBack();
+    EXPECT_TRUE(env.dialogs.AllAnswered()) << version;
+    EXPECT_EQ(c.refused(config), "") << version;
+    for (const std::string& name : config.LinkTagNames) {
+      EXPECT_EQ(name.find_first_of("\"\r\n"), std::string::npos) << name;
+    }
+    EXPECT_EQ(config.AttributeSuffixes[2], ".S2") << version;
+    EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1") << version;
+    EXPECT_EQ(config.MiscTagList[1], "FLOW1, FT100 ,W") << version;
+    EXPECT_TRUE(WriteInterfaceFile(state, link)) << version;
   }
-  EXPECT_EQ(config.AttributeSuffixes[2], ".S2");
-  EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1");
-  EXPECT_TRUE(WriteInterfaceFile(state, link));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,15 +346,101 @@ INSTANTIATE_TEST_SUITE_P(
                            "The Suffix Of Status", StatusSuffix},
         UnwritableTextCase{"QuoteInASuffix", "\".S11\",\"X\"", "\".S\"11\",\"X\"",
                            "The Suffix Of Status", StatusSuffix},
+        UnwritableTextCase{"QuoteInAnAttributesValue", "\".S11\",\"X\"", "\".S11\",\"X\"Y\"",
+                           "The Suffix Of Status", StatusSuffix},
         UnwritableTextCase{"CarriageReturnInAPredictionPointSuffix", "\".S35\"", "\".S\r35\"",
                            "The Suffix Of Prediction Point 3",
                            [](const DcsTagConfig& c) { return c.AttributeSuffixes[35]; }},
+        UnwritableTextCase{"QuoteInAPredictionPointSuffix", "\".S35\"", "\".S\"35\"",
+                           "The Suffix Of Prediction Point 3",
+                           [](const DcsTagConfig& c) { return c.AttributeSuffixes[35]; }},
         UnwritableTextCase{"CarriageReturnInASwitchTag", "\"MASTER\"", "\"MAS\rTER\"",
-                           "MasterSwitchTag",
-                           [](const DcsTagConfig& c) { return c.MasterSwitchTag; }},
+                           "MasterSwitchTag", TextOf<&DcsTagConfig::MasterSwitchTag>},
+        UnwritableTextCase{"QuoteInTheMasterSwitchTag", "\"MASTER\"", "\"MAS\"TER\"",
+                           "MasterSwitchTag", TextOf<&DcsTagConfig::MasterSwitchTag>},
+        UnwritableTextCase{"QuoteInTheStandbyTag", "\"STBY\"", "\"ST\"BY\"", "StandbyTag",
+                           TextOf<&DcsTagConfig::StandbyTag>},
+        UnwritableTextCase{"QuoteInTheDcsType", "\"PLANTNET\"", "\"PLANT\"NET\"", "DcsType",
+                           TextOf<&DcsTagConfig::DcsType>},
+        UnwritableTextCase{"QuoteInTheFirstServer", "\"SRV1\",\"SRV2\"", "\"SRV1\"X\",\"SRV2\"",
+                           "LinkServer1", TextOf<&DcsTagConfig::LinkServer1>},
+        UnwritableTextCase{"CarriageReturnInTheSecondServer", "\"SRV1\",\"SRV2\"",
+                           "\"SRV1\",\"SR\rV2\"", "LinkServer2",
+                           TextOf<&DcsTagConfig::LinkServer2>},
+        UnwritableTextCase{"QuoteInTheTopic", "\"GROUP1.PC7\"", "\"GROUP1\".PC7\"", "LinkTopic",
+                           TextOf<&DcsTagConfig::LinkTopic>},
+        UnwritableTextCase{"QuoteInTheLinkProgram", "\"TORVELNK\"", "\"TORVE\"LNK\"", "LinkProgram",
+                           TextOf<&DcsTagConfig::LinkProgram>},
+        UnwritableTextCase{"CarriageReturnInTheInterfaceKind", "\"OPC\"", "\"OP\rC\"",
+                           "InterfaceKind", TextOf<&DcsTagConfig::InterfaceKind>},
+        UnwritableTextCase{"QuoteInThePredictionTimeTag", "\"PTIME\"", "\"PT\"IME\"",
+                           "PredictionTimeTag", TextOf<&DcsTagConfig::PredictionTimeTag>},
+        UnwritableTextCase{"QuoteInTheResetPredictionsTag", "\"RESETP\"", "\"RESET\"P\"",
+                           "ResetPredictionsTag", TextOf<&DcsTagConfig::ResetPredictionsTag>},
+        UnwritableTextCase{"QuoteInTheLabSwitch", "\"LABSW\"", "\"LAB\"SW\"", "LabUpdateSwitchTag",
+                           TextOf<&DcsTagConfig::LabUpdateSwitchTag>},
+        UnwritableTextCase{"QuoteInALabTag", "\"CV2             \",\"LY2\",\"LD2\",\"LT2\"",
+                           "\"CV2             \",\"LY2\",\"L\"D2\",\"LT2\"", "CvLabDateTag Of CV 2",
+                           [](const DcsTagConfig& c) { return c.CvLabDateTag[2]; }},
+        UnwritableTextCase{"QuoteInAVersionTag", "\"VERPROG\"", "\"VER\"PROG\"", "VersionTags",
+                           [](const DcsTagConfig& c) { return c.VersionTags[1]; }},
         UnwritableTextCase{"QuoteInAMiscEntry", "\"TEMP1,TT200,R\"", "\"TEMP1,TT\"200,R\"",
+                           "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }},
+        UnwritableTextCase{"MiscEntryWithoutItsQuotes", "\"TEMP1,TT200,R\"", "TEMP1,TT200,R",
                            "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Texts that hold commas inside their quotes survive a rewrite: they are read whole, and written
+// back the file is the same byte for byte.
+TEST_F(InterfaceFileTest, TextsWithCommasInsideTheirQuotesAreReadAndWrittenBackTheSame) {
+  DcsTagConfig& c = link.Config;
+  c.DcsType = "PLANT,NET";
+  c.LinkServer1 = "SRV,1";
+  c.LinkServer2 = ",";
+  c.LinkTopic = "GROUP1,PC7";
+  c.MasterSwitchTag = "MAS,TER";
+  c.AttributeSuffixes[1] = ".S,1";
+  c.AttributeSuffixes[11] = ",";
+  c.AttributeSuffixes[40] = ".P,8";
+  c.InputDcsTags[1][3] = "FIC,1";
+  c.CvDcsTags[2][21] = "TI,2";
+  c.LabUpdateSwitchTag = "LAB,SW";
+  c.CvLabYearTag[1] = "LY,1";
+  c.VersionTags[2] = "VER,IF";
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  const std::string written = TvfBytes();
+  DcsTagConfig expected = c;
+  BuildLinkTagNames(state.Displayed.Tags, expected);
+  const DcsTagConfig read = ReadBack();
+  EXPECT_EQ(read.AttributeSuffixes[1], ".S,1");
+  EXPECT_EQ(read.LinkServer2, ",");
+  EXPECT_TRUE(read == expected);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_EQ(TvfBytes(), written);
+}
+
+struct RawItemCase {
+  const char* raw;
+  bool survives;
+};
+
+class ItemSurvivesRewriteTest : public ::testing::TestWithParam<RawItemCase> {};
+
+// The rule the readers hold every item of the link's files to, and the writers every text: what
+// stands between the quotes comes back the same only without a quote or a line end in it.
+TEST_P(ItemSurvivesRewriteTest, OnlyWholeTextsSurvive) {
+  EXPECT_EQ(ItemSurvivesRewrite(GetParam().raw), GetParam().survives) << GetParam().raw;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ItemSurvivesRewriteTest,
+    ::testing::Values(RawItemCase{"\"MASTER\"", true}, RawItemCase{"\"MAS,TER\"", true},
+                      RawItemCase{"\"\"", true}, RawItemCase{"X", true}, RawItemCase{"-99", true},
+                      RawItemCase{"", true}, RawItemCase{"\"MAS\"TER\"", false},
+                      RawItemCase{"\"MAS\"", true}, RawItemCase{"\"MASTER", false},
+                      RawItemCase{"\"", false}, RawItemCase{"MAS\"TER", false},
+                      RawItemCase{"\"MAS\rTER\"", false}, RawItemCase{"MAS\nTER", false}));
 
 struct ExpansionCase {
   std::string base, suffix9, suffix5, column3;

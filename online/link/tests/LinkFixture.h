@@ -55,6 +55,12 @@ class RecordingLibrary : public LinkLibrary {
   long writeCount = 0;                         // of the last Initialize
 };
 
+// The text field `Field` of a configuration, for tables of cases that name a field.
+template <std::string DcsTagConfig::*Field>
+std::string TextOf(const DcsTagConfig& c) {
+  return c.*Field;
+}
+
 class LinkFixture : public ::testing::Test {
  protected:
   LinkFixture();

@@ -290,7 +290,8 @@ TEST_P(OldestBrokenRowTest, IsRefusedWithItsRowNamedAndTheOtherRowsRead) {
   mv1.replace(second + 1, 6, GetParam().tag);
   PutTvf(lines);
   ExpectBox(OlderThan536Text, ui::Icon::Information);
-  ExpectBox(std::string(TagRowRefusedText) + "MV1", ui::Icon::Exclamation);
+  ExpectBox(InterfaceLinePrefix + std::string("5") + TagRowRefusedText + "MV1",
+            ui::Icon::Exclamation);
   ExpectBox(UpgradedText, ui::Icon::Exclamation);
   ReadInterfaceFile(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -305,37 +306,45 @@ TEST_P(OldestBrokenRowTest, IsRefusedWithItsRowNamedAndTheOtherRowsRead) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OldestBrokenRowTest,
                          ::testing::Values(OldestRowCase{"QuoteInAnUnquotedTag", "M1\"_2"},
+                                           OldestRowCase{"QuoteInAQuotedTag", "\"M1\"_2\""},
                                            OldestRowCase{"CarriageReturn", "\"M1\r_2\""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-struct OldestSuffixCase {
+struct OldestTextCase {
   const char* label;
-  std::string suffix;  // the first suffix as it stands in the file
+  std::size_t line;                             // 0-based
+  std::string from, to;                         // a text as written and as the file now holds it
+  std::string item;                             // as the refusal names it
+  std::string (*refused)(const DcsTagConfig&);  // the text refused, empty after the read
 };
 
-void PrintTo(const OldestSuffixCase& c, std::ostream* os) {
+void PrintTo(const OldestTextCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class OldestUnwritableSuffixTest : public OldestLayoutTest,
-                                   public ::testing::WithParamInterface<OldestSuffixCase> {};
+class OldestUnwritableTextTest : public OldestLayoutTest,
+                                 public ::testing::WithParamInterface<OldestTextCase> {};
 
-// The first suffix of the oldest layout becomes Target/Limit High's: one no quoted item can hold
-// is refused on read, named by that attribute, so the upgraded file can be written.
-TEST_P(OldestUnwritableSuffixTest, IsRefusedOnReadNamedAndTheFileWritesAgain) {
+// A text of the oldest layout that would not survive a rewrite (a double quote inside its quotes
+// or after them, a carriage return) is refused on read, named with its line (a suffix by the
+// attribute it becomes), read as empty, and the upgraded file can be written.
+TEST_P(OldestUnwritableTextTest, IsRefusedOnReadNamedAndTheFileWritesAgain) {
+  const OldestTextCase& t = GetParam();
   auto lines = Oldest(2, 1, 3);
-  std::string& suffixes = lines[3];
-  ASSERT_EQ(suffixes.rfind("\".O1\",", 0), 0u) << suffixes;
-  suffixes.replace(0, 5, GetParam().suffix);
+  std::string& line = lines[t.line];
+  const std::size_t at = line.find(t.from);
+  ASSERT_NE(at, std::string::npos) << line;
+  line.replace(at, t.from.size(), t.to);
   PutTvf(lines);
   ExpectBox(OlderThan536Text, ui::Icon::Information);
-  ExpectBox(std::string(ItemRefusedPrefix) + "The Suffix Of Target/Limit High" + ItemRefusedSuffix,
+  ExpectBox(InterfaceLinePrefix + std::to_string(t.line + 1) + ": " + t.item + ItemRefusedSuffix,
             ui::Icon::Exclamation);
   ExpectBox(UpgradedText, ui::Icon::Exclamation);
   ReadInterfaceFile(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   const DcsTagConfig& c = link.Config;
-  EXPECT_EQ(c.AttributeSuffixes[5], "");
+  EXPECT_EQ(t.refused(c), "");
+  EXPECT_EQ(c.InputDcsTags[2][3], "M2_1");
   EXPECT_EQ(c.AttributeSuffixes[6], ".O2");
   for (const std::string& name : c.LinkTagNames) {
     EXPECT_EQ(name.find_first_of("\"\r\n"), std::string::npos) << name;
@@ -344,10 +353,43 @@ TEST_P(OldestUnwritableSuffixTest, IsRefusedOnReadNamedAndTheFileWritesAgain) {
   EXPECT_TRUE(WriteInterfaceFile(state, link));
 }
 
-INSTANTIATE_TEST_SUITE_P(Suffixes, OldestUnwritableSuffixTest,
-                         ::testing::Values(OldestSuffixCase{"QuoteInAnUnquotedSuffix", ".O\"1"},
-                                           OldestSuffixCase{"CarriageReturn", "\".O\r1\""}),
-                         [](const auto& info) { return std::string(info.param.label); });
+std::string LimitHighSuffix(const DcsTagConfig& c) {
+  return c.AttributeSuffixes[5];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OldestUnwritableTextTest,
+    ::testing::Values(OldestTextCase{"QuoteInAnUnquotedSuffix", 3, "\".O1\"", ".O\"1",
+                                     "The Suffix Of Target/Limit High", LimitHighSuffix},
+                      OldestTextCase{"QuoteInAQuotedSuffix", 3, "\".O1\"", "\".O\"1\"",
+                                     "The Suffix Of Target/Limit High", LimitHighSuffix},
+                      OldestTextCase{"CarriageReturn", 3, "\".O1\"", "\".O\r1\"",
+                                     "The Suffix Of Target/Limit High", LimitHighSuffix},
+                      OldestTextCase{"QuoteInTheMoveSizeSuffix", 3, "\".O10\"", "\".O\"10\"",
+                                     "The Suffix Of Move Size",
+                                     [](const DcsTagConfig& c) { return c.AttributeSuffixes[20]; }},
+                      OldestTextCase{"QuoteInTheDcsType", 0, "\"PLANTNET\"", "\"PLANT\"NET\"",
+                                     "DcsType", TextOf<&DcsTagConfig::DcsType>},
+                      OldestTextCase{"QuoteInTheServer", 0, "\"SRV\"", "\"S\"RV\"", "LinkServer1",
+                                     TextOf<&DcsTagConfig::LinkServer1>},
+                      OldestTextCase{"QuoteInTheTopic", 0, "\"GROUP1\"", "\"GROUP\"1\"",
+                                     "LinkTopic", TextOf<&DcsTagConfig::LinkTopic>},
+                      OldestTextCase{"QuoteInTheLinkProgram", 0, "\"MYLINK\"", "\"MY\"LINK\"",
+                                     "LinkProgram", TextOf<&DcsTagConfig::LinkProgram>},
+                      OldestTextCase{"QuoteInASwitchTag", 2, "\"SB\"", "\"S\"B\"", "StandbyTag",
+                                     TextOf<&DcsTagConfig::StandbyTag>},
+                      OldestTextCase{"QuoteInThePredictionTimeTag", 10, "\"PTIME\"", "\"PT\"IME\"",
+                                     "PredictionTimeTag", TextOf<&DcsTagConfig::PredictionTimeTag>},
+                      OldestTextCase{"QuoteInAPredictionPointSuffix", 13, "\".P3\"", "\".P\"3\"",
+                                     "The Suffix Of Prediction Point 3",
+                                     [](const DcsTagConfig& c) { return c.AttributeSuffixes[35]; }},
+                      OldestTextCase{"QuoteInTheResetPredictionsTag", 27, "\"RESETP\"",
+                                     "\"RESET\"P\"", "ResetPredictionsTag",
+                                     TextOf<&DcsTagConfig::ResetPredictionsTag>},
+                      OldestTextCase{"QuoteInAMiscEntry", 30, "\"FLOW1,FT100\"",
+                                     "\"FLOW1,FT\"100\"", "Misc Entry 1",
+                                     [](const DcsTagConfig& c) { return c.MiscTagList[1]; }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(OldestLayoutTest, AfterAWriteTheFileReadsSilentlyInTheCurrentLayout) {
   PutTvf(Oldest(2, 1, 3));

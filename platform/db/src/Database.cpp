@@ -13,6 +13,57 @@
 namespace torve::db {
 namespace {
 
+// True when the file's header names a write version above the two the engine writes (byte 18:
+// 1 rollback journal, 2 write-ahead log): the engine opens such a file only for reading.
+bool HasNewerWriteVersion(const std::filesystem::path& path) {
+  constexpr std::streamoff WriteVersionOffset = 18;
+  constexpr int NewestWriteVersion = 2;
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(WriteVersionOffset);
+  const int version = file.get();
+  return file && version > NewestWriteVersion;
+}
+
+// True when the main database of `db` has a header whose schema format (bytes 44 to 47, big
+// endian) is above the 4 formats the engine reads: it answers "unsupported file format".
+bool HasUnsupportedSchemaFormat(sqlite3* db) {
+  constexpr std::streamoff SchemaFormatOffset = 44;
+  constexpr unsigned NewestSchemaFormat = 4;
+  const char* name = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+  if (name == nullptr || *name == '\0') return false;
+  std::ifstream file(name, std::ios::binary);
+  file.seekg(SchemaFormatOffset);
+  unsigned char bytes[4] = {};
+  file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+  const unsigned format = (unsigned{bytes[0]} << 24) | (unsigned{bytes[1]} << 16) |
+                          (unsigned{bytes[2]} << 8) | unsigned{bytes[3]};
+  return file && format > NewestSchemaFormat;
+}
+
+// The fault of an error of `code` from the connection `db` (none: from the code alone). A
+// statement's plain error on a file whose header names a schema format the engine cannot use is
+// that file's damage, not the statement's.
+DbError::Fault FaultOf(sqlite3* db, int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbError::Fault::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return DbError::Fault::Damaged;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+      return DbError::Fault::NoRight;
+    case SQLITE_ERROR:
+      return HasUnsupportedSchemaFormat(db) ? DbError::Fault::Damaged : DbError::Fault::Other;
+    default:
+      return DbError::Fault::Other;
+  }
+}
+
 // The engine's message, followed for a failure of the system's file calls by the system's words
 // ("unable to open database file: Permission denied").
 [[noreturn]] void Fail(sqlite3* db, int code) {
@@ -22,18 +73,7 @@ namespace {
   if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && system != 0) {
     message += std::string(": ") + std::strerror(system);
   }
-  throw DbError(code, message);
-}
-
-// True when the file's header names a write version above the two the engine writes (byte 18:
-// 1 rollback journal, 2 write-ahead log).
-bool HasNewerWriteVersion(const std::filesystem::path& path) {
-  constexpr std::streamoff WriteVersionOffset = 18;
-  constexpr int NewestWriteVersion = 2;
-  std::ifstream file(path, std::ios::binary);
-  file.seekg(WriteVersionOffset);
-  const int version = file.get();
-  return file && version > NewestWriteVersion;
+  throw DbError(code, message, FaultOf(db, code));
 }
 
 void Check(sqlite3* db, int code) {
@@ -73,15 +113,8 @@ void StdevFinal(sqlite3_context* context) {
 
 }  // namespace
 
-bool DbError::Busy() const {
-  const int primary = code_ & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-bool DbError::NotADatabase() const {
-  const int primary = code_ & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
+DbError::DbError(int code, const std::string& message)
+    : DbError(code, message, FaultOf(nullptr, code)) {}
 
 std::string QuoteIdentifier(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) {
@@ -186,7 +219,7 @@ Database Database::Open(const std::filesystem::path& path, Access access) {
       throw DbError(SQLITE_READONLY,
                     newer ? "attempt to write a readonly database: its file format is newer"
                           : "attempt to write a readonly database",
-                    newer);
+                    newer ? DbError::Fault::Damaged : DbError::Fault::NoRight);
     }
   }
   return database;
@@ -243,7 +276,8 @@ void Database::Execute(std::string_view sql) {
   if (code != SQLITE_OK) {
     const std::string description = message != nullptr ? message : sqlite3_errstr(code);
     sqlite3_free(message);
-    throw DbError(sqlite3_extended_errcode(db_), description);
+    const int extended = sqlite3_extended_errcode(db_);
+    throw DbError(extended, description, FaultOf(db_, extended));
   }
 }
 

@@ -84,6 +84,7 @@ TEST_F(DatabaseTest, AWriterHeldElsewhereIsReportedBusyAtOnce) {
     FAIL() << "the second writer got in";
   } catch (const DbError& error) {
     EXPECT_TRUE(error.Busy()) << error.what();
+    EXPECT_EQ(error.Kind(), DbError::Fault::Busy);
   }
   // Readers go on meanwhile.
   Database reader = Database::Open(Path(), Access::ReadOnly);
@@ -127,7 +128,47 @@ TEST_F(DatabaseTest, ADatabaseTheEngineCanOnlyReadIsRefusedForWriting) {
     FAIL() << "opened for writing";
   } catch (const DbError& error) {
     EXPECT_EQ(error.Code(), 8) << error.what();  // SQLITE_READONLY
-    EXPECT_TRUE(error.NewerFormat());
+    EXPECT_EQ(error.Kind(), DbError::Fault::Damaged);
+  }
+}
+
+// The header's schema format (bytes 44 to 47) above the 4 the engine reads: the engine answers
+// "unsupported file format" with a plain error code, which is the file's damage, not the
+// statement's, for readers and writers alike.
+TEST_F(DatabaseTest, ADatabaseOfAnUnsupportedFormatIsDamaged) {
+  Fresh().Close();
+  {
+    std::fstream file(Path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(44);
+    file.write("\0\0\0\5", 4);
+  }
+  for (const Access access : {Access::ReadOnly, Access::ReadWrite}) {
+    try {
+      Database db = Database::Open(Path(), access);
+      db.ColumnNames("T");
+      FAIL() << "read as a database";
+    } catch (const DbError& error) {
+      EXPECT_EQ(error.Code() & 0xff, 1) << error.what();  // SQLITE_ERROR
+      EXPECT_STREQ(error.what(), "unsupported file format");
+      EXPECT_EQ(error.Kind(), DbError::Fault::Damaged);
+    }
+  }
+}
+
+// A statement the engine refuses on a sound file is no fault of the file.
+TEST_F(DatabaseTest, AStatementTheEngineRefusesLeavesTheFileSound) {
+  Database db = Fresh();
+  try {
+    db.Execute("INSERT INTO \"Missing\" VALUES (1)");
+    FAIL() << "ran";
+  } catch (const DbError& error) {
+    EXPECT_EQ(error.Kind(), DbError::Fault::Other) << error.what();
+  }
+  try {
+    db.Prepare("SELECT * FROM \"Missing\"");
+    FAIL() << "prepared";
+  } catch (const DbError& error) {
+    EXPECT_EQ(error.Kind(), DbError::Fault::Other) << error.what();
   }
 }
 
@@ -152,8 +193,7 @@ TEST_P(RefusedFileTest, IsReportedWithTheSystemsWords) {
   } catch (const DbError& error) {
     EXPECT_EQ(error.Code() & 0xff, GetParam().code);
     EXPECT_STREQ(error.what(), GetParam().what);
-    EXPECT_FALSE(error.NewerFormat());
-    EXPECT_FALSE(error.NotADatabase());
+    EXPECT_EQ(error.Kind(), DbError::Fault::NoRight);
   }
 }
 
@@ -171,7 +211,7 @@ TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReportedSo) {
     db.ColumnNames("T");
     FAIL() << "garbage read as a database";
   } catch (const DbError& error) {
-    EXPECT_TRUE(error.NotADatabase()) << error.what();
+    EXPECT_EQ(error.Kind(), DbError::Fault::Damaged) << error.what();
   }
 }
 
@@ -199,7 +239,7 @@ TEST_F(DatabaseTest, TheQuickCheckFindsAnOverwrittenPage) {
   try {
     damaged = !db.QuickCheck().empty();
   } catch (const DbError& error) {
-    damaged = error.NotADatabase();
+    damaged = error.Kind() == DbError::Fault::Damaged;
   }
   EXPECT_TRUE(damaged);
 }

@@ -57,6 +57,8 @@ std::optional<std::string> ListReader::NextItem() {
   const std::string& line = lines_[line_];
   std::size_t pos = column_;
   while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  lastLine_ = line_;
+  lastBegin_ = pos;
   std::string item;
   if (pos < line.size() && line[pos] == '"') {
     const std::size_t close = line.find('"', pos + 1);
@@ -72,6 +74,10 @@ std::optional<std::string> ListReader::NextItem() {
     while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
     pos = end;
   }
+  lastEnd_ = pos;
+  while (lastEnd_ > lastBegin_ && (line[lastEnd_ - 1] == ' ' || line[lastEnd_ - 1] == '\t')) {
+    --lastEnd_;
+  }
   // Consume the separator behind the item: a comma, or the line end.
   if (pos < line.size()) {
     column_ = pos + 1;
@@ -85,6 +91,11 @@ std::optional<std::string> ListReader::NextItem() {
     column_ = 0;
   }
   return item;
+}
+
+std::string_view ListReader::LastRawItem() const {
+  if (lastLine_ >= lines_.size()) return {};
+  return std::string_view(lines_[lastLine_]).substr(lastBegin_, lastEnd_ - lastBegin_);
 }
 
 std::optional<float> ListReader::NextFloat() {

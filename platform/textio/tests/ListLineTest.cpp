@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
@@ -28,6 +30,51 @@ TEST(ListReader, ReadsItemsAcrossCommasAndLineEnds) {
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_FALSE(reader.NextItem().has_value());
 }
+
+struct RawItemsCase {
+  const char* label;
+  std::vector<std::string> lines;
+  std::vector<std::string> items, raw;  // as NextItem reads them and as they stand
+  std::vector<std::size_t> itemLines;
+};
+
+class RawItems : public ::testing::TestWithParam<RawItemsCase> {};
+
+// Each item is also shown as it stands on its line, with what NextItem leaves out of a quoted
+// text (a stray quote and whatever follows it up to the separator), and with its line.
+TEST_P(RawItems, ShowEachItemAsItStands) {
+  const RawItemsCase& c = GetParam();
+  ListReader reader(c.lines);
+  EXPECT_EQ(reader.LastRawItem(), "");
+  std::vector<std::string> items, raw;
+  std::vector<std::size_t> itemLines;
+  while (const auto item = reader.NextItem()) {
+    items.push_back(*item);
+    raw.emplace_back(reader.LastRawItem());
+    itemLines.push_back(reader.LastItemLine());
+  }
+  EXPECT_EQ(items, c.items);
+  EXPECT_EQ(raw, c.raw);
+  EXPECT_EQ(itemLines, c.itemLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RawItems,
+    ::testing::Values(
+        RawItemsCase{"Whole",
+                     {"\"AB\",12, \"C,D\" ,X"},
+                     {"AB", "12", "C,D", "X"},
+                     {"\"AB\"", "12", "\"C,D\"", "X"},
+                     {0, 0, 0, 0}},
+        RawItemsCase{
+            "StrayQuote", {"\"MAS\"TER\",\"B\""}, {"MAS", "B"}, {"\"MAS\"TER\"", "\"B\""}, {0, 0}},
+        RawItemsCase{"UnclosedQuote", {"\"AB,C", "D"}, {"AB,C", "D"}, {"\"AB,C", "D"}, {0, 1}},
+        RawItemsCase{"OverTwoLines",
+                     {"\"A\",", " B \t", ""},
+                     {"A", "B", ""},
+                     {"\"A\"", "B", ""},
+                     {0, 1, 2}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ListReader, ConvertsNumbersTheWayTheWorkbenchDoes) {
   ListReader reader({"2.5,3.5,-2.5,40000,abc,1E+07,-.5"});

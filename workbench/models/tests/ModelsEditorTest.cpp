@@ -245,7 +245,7 @@ TEST_F(ModelsEditorTest, WithoutMvsNothingIsReadOrWritten) {
   std::ofstream(Path(".tv1"), std::ios::binary)
       << "\"TEST    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n0,0,1,15,10\r\n"
          "'AI5             ','                          ',' ',' ',' ',' ',' ','X',' ',"
-         "0000.000,0001.000,'NONE',\r\n'AI5             ',\r\n";
+         "0000.000,0001.000,'NONE',\r\n'AI5             ',\r\n''\r\n";
   const std::string before = Bytes(".tv2");
   ExpectWarning("INCORRECT GOALS/VARIABLES DATA, UNABLE TO PROCEED");
   MODELS& m = OpenEditor();
@@ -261,7 +261,7 @@ TEST_F(ModelsEditorTest, WithoutMvsNothingIsReadOrWritten) {
 
 struct DegenerateCase {
   std::string what;
-  std::string tagLines;  // counts line, tag lines and MvAsDv lines
+  std::string tagLines;  // counts line, tag lines, MvAsDv lines and units lines
 };
 
 class DegenerateControllerTest : public ModelsEditorTest,
@@ -295,14 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
             "'AI5             ','                          ',' ',' ',' ',' ',' ','X',' ',"
             "0000.000,0001.000,'NONE',\r\n"
             "'TI7             ','                          ',' ','X',' ',' ',' ',' ',' ',"
-            "0000.000,0001.000,'NONE',\r\n'AI5             ',\r\n"},
+            "0000.000,0001.000,'NONE',\r\n'AI5             ',\r\n''\r\n''\r\n"},
         DegenerateCase{
             "no CV",
             "1,1,0,15,10\r\n"
             "'FC1             ','                          ','X',' ',' ',' ','X',' ',' ',"
             "0000.000,0001.000,'NONE',\r\n"
             "'TI7             ','                          ',' ','X',' ',' ',' ',' ',' ',"
-            "0000.000,0001.000,'NONE',\r\n"}),
+            "0000.000,0001.000,'NONE',\r\n''\r\n''\r\n"}),
     workbench::testing::NameByWhat());
 
 TEST_F(ModelsEditorTest, AHiddenEditorIsShownAsItWas) {

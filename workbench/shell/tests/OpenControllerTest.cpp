@@ -104,7 +104,7 @@ TEST_F(OpenControllerTest, GivesEveryTableOrNone) {
        1,
        [](Lines& l) {
          PreviousLayout(l);
-         l[3] = "2,1x,2,15,10";
+         l[3] = "2,1,2,1x,10";
        },
        {{Upgrade, ui::Answer::OK},
         {ErrorBox("13", "Type mismatch",

@@ -28,6 +28,21 @@ inline constexpr const char* OrIsZeroText = " OR IS ZERO";
 inline constexpr const char* TagCountsLineText = ", Line 4: MV, DV and CV Counts ";
 inline constexpr const char* TagCountsMiddleText = " Do Not Match The Roles Of Its Tag Lines (";
 inline constexpr const char* TagCountsEndText = ") - Not Read";
+// A tag file that ends before the lines its counts call for: "File " + path, the ends text and the
+// number of its last line; then the counts text, the counts "MV, DV, CV", the call text, the
+// number of lines called for and the lines end text; or, without a counts line, the no counts text.
+inline constexpr const char* TagFileEndsText = " Ends After Line ";
+inline constexpr const char* TagFileCountsText = " Where Its Counts ";
+inline constexpr const char* TagFileCallText = " Call For ";
+inline constexpr const char* TagFileLinesEndText = " Lines - Not Read";
+inline constexpr const char* TagFileNoCountsText = ", Before Its Counts Line 4 - Not Read";
+// A count on line 4 that is no count: "File " + path, the line text, the kind of tag ("MV", "DV",
+// "CV"), the count text, the item as it stands and the reason; a missing count has no item.
+inline constexpr const char* TagCountLineText = ", Line 4: The ";
+inline constexpr const char* TagCountText = " Count ";
+inline constexpr const char* TagCountNegativeText = "Is Negative - Not Read";
+inline constexpr const char* TagCountNotWholeText = "Is Not A Whole Number - Not Read";
+inline constexpr const char* TagCountMissingText = "Is Missing - Not Read";
 // A tag line whose flags give it no single role: "File " + path, the line text, the line's number,
 // the middle text, the tag's name and the end text.
 inline constexpr const char* TagLineText = ", Line ";

@@ -12,16 +12,17 @@ namespace torve::common {
 
 // Fills `table` (tags, counts from line 4, name lists, MvAsDv, units) and `stamp` from the tag file
 // of `files`. A missing file is created empty; an empty file gives NumTags 0 and leaves the counts.
-// A statement that fails (a number that does not convert, a table overflow, the end of the file
-// inside line 4) is skipped and reported once at the end through ShowErrorMessage; a file that can
-// be neither created nor read is reported the same way and gives Failed. Counts beyond the limits
-// (more than 30 MVs, 10 DVs or 40 CVs, on line 4 or among the tag lines, or a negative count) show
-// the writer's count messages, one box each, and give Failed: no table is sized for them. Tag
-// lines that TagLinesRefusal refuses (counts on line 4 that differ from the lines' roles, a line
-// whose flags give it no single role) show its message (exclamation) and give Failed, before any
-// upgrade is asked for; the online program's reader refuses the same files. The name lists are
-// filled from the roles (FillNameLists). Read always leaves the counts within their limits and
-// every tag of a single role.
+// A statement that fails (a number that does not convert, among them line 4's two values after
+// the counts) is skipped and reported once at the end through ShowErrorMessage; a file that can
+// be neither created nor read is reported the same way and gives Failed. A file is read whole or
+// refused, with one message (exclamation) and Failed, before any upgrade is asked for, and the
+// online program's reader refuses the same files: no counts line or a count that is missing,
+// negative or not a whole number (TakeCounts); counts beyond the limits (more than 30 MVs, 10 DVs
+// or 40 CVs), which show the writer's count messages, one box each, since no table is sized for
+// them; fewer lines than the counts call for (EndsEarlyRefusal); tag lines that TagLinesRefusal
+// refuses (counts that differ from the lines' roles, a line whose flags give it no single role).
+// The name lists are filled from the roles (FillNameLists). Read always leaves every tag line
+// the counts announce read, the counts within their limits and every tag of a single role.
 // A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
 // whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): Cancel returns
 // UpgradeDeclined; OK returns what UpgradeTagFile returns, and reports nothing more itself.
@@ -49,12 +50,11 @@ void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table);
 
 // Reads the tag file again without asking, sorts the table and writes it in the current layout,
 // then clears TagUpgradeAsked (also when nothing was written). The file is rewritten only from a
-// whole read: when a statement failed or fewer tag lines than line 4 announces were there, the
-// failure (or "Input past end of file") is reported once, the file stays byte for byte as it was
-// and the result is Failed. When the writer refuses the counts, the file keeps its previous layout
-// and the result is Read; a write that fails is reported and the result is Read as well (the table
-// was read whole, the old file is unchanged). Unless the file was rewritten, the table and the
-// stamp are the ones read, not the sorted table.
+// whole read: when a statement failed, the failure is reported once, the file stays byte for byte
+// as it was and the result is Failed. When the writer refuses the counts, the file keeps its
+// previous layout and the result is Read; a write that fails is reported and the result is Read as
+// well (the table was read whole, the old file is unchanged). Unless the file was rewritten, the
+// table and the stamp are the ones read, not the sorted table.
 [[nodiscard]] ReadResult UpgradeTagFile(const ControllerFiles& files, TagTable& table,
                                         FileStamp& stamp);
 

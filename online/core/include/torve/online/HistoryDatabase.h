@@ -28,13 +28,13 @@ struct HistoryLayout {
 // Checks the database of queue entry `entry` against that controller's tags (.tv1) and
 // miscellaneous history columns (.tvf section "MISC MDB TAGS"), and creates it when it is missing.
 // A confirmed mismatch (a column name differs at its position, a table is missing) or a damaged
-// file (no database, a damaged page, a newer format) is reported with its reason ("Cannot Read
-// DataBase: ...") and the database moved with its -wal and -shm files to a backup of its own,
-// <NAME>_BK_yyyymmdd-hhmmss.mdb, before a new one is made. A database another connection holds,
-// or one the system will not open or write for now, is kept, said in the banner and checked
-// again by the next update. A new database is built under a temporary name and renamed into
-// place; a failure leaves no file behind, is reported ("Cannot SetUp DataBase: <path>" with the
-// system's error for a file fault, "Cannot SetUp DataBase, Check Tag Name Syntax ..." for a tag
+// file (no database, a damaged page, a format the engine cannot use) is reported with its reason
+// ("Cannot Read DataBase: ...") and the database moved with its -wal and -shm files to a backup
+// of its own, <NAME>_BK_yyyymmdd-hhmmss.mdb, before a new one is made. A database another
+// connection holds, or one the system will not open or write for now, is kept, said in the banner
+// and checked again by the next update. A new database is built under a temporary name and renamed
+// into place; a failure leaves no file behind, is reported ("Cannot SetUp DataBase: <path>" with
+// the system's error for a file fault, "Cannot SetUp DataBase, Check Tag Name Syntax ..." for a tag
 // name no column takes) and said in the banner until a later start request makes the database.
 void SetupHistoryDatabase(OnlineState& state, int entry);
 

@@ -195,6 +195,9 @@ struct OnlineState {
   // The controllers whose history database could not be checked (held elsewhere, not to be
   // opened for now): the update checks it again before it writes.
   std::set<std::string> HistoryCheckPending;
+  // Why the last set-up of a controller's history database made none, by controller name, until
+  // a set-up makes or finds one: the update says it while the database is missing.
+  std::map<std::string, std::string> HistoryNotMade;
 
   // Set once the program has been asked to end; every routine then returns at once.
   bool Ended = false;

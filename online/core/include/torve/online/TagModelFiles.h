@@ -16,8 +16,10 @@ namespace torve::online {
 //    created, "Online Controller <NAME> Does Not Exist - Returning To Offline TORVE" and
 //    ExitToOffline, the program ending on a confirmed exit.
 //  - A file naming another controller is reported and leaves the tables as they were.
-//  - Counts beyond 30 MVs, 10 DVs or 40 CVs, or negative: the file is refused as damaged with the
-//    count's message and the tables stay as they were.
+//  - Files that the workbench's reader refuses too are refused with the same message
+//    (exclamation) and the tables stay as they were: no counts line, or a count that is missing,
+//    negative or not a whole number (common::TakeCounts); counts beyond 30 MVs, 10 DVs or 40 CVs,
+//    with the count's message; fewer lines than the counts call for (common::EndsEarlyRefusal).
 //  - Fewer than 2 variables: "Invalid Number of Mv/CV - Aborting" and ExitToOffline.
 //  - Tag lines that the workbench's reader refuses too (common::TagLinesRefusal: counts that
 //    differ from the tag lines' roles, a tag line whose flags give it no single role) are refused
@@ -29,10 +31,10 @@ namespace torve::online {
 //    ExitToOffline follow the reading.
 void ReadTagFile(OnlineState& state, ControllerContext& context);
 
-// Reads the file again without asking and, when every tag line was there and converted, regroups
-// the table (common::SortTagTable) and writes it in the current layout; then clears
-// TagUpgradeAsked. A file refused, cut short or holding a number that did not convert is not
-// written. When the writer refuses or fails, the table is the one read.
+// Reads the file again without asking and, when it was read whole and every value converted,
+// regroups the table (common::SortTagTable) and writes it in the current layout; then clears
+// TagUpgradeAsked. A file refused or holding a number that did not convert is not written. When the
+// writer refuses or fails, the table is the one read.
 void UpgradeTagFile(OnlineState& state, ControllerContext& context);
 
 // Recounts the roles; refuses counts beyond the tables (one message per count, result -1, file

@@ -10,14 +10,13 @@ inline constexpr const char* OldestReadErrorText =
     "TORVEDDE - Error In Reading Interface File .tvf";
 inline constexpr const char* RegistrationFailedText =
     "Unable To Update Tags in TORVELNK or Tag File, Error #: ";
-// A tag row of the interface file whose texts hold a double quote or a line end, before the name
-// of its variable.
-inline constexpr const char* TagRowRefusedText =
-    "Interface File .tvf: Tags Hold a Double Quote or a Line End, Not Read For ";
-// A suffix, switch tag or misc entry of the interface file that holds a double quote or a line
-// end: the prefix, the item and the suffix.
-inline constexpr const char* ItemRefusedPrefix = "Interface File .tvf: ";
+// A text of the interface file that would not survive a rewrite (a double quote inside its
+// quotes or after them, a line end): the prefix and the number of its line, then ": ", the item
+// and the item text; or, for a tag row, the tag row text and the name of the row's variable.
+inline constexpr const char* InterfaceLinePrefix = "Interface File .tvf, Line ";
 inline constexpr const char* ItemRefusedSuffix = " Holds a Double Quote or a Line End, Not Read";
+inline constexpr const char* TagRowRefusedText =
+    ": Tags Hold a Double Quote or a Line End, Not Read For ";
 // A link period outside 5..60 s in the interface file: the text, the period, the second text and
 // the default used instead.
 inline constexpr const char* LinkPeriodRefusedText = "Interface File .tvf: Link Period ";

@@ -20,21 +20,29 @@ namespace torve::db {
 
 class DbError : public std::runtime_error {
  public:
-  DbError(int code, const std::string& message, bool newerFormat = false)
-      : std::runtime_error(message), code_(code), newerFormat_(newerFormat) {}
+  // What an answer of the engine means for the database file. It is told apart here, where the
+  // error is made, once for every caller.
+  enum class Fault {
+    Busy,     // another connection holds the database or a lock: wait and try again
+    NoRight,  // the system will not let the file be opened, read or written: say so, keep it
+    Damaged,  // no database, a malformed one, or a format this engine cannot use (a schema format
+              // above 4, "unsupported file format"; a write version above 2, read only): keep it
+              // aside and make a new one
+    Other,    // anything else: a statement the engine refuses, the disk, the memory
+  };
+  // An error of `code`, a SQLite result code, whose fault follows from the code alone.
+  DbError(int code, const std::string& message);
+  DbError(int code, const std::string& message, Fault fault)
+      : std::runtime_error(message), code_(code), fault_(fault) {}
   // The SQLite result code (primary code in the low byte).
   int Code() const { return code_; }
+  Fault Kind() const { return fault_; }
   // Another connection holds the database, or a lock could not be taken at once.
-  bool Busy() const;
-  // The file is no database (or is damaged).
-  bool NotADatabase() const;
-  // The database could be opened only for reading because its header names a file format newer
-  // than the engine writes, not because the system refused the writes.
-  bool NewerFormat() const { return newerFormat_; }
+  bool Busy() const { return fault_ == Fault::Busy; }
 
  private:
   int code_;
-  bool newerFormat_;
+  Fault fault_;
 };
 
 // `name` between double quotes, with each double quote inside doubled. Throws DbError for a name
@@ -80,10 +88,10 @@ enum class Access { ReadOnly, ReadWrite };
 class Database {
  public:
   // Opens an existing database. ReadWrite switches it to the write-ahead log, and throws DbError
-  // (SQLITE_READONLY, NewerFormat when the file's format is the cause) when the engine could only
-  // read the database. A file that is no database is reported (NotADatabase) by the first
-  // statement that reads it. A file the system would not open or read or write is reported with
-  // the system's words for it.
+  // (SQLITE_READONLY: Damaged when the file's format is the cause, else NoRight) when the engine
+  // could only read the database. A file that is no database, or whose format the engine cannot
+  // use, is reported (Damaged) by the first statement that reads it. A file the system would not
+  // open or read or write is reported with the system's words for it.
   static Database Open(const std::filesystem::path& path, Access access);
   // Creates a new, empty database (the file must not exist) in write-ahead-log mode.
   static Database Create(const std::filesystem::path& path);
@@ -102,7 +110,7 @@ class Database {
   std::vector<std::string> ColumnNames(std::string_view table);
 
   // Runs SQLite's quick integrity check over every page: the problems it finds, empty when the
-  // database is sound. A database too damaged to be checked throws DbError (NotADatabase).
+  // database is sound. A database too damaged to be checked throws DbError (Damaged).
   std::vector<std::string> QuickCheck();
 
   // Adds the aggregate stdev(x) to this connection: the sample standard deviation of the values

@@ -64,11 +64,19 @@ class ListReader {
   std::optional<std::string> NextLine();
   // 0-based index of the line the reading position is in (equal to the line count at the end).
   std::size_t LineIndex() const { return line_; }
+  // The last item NextItem read as it stands on its line: from its first character that is not a
+  // blank up to the comma or line end behind it, the blanks before that left out. A quoted item
+  // keeps its quotes and whatever stands after its closing quote ("MAS"TER" where NextItem gave
+  // MAS). Empty before the first item.
+  std::string_view LastRawItem() const;
+  // 0-based index of the line the last item NextItem read stands on.
+  std::size_t LastItemLine() const { return lastLine_; }
 
  private:
   std::vector<std::string> lines_;
   std::size_t line_ = 0;
   std::size_t column_ = 0;
+  std::size_t lastLine_ = 0, lastBegin_ = 0, lastEnd_ = 0;
 };
 
 }  // namespace torve::textio
