@@ -1,13 +1,18 @@
 // OPC mode against the node-opcua test server: items, values arriving through the host, writes
-// by the last value's type, the stop, and a server that dies.
+// by the last value's type, the stop, a server that dies, and Publish answers that a man in the
+// middle replaced.
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
+#include "CostlyValues.h"
 #include "Eventually.h"
 #include "HostileProxy.h"
 #include "LinkFixture.h"
 #include "TestServer.h"
 #include "torve/link/UaOpcClient.h"
+#include "ua/Services.h"
 
 namespace torve::linklib::testing {
 namespace {
@@ -16,6 +21,7 @@ using link::OpcVariant;
 using link::VariantType;
 using link::testing::Eventually;
 using link::testing::TestServer;
+namespace ua = link::ua;
 
 class OpcServer : public LinkFixture {
  protected:
@@ -210,6 +216,109 @@ INSTANTIATE_TEST_SUITE_P(Paths, SlowPath,
                                            SlowPathCase{"ten_tags_slow", 10, 600, false},
                                            SlowPathCase{"ten_tags_held_long", 10, 4500, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// The fields of the next Publish answer replaced, once armed, by a man in the middle of the
+// unsecured channel.
+class PublishEdit {
+ public:
+  void Arm(ua::Bytes fields) {
+    std::lock_guard lock(mutex_);
+    fields_ = std::move(fields);
+    armed_ = true;
+  }
+  bool Sent() const { return sent_; }
+
+  void Edit(ua::Bytes& body) {
+    std::lock_guard lock(mutex_);
+    if (!armed_) return;
+    ua::BinaryReader in(body, {});
+    if (ua::ReadNodeId(in) !=
+        ua::NodeId::Number(static_cast<std::uint32_t>(ua::MessageId::PublishResponse))) {
+      return;
+    }
+    ua::ReadResponseHeader(in);
+    body.resize(in.Position());
+    body.insert(body.end(), fields_.begin(), fields_.end());
+    armed_ = false;
+    sent_ = true;
+  }
+
+ private:
+  std::mutex mutex_;
+  ua::Bytes fields_;
+  bool armed_ = false;
+  std::atomic<bool> sent_{false};
+};
+
+// A started link to the test server through a man in the middle who replaces a Publish answer.
+class EditedPublish : public LinkFixture {
+ protected:
+  static constexpr std::chrono::milliseconds kLimit{6000};
+  static constexpr std::chrono::milliseconds kGrace{1000};
+
+  bool Start() {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
+      [&] { GTEST_SKIP() << why; }();
+      return false;
+    }
+    link::testing::TestServerOptions options;
+    options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+    server = std::make_unique<TestServer>(serverFolder.path(), options);
+    EXPECT_TRUE(server->Started()) << server->Output();
+    if (!server->Started()) return false;
+    const std::string computer = server->Computer();
+    proxy = std::make_unique<link::testing::HostileProxy>(
+        static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1))),
+        link::testing::ProxyEdits{std::nullopt, [this](ua::Bytes& body) { edit.Edit(body); }});
+    Make(std::make_unique<link::UaOpcClient>());
+    core->SetStartStopLimit(kLimit);
+    EXPECT_EQ(Init(1, 1, -1, proxy->Url().c_str(), "", "DMC", ""), 1);
+    AddTags({"R1", "W1"});
+    StartLogging();
+    EXPECT_EQ(core->StartCommunications(), 1);
+    plantConnection = plant.Connect("", server->Endpoint());
+    std::int32_t rate = 100;
+    plantGroup = plant.AddGroup(plantConnection, "PLANT", rate);
+    return plantGroup > 0;
+  }
+
+  // Arms the edit with `fields` and changes a value at the server, so that the next Publish
+  // answer brings them; false when none came.
+  bool PublishInstead(ua::BinaryWriter fields) {
+    edit.Arm(fields.Take());
+    plant.WriteItem(plantConnection, plantGroup, plant.AddItem(plantConnection, plantGroup, "R1"),
+                    link::OpcVariant::Double(++written));
+    return Eventually([&] { return edit.Sent(); });
+  }
+
+  std::chrono::milliseconds TimedStop() {
+    const auto began = std::chrono::steady_clock::now();
+    core->StopCommunications();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 began);
+  }
+
+  fs::testing::TempFolder serverFolder;
+  std::unique_ptr<TestServer> server;
+  PublishEdit edit;
+  std::unique_ptr<link::testing::HostileProxy> proxy;
+  link::UaOpcClient plant;
+  link::Handle plantConnection = link::kFailed;
+  link::Handle plantGroup = link::kFailed;
+  double written = 0;
+};
+
+// A STOP that comes while the client's reader decodes a Publish answer as costly as its values
+// can make it (the largest notification of every shape of the table) ends within its limit.
+TEST_F(EditedPublish, StopWhileTheReaderDecodesACostlyAnswerEndsWithinItsLimit) {
+  if (!Start()) return;
+  ua::BinaryWriter fields;
+  link::testing::WritePublishOf(fields, link::testing::CostlyValues(),
+                                ua::DecodeLimits{}.maxStringBytes - 64);
+  ASSERT_TRUE(PublishInstead(std::move(fields)));
+  EXPECT_LE(TimedStop(), kLimit + kGrace);
+  EXPECT_FALSE(core->State().Initialised);
+}
 
 }  // namespace
 }  // namespace torve::linklib::testing
