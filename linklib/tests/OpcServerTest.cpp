@@ -2,8 +2,10 @@
 // by the last value's type, the stop, a server that dies, and Publish answers that a man in the
 // middle replaced.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 #include "CostlyValues.h"
@@ -23,7 +25,19 @@ using link::testing::Eventually;
 using link::testing::TestServer;
 namespace ua = link::ua;
 
-class OpcServer : public LinkFixture {
+// A link library with the test server.
+class ServedLink : public LinkFixture {
+ protected:
+  // Waits, running the host's events, until the condition holds.
+  bool Arrives(const std::function<bool()>& condition) {
+    return Eventually([&] {
+      clock.ProcessEvents();
+      return condition();
+    });
+  }
+};
+
+class OpcServer : public ServedLink {
  protected:
   // Starts the server and the library's link; false (with the test skipped or failed) when the
   // server cannot run.
@@ -46,14 +60,6 @@ class OpcServer : public LinkFixture {
     std::int32_t rate = 100;
     plantGroup = plant.AddGroup(plantConnection, "PLANT", rate);
     return plantGroup > 0;
-  }
-
-  // Waits, running the host's events, until the condition holds.
-  bool Arrives(const std::function<bool()>& condition) {
-    return Eventually([&] {
-      clock.ProcessEvents();
-      return condition();
-    });
   }
 
   void PlantWrites(const std::string& tag, const OpcVariant& value) {
@@ -251,7 +257,7 @@ class PublishEdit {
 };
 
 // A started link to the test server through a man in the middle who replaces a Publish answer.
-class EditedPublish : public LinkFixture {
+class EditedPublish : public ServedLink {
  protected:
   static constexpr std::chrono::milliseconds kLimit{6000};
   static constexpr std::chrono::milliseconds kGrace{1000};
@@ -319,6 +325,72 @@ TEST_F(EditedPublish, StopWhileTheReaderDecodesACostlyAnswerEndsWithinItsLimit) 
   EXPECT_LE(TimedStop(), kLimit + kGrace);
   EXPECT_FALSE(core->State().Initialised);
 }
+
+class EndedNotifications;
+
+// What ends the notifications of a started link, and the words its log line names it by.
+struct EndedNotificationsCase {
+  const char* name;
+  std::function<bool(EndedNotifications&)> end;  // false when it could not be brought about
+  const char* named;
+};
+
+void PrintTo(const EndedNotificationsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EndedNotifications : public EditedPublish,
+                           public ::testing::WithParamInterface<EndedNotificationsCase> {
+ public:
+  bool Publish(const std::function<void(ua::BinaryWriter&)>& write) {
+    ua::BinaryWriter fields;
+    write(fields);
+    return PublishInstead(std::move(fields));
+  }
+  bool DropSubscriptions() { return server->DropSubscriptions(); }
+};
+
+// A Publish answer the client refuses, or Publish requests the server fails until none is out:
+// the log says why the values stopped and the host's read of the values says the link is down.
+TEST_P(EndedNotifications, AreLoggedAndReadAsNoLink) {
+  if (!Start()) return;
+  float values[1] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  ASSERT_TRUE(GetParam().end(*this));
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  const std::vector<std::string> texts = LoggedTexts();
+  const auto ended = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+    return text.rfind("OPC notifications ended: ", 0) == 0;
+  });
+  ASSERT_NE(ended, texts.end());
+  EXPECT_NE(ended->find(GetParam().named), std::string::npos) << *ended;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), *ended), 1);
+  EXPECT_LE(TimedStop(), kLimit + kGrace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, EndedNotifications,
+    ::testing::Values(EndedNotificationsCase{"TooManyValueChanges",
+                                             [](EndedNotifications& test) {
+                                               return test.Publish([](ua::BinaryWriter& out) {
+                                                 link::testing::WritePublishOfEmptyChanges(
+                                                     out, ua::kMaxChangesPerPublish + 1);
+                                               });
+                                             },
+                                             "a Publish answer of more than 65536 value changes"},
+                      EndedNotificationsCase{"ArraysOfNulls",
+                                             [](EndedNotifications& test) {
+                                               return test.Publish([](ua::BinaryWriter& out) {
+                                                 link::testing::WritePublishOf(
+                                                     out, link::testing::CostlyValues(), 4096);
+                                               });
+                                             },
+                                             "an array of Null values"},
+                      EndedNotificationsCase{
+                          "SubscriptionsDroppedByTheServer",
+                          [](EndedNotifications& test) { return test.DropSubscriptions(); },
+                          "Publish requests failed in a row"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::linklib::testing

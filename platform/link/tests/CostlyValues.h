@@ -148,21 +148,11 @@ inline std::size_t WriteReadAnswerOf(ua::BinaryWriter& out, const CostlyValue& v
   return count;
 }
 
-// The fields of a Publish answer whose one data change notification takes at most `bytes` bytes
-// (the longest string the client takes at most): its changes hold the values in turn.
-inline void WritePublishOf(ua::BinaryWriter& out, const std::vector<CostlyValue>& values,
-                           std::size_t bytes) {
+// The fields of a Publish answer with one data change notification of `count` changes (their
+// bytes in `changes`).
+inline void WriteDataChangePublish(ua::BinaryWriter& out, std::size_t count,
+                                   const ua::BinaryWriter& changes) {
   constexpr std::uint32_t kDataChangeNotification = 811;
-  ua::BinaryWriter changes;
-  std::size_t count = 0;
-  for (;; ++count) {
-    ua::BinaryWriter change;
-    change.UInt32(static_cast<std::uint32_t>(count));  // client handle
-    change.Byte(0x01);
-    values[count % values.size()].write(change);
-    if (changes.Size() + change.Size() > bytes - 8) break;
-    changes.Bytes(costly::Written(change));
-  }
   ua::BinaryWriter body;
   body.ArrayLength(count);
   body.Bytes(costly::Written(changes));
@@ -176,6 +166,33 @@ inline void WritePublishOf(ua::BinaryWriter& out, const std::vector<CostlyValue>
   ua::WriteExtensionObject(out, ua::NodeId::Number(kDataChangeNotification), costly::Written(body));
   out.Int32(-1);  // results
   out.Int32(-1);  // diagnostics
+}
+
+// The fields of a Publish answer whose one data change notification takes at most `bytes` bytes
+// (the longest string the client takes at most): its changes hold the values in turn.
+inline void WritePublishOf(ua::BinaryWriter& out, const std::vector<CostlyValue>& values,
+                           std::size_t bytes) {
+  ua::BinaryWriter changes;
+  std::size_t count = 0;
+  for (;; ++count) {
+    ua::BinaryWriter change;
+    change.UInt32(static_cast<std::uint32_t>(count));  // client handle
+    change.Byte(0x01);
+    values[count % values.size()].write(change);
+    if (changes.Size() + change.Size() > bytes - 8) break;
+    changes.Bytes(costly::Written(change));
+  }
+  WriteDataChangePublish(out, count, changes);
+}
+
+// The fields of a Publish answer of `count` changes without a value.
+inline void WritePublishOfEmptyChanges(ua::BinaryWriter& out, std::size_t count) {
+  ua::BinaryWriter changes;
+  for (std::size_t c = 0; c < count; ++c) {
+    changes.UInt32(static_cast<std::uint32_t>(c));
+    changes.Byte(0);  // a data value without fields
+  }
+  WriteDataChangePublish(out, count, changes);
 }
 
 }  // namespace torve::link::testing
