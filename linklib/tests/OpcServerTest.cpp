@@ -25,43 +25,45 @@ using link::testing::Eventually;
 using link::testing::TestServer;
 namespace ua = link::ua;
 
-// A link library with the test server.
+// A link library with the test server, reached directly or through a man in the middle, and a
+// client of the plant's own that changes and reads the server's values.
 class ServedLink : public LinkFixture {
  protected:
-  // Waits, running the host's events, until the condition holds.
-  bool Arrives(const std::function<bool()>& condition) {
-    return Eventually([&] {
-      clock.ProcessEvents();
-      return condition();
-    });
-  }
-};
+  // The start and stop limit behind the man in the middle: well above the start's wait of 2.5 s
+  // for the first values, so that a quick path starts even on a loaded machine.
+  static constexpr std::chrono::milliseconds kLimit{6000};
+  // What may pass after the limit: the call under way fails and the connection is dropped.
+  static constexpr std::chrono::milliseconds kGrace{1000};
 
-class OpcServer : public ServedLink {
- protected:
-  // Starts the server and the library's link; false (with the test skipped or failed) when the
-  // server cannot run.
-  bool Start() {
+  // Starts the server; false (with the test skipped or failed) when it cannot run.
+  bool StartServer(const link::testing::TestServerOptions& options) {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
       [&] { GTEST_SKIP() << why; }();
       return false;
     }
-    link::testing::TestServerOptions options;
-    options.tags = {{"R1", "Double"}, {"R2", "Int32"}, {"W1", "Int32"}, {"W2", "Int16"}};
     server = std::make_unique<TestServer>(serverFolder.path(), options);
     EXPECT_TRUE(server->Started()) << server->Output();
-    if (!server->Started()) return false;
+    return server->Started();
+  }
+
+  // Puts a man in the middle with `edits` before the server and makes the library over the OPC UA
+  // client, its start and stop within kLimit.
+  void MakeBehindProxy(link::testing::ProxyEdits edits) {
+    const std::string computer = server->Computer();
+    proxy = std::make_unique<link::testing::HostileProxy>(
+        static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1))),
+        std::move(edits));
     Make(std::make_unique<link::UaOpcClient>());
-    EXPECT_EQ(Init(4, 2, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
-    AddTags({"R1", "R2", "R1", "NOPE", "W1", "W2"});
-    StartLogging();
-    EXPECT_EQ(core->StartCommunications(), 1);
+    core->SetStartStopLimit(kLimit);
+  }
+
+  // Connects the plant's client; false when it could not.
+  bool ConnectPlant() {
     plantConnection = plant.Connect("", server->Endpoint());
     std::int32_t rate = 100;
     plantGroup = plant.AddGroup(plantConnection, "PLANT", rate);
     return plantGroup > 0;
   }
-
   void PlantWrites(const std::string& tag, const OpcVariant& value) {
     plant.WriteItem(plantConnection, plantGroup, plant.AddItem(plantConnection, plantGroup, tag),
                     value);
@@ -72,11 +74,46 @@ class OpcServer : public ServedLink {
         .value;
   }
 
+  // Waits, running the host's events, until the condition holds.
+  bool Arrives(const std::function<bool()>& condition) {
+    return Eventually([&] {
+      clock.ProcessEvents();
+      return condition();
+    });
+  }
+
+  // How long the export took.
+  template <class Export>
+  static std::chrono::milliseconds Timed(Export run) {
+    const auto began = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 began);
+  }
+
   fs::testing::TempFolder serverFolder;
   std::unique_ptr<TestServer> server;
+  std::unique_ptr<link::testing::HostileProxy> proxy;
   link::UaOpcClient plant;
   link::Handle plantConnection = link::kFailed;
   link::Handle plantGroup = link::kFailed;
+};
+
+class OpcServer : public ServedLink {
+ protected:
+  // Starts the server and the library's link; false (with the test skipped or failed) when the
+  // server cannot run.
+  bool Start() {
+    link::testing::TestServerOptions options;
+    options.tags = {{"R1", "Double"}, {"R2", "Int32"}, {"W1", "Int32"}, {"W2", "Int16"}};
+    if (!StartServer(options)) return false;
+    Make(std::make_unique<link::UaOpcClient>());
+    EXPECT_EQ(Init(4, 2, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+    AddTags({"R1", "R2", "R1", "NOPE", "W1", "W2"});
+    StartLogging();
+    EXPECT_EQ(core->StartCommunications(), 1);
+    return ConnectPlant();
+  }
 };
 
 TEST_F(OpcServer, ValuesArriveWritesFollowTheTypeAndADeadServerIsNoLink) {
@@ -124,30 +161,13 @@ struct SlowPathCase {
   bool mustStart;  // the path is quick enough for any start to finish
 };
 
-class SlowPath : public LinkFixture, public ::testing::WithParamInterface<SlowPathCase> {
+class SlowPath : public ServedLink, public ::testing::WithParamInterface<SlowPathCase> {
  protected:
-  // Well above the start's wait of 2.5 s for the first values, so that a quick path starts even
-  // on a loaded machine.
-  static constexpr std::chrono::milliseconds kLimit{6000};
-  // What may pass after the limit: the call under way fails and the connection is dropped.
-  static constexpr std::chrono::milliseconds kGrace{1000};
-
   bool Start() {
-    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
-      [&] { GTEST_SKIP() << why; }();
-      return false;
-    }
     link::testing::TestServerOptions options;
     for (int i = 0; i < GetParam().tags; ++i) options.tags.push_back({Tag(i), "Double"});
-    server = std::make_unique<TestServer>(serverFolder.path(), options);
-    EXPECT_TRUE(server->Started()) << server->Output();
-    if (!server->Started()) return false;
-    const std::string computer = server->Computer();
-    proxy = std::make_unique<link::testing::HostileProxy>(
-        static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1))),
-        link::testing::ProxyEdits{});
-    Make(std::make_unique<link::UaOpcClient>());
-    core->SetStartStopLimit(kLimit);
+    if (!StartServer(options)) return false;
+    MakeBehindProxy({});
     EXPECT_EQ(Init(GetParam().tags - 1, 1, -1, proxy->Url().c_str(), "", "DMC", ""), 1);
     std::vector<std::string> names;
     for (int i = 0; i < GetParam().tags; ++i) names.push_back(Tag(i));
@@ -157,15 +177,6 @@ class SlowPath : public LinkFixture, public ::testing::WithParamInterface<SlowPa
   }
 
   static std::string Tag(int i) { return "T" + std::to_string(i); }
-
-  // How long the export took; the log names the step when it ran out of time.
-  template <class Export>
-  std::chrono::milliseconds Timed(Export run) {
-    const auto began = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 began);
-  }
 
   bool LoggedTimeout(const std::string& exportName) const {
     const std::vector<std::string> texts = LoggedTexts();
@@ -182,10 +193,6 @@ class SlowPath : public LinkFixture, public ::testing::WithParamInterface<SlowPa
       return text.find(" while ") != std::string::npos;
     });
   }
-
-  fs::testing::TempFolder serverFolder;
-  std::unique_ptr<TestServer> server;
-  std::unique_ptr<link::testing::HostileProxy> proxy;
 };
 
 TEST_P(SlowPath, StartEndsWithinItsLimit) {
@@ -259,58 +266,27 @@ class PublishEdit {
 // A started link to the test server through a man in the middle who replaces a Publish answer.
 class EditedPublish : public ServedLink {
  protected:
-  static constexpr std::chrono::milliseconds kLimit{6000};
-  static constexpr std::chrono::milliseconds kGrace{1000};
-
   bool Start() {
-    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
-      [&] { GTEST_SKIP() << why; }();
-      return false;
-    }
     link::testing::TestServerOptions options;
     options.tags = {{"R1", "Double"}, {"W1", "Double"}};
-    server = std::make_unique<TestServer>(serverFolder.path(), options);
-    EXPECT_TRUE(server->Started()) << server->Output();
-    if (!server->Started()) return false;
-    const std::string computer = server->Computer();
-    proxy = std::make_unique<link::testing::HostileProxy>(
-        static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1))),
-        link::testing::ProxyEdits{std::nullopt, [this](ua::Bytes& body) { edit.Edit(body); }});
-    Make(std::make_unique<link::UaOpcClient>());
-    core->SetStartStopLimit(kLimit);
+    if (!StartServer(options)) return false;
+    MakeBehindProxy({std::nullopt, [this](ua::Bytes& body) { edit.Edit(body); }});
     EXPECT_EQ(Init(1, 1, -1, proxy->Url().c_str(), "", "DMC", ""), 1);
     AddTags({"R1", "W1"});
     StartLogging();
     EXPECT_EQ(core->StartCommunications(), 1);
-    plantConnection = plant.Connect("", server->Endpoint());
-    std::int32_t rate = 100;
-    plantGroup = plant.AddGroup(plantConnection, "PLANT", rate);
-    return plantGroup > 0;
+    return ConnectPlant();
   }
 
   // Arms the edit with `fields` and changes a value at the server, so that the next Publish
   // answer brings them; false when none came.
   bool PublishInstead(ua::BinaryWriter fields) {
     edit.Arm(fields.Take());
-    plant.WriteItem(plantConnection, plantGroup, plant.AddItem(plantConnection, plantGroup, "R1"),
-                    link::OpcVariant::Double(++written));
+    PlantWrites("R1", OpcVariant::Double(++written));
     return Eventually([&] { return edit.Sent(); });
   }
 
-  std::chrono::milliseconds TimedStop() {
-    const auto began = std::chrono::steady_clock::now();
-    core->StopCommunications();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 began);
-  }
-
-  fs::testing::TempFolder serverFolder;
-  std::unique_ptr<TestServer> server;
   PublishEdit edit;
-  std::unique_ptr<link::testing::HostileProxy> proxy;
-  link::UaOpcClient plant;
-  link::Handle plantConnection = link::kFailed;
-  link::Handle plantGroup = link::kFailed;
   double written = 0;
 };
 
@@ -322,7 +298,7 @@ TEST_F(EditedPublish, StopWhileTheReaderDecodesACostlyAnswerEndsWithinItsLimit) 
   link::testing::WritePublishOf(fields, link::testing::CostlyValues(),
                                 ua::DecodeLimits{}.maxStringBytes - 64);
   ASSERT_TRUE(PublishInstead(std::move(fields)));
-  EXPECT_LE(TimedStop(), kLimit + kGrace);
+  EXPECT_LE(Timed([&] { core->StopCommunications(); }), kLimit + kGrace);
   EXPECT_FALSE(core->State().Initialised);
 }
 
@@ -365,7 +341,7 @@ TEST_P(EndedNotifications, AreLoggedAndReadAsNoLink) {
   ASSERT_NE(ended, texts.end());
   EXPECT_NE(ended->find(GetParam().named), std::string::npos) << *ended;
   EXPECT_EQ(std::count(texts.begin(), texts.end(), *ended), 1);
-  EXPECT_LE(TimedStop(), kLimit + kGrace);
+  EXPECT_LE(Timed([&] { core->StopCommunications(); }), kLimit + kGrace);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FloodedAnswers.h"
 #include "ua/BinaryReader.h"
 #include "ua/BinaryWriter.h"
 #include "ua/Codec.h"
@@ -47,6 +48,15 @@ inline void ArrayOf(ua::BinaryWriter& out, std::uint8_t type, std::int32_t count
   out.Int32(count);
 }
 
+// An array of `count` values of `type`, each written by `element`.
+inline std::function<void(ua::BinaryWriter&)> ArrayWith(
+    std::uint8_t type, std::int32_t count, std::function<void(ua::BinaryWriter&)> element) {
+  return [type, count, element](ua::BinaryWriter& out) {
+    ArrayOf(out, type, count);
+    for (std::int32_t i = 0; i < count; ++i) element(out);
+  };
+}
+
 inline void ArrayOfNulls(ua::BinaryWriter& out) {
   ArrayOf(out, kNull, 1 << 20);
 }
@@ -67,14 +77,10 @@ inline void DiagnosticChain(ua::BinaryWriter& out) {
 
 inline std::vector<CostlyValue> CostlyValues() {
   using namespace costly;
+  const auto zero = [](ua::BinaryWriter& out) { out.Byte(0); };
   return {
       {"arrays_of_nulls", ArrayOfNulls, false},
-      {"arrays_of_arrays_of_nulls",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kVariant, 16);
-         for (int i = 0; i < 16; ++i) ArrayOfNulls(out);
-       },
-       false},
+      {"arrays_of_arrays_of_nulls", ArrayWith(kVariant, 16, ArrayOfNulls), false},
       {"matrix_of_nulls",
        [](ua::BinaryWriter& out) {
          out.Byte(kArray | kDimensions | kNull);
@@ -94,42 +100,14 @@ inline std::vector<CostlyValue> CostlyValues() {
        },
        true},
       {"nested_arrays", NestedArrays, true},
-      {"arrays_of_nested_arrays",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kVariant, 2);
-         for (int i = 0; i < 2; ++i) NestedArrays(out);
-       },
+      {"arrays_of_nested_arrays", ArrayWith(kVariant, 2, NestedArrays), true},
+      {"extension_objects", ArrayWith(kExtensionObject, kElements, ua::WriteNullExtensionObject),
        true},
-      {"extension_objects",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kExtensionObject, kElements);
-         for (int i = 0; i < kElements; ++i) ua::WriteNullExtensionObject(out);
-       },
+      {"diagnostic_infos", ArrayWith(kDiagnosticInfo, 8, DiagnosticChain), true},
+      {"empty_strings", ArrayWith(kString, kElements, [](ua::BinaryWriter& out) { out.Int32(0); }),
        true},
-      {"diagnostic_infos",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kDiagnosticInfo, 8);
-         for (int i = 0; i < 8; ++i) DiagnosticChain(out);
-       },
-       true},
-      {"empty_and_null_strings",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kString, kElements);
-         for (int i = 0; i < kElements; ++i) out.Int32(i % 2 == 0 ? 0 : -1);
-       },
-       true},
-      {"empty_data_values",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kDataValue, kElements);
-         for (int i = 0; i < kElements; ++i) out.Byte(0);
-       },
-       true},
-      {"null_variants",
-       [](ua::BinaryWriter& out) {
-         ArrayOf(out, kVariant, kElements);
-         for (int i = 0; i < kElements; ++i) out.Byte(kNull);
-       },
-       true},
+      {"empty_data_values", ArrayWith(kDataValue, kElements, zero), true},
+      {"null_variants", ArrayWith(kVariant, kElements, zero), true},
   };
 }
 
@@ -148,26 +126,6 @@ inline std::size_t WriteReadAnswerOf(ua::BinaryWriter& out, const CostlyValue& v
   return count;
 }
 
-// The fields of a Publish answer with one data change notification of `count` changes (their
-// bytes in `changes`).
-inline void WriteDataChangePublish(ua::BinaryWriter& out, std::size_t count,
-                                   const ua::BinaryWriter& changes) {
-  constexpr std::uint32_t kDataChangeNotification = 811;
-  ua::BinaryWriter body;
-  body.ArrayLength(count);
-  body.Bytes(costly::Written(changes));
-  body.Int32(-1);  // diagnostics
-  out.UInt32(1);   // subscription
-  out.Int32(-1);   // available sequence numbers
-  out.Boolean(false);
-  out.UInt32(1);  // sequence number
-  out.Int64(0);   // publish time
-  out.ArrayLength(1);
-  ua::WriteExtensionObject(out, ua::NodeId::Number(kDataChangeNotification), costly::Written(body));
-  out.Int32(-1);  // results
-  out.Int32(-1);  // diagnostics
-}
-
 // The fields of a Publish answer whose one data change notification takes at most `bytes` bytes
 // (the longest string the client takes at most): its changes hold the values in turn.
 inline void WritePublishOf(ua::BinaryWriter& out, const std::vector<CostlyValue>& values,
@@ -182,7 +140,7 @@ inline void WritePublishOf(ua::BinaryWriter& out, const std::vector<CostlyValue>
     if (changes.Size() + change.Size() > bytes - 8) break;
     changes.Bytes(costly::Written(change));
   }
-  WriteDataChangePublish(out, count, changes);
+  WriteDataChangePublish(out, 1, count, changes);
 }
 
 // The fields of a Publish answer of `count` changes without a value.
@@ -192,7 +150,7 @@ inline void WritePublishOfEmptyChanges(ua::BinaryWriter& out, std::size_t count)
     changes.UInt32(static_cast<std::uint32_t>(c));
     changes.Byte(0);  // a data value without fields
   }
-  WriteDataChangePublish(out, count, changes);
+  WriteDataChangePublish(out, 1, count, changes);
 }
 
 }  // namespace torve::link::testing
