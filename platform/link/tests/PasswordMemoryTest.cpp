@@ -1,21 +1,29 @@
-// What the heap keeps of the password file once a server's password has been looked up: every
-// block that held any of the file's text is wiped before it is given back, and none made during
-// the look-up holds it afterwards. The program watches every block of the heap itself (it keeps
-// each block's size before it), so it holds this test alone.
+// What the heap keeps of a password once it has been used: after the look-up of a server's
+// password in the password file, the making of the user identity token, the chunks of a
+// SignAndEncrypt message that holds it, and a whole connect as a user, every block that held it
+// (or any of the file's text) was wiped before it was given back, and none made meanwhile holds
+// it. The program watches every block of the heap itself (it keeps each block's size before it),
+// so it holds these tests alone.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string>
 
+#include "SecuredServerFixture.h"
 #include "TestFiles.h"
+#include "torve/link/UaOpcClient.h"
 #include "torve/link/UaSecurity.h"
+#include "ua/EndpointChoice.h"
+#include "ua/SecureChunks.h"
 
 namespace {
 
@@ -144,6 +152,121 @@ TEST(PasswordMemory, NoBlockHoldsAPasswordOfTheFileAfterTheLookUp) {
   EXPECT_FALSE(watchedOverflow);
   EXPECT_EQ(marked.load(), 0) << "blocks that held a password of the file";
 }
+
+// The server's key and certificate, made before anything is watched.
+struct ServerParty {
+  ua::RsaKey key = ua::RsaKey::Generate(2048);
+  ua::Certificate certificate = ua::MakeSelfSigned(key, "s", "urn:s", "plant", 30);
+};
+
+const ServerParty& Server() {
+  static const ServerParty party;
+  return party;
+}
+
+// The choice of a Basic256Sha256 SignAndEncrypt endpoint whose user token is secured by the
+// policy named.
+ua::EndpointChoice ChoiceWithTokenPolicy(const std::string& policy,
+                                         const UaServerSecurity& wanted) {
+  ua::EndpointDescription endpoint;
+  endpoint.url = "opc.tcp://plant:4840";
+  endpoint.securityPolicyUri = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
+  endpoint.securityMode = 3;
+  endpoint.userTokens.push_back(
+      {"user", ua::kUserTokenUserName, "http://opcfoundation.org/UA/SecurityPolicy#" + policy});
+  return *ua::ChooseEndpoint({endpoint}, wanted, false);
+}
+
+// One use of a password the client makes, the caller wiping what it is handed back as the
+// client does.
+struct PasswordUseCase {
+  const char* name;
+  std::function<void(const std::string& password)> use;
+};
+
+void PrintTo(const PasswordUseCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The user identity token for a user token secured by `policy`.
+void IdentityToken(const std::string& policy, const std::string& password) {
+  const UaServerSecurity wanted{"", "", "operator", password};
+  auto token = ua::MakeIdentityToken(ChoiceWithTokenPolicy(policy, wanted), wanted,
+                                     Server().certificate, std::string(32, 'n'));
+  ASSERT_TRUE(token.has_value());
+  ua::Wipe(token->body);
+}
+
+class PasswordUse : public ::testing::TestWithParam<PasswordUseCase> {};
+
+TEST_P(PasswordUse, LeavesNoBlockHoldingThePassword) {
+  Server();
+  const std::string password = PasswordOf(3);
+  Watch();
+  GetParam().use(password);
+  EndWatch();
+  EXPECT_FALSE(watchedOverflow);
+  EXPECT_EQ(marked.load(), 0) << "blocks that held the password";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, PasswordUse,
+    ::testing::Values(
+        PasswordUseCase{
+            "IdentityTokenEncryptedWithTheServersKey",
+            [](const std::string& password) { IdentityToken("Basic256Sha256", password); }},
+        PasswordUseCase{"IdentityTokenInTheClearInsideSignAndEncrypt",
+                        [](const std::string& password) { IdentityToken("None", password); }},
+        PasswordUseCase{"SignAndEncryptChunksOfAMessageHoldingIt",
+                        [](const std::string& password) {
+                          ua::SecureChunks chunks(
+                              *ua::PolicyByName("Basic256Sha256"), ua::SecurityMode::SignAndEncrypt,
+                              {Server().certificate, Server().key, Server().certificate});
+                          chunks.NextClientNonce();
+                          chunks.UseToken(1, ua::RandomBytes(32));
+                          ua::Bytes body(200, 'b');
+                          std::copy(password.begin(), password.end(), body.begin() + 100);
+                          std::uint32_t sequence = 1;
+                          chunks.EncodeSymmetric("MSG", 1, sequence, 1, body, 8192);
+                          ua::Wipe(body);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A connect signed in as a user over SignAndEncrypt, the password sent encrypted with the
+// server's key or as it is inside the channel: no block of ours holds it afterwards.
+class PasswordConnect : public SecuredServerFixture,
+                        public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PasswordConnect, NoBlockHoldsThePasswordAfterAConnect) {
+  const std::string password = PasswordOf(7);
+  TestServerOptions options;
+  options.policies = {GetParam()};
+  options.modes = {"SignAndEncrypt"};
+  options.users = {{"operator", password}};
+  options.anonymous = false;
+  if (!Start(options)) return;
+  std::filesystem::create_directories(Pki() / "trusted" / "certs");
+  std::filesystem::copy_file(ServerFolder() / "pki" / "own" / "certs" / "test_server.pem",
+                             Pki() / "trusted" / "certs" / "test_server.pem");
+  const UaClientSettings settings =
+      ClientSettings(server->Endpoint(), {"", "", "operator", password});
+  Handle connection = kFailed;
+  std::string error;
+  Watch();
+  {
+    UaOpcClient client(settings);
+    connection = client.Connect("", server->Endpoint());
+    error = client.LastConnectError();
+    client.Disconnect(connection);
+  }
+  EndWatch();
+  EXPECT_GT(connection, 0) << error;
+  EXPECT_FALSE(watchedOverflow);
+  EXPECT_EQ(marked.load(), 0) << "blocks that held the password";
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, PasswordConnect,
+                         ::testing::Values("Basic256Sha256", "Aes256_Sha256_RsaPss"));
 
 }  // namespace
 }  // namespace torve::link::testing
