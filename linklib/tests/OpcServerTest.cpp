@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "AnswerEdits.h"
 #include "CostlyValues.h"
 #include "Eventually.h"
 #include "HostileProxy.h"
@@ -243,15 +244,7 @@ class PublishEdit {
 
   void Edit(ua::Bytes& body) {
     std::lock_guard lock(mutex_);
-    if (!armed_) return;
-    ua::BinaryReader in(body, {});
-    if (ua::ReadNodeId(in) !=
-        ua::NodeId::Number(static_cast<std::uint32_t>(ua::MessageId::PublishResponse))) {
-      return;
-    }
-    ua::ReadResponseHeader(in);
-    body.resize(in.Position());
-    body.insert(body.end(), fields_.begin(), fields_.end());
+    if (!armed_ || !link::testing::ReplacePublishFields(body, fields_)) return;
     armed_ = false;
     sent_ = true;
   }

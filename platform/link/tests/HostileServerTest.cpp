@@ -21,6 +21,7 @@
 #include "SecuredServerFixture.h"
 #include "TestCertificates.h"
 #include "torve/link/UaOpcClient.h"
+#include "ua/Services.h"
 
 namespace torve::link::testing {
 namespace {
