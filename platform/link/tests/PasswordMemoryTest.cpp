@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "HeapHooks.h"
 #include "SecuredServerFixture.h"
 #include "TestFiles.h"
 #include "torve/link/UaOpcClient.h"
@@ -25,6 +26,7 @@
 #include "ua/EndpointChoice.h"
 #include "ua/SecureChunks.h"
 
+namespace torve::link::testing {
 namespace {
 
 // Every password of the file begins with the mark, which nothing else in the program holds on the
@@ -48,37 +50,6 @@ bool HoldsTheMark(const void* block) {
   return ::memmem(bytes, size, kMark, sizeof kMark - 1) != nullptr;
 }
 
-void* Made(std::size_t size) {
-  void* block = std::malloc(kHeader + size);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(block) = size;
-  std::lock_guard lock(watchMutex);
-  if (watching) {
-    if (watchedCount < kMostWatched) {
-      watched[watchedCount++] = block;
-    } else {
-      watchedOverflow = true;
-    }
-  }
-  return static_cast<char*>(block) + kHeader;
-}
-
-void GivenBack(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  void* block = static_cast<char*>(pointer) - kHeader;
-  {
-    std::lock_guard lock(watchMutex);
-    for (std::size_t i = 0; i < watchedCount; ++i) {
-      if (watched[i] == block) {
-        watched[i] = watched[--watchedCount];
-        break;
-      }
-    }
-    if (watching && HoldsTheMark(block)) ++marked;
-  }
-  std::free(block);
-}
-
 void Watch() {
   std::lock_guard lock(watchMutex);
   watching = true;
@@ -98,26 +69,37 @@ void EndWatch() {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  return Made(size);
-}
-void* operator new[](std::size_t size) {
-  return Made(size);
-}
-void operator delete(void* pointer) noexcept {
-  GivenBack(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-  GivenBack(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-  GivenBack(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-  GivenBack(pointer);
+void* HeapBlockMade(std::size_t size) {
+  void* block = std::malloc(kHeader + size);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  std::lock_guard lock(watchMutex);
+  if (watching) {
+    if (watchedCount < kMostWatched) {
+      watched[watchedCount++] = block;
+    } else {
+      watchedOverflow = true;
+    }
+  }
+  return static_cast<char*>(block) + kHeader;
 }
 
-namespace torve::link::testing {
+void HeapBlockGivenBack(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  void* block = static_cast<char*>(pointer) - kHeader;
+  {
+    std::lock_guard lock(watchMutex);
+    for (std::size_t i = 0; i < watchedCount; ++i) {
+      if (watched[i] == block) {
+        watched[i] = watched[--watchedCount];
+        break;
+      }
+    }
+    if (watching && HoldsTheMark(block)) ++marked;
+  }
+  std::free(block);
+}
+
 namespace {
 
 // A password of the file: long enough to be kept on the heap.
