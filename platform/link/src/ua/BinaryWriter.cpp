@@ -12,7 +12,7 @@ void BinaryWriter::Room(std::size_t count) {
   std::vector<std::uint8_t> larger;
   larger.reserve(std::max(2 * bytes_.capacity(), bytes_.size() + count));
   larger.assign(bytes_.begin(), bytes_.end());
-  ::explicit_bzero(bytes_.data(), bytes_.size());
+  if (!bytes_.empty()) ::explicit_bzero(bytes_.data(), bytes_.size());
   bytes_.swap(larger);
 }
 
