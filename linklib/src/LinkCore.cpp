@@ -90,6 +90,8 @@ std::int32_t LinkCore::Initialize(const char* name, std::int32_t readCount, std:
     state_.Machine = machine;
     std::error_code ec;
     state_.HostFolder = std::filesystem::current_path(ec);
+    // The log stays beside the settings however the host changes its folder afterwards.
+    diagnostics_.SetFolder(state_.HostFolder);
     state_.LinkFolder = state_.HostFolder.string() + "/" + state_.ControllerName + "/";
     state_.TagCount = 0;
     state_.Initialised = true;
@@ -125,6 +127,7 @@ std::int32_t LinkCore::ReadValueList(float* values) {
     RunPostedWithoutHost();
     if (!state_.Initialised || values == nullptr) return 0;
     for (std::uint32_t i = 0; i < state_.ReadCount; ++i) values[i] = table_[i].Value;
+    LogOpcFailure();
     // An OPC link silent past the refresh limit holds stale values: no good read.
     return state_.Started && LinkAlive() && !(state_.OpcMode() && Silent()) ? 1 : 0;
   });

@@ -19,7 +19,7 @@ std::string QuotedTime(const LocalTime& t) {
   return Printf("\"%02d:%02d:%02d\"", t.hour, t.minute, t.second);
 }
 
-std::int64_t CountLines(const char* file) {
+std::int64_t CountLines(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::int64_t lines = 0;
   for (std::string line; std::getline(in, line);) ++lines;
@@ -37,18 +37,30 @@ LocalTime ToLocalTime(std::int64_t wallTimeMs) {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
+LinkDiagnostics::LinkDiagnostics() {
+  SetFolder({});
+}
+
+void LinkDiagnostics::SetFolder(const std::filesystem::path& folder) {
+  std::filesystem::path log = folder / kLogFile;
+  if (log == log_) return;
+  log_ = std::move(log);
+  previous_ = folder / kLogPreviousFile;
+  counted_ = false;
+}
+
 void LinkDiagnostics::Log(const std::string& text, const std::string& name, const LocalTime& when) {
   if (!enabled_ || busy_) return;
   busy_ = true;
   if (!counted_) {
-    lineCount_ = CountLines(kLogFile);
+    lineCount_ = CountLines(log_);
     counted_ = true;
   }
   if (lineCount_ >= kLogMostLines) SetAside();
   const std::string line =
       text + ", " + name + ", " + QuotedDate(when) + ", " + QuotedTime(when) + "\n";
   bool written = false;
-  if (std::FILE* log = std::fopen(kLogFile, "a")) {
+  if (std::FILE* log = std::fopen(log_.c_str(), "a")) {
     written = std::fwrite(line.data(), 1, line.size(), log) == line.size();
     written = std::fclose(log) == 0 && written;
   }
@@ -59,7 +71,7 @@ void LinkDiagnostics::Log(const std::string& text, const std::string& name, cons
 // Renames the full log to the previous one (replacing it), so that the next line begins a new
 // log: nothing written is ever copied. A log that cannot be renamed grows on.
 void LinkDiagnostics::SetAside() {
-  if (std::rename(kLogFile, kLogPreviousFile) == 0) lineCount_ = 0;
+  if (std::rename(log_.c_str(), previous_.c_str()) == 0) lineCount_ = 0;
 }
 
 std::int32_t LinkDiagnostics::Debug(const char* text) {

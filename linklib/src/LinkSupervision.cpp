@@ -54,6 +54,7 @@ std::int32_t LinkCore::SetFrequency(std::int32_t seconds) {
 
 // True when the read data are bad this tick.
 bool LinkCore::JudgeData() {
+  LogOpcFailure();
   if (state_.ReadCount == 0) return false;
   bool bad = false;
   if (ContainsApacs(state_.Server1)) {

@@ -105,9 +105,19 @@ void LinkCore::ResetUpdated() {
 }
 
 bool LinkCore::LinkAlive() const {
-  if (state_.OpcMode())
-    return state_.OpcServer != link::kFailed && opc_->IsConnected(state_.OpcServer);
+  if (state_.OpcMode()) {
+    // A connection whose notifications ended brings no values: its table goes stale.
+    return state_.OpcServer != link::kFailed && opc_->IsConnected(state_.OpcServer) &&
+           opc_->NotificationFailure(state_.OpcServer).empty();
+  }
   return state_.Conversation != 0;
+}
+
+void LinkCore::LogOpcFailure() {
+  if (!state_.OpcMode() || state_.OpcServer == link::kFailed) return;
+  const std::string why = opc_->NotificationFailure(state_.OpcServer);
+  if (!why.empty() && why != loggedOpcFailure_) Log("OPC notifications ended: " + why);
+  loggedOpcFailure_ = why;
 }
 
 // Ends what an earlier start left connected, so that a new start does not leak it.
@@ -140,6 +150,7 @@ std::int32_t LinkCore::StartCommunications() {
     const ExchangeDeadline deadline(*opc_, startStopLimit_);
     ReleaseConnections();
     state_.Started = false;
+    loggedOpcFailure_.clear();
     const link::DdeError initialised =
         dde_->Initialize([this](const link::DdeTransaction& transaction) {
           // Delivered on the host's thread in its event processing, as a message would be.

@@ -87,6 +87,33 @@ TEST_F(Diagnostics, ALogThatCannotBeSetAsideGrowsOn) {
   EXPECT_EQ(LogLines().size(), 1202u);
 }
 
+// The log, its line count and the previous log stay in the host's folder at INITIALIZE however
+// the host changes its folder afterwards; a later INITIALIZE takes the folder it is made in, and
+// the log there is counted anew.
+TEST_F(Diagnostics, TheLogStaysInTheFolderOfInitializeWhenTheHostMoves) {
+  SeedLog(1096);
+  ASSERT_EQ(Init(1, 1), 1);
+  core->DebugMode(1);  // 1098 lines
+  fs::testing::TempFolder elsewhere;
+  std::filesystem::current_path(elsewhere.path());
+  AddTags({"R", "W"});  // 1100 lines
+  EXPECT_EQ(LogLines().size(), 1100u);
+  core->SetFrequency(20);  // the 1101st line begins a new log
+  EXPECT_EQ(LogLines().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder / "lnktrace.old"));
+  EXPECT_TRUE(elsewhere.Listing().empty());
+
+  std::string seeded;
+  for (int i = 1; i <= 1100; ++i) seeded += "there " + std::to_string(i) + "\n";
+  elsewhere.Put("lnktrace.log", seeded);
+  ASSERT_EQ(Init(1, 1), 1);
+  AddTags({"R"});
+  EXPECT_EQ(elsewhere.Get("lnktrace.old"), seeded);
+  EXPECT_EQ(elsewhere.Get("lnktrace.log").rfind("Adding Tag_Name[0] = R, TEST, ", 0), 0u);
+  EXPECT_EQ(LogLines().size(), 1u);
+  std::filesystem::current_path(folder.path());
+}
+
 class Snapshot : public Diagnostics {
  protected:
   // A started DDE link of three read tags and one write tag with the given values.

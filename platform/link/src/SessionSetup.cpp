@@ -103,12 +103,21 @@ void CloseSession(ua::Channel& channel) {
                ua::WriteCloseSession);
 }
 
+// What discovery gave: the endpoints listed, the one chosen among them, and whether it was chosen
+// without a certificate of the client's.
+struct Discovered {
+  const std::vector<ua::EndpointDescription>& listed;
+  const ua::EndpointChoice& choice;
+  bool withoutCertificate;
+};
+
 // Whether the created session may be signed into: the server's certificate and signature (when
-// secured), its endpoints as discovery listed them, and a nonce long enough. Empty, else why not.
-std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::EndpointChoice& choice,
-                                const std::vector<ua::EndpointDescription>& listed,
+// secured), its endpoints as discovery listed them and leading to the same choice, and a nonce
+// long enough. Empty, else why not.
+std::string CheckCreatedSession(const ua::CreatedSession& session, const Discovered& discovered,
                                 const UaServerSecurity& wanted, const Credentials& credentials,
                                 const ua::Bytes& clientNonce) {
+  const ua::EndpointChoice& choice = discovered.choice;
   if (!choice.policy.IsNone()) {
     const ua::Certificate& server = credentials.serverChain.front();
     ua::Bytes signedData = credentials.own->certificate.Der();
@@ -124,8 +133,11 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
     if (wanted.policy.empty() || wanted.mode.empty()) {
       return "the server's session lists no endpoints: not connected";
     }
-  } else if (!ua::SameEndpoints(listed, session.serverEndpoints)) {
+  } else if (!ua::SameEndpoints(discovered.listed, session.serverEndpoints)) {
     return "the server's endpoint list was changed on the way: not connected";
+  } else if (!ua::SameChoice(choice, discovered.listed, session.serverEndpoints, wanted,
+                             discovered.withoutCertificate)) {
+    return "the server's session leads to another endpoint than the one chosen: not connected";
   }
   if (session.serverNonce.size() < kSessionNonceBytes) return "the server's nonce is too short";
   return {};
@@ -133,9 +145,9 @@ std::string CheckCreatedSession(const ua::CreatedSession& session, const ua::End
 
 // Creates and activates the session; false with the reason in `error`.
 bool Activate(ua::Channel& channel, const ua::Address& address, const ua::ChannelSettings& settings,
-              ConnectClock& clock, const ua::EndpointChoice& choice,
-              const std::vector<ua::EndpointDescription>& listed, const UaServerSecurity& wanted,
+              ConnectClock& clock, const Discovered& discovered, const UaServerSecurity& wanted,
               const Credentials& credentials, std::string& error) {
+  const ua::EndpointChoice& choice = discovered.choice;
   const bool secured = !choice.policy.IsNone();
   const ua::Bytes clientNonce = ua::RandomBytes(kSessionNonceBytes);
   const ua::SessionClient client{ua::ClientApplicationUri(), Text(clientNonce),
@@ -153,7 +165,7 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
     return false;
   }
   channel.SetAuthenticationToken(session->authenticationToken);
-  error = CheckCreatedSession(*session, choice, listed, wanted, credentials, clientNonce);
+  error = CheckCreatedSession(*session, discovered, wanted, credentials, clientNonce);
   if (!error.empty()) {
     CloseSession(channel);
     return false;
@@ -235,7 +247,8 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
     error = clock.Failure(CallFailure(*channel), kDiscoveryStep);
     return nullptr;
   }
-  const auto choice = ua::ChooseEndpoint(*endpoints, wanted, security.pkiFolder.empty());
+  const bool withoutCertificate = security.pkiFolder.empty();
+  const auto choice = ua::ChooseEndpoint(*endpoints, wanted, withoutCertificate);
   if (!choice) {
     error = "no matching endpoint";
     return nullptr;
@@ -259,8 +272,8 @@ std::unique_ptr<ua::Channel> OpenSessionChannel(const ua::Address& address,
     error = CheckServer(security.pkiFolder, credentials, address, *choice);
     if (!error.empty()) return nullptr;
   }
-  if (!Activate(*channel, address, settings, clock, *choice, *endpoints, wanted, credentials,
-                error)) {
+  if (!Activate(*channel, address, settings, clock, {*endpoints, *choice, withoutCertificate},
+                wanted, credentials, error)) {
     return nullptr;
   }
   // The session's start reads the server's limits within what is left.

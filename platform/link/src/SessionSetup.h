@@ -2,8 +2,9 @@
 // The set-up of a connection's channel and session: the server's endpoints, the one the security
 // settings choose, the check of the server's certificate against the trust list (for a secured
 // channel, and before a password is encrypted with it over None), the channel with that
-// endpoint's security, the session's endpoints compared with those listed, and a session signed
-// in as the settings' user with the password read for this connect.
+// endpoint's security, the session's endpoints compared with those listed and the same choice
+// made among them, and a session signed in as the settings' user with the password read for this
+// connect.
 
 #include <chrono>
 #include <memory>

@@ -178,6 +178,11 @@ bool UaOpcClient::IsConnected(Handle connection) const {
   return session != nullptr && session->Alive();
 }
 
+std::string UaOpcClient::NotificationFailure(Handle connection) const {
+  auto session = impl_->Find(connection);
+  return session ? textio::Utf8ToCp1252(session->NotificationFailure()) : std::string();
+}
+
 void UaOpcClient::Disconnect(Handle connection) {
   std::shared_ptr<UaSession> session;
   {

@@ -60,9 +60,10 @@ void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings
   }
 }
 
-// The password of `server` in the password file's text; empty when it has no line.
-std::string PasswordIn(const std::string& text, const std::string& server) {
-  std::string password;
+// Sets `password` to the password of `server` in the password file's text; empty when it has no
+// line. It goes straight into `password`, so that no other string held a copy.
+void FindPassword(const std::string& text, const std::string& server, std::string& password) {
+  password.clear();
   std::size_t start = 0;
   while (start < text.size() && password.empty()) {
     std::size_t end = text.find('\n', start);
@@ -77,7 +78,6 @@ std::string PasswordIn(const std::string& text, const std::string& server) {
     }
     start = end + 1;
   }
-  return password;
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ UaServerSecurity UaSecuritySettings::ForConnect(const std::string& server,
   if (!file.refusal.empty()) {
     error = "the password file " + passwordFile.string() + " " + file.refusal + ": not used";
   } else {
-    entry.password = PasswordIn(file.text, server);
+    FindPassword(file.text, server, entry.password);
   }
   return entry;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SessionSetup.h"
 #include "torve/textio/Encoding.h"
 #include "ua/NodeIdText.h"
 
@@ -115,6 +116,7 @@ Handle UaSession::AddGroup(std::int32_t& updateRateMs) {
     groupRates_[group] = rate;
     missing = kPublishRequests - publishesOut_;
     publishesOut_ += std::max(missing, 0);
+    if (missing > 0) publishFailure_.clear();
   }
   for (int i = 0; i < missing; ++i) Publish({});
   return group;
@@ -321,6 +323,7 @@ void UaSession::RecreateSubscriptions() {
     std::lock_guard lock(mutex_);
     publishFaults_ = 0;
     publishesOut_ = kPublishRequests;
+    publishFailure_.clear();
   }
   for (int i = 0; i < kPublishRequests; ++i) Publish({});
 }
@@ -359,7 +362,10 @@ void UaSession::Publish(std::vector<ua::Acknowledgement> acknowledgements) {
         std::lock_guard lock(self->mutex_);
         again = self->channel_->Alive() && !self->groups_.empty() &&
                 ++self->publishFaults_ <= kPublishRetries;
-        if (!again) --self->publishesOut_;
+        if (!again) {
+          self->PublishEndedLocked("Publish requests failed in a row: " +
+                                   CallFailure(*self->channel_));
+        }
       }
       if (again) self->Publish({});
       return;
@@ -375,8 +381,21 @@ void UaSession::Publish(std::vector<ua::Acknowledgement> acknowledgements) {
       [&](ua::BinaryWriter& out) { ua::WritePublish(out, acknowledgements); }, answered, 0);
   if (!sent) {
     std::lock_guard lock(mutex_);
-    --publishesOut_;
+    PublishEndedLocked("a Publish request could not be sent");
   }
+}
+
+void UaSession::PublishEndedLocked(const std::string& why) {
+  if (--publishesOut_ == 0 && !groups_.empty()) publishFailure_ = why;
+}
+
+std::string UaSession::NotificationFailure() const {
+  if (!channel_->Alive()) {
+    const std::string why = channel_->LastError();
+    return why.empty() ? "the connection was lost" : why;
+  }
+  std::lock_guard lock(mutex_);
+  return publishFailure_;
 }
 
 void UaSession::Published(const ua::Publication& publication) {

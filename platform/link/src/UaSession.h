@@ -26,6 +26,10 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   ~UaSession();
 
   bool Alive() const { return channel_->Alive(); }
+  // Why value changes stopped coming: why the channel closed, or why no Publish request is out
+  // any more while groups are there (the server failed them, one could not be sent); empty while
+  // they come. A refused Publish answer closes the channel, naming the refusal.
+  std::string NotificationFailure() const;
   void SetDeadline(std::chrono::steady_clock::time_point deadline) {
     channel_->SetDeadline(deadline);
   }
@@ -67,6 +71,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // The batch size for `limit` (0: the server sets none).
   static std::size_t BatchOf(std::uint32_t limit, std::size_t count);
   void Publish(std::vector<ua::Acknowledgement> acknowledgements);
+  // One Publish request fewer is out; when none is left while groups are there, `why` is noted
+  // as the notifications' failure. Needs `mutex_` held.
+  void PublishEndedLocked(const std::string& why);
   // Creates a subscription at the rate; nothing on failure.
   std::optional<ua::CreatedSubscription> CreateSubscription(double rateMs);
   // Creates each group's subscription and monitored items again and sends the Publish requests,
@@ -87,6 +94,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   NotificationSink sink_;
   int publishesOut_ = 0;
   int publishFaults_ = 0;  // Publish faults in a row
+  std::string publishFailure_;
 };
 
 }  // namespace torve::link

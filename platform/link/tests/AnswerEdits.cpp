@@ -141,4 +141,11 @@ void SetSessionNonce(ua::Bytes& body, const std::string& nonce) {
   body = Joined(body, start, out.Data(), start + in.Position());
 }
 
+bool ReplacePublishFields(ua::Bytes& body, const ua::Bytes& fields) {
+  if (!IsAnswer(body, ua::MessageId::PublishResponse)) return false;
+  body.resize(FieldsStart(body));
+  body.insert(body.end(), fields.begin(), fields.end());
+  return true;
+}
+
 }  // namespace torve::link::testing

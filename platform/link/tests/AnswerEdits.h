@@ -1,7 +1,8 @@
 #pragma once
 // What a man in the middle changes in the answers of an unsecured channel: the endpoints of a
 // GetEndpoints or CreateSession answer (every field of each kept, so that the others pass
-// unchanged) and the server nonce of a CreateSession answer. Bodies start at the answer's type id.
+// unchanged), the server nonce of a CreateSession answer and the fields of a Publish answer.
+// Bodies start at the answer's type id.
 
 #include <cstdint>
 #include <functional>
@@ -39,5 +40,8 @@ void EditSessionEndpoints(ua::Bytes& body, const EndpointEdit& edit);
 
 // Gives a CreateSession answer the server nonce `nonce`; other answers are left alone.
 void SetSessionNonce(ua::Bytes& body, const std::string& nonce);
+
+// Puts `fields` in place of the fields of a Publish answer (true); other answers are left alone.
+bool ReplacePublishFields(ua::Bytes& body, const ua::Bytes& fields);
 
 }  // namespace torve::link::testing

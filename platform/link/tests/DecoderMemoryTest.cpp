@@ -13,6 +13,7 @@
 #include <string>
 
 #include "FloodedAnswers.h"
+#include "HeapHooks.h"
 #include "ua/Channel.h"
 #include "ua/Services.h"
 
@@ -21,7 +22,12 @@ namespace {
 std::atomic<std::size_t> allocated{0};
 std::atomic<std::size_t> peak{0};
 
-void* Counted(void* block) {
+}  // namespace
+
+namespace torve::link::testing {
+
+void* HeapBlockMade(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
   const std::size_t now = allocated += malloc_usable_size(block);
   std::size_t seen = peak.load();
@@ -30,32 +36,13 @@ void* Counted(void* block) {
   return block;
 }
 
-void Released(void* block) noexcept {
+void HeapBlockGivenBack(void* block) noexcept {
   if (block == nullptr) return;
   allocated -= malloc_usable_size(block);
   std::free(block);
 }
 
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void* operator new[](std::size_t size) {
-  return Counted(std::malloc(size == 0 ? 1 : size));
-}
-void operator delete(void* block) noexcept {
-  Released(block);
-}
-void operator delete[](void* block) noexcept {
-  Released(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  Released(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  Released(block);
-}
+}  // namespace torve::link::testing
 
 namespace torve::link::ua {
 namespace {

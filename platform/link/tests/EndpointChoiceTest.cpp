@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ua/BinaryReader.h"
@@ -181,9 +182,85 @@ INSTANTIATE_TEST_SUITE_P(
                                for (auto& endpoint : e) endpoint.url = "opc.tcp://elsewhere:4840";
                              },
                              false},
+        SessionEndpointsCase{"UserTokensStripped", [](auto& e) { e[2].userTokens.clear(); }, false},
+        SessionEndpointsCase{"UserNameTokenStripped", [](auto& e) { e[2].userTokens.pop_back(); },
+                             false},
+        SessionEndpointsCase{"TokenPolicyChanged",
+                             [](auto& e) {
+                               e[2].userTokens.back().securityPolicyUri =
+                                   std::string(kPrefix) + "None";
+                             },
+                             false},
+        SessionEndpointsCase{"TokenPolicyNamedAsTheEndpoints",
+                             [](auto& e) {
+                               e[2].userTokens.back().securityPolicyUri =
+                                   std::string(kPrefix) + "Basic256Sha256";
+                             },
+                             true},
+        SessionEndpointsCase{
+            "TokensReordered",
+            [](auto& e) { std::swap(e[2].userTokens.front(), e[2].userTokens.back()); }, true},
         SessionEndpointsCase{"ChainListedLeafGiven", AllCertified(kChain), true,
                              AllCertified(kLeaf)},
         SessionEndpointsCase{"OtherLeafGiven", AllCertified(kChain), false, AllCertified(kIssuer)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The endpoint the settings choose among the session's endpoints, compared with the one chosen
+// from discovery's list.
+struct SessionChoiceCase {
+  const char* name;
+  UaServerSecurity wanted;
+  std::function<void(std::vector<ua::EndpointDescription>&)> listedChange;
+  std::function<void(std::vector<ua::EndpointDescription>&)> sessionChange;
+  bool same;
+};
+
+void PrintTo(const SessionChoiceCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SessionChoice : public ::testing::TestWithParam<SessionChoiceCase> {};
+
+TEST_P(SessionChoice, IsTheEndpointInUseUnderTheUrlsDiscoveryListed) {
+  const SessionChoiceCase& c = GetParam();
+  std::vector<ua::EndpointDescription> listed = ServerEndpoints();
+  c.listedChange(listed);
+  std::vector<ua::EndpointDescription> session = ServerEndpoints();
+  c.sessionChange(session);
+  const auto inUse = ua::ChooseEndpoint(listed, c.wanted, false);
+  ASSERT_TRUE(inUse.has_value());
+  EXPECT_EQ(ua::SameChoice(*inUse, listed, session, c.wanted, false), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionChoice,
+    ::testing::Values(
+        SessionChoiceCase{"Unchanged", {}, [](auto&) {}, [](auto&) {}, true},
+        SessionChoiceCase{"ReorderedByTheSession",
+                          {},
+                          [](auto&) {},
+                          [](auto& e) { std::reverse(e.begin(), e.end()); },
+                          true},
+        SessionChoiceCase{"EncryptionLackedItsTokensInDiscovery",
+                          {},
+                          [](auto& e) { e[2].userTokens.clear(); },
+                          [](auto&) {},
+                          false},
+        SessionChoiceCase{"EncryptionLackedTheUserNameInDiscovery",
+                          {"", "", "operator", "pw"},
+                          [](auto& e) { e[2].userTokens.pop_back(); },
+                          [](auto&) {},
+                          false},
+        SessionChoiceCase{
+            "SessionLacksTheEndpointInUse", {}, [](auto&) {}, [](auto& e) { e.pop_back(); }, false},
+        SessionChoiceCase{"SessionAddsAStrongerEndpointUnderAnotherUrl",
+                          {},
+                          [](auto&) {},
+                          [](auto& e) {
+                            e.push_back(Endpoint("Aes256_Sha256_RsaPss", 3));
+                            e.back().url = "opc.tcp://plant-backup:4840";
+                          },
+                          true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionEndpointsWithoutCertificates, AreComparedBySecurityAlone) {

@@ -11,19 +11,14 @@
 
 namespace torve::link::testing {
 
-// The fields of a Publish answer of at most `bytes` bytes: data change blocks of the longest body
-// a string may hold, each full of the smallest changes (a handle and an empty value).
-inline void WritePublishFlood(ua::BinaryWriter& out, std::size_t bytes) {
+// The fields of a Publish answer of `notifications` data change notifications, each of `count`
+// changes whose bytes are `changes`.
+inline void WriteDataChangePublish(ua::BinaryWriter& out, std::size_t notifications,
+                                   std::size_t count, const ua::BinaryWriter& changes) {
   constexpr std::uint32_t kDataChangeNotification = 811;
-  constexpr std::size_t kSmallestChange = 5;
-  constexpr std::size_t kBlockOverhead = 16;  // node id, encoding and length of each block
   ua::BinaryWriter block;
-  const std::size_t changes = (ua::DecodeLimits{}.maxStringBytes - 8) / kSmallestChange;
-  block.ArrayLength(changes);
-  for (std::size_t c = 0; c < changes; ++c) {
-    block.UInt32(static_cast<std::uint32_t>(c));
-    block.Byte(0);
-  }
+  block.ArrayLength(count);
+  block.Bytes({reinterpret_cast<const char*>(changes.Data().data()), changes.Size()});
   block.Int32(-1);  // diagnostics
   const std::string body(block.Data().begin(), block.Data().end());
   out.UInt32(1);  // subscription
@@ -31,13 +26,27 @@ inline void WritePublishFlood(ua::BinaryWriter& out, std::size_t bytes) {
   out.Boolean(false);
   out.UInt32(1);  // sequence number
   out.Int64(0);   // publish time
-  const std::size_t blocks = bytes / (body.size() + kBlockOverhead) - 1;
-  out.ArrayLength(blocks);
-  for (std::size_t b = 0; b < blocks; ++b) {
+  out.ArrayLength(notifications);
+  for (std::size_t n = 0; n < notifications; ++n) {
     ua::WriteExtensionObject(out, ua::NodeId::Number(kDataChangeNotification), body);
   }
   out.Int32(-1);  // results
   out.Int32(-1);  // diagnostics
+}
+
+// The fields of a Publish answer of at most `bytes` bytes: data change blocks of the longest body
+// a string may hold, each full of the smallest changes (a handle and an empty value).
+inline void WritePublishFlood(ua::BinaryWriter& out, std::size_t bytes) {
+  constexpr std::size_t kSmallestChange = 5;
+  constexpr std::size_t kBlockOverhead = 16;  // node id, encoding and length of each block
+  ua::BinaryWriter changes;
+  const std::size_t count = (ua::DecodeLimits{}.maxStringBytes - 8) / kSmallestChange;
+  for (std::size_t c = 0; c < count; ++c) {
+    changes.UInt32(static_cast<std::uint32_t>(c));
+    changes.Byte(0);
+  }
+  const std::size_t body = changes.Size() + 8;  // with the count and the diagnostics
+  WriteDataChangePublish(out, bytes / (body + kBlockOverhead) - 1, count, changes);
 }
 
 }  // namespace torve::link::testing

@@ -21,6 +21,7 @@
 #include "SecuredServerFixture.h"
 #include "TestCertificates.h"
 #include "torve/link/UaOpcClient.h"
+#include "ua/Services.h"
 
 namespace torve::link::testing {
 namespace {
@@ -157,6 +158,72 @@ TEST_F(HostileServer, StrippedEndpointListClosesTheSession) {
   EXPECT_EQ(client.LastConnectError(), kEndpointsChanged);
   EXPECT_TRUE(client.LastConnectRefused());
 }
+
+// What a man in the middle strips of the user token policies of the SignAndEncrypt endpoints in
+// the unsecured list, so that the client would settle for Sign, and who the client signs in as.
+struct StrippedTokensCase {
+  const char* name;
+  std::function<void(std::vector<ListedEndpoint::Token>&)> strip;
+  UaServerSecurity wanted;
+};
+
+void PrintTo(const StrippedTokensCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StrippedTokens : public HostileServer,
+                       public ::testing::WithParamInterface<StrippedTokensCase> {};
+
+// The server's own lists connect; with the tokens stripped on the way the session's list shows
+// it and the connect is refused, rather than made at Sign.
+TEST_P(StrippedTokens, CannotLowerTheSecurity) {
+  const StrippedTokensCase& c = GetParam();
+  TestServerOptions options;
+  options.policies = {"Basic256Sha256"};
+  options.modes = {"Sign", "SignAndEncrypt"};
+  options.users = {{"operator", kPassword}};
+  if (!Start(options)) return;
+  TrustServer();
+  {
+    HostileProxy honest(ServerPort(), {});
+    UaOpcClient client(ClientSettings(honest.Url(), c.wanted));
+    const Handle connection = client.Connect("", honest.Url());
+    ASSERT_GT(connection, 0) << client.LastConnectError();
+    ExpectRoundTrip(client, connection, 2.5);
+    client.Disconnect(connection);
+  }
+  HostileProxy stripping(ServerPort(), {std::nullopt, [&](ua::Bytes& body) {
+                                          EditEndpoints(body, [&](std::vector<ListedEndpoint>& e) {
+                                            for (ListedEndpoint& endpoint : e) {
+                                              if (endpoint.securityMode == 3) {
+                                                c.strip(endpoint.userTokens);
+                                              }
+                                            }
+                                          });
+                                        }});
+  UaOpcClient client(ClientSettings(stripping.Url(), c.wanted));
+  EXPECT_EQ(client.Connect("", stripping.Url()), kFailed);
+  EXPECT_EQ(client.LastConnectError(), kEndpointsChanged);
+  EXPECT_TRUE(client.LastConnectRefused());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrippedTokens,
+    ::testing::Values(StrippedTokensCase{"EveryTokenOfAnAnonymousClient",
+                                         [](auto& tokens) { tokens.clear(); },
+                                         {}},
+                      StrippedTokensCase{"EveryTokenOfAUser",
+                                         [](auto& tokens) { tokens.clear(); },
+                                         {"", "", "operator", kPassword}},
+                      StrippedTokensCase{"TheUserNameToken",
+                                         [](auto& tokens) {
+                                           std::erase_if(
+                                               tokens, [](const ListedEndpoint::Token& token) {
+                                                 return token.tokenType == ua::kUserTokenUserName;
+                                               });
+                                         },
+                                         {"", "", "operator", kPassword}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Each endpoint of the list followed by a copy under the server's other URL, which offers
 // another policy there.

@@ -14,6 +14,7 @@
 #include "Loopback.h"
 #include "TestFiles.h"
 #include "torve/link/UaOpcClient.h"
+#include "ua/GuardedFiles.h"
 
 namespace torve::link::testing {
 namespace {
@@ -193,6 +194,9 @@ std::vector<PasswordFileCase> PasswordFileCases() {
          fsys::create_directory(file);
        },
        "is not a plain file"},
+      {"LargerThanAnyPasswordFile",
+       [](const fsys::path& file) { fsys::resize_file(file, ua::kMaxSecretFileBytes + 1); },
+       "is larger than " + std::to_string(ua::kMaxSecretFileBytes) + " bytes"},
   };
 }
 

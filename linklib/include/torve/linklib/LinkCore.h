@@ -104,7 +104,10 @@ class LinkCore {
   void StoreValue(LinkTag& tag, double value, const char* badLine);
   void WriteTagValue(std::uint32_t index, const std::string& text);
   void FlushOpcWrites();
+  // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come.
   bool LinkAlive() const;
+  // Logs why the OPC notifications ended, once for each reason.
+  void LogOpcFailure();
   // Supervision.
   void SetTimer(std::int32_t periodMs);
   bool JudgeData();
@@ -132,6 +135,8 @@ class LinkCore {
   std::vector<link::Handle> pendingItems_;
   std::vector<link::OpcVariant> pendingValues_;
   std::chrono::milliseconds startStopLimit_{kStartStopLimitMs};
+  // The reason the OPC notifications ended that was logged last.
+  std::string loggedOpcFailure_;
 };
 
 template <class Result, class Work>

@@ -1,8 +1,9 @@
 #pragma once
 // The link library's files: the diagnostic log (in diagnostic mode only, with the previous log
 // kept beside it, each of a bounded number of lines), the caller's debug file, and the snapshot of
-// the read tags' values in the layout of the link input file. The log files lie in the current
-// folder.
+// the read tags' values in the layout of the link input file. The log files lie in the folder set
+// (the host's at INITIALIZE), or in the current folder before one is set; the debug file in the
+// current folder.
 
 #include <cstdint>
 #include <ctime>
@@ -20,8 +21,14 @@ LocalTime ToLocalTime(std::int64_t wallTimeMs);
 
 class LinkDiagnostics {
  public:
+  // Logs into the current folder until a folder is set.
+  LinkDiagnostics();
+
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // The folder of the log files from now on, whatever the current folder; another folder's log
+  // has its lines counted anew at its first line.
+  void SetFolder(const std::filesystem::path& folder);
 
   // In diagnostic mode appends "text, name, "yyyy/mm/dd", "hh:mm:ss"" to the log; a full log
   // is first set aside as the previous log and a new one begun, so that a line costs the same
@@ -41,6 +48,8 @@ class LinkDiagnostics {
  private:
   void SetAside();
 
+  std::filesystem::path log_;  // the log, and the previous log beside it
+  std::filesystem::path previous_;
   bool enabled_ = false;
   bool busy_ = false;
   bool counted_ = false;

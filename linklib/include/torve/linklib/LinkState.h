@@ -31,7 +31,7 @@ struct LinkState {
   bool Started = false;
   std::string ControllerName = " ";
   // The host's current folder at INITIALIZE: the OPC security settings are read from it at each
-  // connect, wherever the host is at that moment.
+  // connect, wherever the host is at that moment, and the diagnostic log is written there.
   std::filesystem::path HostFolder;
   std::string LinkFolder;
   std::uint32_t ReadCount = 0;

@@ -5,8 +5,16 @@
 
 namespace torve::link::ua {
 
-void BinaryReader::Need(std::size_t count) const {
+void BinaryReader::Need(std::size_t count) {
   if (count > Left()) throw DecodeError("message ends early");
+  Charge(1);
+}
+
+void BinaryReader::Charge(std::size_t units) {
+  if (units > budget_ - spent_) {
+    throw DecodeError("message costs more to decode than its length allows");
+  }
+  spent_ += units;
 }
 
 std::uint8_t BinaryReader::Byte() {
@@ -63,6 +71,7 @@ std::size_t BinaryReader::ArrayLength(std::size_t minElementBytes) {
   if (minElementBytes > 0 && count > Left() / minElementBytes) {
     throw DecodeError("array longer than the message");
   }
+  Charge(count);
   return count;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Reading the little-endian binary encoding of OPC UA from bytes that came over the network. Every
 // read checks the bytes left; every length read from the input is checked against the bytes left
-// and a configured maximum before anything is allocated; nesting is capped. A violation throws
-// DecodeError and leaves nothing half-built behind.
+// and a configured maximum before anything is allocated; nesting is capped. Every read and every
+// element of an array is charged to the message's budget, a fixed number of units per byte of
+// the message, so that decoding costs at most a fixed amount per byte received whatever the
+// message's shape. A violation throws DecodeError and leaves nothing half-built behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,10 @@ class DecodeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The units a message's decoding may spend per byte of the message. A well-formed message spends
+// at most two (an element of one byte and its read).
+inline constexpr std::size_t kDecodeUnitsPerByte = 4;
+
 struct DecodeLimits {
   std::size_t maxStringBytes = 1 << 20;  // one string, byte string or XML element
   std::size_t maxArrayLength = 1 << 20;  // elements of one array
@@ -26,7 +32,7 @@ struct DecodeLimits {
 class BinaryReader {
  public:
   BinaryReader(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
-      : bytes_(bytes), limits_(limits) {}
+      : bytes_(bytes), limits_(limits), budget_(kDecodeUnitsPerByte * bytes.size()) {}
 
   bool Boolean() { return Byte() != 0; }
   std::int8_t SByte() { return static_cast<std::int8_t>(Byte()); }
@@ -47,8 +53,13 @@ class BinaryReader {
   void Skip(std::size_t count);
 
   // An array's Int32 length: -1 (null) gives 0. Each element takes at least `minElementBytes`
-  // bytes, so a length the bytes left cannot hold is refused before the caller allocates.
+  // bytes, so a length the bytes left cannot hold is refused before the caller allocates. Every
+  // element is charged one unit here, whatever its type, before the caller decodes it.
   std::size_t ArrayLength(std::size_t minElementBytes);
+
+  // The units charged so far: one per read, one per array element. A charge past the budget of
+  // the message throws.
+  std::size_t Spent() const { return spent_; }
 
   std::size_t Left() const { return bytes_.size() - position_; }
   std::size_t Position() const { return position_; }
@@ -68,11 +79,15 @@ class BinaryReader {
 
  private:
   std::uint64_t Little(std::size_t count);
-  void Need(std::size_t count) const;
+  // Checks that `count` bytes are left and charges the read.
+  void Need(std::size_t count);
+  void Charge(std::size_t units);
 
   std::span<const std::uint8_t> bytes_;
   DecodeLimits limits_;
   std::size_t position_ = 0;
+  std::size_t budget_;
+  std::size_t spent_ = 0;
   int depth_ = 0;
 };
 

@@ -1,10 +1,23 @@
 #include "ua/BinaryWriter.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <bit>
 
 namespace torve::link::ua {
 
+void BinaryWriter::Room(std::size_t count) {
+  if (count <= bytes_.capacity() - bytes_.size()) return;
+  std::vector<std::uint8_t> larger;
+  larger.reserve(std::max(2 * bytes_.capacity(), bytes_.size() + count));
+  larger.assign(bytes_.begin(), bytes_.end());
+  if (!bytes_.empty()) ::explicit_bzero(bytes_.data(), bytes_.size());
+  bytes_.swap(larger);
+}
+
 void BinaryWriter::Little(std::uint64_t value, int count) {
+  Room(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
@@ -22,6 +35,7 @@ void BinaryWriter::String(std::string_view text) {
 }
 
 void BinaryWriter::Bytes(std::string_view bytes) {
+  Room(bytes.size());
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Writing the little-endian binary encoding of OPC UA into a growing byte buffer.
+// Writing the little-endian binary encoding of OPC UA into a growing byte buffer. The buffer is
+// grown by copying into a larger one and wiping the old, so that what it held (a request with a
+// password) is left nowhere else; the caller wipes the bytes it takes when they are secret.
 
 #include <cstdint>
 #include <string_view>
@@ -11,7 +13,10 @@ class BinaryWriter {
  public:
   void Boolean(bool value) { Byte(value ? 1 : 0); }
   void SByte(std::int8_t value) { Byte(static_cast<std::uint8_t>(value)); }
-  void Byte(std::uint8_t value) { bytes_.push_back(value); }
+  void Byte(std::uint8_t value) {
+    Room(1);
+    bytes_.push_back(value);
+  }
   void Int16(std::int16_t value) { Little(static_cast<std::uint16_t>(value), 2); }
   void UInt16(std::uint16_t value) { Little(value, 2); }
   void Int32(std::int32_t value) { Little(static_cast<std::uint32_t>(value), 4); }
@@ -36,6 +41,8 @@ class BinaryWriter {
 
  private:
   void Little(std::uint64_t value, int count);
+  // Makes room for `count` more bytes, wiping the old buffer when a larger one takes its place.
+  void Room(std::size_t count);
 
   std::vector<std::uint8_t> bytes_;
 };

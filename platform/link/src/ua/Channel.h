@@ -101,7 +101,9 @@ class Channel {
   int Renewals() const { return renewals_; }
   // The status of the last answer that was a ServiceFault or a bad service result.
   std::uint32_t LastServiceResult() const { return lastServiceResult_; }
-  // Closes the channel politely (CloseSecureChannel) and stops the reader. Idempotent.
+  // Closes the channel politely (CloseSecureChannel) and stops the reader, which ends once the
+  // message it is at is done: a message's decoding costs at most a fixed amount per byte.
+  // Idempotent.
   void Close();
   // Closes the channel at once, failing every pending call.
   void Fail(const std::string& reason);

@@ -212,6 +212,8 @@ Variant ReadVariant(BinaryReader& in) {
   v.type = TypeOf(mask & kVariantTypeMask);
   v.array = (mask & kVariantArray) != 0;
   if (v.array) {
+    // Its elements would cost nothing on the wire and their count would be bounded by nothing.
+    if (v.type == BuiltIn::Null) throw DecodeError("an array of Null values");
     const std::size_t count = in.ArrayLength(kMinimumBytes[static_cast<int>(v.type)]);
     for (std::size_t i = 0; i < count; ++i) SkipBuiltIn(in, v.type);
     if ((mask & kVariantDimensions) != 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // One encode and one decode routine per built-in type the client meets on the wire. Decoding
-// checks every length and the nesting (see BinaryReader); values the client does not use are
-// decoded to check them and dropped.
+// checks every length and the nesting and charges the message's budget (see BinaryReader); an
+// array of Null values is refused; values the client does not use are decoded to check them and
+// dropped.
 
 #include "ua/BinaryReader.h"
 #include "ua/BinaryWriter.h"

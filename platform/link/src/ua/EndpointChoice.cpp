@@ -66,10 +66,26 @@ std::string_view LeafOf(std::string_view chain) {
   return length > chain.size() - header ? chain : chain.substr(0, header + length);
 }
 
-// The endpoints of binary TCP by URL, policy and mode, each with the leaf certificates given for
-// it (none where no certificate was given). Views into the endpoints, which outlive the index.
+// The policy a user token is secured with: its own, or the endpoint's when it names none.
+std::string_view TokenPolicyOf(const UserTokenPolicy& token, const EndpointDescription& endpoint) {
+  return token.securityPolicyUri.empty() ? std::string_view(endpoint.securityPolicyUri)
+                                         : std::string_view(token.securityPolicyUri);
+}
+
+// What of an endpoint the client relies on besides its URL, policy and mode: the leaf
+// certificates given for it (none where no certificate was given) and its user tokens, each by
+// its type and policy.
+struct EndpointTerms {
+  std::set<std::string_view> leaves;
+  std::set<std::pair<std::int32_t, std::string_view>> tokens;
+
+  bool operator==(const EndpointTerms&) const = default;
+};
+
+// The endpoints of binary TCP by URL, policy and mode, with their terms. Views into the
+// endpoints, which outlive the index.
 using EndpointKey = std::tuple<std::string_view, std::string_view, std::int32_t>;
-using EndpointIndex = std::map<EndpointKey, std::set<std::string_view>>;
+using EndpointIndex = std::map<EndpointKey, EndpointTerms>;
 
 // The index of the endpoints, of those under `urls` only when given.
 EndpointIndex IndexOf(const std::vector<EndpointDescription>& endpoints,
@@ -77,20 +93,35 @@ EndpointIndex IndexOf(const std::vector<EndpointDescription>& endpoints,
   EndpointIndex index;
   for (const EndpointDescription& endpoint : endpoints) {
     if (!OverBinaryTcp(endpoint) || (urls != nullptr && !urls->contains(endpoint.url))) continue;
-    auto& leaves = index[{endpoint.url, endpoint.securityPolicyUri, endpoint.securityMode}];
-    if (!endpoint.serverCertificate.empty()) leaves.insert(LeafOf(endpoint.serverCertificate));
+    auto& terms = index[{endpoint.url, endpoint.securityPolicyUri, endpoint.securityMode}];
+    if (!endpoint.serverCertificate.empty()) {
+      terms.leaves.insert(LeafOf(endpoint.serverCertificate));
+    }
+    for (const UserTokenPolicy& token : endpoint.userTokens) {
+      terms.tokens.insert({token.tokenType, TokenPolicyOf(token, endpoint)});
+    }
   }
   return index;
 }
 
-}  // namespace
+// The URLs of the endpoints of binary TCP that discovery listed: those the session's list is
+// compared under.
+std::set<std::string_view> ListedUrls(const std::vector<EndpointDescription>& listed) {
+  std::set<std::string_view> urls;
+  for (const EndpointDescription& endpoint : listed) {
+    if (OverBinaryTcp(endpoint)) urls.insert(endpoint.url);
+  }
+  return urls;
+}
 
-std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescription>& endpoints,
-                                             const UaServerSecurity& wanted,
-                                             bool withoutCertificate) {
+// ChooseEndpoint among the endpoints under `urls` only, when given.
+std::optional<EndpointChoice> ChooseAmong(const std::vector<EndpointDescription>& endpoints,
+                                          const UaServerSecurity& wanted, bool withoutCertificate,
+                                          const std::set<std::string_view>* urls) {
   const bool noneChosen = wanted.policy == "None" || wanted.mode == "None";
   std::optional<EndpointChoice> best;
   for (const EndpointDescription& endpoint : endpoints) {
+    if (urls != nullptr && !urls->contains(endpoint.url)) continue;
     const auto policy = PolicyByUri(endpoint.securityPolicyUri);
     const auto mode = ModeOf(endpoint.securityMode);
     if (!policy || !mode || policy->IsNone() != (*mode == SecurityMode::None)) continue;
@@ -107,18 +138,37 @@ std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescripti
   return best;
 }
 
+}  // namespace
+
+std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescription>& endpoints,
+                                             const UaServerSecurity& wanted,
+                                             bool withoutCertificate) {
+  return ChooseAmong(endpoints, wanted, withoutCertificate, nullptr);
+}
+
 bool SameEndpoints(const std::vector<EndpointDescription>& listed,
                    const std::vector<EndpointDescription>& session) {
   const EndpointIndex discovered = IndexOf(listed, nullptr);
-  std::set<std::string_view> urls;
-  for (const auto& [key, leaves] : discovered) urls.insert(std::get<0>(key));
+  const std::set<std::string_view> urls = ListedUrls(listed);
   const EndpointIndex given = IndexOf(session, &urls);
-  return std::equal(
-      discovered.begin(), discovered.end(), given.begin(), given.end(),
-      [](const auto& known, const auto& sessions) {
-        return known.first == sessions.first &&
-               (known.second.empty() || sessions.second.empty() || known.second == sessions.second);
-      });
+  return std::equal(discovered.begin(), discovered.end(), given.begin(), given.end(),
+                    [](const auto& known, const auto& sessions) {
+                      const EndpointTerms& a = known.second;
+                      const EndpointTerms& b = sessions.second;
+                      return known.first == sessions.first && a.tokens == b.tokens &&
+                             (a.leaves.empty() || b.leaves.empty() || a.leaves == b.leaves);
+                    });
+}
+
+bool SameChoice(const EndpointChoice& inUse, const std::vector<EndpointDescription>& listed,
+                const std::vector<EndpointDescription>& session, const UaServerSecurity& wanted,
+                bool withoutCertificate) {
+  const std::set<std::string_view> urls = ListedUrls(listed);
+  const auto again = ChooseAmong(session, wanted, withoutCertificate, &urls);
+  return again && again->endpoint.securityPolicyUri == inUse.endpoint.securityPolicyUri &&
+         again->mode == inUse.mode && again->userToken.tokenType == inUse.userToken.tokenType &&
+         TokenPolicyOf(again->userToken, again->endpoint) ==
+             TokenPolicyOf(inUse.userToken, inUse.endpoint);
 }
 
 std::optional<IdentityToken> MakeIdentityToken(const EndpointChoice& choice,

@@ -28,12 +28,21 @@ std::optional<EndpointChoice> ChooseEndpoint(const std::vector<EndpointDescripti
 
 // Whether the endpoints a session's answer gives (over the channel's security) agree with those
 // the unsecured discovery listed: among the endpoints of binary TCP under the URLs discovery
-// listed, the same URLs, policies and modes both ways, and, where both give certificates, the
-// same first certificate (discovery may give its issuers after it). Endpoints under the server's
-// other URLs may differ. A man in the middle who strips the most secure endpoints from the
+// listed, the same URLs, policies and modes both ways, each with the same user tokens (type and
+// the policy that secures it), and, where both give certificates, the same first certificate
+// (discovery may give its issuers after it). Endpoints under the server's other URLs may differ.
+// A man in the middle who strips the most secure endpoints, or their user tokens, from the
 // discovery shows here. Time grows with n log n of the lists' lengths.
 bool SameEndpoints(const std::vector<EndpointDescription>& listed,
                    const std::vector<EndpointDescription>& session);
+
+// Whether the same settings choose, among the session's endpoints under the URLs discovery
+// listed, an endpoint of the security of the one in use: its policy, mode and user token (type
+// and policy). False when they choose another or none. Time grows with n log n of the lists'
+// lengths.
+bool SameChoice(const EndpointChoice& inUse, const std::vector<EndpointDescription>& listed,
+                const std::vector<EndpointDescription>& session, const UaServerSecurity& wanted,
+                bool withoutCertificate);
 
 // The identity token for `wanted`: anonymous, or the user name with the password encrypted with
 // the server's key as the token's policy says (with the channel's when it names none). The

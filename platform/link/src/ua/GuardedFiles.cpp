@@ -17,6 +17,29 @@ std::runtime_error CannotWrite(const std::filesystem::path& file, const std::str
   return std::runtime_error("cannot write " + file.string() + ": " + why);
 }
 
+// Reads the `size` bytes of the open file into the text, which is made that long once, so that
+// no copy of a part is left behind; a file that changed its length meanwhile is refused.
+void ReadWhole(int fd, std::size_t size, SecretFile& read) {
+  read.text.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, read.text.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read.refusal = "cannot be read";
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  char more = 0;
+  if (read.refusal.empty() && (done != size || ::read(fd, &more, 1) != 0)) {
+    read.refusal = "changed while it was read";
+  }
+  ::explicit_bzero(&more, sizeof more);
+  if (!read.refusal.empty()) {
+    Wipe(read.text);
+    read.text.clear();
+  }
+}
+
 }  // namespace
 
 SecretFile::~SecretFile() {
@@ -41,16 +64,10 @@ SecretFile ReadSecretFile(const std::filesystem::path& file) {
     read.refusal = "belongs to another user";
   } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     read.refusal = "may be read by others";
+  } else if (static_cast<std::uintmax_t>(status.st_size) > kMaxSecretFileBytes) {
+    read.refusal = "is larger than " + std::to_string(kMaxSecretFileBytes) + " bytes";
   }
-  char buffer[4096];
-  while (read.refusal.empty()) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) read.refusal = "cannot be read";
-    if (got <= 0) break;
-    read.text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::explicit_bzero(buffer, sizeof buffer);
+  if (read.refusal.empty()) ReadWhole(fd, static_cast<std::size_t>(status.st_size), read);
   ::close(fd);
   return read;
 }

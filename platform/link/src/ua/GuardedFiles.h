@@ -20,7 +20,11 @@ struct SecretFile {
   ~SecretFile();
 };
 
-// Reads the secret in `file`.
+// The largest secret file read: a file of keys or of a password per server is far smaller.
+inline constexpr std::uintmax_t kMaxSecretFileBytes = 8 << 20;
+
+// Reads the secret in `file` into one text of the file's size; a file larger than
+// kMaxSecretFileBytes is refused.
 SecretFile ReadSecretFile(const std::filesystem::path& file);
 
 // Writes `file` whole or not at all, readable by its owner only when `secret`; makes its folder

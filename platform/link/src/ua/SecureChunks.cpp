@@ -160,6 +160,9 @@ std::vector<Bytes> SecureChunks::EncodeSymmetric(std::string_view type, std::uin
     BinaryWriter out;
     WriteSymmetricChunkStart(out, type, last, channelId, tokenId, sequenceNumber++, requestId);
     Bytes chunk = out.Take();
+    // Room for the whole chunk at once: a larger buffer taking the place of one that held the
+    // plain part would leave it behind.
+    chunk.reserve(chunk.size() + part.size() + kSymmetricBlockSize + kSymmetricSignatureSize);
     Append(chunk, part);
     if (encrypt) {
       Append(chunk, Padding(chunk.size() - kSymmetricPrefix + kSymmetricSignatureSize,

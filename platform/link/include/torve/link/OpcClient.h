@@ -73,6 +73,10 @@ class OpcClient {
   // Connects to `server` at `computer`. Returns the connection handle, or -1.
   virtual Handle Connect(const std::string& computer, const std::string& server) = 0;
   virtual bool IsConnected(Handle connection) const = 0;
+  // Why the connection's value changes stopped coming to the sink: why it was lost, or why its
+  // groups' notifications ended (an answer refused, the server failing them); empty while they
+  // come, and for an unknown handle. A client without notifications of its own has none to end.
+  virtual std::string NotificationFailure(Handle /*connection*/) const { return {}; }
   // Why the last Connect failed, in plain words; empty when the client cannot tell.
   virtual std::string LastConnectError() const { return {}; }
   // Whether the last Connect was refused by the security or the settings (LastConnectError says

@@ -51,6 +51,7 @@ class UaOpcClient final : public OpcClient {
   // Never throws: any failure is a -1 with its reason in LastConnectError.
   Handle Connect(const std::string& computer, const std::string& server) override;
   bool IsConnected(Handle connection) const override;
+  std::string NotificationFailure(Handle connection) const override;
   void Disconnect(Handle connection) override;
   Handle AddGroup(Handle connection, const std::string& name, std::int32_t& updateRateMs) override;
   void RemoveGroup(Handle connection, Handle group) override;
