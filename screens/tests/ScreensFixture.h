@@ -1,0 +1,66 @@
+#pragma once
+// The three windowed programs side by side on the headless harness: the online program with its
+// tag set-up installed (controllers PU01 and PU02 in its online folder, the tag set-up's
+// fixture), a workbench whose active controller is the shipped SHELL in an offline folder of its
+// own, and the wizard's state. Every window of the three programs can be made here as its program
+// makes it (EveryScreen).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TagSetupFixture.h"
+#include "torve/forms/Form.h"
+#include "torve/scripting/ScriptRuntime.h"
+#include "torve/tags/TagBase_DCS.h"
+#include "torve/wizard/FrmTemplate.h"
+#include "torve/wizard/WizardState.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::screens::testing {
+
+class ScreensFixture;
+
+// One window of a program: "<program>/<window>", and how to make it (not yet loaded).
+struct ScreenMaker {
+  std::string name;
+  std::function<std::unique_ptr<forms::Form>(ScreensFixture&)> make;
+};
+// Test names and failure reports name the window.
+inline void PrintTo(const ScreenMaker& maker, std::ostream* out) {
+  *out << maker.name;
+}
+
+class ScreensFixture : public tags::testing::TagSetupFixture {
+ public:
+  // Every window of the workbench (with its identification screens and the windows it shows the
+  // identification program and its report in), of the online program and of the wizard.
+  static std::vector<ScreenMaker> EveryScreen();
+
+ protected:
+  ScreensFixture();
+  ~ScreensFixture() override;
+
+  // The main window of the online program: the started one, or one made for windows that need
+  // it without the program running.
+  console::PROCESS1& MainWindow();
+  // The tag set-up over MainWindow.
+  tags::TagSetup& TagSetup();
+  std::filesystem::path offline;
+  std::unique_ptr<workbench::Workbench> workbench;
+  wizard::WizardState wizardState;
+
+ private:
+  std::unique_ptr<console::PROCESS1> madeMainWindow_;
+  std::unique_ptr<tags::TagSetup> tagSetup_;
+  // What the screens made from here keep for their lives.
+  std::unique_ptr<tags::TagBase_DCS> inputTags_;
+  std::unique_ptr<wizard::FrmTemplate> templateScreen_;
+  std::unique_ptr<scripting::ScriptRuntime> runtime_;
+  bool changedFlag_ = false;
+};
+
+}  // namespace torve::screens::testing
