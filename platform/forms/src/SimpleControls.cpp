@@ -95,6 +95,9 @@ void Label::SetBorder(bool framed) {
 CommandButton::CommandButton(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new QPushButton),
       button_(static_cast<QPushButton*>(Widget())) {
+  // Return presses the button that has the focus, as Space does, in every window and not only in
+  // dialogs.
+  button_->setAutoDefault(true);
   QObject::connect(button_, &QPushButton::clicked,
                    [this] { Deliver(*this, "Click", [this] { OnClick.Fire(); }); });
 }

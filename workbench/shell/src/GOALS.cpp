@@ -98,7 +98,9 @@ GOALS::GOALS(Workbench& workbench)
   TORVE_BIND(Grid1, GotFocus);
   TORVE_BIND(Grid1, LeaveCell);
   TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(Grid1, Tab);
   TORVE_BIND(txtEdit, KeyDown);
+  TORVE_BIND(txtEdit, Tab);
   TORVE_BIND(txtEdit, KeyPress);
   TORVE_BIND(AddSP, Click);
   TORVE_BIND(AddDV, Click);
@@ -283,6 +285,16 @@ void GOALS::Grid1_LeaveCell() {
 
 void GOALS::txtEdit_KeyDown(int& keyCode, int /*shift*/) {
   screens::GridEditKeyDown(Grid1, txtEdit, keyCode);
+}
+
+void GOALS::Grid1_Tab(bool forward, bool& kept) {
+  kept = screens::TabToCell(Grid1, forward);
+}
+
+// Tab ends the edit as leaving the editor for the grid does, then moves on from the cell.
+void GOALS::txtEdit_Tab(bool forward, bool& kept) {
+  Grid1.SetFocus();
+  kept = screens::TabToCell(Grid1, forward);
 }
 
 void GOALS::txtEdit_KeyPress(int& keyAscii) {
