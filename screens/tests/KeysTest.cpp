@@ -48,42 +48,7 @@ void PrintTo(const KeysCase& c, std::ostream* out) {
 }
 
 class TabAndReturn : public ScreensFixture, public ::testing::WithParamInterface<KeysCase> {
- public:
-  // Makes the program's window `name` (as EveryScreen names it) and shows it.
-  forms::Form& Shown(const std::string& name) {
-    for (ScreenMaker& maker : EveryScreen()) {
-      if (maker.name != name) continue;
-      made_.push_back(maker.make(*this));
-      made_.back()->Show();
-      return *made_.back();
-    }
-    throw std::logic_error("no window " + name);
-  }
-  // The workbench's controller tables read from SHELL's files, as its screens find them.
-  void ReadShell() {
-    ASSERT_TRUE(workbench::OpenControllerFiles(
-        *workbench, workbench::ControllerFilesUpTo::ProcessDataFile, workbench->controller));
-  }
-  // The online program started on PU01 with its input tags screen open.
-  tags::TagBase_DCS& InputTags() {
-    StartWith("PU01", [](processlink::DcsTagConfig&) {});
-    return OpenInputTags();
-  }
-  // The online program started on PU01, its tuning frame with the time penalties shown.
-  console::PROCESS1& Started() {
-    StartWith("PU01", [](processlink::DcsTagConfig&) {});
-    forms::testing::Click(W().cmdTune);
-    return W();
-  }
-
  protected:
-  void Activate(forms::Form& window) {
-    QMainWindow* desktop = forms::testing::DesktopWindowOf(window);
-    ASSERT_NE(desktop, nullptr);
-    desktop->activateWindow();
-    QApplication::processEvents();
-  }
-
   void CheckGrid(forms::Form& window, const EditedGrid& edited) {
     forms::Grid& grid = edited.grid(window);
     const std::string where = window.Name() + "." + grid.Name();
@@ -131,7 +96,6 @@ class TabAndReturn : public ScreensFixture, public ::testing::WithParamInterface
   }
 
  private:
-  std::vector<std::unique_ptr<forms::Form>> made_;
   std::map<std::string, int> clicks_;
 };
 
@@ -148,78 +112,70 @@ std::function<forms::Grid&(forms::Form&)> GridOf(forms::Grid Screen::*grid) {
       [grid](forms::Form& window) -> forms::Grid& { return dynamic_cast<Screen&>(window).*grid; };
 }
 
-using TF = TabAndReturn;
 using simulation::Simul5;
 using tags::Tagbase3_DCS;
 using tags::TagBase_DCS;
 
-const KeysCase kCases[] = {
+const KeysCase kKeysCases[] = {
     {"workbench_tuning",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("workbench/Simul5");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Simul5"); },
      {{GridOf(&Simul5::MSHFlexGrid1), 2, 6, "7", "7.0"},
       {GridOf(&Simul5::MSHFlexGrid2), 2, 6, "3", "3.0"},
       {GridOf(&Simul5::MSHFlexGrid3), 2, 1, "2", "2.0"},
       {GridOf(&Simul5::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"workbench_model_editor",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("workbench/MODELS");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/MODELS"); },
      {{GridOf(&models::MODELS::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
     {"workbench_goals",
      [](ScreensFixture& f) -> forms::Form& {
-       static_cast<TF&>(f).ReadShell();
-       return static_cast<TF&>(f).Shown("workbench/GOALS");
+       f.ReadShell();
+       return f.Shown("workbench/GOALS");
      },
      {{GridOf(&workbench::GOALS::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
     {"workbench_main_menu",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("workbench/OPTIONS");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/OPTIONS"); },
      {}},
     {"workbench_controllers_list",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("workbench/Controll");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Controll"); },
      {}},
     {"workbench_summary_results",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("workbench/RESULTSB");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/RESULTSB"); },
      {}},
     {"workbench_mvs_as_disturbances",
      [](ScreensFixture& f) -> forms::Form& {
-       static_cast<TF&>(f).ReadShell();
-       return static_cast<TF&>(f).Shown("workbench/GOALSA");
+       f.ReadShell();
+       return f.Shown("workbench/GOALSA");
      },
      {}},
     {"identification_options",
      [](ScreensFixture& f) -> forms::Form& {
-       static_cast<TF&>(f).ReadShell();
-       return static_cast<TF&>(f).Shown("identification/IDENTB");
+       f.ReadShell();
+       return f.Shown("identification/IDENTB");
      },
      {}},
     {"identification_quick_view",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("identification/QuickView");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("identification/QuickView"); },
      {}},
     {"online_main_window",
-     [](ScreensFixture& f) -> forms::Form& { return static_cast<TF&>(f).Started(); },
+     [](ScreensFixture& f) -> forms::Form& {
+       // The tuning frame with the time penalties shown.
+       console::PROCESS1& window = f.Started();
+       forms::testing::Click(window.cmdTune);
+       return window;
+     },
      {{GridOf(&console::PROCESS1::MSHFlexGrid1), 2, 7, "7", "7.0"},
       {GridOf(&console::PROCESS1::MSHFlexGrid2), 2, 6, "3", "3.0"},
       {GridOf(&console::PROCESS1::MSHFlexGrid3), 2, 5, "100", "100.0"},
       {GridOf(&console::PROCESS1::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"online_input_tags",
-     [](ScreensFixture& f) -> forms::Form& { return static_cast<TF&>(f).InputTags(); },
+     [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
      {{GridOf(&TagBase_DCS::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
       {GridOf(&TagBase_DCS::MSHFlexGrid2), 2, 1, "FIC1", "FIC1"},
       {GridOf(&TagBase_DCS::MSHFlexGrid3), 2, 1, "TI5", "TI5"},
       {GridOf(&TagBase_DCS::MSHFlexGrid4), 1, 1, "MASTER", "MASTER"}}},
     {"online_tag_attributes",
      [](ScreensFixture& f) -> forms::Form& {
-       TagBase_DCS& inputTags = static_cast<TF&>(f).InputTags();
+       TagBase_DCS& inputTags = f.InputTags();
        forms::testing::ChooseMenu(inputTags.mnuAttributes);
        return inputTags.Attributes();
      },
@@ -229,23 +185,17 @@ const KeysCase kCases[] = {
       {GridOf(&Tagbase3_DCS::MSHFlexGrid4), 1, 0, "5", "5"},
       {GridOf(&Tagbase3_DCS::MSHFlexGrid5), 0, 1, "VER", "VER"}}},
     {"online_misc_tags",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("online/Tagbase4_DCS");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/Tagbase4_DCS"); },
      {}},
     {"online_script_editor",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("online/frmPreProcess");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/frmPreProcess"); },
      {}},
     {"wizard_options",
-     [](ScreensFixture& f) -> forms::Form& {
-       return static_cast<TF&>(f).Shown("wizard/frmOption");
-     },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("wizard/frmOption"); },
      {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryGridAndButton, TabAndReturn, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(EveryGridAndButton, TabAndReturn, ::testing::ValuesIn(kKeysCases),
                          [](const ::testing::TestParamInfo<KeysCase>& info) {
                            return info.param.name;
                          });

@@ -1,7 +1,13 @@
 #include "ScreensFixture.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QPrinter>
+
 #include "torve/forms/ConsoleWindow.h"
+#include "torve/forms/DesktopServices.h"
 #include "torve/forms/TextViewer.h"
+#include "torve/forms/testing/Harness.h"
 #include "torve/history/PREDICTIONS.h"
 #include "torve/history/PredErr.h"
 #include "torve/history/RESULTS.h"
@@ -31,6 +37,7 @@
 #include "torve/workbench/GOALSA.h"
 #include "torve/workbench/OPTIONS.h"
 #include "torve/workbench/Online1.h"
+#include "torve/workbench/OpenController.h"
 #include "torve/workbench/TITLE.h"
 #include "torve/workbench/frmSplash.h"
 #include "torve/workbench/frmSplash1.h"
@@ -66,7 +73,60 @@ ScreensFixture::ScreensFixture() {
   wizardState.ProgramDir = offline;
 }
 
-ScreensFixture::~ScreensFixture() = default;
+// The desktop's printing installed over the environment's for the fixture's life.
+struct ScreensFixture::DesktopPrinting {
+  explicit DesktopPrinting(const std::filesystem::path& file) {
+    forms::PrintToPdf(printer, file);
+    forms::Services services = forms::Env();
+    services.printing = &printing;
+    scope = std::make_unique<forms::ScopedServices>(services);
+  }
+  QPrinter printer;
+  forms::QtPrinting printing{printer};
+  std::unique_ptr<forms::ScopedServices> scope;
+};
+
+ScreensFixture::~ScreensFixture() {
+  shown_.clear();
+}
+
+forms::Form& ScreensFixture::Shown(const std::string& name) {
+  for (ScreenMaker& maker : EveryScreen()) {
+    if (maker.name != name) continue;
+    shown_.push_back(maker.make(*this));
+    shown_.back()->Show();
+    return *shown_.back();
+  }
+  throw std::logic_error("no window " + name);
+}
+
+void ScreensFixture::Activate(forms::Form& window) {
+  QMainWindow* desktop = forms::testing::DesktopWindowOf(window);
+  ASSERT_NE(desktop, nullptr) << window.Name();
+  desktop->activateWindow();
+  QApplication::processEvents();
+}
+
+void ScreensFixture::ReadShell() {
+  ASSERT_TRUE(workbench::OpenControllerFiles(
+      *workbench, workbench::ControllerFilesUpTo::ProcessDataFile, workbench->controller));
+}
+
+console::PROCESS1& ScreensFixture::Started() {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  return W();
+}
+
+tags::TagBase_DCS& ScreensFixture::InputTags() {
+  Started();
+  return OpenInputTags();
+}
+
+std::filesystem::path ScreensFixture::PrintIntoMissingFolder() {
+  const std::filesystem::path file = temp / "no such folder" / "print.pdf";
+  printing_ = std::make_unique<DesktopPrinting>(file);
+  return file;
+}
 
 console::PROCESS1& ScreensFixture::MainWindow() {
   if (window) return *window;

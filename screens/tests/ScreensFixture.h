@@ -40,6 +40,22 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // identification program and its report in), of the online program and of the wizard.
   static std::vector<ScreenMaker> EveryScreen();
 
+  // The scripted dialogs of the environment.
+  ui::ScriptedDialogs& Dialogs() { return env.dialogs; }
+  // Makes the program's window `name` (as EveryScreen names it) and shows it.
+  forms::Form& Shown(const std::string& name);
+  // The window manager makes `window` the active window, whose focused control takes the keys.
+  static void Activate(forms::Form& window);
+  // The workbench's controller tables read from SHELL's files, as its screens find them.
+  void ReadShell();
+  // The online program started on PU01.
+  console::PROCESS1& Started();
+  // The online program started on PU01 with its input tags screen open.
+  tags::TagBase_DCS& InputTags();
+  // Prints from here on go through the desktop's printing into a PDF file in a folder that does not
+  // exist, which is returned.
+  std::filesystem::path PrintIntoMissingFolder();
+
  protected:
   ScreensFixture();
   ~ScreensFixture() override;
@@ -60,6 +76,9 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   std::unique_ptr<tags::TagBase_DCS> inputTags_;
   std::unique_ptr<wizard::FrmTemplate> templateScreen_;
   std::unique_ptr<scripting::ScriptRuntime> runtime_;
+  std::vector<std::unique_ptr<forms::Form>> shown_;
+  struct DesktopPrinting;
+  std::unique_ptr<DesktopPrinting> printing_;
   bool changedFlag_ = false;
 };
 

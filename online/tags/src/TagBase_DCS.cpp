@@ -419,8 +419,8 @@ void TagBase_DCS::mnuPrinterSetup_Click() {
 }
 
 void TagBase_DCS::mnuPrintScreen_Click() {
-  if (!screens::PrintScreen(*this)) {
-    console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
+  if (const screens::PrintOutcome outcome = screens::PrintScreen(*this); !outcome) {
+    console::ShowPrintError(outcome.failure->number, outcome.failure->description);
   }
   screens::Wait(PrintSettleSeconds);
 }

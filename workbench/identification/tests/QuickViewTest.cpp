@@ -528,12 +528,8 @@ class QuickViewPrintTest : public QuickViewTest {
   }
   // The report of a failed print.
   void ExpectReport(const std::string& error) {
-    env.dialogs.ExpectMessage({"TORVE",
-                               "Error #: " + error +
-                                   "\r\nKnown Bug: - Problem Occurs When Printer Layout is "
-                                   "Changed After a Page\r\nHas Been Printed in Previous Layout "
-                                   "-- Work Around, Change Layout Before Printing",
-                               ui::Icon::Exclamation, ui::Buttons::OK});
+    env.dialogs.ExpectMessage(
+        {"TORVE", "Error #: " + error, ui::Icon::Exclamation, ui::Buttons::OK});
   }
 
  private:
@@ -575,13 +571,13 @@ TEST_F(QuickViewPrintTest, PrintAllPrintsEveryPageAndEndsOnTheNext) {
 
 TEST_F(QuickViewPrintTest, FailuresEndWithTheReportAndTheViewerStays) {
   QuickView& screen = OpenFiveColumns();
-  ExpectReport("11; - No chart on the page to print");
+  ExpectReport("11; - No chart on the page to print: choose the tags to plot first");
   ChooseMenu(screen.PrintAll);
   ChooseMenu(screen.PlotAll);
   env.printing.failing = true;
-  ExpectReport("482; - Printer error");
+  ExpectReport(std::string("482; - ") + forms::testing::kFailingPrinterText);
   ChooseMenu(screen.PrintScreen);
-  ExpectReport("482; - Printer error");
+  ExpectReport(std::string("482; - ") + forms::testing::kFailingPrinterText);
   ChooseMenu(screen.PrintAll);
   EXPECT_EQ(env.printing.failed.size(), 2u);
   EXPECT_TRUE(screen.IsLoaded());

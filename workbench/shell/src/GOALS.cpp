@@ -393,7 +393,7 @@ void GOALS::mnuPSetup_Click() {
 }
 
 void GOALS::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this);
+  screens::PrintScreenOrReport(*this);
 }
 
 void GOALS::mnuPrintFile_Click() {

@@ -284,12 +284,12 @@ void RESULTS::mnuZoom_Click() {
 }
 
 void RESULTS::mnuPrintScreen_Click() {
-  if (!screens::PrintScreen(*this, pages_->PageCharts())) screens::ReportPrinterFailure();
+  screens::PrintScreenOrReport(*this, pages_->PageCharts());
 }
 
 void RESULTS::mnuPrintAll_Click() {
   LblStatusShow.SetVisible(false);  // the pages change
-  if (!pages_->PrintAll()) screens::ReportPrinterFailure();
+  screens::ReportPrinterFailure(pages_->PrintAll());
 }
 
 void RESULTS::mnuPSetup_Click() {

@@ -270,7 +270,7 @@ void Simul5::mnuPSetup_Click() {
 }
 
 void Simul5::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this, {}, 2.0f);
+  screens::PrintScreenOrReport(*this, {}, 2.0f);
 }
 
 void Simul5::mnuPrintFile_Click() {
