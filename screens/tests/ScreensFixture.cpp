@@ -21,6 +21,9 @@
 #include "torve/models/MLTPLOT.h"
 #include "torve/models/MLTPLOTB.h"
 #include "torve/models/MODELS.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/Results.h"
+#include "torve/online/TagModelFiles.h"
 #include "torve/online/frmSplash.h"
 #include "torve/scripting/ScriptEditor.h"
 #include "torve/simulation/RESULTS.h"
@@ -88,6 +91,7 @@ struct ScreensFixture::DesktopPrinting {
 
 ScreensFixture::~ScreensFixture() {
   shown_.clear();
+  history_.reset();
 }
 
 forms::Form& ScreensFixture::Shown(const std::string& name) {
@@ -120,6 +124,25 @@ console::PROCESS1& ScreensFixture::Started() {
 tags::TagBase_DCS& ScreensFixture::InputTags() {
   Started();
   return OpenInputTags();
+}
+
+history::HistoryWindows& ScreensFixture::OnlineHistory() {
+  context = online::MakeContext(state.OnlineDir, "PU01", 1);
+  SetTags(2, 2, 1);
+  state.Displayed = context;
+  int written = 0;
+  online::WriteTagFile(state, state.Displayed, written);
+  EXPECT_EQ(written, 0);
+  online::SetupHistoryDatabase(state, 1);
+  PutRunResults();
+  int code = -1;
+  online::ReadResults(state, state.Displayed, code);
+  EXPECT_EQ(code, 0);
+  state.Displayed.ModelHorizon = 30;
+  state.RunFrequency = 60;
+  historyMain_ = std::make_unique<forms::Form>("PROCESS1");
+  history_ = std::make_unique<history::HistoryWindows>(state, *historyMain_);
+  return *history_;
 }
 
 std::filesystem::path ScreensFixture::PrintIntoMissingFolder() {

@@ -14,6 +14,7 @@
 
 #include "TagSetupFixture.h"
 #include "torve/forms/Form.h"
+#include "torve/history/HistoryWindows.h"
 #include "torve/scripting/ScriptRuntime.h"
 #include "torve/tags/TagBase_DCS.h"
 #include "torve/wizard/FrmTemplate.h"
@@ -55,6 +56,21 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // Prints from here on go through the desktop's printing into a PDF file in a folder that does not
   // exist, which is returned.
   std::filesystem::path PrintIntoMissingFolder();
+  // The online program's state and its process link, once Started.
+  online::OnlineState& ProgramState() { return S(); }
+  processlink::LinkState& Plant() { return plant; }
+  // The history windows of the online program on controller PU01 (2 MVs, 2 CVs, 1 DV) after a
+  // completed run whose results were read.
+  history::HistoryWindows& OnlineHistory();
+  // The temporary folder of the programs' files.
+  const fs::testing::TempFolder& Temp() const { return temp; }
+  // Lets `milliseconds` of virtual time pass, as the program's timers see it.
+  void Advance(int milliseconds) { env.Advance(ui::Milliseconds(milliseconds)); }
+
+  // The workbench's folder, with SHELL in it, the workbench, and the wizard's state.
+  std::filesystem::path offline;
+  std::unique_ptr<workbench::Workbench> workbench;
+  wizard::WizardState wizardState;
 
  protected:
   ScreensFixture();
@@ -65,9 +81,6 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   console::PROCESS1& MainWindow();
   // The tag set-up over MainWindow.
   tags::TagSetup& TagSetup();
-  std::filesystem::path offline;
-  std::unique_ptr<workbench::Workbench> workbench;
-  wizard::WizardState wizardState;
 
  private:
   std::unique_ptr<console::PROCESS1> madeMainWindow_;
@@ -77,6 +90,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   std::unique_ptr<wizard::FrmTemplate> templateScreen_;
   std::unique_ptr<scripting::ScriptRuntime> runtime_;
   std::vector<std::unique_ptr<forms::Form>> shown_;
+  std::unique_ptr<forms::Form> historyMain_;
+  std::unique_ptr<history::HistoryWindows> history_;
   struct DesktopPrinting;
   std::unique_ptr<DesktopPrinting> printing_;
   bool changedFlag_ = false;

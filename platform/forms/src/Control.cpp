@@ -20,6 +20,7 @@ Control::Control(Container& container, std::string name, int index, QWidget* wid
       index_(index),
       widget_(widget) {
   widget_->setParent(container.ClientWidget());
+  widget_->setObjectName(ToQ(DesktopName()));
   WatchWidget(*this, widget_);
   widget_->show();
   events_.Add("Click", OnClick);
@@ -33,6 +34,10 @@ Control::Control(Container& container, std::string name, int index, QWidget* wid
   events_.Add("Tab", OnTab);
   if (index_ < 0) form_.RegisterNamed(name_, &events_, nullptr);
   form_.AddControl(*this);
+}
+
+std::string Control::DesktopName() const {
+  return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")";
 }
 
 bool Control::IsInside(const Container& container) const {

@@ -116,8 +116,10 @@ class QuickViewTest : public ::testing::Test {
   workbench::Workbench workbench;
 };
 
-TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndEveryFileOfTheFolder) {
+// The file list holds only what the viewer can open.
+TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
   folder.Put("plant.csv", "A\r\n");
+  folder.Put("LAB.CSV", "A\r\n");
   folder.Put("notes.txt", "x");
   folder.Put("README", "x");
   QuickView& screen = Open();
@@ -132,7 +134,7 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndEveryFileOfTheFolder) {
   std::vector<std::string> files;
   for (int i = 0; i < screen.File1.ListCount(); ++i) files.push_back(screen.File1.List(i));
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"README", "notes.txt", "plant.csv"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"LAB.CSV", "plant.csv"}));
   for (forms::Menu* menu : {&screen.mnuFile, &screen.Plot, &screen.Next1}) {
     EXPECT_FALSE(menu->Enabled()) << menu->Caption();
   }
