@@ -41,8 +41,9 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // identification program and its report in), of the online program and of the wizard.
   static std::vector<ScreenMaker> EveryScreen();
 
-  // The scripted dialogs of the environment.
+  // The scripted dialogs and modal forms of the environment.
   ui::ScriptedDialogs& Dialogs() { return env.dialogs; }
+  forms::testing::ScriptedModals& Modals() { return env.modals; }
   // Makes the program's window `name` (as EveryScreen names it) and shows it.
   forms::Form& Shown(const std::string& name);
   // The window manager makes `window` the active window, whose focused control takes the keys.

@@ -178,7 +178,7 @@ bool Tagbase4_DCS::SaveMiscTags() {
   for (int i = 1; i <= n; ++i) c.MiscTagList[i] = common::Trim(List1.List(i - 1));
   for (int i = n + 1; i <= processlink::MaxMiscTags; ++i) c.MiscTagList[i].clear();
   c.MiscTagCount = n;
-  if (!WriteTagConfig(host)) return false;
+  if (!WriteTagConfig(host, *this, WindowCaption)) return false;
   TagDataChanged = false;
   return true;
 }
