@@ -11,6 +11,7 @@
 
 #include "DesktopInput.h"
 #include "ScreensFixture.h"
+#include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/models/MODELS.h"
@@ -82,14 +83,17 @@ class TabAndReturn : public ScreensFixture, public ::testing::WithParamInterface
     EXPECT_FALSE(grid.HasFocus()) << where << ": Shift+Tab stayed in the first cell";
   }
 
-  // Return on each button the user can reach presses it (and only it).
+  // Return on each push button the user can reach presses it (and only it): command buttons and
+  // check boxes drawn as buttons.
   void CheckButtons(forms::Form& window) {
     for (forms::Control* control : window.Controls()) {
-      auto* button = dynamic_cast<forms::CommandButton*>(control);
-      if (button == nullptr || !button->IsReachable()) continue;
-      const std::string name = button->Name() + "(" + std::to_string(button->Index()) + ")";
-      button->OnClick.Bind([this, name] { ++clicks_[name]; });
-      button->SetFocus();
+      auto* check = dynamic_cast<forms::CheckBox*>(control);
+      const bool pushButton = dynamic_cast<forms::CommandButton*>(control) != nullptr ||
+                              (check != nullptr && check->Style() == forms::CheckStyle::Graphical);
+      if (!pushButton || !control->IsReachable()) continue;
+      const std::string name = control->DesktopName();
+      control->OnClick.Bind([this, name] { ++clicks_[name]; });
+      control->SetFocus();
       PressOnDesktop(Qt::Key_Return, "\r");
       EXPECT_EQ(clicks_[name], 1) << window.Name() << "." << name;
     }
@@ -134,6 +138,9 @@ const KeysCase kKeysCases[] = {
      {{GridOf(&workbench::GOALS::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
     {"workbench_main_menu",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/OPTIONS"); },
+     {}},
+    {"workbench_online_menu",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Online1"); },
      {}},
     {"workbench_controllers_list",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Controll"); },

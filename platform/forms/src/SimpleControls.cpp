@@ -128,6 +128,8 @@ QAbstractButton* MakeCheckButton(CheckStyle style) {
   if (style == CheckStyle::Standard) return new QCheckBox;
   auto* button = new QPushButton;
   button->setCheckable(true);
+  // It looks and works as a push button: Return presses it as Space does.
+  button->setAutoDefault(true);
   return button;
 }
 }  // namespace
@@ -141,6 +143,12 @@ CheckBox::CheckBox(Container& container, std::string name, int index, CheckStyle
     Show();
     Deliver(*this, "Click", [this] { OnClick.Fire(); });
   });
+}
+
+void CheckBox::DefaultKeyPress(int charCode) {
+  if (style_ == CheckStyle::Graphical && (charCode == key::Space || charCode == key::Return)) {
+    ClickByUser();
+  }
 }
 
 std::string CheckBox::Caption() const {
