@@ -29,20 +29,13 @@ using tags::testing::TypeOnDesktop;
 using ui::Buttons;
 using ui::Icon;
 
-struct FailureCase {
-  std::string name;
-  // Does what fails, with the messages it must show expected, and checks what it left.
-  std::function<void(ScreensFixture&)> run;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.name;
-}
+// Does what fails, with the messages it must show expected, and checks what it left.
+using FailureCase = NamedCase<std::function<void(ScreensFixture&)>>;
 
 class FailuresSay : public ScreensFixture, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailuresSay, WhatFailed) {
-  GetParam().run(*this);
+  GetParam().action(*this);
 }
 
 // What a print into `file`, whose folder does not exist, reports as its cause.
@@ -168,10 +161,7 @@ const FailureCase kFailureCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryFailure, FailuresSay, ::testing::ValuesIn(kFailureCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFailure, FailuresSay, ::testing::ValuesIn(kFailureCases), CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

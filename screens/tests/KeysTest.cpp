@@ -203,9 +203,7 @@ const KeysCase kKeysCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryGridAndButton, TabAndReturn, ::testing::ValuesIn(kKeysCases),
-                         [](const ::testing::TestParamInfo<KeysCase>& info) {
-                           return info.param.name;
-                         });
+                         CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

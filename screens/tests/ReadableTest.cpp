@@ -36,20 +36,13 @@ using forms::testing::Click;
 using forms::testing::UnreadableTexts;
 using Problems = std::vector<std::string>;
 
-struct ReadableCase {
-  std::string name;
-  // Opens what is to be read and returns what cannot be read there.
-  std::function<Problems(ScreensFixture&)> problems;
-};
-
-void PrintTo(const ReadableCase& c, std::ostream* out) {
-  *out << c.name;
-}
+// Opens what is to be read and returns what cannot be read there.
+using ReadableCase = NamedCase<std::function<Problems(ScreensFixture&)>>;
 
 class Readable : public ScreensFixture, public ::testing::WithParamInterface<ReadableCase> {};
 
 TEST_P(Readable, WhatTheScreenShows) {
-  EXPECT_EQ(GetParam().problems(*this), Problems{});
+  EXPECT_EQ(GetParam().action(*this), Problems{});
 }
 
 // SHELL's simulation results: the reflux flow FIC100 climbs to its high limit 27 and stays there,
@@ -273,10 +266,7 @@ const ReadableCase kReadableCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryPage, Readable, ::testing::ValuesIn(kReadableCases),
-                         [](const ::testing::TestParamInfo<ReadableCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryPage, Readable, ::testing::ValuesIn(kReadableCases), CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

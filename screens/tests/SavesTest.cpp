@@ -20,20 +20,13 @@ namespace {
 
 using forms::testing::ChooseMenu;
 
-struct SaveCase {
-  std::string name;
-  // Saves, and returns the text that tells of it and what it must say before the time.
-  std::function<std::pair<std::string, std::string>(ScreensFixture&)> save;
-};
-
-void PrintTo(const SaveCase& c, std::ostream* out) {
-  *out << c.name;
-}
+// Saves, and returns the text that tells of it and what it must say before the time.
+using SaveCase = NamedCase<std::function<std::pair<std::string, std::string>(ScreensFixture&)>>;
 
 class SavesSay : public ScreensFixture, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SavesSay, WhatTheyWroteWhere) {
-  const auto [said, expected] = GetParam().save(*this);
+  const auto [said, expected] = GetParam().action(*this);
   EXPECT_EQ(said.substr(0, expected.size()), expected);
   EXPECT_TRUE(std::regex_match(said.substr(std::min(said.size(), expected.size())),
                                std::regex(R"(\d\d:\d\d:\d\d)")))
@@ -109,10 +102,7 @@ const SaveCase kSaveCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(EverySave, SavesSay, ::testing::ValuesIn(kSaveCases),
-                         [](const ::testing::TestParamInfo<SaveCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EverySave, SavesSay, ::testing::ValuesIn(kSaveCases), CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

@@ -5,6 +5,8 @@
 // own, and the wizard's state. Every window of the three programs can be made here as its program
 // makes it (EveryScreen).
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +36,24 @@ struct ScreenMaker {
 inline void PrintTo(const ScreenMaker& maker, std::ostream* out) {
   *out << maker.name;
 }
+
+// A row of a table of cases: its name, which names the test, and what it does.
+template <typename Action>
+struct NamedCase {
+  std::string name;
+  Action action;
+};
+template <typename Action>
+void PrintTo(const NamedCase<Action>& c, std::ostream* out) {
+  *out << c.name;
+}
+// The test name of a row of cases whose names are identifiers.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 class ScreensFixture : public tags::testing::TagSetupFixture {
  public:
