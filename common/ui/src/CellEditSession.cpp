@@ -39,6 +39,16 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
     if (key == forms::key::Escape) key = 0;
   }));
   detach_.push_back(AttachTo(editor_.OnLostFocus, [this] { Commit(true); }));
+  // Tab goes from cell to cell; it leaves the grid from its last cell (Shift+Tab its first).
+  detach_.push_back(AttachTo(
+      grid_.OnTab, [this](bool forward, bool& kept) { kept = TabToCell(grid_, forward); }));
+  // In the editor it ends the edit as leaving the editor does, then moves on from the cell edited:
+  // a refused text keeps the cursor on its cell.
+  detach_.push_back(AttachTo(editor_.OnTab, [this](bool forward, bool& kept) {
+    const bool accepted = Finish(true, false);
+    grid_.SetFocus();
+    kept = !accepted || TabToCell(grid_, forward);
+  }));
   // A menu command or the form's unloading takes no focus: the open edit commits in place.
   detach_.push_back(AttachTo(grid_.Parent().OnBeforeCommand, [this] { Commit(false); }));
 }
@@ -63,6 +73,10 @@ bool CellEditSession::Open(int keyCode) {
 }
 
 bool CellEditSession::Commit(bool advance) {
+  return Finish(advance, advance);
+}
+
+bool CellEditSession::Finish(bool focusPath, bool advance) {
   if (!editor_.Visible()) return false;
   if (!IsDataCell(editRow_, editCol_)) {
     grid_.SetMousePointer(forms::MousePointer::Arrow);
@@ -72,7 +86,7 @@ bool CellEditSession::Commit(bool advance) {
   const bool accepted = !rules_.check || rules_.check(editRow_, editCol_, text);
   grid_.SetText(text);
   editor_.SetVisible(false);
-  if (rules_.committed) rules_.committed(editRow_, editCol_, advance);
+  if (rules_.committed) rules_.committed(editRow_, editCol_, focusPath);
   if (advance && accepted) Advance();
   return accepted;
 }

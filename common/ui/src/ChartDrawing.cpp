@@ -11,9 +11,6 @@
 namespace torve::screens {
 namespace {
 
-constexpr std::int32_t kMvTitleCode = 0xEE0000;
-constexpr std::int32_t kCvTitleCode = 0xEEEE00;
-constexpr std::int32_t kDvTitleCode = 0xEE;
 constexpr double kLeastSpan = 0.0005;
 // The MV titles' blue, light enough to be read on a chart's black backdrop as pure blue is not.
 constexpr forms::Color kMvTitleBlue = forms::RGB(96, 128, 255);

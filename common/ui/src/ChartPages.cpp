@@ -223,13 +223,13 @@ std::vector<forms::Chart*> ChartPages::PageCharts() {
   return page;
 }
 
-bool ChartPages::PrintAll() {
+PrintOutcome ChartPages::PrintAll() {
   for (int page = 0; page < std::max(1, layout_.pages); ++page) {
-    if (!PrintScreen(form_, PageCharts())) return false;
+    if (PrintOutcome outcome = PrintScreen(form_, PageCharts()); !outcome) return outcome;
     Wait(1);
     Next();
   }
-  return true;
+  return {};
 }
 
 }  // namespace torve::screens

@@ -45,4 +45,27 @@ void GridEditKeyDown(forms::Grid& grid, forms::TextBox& editor, int keyCode) {
   }
 }
 
+bool TabToCell(forms::Grid& grid, bool forward) {
+  const int firstCol = grid.FixedCols();
+  const int lastCol = grid.Cols() - 1;
+  if (forward) {
+    if (grid.Col() < lastCol) {
+      grid.SetCol(grid.Col() + 1);
+    } else if (grid.Row() < grid.Rows() - 1) {
+      grid.SetRow(grid.Row() + 1);
+      grid.SetCol(firstCol);
+    } else {
+      return false;
+    }
+  } else if (grid.Col() > firstCol) {
+    grid.SetCol(grid.Col() - 1);
+  } else if (grid.Row() > grid.FixedRows()) {
+    grid.SetRow(grid.Row() - 1);
+    grid.SetCol(lastCol);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace torve::screens

@@ -13,10 +13,6 @@ namespace torve::screens {
 
 namespace {
 
-constexpr const char* kLayoutNote =
-    "Known Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
-    "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
-
 // The warning box of a print that failed; the pointer is normal afterwards.
 void ShowPrintWarning(const std::string& text) {
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, ui::Icon::Exclamation,
@@ -26,37 +22,41 @@ void ShowPrintWarning(const std::string& text) {
 
 }  // namespace
 
-PrintFailure PrinterFailure() {
-  return {482, "Printer error"};
-}
-
 void ReportPrintFailure(const PrintFailure& failure) {
   ShowPrintWarning("Error #: " + textio::FormatNumber(failure.number, "#####0") + "; - " +
-                   failure.description + common::CrLf + kLayoutNote);
+                   failure.description);
 }
 
-void ReportPrinterFailure() {
-  if (forms::Env().Printing().HasPrinter()) return ReportPrintFailure(PrinterFailure());
-  ShowPrintWarning(NoPrinterText);
+void ReportPrinterFailure(const PrintOutcome& outcome) {
+  if (outcome) return;
+  if (!forms::Env().Printing().HasPrinter()) return ShowPrintWarning(NoPrinterText);
+  ReportPrintFailure(*outcome.failure);
 }
 
-bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts,
-                 std::optional<float> secondsAfterCopy) {
+PrintOutcome PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts,
+                         std::optional<float> secondsAfterCopy) {
   forms::HourglassPointer busy;
   // Charts print on white paper, not on their black screen backdrop.
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
-  bool printed = true;
+  PrintOutcome outcome;
   try {
     if (!charts.empty()) Wait(1);
     for (int copy = 0; copy < PrintCopies; ++copy) {
       forms::Env().Printing().PrintForm(form);
       Wait(secondsAfterCopy.value_or(charts.empty() ? 1.0f : 2.0f));
     }
-  } catch (const std::runtime_error&) {
-    printed = false;
+  } catch (const std::runtime_error& error) {
+    outcome.failure = PrintFailure{kPrinterErrorNumber, error.what()};
   }
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 0, 0, 0);
-  return printed;
+  return outcome;
+}
+
+bool PrintScreenOrReport(forms::Form& form, const std::vector<forms::Chart*>& charts,
+                         std::optional<float> secondsAfterCopy) {
+  const PrintOutcome outcome = PrintScreen(form, charts, secondsAfterCopy);
+  ReportPrinterFailure(outcome);
+  return static_cast<bool>(outcome);
 }
 
 void ShowPrinterSetup() {

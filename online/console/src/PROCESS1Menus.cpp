@@ -72,7 +72,7 @@ void PROCESS1::PrintScreen_Click() {
   try {
     forms::Env().Printing().PrintForm(*this);
   } catch (const std::runtime_error& error) {
-    ShowPrintError(PrinterErrorNumber, error.what());
+    ShowPrintError(screens::kPrinterErrorNumber, error.what());
   }
   Wait(PrintSettleSeconds);
 }

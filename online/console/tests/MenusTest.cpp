@@ -306,7 +306,8 @@ TEST_F(MenusTest, PrintingReportsAFailedPrintAndCarriesOn) {
 
   env.printing.failing = true;
   env.dialogs.ExpectMessage(
-      Box("Unable to Print, Error # 482: the printer cannot be opened", ui::Icon::Stop));
+      Box(std::string("Unable to Print, Error # 482: ") + forms::testing::kFailingPrinterText,
+          ui::Icon::Stop));
   before = Elapsed();
   ChooseMenu(W().PrintScreen);
   EXPECT_NEAR(Elapsed() - before, 2, 0.05);

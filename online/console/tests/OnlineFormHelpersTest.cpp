@@ -4,6 +4,7 @@
 
 #include "ControllerFixture.h"
 #include "FlagSpy.h"
+#include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/console/OnlineFormHelpers.h"
 #include "torve/forms/Chart.h"
@@ -85,7 +86,7 @@ TEST(OnlinePrintError, NamesTheErrorNumberAndDescription) {
   forms::testing::TestEnvironment env;
   env.dialogs.ExpectMessage(
       {"TORVEON", "Unable to Print, Error # 482: no printer", ui::Icon::Stop, ui::Buttons::OK});
-  ShowPrintError(PrinterErrorNumber, "no printer");
+  ShowPrintError(screens::kPrinterErrorNumber, "no printer");
 }
 
 // On the desktop's printer with neither a printer nor a file chosen, the box says how to choose one
@@ -103,7 +104,7 @@ TEST(OnlinePrintError, WithNoPrinterSetUpSaysHowToChooseOne) {
                              "No printer is set up.\r\nChoose a printer, or Print to File (PDF), "
                              "in Printer Setup on the File menu, then print again.",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  ShowPrintError(PrinterErrorNumber, "no printer is set up");
+  ShowPrintError(screens::kPrinterErrorNumber, "no printer is set up");
 }
 
 TEST(OnlineCopyMessages, AnOpenFileIsCriticalAnythingElseNamesBothPaths) {

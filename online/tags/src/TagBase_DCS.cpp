@@ -351,7 +351,7 @@ void TagBase_DCS::SaveInputTags() {
   for (int r = 1; r <= 9; ++r) *switches[r - 1] = MSHFlexGrid4.TextMatrix(r, 1);
   c.LoopHandshake = Check1.Value() == 1 ? HandshakeOn : HandshakeOff;
   c.WatchdogOption = AlternatingWatchdog ? WatchdogAlternating : WatchdogOne;
-  if (!WriteTagConfig(host)) return;
+  if (!WriteTagConfig(host, *this, WindowCaption)) return;
   screens::Wait(0.5f);
   processlink::ReadInterfaceFile(setup_.State(), setup_.link);
   editing.TagDataChanged = false;
@@ -419,8 +419,8 @@ void TagBase_DCS::mnuPrinterSetup_Click() {
 }
 
 void TagBase_DCS::mnuPrintScreen_Click() {
-  if (!screens::PrintScreen(*this)) {
-    console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
+  if (const screens::PrintOutcome outcome = screens::PrintScreen(*this); !outcome) {
+    console::ShowPrintError(outcome.failure->number, outcome.failure->description);
   }
   screens::Wait(PrintSettleSeconds);
 }

@@ -1,9 +1,11 @@
 #include "torve/tags/TagSave.h"
 
 #include "torve/common/Text.h"
+#include "torve/common/ui/SavedNote.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/processlink/InterfaceFile.h"
@@ -39,7 +41,7 @@ bool StopLinkBeforeSave(SaveHost& host) {
   return true;
 }
 
-bool WriteTagConfig(SaveHost& host) {
+bool WriteTagConfig(SaveHost& host, forms::Form& screen, const std::string& caption) {
   bool written = false;
   {
     forms::HourglassPointer hourglass;
@@ -48,8 +50,11 @@ bool WriteTagConfig(SaveHost& host) {
   if (!written) {
     ui::MsgBox(forms::Env().Dialogs(), NotSavedText, ui::Buttons::OK, ui::Icon::Exclamation,
                online::OnlineTitle);
+    return false;
   }
-  return written;
+  const std::filesystem::path file = host.state.Displayed.PathOf(".tvf");
+  screens::ShowSavedInCaption(screen, caption, {fs::FindFile(file).value_or(file)});
+  return true;
 }
 
 bool AskSaveTagData(bool withIcon) {

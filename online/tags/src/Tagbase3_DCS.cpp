@@ -398,7 +398,7 @@ bool Tagbase3_DCS::SaveAttributes() {
   }
   c.VersionTags[1] = MSHFlexGrid5.TextMatrix(0, 1);
   c.VersionTags[2] = MSHFlexGrid5.TextMatrix(1, 1);
-  if (!WriteTagConfig(host)) return false;
+  if (!WriteTagConfig(host, *this, WindowCaption)) return false;
   editing.TagDataChanged = false;
   return true;
 }

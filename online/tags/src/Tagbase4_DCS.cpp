@@ -101,14 +101,22 @@ std::optional<std::string> Tagbase4_DCS::CheckedEntry(const std::string& text, i
   return check.text;
 }
 
+std::optional<std::string> Tagbase4_DCS::AskEntry(std::string text, int replaced) {
+  for (;;) {
+    const std::optional<std::string> typed =
+        forms::Env().Dialogs().AskText(MiscTagPrompt, online::OnlineTitle, text);
+    if (!typed || common::Trim(*typed).empty()) return std::nullopt;
+    if (std::optional<std::string> entry = CheckedEntry(*typed, replaced)) return entry;
+    text = *typed;
+  }
+}
+
 void Tagbase4_DCS::cmdAdd_Click() {
   if (List1.ListCount() >= MaxMiscTagEntries) {
     WarnTagSetup(MaxMiscTagsText + textio::FormatNumber(MaxMiscTagEntries, "##0"));
     return;
   }
-  const std::string text =
-      forms::Env().Dialogs().AskText(MiscTagPrompt, online::OnlineTitle, "").value_or("");
-  const std::optional<std::string> entry = CheckedEntry(text, -1);
+  const std::optional<std::string> entry = AskEntry("", -1);
   if (!entry) return;
   List1.AddItem(*entry);
   TagDataChanged = true;
@@ -129,12 +137,7 @@ void Tagbase4_DCS::cmdEdit_Click() {
     WarnTagSetup(SelectForEditingText);
     return;
   }
-  const std::string text = forms::Env()
-                               .Dialogs()
-                               .AskText(MiscTagPrompt, online::OnlineTitle, List1.List(selected))
-                               .value_or("");
-  if (common::Trim(text).empty()) return;
-  const std::optional<std::string> entry = CheckedEntry(text, selected);
+  const std::optional<std::string> entry = AskEntry(List1.List(selected), selected);
   if (!entry) return;
   List1.SetList(selected, *entry);
   TagDataChanged = true;
@@ -175,7 +178,7 @@ bool Tagbase4_DCS::SaveMiscTags() {
   for (int i = 1; i <= n; ++i) c.MiscTagList[i] = common::Trim(List1.List(i - 1));
   for (int i = n + 1; i <= processlink::MaxMiscTags; ++i) c.MiscTagList[i].clear();
   c.MiscTagCount = n;
-  if (!WriteTagConfig(host)) return false;
+  if (!WriteTagConfig(host, *this, WindowCaption)) return false;
   TagDataChanged = false;
   return true;
 }

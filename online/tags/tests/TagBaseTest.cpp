@@ -272,8 +272,10 @@ TEST_F(InputTags, AFailedPrintIsReportedAndTheScreenGoesOn) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   TagBase_DCS& s = OpenInputTags();
   env.printing.failing = true;
-  env.dialogs.ExpectMessage({online::OnlineTitle, "Unable to Print, Error # 482: Printer error",
-                             ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle,
+       std::string("Unable to Print, Error # 482: ") + forms::testing::kFailingPrinterText,
+       ui::Icon::Stop, ui::Buttons::OK});
   ChooseMenu(s.mnuPrintScreen);
   EXPECT_TRUE(s.Visible());
 }

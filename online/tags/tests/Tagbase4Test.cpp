@@ -66,7 +66,11 @@ TEST_P(MiscTagAdd, ChecksTheEntry) {
   Tagbase4_DCS& s = Open({"B,T,R"});
   env.dialogs.ExpectInput(MiscTagPrompt, std::string(c.typed));
   if (*c.warning != '\0') ExpectWarning(c.warning);
+  // A refused entry is offered again as typed; Cancel ends the addition.
+  const bool refused = !c.added && *c.warning != '\0';
+  if (refused) env.dialogs.ExpectInput(MiscTagPrompt, std::nullopt);
   Click(s.cmdAdd);
+  EXPECT_EQ(env.dialogs.InputDefaults().back(), refused ? c.typed : "");
   EXPECT_EQ(s.TagDataChanged, c.added);
   if (c.added) {
     EXPECT_EQ(Entries(s), (std::vector<std::string>{c.stored, "B,T,R"}));
@@ -83,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, MiscTagAdd,
                                            AddCase{"a;b,T,R", BadColumnText, false, ""},
                                            AddCase{"A,T1,Q", ReadWriteMarkText, false, ""},
                                            AddCase{"A,T1, w", "", true, "A,T1,W"},
-                                           AddCase{"", NoCommaText, false, ""}));
+                                           AddCase{"A T1", NoCommaText, false, ""},
+                                           AddCase{" ", "", false, ""}));
 
 struct ClashCase {
   const char* typed;
@@ -100,7 +105,10 @@ TEST_P(MiscTagClash, ANameTheHistoryTableHoldsIsRefused) {
   Tagbase4_DCS& s = Open({"B,T,R"});
   env.dialogs.ExpectInput(MiscTagPrompt, std::string(c.typed));
   const bool refused = *c.column != '\0';
-  if (refused) ExpectWarning(std::string(TakenColumnPrefix) + c.column + TakenColumnSuffix);
+  if (refused) {
+    ExpectWarning(std::string(TakenColumnPrefix) + c.column + TakenColumnSuffix);
+    env.dialogs.ExpectInput(MiscTagPrompt, std::nullopt);
+  }
   Click(s.cmdAdd);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(s.List1.ListCount(), refused ? 1 : 2);
@@ -123,7 +131,9 @@ TEST_F(MiscTags, EditMayKeepTheEntrysOwnColumnButNotTakeAnother) {
   EXPECT_EQ(s.List1.List(0), "a,T9,W");
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("B,T9,W"));
   ExpectWarning(std::string(TakenColumnPrefix) + "B" + TakenColumnSuffix);
+  env.dialogs.ExpectInput(MiscTagPrompt, std::nullopt);
   Click(s.cmdEdit);
+  EXPECT_EQ(env.dialogs.InputDefaults().back(), "B,T9,W");
   EXPECT_EQ(Entries(s), (std::vector<std::string>{"a,T9,W", "B,T,R"}));
 }
 

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "Widgets.h"
+#include "torve/forms/ColorContrast.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 
@@ -132,7 +133,12 @@ void WidenForDistinctLabels(const AxisSettings& settings, int divisions, double&
   maximum = middle + least / 2;
 }
 
-// Builds a value axis from its settings; an automatic axis spans the values it carries.
+// The room a value axis leaves beyond either end of its range, as a share of the range: a line at
+// the range's end is drawn inside the plot, not on the frame that hides it.
+constexpr double kEndRoom = 0.05;
+
+// Builds a value axis from its settings; an automatic axis spans the values it carries. Either
+// leaves room beyond its ends.
 QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high, Color text) {
   auto* axis = new QValueAxis;
   if (settings.autoScale) {
@@ -143,15 +149,20 @@ QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high,
       low -= 0.5;
       high += 0.5;
     }
-    axis->setRange(low, high);
+    const double room = (high - low) * kEndRoom;
+    axis->setRange(low - room, high + room);
     axis->applyNiceNumbers();
   } else {
     const int divisions = std::max(1, settings.majorDivisions);
     double minimum = settings.minimum;
     double maximum = settings.maximum;
     WidenForDistinctLabels(settings, divisions, minimum, maximum);
-    axis->setRange(minimum, maximum);
-    axis->setTickCount(divisions + 1);
+    // The labels stay on the range's ends and its divisions; the axis reaches a little beyond.
+    const double room = (maximum - minimum) * kEndRoom;
+    axis->setRange(minimum - room, maximum + room);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(minimum);
+    axis->setTickInterval((maximum - minimum) / divisions);
   }
   if (!settings.labelFormat.empty()) {
     axis->setLabelFormat(QString::fromStdString(PrintfFormatOf(settings.labelFormat)));
@@ -266,7 +277,7 @@ void ChartView::Build() {
   chart->setBackgroundBrush(ToQColor(c.backdrop_));
   chart->setBackgroundRoundness(0);
   SetTitle();
-  chart->setTitleBrush(ToQColor(c.titleColor_));
+  chart->setTitleBrush(ToQColor(ReadableOn(c.titleColor_, c.backdrop_)));
   chart->legend()->setVisible(c.legendVisible_);
   chart->legend()->setAlignment(LegendAlignment(c.legendLocation_));
   chart->legend()->setLabelColor(ToQColor(text));

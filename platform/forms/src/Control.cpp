@@ -20,6 +20,7 @@ Control::Control(Container& container, std::string name, int index, QWidget* wid
       index_(index),
       widget_(widget) {
   widget_->setParent(container.ClientWidget());
+  widget_->setObjectName(ToQ(DesktopName()));
   WatchWidget(*this, widget_);
   widget_->show();
   events_.Add("Click", OnClick);
@@ -30,8 +31,13 @@ Control::Control(Container& container, std::string name, int index, QWidget* wid
   events_.Add("KeyPress", OnKeyPress);
   events_.Add("MouseDown", OnMouseDown);
   events_.Add("MouseUp", OnMouseUp);
+  events_.Add("Tab", OnTab);
   if (index_ < 0) form_.RegisterNamed(name_, &events_, nullptr);
   form_.AddControl(*this);
+}
+
+std::string Control::DesktopName() const {
+  return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")";
 }
 
 bool Control::IsInside(const Container& container) const {
@@ -171,7 +177,7 @@ bool Control::HasFocus() const {
 void Control::PressKey(int keyCode, int shiftState) {
   if (!IsReachable()) return;
   if (keyCode == key::Tab) {
-    form_.TabToNext((shiftState & shift::Shift) == 0);
+    PressTab((shiftState & shift::Shift) == 0);
     return;
   }
   int code = keyCode;
@@ -184,6 +190,12 @@ void Control::PressKey(int keyCode, int shiftState) {
     OnKeyPress.Fire(charCode);
     if (charCode != 0) DefaultKeyPress(charCode);
   }
+}
+
+void Control::PressTab(bool forward) {
+  bool kept = false;
+  OnTab.Fire(forward, kept);
+  if (!kept) form_.TabToNext(forward);
 }
 
 void Control::TypeChar(char c) {

@@ -7,9 +7,13 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "Widgets.h"
@@ -44,6 +48,25 @@ std::unique_ptr<QPrinter> PrinterLike(const QPrinter& settings) {
   return printer;
 }
 
+// What could not be printed on, and why: for a file, the system's word on writing it; for a
+// printer, whether this computer knows it.
+std::string WhyNotPrinted(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    const std::string file = printer.outputFileName().toStdString();
+    std::string cause = "it could not be written";
+    if (std::FILE* probe = std::fopen(file.c_str(), "ab")) {
+      std::fclose(probe);
+    } else {
+      cause = std::strerror(errno);
+    }
+    return "Cannot print to the file " + file + ": " + cause;
+  }
+  const QString name = printer.printerName();
+  const bool known = !QPrinterInfo::printerInfo(name).isNull();
+  return "Cannot print on the printer " + name.toStdString() + ": " +
+         (known ? "it did not take the page" : "this computer does not know it");
+}
+
 }  // namespace
 
 bool QtPrinting::HasPrinter() const {
@@ -56,12 +79,12 @@ void QtPrinting::PrintForm(const Form& form) {
   const QImage image = form.Grab();
   const std::unique_ptr<QPrinter> printer = PrinterLike(printer_);
   QPainter painter;
-  if (!painter.begin(printer.get())) throw std::runtime_error("the printer cannot be opened");
+  if (!painter.begin(printer.get())) throw std::runtime_error(WhyNotPrinted(*printer));
   const QRect page = painter.viewport();
   QSize size = image.size();
   size.scale(page.size(), Qt::KeepAspectRatio);
   painter.drawImage(QRect(QPoint(0, 0), size), image);
-  painter.end();
+  if (!painter.end()) throw std::runtime_error(WhyNotPrinted(*printer));
 }
 
 void PrintToPdf(QPrinter& printer, const std::filesystem::path& file) {

@@ -14,6 +14,7 @@
 
 #include "Widgets.h"
 #include "torve/forms/CheckBox.h"
+#include "torve/forms/ColorContrast.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Frame.h"
@@ -85,6 +86,13 @@ void Label::SetAlignment(Alignment alignment) {
   label_->setAlignment(horizontal | Qt::AlignTop);
 }
 
+void Label::ApplyColors() {
+  Control::ApplyColors();
+  QPalette palette = label_->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(ReadableOn(ForeColor(), BackColor())));
+  label_->setPalette(palette);
+}
+
 void Label::SetBorder(bool framed) {
   border_ = framed;
   label_->setFrameStyle(framed ? QFrame::Box : QFrame::NoFrame);
@@ -95,6 +103,9 @@ void Label::SetBorder(bool framed) {
 CommandButton::CommandButton(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new QPushButton),
       button_(static_cast<QPushButton*>(Widget())) {
+  // Return presses the button that has the focus, as Space does, in every window and not only in
+  // dialogs.
+  button_->setAutoDefault(true);
   QObject::connect(button_, &QPushButton::clicked,
                    [this] { Deliver(*this, "Click", [this] { OnClick.Fire(); }); });
 }
@@ -117,6 +128,8 @@ QAbstractButton* MakeCheckButton(CheckStyle style) {
   if (style == CheckStyle::Standard) return new QCheckBox;
   auto* button = new QPushButton;
   button->setCheckable(true);
+  // It looks and works as a push button: Return presses it as Space does.
+  button->setAutoDefault(true);
   return button;
 }
 }  // namespace
@@ -130,6 +143,12 @@ CheckBox::CheckBox(Container& container, std::string name, int index, CheckStyle
     Show();
     Deliver(*this, "Click", [this] { OnClick.Fire(); });
   });
+}
+
+void CheckBox::DefaultKeyPress(int charCode) {
+  if (style_ == CheckStyle::Graphical && (charCode == key::Space || charCode == key::Return)) {
+    ClickByUser();
+  }
 }
 
 std::string CheckBox::Caption() const {

@@ -161,8 +161,7 @@ bool ControlEventFilter::Route(QObject* watched, QEvent* event) {
       const int shiftState = ShiftStateOf(keyEvent->modifiers());
       if (keyCode == key::Tab || keyEvent->key() == Qt::Key_Backtab) {
         // The layer keeps the tab order, so Tab moves the focus the same way headless.
-        control_.Parent().TabToNext((shiftState & shift::Shift) == 0 &&
-                                    keyEvent->key() != Qt::Key_Backtab);
+        control_.PressTab((shiftState & shift::Shift) == 0 && keyEvent->key() != Qt::Key_Backtab);
         return true;
       }
       const QString text = keyEvent->text();

@@ -1,6 +1,7 @@
-// Every menu item shows an access key of its own: an item whose caption marks none is shown with
-// a letter of its caption that no sibling uses, so Alt, the menu's key and that letter choose it
-// (and no other item). The caption the program reads stays as it was set.
+// Every menu item shows an access key of its own: an item whose caption marks none, marks one an
+// earlier sibling took, or marks a character that cannot be a key, is shown with a letter of its
+// caption that no sibling uses, so Alt, the menu's key and that letter choose it (and no other
+// item). The caption the program reads stays as it was set.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "DesktopWidgets.h"
+#include "torve/forms/AccessKeys.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/testing/Harness.h"
@@ -108,6 +110,29 @@ TEST(MenuAccessKey, AKeyGivenToAnItemMovesWhenASiblingsCaptionTakesIt) {
   form.mnuExit.SetCaption("S&ave");
   EXPECT_EQ(form.mnuExit.Caption(), "S&ave");
   ExpectOwnKeys(ShownKeys(file->actions()), "File after a caption changed");
+}
+
+TEST(MenuAccessKey, SiblingsShowOneKeyEachAndNoMarkOnACharacterThatIsNoKey) {
+  struct Case {
+    std::vector<std::string> captions;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      // The first caption that marks a key keeps it; a later one takes a free letter of its own.
+      {{"&Printer Setup", "Print &Screen", "Print to &File", "&Save", "&Exit"},
+       {"&Printer Setup", "Print &Screen", "Print to &File", "S&ave", "&Exit"}},
+      {{"&File", "&Edit", "Error_&Find"}, {"&File", "&Edit", "E&rror_Find"}},
+      // A mark on a blank, a sign or the end is no key: the caption takes one of its letters.
+      {{"Print &All", "Print To & File...", "E&xit"},
+       {"Print &All", "&Print To  File...", "E&xit"}},
+      {{"Go&", "&+ More", "Stop"}, {"&Go", "+ &More", "&Stop"}},
+      // "&&" shows a plain "&"; a caption without a free letter or digit shows none.
+      {{"&A && B", "A", "&&"}, {"&A && B", "A", "&&"}},
+      {{"-", "Save", "-"}, {"-", "&Save", "-"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithOwnAccessKeys(c.captions), c.shown) << c.captions.front();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGraphicsTextItem>
 #include <QImage>
+#include <QLabel>
 #include <QLegend>
 #include <QMainWindow>
 #include <QSet>
@@ -19,6 +20,7 @@
 
 #include "DesktopWidgets.h"
 #include "torve/forms/Chart.h"
+#include "torve/forms/ColorContrast.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Frame.h"
@@ -26,6 +28,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/OptionButton.h"
 #include "torve/forms/TextBox.h"
+#include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::forms {
@@ -259,11 +262,61 @@ TEST(Readable, AnAxisWideEnoughForItsLabelsKeepsItsRange) {
   ASSERT_NE(view, nullptr);
   auto* shown = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->min(), 0);
-  EXPECT_EQ(shown->max(), 100);
+  // Its labels stay on 0, 100 and the divisions between; the axis reaches a twentieth beyond.
+  EXPECT_EQ(shown->tickAnchor(), 0);
+  EXPECT_EQ(shown->tickInterval(), 20);
+  EXPECT_EQ(shown->min(), -5);
+  EXPECT_EQ(shown->max(), 105);
 }
 
 // A frame is drawn in its back colour over what lies under it.
+// A text colour that does not read on its background is drawn darker on a light one and lighter on
+// a dark one, just far enough to read, keeping its hue; one that reads stays as it is.
+TEST(Readable, ATextIsDrawnInAColourThatReadsOnItsBackground) {
+  struct Case {
+    Color text;
+    Color background;
+  };
+  const Case cases[] = {{colors::Cyan, colors::White},
+                        {colors::Green, colors::White},
+                        {colors::Red, colors::White},
+                        {colors::Magenta, colors::White},
+                        {colors::Blue, colors::Black},
+                        {RGB(192, 0, 0), colors::ButtonFace},
+                        {colors::Black, colors::White},
+                        {colors::Yellow, RGB(0, 0, 192)},
+                        {RGB(128, 128, 128), RGB(120, 120, 120)}};
+  for (const Case& c : cases) {
+    const Color drawn = ReadableOn(c.text, c.background);
+    EXPECT_GE(ContrastRatio(drawn, c.background), kReadableContrast)
+        << int(c.text.red) << "," << int(c.text.green) << "," << int(c.text.blue);
+    if (ContrastRatio(c.text, c.background) >= kReadableContrast) {
+      EXPECT_EQ(drawn, c.text);
+    }
+    // The hue stays: a component above another stays at least as high.
+    const int before[] = {c.text.red, c.text.green, c.text.blue};
+    const int after[] = {drawn.red, drawn.green, drawn.blue};
+    for (int a = 0; a < 3; ++a) {
+      for (int b = 0; b < 3; ++b) {
+        if (before[a] > before[b]) {
+          EXPECT_GE(after[a], after[b]);
+        }
+      }
+    }
+  }
+  testing::TestEnvironment env;
+  Shown form;
+  Label label(form, "Label1");
+  label.SetCaption(" ___ With Control");
+  label.SetForeColor(colors::Cyan);
+  label.SetBackColor(colors::White);
+  form.Show();
+  EXPECT_EQ(label.ForeColor(), colors::Cyan);
+  const QLabel* shown = testing::DesktopWindowOf(form)->findChild<QLabel*>("Label1");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GE(testing::DrawnTextContrast(*shown), kReadableContrast);
+}
+
 TEST(Readable, AFrameHidesWhatLiesUnderIt) {
   testing::TestEnvironment env;
   Form form("Covered");

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "TestFiles.h"
@@ -108,6 +109,37 @@ TEST(QtPrinting, PrintsIntoAPdfFileAfterAFailedPrint) {
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF") << failing;
     std::filesystem::remove(file);
+  }
+}
+
+// A print that fails says which file it could not print into, and why.
+TEST(QtPrinting, AFailedPrintNamesTheFileOrPrinterAndTheCause) {
+  testing::TestEnvironment env;
+  Form form("REPORT");
+  form.Show();
+  const torve::fs::testing::TempFolder temp;
+  std::filesystem::create_directories(temp / "a folder");
+  struct Case {
+    std::function<void(QPrinter&)> aim;
+    std::string said;
+  };
+  const Case cases[] = {
+      {[&](QPrinter& p) { PrintToPdf(p, temp / "no such folder" / "print.pdf"); },
+       "Cannot print to the file " + (temp / "no such folder" / "print.pdf").string() +
+           ": No such file or directory"},
+      {[&](QPrinter& p) { PrintToPdf(p, temp / "a folder"); },
+       "Cannot print to the file " + (temp / "a folder").string() + ": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    QPrinter printer;
+    c.aim(printer);
+    QtPrinting printing(printer);
+    try {
+      printing.PrintForm(form);
+      ADD_FAILURE() << c.said << ": printed";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), c.said);
+    }
   }
 }
 

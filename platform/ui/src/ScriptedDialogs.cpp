@@ -34,8 +34,8 @@ ScriptedDialogs::Expected ScriptedDialogs::TakeNext(Kind kind, const std::string
 Answer ScriptedDialogs::ShowMessage(const Message& message) {
   shown_.push_back(message);
   Expected next = TakeNext(Kind::Message, message.text);
-  const bool matches = next.kind == Kind::MessageText ? next.message.text == message.text
-                                                      : next.message == message;
+  const bool matches =
+      next.kind == Kind::MessageText ? next.message.text == message.text : next.message == message;
   if (!matches) {
     throw UnexpectedDialog("unexpected message: [" + message.title + "] " + message.text +
                            " (expected: [" + next.message.title + "] " + next.message.text + ")");
@@ -45,8 +45,9 @@ Answer ScriptedDialogs::ShowMessage(const Message& message) {
 
 std::optional<std::string> ScriptedDialogs::AskText(const std::string& prompt,
                                                     const std::string& title,
-                                                    const std::string& /*defaultText*/) {
+                                                    const std::string& defaultText) {
   shown_.push_back(Message{title, prompt, Icon::None, Buttons::OKCancel});
+  inputDefaults_.push_back(defaultText);
   Expected next = TakeNext(Kind::Input, prompt);
   if (next.message.text != prompt) {
     throw UnexpectedDialog("unexpected input box: " + prompt + " (expected: " + next.message.text +

@@ -1,5 +1,6 @@
 #include "torve/identification/CompareChart.h"
 
+#include "torve/common/Text.h"
 #include "torve/common/ui/ChartDrawing.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
@@ -25,7 +26,7 @@ std::optional<CompareScan> ScanReportFor(const std::filesystem::path& folder,
   return ScanCompareReport(*bytes, tag, integrating);
 }
 
-void DrawCompareChart(const CompareScan& scan, forms::Chart& chart) {
+void DrawCompareChart(const CompareScan& scan, const std::string& tag, forms::Chart& chart) {
   screens::ChartSettings& settings = screens::SharedChartSettings();
   const int n = static_cast<int>(scan.Points.size());
   for (int p = 1; p <= n; ++p) {
@@ -34,7 +35,9 @@ void DrawCompareChart(const CompareScan& scan, forms::Chart& chart) {
     }
   }
   settings.ChartSeriesLabels = {"", "RAW DATA", "FULL ID MODEL", "VALIDATED", "1st ORDER"};
-  settings.ChartTitle = CompareTitle(scan);
+  // The figures alone would not tell which CV they are of.
+  settings.ChartTitle = common::TrimRight(tag) + " - " + CompareTitle(scan);
+  settings.ChartTitleColor = screens::kCvTitleCode;
   settings.ChartLegendVisible = true;
   settings.ChartLegendLocation = 0;
   settings.ChartTitleVisible = true;

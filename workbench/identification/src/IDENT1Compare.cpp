@@ -53,7 +53,7 @@ void IDENT1::ComparePlot(int index) {
   for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(false);
   MSChart2[0].Move(MSChart1[0].Left(), MSChart1[0].Top(), ScaleWidth() * 0.95,
                    ScaleHeight() * 0.85);
-  DrawCompareChart(*scan, MSChart2[0]);
+  DrawCompareChart(*scan, tag.TagName, MSChart2[0]);
   MSChart2[0].SetVisible(true);
 }
 

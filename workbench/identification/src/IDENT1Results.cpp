@@ -8,6 +8,7 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/StepResponseFile.h"
+#include "torve/common/ui/SavedNote.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
@@ -224,7 +225,14 @@ bool IDENT1::SaveModels() {
                            stamp);
   } catch (const common::FileError& error) {
     common::ShowErrorMessage(dialogs, error, "Save Models " + ControllerName() + ".tv2");
+    return true;
   }
+  // The save has no message of its own; the screen's caption names it to the main menu, so the
+  // cursor box, its line for what the screen did last, tells what was written where.
+  const std::filesystem::path modelFile = files.PathOf(".tv2");
+  lblStatusShow.SetCaption(
+      screens::SavedNote({target, fs::FindFile(modelFile).value_or(modelFile)}));
+  lblStatusShow.SetVisible(true);
   return true;
 }
 

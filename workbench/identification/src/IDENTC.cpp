@@ -152,7 +152,7 @@ void IDENTC::Display_Pic() {
     Grid1.SetTextMatrix(chosen, 1, "NO");
     return;
   }
-  DrawCompareChart(*scan, MSChart1[0]);
+  DrawCompareChart(*scan, row.TagName, MSChart1[0]);
   MSChart1[0].SetVisible(true);
   // Built now, at the size it is shown: a chart already shown would otherwise stay as the desktop
   // last painted it, with the previous CV's title, axis and lines.

@@ -16,7 +16,7 @@ constexpr float kSecondsAfterPage = 1.0f;
 }  // namespace
 
 screens::PrintFailure NoChartFailure() {
-  return {11, "No chart on the page to print"};
+  return {11, "No chart on the page to print: choose the tags to plot first"};
 }
 
 std::vector<forms::Chart*> PageCharts(forms::ControlArray<forms::Chart>& charts,
@@ -32,9 +32,7 @@ std::optional<int> PrintPageCount(int selectedTagCount, int chartsPerPage) {
 }
 
 bool PrintIdentScreen(forms::Form& form, const std::vector<forms::Chart*>& charts) {
-  if (screens::PrintScreen(form, charts, kSecondsAfterCopy)) return true;
-  screens::ReportPrinterFailure();
-  return false;
+  return screens::PrintScreenOrReport(form, charts, kSecondsAfterCopy);
 }
 
 bool PrintAllPages(forms::Form& form, forms::ControlArray<forms::Chart>& charts,

@@ -192,7 +192,8 @@ void QuickView::mnuSelectData_Click() {
   // design place, so opening the frame again does not stretch it twice).
   PlaceFolderList(true);
   File1.Move(File1.Left(), Dir1.Top(), File1.Width(), Dir1.Height());
-  File1.SetPattern("*.*");
+  // Only the comma-separated files the loader reads.
+  File1.SetPattern("*.csv");
   File1.SetPath(Dir1.Path());
 }
 

@@ -24,7 +24,8 @@ using forms::testing::ClickCell;
 using forms::testing::DblClickPlot;
 
 const char* const kTitle =
-    "Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = 12.25/0.5,  R-Sq = 0.953/1.000";
+    "CV2 - Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = 12.25/0.5,  R-Sq = "
+    "0.953/1.000";
 
 const char* const kReportHeader = "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
 
@@ -288,16 +289,20 @@ TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
     SCOPED_TRACE(step);
     env.Idle();
     ASSERT_TRUE(chart.Visible());
-    const std::string title = std::string("Comparison of RAW, VALIDATED and MODEL FIT DATA:  ") +
-                              "Chi-Sq = " + block.shownChi + "/0.5,  R-Sq = 0.953/1.000";
+    const std::string title =
+        std::string(block.tag) +
+        " - Comparison of RAW, VALIDATED and MODEL FIT DATA:  Chi-Sq = " + block.shownChi +
+        "/0.5,  R-Sq = 0.953/1.000";
     EXPECT_EQ(chart.Title(), title);
     EXPECT_EQ(chart.RowCount(), block.points);
     EXPECT_DOUBLE_EQ(chart.Value(1, 1), block.level + 1);  // raw value of point 1
     EXPECT_DOUBLE_EQ(chart.Value(block.points, 4), block.level);
     const ShownChart shown = Shown(view);
     EXPECT_EQ(shown.title, SingleBlanks(QString::fromStdString(title)));
-    EXPECT_EQ(shown.axisMinimum, chart.Axis(forms::AxisId::Y).minimum);
-    EXPECT_EQ(shown.axisMaximum, chart.Axis(forms::AxisId::Y).maximum);
+    // The chosen CV's range, with a twentieth of it beyond either end.
+    const forms::AxisSettings& range = chart.Axis(forms::AxisId::Y);
+    EXPECT_DOUBLE_EQ(shown.axisMinimum + shown.axisMaximum, range.minimum + range.maximum);
+    EXPECT_NEAR(shown.axisMaximum - shown.axisMinimum, 1.1 * (range.maximum - range.minimum), 1e-9);
   };
   ClickCell(view.Grid1, 1, 0);
   expect_drawn(cv1, "none to CV1");

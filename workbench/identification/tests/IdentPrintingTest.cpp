@@ -25,15 +25,14 @@ namespace {
 using forms::testing::ChooseMenu;
 using forms::testing::RightClick;
 
-constexpr const char* kLayoutNote =
-    "\r\nKnown Bug: - Problem Occurs When Printer Layout is Changed After a Page\r\n"
-    "Has Been Printed in Previous Layout -- Work Around, Change Layout Before Printing";
-const std::string kPrinterReport = "Error #: 482; - Printer error" + std::string(kLayoutNote);
+// A failed print names the printer and the cause, and gives no advice.
+const std::string kPrinterReport =
+    std::string("Error #: 482; - ") + forms::testing::kFailingPrinterText;
 constexpr const char* kNoPrinterReport =
     "No printer is set up.\r\nChoose a printer, or Print to File (PDF), in Printer Setup on the "
     "File menu, then print again.";
 const std::string kNoChartReport =
-    "Error #: 11; - No chart on the page to print" + std::string(kLayoutNote);
+    "Error #: 11; - No chart on the page to print: choose the tags to plot first";
 
 struct PageCountCase {
   int tags;

@@ -116,8 +116,10 @@ class QuickViewTest : public ::testing::Test {
   workbench::Workbench workbench;
 };
 
-TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndEveryFileOfTheFolder) {
+// The file list holds only what the viewer can open.
+TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
   folder.Put("plant.csv", "A\r\n");
+  folder.Put("LAB.CSV", "A\r\n");
   folder.Put("notes.txt", "x");
   folder.Put("README", "x");
   QuickView& screen = Open();
@@ -132,7 +134,7 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndEveryFileOfTheFolder) {
   std::vector<std::string> files;
   for (int i = 0; i < screen.File1.ListCount(); ++i) files.push_back(screen.File1.List(i));
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"README", "notes.txt", "plant.csv"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"LAB.CSV", "plant.csv"}));
   for (forms::Menu* menu : {&screen.mnuFile, &screen.Plot, &screen.Next1}) {
     EXPECT_FALSE(menu->Enabled()) << menu->Caption();
   }
@@ -528,12 +530,8 @@ class QuickViewPrintTest : public QuickViewTest {
   }
   // The report of a failed print.
   void ExpectReport(const std::string& error) {
-    env.dialogs.ExpectMessage({"TORVE",
-                               "Error #: " + error +
-                                   "\r\nKnown Bug: - Problem Occurs When Printer Layout is "
-                                   "Changed After a Page\r\nHas Been Printed in Previous Layout "
-                                   "-- Work Around, Change Layout Before Printing",
-                               ui::Icon::Exclamation, ui::Buttons::OK});
+    env.dialogs.ExpectMessage(
+        {"TORVE", "Error #: " + error, ui::Icon::Exclamation, ui::Buttons::OK});
   }
 
  private:
@@ -575,13 +573,13 @@ TEST_F(QuickViewPrintTest, PrintAllPrintsEveryPageAndEndsOnTheNext) {
 
 TEST_F(QuickViewPrintTest, FailuresEndWithTheReportAndTheViewerStays) {
   QuickView& screen = OpenFiveColumns();
-  ExpectReport("11; - No chart on the page to print");
+  ExpectReport("11; - No chart on the page to print: choose the tags to plot first");
   ChooseMenu(screen.PrintAll);
   ChooseMenu(screen.PlotAll);
   env.printing.failing = true;
-  ExpectReport("482; - Printer error");
+  ExpectReport(std::string("482; - ") + forms::testing::kFailingPrinterText);
   ChooseMenu(screen.PrintScreen);
-  ExpectReport("482; - Printer error");
+  ExpectReport(std::string("482; - ") + forms::testing::kFailingPrinterText);
   ChooseMenu(screen.PrintAll);
   EXPECT_EQ(env.printing.failed.size(), 2u);
   EXPECT_TRUE(screen.IsLoaded());

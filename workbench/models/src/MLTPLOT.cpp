@@ -633,7 +633,7 @@ std::vector<forms::Chart*> MLTPLOT::PageCharts() {
 
 void MLTPLOT::mnuPrintAll_Click() {
   for (int p = 0; p < std::max(1, page_.ChartPages); ++p) {
-    if (!screens::PrintScreen(*this, PageCharts())) return;
+    if (!screens::PrintScreenOrReport(*this, PageCharts())) return;
     screens::Wait(1);
     mnuNEXT_Click();
   }
@@ -642,7 +642,7 @@ void MLTPLOT::mnuPrintAll_Click() {
 void MLTPLOT::mnuPrintScreen_Click() {
   Drawing().ForeColor = forms::colors::White;
   Label1.SetForeColor(forms::colors::White);
-  screens::PrintScreen(*this, PageCharts());
+  screens::PrintScreenOrReport(*this, PageCharts());
   Drawing().ForeColor = RGB(0, 255, 0);
   Label1.SetForeColor(RGB(255, 255, 0));
 }

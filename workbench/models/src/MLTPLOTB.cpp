@@ -162,7 +162,7 @@ void MLTPLOTB::mnuPrinterSetup_Click() {
 }
 
 void MLTPLOTB::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this, {}, kSecondsAfterCopy);
+  screens::PrintScreenOrReport(*this, {}, kSecondsAfterCopy);
 }
 
 void MLTPLOTB::mnuPrintFile_Click() {

@@ -98,7 +98,9 @@ GOALS::GOALS(Workbench& workbench)
   TORVE_BIND(Grid1, GotFocus);
   TORVE_BIND(Grid1, LeaveCell);
   TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(Grid1, Tab);
   TORVE_BIND(txtEdit, KeyDown);
+  TORVE_BIND(txtEdit, Tab);
   TORVE_BIND(txtEdit, KeyPress);
   TORVE_BIND(AddSP, Click);
   TORVE_BIND(AddDV, Click);
@@ -285,6 +287,16 @@ void GOALS::txtEdit_KeyDown(int& keyCode, int /*shift*/) {
   screens::GridEditKeyDown(Grid1, txtEdit, keyCode);
 }
 
+void GOALS::Grid1_Tab(bool forward, bool& kept) {
+  kept = screens::TabToCell(Grid1, forward);
+}
+
+// Tab ends the edit as leaving the editor for the grid does, then moves on from the cell.
+void GOALS::txtEdit_Tab(bool forward, bool& kept) {
+  Grid1.SetFocus();
+  kept = screens::TabToCell(Grid1, forward);
+}
+
 void GOALS::txtEdit_KeyPress(int& keyAscii) {
   if (keyAscii == forms::key::Return) keyAscii = 0;
 }
@@ -381,7 +393,7 @@ void GOALS::mnuPSetup_Click() {
 }
 
 void GOALS::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this);
+  screens::PrintScreenOrReport(*this);
 }
 
 void GOALS::mnuPrintFile_Click() {

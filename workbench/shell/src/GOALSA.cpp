@@ -142,7 +142,7 @@ void GOALSA::mnuPSetup_Click() {
 }
 
 void GOALSA::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this);
+  screens::PrintScreenOrReport(*this);
 }
 
 void GOALSA::mnuPrintFile_Click() {

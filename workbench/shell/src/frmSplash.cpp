@@ -93,6 +93,8 @@ void frmSplash::Layout() {
   lblProductName.SetVisible(false);
   lblCompanyProduct.Move(3960, 1150, 4400, 300);
   lblVersion.Move(3960, 1500, 1200, 300);
+  // As wide as its text, so that the platform follows the version without a gap.
+  lblVersion.SetAutoSize(true);
   lblPlatform.Move(3960 + 1200, 1500, 3200, 300);
   Label1.Move(3960, 1850, 4400, 300);
   Picture2.Move(3960, 2250, 4400, 900);

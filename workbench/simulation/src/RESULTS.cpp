@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kHelpTopic = 66;
 constexpr int kMaxChartCols = 5;
-// Title colour codes of the three kinds of chart.
-constexpr std::int32_t kMvTitle = 0xEE0000;
-constexpr std::int32_t kCvTitle = 0xEEEE00;
-constexpr std::int32_t kDvTitle = 0xEE;
 
 // Series 1..4 are drawn in the colours of the legend: with control, high limit, low limit,
 // without control.
@@ -190,7 +186,7 @@ void RESULTS::FillResultChart(int index, int number) {
     const int m = i;
     series = 3;
     title = r.SimVarNames[i + r.NumCV];
-    settings.ChartTitleColor = kMvTitle;
+    settings.ChartTitleColor = screens::kMvTitleCode;
     for (int k = 1; k <= last; ++k) {
       copy(1, r.SimMvValue(m, k), k);
       copy(2, r.SimMvHighLimit(m, k), k);
@@ -200,7 +196,7 @@ void RESULTS::FillResultChart(int index, int number) {
     const int cv = i - r.NumMV;
     series = 4;
     title = r.SimVarNames[cv];
-    settings.ChartTitleColor = kCvTitle;
+    settings.ChartTitleColor = screens::kCvTitleCode;
     for (int k = 1; k <= last; ++k) {
       copy(1, r.SimCvValue(cv, k), k);
       copy(2, r.SimCvHighLimit(cv, k), k);
@@ -210,7 +206,7 @@ void RESULTS::FillResultChart(int index, int number) {
   } else {
     const int d = i - r.NumMV - r.NumCV;
     title = r.SimVarNames[i];
-    settings.ChartTitleColor = kDvTitle;
+    settings.ChartTitleColor = screens::kDvTitleCode;
     for (int k = 1; k <= last; ++k) copy(1, r.SimDvValue(d, k), k);
   }
   int rows = 2 * r.ModelHorizon;
@@ -284,12 +280,12 @@ void RESULTS::mnuZoom_Click() {
 }
 
 void RESULTS::mnuPrintScreen_Click() {
-  if (!screens::PrintScreen(*this, pages_->PageCharts())) screens::ReportPrinterFailure();
+  screens::PrintScreenOrReport(*this, pages_->PageCharts());
 }
 
 void RESULTS::mnuPrintAll_Click() {
   LblStatusShow.SetVisible(false);  // the pages change
-  if (!pages_->PrintAll()) screens::ReportPrinterFailure();
+  screens::ReportPrinterFailure(pages_->PrintAll());
 }
 
 void RESULTS::mnuPSetup_Click() {

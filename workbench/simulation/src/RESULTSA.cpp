@@ -211,7 +211,7 @@ void RESULTSA::mnuPSetup_Click() {
 }
 
 void RESULTSA::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this, {}, 2.0f);
+  screens::PrintScreenOrReport(*this, {}, 2.0f);
 }
 
 void RESULTSA::mnuPrintFile_Click() {

@@ -12,11 +12,13 @@
 #include "torve/common/ProcessDataFile.h"
 #include "torve/common/Text.h"
 #include "torve/common/TuningFile.h"
+#include "torve/common/ui/SavedNote.h"
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/FormSlot.h"
 #include "torve/forms/Services.h"
+#include "torve/fs/Resolve.h"
 #include "torve/simulation/LimitErrors.h"
 #include "torve/simulation/RESULTS.h"
 #include "torve/simulation/TuningNumbers.h"
@@ -227,9 +229,16 @@ void Simul5::mnuResults_Click() {
 
 void Simul5::mnuSave_Click() {
   if (SimulationRunning || !SaveTuningData()) return;
+  // The save has no message of its own: the caption tells what was written where.
+  std::vector<std::filesystem::path> written;
+  for (const char* extension : {".tv3", ".tv4"}) {
+    written.push_back(fs::FindFile(BaseCasePath(extension)).value_or(BaseCasePath(extension)));
+  }
   if (Ask(SaveBaseCaseText, ui::Buttons::OKCancel, ui::Icon::Question) == ui::Answer::OK) {
     SaveBaseCase();
+    for (const char* extension : {".TB3", ".TB4"}) written.push_back(BaseCasePath(extension));
   }
+  screens::ShowSavedInCaption(*this, TuningCaption, written);
 }
 
 void Simul5::FindLimitErrors() {
@@ -270,7 +279,7 @@ void Simul5::mnuPSetup_Click() {
 }
 
 void Simul5::mnuPrintScreen_Click() {
-  screens::PrintScreen(*this, {}, 2.0f);
+  screens::PrintScreenOrReport(*this, {}, 2.0f);
 }
 
 void Simul5::mnuPrintFile_Click() {

@@ -39,12 +39,6 @@ void Tell(const std::string& text, ui::Icon icon,
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
 }
 
-// "mm-dd-yyyy".
-std::string RunDate(const textio::DateTimeFields& t) {
-  return textio::FormatNumber(t.month, "00") + "-" + textio::FormatNumber(t.day, "00") + "-" +
-         textio::FormatNumber(t.year, "0000");
-}
-
 RunCounters CountersOf(const workbench::ControllerData& c) {
   return {c.data.SimRequested, c.SimDone, c.data.SimRunCount, c.SimContinueFlag};
 }
@@ -78,7 +72,8 @@ class Run {
     const auto now = textio::LocalFields(clock.Now());
     // The run's date and time stay the last simulation's: every later Display_Update shows them.
     auto& data = controller_.data;
-    data.LastSimulationDate = RunDate(now);
+    // In the form of the controller files' dates, which the tuning date beside it shows.
+    data.LastSimulationDate = textio::FormatDate(now);
     data.LastSimulationTime = textio::FormatTime(now);
     screen_.ShowLastSimulation();
     screens::Wait(kPause);

@@ -22,6 +22,8 @@ constexpr std::string_view kOrderLine =
     "Order is Validity Low <= Target LoLo <= Target Lo <= Target Hi <= Target HiHi <= Validity "
     "High";
 constexpr std::string_view kCrLf = "\r\n";
+// What a cell that takes a value not below zero says of a text that is no number at all.
+constexpr std::string_view kNotANumber = "Please Enter a Numeric Value";
 
 struct ColumnCheck {
   TuningGrid grid;
@@ -229,7 +231,7 @@ CheckResult CheckNumber(const ColumnCheck& check, std::string_view typed, const 
   result.refused = !number || (check.kind == Kind::NonNegative && *number < 0);
   std::string text(typed);
   if (result.refused) {
-    result.message = check.message;
+    result.message = !number && check.kind == Kind::NonNegative ? kNotANumber : check.message;
     text = row(col);
   }
   double v = ReadNumber(text).value_or(0);

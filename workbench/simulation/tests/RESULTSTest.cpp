@@ -161,10 +161,8 @@ TEST_F(RESULTSTest, ReadOutCopyAndPrinting) {
     EXPECT_EQ(w.MSChart1[i].BackdropColor(), forms::RGB(0, 0, 0)) << i;
   }
   env.printing.failing = true;
-  env.dialogs.ExpectMessageText(
-      "Error #: 482; - Printer error\r\nKnown Bug: - Problem Occurs When Printer Layout is "
-      "Changed After a Page\r\nHas Been Printed in Previous Layout -- Work Around, Change Layout "
-      "Before Printing");
+  env.dialogs.ExpectMessageText(std::string("Error #: 482; - ") +
+                                forms::testing::kFailingPrinterText);
   ChooseMenu(w.mnuPrintScreen);
 }
 

@@ -47,12 +47,11 @@ TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
   SaveScreenshot(s, "Simul5.png");
 }
 
-// Each menu item has its own access key, but for "Print &Screen" and "&Save": both letters are the
-// screen's own. The File menu's is free, so Alt+F reaches Error_Find.
-TEST_F(Simul5Test, EachMenuItemHasItsOwnAccessKeyButTwoThatShareS) {
+// Each menu item shows an access key of its own, "Print &Screen" and "&Save" too. The File menu's
+// is I, so Alt+F reaches Error_Find.
+TEST_F(Simul5Test, EachMenuItemShowsAnAccessKeyOfItsOwn) {
   Simul5& s = Open();
-  EXPECT_EQ(forms::testing::AccessKeyClashes(s),
-            (std::vector<std::string>{"F&ile: S (Print &Screen, &Save)"}));
+  EXPECT_EQ(forms::testing::AccessKeyFaults(s), std::vector<std::string>{});
   EXPECT_EQ(s.mnuErrorFind.Caption(), "Error_&Find");
 }
 

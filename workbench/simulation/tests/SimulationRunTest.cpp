@@ -127,7 +127,7 @@ TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), buttons);
   EXPECT_TRUE(s.Label3.Visible());
-  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-1970 00:00:0");
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 1970/01/01 00:00:0");
 
   // A library file that does not load: the call fails, and no input echo follows.
   folder.Put("libtorventx.so", "not a library");
@@ -557,13 +557,13 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
   ScrollTo(s.HScroll1, 30);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
-  EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 01-01-2026 08:00:00");
+  EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 2026/01/01 08:00:00");
 
   env.Advance(std::chrono::minutes(90));
   ScrollTo(s.HScroll1, 40);
   ExpectSummary();
   Click(s.cmdSimulRun[1]);
-  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-2026 09:30:0");
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 2026/01/01 09:30:0");
 
   // A run the library fails keeps its own date beside the error line.
   env.Advance(std::chrono::minutes(30));
@@ -571,7 +571,7 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
   folder.Put("torve/SHELL/SHELL.tv2", "");
   Click(s.cmdSimulRun[0]);
   ASSERT_TRUE(s.Label9.Visible());
-  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 01-01-2026 10:00:0");
+  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 2026/01/01 10:00:0");
 }
 
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {

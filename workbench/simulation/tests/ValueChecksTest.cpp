@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"PenaltyRounded", G::Cv, 6, kCvRow, "1.23456", "1.235", 1.235f, false, ""},
         CheckCase{"PenaltyLarge", G::Cv, 6, kCvRow, "2000000", "1000000.0", 1000000, false, ""},
         CheckCase{"MaxDevKeywordRefused", G::Cv, 14, kCvRow, "+INF", "+INF", 1000000, true,
-                  "All Deviations, Penalties, Or Noise Variance Must Not Be Less Than Zero."},
+                  "Please Enter a Numeric Value"},
         CheckCase{"MaxDevLarge", G::Cv, 14, kCvRow, "1000000", "+INF", 1000000, false, ""},
         CheckCase{"ProcessValueLarge", G::Cv, 3, kCvRow, "5000000", "1000000.0", 1000000, false,
                   ""},

@@ -224,7 +224,8 @@ GridCheckResult CheckNumber(const NumberCheck& check, std::string_view typed, co
   result.refused = !number || (rule.nonNegative && *number < 0);
   std::string text(typed);
   if (result.refused) {
-    result.message = rule.message;
+    // A text that is no number at all is said to be none, not to be below zero.
+    result.message = !number && rule.nonNegative ? MvNumericText : rule.message;
     text = row(check.col);
   }
   double v = textio::ParseDouble(text).value_or(0);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                   CvNonNegativeText},
         CheckCase{"ZeroPenaltyTaken", G::Cv, 8, "0", CvRow(), "0.0", 0, ""},
         CheckCase{"PlusInfPenaltyRefused", G::Cv, 13, "+INF", CvRow({{13, "4.0"}}), "4.0", 4,
-                  CvNonNegativeText},
+                  MvNumericText},
         CheckCase{"MaxDeviationShowsPlusInf", G::Cv, 15, "1000000", CvRow(), "+INF", 1000000, ""},
         CheckCase{"RefusedMaxDeviationKeepsPlusInf", G::Cv, 15, "-1", CvRow(), "+INF", 1000000,
                   CvNonNegativeText},

@@ -46,8 +46,10 @@ std::string ValueText(const processlink::OpcValue& value) {
       value);
 }
 
-// "Last Read: " and "Last Write: " show the short date and the long time joined by ".".
+// "Last Read: " and "Last Write: " show the short date and the long time joined by ".", and say
+// so while nothing has been read or written.
 std::string DebugTime(ui::WallTime when) {
+  if (when == ui::WallTime{}) return "none yet";
   std::string text = online::GeneralDate(when);
   std::replace(text.begin(), text.end(), ' ', '.');
   return text;

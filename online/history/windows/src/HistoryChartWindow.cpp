@@ -202,22 +202,22 @@ void HistoryChartWindow::PSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void HistoryChartWindow::ReportPrintFailure() {
-  console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
+void HistoryChartWindow::ReportPrintFailure(const screens::PrintOutcome& outcome) {
+  if (!outcome) console::ShowPrintError(outcome.failure->number, outcome.failure->description);
 }
 
 void HistoryChartWindow::PrintScreen_Click() {
   if (!pagesReady_ || busy_ > 0) return;
   BusyScope busy(busy_);
   screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
-  if (!screens::PrintScreen(*this, pages_->PageCharts())) ReportPrintFailure();
+  ReportPrintFailure(screens::PrintScreen(*this, pages_->PageCharts()));
 }
 
 void HistoryChartWindow::PrintAll_Click() {
   if (!pagesReady_ || busy_ > 0) return;
   BusyScope busy(busy_);
   screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
-  if (!pages_->PrintAll()) ReportPrintFailure();
+  ReportPrintFailure(pages_->PrintAll());
 }
 
 void HistoryChartWindow::PrintFile_Click() {

@@ -201,8 +201,9 @@ void HistoryStatisticsWindow::mnuPSetup_Click() {
 
 void HistoryStatisticsWindow::mnuPrintScreen_Click() {
   screens::PrintCopies = 1;
-  if (!screens::PrintScreen(*this, {}, PrintWaitSeconds)) {
-    console::ShowPrintError(console::PrinterErrorNumber, console::PrinterErrorText);
+  if (const screens::PrintOutcome outcome = screens::PrintScreen(*this, {}, PrintWaitSeconds);
+      !outcome) {
+    console::ShowPrintError(outcome.failure->number, outcome.failure->description);
   }
 }
 

@@ -241,7 +241,8 @@ TEST_F(ChartWindowsTest, PrintFailuresAreReportedByBothPrintCommands) {
   PutResults();
   RESULTS& w = OpenTrends();
   env.printing.failing = true;
-  const std::string text = "Unable to Print, Error # 482: Printer error";
+  const std::string text =
+      std::string("Unable to Print, Error # 482: ") + forms::testing::kFailingPrinterText;
   env.dialogs.ExpectMessage({online::OnlineTitle, text, ui::Icon::Stop, ui::Buttons::OK});
   ChooseMenu(w.PrintScreen);
   env.dialogs.ExpectMessage({online::OnlineTitle, text, ui::Icon::Stop, ui::Buttons::OK});

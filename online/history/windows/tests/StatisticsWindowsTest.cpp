@@ -184,8 +184,10 @@ TEST_F(StatisticsWindowsTest, PrintScreenReportsAFailure) {
   ServiceFac& w = *windows.ServiceFactors();
   env.Advance(30s);
   env.printing.failing = true;
-  env.dialogs.ExpectMessage({online::OnlineTitle, "Unable to Print, Error # 482: Printer error",
-                             ui::Icon::Stop, ui::Buttons::OK});
+  env.dialogs.ExpectMessage(
+      {online::OnlineTitle,
+       std::string("Unable to Print, Error # 482: ") + forms::testing::kFailingPrinterText,
+       ui::Icon::Stop, ui::Buttons::OK});
   ChooseMenu(w.mnuPrintScreen);
   env.printing.failing = false;
   ChooseMenu(w.mnuPrintScreen);

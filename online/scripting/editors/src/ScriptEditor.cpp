@@ -185,22 +185,25 @@ void ScriptEditor::Reload() {
   if (host_.SetExecuteMark) host_.SetExecuteMark(runtime_.Enabled(kind_) != 0);
 }
 
-ScriptEditor::SaveEnd ScriptEditor::Save() {
+ScriptEditor::SaveEnd ScriptEditor::Save(SaveFrom from) {
   const bool pre = kind_ == ScriptKind::Pre;
   if (!HasChangesToSave()) {
     Message(NoChangesText, ui::Buttons::OK, ui::Icon::Information);
     PadChanged = false;
     return SaveEnd::NoChanges;
   }
+  const auto refuseUnaccepted = [this] {
+    if (chkAccept.Value() == 1) return false;
+    Message(AcceptFirstText, ui::Buttons::OK, ui::Icon::Information);
+    return true;
+  };
+  if (from == SaveFrom::Button && refuseUnaccepted()) return SaveEnd::NotAccepted;
   const std::string question =
       std::string(pre ? PreOverwriteQuestion : PostOverwriteQuestion) + "\r\n" + ExecuteCheckText;
   if (Message(question, ui::Buttons::YesNo, ui::Icon::Exclamation) != ui::Answer::Yes) {
     return SaveEnd::Declined;
   }
-  if (chkAccept.Value() != 1) {
-    Message(AcceptFirstText, ui::Buttons::OK, ui::Icon::Information);
-    return SaveEnd::NotAccepted;
-  }
+  if (from == SaveFrom::Closing && refuseUnaccepted()) return SaveEnd::NotAccepted;
   if (!WriteFile(pad_.Text())) return SaveEnd::NotWritten;
   Reload();
   SaveEnd end = SaveEnd::Saved;
@@ -222,7 +225,7 @@ void ScriptEditor::Form_QueryUnload(int& cancel, int) {
   if (!HasChangesToSave()) return;
   // A save that stopped for the Accept box, or at a file that cannot be written, keeps the
   // window and its edits.
-  const SaveEnd end = Save();
+  const SaveEnd end = Save(SaveFrom::Closing);
   if (end == SaveEnd::NotAccepted || end == SaveEnd::NotWritten) cancel = -1;
 }
 

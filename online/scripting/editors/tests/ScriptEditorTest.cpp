@@ -245,12 +245,13 @@ TEST_F(ScriptEditorTest, DecliningOrNotAcceptingLeavesFileEngineAndPadChanged) {
   const std::string before = ScriptFileBytes(ScriptKind::Pre);
   const script::Engine* engine = runtime.scripts.PreScriptEngine.get();
   Replace(editor, "changed");
-  ExpectQuestion(ScriptKind::Pre, ui::Answer::No);
-  Click(editor.cmdSave);
-  EXPECT_TRUE(editor.PadChanged);
-  ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
+  // SAVE refuses the unaccepted statement before it asks whether to overwrite.
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, AcceptFirstText, ui::Icon::Information, ui::Buttons::OK});
+  Click(editor.cmdSave);
+  EXPECT_TRUE(editor.PadChanged);
+  Click(editor.chkAccept);
+  ExpectQuestion(ScriptKind::Pre, ui::Answer::No);
   Click(editor.cmdSave);
   EXPECT_TRUE(editor.PadChanged);
   EXPECT_EQ(ScriptFileBytes(ScriptKind::Pre), before);
@@ -264,8 +265,7 @@ TEST_F(ScriptEditorTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
   std::filesystem::remove(temp / "online/PU01/PU01_Pre.scp");
   std::filesystem::create_directories(temp / "online/PU01/PU01_Pre.scp/inside");
   Replace(editor, "y = 3");
-  ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
-  Click(editor.chkAccept);  // unticked again: the save would stop at the Accept box
+  Click(editor.chkAccept);  // unticked again: the save stops at the Accept box
   env.dialogs.ExpectMessageText(AcceptFirstText);
   Click(editor.cmdSave);
   Click(editor.chkAccept);

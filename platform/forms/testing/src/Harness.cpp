@@ -223,8 +223,7 @@ bool CloseByUser(Form& form) {
 
 void ResizeByUser(Form& form, double width, double height) {
   RequireOpen(form, "resize");
-  RunAtBoundary("Resize", form.Name(),
-                [&] { form.Move(form.Left(), form.Top(), width, height); });
+  RunAtBoundary("Resize", form.Name(), [&] { form.Move(form.Left(), form.Top(), width, height); });
 }
 
 void ChooseMenu(Menu& menu) {
@@ -287,6 +286,12 @@ QMainWindow* DesktopWindowOf(const Form& form) {
       return window;
   }
   return nullptr;
+}
+
+QWidget* DesktopWidgetOf(const Control& control) {
+  QMainWindow* window = DesktopWindowOf(control.Parent());
+  if (window == nullptr) return nullptr;
+  return window->findChild<QWidget*>(QString::fromStdString(control.DesktopName()));
 }
 
 bool SavePng(Form& form, const std::filesystem::path& file) {

@@ -1,43 +1,70 @@
 #include "torve/forms/testing/MenuChecks.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <map>
 
-#include "torve/forms/AccessKeys.h"
-#include "torve/forms/Menu.h"
+#include "torve/forms/testing/Harness.h"
 
 namespace torve::forms::testing {
 namespace {
 
-void AddClashes(const std::string& where, const std::vector<Menu*>& items,
-                std::vector<std::string>& clashes) {
-  std::map<char, std::vector<std::string>> byKey;
-  for (const Menu* item : items) {
-    if (!item->Visible()) continue;
-    if (const char key = AccessKeyOf(item->Caption()); key != 0) {
-      byKey[key].push_back(item->Caption());
+// A mark ("&" not doubled) on a character that is not a letter or digit, or at the text's end.
+bool MarksNoKey(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (i + 1 == text.size()) return true;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    if (!text[i + 1].isLetterOrNumber()) return true;
+  }
+  return false;
+}
+
+bool HasLetterOrDigit(const QString& text) {
+  for (const QChar c : text) {
+    if (c.isLetterOrNumber()) return true;
+  }
+  return false;
+}
+
+void AddFaults(const QString& where, const QList<QAction*>& actions,
+               std::vector<std::string>& faults) {
+  std::map<QString, QStringList> byKey;
+  for (const QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    const QString text = action->text();
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (MarksNoKey(text)) {
+      faults.push_back((where + ": \"" + text + "\" marks no key").toStdString());
+    } else if (key.isEmpty() && HasLetterOrDigit(text)) {
+      faults.push_back((where + ": \"" + text + "\" shows no key").toStdString());
+    }
+    if (!key.isEmpty()) byKey[key.toString()].push_back(text);
+  }
+  for (const auto& [key, texts] : byKey) {
+    if (texts.size() > 1) {
+      faults.push_back((where + ": " + key + " (" + texts.join(", ") + ")").toStdString());
     }
   }
-  for (const auto& [key, captions] : byKey) {
-    if (captions.size() < 2) continue;
-    std::string clash = where + ": " + key + " (";
-    for (std::size_t i = 0; i < captions.size(); ++i) clash += (i > 0 ? ", " : "") + captions[i];
-    clashes.push_back(clash + ")");
+  for (const QAction* action : actions) {
+    if (action->menu() != nullptr) AddFaults(action->text(), action->menu()->actions(), faults);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> AccessKeyClashes(const Form& form) {
-  std::vector<std::string> clashes;
-  std::vector<Menu*> bar;
-  for (Menu* menu : form.Menus()) {
-    if (menu->ParentMenu() == nullptr) bar.push_back(menu);
-  }
-  AddClashes("menu bar", bar, clashes);
-  for (const Menu* menu : form.Menus()) {
-    if (!menu->Items().empty()) AddClashes(menu->Caption(), menu->Items(), clashes);
-  }
-  return clashes;
+std::vector<std::string> AccessKeyFaults(const Form& form) {
+  QMainWindow* window = DesktopWindowOf(form);
+  if (window == nullptr) return {form.Name() + ": no window on the desktop"};
+  std::vector<std::string> faults;
+  AddFaults("menu bar", window->menuBar()->actions(), faults);
+  return faults;
 }
 
 }  // namespace torve::forms::testing

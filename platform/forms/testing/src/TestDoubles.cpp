@@ -9,7 +9,7 @@ namespace torve::forms::testing {
 void RecordingPrinting::PrintForm(const Form& form) {
   if (failing) {
     failed.push_back(form.Caption());
-    throw std::runtime_error("the printer cannot be opened");
+    throw std::runtime_error(kFailingPrinterText);
   }
   printed.push_back(form.Caption());
 }

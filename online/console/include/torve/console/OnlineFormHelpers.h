@@ -22,10 +22,6 @@ namespace torve::console {
 // reported. True when the file was written.
 bool SaveScreenImage(forms::Form& form, const online::OnlineState& state);
 
-// The run-time error number and text of a failed print.
-inline constexpr int PrinterErrorNumber = 482;
-inline constexpr const char* PrinterErrorText = "Printer error";
-
 // Reports a failed print: "Unable to Print, Error # " number ": " description (critical icon); when
 // no printer has been chosen, says so and how to choose one instead.
 void ShowPrintError(int number, const std::string& description);

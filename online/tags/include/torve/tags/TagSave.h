@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "torve/forms/Form.h"
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
 #include "torve/ui/Dialogs.h"
@@ -28,8 +29,9 @@ struct SaveHost {
 bool StopLinkBeforeSave(SaveHost& host);
 
 // Writes the interface file from the configuration (hourglass meanwhile). When it was not
-// written, says that the tag data was not saved. Returns whether it was written.
-bool WriteTagConfig(SaveHost& host);
+// written, says that the tag data was not saved; when it was, the caption of `screen` says which
+// file was saved where (`caption` followed by the note). Returns whether it was written.
+bool WriteTagConfig(SaveHost& host, forms::Form& screen, const std::string& caption);
 
 // Asks "Save New Tag Data in File" (Yes/No, question icon unless `withIcon` is false); true on Yes.
 bool AskSaveTagData(bool withIcon = true);

@@ -59,6 +59,10 @@ class Tagbase4_DCS : public forms::Form {
   // The checked entry, or nothing after the warning that refused it: CheckMiscTagEntry's checks,
   // then its column may be none of TakenColumns(replaced).
   std::optional<std::string> CheckedEntry(const std::string& text, int replaced);
+  // Asks for an entry in the input box holding `text` until one passes CheckedEntry (a refused
+  // entry is offered again as typed, for correction) or the box is cancelled or left empty
+  // (nothing).
+  std::optional<std::string> AskEntry(std::string text, int replaced);
   // The history columns a misc column may not take: the controller's own in its table and the
   // columns of the list's entries but entry `replaced` (-1 for none).
   std::vector<std::string> TakenColumns(int replaced) const;

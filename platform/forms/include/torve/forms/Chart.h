@@ -24,7 +24,9 @@ enum class AxisId { X = 0, Y = 1, Y2 = 2 };
 
 // A value axis spans minimum..maximum, or its values when it scales itself; a set range too
 // narrow for the labels of its divisions to differ (a series that never changes) is widened about
-// its middle until they do.
+// its middle until they do. The axis reaches a twentieth of its range beyond either end, so that a
+// line at an end (a limit, a step's level) is drawn inside the plot; the labels of a set range stay
+// on its ends and divisions.
 struct AxisSettings {
   bool autoScale = true;
   double minimum = 0;
@@ -82,6 +84,8 @@ class Chart : public Control {
   void SetTitle(const std::string& title);
   bool TitleVisible() const { return titleVisible_; }
   void SetTitleVisible(bool visible);
+  // The title's colour; it is drawn mixed toward black or white as far as it takes to read on the
+  // backdrop (ReadableOn).
   Color TitleColor() const { return titleColor_; }
   void SetTitleColor(Color color);
   bool LegendVisible() const { return legendVisible_; }

@@ -27,6 +27,10 @@ class CheckBox : public Control {
   void ClickByUser() override;
   void CopyDesignFrom(const Control& model) override;
 
+ protected:
+  // The graphical style is pressed by Space and Return, as a push button is.
+  void DefaultKeyPress(int charCode) override;
+
  private:
   void Show();
   QAbstractButton* box_;

@@ -49,6 +49,9 @@ class Control {
 
   const std::string& Name() const { return name_; }
   int Index() const { return index_; }
+  // The object name of the control's desktop widget: its name, with "(index)" for an element of a
+  // control array ("Option1(2)").
+  std::string DesktopName() const;
   Form& Parent() const { return form_; }
   Container& ContainerOf() const { return container_; }
   // True when `container` holds this control, directly or through other containers.
@@ -119,8 +122,9 @@ class Control {
 
   // Keys as a desktop control receives them: KeyDown with the key code (a handler may set it to 0
   // to swallow the key), then for a character KeyPress with its Windows-1252 code (0 swallows
-  // it), then the control's own handling of the key. Tab (Shift+Tab) moves the focus to the next
-  // (previous) control in tab order instead.
+  // it), then the control's own handling of the key. Tab (Shift+Tab) fires Tab instead and, unless
+  // a handler kept the key in the control, moves the focus to the next (previous) control in tab
+  // order.
   void PressKey(int keyCode, int shiftState);
   void TypeChar(char c);
   // What a click of the user does: the focus moves here (where the control takes it), then the
@@ -135,6 +139,10 @@ class Control {
   Event<int&> OnKeyPress;                     // character code
   Event<int, int, float, float> OnMouseDown;  // button, shift, x, y (twips)
   Event<int, int, float, float> OnMouseUp;
+  // Tab (forward true) or Shift+Tab pressed on the control, before the focus moves on: a handler
+  // that uses the key within the control (a grid moving to its next cell) sets `kept`, and the
+  // focus stays.
+  Event<bool, bool&> OnTab;  // forward, kept
 
  protected:
   // The control's desktop widget, for the layer's own control classes.
@@ -154,6 +162,9 @@ class Control {
   virtual void HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY);
   // Called after the font changed (a label that sizes itself to its caption resizes).
   virtual void FontChanged() {}
+  // What Tab (forward) or Shift+Tab on the control does: Tab fires, then the focus moves on
+  // unless a handler kept the key.
+  void PressTab(bool forward);
   friend class ControlEventFilter;
   friend class Form;
 

@@ -23,7 +23,8 @@ class Form;
 class Printing {
  public:
   virtual ~Printing() = default;
-  // Prints the form as it looks now, scaled to fit one page, once.
+  // Prints the form as it looks now, scaled to fit one page, once. A print that fails throws
+  // std::runtime_error saying which printer or file failed and why.
   virtual void PrintForm(const Form& form) = 0;
   // Whether a printer, or a file to print into, has been chosen: without one every print fails.
   virtual bool HasPrinter() const { return true; }

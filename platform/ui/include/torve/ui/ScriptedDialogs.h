@@ -35,6 +35,8 @@ class ScriptedDialogs : public Dialogs {
   // Everything shown so far, in order: message boxes (input boxes are recorded with the prompt as
   // text and Buttons::OKCancel).
   const std::vector<Message>& Shown() const { return shown_; }
+  // The text each input box held when it was shown, in order.
+  const std::vector<std::string>& InputDefaults() const { return inputDefaults_; }
   // True when every expected dialog has been shown.
   bool AllAnswered() const { return expected_.empty(); }
 
@@ -51,6 +53,7 @@ class ScriptedDialogs : public Dialogs {
 
   std::deque<Expected> expected_;
   std::vector<Message> shown_;
+  std::vector<std::string> inputDefaults_;
 };
 
 }  // namespace torve::ui

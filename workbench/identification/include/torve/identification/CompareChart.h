@@ -18,7 +18,8 @@ namespace torve::identification {
                                                        const std::string& tag, bool integrating);
 
 // Draws the scan's points (all but the closing gap), labelled with their numbers in the report, as
-// four series with the figures in the title, through the shared chart settings.
-void DrawCompareChart(const CompareScan& scan, forms::Chart& chart);
+// four series under a title in the colour of CV charts that names the CV `tag` and gives the fit's
+// figures, through the shared chart settings.
+void DrawCompareChart(const CompareScan& scan, const std::string& tag, forms::Chart& chart);
 
 }  // namespace torve::identification

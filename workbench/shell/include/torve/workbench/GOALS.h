@@ -134,11 +134,13 @@ class GOALS : public forms::Form {
   void CmdSort_Click() { ApplySortNumbers(); }
   void Grid1_Click();
   void Grid1_KeyPress(int& keyAscii);
+  void Grid1_Tab(bool forward, bool& kept);
   void Grid1_DblClick();
   void Grid1_GotFocus();
   void Grid1_LeaveCell();
   void Grid1_MouseUp(int button, int shift, float x, float y);
   void txtEdit_KeyDown(int& keyCode, int shift);
+  void txtEdit_Tab(bool forward, bool& kept);
   void txtEdit_KeyPress(int& keyAscii);
   void AddSP_Click();
   void AddDV_Click();

@@ -49,7 +49,7 @@ class RESULTS : public forms::Form {
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup..."};
   forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
   forms::Menu mnuPrintAll{mnuFile, "mnuPrintAll", "Print &All"};
-  forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To & File..."};
+  forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
   forms::Menu mnuSep{mnuFile, "mnuSep", "-"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};

@@ -12,6 +12,9 @@
 //   cell); the grid leaving its cell, a menu command of the form and the form's unloading commit
 //   without advancing.
 // - Advance: the next column, else the first data column of the next row, else nothing.
+// - Tab (Shift+Tab) in the grid moves to the next (previous) cell; in the editor it commits as
+//   leaving the editor does and then moves so, a refused text staying on its cell. From the last
+//   (first) cell it leaves the grid for the next (previous) control.
 // - Esc in the editor ends the edit only: the form's cancel button does not take it too.
 
 #include <functional>
@@ -62,6 +65,8 @@ class CellEditSession {
 
  private:
   bool IsDataCell(int row, int col) const;
+  // Commit's work; `focusPath` tells `committed` whether the editor was left.
+  bool Finish(bool focusPath, bool advance);
 
   forms::Grid& grid_;
   forms::TextBox& editor_;

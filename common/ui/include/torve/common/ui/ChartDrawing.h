@@ -36,6 +36,11 @@ struct ChartSettings {
       std::vector<float>(static_cast<std::size_t>(kMaxPoint + 1) * (kMaxSeries + 1), 0.0f);
 };
 
+// The title colour codes of MV, CV and DV charts (ChartTitleColor).
+inline constexpr std::int32_t kMvTitleCode = 0xEE0000;
+inline constexpr std::int32_t kCvTitleCode = 0xEEEE00;
+inline constexpr std::int32_t kDvTitleCode = 0xEE;
+
 // The settings the chart screens share.
 ChartSettings& SharedChartSettings();
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/common/ui/ScreenCommands.h"
 #include "torve/forms/Chart.h"
 #include "torve/forms/ControlArray.h"
 #include "torve/forms/Form.h"
@@ -90,9 +91,9 @@ class ChartPages {
   // Enlarges chart `index` over most of the window, or puts the enlarged chart back.
   void Zoom(int index);
   // Prints the current page `PrintCopies` times with white backdrops, then every other page, and
-  // ends on the page it started from. Returns false when a print failed (the rest is not printed;
-  // the backdrops and the pointer are restored).
-  bool PrintAll();
+  // ends on the page it started from. A print that failed ends it (the rest is not printed; the
+  // backdrops and the pointer are restored) and is returned.
+  PrintOutcome PrintAll();
   // The charts of the current page.
   std::vector<forms::Chart*> PageCharts();
 

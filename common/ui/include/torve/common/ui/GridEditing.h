@@ -20,4 +20,10 @@ void GridEditStart(forms::Grid& grid, forms::TextBox& editor, int keyCode);
 // nothing.
 void GridEditKeyDown(forms::Grid& grid, forms::TextBox& editor, int keyCode);
 
+// Tab (forward) or Shift+Tab in a grid edited in place: the current cell moves to the next data
+// cell (the next column, else the first data column of the next row) or the previous one (the
+// previous column, else the last column of the row above). Returns false, moving nothing, from the
+// last (first) data cell, where the key leaves the grid.
+bool TabToCell(forms::Grid& grid, bool forward);
+
 }  // namespace torve::screens

@@ -14,24 +14,31 @@
 
 namespace torve::screens {
 
-// Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
-// charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
-// and turns the backdrops black again at the end. A screen whose printer needs longer per copy
-// gives `secondsAfterCopy`. A print that fails ends the command: the backdrops turn black and the
-// pointer comes back all the same, and false is returned.
-bool PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
-                 std::optional<float> secondsAfterCopy = std::nullopt);
-
-// A print that could not be done: the error number and description of the report.
+// A print that could not be done: the error number and what failed, where (the printer or file
+// and the cause, as the platform reports it).
 struct PrintFailure {
   int number = 0;
   std::string description;
 };
-// The printer failed (no printer, or one that fails while printing).
-PrintFailure PrinterFailure();
+// The error number of a print the printer or file did not take.
+inline constexpr int kPrinterErrorNumber = 482;
 
-// The warning box titled "TORVE": "Error #: " number "; - " description, then the note on
-// changing the printer layout; the pointer is normal afterwards.
+// How a print ended: printed (true), or its failure.
+struct PrintOutcome {
+  std::optional<PrintFailure> failure;
+  explicit operator bool() const { return !failure.has_value(); }
+};
+
+// Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
+// charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
+// and turns the backdrops black again at the end. A screen whose printer needs longer per copy
+// gives `secondsAfterCopy`. A print that fails ends the command: the backdrops turn black and the
+// pointer comes back all the same, and the failure is returned.
+PrintOutcome PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
+                         std::optional<float> secondsAfterCopy = std::nullopt);
+
+// The warning box titled "TORVE": "Error #: " number "; - " and what failed; the pointer is
+// normal afterwards.
 void ReportPrintFailure(const PrintFailure& failure);
 
 // What a print says when no printer, nor a file to print into, has been chosen.
@@ -39,9 +46,14 @@ inline constexpr const char* NoPrinterText =
     "No printer is set up.\r\nChoose a printer, or Print to File (PDF), in Printer Setup on the "
     "File menu, then print again.";
 
-// A print on the printer failed: the warning box titled "TORVE" says that no printer is set up
-// when none has been chosen, else it is the report of PrinterFailure().
-void ReportPrinterFailure();
+// A print that failed, in the warning box titled "TORVE": that no printer is set up when none has
+// been chosen, else `outcome`'s failure (ReportPrintFailure). Nothing for a print that printed.
+void ReportPrinterFailure(const PrintOutcome& outcome);
+
+// A workbench screen's "Print &Screen": PrintScreen, and a failure reported by
+// ReportPrinterFailure. Returns whether it printed.
+bool PrintScreenOrReport(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
+                         std::optional<float> secondsAfterCopy = std::nullopt);
 
 // Shows the printer set-up dialog; the copies and orientation chosen go to the printer, and
 // cancelling changes nothing, silently.

@@ -53,9 +53,13 @@ class ScriptEditor : public forms::Form {
   // The pad may differ from the saved file, or the script's switch from the file's status line.
   bool HasChangesToSave() const;
 
+  // How a save was asked for: by SAVE, or by closing the window with changes.
+  enum class SaveFrom { Button, Closing };
   // SAVE; the steps stop where the operator declines, has not accepted, or the file cannot be
-  // written, and leave the file, the engine and PadChanged as they were.
-  SaveEnd Save();
+  // written, and leave the file, the engine and PadChanged as they were. SAVE refuses an
+  // unaccepted liability statement before it asks whether to overwrite the script; closing asks
+  // first, so that No leaves without saving.
+  SaveEnd Save(SaveFrom from = SaveFrom::Button);
 
  protected:
   ScriptEditor(ScriptKind kind, const char* formName, const char* padName, const char* helpName,

@@ -39,6 +39,7 @@
 #include "torve/ui/VirtualClock.h"
 
 class QMainWindow;
+class QWidget;
 
 namespace torve::forms::testing {
 
@@ -135,6 +136,8 @@ void DblClickPlot(Chart& chart, int mouseFlags = mouse_flags::Left);
 // The desktop's window that shows `form` (found by its caption), or null while none does: for
 // tests that reach the form through Qt's own events and widgets.
 QMainWindow* DesktopWindowOf(const Form& form);
+// The desktop's widget of `control` (found by its name in its form's window), or null.
+QWidget* DesktopWidgetOf(const Control& control);
 
 // Saves a picture of the form as a PNG file, so that a person can look at the rendering.
 // Returns false when the file cannot be written.

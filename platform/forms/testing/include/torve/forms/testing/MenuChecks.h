@@ -1,5 +1,5 @@
 #pragma once
-// Checks of a form's menus.
+// Checks of a form's menus as the desktop shows them.
 
 #include <string>
 #include <vector>
@@ -8,9 +8,12 @@
 
 namespace torve::forms::testing {
 
-// The access keys that two or more items of one menu share (with Alt and the key the desktop
-// then only moves between them), each as "<menu>: <key> (<caption>, <caption>...)"; the menu bar
-// is "menu bar". Hidden items and separators are left out. Empty when every key is its item's own.
-std::vector<std::string> AccessKeyClashes(const Form& form);
+// What the desktop shows wrong in the access keys of the form's menus (the menu bar, every menu
+// under it and the pop-up menus hidden on it), each as "<menu>: <fault>" ("menu bar" for the bar):
+// an access key that two items of one menu show (Alt and the key then only move between them), an
+// item whose text has a letter or digit but shows no key, and a text that marks a character no key
+// can give ("& " shows an underlined blank, a final "&" itself). Separators are left out. Empty
+// when every item shows a key of its own. The form's window must be on the desktop.
+std::vector<std::string> AccessKeyFaults(const Form& form);
 
 }  // namespace torve::forms::testing

@@ -14,12 +14,17 @@
 
 namespace torve::forms::testing {
 
+// What a print on the failing test printer says.
+inline constexpr const char* kFailingPrinterText =
+    "Cannot print on the printer Test Printer: it did not take the page";
+
 class RecordingPrinting : public Printing {
  public:
   void PrintForm(const Form& form) override;
   // The captions of the forms printed, one entry per copy, in order.
   std::vector<std::string> printed;
-  // While set, every print fails: its caption goes to `failed` and std::runtime_error is thrown.
+  // While set, every print fails: its caption goes to `failed` and std::runtime_error is thrown
+  // with kFailingPrinterText.
   bool failing = false;
   std::vector<std::string> failed;
 };

@@ -1,0 +1,24 @@
+#include "torve/common/ui/SavedNote.h"
+
+#include "torve/forms/Services.h"
+#include "torve/textio/DateTime.h"
+
+namespace torve::screens {
+
+std::string SavedNote(const std::vector<std::filesystem::path>& files) {
+  std::string names;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) names += i + 1 == files.size() ? " and " : ", ";
+    names += files[i].filename().string();
+  }
+  const std::string folder = files.empty() ? std::string() : files.front().parent_path().string();
+  return "Saved " + names + " in " + folder + " at " +
+         textio::FormatTime(textio::LocalFields(forms::Env().Clock().Now()));
+}
+
+void ShowSavedInCaption(forms::Form& form, const std::string& caption,
+                        const std::vector<std::filesystem::path>& files) {
+  form.SetCaption(caption + " - " + SavedNote(files));
+}
+
+}  // namespace torve::screens

@@ -1,0 +1,109 @@
+#include "torve/forms/testing/Readability.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLegend>
+#include <QMainWindow>
+#include <QValueAxis>
+#include <algorithm>
+#include <sstream>
+
+#include "torve/forms/Chart.h"
+#include "torve/forms/Label.h"
+#include "torve/forms/testing/Contrast.h"
+#include "torve/forms/testing/Harness.h"
+
+namespace torve::forms::testing {
+namespace {
+
+// Large text reads with less contrast: 18 points, or 14 points bold.
+double NeededContrast(const QFont& font) {
+  const double points = font.pointSizeF();
+  const bool large = points >= 18 || (points >= 14 && font.bold());
+  return large ? kLargeTextContrast : kReadableContrast;
+}
+
+Color Of(const QColor& c) {
+  return RGB(c.red(), c.green(), c.blue());
+}
+
+void Check(std::vector<std::string>& found, const std::string& where, const QColor& text,
+           const QColor& background, const QFont& font) {
+  const double ratio = ContrastRatio(Of(text), Of(background));
+  if (ratio >= NeededContrast(font)) return;
+  std::ostringstream what;
+  what.precision(2);
+  what << where << ": contrast " << std::fixed << ratio << " (" << text.name().toStdString()
+       << " on " << background.name().toStdString() << ")";
+  found.push_back(what.str());
+}
+
+void CheckChartTexts(std::vector<std::string>& found, const std::string& name, QChart& chart) {
+  const QColor backdrop = chart.backgroundBrush().color();
+  if (!chart.title().isEmpty()) {
+    Check(found, name + " title", chart.titleBrush().color(), backdrop, chart.titleFont());
+  }
+  for (const QAbstractAxis* axis : chart.axes()) {
+    if (axis->isVisible() && axis->labelsVisible()) {
+      Check(found, name + " axis labels", axis->labelsColor(), backdrop, axis->labelsFont());
+    }
+  }
+  if (chart.legend()->isVisible()) {
+    Check(found, name + " legend", chart.legend()->labelColor(), backdrop, chart.legend()->font());
+  }
+}
+
+// Each line of `chart` lies strictly inside its value axis.
+void CheckLinesInside(std::vector<std::string>& found, const Chart& chart, QChart& drawn) {
+  for (const QAbstractAxis* a : drawn.axes(Qt::Vertical)) {
+    const auto* axis = qobject_cast<const QValueAxis*>(a);
+    if (axis == nullptr) continue;
+    const bool secondary = a->alignment() == Qt::AlignRight;
+    for (int col = 1; col <= chart.ColumnCount(); ++col) {
+      if (chart.OnSecondaryAxis(col) != secondary) continue;
+      for (const double value : chart.Series(col)) {
+        if (value <= chart.GapMark() || value != value) continue;
+        if (value <= axis->min() || value >= axis->max()) {
+          found.push_back(chart.DesktopName() + " line " + std::to_string(col) + " at " +
+                          std::to_string(value) + " on the edge of its axis " +
+                          std::to_string(axis->min()) + ".." + std::to_string(axis->max()));
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> UnreadableTexts(const Form& form) {
+  QMainWindow* window = DesktopWindowOf(form);
+  if (window == nullptr) return {form.Name() + ": no window on the desktop"};
+  std::vector<std::string> found;
+  for (Control* control : form.Controls()) {
+    QWidget* widget = DesktopWidgetOf(*control);
+    if (widget == nullptr || !widget->isVisibleTo(window)) continue;
+    if (auto* chart = dynamic_cast<Chart*>(control)) {
+      auto* view = qobject_cast<QChartView*>(widget);
+      if (view == nullptr) continue;
+      chart->Refresh();
+      CheckChartTexts(found, chart->DesktopName(), *view->chart());
+      CheckLinesInside(found, *chart, *view->chart());
+    } else if (dynamic_cast<const Label*>(control) != nullptr) {
+      auto* label = qobject_cast<QLabel*>(widget);
+      if (label == nullptr || label->text().trimmed().isEmpty()) continue;
+      const double ratio = DrawnTextContrast(*label);
+      if (ratio < NeededContrast(label->font())) {
+        std::ostringstream what;
+        what.precision(2);
+        what << control->DesktopName() << " \"" << label->text().toStdString() << "\": contrast "
+             << std::fixed << ratio;
+        found.push_back(what.str());
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace torve::forms::testing

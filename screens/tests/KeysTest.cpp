@@ -1,0 +1,209 @@
+// Tab and Return as a keyboard user expects them, through the keys the desktop delivers: in a grid
+// edited in place, Tab (Shift+Tab) commits the cell being edited and moves to the next (previous)
+// cell, and leaves the grid only from its last (first) cell; Return on a push button that has the
+// focus presses it. Every grid edited in place and every window's buttons, window by window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <map>
+
+#include "DesktopInput.h"
+#include "ScreensFixture.h"
+#include "torve/forms/CheckBox.h"
+#include "torve/forms/CommandButton.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/models/MODELS.h"
+#include "torve/online/StartUp.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/workbench/GOALS.h"
+#include "torve/workbench/OpenController.h"
+
+namespace torve::screens::testing {
+namespace {
+
+using tags::testing::ClickCellOnDesktop;
+using tags::testing::PressOnDesktop;
+using tags::testing::TypeOnDesktop;
+
+// A grid of the window edited in place: a data cell, what is typed into it and what it then shows.
+struct EditedGrid {
+  std::function<forms::Grid&(forms::Form&)> grid;
+  int row;
+  int col;
+  std::string typed;
+  std::string shown;
+};
+
+struct KeysCase {
+  std::string name;
+  // Opens the window, shown.
+  std::function<forms::Form&(ScreensFixture&)> open;
+  std::vector<EditedGrid> grids;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TabAndReturn : public ScreensFixture, public ::testing::WithParamInterface<KeysCase> {
+ protected:
+  void CheckGrid(forms::Form& window, const EditedGrid& edited) {
+    forms::Grid& grid = edited.grid(window);
+    const std::string where = window.Name() + "." + grid.Name();
+    const bool lastCol = edited.col == grid.Cols() - 1;
+    const bool lastCell = lastCol && edited.row == grid.Rows() - 1;
+    ClickCellOnDesktop(window, grid, edited.row, edited.col);
+    TypeOnDesktop(edited.typed);
+    PressOnDesktop(Qt::Key_Tab);
+    EXPECT_EQ(grid.TextMatrix(edited.row, edited.col), edited.shown) << where;
+    if (lastCell) {
+      EXPECT_FALSE(grid.HasFocus()) << where << ": Tab stayed in the last cell";
+    } else {
+      EXPECT_TRUE(grid.HasFocus()) << where << ": Tab left the grid";
+      EXPECT_EQ(grid.Row(), lastCol ? edited.row + 1 : edited.row) << where;
+      EXPECT_EQ(grid.Col(), lastCol ? grid.FixedCols() : edited.col + 1) << where;
+      PressOnDesktop(Qt::Key_Backtab);
+      EXPECT_TRUE(grid.HasFocus()) << where << ": Shift+Tab left the grid";
+      EXPECT_EQ(grid.Row(), edited.row) << where;
+      EXPECT_EQ(grid.Col(), edited.col) << where;
+      // Only the last cell's Tab goes on to the other controls.
+      grid.SetRow(grid.Rows() - 1);
+      grid.SetCol(grid.Cols() - 1);
+      PressOnDesktop(Qt::Key_Tab);
+      EXPECT_FALSE(grid.HasFocus()) << where << ": Tab stayed in the last cell";
+    }
+    // And only the first cell's Shift+Tab.
+    grid.SetFocus();
+    grid.SetRow(grid.FixedRows());
+    grid.SetCol(grid.FixedCols());
+    PressOnDesktop(Qt::Key_Backtab);
+    EXPECT_FALSE(grid.HasFocus()) << where << ": Shift+Tab stayed in the first cell";
+  }
+
+  // Return on each push button the user can reach presses it (and only it): command buttons and
+  // check boxes drawn as buttons.
+  void CheckButtons(forms::Form& window) {
+    for (forms::Control* control : window.Controls()) {
+      auto* check = dynamic_cast<forms::CheckBox*>(control);
+      const bool pushButton = dynamic_cast<forms::CommandButton*>(control) != nullptr ||
+                              (check != nullptr && check->Style() == forms::CheckStyle::Graphical);
+      if (!pushButton || !control->IsReachable()) continue;
+      const std::string name = control->DesktopName();
+      control->OnClick.Bind([this, name] { ++clicks_[name]; });
+      control->SetFocus();
+      PressOnDesktop(Qt::Key_Return, "\r");
+      EXPECT_EQ(clicks_[name], 1) << window.Name() << "." << name;
+    }
+  }
+
+ private:
+  std::map<std::string, int> clicks_;
+};
+
+TEST_P(TabAndReturn, AsAKeyboardUserExpects) {
+  forms::Form& window = GetParam().open(*this);
+  Activate(window);
+  for (const EditedGrid& edited : GetParam().grids) CheckGrid(window, edited);
+  CheckButtons(window);
+}
+
+template <typename Screen>
+std::function<forms::Grid&(forms::Form&)> GridOf(forms::Grid Screen::*grid) {
+  return
+      [grid](forms::Form& window) -> forms::Grid& { return dynamic_cast<Screen&>(window).*grid; };
+}
+
+using simulation::Simul5;
+using tags::Tagbase3_DCS;
+using tags::TagBase_DCS;
+
+const KeysCase kKeysCases[] = {
+    {"workbench_tuning",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Simul5"); },
+     {{GridOf(&Simul5::MSHFlexGrid1), 2, 6, "7", "7.0"},
+      {GridOf(&Simul5::MSHFlexGrid2), 2, 6, "3", "3.0"},
+      {GridOf(&Simul5::MSHFlexGrid3), 2, 1, "2", "2.0"},
+      {GridOf(&Simul5::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+    {"workbench_model_editor",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/MODELS"); },
+     {{GridOf(&models::MODELS::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
+    {"workbench_goals",
+     [](ScreensFixture& f) -> forms::Form& {
+       f.ReadShell();
+       return f.Shown("workbench/GOALS");
+     },
+     {{GridOf(&workbench::GOALS::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
+    {"workbench_main_menu",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/OPTIONS"); },
+     {}},
+    {"workbench_online_menu",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Online1"); },
+     {}},
+    {"workbench_controllers_list",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Controll"); },
+     {}},
+    {"workbench_summary_results",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/RESULTSB"); },
+     {}},
+    {"workbench_mvs_as_disturbances",
+     [](ScreensFixture& f) -> forms::Form& {
+       f.ReadShell();
+       return f.Shown("workbench/GOALSA");
+     },
+     {}},
+    {"identification_options",
+     [](ScreensFixture& f) -> forms::Form& {
+       f.ReadShell();
+       return f.Shown("identification/IDENTB");
+     },
+     {}},
+    {"identification_quick_view",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("identification/QuickView"); },
+     {}},
+    {"online_main_window",
+     [](ScreensFixture& f) -> forms::Form& {
+       // The tuning frame with the time penalties shown.
+       console::PROCESS1& window = f.Started();
+       forms::testing::Click(window.cmdTune);
+       return window;
+     },
+     {{GridOf(&console::PROCESS1::MSHFlexGrid1), 2, 7, "7", "7.0"},
+      {GridOf(&console::PROCESS1::MSHFlexGrid2), 2, 6, "3", "3.0"},
+      {GridOf(&console::PROCESS1::MSHFlexGrid3), 2, 5, "100", "100.0"},
+      {GridOf(&console::PROCESS1::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+    {"online_input_tags",
+     [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
+     {{GridOf(&TagBase_DCS::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
+      {GridOf(&TagBase_DCS::MSHFlexGrid2), 2, 1, "FIC1", "FIC1"},
+      {GridOf(&TagBase_DCS::MSHFlexGrid3), 2, 1, "TI5", "TI5"},
+      {GridOf(&TagBase_DCS::MSHFlexGrid4), 1, 1, "MASTER", "MASTER"}}},
+    {"online_tag_attributes",
+     [](ScreensFixture& f) -> forms::Form& {
+       TagBase_DCS& inputTags = f.InputTags();
+       forms::testing::ChooseMenu(inputTags.mnuAttributes);
+       return inputTags.Attributes();
+     },
+     {{GridOf(&Tagbase3_DCS::MSHFlexGrid1), 1, 1, ".SP", ".SP"},
+      {GridOf(&Tagbase3_DCS::MSHFlexGrid2), 1, 1, "01X", "01X"},
+      {GridOf(&Tagbase3_DCS::MSHFlexGrid3), 0, 1, "DCS", "DCS"},
+      {GridOf(&Tagbase3_DCS::MSHFlexGrid4), 1, 0, "5", "5"},
+      {GridOf(&Tagbase3_DCS::MSHFlexGrid5), 0, 1, "VER", "VER"}}},
+    {"online_misc_tags",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/Tagbase4_DCS"); },
+     {}},
+    {"online_script_editor",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/frmPreProcess"); },
+     {}},
+    {"wizard_options",
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("wizard/frmOption"); },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryGridAndButton, TabAndReturn, ::testing::ValuesIn(kKeysCases),
+                         CaseName());
+
+}  // namespace
+}  // namespace torve::screens::testing

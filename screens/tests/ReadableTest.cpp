@@ -1,0 +1,272 @@
+// What the screens show can be read: every text of every chart page (chart titles, axis labels,
+// legends and the labels around the charts) has the contrast readable text needs on what it lies
+// on, and no line lies on the edge of its chart's value axis; the fit comparison names its CV;
+// the tuning header shows its dates in one format; the link debug frame says when nothing was read
+// or written yet; the start splash shows its product word whole and its version line without a
+// gap; the data viewer lists only the files it can open.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <cstdio>
+#include <regex>
+
+#include "ScreensFixture.h"
+#include "torve/common/Text.h"
+#include "torve/console/linkcontrol/ProcessLinkControl.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/forms/testing/Readability.h"
+#include "torve/fs/Files.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/identification/IDENTC.h"
+#include "torve/identification/QuickView.h"
+#include "torve/identification/TagDataFile.h"
+#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationRun.h"
+#include "torve/workbench/Views.h"
+#include "torve/workbench/frmSplash.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::screens::testing {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+using forms::testing::UnreadableTexts;
+using Problems = std::vector<std::string>;
+
+// Opens what is to be read and returns what cannot be read there.
+using ReadableCase = NamedCase<std::function<Problems(ScreensFixture&)>>;
+
+class Readable : public ScreensFixture, public ::testing::WithParamInterface<ReadableCase> {};
+
+TEST_P(Readable, WhatTheScreenShows) {
+  EXPECT_EQ(GetParam().action(*this), Problems{});
+}
+
+// SHELL's simulation results: the reflux flow FIC100 climbs to its high limit 27 and stays there,
+// the feed flow FI500 steps from 0 to 5, the impurity AI300 settles inside its targets.
+void FillResults(workbench::Workbench& workbench) {
+  auto& r = workbench.controller.results;
+  r.NumMV = 1;
+  r.NumCV = 1;
+  r.NumDV = 1;
+  r.ModelHorizon = 30;
+  r.SimulationTime = 20;
+  r.SimVarNames[1] = "AI300";
+  r.SimVarNames[2] = "FIC100";
+  r.SimVarNames[3] = "FI500";
+  for (int k = 1; k <= 61; ++k) {
+    r.SimMvValue(1, k) = k < 5 ? 25.0f + 0.5f * static_cast<float>(k - 1) : 27.0f;
+    r.SimMvHighLimit(1, k) = 27;
+    r.SimMvLowLimit(1, k) = 20;
+    r.SimCvValue(1, k) = 1.5f - 1.0f / static_cast<float>(k);
+    r.SimCvHighLimit(1, k) = 2;
+    r.SimCvLowLimit(1, k) = 0.5f;
+    r.SimCvOpenLoop(1, k) = 1.8f;
+    r.SimDvValue(1, k) = k < 10 ? 0.0f : 5.0f;
+  }
+  workbench.controller.PlotSpanFlag = -1;
+}
+
+// A tag data file of 200 points for every tag of SHELL, each a level with a step half-way.
+void PutTagData(ScreensFixture& f) {
+  f.ReadShell();
+  const common::TagTable& tags = f.workbench->controller.tags;
+  for (int i = 1; i <= tags.NumTags; ++i) {
+    std::vector<float> values(200);
+    for (int p = 0; p < 200; ++p) values[static_cast<std::size_t>(p)] = p < 100 ? 10.0f : 12.0f;
+    ASSERT_TRUE(identification::WriteTagDataFile(f.offline / "SHELL",
+                                                 common::TrimRight(tags.Tags[i].TagName),
+                                                 "2026/12/13", "10:00:00", values)
+                    .ok());
+  }
+}
+
+// The identification report of SHELL with the fit table of AI300: 40 points.
+void PutReport(ScreensFixture& f) {
+  std::string text = "\"        SHELL   \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
+  text += "  FULLID: CHI-SQ =  0.12250000E+02     R-SQUARE =   0.953\r\n";
+  text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
+  text += "  AI300              SEGMENT NUMBER =     1\r\n";
+  for (int p = 1; p <= 40; ++p) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, 50.0 + p % 7,
+                  50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4);
+    text += line;
+  }
+  ASSERT_TRUE(fs::ReplaceFile(f.offline / "SHELL" / "SHELL.tdd", text));
+}
+
+identification::IDENT1& OpenIdentification(ScreensFixture& f) {
+  PutTagData(f);
+  f.workbench->ProgressSplash().Show();
+  EXPECT_TRUE(f.workbench->views.Open(workbench::kIdentificationView));
+  auto* screen =
+      dynamic_cast<identification::IDENT1*>(forms::FindLoadedForm(identification::kIdentTitle));
+  if (screen == nullptr) throw std::logic_error("the identification screen did not open");
+  ChooseMenu(screen->PlotAll);
+  return *screen;
+}
+
+// The comparison chart's title names the CV it compares.
+void ExpectTitleNames(Problems& problems, const forms::Chart& chart, const std::string& tag) {
+  if (chart.Title().find(tag) == std::string::npos) {
+    problems.push_back("comparison title \"" + chart.Title() + "\" does not name " + tag);
+  }
+}
+
+// The date of a caption "<what>: <date> <time>", where the date is yyyy/mm/dd.
+void ExpectFileDate(Problems& problems, const forms::Label& label) {
+  static const std::regex kDate(R"(: \d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}$)");
+  if (!std::regex_search(label.Caption(), kDate)) {
+    problems.push_back(label.Name() + " \"" + label.Caption() + "\" has no yyyy/mm/dd date");
+  }
+}
+
+identification::QuickView& OpenQuickView(ScreensFixture& f) {
+  auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
+  viewer.Dir1.SetPath(f.offline);
+  return viewer;
+}
+
+const ReadableCase kReadableCases[] = {
+    {"result_charts",
+     [](ScreensFixture& f) {
+       FillResults(*f.workbench);
+       return UnreadableTexts(f.Shown("workbench/RESULTS"));
+     }},
+    {"model_plots",
+     [](ScreensFixture& f) {
+       f.ReadShell();
+       return UnreadableTexts(f.Shown("workbench/MLTPLOT"));
+     }},
+    {"identification_data_charts",
+     [](ScreensFixture& f) { return UnreadableTexts(OpenIdentification(f)); }},
+    {"identification_comparison_chart",
+     [](ScreensFixture& f) {
+       PutReport(f);
+       identification::IDENT1& screen = OpenIdentification(f);
+       // AI300, the first CV, is drawn in the third chart, after the MVs.
+       int cv = 0;
+       while (screen.MSChart1[cv].ColumnLabel(1).rfind("AI300", 0) != 0) ++cv;
+       forms::testing::DblClickPlot(screen.MSChart1[cv],
+                                    forms::mouse_flags::Left | forms::mouse_flags::Shift);
+       Problems problems = UnreadableTexts(screen);
+       ExpectTitleNames(problems, screen.MSChart2[0], "AI300");
+       return problems;
+     }},
+    {"fit_comparison",
+     [](ScreensFixture& f) {
+       PutReport(f);
+       f.ReadShell();
+       auto& view = dynamic_cast<identification::IDENTC&>(f.Shown("identification/IDENTC"));
+       forms::testing::ClickCell(view.Grid1, 1, 1);
+       Problems problems = UnreadableTexts(view);
+       ExpectTitleNames(problems, view.MSChart1[0], "AI300");
+       return problems;
+     }},
+    {"quick_view",
+     [](ScreensFixture& f) {
+       std::string csv = "TIME,F1,F2\r\nx,a,b\r\nx,a,b\r\n";
+       for (int r = 0; r < 100; ++r) {
+         csv += std::to_string(r) + "," + (r < 50 ? "1" : "3") + ",7\r\n";
+       }
+       f.Temp().Put("torve/plant.csv", csv);
+       identification::QuickView& viewer = OpenQuickView(f);
+       for (int i = 0; i < viewer.File1.ListCount(); ++i) {
+         if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+       }
+       f.Dialogs().ExpectMessageText("File Has 3 Fields");
+       Click(viewer.cmdOK);
+       ChooseMenu(viewer.PlotAll);
+       return UnreadableTexts(viewer);
+     }},
+    {"quick_view_lists_what_it_opens",
+     [](ScreensFixture& f) {
+       for (const char* name : {"plant.csv", "libtorventx.so", "chimes.wav", "torve"}) {
+         f.Temp().Put(std::string("torve/") + name, "x");
+       }
+       identification::QuickView& viewer = OpenQuickView(f);
+       Problems problems;
+       for (int i = 0; i < viewer.File1.ListCount(); ++i) {
+         if (viewer.File1.List(i) != "plant.csv") {
+           problems.push_back("lists " + viewer.File1.List(i));
+         }
+       }
+       return problems;
+     }},
+    {"online_trends",
+     [](ScreensFixture& f) {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       windows.ShowTrends();
+       return UnreadableTexts(*windows.Trends());
+     }},
+    {"online_predictions",
+     [](ScreensFixture& f) {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       windows.ShowPredictions();
+       return UnreadableTexts(*windows.Predictions());
+     }},
+    {"tuning_header_dates",
+     [](ScreensFixture& f) {
+       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       // A run that finds no library still shows when it began.
+       static common::ComputationLibrary absent(f.offline / "libtorventx.so");
+       tuning.RunSimulation = [](simulation::Simul5& s, int index) {
+         simulation::RunSimulation(s, index, absent);
+       };
+       f.Dialogs().ExpectMessageText(simulation::SolverMissingText + absent.LibraryFile().string());
+       Click(tuning.cmdSimulRun[0]);
+       Problems problems;
+       ExpectFileDate(problems, tuning.Label2);
+       ExpectFileDate(problems, tuning.Label3);
+       return problems;
+     }},
+    {"link_debug_before_any_write",
+     [](ScreensFixture& f) {
+       console::PROCESS1& window = f.Started();
+       console::linkcontrol::SystemLinkProcesses processes;
+       console::linkcontrol::ProcessLinkControl control(f.ProgramState(), f.Plant(), processes,
+                                                        [&window] { return &window; });
+       window.frameLink.SetVisible(true);
+       control.RefreshLinkDebug(window);
+       Problems problems;
+       for (const forms::Label* label : {&window.lblLastRead, &window.lblLastWrite}) {
+         const std::string caption = label->Caption();
+         if (caption.substr(caption.find(':')) != ": none yet") {
+           problems.push_back(label->Name() + " \"" + caption + "\"");
+         }
+       }
+       return problems;
+     }},
+    {"workbench_splash",
+     [](ScreensFixture& f) {
+       auto& splash = dynamic_cast<workbench::frmSplash&>(f.Shown("workbench/frmSplash"));
+       f.Advance(6000);  // the whole animation
+       Problems problems;
+       if (splash.lblProductName.Caption() != "TORVE" || splash.lblProductName.IsCaptionCut()) {
+         problems.push_back("product word \"" + splash.lblProductName.Caption() + "\" not whole");
+       }
+       // The platform follows the version's text at once, the comma right after the number.
+       const auto* version =
+           qobject_cast<QLabel*>(forms::testing::DesktopWidgetOf(splash.lblVersion));
+       const auto* platform =
+           qobject_cast<QLabel*>(forms::testing::DesktopWidgetOf(splash.lblPlatform));
+       if (version == nullptr || platform == nullptr) return Problems{"no version labels"};
+       const int textEnd = version->x() + version->contentsMargins().left() +
+                           version->fontMetrics().horizontalAdvance(version->text());
+       const int gap = platform->x() + platform->contentsMargins().left() - textEnd;
+       if (gap > platform->fontMetrics().horizontalAdvance(' ')) {
+         problems.push_back("a gap of " + std::to_string(gap) + " pixels before \"" +
+                            platform->text().toStdString() + "\"");
+       }
+       return problems;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, Readable, ::testing::ValuesIn(kReadableCases), CaseName());
+
+}  // namespace
+}  // namespace torve::screens::testing

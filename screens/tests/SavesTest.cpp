@@ -1,0 +1,108 @@
+// A save that has no message of its own says in its window what it wrote where, and when: the
+// tuning Save, the three tag set-up Saves and Save Models.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "ScreensFixture.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/identification/IDENTB.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/Tagbase4_DCS.h"
+#include "torve/workbench/Views.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::screens::testing {
+namespace {
+
+using forms::testing::ChooseMenu;
+
+// Saves, and returns the text that tells of it and what it must say before the time.
+using SaveCase = NamedCase<std::function<std::pair<std::string, std::string>(ScreensFixture&)>>;
+
+class SavesSay : public ScreensFixture, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SavesSay, WhatTheyWroteWhere) {
+  const auto [said, expected] = GetParam().action(*this);
+  EXPECT_EQ(said.substr(0, expected.size()), expected);
+  EXPECT_TRUE(std::regex_match(said.substr(std::min(said.size(), expected.size())),
+                               std::regex(R"(\d\d:\d\d:\d\d)")))
+      << said;
+}
+
+std::string Folder(const std::filesystem::path& folder) {
+  return folder.string();
+}
+
+const SaveCase kSaveCases[] = {
+    {"tuning",
+     [](ScreensFixture& f) {
+       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       f.Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, ui::Answer::Cancel);
+       ChooseMenu(tuning.mnuSave);
+       return std::pair{tuning.Caption(), "Tuning/Simulation - Saved SHELL.tv3 and SHELL.tv4 in " +
+                                              Folder(f.offline / "SHELL") + " at "};
+     }},
+    {"tuning_with_the_base_case",
+     [](ScreensFixture& f) {
+       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       f.Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, ui::Answer::OK);
+       ChooseMenu(tuning.mnuSave);
+       return std::pair{
+           tuning.Caption(),
+           "Tuning/Simulation - Saved SHELL.tv3, SHELL.tv4, SHELL.TB3 and SHELL.TB4 in " +
+               Folder(f.offline / "SHELL") + " at "};
+     }},
+    {"input_tags",
+     [](ScreensFixture& f) {
+       tags::TagBase_DCS& screen = f.InputTags();
+       ChooseMenu(screen.mnuSave);
+       return std::pair{screen.Caption(),
+                        "TORVE_DCS OPC/DDE/API - INPUT TAGS - Saved PU01.tvf in " +
+                            Folder(f.ProgramState().OnlineDir / "PU01") + " at "};
+     }},
+    {"tag_attributes",
+     [](ScreensFixture& f) {
+       tags::TagBase_DCS& inputTags = f.InputTags();
+       ChooseMenu(inputTags.mnuAttributes);
+       tags::Tagbase3_DCS& screen = inputTags.Attributes();
+       ChooseMenu(screen.mnuSave);
+       return std::pair{screen.Caption(),
+                        "TORVE - DCS OPC/DDE/API - Tag Attributes - Saved PU01.tvf in " +
+                            Folder(f.ProgramState().OnlineDir / "PU01") + " at "};
+     }},
+    {"misc_tags",
+     [](ScreensFixture& f) {
+       tags::TagBase_DCS& inputTags = f.InputTags();
+       ChooseMenu(inputTags.mnuMiscTags);
+       tags::Tagbase4_DCS& screen = inputTags.MiscTags();
+       ChooseMenu(screen.mnuSave);
+       return std::pair{screen.Caption(), "TORVE - DCS OPC/DDE - Misc Tags - Saved PU01.tvf in " +
+                                              Folder(f.ProgramState().OnlineDir / "PU01") + " at "};
+     }},
+    {"identified_models",
+     [](ScreensFixture& f) {
+       f.ReadShell();
+       f.workbench->ProgressSplash().Show();
+       EXPECT_TRUE(f.workbench->views.Open(workbench::kIdentificationView));
+       auto* screen = dynamic_cast<identification::IDENT1*>(
+           forms::FindLoadedForm(identification::kIdentTitle));
+       if (screen == nullptr) throw std::logic_error("the identification screen did not open");
+       // No CV is marked in the options: the file is written with the models' names only.
+       f.Modals().Expect("IDENTB", [](forms::Form& options) { options.Unload(); });
+       ChooseMenu(screen->mnuSave);
+       screen->List2.SetListIndex(1);
+       screen->cmdOK2.ClickByUser();
+       EXPECT_TRUE(screen->lblStatusShow.Visible());
+       return std::pair{screen->lblStatusShow.Caption(),
+                        "Saved SHELL.tw1 and SHELL.tv2 in " + Folder(f.offline / "SHELL") + " at "};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EverySave, SavesSay, ::testing::ValuesIn(kSaveCases), CaseName());
+
+}  // namespace
+}  // namespace torve::screens::testing

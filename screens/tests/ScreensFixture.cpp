@@ -1,0 +1,338 @@
+#include "ScreensFixture.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPrinter>
+
+#include "torve/forms/ConsoleWindow.h"
+#include "torve/forms/DesktopServices.h"
+#include "torve/forms/TextViewer.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/history/PREDICTIONS.h"
+#include "torve/history/PredErr.h"
+#include "torve/history/RESULTS.h"
+#include "torve/history/ServiceFac.h"
+#include "torve/identification/IDENT1.h"
+#include "torve/identification/IDENTB.h"
+#include "torve/identification/IDENTC.h"
+#include "torve/identification/IDENTD.h"
+#include "torve/identification/ProgramConsole.h"
+#include "torve/identification/QuickView.h"
+#include "torve/models/MLTPLOT.h"
+#include "torve/models/MLTPLOTB.h"
+#include "torve/models/MODELS.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/Results.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/online/frmSplash.h"
+#include "torve/scripting/ScriptEditor.h"
+#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/RESULTSA.h"
+#include "torve/simulation/RESULTSB.h"
+#include "torve/simulation/Simul5.h"
+#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/Tagbase4_DCS.h"
+#include "torve/wizard/frmDMC.h"
+#include "torve/wizard/frmOption.h"
+#include "torve/wizard/frmSplash.h"
+#include "torve/workbench/Controll.h"
+#include "torve/workbench/GOALS.h"
+#include "torve/workbench/GOALSA.h"
+#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/Online1.h"
+#include "torve/workbench/OpenController.h"
+#include "torve/workbench/TITLE.h"
+#include "torve/workbench/frmSplash.h"
+#include "torve/workbench/frmSplash1.h"
+
+namespace torve::screens::testing {
+
+namespace {
+
+constexpr const char* kController = "SHELL";
+
+template <typename Screen, typename... Args>
+ScreenMaker Maker(std::string name, std::function<std::unique_ptr<Screen>(ScreensFixture&)> make) {
+  return {std::move(name),
+          [make](ScreensFixture& f) -> std::unique_ptr<forms::Form> { return make(f); }};
+}
+
+}  // namespace
+
+ScreensFixture::ScreensFixture() {
+  offline = temp / "torve";
+  const std::filesystem::path folder = offline / kController;
+  std::filesystem::create_directories(folder);
+  for (int n = 1; n <= 4; ++n) {
+    std::filesystem::copy_file(
+        std::filesystem::path(TORVE_SHIPPED_DIR) / ("SHELL.T" + std::to_string(n) + "V"),
+        folder / (std::string(kController) + ".tv" + std::to_string(n)));
+  }
+  temp.Put("torve/torvedbs.tvx", "0\r\n'SHELL   '\r\n'SHELL   '\r\n");
+  workbench = std::make_unique<workbench::Workbench>();
+  workbench->state.OfflineDir = offline;
+  workbench->state.Database.ControllerNames[0] = "SHELL   ";
+  wizardState.OfflineDir = offline;
+  wizardState.ProgramDir = offline;
+}
+
+// The desktop's printing installed over the environment's for the fixture's life.
+struct ScreensFixture::DesktopPrinting {
+  explicit DesktopPrinting(const std::filesystem::path& file) {
+    forms::PrintToPdf(printer, file);
+    forms::Services services = forms::Env();
+    services.printing = &printing;
+    scope = std::make_unique<forms::ScopedServices>(services);
+  }
+  QPrinter printer;
+  forms::QtPrinting printing{printer};
+  std::unique_ptr<forms::ScopedServices> scope;
+};
+
+ScreensFixture::~ScreensFixture() {
+  shown_.clear();
+  history_.reset();
+}
+
+forms::Form& ScreensFixture::Shown(const std::string& name) {
+  for (ScreenMaker& maker : EveryScreen()) {
+    if (maker.name != name) continue;
+    shown_.push_back(maker.make(*this));
+    shown_.back()->Show();
+    return *shown_.back();
+  }
+  throw std::logic_error("no window " + name);
+}
+
+void ScreensFixture::Activate(forms::Form& window) {
+  QMainWindow* desktop = forms::testing::DesktopWindowOf(window);
+  ASSERT_NE(desktop, nullptr) << window.Name();
+  desktop->activateWindow();
+  QApplication::processEvents();
+}
+
+void ScreensFixture::ReadShell() {
+  ASSERT_TRUE(workbench::OpenControllerFiles(
+      *workbench, workbench::ControllerFilesUpTo::ProcessDataFile, workbench->controller));
+}
+
+console::PROCESS1& ScreensFixture::Started() {
+  StartWith("PU01", [](processlink::DcsTagConfig&) {});
+  return W();
+}
+
+tags::TagBase_DCS& ScreensFixture::InputTags() {
+  Started();
+  return OpenInputTags();
+}
+
+history::HistoryWindows& ScreensFixture::OnlineHistory() {
+  context = online::MakeContext(state.OnlineDir, "PU01", 1);
+  SetTags(2, 2, 1);
+  state.Displayed = context;
+  int written = 0;
+  online::WriteTagFile(state, state.Displayed, written);
+  EXPECT_EQ(written, 0);
+  online::SetupHistoryDatabase(state, 1);
+  PutRunResults();
+  int code = -1;
+  online::ReadResults(state, state.Displayed, code);
+  EXPECT_EQ(code, 0);
+  state.Displayed.ModelHorizon = 30;
+  state.RunFrequency = 60;
+  historyMain_ = std::make_unique<forms::Form>("PROCESS1");
+  history_ = std::make_unique<history::HistoryWindows>(state, *historyMain_);
+  return *history_;
+}
+
+std::filesystem::path ScreensFixture::PrintIntoMissingFolder() {
+  const std::filesystem::path file = temp / "no such folder" / "print.pdf";
+  printing_ = std::make_unique<DesktopPrinting>(file);
+  return file;
+}
+
+console::PROCESS1& ScreensFixture::MainWindow() {
+  if (window) return *window;
+  if (!madeMainWindow_) {
+    madeMainWindow_ = std::make_unique<console::PROCESS1>(program.state, hooks, nullptr);
+  }
+  return *madeMainWindow_;
+}
+
+tags::TagSetup& ScreensFixture::TagSetup() {
+  if (!tagSetup_) tagSetup_.reset(new tags::TagSetup{MainWindow(), plant, {}});
+  return *tagSetup_;
+}
+
+std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
+  using F = ScreensFixture;
+  const auto help = [](F& f) { return f.offline / "torve.hlp"; };
+  const auto controllerFolder = [](F& f) { return f.offline / kController; };
+  return {
+      // The workbench's shell and controller screens.
+      Maker<workbench::OPTIONS>(
+          "workbench/OPTIONS",
+          [](F& f) { return std::make_unique<workbench::OPTIONS>(*f.workbench); }),
+      Maker<workbench::frmSplash>("workbench/frmSplash",
+                                  [](F&) { return std::make_unique<workbench::frmSplash>(); }),
+      Maker<workbench::frmSplash1>(
+          "workbench/frmSplash1",
+          [](F& f) { return std::make_unique<workbench::frmSplash1>(f.offline); }),
+      Maker<workbench::TITLE>(
+          "workbench/TITLE", [](F& f) { return std::make_unique<workbench::TITLE>(*f.workbench); }),
+      Maker<workbench::Controll>(
+          "workbench/Controll",
+          [](F& f) { return std::make_unique<workbench::Controll>(*f.workbench); }),
+      Maker<workbench::GOALS>(
+          "workbench/GOALS", [](F& f) { return std::make_unique<workbench::GOALS>(*f.workbench); }),
+      Maker<workbench::GOALSA>("workbench/GOALSA",
+                               [help, controllerFolder](F& f) {
+                                 return std::make_unique<workbench::GOALSA>(
+                                     f.workbench->controller.tags, f.changedFlag_, [] {},
+                                     controllerFolder(f), help(f));
+                               }),
+      Maker<workbench::Online1>(
+          "workbench/Online1",
+          [](F& f) { return std::make_unique<workbench::Online1>(*f.workbench); }),
+      // Models and tuning.
+      Maker<models::MODELS>("workbench/MODELS",
+                            [](F& f) { return std::make_unique<models::MODELS>(*f.workbench); }),
+      Maker<models::MLTPLOT>("workbench/MLTPLOT",
+                             [](F& f) { return std::make_unique<models::MLTPLOT>(*f.workbench); }),
+      Maker<models::MLTPLOTB>("workbench/MLTPLOTB",
+                              [](F& f) {
+                                static const models::GainMatrix gains{};
+                                return std::make_unique<models::MLTPLOTB>(*f.workbench, gains,
+                                                                          [] {});
+                              }),
+      Maker<simulation::Simul5>(
+          "workbench/Simul5",
+          [](F& f) { return std::make_unique<simulation::Simul5>(*f.workbench); }),
+      Maker<simulation::RESULTS>(
+          "workbench/RESULTS",
+          [](F& f) { return std::make_unique<simulation::RESULTS>(*f.workbench); }),
+      Maker<simulation::RESULTSA>(
+          "workbench/RESULTSA",
+          [](F& f) { return std::make_unique<simulation::RESULTSA>(*f.workbench); }),
+      Maker<simulation::RESULTSB>(
+          "workbench/RESULTSB",
+          [](F& f) { return std::make_unique<simulation::RESULTSB>(f.workbench->controller); }),
+      // The identification screens, and the windows of the identification program and its report.
+      Maker<identification::IDENT1>(
+          "identification/IDENT1",
+          [](F& f) { return std::make_unique<identification::IDENT1>(*f.workbench); }),
+      Maker<identification::QuickView>(
+          "identification/QuickView",
+          [](F& f) { return std::make_unique<identification::QuickView>(*f.workbench); }),
+      Maker<identification::IDENTB>("identification/IDENTB",
+                                    [help](F& f) {
+                                      return std::make_unique<identification::IDENTB>(
+                                          kController, f.workbench->controller.tags,
+                                          f.workbench->identChoices, help(f));
+                                    }),
+      Maker<identification::IDENTC>("identification/IDENTC",
+                                    [help, controllerFolder](F& f) {
+                                      return std::make_unique<identification::IDENTC>(
+                                          kController, f.workbench->controller.tags,
+                                          controllerFolder(f), help(f), [] {});
+                                    }),
+      Maker<identification::IDENTD>("identification/IDENTD",
+                                    [help, controllerFolder](F& f) {
+                                      return std::make_unique<identification::IDENTD>(
+                                          kController, f.workbench->controller.tags,
+                                          f.workbench->controller.model, controllerFolder(f),
+                                          help(f), [] {});
+                                    }),
+      Maker<identification::ProgramConsole>(
+          "identification/ProgramConsole",
+          [](F&) { return std::make_unique<identification::ProgramConsole>("TORVEID"); }),
+      Maker<forms::TextViewer>("identification/report viewer",
+                               [](F& f) {
+                                 return std::make_unique<forms::TextViewer>(
+                                     (f.offline / kController / "SHELL.TDD").string());
+                               }),
+      Maker<forms::ConsoleWindow>(
+          "identification/console",
+          [](F&) { return std::make_unique<forms::ConsoleWindow>("torveid"); }),
+      // The online program.
+      Maker<console::PROCESS1>("online/PROCESS1",
+                               [](F& f) {
+                                 return std::make_unique<console::PROCESS1>(f.program.state,
+                                                                            f.hooks, nullptr);
+                               }),
+      Maker<online::frmSplash>(
+          "online/frmSplash",
+          [](F& f) { return std::make_unique<online::frmSplash>(f.offline / "laser.wav"); }),
+      Maker<history::RESULTS>(
+          "online/RESULTS",
+          [](F& f) { return std::make_unique<history::RESULTS>(f.program.state, f.MainWindow()); }),
+      Maker<history::PREDICTIONS>("online/PREDICTIONS",
+                                  [](F& f) {
+                                    return std::make_unique<history::PREDICTIONS>(f.program.state,
+                                                                                  f.MainWindow());
+                                  }),
+      Maker<history::ServiceFac>("online/ServiceFac",
+                                 [](F& f) {
+                                   return std::make_unique<history::ServiceFac>(f.program.state,
+                                                                                f.MainWindow());
+                                 }),
+      Maker<history::PredErr>(
+          "online/PredErr",
+          [](F& f) { return std::make_unique<history::PredErr>(f.program.state, f.MainWindow()); }),
+      Maker<scripting::frmPreProcess>(
+          "online/frmPreProcess",
+          [](F& f) {
+            if (!f.runtime_) {
+              f.runtime_ = std::make_unique<scripting::ScriptRuntime>(f.program.state);
+            }
+            return std::make_unique<scripting::frmPreProcess>(*f.runtime_, scripting::EditorHost{});
+          }),
+      Maker<scripting::frmPostProcess>("online/frmPostProcess",
+                                       [](F& f) {
+                                         if (!f.runtime_) {
+                                           f.runtime_ = std::make_unique<scripting::ScriptRuntime>(
+                                               f.program.state);
+                                         }
+                                         return std::make_unique<scripting::frmPostProcess>(
+                                             *f.runtime_, scripting::EditorHost{});
+                                       }),
+      Maker<tags::TagBase_DCS>(
+          "online/TagBase_DCS",
+          [](F& f) { return std::make_unique<tags::TagBase_DCS>(f.TagSetup()); }),
+      Maker<tags::Tagbase3_DCS>(
+          "online/Tagbase3_DCS",
+          [](F& f) {
+            if (!f.inputTags_) {
+              f.inputTags_ = std::make_unique<tags::TagBase_DCS>(f.TagSetup());
+            }
+            return std::make_unique<tags::Tagbase3_DCS>(f.TagSetup(), *f.inputTags_);
+          }),
+      Maker<tags::Tagbase4_DCS>(
+          "online/Tagbase4_DCS",
+          [](F& f) {
+            if (!f.inputTags_) {
+              f.inputTags_ = std::make_unique<tags::TagBase_DCS>(f.TagSetup());
+            }
+            return std::make_unique<tags::Tagbase4_DCS>(f.TagSetup(), *f.inputTags_);
+          }),
+      // The wizard.
+      Maker<wizard::frmSplash>(
+          "wizard/frmSplash",
+          [](F& f) { return std::make_unique<wizard::frmSplash>(f.wizardState); }),
+      Maker<wizard::FrmTemplate>(
+          "wizard/FrmTemplate",
+          [](F& f) { return std::make_unique<wizard::FrmTemplate>(f.wizardState); }),
+      Maker<wizard::frmDMC>("wizard/frmDMC",
+                            [](F& f) { return std::make_unique<wizard::frmDMC>(f.wizardState); }),
+      Maker<wizard::frmOption>(
+          "wizard/frmOption",
+          [](F& f) {
+            if (!f.templateScreen_) {
+              f.templateScreen_ = std::make_unique<wizard::FrmTemplate>(f.wizardState);
+            }
+            return std::make_unique<wizard::frmOption>(f.wizardState, *f.templateScreen_);
+          }),
+  };
+}
+
+}  // namespace torve::screens::testing
