@@ -305,8 +305,6 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     SayNotMade(state, context, path, *notMade);
     return;
   }
-  // The new database starts its own schedule with its first pair of records.
-  state.HistoryWrittenAt.erase(name);
   state.HistoryCheckPending.erase(name);
   EndBannerNote(state, HistorySubject(name));
 }
