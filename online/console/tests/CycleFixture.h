@@ -108,10 +108,12 @@ class RecordingProcessLink : public online::ProcessLink {
     if (onRead) onRead();
   }
   bool LabModelOption() const override { return labOption; }
+  bool InputRecheckDue() const override { return recheck; }
 
   std::vector<int> writes;
   int reads = 0;
   bool labOption = false;
+  bool recheck = false;
   std::function<void()> onRead;
 };
 

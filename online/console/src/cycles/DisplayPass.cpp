@@ -127,7 +127,10 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
 
   const int q = state.QueueIndex;
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
-  host.Arm(CycleTimer::Display, DisplayInterval(period, PassSeconds(start, PresentMonotonic())));
+  const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
+  host.Arm(CycleTimer::Display,
+           recheck ? InputRecheckInterval
+                   : DisplayInterval(period, PassSeconds(start, PresentMonotonic())));
   host.SetDebugPoint("Exit Timer1");
 }
 

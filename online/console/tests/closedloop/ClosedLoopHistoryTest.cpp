@@ -134,6 +134,7 @@ class OutputsOnAFullDisk : public online::ProcessLink {
     return inner_.WriteOutputs(status);
   }
   bool LabModelOption() const override { return inner_.LabModelOption(); }
+  bool InputRecheckDue() const override { return inner_.InputRecheckDue(); }
 
   bool diskFull = false;
 

@@ -47,6 +47,9 @@ class ProcessLink {
   virtual std::optional<OutputFailure> WriteOutputs(int status) = 0;
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
+  // True while a plant input found incomplete is to be looked at again soon: the display cycle
+  // then comes back within half a second instead of a link period, rather than wait in its pass.
+  virtual bool InputRecheckDue() const { return false; }
 };
 
 struct OnlineState;
