@@ -299,11 +299,12 @@ struct RefreshCase {
   int trendsOpen;
   int dialogBusy;
   int refreshes;
+  int statusRefreshes;  // the status labels alone, behind a dialog
 };
 
 class RefreshTest : public DisplayPassTest, public ::testing::WithParamInterface<RefreshCase> {};
 
-TEST_P(RefreshTest, RefreshesUnlessMinimisedOrADialogIsOpenAndWritesTheFilesAlways) {
+TEST_P(RefreshTest, RefreshesUnlessMinimisedOnlyTheStatusBehindADialogAndWritesTheFilesAlways) {
   const RefreshCase& c = GetParam();
   host.minimised = c.minimised;
   state.DialogFlags.TrendsOpen = c.trendsOpen;
@@ -312,14 +313,17 @@ TEST_P(RefreshTest, RefreshesUnlessMinimisedOrADialogIsOpenAndWritesTheFilesAlwa
   const auto process = std::filesystem::last_write_time(FileOf("PU01", ".tv4"));
   DisplayPass();
   EXPECT_EQ(host.refreshes, c.refreshes);
+  EXPECT_EQ(host.statusRefreshes, c.statusRefreshes);
   EXPECT_NE(std::filesystem::last_write_time(FileOf("PU01", ".tv3")), tuning);
   EXPECT_NE(std::filesystem::last_write_time(FileOf("PU01", ".tv4")), process);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshTest,
-                         ::testing::Values(RefreshCase{false, 0, 0, 1}, RefreshCase{true, 0, 0, 0},
-                                           RefreshCase{false, -1, 0, 0},
-                                           RefreshCase{false, 0, -1, 0}));
+                         ::testing::Values(RefreshCase{false, 0, 0, 1, 0},
+                                           RefreshCase{true, 0, 0, 0, 0},
+                                           RefreshCase{false, -1, 0, 0, 1},
+                                           RefreshCase{false, 0, -1, 0, 1},
+                                           RefreshCase{true, 0, -1, 0, 0}));
 
 TEST_F(DisplayPassTest, SavesPendingGridEditsAndDerivesTheModes) {
   host.gridEditPending = -1;

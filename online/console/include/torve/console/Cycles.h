@@ -42,9 +42,10 @@ std::string NextRunLabel(const online::OnlineState& state);
 // interval, then resetting a stale "RUN TIMER"), reads the displayed controller's files and
 // results, watches a separate link program, reads the plant, brings in the lab bias or the CV
 // values, runs the pre-process script step, writes the tuning and process-data files, frees the
-// record and refreshes the window unless a dialog is open or it is minimised; always derives the
-// modes and re-arms at the link period less the pass, at least 2 s, or after half a second while
-// a plant input found incomplete is to be looked at again (the link's InputRecheckDue).
+// record and refreshes the window unless it is minimised (while a dialog is open, only its status
+// labels); always derives the modes and re-arms at the link period less the pass, at least 2 s,
+// or after half a second while a plant input found incomplete is to be looked at again (the
+// link's InputRecheckDue).
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host);
 
 // Timer3's pass during a link start: holds both cycle timers, takes the link library's percent,
