@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -167,23 +166,13 @@ TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, UnwrittenFactorTest,
-    ::testing::Values(
-        UnwrittenCase{"ReadOnlyFolder",
-                      [](const std::filesystem::path& folder) -> std::function<void()> {
-                        ::chmod(folder.c_str(), 0555);
-                        return [folder] { ::chmod(folder.c_str(), 0755); };
-                      }},
-        UnwrittenCase{"FullDisk",
-                      [](const std::filesystem::path&) -> std::function<void()> {
-                        auto limit = std::make_shared<fs::testing::FileSizeLimit>(16);
-                        return [limit]() mutable { limit.reset(); };
-                      }},
-        UnwrittenCase{"RenamedFolder",
-                      [](const std::filesystem::path& folder) -> std::function<void()> {
-                        const std::filesystem::path away = folder.string() + ".away";
-                        std::filesystem::rename(folder, away);
-                        return [folder, away] { std::filesystem::rename(away, folder); };
-                      }}),
+    ::testing::Values(UnwrittenCase{"ReadOnlyFolder", fs::testing::MakeReadOnly},
+                      UnwrittenCase{"FullDisk",
+                                    [](const std::filesystem::path&) -> std::function<void()> {
+                                      auto limit = std::make_shared<fs::testing::FileSizeLimit>(16);
+                                      return [limit]() mutable { limit.reset(); };
+                                    }},
+                      UnwrittenCase{"RenamedFolder", fs::testing::MoveAway}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime) {

@@ -263,17 +263,7 @@ bool Gone(pid_t pid) {
   return false;
 }
 
-struct GroupSignalCase {
-  const char* label;
-  std::function<void(ProcessEntry&)> change;  // what the caller expects, against what runs
-  bool signalled;
-};
-
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const GroupSignalCase& c) {
-  return os << c.label;
-}
-
-class SignalGroupTest : public ::testing::TestWithParam<GroupSignalCase> {};
+class SignalGroupTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalGroupTest, EndsTheProgramWithWhatItStartedOnlyWhileItIsStillTheOneListed) {
   TempFolder folder;
@@ -309,24 +299,24 @@ TEST_P(SignalGroupTest, EndsTheProgramWithWhatItStartedOnlyWhileItIsStillTheOneL
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignalGroupTest,
     ::testing::Values(
-        GroupSignalCase{"as_listed", [](ProcessEntry&) {}, true},
+        SignalCase{"as_listed", [](ProcessEntry&) {}, true},
         // The id taken over by another process since the listing.
-        GroupSignalCase{"started_at_another_time", [](ProcessEntry& e) { ++e.startTime; }, false},
-        GroupSignalCase{"in_another_group", [](ProcessEntry& e) { ++e.group; }, false},
+        SignalCase{"started_at_another_time", [](ProcessEntry& e) { ++e.startTime; }, false},
+        SignalCase{"in_another_group", [](ProcessEntry& e) { ++e.group; }, false},
         // The caller itself as listed: its own group is never signalled.
-        GroupSignalCase{"the_callers_own_group",
-                        [](ProcessEntry& e) {
-                          const ProcessListing listing = ListProcesses();
-                          e = *EntryOf(listing, ::getpid());
-                        },
-                        false},
-        GroupSignalCase{"start_time_unknown", [](ProcessEntry& e) { e.startTime = 0; }, false},
-        GroupSignalCase{"group_of_every_process",
-                        [](ProcessEntry& e) {
-                          e.group = 1;
-                          e.pid = 1;
-                        },
-                        false}),
+        SignalCase{"the_callers_own_group",
+                   [](ProcessEntry& e) {
+                     const ProcessListing listing = ListProcesses();
+                     e = *EntryOf(listing, ::getpid());
+                   },
+                   false},
+        SignalCase{"start_time_unknown", [](ProcessEntry& e) { e.startTime = 0; }, false},
+        SignalCase{"group_of_every_process",
+                   [](ProcessEntry& e) {
+                     e.group = 1;
+                     e.pid = 1;
+                   },
+                   false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -4,8 +4,6 @@
 // controlled on screen and in the history, and the banner clears once the files are written
 // again.
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -140,12 +138,7 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputFailureTest,
     ::testing::Values(
-        OutputFailureCase{"ReadOnlyFolder",
-                          [](const std::filesystem::path& folder) -> std::function<void()> {
-                            ::chmod(folder.c_str(), 0555);
-                            return [folder] { ::chmod(folder.c_str(), 0755); };
-                          },
-                          "Permission denied"},
+        OutputFailureCase{"ReadOnlyFolder", fs::testing::MakeReadOnly, "Permission denied"},
         // A write that runs out of room fails midway, as on a full disk.
         OutputFailureCase{"FullFolder",
                           [](const std::filesystem::path&) -> std::function<void()> {
@@ -154,13 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "File too large"},
         // The folder renamed away: no file of the controller can be read or written.
-        OutputFailureCase{"RenamedFolder",
-                          [](const std::filesystem::path& folder) -> std::function<void()> {
-                            const std::filesystem::path away = folder.string() + ".away";
-                            std::filesystem::rename(folder, away);
-                            return [folder, away] { std::filesystem::rename(away, folder); };
-                          },
-                          "No such file or directory"}),
+        OutputFailureCase{"RenamedFolder", fs::testing::MoveAway, "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
