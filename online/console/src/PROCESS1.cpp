@@ -329,18 +329,14 @@ void PROCESS1::mnuCopy_Click() {
   if (hooks.CopyGrid) hooks.CopyGrid(*this, ActiveGrid);
 }
 
+// The editor stays in front of the window, which stays usable and current behind it: the cycles
+// go on refreshing it while the script is edited.
 void PROCESS1::mnuPreProcess_Click() {
-  if (!hooks.ShowPreProcessEditor) return;
-  state.DialogFlags.DialogBusy = -1;
-  SetEnabled(false);
-  hooks.ShowPreProcessEditor(*this);
+  if (hooks.ShowPreProcessEditor) hooks.ShowPreProcessEditor(*this);
 }
 
 void PROCESS1::mnuPostProcess_Click() {
-  if (!hooks.ShowPostProcessEditor) return;
-  state.DialogFlags.DialogBusy = -1;
-  SetEnabled(false);
-  hooks.ShowPostProcessEditor(*this);
+  if (hooks.ShowPostProcessEditor) hooks.ShowPostProcessEditor(*this);
 }
 
 void PROCESS1::mnuPreProcessExe_Click() {

@@ -42,6 +42,7 @@ class RecordingHost : public CycleHost {
   void ShowHourglass(bool) override {}
   bool Minimised() const override { return minimised; }
   void Refresh() override { ++refreshes; }
+  void RefreshStatus() override { ++statusRefreshes; }
   void DebugList() override { waitTextsListed.push_back(waitText); }
   void PlayRunSound() override { ++sounds; }
   void ShowWarmBootProgress(float p) override { splashBar = p; }
@@ -65,7 +66,7 @@ class RecordingHost : public CycleHost {
   // The service-factor item's states, as the control pass set them.
   std::vector<bool> serviceFactorItem;
   bool minimised = false;
-  int refreshes = 0, sounds = 0, labBiasUpdates = 0, checkLinks = 0;
+  int refreshes = 0, statusRefreshes = 0, sounds = 0, labBiasUpdates = 0, checkLinks = 0;
   // The wait note at each call of DebugList.
   std::vector<std::string> waitTextsListed;
   int preScriptSteps = 0;
@@ -108,10 +109,12 @@ class RecordingProcessLink : public online::ProcessLink {
     if (onRead) onRead();
   }
   bool LabModelOption() const override { return labOption; }
+  bool InputRecheckDue() const override { return recheck; }
 
   std::vector<int> writes;
   int reads = 0;
   bool labOption = false;
+  bool recheck = false;
   std::function<void()> onRead;
 };
 

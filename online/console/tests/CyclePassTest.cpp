@@ -196,6 +196,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTimingTest,
                                            DisplayTimingCase{3400ms, 3000ms, 16600},
                                            DisplayTimingCase{3400ms, -600s, 16600}));
 
+// A plant input the read found incomplete is not waited for inside the pass: the pass ends with
+// the window refreshed and comes back after half a second to look again.
+TEST_F(DisplayPassTest, ComesBackSoonWhileAnIncompleteInputIsToBeLookedAtAgain) {
+  plant.recheck = true;
+  DisplayPass();
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+  EXPECT_EQ(host.refreshes, 1);
+  EXPECT_EQ(host.armedDisplay, std::vector<int>{InputRecheckInterval});
+  plant.recheck = false;
+  DisplayPass();
+  EXPECT_EQ(host.armedDisplay, (std::vector<int>{InputRecheckInterval, 20000}));
+}
+
 TEST_F(DisplayPassTest, AStaleRunTimerIsResetAfterTheWaitLimitAndTheRecordTaken) {
   host.interval[0] = 2000;
   host.log[1] = {"RUN TIMER", "stale"};
@@ -286,11 +299,12 @@ struct RefreshCase {
   int trendsOpen;
   int dialogBusy;
   int refreshes;
+  int statusRefreshes;  // the status labels alone, behind a dialog
 };
 
 class RefreshTest : public DisplayPassTest, public ::testing::WithParamInterface<RefreshCase> {};
 
-TEST_P(RefreshTest, RefreshesUnlessMinimisedOrADialogIsOpenAndWritesTheFilesAlways) {
+TEST_P(RefreshTest, RefreshesUnlessMinimisedOnlyTheStatusBehindADialogAndWritesTheFilesAlways) {
   const RefreshCase& c = GetParam();
   host.minimised = c.minimised;
   state.DialogFlags.TrendsOpen = c.trendsOpen;
@@ -299,14 +313,17 @@ TEST_P(RefreshTest, RefreshesUnlessMinimisedOrADialogIsOpenAndWritesTheFilesAlwa
   const auto process = std::filesystem::last_write_time(FileOf("PU01", ".tv4"));
   DisplayPass();
   EXPECT_EQ(host.refreshes, c.refreshes);
+  EXPECT_EQ(host.statusRefreshes, c.statusRefreshes);
   EXPECT_NE(std::filesystem::last_write_time(FileOf("PU01", ".tv3")), tuning);
   EXPECT_NE(std::filesystem::last_write_time(FileOf("PU01", ".tv4")), process);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshTest,
-                         ::testing::Values(RefreshCase{false, 0, 0, 1}, RefreshCase{true, 0, 0, 0},
-                                           RefreshCase{false, -1, 0, 0},
-                                           RefreshCase{false, 0, -1, 0}));
+                         ::testing::Values(RefreshCase{false, 0, 0, 1, 0},
+                                           RefreshCase{true, 0, 0, 0, 0},
+                                           RefreshCase{false, -1, 0, 0, 1},
+                                           RefreshCase{false, 0, -1, 0, 1},
+                                           RefreshCase{true, 0, -1, 0, 0}));
 
 TEST_F(DisplayPassTest, SavesPendingGridEditsAndDerivesTheModes) {
   host.gridEditPending = -1;

@@ -206,7 +206,9 @@ TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
   EXPECT_TRUE(W().Enabled());
 }
 
-TEST_F(MenusTest, SecondaryWindowsHideOrDisableTheMainWindowAndSetTheirFlag) {
+// The monitoring windows and the tag set-up hide the main window and set their flag; a script
+// editor leaves it shown, usable and refreshed.
+TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeavesItUsable) {
   hooks.ShowServiceFactors = Opens("ServiceFac");
   hooks.ShowPredictionErrors = Opens("PredErr");
   hooks.ShowTagSetup = Opens("TagBase_DCS");
@@ -217,7 +219,7 @@ TEST_F(MenusTest, SecondaryWindowsHideOrDisableTheMainWindowAndSetTheirFlag) {
     forms::Menu& item;
     const char* window;
     int& flag;
-    bool visible;  // the main window while the other is open
+    bool visible;  // the main window while the other is open, then usable and its flag clear
   } cases[] = {
       {W().Service1, "ServiceFac", S().DialogFlags.StatisticsOpen, false},
       {W().PredError, "PredErr", S().DialogFlags.StatisticsOpen, false},
@@ -229,7 +231,8 @@ TEST_F(MenusTest, SecondaryWindowsHideOrDisableTheMainWindowAndSetTheirFlag) {
     opened.clear();
     ChooseMenu(c.item);
     EXPECT_EQ(opened, std::vector<std::string>{c.window});
-    EXPECT_EQ(c.flag, -1) << c.window;
+    EXPECT_EQ(c.flag, c.visible ? 0 : -1) << c.window;
+    EXPECT_TRUE(W().Enabled()) << c.window;
     EXPECT_EQ(W().Visible(), c.visible) << c.window;
     EXPECT_EQ(visibleWhenOpened, c.visible) << c.window;
     EXPECT_FALSE(forms::IsHourglass()) << c.window;

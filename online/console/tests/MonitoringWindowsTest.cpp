@@ -99,5 +99,33 @@ INSTANTIATE_TEST_SUITE_P(
             [](history::HistoryWindows& h) -> forms::Form* { return h.PredictionErrors(); }}),
     [](const ::testing::TestParamInfo<MonitoringCase>& info) { return info.param.name; });
 
+// A message box of the main window stays open while the cycles run (a question of a menu
+// handler): the grids wait for it, the status labels do not.
+class OpenDialogTest : public CycleFixture {
+ protected:
+  OpenDialogTest() {
+    InstallCycles(hooks, solver);
+    grids::InstallOperatorGrids(hooks);
+  }
+};
+
+TEST_F(OpenDialogTest, TheStatusGoesOnBehindAMessageBox) {
+  PutRunnable("PU01");
+  Start("PU01", {"\"PU01\",0,0,1,60"});
+  env.Advance(25s);
+  S().DialogFlags.DialogBusy = -1;
+  const std::string title = W().MSHFlexGrid1.TextMatrix(2, 0);
+  W().MSHFlexGrid1.SetTextMatrix(2, 0, "not refreshed");
+  env.Advance(60s);
+  const std::string present =
+      grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now() - 20s));
+  EXPECT_GE(W().operatorGrids.Label46.Caption(), present);
+  EXPECT_EQ(W().MSHFlexGrid1.TextMatrix(2, 0), "not refreshed");
+
+  S().DialogFlags.DialogBusy = 0;
+  env.Advance(20s);
+  EXPECT_EQ(W().MSHFlexGrid1.TextMatrix(2, 0), title);
+}
+
 }  // namespace
 }  // namespace torve::console::testing

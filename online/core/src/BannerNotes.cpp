@@ -64,7 +64,9 @@ std::vector<std::string> BannerNoteLines(const OnlineState& state) {
 }
 
 std::string WriteSubject(const std::filesystem::path& path) {
-  return std::string(WritePrefix) + path.string();
+  // Files are found without case: a write under one spelling ends the note of another.
+  return std::string(WritePrefix) +
+         (path.parent_path() / common::ToUpper(path.filename().string())).string();
 }
 
 std::string HistorySubject(const std::string& name) {

@@ -69,14 +69,11 @@ std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
 
 bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
                    const std::vector<std::string>& lines) {
-  const std::string bytes = textio::JoinLines(lines);
-  const auto written = fs::WithRetries(
-      OutputPlan,
-      [&](std::chrono::milliseconds pause) {
-        Note(state, OutputWaitNote, path);
-        Wait(pause);
-      },
-      [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); });
+  const fs::Status written = ReplaceSharedFile(state, path, textio::JoinLines(lines), OutputPlan,
+                                               [&](std::chrono::milliseconds pause) {
+                                                 Note(state, OutputWaitNote, path);
+                                                 Wait(pause);
+                                               });
   NoteWriteOutcome(state, path, written);
   if (!written) {
     state.OpenFailed = -1;
@@ -86,6 +83,17 @@ bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
   state.OpenFailed = 0;
   Note(state, OutputOkayNote, path);
   return true;
+}
+
+fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
+                             std::string_view bytes, const fs::RetryPlan& plan,
+                             const fs::WaitFunction& wait) {
+  const auto write = [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); };
+  // A folder renamed or removed does not come back while a cycle pass waits, and every wait
+  // holds the other cycle and the window's clock: inside a pass the write gives up at once, as
+  // one that waiting cannot mend, and the next pass writes again.
+  if (state.ReportToAlarm && !fs::FolderExists(path.parent_path())) return write();
+  return fs::WithRetries(plan, wait, write);
 }
 
 void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,

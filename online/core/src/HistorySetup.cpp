@@ -307,8 +307,6 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     SayNotMade(state, context, path, *notMade);
     return;
   }
-  // The new database starts its own schedule with its first pair of records.
-  state.HistoryWrittenAt.erase(name);
   state.HistoryCheckPending.erase(name);
   state.HistoryNotMade.erase(name);
   EndBannerNote(state, HistorySubject(name));

@@ -1,7 +1,6 @@
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <optional>
+#include <utility>
 
 #include "ControllerFileHelpers.h"
 #include "HistoryFiles.h"
@@ -157,12 +156,14 @@ struct Counts {
   int mv = 0, dv = 0, cv = 0, misc = 0;
 };
 
-std::vector<Value> ServiceFactorsValues(const EntryValues& e, const Counts& n) {
+// The Service_Factors values of the entry; `missed` for the record of a period in which the entry
+// did not run, which counts as not controlled.
+std::vector<Value> ServiceFactorsValues(const EntryValues& e, const Counts& n, bool missed) {
   const ControllerContext& c = *e.context;
   const common::TagTable& tags = c.Tags;
   std::vector<Value> values(static_cast<std::size_t>(3 + 6 * n.mv + n.dv + n.misc));
   values[1] = e.abortCode;
-  values[2] = ServiceFactorOf(c.Process, n.mv, e.mode);
+  values[2] = missed ? 0.0f : ServiceFactorOf(c.Process, n.mv, e.mode);
   for (int k = 1; k <= n.mv; ++k) {
     const bool known = k <= tags.NumMV;
     const common::MvProcess& mv = c.Process.Mv[k];
@@ -200,55 +201,10 @@ std::vector<Value> CvFactorsValues(const EntryValues& e, const Counts& n) {
   return values;
 }
 
-using Steady = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
-
-// What one pass wrote into an entry's tables.
-struct DuePass {
-  int records = 0;
-  Steady::time_point newest;  // the monotonic time the newest record stands for
-};
-
-// The records due `span` seconds after the newest one: n of them once n - 0.1 run periods have
-// passed, so that a pass a little early still writes its record; at most two, the record of a
-// missed pass and this pass's own.
-int RecordsDue(double span, int period) {
-  if (span < 0.9 * period) return 0;
-  return span < 1.9 * period ? 1 : 2;
-}
-
-// The seconds since the newest record: measured on the monotonic clock from the time the newest
-// record this run wrote stands for (`newest`, none before this run's first), else from the newest
-// stored time. A stored time ahead of the clock (the clock was set back) counts as one period.
-double SpanSinceNewest(db::Database& db, const Table& t, Clock::time_point now,
-                       const Steady::time_point* newest, Steady::time_point monotonic, int period) {
-  if (newest != nullptr) return Seconds(monotonic - *newest).count();
-  db::Statement stored = db.Prepare("SELECT max(\"Date_Time\") FROM " + t.Quoted());
-  const auto last = stored.Step() ? ParseDateTimeText(stored.Text(0)) : std::nullopt;
-  if (!last) return 0.0;
-  const double span = Seconds(now - *last).count();
-  return span < 0.0 ? static_cast<double>(period) : span;
-}
-
-// The time the newest record stands for once `due` records were written at `monotonic`: the
-// schedule moves on by whole periods, held between this pass and half the shortest run period
-// before it. So a late pass followed by one at the shortest spacing the control cycle re-arms
-// after a slow pass (2 s) still writes one record each; a pass held up longer starts the
-// schedule again near itself, so the record after it comes a period later; and early passes
-// never drift out of their periods. The first records of this run start it at this pass.
-Steady::time_point NextNewest(const Steady::time_point* newest, int due, int period,
-                              Steady::time_point monotonic) {
-  if (newest == nullptr) return monotonic;
-  const auto scheduled =
-      *newest + std::chrono::duration_cast<Steady::duration>(Seconds(due * period));
-  const auto lag = std::chrono::duration_cast<Steady::duration>(
-      Seconds(0.5 * std::min(period, MinimumRunPeriod)));
-  return std::clamp(scheduled, monotonic - lag, monotonic);
-}
-
-// The entry's database work, in one transaction: the header values, then the records due. A
-// table without its header record fails like any other step of the database (db::DbError).
-DuePass WriteEntry(db::Database& db, const EntryValues& e, const Steady::time_point* newest) {
+// The entry's database work, in one transaction: the header values, then the records its run in
+// this pass owes (`due`, from the scheduler). A table without its header record fails like any
+// other step of the database (db::DbError).
+void WriteEntry(db::Database& db, const EntryValues& e, int due) {
   db::Transaction transaction(db);
   Table services{"Service_Factors", {}, 0};
   Table cvs{"CV_Factors", {}, 0};
@@ -262,26 +218,21 @@ DuePass WriteEntry(db::Database& db, const EntryValues& e, const Steady::time_po
   SetHeaderValue(db, services, HorizonPosition, e.horizon);
   SetHeaderValue(db, cvs, HorizonPosition, e.horizon);
 
-  const ui::Clock& clock = forms::Env().Clock();
-  const Clock::time_point now = clock.Now();
-  const Steady::time_point monotonic = clock.Monotonic();
-  DuePass pass;
-  pass.records =
-      RecordsDue(SpanSinceNewest(db, services, now, newest, monotonic, e.period), e.period);
-  if (pass.records > 0) {
+  if (due > 0) {
+    const Clock::time_point now = forms::Env().Clock().Now();
     ApplyRetention(db, services, e.historyLength, now);
     ApplyRetention(db, cvs, e.historyLength, now);
-    // The record of a missed pass is dated a period before this pass's own.
-    for (int r = 1; r <= pass.records; ++r) {
-      const std::string date =
-          DateTimeText(now - std::chrono::seconds((pass.records - r) * e.period));
-      WriteRecord(db, services, e.historyLength, date, ServiceFactorsValues(e, n));
+    // The run's own record is dated now. A run that came a whole period or more late first gets
+    // one dated a period earlier, for the time in which the entry did not run: no control served
+    // it, so its service factor is 0.
+    for (int r = 1; r <= due; ++r) {
+      const bool missed = r < due;
+      const std::string date = DateTimeText(now - std::chrono::seconds((due - r) * e.period));
+      WriteRecord(db, services, e.historyLength, date, ServiceFactorsValues(e, n, missed));
       WriteRecord(db, cvs, e.historyLength, date, CvFactorsValues(e, n));
     }
-    pass.newest = NextNewest(newest, pass.records, e.period, monotonic);
   }
   transaction.Commit();
-  return pass;
 }
 
 // The entry's own results: its simulation output, or the hold values without one.
@@ -293,7 +244,7 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
   if (const auto lines = OpenForInput(state, path)) ReadSimulationOutput(state, context, *lines);
 }
 
-void UpdateEntry(OnlineState& state, int i) {
+void UpdateEntry(OnlineState& state, int i, int due) {
   ControllerContext own = MakeContext(state.OnlineDir, state.QueueName[i], i);
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
@@ -332,12 +283,9 @@ void UpdateEntry(OnlineState& state, int i) {
                         : std::make_error_code(std::errc::no_such_file_or_directory).message());
     return;
   }
-  const auto written = state.HistoryWrittenAt.find(name);
-  const auto* newest = written == state.HistoryWrittenAt.end() ? nullptr : &written->second;
   try {
     db::Database db = db::Database::Open(path, db::Access::ReadWrite);
-    const DuePass pass = WriteEntry(db, e, newest);
-    if (pass.records > 0) state.HistoryWrittenAt[name] = pass.newest;
+    WriteEntry(db, e, due);
     EndBannerNote(state, HistorySubject(name));
   } catch (const db::DbError& error) {
     // Said in the banner while it holds. A database another program holds, or one the system
@@ -351,8 +299,10 @@ void UpdateEntry(OnlineState& state, int i) {
 
 void UpdateHistoryDatabase(OnlineState& state) {
   for (int i = 1; i <= state.QueueCount && !state.Ended; ++i) {
+    // The records of this pass's runs are written now or not at all.
+    const int due = std::exchange(state.HistoryRecordsDue[i], 0);
     if (state.QueueStartFlag[i] < 0 || state.QueueCountdown[i] < 1) continue;
-    UpdateEntry(state, i);
+    UpdateEntry(state, i, due);
   }
 }
 

@@ -176,7 +176,17 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
   }
 }
 
+void UpdateServiceFactor(OnlineState& state, const ControllerContext& context) {
+  const int entry = context.Entry;
+  if (entry < 1 || entry > MaxQueueEntries) return;
+  state.ServiceFactor[entry] =
+      ServiceFactorOf(context.Process, context.Tags.NumMV,
+                      ServiceFactorMode(state, entry, state.ControllerMode[entry]));
+}
+
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
+  // The factor is the pass's whatever becomes of the file.
+  UpdateServiceFactor(state, context);
   if (state.Ended || context.Folder.empty() || context.ProcessForeign) return;
   const common::TagTable& tags = context.Tags;
   const common::ProcessData& data = context.Process;
@@ -212,11 +222,7 @@ void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {
     lines.push_back(
         textio::ListLineBuilder().Real(dv.DvProcessValue).Integer(0).Integer(0).Integer(0).Str());
   }
-  if (!OpenForOutput(state, context.PathOf(".tv4"), lines)) return;
-  if (context.Entry >= 1 && context.Entry <= MaxQueueEntries) {
-    state.ServiceFactor[context.Entry] = ServiceFactorOf(
-        data, numMV, ServiceFactorMode(state, context.Entry, state.ControllerMode[context.Entry]));
-  }
+  OpenForOutput(state, context.PathOf(".tv4"), lines);
 }
 
 }  // namespace torve::online

@@ -12,6 +12,7 @@
 #include "torve/online/BannerNotes.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
+#include "torve/online/ProcessDataFile.h"
 #include "torve/online/Report.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/WholeNumber.h"
@@ -252,6 +253,8 @@ Delivery KeptBack(const std::filesystem::path& file, std::string cause) {
 Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.QueueIndex;
   float waited = 0.0f;
+  // A folder that is gone holds no results; it is named rather than its first file.
+  if (!fs::FolderExists(context.Folder)) return KeptBack(context.Folder, NoFolderCause);
   for (;;) {
     result = ResultsRead;
     bool alarm = false;
@@ -391,6 +394,7 @@ void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.QueueIndex;
   if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
   NoteDelivery(state, context, TakeResults(state, context, result));
+  UpdateServiceFactor(state, context);
 }
 
 void ClearCvResetFlags(ControllerContext& context) {

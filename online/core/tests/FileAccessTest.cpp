@@ -83,6 +83,29 @@ TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
   EXPECT_EQ(temp.Get("online/later/q.que"), "x\r\n");
 }
 
+// Inside a cycle pass a folder that is gone (renamed or removed) is not waited for: the write
+// gives up at once and the banner names the file, so the pass keeps its time.
+TEST_F(OpenForOutputTest, InsideACyclePassAFolderThatIsGoneIsNotWaitedFor) {
+  const auto path = state.OnlineDir / "gone" / "q.que";
+  state.ReportToAlarm = true;
+  EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
+  EXPECT_EQ(Elapsed(), 0);
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(BannerText(state), GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix +
+                                   path.string() + " - No such file or directory");
+}
+
+// The folder is back with the file under another spelling (the name is found without case): the
+// write that succeeds ends the note of the one that failed.
+TEST_F(OpenForOutputTest, AWriteUnderAnotherSpellingEndsTheNoteOfTheFileThatFailed) {
+  state.ReportToAlarm = true;
+  EXPECT_FALSE(OpenForOutput(state, state.OnlineDir / "PU01" / "PU01.tv4", {"x"}));
+  ASSERT_NE(BannerText(state), "");
+  temp.Put("online/PU01/PU01.TV4", "old\r\n");
+  EXPECT_TRUE(OpenForOutput(state, state.OnlineDir / "PU01" / "PU01.TV4", {"x"}));
+  EXPECT_EQ(BannerText(state), "");
+}
+
 // A folder the program cannot write, read-only or full: the write gives up at once, the banner
 // names the file and the error while AlarmMessage keeps its own text, and the next write that
 // succeeds takes the note out of the banner again.

@@ -61,8 +61,9 @@ TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtTheNextStartRequest) {
                                                        "; Will Rename It BackUp\r\n" + c.error));
   EXPECT_EQ(Backups().size(), 1u);
   Running(1);
+  Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("Service_Factors"), 3);
+  EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_TRUE(BannerNoteLines(state).empty());
 }
 
@@ -80,6 +81,7 @@ TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStar
   Sqlite(Db(), "DROP TABLE \"CV_Factors\"");
   Running(1);
   state.ReportToAlarm = true;
+  Ran(1);
   UpdateHistoryDatabase(state);
   const std::string said = "History DataBase Not Updated - " + Db().string() + ": ";
   EXPECT_THAT(BannerNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
@@ -89,8 +91,9 @@ TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStar
   Setup();
   EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string()));
   EXPECT_EQ(Records("CV_Factors"), 1);
+  Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("CV_Factors"), 3);
+  EXPECT_EQ(Records("CV_Factors"), 2);
   EXPECT_TRUE(BannerNoteLines(state).empty());
 }
 
@@ -128,6 +131,7 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
   Running(1);
   for (int pass = 1; pass <= 3; ++pass) {
     env.clock.Hold(60s);
+    Ran(1);
     UpdateHistoryDatabase(state);
     EXPECT_THAT(BannerNoteLines(state), said);
   }
@@ -143,10 +147,11 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
   state.QueueStartFlag[1] = 1;
   WriteOnlineQueue(state);
   Running(1);
+  Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_TRUE(BannerNoteLines(state).empty());
-  EXPECT_EQ(Records("Service_Factors"), 3);
-  EXPECT_EQ(Records("CV_Factors"), 3);
+  EXPECT_EQ(Records("Service_Factors"), 2);
+  EXPECT_EQ(Records("CV_Factors"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,8 +200,9 @@ TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
   const TransientFailureCase& c = GetParam();
   Setup();
   Running(1);
+  Ran(1);
   UpdateHistoryDatabase(state);
-  ASSERT_EQ(Records("Service_Factors"), 3);
+  ASSERT_EQ(Records("Service_Factors"), 2);
   state.ReportToAlarm = true;
   c.lay(Db());
   {
@@ -204,6 +210,7 @@ TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
     Setup();  // a start request
     for (int pass = 1; pass <= 2; ++pass) {
       env.clock.Hold(60s);
+      Ran(1);
       UpdateHistoryDatabase(state);
       EXPECT_THAT(
           BannerNoteLines(state),
@@ -217,11 +224,13 @@ TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
 
   c.mend(Db());
   env.clock.Hold(60s);
+  Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_TRUE(BannerNoteLines(state).empty());
   EXPECT_TRUE(Backups().empty());
-  EXPECT_EQ(Records("Service_Factors"), 5);  // the pair, then two records after the gap
-  EXPECT_EQ(Records("CV_Factors"), 5);
+  // The first run's record and the record of the run after; the runs between lost theirs.
+  EXPECT_EQ(Records("Service_Factors"), 3);
+  EXPECT_EQ(Records("CV_Factors"), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,8 +269,8 @@ struct RefusedLengthCase {
 class HistoryLengthTest : public HistoryFixture,
                           public ::testing::WithParamInterface<RefusedLengthCase> {};
 
-// A history length of no minutes is refused once, with the default kept: ten updates a period
-// apart then keep all their records.
+// A history length of no minutes is refused once, with the default kept: ten runs a period apart
+// then keep all their records.
 TEST_P(HistoryLengthTest, ALengthOfNoMinutesKeepsTheDefaultAndIsSaidOnce) {
   temp.Put("online/PU01/PU01.tvf", std::string("\"VERSION 6.0\"\r\n\"TORVELNK\"\r\n"
                                                "\"MISC MDB TAGS\"\r\n0,") +
@@ -272,10 +281,11 @@ TEST_P(HistoryLengthTest, ALengthOfNoMinutesKeepsTheDefaultAndIsSaidOnce) {
   Setup();
   Running(1);
   for (int pass = 1; pass <= 10; ++pass) {
+    Ran(1);
     UpdateHistoryDatabase(state);
     env.clock.Hold(60s);
   }
-  EXPECT_EQ(Records("Service_Factors"), 12);
+  EXPECT_EQ(Records("Service_Factors"), 11);
   EXPECT_EQ(Sqlite(Db(), "SELECT \"CV1_LastVal\" FROM \"CV_Factors\" WHERE rowid = 1"),
             "50400.0\n");
 }

@@ -226,18 +226,20 @@ TEST_F(HistoryTest, TheQueueWriterSetsUpEntriesWithAStartRequest) {
   EXPECT_TRUE(std::filesystem::exists(Db()));
 }
 
-TEST_F(HistoryTest, TheFirstUpdateWritesTwoRecords) {
+// The header records are a year old; the run writes its own record only, none for the year.
+TEST_F(HistoryTest, TheFirstRunWritesOneRecordDatedAtTheRun) {
   Setup();
   Running(1);
   state.Displayed.Process.Cv[2].CvProcessValue = 12.5f;
   state.Displayed.Results.CvModelValue[2] = 12.25f;
   state.CycleAbortCode = 7;
+  Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Sqlite(Db(),
                    "SELECT \"Date_Time\", \"AbortCode\" FROM \"Service_Factors\" ORDER BY "
                    "\"Date_Time\""),
-            "2025-03-05 08:00:00|0.0\n2026-03-05 07:59:00|7.0\n2026-03-05 08:00:00|7.0\n");
-  EXPECT_EQ(Records("CV_Factors"), 3);
+            "2025-03-05 08:00:00|0.0\n2026-03-05 08:00:00|7.0\n");
+  EXPECT_EQ(Records("CV_Factors"), 2);
   // The displayed controller's tables were read from its files: the process value written there.
   EXPECT_EQ(Newest("CV_Factors", "CV2"), "0.0\n");
   EXPECT_EQ(Newest("CV_Factors", "CV2_LastVal"), "12.25\n");
@@ -250,6 +252,7 @@ TEST_F(HistoryTest, HeaderCountsAndDatesNoNumberHoldsAreTakenAsNone) {
          "UPDATE \"Service_Factors\" SET \"ServFac\" = 1e22, \"MV1\" = -1e22, \"MV1_Hi\" = "
          "1e300, \"MV1_Lo\" = 3e38; UPDATE \"CV_Factors\" SET \"CV1_Lo\" = 1e22; INSERT INTO "
          "\"Service_Factors\" (\"Date_Time\") VALUES ('9999-12-31 23:59:00')");
+  Ran(1);
   EXPECT_NO_THROW(UpdateHistoryDatabase(state));
   // The update went through: the header carries the history length again.
   EXPECT_EQ(Sqlite(Db(),
@@ -262,11 +265,14 @@ TEST_F(HistoryTest, AFullTableKeepsItsCountAndReusesTheOldestRecord) {
   PutInterface(0, 4, {});
   Setup();
   Running(1);
+  Ran(1, 2);
   UpdateHistoryDatabase(state);  // 07:59 and 08:00
   env.Advance(120s);
+  Ran(1, 2);
   UpdateHistoryDatabase(state);  // 08:01, then 08:02 over 07:59: the table is full
   ASSERT_EQ(Records("Service_Factors"), 4);
   env.Advance(60s);
+  Ran(1);
   UpdateHistoryDatabase(state);  // 08:03 over the oldest data record
   EXPECT_EQ(Records("Service_Factors"), 4);
   EXPECT_EQ(Records("CV_Factors"), 4);
@@ -278,13 +284,16 @@ TEST_F(HistoryTest, AFullTableKeepsItsCountAndReusesTheOldestRecord) {
 TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
   Setup();
   Running(1);
+  // Runs two minutes apart, each a whole period late.
   for (int pass = 0; pass < 4; ++pass) {
+    Ran(1, 2);
     UpdateHistoryDatabase(state);
     env.Advance(120s);
   }
   // Records every minute from 07:59 to 08:06; the clock is at 08:08.
   ASSERT_EQ(Records("Service_Factors"), 9);
   PutInterface(0, 3, {});
+  Ran(1, 2);
   UpdateHistoryDatabase(state);
   // Records older than 3 minutes go first; the two new ones then re-use the oldest records.
   EXPECT_EQ(Sqlite(Db(), "SELECT \"Date_Time\" FROM \"Service_Factors\" ORDER BY \"Date_Time\""),
@@ -301,6 +310,7 @@ TEST_F(HistoryTest, AStoppedEntryIsLeftUntouched) {
   state.QueueStartFlag[1] = -1;
   state.QueueCountdown[1] = 30;
   state.Displayed.ModelHorizon = 77;
+  Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 1);
   EXPECT_EQ(Sqlite(Db(), "SELECT \"MV1_NewSP\" FROM \"Service_Factors\""), "0.0\n");
@@ -326,6 +336,7 @@ TEST_P(HistoryFactorTest, RecordsTheServiceFactor) {
   WriteFiles(state.Displayed);
   Setup();
   Running(1, c.predict);
+  Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Newest("Service_Factors", "ServFac"), c.factor);
   EXPECT_EQ(Newest("Service_Factors", "MV3_Mode"), c.mvs[2].second == "COMP" ? "1\n" : "0\n");
@@ -338,6 +349,24 @@ INSTANTIATE_TEST_SUITE_P(
         FactorCase{"AllBad", {{"BAD ", "COMP"}, {"BAD ", "COMP"}, {"BAD ", "COMP"}}, 0, "0.0\n"},
         FactorCase{"Predict", {{"GOOD", "COMP"}, {"GOOD", "COMP"}, {"GOOD", "COMP"}}, 1, "0.0\n"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A run a whole period late: the record of the period before it, in which the controller did not
+// run, counts as not controlled; the run's own counts its MVs.
+TEST_F(HistoryTest, TheRecordOfAPeriodNotRunCountsAsNotControlled) {
+  SetTags(2, 1, 0);
+  state.Displayed = context;
+  for (int k = 1; k <= 2; ++k) state.Displayed.Process.Mv[k] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
+  WriteFiles(state.Displayed);
+  Setup();
+  Running(1);
+  Ran(1, 2);
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Sqlite(Db(),
+                   "SELECT time(\"Date_Time\"), \"ServFac\" FROM \"Service_Factors\" ORDER BY "
+                   "\"Date_Time\" LIMIT -1 OFFSET 1"),
+            "07:59:00|0.0\n08:00:00|100.0\n");
+  EXPECT_EQ(Records("CV_Factors"), 3);
+}
 
 TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   // Entry 2, CRUDE: one MV, one CV of its own, with its own files.
@@ -368,6 +397,8 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   Setup(2);
   Running(1);
   Running(2);
+  Ran(1);
+  Ran(2);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Newest("CV_Factors", "CV1"), "1.5\n");
   EXPECT_EQ(Newest("Service_Factors", "FEED"), "9.5\n");
@@ -399,6 +430,7 @@ TEST_F(HistoryTest, AnUpdateMeetingADamagedDatabaseSaysSoWhileItHoldsAndTheNextS
   state.ReportToAlarm = true;
   const std::string said = "History DataBase Not Updated - " + Db().string() + ": ";
   for (int pass = 1; pass <= 2; ++pass) {
+    Ran(1);
     UpdateHistoryDatabase(state);
     EXPECT_THAT(BannerNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
   }
@@ -411,8 +443,9 @@ TEST_F(HistoryTest, AnUpdateMeetingADamagedDatabaseSaysSoWhileItHoldsAndTheNextS
   EXPECT_EQ(Backups().size(), 1u);
   EXPECT_TRUE(BannerNoteLines(state).empty());
   Running(1);
+  Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("Service_Factors"), 3);
+  EXPECT_EQ(Records("Service_Factors"), 2);
 }
 
 TEST_F(HistoryTest, ALoneWriteAheadLogIsMovedAsideBeforeANewDatabaseIsMade) {
@@ -441,21 +474,23 @@ struct ClockChangeCase {
 class HistoryClockTest : public HistoryTest,
                          public ::testing::WithParamInterface<ClockChangeCase> {};
 
-// One record per period whatever the wall clock does (the clock change of autumn, a clock put
-// right): what is due is measured on the monotonic clock; the records keep the local time text.
-TEST_P(HistoryClockTest, ARecordIsWrittenEveryPeriodWhateverTheWallClockDoes) {
+// One record per run whatever the wall clock does (the clock change of autumn, a clock put
+// right); the records keep the local time text.
+TEST_P(HistoryClockTest, ARecordIsWrittenEveryRunWhateverTheWallClockDoes) {
   Setup();
   Running(1);
-  UpdateHistoryDatabase(state);  // now and a period before
-  ASSERT_EQ(Records("Service_Factors"), 3);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  ASSERT_EQ(Records("Service_Factors"), 2);
   env.clock.SetNow(env.clock.Now() + GetParam().shift);
   for (int pass = 1; pass <= 3; ++pass) {
     env.Advance(60s);
+    Ran(1);
     UpdateHistoryDatabase(state);
   }
-  EXPECT_EQ(Records("Service_Factors"), 6);
-  EXPECT_EQ(Records("CV_Factors"), 6);
-  EXPECT_EQ(Sqlite(Db(), "SELECT max(\"Date_Time\") FROM \"Service_Factors\" WHERE rowid > 3"),
+  EXPECT_EQ(Records("Service_Factors"), 5);
+  EXPECT_EQ(Records("CV_Factors"), 5);
+  EXPECT_EQ(Sqlite(Db(), "SELECT max(\"Date_Time\") FROM \"Service_Factors\" WHERE rowid > 2"),
             DateTimeText(env.clock.Now()) + "\n");
 }
 

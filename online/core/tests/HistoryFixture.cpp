@@ -59,6 +59,10 @@ void HistoryFixture::Running(int entry, int predict) {
   state.QueuePredictFlag[entry] = predict;
 }
 
+void HistoryFixture::Ran(int entry, int records) {
+  state.HistoryRecordsDue[entry] = records;
+}
+
 std::int64_t HistoryFixture::Records(const std::string& table, const std::string& name) const {
   db::Database db = db::Database::Open(Db(name), db::Access::ReadOnly);
   db::Statement count = db.Prepare("SELECT count(*) FROM \"" + table + "\"");

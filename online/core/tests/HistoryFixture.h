@@ -28,6 +28,9 @@ class HistoryFixture : public ControllerFixture {
   void Setup(int entry = 1);
   // Marks queue entry `entry` as running.
   void Running(int entry, int predict = 0);
+  // The scheduler ran queue entry `entry` in this pass: the history update owes it `records`
+  // records (two for a run a whole period late).
+  void Ran(int entry, int records = 1);
   std::int64_t Records(const std::string& table, const std::string& name = "PU01") const;
   // The names of the controller's database backups, in name order.
   std::vector<std::string> Backups(const std::string& name = "PU01") const;

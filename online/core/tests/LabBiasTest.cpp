@@ -73,13 +73,20 @@ class LabBiasTest : public ControllerFixture {
     WriteProcessDataFile(state, C());
     SetupHistoryDatabase(state, 1);
   }
+  // A control pass that ran the controller (`records` 2: a period late) and updated the history.
+  void RunPass(int records = 1) {
+    state.HistoryRecordsDue[1] = records;
+    UpdateHistoryDatabase(state);
+  }
   // The history of the tests: 0 at 07:59, 08:00, 08:01 and 08:02, then 1.0, 1.2 and 1.4 at
   // 08:03, 08:04 and 08:05.
   void History() {
     WriteFiles();
+    bool first = true;
     for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 1.2f, 1.4f}) {
       for (int j = 1; j <= 3; ++j) C().Results.CvModelValue[j] = value;
-      UpdateHistoryDatabase(state);
+      RunPass(first ? 2 : 1);
+      first = false;
       env.Advance(60s);
     }
   }
@@ -163,7 +170,7 @@ TEST_F(LabBiasTest, ASampleIsTakenOnceEvenWhenItsWindowHeldTooFewRecords) {
   ASSERT_EQ(state.LabBias[1], 0.0f);
   // More records come in around the sample; the same sample is not looked up again.
   for (int minute = 0; minute < 4; ++minute) {
-    UpdateHistoryDatabase(state);
+    RunPass();
     env.Advance(60s);
   }
   state.LabBiasChanged = 0;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+
 #include "ControllerFixture.h"
+#include "TestFiles.h"
 #include "torve/online/Messages.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/Report.h"
@@ -125,6 +130,49 @@ INSTANTIATE_TEST_SUITE_P(
         FileFactorCase{"Predict", {{"GOOD", "COMP"}}, "PREDICT", 0.0f},
         FileFactorCase{
             "BlankQualityCountsBelow", {{"    ", "COMP"}, {"GOOD", "COMP"}}, "ON", 50.0f}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A process-data file that cannot be written (the folder read-only, the disk full, the folder
+// renamed away during a cycle pass): the factor is the pass's all the same, so a run whose moves
+// did not reach the plant counts as not controlled.
+struct UnwrittenCase {
+  const char* label;
+  // Makes the write fail and gives what takes the fault away.
+  std::function<std::function<void()>(const std::filesystem::path& folder)> fault;
+};
+
+class UnwrittenFactorTest : public ProcessDataFileTest,
+                            public ::testing::WithParamInterface<UnwrittenCase> {};
+
+TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
+  SetTags(2, 1, 0);
+  for (int j = 1; j <= 2; ++j) data().Mv[j] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
+  state.ControllerMode[1] = "ON";
+  WriteProcessDataFile(state, context);
+  ASSERT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
+
+  state.MovesDue[1] = true;  // a run whose moves did not reach the plant
+  state.ReportToAlarm = true;
+  {
+    const fs::testing::PermissionChecks checks;
+    const std::function<void()> mend = GetParam().fault(context.Folder);
+    WriteProcessDataFile(state, context);
+    mend();
+  }
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 0.0f);
+  EXPECT_EQ(Elapsed(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnwrittenFactorTest,
+    ::testing::Values(UnwrittenCase{"ReadOnlyFolder", fs::testing::MakeReadOnly},
+                      UnwrittenCase{"FullDisk",
+                                    [](const std::filesystem::path&) -> std::function<void()> {
+                                      auto limit = std::make_shared<fs::testing::FileSizeLimit>(16);
+                                      return [limit]() mutable { limit.reset(); };
+                                    }},
+                      UnwrittenCase{"RenamedFolder", fs::testing::MoveAway}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime) {

@@ -286,6 +286,28 @@ TEST_F(ResultsTest, OutputsThatDoNotReachThePlantKeepTheRunsMovesBack) {
   EXPECT_EQ(BannerText(state), "");
 }
 
+// The reading sets the service factor of the run it judged: control while the run's moves reached
+// the plant, none while they were kept back, with no process-data file written between.
+TEST_F(ResultsTest, TheServiceFactorFollowsWhetherTheRunsMovesReachedThePlant) {
+  for (int j = 1; j <= 2; ++j) {
+    context.Process.Mv[j].MvQuality = "GOOD";
+    context.Process.Mv[j].MvMode = "COMP";
+  }
+  state.ControllerMode[1] = "ON";
+  PutResults(GoodLog, Solution, Output);
+  state.MovesDue[1] = true;
+  Read();
+  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
+
+  state.MovesDue[1] = true;  // the next run, which left no new results
+  Read();
+  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 0.0f);
+
+  PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
+  Read();
+  EXPECT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
+}
+
 TEST_F(ResultsTest, AnEmptySolutionFileTurnsTheControllerOff) {
   PutResults(GoodLog, {}, Output);
   env.dialogs.ExpectMessage({OnlineTitle, EmptySolutionText, ui::Icon::Stop, ui::Buttons::OK});

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "torve/common/ControllerName.h"
-#include "torve/common/Helpers.h"
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -18,8 +17,8 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr float ShortFileWait = 0.5f;      // seconds between reads of a short file
-constexpr float ShortFileBudget = 5;       // seconds of such waits per pass
+// A file still short this long after it was first seen so is given up.
+constexpr seconds ShortFileLimit{5};
 constexpr std::size_t FileDateWidth = 10;  // "yyyy/mm/dd"
 constexpr std::size_t FileTimeWidth = 8;   // "hh:mm:ss"
 
@@ -64,6 +63,10 @@ Parse ParseFile(online::OnlineState& state, std::vector<std::string> lines, std:
 
 }  // namespace
 
+bool RecheckDue(const ShortSince& shortSince) {
+  return shortSince && forms::Env().Clock().Monotonic() - *shortSince < ShortFileLimit;
+}
+
 long long AgeSeconds(system_clock::time_point then, system_clock::time_point now) {
   return (floor<seconds>(now) - floor<seconds>(then)).count();
 }
@@ -73,7 +76,7 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry) {
 }
 
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
-                                  int firstOptional, float& waited) {
+                                  int firstOptional, ShortSince& shortSince) {
   const auto paths = PathsOf(state, entry);
   if (!paths) return {};
   std::filesystem::path path = paths->in;
@@ -82,28 +85,28 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
     path = paths->in0;
     version = online::VersionOf(path);
   }
-  if (!version) return {};
-  if (AgeSeconds(version->time, forms::Env().Clock().Now()) > DataAgeLimitSeconds(state, entry))
+  if (!version ||
+      AgeSeconds(version->time, forms::Env().Clock().Now()) > DataAgeLimitSeconds(state, entry)) {
+    shortSince.reset();
     return {};
-
-  for (;;) {
-    std::filesystem::path reading = path;
-    auto lines = online::OpenForInput(state, reading);
-    if (!lines) {
-      reading = paths->in0;
-      lines = online::OpenForInput(state, reading);
-    }
-    if (!lines) return {InputFileRead::Unopened, version};
-    if (ParseFile(state, std::move(*lines), values, firstOptional) == Parse::Complete)
-      return {InputFileRead::Complete, version};
-    waited += ShortFileWait;
-    common::WaitSeconds(forms::Env().Clock(), ShortFileWait);
-    if (waited > ShortFileBudget) {
-      state.FileEofText = online::GeneralDate(forms::Env().Clock().Now()) +
-                          IncompleteInputFileNote + reading.string();
-      return {InputFileRead::Short, version};
-    }
   }
+
+  std::filesystem::path reading = path;
+  auto lines = online::OpenForInput(state, reading);
+  if (!lines) {
+    reading = paths->in0;
+    lines = online::OpenForInput(state, reading);
+  }
+  if (!lines) return {InputFileRead::Unopened, version};
+  if (ParseFile(state, std::move(*lines), values, firstOptional) == Parse::Complete) {
+    shortSince.reset();
+    return {InputFileRead::Complete, version, reading};
+  }
+  if (!shortSince) shortSince = forms::Env().Clock().Monotonic();
+  if (RecheckDue(shortSince)) return {InputFileRead::Incomplete, version, reading};
+  state.FileEofText =
+      online::GeneralDate(forms::Env().Clock().Now()) + IncompleteInputFileNote + reading.string();
+  return {InputFileRead::Short, version, reading};
 }
 
 }  // namespace torve::processlink

@@ -73,15 +73,13 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
   state.Displayed.FileDate = textio::FormatDate(now);
   state.Displayed.FileTime = textio::FormatTime(now);
   const std::filesystem::path path = ControllerFile(state, ".out");
-  if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, NoFolderCause};
+  if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, online::NoFolderCause};
   const std::string bytes = textio::JoinLines(Lines(state, link, status));
-  const auto written = fs::WithRetries(
-      OutputFilePlan,
-      [&](std::chrono::milliseconds pause) {
+  const fs::Status written = online::ReplaceSharedFile(
+      state, path, bytes, OutputFilePlan, [&](std::chrono::milliseconds pause) {
         Note(state, online::OutputWaitNote, path);
         common::WaitSeconds(forms::Env().Clock(), static_cast<float>(pause.count()) / 1000.0f);
-      },
-      [&] { return fs::ReplaceFile(fs::NameForWriting(path), bytes); });
+      });
   online::NoteWriteOutcome(state, path, written);
   if (!written) {
     state.OpenFailed = -1;

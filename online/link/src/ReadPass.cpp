@@ -28,7 +28,7 @@ enum class EntryRead {
   NoData,    // no fresh data: LinkFileTime emptied
   NoRead,    // nothing read this pass: LinkFileTime kept
   Unopened,  // the file kept failing to open
-  Short,     // the file stayed incomplete: a stop is asked for
+  Short,     // the file stayed incomplete past its limit: a stop is asked for
   Complete,
 };
 
@@ -42,6 +42,7 @@ struct EntryResult {
   SwitchFlags bad{};        // the switches whose value was bad
   // Set when an OPC read failed: the reason a connect was refused, or empty.
   std::optional<std::string> opcDown{};
+  std::filesystem::path file{};  // the link input file that stayed incomplete
 };
 
 SwitchValues SwitchesOf(const LinkState& link) {
@@ -133,8 +134,9 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
 }
 
 // The displayed entry's file fills the whole read part of its controller; the last
-// MiscTagCount + 1 values may be missing. Another entry's file gives its five switches.
-EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, float& waited) {
+// MiscTagCount + 1 values may be missing. Another entry's file gives its five switches. A file
+// first seen incomplete gives nothing this pass; the next pass looks again.
+EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry) {
   InputFileResult result;
   SwitchValues switches{};
   if (IsDisplayed(state, entry)) {
@@ -142,10 +144,11 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, flo
     const int misc = link.Config.MiscTagCount;
     const int count = 18 * t.NumMV + 21 * t.NumCV + 6 + 6 * t.NumDV + misc + 3 * t.NumCV + 1;
     result = ReadLinkInputFile(state, entry, std::span(link.LinkValues).first(count + 1),
-                               count - misc, waited);
+                               count - misc, link.InputShortSince[entry]);
     switches = SwitchesOf(link);
   } else {
-    result = ReadLinkInputFile(state, entry, switches, SwitchCount + 1, waited);
+    result =
+        ReadLinkInputFile(state, entry, switches, SwitchCount + 1, link.InputShortSince[entry]);
   }
   if (result.outcome == InputFileRead::Complete) link.LinkValueBad.fill(false);
   switch (result.outcome) {
@@ -153,8 +156,10 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, flo
       return {EntryRead::NoData, std::nullopt};
     case InputFileRead::Unopened:
       return {EntryRead::Unopened, result.time};
+    case InputFileRead::Incomplete:
+      return {EntryRead::NoRead, std::nullopt};
     case InputFileRead::Short:
-      return {EntryRead::Short, result.time};
+      return {EntryRead::Short, result.time, {}, {}, {}, result.file};
     case InputFileRead::Complete:
       break;
   }
@@ -162,8 +167,12 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry, flo
 }
 
 // The banner of a link that delivered nothing this pass: why an OPC read failed, and whether the
-// last values are kept or already too old; nothing for a young failure of any other link.
+// last values are kept or already too old, or a link input file still incomplete past its limit;
+// nothing for a young failure of any other link.
 std::string DownBannerText(const EntryResult& read, bool tooOld) {
+  if (read.outcome == EntryRead::Short) {
+    return common::Trim(IncompleteInputFileNote) + " " + read.file.string();
+  }
   if (read.opcDown && read.opcDown->empty())
     return tooOld ? OpcLinkDownTooOldText : OpcLinkDownText;
   if (read.opcDown) return *read.opcDown + (tooOld ? OpcRefusedTooOldText : OpcRefusedLinkDownText);
@@ -246,16 +255,24 @@ bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
 
 }  // namespace
 
+bool InputRecheckDue(const LinkState& link) {
+  return std::any_of(link.InputShortSince.begin(), link.InputShortSince.end(), RecheckDue);
+}
+
 void Read_DDEFile(online::OnlineState& state, LinkState& link) {
   Debug(link, "Read DDEFile");
   if (!online::ReadOnlineQueue(state)) return;
   bool changed = false;
-  float waited = 0;
   const LinkKind kind = LinkKindOf(link.Config.LinkProgram);
+  // An entry no longer queued or linked has no input to look at again.
+  for (int i = state.QueueCount + 1; i < static_cast<int>(link.InputShortSince.size()); ++i) {
+    link.InputShortSince[i].reset();
+  }
   for (int i = 1; i <= state.QueueCount; ++i) {
     state.LinkStatus[i] = 0;
     if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
       state.LinkFileTime[i].reset();
+      link.InputShortSince[i].reset();
       continue;
     }
     EntryResult read;
@@ -270,7 +287,7 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
         read = ReadOpc(state, link, i, link.RtpOpc);
         break;
       case LinkKind::LinkProgram:
-        read = ReadFile(state, link, i, waited);
+        read = ReadFile(state, link, i);
         break;
     }
     if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")

@@ -137,20 +137,44 @@ struct DamageCase {
 
 class DamagedFileTest : public ReadPassTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFileTest, IsReadAgainForFiveAndAHalfSecondsThenAsksForTheStopAndMapsNothing) {
+// A short or damaged file is never waited for: the pass that first finds it takes nothing from
+// it, asks for nothing and has it looked at again soon; one still incomplete at a pass 5 s or
+// more later asks for the stop, is noted and said in the banner, until a complete file is read.
+TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALaterPass) {
   PutQueue({"\"LINK1\",0,30,0,60"});
   std::map<int, std::string> set{{1, "1"}, {MarkerIndex, "77"}};
   if (GetParam().textFromEnd >= 0) set.emplace(ReadCount() - GetParam().textFromEnd, "n/a");
   PutInput("LINK1", ".in", Values(set, ReadCount() - GetParam().valueCount));
   Read_DDEFile(state, link);
-  ExpectWaited(5.5);
-  EXPECT_EQ(state.FileEofText, online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
-                                   InputPath("LINK1", ".in").string());
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(state.AlarmMessage, "");
+  ExpectQueueFlags(1, 0, 30, 0);
+  EXPECT_EQ(Marker(), common::Unbounded);
+  EXPECT_TRUE(InputRecheckDue(link));
+
+  env.clock.Hold(std::chrono::seconds(5));  // a later pass, the file as incomplete
+  PutInput("LINK1", ".in", Values(set, ReadCount() - GetParam().valueCount));
+  Read_DDEFile(state, link);
+  EXPECT_DOUBLE_EQ(Elapsed(), 5.0);
+  const std::string noted = online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
+                            InputPath("LINK1", ".in").string();
+  EXPECT_EQ(state.FileEofText, noted);
+  EXPECT_EQ(state.AlarmMessage, noted);
   EXPECT_EQ(state.LinkStatus[1], 0);
   EXPECT_TRUE(state.LinkFileTime[1]);
   ExpectQueueFlags(1, -1, 0, 1);
   EXPECT_TRUE(QueueVersion());
   EXPECT_EQ(Marker(), common::Unbounded);
+  EXPECT_FALSE(InputRecheckDue(link));
+
+  env.clock.Hold(std::chrono::seconds(20));  // a complete file at last
+  PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_EQ(state.AlarmMessage, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,20 +185,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"TextAmongTheOptionalValues", 0, 1}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(ReadPassTest, ANewFileWithinTheWaitsIsTaken) {
+// A plant writing its file in two halves: the pass that meets the first half goes on at once,
+// and the next one takes the completed file, with nothing said and nothing asked.
+TEST_F(ReadPassTest, AFileCompletedBeforeTheNextPassIsTakenThen) {
   PutQueue({"\"LINK1\",0,30,1,60"});
   PutInput("LINK1", ".in", {"1", "0"});
-  const auto complete = Values({{1, "1"}, {MarkerIndex, "77"}});
-  const auto id = std::make_shared<ui::Clock::TimerId>();
-  *id = env.clock.StartTimer(std::chrono::milliseconds(1200), [&, id] {
-    env.clock.StopTimer(*id);
-    PutInput("LINK1", ".in", complete);
-  });
   Read_DDEFile(state, link);
-  ExpectWaited(1.5);
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  env.clock.Hold(std::chrono::milliseconds(1500));
+  PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "77"}}));
+  env.clock.Hold(std::chrono::milliseconds(18500));
+  Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 1);
   EXPECT_EQ(Marker(), 77.0f);
+  ExpectQueueFlags(1, 0, 30, 1);
   EXPECT_TRUE(state.FileEofText.empty());
+  EXPECT_EQ(state.AlarmMessage, "");
 }
 
 TEST_F(ReadPassTest, FilesThatCannotBeOpenedGiveNoRequestAndNoMapping) {
@@ -266,13 +293,21 @@ TEST_F(ReadPassTest, TwoLinkedEntriesWriteTheQueueOnceAndOnlyTheDisplayedOneIsMa
   EXPECT_EQ(link.LinkValues[MarkerIndex], 77.0f);
 }
 
-TEST_F(ReadPassTest, AShortFileOfAnotherEntryUsesTheSameFiveSecondsOfWaiting) {
+// Each entry's file is judged on its own, and no pass waits for any of them.
+TEST_F(ReadPassTest, ShortFilesOfSeveralEntriesAreEachAskedToStopAtALaterPass) {
   PutQueue({"\"LINK1\",0,30,1,60", "\"LINK2\",0,30,1,30"});
   state.LinkSwitch[2] = "ON";
   PutInput("LINK1", ".in", {"1"});
   PutInput("LINK2", ".in", {"1", "0"});
   Read_DDEFile(state, link);
-  ExpectWaited(6.0);  // eleven waits for LINK1, one for LINK2
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+  ExpectQueueFlags(1, 0, 30, 1);
+  ExpectQueueFlags(2, 0, 30, 1);
+  env.clock.Hold(std::chrono::seconds(20));
+  PutInput("LINK1", ".in", {"1"});
+  PutInput("LINK2", ".in", {"1", "0"});
+  Read_DDEFile(state, link);
+  EXPECT_DOUBLE_EQ(Elapsed(), 20.0);
   ExpectQueueFlags(1, -1, 0, 1);
   ExpectQueueFlags(2, -1, 0, 1);
   EXPECT_NE(state.FileEofText.find(InputPath("LINK2", ".in").string()), std::string::npos);

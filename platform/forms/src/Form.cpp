@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 
@@ -182,9 +183,30 @@ void Form::ApplyWindowFlags() {
   if (!showInTaskbar_ && (flags & Qt::WindowType_Mask) == Qt::Window) {
     flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
   }
+  // A window of another window is one the desktop keeps in front of its owner: the window
+  // managers honour that for dialog windows.
+  if (owner_ != nullptr && (flags & Qt::WindowType_Mask) == Qt::Window) {
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::WindowMinMaxButtonsHint;
+  }
   const bool shown = window_->isVisible();
   window_->setWindowFlags(flags);
-  if (shown) window_->show();
+  if (shown) {
+    ApplyOwner();
+    window_->show();
+  }
+}
+
+void Form::SetOwnedBy(Form& owner) {
+  owner_ = &owner;
+  ApplyWindowFlags();
+}
+
+void Form::ApplyOwner() {
+  if (owner_ == nullptr) return;
+  // A new flag set gives the widget a new desktop window: the owner is given to each.
+  window_->winId();
+  owner_->window_->winId();
+  window_->windowHandle()->setTransientParent(owner_->window_->windowHandle());
 }
 
 void Form::SetBorderStyle(forms::BorderStyle style) {
@@ -249,6 +271,7 @@ void Form::Show(Modality modality) {
   Load();
   if (!loaded_) return;  // the Load handler unloaded the form again
   if (modality == Modality::Modal) window_->setWindowModality(Qt::ApplicationModal);
+  ApplyOwner();
   window_->show();
   OnActivate.Fire();
   if (focused_ == nullptr && loaded_) TabToNext();
@@ -288,6 +311,11 @@ void Form::Dismiss() {
   const bool wasLoaded = loaded_;
   loaded_ = false;
   window_->hide();
+  if (owner_ != nullptr) {
+    if (window_->windowHandle() != nullptr) window_->windowHandle()->setTransientParent(nullptr);
+    owner_ = nullptr;
+    ApplyWindowFlags();
+  }
   if (wasLoaded && whenUnloaded_) {
     std::function<void()> then = whenUnloaded_;
     then();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QWindow>
 #include <string>
 
 #include "torve/forms/CommandButton.h"
@@ -136,6 +137,33 @@ TEST(Form, ModalShowReturnsWhenTheFormCloses) {
   EXPECT_THROW(other.Show(Modality::Modal), std::logic_error);  // not expected
   env.modals.Expect("OtherForm", [](Form&) {});                 // leaves it open
   EXPECT_THROW(other.Show(Modality::Modal), std::logic_error);
+}
+
+// A window of another: the desktop is told to keep it in front of its owner, also after its
+// frame changed, until it is unloaded.
+TEST(Form, AnOwnedFormIsKeptInFrontOfItsOwnerUntilItIsUnloaded) {
+  TestEnvironment env;
+  Form owner("OWNER");
+  Form owned("OWNED");
+  owner.Show();
+  owned.SetOwnedBy(owner);
+  owned.Show();
+  const auto transientParentOf = [](const Form& form) {
+    return testing::DesktopWindowOf(form)->windowHandle()->transientParent();
+  };
+  const QWindow* ownerWindow = testing::DesktopWindowOf(owner)->windowHandle();
+  ASSERT_NE(ownerWindow, nullptr);
+  EXPECT_EQ(transientParentOf(owned), ownerWindow);
+  // A window the window managers keep in front of the one it is transient for.
+  EXPECT_EQ(testing::DesktopWindowOf(owned)->windowType(), Qt::Dialog);
+  owned.SetBorderStyle(BorderStyle::FixedToolWindow);
+  EXPECT_EQ(transientParentOf(owned), ownerWindow);
+  EXPECT_EQ(owned.OwnedBy(), &owner);
+  ASSERT_TRUE(owned.Unload());
+  EXPECT_EQ(owned.OwnedBy(), nullptr);
+  owned.Show();
+  EXPECT_EQ(transientParentOf(owned), nullptr);
+  EXPECT_EQ(testing::DesktopWindowOf(owned)->windowType(), Qt::Tool);
 }
 
 TEST(Form, EndOfProgramIsRecordedAndUnloadsWithoutAsking) {

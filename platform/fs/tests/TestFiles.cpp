@@ -94,6 +94,17 @@ struct stat StatOf(const std::filesystem::path& path) {
   return st;
 }
 
+std::function<void()> MakeReadOnly(const std::filesystem::path& folder) {
+  ::chmod(folder.c_str(), 0555);
+  return [folder] { ::chmod(folder.c_str(), 0755); };
+}
+
+std::function<void()> MoveAway(const std::filesystem::path& folder) {
+  const std::filesystem::path away = folder.string() + ".away";
+  std::filesystem::rename(folder, away);
+  return [folder, away] { std::filesystem::rename(away, folder); };
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {
   ::getrlimit(RLIMIT_FSIZE, &saved_);
   rlimit lowered = saved_;

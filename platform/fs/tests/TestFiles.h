@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -48,6 +49,12 @@ class PermissionChecks {
  private:
   bool dropped_ = false;
 };
+
+// Faults of a folder a program works in, each made now and taken away by the function returned:
+// the folder made read-only (binding root too only under PermissionChecks), and the folder moved
+// away from its place (renamed beside it).
+std::function<void()> MakeReadOnly(const std::filesystem::path& folder);
+std::function<void()> MoveAway(const std::filesystem::path& folder);
 
 // The status of the file (links followed); fails the test when there is none.
 struct stat StatOf(const std::filesystem::path& path);

@@ -48,19 +48,43 @@ std::string ReadProcFile(const std::filesystem::path& file) {
   return text;
 }
 
-// The short name and the state letter from /proc/<pid>/stat: "<pid> (<name>) <state> ...". The
-// name may hold blanks and parentheses, so it ends at the last ')'.
-bool ReadStat(const std::filesystem::path& folder, std::string& name, char& state) {
+// What /proc/<pid>/stat says of a process: "<pid> (<name>) <state> <parent> <group> ..." with the
+// start time the 22nd field. The name may hold blanks and parentheses, so it ends at the last ')'.
+struct Stat {
+  std::string name;
+  char state = 0;
+  pid_t group = 0;
+  std::uint64_t startTime = 0;
+};
+
+// Field 5, the group, and field 22, the start time, counted from the state as field 3.
+constexpr std::size_t kGroupField = 2;
+constexpr std::size_t kStartTimeField = 19;
+
+std::optional<Stat> ReadStat(const std::filesystem::path& folder) {
   const std::string line = ReadProcFile(folder / "stat");
   const std::size_t open = line.find('(');
   const std::size_t close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open ||
       close + 2 >= line.size()) {
-    return false;
+    return std::nullopt;
   }
-  name = line.substr(open + 1, close - open - 1);
-  state = line[close + 2];
-  return true;
+  Stat stat{line.substr(open + 1, close - open - 1), line[close + 2]};
+  std::vector<std::string_view> fields;
+  const std::string_view rest = std::string_view(line).substr(close + 2);
+  for (std::size_t from = 0; from < rest.size();) {
+    const std::size_t end = std::min(rest.find(' ', from), rest.size());
+    fields.push_back(rest.substr(from, end - from));
+    from = end + 1;
+  }
+  const auto number = [&](std::size_t field, auto& value) {
+    if (field >= fields.size()) return;
+    const std::string_view text = fields[field];
+    std::from_chars(text.data(), text.data() + text.size(), value);
+  };
+  number(kGroupField, stat.group);
+  number(kStartTimeField, stat.startTime);
+  return stat;
 }
 
 // The kernel keeps at most 15 characters of a name. A name cut there is completed from the program
@@ -94,8 +118,13 @@ std::filesystem::path CurrentFolder(const std::filesystem::path& folder) {
 }
 
 ProcessEntry EntryOf(pid_t pid, const std::filesystem::path& folder) {
-  return {pid, ProgramFile(folder).value_or(std::filesystem::path()), Arguments(folder),
-          CurrentFolder(folder)};
+  const Stat stat = ReadStat(folder).value_or(Stat{});
+  return {pid,
+          ProgramFile(folder).value_or(std::filesystem::path()),
+          Arguments(folder),
+          CurrentFolder(folder),
+          stat.startTime,
+          stat.group};
 }
 
 std::string FullName(const std::filesystem::path& folder, const std::string& shortName) {
@@ -130,11 +159,10 @@ void SortByPid(std::vector<Entry>& entries) {
 std::vector<RunningProgram> ListRunningPrograms() {
   std::vector<RunningProgram> programs;
   ForEachProcess("/proc", [&](pid_t pid, const std::filesystem::path& folder) {
-    std::string name;
-    char state = 0;
-    if (!ReadStat(folder, name, state)) return;  // ended meanwhile
-    if (state == 'Z' || state == 'X') return;    // ended, not yet collected
-    programs.push_back({pid, FullName(folder, name)});
+    const std::optional<Stat> stat = ReadStat(folder);
+    if (!stat) return;                                     // ended meanwhile
+    if (stat->state == 'Z' || stat->state == 'X') return;  // ended, not yet collected
+    programs.push_back({pid, FullName(folder, stat->name)});
   });
   SortByPid(programs);
   return programs;
@@ -154,6 +182,23 @@ std::filesystem::path RunningFile(const std::filesystem::path& listed) {
   const std::string& text = listed.native();
   if (!text.ends_with(Removed)) return listed;
   return text.substr(0, text.size() - Removed.size());
+}
+
+fs::Status SignalGroup(const ProcessEntry& leader, int signal) {
+  const std::string what = "signalling the process group " + std::to_string(leader.group);
+  if (leader.pid < 2 || leader.group < 2 || leader.startTime == 0 || leader.group == ::getpgrp()) {
+    return fs::ErrorFromErrno(ENOENT, what);
+  }
+  const int held = static_cast<int>(::syscall(SYS_pidfd_open, leader.pid, 0));
+  if (held < 0 && errno != ENOSYS) return fs::ErrorFromErrno(errno == ESRCH ? ENOENT : errno, what);
+  const std::optional<Stat> now = ReadStat("/proc/" + std::to_string(leader.pid));
+  const bool same = now && now->state != 'Z' && now->state != 'X' &&
+                    now->startTime == leader.startTime && now->group == leader.group;
+  const int result = same ? ::kill(-leader.group, signal) : -1;
+  const int error = same ? errno : ESRCH;
+  if (held >= 0) ::close(held);
+  if (result == 0) return {};
+  return fs::ErrorFromErrno(error == ESRCH ? ENOENT : error, what);
 }
 
 fs::Status SignalProcess(const ProcessEntry& expected, int signal) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,7 @@
 
 #include "IdleCopy.h"
 #include "TestFiles.h"
+#include "torve/sys/Process.h"
 #include "torve/sys/RunningPrograms.h"
 
 namespace torve::sys {
@@ -213,6 +215,109 @@ TEST(SignalProcess, AProcessThatEndedIsNotFound) {
   ASSERT_FALSE(sent.ok());
   EXPECT_EQ(sent.error().kind, fs::ErrorKind::NotFound);
 }
+
+// A started program that starts a child of its own without giving its place to it: both run in
+// the group the start made for the program.
+class StartedWrapper {
+ public:
+  explicit StartedWrapper(const TempFolder& folder) : childFile_(folder / "child.pid") {
+    const std::filesystem::path script = folder / "LINKPRG";
+    folder.Put("LINKPRG", "#!/bin/sh\nsleep 300 &\necho $! > child.pid\nwait\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const fs::Result<pid_t> started = StartProgram({{script.string(), "PU01"}, folder.path()});
+    if (!started) return;
+    pid_ = started.value();
+    for (int wait = 0; wait < 500 && Child() == 0; ++wait) ::usleep(10000);
+  }
+  ~StartedWrapper() {
+    if (group_ > 1) ::kill(-group_, SIGKILL);
+  }
+  StartedWrapper(const StartedWrapper&) = delete;
+  StartedWrapper& operator=(const StartedWrapper&) = delete;
+
+  pid_t pid() const { return pid_; }
+  pid_t Child() const {
+    std::ifstream in(childFile_);
+    pid_t child = 0;
+    in >> child;
+    return child;
+  }
+  void KeepGroup(pid_t group) { group_ = group; }
+
+ private:
+  std::filesystem::path childFile_;
+  pid_t pid_ = 0;
+  pid_t group_ = 0;
+};
+
+// Whether process `pid` has ended within 5 s (an ended process not yet collected has no
+// arguments).
+bool Gone(pid_t pid) {
+  for (int wait = 0; wait < 500; ++wait) {
+    const ProcessListing listing = ListProcesses();
+    const ProcessEntry* listed = EntryOf(listing, pid);
+    if (listed == nullptr || listed->arguments.empty()) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+class SignalGroupTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalGroupTest, EndsTheProgramWithWhatItStartedOnlyWhileItIsStillTheOneListed) {
+  TempFolder folder;
+  StartedWrapper wrapper(folder);
+  ASSERT_GT(wrapper.pid(), 0);
+  const pid_t child = wrapper.Child();
+  ASSERT_GT(child, 0);
+  const ProcessListing listing = ListProcesses();
+  const ProcessEntry* listed = EntryOf(listing, wrapper.pid());
+  ASSERT_NE(listed, nullptr);
+  // Started in a group of its own, which its child shares.
+  EXPECT_GT(listed->startTime, 0u);
+  EXPECT_NE(listed->group, ::getpgrp());
+  const ProcessEntry* listedChild = EntryOf(listing, child);
+  ASSERT_NE(listedChild, nullptr);
+  EXPECT_EQ(listedChild->group, listed->group);
+  wrapper.KeepGroup(listed->group);
+
+  ProcessEntry expected = *listed;
+  GetParam().change(expected);
+  const fs::Status sent = SignalGroup(expected, SIGTERM);
+  EXPECT_EQ(sent.ok(), GetParam().signalled);
+  if (GetParam().signalled) {
+    EXPECT_TRUE(Gone(wrapper.pid()));
+    EXPECT_TRUE(Gone(child));
+  } else {
+    EXPECT_EQ(sent.error().kind, fs::ErrorKind::NotFound) << sent.error().Describe();
+    EXPECT_EQ(::kill(wrapper.pid(), 0), 0);
+    EXPECT_EQ(::kill(child, 0), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignalGroupTest,
+    ::testing::Values(
+        SignalCase{"as_listed", [](ProcessEntry&) {}, true},
+        // The id taken over by another process since the listing.
+        SignalCase{"started_at_another_time", [](ProcessEntry& e) { ++e.startTime; }, false},
+        SignalCase{"in_another_group", [](ProcessEntry& e) { ++e.group; }, false},
+        // The caller itself as listed: its own group is never signalled.
+        SignalCase{"the_callers_own_group",
+                   [](ProcessEntry& e) {
+                     const ProcessListing listing = ListProcesses();
+                     e = *EntryOf(listing, ::getpid());
+                   },
+                   false},
+        SignalCase{"start_time_unknown", [](ProcessEntry& e) { e.startTime = 0; }, false},
+        SignalCase{"group_of_every_process",
+                   [](ProcessEntry& e) {
+                     e.group = 1;
+                     e.pid = 1;
+                   },
+                   false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::sys

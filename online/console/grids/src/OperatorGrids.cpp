@@ -236,6 +236,7 @@ void OperatorGrids::CopyGridToClipboard(int n) {
 void InstallOperatorGrids(ConsoleHooks& hooks) {
   hooks.InitGrids = [](PROCESS1& window) { window.operatorGrids.InitGrids(); };
   hooks.UpdateDisplay = [](PROCESS1& window) { window.operatorGrids.UpdateDisplay(); };
+  hooks.UpdateStatus = [](PROCESS1& window) { window.operatorGrids.UpdateStatus(); };
   hooks.CopyGrid = [](PROCESS1& window, int n) { window.operatorGrids.CopyGridToClipboard(n); };
 }
 

@@ -85,6 +85,12 @@ void OperatorGrids::UpdateDisplay() {
   }
 }
 
+void OperatorGrids::UpdateStatus() {
+  ShowAlarm();
+  ShowLinkState();
+  ShowStatusLabels();
+}
+
 void OperatorGrids::ShowFailure(int number, const std::string& description) {
   if (!online::BannerText(w_.state).empty()) return;
   Label62.SetCaption(textio::FormatNumber(number, ErrorNumberPattern) + ", " + description);

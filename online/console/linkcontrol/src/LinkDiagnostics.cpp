@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "LinkProgramFile.h"
+#include "LinkProgramRecord.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
@@ -67,12 +68,17 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 
 }  // namespace
 
-// The program counts as running only when the process of LinkProcessId serves the controller as a
-// start here runs it (ServesController): an id that another program took over after the link
-// program ended is a miss. A process whose file cannot be read is taken by its id alone.
+// The program a start here recorded runs while its process does, whatever it runs (a shim of its
+// interpreter, a wrapper): an id another program took over, with another start time, is a miss.
+// Without a record, the program counts as running only when the process of LinkProcessId serves
+// the controller as a start here runs it (ServesController); a process whose file cannot be read
+// is then taken by its id alone.
 bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
   if (state_.PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
+  if (const std::optional<LinkProgramRecord> record = ReadLinkProgramRecord(RecordPath())) {
+    return RecordedProcess(lastListing_, *record) != nullptr;
+  }
   const std::optional<std::filesystem::path> program = LinkProgramFile();
   for (int i = 1; i <= ProcessCount; ++i) {
     if (ProcessIds[static_cast<std::size_t>(i)] != state_.LinkProcessId) continue;

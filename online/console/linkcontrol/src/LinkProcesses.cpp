@@ -22,4 +22,8 @@ bool SystemLinkProcesses::End(const sys::ProcessEntry& process, bool force) {
   return sys::SignalProcess(process, force ? SIGKILL : SIGTERM).ok();
 }
 
+bool SystemLinkProcesses::EndGroup(const sys::ProcessEntry& leader, bool force) {
+  return sys::SignalGroup(leader, force ? SIGKILL : SIGTERM).ok();
+}
+
 }  // namespace torve::console::linkcontrol

@@ -83,8 +83,10 @@ std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
   const std::optional<std::filesystem::path> file = LinkProgramFile();
   if (!file) return std::nullopt;
   EndLeftLinkPrograms(*file);
-  return processes_.Start({file->string(), Name()}, ControllerFolder(),
-                          forms::WindowStyle::Minimized);
+  const std::optional<long> pid =
+      processes_.Start({file->string(), Name()}, ControllerFolder(), forms::WindowStyle::Minimized);
+  RecordLinkProgram(pid);
+  return pid;
 }
 
 std::optional<int> LeadingWholeNumber(const std::string& answer) {

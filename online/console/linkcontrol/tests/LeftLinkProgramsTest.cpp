@@ -3,13 +3,19 @@
 // controller or folder.
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "IdleCopy.h"
 #include "LinkControlFixture.h"
+#include "LinkProgramRecord.h"
 #include "TestFiles.h"
+#include "torve/sys/Process.h"
+#include "torve/sys/RunningPrograms.h"
 
 namespace torve::console::linkcontrol::testing {
 namespace {
@@ -118,6 +124,154 @@ TEST_F(LeftLinkProgramsTest, AScriptLeftByAKilledRunIsEndedAndNoOther) {
   EXPECT_TRUE(runs(S().LinkProcessId));
   EXPECT_TRUE(otherController.Running());
 }
+
+// A link program the online program started, left running when that program was killed: a
+// wrapper that starts its work as a child instead of giving its place to it, run through its
+// interpreter or through a wrapper of the interpreter on the PATH (as version managers install
+// them), or whose file was since replaced by a program of another kind. The next start ends it
+// with its child; a link program of another controller, and a copy run by hand in another folder,
+// go on.
+struct LeftWrapperCase {
+  const char* label;
+  const char* interpreter;  // the first line of the link program
+  bool shim;                // "tvsh" on the PATH runs /bin/sh
+  bool replaced = false;    // the file replaced by a compiled program before the next start
+};
+
+class LeftWrapperTest : public LeftLinkProgramsTest,
+                        public ::testing::WithParamInterface<LeftWrapperCase> {
+ protected:
+  void SetUp() override {
+    LeftLinkProgramsTest::SetUp();
+    if (const char* path = std::getenv("PATH")) savedPath_ = path;
+    if (GetParam().shim) {
+      const std::filesystem::path shims = program.state.OnlineDir / "shims";
+      std::filesystem::create_directories(shims);
+      PutExecutable(shims / "tvsh", "#!/bin/sh\nexec /bin/sh \"$@\"\n");
+      ::setenv("PATH", (shims.string() + ":" + savedPath_).c_str(), 1);
+    }
+  }
+  void TearDown() override {
+    // What the test started runs in groups of its own: each is ended whole.
+    const sys::ProcessListing listing = sys::ListProcesses();
+    for (const sys::ProcessEntry& process : listing.processes) {
+      for (const int pid : launched) {
+        if (process.pid == pid && process.group > 1 && process.group != ::getpgrp()) {
+          ::kill(-process.group, SIGKILL);
+        }
+      }
+    }
+    for (const pid_t stray : strays) ::kill(stray, SIGKILL);
+    ::setenv("PATH", savedPath_.c_str(), 1);
+  }
+  void PutExecutable(const std::filesystem::path& file, const std::string& text) {
+    PutFile(file, text);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
+  // The link program: starts its work as a child, notes the child's id, and waits for it.
+  void PutLinkProgram(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    PutExecutable(folder / "LINKPRG", std::string(GetParam().interpreter) +
+                                          "\nsleep 300 &\necho $! > \"$1.child\"\nwait\n");
+  }
+  // The id of the child the link program of controller `name` in `folder` started, once it is
+  // noted (real time: the program runs by itself).
+  pid_t ChildOf(const std::filesystem::path& folder, const std::string& name) {
+    for (int wait = 0; wait < 500; ++wait) {
+      std::ifstream in(folder / (name + ".child"));
+      pid_t child = 0;
+      if (in >> child && child > 0) return child;
+      ::usleep(10000);
+    }
+    return 0;
+  }
+  // Whether process `pid` still runs after up to 2 s (an ended one not yet collected has no
+  // arguments); `untilEnded` stops at its end, else at the first look.
+  static bool Runs(pid_t pid, bool untilEnded) {
+    for (int wait = 0; wait < 200; ++wait) {
+      bool running = false;
+      for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
+        if (p.pid == pid) running = !p.arguments.empty();
+      }
+      if (!running || !untilEnded) return running;
+      ::usleep(10000);
+    }
+    return true;
+  }
+
+  // Children of programs the test ran in its own group, ended at the end.
+  std::vector<pid_t> strays;
+
+ private:
+  std::string savedPath_;
+};
+
+TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
+  PutLinkProgram(Folder());
+  // Controller PU02's link program, started and recorded in its own folder as a start does.
+  const std::filesystem::path other = program.state.OnlineDir / "PU02";
+  PutLinkProgram(other);
+  const fs::Result<pid_t> otherStarted =
+      sys::StartProgram({{(other / "LINKPRG").string(), "PU02"}, other});
+  ASSERT_TRUE(otherStarted.ok());
+  launched.push_back(otherStarted.value());
+  const pid_t otherChild = ChildOf(other, "PU02");
+  for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
+    if (p.pid != otherStarted.value()) continue;
+    const std::optional<LinkProgramRecord> record = RecordOf(p);
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(WriteLinkProgramRecord(LinkProgramRecordPath(other, "PU02"), *record).ok());
+  }
+  // PU01's link program run by hand in another folder.
+  PutLinkProgram(Elsewhere());
+  IdleCopy elsewhere(Elsewhere() / "LINKPRG", {"PU01"}, Elsewhere());
+  const pid_t elsewhereChild = ChildOf(Elsewhere(), "PU01");
+  strays.push_back(elsewhereChild);
+
+  SystemLinkProcesses machine;
+  {
+    // The run that was killed: it started the link program and never stopped it.
+    ProcessLinkControl killed(S(), plant, machine, [this] { return window.get(); });
+    Start(killed);
+  }
+  const int left = S().LinkProcessId;
+  ASSERT_GT(left, 0);
+  const pid_t leftChild = ChildOf(Folder(), "PU01");
+  ASSERT_GT(leftChild, 0);
+  ASSERT_TRUE(Runs(left, false));
+  std::filesystem::remove(Folder() / "PU01.child");
+  if (GetParam().replaced) {
+    std::filesystem::remove(Folder() / "LINKPRG");
+    std::filesystem::copy_file(TORVE_IDLE_PROGRAM, Folder() / "LINKPRG");
+  }
+
+  S().LinkSwitch[1] = "OFF";
+  ProcessLinkControl starting(S(), plant, machine, [this] { return window.get(); });
+  Start(starting);
+
+  EXPECT_FALSE(Runs(left, true));
+  EXPECT_FALSE(Runs(leftChild, true));
+  const int started = S().LinkProcessId;
+  ASSERT_GT(started, 0);
+  EXPECT_NE(started, left);
+  EXPECT_TRUE(Runs(started, false));
+  if (!GetParam().replaced) {
+    EXPECT_GT(ChildOf(Folder(), "PU01"), 0);
+  }
+  EXPECT_TRUE(Runs(otherStarted.value(), false));
+  EXPECT_TRUE(Runs(otherChild, false));
+  EXPECT_TRUE(elsewhere.Running());
+  EXPECT_TRUE(Runs(elsewhereChild, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeftWrapperTest,
+                         ::testing::Values(LeftWrapperCase{"ShellWrapper", "#!/bin/sh", false},
+                                           LeftWrapperCase{"InterpreterThroughAShimOnThePath",
+                                                           "#!/usr/bin/env tvsh", true},
+                                           LeftWrapperCase{"ReplacedByAProgramOfAnotherKind",
+                                                           "#!/bin/sh", false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A program that does not end when asked is ended by force after 5 s; the start goes on.
 TEST_F(LeftLinkProgramsTest, AProgramThatStaysWhenAskedIsEndedByForce) {

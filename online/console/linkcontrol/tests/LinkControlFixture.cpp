@@ -28,6 +28,14 @@ bool RecordingProcesses::End(const sys::ProcessEntry& process, bool force) {
   return true;
 }
 
+bool RecordingProcesses::EndGroup(const sys::ProcessEntry& leader, bool force) {
+  ends.push_back("group " + std::to_string(leader.group) + (force ? "!" : ""));
+  if (ignoresEnd && !force) return true;
+  std::erase_if(running.processes,
+                [&](const sys::ProcessEntry& p) { return p.group == leader.group; });
+  return true;
+}
+
 int RecordingLibrary::Initialize(const std::string&, long, long, int, const std::string&,
                                  const std::string&, const std::string&, const std::string&) {
   calls.push_back("INITIALIZE");

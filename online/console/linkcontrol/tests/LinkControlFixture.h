@@ -26,6 +26,8 @@ class RecordingProcesses : public LinkProcesses {
   sys::ProcessListing List() override;
   // Records the request and takes the process out of `running`, unless it stays (`ignoresEnd`).
   bool End(const sys::ProcessEntry& process, bool force) override;
+  // The same for every process of the leader's group, recorded as "group" and the group.
+  bool EndGroup(const sys::ProcessEntry& leader, bool force) override;
 
   std::vector<Launch> launches;
   // The ids asked to end, with "!" after an id ended by force.

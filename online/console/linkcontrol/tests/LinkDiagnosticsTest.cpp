@@ -1,6 +1,7 @@
 // The watchdog of a separate link program, the debug list and the Link Debug frame.
 
 #include "LinkControlFixture.h"
+#include "LinkProgramRecord.h"
 #include "torve/console/MenuTexts.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
@@ -130,6 +131,41 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The link program a start here recorded: its process counts as running while its id, start time
+// and group are those recorded, whatever it runs (an interpreter reached through a wrapper on the
+// PATH runs neither the file nor the interpreter its first line names); an id another process took
+// over since, with another start time, is a miss.
+struct RecordedCase {
+  const char* label;
+  std::uint64_t startTime;  // of the process now listed under the recorded id
+  pid_t group;
+  bool runs;
+};
+
+class WatchdogRecordTest : public WatchdogTest,
+                           public ::testing::WithParamInterface<RecordedCase> {};
+
+TEST_P(WatchdogRecordTest, AsksTheRecordOfTheStartedProgram) {
+  const RecordedCase& c = GetParam();
+  PutFile(Folder() / "LINKPRG", "#!/usr/bin/env python3\nimport time\n");
+  ASSERT_TRUE(
+      WriteLinkProgramRecord(LinkProgramRecordPath(Folder(), "PU01"), {4000, 770, 4000}).ok());
+  processes.running.processes = {{4000,
+                                  "/usr/bin/python3.11",
+                                  {"python3", (Folder() / "LINKPRG").string(), "PU01"},
+                                  Folder(),
+                                  c.startTime,
+                                  c.group}};
+  control.Check_Link(W());
+  EXPECT_EQ(control.LinkMissCount, c.runs ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WatchdogRecordTest,
+                         ::testing::Values(RecordedCase{"AsRecorded", 770, 4000, true},
+                                           RecordedCase{"IdTakenOver", 771, 4000, false},
+                                           RecordedCase{"InAnotherGroup", 770, 4100, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WatchdogTest, TakesNoListWhileTheLinkIsOffOrRestartIsOff) {
   S().LinkSwitch[1] = "OFF";

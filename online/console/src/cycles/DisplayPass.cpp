@@ -108,9 +108,14 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
       host.SetDebugPoint("Timer1 - 9");
       WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
     });
-    // Also after a failure, so that the banner shows it.
+    // Also after a failure, so that the banner shows it. Behind a dialog or another window of
+    // the program the status labels are kept up to date; the grids wait until it closes.
     RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
-      if (state.QueueIndex < 1 || DialogOpen(state)) return;
+      if (state.QueueIndex < 1) return;
+      if (DialogOpen(state)) {
+        if (!host.Minimised()) host.RefreshStatus();
+        return;
+      }
       host.ShowHourglass(true);
       if (!host.Minimised()) {
         host.SetDebugPoint("Timer1 - 10");
@@ -127,7 +132,10 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
 
   const int q = state.QueueIndex;
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
-  host.Arm(CycleTimer::Display, DisplayInterval(period, PassSeconds(start, PresentMonotonic())));
+  const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
+  host.Arm(CycleTimer::Display,
+           recheck ? InputRecheckInterval
+                   : DisplayInterval(period, PassSeconds(start, PresentMonotonic())));
   host.SetDebugPoint("Exit Timer1");
 }
 

@@ -51,6 +51,9 @@ class Process1Host : public CycleHost {
     w_.UpdateDisplay();
     Call(w_.hooks.RefreshLinkDebug);
   }
+  void RefreshStatus() override {
+    if (w_.Visible()) Call(w_.hooks.UpdateStatus);
+  }
   void DebugList() override {
     if (w_.List2.Visible()) Call(w_.hooks.DebugList);
   }

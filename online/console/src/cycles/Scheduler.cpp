@@ -72,9 +72,6 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
       .interval = state.QueuePeriod[i],
   };
   std::int32_t status = 0;
-  // Only the displayed controller's moves go to the plant; the result reading clears this once
-  // this run's moves are sent.
-  state.MovesDue[i] = i == state.QueueIndex;
   online::ClearServiceNote(state, online::SchedulerSubject(own.Name));
   const common::CallOutcome outcome =
       own.Folder.empty() ? common::CallOutcome::FolderMissing
@@ -102,8 +99,27 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
   host.PlayRunSound();
 }
 
+// A run is due for entry i: until the result reading sends its moves, none of them reached the
+// plant. Only the displayed controller's moves go to the plant.
+void MarkMovesDue(online::OnlineState& state, int i) {
+  state.MovesDue[i] = i == state.QueueIndex;
+}
+
+// The time between an entry's runs while the passes come at the tick: its period rounded up to
+// whole ticks.
+int RunSpacing(int period, int tick) {
+  const int ticks = std::max(1, (std::max(period, 1) + tick - 1) / tick);
+  return ticks * tick;
+}
+
+// What the scheduler pass knows of the time since the last one.
+struct PassTiming {
+  int countdownFall = 0;  // seconds every running countdown falls
+  double late = 0;        // seconds this pass starts after the control timer was to start it
+};
+
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
-                int countdownFall) {
+                const PassTiming& timing) {
   const std::string name = common::TrimRight(state.QueueName[i]);
   const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
@@ -118,9 +134,17 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     state.QueuePredictFlag[i] = 1;
   }
   if (state.QueueStartFlag[i] == 0 && state.QueueCountdown[i] >= 1) {
-    state.QueueCountdown[i] -= countdownFall;
+    state.QueueCountdown[i] -= timing.countdownFall;
     if (state.QueueCountdown[i] <= 0) {
+      // A run a whole run spacing or more after its due time, because the program did not run its
+      // passes meanwhile (not because a pass was slow), comes in place of one that did not happen.
+      const int spacing = RunSpacing(state.QueuePeriod[i], host.SchedulerTick());
+      const bool missed = -state.QueueCountdown[i] >= spacing && timing.late >= spacing;
       state.QueueCountdown[i] = state.QueuePeriod[i];
+      // The due run owes its records also when it cannot be made: they show the time as not
+      // controlled.
+      MarkMovesDue(state, i);
+      state.HistoryRecordsDue[i] = missed ? 2 : 1;
       if (!HasProcessData(own)) {
         ReportMissingProcessData(state, name);
       } else {
@@ -134,7 +158,9 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       ReportMissingProcessData(state, name);
       state.QueueCountdown[i] = 0;
     } else {
+      MarkMovesDue(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
+      state.HistoryRecordsDue[i] = 1;
       state.QueueCountdown[i] = state.QueuePeriod[i];
     }
   }
@@ -150,6 +176,14 @@ int CountdownFall(online::OnlineState& state, int tick) {
   if (!last) return tick;
   const double seconds = std::chrono::duration<double>(now - *last).count();
   return static_cast<int>(std::clamp<double>(std::round(seconds), tick, MaxCountdownFall));
+}
+
+// The seconds since the control timer, as last armed, was to start this pass; 0 before the
+// first arming.
+double LateSeconds(const online::OnlineState& state) {
+  if (!state.ControlPassDue) return 0.0;
+  return std::chrono::duration<double>(forms::Env().Clock().Monotonic() - *state.ControlPassDue)
+      .count();
 }
 
 }  // namespace
@@ -168,8 +202,9 @@ std::string NextRunLabel(const online::OnlineState& state) {
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const AlarmReports reports(state);
   host.SetSchedulerControlsEnabled(false);
-  const int fall = CountdownFall(state, host.SchedulerTick());
-  for (int i = 1; i <= state.QueueCount; ++i) ServeEntry(state, host, solver, i, fall);
+  const PassTiming timing{CountdownFall(state, host.SchedulerTick()), LateSeconds(state)};
+  state.HistoryRecordsDue.fill(0);
+  for (int i = 1; i <= state.QueueCount; ++i) ServeEntry(state, host, solver, i, timing);
   online::WriteOnlineQueue(state);
   state.ExecName = std::string(common::ControllerNameWidth, ' ');
   host.SetStatus(NextRunLabel(state));

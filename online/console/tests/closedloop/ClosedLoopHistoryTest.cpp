@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
+#include "torve/fs/Resolve.h"
 #include "torve/history/HistoryWindows.h"
 #include "torve/online/BannerNotes.h"
 
@@ -56,13 +57,11 @@ TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorA
   ASSERT_EQ(W().SchedulerTick, FiveSeconds);
   ExpectMasterOffStops();
 
-  // Passes before the controller's first records add none; the first adds two (its own and the
-  // one the year-old header counts as missed); every pass after it adds one.
+  // Passes before the controller's first run add none; the first run adds its own record only,
+  // none for the year before the header; every pass after it adds one.
   const auto first = std::find_if(log.begin(), log.end(), [](const auto& p) { return p.gained; });
   ASSERT_NE(first, log.end());
-  EXPECT_EQ(first->gained, 2);
-  const auto running =
-      std::find_if(std::next(first), log.end(), [](const auto& p) { return p.gained != 1; });
+  const auto running = std::find_if(first, log.end(), [](const auto& p) { return p.gained != 1; });
   // Passes run until the master switch stopped the controller: about one per 5 s of the 30 min.
   EXPECT_GE(running - first, 30 * 60 / FiveSeconds - 6);
   for (auto pass = running; pass != log.end(); ++pass) EXPECT_EQ(pass->gained, 0);
@@ -115,7 +114,7 @@ TEST_F(ClosedLoopHistoryTest, AHistoryHeldByAnotherProgramNeverHoldsThePass) {
   }
   Run(30);
   EXPECT_FALSE(W().operatorGrids.Label62.Visible());
-  EXPECT_GE(Records("Service_Factors"), before + 2 + 5);  // the gap's two, then one a pass
+  EXPECT_GE(Records("Service_Factors"), before + 5);  // one a pass
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
@@ -135,6 +134,7 @@ class OutputsOnAFullDisk : public online::ProcessLink {
     return inner_.WriteOutputs(status);
   }
   bool LabModelOption() const override { return inner_.LabModelOption(); }
+  bool InputRecheckDue() const override { return inner_.InputRecheckDue(); }
 
   bool diskFull = false;
 
@@ -168,6 +168,19 @@ class PassesThatSendNoMovesTest : public ClosedLoopHistoryTest,
   }
   // The results are taken, but the link output file cannot be written.
   static void OutputsNotWritten(PassesThatSendNoMovesTest& t, bool on) { t.outputs.diskFull = on; }
+  // A folder stands where the process-data file belongs: the file cannot be written, and the
+  // runs that come due cannot be made without it.
+  static void ProcessDataNotWritten(PassesThatSendNoMovesTest& t, bool on) {
+    const std::filesystem::path file = fs::FindFile(t.File(".tv4")).value_or(t.File(".tv4"));
+    const std::filesystem::path kept = t.File(".kept");
+    if (on) {
+      std::filesystem::rename(file, kept);
+      std::filesystem::create_directory(file);
+    } else {
+      std::filesystem::remove(file);
+      std::filesystem::rename(kept, file);
+    }
+  }
 
  private:
   OutputsOnAFullDisk outputs{S().Hooks};
@@ -228,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoMovesCase{"ResultFilesNotWritten",
                                   PassesThatSendNoMovesTest::ResultFilesNotWritten, ".tvo", ""},
                       NoMovesCase{"OutputsNotWritten", PassesThatSendNoMovesTest::OutputsNotWritten,
-                                  ".out", " - File too large"}),
+                                  ".out", " - File too large"},
+                      NoMovesCase{"ProcessDataNotWritten",
+                                  PassesThatSendNoMovesTest::ProcessDataNotWritten, ".tvo", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

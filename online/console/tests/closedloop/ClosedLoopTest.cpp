@@ -100,14 +100,12 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
   }
   EXPECT_GT(controlled, 0);
 
-  // The history: both tables gain alike. A record is due 0.9 run periods after the newest: with a
-  // pass every 5 s and a run period of 60 s, one every 55 s, so every minute adds one or two.
+  // The history: both tables gain alike, one record for each run: with a run period of 60 s,
+  // the header and the first run's record after the first minute, then one every minute.
   EXPECT_EQ(serviceRecords, cvRecords);
-  EXPECT_GE(serviceRecords.front(), 3);
+  EXPECT_GE(serviceRecords.front(), 2);
   for (std::size_t minute = 2; minute < serviceRecords.size(); ++minute) {
-    const std::int64_t gained = serviceRecords[minute] - serviceRecords[minute - 1];
-    EXPECT_GE(gained, 1) << "minute " << minute;
-    EXPECT_LE(gained, 2) << "minute " << minute;
+    EXPECT_EQ(serviceRecords[minute] - serviceRecords[minute - 1], 1) << "minute " << minute;
   }
 
   ExpectMasterOffStops();

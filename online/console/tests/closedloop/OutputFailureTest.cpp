@@ -1,8 +1,8 @@
-// Writes that fail while the controller runs: with SHELL's folder read-only, or full, the banner
-// names the file and the error as soon as a write gives up, the window goes on refreshing (its
-// clock with it) every link period, and the banner clears once the files are written again.
-
-#include <sys/stat.h>
+// Writes that fail while the controller runs: with SHELL's folder read-only, full or renamed away,
+// the banner names the file and the error as soon as a write gives up, the window goes on
+// refreshing (its clock with it) every link period, the runs that send no moves count as not
+// controlled on screen and in the history, and the banner clears once the files are written
+// again.
 
 #include <chrono>
 #include <functional>
@@ -13,6 +13,8 @@
 #include "ShellPlantFixture.h"
 #include "TestFiles.h"
 #include "torve/console/grids/GridTexts.h"
+#include "torve/db/Database.h"
+#include "torve/online/HistoryDatabase.h"
 #include "torve/textio/DateTime.h"
 
 namespace torve::console::testing {
@@ -27,6 +29,7 @@ struct Refresh {
   std::string present;  // the clock label for the present time
   bool bannerShown;
   std::string banner;
+  std::string serviceFactor;
 };
 
 // Makes the writes of the online program fail while it lives.
@@ -50,7 +53,7 @@ class OutputFailureTest : public ShellPlantFixture,
       const std::string present =
           grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now()));
       refreshes.push_back({Now(), grids.Label46.Caption(), present, grids.Label62.Visible(),
-                           grids.Label62.Caption()});
+                           grids.Label62.Caption(), grids.lblSF.Caption()});
     };
   }
 
@@ -62,6 +65,18 @@ class OutputFailureTest : public ShellPlantFixture,
       if (r.at >= from) taken.push_back(r);
     }
     return taken;
+  }
+
+  // The service factors of the records of Service_Factors dated from `from` to `to`.
+  std::vector<double> FactorsRecordedBetween(ui::WallTime from, ui::WallTime to) const {
+    db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
+    db::Statement rows = db.Prepare(
+        "SELECT \"ServFac\" FROM \"Service_Factors\" WHERE \"Date_Time\" >= ?1 AND "
+        "\"Date_Time\" <= ?2");
+    rows.Bind(1, online::DateTimeText(from)).Bind(2, online::DateTimeText(to));
+    std::vector<double> factors;
+    while (rows.Step()) factors.push_back(rows.Double(0));
+    return factors;
   }
 
   const std::chrono::steady_clock::time_point begin = env.clock.Monotonic();
@@ -77,6 +92,7 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
   ASSERT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
 
   const double failedFrom = Now();
+  const ui::WallTime failedAt = env.clock.Now();
   std::optional<fs::testing::PermissionChecks> checks(std::in_place);
   const std::function<void()> mend = GetParam().fault(Folder());
   Run(2 * 60);
@@ -95,6 +111,10 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
     EXPECT_TRUE(r.bannerShown) << k << " at " << r.at;
     EXPECT_NE(r.banner.find((Folder() / "SHELL.").string()), std::string::npos) << r.banner;
     EXPECT_NE(r.banner.find(GetParam().error), std::string::npos) << r.banner;
+    // Once a run has come due in the fault, no move of it reached the plant.
+    if (r.at - failedFrom > RunPeriod + W().SchedulerTick) {
+      EXPECT_EQ(r.serviceFactor, "SF = 0%") << k << " at " << r.at;
+    }
   }
   EXPECT_GE(120 - (failing.back().at - failedFrom), 0.0);
   EXPECT_LE(120 - (failing.back().at - failedFrom), LinkPeriod + 1.0);
@@ -102,10 +122,14 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
   mend();
   checks.reset();
   const double mendedAt = Now();
+  const ui::WallTime mendedWall = env.clock.Now();
   Run(RunPeriod + LinkPeriod);
   const std::vector<Refresh> mended = RefreshesFrom(mendedAt);
   ASSERT_FALSE(mended.empty());
   EXPECT_FALSE(mended.back().bannerShown) << mended.back().banner;
+  EXPECT_EQ(mended.back().serviceFactor, "SF = 100%");
+  // No record stands for a time of the fault as controlled.
+  for (double factor : FactorsRecordedBetween(failedAt, mendedWall)) EXPECT_EQ(factor, 0.0);
   EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
   EXPECT_TRUE(env.dialogs.Shown().empty());
   EXPECT_EQ(mostPassesAtOnce, 1);
@@ -114,19 +138,16 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputFailureTest,
     ::testing::Values(
-        OutputFailureCase{"ReadOnlyFolder",
-                          [](const std::filesystem::path& folder) -> std::function<void()> {
-                            ::chmod(folder.c_str(), 0555);
-                            return [folder] { ::chmod(folder.c_str(), 0755); };
-                          },
-                          "Permission denied"},
+        OutputFailureCase{"ReadOnlyFolder", fs::testing::MakeReadOnly, "Permission denied"},
         // A write that runs out of room fails midway, as on a full disk.
         OutputFailureCase{"FullFolder",
                           [](const std::filesystem::path&) -> std::function<void()> {
                             auto limit = std::make_shared<fs::testing::FileSizeLimit>(64);
                             return [limit]() mutable { limit.reset(); };
                           },
-                          "File too large"}),
+                          "File too large"},
+        // The folder renamed away: no file of the controller can be read or written.
+        OutputFailureCase{"RenamedFolder", fs::testing::MoveAway, "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -26,9 +26,7 @@ EditorHost OnlineScripting::HostFor(ScriptKind kind) {
         .SetChecked(on);
   };
   host.Closed = [this] {
-    if (window_ == nullptr) return;
-    window_->SetEnabled(true);
-    window_->state.DialogFlags.DialogBusy = 0;
+    if (window_ != nullptr) window_->UpdateDisplay();
   };
   return host;
 }
@@ -43,12 +41,15 @@ void OnlineScripting::Install(console::ConsoleHooks& hooks) {
   };
   hooks.LoadPreScript = loader(ScriptKind::Pre);
   hooks.LoadPostScript = loader(ScriptKind::Post);
+  // The editors are windows of the main window: kept in front of it, which stays usable.
   hooks.ShowPreProcessEditor = [this](console::PROCESS1& window) {
     Attach(window);
+    preEditor->SetOwnedBy(window);
     preEditor->Show();
   };
   hooks.ShowPostProcessEditor = [this](console::PROCESS1& window) {
     Attach(window);
+    postEditor->SetOwnedBy(window);
     postEditor->Show();
   };
   hooks.PreScriptStep = [this](console::PROCESS1& window) { PreProcessStep(window); };

@@ -149,14 +149,18 @@ INSTANTIATE_TEST_SUITE_P(Switches, ConsoleScriptSwitch,
                                            SwitchCase{"PostOff", ScriptKind::Post, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleScripting, AnEditorItemDisablesTheWindowUntilTheEditorCloses) {
+// The editor is a window of the main window, kept in front of it; the main window stays usable
+// and no dialog flag holds its refresh.
+TEST_F(ConsoleScripting, AnEditorItemOpensTheEditorInFrontOfTheWindowWhichStaysUsable) {
   StartPU01();
   ChooseMenu(W().mnuPostProcess);
-  EXPECT_FALSE(W().Enabled());
-  EXPECT_EQ(S().DialogFlags.DialogBusy, -1);
   frmPostProcess& editor = scripting.postEditor.Get();
   ASSERT_TRUE(editor.Visible());
+  EXPECT_EQ(editor.OwnedBy(), &W());
+  EXPECT_TRUE(W().Enabled());
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
   EXPECT_TRUE(CloseByUser(editor));
+  EXPECT_EQ(editor.OwnedBy(), nullptr);
   EXPECT_TRUE(W().Enabled());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }

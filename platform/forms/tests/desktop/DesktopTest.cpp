@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QTableView>
@@ -195,6 +197,43 @@ TEST(Desktop, TheNameColumnStaysWhenTheGridScrollsRightByKeys) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->grab().toImage().pixelColor(10, 50), QColor(255, 0, 0));
   form.Unload();
+}
+
+// The colour the screen shows at `at`, as the user sees it.
+QColor ShownAt(QPoint at) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, at.x(), at.y(), 1, 1)
+      .toImage()
+      .pixelColor(0, 0);
+}
+
+// A window of another (a script editor over the main window) stays in front of it when the user
+// clicks the other one: the screen goes on showing it where the two overlap.
+TEST(Desktop, AnOwnedWindowStaysInFrontOfItsOwnerWhenTheOwnerIsClicked) {
+  Form owner("DeskOwner");
+  owner.Move(300, 300, 9000, 6000);
+  owner.SetBackColor(RGB(255, 0, 0));
+  owner.Show();
+  Form owned("DeskOwned");
+  owned.Move(600, 600, 4000, 3000);
+  owned.SetBackColor(RGB(0, 255, 0));
+  owned.SetOwnedBy(owner);
+  owned.Show();
+  QMainWindow* ownerWindow = DesktopWindowOf(owner);
+  QMainWindow* ownedWindow = DesktopWindowOf(owned);
+  ASSERT_TRUE(WaitFor([&] { return ownedWindow->isActiveWindow(); }));
+  // A point of the owner that the owned window does not cover, and one of their overlap.
+  const QPoint ownerOnly =
+      ownerWindow->mapToGlobal(QPoint(ownerWindow->width() - 20, ownerWindow->height() - 20));
+  const QPoint overlap = ownedWindow->mapToGlobal(ownedWindow->rect().center());
+  Xdotool(
+      {"mousemove", QString::number(ownerOnly.x()), QString::number(ownerOnly.y()), "click", "1"});
+  ASSERT_TRUE(WaitFor([&] { return ownerWindow->isActiveWindow(); }));
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(ShownAt(ownerOnly), QColor(255, 0, 0));
+  EXPECT_EQ(ShownAt(overlap), QColor(0, 255, 0));
+  owned.Unload();
+  owner.Unload();
 }
 
 TEST(Desktop, ACaptionIsShownAsItIsAndAMessageBoxTakesTheKeyboard) {

@@ -52,9 +52,11 @@ struct ConsoleHooks {
   std::function<void(PROCESS1&)> LinkAndDisplayPass;
   std::function<void(PROCESS1&)> ControlPass;
   std::function<void(PROCESS1&)> LinkStartProgress;
-  // Lays out and fills the operator grids; refreshes the display.
+  // Lays out and fills the operator grids; refreshes the display; refreshes only the status
+  // labels (clock, mode, last run, service factor, link state, banner).
   std::function<void(PROCESS1&)> InitGrids;
   std::function<void(PROCESS1&)> UpdateDisplay;
+  std::function<void(PROCESS1&)> UpdateStatus;
   // Copies operator grid 1..4 to the clipboard.
   std::function<void(PROCESS1&, int grid)> CopyGrid;
   // Open the trend, prediction, service-factor and prediction-error windows of the displayed

@@ -45,6 +45,10 @@ class CycleHost {
   virtual bool Minimised() const = 0;
   // Refreshes the display and the link debug frame.
   virtual void Refresh() = 0;
+  // Refreshes only the status labels (clock, mode, last run, service factor, link state, banner)
+  // of the window while it is shown: what a dialog or another window of the program in front of
+  // it leaves to be seen.
+  virtual void RefreshStatus() = 0;
   // Refreshes the debug list when it is shown.
   virtual void DebugList() = 0;
   // Plays the run sound without waiting for it.

@@ -24,6 +24,10 @@ int ControlInterval(int schedulerTick, float passSeconds);
 // less the pass, at least 2000 ms. The subtraction is made in 32-bit floats.
 int DisplayInterval(int linkPeriod, float passSeconds);
 
+// The display timer's interval, in ms, while a plant input found incomplete is to be looked at
+// again: the pass comes back after it instead of waiting inside itself.
+inline constexpr int InputRecheckInterval = 500;
+
 // True while a display pass that has waited `waits` times 1 s for the record may wait again: fewer
 // waits than 1.5 times the display timer's interval in seconds.
 bool DisplayMayWaitAgain(int waits, int displayIntervalMs);

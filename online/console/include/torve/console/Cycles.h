@@ -26,8 +26,13 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver);
 
 // The scheduler: per queue entry the empty state file deleted, stop, due run and start request;
 // each run in the entry's own folder with its own name and period. A library that cannot be
-// loaded ends the pass there (status 21, alarm, queue file not written). Then the queue file is
-// written and the status label shows "Exec: WAIT" or the next run ("Next: 07 sec").
+// loaded ends the pass there (status 21, alarm, queue file not written). Each run (a due run also
+// when it cannot be made) owes the history update of the pass one record, two when it comes a
+// whole run spacing (the period in whole ticks) or more after its due time and the pass itself
+// started that much after the control timer was to start it, the program not running meanwhile
+// (HistoryRecordsDue); a slow pass before it is no such gap. A due run of the displayed entry
+// marks its moves as not yet sent (MovesDue). Then the queue file is written and the status label
+// shows "Exec: WAIT" or the next run ("Next: 07 sec").
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver);
 
 // The status label after a scheduler pass: the smallest running countdown, or "Exec: WAIT".
@@ -37,8 +42,10 @@ std::string NextRunLabel(const online::OnlineState& state);
 // interval, then resetting a stale "RUN TIMER"), reads the displayed controller's files and
 // results, watches a separate link program, reads the plant, brings in the lab bias or the CV
 // values, runs the pre-process script step, writes the tuning and process-data files, frees the
-// record and refreshes the window unless a dialog is open or it is minimised; always derives the
-// modes and re-arms at the link period less the pass, at least 2 s.
+// record and refreshes the window unless it is minimised (while a dialog is open, only its status
+// labels); always derives the modes and re-arms at the link period less the pass, at least 2 s,
+// or after half a second while a plant input found incomplete is to be looked at again (the
+// link's InputRecheckDue).
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host);
 
 // Timer3's pass during a link start: holds both cycle timers, takes the link library's percent,

@@ -28,7 +28,8 @@ std::optional<long> PeerLinkProcesses::Start(const std::vector<std::string>& arg
       failedExchanges_.push_back(failure.what());
     }
   });
-  running_ = {static_cast<pid_t>(nextId_++), argv[0], argv, folder};
+  const auto id = static_cast<pid_t>(nextId_++);
+  running_ = {id, argv[0], argv, folder, static_cast<std::uint64_t>(id), id};
   return running_.pid;
 }
 
@@ -41,6 +42,11 @@ bool PeerLinkProcesses::End(const sys::ProcessEntry& process, bool) {
   if (!peer_ || process.pid != running_.pid) return false;
   End();
   return true;
+}
+
+bool PeerLinkProcesses::EndGroup(const sys::ProcessEntry& leader, bool force) {
+  if (leader.startTime != running_.startTime) return false;
+  return End(leader, force);
 }
 
 void PeerLinkProcesses::End() {

@@ -35,7 +35,7 @@ std::string BannerText(const OnlineState& state);
 // The notes that hold, one line each, in the order of their subjects.
 std::vector<std::string> BannerNoteLines(const OnlineState& state);
 
-// The subject of the writes of `path`.
+// The subject of the writes of `path`, whatever the case of its file name.
 std::string WriteSubject(const std::filesystem::path& path);
 
 // The subject of the history database updates of controller `name`.

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "torve/fs/Result.h"
+#include "torve/fs/Retry.h"
 #include "torve/online/OnlineState.h"
 
 namespace torve::online {
@@ -26,11 +28,20 @@ std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
 // Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
 // failed try noted before its wait, giving up 10.5 s after the first). A failure that waiting
 // cannot mend (no right to write, a read-only or full file system) gives up at once: the caller
-// writes again at its next pass, and the pass is not held meanwhile. A failure leaves the old file
-// as it was. Returns true when written; OpenFailed and OutFileWaitText as OpenForInput; the
-// banner as NoteWriteOutcome.
+// writes again at its next pass, and the pass is not held meanwhile; so does a write of a cycle
+// pass into a folder that is gone (ReplaceSharedFile). A failure leaves the old file as it was.
+// Returns true when written; OpenFailed and OutFileWaitText as OpenForInput; the banner as
+// NoteWriteOutcome.
 bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,
                    const std::vector<std::string>& lines);
+
+// Replaces `path` by `bytes` beside-and-rename with the tries of `plan`, calling `wait` between
+// them. Inside a cycle pass (state.ReportToAlarm) a write into a folder that is gone (renamed or
+// removed) gives up at once, as one that waiting cannot mend, so that the pass keeps its time;
+// outside one it is tried as any other. The writers of the files other programs read share it.
+fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::path& path,
+                             std::string_view bytes, const fs::RetryPlan& plan,
+                             const fs::WaitFunction& wait);
 
 // After a write of `path` gave up (`outcome` failed): a banner note under WriteSubject(path) names
 // the file and the error, from the next refresh of the window on. After a write succeeded: the

@@ -38,13 +38,16 @@ struct HistoryLayout {
 // name no column takes) and said in the banner until a later start request makes the database.
 void SetupHistoryDatabase(OnlineState& state, int entry);
 
-// Adds the due records of every running entry to its database: re-using the record written
-// longest ago in a full table, first deleting records older than the history length when it was
-// lowered. Each entry's record holds its own controller's values (its files read into its own
-// context, its mode from its queue flags); the displayed controller's records carry the cycle's
-// abort code and the plant's miscellaneous values, the others their solver status and empty
-// miscellaneous columns. A database that is missing, held elsewhere or refused by the system
-// gets no record and is said in the banner while that lasts, never waited for inside the pass.
+// Adds to every running entry's database the records its run in this control pass owes
+// (HistoryRecordsDue, which the scheduler set and this takes back): one for a run, a second one
+// before it, dated a period earlier with service factor 0, for a run that came a whole period or
+// more late because the program did not run meanwhile; none for an entry the pass did not run. A full table re-uses the record written
+// longest ago; records older than the history length are deleted first when it was lowered. Each
+// entry's record holds its own controller's values (its files read into its own context, its mode
+// from its queue flags); the displayed controller's records carry the cycle's abort code and the
+// plant's miscellaneous values, the others their solver status and empty miscellaneous columns. A
+// database that is missing, held elsewhere or refused by the system gets no record and is said in
+// the banner while that lasts, never waited for inside the pass.
 void UpdateHistoryDatabase(OnlineState& state);
 
 // Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.

@@ -46,6 +46,7 @@ inline constexpr const char* NotFiniteResultsNote = " Results Not Finite In - ";
 // The banner of a control run whose moves did not reach the plant: the result file, then why.
 inline constexpr const char* MovesNotSentPrefix = "Moves Not Sent - ";
 inline constexpr const char* NoFileCause = "No File";
+inline constexpr const char* NoFolderCause = "No Controller Folder";
 inline constexpr const char* NotOpenedCause = "Cannot Be Opened";
 inline constexpr const char* EmptyFileCause = "Empty File";
 inline constexpr const char* NoNewResultsCause = "No New Results Since The Last Run";

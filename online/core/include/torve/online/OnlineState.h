@@ -47,6 +47,9 @@ class ProcessLink {
   virtual std::optional<OutputFailure> WriteOutputs(int status) = 0;
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
+  // True while a plant input found incomplete is to be looked at again soon: the display cycle
+  // then comes back within half a second instead of a link period, rather than wait in its pass.
+  virtual bool InputRecheckDue() const { return false; }
 };
 
 struct OnlineState;
@@ -187,11 +190,15 @@ struct OnlineState {
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
 
-  // The monotonic time the newest history record this run wrote stands for, by controller name,
-  // and that of the last scheduler pass: what is due is measured from these, never from the wall
-  // clock.
-  std::map<std::string, std::chrono::steady_clock::time_point> HistoryWrittenAt;
+  // The monotonic time of the last scheduler pass, from which the countdowns fall, and the time
+  // the control cycle's timer, as last armed, was to start the next pass.
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
+  std::optional<std::chrono::steady_clock::time_point> ControlPassDue;
+  // The history records each queue entry's run in this control pass owes, set by the scheduler
+  // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole
+  // run period or more after its due time because the program did not run its passes meanwhile
+  // (the first record stands for that time), 0 for an entry the pass did not run.
+  PerEntry<int> HistoryRecordsDue{};
   // The controllers whose history database could not be checked (held elsewhere, not to be
   // opened for now): the update checks it again before it writes.
   std::set<std::string> HistoryCheckPending;

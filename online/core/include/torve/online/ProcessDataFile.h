@@ -19,10 +19,16 @@ namespace torve::online {
 // FileEofText. A name line without its values line changes nothing.
 void ReadProcessDataFile(OnlineState& state, ControllerContext& context);
 
-// Writes the tables (line 4 "0,-1,3,0,2"; an analyzer CV with a lab year tag carries its lab bias
-// and lab-sample time) with the output retries, and sets ServiceFactor of the context's entry.
-// Nothing is written, and the factor is kept, when the open gives up.
+// Sets ServiceFactor of the context's entry (UpdateServiceFactor), then writes the tables (line 4
+// "0,-1,3,0,2"; an analyzer CV with a lab year tag carries its lab bias and lab-sample time) with
+// the output retries. A file that cannot be written is left as it was.
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context);
+
+// Sets ServiceFactor of the context's queue entry from its MVs and its mode as ServiceFactorMode
+// takes it: a factor of control only while the entry's newest run has sent its moves. The one
+// place that computes the factor the window shows and the plant receives; the process-data
+// writer and the result reading call it before any file can fail.
+void UpdateServiceFactor(OnlineState& state, const ControllerContext& context);
 
 // The service factor in percent over MVs 1..numMV: the "GOOD" MVs in "COMP" over the MVs that are
 // not "BAD ", at most 100; 0 when every MV is "BAD " or `mode` contains "OFF" or "PREDICT".

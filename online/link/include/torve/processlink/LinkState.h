@@ -112,6 +112,11 @@ struct LinkState {
   // The banner the read pass showed while the link delivered nothing; empty once a read
   // completed.
   std::string DownBanner;
+  // By queue entry, when its link input file was first seen short or damaged (monotonic); none
+  // while it is complete or missing.
+  std::array<std::optional<std::chrono::steady_clock::time_point>,
+             common::OnlineMaxQueueEntries + 1>
+      InputShortSince{};
   // The request code last received for each MV (1..30).
   std::array<int, common::MaxMV + 1> MvInitRequest{};
 

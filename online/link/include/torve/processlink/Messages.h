@@ -29,7 +29,6 @@ inline constexpr const char* UpgradedText =
 // Why the displayed controller's outputs did not reach the plant, said in the banner's note of its
 // moves after the file or the link that did not carry them.
 inline constexpr const char* LinkOutputFileTarget = "Link Output File";
-inline constexpr const char* NoFolderCause = "No Controller Folder";
 inline constexpr const char* LibraryNotLoadedCause = "Link Library Not Loaded";
 inline constexpr const char* NoTagSetCause = "Link Library Holds No Tag Set";
 inline constexpr const char* UnregisteredOutputsCause = "More Outputs Than Write Tags";

@@ -14,8 +14,15 @@ namespace torve::processlink {
 // complete read onto the displayed controller (Link_Values) and writes the queue file once when
 // a request changed it. An entry is served only by a complete fresh read of its own: a link
 // input file of another entry gives its header and five switches; the library's and the OPC
-// modules' values belong to the displayed controller they were registered for.
+// modules' values belong to the displayed controller they were registered for. A link input file
+// found short or damaged is not waited for: it gives nothing until a later pass reads it complete,
+// and one still incomplete 5 s after it was first seen so asks for the stop and, for the
+// displayed entry, is said in the banner until a complete one is read.
 void Read_DDEFile(online::OnlineState& state, LinkState& link);
+
+// True while a link input file that a read pass found short or damaged was first seen so less
+// than 5 s ago: it is read again at the next pass, which comes soon.
+bool InputRecheckDue(const LinkState& link);
 
 // Maps link.LinkValues onto the displayed controller: every attribute whose plant tag is set.
 // Nothing when the controller is not queued or its link switch is "OFF".
@@ -41,6 +48,7 @@ class PlantLink : public online::ProcessLink {
     return processlink::WriteOutputs(state_, link_, status);
   }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
+  bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
 
  private:
   online::OnlineState& state_;

@@ -143,6 +143,10 @@ class Form : public Container {
   void Dismiss();
   // Runs `then` each time the form has been unloaded (by Unload or Dismiss).
   void WhenUnloaded(std::function<void()> then) { whenUnloaded_ = std::move(then); }
+  // Makes the form a window of `owner`'s until it is unloaded: the desktop keeps it in front of
+  // its owner, whichever of the two the user works in. Takes effect from the next Show.
+  void SetOwnedBy(Form& owner);
+  Form* OwnedBy() const { return owner_; }
 
   // The control that has the focus, if any.
   Control* ActiveControl() const { return focused_; }
@@ -217,6 +221,8 @@ class Form : public Container {
   QMainWindow& Window() const;
   QImage Grab() const;
   void ApplyWindowFlags();
+  // Gives the desktop's window the owner's window as the one it stays in front of.
+  void ApplyOwner();
   // Records the control that has the focus (null: none) and puts the focus mark around it.
   void SetFocused(Control* control);
 
@@ -234,6 +240,7 @@ class Form : public Container {
 
   std::string name_;
   std::unique_ptr<FormWindow> window_;
+  Form* owner_ = nullptr;
   std::unique_ptr<Canvas> canvas_;
   EventTable formEvents_;
   std::vector<std::pair<std::string, Named>> named_;

@@ -30,9 +30,10 @@ struct ProgramEnd {
 
 // Starts the program and returns its process id at once, without waiting for it. The program runs
 // on by itself: it is not the caller's child, so it never lingers as a zombie and the caller may
-// end first. Errors: NotFound (no such program, or no such current folder), PermissionDenied
-// (not executable, or the folder cannot be entered), BadName (empty argument list or an argument
-// holding a NUL), Other.
+// end first. It runs in a session and process group of its own, which whatever it starts shares
+// unless it leaves it, so that all of it can be ended together (SignalGroup). Errors: NotFound
+// (no such program, or no such current folder), PermissionDenied (not executable, or the folder
+// cannot be entered), BadName (empty argument list or an argument holding a NUL), Other.
 fs::Result<pid_t> StartProgram(const ProgramStart& start);
 
 // Starts the program and waits until it has ended; errors as StartProgram. The caller blocks

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct ProcessEntry {
   // Its argument list, the program's name first; empty where it cannot be read.
   std::vector<std::string> arguments{};
   std::filesystem::path folder{};  // its current folder; empty where it cannot be read
+  // When it started, in clock ticks after the system started, and its process group: with the
+  // id they tell the process from a later one that took over its id. 0 where they cannot be read.
+  std::uint64_t startTime = 0;
+  pid_t group = 0;
 };
 
 struct ProcessListing {
@@ -38,8 +43,8 @@ struct ProcessListing {
 };
 
 // Every process id under `procRoot` (a /proc tree), ended processes not yet collected included,
-// in order of process id, with the program file, the arguments and the current folder of each
-// where they can be read.
+// in order of process id, with the program file, the arguments, the current folder, the start
+// time and the process group of each where they can be read.
 ProcessListing ListProcesses(const std::filesystem::path& procRoot = "/proc");
 
 // The file a listed process runs (ProcessEntry::program), without the mark " (deleted)" the system
@@ -63,5 +68,13 @@ std::optional<std::vector<std::string>> ProgramFileArguments(const ProcessEntry&
 // program took over meanwhile is never signalled. NotFound when the process has ended or is not
 // the one expected; PermissionDenied when the system refuses the signal.
 fs::Status SignalProcess(const ProcessEntry& expected, int signal);
+
+// Sends `signal` to every process of the group `leader.group` while the process `leader.pid` still
+// runs with the start time `leader.startTime` in that group, all read anew: the group of a program
+// started in a group of its own, with whatever it started, but never a group another program took
+// over since. The process is held by a descriptor of its own from that check to the signal. Never
+// the caller's own group, nor a group or id below 2. NotFound when the process has ended or is not
+// the one expected; PermissionDenied when the system refuses the signal.
+fs::Status SignalGroup(const ProcessEntry& leader, int signal);
 
 }  // namespace torve::sys

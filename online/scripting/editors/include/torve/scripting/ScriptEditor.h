@@ -21,7 +21,7 @@ namespace torve::scripting {
 struct EditorHost {
   // The execute item's check mark of the editor's script, set after every load.
   std::function<void(bool)> SetExecuteMark;
-  // The editor has closed: the main window is enabled again and DialogBusy cleared.
+  // The editor has closed: the main window is brought up to date.
   std::function<void()> Closed;
 };
 

@@ -60,6 +60,9 @@ class OperatorGrids {
   // Brings every grid cell and label up to date; a step that fails ends the pass and, without an
   // alarm showing, puts its error into the banner.
   void UpdateDisplay();
+  // Brings the status labels up to date (the banner, the link state, the mode, last-run and
+  // service-factor labels, the date and time), no grid.
+  void UpdateStatus();
   // Grid n (1..4) as text on the clipboard; nothing for a disabled grid.
   void CopyGridToClipboard(int n);
 

@@ -26,10 +26,14 @@ class LinkProcesses {
   // Asks `process` to end (with `force`, ends it) when it still runs the program listed with the
   // same arguments in the same folder; true when it was asked.
   virtual bool End(const sys::ProcessEntry& process, bool force) = 0;
+  // Asks every process of the group `leader.group` to end (with `force`, ends them) while
+  // `leader` still runs in it as listed (the same id and start time); true when they were asked.
+  virtual bool EndGroup(const sys::ProcessEntry& leader, bool force) = 0;
 };
 
-// The processes of this machine: sys::StartProgram and the listing of the /proc tree at `procRoot`.
-// A desktop has no minimised start for a program without a window, so the style is not used.
+// The processes of this machine: sys::StartProgram, which starts each program in a session and
+// group of its own, and the listing of the /proc tree at `procRoot`. A desktop has no minimised
+// start for a program without a window, so the style is not used.
 class SystemLinkProcesses : public LinkProcesses {
  public:
   explicit SystemLinkProcesses(std::filesystem::path procRoot = "/proc")
@@ -37,8 +41,9 @@ class SystemLinkProcesses : public LinkProcesses {
   std::optional<long> Start(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, forms::WindowStyle style) override;
   sys::ProcessListing List() override;
-  // SIGTERM, with `force` SIGKILL, through sys::SignalProcess.
+  // SIGTERM, with `force` SIGKILL, through sys::SignalProcess and sys::SignalGroup.
   bool End(const sys::ProcessEntry& process, bool force) override;
+  bool EndGroup(const sys::ProcessEntry& leader, bool force) override;
 
  private:
   std::filesystem::path procRoot_;

@@ -62,20 +62,31 @@ class ProcessLinkControl : public LinkControl {
   bool StartLibrary(PROCESS1& w);
   bool StartOpc(PROCESS1& w, processlink::OpcModule* module, const std::string& keyword);
   bool StartLinkProgram();
-  // Whether the process of LinkProcessId runs the link program, from a new process list.
+  // Whether the link program runs, from a new process list: the process its record names (the
+  // same id and start time) when a start here made it, else the process of LinkProcessId serving
+  // the controller (ServesController).
   bool LinkProgramRuns(PROCESS1& w);
   // The file of the link program or library of the interface file; nothing for a name that is
   // not a plain file name.
   std::optional<std::filesystem::path> LinkProgramFile() const;
   void FinishStart(PROCESS1& w);
   // Starts the link program of the interface file in its folder, once every copy of it that still
-  // serves the controller is ended; its id, or nothing when the name is not a plain file name or
-  // the start failed.
+  // serves the controller is ended, and records it (RecordLinkProgram); its id, or nothing when
+  // the name is not a plain file name or the start failed.
   std::optional<long> LaunchLinkProgram();
-  // Ends the processes that run the link program `file` for this controller (ServesController):
-  // left by an online program that was killed, or lost by the watchdog. Each is asked to end, then
-  // ended when it has not within 5 s; the waits let events run.
+  // Ends the link programs left by an online program that was killed, or lost by the watchdog:
+  // the recorded one with its group (EndRecordedLinkProgram), then the processes that run the link
+  // program `file` for this controller (ServesController). Each is asked to end, then ended when
+  // it has not within 5 s; the waits let events run.
   void EndLeftLinkPrograms(const std::filesystem::path& file);
+  // Ends the process group of the link program the record names while that process (its id and
+  // start time) still runs, and removes the record.
+  void EndRecordedLinkProgram();
+  // Records the started process `pid` (its id, start time and group) in the controller's folder;
+  // removes the record when nothing was started or it cannot be read.
+  void RecordLinkProgram(std::optional<long> pid);
+  // The record of the controller's link program, <folder>/<NAME>.lnkpid.
+  std::filesystem::path RecordPath() const;
   // Whether `process` runs `file` (also when the file was replaced since it started) with the
   // controller's name as its one argument, in the controller's folder, as a start here runs it.
   bool ServesController(const sys::ProcessEntry& process, const std::filesystem::path& file) const;

@@ -2,7 +2,8 @@
 // The link processes of tests and benchmarks: starting the link program attaches an in-process
 // ExchangeFilePeer serving a simulated plant in the controller's folder, driven by the clock,
 // instead of running a program. The started "process" is listed with the program file it was
-// started from, so the watchdog finds it until the test ends it. Like a program of its own, a peer
+// started from, and a start time and a group of its own, so the watchdog finds it until the test
+// ends it. Like a program of its own, a peer
 // whose exchange fails (a folder it cannot write) goes on and tries again the next period.
 
 #include <filesystem>
@@ -32,6 +33,8 @@ class PeerLinkProcesses : public LinkProcesses {
   sys::ProcessListing List() override;
   // Ends the running peer when `process` is it.
   bool End(const sys::ProcessEntry& process, bool force) override;
+  // The same: a peer starts nothing beside itself.
+  bool EndGroup(const sys::ProcessEntry& leader, bool force) override;
 
   // The link program ends: its peer stops and it is no longer listed.
   void End();

@@ -1,0 +1,248 @@
+// The history records of the control passes as the scheduler runs the controller: every pass
+// that runs it writes exactly one record, whatever the spacing of the passes before it, two only
+// after a run period or more in which it did not run, and a pass that runs nothing writes none;
+// the program started again writes its first record at its first run, none for the time it was
+// not running.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CycleFixture.h"
+#include "torve/common/Text.h"
+#include "torve/db/Database.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/online/OnlineQueue.h"
+#include "torve/online/TagModelFiles.h"
+
+namespace torve::console::testing {
+namespace {
+
+// What happens before a pass besides the time passing.
+enum class Event {
+  None,
+  // The program is ended and started again: every entry written back stopped with PREDICT
+  // wanted, nothing of the run before kept in memory.
+  Restart,
+  // The plant's master switch starts the stopped controller in PREDICT.
+  StartInPredict,
+  // The plant's PRED/CONTROL switch turns the running controller to CONTROL.
+  Control,
+  // A tag renamed and a start request: the database is replaced by a new one, and the
+  // controller started again.
+  NewDatabase,
+};
+
+struct Pass {
+  double after;  // seconds after the start of the pass before it
+  Event event = Event::None;
+  double takes = 0;  // seconds the library call of the pass takes
+};
+
+struct RunSpacingCase {
+  const char* label;
+  int period;  // run period, seconds
+  // The passes after the first, which starts the controller in CONTROL at 08:00:00.
+  std::vector<Pass> passes;
+  // The times of the records in the database at the end, in date order.
+  const char* records;
+};
+
+class HistoryPerRunTest : public CycleFixture,
+                          public ::testing::WithParamInterface<RunSpacingCase> {
+ protected:
+  void SetUp() override {
+    PutRunnable("PU01");
+    Queue("PU01", {"\"PU01\",1,0,0," + std::to_string(GetParam().period)});
+    Display("PU01");
+    online::SetupHistoryDatabase(state, 1);
+  }
+
+  // A new online state, as a program started again holds it, over the queue it left.
+  void Restart() {
+    online::OnlineState fresh;
+    fresh.OnlineDir = state.OnlineDir;
+    fresh.OfflineDir = state.OfflineDir;
+    fresh.Hooks = state.Hooks;
+    state = std::move(fresh);
+    PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1," + std::to_string(GetParam().period)});
+    state.QueueName[0] = common::FixedWidth("PU01", 8);
+    online::FindOnlineController(state);
+    Display("PU01");
+  }
+
+  // Queue entry 1's flags as the read pass sets them, written to the queue file.
+  void SetFlags(int start, int countdown, int predict) {
+    state.QueueStartFlag[1] = start;
+    state.QueueCountdown[1] = countdown;
+    state.QueuePredictFlag[1] = predict;
+    online::WriteOnlineQueue(state);
+  }
+
+  void ReplaceDatabase() {
+    context.Tags.Tags[1].TagName = N16("MV7");
+    context.Tags.InputNames[1] = N16("MV7");
+    int result = 0;
+    online::WriteTagFile(state, context, result);
+    ASSERT_EQ(result, 0);
+    state.ReportToAlarm = true;
+    online::SetupHistoryDatabase(state, 1);
+    state.ReportToAlarm = false;
+  }
+
+  std::string RecordTimes(const std::string& table) const {
+    db::Database db = db::Database::Open(FileOf("PU01", ".mdb"), db::Access::ReadOnly);
+    db::Statement rows = db.Prepare("SELECT time(\"Date_Time\") FROM \"" + table +
+                                    "\" ORDER BY \"Date_Time\" LIMIT -1 OFFSET 1");
+    std::string times;
+    while (rows.Step()) times += rows.Text(0) + "\n";
+    return times;
+  }
+};
+
+TEST_P(HistoryPerRunTest, EachRunWritesItsOwnRecord) {
+  const RunSpacingCase& c = GetParam();
+  auto started = env.clock.Monotonic();
+  ControlPass();
+  for (const Pass& pass : c.passes) {
+    // From the start of the pass before, however long it took.
+    started += std::chrono::milliseconds(std::lround(pass.after * 1000));
+    env.clock.Hold(
+        std::chrono::duration_cast<std::chrono::milliseconds>(started - env.clock.Monotonic()));
+    switch (pass.event) {
+      case Event::None:
+        break;
+      case Event::Restart:
+        Restart();
+        break;
+      case Event::StartInPredict:
+        SetFlags(1, c.period, 1);
+        break;
+      case Event::Control:
+        SetFlags(0, state.QueueCountdown[1], 0);
+        break;
+      case Event::NewDatabase:
+        ReplaceDatabase();
+        SetFlags(1, state.QueueCountdown[1], 0);
+        break;
+    }
+    solver.duration = std::chrono::milliseconds(std::lround(pass.takes * 1000));
+    ControlPass();
+  }
+  EXPECT_EQ(RecordTimes("Service_Factors"), c.records);
+  EXPECT_EQ(RecordTimes("CV_Factors"), c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryPerRunTest,
+    ::testing::Values(
+        RunSpacingCase{"OnePeriodApartWithJitter",
+                       5,
+                       {{5.3}, {4.7}, {5.4}, {4.7}, {4.9}},
+                       "08:00:00\n08:00:05\n08:00:10\n08:00:15\n08:00:20\n08:00:25\n"},
+        RunSpacingCase{"AHairShort",
+                       5,
+                       {{4.95}, {4.95}, {4.95}, {4.95}},
+                       "08:00:00\n08:00:04\n08:00:09\n08:00:14\n08:00:19\n"},
+        RunSpacingCase{"AHairLong",
+                       5,
+                       {{5.05}, {5.05}, {5.05}, {5.05}},
+                       "08:00:00\n08:00:05\n08:00:10\n08:00:15\n08:00:20\n"},
+        // A pass more than half a second early after one on time.
+        RunSpacingCase{
+            "AnEarlyPass", 5, {{5.0}, {4.4}, {5.0}}, "08:00:00\n08:00:05\n08:00:09\n08:00:14\n"},
+        RunSpacingCase{"EveryPassEarly",
+                       5,
+                       {{4.4}, {4.4}, {4.4}, {4.4}},
+                       "08:00:00\n08:00:04\n08:00:08\n08:00:13\n08:00:17\n"},
+        // A pass held up past a whole period writes the record of the period in which the
+        // controller did not run and its own; the quick pass after it writes its own.
+        RunSpacingCase{"AQuickPassAfterALateOne",
+                       5,
+                       {{5.0}, {10.3}, {2.04}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:10\n08:00:15\n08:00:17\n08:00:22\n"},
+        // Started less than a whole period after its time: no period without a run.
+        RunSpacingCase{"AMissedPassAHairShort",
+                       5,
+                       {{5.0}, {9.9}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:14\n08:00:19\n"},
+        RunSpacingCase{"AMissedPassAHairLong",
+                       5,
+                       {{5.0}, {10.1}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:10\n08:00:15\n08:00:20\n"},
+        RunSpacingCase{"ALatePassThenAnEarlyOne",
+                       5,
+                       {{5.0}, {7.5}, {2.5}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:12\n08:00:15\n08:00:20\n"},
+        // Slow passes, each followed by the shortest re-arm (2 s), as the control cycle runs them:
+        // the program ran all the while, so each pass writes its own record, dated when its
+        // history is updated after the call.
+        RunSpacingCase{"SlowPassesOfTheCycle",
+                       5,
+                       {{5.0, Event::None, 8.0}, {10.0}, {5.0, Event::None, 6.0}, {8.0}, {5.0}},
+                       "08:00:00\n08:00:13\n08:00:15\n08:00:26\n08:00:28\n08:00:33\n"},
+        // Late by less than a period, then re-armed after the shortest wait (2 s).
+        RunSpacingCase{"ASlowPassThenTheShortestReArm",
+                       5,
+                       {{5.0}, {7.6}, {2.4}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:12\n08:00:15\n08:00:20\n"},
+        RunSpacingCase{"TwoSlowPassesEachThenTheShortestReArm",
+                       5,
+                       {{5.0}, {8.0}, {2.1}, {8.0}, {2.1}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:13\n08:00:15\n08:00:23\n08:00:25\n08:00:30\n"},
+        RunSpacingCase{"ALongStallGivesTwoRecords",
+                       5,
+                       {{5.0}, {30.0}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:30\n08:00:35\n08:00:40\n"},
+        // Passes at the tick inside a longer run period run nothing and write nothing.
+        RunSpacingCase{"PassesInsideARunPeriodWriteNothing",
+                       20,
+                       {{5}, {5}, {5}, {5}, {4.6}, {5}, {5}, {5}, {5}},
+                       "08:00:00\n08:00:20\n08:00:39\n"},
+        // A pass held up half a minute: the next run follows a period after it.
+        RunSpacingCase{"AStalledPassInALongRunPeriod",
+                       60,
+                       {{55}, {85}, {5}, {5}, {5}, {5}, {5}, {5}, {5}, {5}, {5}, {5}, {5}, {5}},
+                       "08:00:00\n08:01:20\n08:02:20\n08:03:20\n"},
+        RunSpacingCase{"ARunPeriodMissedGivesTwoRecords",
+                       60,
+                       {{60}, {125}, {60}},
+                       "08:00:00\n08:01:00\n08:02:05\n08:03:05\n08:04:05\n"},
+        // Started again half a minute later: stopped until the master switch starts it in PREDICT,
+        // then turned to CONTROL, whose first pass comes 3.5 to 4.2 s after the PREDICT pass.
+        RunSpacingCase{"ARestartThenControlSoonAfterPredict",
+                       5,
+                       {{5.0},
+                        {5.0},
+                        {30.0, Event::Restart},
+                        {5.0, Event::StartInPredict},
+                        {3.5, Event::Control},
+                        {5.0}},
+                       "08:00:00\n08:00:05\n08:00:10\n08:00:45\n08:00:48\n08:00:53\n"},
+        RunSpacingCase{"ARestartThenControlAfterFourSeconds",
+                       5,
+                       {{5.0},
+                        {20.0, Event::Restart},
+                        {2.0, Event::StartInPredict},
+                        {4.2, Event::Control},
+                        {5.0},
+                        {5.0}},
+                       "08:00:00\n08:00:05\n08:00:27\n08:00:31\n08:00:36\n08:00:41\n"},
+        // A database the start request replaced holds the records from that start on.
+        RunSpacingCase{"ADatabaseReplacedInsideAPeriod",
+                       60,
+                       {{60}, {30, Event::NewDatabase}, {30}, {60}},
+                       "08:01:30\n08:03:00\n"},
+        // Started again at once: the first run after the restart writes one record, none for
+        // the time before it.
+        RunSpacingCase{"ARestartWithinAPeriod",
+                       60,
+                       {{60}, {10, Event::Restart}, {0.5, Event::StartInPredict}, {60}},
+                       "08:00:00\n08:01:00\n08:01:10\n08:02:10\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace torve::console::testing
