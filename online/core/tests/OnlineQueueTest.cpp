@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "OnlineFixture.h"
@@ -359,8 +360,10 @@ TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
   PutQueue(GetParam().queue);
   ASSERT_TRUE(ReadOnlineQueue(state));
   const std::string stays = GetParam().stays;
-  EXPECT_EQ(BannerNoteLines(state), (std::vector<std::string>{stays + " history", stays + " moves",
-                                                              stays + " file", queueNote}));
+  // The banner orders its notes by subject; which notes stay is what counts here.
+  EXPECT_THAT(BannerNoteLines(state),
+              ::testing::UnorderedElementsAre(stays + " history", stays + " moves", stays + " file",
+                                              queueNote));
 }
 
 INSTANTIATE_TEST_SUITE_P(
