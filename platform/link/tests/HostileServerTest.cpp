@@ -354,7 +354,11 @@ TEST_F(HostileServer, LongEndpointListsAreComparedInTimeAboutLinearInTheirLength
                                         EditEndpoints(body, add);
                                         EditSessionEndpoints(body, add);
                                       }});
-    UaOpcClient client(ClientSettings(proxy.Url(), {"None", "", "", ""}));
+    // Lists this long take seconds to pass under the sanitizers on a busy machine: each step may
+    // take its time here, as only how that time grows with the lists is measured.
+    UaClientSettings settings = ClientSettings(proxy.Url(), {"None", "", "", ""});
+    settings.callTimeout = 120s;
+    UaOpcClient client(settings);
     const auto start = std::chrono::steady_clock::now();
     const Handle connection = ConnectWithin(client, proxy.Url(), 600s);
     const auto took = std::chrono::steady_clock::now() - start;
