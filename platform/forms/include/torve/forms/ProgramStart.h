@@ -1,7 +1,8 @@
 #pragma once
 // The start of a windowed program, before the window system is touched: the command line's own
 // answers (--help, --version, an unknown option) and the check that there is a display to open
-// windows on. Without one, the window system's own start would abort the program.
+// windows on and that it answers. Without one, the window system's own start would abort the
+// program.
 
 #include <optional>
 #include <ostream>
@@ -12,11 +13,11 @@
 
 namespace torve::forms {
 
-// Whether the environment gives the window system somewhere to draw: a platform chosen through
-// QT_QPA_PLATFORM, or an X or Wayland display (DISPLAY, WAYLAND_DISPLAY).
-bool DisplayNamed();
-
-// Without a display: one line on `err` that says so, and the exit code 1. Nothing with one.
+// Whether the window system has somewhere to draw: the X display (DISPLAY) or the Wayland display
+// (WAYLAND_DISPLAY) it may open must be named and answer; a platform that QT_QPA_PLATFORM chooses
+// limits the check to its display, and one that needs no display server (offscreen) passes.
+// Without a display, or when none of those named answers: one line on `err` that says which, and
+// the exit code 1. Nothing when the windows can be opened.
 std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostream& err);
 
 // The command line's answer (sys::AnswerCommandLine), else RefuseWithoutDisplay. Nothing when the
