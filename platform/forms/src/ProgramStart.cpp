@@ -89,9 +89,12 @@ std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostre
 }
 
 std::optional<int> AnswerBeforeWindows(const sys::ProgramHelp& help,
-                                       const std::vector<std::string>& arguments, std::ostream& out,
+                                       const std::vector<std::string>& arguments,
+                                       bool (*takes)(const std::vector<std::string>&),
+                                       std::string_view refusal, std::ostream& out,
                                        std::ostream& err) {
   if (auto answered = sys::AnswerCommandLine(help, arguments, out, err)) return answered;
+  if (!takes(arguments)) return sys::RefuseCommandLine(help, refusal, err);
   return RefuseWithoutDisplay(help, err);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "torve/sys/ProgramCommandLine.h"
@@ -20,10 +21,14 @@ namespace torve::forms {
 // the exit code 1. Nothing when the windows can be opened.
 std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostream& err);
 
-// The command line's answer (sys::AnswerCommandLine), else RefuseWithoutDisplay. Nothing when the
-// program is to open its windows.
+// What a program decides before it opens its windows, in this order: the command line's own
+// answer (sys::AnswerCommandLine: --help, --version, an unknown option); the refusal of arguments
+// that `takes` does not take, with `refusal` and the usage (sys::RefuseCommandLine, exit code 2);
+// RefuseWithoutDisplay. Nothing when the program is to open its windows.
 std::optional<int> AnswerBeforeWindows(const sys::ProgramHelp& help,
-                                       const std::vector<std::string>& arguments, std::ostream& out,
+                                       const std::vector<std::string>& arguments,
+                                       bool (*takes)(const std::vector<std::string>&),
+                                       std::string_view refusal, std::ostream& out,
                                        std::ostream& err);
 
 }  // namespace torve::forms
