@@ -50,8 +50,24 @@ function(torve_add_test name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 3600)
   else()
+    # Each test on its own, to be chosen by name (ctest -R). scripts/test runs the programs whole
+    # instead (torve_write_whole_program_tests): starting a program costs more than most single
+    # tests take, so the run of every test one by one took twice as long.
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      DISCOVERY_MODE PRE_TEST)
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS one_test)
+    set_property(GLOBAL APPEND PROPERTY TORVE_WHOLE_PROGRAM_TESTS
+      "add_test(${name} env QT_QPA_PLATFORM=offscreen TZ=UTC \"TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data\" \"$<TARGET_FILE:${name}>\")\nset_tests_properties(${name} PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\" TIMEOUT 3600)\n")
   endif()
+endfunction()
+
+# Writes <build>/whole-programs/CTestTestfile.cmake, in which each test program of the tree is one
+# test run whole, in one process: `ctest --test-dir <build>/whole-programs` with
+# `ctest --test-dir <build> -LE one_test` (the tests that are no test program's) runs every test
+# once. Called after every folder has added its tests.
+function(torve_write_whole_program_tests)
+  get_property(tests GLOBAL PROPERTY TORVE_WHOLE_PROGRAM_TESTS)
+  list(JOIN tests "" content)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/whole-programs/CTestTestfile.cmake CONTENT "${content}")
 endfunction()
