@@ -24,8 +24,31 @@ target_link_libraries(torve_test_header PRIVATE GTest::gtest)
 target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
 target_precompile_headers(torve_test_header PRIVATE <gtest/gtest.h>)
 
+# The test programs that run for minutes (against real servers, through real-time passes),
+# longest first. A run of the programs whole starts them first, in this order, so that a machine
+# of few cores does not end the run waiting on one of them alone.
+set(TORVE_LONG_TEST_PROGRAMS
+  torve_link_server_tests
+  torve_online_closed_loop_tests
+  torvelnk_server_tests
+  torve_online_link_server_tests
+  torve_link_tests)
+
+# The COST under which CTest runs program `name` whole: the higher, the sooner it starts.
+function(torve_test_program_cost name result)
+  list(LENGTH TORVE_LONG_TEST_PROGRAMS count)
+  list(FIND TORVE_LONG_TEST_PROGRAMS ${name} index)
+  if(index EQUAL -1)
+    set(${result} 0 PARENT_SCOPE)
+  else()
+    math(EXPR cost "(${count} - ${index}) * 100")
+    set(${result} ${cost} PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(torve_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  torve_test_program_cost(${name} cost)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
@@ -33,7 +56,7 @@ function(torve_add_test name)
   # Test sources compile in batches of eight, one compiler run each: most of a test file's
   # compile time is the headers it shares with its neighbours. Names local to a test file are
   # therefore unique within its program.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # The fixtures are found without the environment too (torve/testing/TestDataFolder.h).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testing)
   target_compile_definitions(${name} PRIVATE
@@ -48,10 +71,26 @@ function(torve_add_test name)
       COMMAND env QT_QPA_PLATFORM=offscreen TZ=UTC
               TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data $<TARGET_FILE:${name}>
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 3600)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 3600 COST ${cost})
   else()
+    # Each test on its own, to be chosen by name (ctest -R). scripts/test runs the programs whole
+    # instead (torve_write_whole_program_tests): starting a program costs more than most single
+    # tests take, so the run of every test one by one took twice as long.
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      DISCOVERY_MODE PRE_TEST)
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS one_test)
+    set_property(GLOBAL APPEND PROPERTY TORVE_WHOLE_PROGRAM_TESTS
+      "add_test(${name} env QT_QPA_PLATFORM=offscreen TZ=UTC \"TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data\" \"$<TARGET_FILE:${name}>\")\nset_tests_properties(${name} PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\" TIMEOUT 3600 COST ${cost})\n")
   endif()
+endfunction()
+
+# Writes <build>/whole-programs/CTestTestfile.cmake, in which each test program of the tree is one
+# test run whole, in one process: `ctest --test-dir <build>/whole-programs` with
+# `ctest --test-dir <build> -LE one_test` (the tests that are no test program's) runs every test
+# once. Called after every folder has added its tests.
+function(torve_write_whole_program_tests)
+  get_property(tests GLOBAL PROPERTY TORVE_WHOLE_PROGRAM_TESTS)
+  list(JOIN tests "" content)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/whole-programs/CTestTestfile.cmake CONTENT "${content}")
 endfunction()

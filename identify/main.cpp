@@ -5,10 +5,9 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
-#include <string>
-#include <vector>
+#include <sstream>
 
+#include "torve/identify/CommandLine.h"
 #include "torve/identify/IdentRun.h"
 #include "torve/sys/ProgramCommandLine.h"
 #include "torve/textio/DateTime.h"
@@ -28,31 +27,25 @@ constexpr torve::sys::ProgramHelp Help{
     "  --help         this text\n"
     "  --version      the program's version\n"};
 
-bool IsAnswerOption(const std::string& argument) {
-  return argument.size() == 10 && argument.starts_with("--answer=");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string name;
-  std::optional<char> answer;
-  std::vector<std::string> options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (IsAnswerOption(arg)) {
-      answer = arg[9];
-    } else if (arg.starts_with("--")) {
-      options.push_back(arg);
-    } else if (name.empty()) {
-      name = arg;
-    }
-  }
-  if (const auto answered = torve::sys::AnswerCommandLine(Help, options, std::cout, std::cerr)) {
+  const torve::identify::IdentCommandLine line =
+      torve::identify::ReadIdentCommandLine({argv + 1, argv + argc});
+  if (const auto answered =
+          torve::sys::AnswerCommandLine(Help, line.options, std::cout, std::cerr)) {
     return *answered;
   }
-  torve::identify::StreamConsole console(std::cout, std::cin, isatty(STDIN_FILENO) == 1, answer);
+  if (!line.refusal.empty()) return torve::sys::RefuseCommandLine(Help, line.refusal, std::cerr);
+  torve::identify::StreamConsole console(std::cout, std::cin, isatty(STDIN_FILENO) == 1,
+                                         line.answer);
+  // Without a name the run says that it cannot retrieve one and pauses; the usage comes first.
+  if (line.name.empty()) {
+    std::ostringstream usage;
+    torve::sys::RefuseCommandLine(Help, "no controller name", usage);
+    console.setPauseNote(usage.str());
+  }
   torve::identify::RunEnvironment env{std::filesystem::current_path(), console,
                                       torve::textio::LocalNow};
-  return torve::identify::IDENT_MAIN(name, env);
+  return torve::identify::IDENT_MAIN(line.name, env);
 }

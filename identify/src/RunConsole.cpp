@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace torve::identify {
 
@@ -39,12 +40,17 @@ std::string StreamConsole::answer() {
 }
 
 void StreamConsole::pause() {
-  if (lineOpen_) out_ << '\n' << std::flush;
+  if (lineOpen_) out_ << '\n';
   lineOpen_ = false;
+  out_ << pauseNote_ << std::flush;
   if (!interactive_) return;
   std::string line;
   while (std::getline(in_, line) && !line.empty()) {
   }
+}
+
+void StreamConsole::setPauseNote(std::string note) {
+  pauseNote_ = std::move(note);
 }
 
 }  // namespace torve::identify

@@ -2,8 +2,12 @@
 // --help and --version, a refused option or argument, and the one line of a missing display.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +131,86 @@ INSTANTIATE_TEST_SUITE_P(
                         Stream::Err,
                         "torve1: the command line does not hold the ten fields\n",
                         ""},
+        CommandLineCase{"torve_not_a_hand_over_code",
+                        "torve",
+                        {"foo"},
+                        2,
+                        Stream::Err,
+                        "torve: the command line is not a hand-over code\nUsage: torve ",
+                        ""},
+        CommandLineCase{"torve_two_codes",
+                        "torve",
+                        {"-1", "2"},
+                        2,
+                        Stream::Err,
+                        "torve: the command line is not a hand-over code\n",
+                        ""},
+        CommandLineCase{"torve_fraction",
+                        "torve",
+                        {"1.5"},
+                        2,
+                        Stream::Err,
+                        "torve: the command line is not a hand-over code\n",
+                        ""},
+        CommandLineCase{
+            "torve_warm_boot_hand_over", "torve", {"-1"}, 1, Stream::Err, "torve" + NoDisplay, ""},
+        CommandLineCase{"torvewiz_stray_name",
+                        "torvewiz",
+                        {"foo"},
+                        2,
+                        Stream::Err,
+                        "torvewiz: the command line does not hold the five fields\nUsage: ",
+                        ""},
+        CommandLineCase{"torvewiz_hand_over",
+                        "torvewiz",
+                        {"!!Version 6.1.1!!/nowhere"},
+                        1,
+                        Stream::Err,
+                        "torvewiz" + NoDisplay,
+                        ""},
+        CommandLineCase{"torveid_no_name",
+                        "torveid",
+                        {},
+                        1,
+                        Stream::Out,
+                        " START TIME = ",
+                        "UNABLE TO RETRIEVE CONTROLLER NAME - ABORTING\n"
+                        "torveid: no controller name\nUsage: torveid NAME"},
+        CommandLineCase{"torveid_two_names",
+                        "torveid",
+                        {"A", "B"},
+                        2,
+                        Stream::Err,
+                        "torveid: more than one controller name: A B\nUsage: torveid NAME",
+                        ""},
+        CommandLineCase{"torveid_answer_not_y_or_n",
+                        "torveid",
+                        {"SHELL", "--answer=X"},
+                        2,
+                        Stream::Err,
+                        "torveid: the answer is Y or N: --answer=X\nUsage: torveid NAME",
+                        ""},
+        CommandLineCase{"torveid_answer_twice",
+                        "torveid",
+                        {"--answer=Y", "SHELL", "--answer=N"},
+                        2,
+                        Stream::Err,
+                        "torveid: the answer is given twice\nUsage: torveid NAME",
+                        ""},
+        CommandLineCase{"torveid_single_dash_option",
+                        "torveid",
+                        {"SHELL", "-x"},
+                        2,
+                        Stream::Err,
+                        "torveid: unknown option -x\nUsage: torveid NAME",
+                        ""},
+        CommandLineCase{"torveid_name_and_answer",
+                        "torveid",
+                        {"--answer=N", "NOJOB"},
+                        1,
+                        Stream::Out,
+                        " START TIME = ",
+                        "NOJOB"},
         CommandLineCase{"torve_no_display",
                         "torve",
                         {},
@@ -154,6 +238,94 @@ TEST(MissingDisplay, IsSaidInOneLine) {
     EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
   }
 }
+
+// A display that is named but does not answer (a stale forwarding, a container) is said in one
+// line, before the window system would abort the program: which display, exit code 1.
+enum class Named { X, Wayland, Both, XChosen };
+
+struct UnansweredCase {
+  const char* what;
+  const char* program;
+  std::vector<std::string> arguments;
+  Named named;
+};
+
+void PrintTo(const UnansweredCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+// An X display without a server: no socket and no lock file of one.
+std::string FreeXDisplay() {
+  for (int number = 300;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) &&
+        !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+      return ":" + n;
+    }
+  }
+}
+
+class UnansweredDisplay : public ::testing::TestWithParam<UnansweredCase> {};
+
+TEST_P(UnansweredDisplay, IsSaidInOneLine) {
+  const UnansweredCase& c = GetParam();
+  fs::testing::TempFolder folder;
+  const std::string x = FreeXDisplay();
+  const std::string wayland = "no-such-wayland-display";
+  // A Wayland display that answers, beside the X display the platform is made to use.
+  fs::testing::TempFolder runtime;
+  const std::string answering = "answering-wayland-display";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (runtime / answering).string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+
+  std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
+  std::string said = std::string(c.program) + ": cannot open the display ";
+  switch (c.named) {
+    case Named::X:
+      environment.push_back("DISPLAY=" + x);
+      said += x + " (DISPLAY)";
+      break;
+    case Named::Wayland:
+      environment.push_back("WAYLAND_DISPLAY=" + wayland);
+      said += wayland + " (WAYLAND_DISPLAY)";
+      break;
+    case Named::Both:
+      environment.push_back("DISPLAY=" + x);
+      environment.push_back("WAYLAND_DISPLAY=" + wayland);
+      said += x + " (DISPLAY) nor " + wayland + " (WAYLAND_DISPLAY)";
+      break;
+    case Named::XChosen:
+      environment.push_back("DISPLAY=" + x);
+      environment.push_back("WAYLAND_DISPLAY=" + answering);
+      environment.push_back("QT_QPA_PLATFORM=xcb");
+      said += x + " (DISPLAY)";
+      break;
+  }
+  const ProgramRun run = RunInstalled(c.program, c.arguments, folder.path(), environment);
+  ::close(listener);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(run.err.starts_with(said)) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(run.err.ends_with("xvfb-run " + std::string(c.program) + "\n")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, UnansweredDisplay,
+    ::testing::Values(UnansweredCase{"torve_x", "torve", {}, Named::X},
+                      UnansweredCase{"torvewiz_x", "torvewiz", {}, Named::X},
+                      UnansweredCase{"torve1_x", "torve1", {OnlineFields}, Named::X},
+                      UnansweredCase{"torve_wayland", "torve", {}, Named::Wayland},
+                      UnansweredCase{"torve1_wayland", "torve1", {OnlineFields}, Named::Wayland},
+                      UnansweredCase{"torvewiz_both", "torvewiz", {}, Named::Both},
+                      UnansweredCase{"torve_x_chosen", "torve", {}, Named::XChosen}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace torve::packaging::testing

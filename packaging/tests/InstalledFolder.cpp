@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 extern char** environ;
@@ -38,17 +39,19 @@ class FileLock {
   int fd_;
 };
 
-std::vector<std::string> Environment(bool offscreenDisplay) {
+std::string NameOf(const std::string& variable) {
+  return variable.substr(0, variable.find('='));
+}
+
+// The test's environment less the display variables and those that `added` gives anew.
+std::vector<std::string> Environment(const std::vector<std::string>& added) {
+  std::set<std::string> dropped = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  for (const std::string& variable : added) dropped.insert(NameOf(variable));
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string variable = *entry;
-    if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") ||
-        variable.starts_with("QT_QPA_PLATFORM=")) {
-      continue;
-    }
-    variables.push_back(variable);
+    if (!dropped.contains(NameOf(*entry))) variables.push_back(*entry);
   }
-  if (offscreenDisplay) variables.push_back("QT_QPA_PLATFORM=offscreen");
+  variables.insert(variables.end(), added.begin(), added.end());
   return variables;
 }
 
@@ -102,10 +105,11 @@ const std::filesystem::path& InstalledFolder() {
 }
 
 ProgramRun RunInstalled(const std::string& name, const std::vector<std::string>& arguments,
-                        const std::filesystem::path& folder, bool offscreenDisplay) {
+                        const std::filesystem::path& folder,
+                        const std::vector<std::string>& environment) {
   std::vector<std::string> argv = {(InstalledFolder() / name).string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env = Environment(offscreenDisplay);
+  std::vector<std::string> env = Environment(environment);
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envPointers = Pointers(env);
 

@@ -19,8 +19,10 @@ struct ProgramRun {
 };
 
 // Runs the installed program `name` with `arguments` in `folder`, without a display (DISPLAY,
-// WAYLAND_DISPLAY and QT_QPA_PLATFORM removed), or with the offscreen one.
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM removed) unless `environment` ("NAME=value" each, added to
+// the test's own) names one.
 ProgramRun RunInstalled(const std::string& name, const std::vector<std::string>& arguments,
-                        const std::filesystem::path& folder, bool offscreenDisplay = false);
+                        const std::filesystem::path& folder,
+                        const std::vector<std::string>& environment = {});
 
 }  // namespace torve::packaging::testing

@@ -10,6 +10,7 @@
 #include "torve/forms/Dispatch.h"
 #include "torve/forms/ProgramStart.h"
 #include "torve/wizard/Cloning.h"
+#include "torve/wizard/CommandLine.h"
 #include "torve/wizard/Wizard.h"
 
 namespace {
@@ -31,8 +32,9 @@ constexpr torve::sys::ProgramHelp Help{
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const auto answered =
-          torve::forms::AnswerBeforeWindows(Help, arguments, std::cout, std::cerr)) {
+  if (const auto answered = torve::forms::AnswerBeforeWindows(
+          Help, arguments, torve::wizard::IsWizardCommandLine,
+          "the command line does not hold the five fields", std::cout, std::cerr)) {
     return *answered;
   }
   torve::forms::DesktopServices desktop(argc, argv);

@@ -9,6 +9,7 @@
 #include "torve/forms/Dispatch.h"
 #include "torve/forms/ProgramStart.h"
 #include "torve/workbench/ShellState.h"
+#include "torve/workbench/StartUp.h"
 #include "torve/workbench/Workbench.h"
 
 namespace {
@@ -30,8 +31,9 @@ constexpr torve::sys::ProgramHelp Help{
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (const auto answered =
-          torve::forms::AnswerBeforeWindows(Help, arguments, std::cout, std::cerr)) {
+  if (const auto answered = torve::forms::AnswerBeforeWindows(
+          Help, arguments, torve::workbench::IsWorkbenchCommandLine,
+          "the command line is not a hand-over code", std::cout, std::cerr)) {
     return *answered;
   }
   torve::forms::DesktopServices desktop(argc, argv);

@@ -3,12 +3,32 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "torve/common/FileError.h"
 #include "torve/common/LeadingNumber.h"
 
 namespace torve::workbench {
+
+bool IsWorkbenchCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return true;
+  if (arguments.size() != 1) return false;
+  std::string_view number = arguments.front();
+  number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
+  number.remove_suffix(number.size() - (number.find_last_not_of(' ') + 1));
+  if (number.starts_with('-') || number.starts_with('+')) number.remove_prefix(1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  try {
+    common::LeadingInt16(arguments.front());
+    return true;
+  } catch (const common::FileError&) {
+    return false;
+  }
+}
 
 std::int16_t ParseCommandLineValue(const std::vector<std::string>& arguments) {
   std::string line;

@@ -8,19 +8,25 @@
 namespace torve::workbench {
 namespace {
 
-TEST(CommandLineValue, ReadsTheLineAsA16BitInteger) {
+// Whether the workbench takes a command line (empty, or the one whole number the online
+// program passes after a warm boot), and the number a taken or a refused line reads as.
+TEST(CommandLine, IsTakenAndReadAsA16BitInteger) {
   struct Case {
     std::vector<std::string> arguments;
+    bool taken;
     std::int16_t value;
   };
   const std::vector<Case> cases = {
-      {{}, 0},           {{"-1"}, -1},    {{" -1"}, -1}, {{"12"}, 12},
-      {{"-1", "x"}, -1}, {{"abc"}, 0},    {{"1.5"}, 2},  {{"32767"}, 32767},
-      {{"32768"}, 0},    {{"-32769"}, 0}, {{""}, 0},
+      {{}, true, 0},         {{"-1"}, true, -1},     {{" -1"}, true, -1},
+      {{"12"}, true, 12},    {{"+3"}, true, 3},      {{"-1", "x"}, false, -1},
+      {{"abc"}, false, 0},   {{"1.5"}, false, 2},    {{"32767"}, true, 32767},
+      {{"32768"}, false, 0}, {{"-32769"}, false, 0}, {{""}, false, 0},
+      {{"-"}, false, 0},     {{"1x"}, false, 1},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const auto& a : c.arguments) shown += "[" + a + "]";
+    EXPECT_EQ(IsWorkbenchCommandLine(c.arguments), c.taken) << shown;
     EXPECT_EQ(ParseCommandLineValue(c.arguments), c.value) << shown;
   }
 }

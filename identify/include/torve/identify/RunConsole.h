@@ -31,12 +31,15 @@ class StreamConsole : public IdentConsole {
   void write(const std::vector<std::string>& lines) override;
   std::string answer() override;
   void pause() override;
+  // Text shown before each pause waits: the usage, for a run started without a controller name.
+  void setPauseNote(std::string note);
 
  private:
   std::ostream& out_;
   std::istream& in_;
   bool interactive_;
   std::optional<char> forced_;
+  std::string pauseNote_;
   bool lineOpen_ = false;
   size_t openLength_ = 0;
 };

@@ -12,6 +12,11 @@
 
 namespace torve::workbench {
 
+// Whether the workbench takes the command line (the arguments after the program's name): none,
+// or one whole number within the 16-bit range, blanks around it allowed (" -1", which the online
+// program passes after a warm boot).
+bool IsWorkbenchCommandLine(const std::vector<std::string>& arguments);
+
 // The command line (the arguments after the program's name, joined by blanks) read as an integer
 // the way the controller files read one (LeadingInt16): 0 when empty; " -1" gives -1, "1.5" gives
 // 2. A line that does not begin with a number gives 0, as an empty line does, and so does a number
