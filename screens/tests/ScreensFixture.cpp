@@ -164,6 +164,11 @@ tags::TagSetup& ScreensFixture::TagSetup() {
   return *tagSetup_;
 }
 
+tags::TagBase_DCS& ScreensFixture::MadeInputTags() {
+  if (!inputTags_) inputTags_ = std::make_unique<tags::TagBase_DCS>(TagSetup());
+  return *inputTags_;
+}
+
 std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
   using F = ScreensFixture;
   const auto help = [](F& f) { return f.offline / "torve.hlp"; };
@@ -302,18 +307,12 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
       Maker<tags::Tagbase3_DCS>(
           "online/Tagbase3_DCS",
           [](F& f) {
-            if (!f.inputTags_) {
-              f.inputTags_ = std::make_unique<tags::TagBase_DCS>(f.TagSetup());
-            }
-            return std::make_unique<tags::Tagbase3_DCS>(f.TagSetup(), *f.inputTags_);
+            return std::make_unique<tags::Tagbase3_DCS>(f.TagSetup(), f.MadeInputTags());
           }),
       Maker<tags::Tagbase4_DCS>(
           "online/Tagbase4_DCS",
           [](F& f) {
-            if (!f.inputTags_) {
-              f.inputTags_ = std::make_unique<tags::TagBase_DCS>(f.TagSetup());
-            }
-            return std::make_unique<tags::Tagbase4_DCS>(f.TagSetup(), *f.inputTags_);
+            return std::make_unique<tags::Tagbase4_DCS>(f.TagSetup(), f.MadeInputTags());
           }),
       // The wizard.
       Maker<wizard::frmSplash>(

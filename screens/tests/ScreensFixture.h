@@ -102,6 +102,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   console::PROCESS1& MainWindow();
   // The tag set-up over MainWindow.
   tags::TagSetup& TagSetup();
+  // An input tags window over TagSetup, made once, which the other tag windows are made from.
+  tags::TagBase_DCS& MadeInputTags();
 
  private:
   std::unique_ptr<console::PROCESS1> madeMainWindow_;
