@@ -14,11 +14,6 @@ if(TORVE_SANITIZE)
 else()
   set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC)
 endif()
-# g++ 12 with optimisation reports out-of-bounds copies inside std::string's operator+ that
-# cannot happen; those two warnings are off in test programs for that compiler only.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND TORVE_TEST_COMPILE_OPTIONS -Wno-array-bounds -Wno-stringop-overflow)
-endif()
 add_library(torve_test_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/testing/PrecompiledTestHeader.cpp)
 target_link_libraries(torve_test_header PRIVATE GTest::gtest)
 target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})

@@ -19,6 +19,7 @@ namespace torve::scripting {
 namespace {
 
 using script::Value;
+using values::Give;
 using Args = std::span<Value* const>;
 using Routine = std::function<void(ScriptTarget&, Args)>;
 
@@ -26,10 +27,6 @@ constexpr int WrongArguments = 450;
 constexpr double GainLimit = 1000.0;
 constexpr int MaxErrorCode = 9;
 constexpr int MarkSet = -1;
-
-void Give(Value& ierr, int code) {
-  ierr = Value::Integer(static_cast<std::int16_t>(code));
-}
 
 int NumMV(const online::ControllerContext& c) {
   return std::clamp(c.Tags.NumMV, 0, common::MaxMV);

@@ -33,4 +33,8 @@ bool NumberOrNotText(const script::Value& v) {
   return !v.IsString() || NumberOf(v).has_value();
 }
 
+void Give(script::Value& ierr, int code) {
+  ierr = script::Value::Integer(static_cast<std::int16_t>(code));
+}
+
 }  // namespace torve::scripting::values

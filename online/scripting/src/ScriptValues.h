@@ -24,6 +24,9 @@ std::int16_t StoredInteger(const script::Value& v, std::optional<double> n);
 // A whole number rounded half to even (values already tested to lie in a small range).
 int RoundedWhole(double n);
 
+// Stores a call's error code in its return argument.
+void Give(script::Value& ierr, int code);
+
 // False for a value that is a text but does not read as a number: every call refuses it.
 bool NumberOrNotText(const script::Value& v);
 

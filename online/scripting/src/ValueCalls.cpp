@@ -11,6 +11,7 @@ namespace torve::scripting {
 namespace {
 
 using script::Value;
+using values::Give;
 using Slot = std::variant<float*, int*, std::string*>;
 using Locate = Slot (*)(online::ControllerContext&, int);
 
@@ -194,10 +195,6 @@ bool SetValue(Kind kind, const Slot& slot, const Value& v) {
       return true;
     }
   }
-}
-
-void Give(Value& ierr, int code) {
-  ierr = Value::Integer(static_cast<std::int16_t>(code));
 }
 
 }  // namespace
