@@ -2,13 +2,13 @@
 # and in batches of neighbouring sources of about the same size in all (torve_set_library_compiles,
 # called once every folder is added).
 #
-# The standard library's headers were most of a library source's compile time: a source that
-# takes three seconds spends two parsing <string>, <vector>, <filesystem> and their like. They are
-# parsed once per tree, into one precompiled header that every library reuses. A precompiled
-# header serves only compiles with its own options: libraries with options of their own (the
-# computation library's -O0 and -O3 variants) and the test programs (which reuse GoogleTest's
-# precompiled header) keep theirs; so do the programs, which are position-independent executables
-# rather than position-independent code, and are little more than their main().
+# A library source spends a third to a half of its compile time parsing the standard library's
+# headers, <string>, <vector>, <filesystem> and their like. They are parsed once per tree, into
+# one precompiled header that every library reuses. A precompiled header serves only compiles
+# with its own options: libraries with options of their own (the computation library's -O0 and
+# -O3 variants) and the test programs (which reuse GoogleTest's precompiled header) keep theirs;
+# so do the programs, which are position-independent executables rather than position-independent
+# code, and are little more than their main().
 #
 # Most of what remains is the code that every source instantiates and optimises again from the
 # headers it shares with its neighbours: a unity build compiles several sources in one compiler
