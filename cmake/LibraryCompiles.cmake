@@ -1,5 +1,5 @@
 # How the libraries' sources are compiled: with one precompiled header of the standard library,
-# and in batches of neighbouring sources of about the same size in all (torve_set_library_compiles,
+# and in batches of neighbouring sources up to a given size in all (torve_set_library_compiles,
 # called once every folder is added).
 #
 # A library source spends a third to a half of its compile time parsing the standard library's

@@ -1,2 +1,2 @@
 // The target built from this file carries the precompiled standard library header that the
-// libraries reuse (cmake/StandardHeader.cmake). It defines nothing of its own.
+// libraries reuse (cmake/LibraryCompiles.cmake). It defines nothing of its own.
