@@ -45,9 +45,8 @@ FileVersionSlot VersionOf(const std::filesystem::path& path) {
                      static_cast<std::uintmax_t>(status.st_ino)};
 }
 
-std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
-                                                     const std::filesystem::path& path) {
-  const auto read = fs::WithRetries(
+std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path) {
+  auto read = fs::WithRetries(
       InputPlan,
       [&](std::chrono::milliseconds pause) {
         Wait(pause);
@@ -64,7 +63,14 @@ std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
   }
   state.OpenFailed = 0;
   Note(state, InputOkayNote, path);
-  return textio::SplitLines(read.value());
+  return std::move(read).value();
+}
+
+std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
+                                                     const std::filesystem::path& path) {
+  const auto text = OpenTextForInput(state, path);
+  if (!text) return std::nullopt;
+  return textio::SplitLines(*text);
 }
 
 bool OpenForOutput(OnlineState& state, const std::filesystem::path& path,

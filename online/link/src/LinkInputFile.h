@@ -9,6 +9,7 @@
 #include <span>
 
 #include "torve/online/OnlineState.h"
+#include "torve/processlink/LinkState.h"
 
 namespace torve::processlink {
 
@@ -26,13 +27,8 @@ struct InputFileResult {
   std::filesystem::path file{};  // the file read, when it was
 };
 
-// When the entry's file was first seen short or damaged, in the monotonic time; none while it
-// is complete or missing.
-using ShortSince = std::optional<std::chrono::steady_clock::time_point>;
-
-// Whether a file first seen short `shortSince` is still to be looked at again before it is given
-// up.
-bool RecheckDue(const ShortSince& shortSince);
+// Whether a file seen short is still to be looked at again before it is given up.
+bool RecheckDue(const InputFileLooks& looks);
 
 // Whole seconds from `then` to `now`, each taken to its second first.
 long long AgeSeconds(std::chrono::system_clock::time_point then,
@@ -44,13 +40,16 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry);
 
 // Reads queue entry `entry`'s file into values[1..values.size() - 1]. Values from index
 // `firstOptional` on may be missing at the end of the file and then read 0; a missing earlier
-// value or a field that is no number makes the file short. A short file is never waited for (a
-// wait would hold the window and the control cycle): it is Incomplete until it has been short
-// since (`shortSince`, the entry's, kept between passes) 5 s or more, then Short, noted in
+// value or a field that is no number makes the file short. A file its writer may still be
+// writing in place (its last value taken without a line end behind it, or optional values
+// missing) is taken only when a look 0.5 s or more after the first finds the same version of it
+// (size, time and file number); until then it counts as short. A short file is never waited for
+// (a wait would hold the window and the control cycle): it is Incomplete until it has been short
+// since (`looks`, the entry's, kept between passes) 5 s or more, then Short, noted in
 // FileEofText with " Incomplete DDE File - " and the path, until a complete one is read. `values`
 // keeps what it held unless the read completes; a file older than the data age limit is no data.
 // The header's date and time go into the displayed controller's FileDate and FileTime.
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
-                                  int firstOptional, ShortSince& shortSince);
+                                  int firstOptional, InputFileLooks& looks);
 
 }  // namespace torve::processlink

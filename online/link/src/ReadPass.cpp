@@ -144,11 +144,10 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry) {
     const int misc = link.Config.MiscTagCount;
     const int count = 18 * t.NumMV + 21 * t.NumCV + 6 + 6 * t.NumDV + misc + 3 * t.NumCV + 1;
     result = ReadLinkInputFile(state, entry, std::span(link.LinkValues).first(count + 1),
-                               count - misc, link.InputShortSince[entry]);
+                               count - misc, link.InputLooks[entry]);
     switches = SwitchesOf(link);
   } else {
-    result =
-        ReadLinkInputFile(state, entry, switches, SwitchCount + 1, link.InputShortSince[entry]);
+    result = ReadLinkInputFile(state, entry, switches, SwitchCount + 1, link.InputLooks[entry]);
   }
   if (result.outcome == InputFileRead::Complete) link.LinkValueBad.fill(false);
   switch (result.outcome) {
@@ -256,7 +255,7 @@ bool ApplyRequests(online::OnlineState& state, int i, const Switches& s) {
 }  // namespace
 
 bool InputRecheckDue(const LinkState& link) {
-  return std::any_of(link.InputShortSince.begin(), link.InputShortSince.end(), RecheckDue);
+  return std::any_of(link.InputLooks.begin(), link.InputLooks.end(), RecheckDue);
 }
 
 void Read_DDEFile(online::OnlineState& state, LinkState& link) {
@@ -265,14 +264,14 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
   bool changed = false;
   const LinkKind kind = LinkKindOf(link.Config.LinkProgram);
   // An entry no longer queued or linked has no input to look at again.
-  for (int i = state.QueueCount + 1; i < static_cast<int>(link.InputShortSince.size()); ++i) {
-    link.InputShortSince[i].reset();
+  for (int i = state.QueueCount + 1; i < static_cast<int>(link.InputLooks.size()); ++i) {
+    link.InputLooks[i].reset();
   }
   for (int i = 1; i <= state.QueueCount; ++i) {
     state.LinkStatus[i] = 0;
     if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
       state.LinkFileTime[i].reset();
-      link.InputShortSince[i].reset();
+      link.InputLooks[i].reset();
       continue;
     }
     EntryResult read;

@@ -1,14 +1,19 @@
 // The read pass: link input files by age, completeness and damage, the plant's switches turned
 // into queue requests, the link library's and the OPC modules' values, and which read is mapped.
 
+#include <gmock/gmock.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
 
 #include "RuntimeFixture.h"
 #include "torve/common/Limits.h"
@@ -116,18 +121,101 @@ TEST_F(ReadPassTest, AnEntrySwitchedOffIsNotRead) {
   EXPECT_EQ(Marker(), common::Unbounded);
 }
 
-TEST_F(ReadPassTest, MissingLastMiscAndLabSwitchValuesReadZero) {
+// A file without its optional values may still be in writing: it is taken, those values read 0,
+// when a look half a second after the first finds it unchanged, never waited for within a pass.
+TEST_F(ReadPassTest, MissingLastMiscAndLabSwitchValuesReadZeroOnceTheFileStaysTheSame) {
   const int n = ReadCount(), misc = link.Config.MiscTagCount;
   link.LinkValues.fill(9.0f);
   PutQueue({"\"LINK1\",0,30,1,60"});
   PutInput("LINK1", ".in", Values({{1, "1"}, {MarkerIndex, "77"}}, n - misc - 1));
   Read_DDEFile(state, link);
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(Marker(), common::Unbounded);
+  EXPECT_TRUE(InputRecheckDue(link));
+  env.clock.Hold(std::chrono::milliseconds(500));
+  Read_DDEFile(state, link);
+  EXPECT_DOUBLE_EQ(Elapsed(), 0.5);
   EXPECT_EQ(state.LinkStatus[1], 1);
   for (int k = n - misc; k <= n; ++k) EXPECT_EQ(link.LinkValues[k], 0.0f) << k;
   EXPECT_EQ(link.LinkValues[n + 1], 9.0f);  // past the read part
   EXPECT_EQ(Marker(), 77.0f);
-  EXPECT_DOUBLE_EQ(Elapsed(), 0.0);
+  EXPECT_FALSE(InputRecheckDue(link));
 }
+
+struct TornFileCase {
+  const char* label;
+  bool optionalValues;  // the file holds the last MiscTagCount + 1 values
+  int looksAtWhole;     // the looks at the whole file that take it, the last one taking it
+};
+
+// A link program writing its file in place, caught at every byte: each cut file is either taken
+// with exactly the values of the whole file or not taken at all, and the whole file is taken
+// when looked at again.
+class TornInputFileTest : public ReadPassTest, public ::testing::WithParamInterface<TornFileCase> {
+ protected:
+  // The file as the link library writes it ("%8.4f", one value a line), and its values.
+  std::string WholeFile(std::vector<float>& values) const {
+    const int n = ReadCount();
+    const int written = GetParam().optionalValues ? n : n - link.Config.MiscTagCount - 1;
+    values.assign(n + 1, 0.0f);
+    std::string bytes = "LINK1\r\n\"2026/03/05\"\r\n\"07:59:00\"\r\n";
+    for (int k = 1; k <= written; ++k) {
+      // Master, watchdog and PRED/CONTROL 1, standby 0: the switches ask for nothing.
+      const float value = k <= 3 ? 1.0f : k <= 5 ? 0.0f : 100.0f + 1.2345f * static_cast<float>(k);
+      char text[32];
+      std::snprintf(text, sizeof text, "%8.4f", value);
+      values[k] = std::strtof(text, nullptr);
+      bytes += std::string(text) + "\r\n";
+    }
+    return bytes;
+  }
+  void Write(std::string_view bytes) {
+    temp.Put("online/LINK1/LINK1.in", std::string(bytes));
+    std::filesystem::last_write_time(InputPath("LINK1", ".in"),
+                                     std::chrono::file_clock::from_sys(env.clock.Now()));
+  }
+  bool TakenAs(const std::vector<float>& values) const {
+    return std::equal(values.begin() + 1, values.end(), link.LinkValues.begin() + 1);
+  }
+};
+
+TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  std::vector<float> values;
+  const std::string whole = WholeFile(values);
+  const std::vector<float> untouched(values.size(), -7.0f);
+  std::vector<std::size_t> takenCuts, wholeNotTaken;
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    link.InputLooks[1].reset();
+    link.LinkValues.fill(-7.0f);
+    state.LinkStatus[1] = 0;
+    Write(std::string_view(whole).substr(0, cut));
+    Read_DDEFile(state, link);
+    if (state.LinkStatus[1] != 0 || !TakenAs(untouched) || !InputRecheckDue(link))
+      takenCuts.push_back(cut);
+    // The writer finishes before the display cycle comes back.
+    env.clock.Hold(std::chrono::milliseconds(500));
+    Write(whole);
+    for (int look = 1; look <= GetParam().looksAtWhole; ++look) {
+      Read_DDEFile(state, link);
+      const bool taken = state.LinkStatus[1] == 1;
+      if (look < GetParam().looksAtWhole ? taken || !TakenAs(untouched)
+                                         : !taken || !TakenAs(values))
+        wholeNotTaken.push_back(cut);
+      env.clock.Hold(std::chrono::milliseconds(500));
+    }
+  }
+  EXPECT_THAT(takenCuts, ::testing::IsEmpty());
+  EXPECT_THAT(wholeNotTaken, ::testing::IsEmpty());
+  ExpectQueueFlags(1, 0, 30, 1);
+  EXPECT_EQ(state.FileEofText, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TornInputFileTest,
+                         ::testing::Values(TornFileCase{"Sound", true, 1},
+                                           TornFileCase{"WithoutOptionalValues", false, 2}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct DamageCase {
   const char* label;

@@ -24,6 +24,9 @@ FileVersionSlot VersionOf(const std::filesystem::path& path);
 // OutFileWaitText holds the date and time, the note and the path of the last attempt.
 std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
                                                      const std::filesystem::path& path);
+// The same, giving the file's bytes as they stand, for a reader that must tell whether its last
+// line has its line end.
+std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path);
 
 // Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
 // failed try noted before its wait, giving up 10.5 s after the first). A failure that waiting

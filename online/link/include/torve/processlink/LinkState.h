@@ -12,11 +12,29 @@
 #include <vector>
 
 #include "torve/common/Limits.h"
+#include "torve/online/FileVersion.h"
 #include "torve/processlink/DcsTagConfig.h"
 #include "torve/processlink/OpcModule.h"
 #include "torve/ui/Clock.h"
 
 namespace torve::processlink {
+
+// What the reads of one queue entry's link input file leave for the next pass, in monotonic time:
+// when the file was first seen short or damaged, and a version of it that may still be in writing
+// (every required value there, but the last one taken without its line end, or optional values
+// missing) with when that version was first seen. Nothing while the file is complete or missing.
+struct InputFileLooks {
+  struct UnsureVersion {
+    online::FileVersion version;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::optional<std::chrono::steady_clock::time_point> shortSince;
+  std::optional<UnsureVersion> unsure;
+  void reset() {
+    shortSince.reset();
+    unsure.reset();
+  }
+};
 
 // The exports of the link library that the process link calls.
 class LinkLibrary {
@@ -112,11 +130,8 @@ struct LinkState {
   // The banner the read pass showed while the link delivered nothing; empty once a read
   // completed.
   std::string DownBanner;
-  // By queue entry, when its link input file was first seen short or damaged (monotonic); none
-  // while it is complete or missing.
-  std::array<std::optional<std::chrono::steady_clock::time_point>,
-             common::OnlineMaxQueueEntries + 1>
-      InputShortSince{};
+  // By queue entry, what the reads of its link input file left for the next pass to look at.
+  std::array<InputFileLooks, common::OnlineMaxQueueEntries + 1> InputLooks{};
   // The request code last received for each MV (1..30).
   std::array<int, common::MaxMV + 1> MvInitRequest{};
 
