@@ -13,6 +13,7 @@
 
 #include "CycleFixture.h"
 #include "torve/common/Text.h"
+#include "torve/console/ActivityLog.h"
 #include "torve/db/Database.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
@@ -34,6 +35,8 @@ enum class Event {
   // A tag renamed and a start request: the database is replaced by a new one, and the
   // controller started again.
   NewDatabase,
+  // The display cycle holds the activity record all through the pass, which gives it up.
+  DisplayHoldsTheRecord,
 };
 
 struct Pass {
@@ -128,9 +131,13 @@ TEST_P(HistoryPerRunTest, EachRunWritesItsOwnRecord) {
         ReplaceDatabase();
         SetFlags(1, state.QueueCountdown[1], 0);
         break;
+      case Event::DisplayHoldsTheRecord:
+        WriteActivity(host.ActivityLog(), DisplayActivity, "08:00:00");
+        break;
     }
     solver.duration = std::chrono::milliseconds(std::lround(pass.takes * 1000));
     ControlPass();
+    WriteActivity(host.ActivityLog(), NoActivity, "08:00:00");
   }
   EXPECT_EQ(RecordTimes("Service_Factors"), c.records);
   EXPECT_EQ(RecordTimes("CV_Factors"), c.records);
@@ -197,6 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                        5,
                        {{5.0}, {30.0}, {5.0}},
                        "08:00:00\n08:00:05\n08:00:30\n08:00:35\n08:00:40\n"},
+        // The program stopped for two periods; the first pass after it waits on the display
+        // cycle, gives up and is armed again at the tick: the run of the next pass still comes
+        // after a period without one.
+        RunSpacingCase{"AStallWhoseFirstPassWaitsOnTheDisplayCycle",
+                       5,
+                       {{5.0}, {10.0, Event::DisplayHoldsTheRecord}, {5.0}, {5.0}},
+                       "08:00:00\n08:00:05\n08:00:15\n08:00:20\n08:00:25\n"},
         // Passes at the tick inside a longer run period run nothing and write nothing.
         RunSpacingCase{"PassesInsideARunPeriodWriteNothing",
                        20,

@@ -58,13 +58,6 @@ bool ServeQueue(online::OnlineState& state, CycleHost& host, Solver& solver) {
   return true;
 }
 
-// Arms the control timer and notes when it is to start the next pass, from which the scheduler
-// tells a pass held up by the program not running from one that follows a slow pass.
-void ArmControl(online::OnlineState& state, CycleHost& host, int intervalMs) {
-  host.Arm(CycleTimer::Control, intervalMs);
-  state.ControlPassDue = PresentMonotonic() + std::chrono::milliseconds(intervalMs);
-}
-
 }  // namespace
 
 void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
@@ -86,7 +79,7 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
     // The display cycle holds the record; ControlCycleBusy stays -1, so it skips its work until
     // a control pass completes.
     host.DebugList();
-    ArmControl(state, host, host.SchedulerTick() * 1000);
+    host.Arm(CycleTimer::Control, host.SchedulerTick() * 1000);
     return;
   }
   if (!completed) {
@@ -98,7 +91,7 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const int interval =
       ControlInterval(host.SchedulerTick(), PassSeconds(start, PresentMonotonic()));
   host.ControlCycleBusy() = 0;
-  ArmControl(state, host, interval);
+  host.Arm(CycleTimer::Control, interval);
   host.SetDebugPoint("Exit Timer2");
 }
 

@@ -112,14 +112,17 @@ int RunSpacing(int period, int tick) {
   return ticks * tick;
 }
 
-// What the scheduler pass knows of the time since the last one.
-struct PassTiming {
-  int countdownFall = 0;  // seconds every running countdown falls
-  double late = 0;        // seconds this pass starts after the control timer was to start it
-};
+// Whether entry i's run comes in place of one that did not happen: a whole run spacing or more
+// after its due time, a spacing after its last run ended, on the monotonic clock. A pass held up
+// by slow calls ends its runs late, so the runs after it do not count as missing one; a pass that
+// ran nothing (one that gave up waiting for the activity record) changes nothing.
+bool MissedARun(const online::OnlineState& state, int i, int spacing) {
+  const auto& last = state.LastRunEnd[i];
+  return last && forms::Env().Clock().Monotonic() - *last >= std::chrono::seconds(2 * spacing);
+}
 
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
-                const PassTiming& timing) {
+                int countdownFall) {
   const std::string name = common::TrimRight(state.QueueName[i]);
   const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
@@ -128,18 +131,17 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
     state.MovesDue[i] = false;
+    state.LastRunEnd[i].reset();
     online::StopController(1);
     state.QueueStartFlag[i] = 0;
     state.QueueCountdown[i] = 0;
     state.QueuePredictFlag[i] = 1;
   }
   if (state.QueueStartFlag[i] == 0 && state.QueueCountdown[i] >= 1) {
-    state.QueueCountdown[i] -= timing.countdownFall;
+    state.QueueCountdown[i] -= countdownFall;
     if (state.QueueCountdown[i] <= 0) {
-      // A run a whole run spacing or more after its due time, because the program did not run its
-      // passes meanwhile (not because a pass was slow), comes in place of one that did not happen.
-      const int spacing = RunSpacing(state.QueuePeriod[i], host.SchedulerTick());
-      const bool missed = -state.QueueCountdown[i] >= spacing && timing.late >= spacing;
+      const bool missed =
+          MissedARun(state, i, RunSpacing(state.QueuePeriod[i], host.SchedulerTick()));
       state.QueueCountdown[i] = state.QueuePeriod[i];
       // The due run owes its records also when it cannot be made: they show the time as not
       // controlled.
@@ -150,6 +152,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       } else {
         RunEntry(state, host, solver, i, own, "CONTINUE");
       }
+      state.LastRunEnd[i] = forms::Env().Clock().Monotonic();
     }
   }
   if (state.QueueStartFlag[i] == 1) {
@@ -162,6 +165,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       RunEntry(state, host, solver, i, own, "START   ");
       state.HistoryRecordsDue[i] = 1;
       state.QueueCountdown[i] = state.QueuePeriod[i];
+      state.LastRunEnd[i] = forms::Env().Clock().Monotonic();
     }
   }
 }
@@ -176,14 +180,6 @@ int CountdownFall(online::OnlineState& state, int tick) {
   if (!last) return tick;
   const double seconds = std::chrono::duration<double>(now - *last).count();
   return static_cast<int>(std::clamp<double>(std::round(seconds), tick, MaxCountdownFall));
-}
-
-// The seconds since the control timer, as last armed, was to start this pass; 0 before the
-// first arming.
-double LateSeconds(const online::OnlineState& state) {
-  if (!state.ControlPassDue) return 0.0;
-  return std::chrono::duration<double>(forms::Env().Clock().Monotonic() - *state.ControlPassDue)
-      .count();
 }
 
 }  // namespace
@@ -202,9 +198,9 @@ std::string NextRunLabel(const online::OnlineState& state) {
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const AlarmReports reports(state);
   host.SetSchedulerControlsEnabled(false);
-  const PassTiming timing{CountdownFall(state, host.SchedulerTick()), LateSeconds(state)};
+  const int countdownFall = CountdownFall(state, host.SchedulerTick());
   state.HistoryRecordsDue.fill(0);
-  for (int i = 1; i <= state.QueueCount; ++i) ServeEntry(state, host, solver, i, timing);
+  for (int i = 1; i <= state.QueueCount; ++i) ServeEntry(state, host, solver, i, countdownFall);
   online::WriteOnlineQueue(state);
   state.ExecName = std::string(common::ControllerNameWidth, ' ');
   host.SetStatus(NextRunLabel(state));

@@ -190,10 +190,11 @@ struct OnlineState {
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
 
-  // The monotonic time of the last scheduler pass, from which the countdowns fall, and the time
-  // the control cycle's timer, as last armed, was to start the next pass.
+  // The monotonic time of the last scheduler pass, from which the countdowns fall, and by queue
+  // entry when its last run ended, from which the scheduler tells a run that comes in place of
+  // one that did not happen.
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
-  std::optional<std::chrono::steady_clock::time_point> ControlPassDue;
+  PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunEnd{};
   // The history records each queue entry's run in this control pass owes, set by the scheduler
   // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole
   // run period or more after its due time because the program did not run its passes meanwhile
