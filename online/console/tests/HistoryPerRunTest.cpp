@@ -2,12 +2,13 @@
 // that runs it writes exactly one record, whatever the spacing of the passes before it, two only
 // after a run period or more in which it did not run, and a pass that runs nothing writes none;
 // the program started again writes its first record at its first run, none for the time it was
-// not running.
+// not running. A run whose moves did not reach the plant records no control and its own status.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "torve/db/Database.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/ProcessDataFile.h"
 #include "torve/online/TagModelFiles.h"
+#include "torve/online/TuningFile.h"
 
 namespace torve::console::testing {
 namespace {
@@ -257,6 +260,62 @@ INSTANTIATE_TEST_SUITE_P(
                        {{60}, {10, Event::Restart}, {0.5, Event::StartInPredict}, {60}},
                        "08:00:00\n08:01:00\n08:01:10\n08:02:10\n"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct RunStatusCase {
+  const char* label;
+  std::int32_t status;  // what the library returns for every run
+};
+
+// Two controllers running in CONTROL, PU01 displayed and PU02 not, each with every MV in COMP
+// and good: only the displayed controller's moves go to the plant, and only once its results
+// were read and sent, which no run here leaves.
+class RunRecordTest : public CycleFixture, public ::testing::WithParamInterface<RunStatusCase> {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"PU01", "PU02"}) {
+      PutController(name);
+      for (int k = 1; k <= context.Tags.NumMV; ++k) {
+        context.Process.Mv[k].MvQuality = "GOOD";
+        context.Process.Mv[k].MvMode = "COMP";
+      }
+      online::WriteTuningFile(state, context);
+      online::WriteProcessDataFile(state, context);
+    }
+    Queue("PU01", {"\"PU01\",1,0,0,5", "\"PU02\",1,0,0,5"});
+    Display("PU01");
+    online::SetupHistoryDatabase(state, 1);
+    online::SetupHistoryDatabase(state, 2);
+  }
+
+  // The `column` of each record of Service_Factors after its header.
+  std::vector<double> Recorded(const std::string& name, const std::string& column) const {
+    db::Database db = db::Database::Open(FileOf(name, ".mdb"), db::Access::ReadOnly);
+    db::Statement rows = db.Prepare("SELECT \"" + column +
+                                    "\" FROM \"Service_Factors\" ORDER BY \"Date_Time\", rowid "
+                                    "LIMIT -1 OFFSET 1");
+    std::vector<double> values;
+    while (rows.Step()) values.push_back(rows.Double(0));
+    return values;
+  }
+};
+
+TEST_P(RunRecordTest, ARunWhoseMovesDidNotReachThePlantRecordsNoControlAndItsStatus) {
+  solver.status = GetParam().status;
+  const double status = GetParam().status;
+  ControlPass();
+  env.clock.Hold(std::chrono::seconds(5));
+  ControlPass();
+  ASSERT_EQ(solver.calls.size(), 4u);
+  for (const char* name : {"PU01", "PU02"}) {
+    EXPECT_EQ(Recorded(name, "ServFac"), (std::vector<double>{0.0, 0.0})) << name;
+    EXPECT_EQ(Recorded(name, "AbortCode"), (std::vector<double>{status, status})) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, RunRecordTest,
+                         ::testing::Values(RunStatusCase{"Ran", 0},
+                                           RunStatusCase{"ResultsNotWritten", 11}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::console::testing

@@ -126,7 +126,7 @@ std::string LabTimeText(const std::optional<std::chrono::system_clock::time_poin
 }
 
 std::string ServiceFactorMode(const OnlineState& state, int entry, const std::string& mode) {
-  return state.MovesDue[entry] ? "OFF" : mode;
+  return entry != state.QueueIndex || state.MovesDue[entry] ? "OFF" : mode;
 }
 
 float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode) {

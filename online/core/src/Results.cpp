@@ -253,6 +253,9 @@ Delivery KeptBack(const std::filesystem::path& file, std::string cause) {
 Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.QueueIndex;
   float waited = 0.0f;
+  // A run whose moves are not sent keeps its own status for its history record: the library's,
+  // until the reading below decides the cycle's.
+  if (state.MovesDue[q]) state.CycleAbortCode = state.SolverStatus[q];
   // A folder that is gone holds no results; it is named rather than its first file.
   if (!fs::FolderExists(context.Folder)) return KeptBack(context.Folder, NoFolderCause);
   for (;;) {
@@ -351,6 +354,7 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
         }
       }
       if (failed.empty()) {
+        state.CycleAbortCode = abort;
         if (abort > 0 && alarm) {
           HoldMvValues(context);
           HoldCvValues(context);

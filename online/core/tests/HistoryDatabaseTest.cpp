@@ -407,7 +407,8 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   EXPECT_EQ(Newest("CV_Factors", "TEMP_LastVal", "CRUDE"), "350.25\n");
   EXPECT_EQ(Newest("Service_Factors", "FLOW_NewSP", "CRUDE"), "13.0\n");
   EXPECT_EQ(Newest("Service_Factors", "AbortCode", "CRUDE"), "3.0\n");
-  EXPECT_EQ(Newest("Service_Factors", "ServFac", "CRUDE"), "100.0\n");
+  // Only the displayed controller's moves go to the plant: CRUDE's run controlled nothing.
+  EXPECT_EQ(Newest("Service_Factors", "ServFac", "CRUDE"), "0.0\n");
 }
 
 TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {

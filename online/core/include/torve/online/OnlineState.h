@@ -143,8 +143,9 @@ struct OnlineState {
     PostScriptStarted = PostScriptFinished = PostScriptError = 0;
   }
 
-  // The status of the last output write (-99 at exit) and the plant's miscellaneous history
-  // values, which the link keeps.
+  // The status of the displayed controller's last cycle, which its history record keeps: kept by
+  // each output write (-99 at exit), and by the result reading for a run whose moves it keeps
+  // back. Then the plant's miscellaneous history values, which the link keeps.
   int CycleAbortCode = 0;
   std::array<float, 52> MiscTagValues{};
 

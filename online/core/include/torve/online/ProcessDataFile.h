@@ -36,7 +36,8 @@ void UpdateServiceFactor(OnlineState& state, const ControllerContext& context);
 float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode);
 
 // The mode the service factor of queue entry `entry` is taken with: `mode`, or "OFF" while the
-// entry's newest run has sent no moves (MovesDue), which is no control.
+// entry's newest run has sent no moves (MovesDue) and for every entry but the displayed one,
+// whose moves alone go to the plant: either is no control.
 std::string ServiceFactorMode(const OnlineState& state, int entry, const std::string& mode);
 
 // The lab-sample time text "yyyymmdd.hhmm" with the year less 2000 in four digits

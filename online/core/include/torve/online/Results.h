@@ -30,7 +30,9 @@ enum ResultsCode : int {
 // banner note of its moves; results kept back (no result file, none new, a failed library status
 // or script, a file that cannot be read, outputs the link did not carry to the plant) hold it,
 // naming the file or the link and the cause, and leave MovesDue set; a reading that finds nothing
-// new leaves a note already held. Nothing happens while the controller is not queued.
+// new leaves a note already held. A run whose moves are kept back leaves its own status (the
+// library's, or the failed cycle's code) in CycleAbortCode for its history record. Nothing happens
+// while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.
