@@ -183,6 +183,23 @@ TEST_F(OpcModuleTest, ARefusedGroupKeepsTheConnection) {
   EXPECT_TRUE(client.IsConnected(m.ConnectionHandle()));
 }
 
+TEST_F(OpcModuleTest, AGroupTryAfterTheConnectionWentConnectsAgainFirst) {
+  client.groupTriesLosingTheConnection = 2;
+  OpcClientModule& m = Connected();
+  EXPECT_EQ(client.groupTimes.size(), 3u);
+  EXPECT_EQ(client.connectTimes.size(), 3u);
+  EXPECT_TRUE(Called("Disconnect(1)"));
+  EXPECT_GT(m.GroupHandle(), 0);
+  EXPECT_TRUE(client.IsConnected(m.ConnectionHandle()));
+  EXPECT_TRUE(Called("AddGroup(" + std::to_string(m.ConnectionHandle()) + ",GRP,20000)"));
+  const std::vector<std::string> tail = {"Group Handle = -1", "Connect Handle = 2",
+                                         "Group Handle = -1", "Connect Handle = 3",
+                                         "Group Handle = 4"};
+  ASSERT_GE(window.lines.size(), tail.size());
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), window.lines.end() - tail.size()))
+      << ::testing::PrintToString(window.lines);
+}
+
 TEST_F(OpcModuleTest, WithoutServersTheRtpModuleStopsBeforeConnecting) {
   client.SetServerNames({});
   env.dialogs.ExpectMessage({online::OnlineTitle, "RTP OPCClient - No OPC Server Names Found",

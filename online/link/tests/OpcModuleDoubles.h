@@ -52,6 +52,10 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   link::Handle AddGroup(link::Handle connection, const std::string& name,
                         std::int32_t& updateRateMs) override {
     groupTimes.push_back(clock_.Now());
+    if (groupTriesLosingTheConnection > 0) {
+      --groupTriesLosingTheConnection;
+      DropConnection(connection);
+    }
     return RecordingOpcClient::AddGroup(connection, name, updateRateMs);
   }
 
@@ -63,6 +67,8 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   }
 
   bool loseConnectionOnRead = false;
+  // The next group tries lose the connection, as a call past its limit does.
+  int groupTriesLosingTheConnection = 0;
   std::vector<ui::WallTime> connectTimes;
   std::vector<ui::WallTime> groupTimes;
 

@@ -30,7 +30,6 @@ class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
  protected:
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
-    link::testing::TestServerOptions options;
     options.tags = {{"R1", "Double"}, {"R2", "Int16"},  {"R3", "String"},
                     {"W1", "Float"},  {"W2", "Double"}, {"W3", "Int16"}};
     server = std::make_unique<TestServer>(folder.path(), options);
@@ -44,6 +43,7 @@ class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
   }
 
   fs::testing::TempFolder folder;
+  link::testing::TestServerOptions options;
   std::unique_ptr<TestServer> server;
   std::unique_ptr<PlantSession> plant;
   forms::testing::TestEnvironment env;
@@ -128,6 +128,42 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   EXPECT_EQ(window.lines.back().rfind("OPC Reconnected @ ", 0), 0u);
   module.WriteOne(2.0f, w1);
   EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.0f));
+}
+
+// A server that makes a subscription in twice the window thread's call limit, as a busy one
+// does: the group is set up away from the window thread at its first try, while the window's
+// events run on.
+TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEventsRun) {
+  constexpr auto kSubscriptionDelay = std::chrono::milliseconds(600);
+  options.subscriptionDelayMs = static_cast<int>(kSubscriptionDelay.count());
+  ASSERT_TRUE(server->Restart(options)) << server->Output();
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(GetParam().traits, bounded, state, window.Source());
+  auto lastEvents = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longestWithoutEvents{};
+  env.clock.SetEventPump([&] {
+    const auto now = std::chrono::steady_clock::now();
+    longestWithoutEvents = std::max(longestWithoutEvents, now - lastEvents);
+    lastEvents = now;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  const auto connecting = std::chrono::steady_clock::now() - start;
+  env.clock.SetEventPump({});
+
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  EXPECT_EQ(std::ranges::count_if(window.lines,
+                                  [](const std::string& line) {
+                                    return line.starts_with("Group Handle = ");
+                                  }),
+            1)
+      << ::testing::PrintToString(window.lines);
+  EXPECT_GE(connecting, kSubscriptionDelay);
+  // The window thread is held no longer than its own call limit allows.
+  EXPECT_LT(longestWithoutEvents, std::chrono::milliseconds(300));
+  ASSERT_GT(module.AddReadItem("R1"), 0);
+  std::vector<OpcValue> values(2);
+  EXPECT_TRUE(Eventually([&] { return module.ReadAll(values); }));
 }
 
 // A server named by its endpoint URL, with no computer in the topic, is listed where it is found:

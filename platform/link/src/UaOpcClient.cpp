@@ -124,7 +124,8 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
       auto channel = OpenSessionChannel(*address, settings, clock, Security(),
                                         textio::Cp1252ToUtf8(server), error);
       if (channel) {
-        session = UaSession::Open(std::move(channel), impl_->callTimeout, impl_->handles);
+        session = UaSession::Open(std::move(channel), impl_->callTimeout, settings.callTimeout,
+                                  impl_->handles);
         if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
       }
     }

@@ -100,7 +100,7 @@ UaServerSecurity UaSecuritySettings::ForConnect(const std::string& server,
     return entry;
   }
   if (entry.userName.empty() || !entry.password.empty() || passwordFile.empty()) return entry;
-  const ua::SecretFile file = ua::ReadSecretFile(passwordFile);
+  const ua::SecretFile file = ua::ReadSecretFile(folder, passwordFile);
   if (!file.refusal.empty()) {
     error = "the password file " + passwordFile.string() + " " + file.refusal + ": not used";
   } else {
@@ -111,6 +111,7 @@ UaServerSecurity UaSecuritySettings::ForConnect(const std::string& server,
 
 UaSecuritySettings LoadUaSecurity(const std::filesystem::path& onlineFolder) {
   UaSecuritySettings settings;
+  settings.folder = onlineFolder;
   settings.pkiFolder = onlineFolder / "pki";
   ReadEntries(onlineFolder / kSettingsFile, settings);
   settings.passwordFile = settings.pkiFolder / "private" / "OpcPasswords";

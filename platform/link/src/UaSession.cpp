@@ -31,8 +31,10 @@ std::uint32_t LimitOf(const ua::DataValue& value) {
 
 std::shared_ptr<UaSession> UaSession::Open(std::unique_ptr<ua::Channel> channel,
                                            std::chrono::milliseconds callTimeout,
+                                           std::chrono::milliseconds setUpTimeout,
                                            std::atomic<Handle>& handles) {
   std::shared_ptr<UaSession> session(new UaSession(std::move(channel), handles));
+  session->setUpTimeout_ = setUpTimeout;
   session->ReadLimits();
   session->channel_->SetCallTimeout(callTimeout);
   return session->Alive() ? session : nullptr;
@@ -96,16 +98,18 @@ void UaSession::End() {
   channel_->Close();
 }
 
-std::optional<ua::CreatedSubscription> UaSession::CreateSubscription(double rateMs) {
-  auto reply =
-      channel_->Call(MessageId::CreateSubscriptionRequest, MessageId::CreateSubscriptionResponse,
-                     [&](ua::BinaryWriter& out) { ua::WriteCreateSubscription(out, rateMs); });
+std::optional<ua::CreatedSubscription> UaSession::CreateSubscription(
+    double rateMs, std::optional<std::chrono::milliseconds> limit) {
+  auto reply = channel_->Call(
+      MessageId::CreateSubscriptionRequest, MessageId::CreateSubscriptionResponse,
+      [&](ua::BinaryWriter& out) { ua::WriteCreateSubscription(out, rateMs); }, limit);
   return reply ? channel_->DecodeReply(*reply, ua::ReadCreateSubscription) : std::nullopt;
 }
 
 Handle UaSession::AddGroup(std::int32_t& updateRateMs) {
   const double rate = std::max(0, updateRateMs);
-  auto created = CreateSubscription(rate);
+  // A server may take a while to make a subscription: as long as a step of the connection.
+  auto created = CreateSubscription(rate, setUpTimeout_);
   if (!created) return kFailed;
   updateRateMs = static_cast<std::int32_t>(std::lround(created->publishingIntervalMs));
   const Handle group = handles_++;

@@ -17,10 +17,12 @@ namespace torve::link {
 class UaSession : public std::enable_shared_from_this<UaSession> {
  public:
   // The session over `channel`, whose session is activated (see OpenSessionChannel); every later
-  // call waits at most `callTimeout`. Null when the channel is lost. Handles of groups and items
-  // are drawn from `handles`, which must outlive the session.
+  // call waits at most `callTimeout`, but the set-up of a group, which waits at most
+  // `setUpTimeout`. Null when the channel is lost. Handles of groups and items are drawn from
+  // `handles`, which must outlive the session.
   static std::shared_ptr<UaSession> Open(std::unique_ptr<ua::Channel> channel,
                                          std::chrono::milliseconds callTimeout,
+                                         std::chrono::milliseconds setUpTimeout,
                                          std::atomic<Handle>& handles);
   // Closes the channel; the session must be ended (End) or lost before.
   ~UaSession();
@@ -74,8 +76,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // One Publish request fewer is out; when none is left while groups are there, `why` is noted
   // as the notifications' failure. Needs `mutex_` held.
   void PublishEndedLocked(const std::string& why);
-  // Creates a subscription at the rate; nothing on failure.
-  std::optional<ua::CreatedSubscription> CreateSubscription(double rateMs);
+  // Creates a subscription at the rate, waiting at most `limit` when given; nothing on failure.
+  std::optional<ua::CreatedSubscription> CreateSubscription(
+      double rateMs, std::optional<std::chrono::milliseconds> limit = std::nullopt);
   // Creates each group's subscription and monitored items again and sends the Publish requests,
   // when none is out any more.
   void RecreateSubscriptions();
@@ -83,6 +86,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   std::unique_ptr<ua::Channel> channel_;
   std::atomic<Handle>& handles_;
+  std::chrono::milliseconds setUpTimeout_{};
   std::uint32_t maxNodesPerRead_ = 0;
   std::uint32_t maxNodesPerWrite_ = 0;
   std::uint32_t maxMonitoredItemsPerCall_ = 0;

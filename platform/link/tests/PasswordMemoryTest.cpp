@@ -110,6 +110,7 @@ std::string PasswordOf(int line) {
 TEST(PasswordMemory, NoBlockHoldsAPasswordOfTheFileAfterTheLookUp) {
   fs::testing::TempFolder folder;
   UaSecuritySettings settings;
+  settings.folder = folder.path();
   settings.passwordFile = folder.path() / "OpcPasswords";
   settings.servers["server 500"] = {"", "", "operator", ""};
   {

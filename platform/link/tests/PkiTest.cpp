@@ -167,6 +167,14 @@ std::vector<OwnKeyCase> OwnKeyCases() {
          fsys::create_symlink(pki / "moved.pem", KeyFile(pki));
        },
        "is a symbolic link"},
+      {"KeyFolderLinkedElsewhere",
+       [made](const fsys::path& pki) {
+         made(pki);
+         const fsys::path folder = KeyFile(pki).parent_path();
+         fsys::rename(folder, pki / "moved");
+         fsys::create_directory_symlink(pki / "moved", folder);
+       },
+       "is reached through a symbolic link"},
   };
 }
 

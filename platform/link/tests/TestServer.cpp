@@ -69,6 +69,7 @@ std::string Configuration(const std::filesystem::path& folder, const TestServerO
   std::string json = "{\"pki\":" + JsonText(folder.string()) +
                      ",\"name\":" + JsonText(textio::Cp1252ToUtf8(options.applicationName)) +
                      ",\"limit\":" + std::to_string(options.operationLimit) +
+                     ",\"subscriptionDelay\":" + std::to_string(options.subscriptionDelayMs) +
                      SecurityConfiguration(options) + ",\"port\":" + std::to_string(options.port) +
                      ",\"tags\":[";
   for (std::size_t i = 0; i < options.tags.size(); ++i) {

@@ -188,6 +188,20 @@ std::vector<PasswordFileCase> PasswordFileCases() {
          fsys::create_symlink(file.parent_path() / "elsewhere", file);
        },
        "is a symbolic link"},
+      {"FolderLinkedElsewhere",
+       [](const fsys::path& file) {
+         const fsys::path folder = file.parent_path();
+         fsys::rename(folder, folder.parent_path() / "elsewhere");
+         fsys::create_directory_symlink(folder.parent_path() / "elsewhere", folder);
+       },
+       "is reached through a symbolic link"},
+      {"PkiFolderLinkedElsewhere",
+       [](const fsys::path& file) {
+         const fsys::path pki = file.parent_path().parent_path();
+         fsys::rename(pki, pki.parent_path() / "elsewhere");
+         fsys::create_directory_symlink(pki.parent_path() / "elsewhere", pki);
+       },
+       "is reached through a symbolic link"},
       {"Folder",
        [](const fsys::path& file) {
          fsys::remove(file);

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr int Tries = 3;
 // No client call on the window thread waits longer than this for the server; the steps of a
-// connection, made away from it, each wait at most ConnectLimit.
+// connection and the set-up of its group, made away from it, each wait at most ConnectLimit.
 constexpr std::chrono::milliseconds CallLimit = 300ms;
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // The item set-up lets window events run at least this often.
@@ -52,8 +52,8 @@ std::string ShortNow() {
 }
 
 // Runs `call` away from the window thread and lets window events run until it returns: finding
-// and opening a connection may take longer than the window thread may be held. Used by the link
-// start only, while the cycle timers are off.
+// and opening a connection and setting up its group may take longer than the window thread may
+// be held. Used by the link start only, while the cycle timers are off.
 template <class Call>
 auto OffWindowThread(Call call) -> decltype(call()) {
   auto done = std::async(std::launch::async, std::move(call));
@@ -167,8 +167,9 @@ void OpcClientModule::AddGroup(const std::string& group, const std::string& topi
   const std::optional<std::string> groupName = BufferedName(group);
   rate_ = rate;
   for (int attempt = 1; groupName && attempt <= Tries; ++attempt) {
-    LetEventsRun();
-    const link::Handle handle = client_.AddGroup(connection_, *groupName, rate);
+    if (!client_.IsConnected(connection_)) ConnectAgain();
+    const link::Handle handle = OffWindowThread(
+        [this, &groupName, &rate] { return client_.AddGroup(connection_, *groupName, rate); });
     window_().AddLinkMessage("Group Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       group_ = handle;
@@ -182,6 +183,14 @@ void OpcClientModule::AddGroup(const std::string& group, const std::string& topi
     if (attempt < Tries) Wait(RetryWaitSeconds);
   }
   Fail(topic + " Group Not Connecting");
+}
+
+void OpcClientModule::ConnectAgain() {
+  connection_ = OffWindowThread([this, lost = connection_] {
+    client_.Disconnect(lost);
+    return client_.Connect(computer_, server_);
+  });
+  window_().AddLinkMessage("Connect Handle = " + textio::FormatNumber(connection_, HandlePattern));
 }
 
 // The link period in ms, after lowering the controller's link period to its run frequency.

@@ -11,7 +11,10 @@ void BinaryReader::Need(std::size_t count) {
 }
 
 void BinaryReader::Charge(std::size_t units) {
-  if (units > budget_ - spent_) {
+  // Bytes inside a message spend the message's budget, which throws for them.
+  if (outer_ != nullptr) {
+    outer_->Charge(units);
+  } else if (units > budget_ - spent_) {
     throw DecodeError("message costs more to decode than its length allows");
   }
   spent_ += units;

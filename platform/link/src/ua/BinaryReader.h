@@ -33,6 +33,11 @@ class BinaryReader {
  public:
   BinaryReader(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
       : bytes_(bytes), limits_(limits), budget_(kDecodeUnitsPerByte * bytes.size()) {}
+  // A reader of bytes that `outer` read as one value (an extension object's body) and that are
+  // part of its message: every step is charged to the message's budget too, so that the message
+  // costs at most its fixed amount per byte, whatever it holds decoded inside it.
+  BinaryReader(std::span<const std::uint8_t> bytes, BinaryReader& outer)
+      : bytes_(bytes), limits_(outer.limits_), budget_(0), outer_(&outer) {}
 
   bool Boolean() { return Byte() != 0; }
   std::int8_t SByte() { return static_cast<std::int8_t>(Byte()); }
@@ -57,8 +62,8 @@ class BinaryReader {
   // element is charged one unit here, whatever its type, before the caller decodes it.
   std::size_t ArrayLength(std::size_t minElementBytes);
 
-  // The units charged so far: one per read, one per array element. A charge past the budget of
-  // the message throws.
+  // The units charged so far: one per read, one per array element, those of the readers inside
+  // it included. A charge past the budget of the message throws.
   std::size_t Spent() const { return spent_; }
 
   std::size_t Left() const { return bytes_.size() - position_; }
@@ -88,6 +93,7 @@ class BinaryReader {
   std::size_t position_ = 0;
   std::size_t budget_;
   std::size_t spent_ = 0;
+  BinaryReader* outer_ = nullptr;  // the reader of the message, when these bytes lie inside it
   int depth_ = 0;
 };
 

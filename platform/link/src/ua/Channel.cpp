@@ -367,9 +367,10 @@ bool Channel::Send(MessageId request, MessageId response, const BodyWriter& fiel
   return false;
 }
 
-std::optional<Reply> Channel::Call(MessageId request, MessageId response,
-                                   const BodyWriter& fields) {
-  const std::chrono::milliseconds limit = WithinDeadline(std::chrono::milliseconds(callTimeoutMs_));
+std::optional<Reply> Channel::Call(MessageId request, MessageId response, const BodyWriter& fields,
+                                   std::optional<std::chrono::milliseconds> callLimit) {
+  const std::chrono::milliseconds limit =
+      WithinDeadline(callLimit.value_or(std::chrono::milliseconds(callTimeoutMs_)));
   if (limit.count() == 0) {
     // An answer could not come in time: the exchange this call belongs to is over.
     Fail("no time left before the deadline");

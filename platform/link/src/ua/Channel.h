@@ -66,10 +66,11 @@ class Channel {
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  // Sends the request and waits for its answer. `timeoutHint` (ms) tells the server how long the
-  // client waits. Empty on failure, on a ServiceFault or a bad service result, and on timeout,
-  // which also closes the channel.
-  std::optional<Reply> Call(MessageId request, MessageId response, const BodyWriter& fields);
+  // Sends the request and waits for its answer, at most the call limit or `limit` when given;
+  // the server is told how long the client waits. Empty on failure, on a ServiceFault or a bad
+  // service result, and on timeout, which also closes the channel.
+  std::optional<Reply> Call(MessageId request, MessageId response, const BodyWriter& fields,
+                            std::optional<std::chrono::milliseconds> limit = std::nullopt);
   // Sends the request without waiting; `done` (may be empty) gets the answer. False when the
   // channel is closed or the send failed. `timeoutHintMs` 0 lets the server hold the request.
   bool Send(MessageId request, MessageId response, const BodyWriter& fields, Callback done,

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <stdexcept>
 
 #include "ua/Crypto.h"
@@ -40,22 +41,79 @@ void ReadWhole(int fd, std::size_t size, SecretFile& read) {
   }
 }
 
+// Why the last open below `at` of `name` failed, noted in `read`.
+void NoteOpenFailure(int at, const std::string& name, bool last, SecretFile& read) {
+  const int error = errno;
+  struct stat status {};
+  read.missing = error == ENOENT;
+  if (read.missing) return;
+  const bool link = ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(status.st_mode);
+  if (!link) {
+    read.refusal = "cannot be read";
+  } else {
+    read.refusal = last ? "is a symbolic link" : "is reached through a symbolic link";
+  }
+}
+
+// Opens `file` for reading one part of its path at a time from `folder`, so that a symbolic
+// link anywhere on the way is refused rather than followed; -1, with why in `read`, when it
+// cannot. The file must lie below the folder. The parts are taken from the path's own text, so
+// that no other copy of anything is made on the heap.
+int OpenBelow(const std::filesystem::path& folder, const std::filesystem::path& file,
+              SecretFile& read) {
+  std::string_view base = folder.native();
+  while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
+  std::string_view rest = file.native();
+  const bool below = rest.starts_with(base) && rest.size() > base.size() &&
+                     (rest[base.size()] == '/' || base.back() == '/');
+  rest.remove_prefix(below ? base.size() : rest.size());
+  const auto skipSlashes = [&rest] {
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  };
+  skipSlashes();
+  if (rest.empty()) {
+    read.refusal = "lies outside " + folder.string();
+    return -1;
+  }
+  int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) {
+    read.missing = errno == ENOENT;
+    if (!read.missing) read.refusal = "cannot be read";
+    return -1;
+  }
+  while (!rest.empty()) {
+    const std::string part(rest.substr(0, rest.find('/')));
+    rest.remove_prefix(part.size());
+    skipSlashes();
+    const bool last = rest.empty();
+    if (part == "..") {
+      read.refusal = "lies outside " + folder.string();
+      ::close(at);
+      return -1;
+    }
+    const int flags = last ? O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK
+                           : O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC;
+    const int next = ::openat(at, part.c_str(), flags);
+    if (next < 0) NoteOpenFailure(at, part, last, read);
+    ::close(at);
+    if (next < 0) return -1;
+    at = next;
+  }
+  return at;
+}
+
 }  // namespace
 
 SecretFile::~SecretFile() {
   Wipe(text);
 }
 
-SecretFile ReadSecretFile(const std::filesystem::path& file) {
+SecretFile ReadSecretFile(const std::filesystem::path& folder,
+                          const std::filesystem::path& file) {
   SecretFile read;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    read.missing = errno == ENOENT;
-    if (!read.missing) {
-      read.refusal = errno == ELOOP ? "is a symbolic link" : "cannot be read";
-    }
-    return read;
-  }
+  const int fd = OpenBelow(folder, file, read);
+  if (fd < 0) return read;
   // The open file is judged, so that nothing changed between a look and the open counts.
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -24,8 +24,10 @@ struct SecretFile {
 inline constexpr std::uintmax_t kMaxSecretFileBytes = 8 << 20;
 
 // Reads the secret in `file` into one text of the file's size; a file larger than
-// kMaxSecretFileBytes is refused.
-SecretFile ReadSecretFile(const std::filesystem::path& file);
+// kMaxSecretFileBytes is refused. `file` lies below `folder`, the folder of the settings it
+// belongs to: the way from there is walked one part at a time, and a symbolic link on it, the
+// file's own name included, is refused.
+SecretFile ReadSecretFile(const std::filesystem::path& folder, const std::filesystem::path& file);
 
 // Writes `file` whole or not at all, readable by its owner only when `secret`; makes its folder
 // when missing. Throws std::runtime_error with the reason when it cannot.

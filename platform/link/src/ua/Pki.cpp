@@ -149,7 +149,7 @@ OwnCertificate LoadOrCreateOwnCertificate(const fs::path& pki) {
   std::error_code error;
   // A key file that is there in any form, a link included, is judged rather than made anew.
   if (fs::exists(certificateFile, error) && fs::exists(fs::symlink_status(keyFile, error))) {
-    const SecretFile key = ReadSecretFile(keyFile);
+    const SecretFile key = ReadSecretFile(pki.parent_path(), keyFile);
     if (!key.refusal.empty()) {
       throw CryptoError("our private key " + keyFile.string() + " " + key.refusal + ": not used");
     }

@@ -341,7 +341,7 @@ Publication ReadPublish(BinaryReader& in) {
     const ExtensionObject object = ReadExtensionObject(in);
     if (object.type != NodeId::Number(kDataChangeNotification)) continue;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(object.body.data());
-    BinaryReader body({bytes, object.body.size()}, in.Limits());
+    BinaryReader body({bytes, object.body.size()}, in);
     const std::size_t changes = body.ArrayLength(kMinItemChange);
     if (changes > kMaxChangesPerPublish - publication.changes.size()) {
       throw DecodeError("a Publish answer of more than " + std::to_string(kMaxChangesPerPublish) +

@@ -1,5 +1,6 @@
 // OPC UA server for the link client's tests. It reads one JSON line from stdin:
 //   {"pki": folder, "name": application name, "limit": operation limit (0 = none),
+//    "subscriptionDelay": ms each CreateSubscription is answered late (0 = at once),
 //    "port": port (0 = a free one), "tags": [[name, type, "readonly"?], ...],
 //    "policies": [policy name, ...], "modes": [mode name, ...],
 //    "users": [[user name, password], ...], "anonymous": bool, "expired": bool,
@@ -136,6 +137,7 @@ async function main(config) {
     },
   });
   await server.initialize();
+  delayAnswers(server, "CreateSubscriptionRequest", config.subscriptionDelay || 0);
   const addressSpace = server.engine.addressSpace;
   const namespace = addressSpace.getOwnNamespace();
   const folder = namespace.addFolder(addressSpace.rootFolder.objects, { browseName: "Tags" });
@@ -152,6 +154,14 @@ async function main(config) {
   commands.ready = true;
   process.stdout.write("ENDPOINT " + server.getEndpointUrl() + "\n");
   return server;
+}
+
+// Answers every request of that type `ms` later, as a busy server does.
+function delayAnswers(server, requestType, ms) {
+  if (ms <= 0) return;
+  const handler = server[`_on_${requestType}`];
+  server[`_on_${requestType}`] = (message, channel) =>
+    setTimeout(() => handler.call(server, message, channel), ms);
 }
 
 // Holds every client connection still and silent on request: nothing is read from it and

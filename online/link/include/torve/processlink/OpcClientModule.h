@@ -100,7 +100,11 @@ class OpcClientModule : public OpcModule {
   bool ListServers(const std::string& computer, const std::string& server);
   // Up to three tries; false, with the error shown, when all failed. The names fit their buffers.
   bool ConnectServer(const std::string& server, const std::string& computer);
+  // Up to three tries, each first connecting again when the connection went (a call past its
+  // limit ends it); the error is shown when all failed.
   void AddGroup(const std::string& group, const std::string& topic);
+  // Replaces the lost connection by a new one to the same server; -1 when none was made.
+  void ConnectAgain();
   std::int32_t UpdateRateMs();
   // Adds the item of `name` at `index` of the handle table.
   link::Handle AddItem(const std::string& name, int index);

@@ -22,7 +22,8 @@ struct UaClientSettings {
   // The longest any call waits for the server; a call that would wait longer fails and counts
   // as a lost connection.
   std::chrono::milliseconds callTimeout{5000};
-  // The same for each step of finding the server and opening a connection and its session.
+  // The same for each step of finding the server and opening a connection and its session, and
+  // for setting up a group (the server makes a subscription for it).
   std::chrono::milliseconds connectTimeout{5000};
   // The longest a whole connect takes, all its steps together, however slowly the server answers;
   // past it the connect fails, naming the step it was at.

@@ -39,8 +39,11 @@ struct UaSecuritySettings {
   std::map<std::string, UaServerSecurity> servers;  // by server name as the link names it
   // Why a server's entry may not be used (a value the settings file names wrongly), by name.
   std::map<std::string, std::string> refusedEntries;
-  // Where the password of a server's user is read at its connect; empty: nowhere.
+  // Where the password of a server's user is read at its connect; empty: nowhere. It lies below
+  // `folder` and is read through no symbolic link on the way from there.
   std::filesystem::path passwordFile;
+  // The folder the settings belong to: the online folder.
+  std::filesystem::path folder;
 
   // The settings for `server`: its entry, or the most secure endpoint and anonymous.
   UaServerSecurity For(const std::string& server) const;
