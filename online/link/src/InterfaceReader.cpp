@@ -65,89 +65,140 @@ bool TakesCodeList(int k) {
   return kind == AttributeValue::InitRequestCodes || kind == AttributeValue::InitAckCodes;
 }
 
+// How a refused attribute line is named: by its suffix's attribute (SuffixItem) up to the last
+// prediction point; the lines past it are not named.
+std::optional<std::string> AttributeItem(int k) {
+  if (k > SuffixCount) return std::nullopt;
+  return SuffixItem(k);
+}
+
 // The attribute lines after the first, up to "END TORVE-DCS ATTR"; returns the number of the last
-// attribute read. Items that are not codes leave the defaults. An attribute with a line that is
-// not whole (RecordItems) is refused, named by its attribute and that line: its suffix stays empty
-// and its codes keep their defaults.
-int ReadAttributeLines(textio::ListReader& reader, const std::vector<std::string>& lines,
-                       OnlineState& state, DcsTagConfig& config) {
+// attribute read. Each line is one attribute: its suffix and its value, and nine codes more when
+// the value is the first request or acknowledge code. Values that are not codes leave the
+// defaults. A line that is not whole, or that holds another number of items, is refused, named
+// by its attribute and line: its suffix stays empty and its codes keep their defaults.
+int ReadAttributeLines(textio::ListReader& reader, OnlineState& state, DcsTagConfig& config) {
   int k = 1;
-  while (true) {
-    const std::size_t line = reader.LineIndex();
-    const auto item = reader.NextItem();
-    if (!item || *item == "END TORVE-DCS ATTR") break;
-    ++k;
-    RecordItems attribute(reader, lines, line);
-    std::vector<std::string> items{*item};
-    // The value, and nine codes more when the value is the first request or acknowledge code.
-    std::size_t wanted = 2;
-    bool ended = false;
-    while (items.size() < wanted) {
-      const auto next = attribute.Next();
-      if (!next) {
-        ended = attribute.DamagedLine() == 0;
-        break;
-      }
-      items.push_back(*next);
-      if (items.size() == 2 && TakesCodeList(k) && Code(items[1])) wanted = 1 + CodeCount;
+  while (!reader.AtEnd()) {
+    const std::size_t line = reader.LineIndex() + 1;
+    const LineItems split = SplitLine(*reader.NextLine(), 1 + CodeCount);
+    const std::vector<std::string>& items = split.items;
+    if (items.front() == "END TORVE-DCS ATTR") break;
+    const auto item = AttributeItem(++k);
+    const std::size_t wanted =
+        items.size() >= 2 && TakesCodeList(k) && Code(items[1]) ? 1 + CodeCount : 2;
+    if (!split.Whole()) {
+      if (item) ReportUnwritable(state, *item, line);
+    } else if (split.count != wanted) {
+      if (item) ReportCount(state, *item, line, ItemCountText, split.count, wanted);
+    } else {
+      TakeAttribute(config, k, items);
     }
-    if (attribute.DamagedLine() != 0) {
-      if (k <= SuffixCount) ReportUnwritable(state, SuffixItem(k), attribute.DamagedLine());
-      continue;
-    }
-    TakeAttribute(config, k, items);
-    if (ended) break;
   }
   return k;
 }
 
+// The 0-based index of the line "END TORVE-DCS ATTR" from `first` on; npos when none.
+std::size_t AttributeSectionEnd(const std::vector<std::string>& lines, std::size_t first) {
+  for (std::size_t at = first; at < lines.size(); ++at) {
+    if (textio::ListReader({lines[at]}).NextItem() == "END TORVE-DCS ATTR") return at;
+  }
+  return std::string::npos;
+}
+
 // The attribute section; returns the attribute count that decides the 5.3 tag lines (31 for the
 // current layouts, whose tag lines do not depend on it). The first attribute line is taken whole:
-// its first item is the first suffix, and a line whose first item ends at position 2 or earlier
-// (no suffix before its comma) skips the section.
+// its first item is the first suffix, refused with its line when the line is not whole. A whole
+// line whose first item ends at position 2 or earlier (no suffix before its comma) skips the
+// section. In the current layouts a section of another number of lines than the 32 written is
+// refused whole, named by its end: every attribute after a missing or doubled line would be
+// taken as the one before or after it.
 int ReadAttributeSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                          OnlineState& state, DcsTagConfig& config, Layout layout) {
   const std::size_t firstLine = reader.LineIndex();
   const std::string first = Need(reader.NextLine());
-  textio::ListReader firstItems({first});
-  const std::string suffix = firstItems.NextItem().value_or("");
+  textio::ListReader firstReader({first});
+  const std::string suffix = firstReader.NextItem().value_or("");
   // The first item as it stands begins at the line's first character that is not a blank.
   const std::size_t begin = std::min(first.find_first_not_of(" \t"), first.size());
-  const std::size_t comma = first.find(',', begin + firstItems.LastRawItem().size());
+  const std::size_t comma = first.find(',', begin + firstReader.LastRawItem().size());
   const std::size_t p = comma == std::string::npos ? 0 : comma + 1;  // 1-based, 0 for none
+  const LineItems firstItems = SplitLine(first, 0);
+  bool taken = firstItems.Whole();
+  if (!taken) ReportUnwritable(state, SuffixItem(1), firstLine + 1);
   auto& suffixes = config.AttributeSuffixes;
-  const auto takeFirst = [&] {
-    if (IsWholeListLine(first)) {
-      suffixes[1] = suffix;
-    } else {
-      ReportUnwritable(state, SuffixItem(1), firstLine + 1);
-    }
-  };
   if (layout == Layout::V53 && p == 0) {  // list form: 28 bare suffixes
-    takeFirst();
+    if (taken) suffixes[1] = suffix;
     for (int a = 2; a <= 17; ++a) suffixes[a] = NeedText(reader, state, SuffixItem(a));
     // The list's 18th to 28th suffixes are attributes 20 to 30 of today's numbering.
     for (int a = 20; a <= 30; ++a) suffixes[a] = NeedText(reader, state, SuffixItem(a));
     suffixes[31] = suffixes[25];
     return 28;
   }
-  if (p <= 2) return 0;
-  takeFirst();
-  const int read = ReadAttributeLines(reader, lines, state, config);
+  if (taken && firstItems.count == 2 && p <= 2) return 0;
+  if (taken && firstItems.count != 2) {
+    ReportCount(state, SuffixItem(1), firstLine + 1, ItemCountText, firstItems.count, 2);
+    taken = false;
+  }
+  if (layout != Layout::V53) {
+    const std::size_t end = AttributeSectionEnd(lines, firstLine);
+    if (end != std::string::npos && end - firstLine != AttributeCount) {
+      // The first line that is not whole, when the first line was, is named as well: where a
+      // line end split a line, it is the line before the extra one.
+      for (std::size_t at = firstLine + 1; taken && at < end; ++at) {
+        if (IsWholeListLine(lines[at])) continue;
+        const auto item = AttributeItem(static_cast<int>(at - firstLine) + 1);
+        if (item) ReportUnwritable(state, *item, at + 1);
+        break;
+      }
+      ReportCount(state, "The Attribute Section", end + 1, LineCountText, end - firstLine,
+                  AttributeCount);
+      while (reader.LineIndex() <= end) reader.NextLine();
+      return AttributeCount;
+    }
+  }
+  if (taken) suffixes[1] = suffix;
+  const int read = ReadAttributeLines(reader, state, config);
   if (layout != Layout::V53) return AttributeCount;
   return read == 1 ? 0 : read;
 }
 
-// Reads `count` tags of a row into columns 1..count; false when the row's items end (the end of
-// the file, or a line that damaged the row).
+// How the reading of a tag row ended.
+enum class RowRead { Taken, Refused, FileEnded };
+
+// Reads the `columns` tags of a row into columns 1..columns. A row with a line that is not whole
+// (RecordItems), that ends short where a line begins the next row, or whose last line holds
+// further items is refused, said with its variable `name` and line: its tags are emptied.
 template <class Row>
-bool ReadTags(RecordItems& items, Row& row, int count) {
-  for (int column = 1; column <= count; ++column) {
+RowRead ReadRow(RecordItems& items, Row& row, int columns, std::size_t firstLine,
+                OnlineState& state, const std::string& name) {
+  int taken = 0;
+  while (taken < columns) {
     const auto tag = items.Next();
-    if (!tag) return false;
-    row[column] = *tag;
+    if (!tag) break;
+    row[++taken] = *tag;
   }
-  return true;
+  const auto refuse = [&] {
+    row.fill(std::string());
+    return RowRead::Refused;
+  };
+  if (const std::size_t damaged = items.DamagedLine()) {
+    online::Report(state, InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText + name,
+                   ui::Icon::Exclamation);
+    return refuse();
+  }
+  const std::string item = "The Tags Of " + name;
+  if (items.EndedShort()) {
+    ReportCount(state, item, firstLine, ItemCountText, taken, columns);
+    return refuse();
+  }
+  if (taken < columns) return RowRead::FileEnded;
+  const std::size_t lastLine = items.LastLine();
+  if (const std::size_t rest = items.PassRest()) {
+    ReportCount(state, item, lastLine, ItemCountText, columns + rest, columns);
+    return refuse();
+  }
+  return RowRead::Taken;
 }
 
 // An 18-tag CV row of the 28-attribute shape brought to the current columns: Pred Error, Last PV
@@ -160,59 +211,52 @@ void MoveUpCvRow(CvTagRow& row) {
   row[17].clear();
 }
 
-// The tag lines up to "END TORVE-DCS TAGS", matched by name against the current variables. A
-// variable's row with a line that is not whole, the first or one it goes on to (RecordItems), is
-// refused with its variable and that line named: its tags stay empty.
+// The tag lines up to "END TORVE-DCS TAGS", matched by name against the current variables; a
+// variable's row is read with its count of tags, the layout's (ReadRow: a row that is not whole
+// or holds another count is refused, its tags empty).
 void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                     OnlineState& state, DcsTagConfig& config, Layout layout, int attributeCount) {
   const common::TagTable& tags = state.Displayed.Tags;
   const bool full = layout != Layout::V53 || attributeCount == 31;
+  const auto find = [&tags](const std::string& name) {
+    const int i = common::FindName(tags.InputNames, 0, tags.NumMV, name);
+    const int j = i != 0 ? 0 : common::FindName(tags.OutputNames, 0, tags.NumCV, name);
+    const int k =
+        i != 0 || j != 0 ? 0 : common::FindName(tags.InputNames, tags.NumMV, tags.NumDV, name);
+    return std::array<int, 3>{i, j, k};
+  };
+  // A line that begins with a variable's name or the section's end begins the next record.
+  const auto beginsRow = [&find](const std::string& firstItem) {
+    const auto [i, j, k] = find(common::PadName(firstItem));
+    return i != 0 || j != 0 || k != 0 || firstItem == "END TORVE-DCS TAGS";
+  };
   while (true) {
     const std::size_t line = reader.LineIndex();
     const auto item = reader.NextItem();
     if (!item || *item == "END TORVE-DCS TAGS") return;
     const std::string name = common::PadName(*item);
-    const int i = common::FindName(tags.InputNames, 0, tags.NumMV, name);
-    const int j = i != 0 ? 0 : common::FindName(tags.OutputNames, 0, tags.NumCV, name);
-    const int k =
-        i != 0 || j != 0 ? 0 : common::FindName(tags.InputNames, tags.NumMV, tags.NumDV, name);
+    const auto [i, j, k] = find(name);
     if (i == 0 && j == 0 && k == 0) {
       // No such variable: the rest of its line is passed over.
       if (reader.LineIndex() == line) reader.NextLine();
       continue;
     }
-    RecordItems items(reader, lines, line);
-    bool more = true;
+    RecordItems items(reader, lines, line, beginsRow);
+    const std::string shown = common::TrimRight(name);
+    RowRead read = RowRead::Taken;
     if (i != 0) {
       auto& row = config.InputDcsTags[i];
-      more = ReadTags(items, row, full ? MvColumns : MvColumns - 1);
-      if (more && layout == Layout::V53 && attributeCount < 31) row[18] = row[14];
+      read = ReadRow(items, row, full ? MvColumns : MvColumns - 1, line + 1, state, shown);
+      if (read == RowRead::Taken && layout == Layout::V53 && attributeCount < 31) row[18] = row[14];
     } else if (j != 0) {
       auto& row = config.CvDcsTags[j];
-      if (layout != Layout::V53) {
-        more = ReadTags(items, row, CvColumns);
-      } else if (full) {
-        more = ReadTags(items, row, CvColumns - 1);
-      } else {
-        more = ReadTags(items, row, 18);
-        MoveUpCvRow(row);
-      }
+      const int columns = layout != Layout::V53 ? CvColumns : full ? CvColumns - 1 : 18;
+      read = ReadRow(items, row, columns, line + 1, state, shown);
+      if (read != RowRead::Refused && columns == 18) MoveUpCvRow(row);
     } else {
-      more = ReadTags(items, config.InputDcsTags[tags.NumMV + k], DvColumns);
+      read = ReadRow(items, config.InputDcsTags[tags.NumMV + k], DvColumns, line + 1, state, shown);
     }
-    if (const std::size_t damaged = items.DamagedLine()) {
-      if (j != 0) {
-        config.CvDcsTags[j].fill(std::string());
-      } else {
-        config.InputDcsTags[i != 0 ? i : tags.NumMV + k].fill(std::string());
-      }
-      online::Report(state,
-                     InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText +
-                         common::TrimRight(name),
-                     ui::Icon::Exclamation);
-      continue;
-    }
-    if (!more) return;
+    if (read == RowRead::FileEnded) return;
   }
 }
 
@@ -229,15 +273,18 @@ void TakeLinkPeriod(OnlineState& state, int period) {
                  ui::Icon::Exclamation);
 }
 
-// The header up to the 15 prediction suffixes; ReadEnd on a missing or bad item. Every text that
-// would not survive a rewrite is refused with its line (NeedText, RecordItems) and read as empty.
+// The header up to the 15 prediction suffixes; ReadEnd on a missing item or a link period that is
+// not a number. Each line is a record of its items (NeedRecord): a text that would not survive a
+// rewrite, or a line of another count of items, is refused with its line and read as empty.
 void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string>& lines,
                        OnlineState& state, DcsTagConfig& config, Layout layout) {
   ControllerContext& ctx = state.Displayed;
-  Need(reader.NextItem());  // the controller name
-  ctx.FileDate = common::FixedWidth(Need(reader.NextItem()), 10);
-  ctx.FileTime = common::FixedWidth(Need(reader.NextItem()), 8);
-  config.DcsType = NeedText(reader, state, "DcsType");
+  NeedRecord(reader, state, "Controller Name", 1);  // not used
+  if (const auto date = NeedRecord(reader, state, "FileDate", 1))
+    ctx.FileDate = common::FixedWidth(date->front(), 10);
+  if (const auto time = NeedRecord(reader, state, "FileTime", 1))
+    ctx.FileTime = common::FixedWidth(time->front(), 8);
+  config.DcsType = NeedLineText(reader, state, "DcsType");
   // Line 6 holds the two servers as two quoted texts; the second may be missing.
   const std::size_t serversLine = reader.LineIndex();
   const std::string servers = Need(reader.NextLine());
@@ -247,75 +294,114 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
   config.LinkServer2 = serverItems.AtEnd()
                            ? std::string()
                            : NeedText(serverItems, state, "LinkServer2", serversLine);
-  config.LinkTopic = NeedText(reader, state, "LinkTopic");
-  config.LinkProgram = NeedText(reader, state, "LinkProgram");
-  config.InterfaceKind = NeedText(reader, state, "InterfaceKind");
-  TakeLinkPeriod(state, Need(Code(Need(reader.NextItem()))));
-  for (int count = 0; count < 3; ++count) Need(reader.NextItem());
+  config.LinkTopic = NeedLineText(reader, state, "LinkTopic");
+  config.LinkProgram = NeedLineText(reader, state, "LinkProgram");
+  config.InterfaceKind = NeedLineText(reader, state, "InterfaceKind");
+  if (const auto period = NeedRecord(reader, state, "LinkPeriod", 1))
+    TakeLinkPeriod(state, Need(Code(period->front())));
+  NeedRecord(reader, state, "The Variable Counts", 3);  // not used
   for (const auto& [tag, item] : SwitchTags(config)) {
-    *tag = common::TrimRight(NeedText(reader, state, item));
+    *tag = common::TrimRight(NeedLineText(reader, state, item));
   }
   const int attributeCount = ReadAttributeSection(reader, lines, state, config, layout);
   ReadTagSection(reader, lines, state, config, layout, attributeCount);
-  config.PredictionTimeTag = NeedText(reader, state, "PredictionTimeTag");
+  config.PredictionTimeTag = NeedLineText(reader, state, "PredictionTimeTag");
   for (int p = TrajectorySuffixFirst; p <= SuffixCount; ++p)
-    config.AttributeSuffixes[p] = NeedText(reader, state, SuffixItem(p));
+    config.AttributeSuffixes[p] = NeedLineText(reader, state, SuffixItem(p));
 }
 
-// The lab tags after "START LABTIME TAGS", matched by CV name.
-void ReadLabSection(textio::ListReader& reader, OnlineState& state, const common::TagTable& tags,
-                    DcsTagConfig& config) {
-  while (!HasMarker(Need(reader.NextLine()), "START LABTIME TAGS")) {
+// The lab tags after "START LABTIME TAGS" (FindMarker), one line per CV matched by name: the
+// name and its three tags. A line of a CV with another count of items is refused with its line,
+// and a tag that would not survive a rewrite is refused and read as empty; a line of a name that
+// is no CV is passed over.
+void ReadLabSection(textio::ListReader& reader, const std::vector<std::string>& lines,
+                    OnlineState& state, const common::TagTable& tags, DcsTagConfig& config) {
+  switch (FindMarker(reader, lines, state, "START LABTIME TAGS")) {
+    case MarkerSearch::Found:
+      break;
+    case MarkerSearch::FileEnds:
+      throw ReadEnd{};
+    case MarkerSearch::Missing:
+      return;
   }
-  config.LabUpdateSwitchTag = NeedText(reader, state, "LabUpdateSwitchTag");
-  while (const auto item = reader.NextItem()) {
-    if (*item == "END LABTIME TAGS") return;
-    const std::string name = common::TrimRight(*item);
+  config.LabUpdateSwitchTag = NeedLineText(reader, state, "LabUpdateSwitchTag");
+  while (!reader.AtEnd()) {
+    const std::size_t line = reader.LineIndex() + 1;
+    const LineItems split = SplitLine(*reader.NextLine(), 4);
+    if (split.items.front() == "END LABTIME TAGS") return;
+    const std::string name = common::TrimRight(split.items.front());
     for (int j = 1; j <= tags.NumCV; ++j) {
       if (common::TrimRight(tags.Tags[tags.NumMV + j].TagName) != name) continue;
       const std::string of = " Of CV " + std::to_string(j);
-      config.CvLabYearTag[j] = NeedText(reader, state, "CvLabYearTag" + of);
-      config.CvLabDateTag[j] = NeedText(reader, state, "CvLabDateTag" + of);
-      config.CvLabTimeTag[j] = NeedText(reader, state, "CvLabTimeTag" + of);
+      if (split.count != 4) {
+        ReportCount(state, "The Lab Tags" + of, line, ItemCountText, split.count, 4);
+        break;
+      }
+      const auto take = [&](std::size_t at, std::string& tag, const char* item) {
+        const bool refused = at == split.firstBroken;
+        if (refused) ReportUnwritable(state, item + of, line);
+        tag = refused ? std::string() : split.items[at];
+      };
+      take(1, config.CvLabYearTag[j], "CvLabYearTag");
+      take(2, config.CvLabDateTag[j], "CvLabDateTag");
+      take(3, config.CvLabTimeTag[j], "CvLabTimeTag");
       break;
     }
   }
 }
 
-// An option line: its marker and whether it holds `word`.
-bool OptionLine(textio::ListReader& reader, std::string_view marker, std::string_view word) {
-  const std::string line = Need(reader.NextLine());
-  return HasMarker(line, marker) && line.find(word) != std::string::npos;
+// An option line at its place: whether it holds `word`. A line there without the option's
+// marker is refused with its line (the option stays clear) and left for what follows.
+bool OptionLine(textio::ListReader& reader, const std::vector<std::string>& lines,
+                OnlineState& state, std::string_view marker, std::string_view word) {
+  const std::size_t at = reader.LineIndex();
+  if (at < lines.size() && !HasMarker(lines[at], marker)) {
+    ReportRefused(state, std::string(marker), at + 1, MarkerMissingSuffix);
+    return false;
+  }
+  return Need(reader.NextLine()).find(word) != std::string::npos;
 }
 
-// From the loop handshake to the end; ReadEnd leaves every later field as it was.
-void ReadTail(textio::ListReader& reader, OnlineState& state, DcsTagConfig& config, Layout layout) {
+// From the loop handshake to the end. A value the tail cannot take is refused with its line and
+// the rest is read; the end of the file (an older writer's file ends early) leaves every later
+// field as it was (ReadEnd).
+void ReadTail(textio::ListReader& reader, const std::vector<std::string>& lines, OnlineState& state,
+              DcsTagConfig& config, Layout layout) {
   const ControllerContext& ctx = state.Displayed;
-  config.LoopHandshake = common::FixedWidth(NeedText(reader, state, "LoopHandshake"), 4);
-  config.ResetPredictionsTag = NeedText(reader, state, "ResetPredictionsTag");
-  ReadMiscSection(reader, state, config,
+  config.LoopHandshake = common::FixedWidth(NeedLineText(reader, state, "LoopHandshake"), 4);
+  config.ResetPredictionsTag = NeedLineText(reader, state, "ResetPredictionsTag");
+  ReadMiscSection(reader, lines, state, config,
                   layout == Layout::V565 ? MiscForm::CompleteEntries : MiscForm::AsStored);
-  ReadPredictionTimes(reader, ctx, config, false);
-  while (!HasMarker(Need(reader.NextLine()), "VERSION INFORMATION")) {
-  }
-  for (int v = 1;; ++v) {
-    const std::size_t at = reader.LineIndex();
-    const std::string line = Need(reader.NextLine());
-    if (HasMarker(line, "END VER INFO")) break;
-    if (v > 2) throw ReadEnd{};
-    const auto tag = QuotedLineText(line);
-    if (!tag) ReportUnwritable(state, "VersionTags", at + 1);
-    config.VersionTags[v] = tag.value_or(std::string());
+  ReadPredictionTimes(reader, lines, state, config, false);
+  switch (FindMarker(reader, lines, state, "VERSION INFORMATION")) {
+    case MarkerSearch::FileEnds:
+      throw ReadEnd{};
+    case MarkerSearch::Missing:
+      break;
+    case MarkerSearch::Found:
+      for (int v = 1;; ++v) {
+        const std::size_t at = reader.LineIndex();
+        const std::string line = Need(reader.NextLine());
+        if (HasMarker(line, "END VER INFO")) break;
+        if (v > 2) {
+          ReportRefused(state, "Version Tag " + std::to_string(v), at + 1, OneTooManySuffix);
+          continue;
+        }
+        const auto tag = QuotedLineText(line);
+        if (!tag) ReportUnwritable(state, "VersionTags", at + 1);
+        config.VersionTags[v] = tag.value_or(std::string());
+      }
   }
   // Each option is cleared before its line is read, so a file ending there leaves it clear.
   config.LinkAutoRestart = false;
-  config.LinkAutoRestart = OptionLine(reader, "RESTART I/F:", "YES");
-  ReadLabSection(reader, state, ctx.Tags, config);
+  config.LinkAutoRestart = OptionLine(reader, lines, state, "RESTART I/F:", "YES");
+  ReadLabSection(reader, lines, state, ctx.Tags, config);
   config.LabModelOption = false;
-  config.LabModelOption = OptionLine(reader, "LAB OPTION I/F:", "YES");
+  config.LabModelOption = OptionLine(reader, lines, state, "LAB OPTION I/F:", "YES");
   if (layout != Layout::V565) return;
   config.WatchdogOption = "ONE ";
-  config.WatchdogOption = OptionLine(reader, "WD OPTION I/F:", "ALT") ? "ALT " : "ONE ";
+  config.WatchdogOption =
+      OptionLine(reader, lines, state, "WD OPTION I/F:", "ALT") ? "ALT " : "ONE ";
 }
 
 // True when no entry of any kind has the file's name. A name that cannot be examined (a link
@@ -339,8 +425,9 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
     return;
   }
   try {
-    ReadTail(reader, state, config, layout);
+    ReadTail(reader, lines, state, config, layout);
   } catch (const ReadEnd&) {
+    // The file ended: an older writer's file has no tail, or only part of it.
   }
   // The 5.3 layouts carry no Reset Pred column; a suffix read for it names no tag.
   if (layout == Layout::V53) config.AttributeSuffixes[32].clear();

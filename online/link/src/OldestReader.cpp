@@ -66,20 +66,27 @@ void ReadRows(textio::ListReader& reader, OnlineState& state, Table& table,
               const common::NameList& names, int first, int count, int keep, int columns) {
   for (int r = 1; r <= count; ++r) {
     std::size_t damaged = 0;
-    for (int c = 1; c <= columns; ++c) {
-      std::string tag = Need(reader.NextItem());
-      if (damaged == 0 && !ItemSurvivesRewrite(reader.LastRawItem())) {
-        damaged = reader.LastItemLine() + 1;
-      }
-      if (r <= keep) table[first + r][c] = std::move(tag);
-    }
-    if (r <= keep && damaged != 0) {
+    // A damaged row is refused also when the file ends inside it, before the read error.
+    const auto refuseDamaged = [&] {
+      if (r > keep || damaged == 0) return;
       for (int c = 1; c <= columns; ++c) table[first + r][c].clear();
       online::Report(state,
                      InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText +
                          common::TrimRight(names[first + r]),
                      ui::Icon::Exclamation);
+    };
+    for (int c = 1; c <= columns; ++c) {
+      auto tag = reader.NextItem();
+      if (!tag) {
+        refuseDamaged();
+        throw ReadEnd{};
+      }
+      if (damaged == 0 && !ItemSurvivesRewrite(reader.LastRawItem())) {
+        damaged = reader.LastItemLine() + 1;
+      }
+      if (r <= keep) table[first + r][c] = std::move(*tag);
     }
+    refuseDamaged();
   }
 }
 
@@ -144,7 +151,7 @@ void ReadInterfaceFilePre50(OnlineState& state, LinkState& link) {
   ClearTables(config, 23, 26, 33);
   auto lines = OpenInterfaceFile(state);
   if (!lines) return;
-  textio::ListReader reader(std::move(*lines));
+  textio::ListReader reader(*lines);
   try {
     ReadOldestHead(reader, state, config);
   } catch (const ReadEnd&) {
@@ -154,8 +161,8 @@ void ReadInterfaceFilePre50(OnlineState& state, LinkState& link) {
   try {
     config.LoopHandshake = common::FixedWidth(NeedText(reader, state, "LoopHandshake"), 4);
     config.ResetPredictionsTag = NeedText(reader, state, "ResetPredictionsTag");
-    ReadMiscSection(reader, state, config, MiscForm::AsStored);
-    ReadPredictionTimes(reader, state.Displayed, config, true);
+    ReadMiscSection(reader, *lines, state, config, MiscForm::AsStored);
+    ReadPredictionTimes(reader, *lines, state, config, true);
   } catch (const ReadEnd&) {
   }
   // The link tag names of this shape would be replaced by the upgrade before any use, so they

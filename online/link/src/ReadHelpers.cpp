@@ -75,12 +75,75 @@ void ReportUnwritable(online::OnlineState& state, const std::string& item, std::
                  ui::Icon::Exclamation);
 }
 
-bool IsWholeListLine(std::string_view line) {
-  textio::ListReader items({std::string(line)});
-  while (items.NextItem()) {
-    if (!ItemSurvivesRewrite(items.LastRawItem())) return false;
+void ReportCount(online::OnlineState& state, const std::string& item, std::size_t line,
+                 const char* countText, std::size_t found, std::size_t written) {
+  online::Report(state,
+                 InterfaceLinePrefix + std::to_string(line) + ": " + item + ": " + countText +
+                     std::to_string(found) + CountWrittenText + std::to_string(written) +
+                     NotReadText,
+                 ui::Icon::Exclamation);
+}
+
+void ReportRefused(online::OnlineState& state, const std::string& item, std::size_t line,
+                   const char* suffix) {
+  online::Report(state, InterfaceLinePrefix + std::to_string(line) + ": " + item + suffix,
+                 ui::Icon::Exclamation);
+}
+
+LineItems SplitLine(std::string line, std::size_t keep) {
+  textio::ListReader reader({std::move(line)});
+  LineItems split;
+  for (; auto item = reader.NextItem(); ++split.count) {
+    if (split.Whole() && !ItemSurvivesRewrite(reader.LastRawItem()))
+      split.firstBroken = split.count;
+    if (split.count < keep) split.items.push_back(std::move(*item));
   }
-  return true;
+  return split;
+}
+
+bool IsWholeListLine(std::string_view line) {
+  return SplitLine(std::string(line), 0).Whole();
+}
+
+std::optional<std::vector<std::string>> NeedRecord(textio::ListReader& reader,
+                                                   online::OnlineState& state,
+                                                   const std::string& item, std::size_t count) {
+  const std::size_t at = reader.LineIndex();
+  LineItems split = SplitLine(Need(reader.NextLine()), count);
+  if (!split.Whole()) {
+    ReportUnwritable(state, item, at + 1);
+  } else if (split.count != count) {
+    ReportCount(state, item, at + 1, ItemCountText, split.count, count);
+  } else {
+    return std::move(split.items);
+  }
+  return std::nullopt;
+}
+
+std::string NeedLineText(textio::ListReader& reader, online::OnlineState& state,
+                         const std::string& item) {
+  auto record = NeedRecord(reader, state, item, 1);
+  return record ? std::move(record->front()) : std::string();
+}
+
+MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
+                        online::OnlineState& state, std::string_view marker) {
+  const std::size_t from = reader.LineIndex();
+  for (std::size_t at = from; at < lines.size(); ++at) {
+    if (!HasMarker(lines[at], marker)) continue;
+    while (reader.LineIndex() <= at) reader.NextLine();
+    return MarkerSearch::Found;
+  }
+  const bool blank =
+      std::all_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
+                  lines.end(), [](const std::string& line) { return common::Trim(line).empty(); });
+  if (blank) {
+    while (reader.NextLine()) {
+    }
+    return MarkerSearch::FileEnds;
+  }
+  ReportRefused(state, std::string(marker), from + 1, MarkerMissingSuffix);
+  return MarkerSearch::Missing;
 }
 
 std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
@@ -97,9 +160,19 @@ std::optional<std::string> QuotedLineText(std::string_view line) {
 }
 
 RecordItems::RecordItems(textio::ListReader& reader, const std::vector<std::string>& lines,
-                         std::size_t first)
-    : reader_(reader), lines_(lines), checked_(first) {
+                         std::size_t first, Begins beginsRecord)
+    : reader_(reader), lines_(lines), begins_(std::move(beginsRecord)), checked_(first) {
   Check(first);
+}
+
+std::size_t RecordItems::PassRest() {
+  std::size_t rest = 0;
+  const std::size_t last = reader_.LastItemLine();
+  while (!reader_.AtEnd() && reader_.LineIndex() == last) {
+    reader_.NextItem();
+    ++rest;
+  }
+  return rest;
 }
 
 void RecordItems::Check(std::size_t line) {
@@ -109,37 +182,48 @@ void RecordItems::Check(std::size_t line) {
 }
 
 std::optional<std::string> RecordItems::Next() {
-  if (damaged_ != 0 || reader_.AtEnd()) return std::nullopt;
+  if (damaged_ != 0 || short_ || reader_.AtEnd()) return std::nullopt;
   if (reader_.LineIndex() != checked_) {
     checked_ = reader_.LineIndex();
+    const auto firstItem = textio::ListReader({lines_[checked_]}).NextItem();
+    if (firstItem && begins_(*firstItem)) {
+      short_ = true;
+      return std::nullopt;
+    }
     Check(checked_);
     if (damaged_ != 0) return std::nullopt;
   }
   return reader_.NextItem();
 }
 
-void ReadMiscSection(textio::ListReader& reader, online::OnlineState& state, DcsTagConfig& config,
-                     MiscForm form) {
+void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>& lines,
+                     online::OnlineState& state, DcsTagConfig& config, MiscForm form) {
   config.MiscTagCount = 0;
   config.HistoryLength = 50400;
-  bool found = false;
-  while (!found) {
-    const auto line = reader.NextLine();
-    if (!line) return;
-    found = HasMarker(*line, "MISC MDB TAGS");
+  if (FindMarker(reader, lines, state, "MISC MDB TAGS") != MarkerSearch::Found) return;
+  const std::size_t countsLine = reader.LineIndex() + 1;
+  // The count written is checked, not used: the entries found are counted instead.
+  if (const auto counts = NeedRecord(reader, state, "MiscTagCount And HistoryLength", 2)) {
+    if (!textio::ParseInteger(counts->front()))
+      ReportRefused(state, "MiscTagCount", countsLine, NotWholeNumberSuffix);
+    if (const auto length = textio::ParseInteger(counts->back())) {
+      config.HistoryLength = *length;
+    } else {
+      ReportRefused(state, "HistoryLength", countsLine, NotWholeNumberSuffix);
+    }
   }
-  Need(reader.NextItem());  // the count written; the entries found are counted instead
-  const auto length = textio::ParseInteger(Need(reader.NextItem()));
-  if (!length) throw ReadEnd{};
-  config.HistoryLength = *length;
   for (int entries = 1;; ++entries) {
     const std::size_t at = reader.LineIndex();
     const auto line = reader.NextLine();
     if (!line || HasMarker(*line, "END MDB TAGS")) return;
-    if (entries > MaxMiscTags) throw ReadEnd{};
+    const std::string item = "Misc Entry " + std::to_string(entries);
+    if (entries > MaxMiscTags) {
+      ReportRefused(state, item, at + 1, OneTooManySuffix);
+      continue;
+    }
     auto entry = QuotedLineText(*line);
     if (!entry) {
-      ReportUnwritable(state, "Misc Entry " + std::to_string(entries), at + 1);
+      ReportUnwritable(state, item, at + 1);
       continue;
     }
     if (form == MiscForm::CompleteEntries && std::count(entry->begin(), entry->end(), ',') < 2)
@@ -153,18 +237,33 @@ void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConf
   for (int p = 1; p <= PredictionPoints; ++p) config.PredictionTimes[p] = trajectory[p];
 }
 
-void ReadPredictionTimes(textio::ListReader& reader, const online::ControllerContext& context,
-                         DcsTagConfig& config, bool fileMayEnd) {
+void ReadPredictionTimes(textio::ListReader& reader, const std::vector<std::string>& lines,
+                         online::OnlineState& state, DcsTagConfig& config, bool fileMayEnd) {
+  const online::ControllerContext& context = state.Displayed;
   const auto& trajectory = context.Tuning.TrajectoryTime;
   DefaultPredictionTimes(context, config);
-  while (!HasMarker(Need(reader.NextLine()), "TRAJ PRED TIMES")) {
+  switch (FindMarker(reader, lines, state, "TRAJ PRED TIMES")) {
+    case MarkerSearch::Found:
+      break;
+    case MarkerSearch::FileEnds:
+      throw ReadEnd{};
+    case MarkerSearch::Missing:
+      return;
   }
   for (int p = 1;; ++p) {
+    const std::size_t at = reader.LineIndex();
     const auto line = fileMayEnd ? reader.NextLine() : std::optional(Need(reader.NextLine()));
     if (!line || HasMarker(*line, "END PRED TIMES")) return;
-    if (p > PredictionPoints) throw ReadEnd{};
+    const std::string item = "Prediction Time " + std::to_string(p);
+    if (p > PredictionPoints) {
+      ReportRefused(state, item, at + 1, OneTooManySuffix);
+      continue;
+    }
     const auto value = Code(common::Trim(*line));
-    if (!value) throw ReadEnd{};
+    if (!value) {
+      ReportRefused(state, item, at + 1, NotWholeNumberSuffix);
+      continue;
+    }
     config.PredictionTimes[p] =
         *value < 1 || *value > context.ModelHorizon ? trajectory[p] : *value;
   }

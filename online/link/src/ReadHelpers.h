@@ -4,6 +4,7 @@
 // survives a rewrite, and the two tail sections that the current and the oldest layout have alike.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +48,50 @@ std::string SuffixItem(int attribute);
 // End, Not Read".
 void ReportUnwritable(online::OnlineState& state, const std::string& item, std::size_t line);
 
+// Says that the record `item` on the 1-based line `line` holds `found` items (or lines, as
+// `countText` says) where the layout writes `written`, and is not read (exclamation).
+void ReportCount(online::OnlineState& state, const std::string& item, std::size_t line,
+                 const char* countText, std::size_t found, std::size_t written);
+// Says that `item` on the 1-based line `line` cannot be taken, for the reason `suffix` gives
+// (exclamation): "Interface File .tvf, Line <line>: <item><suffix>".
+void ReportRefused(online::OnlineState& state, const std::string& item, std::size_t line,
+                   const char* suffix);
+
+// One line as a list reader splits it: the count of its items, the first `keep` of them (a
+// record needs no more, and an overlong line costs no more than its reading), and the index of
+// the first item that would not survive a rewrite (npos when every item would).
+struct LineItems {
+  std::vector<std::string> items;
+  std::size_t count = 0;
+  std::size_t firstBroken = std::string::npos;
+  bool Whole() const { return firstBroken == std::string::npos; }
+};
+LineItems SplitLine(std::string line, std::size_t keep);
+
 // Whether every item of `line`, as a list reader splits it, survives a rewrite
 // (ItemSurvivesRewrite).
 bool IsWholeListLine(std::string_view line);
+
+// The next line (the rest of it when the reading stands inside it) as a record of `count`
+// items, each a text that survives a rewrite. A line that is not whole, or that holds another
+// number of items, is refused, said with `item` and its line, and gives nothing; the reading goes
+// on with the next line either way. ReadEnd at the end of the file.
+std::optional<std::vector<std::string>> NeedRecord(textio::ListReader& reader,
+                                                   online::OnlineState& state,
+                                                   const std::string& item, std::size_t count);
+// A line of one text (NeedRecord): the text, or empty when the line is refused.
+std::string NeedLineText(textio::ListReader& reader, online::OnlineState& state,
+                         const std::string& item);
+
+// How the search for a section's marker ended.
+enum class MarkerSearch { Found, FileEnds, Missing };
+// Searches the lines from the reading position for the one whose characters 2.. begin with
+// `marker`, and goes on after it (Found). When no line has it: a file that ends there, or holds
+// only blank lines there, ends (FileEnds, the reading at the end); lines that stand there refuse
+// the section, said with the marker and the line where the search began (Missing), and the
+// reading stays there, so the next section is still found.
+MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
+                        online::OnlineState& state, std::string_view marker);
 
 // The next item, a text of the file that the writer would write back the same (ItemSurvivesRewrite
 // of the item as it stands). A text that would not is refused: said with `item` and its line
@@ -68,39 +110,53 @@ std::optional<std::string> QuotedLineText(std::string_view line);
 // reading reaches it. A line that is not whole damages the record: the rest of that line is
 // passed over and no further item is taken, so a stray quote that splits or joins items never
 // shifts the records after it.
+// A line the record goes on to must not begin the next record (`beginsRecord` of that line's
+// first item): there the record ends short, and the line is left for the next record.
 class RecordItems {
  public:
+  using Begins = std::function<bool(const std::string& firstItem)>;
   // The record begins on `first` (0-based), the line its first item was read from.
-  RecordItems(textio::ListReader& reader, const std::vector<std::string>& lines, std::size_t first);
-  // The next item; nothing at the end of the file or once the record is damaged.
+  RecordItems(textio::ListReader& reader, const std::vector<std::string>& lines, std::size_t first,
+              Begins beginsRecord);
+  // The next item; nothing at the end of the file, at a line that begins the next record, or
+  // once the record is damaged.
   std::optional<std::string> Next();
   // The 1-based number of the line that damaged the record; 0 while none has.
   std::size_t DamagedLine() const { return damaged_; }
+  // Whether the record ended where a line begins the next record.
+  bool EndedShort() const { return short_; }
+  // The 1-based number of the line the last item was read from.
+  std::size_t LastLine() const { return reader_.LastItemLine() + 1; }
+  // Once the record's items are read: the items that still stand on its last line, passed over.
+  std::size_t PassRest();
 
  private:
   void Check(std::size_t line);
 
   textio::ListReader& reader_;
   const std::vector<std::string>& lines_;
+  Begins begins_;
   std::size_t checked_;
   std::size_t damaged_ = 0;
+  bool short_ = false;
 };
 
 // Whether a misc entry with fewer than two commas gets ",R" appended.
 enum class MiscForm { CompleteEntries, AsStored };
 
-// The misc section: searches the marker (to the end of the file), reads the count and the
-// history length, then takes each entry line up to "END MDB TAGS"; a 52nd entry line ends the
-// read. An entry that would not survive a rewrite is refused ("Misc Entry <n>", with its line)
-// and dropped.
-void ReadMiscSection(textio::ListReader& reader, online::OnlineState& state, DcsTagConfig& config,
-                     MiscForm form);
+// The misc section: searches the marker (FindMarker), reads the count and the history length,
+// then takes each entry line up to "END MDB TAGS". A count or length that is not a whole number,
+// an entry that would not survive a rewrite and every entry past the 51st are refused ("Misc
+// Entry <n>", with its line) and dropped; the rest is read.
+void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>& lines,
+                     online::OnlineState& state, DcsTagConfig& config, MiscForm form);
 // The prediction times of a controller without interface data: the trajectory's times.
 void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConfig& config);
-// The prediction times: the trajectory's times first, then the lines after "TRAJ PRED TIMES" up
-// to "END PRED TIMES" (or the end of the file when endMayEnd), out-of-range ones replaced by the
-// trajectory's; a 16th line or a line that is not a number ends the read.
-void ReadPredictionTimes(textio::ListReader& reader, const online::ControllerContext& context,
-                         DcsTagConfig& config, bool fileMayEnd);
+// The prediction times: the trajectory's times first, then the lines after "TRAJ PRED TIMES"
+// (FindMarker; ReadEnd when the file ends before it) up to "END PRED TIMES" (or the end of the
+// file when fileMayEnd), out-of-range ones replaced by the trajectory's. A line that is not a
+// number, and a 16th line, are refused with their line; the point keeps the trajectory's time.
+void ReadPredictionTimes(textio::ListReader& reader, const std::vector<std::string>& lines,
+                         online::OnlineState& state, DcsTagConfig& config, bool fileMayEnd);
 
 }  // namespace torve::processlink

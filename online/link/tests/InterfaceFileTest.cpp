@@ -479,22 +479,24 @@ class InterfaceTailTest : public InterfaceFileTest {
   std::vector<std::string> lines;
 };
 
-TEST_F(InterfaceTailTest, AFiftySecondMiscEntryEndsTheReadingThere) {
+// The section keeps 51 entries: a 52nd is refused with its line, and the rest of the file is read.
+TEST_F(InterfaceTailTest, AFiftySecondMiscEntryIsRefusedAndTheRestRead) {
   auto at = lines.begin() + IndexOf(lines, "\"END MDB TAGS\"");
   std::vector<std::string> entries;
   for (int m = 3; m <= 52; ++m) entries.push_back("\"COL" + std::to_string(m) + ",TAG,R\"");
   lines.insert(at, entries.begin(), entries.end());
   PutTvf(lines);
+  ExpectBox(InterfaceLinePrefix + std::to_string(IndexOf(lines, "\"COL52,TAG,R\"") + 1) +
+                ": Misc Entry 52" + OneTooManySuffix,
+            ui::Icon::Exclamation);
   link.Config = DcsTagConfig();
-  link.Config.PredictionTimes.fill(7);
-  link.Config.WatchdogOption = "ALT ";
-  link.Config.LabModelOption = true;
   ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   const DcsTagConfig& c = link.Config;
   EXPECT_EQ(c.MiscTagCount, 51);
   EXPECT_EQ(c.MiscTagList[51], "COL51,TAG,R");
-  EXPECT_EQ(c.VersionTags[1], "");
-  EXPECT_EQ(c.PredictionTimes[1], 7);
+  EXPECT_EQ(c.VersionTags[1], "VERPROG");
+  EXPECT_EQ(c.PredictionTimes[1], 2);
   EXPECT_EQ(c.WatchdogOption, "ALT ");
   EXPECT_TRUE(c.LabModelOption);
   EXPECT_EQ(c.LinkTagNames.size(), 1u + 36 + 63 + 6);

@@ -310,6 +310,31 @@ INSTANTIATE_TEST_SUITE_P(Rows, OldestBrokenRowTest,
                                            OldestRowCase{"CarriageReturn", "\"M1\r_2\""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A file that ends inside a row with a refused tag: the read error is said, and the row is
+// refused as a whole row is, so none of its texts reaches the tables or the link tag names.
+TEST_F(OldestLayoutTest, AFileEndingInsideARowKeepsNoRefusedTextOfIt) {
+  auto lines = Oldest(2, 1, 3);
+  std::string& cv1 = lines[6];
+  const std::size_t fifth = cv1.find("\"C1_5\"");
+  ASSERT_NE(fifth, std::string::npos) << cv1;
+  cv1 = cv1.substr(0, fifth) + "1d300\"C1_5\",\"C1_6\"";
+  lines.resize(7);
+  PutTvf(lines);
+  ExpectBox(OlderThan536Text, ui::Icon::Information);
+  ExpectBox(InterfaceLinePrefix + std::string("7") + TagRowRefusedText + "CV1",
+            ui::Icon::Exclamation);
+  ExpectBox(OldestReadErrorText, ui::Icon::Stop);
+  ExpectBox(UpgradedText, ui::Icon::Exclamation);
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const DcsTagConfig& c = link.Config;
+  for (int column = 1; column <= CvColumns; ++column) EXPECT_EQ(c.CvDcsTags[1][column], "");
+  EXPECT_EQ(c.InputDcsTags[2][3], "M2_1");
+  for (const std::string& name : c.LinkTagNames) {
+    EXPECT_EQ(name.find('"'), std::string::npos) << name;
+  }
+}
+
 struct OldestTextCase {
   const char* label;
   std::size_t line;                             // 0-based

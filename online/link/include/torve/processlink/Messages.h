@@ -17,6 +17,20 @@ inline constexpr const char* InterfaceLinePrefix = "Interface File .tvf, Line ";
 inline constexpr const char* ItemRefusedSuffix = " Holds a Double Quote or a Line End, Not Read";
 inline constexpr const char* TagRowRefusedText =
     ": Tags Hold a Double Quote or a Line End, Not Read For ";
+// A record of the interface file (one line) that holds more or fewer items than its layout
+// gives it, or an attribute section of another number of lines: the prefix and the line, ": ",
+// the item, ": ", the count text and the count found, the second text and the count written,
+// then the end.
+inline constexpr const char* ItemCountText = "Item Count ";
+inline constexpr const char* LineCountText = "Line Count ";
+inline constexpr const char* CountWrittenText = ", Not ";
+inline constexpr const char* NotReadText = ", Not Read";
+// After the prefix, the line and ": ": an item of the file's tail that is not a whole number; a
+// section's marker that no line holds (named by the line where the search began); an entry past
+// the last one the section keeps.
+inline constexpr const char* NotWholeNumberSuffix = " Is Not a Whole Number, Not Read";
+inline constexpr const char* MarkerMissingSuffix = " Not Found, Its Section Not Read";
+inline constexpr const char* OneTooManySuffix = " Is One Too Many, Not Read";
 // A link period outside 5..60 s in the interface file: the text, the period, the second text and
 // the default used instead.
 inline constexpr const char* LinkPeriodRefusedText = "Interface File .tvf: Link Period ";
