@@ -269,11 +269,11 @@ TEST_P(TagCountTest, CountsBeyondTheTablesAreRefusedAndTheTablesKept) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TagCountTest,
     ::testing::Values(
-        CountCase{"Mvs", "31,0,1,15,7", {"NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30"}},
-        CountCase{"Dvs", "1,11,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
+        CountCase{"Mvs", "31,0,1,15,7", {", Line 4: The MV Count 31 Is Above 30 - Not Read"}},
+        CountCase{"Dvs", "1,11,1,15,10", {", Line 4: The DV Count 11 Is Above 10 - Not Read"}},
         CountCase{
             "NegativeDvs", "2,-1,1,15,10", {", Line 4: The DV Count -1 Is Negative - Not Read"}},
-        CountCase{"Cvs", "1,0,41,15,10", {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40"}}),
+        CountCase{"Cvs", "1,0,41,15,10", {", Line 4: The CV Count 41 Is Above 40 - Not Read"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class SharedTagFileCaseTest : public TagFileTest,
@@ -307,6 +307,9 @@ TEST_P(SharedTagFileCaseTest, IsTakenOrRefusedAsByEveryReader) {
   EXPECT_EQ((common::RoleCounts{tags.NumMV, tags.NumDV, tags.NumCV}), c.counts);
   EXPECT_EQ(common::testing::NamesListed(tags.InputNames), c.inputs);
   EXPECT_EQ(common::testing::NamesListed(tags.OutputNames), c.outputs);
+  if (!c.units.empty()) {
+    EXPECT_EQ(common::testing::UnitsRead(tags), c.units);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest,
