@@ -18,6 +18,8 @@ constexpr std::size_t PreviousLayoutLength = 77;
 // The header is lines 1 to 3, the counts line line 4, the first tag line line 5.
 constexpr int CountsLine = 4;
 constexpr int FirstTagLine = 5;
+// Width of a scale field on a tag line.
+constexpr std::size_t ScaleFieldWidth = 8;
 // The library's two values on line 4 are read as 16-bit integers.
 constexpr int LibraryValueLimit = std::numeric_limits<std::int16_t>::max();
 
@@ -66,6 +68,28 @@ std::optional<std::string> CountFault(const std::optional<std::string>& item, in
   if (*value < 0) return shown + TagCountNegativeText;
   if (*value > limit) return shown + TagCountAboveText + std::to_string(limit) + NotReadText;
   count = static_cast<int>(*value);
+  return std::nullopt;
+}
+
+// Whether the writer writes `value` back as read: in a scale field of 8 characters that reads
+// back to the same number.
+bool ScaleWritesBack(float value) {
+  const std::string field = textio::ScaleField(value);
+  return field.size() == ScaleFieldWidth && textio::ParseFloat(field) == value;
+}
+
+// The refusal of the scale field of `tag`, on line `line` of the file at `path`, that the writer
+// would not write back as read; nothing when both are written back so.
+std::optional<std::string> ScaleRefusal(const std::filesystem::path& path, int line,
+                                        const Tag& tag) {
+  const std::pair<const char*, float> scales[] = {{"Addend", tag.TagScaleAdd},
+                                                  {"Multiplier", tag.TagScaleMult}};
+  for (const auto& [kind, value] : scales) {
+    if (ScaleWritesBack(value)) continue;
+    return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(line) + TagScaleText +
+           kind + " " + textio::ListReal(value) + TagScaleOfTagText + TrimRight(tag.TagName) +
+           TagScaleEndText;
+  }
   return std::nullopt;
 }
 
@@ -196,9 +220,12 @@ std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
   }
   for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {
     const Tag& tag = table.Tags[i];
-    if (HasSingleRole(tag)) continue;
-    return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(FirstTagLine - 1 + i) +
-           TagNoSingleRoleText + TrimRight(tag.TagName) + TagNoSingleRoleEndText;
+    const int line = FirstTagLine - 1 + i;
+    if (!HasSingleRole(tag)) {
+      return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(line) +
+             TagNoSingleRoleText + TrimRight(tag.TagName) + TagNoSingleRoleEndText;
+    }
+    if (auto refusal = ScaleRefusal(path, line, tag)) return refusal;
   }
   return std::nullopt;
 }

@@ -238,6 +238,29 @@ inline std::vector<TagFileCase> SharedTagFileCases() {
     lines[static_cast<std::size_t>(u.line - 4)] = u.text;
     cases.push_back({u.label, lines, UnitsRefused(u.line, u.tag)});
   }
+  // A scale field is taken only as the writer writes it back: 8 characters, 3 decimals.
+  const struct {
+    const char* label;
+    std::string addend, multiplier;
+    std::string refusal;
+  } scaleFields[] = {
+      {"ScaleMultiplierBeyondItsField", "0000.000", "00010000",
+       ", Line 6: The Scale Multiplier 10000 Of Tag MV2 Does Not Fit Its 8-Character Field - Not "
+       "Read"},
+      {"ScaleAddendWithMoreDecimals", "12.34567", "0001.000",
+       ", Line 6: The Scale Addend 12.34567 Of Tag MV2 Does Not Fit Its 8-Character Field - Not "
+       "Read"},
+      {"ScaleFieldsAtTheirEnds", "-999.999", "9999.999", ""},
+  };
+  for (const auto& f : scaleFields) {
+    std::vector<std::string> lines = sound212;
+    lines[2].replace(76, 17, f.addend + "," + f.multiplier);
+    if (f.refusal.empty()) {
+      cases.push_back({f.label, lines, "", {2, 1, 2}, {"MV1", "MV2", "DV1"}, {"CV1", "CV2"}});
+    } else {
+      cases.push_back({f.label, lines, f.refusal});
+    }
+  }
   // The sound file cut after each of its lines but the last (the header is lines 1 to 3): after
   // the counts line, every tag line, the MvAsDv line and every units line but the last.
   for (std::size_t kept = 1; kept < sound.size(); ++kept) {

@@ -60,6 +60,12 @@ inline constexpr const char* TagLineText = ", Line ";
 inline constexpr const char* TagNoSingleRoleText = ": The Flags Of Its Tag ";
 inline constexpr const char* TagNoSingleRoleEndText =
     " Give It No Single Role Of MV, CV Or DV - Not Read";
+// A scale field that the writer would write back otherwise: "File " + path, the line text, the
+// line's number, the scale text, "Addend" or "Multiplier", a blank, the value, the of-tag text,
+// the tag's name and the end text.
+inline constexpr const char* TagScaleText = ": The Scale ";
+inline constexpr const char* TagScaleOfTagText = " Of Tag ";
+inline constexpr const char* TagScaleEndText = " Does Not Fit Its 8-Character Field - Not Read";
 inline constexpr const char* ReadOnlyPrefix = "File ";
 inline constexpr const char* ReadOnlySuffix = " is Read-Only - Overwrite It";
 

@@ -20,7 +20,8 @@ namespace torve::common {
 // missing, negative, not a whole number or beyond its limit (more than 30 MVs, 10 DVs or 40 CVs,
 // since no table is sized for them; TakeCounts); fewer or more lines than the counts call for
 // (LineCountRefusal); tag lines that TagLinesRefusal refuses (counts that differ from the lines'
-// roles, a line whose flags give it no single role); a units line that is not a text between
+// roles, a line whose flags give it no single role or whose scale field the writer would not write
+// back as read); a units line that is not a text between
 // apostrophes (TakeTagFileTail). The name lists are filled from the roles (FillNameLists). Read
 // always leaves every line of the file taken for what it is, the counts within their limits and
 // every tag of a single role.

@@ -70,7 +70,10 @@ std::optional<std::string> TakeTagFileTail(const std::filesystem::path& path,
 //  - counts that differ from the roles (RoleOf): "File <path>, Line 4: MV, DV and CV Counts
 //    <given> Do Not Match The Roles Of Its Tag Lines (<found>) - Not Read";
 //  - the first tag line whose flags give it no single role (HasSingleRole): "File <path>, Line
-//    <n>: The Flags Of Its Tag <name> Give It No Single Role Of MV, CV Or DV - Not Read".
+//    <n>: The Flags Of Its Tag <name> Give It No Single Role Of MV, CV Or DV - Not Read", or
+//    whose scale addend or multiplier the writer would not write back as read (more than 3
+//    decimals, or beyond -999.999 to 9999.999): "File <path>, Line <n>: The Scale Multiplier
+//    10000 Of Tag <name> Does Not Fit Its 8-Character Field - Not Read".
 // The name lists are filled from the roles, and every table is indexed by the counts: a file
 // refused here would fill them wrongly. Roles found so are within the limits too.
 std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,

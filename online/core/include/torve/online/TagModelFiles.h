@@ -23,7 +23,8 @@ namespace torve::online {
 //    (common::LineCountRefusal).
 //  - Fewer than 2 variables: "Invalid Number of Mv/CV - Aborting" and ExitToOffline.
 //  - Lines that the workbench's reader refuses too (common::TagLinesRefusal: counts that differ
-//    from the tag lines' roles, a tag line whose flags give it no single role;
+//    from the tag lines' roles, a tag line whose flags give it no single role or whose scale
+//    field the writer would not write back as read;
 //    common::TakeTagFileTail: a units line that is not a text between apostrophes) are refused
 //    with that message (exclamation); the tables stay as they were. Otherwise the name lists are
 //    filled from the roles (common::FillNameLists).
