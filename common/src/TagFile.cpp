@@ -44,15 +44,16 @@ std::string MvAsDvLine(const MvAsDvRow& row, int numMV) {
 }
 
 // Shows each message of CountsOutsideLimits in its own box; true when there was one.
-bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts, bool zeroRefused) {
-  const auto messages = CountsOutsideLimits(counts, zeroRefused);
+bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts) {
+  const auto messages = CountsOutsideLimits(counts);
   for (const std::string& text : messages) {
     ui::MsgBox(dialogs, text, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
   }
   return !messages.empty();
 }
 
-// Shows the refusal of the file (TakeCounts, EndsEarlyRefusal, TagLinesRefusal), if any; true
+// Shows the refusal of the file (TakeCounts, LineCountRefusal, TagLinesRefusal,
+// TakeTagFileTail), if any; true
 // when there was one.
 bool ReportRefusal(const ControllerFiles& files, const std::optional<std::string>& refusal) {
   if (refusal) {
@@ -94,11 +95,9 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
     return content;
   }
   const std::filesystem::path path = files.PathOf(".tv1");
-  const std::size_t lineCount = lines.size();
   RoleCounts counts;
   const auto countsRefusal = TakeCounts(path, lines, counts);
-  ItemReader countsLine({countsRefusal ? std::string() : lines[3]});
-  ItemReader reader(std::move(lines));
+  ItemReader reader(lines);
 
   std::string name;
   trap.Run([&] { name = reader.Text(); });
@@ -109,17 +108,13 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   trap.Run([&] { stamp.FileDate = reader.Text(); });
   trap.Run([&] { stamp.FileTime = reader.Text(); });
   // Every table of the workbench is sized for the limits, and the file must hold every line its
-  // counts call for: a file beyond them, or one that ends early, is not read on.
+  // counts call for and no more: a file beyond them, or one of other lines, is not read on.
   if (ReportRefusal(files, countsRefusal) ||
-      ReportCountsOutsideLimits(files.dialogs, counts, false) ||
-      ReportRefusal(files, EndsEarlyRefusal(path, lineCount, counts))) {
+      ReportRefusal(files, LineCountRefusal(path, lines, counts))) {
     content.result = ReadResult::Failed;
     return content;
   }
   // Line 4 holds the counts, taken above, and two values that only the library reads.
-  for (int item = 0; item < 3; ++item) countsLine.Text();
-  trap.Run([&] { countsLine.Int16(); });
-  trap.Run([&] { countsLine.Int16(); });
   while (reader.LineIndex() < 4) reader.Line();
   table.NumMV = counts.NumMV;
   table.NumDV = counts.NumDV;
@@ -134,27 +129,12 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
     content.previousLayout = content.previousLayout || IsPreviousLayoutLine(line);
   }
   table.NumTags = i;
-  if (ReportRefusal(files, TagLinesRefusal(path, table))) {
+  if (ReportRefusal(files, TagLinesRefusal(path, table)) ||
+      ReportRefusal(files, TakeTagFileTail(path, lines, table))) {
     content.result = ReadResult::Failed;
     return content;
   }
   FillNameLists(table);
-
-  for (int row = 1; row <= std::min(table.NumCV, MaxCV) && !reader.AtEnd(); ++row) {
-    const std::string line = reader.Line();
-    table.MvAsDv[row][0] = Columns(line, 2, 17);
-    for (int k = 1; k <= MaxMvAsDvColumns; ++k) {
-      const std::string mv = Columns(line, 19 * k + 2, 19 * k + 17);
-      if (TrimRight(mv).empty()) break;
-      table.MvAsDv[row][k] = mv;
-    }
-  }
-
-  const int units = std::min(announced, MaxTags);
-  for (int t = 1; t <= units && !reader.AtEnd(); ++t) {
-    const std::string line = reader.Line();
-    table.Tags[t].TagUnits = line.size() > 2 ? line.substr(1, line.size() - 2) : std::string();
-  }
   content.failure = trap.Failure();
   return content;
 }
@@ -198,7 +178,7 @@ void AppendTagFileBody(std::vector<std::string>& lines, TagTable& table) {
 
 int WriteTagFile(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
   const RoleCounts counts = CountRoles(table);
-  if (ReportCountsOutsideLimits(files.dialogs, counts, true)) return TagFileRefused;
+  if (ReportCountsOutsideLimits(files.dialogs, counts)) return TagFileRefused;
   table.NumMV = counts.NumMV;
   table.NumDV = counts.NumDV;
   table.NumCV = counts.NumCV;

@@ -18,6 +18,10 @@ constexpr std::size_t PreviousLayoutLength = 77;
 // The header is lines 1 to 3, the counts line line 4, the first tag line line 5.
 constexpr int CountsLine = 4;
 constexpr int FirstTagLine = 5;
+// Width of a scale field on a tag line.
+constexpr std::size_t ScaleFieldWidth = 8;
+// The library's two values on line 4 are read as 16-bit integers.
+constexpr int LibraryValueLimit = std::numeric_limits<std::int16_t>::max();
 
 // Column of flag k (0..6) on a tag line.
 constexpr std::size_t FlagColumn(int k) {
@@ -44,16 +48,61 @@ std::string CountsText(const RoleCounts& counts) {
          std::to_string(counts.NumCV);
 }
 
-// Why `item`, a count as it stands on line 4, is no count; nothing when it is one, then in
-// `count`.
-std::optional<std::string> CountFault(const std::optional<std::string>& item, int& count) {
+// Whether `text`, a number, holds a digit other than 0 before its exponent: such a text that
+// reads as zero stands for a value below the smallest number, not for zero.
+bool HasNonZeroDigit(std::string_view text) {
+  return text.substr(0, text.find_first_of("EeDd")).find_first_of("123456789") !=
+         std::string_view::npos;
+}
+
+// Why `item`, a count as it stands on line 4, is no count of at most `limit`; nothing when it is
+// one, then in `count`.
+std::optional<std::string> CountFault(const std::optional<std::string>& item, int limit,
+                                      int& count) {
   if (!item || item->empty()) return TagCountMissingText;
   const std::string shown = *item + " ";
   const auto value = textio::ParseDouble(*item);
-  if (!value || *value != std::floor(*value)) return shown + TagCountNotWholeText;
+  if (!value || *value != std::floor(*value) || (*value == 0 && HasNonZeroDigit(*item))) {
+    return shown + TagCountNotWholeText;
+  }
   if (*value < 0) return shown + TagCountNegativeText;
-  count = static_cast<int>(std::min(*value, double{std::numeric_limits<std::int16_t>::max()}));
+  if (*value > limit) return shown + TagCountAboveText + std::to_string(limit) + NotReadText;
+  count = static_cast<int>(*value);
   return std::nullopt;
+}
+
+// Whether the writer writes `value` back as read: in a scale field of 8 characters that reads
+// back to the same number.
+bool ScaleWritesBack(float value) {
+  const std::string field = textio::ScaleField(value);
+  return field.size() == ScaleFieldWidth && textio::ParseFloat(field) == value;
+}
+
+// The refusal of the scale field of `tag`, on line `line` of the file at `path`, that the writer
+// would not write back as read; nothing when both are written back so.
+std::optional<std::string> ScaleRefusal(const std::filesystem::path& path, int line,
+                                        const Tag& tag) {
+  const std::pair<const char*, float> scales[] = {{"Addend", tag.TagScaleAdd},
+                                                  {"Multiplier", tag.TagScaleMult}};
+  for (const auto& [kind, value] : scales) {
+    if (ScaleWritesBack(value)) continue;
+    return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(line) + TagScaleText +
+           kind + " " + textio::ListReal(value) + TagScaleOfTagText + TrimRight(tag.TagName) +
+           TagScaleEndText;
+  }
+  return std::nullopt;
+}
+
+// The number of lines of a tag file of `counts`: the header, the counts line, a tag line and a
+// units line per tag and an MvAsDv line per CV.
+std::size_t LinesCalledFor(const RoleCounts& counts) {
+  const int tags = counts.NumMV + counts.NumDV + counts.NumCV;
+  return static_cast<std::size_t>(CountsLine + 2 * tags + counts.NumCV);
+}
+
+// Whether `line` is a units line: an apostrophe, the text and an apostrophe.
+bool IsUnitsLine(std::string_view line) {
+  return line.size() >= 2 && line.front() == '\'' && line.back() == '\'';
 }
 
 }  // namespace
@@ -85,17 +134,16 @@ std::string TagLineOf(const Tag& tag) {
   return line;
 }
 
-std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts, bool zeroRefused) {
-  const int least = zeroRefused ? 1 : 0;
+std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts) {
   std::vector<std::string> messages;
-  if (counts.NumCV < least || counts.NumCV > MaxCV) {
-    messages.push_back(CountMessage(TooManyCvText, MaxCV, zeroRefused));
+  if (counts.NumCV < 1 || counts.NumCV > MaxCV) {
+    messages.push_back(CountMessage(TooManyCvText, MaxCV, true));
   }
   if (counts.NumDV < 0 || counts.NumDV > MaxDV) {
     messages.push_back(CountMessage(TooManyDvText, MaxDV, false));
   }
-  if (counts.NumMV < least || counts.NumMV > MaxMV) {
-    messages.push_back(CountMessage(TooManyMvText, MaxMV, zeroRefused));
+  if (counts.NumMV < 1 || counts.NumMV > MaxMV) {
+    messages.push_back(CountMessage(TooManyMvText, MaxMV, true));
   }
   return messages;
 }
@@ -107,24 +155,59 @@ std::optional<std::string> TakeCounts(const std::filesystem::path& path,
            TagFileNoCountsText;
   }
   textio::ListReader items({lines[CountsLine - 1]});
-  const std::pair<const char*, int RoleCounts::*> kinds[] = {
-      {"MV", &RoleCounts::NumMV}, {"DV", &RoleCounts::NumDV}, {"CV", &RoleCounts::NumCV}};
-  for (const auto& [kind, count] : kinds) {
-    if (const auto fault = CountFault(items.NextItem(), counts.*count)) {
+  // The library's two values are read as the counts are, and dropped.
+  int libraryValue = 0;
+  const struct {
+    const char* kind;
+    int* count;
+    int limit;
+  } kinds[] = {{"MV", &counts.NumMV, MaxMV},
+               {"DV", &counts.NumDV, MaxDV},
+               {"CV", &counts.NumCV, MaxCV},
+               {"Trajectory Point", &libraryValue, LibraryValueLimit},
+               {"Moves Per MV", &libraryValue, LibraryValueLimit}};
+  for (const auto& [kind, count, limit] : kinds) {
+    if (const auto fault = CountFault(items.NextItem(), limit, *count)) {
       return ReadOnlyPrefix + path.string() + TagCountLineText + kind + TagCountText + *fault;
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> EndsEarlyRefusal(const std::filesystem::path& path,
-                                            std::size_t lineCount, const RoleCounts& counts) {
-  const int tags = counts.NumMV + counts.NumDV + counts.NumCV;
-  const std::size_t called = static_cast<std::size_t>(CountsLine + 2 * tags + counts.NumCV);
-  if (lineCount >= called) return std::nullopt;
-  return ReadOnlyPrefix + path.string() + TagFileEndsText + std::to_string(lineCount) +
-         TagFileCountsText + CountsText(counts) + TagFileCallText + std::to_string(called) +
-         TagFileLinesEndText;
+std::optional<std::string> LineCountRefusal(const std::filesystem::path& path,
+                                            const std::vector<std::string>& lines,
+                                            const RoleCounts& counts) {
+  std::size_t held = lines.size();
+  while (held > 0 && lines[held - 1].empty()) --held;
+  const std::size_t called = LinesCalledFor(counts);
+  if (held == called) return std::nullopt;
+  const std::string where = held < called ? TagFileEndsText + std::to_string(held)
+                                          : TagFileGoesOnText + std::to_string(called);
+  return ReadOnlyPrefix + path.string() + where + TagFileCountsText + CountsText(counts) +
+         TagFileCallText + std::to_string(called) + TagFileLinesEndText;
+}
+
+std::optional<std::string> TakeTagFileTail(const std::filesystem::path& path,
+                                           const std::vector<std::string>& lines, TagTable& table) {
+  std::size_t at = CountsLine + static_cast<std::size_t>(table.NumTags);
+  for (int row = 1; row <= std::min(table.NumCV, MaxCV); ++row) {
+    const std::string& line = lines.at(at++);
+    table.MvAsDv[row][0] = Columns(line, 2, 17);
+    for (int k = 1; k <= MaxMvAsDvColumns; ++k) {
+      const std::string mv = Columns(line, 19 * k + 2, 19 * k + 17);
+      if (TrimRight(mv).empty()) break;
+      table.MvAsDv[row][k] = mv;
+    }
+  }
+  for (int t = 1; t <= std::min(table.NumTags, MaxTags); ++t) {
+    const std::string& line = lines.at(at++);
+    if (!IsUnitsLine(line)) {
+      return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(at) + TagUnitsText +
+             TrimRight(table.Tags[t].TagName) + TagUnitsEndText;
+    }
+    table.Tags[t].TagUnits = line.substr(1, line.size() - 2);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
@@ -137,9 +220,12 @@ std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
   }
   for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {
     const Tag& tag = table.Tags[i];
-    if (HasSingleRole(tag)) continue;
-    return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(FirstTagLine - 1 + i) +
-           TagNoSingleRoleText + TrimRight(tag.TagName) + TagNoSingleRoleEndText;
+    const int line = FirstTagLine - 1 + i;
+    if (!HasSingleRole(tag)) {
+      return ReadOnlyPrefix + path.string() + TagLineText + std::to_string(line) +
+             TagNoSingleRoleText + TrimRight(tag.TagName) + TagNoSingleRoleEndText;
+    }
+    if (auto refusal = ScaleRefusal(path, line, tag)) return refusal;
   }
   return std::nullopt;
 }

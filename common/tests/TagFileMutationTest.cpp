@@ -1,28 +1,31 @@
 // Mutants of the shipped template controller's files read as a tag file, every question answered
 // yes: whatever the reader returns, a table it calls read holds every tag line its counts
 // announce, has its counts within the limits that every table is sized for and each tag of a
-// single role, and writing it back stays inside those tables (the sanitizer build runs this too).
+// single role, and writing it back stays inside those tables and reads back the same; a file it
+// refuses is named with its line (the sanitizer build runs this too).
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "ControllerFixture.h"
+#include "TagFileMutants.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TagFile.h"
-#include "torve/textio/Lines.h"
 
 namespace torve::common::testing {
 namespace {
 
 constexpr int kMutants = 4000;
 
-// Answers every message with OK, or Yes where it asks Yes or No, and counts the upgrade questions.
+// Answers every message with OK, or Yes where it asks Yes or No, keeps them and counts the upgrade
+// questions.
 class AnswerEverything : public ui::Dialogs {
  public:
   ui::Answer ShowMessage(const ui::Message& message) override {
+    shown.push_back(message);
     if (message.text == TagUpgradeText) ++upgradeQuestions;
     return message.buttons == ui::Buttons::YesNo || message.buttons == ui::Buttons::YesNoCancel
                ? ui::Answer::Yes
@@ -34,100 +37,36 @@ class AnswerEverything : public ui::Dialogs {
   }
   bool ShowPrinterSetup() override { return true; }
 
+  std::vector<ui::Message> shown;
   int upgradeQuestions = 0;
 };
 
-std::vector<std::string> ShippedLines(int n) {
-  const auto path =
-      std::filesystem::path(TORVE_SHIPPED_DIR) / ("SHELL.T" + std::to_string(n) + "V");
-  return textio::SplitLines(Bytes(path));
+std::vector<std::string> ShippedTagLines() {
+  return ShippedLines(TORVE_SHIPPED_DIR, 1);
 }
 
-// Counts a damaged line 4 may hold: at and beyond the limits, negative, halves that round, text.
-const char* const kCounts[] = {"-1", "0",  "1",  "1.5", "2",  "2.5", "5",  "9",  "10", "11",
-                               "29", "30", "31", "39",  "40", "41",  "79", "80", "81", "x"};
+// Whether `text` names a line of the file: "Line " and its number.
+bool NamesALine(const std::string& text) {
+  static const std::regex line("Line [0-9]+");
+  return std::regex_search(text, line);
+}
 
-// Bytes a mutation writes into a line: the flag mark, the separators, quotes, line ends, digits.
-const char kBytes[] = {'X', ' ', '\'', ',', '"', '\r', '\n', '0', '1', '9', '-', '.', 'E', '\0'};
-
-class Mutator {
- public:
-  explicit Mutator(std::uint32_t seed) : random_(seed) {
-    for (int n = 1; n <= 4; ++n) {
-      for (auto& line : ShippedLines(n)) pool_.push_back(std::move(line));
-    }
-  }
-
-  // 1 to 4 mutations of the shipped tag file's lines, joined with CR LF.
-  std::string Mutant(std::vector<std::string> lines) {
-    const int count = Pick(1, 4);
-    for (int m = 0; m < count; ++m) Mutate(lines);
-    std::string bytes = textio::JoinLines(lines);
-    if (Pick(0, 9) == 0) bytes.resize(Index(bytes.size() + 1));  // the file cut anywhere
-    return bytes;
-  }
-
- private:
-  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  std::size_t Index(std::size_t size) {
-    return static_cast<std::size_t>(Pick(0, static_cast<int>(size) - 1));
-  }
-
-  void Mutate(std::vector<std::string>& lines) {
-    if (lines.empty()) lines.emplace_back();
-    std::string& line = lines[Index(lines.size())];
-    switch (Pick(0, 8)) {
-      case 0:  // a byte changed
-        if (!line.empty()) line[Index(line.size())] = kBytes[Index(sizeof kBytes)];
-        break;
-      case 1:  // a flag column set or cleared (columns 50, 54, .. 74)
-        if (line.size() >= 74) {
-          char& flag = line[static_cast<std::size_t>(49 + 4 * Pick(0, 6))];
-          flag = flag == 'X' ? ' ' : 'X';
-        }
-        break;
-      case 2: {  // a line repeated, up to the size of the largest controller
-        const std::string repeated = line;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(Index(lines.size())),
-                     static_cast<std::size_t>(Pick(1, 40)), repeated);
-        break;
-      }
-      case 3:  // a line lost
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(Index(lines.size())));
-        break;
-      case 4:  // other counts on line 4
-        if (lines.size() > 3) {
-          lines[3] = std::string(kCounts[Index(std::size(kCounts))]) + "," +
-                     kCounts[Index(std::size(kCounts))] + "," + kCounts[Index(std::size(kCounts))] +
-                     ",15,10";
-        }
-        break;
-      case 5:  // a line of another shipped file
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(Index(lines.size())),
-                     pool_[Index(pool_.size())]);
-        break;
-      case 6:  // a line cut short, as the previous layout's tag lines are
-        line.resize(std::min(line.size(), static_cast<std::size_t>(Pick(0, 101))));
-        break;
-      case 7:  // two lines swapped
-        std::swap(line, lines[Index(lines.size())]);
-        break;
-      default:  // the tag lines of the previous layout: each ends after its seventh flag
-        for (std::size_t n = 4; n < lines.size(); ++n) {
-          if (lines[n].size() > 76 && lines[n][75] == ',') lines[n].resize(76);
-        }
-        break;
-    }
-  }
-
-  std::mt19937 random_;
-  std::vector<std::string> pool_;
-};
+// The items of a table read: counts, tags, name lists and the MvAsDv rows of its CVs.
+void ExpectSameItems(const TagTable& read, const TagTable& back, const std::string& shown) {
+  ASSERT_EQ((RoleCounts{back.NumMV, back.NumDV, back.NumCV}),
+            (RoleCounts{read.NumMV, read.NumDV, read.NumCV}))
+      << shown;
+  ASSERT_EQ(back.NumTags, read.NumTags) << shown;
+  for (int i = 1; i <= read.NumTags; ++i) ASSERT_EQ(back.Tags[i], read.Tags[i]) << i << shown;
+  ASSERT_EQ(back.InputNames, read.InputNames) << shown;
+  ASSERT_EQ(back.OutputNames, read.OutputNames) << shown;
+  for (int i = 1; i <= read.NumCV; ++i) ASSERT_EQ(back.MvAsDv[i], read.MvAsDv[i]) << i << shown;
+}
 
 TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
-  const std::vector<std::string> shipped = ShippedLines(1);
+  const std::vector<std::string> shipped = ShippedTagLines();
   ASSERT_GT(shipped.size(), 10u);
-  Mutator mutator(20261213);
+  TagFileMutator mutator(20261213, TORVE_SHIPPED_DIR);
   fs::testing::TempFolder folder;
   ui::VirtualClock clock(FixedTime());
   int read = 0, refused = 0, upgrades = 0;
@@ -165,6 +104,55 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
   EXPECT_GT(read, kMutants / 10);
   EXPECT_GT(refused, kMutants / 10);
   EXPECT_GT(upgrades, kMutants / 200);
+}
+
+// Whatever a mutant holds, the reader takes it for what it is or refuses it: a table it takes is
+// written back and read again to the same items, nothing changed without a word; a file it
+// refuses by its checks shows one message that names the line. Two reports are the spec's own and
+// name no line: the controller-name mismatch, and the report of a scale field that does not
+// convert, after which the upgrade leaves the file unwritten.
+TEST(TagFileMutation, ATakenFileReadsBackTheSameAndARefusedOneNamesItsLine) {
+  const std::vector<std::string> shipped = ShippedTagLines();
+  ASSERT_GT(shipped.size(), 10u);
+  TagFileMutator mutator(20261215, TORVE_SHIPPED_DIR);
+  fs::testing::TempFolder folder;
+  ui::VirtualClock clock(FixedTime());
+  int rewritten = 0, namingRefusals = 0;
+  for (int n = 0; n < kMutants; ++n) {
+    const std::string bytes = mutator.Mutant(shipped);
+    folder.Put("SHELL.tv1", bytes);
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    AnswerEverything dialogs;
+    TagTable table;
+    FileStamp stamp;
+    const ReadResult result =
+        ReadTagFile(ControllerFiles{folder.path(), "SHELL", dialogs, clock}, table, stamp);
+    if (result == ReadResult::NameMismatch) continue;
+    if (result != ReadResult::Read) {
+      ASSERT_EQ(result, ReadResult::Failed) << shown;
+      ASSERT_FALSE(dialogs.shown.empty()) << shown;
+      const ui::Message& last = dialogs.shown.back();
+      if (last.icon == ui::Icon::Stop &&
+          last.text.find(TagConversionContext) != std::string::npos) {
+        continue;
+      }
+      ASSERT_EQ(last.icon, ui::Icon::Exclamation) << last.text << shown;
+      ASSERT_TRUE(NamesALine(last.text)) << last.text << shown;
+      ++namingRefusals;
+      continue;
+    }
+    AnswerEverything again;
+    const ControllerFiles files{folder.path(), "SHELL", again, clock};
+    if (WriteTagFile(files, table, stamp) != TagFileWritten) continue;  // no MV or no CV
+    TagTable back;
+    ASSERT_EQ(ReadTagFile(files, back, stamp), ReadResult::Read) << shown;
+    ASSERT_TRUE(again.shown.empty()) << again.shown.front().text << shown;
+    ExpectSameItems(table, back, shown);
+    if (::testing::Test::HasFatalFailure()) return;
+    ++rewritten;
+  }
+  EXPECT_GT(rewritten, kMutants / 10);
+  EXPECT_GT(namingRefusals, kMutants / 10);
 }
 
 }  // namespace

@@ -172,9 +172,9 @@ TEST_F(TagFileTest, UpgradeRefusedByTheCountsKeepsTheFileAndTheTableAsRead) {
   }
 }
 
-// A previous-layout file is rewritten only from a whole read: a value that does not convert leaves
-// it byte for byte, with one report and no table for the caller to use; a file a tag line short
-// is refused before the upgrade is asked for.
+// A previous-layout file is rewritten only from a whole read: a file a tag line short, or one whose
+// line 4 holds a value that does not convert, is refused before the upgrade is asked for and left
+// byte for byte, with one report and no table for the caller to use.
 TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
   const std::string dv =
       "'TI301           ','Ambient temperature       ',' ','X',' ',' ',' ',' ',"
@@ -184,20 +184,14 @@ TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
     const char* what;
     std::string counts;
     std::size_t keptTagLines;
-    bool asked;  // whether the upgrade is asked for before the report
-    ui::Message report;
+    std::string refusal;  // after "File " and the path
   };
   const std::string path = (folder / "TEST.tv1").string();
   const Case cases[] = {
-      {"a garbled trajectory count", "1,1,1,1x,10", 3, true,
-       Error("13", "Type mismatch", ConversionContext)},
-      {"a tag line missing",
-       "1,1,1,15,10",
-       2,
-       false,
-       {"TORVE",
-        "File " + path + " Ends After Line 9 Where Its Counts 1, 1, 1 Call For 11 Lines - Not Read",
-        ui::Icon::Exclamation, ui::Buttons::OK}},
+      {"a garbled trajectory count", "1,1,1,1x,10", 3,
+       ", Line 4: The Trajectory Point Count 1x Is Not A Whole Number - Not Read"},
+      {"a tag line missing", "1,1,1,15,10", 2,
+       " Ends After Line 9 Where Its Counts 1, 1, 1 Call For 11 Lines - Not Read"},
   };
   for (const auto& c : cases) {
     std::string body = kTagHeader + c.counts + "\r\n";
@@ -206,12 +200,12 @@ TEST_F(TagFileTest, UpgradeNeedsAWholeRead) {
     if (c.keptTagLines == tagLines.size()) body += CrLfLines({"''"});
     Put(".tv1", body);
     ui::ScriptedDialogs answers;
-    if (c.asked) answers.ExpectMessage(Upgrade(), ui::Answer::OK);
-    answers.ExpectMessage(c.report);
+    answers.ExpectMessage(
+        {"TORVE", "File " + path + c.refusal, ui::Icon::Exclamation, ui::Buttons::OK});
     TagTable table;
     EXPECT_EQ(ReadWith(answers, table), ReadResult::Failed) << c.what;
     EXPECT_TRUE(answers.AllAnswered()) << c.what;
-    EXPECT_EQ(answers.Shown().size(), c.asked ? 2u : 1u) << c.what << ": reported once";
+    EXPECT_EQ(answers.Shown().size(), 1u) << c.what << ": reported once, nothing asked";
     EXPECT_EQ(Get(".tv1"), body) << c.what;
     EXPECT_FALSE(table.TagUpgradeAsked) << c.what;
   }
@@ -302,9 +296,10 @@ struct ReadCountCase {
 // Every table of the workbench is sized for 30 MVs, 40 CVs and 10 DVs: a file that holds more, by
 // its counts line or by its tag lines, is refused before any of them is filled.
 TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
-  const std::string cvText = "NUMBER OF QUALITY/TARGET TAGS EXCEED 40";
-  const std::string dvText = "NUMBER OF DISTURBANCE VARIABLES EXCEED 10";
-  const std::string mvText = "NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30";
+  const std::string line4 = "File " + (folder / "TEST.tv1").string() + ", Line 4: The ";
+  const std::string cvText = line4 + "CV Count 41 Is Above 40 - Not Read";
+  const std::string dvText = line4 + "DV Count 11 Is Above 10 - Not Read";
+  const std::string mvText = line4 + "MV Count 31 Is Above 30 - Not Read";
   const std::string ti301 =
       "'TI301           ','Ambient                   ',' ','X',' ',' ',' ',' ',' ',0000.000,"
       "0001.000,'NONE',";
@@ -312,7 +307,12 @@ TEST_F(TagFileTest, CountsBeyondTheLimitsAreRefusedOnRead) {
       {"31 MVs announced", "31,0,1,15,7", 31, 1, 0, {mvText}},
       {"41 CVs announced", "1,0,41,15,10", 1, 39, 0, {cvText}},
       {"11 DVs announced", "1,11,1,15,10", 1, 1, 11, {dvText}},
-      {"90 tags announced", "90,0,0,15,7", 90, 0, 0, {mvText}},
+      {"90 tags announced",
+       "90,0,0,15,7",
+       90,
+       0,
+       0,
+       {line4 + "MV Count 90 Is Above 30 - Not Read"}},
       {"a negative count",
        "1,-1,1,15,10",
        1,
@@ -416,6 +416,9 @@ TEST_P(SharedTagFileCaseTest, IsTakenOrRefusedAsByEveryReader) {
   EXPECT_EQ((RoleCounts{table.NumMV, table.NumDV, table.NumCV}), c.counts);
   EXPECT_EQ(NamesListed(table.InputNames), c.inputs);
   EXPECT_EQ(NamesListed(table.OutputNames), c.outputs);
+  if (!c.units.empty()) {
+    EXPECT_EQ(UnitsRead(table), c.units);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest, ::testing::ValuesIn(SharedTagFileCases()),

@@ -38,7 +38,16 @@ struct TagFileCase {
   // A file that is read: its counts and the model inputs (MVs, then DVs) and outputs by name.
   RoleCounts counts{};
   std::vector<std::string> inputs{}, outputs{};
+  // Where given, the units of tags 1, 2, ... as read.
+  std::vector<std::string> units{};
 };
+
+// The units of tags 1..NumTags of `table`.
+inline std::vector<std::string> UnitsRead(const TagTable& table) {
+  std::vector<std::string> units;
+  for (int i = 1; i <= table.NumTags; ++i) units.push_back(table.Tags[i].TagUnits);
+  return units;
+}
 
 // The names of a name list without their trailing blanks, up to its last name.
 inline std::vector<std::string> NamesListed(const NameList& names) {
@@ -81,6 +90,27 @@ inline std::vector<std::string> Joined(std::vector<std::string> head,
 inline std::string EndsEarly(int last, const std::string& counts, int lines) {
   return " Ends After Line " + std::to_string(last) + " Where Its Counts " + counts + " Call For " +
          std::to_string(lines) + " Lines - Not Read";
+}
+
+// The refusal of a file that goes on after line `lines`, the last its counts "MV, DV, CV" call
+// for.
+inline std::string GoesOn(int lines, const std::string& counts) {
+  return " Goes On After Line " + std::to_string(lines) + " Where Its Counts " + counts +
+         " Call For " + std::to_string(lines) + " Lines - Not Read";
+}
+
+// The refusal of units line `line`, of tag `tag`, that is not a text between apostrophes.
+inline std::string UnitsRefused(int line, const std::string& tag) {
+  return ", Line " + std::to_string(line) + ": The Units Of Tag " + tag +
+         " Are Not Between Apostrophes - Not Read";
+}
+
+// The refusal of an item of line 4: its kind ("MV", "Trajectory Point", ...), the item as it
+// stands (empty when missing) and the reason.
+inline std::string Line4Refused(const std::string& kind, const std::string& item,
+                                const std::string& reason) {
+  return ", Line 4: The " + kind + " Count " + (item.empty() ? "" : item + " ") + reason +
+         " - Not Read";
 }
 
 inline std::vector<TagFileCase> SharedTagFileCases() {
@@ -134,6 +164,103 @@ inline std::vector<TagFileCase> SharedTagFileCases() {
               TagFileTail({"CV1"}, 4)),
        ", Line 5" + noRole + "MV1 Give It No Single Role Of MV, CV Or DV - Not Read"},
   };
+  // Counts below the tag lines, the last line of each role left over: the reader would take that
+  // line for an MvAsDv line and shift every line after it.
+  const std::vector<std::string> mvsCvsDv{mv1, mv2, cv1, cv2, dv1};
+  const std::vector<std::string> unitsOf5{"'U1'", "'U2'", "'U3'", "'U4'", "'U5'"};
+  const std::vector<std::string> sound212 =
+      Joined(Joined({"2,1,2,15,10"}, mvsCvsDv),
+             Joined({UndisturbedLine("CV1"), UndisturbedLine("CV2")}, unitsOf5));
+  const auto withCounts = [&](const std::string& counts) {
+    std::vector<std::string> lines = sound212;
+    lines[0] = counts;
+    return lines;
+  };
+  const std::vector<std::string> mvLast =
+      Joined({"1,0,1,15,10", mv1, cv1, mv2}, Joined({UndisturbedLine("CV1")}, {"''", "''", "''"}));
+  const std::vector<std::string> cvLast =
+      Joined({"2,0,1,15,10", mv1, mv2, cv1, cv2},
+             Joined({UndisturbedLine("CV1"), UndisturbedLine("CV2")}, {"''", "''", "''", "''"}));
+  std::vector<std::string> extraUnits = sound212;
+  extraUnits.insert(extraUnits.begin() + 10, "'U2b'");
+  cases.insert(
+      cases.end(),
+      {
+          {"Sound212WithUnits",
+           sound212,
+           "",
+           {2, 1, 2},
+           {"MV1", "MV2", "DV1"},
+           {"CV1", "CV2"},
+           {"U1", "U2", "U3", "U4", "U5"}},
+          // An empty line after the last holds no item: nothing is lost by taking the file.
+          {"EmptyLineAfterTheLast",
+           Joined(sound212, {""}),
+           "",
+           {2, 1, 2},
+           {"MV1", "MV2", "DV1"},
+           {"CV1", "CV2"},
+           {"U1", "U2", "U3", "U4", "U5"}},
+          {"MvCountBelowItsLines", mvLast, GoesOn(9, "1, 0, 1")},
+          {"CvCountBelowItsLines", cvLast, GoesOn(11, "2, 0, 1")},
+          {"DvCountBelowItsLines", withCounts("2,0,2,15,10"), GoesOn(14, "2, 0, 2")},
+          {"DvCountWrittenMinusZero", withCounts("2,-0,2,15,10"), GoesOn(14, "2, 0, 2")},
+          // 1e-400 reads as a zero, yet is no whole number.
+          {"DvCountBelowTheSmallestNumber", withCounts("2,1e-400,2,15,10"),
+           Line4Refused("DV", "1e-400", "Is Not A Whole Number")},
+          {"ExtraUnitsLine", extraUnits, GoesOn(16, "2, 1, 2")},
+          // Line 4's values for the library are read as the counts are.
+          {"MovesPerMvBeyondTheRange", withCounts("2,1,2,15,1e9"),
+           Line4Refused("Moves Per MV", "1e9", "Is Above 32767")},
+          {"TrajectoryPointsThatAreText", withCounts("2,1,2,x,10"),
+           Line4Refused("Trajectory Point", "x", "Is Not A Whole Number")},
+          {"MovesPerMvMissing", withCounts("2,1,2,15"),
+           Line4Refused("Moves Per MV", "", "Is Missing")},
+      });
+  // A units line is a text between apostrophes: the last one (line 16, of DV1) without its
+  // closing apostrophe, with a carriage return or a blank after it, without apostrophes; the first
+  // (line 12, of MV1) empty or a lone apostrophe.
+  const struct {
+    const char* label;
+    int line;
+    std::string text;
+    const char* tag;
+  } unitsLines[] = {
+      {"UnitsWithoutTheirClosingApostrophe", 16, "'U5", "DV1"},
+      {"UnitsFollowedByACarriageReturn", 16, "'U5'\r", "DV1"},
+      {"UnitsFollowedByABlank", 16, "'U5' ", "DV1"},
+      {"UnitsWithoutApostrophes", 16, "U5", "DV1"},
+      {"UnitsLineEmpty", 12, "", "MV1"},
+      {"UnitsLineALoneApostrophe", 12, "'", "MV1"},
+  };
+  for (const auto& u : unitsLines) {
+    std::vector<std::string> lines = sound212;
+    lines[static_cast<std::size_t>(u.line - 4)] = u.text;
+    cases.push_back({u.label, lines, UnitsRefused(u.line, u.tag)});
+  }
+  // A scale field is taken only as the writer writes it back: 8 characters, 3 decimals.
+  const struct {
+    const char* label;
+    std::string addend, multiplier;
+    std::string refusal;
+  } scaleFields[] = {
+      {"ScaleMultiplierBeyondItsField", "0000.000", "00010000",
+       ", Line 6: The Scale Multiplier 10000 Of Tag MV2 Does Not Fit Its 8-Character Field - Not "
+       "Read"},
+      {"ScaleAddendWithMoreDecimals", "12.34567", "0001.000",
+       ", Line 6: The Scale Addend 12.34567 Of Tag MV2 Does Not Fit Its 8-Character Field - Not "
+       "Read"},
+      {"ScaleFieldsAtTheirEnds", "-999.999", "9999.999", ""},
+  };
+  for (const auto& f : scaleFields) {
+    std::vector<std::string> lines = sound212;
+    lines[2].replace(76, 17, f.addend + "," + f.multiplier);
+    if (f.refusal.empty()) {
+      cases.push_back({f.label, lines, "", {2, 1, 2}, {"MV1", "MV2", "DV1"}, {"CV1", "CV2"}});
+    } else {
+      cases.push_back({f.label, lines, f.refusal});
+    }
+  }
   // The sound file cut after each of its lines but the last (the header is lines 1 to 3): after
   // the counts line, every tag line, the MvAsDv line and every units line but the last.
   for (std::size_t kept = 1; kept < sound.size(); ++kept) {

@@ -26,7 +26,6 @@ namespace {
 using common::MaxCV;
 using common::MaxInputs;
 using common::MaxMV;
-using common::MaxMvAsDvColumns;
 using common::TagNameWidth;
 
 // The horizon line is kept to its first 80 characters.
@@ -37,8 +36,8 @@ std::string Blank16() {
 }
 
 // Shows each count message of counts outside their limits; true when there was one.
-bool RefuseCounts(OnlineState& state, const common::RoleCounts& counts, bool zeroRefused) {
-  const auto messages = common::CountsOutsideLimits(counts, zeroRefused);
+bool RefuseCounts(OnlineState& state, const common::RoleCounts& counts) {
+  const auto messages = common::CountsOutsideLimits(counts);
   for (const std::string& text : messages) Report(state, text, ui::Icon::Exclamation);
   return !messages.empty();
 }
@@ -56,11 +55,12 @@ void BlankNameLists(common::TagTable& tags) {
 // the tables as they were, or as the upgrade or the declined upgrade left them.
 enum class TagRead { Read, Partial, Refused, Upgraded, Stopped };
 
-// Reads the tag lines, the disturbance block and the units into `tags`, whose counts are those of
-// line 4, and makes them the context's. Tag lines that the shared checks refuse are reported and
-// change nothing; a file of the previous layout asks once whether to upgrade it.
+// Reads the tag lines, the disturbance block and the units of the file's `lines` into `tags`,
+// whose counts are those of line 4, and makes them the context's. Lines that the shared checks
+// refuse are reported and change nothing; a file of the previous layout asks once whether to
+// upgrade it.
 TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::TagTable& tags,
-                     textio::ListReader& reader) {
+                     textio::ListReader& reader, const std::vector<std::string>& lines) {
   const int total = tags.NumMV + tags.NumDV + tags.NumCV;
   int i = 0, previousAt = 0;
   bool converted = true;
@@ -70,7 +70,10 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::Tag
     if (previousAt == 0 && common::IsPreviousLayoutLine(line)) previousAt = i;
   }
   tags.NumTags = i;
-  if (const auto refusal = common::TagLinesRefusal(context.PathOf(".tv1"), tags)) {
+  const auto path = context.PathOf(".tv1");
+  auto refusal = common::TagLinesRefusal(path, tags);
+  if (!refusal) refusal = common::TakeTagFileTail(path, lines, tags);
+  if (refusal) {
     Report(state, *refusal, ui::Icon::Exclamation);
     return TagRead::Refused;
   }
@@ -88,20 +91,6 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::Tag
     return TagRead::Stopped;
   }
   common::FillNameLists(tags);
-
-  for (int row = 1; row <= tags.NumCV && !reader.AtEnd(); ++row) {
-    const std::string line = reader.NextLine().value_or("");
-    tags.MvAsDv[row][0] = common::Columns(line, 2, 17);
-    for (std::size_t k = 1; k <= MaxMvAsDvColumns; ++k) {
-      const std::string mv = common::Columns(line, 19 * k + 2, 19 * k + 17);
-      if (common::TrimRight(mv).empty()) break;
-      tags.MvAsDv[row][k] = mv;
-    }
-  }
-  for (int t = 1; t <= total && !reader.AtEnd(); ++t) {
-    const std::string line = reader.NextLine().value_or("");
-    tags.Tags[t].TagUnits = line.size() > 2 ? line.substr(1, line.size() - 2) : std::string();
-  }
   context.Tags = tags;
   if (!converted) {
     ui::MsgBox(forms::Env().Dialogs(), TagConversionText, ui::Buttons::OKCancel, ui::Icon::Stop,
@@ -139,14 +128,13 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
   context.FileDate = common::FixedWidth(reader.NextItem().value_or(""), 10);
   context.FileTime = common::FixedWidth(reader.NextItem().value_or(""), 8);
   // The counts of line 4 (its two further values are the library's); the file must hold every
-  // line they call for.
+  // line they call for and no more.
   common::RoleCounts counts;
   if (const auto refusal = common::TakeCounts(path, lines, counts)) {
     Report(state, *refusal, ui::Icon::Exclamation);
     return TagRead::Refused;
   }
-  if (RefuseCounts(state, counts, false)) return TagRead::Refused;
-  if (const auto refusal = common::EndsEarlyRefusal(path, lines.size(), counts)) {
+  if (const auto refusal = common::LineCountRefusal(path, lines, counts)) {
     Report(state, *refusal, ui::Icon::Exclamation);
     return TagRead::Refused;
   }
@@ -162,7 +150,7 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
     OfferExit(state);
     if (state.Ended) return TagRead::Stopped;
   }
-  const TagRead read = ReadTagLines(state, context, tags, reader);
+  const TagRead read = ReadTagLines(state, context, tags, reader, lines);
   if (read == TagRead::Read || read == TagRead::Partial) MvAsDvToMatrix(context);
   return read;
 }
@@ -193,7 +181,7 @@ void WriteTagFile(OnlineState& state, ControllerContext& context, int& result) {
   common::TagTable& tags = context.Tags;
   const common::RoleCounts counts = common::CountRoles(tags);
   // A refused recount is not stored: every table is indexed by the counts.
-  if (RefuseCounts(state, counts, true)) {
+  if (RefuseCounts(state, counts)) {
     result = -1;
     return;
   }

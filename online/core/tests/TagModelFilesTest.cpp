@@ -2,6 +2,8 @@
 
 #include "ControllerFixture.h"
 #include "TagFileCases.h"
+#include "TagFileMutants.h"
+#include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
@@ -269,11 +271,11 @@ TEST_P(TagCountTest, CountsBeyondTheTablesAreRefusedAndTheTablesKept) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TagCountTest,
     ::testing::Values(
-        CountCase{"Mvs", "31,0,1,15,7", {"NUMBER OF SETPOINT/ECONOMIC TAGS EXCEED 30"}},
-        CountCase{"Dvs", "1,11,1,15,10", {"NUMBER OF DISTURBANCE VARIABLES EXCEED 10"}},
+        CountCase{"Mvs", "31,0,1,15,7", {", Line 4: The MV Count 31 Is Above 30 - Not Read"}},
+        CountCase{"Dvs", "1,11,1,15,10", {", Line 4: The DV Count 11 Is Above 10 - Not Read"}},
         CountCase{
             "NegativeDvs", "2,-1,1,15,10", {", Line 4: The DV Count -1 Is Negative - Not Read"}},
-        CountCase{"Cvs", "1,0,41,15,10", {"NUMBER OF QUALITY/TARGET TAGS EXCEED 40"}}),
+        CountCase{"Cvs", "1,0,41,15,10", {", Line 4: The CV Count 41 Is Above 40 - Not Read"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class SharedTagFileCaseTest : public TagFileTest,
@@ -307,11 +309,81 @@ TEST_P(SharedTagFileCaseTest, IsTakenOrRefusedAsByEveryReader) {
   EXPECT_EQ((common::RoleCounts{tags.NumMV, tags.NumDV, tags.NumCV}), c.counts);
   EXPECT_EQ(common::testing::NamesListed(tags.InputNames), c.inputs);
   EXPECT_EQ(common::testing::NamesListed(tags.OutputNames), c.outputs);
+  if (!c.units.empty()) {
+    EXPECT_EQ(common::testing::UnitsRead(tags), c.units);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest,
                          ::testing::ValuesIn(common::testing::SharedTagFileCases()),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Declines every question and keeps every message it is shown.
+class DeclineEverything : public ui::Dialogs {
+ public:
+  ui::Answer ShowMessage(const ui::Message& message) override {
+    shown.push_back(message);
+    return message.buttons == ui::Buttons::OK         ? ui::Answer::OK
+           : message.buttons == ui::Buttons::OKCancel ? ui::Answer::Cancel
+                                                      : ui::Answer::No;
+  }
+  std::optional<std::string> AskText(const std::string&, const std::string&,
+                                     const std::string&) override {
+    return std::nullopt;
+  }
+  bool ShowPrinterSetup() override { return false; }
+
+  std::vector<ui::Message> shown;
+};
+
+// Over mutants of the shipped tag file, the online program's reader refuses every file that the
+// workbench's reader refuses by the shared checks, with the same words, and leaves its tables;
+// every file that the workbench's reader takes without a word it takes without a word, to the same
+// items. (Files on which the programs ask or report in their own ways are passed over: an upgrade,
+// a value that does not convert, another controller's name, fewer than 2 variables.)
+TEST_F(TagFileTest, MutantsAreTakenOrRefusedAsByTheWorkbench) {
+  std::vector<std::string> shipped = common::testing::ShippedLines(TORVE_SHIPPED_DIR, 1);
+  ASSERT_GT(shipped.size(), 10u);
+  shipped[0] = TagFileHeader[0];
+  common::testing::TagFileMutator mutator(20261216, TORVE_SHIPPED_DIR);
+  const auto path = context.PathOf(".tv1");
+  int refused = 0, taken = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string bytes = mutator.Mutant(shipped);
+    temp.Put(std::filesystem::path("online/PU01/PU01.tv1"), bytes);
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    DeclineEverything workbench;
+    common::TagTable expected;
+    common::FileStamp stamp;
+    const common::ReadResult result = common::ReadTagFile(
+        common::ControllerFiles{path.parent_path(), "PU01", workbench, env.clock}, expected, stamp);
+    const bool refusedByChecks = result == common::ReadResult::Failed &&
+                                 workbench.shown.size() == 1 &&
+                                 workbench.shown[0].icon == ui::Icon::Exclamation;
+    const bool takenSilently = result == common::ReadResult::Read && workbench.shown.empty() &&
+                               expected.NumMV + expected.NumDV + expected.NumCV >= 2;
+    if (!refusedByChecks && !takenSilently) continue;
+    if (refusedByChecks) {
+      env.dialogs.ExpectMessage(
+          {OnlineTitle, workbench.shown[0].text, ui::Icon::Exclamation, ui::Buttons::OK});
+    }
+    const common::TagTable before = context.Tags;
+    Read();
+    ASSERT_TRUE(env.dialogs.AllAnswered()) << shown;
+    const common::TagTable& tags = context.Tags;
+    const common::TagTable& want = refusedByChecks ? before : expected;
+    ASSERT_EQ((std::array{tags.NumTags, tags.NumMV, tags.NumDV, tags.NumCV}),
+              (std::array{want.NumTags, want.NumMV, want.NumDV, want.NumCV}))
+        << shown;
+    for (int i = 1; i <= want.NumTags; ++i) ASSERT_EQ(tags.Tags[i], want.Tags[i]) << i << shown;
+    ASSERT_EQ(tags.InputNames, want.InputNames) << shown;
+    ASSERT_EQ(tags.OutputNames, want.OutputNames) << shown;
+    for (int i = 1; i <= want.NumCV; ++i) ASSERT_EQ(tags.MvAsDv[i], want.MvAsDv[i]) << i << shown;
+    ++(refusedByChecks ? refused : taken);
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(taken, 100);
+}
 
 TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {
   PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,0,15,10",

@@ -36,19 +36,36 @@ inline constexpr const char* TagFileCountsText = " Where Its Counts ";
 inline constexpr const char* TagFileCallText = " Call For ";
 inline constexpr const char* TagFileLinesEndText = " Lines - Not Read";
 inline constexpr const char* TagFileNoCountsText = ", Before Its Counts Line 4 - Not Read";
-// A count on line 4 that is no count: "File " + path, the line text, the kind of tag ("MV", "DV",
-// "CV"), the count text, the item as it stands and the reason; a missing count has no item.
+// A tag file that goes on after the lines its counts call for: "File " + path, the goes-on text,
+// the number of the last line called for, then as a file that ends early.
+inline constexpr const char* TagFileGoesOnText = " Goes On After Line ";
+// An item of line 4 that is no count: "File " + path, the line text, the kind of count ("MV",
+// "DV", "CV", "Trajectory Point", "Moves Per MV"), the count text, the item as it stands and the
+// reason; a missing count has no item, and the above text is followed by the limit and the
+// not-read text.
 inline constexpr const char* TagCountLineText = ", Line 4: The ";
 inline constexpr const char* TagCountText = " Count ";
 inline constexpr const char* TagCountNegativeText = "Is Negative - Not Read";
 inline constexpr const char* TagCountNotWholeText = "Is Not A Whole Number - Not Read";
 inline constexpr const char* TagCountMissingText = "Is Missing - Not Read";
+inline constexpr const char* TagCountAboveText = "Is Above ";
+inline constexpr const char* NotReadText = " - Not Read";
+// A units line that is not a text between apostrophes: "File " + path, the line text, the line's
+// number, the middle text, the tag's name and the end text.
+inline constexpr const char* TagUnitsText = ": The Units Of Tag ";
+inline constexpr const char* TagUnitsEndText = " Are Not Between Apostrophes - Not Read";
 // A tag line whose flags give it no single role: "File " + path, the line text, the line's number,
 // the middle text, the tag's name and the end text.
 inline constexpr const char* TagLineText = ", Line ";
 inline constexpr const char* TagNoSingleRoleText = ": The Flags Of Its Tag ";
 inline constexpr const char* TagNoSingleRoleEndText =
     " Give It No Single Role Of MV, CV Or DV - Not Read";
+// A scale field that the writer would write back otherwise: "File " + path, the line text, the
+// line's number, the scale text, "Addend" or "Multiplier", a blank, the value, the of-tag text,
+// the tag's name and the end text.
+inline constexpr const char* TagScaleText = ": The Scale ";
+inline constexpr const char* TagScaleOfTagText = " Of Tag ";
+inline constexpr const char* TagScaleEndText = " Does Not Fit Its 8-Character Field - Not Read";
 inline constexpr const char* ReadOnlyPrefix = "File ";
 inline constexpr const char* ReadOnlySuffix = " is Read-Only - Overwrite It";
 

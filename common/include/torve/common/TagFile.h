@@ -12,17 +12,19 @@ namespace torve::common {
 
 // Fills `table` (tags, counts from line 4, name lists, MvAsDv, units) and `stamp` from the tag file
 // of `files`. A missing file is created empty; an empty file gives NumTags 0 and leaves the counts.
-// A statement that fails (a number that does not convert, among them line 4's two values after
-// the counts) is skipped and reported once at the end through ShowErrorMessage; a file that can
+// A statement that fails (a scale field that does not convert) is skipped and reported once at
+// the end through ShowErrorMessage; a file that can
 // be neither created nor read is reported the same way and gives Failed. A file is read whole or
 // refused, with one message (exclamation) and Failed, before any upgrade is asked for, and the
-// online program's reader refuses the same files: no counts line or a count that is missing,
-// negative or not a whole number (TakeCounts); counts beyond the limits (more than 30 MVs, 10 DVs
-// or 40 CVs), which show the writer's count messages, one box each, since no table is sized for
-// them; fewer lines than the counts call for (EndsEarlyRefusal); tag lines that TagLinesRefusal
-// refuses (counts that differ from the lines' roles, a line whose flags give it no single role).
-// The name lists are filled from the roles (FillNameLists). Read always leaves every tag line
-// the counts announce read, the counts within their limits and every tag of a single role.
+// online program's reader refuses the same files: no counts line, or an item of line 4 that is
+// missing, negative, not a whole number or beyond its limit (more than 30 MVs, 10 DVs or 40 CVs,
+// since no table is sized for them; TakeCounts); fewer or more lines than the counts call for
+// (LineCountRefusal); tag lines that TagLinesRefusal refuses (counts that differ from the lines'
+// roles, a line whose flags give it no single role or whose scale field the writer would not write
+// back as read); a units line that is not a text between
+// apostrophes (TakeTagFileTail). The name lists are filled from the roles (FillNameLists). Read
+// always leaves every line of the file taken for what it is, the counts within their limits and
+// every tag of a single role.
 // A tag line of the previous layout (77 characters or fewer without trailing blanks) asks once
 // whether to upgrade ("File .TV1 Is In Previous Version...", question, OK/Cancel): Cancel returns
 // UpgradeDeclined; OK returns what UpgradeTagFile returns, and reports nothing more itself.

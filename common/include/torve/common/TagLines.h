@@ -23,29 +23,46 @@ bool TakeTagLine(std::string_view line, Tag& tag);
 // The tag line of `tag` in the current layout (101 characters).
 std::string TagLineOf(const Tag& tag);
 
-// The writer's count messages for counts outside their limits, CVs, DVs, MVs in this order: above
-// 40, 10 and 30, or negative, and with `zeroRefused` no CV or no MV (" OR IS ZERO" then ends the
-// CV and MV messages).
-std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts, bool zeroRefused);
+// The writer's count messages for counts outside their limits, CVs, DVs, MVs in this order: no CV
+// or above 40, above 10 DVs or negative, no MV or above 30 (" OR IS ZERO" then ends the CV and MV
+// messages).
+std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts);
 
 // The counts on line 4 of the tag file at `path`, whose lines are `lines`, in `counts` (NumMV,
-// NumDV, NumCV, each its line's item as a number: any decimal or exponent form of a whole number
-// from 0 on). The refusal of the file instead, for the first that applies:
+// NumDV, NumCV). Each of the line's five items is a whole number from 0 (any decimal or exponent
+// form of one), up to its limit: 30 MVs, 10 DVs, 40 CVs, and 32767 trajectory points and moves
+// per MV (the library's two values, which no reader keeps). The refusal of the file instead, for
+// the first that applies:
 //  - no line 4: "File <path> Ends After Line <n>, Before Its Counts Line 4 - Not Read";
-//  - a count missing, negative or not a whole number, MV, DV, CV in this order: "File <path>,
-//    Line 4: The DV Count 0.6 Is Not A Whole Number - Not Read" ("... The CV Count -1 Is
-//    Negative - Not Read", "... The CV Count Is Missing - Not Read").
-// A whole count above the 16-bit range is taken as 32767, for CountsOutsideLimits to refuse.
+//  - an item missing, negative, not a whole number or above its limit, in the line's order:
+//    "File <path>, Line 4: The DV Count 0.6 Is Not A Whole Number - Not Read" ("... The CV Count
+//    -1 Is Negative - Not Read", "... The CV Count Is Missing - Not Read", "... The MV Count 31 Is
+//    Above 30 - Not Read", "... The Moves Per MV Count 1e9 Is Above 32767 - Not Read"). A text
+//    that reads as zero only because its value is below the smallest number (1e-400) is no whole
+//    number.
 std::optional<std::string> TakeCounts(const std::filesystem::path& path,
                                       const std::vector<std::string>& lines, RoleCounts& counts);
 
-// The refusal of a tag file of `lineCount` lines that holds fewer lines than its counts call for:
+// The refusal of a tag file of `lines` that holds fewer or more lines than its counts call for:
 // the header, the counts line, one tag line and one units line per tag and one MvAsDv line per
-// CV: "File <path> Ends After Line <n> Where Its Counts <MV, DV, CV> Call For <m> Lines - Not
-// Read". Nothing when it holds them all. A file whose last tag line is missing is a line short,
-// and its first MvAsDv line is never taken for a tag line.
-std::optional<std::string> EndsEarlyRefusal(const std::filesystem::path& path,
-                                            std::size_t lineCount, const RoleCounts& counts);
+// CV. Too few: "File <path> Ends After Line <n> Where Its Counts <MV, DV, CV> Call For <m> Lines
+// - Not Read"; too many: "File <path> Goes On After Line <m> Where Its Counts <MV, DV, CV> Call
+// For <m> Lines - Not Read". Empty lines after the last hold no item and are not counted.
+// Nothing when it holds them all. A file whose last tag line is missing is a line short, and its
+// first MvAsDv line is never taken for a tag line; a file with a line more never has a tag line
+// taken for an MvAsDv line, nor a units line for another tag's.
+std::optional<std::string> LineCountRefusal(const std::filesystem::path& path,
+                                            const std::vector<std::string>& lines,
+                                            const RoleCounts& counts);
+
+// Takes the lines after the NumTags tag lines of `table` in `lines`, a file that LineCountRefusal
+// passed: the MvAsDv rows 1..NumCV (column 0 from characters 2-17, then the names at 19k + 2 to
+// 19k + 17 up to the first blank one) and the units of tags 1..NumTags, each line an apostrophe,
+// the text and an apostrophe. The refusal of the first units line that is not: "File <path>,
+// Line <n>: The Units Of Tag <name> Are Not Between Apostrophes - Not Read"; the units are then
+// taken only up to it.
+std::optional<std::string> TakeTagFileTail(const std::filesystem::path& path,
+                                           const std::vector<std::string>& lines, TagTable& table);
 
 // The refusal of the tag lines read into tags 1..NumTags of `table`, every tag line its counts
 // announce (NumMV, NumDV, NumCV, within their limits), of the file at `path`; nothing when they
@@ -53,7 +70,10 @@ std::optional<std::string> EndsEarlyRefusal(const std::filesystem::path& path,
 //  - counts that differ from the roles (RoleOf): "File <path>, Line 4: MV, DV and CV Counts
 //    <given> Do Not Match The Roles Of Its Tag Lines (<found>) - Not Read";
 //  - the first tag line whose flags give it no single role (HasSingleRole): "File <path>, Line
-//    <n>: The Flags Of Its Tag <name> Give It No Single Role Of MV, CV Or DV - Not Read".
+//    <n>: The Flags Of Its Tag <name> Give It No Single Role Of MV, CV Or DV - Not Read", or
+//    whose scale addend or multiplier the writer would not write back as read (more than 3
+//    decimals, or beyond -999.999 to 9999.999): "File <path>, Line <n>: The Scale Multiplier
+//    10000 Of Tag <name> Does Not Fit Its 8-Character Field - Not Read".
 // The name lists are filled from the roles, and every table is indexed by the counts: a file
 // refused here would fill them wrongly. Roles found so are within the limits too.
 std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,

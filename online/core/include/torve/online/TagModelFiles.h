@@ -17,12 +17,15 @@ namespace torve::online {
 //    ExitToOffline, the program ending on a confirmed exit.
 //  - A file naming another controller is reported and leaves the tables as they were.
 //  - Files that the workbench's reader refuses too are refused with the same message
-//    (exclamation) and the tables stay as they were: no counts line, or a count that is missing,
-//    negative or not a whole number (common::TakeCounts); counts beyond 30 MVs, 10 DVs or 40 CVs,
-//    with the count's message; fewer lines than the counts call for (common::EndsEarlyRefusal).
+//    (exclamation) and the tables stay as they were: no counts line, or an item of line 4 that is
+//    missing, negative, not a whole number or beyond its limit, among them counts beyond 30 MVs,
+//    10 DVs or 40 CVs (common::TakeCounts); fewer or more lines than the counts call for
+//    (common::LineCountRefusal).
 //  - Fewer than 2 variables: "Invalid Number of Mv/CV - Aborting" and ExitToOffline.
-//  - Tag lines that the workbench's reader refuses too (common::TagLinesRefusal: counts that
-//    differ from the tag lines' roles, a tag line whose flags give it no single role) are refused
+//  - Lines that the workbench's reader refuses too (common::TagLinesRefusal: counts that differ
+//    from the tag lines' roles, a tag line whose flags give it no single role or whose scale
+//    field the writer would not write back as read;
+//    common::TakeTagFileTail: a units line that is not a text between apostrophes) are refused
 //    with that message (exclamation); the tables stay as they were. Otherwise the name lists are
 //    filled from the roles (common::FillNameLists).
 //  - A tag line of the previous layout asks once per run (TagUpgradeAsked) whether to upgrade:
