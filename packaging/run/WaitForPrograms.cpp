@@ -5,33 +5,53 @@
 // them on their own and ending, and they start the workbench again the same way.
 //
 // It becomes the subreaper of everything it starts, so a program whose starter has ended becomes
-// its child and is waited for like the first one. Each time one ends, the programs still running
-// below it are looked at once: when none of them runs a program file of FOLDER, the run is over.
-// What a program's libraries started on their own (a message bus, a sound server) may live on
-// after the programs; it is not waited for.
+// its child and is waited for like the first one. Each time one ends, the processes below it are
+// looked at: when none of them runs a program file of FOLDER, the run is over. What a program's
+// libraries started on their own (a message bus, a sound server) may live on after the programs;
+// it is not waited for.
+//
+// SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to every
+// program of FOLDER below it, once to each, also to those started after the signal; the programs
+// take their own exit paths. When the last has ended, it ends by the first such signal itself.
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 constexpr int NotStartedStatus = 127;
 constexpr int UsageStatus = 2;
+constexpr int PassedOnSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The parent of every process, from /proc/<pid>/stat (the field after the parenthesised name,
-// which may itself hold blanks and parentheses).
-std::multimap<pid_t, pid_t> ChildrenOfEveryProcess() {
-  std::multimap<pid_t, pid_t> children;
+// A process as /proc/<pid>/stat gives it; the start time tells a process from a later one that
+// reuses its id.
+struct Process {
+  pid_t parent = 0;
+  char state = 0;
+  unsigned long long startTime = 0;
+  bool operator==(const Process& other) const {
+    return parent == other.parent && startTime == other.startTime;
+  }
+};
+
+// Every process, by id, from /proc/<pid>/stat (the fields after the parenthesised name, which may
+// itself hold blanks and parentheses).
+std::map<pid_t, Process> EveryProcess() {
+  std::map<pid_t, Process> processes;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
@@ -41,43 +61,115 @@ std::multimap<pid_t, pid_t> ChildrenOfEveryProcess() {
     if (!std::getline(stat, line)) continue;  // ended meanwhile
     const std::size_t nameEnd = line.rfind(')');
     if (nameEnd == std::string::npos) continue;
-    char state = 0;
+    // The state, the parent, then the fields up to the start time (field 22 of the line).
+    constexpr const char* Fields =
+        " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d"
+        " %*d %*d %llu";
+    Process process;
     int parent = 0;
-    if (std::sscanf(line.c_str() + nameEnd + 1, " %c %d", &state, &parent) != 2) continue;
-    children.emplace(parent, std::stoi(name));
+    if (std::sscanf(line.c_str() + nameEnd + 1, Fields, &process.state, &parent,
+                    &process.startTime) != 3) {
+      continue;
+    }
+    process.parent = parent;
+    processes.emplace(std::stoi(name), process);
   }
-  return children;
+  return processes;
 }
 
-bool RunsFileOf(pid_t pid, const std::filesystem::path& folder) {
+// The processes below this one.
+std::map<pid_t, Process> ProcessesBelow() {
+  const std::map<pid_t, Process> every = EveryProcess();
+  std::multimap<pid_t, pid_t> children;
+  for (const auto& [pid, process] : every) children.emplace(process.parent, pid);
+  std::map<pid_t, Process> below;
+  std::vector<pid_t> parents = {::getpid()};
+  while (!parents.empty()) {
+    const pid_t parent = parents.back();
+    parents.pop_back();
+    const auto [first, last] = children.equal_range(parent);
+    for (auto child = first; child != last; ++child) {
+      below.emplace(child->second, every.at(child->second));
+      parents.push_back(child->second);
+    }
+  }
+  return below;
+}
+
+enum class Runs { FileOfFolder, OtherFile, Unknown };
+
+// What a process runs. Unknown when its program file cannot be read because it has ended
+// meanwhile (or become a zombie); a process that may not be looked into runs no file of ours.
+Runs WhatRuns(pid_t pid, const std::filesystem::path& folder) {
   std::error_code error;
   const std::filesystem::path program =
       std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  if (error) return false;  // ended, or a zombie
+  if (error) return error == std::errc::no_such_file_or_directory ? Runs::Unknown : Runs::OtherFile;
   const auto [folderEnd, programAt] =
       std::mismatch(folder.begin(), folder.end(), program.begin(), program.end());
-  return folderEnd == folder.end() && programAt != program.end();
+  return folderEnd == folder.end() && programAt != program.end() ? Runs::FileOfFolder
+                                                                 : Runs::OtherFile;
 }
 
-// Whether a process below this one runs a program file of `folder`.
-bool ProgramOfFolderRuns(const std::filesystem::path& folder) {
-  const std::multimap<pid_t, pid_t> children = ChildrenOfEveryProcess();
-  std::vector<pid_t> below = {::getpid()};
-  while (!below.empty()) {
-    const pid_t parent = below.back();
-    below.pop_back();
-    const auto [first, last] = children.equal_range(parent);
-    for (auto child = first; child != last; ++child) {
-      if (RunsFileOf(child->second, folder)) return true;
-      below.push_back(child->second);
+// The processes below this one that run a program file of `folder`. Nothing runs only when the
+// processes below were each seen running another file (or a zombie already when listed) and the
+// list read after looking at them is the list read before: a program that hands over and ends
+// while it is looked at changes the list, and the processes are looked at again.
+std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder) {
+  for (;;) {
+    const std::map<pid_t, Process> below = ProcessesBelow();
+    std::map<pid_t, Process> programs;
+    bool settled = true;
+    for (const auto& [pid, process] : below) {
+      const Runs runs = WhatRuns(pid, folder);
+      if (runs == Runs::FileOfFolder) programs.emplace(pid, process);
+      if (runs == Runs::Unknown && process.state != 'Z') settled = false;
     }
+    if (!programs.empty() || (settled && ProcessesBelow() == below)) return programs;
   }
-  return false;
 }
 
 int ExitStatus(int waitStatus) {
   return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
 }
+
+// The signals this program waits for, read from a descriptor; blocked, and back to their default
+// action, so that one that was ignored when it started (a background job of a shell ignores
+// SIGINT) arrives too. `blocked` is the mask before, for the programs it starts.
+int OpenSignals(sigset_t& blocked) {
+  sigset_t waited;
+  ::sigemptyset(&waited);
+  ::sigaddset(&waited, SIGCHLD);
+  for (const int signal : PassedOnSignals) {
+    ::sigaddset(&waited, signal);
+    ::signal(signal, SIG_DFL);
+  }
+  ::sigprocmask(SIG_BLOCK, &waited, &blocked);
+  return ::signalfd(-1, &waited, SFD_CLOEXEC);
+}
+
+// The signals each program was passed, so that each gets one only once, however often it came.
+class SignalsPassedOn {
+ public:
+  void Received(int signal) {
+    if (std::find(received_.begin(), received_.end(), signal) == received_.end()) {
+      received_.push_back(signal);
+    }
+  }
+  void PassOn(const std::map<pid_t, Process>& programs) {
+    for (const auto& [pid, process] : programs) {
+      for (const int signal : received_) {
+        if (passed_.emplace(pid, process.startTime, signal).second) ::kill(pid, signal);
+      }
+    }
+  }
+  // The first signal received, or 0.
+  int First() const { return received_.empty() ? 0 : received_.front(); }
+
+ private:
+  std::vector<int> received_;
+  std::set<std::tuple<pid_t, unsigned long long, int>> passed_;
+};
 
 }  // namespace
 
@@ -88,29 +180,50 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::canonical(argv[1], error);
-  if (error || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+  sigset_t startMask;
+  const int signals = error ? -1 : OpenSignals(startMask);
+  if (error || signals < 0 || ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
     std::fprintf(stderr, "torve_wait_for_programs: %s: %s\n", argv[1],
                  error ? error.message().c_str() : std::strerror(errno));
     return NotStartedStatus;
   }
   const pid_t first = ::fork();
   if (first == 0) {
+    ::sigprocmask(SIG_SETMASK, &startMask, nullptr);
     ::execv(argv[2], argv + 2);
     std::fprintf(stderr, "torve_wait_for_programs: %s: %s\n", argv[2], std::strerror(errno));
     ::_exit(NotStartedStatus);
   }
   if (first < 0) return NotStartedStatus;
 
+  // PROGRAM counts as one of the programs until it has ended, whatever it runs.
+  bool firstEnded = false;
   int firstStatus = 0;
+  SignalsPassedOn passed;
   for (;;) {
+    signalfd_siginfo info{};
+    const ssize_t got = ::read(signals, &info, sizeof info);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != static_cast<ssize_t>(sizeof info)) break;
+    if (info.ssi_signo != SIGCHLD) passed.Received(static_cast<int>(info.ssi_signo));
     int status = 0;
-    const pid_t ended = ::wait(&status);
-    if (ended < 0) {
-      if (errno == EINTR) continue;
-      break;  // no process is left below this one
+    for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;) {
+      if (ended != first) continue;
+      firstEnded = true;
+      firstStatus = ExitStatus(status);
     }
-    if (ended == first) firstStatus = ExitStatus(status);
-    if (!ProgramOfFolderRuns(folder)) break;
+    std::map<pid_t, Process> programs = ProgramsOfFolder(folder);
+    if (!firstEnded) programs.try_emplace(first);
+    if (programs.empty()) break;
+    passed.PassOn(programs);
+  }
+  if (const int signal = passed.First(); signal != 0) {
+    ::sigprocmask(SIG_SETMASK, &startMask, nullptr);
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
   }
   return firstStatus;
 }

@@ -10,11 +10,17 @@
 //   HANDOVER_STRAY  when set, the first program also starts `sleep 60` on its own, as a library
 //                   starts a message bus or a sound server that outlives the programs; its
 //                   process id is logged as "stray <pid>"
+//   HANDOVER_PAUSE  "no": every program hands over at once and ends at once after it, with no
+//                   pause at all
+//   HANDOVER_HOLD   when set, the last program of the chain runs until SIGINT, SIGTERM or SIGHUP
+//                   (at most a minute), logs "signal <step> <number>" and ends with 0, as the
+//                   online program takes its own exit path on them
 // The next program is looked for beside this one, or, for the online program, in
 // TORVE_ONLINE_DIR, as the real programs find one another.
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,9 +56,21 @@ double WallSeconds() {
 }
 
 // Each program of the chain lives a little differently long, so that hand-overs meet a waiting
-// scripts/run at every point of its wait.
+// scripts/run at every point of its wait; with no pause, they live no time at all.
 std::chrono::milliseconds Lifetime(int step) {
+  if (Variable("HANDOVER_PAUSE") == "no") return std::chrono::milliseconds(0);
   return std::chrono::milliseconds(40 + (step * 37 + ::getpid()) % 120);
+}
+
+// Waits for one of the signals that end a program; logs it.
+void HoldUntilSignalled(int step) {
+  sigset_t ending;
+  ::sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&ending, signal);
+  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  const timespec limit{60, 0};
+  const int signal = ::sigtimedwait(&ending, nullptr, &limit);
+  if (signal > 0) Log("signal " + std::to_string(step) + " " + std::to_string(signal));
 }
 
 // The online program lies in the online folder, the workbench and the wizard in the workbench's
@@ -82,7 +100,11 @@ int main(int, char** argv) {
     ::setenv("HANDOVER_STEP", std::to_string(next).c_str(), 1);
     if (!torve::sys::StartProgram({{(folder / chain[next]).string()}, folder})) return 70;
     // The real programs end shortly after they have started the next one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (Variable("HANDOVER_PAUSE") != "no") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  } else if (!Variable("HANDOVER_HOLD").empty()) {
+    HoldUntilSignalled(step);
   }
 
   std::ostringstream end;
