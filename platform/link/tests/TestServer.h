@@ -69,6 +69,10 @@ class TestServer {
   bool Stall(bool stalled);
   // Every session loses its subscriptions: their Publish requests fail from then on.
   bool DropSubscriptions();
+  // From now on every Publish request is answered at once with a status change of its
+  // subscription to `status` ("BadTimeout"), as a server whose subscriptions timed out; with an
+  // empty status as a keep-alive, without notifications.
+  bool AnswerPublishAtOnce(const std::string& status);
 
  private:
   void Launch();
