@@ -378,30 +378,29 @@ TEST_P(EndedNotifications, AreLoggedAndReadAsNoLink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, EndedNotifications,
-    ::testing::Values(EndedNotificationsCase{"TooManyValueChanges",
-                                             [](EndedNotifications& test) {
-                                               return test.Publish([](ua::BinaryWriter& out) {
-                                                 link::testing::WritePublishOfEmptyChanges(
-                                                     out, ua::kMaxChangesPerPublish + 1);
-                                               });
-                                             },
-                                             "a Publish answer of more than 65536 value changes"},
-                      EndedNotificationsCase{"ArraysOfNulls",
-                                             [](EndedNotifications& test) {
-                                               return test.Publish([](ua::BinaryWriter& out) {
-                                                 link::testing::WritePublishOf(
-                                                     out, link::testing::CostlyValues(), 4096);
-                                               });
-                                             },
-                                             "an array of Null values"},
-                      EndedNotificationsCase{
-                          "SubscriptionTimedOutAtTheServer",
-                          [](EndedNotifications& test) { return test.EndSubscriptions(); },
-                          "the server ended the subscription (0x800A0000)"},
-                      EndedNotificationsCase{
-                          "SubscriptionsDroppedByTheServer",
-                          [](EndedNotifications& test) { return test.DropSubscriptions(); },
-                          "Publish requests failed in a row"}),
+    ::testing::Values(
+        EndedNotificationsCase{"TooManyValueChanges",
+                               [](EndedNotifications& test) {
+                                 return test.Publish([](ua::BinaryWriter& out) {
+                                   link::testing::WritePublishOfEmptyChanges(
+                                       out, ua::kMaxChangesPerPublish + 1);
+                                 });
+                               },
+                               "a Publish answer of more than 65536 value changes"},
+        EndedNotificationsCase{"ArraysOfNulls",
+                               [](EndedNotifications& test) {
+                                 return test.Publish([](ua::BinaryWriter& out) {
+                                   link::testing::WritePublishOf(out, link::testing::CostlyValues(),
+                                                                 4096);
+                                 });
+                               },
+                               "an array of Null values"},
+        EndedNotificationsCase{"SubscriptionTimedOutAtTheServer",
+                               [](EndedNotifications& test) { return test.EndSubscriptions(); },
+                               "the server ended the subscription (0x800A0000)"},
+        EndedNotificationsCase{"SubscriptionsDroppedByTheServer",
+                               [](EndedNotifications& test) { return test.DropSubscriptions(); },
+                               "Publish requests failed in a row"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,7 +20,7 @@ struct TestTag {
 struct TestServerOptions {
   std::string applicationName = "TorveTestServer";  // Windows-1252
   std::vector<TestTag> tags;
-  int operationLimit = 0;  // nodes per read, write and monitored-item call; 0 = none
+  int operationLimit = 0;       // nodes per read, write and monitored-item call; 0 = none
   int subscriptionDelayMs = 0;  // each CreateSubscription is answered this much later
   // The endpoints' security: policy names ("None", "Basic256Sha256", ...) and mode names
   // ("None", "Sign", "SignAndEncrypt"); empty: None alone.
