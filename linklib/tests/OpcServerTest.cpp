@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "AnswerEdits.h"
 #include "CostlyValues.h"
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SlowPath,
                          [](const auto& info) { return std::string(info.param.what); });
 
 // The fields of the next Publish answer replaced, once armed, by a man in the middle of the
-// unsecured channel.
+// unsecured channel, who counts the Publish answers.
 class PublishEdit {
  public:
   void Arm(ua::Bytes fields) {
@@ -241,10 +242,15 @@ class PublishEdit {
     armed_ = true;
   }
   bool Sent() const { return sent_; }
+  // The Publish answers that came through so far, each the answer to one request.
+  int PublishAnswers() const { return publishAnswers_; }
 
   void Edit(ua::Bytes& body) {
+    if (!link::testing::IsAnswer(body, ua::MessageId::PublishResponse)) return;
+    ++publishAnswers_;
     std::lock_guard lock(mutex_);
-    if (!armed_ || !link::testing::ReplacePublishFields(body, fields_)) return;
+    if (!armed_) return;
+    link::testing::ReplacePublishFields(body, fields_);
     armed_ = false;
     sent_ = true;
   }
@@ -254,6 +260,7 @@ class PublishEdit {
   ua::Bytes fields_;
   bool armed_ = false;
   std::atomic<bool> sent_{false};
+  std::atomic<int> publishAnswers_{0};
 };
 
 // A started link to the test server through a man in the middle who replaces a Publish answer.
@@ -279,9 +286,32 @@ class EditedPublish : public ServedLink {
     return Eventually([&] { return edit.Sent(); });
   }
 
+  // The Publish answers that come through in kWatched from now.
+  int PublishAnswersWhileWatched() {
+    const int before = edit.PublishAnswers();
+    std::this_thread::sleep_for(kWatched);
+    return edit.PublishAnswers() - before;
+  }
+
+  static constexpr std::chrono::milliseconds kWatched{2000};
+  // However quickly the server answers, Publish requests go out no faster than this.
+  static constexpr std::chrono::milliseconds kQuickestPublish{100};
   PublishEdit edit;
   double written = 0;
 };
+
+// A server that answers every Publish request at once without values, as a keep-alive, is asked
+// no faster than a pause after each such answer allows, and the link stays up.
+TEST_F(EditedPublish, KeepAlivesAnsweredAtOnceAreAskedForNoFasterThanAPause) {
+  if (!Start()) return;
+  float values[1] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  ASSERT_TRUE(server->AnswerPublishAtOnce(""));
+  PlantWrites("R1", OpcVariant::Double(++written));  // the requests the server holds come back
+  EXPECT_LE(PublishAnswersWhileWatched(), kWatched / kQuickestPublish);
+  EXPECT_EQ(core->ReadValueList(values), 1);
+  EXPECT_LE(Timed([&] { core->StopCommunications(); }), kLimit + kGrace);
+}
 
 // A STOP that comes while the client's reader decodes a Publish answer as costly as its values
 // can make it (the largest notification of every shape of the table) ends within its limit.
@@ -317,16 +347,25 @@ class EndedNotifications : public EditedPublish,
     return PublishInstead(std::move(fields));
   }
   bool DropSubscriptions() { return server->DropSubscriptions(); }
+  // The server ends the subscriptions at the next Publish answer, which a value change brings.
+  bool EndSubscriptions() {
+    if (!server->AnswerPublishAtOnce("BadTimeout")) return false;
+    PlantWrites("R1", OpcVariant::Double(++written));
+    return true;
+  }
 };
 
-// A Publish answer the client refuses, or Publish requests the server fails until none is out:
-// the log says why the values stopped and the host's read of the values says the link is down.
+// A Publish answer the client refuses, Publish requests the server fails until none is out, or a
+// subscription the server ended: the log says why the values stopped, the host's read of the
+// values says the link is down, and however the server answers from then on, Publish requests
+// go out no faster than a pause after each answer without values allows.
 TEST_P(EndedNotifications, AreLoggedAndReadAsNoLink) {
   if (!Start()) return;
   float values[1] = {};
   EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
   ASSERT_TRUE(GetParam().end(*this));
   EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  EXPECT_LE(PublishAnswersWhileWatched(), kWatched / kQuickestPublish);
   const std::vector<std::string> texts = LoggedTexts();
   const auto ended = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
     return text.rfind("OPC notifications ended: ", 0) == 0;
@@ -339,26 +378,29 @@ TEST_P(EndedNotifications, AreLoggedAndReadAsNoLink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, EndedNotifications,
-    ::testing::Values(EndedNotificationsCase{"TooManyValueChanges",
-                                             [](EndedNotifications& test) {
-                                               return test.Publish([](ua::BinaryWriter& out) {
-                                                 link::testing::WritePublishOfEmptyChanges(
-                                                     out, ua::kMaxChangesPerPublish + 1);
-                                               });
-                                             },
-                                             "a Publish answer of more than 65536 value changes"},
-                      EndedNotificationsCase{"ArraysOfNulls",
-                                             [](EndedNotifications& test) {
-                                               return test.Publish([](ua::BinaryWriter& out) {
-                                                 link::testing::WritePublishOf(
-                                                     out, link::testing::CostlyValues(), 4096);
-                                               });
-                                             },
-                                             "an array of Null values"},
-                      EndedNotificationsCase{
-                          "SubscriptionsDroppedByTheServer",
-                          [](EndedNotifications& test) { return test.DropSubscriptions(); },
-                          "Publish requests failed in a row"}),
+    ::testing::Values(
+        EndedNotificationsCase{"TooManyValueChanges",
+                               [](EndedNotifications& test) {
+                                 return test.Publish([](ua::BinaryWriter& out) {
+                                   link::testing::WritePublishOfEmptyChanges(
+                                       out, ua::kMaxChangesPerPublish + 1);
+                                 });
+                               },
+                               "a Publish answer of more than 65536 value changes"},
+        EndedNotificationsCase{"ArraysOfNulls",
+                               [](EndedNotifications& test) {
+                                 return test.Publish([](ua::BinaryWriter& out) {
+                                   link::testing::WritePublishOf(out, link::testing::CostlyValues(),
+                                                                 4096);
+                                 });
+                               },
+                               "an array of Null values"},
+        EndedNotificationsCase{"SubscriptionTimedOutAtTheServer",
+                               [](EndedNotifications& test) { return test.EndSubscriptions(); },
+                               "the server ended the subscription (0x800A0000)"},
+        EndedNotificationsCase{"SubscriptionsDroppedByTheServer",
+                               [](EndedNotifications& test) { return test.DropSubscriptions(); },
+                               "Publish requests failed in a row"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -152,10 +152,9 @@ TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEvent
   env.clock.SetEventPump({});
 
   ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
-  EXPECT_EQ(std::ranges::count_if(window.lines,
-                                  [](const std::string& line) {
-                                    return line.starts_with("Group Handle = ");
-                                  }),
+  EXPECT_EQ(std::ranges::count_if(
+                window.lines,
+                [](const std::string& line) { return line.starts_with("Group Handle = "); }),
             1)
       << ::testing::PrintToString(window.lines);
   EXPECT_GE(connecting, kSubscriptionDelay);

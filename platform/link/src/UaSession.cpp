@@ -1,6 +1,7 @@
 #include "UaSession.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "SessionSetup.h"
 #include "torve/textio/Encoding.h"
@@ -15,11 +16,21 @@ using ua::MessageId;
 constexpr int kPublishRequests = 2;
 // Publish faults in a row after which no request is sent again.
 constexpr int kPublishRetries = 3;
+// After an answer without values (a keep-alive, a status change) the next Publish request waits
+// this long: a server that answers at once, again and again, is asked no faster. Faults are
+// bounded by kPublishRetries instead.
+constexpr std::chrono::milliseconds kPauseAfterEmptyAnswer{500};
 constexpr std::uint32_t kMaxNodesPerRead = 11705;
 constexpr std::uint32_t kMaxNodesPerWrite = 11707;
 constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
 // The status of a monitored item the server did not answer for.
 constexpr std::uint32_t kUnanswered = 0x80000000;
+
+std::string EndedSubscription(std::uint32_t status) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", status);
+  return std::string("the server ended the subscription (") + code + ")";
+}
 
 std::uint32_t LimitOf(const ua::DataValue& value) {
   const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
@@ -389,6 +400,14 @@ void UaSession::Publish(std::vector<ua::Acknowledgement> acknowledgements) {
   }
 }
 
+void UaSession::PublishAfterPause(std::vector<ua::Acknowledgement> acknowledgements) {
+  std::weak_ptr<UaSession> weak = weak_from_this();
+  channel_->RunAfter(kPauseAfterEmptyAnswer,
+                     [weak, acknowledgements = std::move(acknowledgements)]() mutable {
+                       if (auto self = weak.lock()) self->Publish(std::move(acknowledgements));
+                     });
+}
+
 void UaSession::PublishEndedLocked(const std::string& why) {
   if (--publishesOut_ == 0 && !groups_.empty()) publishFailure_ = why;
 }
@@ -415,8 +434,11 @@ void UaSession::Published(const ua::Publication& publication) {
       notifications.push_back({handle, read.value, read.quality});
     }
     sink = sink_;
-    again = !groups_.empty();
+    const bool ended = publication.statusChange && ua::IsBad(*publication.statusChange);
+    again = !groups_.empty() && !ended;
     if (!again) --publishesOut_;
+    // The groups' values stop at once: the link is down until the subscriptions are made again.
+    if (ended && !groups_.empty()) publishFailure_ = EndedSubscription(*publication.statusChange);
   }
   if (sink) {
     for (const ItemNotification& notification : notifications) sink(notification);
@@ -426,7 +448,11 @@ void UaSession::Published(const ua::Publication& publication) {
   if (publication.hasNotifications) {
     acknowledgements.push_back({publication.subscriptionId, publication.sequenceNumber});
   }
-  Publish(std::move(acknowledgements));
+  if (publication.changes.empty()) {
+    PublishAfterPause(std::move(acknowledgements));
+  } else {
+    Publish(std::move(acknowledgements));
+  }
 }
 
 }  // namespace torve::link

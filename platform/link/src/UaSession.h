@@ -73,6 +73,8 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // The batch size for `limit` (0: the server sets none).
   static std::size_t BatchOf(std::uint32_t limit, std::size_t count);
   void Publish(std::vector<ua::Acknowledgement> acknowledgements);
+  // The same after a pause, when the last answer brought no values.
+  void PublishAfterPause(std::vector<ua::Acknowledgement> acknowledgements);
   // One Publish request fewer is out; when none is left while groups are there, `why` is noted
   // as the notifications' failure. Needs `mutex_` held.
   void PublishEndedLocked(const std::string& why);

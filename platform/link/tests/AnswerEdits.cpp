@@ -81,11 +81,6 @@ ua::Bytes Joined(const ua::Bytes& body, std::size_t prefix, const ua::Bytes& mid
   return joined;
 }
 
-bool IsAnswer(const ua::Bytes& body, ua::MessageId type) {
-  ua::BinaryReader in(body, {});
-  return ua::ReadNodeId(in).numeric == static_cast<std::uint32_t>(type);
-}
-
 // Lets `edit` change the array of endpoints at `at` of the body.
 void EditEndpointsAt(ua::Bytes& body, std::size_t at, const EndpointEdit& edit) {
   ua::BinaryReader in(std::span<const std::uint8_t>(body).subspan(at), {});
@@ -139,6 +134,11 @@ void SetSessionNonce(ua::Bytes& body, const std::string& nonce) {
   ua::BinaryWriter out;
   out.String(nonce);
   body = Joined(body, start, out.Data(), start + in.Position());
+}
+
+bool IsAnswer(const ua::Bytes& body, ua::MessageId type) {
+  ua::BinaryReader in(body, {});
+  return ua::ReadNodeId(in).numeric == static_cast<std::uint32_t>(type);
 }
 
 bool ReplacePublishFields(ua::Bytes& body, const ua::Bytes& fields) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ua/Framing.h"
+#include "ua/Services.h"
 
 namespace torve::link::testing {
 
@@ -40,6 +41,9 @@ void EditSessionEndpoints(ua::Bytes& body, const EndpointEdit& edit);
 
 // Gives a CreateSession answer the server nonce `nonce`; other answers are left alone.
 void SetSessionNonce(ua::Bytes& body, const std::string& nonce);
+
+// True when the body is an answer of `type`.
+bool IsAnswer(const ua::Bytes& body, ua::MessageId type);
 
 // Puts `fields` in place of the fields of a Publish answer (true); other answers are left alone.
 bool ReplacePublishFields(ua::Bytes& body, const ua::Bytes& fields);

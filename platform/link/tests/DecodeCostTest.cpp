@@ -95,8 +95,7 @@ TEST_P(DecodeCost, EveryStepOfTheAnswerIsCountedAndStaysUnderAFixedBound) {
 INSTANTIATE_TEST_SUITE_P(Shapes, DecodeCost, ::testing::ValuesIn(CostCases()),
                          [](const auto& info) {
                            return std::string(info.param.answer.name) + "_" +
-                                  info.param.value.name + "_" +
-                                  std::to_string(info.param.bytes);
+                                  info.param.value.name + "_" + std::to_string(info.param.bytes);
                          });
 
 }  // namespace

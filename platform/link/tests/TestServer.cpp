@@ -233,6 +233,10 @@ bool TestServer::DropSubscriptions() {
   return Command("\"dropSubscriptions\":true");
 }
 
+bool TestServer::AnswerPublishAtOnce(const std::string& status) {
+  return Command("\"answerPublishAtOnce\":" + JsonText(status));
+}
+
 bool TestServer::Stall(bool stalled) {
   return Command(std::string("\"stall\":") + (stalled ? "true" : "false"));
 }

@@ -20,7 +20,7 @@ struct TestTag {
 struct TestServerOptions {
   std::string applicationName = "TorveTestServer";  // Windows-1252
   std::vector<TestTag> tags;
-  int operationLimit = 0;  // nodes per read, write and monitored-item call; 0 = none
+  int operationLimit = 0;       // nodes per read, write and monitored-item call; 0 = none
   int subscriptionDelayMs = 0;  // each CreateSubscription is answered this much later
   // The endpoints' security: policy names ("None", "Basic256Sha256", ...) and mode names
   // ("None", "Sign", "SignAndEncrypt"); empty: None alone.
@@ -69,6 +69,10 @@ class TestServer {
   bool Stall(bool stalled);
   // Every session loses its subscriptions: their Publish requests fail from then on.
   bool DropSubscriptions();
+  // From now on every Publish request is answered at once with a status change of its
+  // subscription to `status` ("BadTimeout"), as a server whose subscriptions timed out; with an
+  // empty status as a keep-alive, without notifications.
+  bool AnswerPublishAtOnce(const std::string& status);
 
  private:
   void Launch();

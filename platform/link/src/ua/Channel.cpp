@@ -367,6 +367,24 @@ bool Channel::Send(MessageId request, MessageId response, const BodyWriter& fiel
   return false;
 }
 
+void Channel::RunAfter(std::chrono::milliseconds delay, std::function<void()> work) {
+  std::lock_guard lock(pendingMutex_);
+  if (alive_) delayed_.emplace(Clock::now() + delay, std::move(work));
+}
+
+void Channel::RunDue() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard lock(pendingMutex_);
+    const auto end = delayed_.upper_bound(Clock::now());
+    for (auto at = delayed_.begin(); at != end; ++at) due.push_back(std::move(at->second));
+    delayed_.erase(delayed_.begin(), end);
+  }
+  for (const auto& work : due) {
+    if (alive_) work();
+  }
+}
+
 std::optional<Reply> Channel::Call(MessageId request, MessageId response, const BodyWriter& fields,
                                    std::optional<std::chrono::milliseconds> callLimit) {
   const std::chrono::milliseconds limit =
@@ -421,6 +439,7 @@ bool Channel::ReadFully(std::uint8_t* target, std::size_t count,
       if (Clock::now() >= *deadline) return false;
     } else {
       Renew();
+      RunDue();
     }
   }
   return true;
@@ -448,6 +467,7 @@ void Channel::ReaderLoop() {
       if (security_) chunk = security_->Decode(chunkHeader.type, chunk);
       if (auto message = assembler.Add(chunkHeader, chunk)) Dispatch(std::move(*message));
       Renew();
+      RunDue();
     }
   } catch (const DecodeError& error) {
     Fail(std::string("malformed message: ") + error.what());

@@ -75,6 +75,9 @@ class Channel {
   // channel is closed or the send failed. `timeoutHintMs` 0 lets the server hold the request.
   bool Send(MessageId request, MessageId response, const BodyWriter& fields, Callback done,
             std::uint32_t timeoutHintMs);
+  // Runs `work` on the reader thread once `delay` has passed, at its first wake after that; work
+  // still waiting when the channel closes is dropped. It has the limits of a Callback.
+  void RunAfter(std::chrono::milliseconds delay, std::function<void()> work);
 
   // Decodes an answer's fields; a DecodeError closes the channel and gives nothing.
   template <typename Decode>
@@ -124,6 +127,8 @@ class Channel {
   bool Hello(const Address& address, std::chrono::steady_clock::time_point deadline);
   bool OpenChannel(std::chrono::steady_clock::time_point deadline);
   void Renew();
+  // Runs the work of RunAfter whose time has come.
+  void RunDue();
   // Takes the token of the opening or of a renewal; false (the channel failed) when its life is
   // too short or a renewal's is for another channel.
   bool ApplyToken(const SecurityToken& token);
@@ -171,6 +176,7 @@ class Channel {
   std::string lastError_;
   std::chrono::steady_clock::time_point renewAt_ = std::chrono::steady_clock::time_point::max();
   bool renewing_ = false;
+  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> delayed_;
 
   std::thread reader_;
 };

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 #include "ua/Crypto.h"
 
@@ -47,8 +47,8 @@ void NoteOpenFailure(int at, const std::string& name, bool last, SecretFile& rea
   struct stat status {};
   read.missing = error == ENOENT;
   if (read.missing) return;
-  const bool link = ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISLNK(status.st_mode);
+  const bool link =
+      ::fstatat(at, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
   if (!link) {
     read.refusal = "cannot be read";
   } else {
@@ -109,8 +109,7 @@ SecretFile::~SecretFile() {
   Wipe(text);
 }
 
-SecretFile ReadSecretFile(const std::filesystem::path& folder,
-                          const std::filesystem::path& file) {
+SecretFile ReadSecretFile(const std::filesystem::path& folder, const std::filesystem::path& file) {
   SecretFile read;
   const int fd = OpenBelow(folder, file, read);
   if (fd < 0) return read;

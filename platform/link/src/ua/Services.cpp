@@ -10,6 +10,7 @@ constexpr std::int32_t kApplicationTypeClient = 1;
 constexpr std::int32_t kTimestampsNeither = 3;
 constexpr std::int32_t kMonitoringReporting = 2;
 constexpr std::uint32_t kDataChangeNotification = 811;
+constexpr std::uint32_t kStatusChangeNotification = 820;
 
 // The fewest bytes an element of these structures takes on the wire.
 constexpr std::size_t kMinApplicationDescription = 25;
@@ -339,9 +340,14 @@ Publication ReadPublish(BinaryReader& in) {
   publication.hasNotifications = data > 0;
   for (std::size_t i = 0; i < data; ++i) {
     const ExtensionObject object = ReadExtensionObject(in);
-    if (object.type != NodeId::Number(kDataChangeNotification)) continue;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(object.body.data());
     BinaryReader body({bytes, object.body.size()}, in);
+    if (object.type == NodeId::Number(kStatusChangeNotification)) {
+      publication.statusChange = body.UInt32();
+      SkipDiagnosticInfo(body);
+      continue;
+    }
+    if (object.type != NodeId::Number(kDataChangeNotification)) continue;
     const std::size_t changes = body.ArrayLength(kMinItemChange);
     if (changes > kMaxChangesPerPublish - publication.changes.size()) {
       throw DecodeError("a Publish answer of more than " + std::to_string(kMaxChangesPerPublish) +

@@ -183,6 +183,9 @@ struct Publication {
   std::uint32_t sequenceNumber = 0;
   bool hasNotifications = false;
   std::vector<ItemChange> changes;
+  // The subscription's new status, when the answer brings a change of it: a bad one (BadTimeout)
+  // says that the server ended the subscription.
+  std::optional<std::uint32_t> statusChange;
 };
 // The most value changes one Publish answer may bring, in all its notifications together: many
 // times what monitored items of queue size 1 give (one change per item), a small part of what the

@@ -25,6 +25,10 @@
 //   {"id": n, "stall": false}  the connections go on where they stopped
 //   {"id": n, "dropSubscriptions": true}  every session loses its subscriptions, as a server
 //                                          that ended them on its own
+//   {"id": n, "answerPublishAtOnce": "BadTimeout"}  from then on every Publish request is
+//                                answered at once with a status change of the subscription to
+//                                that status, as a server whose subscriptions timed out; with ""
+//                                as a keep-alive, without notifications
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -38,6 +42,8 @@ const {
   MessageSecurityMode,
   SecurityPolicy,
   StatusCodes,
+  PublishResponse,
+  StatusChangeNotification,
   nodesets,
 } = require("node-opcua");
 
@@ -164,6 +170,25 @@ function delayAnswers(server, requestType, ms) {
     setTimeout(() => handler.call(server, message, channel), ms);
 }
 
+// Answers every Publish request at once with a status change of the session's subscription to
+// `status`, or without notifications when it is null.
+function answerPublishAtOnce(server, status) {
+  server._on_PublishRequest = (message, channel) =>
+    server._apply_on_SessionObject(PublishResponse, message, channel, (session, sendResponse) => {
+      const [subscription] = session.publishEngine.subscriptions;
+      sendResponse(
+        new PublishResponse({
+          subscriptionId: subscription ? subscription.id : 0,
+          notificationMessage: {
+            sequenceNumber: 1,
+            publishTime: new Date(),
+            notificationData: status === null ? [] : [new StatusChangeNotification({ status })],
+          },
+        }),
+      );
+    });
+}
+
 // Holds every client connection still and silent on request: nothing is read from it and
 // nothing written to it until the stall ends; then what was held goes out.
 const stalls = {
@@ -211,6 +236,13 @@ const commands = {
   run(command) {
     if (command.stall !== undefined) {
       stalls.set(command.stall);
+      return;
+    }
+    if (command.answerPublishAtOnce !== undefined) {
+      const name = command.answerPublishAtOnce;
+      const status = name === "" ? null : StatusCodes[name];
+      if (status === undefined) throw new Error("unknown status " + name);
+      answerPublishAtOnce(server, status);
       return;
     }
     if (command.dropSubscriptions) {
