@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "cycles/PassHelpers.h"
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
 #include "torve/console/PROCESS1.h"
-#include "cycles/PassHelpers.h"
 #include "torve/forms/Services.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"

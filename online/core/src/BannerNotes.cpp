@@ -49,8 +49,7 @@ void EndControllerNotes(OnlineState& state, const std::string& name) {
 }
 
 void EndWriteNotesIn(OnlineState& state, const std::filesystem::path& folder) {
-  std::erase_if(state.BannerNotes,
-                [&](const auto& note) { return WritesIn(note.first, folder); });
+  std::erase_if(state.BannerNotes, [&](const auto& note) { return WritesIn(note.first, folder); });
 }
 
 std::string BannerText(const OnlineState& state) {

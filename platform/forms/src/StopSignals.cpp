@@ -48,7 +48,7 @@ StopSignals::StopSignals(std::function<void(int signal)> stop) : watch_(std::mak
                      watch->stopped = true;
                      stop(last);
                    });
-  struct sigaction note{};
+  struct sigaction note {};
   note.sa_handler = Note;
   ::sigemptyset(&note.sa_mask);
   note.sa_flags = SA_RESTART;

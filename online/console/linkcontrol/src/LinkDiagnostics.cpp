@@ -78,7 +78,6 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 // (ServesController); a process whose file cannot be read is then taken by its id alone.
 bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
   if (state_.PlatformId != ListingPlatformId) return false;
-  sys::CollectEndedChildren();
   FillProcessListNT(w.DestListBox);
   const LinkProgramFamily family =
       family_.empty() ? ReadLinkProgramRecord(RecordPath()).value_or(LinkProgramFamily{}) : family_;
@@ -100,6 +99,8 @@ bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
 
 void ProcessLinkControl::Check_Link(PROCESS1& w) {
   w.lblDebug.SetCaption("Check_Link");
+  // What the link programs left behind and has ended since is collected at each pass.
+  sys::CollectEndedChildren();
   if (link_.Config.LinkAutoRestart && LinkIsOn() && !LinkProgramRuns(w) &&
       ++LinkMissCount >= RestartAtMiss) {
     if (const std::optional<long> pid = LaunchLinkProgram()) {

@@ -109,10 +109,9 @@ LinkProgramFamily RunningFamily(const sys::ProcessListing& listing,
   // emptied, and may lead a group of that id anew).
   for (const LinkProgramRecord& record : family) {
     if (record.group < 2) continue;
-    const bool idTakenOver =
-        std::any_of(listing.processes.begin(), listing.processes.end(), [&](const auto& p) {
-          return p.pid == record.group && p.startTime > record.startTime;
-        });
+    const bool idTakenOver = std::any_of(
+        listing.processes.begin(), listing.processes.end(),
+        [&](const auto& p) { return p.pid == record.group && p.startTime > record.startTime; });
     if (idTakenOver) continue;
     for (const sys::ProcessEntry& process : listing.processes) {
       if (process.group == record.group && Runs(process)) members.insert(process.pid);

@@ -46,6 +46,7 @@ std::set<pid_t> WithDescendants(const sys::ProcessListing& listing, std::set<pid
 // process while that group is still the one it was in (its id not held by a process started
 // later), which holds a child the link program left behind when it ended; and their descendants
 // (WithDescendants). The link program first when it still runs, then in order of process id.
-LinkProgramFamily RunningFamily(const sys::ProcessListing& listing, const LinkProgramFamily& family);
+LinkProgramFamily RunningFamily(const sys::ProcessListing& listing,
+                                const LinkProgramFamily& family);
 
 }  // namespace torve::console::linkcontrol

@@ -51,8 +51,8 @@ const std::string ChildWithoutExec = "#!/bin/sh\n/bin/sh \"${0%/*}/LINKWORK\" \"
 const std::string LeavesTheSession =
     "#!/bin/sh\nsetsid /bin/sh \"${0%/*}/LINKWORK\" \"$1\" &\nwait\n";
 // A program that puts itself in the background: it starts itself again and ends.
-const std::string Daemonises = std::string("#!/bin/sh\nif [ \"$TVROLE\" = work ]; then\n") +
-                               Work + "fi\nTVROLE=work /bin/sh \"$0\" \"$1\" &\n";
+const std::string Daemonises = std::string("#!/bin/sh\nif [ \"$TVROLE\" = work ]; then\n") + Work +
+                               "fi\nTVROLE=work /bin/sh \"$0\" \"$1\" &\n";
 
 // The parent of process `pid`, from /proc; 0 when it cannot be read.
 pid_t ParentOf(pid_t pid) {
@@ -186,8 +186,8 @@ TEST_P(LinkProgramShapesTest, OneTreeServesTheControllerAndOthersGoOn) {
   StartByHand("PU02", Folder());
   StartByHand("PU01", Elsewhere());
   SystemLinkProcesses machine;
-  auto online = std::make_unique<ProcessLinkControl>(S(), plant, machine,
-                                                     [this] { return window.get(); });
+  auto online =
+      std::make_unique<ProcessLinkControl>(S(), plant, machine, [this] { return window.get(); });
   switch (GetParam().way) {
     case Way::ByOnlineProgram:
       StartByOnlineProgram(*online);
@@ -238,22 +238,22 @@ TEST_P(LinkProgramShapesTest, OneTreeServesTheControllerAndOthersGoOn) {
 }
 
 std::vector<ShapeCase> Cases() {
-  const std::pair<const char*, std::string> shapes[] = {
-      {"Script", Plain},
-      {"Program", ""},
-      {"InterpreterThroughAShim", Shim},
-      {"ChildWithoutExec", ChildWithoutExec},
-      {"ChildLeavesTheSession", LeavesTheSession},
-      {"WrapperLeavesItsChild", Daemonises}};
-  const std::pair<const char*, Way> ways[] = {{"ByOnlineProgram", Way::ByOnlineProgram},
-                                              {"ByHand", Way::ByHand},
-                                              {"RecordedKilled", Way::RecordedKilled},
-                                              {"OnlineProgramKilled", Way::OnlineProgramKilled},
-                                              {"RecordedKilledInAReadOnlyFolder",
-                                               Way::RecordedKilledInAReadOnlyFolder}};
+  const std::pair<const char*, std::string> shapes[] = {{"Script", Plain},
+                                                        {"Program", ""},
+                                                        {"InterpreterThroughAShim", Shim},
+                                                        {"ChildWithoutExec", ChildWithoutExec},
+                                                        {"ChildLeavesTheSession", LeavesTheSession},
+                                                        {"WrapperLeavesItsChild", Daemonises}};
+  const std::pair<const char*, Way> ways[] = {
+      {"ByOnlineProgram", Way::ByOnlineProgram},
+      {"ByHand", Way::ByHand},
+      {"RecordedKilled", Way::RecordedKilled},
+      {"OnlineProgramKilled", Way::OnlineProgramKilled},
+      {"RecordedKilledInAReadOnlyFolder", Way::RecordedKilledInAReadOnlyFolder}};
   std::vector<ShapeCase> cases;
   for (const auto& [shape, program] : shapes) {
-    for (const auto& [way, kind] : ways) cases.push_back({std::string(shape) + "_" + way, program, kind});
+    for (const auto& [way, kind] : ways)
+      cases.push_back({std::string(shape) + "_" + way, program, kind});
   }
   return cases;
 }

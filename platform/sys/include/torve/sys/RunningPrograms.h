@@ -56,11 +56,11 @@ std::filesystem::path RunningFile(const std::filesystem::path& listed);
 bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The arguments a listed process gives the program file `file`, those after the file: when the
-// process runs `file` itself, or runs it as a script (a file whose first line begins "#!"), whatever
-// its interpreter and however that was reached (directly, through env, through a wrapper on the PATH that gave its place to it):
-// the file is then one of the process's arguments after the first, named by its own file name,
-// an argument that is not an absolute path taken in the process's folder. Nothing for any other
-// process.
+// process runs `file` itself, or runs it as a script (a file whose first line begins "#!"),
+// whatever its interpreter and however that was reached (directly, through env, through a wrapper
+// on the PATH that gave its place to it): the file is then one of the process's arguments after the
+// first, named by its own file name, an argument that is not an absolute path taken in the
+// process's folder. Nothing for any other process.
 std::optional<std::vector<std::string>> ProgramFileArguments(const ProcessEntry& process,
                                                              const std::filesystem::path& file);
 

@@ -34,8 +34,9 @@ class ProcessLinkControl : public LinkControl {
   std::string InterfaceKind() const override { return link_.Config.InterfaceKind; }
   std::string LinkClientInfo() const override { return linkClientInfo_; }
 
-  // Looks for the separate link program and restarts it at its third miss since it was switched
-  // on or last restarted.
+  // Collects the ended processes the link programs left (sys::CollectEndedChildren), looks for
+  // the separate link program and restarts it at its third miss since it was switched on or last
+  // restarted.
   void Check_Link(PROCESS1& w);
   // Lists the running processes: `list` gets the time, then the program file of every process
   // whose file can be read; ProcessIds and ProcessCount get every id. A listing that fails ends
@@ -64,10 +65,9 @@ class ProcessLinkControl : public LinkControl {
   bool StartLibrary(PROCESS1& w);
   bool StartOpc(PROCESS1& w, processlink::OpcModule* module, const std::string& keyword);
   bool StartLinkProgram();
-  // Whether the link program runs, from a new process list (ended children collected first):
-  // when a start here made it, any process of its record or started by one of them
-  // (RunningFamily), which are recorded anew; else the process of LinkProcessId serving the
-  // controller (ServesController).
+  // Whether the link program runs, from a new process list: when a start here made it, any
+  // process of its record or started by one of them (RunningFamily), which are recorded anew;
+  // else the process of LinkProcessId serving the controller (ServesController).
   bool LinkProgramRuns(PROCESS1& w);
   // The file of the link program or library of the interface file; nothing for a name that is
   // not a plain file name.
