@@ -5,6 +5,7 @@
 #include "torve/console/MainWindow.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/online/HistoryDatabase.h"
+#include "torve/online/OnlineQueue.h"
 
 namespace torve::console {
 
@@ -41,6 +42,14 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
 void OnlineProgramParts::Main(const std::vector<std::string>& arguments,
                               const std::filesystem::path& startFolder) {
   InstallMainWindow(program, mainWindow, hooks);
+  stopSignals = std::make_unique<forms::StopSignals>([this](int) {
+    if (program.state.Ended) return;
+    if (mainWindow) {
+      mainWindow->StopFromSystem();
+    } else {
+      online::EndProgram(program.state);
+    }
+  });
   // Both OPC modules reach their servers with the online folder's certificate, trust list and
   // per-server security, read at each connect: a change the engineer makes while the program
   // runs is taken at the next link start or reconnect.

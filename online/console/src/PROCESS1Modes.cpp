@@ -1,7 +1,9 @@
 // The mode buttons, the controller list and the run-frequency box of the main window.
 
 #include <algorithm>
+#include <optional>
 
+#include "cycles/PassHelpers.h"
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
@@ -68,14 +70,28 @@ void PROCESS1::cmdPredict_Click() {
 }
 
 void PROCESS1::cmdStop_Click() {
+  Exit(online::ExitCause::Operator);
+}
+
+void PROCESS1::StopFromSystem() {
+  Exit(online::ExitCause::System);
+}
+
+void PROCESS1::Exit(online::ExitCause cause) {
+  const bool operatorExit = cause == online::ExitCause::Operator;
   forms::HourglassPointer hourglass;
-  online::FindOnlineController(state);
+  {
+    // A stop from the system asks nothing: what the queue's check would ask goes to the banner.
+    std::optional<AlarmReports> unasked;
+    if (!operatorExit) unasked.emplace(state);
+    online::FindOnlineController(state);
+  }
   const int q = state.QueueIndex;
-  if (state.Ended || q < 1) return;
+  if (state.Ended || (q < 1 && operatorExit)) return;
   int& busy = state.DialogFlags.DialogBusy;
   busy = -1;
   const bool linkLibrary = LinkProgramKey() == LinkLibraryName;
-  if (!linkLibrary && state.LinkStatus[q] == 1 &&
+  if (operatorExit && !linkLibrary && state.LinkStatus[q] == 1 &&
       ui::MsgBox(forms::Env().Dialogs(), StopWarningText, ui::Buttons::OKCancel,
                  ui::Icon::Exclamation, online::OnlineTitle) == ui::Answer::Cancel) {
     busy = 0;
@@ -88,13 +104,13 @@ void PROCESS1::cmdStop_Click() {
     hooks.Link->StopCommunications();
     Wait(1.0f);
   }
-  if (ModeOf(state, q) != "OFF") {
+  if (q >= 1 && ModeOf(state, q) != "OFF") {
     RequestStop(state, q);
     WriteQueue();
     online::StopController(0);
   }
   busy = -1;
-  online::ExitToOffline(state);
+  online::ExitToOffline(state, cause);
   if (state.Ended) return;
   if (state.ExitConfirmed == -1) {
     Unload();

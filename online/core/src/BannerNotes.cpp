@@ -10,16 +10,19 @@ namespace {
 
 constexpr std::string_view WritePrefix = "write: ";
 
+// True when `subject` is the write of a file in `folder`, spelled exactly so.
+bool WritesIn(const std::string& subject, const std::filesystem::path& folder) {
+  return subject.starts_with(WritePrefix) &&
+         std::filesystem::path(subject.substr(WritePrefix.size())).parent_path() == folder;
+}
+
 // True when `subject` is the write of a file in the folder of controller `name`: the folder its
 // files are written in, spelled as on disk, compared exactly. Names are told apart as the queue
 // tells them apart, so a controller queued under a name that differs only in case ("a" beside
 // "A") in a folder of its own keeps its notes when the other goes.
 bool WritesInFolderOf(const OnlineState& state, const std::string& subject,
                       const std::string& name) {
-  if (!subject.starts_with(WritePrefix)) return false;
-  const std::filesystem::path folder =
-      std::filesystem::path(subject.substr(WritePrefix.size())).parent_path();
-  return folder == fs::NameForWriting(state.OnlineDir / name);
+  return WritesIn(subject, fs::NameForWriting(state.OnlineDir / name));
 }
 
 }  // namespace
@@ -43,6 +46,10 @@ void EndControllerNotes(OnlineState& state, const std::string& name) {
     return subject == HistorySubject(trimmed) || subject == MovesSubject(trimmed) ||
            WritesInFolderOf(state, subject, trimmed);
   });
+}
+
+void EndWriteNotesIn(OnlineState& state, const std::filesystem::path& folder) {
+  std::erase_if(state.BannerNotes, [&](const auto& note) { return WritesIn(note.first, folder); });
 }
 
 std::string BannerText(const OnlineState& state) {

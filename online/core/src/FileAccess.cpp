@@ -104,6 +104,10 @@ fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::pa
 
 void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
                       const fs::Status& outcome) {
+  if (state.ReportToAlarm) {
+    bool& allWritten = state.PassWriteFolders.try_emplace(path.parent_path(), true).first->second;
+    allWritten = allWritten && outcome.ok();
+  }
   if (outcome.ok()) {
     EndBannerNote(state, WriteSubject(path));
     return;
@@ -111,6 +115,13 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
   HoldBannerNote(state, WriteSubject(path),
                  GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
                      " - " + WriteErrorText(outcome.error()));
+}
+
+void EndPassWriteNotes(OnlineState& state) {
+  for (const auto& [folder, allWritten] : state.PassWriteFolders) {
+    if (allWritten) EndWriteNotesIn(state, folder);
+  }
+  state.PassWriteFolders.clear();
 }
 
 std::string WriteErrorText(const fs::Error& error) {

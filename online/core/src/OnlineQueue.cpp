@@ -211,9 +211,10 @@ void FindOnlineController(OnlineState& state) {
   if (reported && !state.ReportToAlarm) ExitToOffline(state);
 }
 
-void ExitToOffline(OnlineState& state) {
+void ExitToOffline(OnlineState& state, ExitCause cause) {
   state.ExitConfirmed = 0;
-  if (ui::MsgBox(forms::Env().Dialogs(), ExitQuestionText, ui::Buttons::YesNo, ui::Icon::None,
+  if (cause == ExitCause::Operator &&
+      ui::MsgBox(forms::Env().Dialogs(), ExitQuestionText, ui::Buttons::YesNo, ui::Icon::None,
                  OnlineTitle) != ui::Answer::Yes) {
     return;
   }
@@ -232,8 +233,10 @@ void ExitToOffline(OnlineState& state) {
       state.LinkProcessId = -1;
     }
   }
-  StartWorkbench(
-      state, state.WarmBootDone == 1 ? std::vector<std::string>{"-1"} : std::vector<std::string>{});
+  if (cause == ExitCause::Operator) {
+    StartWorkbench(state, state.WarmBootDone == 1 ? std::vector<std::string>{"-1"}
+                                                  : std::vector<std::string>{});
+  }
   state.ExitConfirmed = -1;
 }
 

@@ -53,11 +53,14 @@ std::string ReadProcFile(const std::filesystem::path& file) {
 struct Stat {
   std::string name;
   char state = 0;
+  pid_t parent = 0;
   pid_t group = 0;
   std::uint64_t startTime = 0;
 };
 
-// Field 5, the group, and field 22, the start time, counted from the state as field 3.
+// Field 4, the parent, field 5, the group, and field 22, the start time, counted from the state
+// as field 3.
+constexpr std::size_t kParentField = 1;
 constexpr std::size_t kGroupField = 2;
 constexpr std::size_t kStartTimeField = 19;
 
@@ -82,6 +85,7 @@ std::optional<Stat> ReadStat(const std::filesystem::path& folder) {
     const std::string_view text = fields[field];
     std::from_chars(text.data(), text.data() + text.size(), value);
   };
+  number(kParentField, stat.parent);
   number(kGroupField, stat.group);
   number(kStartTimeField, stat.startTime);
   return stat;
@@ -124,7 +128,8 @@ ProcessEntry EntryOf(pid_t pid, const std::filesystem::path& folder) {
           Arguments(folder),
           CurrentFolder(folder),
           stat.startTime,
-          stat.group};
+          stat.group,
+          stat.parent};
 }
 
 std::string FullName(const std::filesystem::path& folder, const std::string& shortName) {

@@ -1,13 +1,17 @@
 // Link programs that still serve the controller when a new one is to start: one that an online
 // program killed part-way never stopped, or one the watchdog lost. The program a start here made
-// is known by its record (its id, start time and process group) and is ended with everything it
-// started: its whole group, while that same process still runs. A program the online program did
-// not start is known by what it runs: only a process that runs the link program file of this
-// controller's folder (itself, or as a script through its interpreter), with this controller's
-// name as its one argument, in this folder, is ended: never another program, nor a copy serving
-// another controller or folder.
+// is known by its record: it is ended with everything it started, each process known by its id
+// and start time (RunningFamily). A program the online program did not start is known by what it
+// runs: only a process that runs the link program file of this controller's folder (itself, or
+// as a script whatever runs it), with this controller's name as its one argument, in this folder,
+// is ended with what it started: never another program, nor a copy serving another controller or
+// folder.
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "LinkProgramFile.h"
@@ -16,6 +20,8 @@
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/FileAccess.h"
 
 namespace torve::console::linkcontrol {
 namespace {
@@ -38,6 +44,25 @@ void EndWithin(const std::function<Processes()>& left,
   }
 }
 
+// The listed processes whose ids are `pids`.
+Processes Listed(const sys::ProcessListing& listing, const std::set<pid_t>& pids) {
+  Processes listed;
+  for (const sys::ProcessEntry& process : listing.processes) {
+    if (pids.contains(process.pid)) listed.push_back(process);
+  }
+  return listed;
+}
+
+// The listed processes of what still runs of each of `families` (RunningFamily).
+Processes Running(const sys::ProcessListing& listing,
+                  const std::vector<LinkProgramFamily>& families) {
+  std::set<pid_t> pids;
+  for (const LinkProgramFamily& family : families) {
+    for (const LinkProgramRecord& record : RunningFamily(listing, family)) pids.insert(record.pid);
+  }
+  return Listed(listing, pids);
+}
+
 }  // namespace
 
 bool ProcessLinkControl::ServesController(const sys::ProcessEntry& process,
@@ -55,11 +80,13 @@ void ProcessLinkControl::EndLeftLinkPrograms(const std::filesystem::path& file) 
   EndRecordedLinkProgram();
   EndWithin(
       [&] {
-        Processes serving;
-        for (const sys::ProcessEntry& process : processes_.List().processes) {
-          if (ServesController(process, file)) serving.push_back(process);
+        const sys::ProcessListing listing = processes_.List();
+        std::set<pid_t> serving;
+        for (const sys::ProcessEntry& process : listing.processes) {
+          if (ServesController(process, file)) serving.insert(process.pid);
         }
-        return serving;
+        // With whatever they started, found by their parents.
+        return Listed(listing, WithDescendants(listing, std::move(serving)));
       },
       [&](const Processes& serving, bool force) {
         for (const sys::ProcessEntry& process : serving) (void)processes_.End(process, force);
@@ -67,49 +94,51 @@ void ProcessLinkControl::EndLeftLinkPrograms(const std::filesystem::path& file) 
 }
 
 void ProcessLinkControl::EndRecordedLinkProgram() {
+  // What this run started comes first; the record in the folder tells what a killed run left.
   const std::filesystem::path path = RecordPath();
-  const std::optional<LinkProgramRecord> record = ReadLinkProgramRecord(path);
-  if (!record) return;
-  sys::ProcessListing listing = processes_.List();
-  // Only while the recorded process itself still runs is its group known to be the one started
-  // here; what runs in it then goes with it.
-  if (RecordedProcess(listing, *record) != nullptr) {
-    EndWithin(
-        [&] {
-          listing = processes_.List();
-          Processes members;
-          for (const sys::ProcessEntry& process : listing.processes) {
-            if (process.group == record->group && !process.arguments.empty()) {
-              members.push_back(process);
-            }
+  const std::optional<LinkProgramFamily> stored = ReadLinkProgramRecord(path);
+  const std::vector<LinkProgramFamily> families = {family_, stored.value_or(LinkProgramFamily{})};
+  sys::ProcessListing listing;
+  EndWithin(
+      [&] {
+        listing = processes_.List();
+        return Running(listing, families);
+      },
+      [&](const Processes& members, bool force) {
+        // The group of a link program that still runs goes with it, also what it started since
+        // the listing; then each process of the record that left that group.
+        std::set<pid_t> groups;
+        for (const LinkProgramFamily& family : families) {
+          if (family.empty()) continue;
+          if (const sys::ProcessEntry* program = RecordedProcess(listing, family.front())) {
+            if (processes_.EndGroup(*program, force)) groups.insert(program->group);
           }
-          return members;
-        },
-        [&](const Processes& members, bool force) {
-          if (const sys::ProcessEntry* leader = RecordedProcess(listing, *record)) {
-            (void)processes_.EndGroup(*leader, force);
-            return;
-          }
-          // The recorded process has gone before the rest of its group: each one left is ended
-          // as it is listed.
-          for (const sys::ProcessEntry& process : members) (void)processes_.End(process, force);
-        });
-  }
-  (void)fs::DeleteFile(path);
+        }
+        for (const sys::ProcessEntry& process : members) {
+          if (!groups.contains(process.group)) (void)processes_.End(process, force);
+        }
+      });
+  family_.clear();
+  if (stored) KeepRecord(fs::DeleteFile(path));
 }
 
 void ProcessLinkControl::RecordLinkProgram(std::optional<long> pid) {
-  const std::filesystem::path path = RecordPath();
+  family_.clear();
   if (pid) {
     for (const sys::ProcessEntry& process : processes_.List().processes) {
       if (process.pid != *pid) continue;
-      if (const std::optional<LinkProgramRecord> record = RecordOf(process)) {
-        (void)WriteLinkProgramRecord(path, *record);
-        return;
-      }
+      if (const std::optional<LinkProgramRecord> record = RecordOf(process)) family_ = {*record};
     }
   }
-  (void)fs::DeleteFile(path);
+  if (family_.empty()) {
+    if (fs::FileExists(RecordPath())) KeepRecord(fs::DeleteFile(RecordPath()));
+    return;
+  }
+  KeepRecord(WriteLinkProgramRecord(RecordPath(), family_));
+}
+
+void ProcessLinkControl::KeepRecord(const fs::Status& outcome) {
+  online::NoteWriteOutcome(state_, RecordPath(), outcome);
 }
 
 }  // namespace torve::console::linkcontrol

@@ -14,6 +14,7 @@
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Report.h"
 #include "torve/online/ServiceNotes.h"
+#include "torve/sys/Subreaper.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
 
@@ -68,16 +69,24 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 
 }  // namespace
 
-// The program a start here recorded runs while its process does, whatever it runs (a shim of its
-// interpreter, a wrapper): an id another program took over, with another start time, is a miss.
-// Without a record, the program counts as running only when the process of LinkProcessId serves
-// the controller as a start here runs it (ServesController); a process whose file cannot be read
-// is then taken by its id alone.
+// The program a start here made runs while any process of it does, whatever it runs (a shim of
+// its interpreter, a wrapper, a child the wrapper left): an id another program took over, with
+// another start time, is a miss. What runs of it is recorded anew, so that it can be ended with
+// it even after this online program was killed. This run's own record comes first: the one in
+// the folder may be one that could not be replaced. Without a record, the program counts as
+// running only when the process of LinkProcessId serves the controller as a start here runs it
+// (ServesController); a process whose file cannot be read is then taken by its id alone.
 bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
   if (state_.PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
-  if (const std::optional<LinkProgramRecord> record = ReadLinkProgramRecord(RecordPath())) {
-    return RecordedProcess(lastListing_, *record) != nullptr;
+  const LinkProgramFamily family =
+      family_.empty() ? ReadLinkProgramRecord(RecordPath()).value_or(LinkProgramFamily{}) : family_;
+  if (!family.empty()) {
+    const LinkProgramFamily running = RunningFamily(lastListing_, family);
+    if (running.empty()) return false;
+    if (running != family) KeepRecord(WriteLinkProgramRecord(RecordPath(), running));
+    family_ = running;
+    return true;
   }
   const std::optional<std::filesystem::path> program = LinkProgramFile();
   for (int i = 1; i <= ProcessCount; ++i) {
@@ -90,6 +99,8 @@ bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
 
 void ProcessLinkControl::Check_Link(PROCESS1& w) {
   w.lblDebug.SetCaption("Check_Link");
+  // What the link programs left behind and has ended since is collected at each pass.
+  sys::CollectEndedChildren();
   if (link_.Config.LinkAutoRestart && LinkIsOn() && !LinkProgramRuns(w) &&
       ++LinkMissCount >= RestartAtMiss) {
     if (const std::optional<long> pid = LaunchLinkProgram()) {

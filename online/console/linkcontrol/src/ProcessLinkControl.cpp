@@ -9,6 +9,7 @@
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/InterfaceFile.h"
+#include "torve/sys/Subreaper.h"
 #include "torve/textio/NumberText.h"
 #include "torve/textio/Rounding.h"
 
@@ -82,6 +83,7 @@ std::optional<std::filesystem::path> ProcessLinkControl::LinkProgramFile() const
 std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
   const std::optional<std::filesystem::path> file = LinkProgramFile();
   if (!file) return std::nullopt;
+  (void)sys::TakeInLeftProcesses();
   EndLeftLinkPrograms(*file);
   const std::optional<long> pid =
       processes_.Start({file->string(), Name()}, ControllerFolder(), forms::WindowStyle::Minimized);

@@ -221,7 +221,7 @@ TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
     if (p.pid != otherStarted.value()) continue;
     const std::optional<LinkProgramRecord> record = RecordOf(p);
     ASSERT_TRUE(record);
-    ASSERT_TRUE(WriteLinkProgramRecord(LinkProgramRecordPath(other, "PU02"), *record).ok());
+    ASSERT_TRUE(WriteLinkProgramRecord(LinkProgramRecordPath(other, "PU02"), {*record}).ok());
   }
   // PU01's link program run by hand in another folder.
   PutLinkProgram(Elsewhere());

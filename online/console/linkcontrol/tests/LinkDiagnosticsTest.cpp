@@ -61,8 +61,9 @@ TEST_F(WatchdogTest, AnIdTakenOverByAnotherProgramIsAMiss) {
 }
 
 // What the process of the link program's id runs, and whether that is the link program serving
-// the controller: the program file itself, or the file as a script through its interpreter, with
-// the controller's name after it, in the controller's folder.
+// the controller: the program file itself, or the file as a script through any interpreter (also
+// one reached through a wrapper that gave it its place), with the controller's name after it, in
+// the controller's folder.
 struct RecognitionCase {
   const char* label;
   const char* firstLine;                // of the link program's file
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecognitionCase{
             "ScriptInAnotherFolder", "#!/bin/sh", "/bin/sh", {"/bin/sh"}, {"PU01"}, false, false},
         RecognitionCase{
-            "NotItsInterpreter", "#!/bin/sh", "/bin/cat", {"/bin/cat"}, {"PU01"}, true, false},
+            "AnotherInterpreter", "#!/bin/sh", "/bin/cat", {"/bin/cat"}, {"PU01"}, true, true},
         RecognitionCase{"CompiledAsAnArgument",
                         "\x7f"
                         "ELF",
@@ -132,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The link program a start here recorded: its process counts as running while its id, start time
-// and group are those recorded, whatever it runs (an interpreter reached through a wrapper on the
-// PATH runs neither the file nor the interpreter its first line names); an id another process took
-// over since, with another start time, is a miss.
+// The link program a start here recorded: its process counts as running while its id and start
+// time are those recorded, whatever it runs (an interpreter reached through a wrapper on the PATH
+// runs neither the file nor the interpreter its first line names) and also once it left its group;
+// an id another process took over since, with another start time, is a miss.
 struct RecordedCase {
   const char* label;
   std::uint64_t startTime;  // of the process now listed under the recorded id
@@ -150,7 +151,7 @@ TEST_P(WatchdogRecordTest, AsksTheRecordOfTheStartedProgram) {
   const RecordedCase& c = GetParam();
   PutFile(Folder() / "LINKPRG", "#!/usr/bin/env python3\nimport time\n");
   ASSERT_TRUE(
-      WriteLinkProgramRecord(LinkProgramRecordPath(Folder(), "PU01"), {4000, 770, 4000}).ok());
+      WriteLinkProgramRecord(LinkProgramRecordPath(Folder(), "PU01"), {{4000, 770, 4000}}).ok());
   processes.running.processes = {{4000,
                                   "/usr/bin/python3.11",
                                   {"python3", (Folder() / "LINKPRG").string(), "PU01"},
@@ -164,7 +165,7 @@ TEST_P(WatchdogRecordTest, AsksTheRecordOfTheStartedProgram) {
 INSTANTIATE_TEST_SUITE_P(Cases, WatchdogRecordTest,
                          ::testing::Values(RecordedCase{"AsRecorded", 770, 4000, true},
                                            RecordedCase{"IdTakenOver", 771, 4000, false},
-                                           RecordedCase{"InAnotherGroup", 770, 4100, false}),
+                                           RecordedCase{"LeftItsGroup", 770, 4100, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WatchdogTest, TakesNoListWhileTheLinkIsOffOrRestartIsOff) {

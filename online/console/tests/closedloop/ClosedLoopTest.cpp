@@ -119,12 +119,7 @@ TEST_F(ClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterAndExits)
       ui::Answer::Yes);
   forms::testing::Click(W().cmdStop);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  const auto stopFile = textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
-  ASSERT_EQ(stopFile.size(), 5u);
-  EXPECT_EQ(stopFile[3], "\"STOP\"");
-  const auto queue = textio::SplitLines(temp.Get("online/torvedbs.que"));
-  ASSERT_EQ(queue.size(), 3u);
-  EXPECT_EQ(queue[2], "\"SHELL   \",0,0,1," + std::to_string(RunPeriod));
+  ExpectExitWritten();
   ASSERT_EQ(env.launcher.launches.size(), 1u);
   EXPECT_EQ(env.launcher.launches[0].argv,
             (std::vector<std::string>{(offlineDir / "torve").string(), "-1"}));

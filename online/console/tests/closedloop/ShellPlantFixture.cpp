@@ -124,6 +124,15 @@ void ShellPlantFixture::ExpectMasterOffStops() {
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
+void ShellPlantFixture::ExpectExitWritten() {
+  const auto stopFile = textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
+  ASSERT_EQ(stopFile.size(), 5u);
+  EXPECT_EQ(stopFile[3], "\"STOP\"");
+  const auto queue = textio::SplitLines(temp.Get("online/torvedbs.que"));
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue[2], "\"SHELL   \",0,0,1," + std::to_string(RunPeriod));
+}
+
 double ShellPlantFixture::Cv(int j) const {
   return plant->Read(common::TrimRight(shell.Tags.OutputNames[j]));
 }

@@ -57,6 +57,9 @@ class ShellPlantFixture : public ::testing::Test {
   // The master switch off stops the controller within a link period and a scheduler tick; its
   // history stops with it.
   void ExpectMasterOffStops();
+  // The exit's files: the final status to the plant ("STOP" in the output file) and the queue
+  // entry written OFF.
+  void ExpectExitWritten();
   // The CVs' measurements now.
   double Cv(int j) const;
   std::string MvName(int i) const;

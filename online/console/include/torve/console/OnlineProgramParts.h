@@ -13,6 +13,7 @@
 #include "torve/console/PROCESS1.h"
 #include "torve/console/Solver.h"
 #include "torve/forms/Dispatch.h"
+#include "torve/forms/StopSignals.h"
 #include "torve/console/linkcontrol/LinkProcesses.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
 #include "torve/history/HistoryWindows.h"
@@ -61,6 +62,9 @@ class OnlineProgramParts {
   std::unique_ptr<history::HistoryWindows> historyWindows;
   // The tag set-up edits the link's configuration.
   tags::TagSetupScreens tagSetup{link};
+  // From the start-up on, a stop from the system (SIGTERM, SIGINT, SIGHUP) takes the main
+  // window's Exit path without its questions; it goes first, before what it reaches.
+  std::unique_ptr<forms::StopSignals> stopSignals;
 };
 
 // The reporter of faults that reach the windows layer's boundary in torve1: no message box, which

@@ -24,6 +24,7 @@
 #include "torve/forms/Services.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/Timer.h"
+#include "torve/online/OnlineQueue.h"
 #include "torve/online/OnlineState.h"
 #include "torve/online/frmSplash.h"
 #include "torve/processlink/OpcLinkWindow.h"
@@ -182,6 +183,8 @@ class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
   void cmdControl_Click();
   void cmdPredict_Click();
   void cmdStop_Click();
+  // A stop from the system: the Exit path without its questions (Exit).
+  void StopFromSystem();
   void cmdTune_Click();
   void List1_Click();
   void Text1_LostFocus();
@@ -256,6 +259,10 @@ class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
   void WriteQueue();
   void ShowMode();
   void CloseSplash();
+  // The Exit button's path: timers stopped, the controller stopped, the final outputs to the
+  // plant and the queue left OFF (online::ExitToOffline), the window unloaded and the program
+  // ended. The operator is asked first and may decline; the system is not asked.
+  void Exit(online::ExitCause cause);
   // Opens a chart window through `show` with `openFlag` set, the window disabled meanwhile and
   // hidden after; without data the message `noDataText` instead.
   void ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,

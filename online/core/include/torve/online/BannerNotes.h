@@ -28,6 +28,9 @@ void EndBannerNote(OnlineState& state, const std::string& subject);
 // longer the operator's to see, and a cause that lasts is said again by the next attempt.
 void EndControllerNotes(OnlineState& state, const std::string& name);
 
+// Ends the notes of the writes of every file in `folder`.
+void EndWriteNotesIn(OnlineState& state, const std::filesystem::path& folder);
+
 // What the banner shows: the notes that hold, in the order of their subjects, then AlarmMessage,
 // joined by " | "; empty when there is nothing to show.
 std::string BannerText(const OnlineState& state);

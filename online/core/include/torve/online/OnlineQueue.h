@@ -33,11 +33,16 @@ void WriteOnlineQueue(OnlineState& state);
 // line break, "Online Queue File", offers ExitToOffline and leaves QueueIndex -1.
 void FindOnlineController(OnlineState& state);
 
+// Who ends the online program: the operator, or the system (a shutdown, a logout, a service
+// manager, an interrupt from the terminal).
+enum class ExitCause { Operator, System };
+
 // Asks "Exit Program - All Online Controllers Will Be Turned OFF" (Yes/No). Yes: every entry
 // written OFF (0, 0, 1), the current controller's final outputs sent with -99 when its link is
 // ON and read, the workbench started (with "-1" after a warm boot) and ExitConfirmed set to -1.
-// It does not end the program; its callers do.
-void ExitToOffline(OnlineState& state);
+// A stop from the system does the same without the question and without the workbench, which the
+// system is ending too. It does not end the program; its callers do.
+void ExitToOffline(OnlineState& state, ExitCause cause = ExitCause::Operator);
 
 // Starts <OfflineDir>/torve (its Linux name) maximised in OfflineDir, without waiting, with
 // `arguments` after the program.

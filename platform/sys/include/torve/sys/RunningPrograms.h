@@ -33,6 +33,7 @@ struct ProcessEntry {
   // id they tell the process from a later one that took over its id. 0 where they cannot be read.
   std::uint64_t startTime = 0;
   pid_t group = 0;
+  pid_t parent = 0;  // the process that started it, or took it in when that one ended
 };
 
 struct ProcessListing {
@@ -44,7 +45,7 @@ struct ProcessListing {
 
 // Every process id under `procRoot` (a /proc tree), ended processes not yet collected included,
 // in order of process id, with the program file, the arguments, the current folder, the start
-// time and the process group of each where they can be read.
+// time, the process group and the parent of each where they can be read.
 ProcessListing ListProcesses(const std::filesystem::path& procRoot = "/proc");
 
 // The file a listed process runs (ProcessEntry::program), without the mark " (deleted)" the system
@@ -55,10 +56,11 @@ std::filesystem::path RunningFile(const std::filesystem::path& listed);
 bool SamePlace(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The arguments a listed process gives the program file `file`, those after the file: when the
-// process runs `file` itself, or runs it as a script through the interpreter the file's first line
-// names ("#!/bin/sh", "#!/bin/sh -e", "#!/usr/bin/env sh", the interpreter then found on the
-// PATH), with the file as the interpreter's script argument. A script argument that is not an
-// absolute path is taken in the process's folder. Nothing for any other process.
+// process runs `file` itself, or runs it as a script (a file whose first line begins "#!"),
+// whatever its interpreter and however that was reached (directly, through env, through a wrapper
+// on the PATH that gave its place to it): the file is then one of the process's arguments after the
+// first, named by its own file name, an argument that is not an absolute path taken in the
+// process's folder. Nothing for any other process.
 std::optional<std::vector<std::string>> ProgramFileArguments(const ProcessEntry& process,
                                                              const std::filesystem::path& file);
 
