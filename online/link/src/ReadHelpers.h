@@ -92,6 +92,10 @@ enum class MarkerSearch { Found, FileEnds, Missing };
 // reading stays there, so the next section is still found.
 MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
                         online::OnlineState& state, std::string_view marker);
+// FindMarker for a section the file must still hold: true when found, false when refused,
+// ReadEnd when the file ends there.
+bool NeedMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
+                online::OnlineState& state, std::string_view marker);
 
 // The next item, a text of the file that the writer would write back the same (ItemSurvivesRewrite
 // of the item as it stands). A text that would not is refused: said with `item` and its line
