@@ -1,7 +1,8 @@
 #pragma once
 // Pieces that every interface-file reader shares: the end of a read (a missing item or line, a
 // value the layout cannot take), the defaults a read starts from, the check that every text read
-// survives a rewrite, and the two tail sections that the current and the oldest layout have alike.
+// survives a rewrite, records read line by line with their count of items, the search for a
+// section's marker, and the two tail sections that the current and the oldest layout have alike.
 
 #include <array>
 #include <functional>
