@@ -316,14 +316,7 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
 // is no CV is passed over.
 void ReadLabSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                     OnlineState& state, const common::TagTable& tags, DcsTagConfig& config) {
-  switch (FindMarker(reader, lines, state, "START LABTIME TAGS")) {
-    case MarkerSearch::Found:
-      break;
-    case MarkerSearch::FileEnds:
-      throw ReadEnd{};
-    case MarkerSearch::Missing:
-      return;
-  }
+  if (!NeedMarker(reader, lines, state, "START LABTIME TAGS")) return;
   config.LabUpdateSwitchTag = NeedLineText(reader, state, "LabUpdateSwitchTag");
   while (!reader.AtEnd()) {
     const std::size_t line = reader.LineIndex() + 1;
@@ -373,24 +366,19 @@ void ReadTail(textio::ListReader& reader, const std::vector<std::string>& lines,
   ReadMiscSection(reader, lines, state, config,
                   layout == Layout::V565 ? MiscForm::CompleteEntries : MiscForm::AsStored);
   ReadPredictionTimes(reader, lines, state, config, false);
-  switch (FindMarker(reader, lines, state, "VERSION INFORMATION")) {
-    case MarkerSearch::FileEnds:
-      throw ReadEnd{};
-    case MarkerSearch::Missing:
-      break;
-    case MarkerSearch::Found:
-      for (int v = 1;; ++v) {
-        const std::size_t at = reader.LineIndex();
-        const std::string line = Need(reader.NextLine());
-        if (HasMarker(line, "END VER INFO")) break;
-        if (v > 2) {
-          ReportRefused(state, "Version Tag " + std::to_string(v), at + 1, OneTooManySuffix);
-          continue;
-        }
-        const auto tag = QuotedLineText(line);
-        if (!tag) ReportUnwritable(state, "VersionTags", at + 1);
-        config.VersionTags[v] = tag.value_or(std::string());
+  if (NeedMarker(reader, lines, state, "VERSION INFORMATION")) {
+    for (int v = 1;; ++v) {
+      const std::size_t at = reader.LineIndex();
+      const std::string line = Need(reader.NextLine());
+      if (HasMarker(line, "END VER INFO")) break;
+      if (v > 2) {
+        ReportRefused(state, "Version Tag " + std::to_string(v), at + 1, OneTooManySuffix);
+        continue;
       }
+      const auto tag = QuotedLineText(line);
+      if (!tag) ReportUnwritable(state, "VersionTags", at + 1);
+      config.VersionTags[v] = tag.value_or(std::string());
+    }
   }
   // Each option is cleared before its line is read, so a file ending there leaves it clear.
   config.LinkAutoRestart = false;

@@ -146,6 +146,13 @@ MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::strin
   return MarkerSearch::Missing;
 }
 
+bool NeedMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
+                online::OnlineState& state, std::string_view marker) {
+  const MarkerSearch search = FindMarker(reader, lines, state, marker);
+  if (search == MarkerSearch::FileEnds) throw ReadEnd{};
+  return search == MarkerSearch::Found;
+}
+
 std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
                      const std::string& item, std::size_t firstLine) {
   std::string text = Need(reader.NextItem());
@@ -242,14 +249,7 @@ void ReadPredictionTimes(textio::ListReader& reader, const std::vector<std::stri
   const online::ControllerContext& context = state.Displayed;
   const auto& trajectory = context.Tuning.TrajectoryTime;
   DefaultPredictionTimes(context, config);
-  switch (FindMarker(reader, lines, state, "TRAJ PRED TIMES")) {
-    case MarkerSearch::Found:
-      break;
-    case MarkerSearch::FileEnds:
-      throw ReadEnd{};
-    case MarkerSearch::Missing:
-      return;
-  }
+  if (!NeedMarker(reader, lines, state, "TRAJ PRED TIMES")) return;
   for (int p = 1;; ++p) {
     const std::size_t at = reader.LineIndex();
     const auto line = fileMayEnd ? reader.NextLine() : std::optional(Need(reader.NextLine()));

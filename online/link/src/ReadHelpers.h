@@ -1,7 +1,8 @@
 #pragma once
 // Pieces that every interface-file reader shares: the end of a read (a missing item or line, a
 // value the layout cannot take), the defaults a read starts from, the check that every text read
-// survives a rewrite, and the two tail sections that the current and the oldest layout have alike.
+// survives a rewrite, records read line by line with their count of items, the search for a
+// section's marker, and the two tail sections that the current and the oldest layout have alike.
 
 #include <array>
 #include <functional>
@@ -92,6 +93,10 @@ enum class MarkerSearch { Found, FileEnds, Missing };
 // reading stays there, so the next section is still found.
 MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
                         online::OnlineState& state, std::string_view marker);
+// FindMarker for a section the file must still hold: true when found, false when refused,
+// ReadEnd when the file ends there.
+bool NeedMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
+                online::OnlineState& state, std::string_view marker);
 
 // The next item, a text of the file that the writer would write back the same (ItemSurvivesRewrite
 // of the item as it stands). A text that would not is refused: said with `item` and its line
