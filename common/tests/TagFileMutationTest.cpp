@@ -20,24 +20,15 @@ namespace {
 
 constexpr int kMutants = 4000;
 
-// Answers every message with OK, or Yes where it asks Yes or No, keeps them and counts the upgrade
-// questions.
-class AnswerEverything : public ui::Dialogs {
+// Accepts every question and counts the upgrade questions.
+class AnswerEverything : public AnsweringDialogs {
  public:
+  AnswerEverything() : AnsweringDialogs(true) {}
   ui::Answer ShowMessage(const ui::Message& message) override {
-    shown.push_back(message);
     if (message.text == TagUpgradeText) ++upgradeQuestions;
-    return message.buttons == ui::Buttons::YesNo || message.buttons == ui::Buttons::YesNoCancel
-               ? ui::Answer::Yes
-               : ui::Answer::OK;
+    return AnsweringDialogs::ShowMessage(message);
   }
-  std::optional<std::string> AskText(const std::string&, const std::string&,
-                                     const std::string&) override {
-    return std::nullopt;
-  }
-  bool ShowPrinterSetup() override { return true; }
 
-  std::vector<ui::Message> shown;
   int upgradeQuestions = 0;
 };
 
