@@ -20,24 +20,15 @@ namespace {
 
 constexpr int kMutants = 4000;
 
-// Answers every message with OK, or Yes where it asks Yes or No, keeps them and counts the upgrade
-// questions.
-class AnswerEverything : public ui::Dialogs {
+// Accepts every question and counts the upgrade questions.
+class AnswerEverything : public AnsweringDialogs {
  public:
+  AnswerEverything() : AnsweringDialogs(true) {}
   ui::Answer ShowMessage(const ui::Message& message) override {
-    shown.push_back(message);
     if (message.text == TagUpgradeText) ++upgradeQuestions;
-    return message.buttons == ui::Buttons::YesNo || message.buttons == ui::Buttons::YesNoCancel
-               ? ui::Answer::Yes
-               : ui::Answer::OK;
+    return AnsweringDialogs::ShowMessage(message);
   }
-  std::optional<std::string> AskText(const std::string&, const std::string&,
-                                     const std::string&) override {
-    return std::nullopt;
-  }
-  bool ShowPrinterSetup() override { return true; }
 
-  std::vector<ui::Message> shown;
   int upgradeQuestions = 0;
 };
 
@@ -63,16 +54,26 @@ void ExpectSameItems(const TagTable& read, const TagTable& back, const std::stri
   for (int i = 1; i <= read.NumCV; ++i) ASSERT_EQ(back.MvAsDv[i], read.MvAsDv[i]) << i << shown;
 }
 
-TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
+// Writes kMutants mutants of the shipped tag file, drawn from `seed`, one after the other as
+// SHELL.tv1 in `folder`, and hands each to `check` as it is to be shown; stops at the first
+// fatal failure.
+template <class Check>
+void ForEachMutant(std::uint32_t seed, const fs::testing::TempFolder& folder, Check&& check) {
   const std::vector<std::string> shipped = ShippedTagLines();
   ASSERT_GT(shipped.size(), 10u);
-  TagFileMutator mutator(20261213, TORVE_SHIPPED_DIR);
+  TagFileMutator mutator(seed, TORVE_SHIPPED_DIR);
+  for (int n = 0; n < kMutants && !::testing::Test::HasFatalFailure(); ++n) {
+    const std::string bytes = mutator.Mutant(shipped);
+    folder.Put("SHELL.tv1", bytes);
+    check("\nmutant " + std::to_string(n) + ":\n" + bytes);
+  }
+}
+
+TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
   fs::testing::TempFolder folder;
   ui::VirtualClock clock(FixedTime());
   int read = 0, refused = 0, upgrades = 0;
-  for (int n = 0; n < kMutants; ++n) {
-    const std::string bytes = mutator.Mutant(shipped);
-    folder.Put("SHELL.tv1", bytes);
+  ForEachMutant(20261213, folder, [&](const std::string& shown) {
     AnswerEverything dialogs;
     const ControllerFiles files{folder.path(), "SHELL", dialogs, clock};
     TagTable table;
@@ -81,10 +82,9 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
     upgrades += dialogs.upgradeQuestions;
     if (result != ReadResult::Read) {
       ++refused;
-      continue;
+      return;
     }
     ++read;
-    const std::string shown = "mutant " + std::to_string(n) + ":\n" + bytes;
     ASSERT_TRUE(table.NumMV >= 0 && table.NumMV <= MaxMV) << table.NumMV << " MVs, " << shown;
     ASSERT_TRUE(table.NumDV >= 0 && table.NumDV <= MaxDV) << table.NumDV << " DVs, " << shown;
     ASSERT_TRUE(table.NumCV >= 0 && table.NumCV <= MaxCV) << table.NumCV << " CVs, " << shown;
@@ -98,7 +98,7 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
     ASSERT_EQ(body.size(), static_cast<std::size_t>(table.NumTags + table.NumCV + table.NumMV +
                                                     table.NumDV + table.NumCV))
         << shown;
-  }
+  });
   // The mutations reach every outcome: tables read, files refused and upgrades asked for (most
   // mutants of a tag line's length also garble its roles and are refused before the question).
   EXPECT_GT(read, kMutants / 10);
@@ -108,49 +108,42 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
 
 // Whatever a mutant holds, the reader takes it for what it is or refuses it: a table it takes is
 // written back and read again to the same items, nothing changed without a word; a file it
-// refuses by its checks shows one message that names the line. Two reports are the spec's own and
-// name no line: the controller-name mismatch, and the report of a scale field that does not
-// convert, after which the upgrade leaves the file unwritten.
+// refuses by its checks shows one message that names the line. Two reports keep their fixed
+// wording, which names no line: the controller-name mismatch, and the report of a scale field that
+// does not convert, after which the upgrade leaves the file unwritten.
 TEST(TagFileMutation, ATakenFileReadsBackTheSameAndARefusedOneNamesItsLine) {
-  const std::vector<std::string> shipped = ShippedTagLines();
-  ASSERT_GT(shipped.size(), 10u);
-  TagFileMutator mutator(20261215, TORVE_SHIPPED_DIR);
   fs::testing::TempFolder folder;
   ui::VirtualClock clock(FixedTime());
   int rewritten = 0, namingRefusals = 0;
-  for (int n = 0; n < kMutants; ++n) {
-    const std::string bytes = mutator.Mutant(shipped);
-    folder.Put("SHELL.tv1", bytes);
-    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+  ForEachMutant(20261215, folder, [&](const std::string& shown) {
     AnswerEverything dialogs;
     TagTable table;
     FileStamp stamp;
     const ReadResult result =
         ReadTagFile(ControllerFiles{folder.path(), "SHELL", dialogs, clock}, table, stamp);
-    if (result == ReadResult::NameMismatch) continue;
+    if (result == ReadResult::NameMismatch) return;
     if (result != ReadResult::Read) {
       ASSERT_EQ(result, ReadResult::Failed) << shown;
       ASSERT_FALSE(dialogs.shown.empty()) << shown;
       const ui::Message& last = dialogs.shown.back();
       if (last.icon == ui::Icon::Stop &&
           last.text.find(TagConversionContext) != std::string::npos) {
-        continue;
+        return;
       }
       ASSERT_EQ(last.icon, ui::Icon::Exclamation) << last.text << shown;
       ASSERT_TRUE(NamesALine(last.text)) << last.text << shown;
       ++namingRefusals;
-      continue;
+      return;
     }
     AnswerEverything again;
     const ControllerFiles files{folder.path(), "SHELL", again, clock};
-    if (WriteTagFile(files, table, stamp) != TagFileWritten) continue;  // no MV or no CV
+    if (WriteTagFile(files, table, stamp) != TagFileWritten) return;  // no MV or no CV
     TagTable back;
     ASSERT_EQ(ReadTagFile(files, back, stamp), ReadResult::Read) << shown;
     ASSERT_TRUE(again.shown.empty()) << again.shown.front().text << shown;
     ExpectSameItems(table, back, shown);
-    if (::testing::Test::HasFatalFailure()) return;
-    ++rewritten;
-  }
+    if (!::testing::Test::HasFatalFailure()) ++rewritten;
+  });
   EXPECT_GT(rewritten, kMutants / 10);
   EXPECT_GT(namingRefusals, kMutants / 10);
 }

@@ -10,6 +10,7 @@
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::common::testing {
 namespace {
@@ -511,6 +512,39 @@ TEST_F(TagFileTest, ReadOnlyFileIsOverwrittenOnlyAfterYes) {
                 std::filesystem::perms::owner_write,
             std::filesystem::perms::none);
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The tag files that the programs ship and the tests run on are read without a word and written
+// back byte for byte but for the date and time of writing (lines 2 and 3).
+TEST_F(TagFileTest, KnownFilesAreWrittenBackAsTheyWere) {
+  const std::filesystem::path library = TORVE_LIBRARY_TEST_DATA_DIR;
+  const std::filesystem::path files[] = {std::filesystem::path(TORVE_SHIPPED_DIR) / "SHELL.T1V",
+                                         TestData() / "golden" / "TEST.tv1",
+                                         library / "test.tv1",
+                                         library / "run" / "CL22" / "CL22.tv1",
+                                         library / "run" / "FO11" / "FO11.tv1",
+                                         library / "run" / "MIX22" / "MIX22.tv1"};
+  for (const auto& file : files) {
+    std::vector<std::string> lines = textio::SplitLines(Bytes(file));
+    ASSERT_GT(lines.size(), 4u) << file;
+    const std::string name = TrimRight(lines[0].substr(1, lines[0].size() - 2));
+    fs::testing::TempFolder controller;
+    controller.Put(name + ".tv1", Bytes(file));
+    ui::ScriptedDialogs answers;
+    const ControllerFiles files{controller.path(), name, answers, clock};
+    TagTable table;
+    FileStamp stamp;
+    ASSERT_EQ(ReadTagFile(files, table, stamp), ReadResult::Read) << file;
+    ASSERT_EQ(WriteTagFile(files, table, stamp), TagFileWritten) << file;
+    EXPECT_TRUE(answers.Shown().empty()) << file;
+    std::vector<std::string> written = textio::SplitLines(controller.Get(name + ".tv1"));
+    ASSERT_EQ(written.size(), lines.size()) << file;
+    EXPECT_EQ(written[1], "\"" + stamp.FileDate + "\"") << file;
+    EXPECT_EQ(written[2], "\"" + stamp.FileTime + "\"") << file;
+    written[1] = lines[1];
+    written[2] = lines[2];
+    EXPECT_EQ(textio::JoinLines(written), Bytes(file)) << file;
+  }
 }
 
 TEST_F(TagFileTest, MvAsDvRowsArePackedAndNamed) {

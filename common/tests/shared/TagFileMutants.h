@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "torve/textio/Lines.h"
+#include "torve/ui/Dialogs.h"
 
 namespace torve::common::testing {
 
@@ -19,6 +20,31 @@ inline std::vector<std::string> ShippedLines(const std::filesystem::path& shippe
   const auto lines = textio::ReadFileLines(shippedDir / ("SHELL.T" + std::to_string(n) + "V"));
   return lines.value_or(std::vector<std::string>{});
 }
+
+// Keeps every message it is shown and accepts each (OK, or Yes where it asks Yes or No), or
+// declines each (Cancel, or No; a message with OK alone is answered OK).
+class AnsweringDialogs : public ui::Dialogs {
+ public:
+  explicit AnsweringDialogs(bool accept) : accept_(accept) {}
+  ui::Answer ShowMessage(const ui::Message& message) override {
+    shown.push_back(message);
+    const bool yesNo =
+        message.buttons == ui::Buttons::YesNo || message.buttons == ui::Buttons::YesNoCancel;
+    if (message.buttons == ui::Buttons::OK || accept_)
+      return yesNo ? ui::Answer::Yes : ui::Answer::OK;
+    return yesNo ? ui::Answer::No : ui::Answer::Cancel;
+  }
+  std::optional<std::string> AskText(const std::string&, const std::string&,
+                                     const std::string&) override {
+    return std::nullopt;
+  }
+  bool ShowPrinterSetup() override { return accept_; }
+
+  std::vector<ui::Message> shown;
+
+ private:
+  bool accept_;
+};
 
 class TagFileMutator {
  public:

@@ -318,24 +318,6 @@ INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest,
                          ::testing::ValuesIn(common::testing::SharedTagFileCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Declines every question and keeps every message it is shown.
-class DeclineEverything : public ui::Dialogs {
- public:
-  ui::Answer ShowMessage(const ui::Message& message) override {
-    shown.push_back(message);
-    return message.buttons == ui::Buttons::OK         ? ui::Answer::OK
-           : message.buttons == ui::Buttons::OKCancel ? ui::Answer::Cancel
-                                                      : ui::Answer::No;
-  }
-  std::optional<std::string> AskText(const std::string&, const std::string&,
-                                     const std::string&) override {
-    return std::nullopt;
-  }
-  bool ShowPrinterSetup() override { return false; }
-
-  std::vector<ui::Message> shown;
-};
-
 // Over mutants of the shipped tag file, the online program's reader refuses every file that the
 // workbench's reader refuses by the shared checks, with the same words, and leaves its tables;
 // every file that the workbench's reader takes without a word it takes without a word, to the same
@@ -352,7 +334,7 @@ TEST_F(TagFileTest, MutantsAreTakenOrRefusedAsByTheWorkbench) {
     const std::string bytes = mutator.Mutant(shipped);
     temp.Put(std::filesystem::path("online/PU01/PU01.tv1"), bytes);
     const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
-    DeclineEverything workbench;
+    common::testing::AnsweringDialogs workbench(false);
     common::TagTable expected;
     common::FileStamp stamp;
     const common::ReadResult result = common::ReadTagFile(

@@ -99,16 +99,17 @@ TEST_F(OpenControllerTest, GivesEveryTableOrNone) {
        {{Upgrade, ui::Answer::Cancel}},
        false,
        true},
-      {"an upgrade from a garbled count",
+      {"a garbled count, refused before an upgrade",
        ControllerFilesUpTo::ModelFile,
        1,
        [](Lines& l) {
          PreviousLayout(l);
          l[3] = "2,1,2,1x,10";
        },
-       {{Upgrade, ui::Answer::OK},
-        {ErrorBox("13", "Type mismatch",
-                  common::TagReadContext + std::string("SHELL   ") + common::TagConversionContext),
+       {{{common::WorkbenchTitle,
+          "File " + (offline / "SHELL" / "SHELL.TV1").string() +
+              ", Line 4: The Trajectory Point Count 1x Is Not A Whole Number - Not Read",
+          ui::Icon::Exclamation, ui::Buttons::OK},
          ui::Answer::OK}},
        false,
        false},
@@ -147,7 +148,7 @@ TEST_F(OpenControllerTest, GivesEveryTableOrNone) {
     workbench->state.OfflineDir = offline;
     workbench->state.Database.ControllerNames[0] = "SHELL   ";
   }
-  EXPECT_EQ(env.dialogs.Shown().size(), 5u);
+  EXPECT_EQ(env.dialogs.Shown().size(), 4u);
 }
 
 TEST_F(OpenControllerTest, ReadsTheFilesUpToTheOneAsked) {
