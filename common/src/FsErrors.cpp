@@ -1,5 +1,7 @@
 #include "torve/common/FsErrors.h"
 
+#include <system_error>
+
 namespace torve::common {
 
 FileError ToFileError(const fs::Error& error) {
@@ -11,6 +13,10 @@ FileError ToFileError(const fs::Error& error) {
     case fs::ErrorKind::BadName: return {ErrPathNotFound, description};
     default: return {ErrPathAccess, description};
   }
+}
+
+std::string CauseOf(const fs::Error& error) {
+  return error.code != 0 ? std::generic_category().message(error.code) : error.detail;
 }
 
 }  // namespace torve::common

@@ -3,7 +3,8 @@
 // on, and no line lies on the edge of its chart's value axis; the fit comparison names its CV;
 // the tuning header shows its dates in one format; the link debug frame says when nothing was read
 // or written yet; the start splash shows its product word whole and its version line without a
-// gap; the data viewer lists only the files it can open.
+// gap, and so does the online program's; the input tags' handshake box can be read; the data
+// viewer lists only the files it can open.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "torve/identification/IDENTC.h"
 #include "torve/identification/QuickView.h"
 #include "torve/identification/TagDataFile.h"
+#include "torve/online/frmSplash.h"
 #include "torve/simulation/RESULTS.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/simulation/SimulationRun.h"
@@ -125,6 +127,24 @@ void ExpectFileDate(Problems& problems, const forms::Label& label) {
   }
 }
 
+// The platform follows the version's text at once, with no more than a blank between them.
+void ExpectPlatformRightAfterVersion(Problems& problems, const forms::Label& versionLabel,
+                                     const forms::Label& platformLabel) {
+  const auto* version = qobject_cast<QLabel*>(forms::testing::DesktopWidgetOf(versionLabel));
+  const auto* platform = qobject_cast<QLabel*>(forms::testing::DesktopWidgetOf(platformLabel));
+  if (version == nullptr || platform == nullptr) {
+    problems.push_back("no version labels");
+    return;
+  }
+  const int textEnd = version->x() + version->contentsMargins().left() +
+                      version->fontMetrics().horizontalAdvance(version->text());
+  const int gap = platform->x() + platform->contentsMargins().left() - textEnd;
+  if (gap > platform->fontMetrics().horizontalAdvance(' ')) {
+    problems.push_back("a gap of " + std::to_string(gap) + " pixels before \"" +
+                       platform->text().toStdString() + "\"");
+  }
+}
+
 identification::QuickView& OpenQuickView(ScreensFixture& f) {
   auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
   viewer.Dir1.SetPath(f.offline);
@@ -209,6 +229,13 @@ const ReadableCase kReadableCases[] = {
        windows.ShowPredictions();
        return UnreadableTexts(*windows.Predictions());
      }},
+    {"input_tags_with_the_loop_handshake",
+     [](ScreensFixture& f) {
+       tags::TagBase_DCS& screen = f.InputTags();
+       Click(screen.Check1);
+       if (screen.Check1.Value() != 1) return Problems{"the handshake was not switched on"};
+       return UnreadableTexts(screen);
+     }},
     {"tuning_header_dates",
      [](ScreensFixture& f) {
        auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
@@ -249,19 +276,15 @@ const ReadableCase kReadableCases[] = {
        if (splash.lblProductName.Caption() != "TORVE" || splash.lblProductName.IsCaptionCut()) {
          problems.push_back("product word \"" + splash.lblProductName.Caption() + "\" not whole");
        }
-       // The platform follows the version's text at once, the comma right after the number.
-       const auto* version =
-           qobject_cast<QLabel*>(forms::testing::DesktopWidgetOf(splash.lblVersion));
-       const auto* platform =
-           qobject_cast<QLabel*>(forms::testing::DesktopWidgetOf(splash.lblPlatform));
-       if (version == nullptr || platform == nullptr) return Problems{"no version labels"};
-       const int textEnd = version->x() + version->contentsMargins().left() +
-                           version->fontMetrics().horizontalAdvance(version->text());
-       const int gap = platform->x() + platform->contentsMargins().left() - textEnd;
-       if (gap > platform->fontMetrics().horizontalAdvance(' ')) {
-         problems.push_back("a gap of " + std::to_string(gap) + " pixels before \"" +
-                            platform->text().toStdString() + "\"");
-       }
+       ExpectPlatformRightAfterVersion(problems, splash.lblVersion, splash.lblPlatform);
+       return problems;
+     }},
+    {"online_splash",
+     [](ScreensFixture& f) {
+       auto& splash = dynamic_cast<online::frmSplash&>(f.Shown("online/frmSplash"));
+       online::ShowSplashInfo(f.ProgramState(), splash);
+       Problems problems;
+       ExpectPlatformRightAfterVersion(problems, splash.lblVersion, splash.lblPlatform);
        return problems;
      }},
 };

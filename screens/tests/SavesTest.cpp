@@ -7,11 +7,13 @@
 
 #include "ScreensFixture.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/history/HistoryWindows.h"
 #include "torve/identification/IDENT1.h"
 #include "torve/identification/IDENTB.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/tags/Tagbase3_DCS.h"
 #include "torve/tags/Tagbase4_DCS.h"
+#include "torve/textio/DateTime.h"
 #include "torve/workbench/Views.h"
 #include "torve/workbench/frmSplash1.h"
 
@@ -35,6 +37,21 @@ TEST_P(SavesSay, WhatTheyWroteWhere) {
 
 std::string Folder(const std::filesystem::path& folder) {
   return folder.string();
+}
+
+std::string ScreenImagePrompt(const std::filesystem::path& folder) {
+  return "Screen Image will be Saved in Sub Directory - \r\n" + (folder / "").string() +
+         " With .BMP Extension - Enter File Name: ";
+}
+
+identification::IDENT1& IdentificationWindow(ScreensFixture& f) {
+  f.ReadShell();
+  f.workbench->ProgressSplash().Show();
+  EXPECT_TRUE(f.workbench->views.Open(workbench::kIdentificationView));
+  auto* screen =
+      dynamic_cast<identification::IDENT1*>(forms::FindLoadedForm(identification::kIdentTitle));
+  if (screen == nullptr) throw std::logic_error("the identification screen did not open");
+  return *screen;
 }
 
 const SaveCase kSaveCases[] = {
@@ -85,12 +102,7 @@ const SaveCase kSaveCases[] = {
      }},
     {"identified_models",
      [](ScreensFixture& f) {
-       f.ReadShell();
-       f.workbench->ProgressSplash().Show();
-       EXPECT_TRUE(f.workbench->views.Open(workbench::kIdentificationView));
-       auto* screen = dynamic_cast<identification::IDENT1*>(
-           forms::FindLoadedForm(identification::kIdentTitle));
-       if (screen == nullptr) throw std::logic_error("the identification screen did not open");
+       identification::IDENT1* screen = &IdentificationWindow(f);
        // No CV is marked in the options: the file is written with the models' names only.
        f.Modals().Expect("IDENTB", [](forms::Form& options) { options.Unload(); });
        ChooseMenu(screen->mnuSave);
@@ -100,9 +112,55 @@ const SaveCase kSaveCases[] = {
        return std::pair{screen->lblStatusShow.Caption(),
                         "Saved SHELL.tw1 and SHELL.tv2 in " + Folder(f.offline / "SHELL") + " at "};
      }},
+    {"screen_image_of_the_trends",
+     [](ScreensFixture& f) {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       windows.ShowTrends();
+       history::RESULTS& screen = *windows.Trends();
+       const std::filesystem::path folder = f.Temp() / "online" / "PU01";
+       f.Dialogs().ExpectInput(ScreenImagePrompt(folder), std::string("trends"));
+       ChooseMenu(screen.PrintFile);
+       return std::pair{screen.Caption(),
+                        "TORVEON - TRENDS - Saved trends.BMP in " + Folder(folder) + " at "};
+     }},
+    {"screen_image_of_the_identification",
+     [](ScreensFixture& f) {
+       identification::IDENT1& screen = IdentificationWindow(f);
+       f.Dialogs().ExpectInput(ScreenImagePrompt(f.offline / "SHELL"), std::string("ident"));
+       ChooseMenu(screen.PrintFile);
+       // The caption names the screen: the note goes to its cursor box.
+       EXPECT_EQ(screen.Caption(), identification::kIdentTitle);
+       EXPECT_TRUE(screen.lblStatusShow.Visible());
+       return std::pair{screen.lblStatusShow.Caption(),
+                        "Saved ident.BMP in " + Folder(f.offline / "SHELL") + " at "};
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverySave, SavesSay, ::testing::ValuesIn(kSaveCases), CaseName());
+
+class TuningSave : public ScreensFixture {};
+
+// The time of day a caption ends with, in seconds.
+int SecondsOfCaptionTime(const std::string& caption) {
+  std::smatch time;
+  if (!std::regex_search(caption, time, std::regex(R"((\d\d):(\d\d):(\d\d)$)"))) return -1;
+  return std::stoi(time[1]) * 3600 + std::stoi(time[2]) * 60 + std::stoi(time[3]);
+}
+
+// The caption gives the time the tuning files were written, however long the base-case question
+// that follows stays open.
+TEST_F(TuningSave, TheCaptionGivesTheTimeTheFilesWereWritten) {
+  using namespace std::chrono_literals;
+  auto& tuning = dynamic_cast<simulation::Simul5&>(Shown("workbench/Simul5"));
+  const textio::DateTimeFields before = textio::LocalFields(env.clock.Now());
+  env.HoldNextMessage(90s);
+  Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, ui::Answer::Cancel);
+  ChooseMenu(tuning.mnuSave);
+  const int said = SecondsOfCaptionTime(tuning.Caption());
+  const int start = before.hour * 3600 + before.minute * 60 + before.second;
+  EXPECT_GE(said, start) << tuning.Caption();
+  EXPECT_LT(said, start + 5) << tuning.Caption();
+}
 
 }  // namespace
 }  // namespace torve::screens::testing

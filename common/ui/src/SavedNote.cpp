@@ -4,6 +4,13 @@
 #include "torve/textio/DateTime.h"
 
 namespace torve::screens {
+namespace {
+
+constexpr const char* kSaved = "Saved ";
+// Between the window's own caption and the note.
+constexpr const char* kNoteSeparator = " - ";
+
+}  // namespace
 
 std::string SavedNote(const std::vector<std::filesystem::path>& files) {
   std::string names;
@@ -12,13 +19,19 @@ std::string SavedNote(const std::vector<std::filesystem::path>& files) {
     names += files[i].filename().string();
   }
   const std::string folder = files.empty() ? std::string() : files.front().parent_path().string();
-  return "Saved " + names + " in " + folder + " at " +
+  return kSaved + names + " in " + folder + " at " +
          textio::FormatTime(textio::LocalFields(forms::Env().Clock().Now()));
 }
 
 void ShowSavedInCaption(forms::Form& form, const std::string& caption,
                         const std::vector<std::filesystem::path>& files) {
-  form.SetCaption(caption + " - " + SavedNote(files));
+  form.SetCaption(caption + kNoteSeparator + SavedNote(files));
+}
+
+void ShowSavedInCaption(forms::Form& form, const std::vector<std::filesystem::path>& files) {
+  const std::string caption = form.Caption();
+  ShowSavedInCaption(form, caption.substr(0, caption.find(kNoteSeparator + std::string(kSaved))),
+                     files);
 }
 
 }  // namespace torve::screens

@@ -1,11 +1,13 @@
 #include "torve/common/ui/ScreenImage.h"
 
-#include <system_error>
-
+#include "torve/common/FsErrors.h"
 #include "torve/common/Helpers.h"
+#include "torve/common/ui/SavedNote.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
+#include "torve/fs/Files.h"
+#include "torve/fs/Resolve.h"
 
 namespace torve::screens {
 namespace {
@@ -34,7 +36,7 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerFolder,
-                     const ProgramProfile& program) {
+                     const ProgramProfile& program, const SavedConfirmation& confirm) {
   const std::string prompt = "Screen Image will be Saved in Sub Directory - \r\n" +
                              (controllerFolder / "").string() +
                              " With .BMP Extension - Enter File Name: ";
@@ -58,15 +60,24 @@ bool SaveScreenImage(forms::Form& form, const std::filesystem::path& controllerF
 
   // Written beside the target and renamed over it, so a failed save leaves the old file alone.
   const std::filesystem::path target = controllerFolder / (name + ".BMP");
-  const std::filesystem::path beside = controllerFolder / (name + ".BMP.new");
-  bool saved = picture.Save(beside, "BMP");
-  std::error_code error;
-  if (saved) std::filesystem::rename(beside, target, error);
-  saved = saved && !error;
-  if (!saved) std::filesystem::remove(beside, error);
-  if (!saved)
-    Report(program, "Screen Image Could Not Be Saved: " + target.string(), torve::ui::Icon::Stop);
-  return saved;
+  const std::string bytes = picture.Encoded("BMP");
+  const fs::Status written =
+      bytes.empty() ? fs::Status(fs::Error{fs::ErrorKind::Other, 0, "the picture has no pixels"})
+                    : fs::ReplaceFile(target, bytes);
+  if (!written) {
+    Report(program,
+           "Screen Image Could Not Be Saved: " + target.string() + ": " +
+               common::CauseOf(written.error()),
+           torve::ui::Icon::Stop);
+    return false;
+  }
+  const std::filesystem::path file = fs::FindFile(target).value_or(target);
+  if (confirm) {
+    confirm(SavedNote({file}));
+  } else {
+    ShowSavedInCaption(form, {file});
+  }
+  return true;
 }
 
 }  // namespace torve::screens

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <regex>
 #include <string>
+#include <system_error>
 
 #include "TestFiles.h"
 #include "torve/common/ui/ScreenImage.h"
@@ -85,22 +89,59 @@ TEST_F(ScreenImage, EmptyOrCancelledNamesSaveNothingAndFolderPartsAreRefused) {
   EXPECT_FALSE(fs::exists(folder_.parent_path() / "x.BMP"));
 }
 
-TEST_F(ScreenImage, FailedSaveIsReportedAndKeepsTheOldFile) {
-  const fs::path missing = folder_ / "none";
-  env_.dialogs.ExpectInput(PromptFor(missing), std::string("shot"));
-  env_.dialogs.ExpectMessage({"TORVE",
-                              "Screen Image Could Not Be Saved: " + (missing / "shot.BMP").string(),
-                              torve::ui::Icon::Stop});
-  EXPECT_FALSE(SaveScreenImage(form_, missing));
+// A save that fails says why, and leaves what stood under the name as it was.
+TEST_F(ScreenImage, AFailedSaveNamesItsCauseAndKeepsWhatWasThere) {
+  struct Case {
+    const char* name;
+    fs::path folder;
+    std::function<void()> prepare;
+    int cause;  // the system's error behind it
+  };
+  const Case cases[] = {
+      {"a missing folder", folder_ / "none", [] {}, ENOENT},
+      {"a folder of the file's name", folder_,
+       [this] { fs::create_directories(folder_ / "shot.BMP" / "inside"); }, EISDIR},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    const std::string caption = form_.Caption();
+    env_.dialogs.ExpectInput(PromptFor(c.folder), std::string("shot"));
+    env_.dialogs.ExpectMessage(
+        {"TORVE",
+         "Screen Image Could Not Be Saved: " + (c.folder / "shot.BMP").string() + ": " +
+             std::generic_category().message(c.cause),
+         torve::ui::Icon::Stop});
+    EXPECT_FALSE(SaveScreenImage(form_, c.folder)) << c.name;
+    EXPECT_EQ(form_.Caption(), caption) << c.name;
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "shot.BMP" / "inside"));
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
 
-  // A folder in the way of the new file: the save fails, and nothing is left half-written.
-  fs::create_directories(folder_ / "shot.BMP.new");
-  std::ofstream(folder_ / "shot.BMP") << "old";
+// A save done says what it wrote where and when: in the window's caption after its own text, a
+// later save's note in place of the earlier one's; or where the window asks for it.
+TEST_F(ScreenImage, ASaveDoneSaysWhatItWroteInTheCaptionOrWhereAsked) {
+  form_.SetCaption("Screen");
+  const std::string note = "Saved shot.BMP in " + folder_.string() + " at ";
+  const auto expectNote = [&](const std::string& said, const std::string& before) {
+    EXPECT_EQ(said.substr(0, before.size()), before) << said;
+    EXPECT_TRUE(std::regex_match(said.substr(std::min(said.size(), before.size())),
+                                 std::regex(R"(\d\d:\d\d:\d\d)")))
+        << said;
+  };
+  for (int save = 1; save <= 2; ++save) {
+    env_.dialogs.ExpectInput(PromptFor(folder_), std::string("shot"));
+    EXPECT_TRUE(SaveScreenImage(form_, folder_));
+    expectNote(form_.Caption(), "Screen - " + note);
+  }
+  const std::string caption = form_.Caption();
+  std::string confirmed;
   env_.dialogs.ExpectInput(PromptFor(folder_), std::string("shot"));
-  env_.dialogs.ExpectMessageText("Screen Image Could Not Be Saved: " +
-                                 (folder_ / "shot.BMP").string());
-  EXPECT_FALSE(SaveScreenImage(form_, folder_));
-  EXPECT_EQ(ReadAll(folder_ / "shot.BMP"), "old");
+  EXPECT_TRUE(SaveScreenImage(form_, folder_, WorkbenchProfile(),
+                              [&](const std::string& said) { confirmed = said; }));
+  expectNote(confirmed, note);
+  EXPECT_EQ(form_.Caption(), caption);
 }
 
 TEST_F(ScreenImage, TheOnlineProgramAsksUnderItsOwnTitleAndWaitsLess) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 
 #include "CycleFixture.h"
@@ -161,6 +162,87 @@ TEST_F(CycleWindowTest, PassesWithNothingChangedRepaintNothing) {
   env.Advance(60s);
   EXPECT_GE(solver.calls.size(), calls + 3);
   EXPECT_EQ(counter.changed, (std::map<std::string, int>{}));
+}
+
+// The control passes, one every 5 s while a controller runs, hold the mode buttons and the
+// controller list while they serve the queue. The control the user left the focus on keeps it
+// through every pass, and Tab between passes reaches every control it can reach between them.
+class FocusAcrossPasses : public CycleWindowTest {
+ protected:
+  FocusAcrossPasses() {
+    hooks.ControlPass = [this, pass = hooks.ControlPass](PROCESS1& w) {
+      ++passes;
+      pass(w);
+    };
+  }
+  void StartRunning() {
+    PutRunnable("PU01");
+    const std::string entry = "\"PU01\",1,0,0,20";
+    Start("PU01", {entry});
+    PutQueue({"0", "\"PU01\"", entry});
+    env.Advance(12s);
+    for (forms::Control* control : W().TabOrder()) {
+      if (control->TabStop() && control->CanFocus() && control->IsReachable()) {
+        focusable.push_back(control);
+      }
+    }
+  }
+  // Lets passes run and returns how many ran.
+  int PassesOver(ui::Milliseconds duration) {
+    const int before = passes;
+    env.Advance(duration);
+    return passes - before;
+  }
+  // The controls one round of Tab from `start` reaches, `between` passing before each press.
+  std::set<forms::Control*> TabRound(forms::Control& start, ui::Milliseconds between) {
+    start.SetFocus();
+    std::set<forms::Control*> reached{&start};
+    for (int press = 1; press <= 1000; ++press) {
+      env.Advance(between);
+      if (W().ActiveControl() == nullptr) {
+        ADD_FAILURE() << "the focus was lost before Tab " << press;
+        return reached;
+      }
+      forms::testing::Key(W(), forms::key::Tab);
+      if (W().ActiveControl() == &start) return reached;
+      reached.insert(W().ActiveControl());
+    }
+    ADD_FAILURE() << "Tab never came back to " << start.DesktopName();
+    return reached;
+  }
+  std::vector<forms::Control*> focusable;
+  int passes = 0;
+};
+
+TEST_F(FocusAcrossPasses, EachControlKeepsTheFocusThroughThePasses) {
+  StartRunning();
+  ASSERT_FALSE(focusable.empty());
+  for (forms::Control* control : focusable) {
+    control->SetFocus();
+    ASSERT_TRUE(control->HasFocus()) << control->DesktopName();
+    EXPECT_GE(PassesOver(12s), 2);
+    EXPECT_TRUE(control->HasFocus())
+        << control->DesktopName() << " lost the focus to "
+        << (W().ActiveControl() != nullptr ? W().ActiveControl()->DesktopName()
+                                           : std::string("nothing"));
+  }
+  EXPECT_TRUE(W().Frame7.Enabled());
+  EXPECT_TRUE(W().List1.Enabled());
+  EXPECT_GE(solver.calls.size(), 3u);  // the controller ran meanwhile
+}
+
+TEST_F(FocusAcrossPasses, TabReachesEveryControlWhilePassesRun) {
+  StartRunning();
+  ASSERT_FALSE(focusable.empty());
+  forms::Control& start = *focusable.front();
+  const std::set<forms::Control*> still = TabRound(start, 0s);
+  const int before = passes;
+  const std::set<forms::Control*> running = TabRound(start, 1s);
+  EXPECT_GE(passes - before, 2);
+  for (forms::Control* control : still) {
+    EXPECT_EQ(running.count(control), 1u) << control->DesktopName() << " never had the focus";
+  }
+  EXPECT_EQ(running.size(), still.size());
 }
 
 }  // namespace

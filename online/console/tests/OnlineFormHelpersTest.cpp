@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <cerrno>
+#include <system_error>
 
 #include "ControllerFixture.h"
 #include "FlagSpy.h"
@@ -77,7 +79,8 @@ TEST_F(HelpersTest, NamesWithFolderPartsAndFailedSavesAreReported) {
   env.dialogs.ExpectInput(Prompt(state), "x");
   env.dialogs.ExpectMessage(
       {"TORVEON",
-       "Screen Image Could Not Be Saved: " + (state.OnlineDir / "PU01" / "x.BMP").string(),
+       "Screen Image Could Not Be Saved: " + (state.OnlineDir / "PU01" / "x.BMP").string() + ": " +
+           std::generic_category().message(ENOENT),
        ui::Icon::Stop, ui::Buttons::OK});
   EXPECT_FALSE(SaveScreenImage(form, state));
 }

@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <system_error>
-
 #include "ControllerFileHelpers.h"
+#include "torve/common/FsErrors.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
@@ -125,7 +124,7 @@ void EndPassWriteNotes(OnlineState& state) {
 }
 
 std::string WriteErrorText(const fs::Error& error) {
-  return error.code != 0 ? std::generic_category().message(error.code) : error.detail;
+  return common::CauseOf(error);
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {

@@ -71,6 +71,8 @@ void frmSplash::Layout() {
   Label2.SetFont("Arial", 12, true);
   lblCompanyProduct.Move(left, 1300, width, 300);
   lblVersion.Move(left, 1650, 1500, 300);
+  // As wide as its text, so that the platform follows the version without a gap.
+  lblVersion.SetAutoSize(true);
   lblPlatform.Move(left + 1500, 1650, width - 1500, 300);
   lblCompany.Move(left, 2000, width, 300);
   Label1.Move(left, 2400, 1800, 300);
@@ -99,6 +101,7 @@ void ShowSplashInfo(OnlineState& state, frmSplash& form) {
   form.lblVersion.SetCaption(VersionText());
   form.lblCompany.SetCaption(CompanyText);
   form.lblPlatform.SetCaption(std::string(" ") + PlatformName);
+  form.lblPlatform.SetLeft(form.lblVersion.Left() + form.lblVersion.Width());
   form.lblCopyright.SetCaption("Runs the controllers of the online queue.");
   form.lblWarning.SetCaption(
       "Every controller starts OFF; switch it to PREDICT or CONTROL from the main window.");

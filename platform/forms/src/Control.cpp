@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Widgets.h"
+#include "torve/forms/ColorContrast.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Keys.h"
 
@@ -112,7 +113,9 @@ void Control::ApplyColors() {
   palette.setColor(QPalette::Window, ToQColor(backColor_));
   palette.setColor(QPalette::Base, ToQColor(backColor_));
   palette.setColor(QPalette::Button, ToQColor(backColor_));
-  palette.setColor(QPalette::WindowText, ToQColor(foreColor_));
+  // A caption (a label's, a check box's, a frame's) is drawn in its colour as far as that reads
+  // on the control's background, else mixed toward black or white until it does.
+  palette.setColor(QPalette::WindowText, ToQColor(ReadableOn(foreColor_, backColor_)));
   palette.setColor(QPalette::Text, ToQColor(foreColor_));
   palette.setColor(QPalette::ButtonText, ToQColor(foreColor_));
   widget_->setPalette(palette);

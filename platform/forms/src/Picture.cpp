@@ -1,5 +1,6 @@
 #include "torve/forms/Picture.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <stdexcept>
@@ -42,6 +43,14 @@ Picture Picture::Cropped(int width, int height) const {
 
 bool Picture::Save(const std::filesystem::path& file, const std::string& format) const {
   return pixels_->image.save(QString::fromStdString(file.string()), format.c_str());
+}
+
+std::string Picture::Encoded(const std::string& format) const {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !pixels_->image.save(&buffer, format.c_str()))
+    return {};
+  return bytes.toStdString();
 }
 
 Picture Picture::Load(const std::filesystem::path& file) {

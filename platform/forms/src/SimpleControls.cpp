@@ -14,7 +14,6 @@
 
 #include "Widgets.h"
 #include "torve/forms/CheckBox.h"
-#include "torve/forms/ColorContrast.h"
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Frame.h"
@@ -84,13 +83,6 @@ void Label::SetAlignment(Alignment alignment) {
                                    : alignment == Alignment::Center ? Qt::AlignHCenter
                                                                     : Qt::AlignLeft;
   label_->setAlignment(horizontal | Qt::AlignTop);
-}
-
-void Label::ApplyColors() {
-  Control::ApplyColors();
-  QPalette palette = label_->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(ReadableOn(ForeColor(), BackColor())));
-  label_->setPalette(palette);
 }
 
 void Label::SetBorder(bool framed) {

@@ -40,7 +40,12 @@ void IDENT1::PrintAll_Click() {
 }
 
 void IDENT1::PrintFile_Click() {
-  screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
+  // The caption names the screen to the main menu: the cursor box tells of the save.
+  screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder(),
+                           screens::WorkbenchProfile(), [this](const std::string& note) {
+                             lblStatusShow.SetCaption(note);
+                             lblStatusShow.SetVisible(true);
+                           });
 }
 
 }  // namespace torve::identification

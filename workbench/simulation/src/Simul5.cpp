@@ -229,16 +229,18 @@ void Simul5::mnuResults_Click() {
 
 void Simul5::mnuSave_Click() {
   if (SimulationRunning || !SaveTuningData()) return;
-  // The save has no message of its own: the caption tells what was written where.
+  // The save has no message of its own: the caption tells what was written where and when, as
+  // soon as it is written, whatever time the base-case question then takes.
   std::vector<std::filesystem::path> written;
   for (const char* extension : {".tv3", ".tv4"}) {
     written.push_back(fs::FindFile(BaseCasePath(extension)).value_or(BaseCasePath(extension)));
   }
+  screens::ShowSavedInCaption(*this, TuningCaption, written);
   if (Ask(SaveBaseCaseText, ui::Buttons::OKCancel, ui::Icon::Question) == ui::Answer::OK) {
     SaveBaseCase();
     for (const char* extension : {".TB3", ".TB4"}) written.push_back(BaseCasePath(extension));
+    screens::ShowSavedInCaption(*this, TuningCaption, written);
   }
-  screens::ShowSavedInCaption(*this, TuningCaption, written);
 }
 
 void Simul5::FindLimitErrors() {

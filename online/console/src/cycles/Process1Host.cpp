@@ -40,9 +40,20 @@ class Process1Host : public CycleHost {
   void SetDebugPoint(const std::string& text) override { w_.lblDebug.SetCaption(text); }
   void SetStatus(const std::string& text) override { w_.Label59.SetCaption(text); }
   void SetLinkLabel(const std::string& text) override { w_.Label63.SetCaption(text); }
+  // Disabling the mode buttons and the list takes the focus from the one that had it; once they
+  // are enabled again it gets it back, unless the user put the focus elsewhere meanwhile.
   void SetSchedulerControlsEnabled(bool enabled) override {
+    forms::Control* had = w_.ActiveControl();
     w_.Frame7.SetEnabled(enabled);
     w_.List1.SetEnabled(enabled);
+    if (!enabled) {
+      if (w_.ActiveControl() != had) heldFocus_ = {had, w_.ActiveControl()};
+      return;
+    }
+    if (heldFocus_.from != nullptr && had == heldFocus_.leftOn && heldFocus_.from->IsReachable()) {
+      heldFocus_.from->SetFocus();
+    }
+    heldFocus_ = {};
   }
   void SetServiceFactorItemEnabled(bool enabled) override { w_.Service1.SetEnabled(enabled); }
   void ShowHourglass(bool on) override { forms::SetHourglass(on); }
@@ -82,6 +93,11 @@ class Process1Host : public CycleHost {
   }
 
   PROCESS1& w_;
+  // The control a pass took the focus from, and where the focus was left then.
+  struct {
+    forms::Control* from = nullptr;
+    forms::Control* leftOn = nullptr;
+  } heldFocus_;
 };
 
 }  // namespace

@@ -55,15 +55,6 @@ std::string SelectList(const TableColumns& service, const TableColumns& cv,
   return list;
 }
 
-// How many points to ask for, from the header's stamp: the horizon, unless the header lies on
-// today's date (a database set up since midnight of a clock set back), when its age in minutes.
-int PointsWanted(LocalSeconds header, LocalSeconds now, int horizon) {
-  if (DaysBetween(header, now) > 0) return horizon;
-  const long long minutes = MinutesBetween(header, now);
-  if (minutes < 0) return 1;
-  return static_cast<int>(std::min<long long>(minutes, horizon));
-}
-
 }  // namespace
 
 int ReadTrendRecords(db::Database& database, const TrendCounts& counts, int horizon,
@@ -75,10 +66,7 @@ int ReadTrendRecords(db::Database& database, const TrendCounts& counts, int hori
   const TableColumns cv(database, CvFactorsTable);
   if (service.Empty() || cv.Empty()) return 0;
   const auto header = HeaderStamp(database, ServiceFactorsTable);
-  if (!header) return 0;
-  const auto headerTime = ParseStamp(*header);
-  const int wanted = headerTime ? PointsWanted(*headerTime, now, horizon) : horizon;
-  if (wanted <= 0) return 0;
+  if (!header || horizon <= 0) return 0;
 
   std::vector<TrendSource> sources;
   const std::string list = SelectList(service, cv, counts, trends, sources);
@@ -86,14 +74,17 @@ int ReadTrendRecords(db::Database& database, const TrendCounts& counts, int hori
       "SELECT " + list + " FROM \"Service_Factors\" AS s LEFT JOIN \"CV_Factors\" AS c ON " +
       "c.\"Date_Time\" = s.\"Date_Time\" WHERE s.\"Date_Time\" > ?1 " +
       "ORDER BY s.\"Date_Time\" DESC LIMIT ?2");
-  walk.Bind(1, std::string_view(*header)).Bind(2, static_cast<std::int64_t>(wanted));
+  walk.Bind(1, std::string_view(*header)).Bind(2, static_cast<std::int64_t>(horizon));
 
+  // Every record of the last `horizon` minutes, those of the present minute too: a controller
+  // that runs every few seconds writes many records a minute, all of them history to draw. A
+  // record stamped ahead of now (a clock set back) or older than that ends the walk.
   int lowest = 0;
-  for (int point = horizon; point > horizon - wanted && walk.Step(); --point) {
+  for (int point = horizon; point > 0 && walk.Step(); --point) {
     if (point != horizon) {
       const auto stamp = ParseStamp(walk.Text(0));
       const long long age = stamp ? MinutesBetween(*stamp, now) : -1;
-      if (age <= 0 || age > horizon) break;
+      if (age < 0 || age > horizon) break;
     }
     for (std::size_t c = 0; c < sources.size(); ++c) {
       const int column = static_cast<int>(c) + 1;

@@ -49,6 +49,8 @@ class TrendHistoryTest : public HistoryFixture {
     EXPECT_GE(waited, seconds);
     EXPECT_LT(waited, seconds + 0.1);
   }
+  // The present minute half gone, so that records a few seconds old share it with now.
+  void HalfAMinuteOn() { env.Advance(std::chrono::seconds(30)); }
   int Read(TrendArrays& trends, const StopRequested& stopped = nullptr) {
     return Hist_Data(Db(), {2, 2, 1}, H, env.clock, stopped, trends);
   }
@@ -64,6 +66,15 @@ float Expected(const std::vector<float>& read, int point) {
 std::vector<Record> MinuteApart(int count) {
   std::vector<Record> records;
   for (int i = 1; i <= count; ++i) records.push_back({-60LL * (count + 1 - i), float(i)});
+  return records;
+}
+
+// `count` records `seconds` apart up to now, as a controller with that period writes them.
+std::vector<Record> SecondsApart(int count, int seconds) {
+  std::vector<Record> records;
+  for (int i = 1; i <= count; ++i) {
+    records.push_back({-static_cast<long long>(seconds) * (count - i), float(i)});
+  }
   return records;
 }
 
@@ -83,7 +94,12 @@ const TrendCase kCases[] = {
     {"TwentyRecordsAMinuteApart", MinuteApart(20), Descending(20, 20),
      Plus(Descending(20, 20), 10)},
     {"NewestOneMinuteAhead", {{-120, 1}, {-60, 2}, {60, 3}}, {3, 2, 1}, {13, 12, 11}},
-    {"ARecordOfTheCurrentMinuteEndsTheWalk", {{-120, 1}, {0, 2}, {60, 3}}, {3}, {13}},
+    {"ARecordOfTheCurrentMinuteIsRead", {{-120, 1}, {0, 2}, {60, 3}}, {3, 2, 1}, {13, 12, 11}},
+    {"FiveSecondsApartEveryRecordIsRead", SecondsApart(20, 5), Descending(20, 20),
+     Plus(Descending(20, 20), 10)},
+    {"FiveSecondsApartTheNewestHorizonOfThemAreRead", SecondsApart(45, 5), Descending(45, H),
+     Plus(Descending(45, H), 10)},
+    {"ARecordAheadOfNowBelowTheNewestEndsTheWalk", {{-60, 1}, {60, 2}, {120, 3}}, {3}, {13}},
     {"AGapLongerThanTheHorizonEndsTheWalk",
      {{-60LL * (H + 5), 1}, {-60LL * (H + 3), 2}, {-120, 3}, {-60, 4}},
      {4, 3},
@@ -103,6 +119,8 @@ class TrendCases : public TrendHistoryTest, public ::testing::WithParamInterface
 
 TEST_P(TrendCases, DrawnSeriesAreTheRecords) {
   const TrendCase& c = GetParam();
+  HalfAMinuteOn();
+  const ui::WallTime start = env.clock.Now();
   for (const Record& r : c.records) Add(r);
   TrendArrays trends;
   trends.TrendMvValue(1, 1) = 77;  // cleared by the reading
@@ -121,7 +139,7 @@ TEST_P(TrendCases, DrawnSeriesAreTheRecords) {
     EXPECT_FLOAT_EQ(trends.TrendDvValue(1, p), v + 0.5f) << "point " << p;
   }
   EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H + 1), 0);
-  EXPECT_EQ(env.clock.Now(), online::testing::TestStart());  // no pause below 100 points
+  EXPECT_EQ(env.clock.Now(), start);  // no pause below 100 points
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrendCases, ::testing::ValuesIn(kCases),
@@ -136,12 +154,14 @@ TEST_F(TrendHistoryTest, CvLimitsAndSecondCvComeFromTheirPositions) {
   EXPECT_FLOAT_EQ(trends.TrendCvValue(2, H), 12);
 }
 
-TEST_F(TrendHistoryTest, AHeaderOfTheCurrentMinuteMeansNothingToRead) {
-  Execute("UPDATE \"Service_Factors\" SET \"Date_Time\" = '" + Stamp(0) + "'");
-  Add({60, 1});
+TEST_F(TrendHistoryTest, ADatabaseSetUpThisMinuteHasItsRecordsRead) {
+  HalfAMinuteOn();
+  Execute("UPDATE \"Service_Factors\" SET \"Date_Time\" = '" + Stamp(-20) + "'");
+  for (const Record& r : SecondsApart(3, 5)) Add(r);
   TrendArrays trends;
-  EXPECT_EQ(Read(trends), 0);
-  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 0);
+  EXPECT_EQ(Read(trends), H - 2);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H - 2), 1);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 3);
 }
 
 TEST_F(TrendHistoryTest, MoreColumnsAskedThanTheTablesHoldReadAsZero) {

@@ -30,7 +30,6 @@ const ChartWindowDesign kTrendsDesign{"RESULTS",
 RESULTS::RESULTS(online::OnlineState& state, forms::Form& mainWindow)
     : HistoryChartWindow(state, mainWindow, kTrendsDesign) {
   lblNoRecords.Move(5040, 60, 4200, 240);
-  lblNoRecords.SetCaption(NoRecordsCaption);
   lblNoRecords.SetForeColor(forms::colors::Yellow);
   lblNoRecords.SetBackColor(forms::colors::Black);
   lblNoRecords.SetVisible(false);
@@ -58,7 +57,10 @@ void RESULTS::Hist_Data() {
   firstRecorded_ = history::Hist_Data(
       database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), forms::Env().Clock(),
       [this] { return Closing(); }, Trends);
-  lblNoRecords.SetVisible(firstRecorded_ == 0);
+  // A line needs two points: without them the page says why none is drawn.
+  if (firstRecorded_ == 0) lblNoRecords.SetCaption(NoRecordsCaption);
+  if (firstRecorded_ == Horizon()) lblNoRecords.SetCaption(OneRecordCaption);
+  lblNoRecords.SetVisible(firstRecorded_ == 0 || firstRecorded_ == Horizon());
 }
 
 int RESULTS::FillChart(int number, screens::ChartSettings& settings) {

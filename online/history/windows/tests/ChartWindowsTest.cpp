@@ -298,6 +298,60 @@ INSTANTIATE_TEST_SUITE_P(Histories, EmptyHistory,
                                            EmptyHistoryCase{"NoDatabase", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Histories of controllers that ran for a while: each trend draws a line through every point a
+// record filled, whatever the controller's period; where no line can be drawn the page says why.
+struct RecordedHistoryCase {
+  const char* name;
+  int records;
+  int secondsApart;
+  const char* note;  // what the page says, or null for nothing
+};
+
+class RecordedHistory : public ChartWindowsTest,
+                        public ::testing::WithParamInterface<RecordedHistoryCase> {};
+
+TEST_P(RecordedHistory, EachTrendDrawsItsRecordsOrThePageSaysWhyNot) {
+  const RecordedHistoryCase& c = GetParam();
+  PutResults();
+  state.RunFrequency = c.secondsApart;
+  // The present minute half gone, so that records a few seconds old share it with now.
+  env.Advance(std::chrono::seconds(30));
+  for (int i = 1; i <= c.records; ++i) {
+    const std::string stamp = Stamp(-static_cast<long long>(c.secondsApart) * (c.records - i));
+    Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 500}, {"MV1_Lo", -500}});
+    Insert("CV_Factors", stamp, {{"CV1", i}, {"CV1_Hi", 500}, {"CV1_Lo", -500}});
+  }
+  RESULTS& w = OpenTrends();
+  ASSERT_EQ(VisibleCharts(w), 5);
+  for (const int index : {0, 2}) {  // CV1 and MV1
+    const forms::Chart& chart = w.MSChart1[index];
+    for (int series = 1; series <= 3; ++series) {
+      const std::vector<double> line = chart.Series(series);
+      ASSERT_GE(line.size(), static_cast<std::size_t>(H));
+      int drawn = 0;
+      for (int p = 1; p <= H; ++p) {
+        drawn += line[static_cast<std::size_t>(p - 1)] > screens::ChartSettings::kGapMark ? 1 : 0;
+      }
+      // Every record the horizon has room for.
+      EXPECT_EQ(drawn, std::min(c.records, H)) << "chart " << index << " line " << series;
+    }
+    EXPECT_DOUBLE_EQ(chart.Series(1)[H - 1], c.records);
+  }
+  EXPECT_EQ(w.lblNoRecords.Visible(), c.note != nullptr);
+  if (c.note != nullptr) {
+    EXPECT_EQ(w.lblNoRecords.Caption(), c.note);
+  }
+  EXPECT_FALSE(w.lblNoRecords.IsCaptionCut());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, RecordedHistory,
+    ::testing::Values(RecordedHistoryCase{"FiveSecondsApartOverMoreThanTheHorizon", 80, 5, nullptr},
+                      RecordedHistoryCase{"FiveSecondsFirstMinute", 10, 5, nullptr},
+                      RecordedHistoryCase{"AMinuteApart", 20, 60, nullptr},
+                      RecordedHistoryCase{"OneRecord", 1, 5, OneRecordCaption}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ChartWindowsTest, ClosingWhileThePageIsReadStopsTheReading) {
   PutResults();
   std::filesystem::remove(Db());  // every open attempt fails and waits

@@ -1,5 +1,6 @@
 #include "torve/forms/testing/Readability.h"
 
+#include <QAbstractButton>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "torve/forms/Chart.h"
+#include "torve/forms/CheckBox.h"
 #include "torve/forms/Label.h"
 #include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
@@ -90,14 +92,17 @@ std::vector<std::string> UnreadableTexts(const Form& form) {
       chart->Refresh();
       CheckChartTexts(found, chart->DesktopName(), *view->chart());
       CheckLinesInside(found, *chart, *view->chart());
-    } else if (dynamic_cast<const Label*>(control) != nullptr) {
+    } else if (dynamic_cast<const Label*>(control) != nullptr ||
+               dynamic_cast<const CheckBox*>(control) != nullptr) {
       auto* label = qobject_cast<QLabel*>(widget);
-      if (label == nullptr || label->text().trimmed().isEmpty()) continue;
-      const double ratio = DrawnTextContrast(*label);
-      if (ratio < NeededContrast(label->font())) {
+      auto* box = qobject_cast<QAbstractButton*>(widget);
+      const QString caption = label != nullptr ? label->text() : box != nullptr ? box->text() : "";
+      if (caption.trimmed().isEmpty()) continue;
+      const double ratio = DrawnTextContrast(*widget);
+      if (ratio < NeededContrast(widget->font())) {
         std::ostringstream what;
         what.precision(2);
-        what << control->DesktopName() << " \"" << label->text().toStdString() << "\": contrast "
+        what << control->DesktopName() << " \"" << caption.toStdString() << "\": contrast "
              << std::fixed << ratio;
         found.push_back(what.str());
       }

@@ -82,6 +82,8 @@ class Control {
 
   Color BackColor() const { return backColor_; }
   void SetBackColor(Color color);
+  // A caption is drawn in the fore colour as far as that reads on the back colour, else mixed
+  // toward black or white until it does (ReadableOn); ForeColor stays as set.
   Color ForeColor() const { return foreColor_; }
   void SetForeColor(Color color);
   // The control's font; until one is set, the form's.

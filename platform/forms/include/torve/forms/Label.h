@@ -29,9 +29,6 @@ class Label : public Control {
 
  protected:
   bool ClickOnRelease() const override { return true; }
-  // The caption is drawn in its colour as far as that reads on the label's background, else
-  // mixed toward black or white until it does (ReadableOn); ForeColor stays as set.
-  void ApplyColors() override;
   void FontChanged() override { FitCaption(); }
 
  private:

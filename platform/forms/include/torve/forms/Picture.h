@@ -28,6 +28,8 @@ class Picture {
   Picture Cropped(int width, int height) const;
   // Saves the picture; `format` is "PNG" or "BMP". Returns false when the file cannot be written.
   bool Save(const std::filesystem::path& file, const std::string& format) const;
+  // The bytes of the picture's file in `format` ("PNG" or "BMP"); empty when it cannot be made.
+  std::string Encoded(const std::string& format) const;
   // Reads a picture file; an empty picture when it cannot be read.
   static Picture Load(const std::filesystem::path& file);
 

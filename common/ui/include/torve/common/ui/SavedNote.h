@@ -17,5 +17,8 @@ std::string SavedNote(const std::vector<std::filesystem::path>& files);
 // Sets the window's caption to `caption`, " - " and the note of `files`.
 void ShowSavedInCaption(forms::Form& form, const std::string& caption,
                         const std::vector<std::filesystem::path>& files);
+// Puts the note of `files` in the window's caption after what it says, in place of the note of an
+// earlier save.
+void ShowSavedInCaption(forms::Form& form, const std::vector<std::filesystem::path>& files);
 
 }  // namespace torve::screens

@@ -57,10 +57,10 @@ struct TrendCounts {
 // Date_Time order, its header record (the oldest) never read as data; each record's CV_Factors
 // partner is the record of the same Date_Time, and without one the CV values of that point stay 0.
 // Values are taken by column position (a column the table lacks, or a NULL, gives 0). The newest
-// record is always read; an older one only while it lies 1..horizon minutes before `now`. When
-// the header lies on the day of `now`, at most its age in minutes of points are read (1 when it is
-// ahead of now). Every 100th point pauses 1 s on `clock`; the reading stops when `stopped` is then
-// true. Points 1..horizon + 1 are cleared first; the points below the lowest read take its values.
+// record is always read; an older one only while it lies 0..horizon whole minutes before `now`
+// (however many records a minute holds). Every 100th point pauses 1 s on `clock`; the reading
+// stops when `stopped` is then true. Points 1..horizon + 1 are cleared first; the points below the
+// lowest read take its values.
 int ReadTrendRecords(db::Database& database, const TrendCounts& counts, int horizon,
                      LocalSeconds now, ui::Clock& clock, const StopRequested& stopped,
                      TrendArrays& trends);

@@ -15,6 +15,8 @@ inline constexpr const char* NoTrendDataMessage =
     "No Data Yet To Trend; Put Controller In PREDICT/CONTROL Mode And Wait For Execution";
 // Over the trend page while the history database holds no record to draw.
 inline constexpr const char* NoRecordsCaption = "The History Holds No Records Yet";
+// Over the trend page while a single record is all a line could be drawn through.
+inline constexpr const char* OneRecordCaption = "One Record In The Horizon: No Line To Draw";
 inline constexpr const char* ZoomHelpFirst = "To Zoom A Chart, Click Near Its Boundary";
 inline constexpr const char* ZoomHelpSecond = "To Return Click Near The Boundary Again";
 inline constexpr const char* NotAvailable = "N/A";

@@ -10,9 +10,10 @@ namespace torve::forms::testing {
 
 // What the visible charts and labels of the form show that cannot be read or seen, each as
 // "<control>: <what>": a chart's title, axis labels or legend in a colour with less contrast on the
-// chart's backdrop than readable text needs (WCAG 2 AA: 4.5:1, 3:1 for large text), a label's
-// caption likewise on what it lies on, and a line of a chart that lies on the top or bottom edge
-// of its value axis, where the plot's frame hides it. The form's window must be on the desktop.
+// chart's backdrop than readable text needs (WCAG 2 AA: 4.5:1, 3:1 for large text), a label's or
+// check box's caption likewise on what it lies on, and a line of a chart that lies on the top or
+// bottom edge of its value axis, where the plot's frame hides it. The form's window must be on the
+// desktop.
 std::vector<std::string> UnreadableTexts(const Form& form);
 
 }  // namespace torve::forms::testing
