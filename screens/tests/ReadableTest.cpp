@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <cstdio>
 #include <regex>
 
 #include "ScreensFixture.h"
@@ -84,21 +83,6 @@ void PutTagData(ScreensFixture& f) {
   }
 }
 
-// The identification report of SHELL with the fit table of AI300: 40 points.
-void PutReport(ScreensFixture& f) {
-  std::string text = "\"        SHELL   \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
-  text += "  FULLID: CHI-SQ =  0.12250000E+02     R-SQUARE =   0.953\r\n";
-  text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
-  text += "  AI300              SEGMENT NUMBER =     1\r\n";
-  for (int p = 1; p <= 40; ++p) {
-    char line[100];
-    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, 50.0 + p % 7,
-                  50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4);
-    text += line;
-  }
-  ASSERT_TRUE(fs::ReplaceFile(f.offline / "SHELL" / "SHELL.tdd", text));
-}
-
 identification::IDENT1& OpenIdentification(ScreensFixture& f) {
   PutTagData(f);
   f.workbench->ProgressSplash().Show();
@@ -146,7 +130,7 @@ const ReadableCase kReadableCases[] = {
      [](ScreensFixture& f) { return UnreadableTexts(OpenIdentification(f)); }},
     {"identification_comparison_chart",
      [](ScreensFixture& f) {
-       PutReport(f);
+       f.PutReport();
        identification::IDENT1& screen = OpenIdentification(f);
        // AI300, the first CV, is drawn in the third chart, after the MVs.
        int cv = 0;
@@ -159,7 +143,7 @@ const ReadableCase kReadableCases[] = {
      }},
     {"fit_comparison",
      [](ScreensFixture& f) {
-       PutReport(f);
+       f.PutReport();
        f.ReadShell();
        auto& view = dynamic_cast<identification::IDENTC&>(f.Shown("identification/IDENTC"));
        forms::testing::ClickCell(view.Grid1, 1, 1);

@@ -70,6 +70,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   static void Activate(forms::Form& window);
   // The workbench's controller tables read from SHELL's files, as its screens find them.
   void ReadShell();
+  // SHELL's identification report with the fit table of AI300: 40 points.
+  void PutReport();
   // The online program started on PU01.
   console::PROCESS1& Started();
   // The online program started on PU01 with its input tags screen open.
