@@ -3,7 +3,8 @@
 // on, and no line lies on the edge of its chart's value axis; the fit comparison names its CV;
 // the tuning header shows its dates in one format; the link debug frame says when nothing was read
 // or written yet; the start splash shows its product word whole and its version line without a
-// gap; the data viewer lists only the files it can open.
+// gap; the data viewer lists only the files it can open. A value at its limit shows over the
+// limit's line.
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,44 @@ const ReadableCase kReadableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, Readable, ::testing::ValuesIn(kReadableCases), CaseName());
+
+// Opens a chart page whose first chart draws a value that lies on its limit all the way, and
+// returns that chart.
+using AtLimitCase = NamedCase<std::function<forms::Chart&(ScreensFixture&)>>;
+
+class ValueAtItsLimit : public ScreensFixture, public ::testing::WithParamInterface<AtLimitCase> {};
+
+TEST_P(ValueAtItsLimit, IsDrawnOverTheLimitLine) {
+  forms::Chart& chart = GetParam().action(*this);
+  EXPECT_GT(forms::testing::DrawnPixelsOf(chart, 1), 0)
+      << chart.DesktopName() << ": " << chart.ColumnLabel(1) << " hidden under its limit";
+}
+
+const AtLimitCase kAtLimitCases[] = {
+    {"tuning_results",
+     [](ScreensFixture& f) -> forms::Chart& {
+       FillResults(*f.workbench);
+       // FIC100 on its high limit from the start.
+       for (int k = 1; k <= 61; ++k) f.workbench->controller.results.SimMvValue(1, k) = 27;
+       return dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS")).MSChart1[0];
+     }},
+    {"online_predictions",
+     [](ScreensFixture& f) -> forms::Chart& {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       // The first MV predicted on its low limit 27 over the whole horizon.
+       online::Predictions& p = f.HistoryState().Displayed.Prediction;
+       for (int k = 0; k <= 61; ++k) {
+         p.PredMvValue(1, k) = 27;
+         p.PredMvLowLimit(1, k) = 27;
+         p.PredMvHighLimit(1, k) = 30;
+       }
+       windows.ShowPredictions();
+       return windows.Predictions()->MSChart1[0];
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryChartWithLimits, ValueAtItsLimit, ::testing::ValuesIn(kAtLimitCases),
+                         CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

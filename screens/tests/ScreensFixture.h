@@ -85,6 +85,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // The history windows of the online program on controller PU01 (2 MVs, 2 CVs, 1 DV) after a
   // completed run whose results were read.
   history::HistoryWindows& OnlineHistory();
+  // The state the history windows show.
+  online::OnlineState& HistoryState() { return state; }
   // The temporary folder of the programs' files.
   const fs::testing::TempFolder& Temp() const { return temp; }
   // Lets `milliseconds` of virtual time pass, as the program's timers see it.

@@ -190,7 +190,8 @@ void GapLines::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
   const Chart& c = *owner_;
   painter->save();
   painter->setClipRect(chart_->plotArea());
-  for (int col = 1; col <= c.columns_; ++col) {
+  // The limit lines first: the data series are drawn over them.
+  for (int col : c.DrawingOrder()) {
     QPainterPath path;
     bool joined = false;
     for (int row = 1; row <= c.rows_; ++row) {
@@ -388,6 +389,7 @@ void Chart::SetColumnCount(int columns) {
   columns_ = columns;
   columnLabels_.resize(static_cast<std::size_t>(columns));
   secondary_.resize(static_cast<std::size_t>(columns), false);
+  limitLines_.resize(static_cast<std::size_t>(columns), false);
   for (int c = static_cast<int>(seriesColors_.size()); c < columns; ++c) {
     seriesColors_.push_back(kDefaultSeriesColors[c % 4]);
   }
@@ -471,6 +473,27 @@ void Chart::SetOnSecondaryAxis(int col, bool secondary) {
   Changed();
 }
 
+bool Chart::IsLimitLine(int col) const {
+  CheckColumn(col);
+  return limitLines_[static_cast<std::size_t>(col - 1)];
+}
+
+void Chart::SetLimitLine(int col, bool limit) {
+  CheckColumn(col);
+  limitLines_[static_cast<std::size_t>(col - 1)] = limit;
+  Changed();
+}
+
+std::vector<int> Chart::DrawingOrder() const {
+  std::vector<int> order;
+  for (const bool limits : {true, false}) {
+    for (int col = 1; col <= columns_; ++col) {
+      if (limitLines_[static_cast<std::size_t>(col - 1)] == limits) order.push_back(col);
+    }
+  }
+  return order;
+}
+
 void Chart::SetTitle(const std::string& title) {
   title_ = title;
   Changed();
@@ -524,6 +547,7 @@ void Chart::CopyDesignFrom(const Control& model) {
   SetColumnCount(chart->columns_);
   seriesColors_ = chart->seriesColors_;
   secondary_ = chart->secondary_;
+  limitLines_ = chart->limitLines_;
   std::copy(std::begin(chart->axes_), std::end(chart->axes_), std::begin(axes_));
   titleVisible_ = chart->titleVisible_;
   titleColor_ = chart->titleColor_;

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QMainWindow>
@@ -76,6 +77,26 @@ void CheckLinesInside(std::vector<std::string>& found, const Chart& chart, QChar
 }
 
 }  // namespace
+
+int DrawnPixelsOf(Chart& chart, int series) {
+  auto* view = qobject_cast<QChartView*>(DesktopWidgetOf(chart));
+  if (view == nullptr) return 0;
+  chart.Refresh();
+  const QImage image = view->grab().toImage();
+  const QRect plot =
+      view->mapFromScene(view->chart()->mapRectToScene(view->chart()->plotArea())).boundingRect();
+  const Color color = chart.SeriesColor(series);
+  const QRgb wanted = qRgb(color.red, color.green, color.blue);
+  const double scale = image.devicePixelRatio();
+  int count = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+      const QPoint pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      if (image.valid(pixel) && (image.pixel(pixel) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++count;
+    }
+  }
+  return count;
+}
 
 std::vector<std::string> UnreadableTexts(const Form& form) {
   QMainWindow* window = DesktopWindowOf(form);

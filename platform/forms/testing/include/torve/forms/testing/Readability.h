@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/forms/Chart.h"
 #include "torve/forms/Form.h"
 
 namespace torve::forms::testing {
@@ -14,5 +15,8 @@ namespace torve::forms::testing {
 // caption likewise on what it lies on, and a line of a chart that lies on the top or bottom edge
 // of its value axis, where the plot's frame hides it. The form's window must be on the desktop.
 std::vector<std::string> UnreadableTexts(const Form& form);
+
+// The pixels of the plot area of `chart` (shown) drawn in the colour of series `series`.
+int DrawnPixelsOf(Chart& chart, int series);
 
 }  // namespace torve::forms::testing
