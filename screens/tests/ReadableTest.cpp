@@ -1,6 +1,7 @@
 // What the screens show can be read: every text of every chart page (chart titles, axis labels,
 // legends and the labels around the charts) has the contrast readable text needs on what it lies
-// on, and no line lies on the edge of its chart's value axis; the fit comparison names its CV;
+// on, no label of a value axis is cut short or reads as its neighbour does, and no line lies on
+// the edge of its chart's value axis; the fit comparison names its CV;
 // the tuning header shows its dates in one format; the link debug frame says when nothing was read
 // or written yet; the start splash shows its product word whole and its version line without a
 // gap; the data viewer lists only the files it can open. A value at its limit shows over the
@@ -154,9 +155,10 @@ const ReadableCase kReadableCases[] = {
      }},
     {"quick_view",
      [](ScreensFixture& f) {
-       std::string csv = "TIME,F1,F2\r\nx,a,b\r\nx,a,b\r\n";
+       // A flow that drifts from 18.2 to 22.1, F1 steps, F2 never changes.
+       std::string csv = "FIC200,F1,F2\r\nx,a,b\r\nx,a,b\r\n";
        for (int r = 0; r < 100; ++r) {
-         csv += std::to_string(r) + "," + (r < 50 ? "1" : "3") + ",7\r\n";
+         csv += std::to_string(18.2 + 0.039 * r) + "," + (r < 50 ? "1" : "3") + ",7\r\n";
        }
        f.Temp().Put("torve/plant.csv", csv);
        identification::QuickView& viewer = OpenQuickView(f);

@@ -133,6 +133,16 @@ void WidenForDistinctLabels(const AxisSettings& settings, int divisions, double&
   maximum = middle + least / 2;
 }
 
+// The labels of an axis without a number pattern show as many decimals as tell labels `interval`
+// apart and no more. The axis reserves the width of its labels as written through its format, so
+// a label is never wider than its room (without a format it would reserve the width of fewer
+// decimals than it writes, and cut every label short).
+std::string DecimalsFormatFor(double interval) {
+  const int decimals =
+      interval > 0 ? std::max(0, static_cast<int>(std::ceil(-std::log10(interval) - 1e-9))) : 0;
+  return "%." + std::to_string(decimals) + "f";
+}
+
 // The room a value axis leaves beyond either end of its range, as a share of the range: a line at
 // the range's end is drawn inside the plot, not on the frame that hides it.
 constexpr double kEndRoom = 0.05;
@@ -164,7 +174,12 @@ QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high,
     axis->setTickAnchor(minimum);
     axis->setTickInterval((maximum - minimum) / divisions);
   }
-  if (!settings.labelFormat.empty()) {
+  if (settings.labelFormat.empty()) {
+    const double interval = axis->tickType() == QValueAxis::TicksDynamic
+                                ? axis->tickInterval()
+                                : (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
+    axis->setLabelFormat(QString::fromStdString(DecimalsFormatFor(interval)));
+  } else {
     axis->setLabelFormat(QString::fromStdString(PrintfFormatOf(settings.labelFormat)));
   }
   axis->setLabelsColor(ToQColor(text));

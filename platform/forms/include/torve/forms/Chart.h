@@ -31,7 +31,8 @@ struct AxisSettings {
   bool autoScale = true;
   double minimum = 0;
   double maximum = 100;
-  // A number pattern such as "###0.0000": as many decimals as it has after the point.
+  // A number pattern such as "###0.0000": as many decimals as it has after the point; without
+  // one, as many as tell the labels of neighbouring divisions apart.
   std::string labelFormat;
   int majorDivisions = 5;
   // Category axis: rows per label and per tick.

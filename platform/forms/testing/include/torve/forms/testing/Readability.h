@@ -13,7 +13,8 @@ namespace torve::forms::testing {
 // "<control>: <what>": a chart's title, axis labels or legend in a colour with less contrast on the
 // chart's backdrop than readable text needs (WCAG 2 AA: 4.5:1, 3:1 for large text), a label's
 // caption likewise on what it lies on, and a line of a chart that lies on the top or bottom edge
-// of its value axis, where the plot's frame hides it. The form's window must be on the desktop.
+// of its value axis, where the plot's frame hides it, a label of a value axis cut short or reading
+// as its neighbour does. The form's window must be on the desktop.
 std::vector<std::string> UnreadableTexts(const Form& form);
 
 // The pixels of the plot area of `chart` (shown) drawn in the colour of series `series`.
