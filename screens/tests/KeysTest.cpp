@@ -1,7 +1,9 @@
 // Tab and Return as a keyboard user expects them, through the keys the desktop delivers: in a grid
 // edited in place, Tab (Shift+Tab) commits the cell being edited and moves to the next (previous)
-// cell, and leaves the grid only from its last (first) cell; Return on a push button that has the
-// focus presses it. Every grid edited in place and every window's buttons, window by window.
+// cell, and leaves the grid only from its last (first) cell, and Delete clears the current cell;
+// Return on a push button that has the focus presses it. Every grid edited in place and every
+// window's buttons, window by window. Return and Space on a cell of the fit comparison's list
+// compare its CV as a click does.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include "ScreensFixture.h"
 #include "torve/forms/CheckBox.h"
 #include "torve/forms/CommandButton.h"
+#include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/identification/IDENTC.h"
 #include "torve/models/MODELS.h"
 #include "torve/online/StartUp.h"
 #include "torve/simulation/Simul5.h"
@@ -81,6 +85,22 @@ class TabAndReturn : public ScreensFixture, public ::testing::WithParamInterface
     grid.SetCol(grid.FixedCols());
     PressOnDesktop(Qt::Key_Backtab);
     EXPECT_FALSE(grid.HasFocus()) << where << ": Shift+Tab stayed in the first cell";
+    CheckDelete(window, grid, edited, where);
+  }
+
+  // Delete on the cell empties it: at once, or in its editor, opened empty for the new value
+  // (Esc then leaves the cell as it was).
+  static void CheckDelete(forms::Form& window, forms::Grid& grid, const EditedGrid& edited,
+                          const std::string& where) {
+    grid.SetFocus();
+    grid.SetRow(edited.row);
+    grid.SetCol(edited.col);
+    PressOnDesktop(Qt::Key_Delete, "\x7f");
+    const auto* editor = dynamic_cast<const forms::TextBox*>(window.ActiveControl());
+    const bool emptyEditor = editor != nullptr && editor->Visible() && editor->Text().empty();
+    EXPECT_TRUE(grid.TextMatrix(edited.row, edited.col).empty() || emptyEditor)
+        << where << ": Delete left \"" << grid.TextMatrix(edited.row, edited.col) << "\"";
+    if (emptyEditor) PressOnDesktop(Qt::Key_Escape, "\x1b");
   }
 
   // Return on each push button the user can reach presses it (and only it): command buttons and
@@ -203,6 +223,41 @@ const KeysCase kKeysCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryGridAndButton, TabAndReturn, ::testing::ValuesIn(kKeysCases),
+                         CaseName());
+
+// A key pressed on the COMPARE cell of a CV that is not compared yet.
+struct CompareKey {
+  std::string name;
+  Qt::Key key;
+  QString text;
+};
+void PrintTo(const CompareKey& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CompareByKey : public ScreensFixture, public ::testing::WithParamInterface<CompareKey> {};
+
+TEST_P(CompareByKey, ComparesTheCvOfTheCurrentCell) {
+  PutReport();
+  ReadShell();
+  auto& view = dynamic_cast<identification::IDENTC&>(Shown("identification/IDENTC"));
+  Activate(view);
+  view.Grid1.SetFocus();
+  view.Grid1.SetRow(1);
+  view.Grid1.SetCol(1);
+  PressOnDesktop(GetParam().key, GetParam().text);
+  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "YES");
+  EXPECT_EQ(view.CompareSelected[1], -1);
+  EXPECT_TRUE(view.MSChart1[0].Visible());
+  // The same key again takes the comparison back, as a second click does.
+  PressOnDesktop(GetParam().key, GetParam().text);
+  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
+  EXPECT_FALSE(view.MSChart1[0].Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, CompareByKey,
+                         ::testing::Values(CompareKey{"Return", Qt::Key_Return, "\r"},
+                                           CompareKey{"Space", Qt::Key_Space, " "}),
                          CaseName());
 
 }  // namespace

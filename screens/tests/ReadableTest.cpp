@@ -1,15 +1,15 @@
 // What the screens show can be read: every text of every chart page (chart titles, axis labels,
 // legends and the labels around the charts) has the contrast readable text needs on what it lies
-// on, and no line lies on the edge of its chart's value axis; the fit comparison names its CV;
+// on, no label of a value axis is cut short or reads as its neighbour does, and no line lies on
+// the edge of its chart's value axis; the fit comparison names its CV;
 // the tuning header shows its dates in one format; the link debug frame says when nothing was read
 // or written yet; the start splash shows its product word whole and its version line without a
 // gap, and so does the online program's; the input tags' handshake box can be read; the data
-// viewer lists only the files it can open.
+// viewer lists only the files it can open. A value at its limit shows over the limit's line.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <cstdio>
 #include <regex>
 
 #include "ScreensFixture.h"
@@ -86,21 +86,6 @@ void PutTagData(ScreensFixture& f) {
   }
 }
 
-// The identification report of SHELL with the fit table of AI300: 40 points.
-void PutReport(ScreensFixture& f) {
-  std::string text = "\"        SHELL   \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
-  text += "  FULLID: CHI-SQ =  0.12250000E+02     R-SQUARE =   0.953\r\n";
-  text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
-  text += "  AI300              SEGMENT NUMBER =     1\r\n";
-  for (int p = 1; p <= 40; ++p) {
-    char line[100];
-    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, 50.0 + p % 7,
-                  50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4);
-    text += line;
-  }
-  ASSERT_TRUE(fs::ReplaceFile(f.offline / "SHELL" / "SHELL.tdd", text));
-}
-
 identification::IDENT1& OpenIdentification(ScreensFixture& f) {
   PutTagData(f);
   f.workbench->ProgressSplash().Show();
@@ -166,7 +151,7 @@ const ReadableCase kReadableCases[] = {
      [](ScreensFixture& f) { return UnreadableTexts(OpenIdentification(f)); }},
     {"identification_comparison_chart",
      [](ScreensFixture& f) {
-       PutReport(f);
+       f.PutReport();
        identification::IDENT1& screen = OpenIdentification(f);
        // AI300, the first CV, is drawn in the third chart, after the MVs.
        int cv = 0;
@@ -179,7 +164,7 @@ const ReadableCase kReadableCases[] = {
      }},
     {"fit_comparison",
      [](ScreensFixture& f) {
-       PutReport(f);
+       f.PutReport();
        f.ReadShell();
        auto& view = dynamic_cast<identification::IDENTC&>(f.Shown("identification/IDENTC"));
        forms::testing::ClickCell(view.Grid1, 1, 1);
@@ -189,9 +174,10 @@ const ReadableCase kReadableCases[] = {
      }},
     {"quick_view",
      [](ScreensFixture& f) {
-       std::string csv = "TIME,F1,F2\r\nx,a,b\r\nx,a,b\r\n";
+       // A flow that drifts from 18.2 to 22.1, F1 steps, F2 never changes.
+       std::string csv = "FIC200,F1,F2\r\nx,a,b\r\nx,a,b\r\n";
        for (int r = 0; r < 100; ++r) {
-         csv += std::to_string(r) + "," + (r < 50 ? "1" : "3") + ",7\r\n";
+         csv += std::to_string(18.2 + 0.039 * r) + "," + (r < 50 ? "1" : "3") + ",7\r\n";
        }
        f.Temp().Put("torve/plant.csv", csv);
        identification::QuickView& viewer = OpenQuickView(f);
@@ -290,6 +276,44 @@ const ReadableCase kReadableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, Readable, ::testing::ValuesIn(kReadableCases), CaseName());
+
+// Opens a chart page whose first chart draws a value that lies on its limit all the way, and
+// returns that chart.
+using AtLimitCase = NamedCase<std::function<forms::Chart&(ScreensFixture&)>>;
+
+class ValueAtItsLimit : public ScreensFixture, public ::testing::WithParamInterface<AtLimitCase> {};
+
+TEST_P(ValueAtItsLimit, IsDrawnOverTheLimitLine) {
+  forms::Chart& chart = GetParam().action(*this);
+  EXPECT_GT(forms::testing::DrawnPixelsOf(chart, 1), 0)
+      << chart.DesktopName() << ": " << chart.ColumnLabel(1) << " hidden under its limit";
+}
+
+const AtLimitCase kAtLimitCases[] = {
+    {"tuning_results",
+     [](ScreensFixture& f) -> forms::Chart& {
+       FillResults(*f.workbench);
+       // FIC100 on its high limit from the start.
+       for (int k = 1; k <= 61; ++k) f.workbench->controller.results.SimMvValue(1, k) = 27;
+       return dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS")).MSChart1[0];
+     }},
+    {"online_predictions",
+     [](ScreensFixture& f) -> forms::Chart& {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       // The first MV predicted on its low limit 27 over the whole horizon.
+       online::Predictions& p = f.HistoryState().Displayed.Prediction;
+       for (int k = 0; k <= 61; ++k) {
+         p.PredMvValue(1, k) = 27;
+         p.PredMvLowLimit(1, k) = 27;
+         p.PredMvHighLimit(1, k) = 30;
+       }
+       windows.ShowPredictions();
+       return windows.Predictions()->MSChart1[0];
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryChartWithLimits, ValueAtItsLimit, ::testing::ValuesIn(kAtLimitCases),
+                         CaseName());
 
 }  // namespace
 }  // namespace torve::screens::testing

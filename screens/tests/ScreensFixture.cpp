@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPrinter>
+#include <cstdio>
 
 #include "torve/forms/ConsoleWindow.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/fs/Files.h"
 #include "torve/history/PREDICTIONS.h"
 #include "torve/history/PredErr.h"
 #include "torve/history/RESULTS.h"
@@ -114,6 +116,20 @@ void ScreensFixture::Activate(forms::Form& window) {
 void ScreensFixture::ReadShell() {
   ASSERT_TRUE(workbench::OpenControllerFiles(
       *workbench, workbench::ControllerFilesUpTo::ProcessDataFile, workbench->controller));
+}
+
+void ScreensFixture::PutReport() {
+  std::string text = "\"        SHELL   \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n";
+  text += "  FULLID: CHI-SQ =  0.12250000E+02     R-SQUARE =   0.953\r\n";
+  text += "  1stORD: CHI-SQ =  0.50000000E+00     R-SQUARE =   1.000\r\n";
+  text += "  AI300              SEGMENT NUMBER =     1\r\n";
+  for (int p = 1; p <= 40; ++p) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%5d%15.5E   %15.5E   %15.5E   %15.5E\r\n", p, 50.0 + p % 7,
+                  50.0 + p % 5, 50.5 + p % 5, 50.2 + p % 4);
+    text += line;
+  }
+  ASSERT_TRUE(fs::ReplaceFile(offline / "SHELL" / "SHELL.tdd", text));
 }
 
 console::PROCESS1& ScreensFixture::Started() {

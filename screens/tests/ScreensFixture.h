@@ -70,6 +70,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   static void Activate(forms::Form& window);
   // The workbench's controller tables read from SHELL's files, as its screens find them.
   void ReadShell();
+  // SHELL's identification report with the fit table of AI300: 40 points.
+  void PutReport();
   // The online program started on PU01.
   console::PROCESS1& Started();
   // The online program started on PU01 with its input tags screen open.
@@ -83,6 +85,8 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // The history windows of the online program on controller PU01 (2 MVs, 2 CVs, 1 DV) after a
   // completed run whose results were read.
   history::HistoryWindows& OnlineHistory();
+  // The state the history windows show.
+  online::OnlineState& HistoryState() { return state; }
   // The temporary folder of the programs' files.
   const fs::testing::TempFolder& Temp() const { return temp; }
   // Lets `milliseconds` of virtual time pass, as the program's timers see it.

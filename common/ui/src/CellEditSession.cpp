@@ -26,7 +26,12 @@ CellEditSession::CellEditSession(forms::Grid& grid, forms::TextBox& editor, Cell
     if (typed == forms::key::Return) Advance();
   }));
   detach_.push_back(AttachTo(grid_.OnKeyDown, [this](int& key, int) {
-    if (key == forms::key::Delete && rules_.clearByKeys) Clear();
+    if (key != forms::key::Delete) return;
+    if (rules_.clearByKeys) {
+      Clear();
+    } else if (!editor_.Visible() && IsDataCell(grid_.Row(), grid_.Col())) {
+      OpenEmpty();
+    }
   }));
   detach_.push_back(AttachTo(grid_.OnDblClick, [this] { Open(forms::key::Space); }));
   detach_.push_back(AttachTo(grid_.OnGotFocus, [this] { Commit(true); }));
@@ -91,11 +96,14 @@ bool CellEditSession::Finish(bool focusPath, bool advance) {
   return accepted;
 }
 
-void CellEditSession::Clear() {
-  if (editor_.Visible() || !IsDataCell(grid_.Row(), grid_.Col()) || !Open(forms::key::Back)) {
-    return;
-  }
+bool CellEditSession::OpenEmpty() {
+  if (!Open(forms::key::Back)) return false;
   editor_.SetText("");
+  return true;
+}
+
+void CellEditSession::Clear() {
+  if (editor_.Visible() || !IsDataCell(grid_.Row(), grid_.Col()) || !OpenEmpty()) return;
   Commit(false);
   grid_.SetFocus();
 }

@@ -154,6 +154,12 @@ void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, f
   chart.SetTitleColor(TitleColorOf(settings.ChartTitleColor));
 }
 
+void MarkLimitLines(forms::Chart& chart) {
+  for (int series = 2; series <= std::min(chart.ColumnCount(), 3); ++series) {
+    chart.SetLimitLine(series, true);
+  }
+}
+
 void SetChartBackdropColor(forms::Chart& chart, int red, int green, int blue) {
   chart.SetBackdropColor(forms::RGB(red, green, blue));
 }

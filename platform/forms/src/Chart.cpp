@@ -133,6 +133,16 @@ void WidenForDistinctLabels(const AxisSettings& settings, int divisions, double&
   maximum = middle + least / 2;
 }
 
+// The labels of an axis without a number pattern show as many decimals as tell labels `interval`
+// apart and no more. The axis reserves the width of its labels as written through its format, so
+// a label is never wider than its room (without a format it would reserve the width of fewer
+// decimals than it writes, and cut every label short).
+std::string DecimalsFormatFor(double interval) {
+  const int decimals =
+      interval > 0 ? std::max(0, static_cast<int>(std::ceil(-std::log10(interval) - 1e-9))) : 0;
+  return "%." + std::to_string(decimals) + "f";
+}
+
 // The room a value axis leaves beyond either end of its range, as a share of the range: a line at
 // the range's end is drawn inside the plot, not on the frame that hides it.
 constexpr double kEndRoom = 0.05;
@@ -164,7 +174,12 @@ QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high,
     axis->setTickAnchor(minimum);
     axis->setTickInterval((maximum - minimum) / divisions);
   }
-  if (!settings.labelFormat.empty()) {
+  if (settings.labelFormat.empty()) {
+    const double interval = axis->tickType() == QValueAxis::TicksDynamic
+                                ? axis->tickInterval()
+                                : (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
+    axis->setLabelFormat(QString::fromStdString(DecimalsFormatFor(interval)));
+  } else {
     axis->setLabelFormat(QString::fromStdString(PrintfFormatOf(settings.labelFormat)));
   }
   axis->setLabelsColor(ToQColor(text));
@@ -190,7 +205,8 @@ void GapLines::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
   const Chart& c = *owner_;
   painter->save();
   painter->setClipRect(chart_->plotArea());
-  for (int col = 1; col <= c.columns_; ++col) {
+  // The limit lines first: the data series are drawn over them.
+  for (int col : c.DrawingOrder()) {
     QPainterPath path;
     bool joined = false;
     for (int row = 1; row <= c.rows_; ++row) {
@@ -388,6 +404,7 @@ void Chart::SetColumnCount(int columns) {
   columns_ = columns;
   columnLabels_.resize(static_cast<std::size_t>(columns));
   secondary_.resize(static_cast<std::size_t>(columns), false);
+  limitLines_.resize(static_cast<std::size_t>(columns), false);
   for (int c = static_cast<int>(seriesColors_.size()); c < columns; ++c) {
     seriesColors_.push_back(kDefaultSeriesColors[c % 4]);
   }
@@ -471,6 +488,27 @@ void Chart::SetOnSecondaryAxis(int col, bool secondary) {
   Changed();
 }
 
+bool Chart::IsLimitLine(int col) const {
+  CheckColumn(col);
+  return limitLines_[static_cast<std::size_t>(col - 1)];
+}
+
+void Chart::SetLimitLine(int col, bool limit) {
+  CheckColumn(col);
+  limitLines_[static_cast<std::size_t>(col - 1)] = limit;
+  Changed();
+}
+
+std::vector<int> Chart::DrawingOrder() const {
+  std::vector<int> order;
+  for (const bool limits : {true, false}) {
+    for (int col = 1; col <= columns_; ++col) {
+      if (limitLines_[static_cast<std::size_t>(col - 1)] == limits) order.push_back(col);
+    }
+  }
+  return order;
+}
+
 void Chart::SetTitle(const std::string& title) {
   title_ = title;
   Changed();
@@ -524,6 +562,7 @@ void Chart::CopyDesignFrom(const Control& model) {
   SetColumnCount(chart->columns_);
   seriesColors_ = chart->seriesColors_;
   secondary_ = chart->secondary_;
+  limitLines_ = chart->limitLines_;
   std::copy(std::begin(chart->axes_), std::end(chart->axes_), std::begin(axes_));
   titleVisible_ = chart->titleVisible_;
   titleColor_ = chart->titleColor_;

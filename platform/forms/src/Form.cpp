@@ -329,6 +329,14 @@ void Form::ReturnDesktopFocus() {
   QCoreApplication::sendEvent(last, &returned);
 }
 
+void Form::RefocusAfterMessage() {
+  if (!window_->isVisible()) return;
+  window_->activateWindow();
+  if (focused_ != nullptr && focused_->IsReachable()) {
+    focused_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
 void Form::PopupMenu(Menu& menu) {
   lastPopup_ = &menu;
   menu.PopUp();

@@ -4,24 +4,31 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
 #include "Widgets.h"
+#include "torve/forms/Form.h"
 
 namespace torve::forms {
 namespace {
 
 // Runs `dialog` modally with the keyboard: once shown, it asks the window manager to make it the
 // active window, as a box opened by a timer rather than by a key or click is not made so by itself.
+// Once it closes, the form's window it came up over has its focused control back.
 int ExecWithKeyboard(QDialog& dialog) {
+  const QPointer<QWidget> over = QApplication::activeWindow();
   QTimer::singleShot(0, &dialog, [&dialog] {
     dialog.raise();
     dialog.activateWindow();
   });
-  return dialog.exec();
+  const int result = dialog.exec();
+  if (auto* window = dynamic_cast<FormWindow*>(over.data()))
+    window->OwnerForm().RefocusAfterMessage();
+  return result;
 }
 
 using ui::Answer;

@@ -73,6 +73,7 @@ class SurfaceWidget : public QWidget {
 class FormWindow : public QMainWindow {
  public:
   explicit FormWindow(Form& form);
+  Form& OwnerForm() const { return form_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

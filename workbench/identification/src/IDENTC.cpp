@@ -57,6 +57,7 @@ IDENTC::IDENTC(const std::string& controllerName, const common::TagTable& tags,
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(Grid1, Click);
+  TORVE_BIND(Grid1, KeyPress);
   TORVE_BIND(MSChart1, MouseUp);
   TORVE_BIND(PSetup, Click);
   TORVE_BIND(PrintScreen, Click);
@@ -127,6 +128,12 @@ void IDENTC::Grid1_Click() {
     CompareSelected[static_cast<std::size_t>(row)] = 0;
     MSChart1[0].SetVisible(false);
   }
+}
+
+// Return or Space on a COMPARE cell does what a click on it does.
+void IDENTC::Grid1_KeyPress(int& keyAscii) {
+  if (keyAscii != forms::key::Return && keyAscii != forms::key::Space) return;
+  if (Grid1.Col() == 1) Grid1_Click();
 }
 
 void IDENTC::Display_Pic() {

@@ -94,6 +94,7 @@ GOALS::GOALS(Workbench& workbench)
   TORVE_BIND(CmdSort, Click);
   TORVE_BIND(Grid1, Click);
   TORVE_BIND(Grid1, KeyPress);
+  TORVE_BIND(Grid1, KeyDown);
   TORVE_BIND(Grid1, DblClick);
   TORVE_BIND(Grid1, GotFocus);
   TORVE_BIND(Grid1, LeaveCell);
@@ -267,6 +268,14 @@ void GOALS::Grid1_KeyPress(int& keyAscii) {
   editRow_ = Grid1.Row();
   editCol_ = Grid1.Col();
   screens::GridEditStart(Grid1, txtEdit, keyAscii);
+}
+
+// Delete opens the editor empty over the cell, for its new value.
+void GOALS::Grid1_KeyDown(int& keyCode, int /*shift*/) {
+  if (keyCode != forms::key::Delete || txtEdit.Visible()) return;
+  int empty = forms::key::Back;
+  Grid1_KeyPress(empty);
+  txtEdit.SetText("");
 }
 
 void GOALS::Grid1_DblClick() {

@@ -219,6 +219,7 @@ void RESULTS::FillResultChart(int index, int number) {
   settings.ChartLegendLocation = 0;
   forms::Chart& chart = MSChart1[index];
   screens::DrawChart(settings, series, rows, chart, 1);
+  screens::MarkLimitLines(chart);
   for (int s = 1; s <= series; ++s) chart.SetSeriesColor(s, kSeriesColors[s]);
   chart.SetVisible(true);
   // The page builds chart by chart.

@@ -183,6 +183,7 @@ void HistoryChartWindow::DrawPageChart(int index, int number) {
   chart.SetBackdropColor(forms::colors::Black);
   chart.SetBackColor(forms::colors::Black);
   screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1);
+  screens::MarkLimitLines(chart);
   // Each line in its legend's colour: value, high limit, low limit.
   const forms::Label* legend[] = {&Label5, &Label4, &Label1};
   for (int k = 1; k <= std::min(series, 3); ++k)

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QMainWindow>
@@ -77,7 +80,64 @@ void CheckLinesInside(std::vector<std::string>& found, const Chart& chart, QChar
   }
 }
 
+// The labels the chart shows beside its plot on one side (left: the primary value axis, right: the
+// secondary one), top to bottom, as drawn.
+std::vector<QString> ValueAxisLabels(QChartView& view, bool right) {
+  QChart& chart = *view.chart();
+  const QRectF plot = chart.mapRectToScene(chart.plotArea());
+  std::vector<std::pair<double, QString>> labels;
+  for (QGraphicsItem* item : view.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (text == nullptr || !text->isVisible() || chart.legend()->isAncestorOf(text)) continue;
+    const QRectF at = text->sceneBoundingRect();
+    const double middle = at.center().y();
+    if (middle < plot.top() - at.height() / 2 || middle > plot.bottom() + at.height() / 2) continue;
+    if (right ? at.left() < plot.right() : at.right() > plot.left()) continue;
+    labels.emplace_back(middle, text->toPlainText());
+  }
+  std::sort(labels.begin(), labels.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<QString> texts;
+  for (const auto& label : labels) texts.push_back(label.second);
+  return texts;
+}
+
+// Each label of the value axes reads whole, and no two neighbours read alike.
+void CheckValueLabels(std::vector<std::string>& found, const std::string& name, QChartView& view) {
+  for (const bool right : {false, true}) {
+    const std::vector<QString> labels = ValueAxisLabels(view, right);
+    const std::string axis = name + (right ? " right" : " left") + " axis label \"";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i].contains("...") || labels[i].contains(QChar(0x2026))) {
+        found.push_back(axis + labels[i].toStdString() + "\" cut short");
+      } else if (i > 0 && labels[i] == labels[i - 1]) {
+        found.push_back(axis + labels[i].toStdString() + "\" twice");
+      }
+    }
+  }
+}
+
 }  // namespace
+
+int DrawnPixelsOf(Chart& chart, int series) {
+  auto* view = qobject_cast<QChartView*>(DesktopWidgetOf(chart));
+  if (view == nullptr) return 0;
+  chart.Refresh();
+  const QImage image = view->grab().toImage();
+  const QRect plot =
+      view->mapFromScene(view->chart()->mapRectToScene(view->chart()->plotArea())).boundingRect();
+  const Color color = chart.SeriesColor(series);
+  const QRgb wanted = qRgb(color.red, color.green, color.blue);
+  const double scale = image.devicePixelRatio();
+  int count = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+      const QPoint pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      if (image.valid(pixel) && (image.pixel(pixel) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++count;
+    }
+  }
+  return count;
+}
 
 std::vector<std::string> UnreadableTexts(const Form& form) {
   QMainWindow* window = DesktopWindowOf(form);
@@ -91,6 +151,7 @@ std::vector<std::string> UnreadableTexts(const Form& form) {
       if (view == nullptr) continue;
       chart->Refresh();
       CheckChartTexts(found, chart->DesktopName(), *view->chart());
+      CheckValueLabels(found, chart->DesktopName(), *view);
       CheckLinesInside(found, *chart, *view->chart());
     } else if (dynamic_cast<const Label*>(control) != nullptr ||
                dynamic_cast<const CheckBox*>(control) != nullptr) {

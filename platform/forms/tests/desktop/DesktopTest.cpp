@@ -18,8 +18,11 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "torve/forms/CommandButton.h"
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/Grid.h"
@@ -261,6 +264,80 @@ TEST(Desktop, ACaptionIsShownAsItIsAndAMessageBoxTakesTheKeyboard) {
   EXPECT_EQ(answer, ui::Answer::Cancel);
   form.Unload();
 }
+
+// A window whose focused button is Clone, with a Help title that opens a message box.
+class HelpedForm : public Form {
+ public:
+  HelpedForm() : Form("DeskHelped") {
+    TORVE_BIND(mnuHelp, Click);
+    TORVE_BIND(cmdClone, Click);
+    Move(300, 300, 6000, 4000);
+    cmdClone.Move(300, 300, 2000, 400);
+    cmdClone.SetCaption("Clone Controller");
+    cmdOther.Move(300, 900, 2000, 400);
+    cmdOther.SetCaption("Other");
+  }
+  CommandButton cmdOther{*this, "cmdOther"};
+  CommandButton cmdClone{*this, "cmdClone"};
+  Menu mnuHelp{*this, "mnuHelp", "&Help"};
+  void mnuHelp_Click() { ShowBox(); }
+  void cmdClone_Click() { ++clones; }
+  void ShowBox() {
+    Env().Dialogs().ShowMessage(
+        {"Help", "The help file is not there.", ui::Icon::Information, ui::Buttons::OK});
+    ++boxes;
+  }
+  int clones = 0;
+  int boxes = 0;
+};
+
+// How a message box comes up over the window while Clone has the focus.
+struct BoxOpening {
+  std::string name;
+  std::function<void(HelpedForm&)> open;
+};
+void PrintTo(const BoxOpening& opening, std::ostream* out) {
+  *out << opening.name;
+}
+
+class FocusAfterMessage : public ::testing::TestWithParam<BoxOpening> {};
+
+// Esc closes the box; the next Return presses the button that had the focus before it.
+TEST_P(FocusAfterMessage, StaysOnTheControlThatHadItAndReturnPressesIt) {
+  HelpedForm form;
+  form.Show();
+  QMainWindow* window = DesktopWindowOf(form);
+  ASSERT_TRUE(WaitFor([&] { return window->isActiveWindow(); }));
+  form.cmdClone.SetFocus();
+  // The box runs its own event loop: Esc is pressed from there once it has the keyboard.
+  QTimer escape;
+  QObject::connect(&escape, &QTimer::timeout, [&escape] {
+    if (qobject_cast<QMessageBox*>(QApplication::activeWindow()) == nullptr) return;
+    escape.stop();
+    Xdotool({"key", "Escape"});
+  });
+  escape.start(100);
+  GetParam().open(form);
+  ASSERT_TRUE(WaitFor([&] { return form.boxes == 1 && window->isActiveWindow(); }));
+  WaitFor([] { return false; }, 300);
+  Xdotool({"key", "Return"});
+  EXPECT_TRUE(WaitFor([&] { return form.clones == 1; }, 3000));
+  EXPECT_TRUE(form.cmdClone.HasFocus());
+  form.Unload();
+}
+
+const BoxOpening kBoxOpenings[] = {
+    {"MenuTitleAccessKey",
+     [](HelpedForm&) {
+       Xdotool({"key", "alt+h"});
+     }},
+    {"Timer", [](HelpedForm& form) { QTimer::singleShot(100, [&form] { form.ShowBox(); }); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FocusAfterMessage, ::testing::ValuesIn(kBoxOpenings),
+                         [](const ::testing::TestParamInfo<BoxOpening>& info) {
+                           return info.param.name;
+                         });
 
 // A start-up that ends the program (after its message, before any window) ends it before the event
 // loop runs: the run then returns at once with the exit code instead of waiting for ever with no

@@ -31,7 +31,8 @@ struct AxisSettings {
   bool autoScale = true;
   double minimum = 0;
   double maximum = 100;
-  // A number pattern such as "###0.0000": as many decimals as it has after the point.
+  // A number pattern such as "###0.0000": as many decimals as it has after the point; without
+  // one, as many as tell the labels of neighbouring divisions apart.
   std::string labelFormat;
   int majorDivisions = 5;
   // Category axis: rows per label and per tick.
@@ -79,6 +80,10 @@ class Chart : public Control {
   void SetAxis(AxisId axis, const AxisSettings& settings);
   bool OnSecondaryAxis(int col) const;
   void SetOnSecondaryAxis(int col, bool secondary);
+  // A limit or target line is drawn under the other series, so that a value lying on its limit
+  // shows over the line.
+  bool IsLimitLine(int col) const;
+  void SetLimitLine(int col, bool limit);
 
   std::string Title() const { return title_; }
   void SetTitle(const std::string& title);
@@ -101,8 +106,8 @@ class Chart : public Control {
   double GapMark() const { return gapMark_; }
   void SetGapMark(double mark);
 
-  // Takes the model's backdrop, series count, colours and axes, secondary axes, title and legend
-  // settings and gap mark; no data.
+  // Takes the model's backdrop, series count, colours and axes, secondary axes, limit lines, title
+  // and legend settings and gap mark; no data.
   void CopyDesignFrom(const Control& model) override;
 
   // Puts the chart on the clipboard as a picture.
@@ -126,6 +131,8 @@ class Chart : public Control {
   friend class ChartView;
   friend class GapLines;
   bool IsGap(double value) const { return value <= gapMark_ || value != value; }
+  // The series in the order they are drawn: limit lines first, each group by number.
+  std::vector<int> DrawingOrder() const;
   void CheckCell(int row, int col) const;
   void CheckColumn(int col) const;
   void Changed();
@@ -138,6 +145,7 @@ class Chart : public Control {
   std::vector<std::string> columnLabels_;
   std::vector<Color> seriesColors_;
   std::vector<bool> secondary_;
+  std::vector<bool> limitLines_;
   AxisSettings axes_[3];
   std::string title_;
   bool titleVisible_ = true;

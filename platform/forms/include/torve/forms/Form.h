@@ -156,6 +156,10 @@ class Form : public Container {
   // message box over the window closes or the window is activated again; the layer's record
   // follows it (GotFocus fires there when the record had moved elsewhere).
   void ReturnDesktopFocus();
+  // After a message box over the window closed: the window is the active one again and the
+  // control that has the focus takes the keys again, whatever widget the desktop gave them to (the
+  // menu bar whose access key opened the box keeps them otherwise).
+  void RefocusAfterMessage();
   // Moves the focus as Tab (forward) or Shift+Tab does; nothing when no control can take it.
   void TabToNext(bool forward = true);
   // What Esc does when no KeyDown handler took it: clicks the first of the form's cancel buttons

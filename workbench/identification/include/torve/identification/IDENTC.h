@@ -1,6 +1,7 @@
 #pragma once
-// The fit comparison view: the CVs of the controller in a list; clicking one draws the report's
-// raw, validated, full-model and first-order series of that CV.
+// The fit comparison view: the CVs of the controller in a list; clicking one, or Return or Space on
+// its COMPARE cell, draws the report's raw, validated, full-model and first-order series of that
+// CV.
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,7 @@ class IDENTC : public forms::Form {
   void Form_Load();
   void Form_Unload(int& cancel);
   void Grid1_Click();
+  void Grid1_KeyPress(int& keyAscii);
   void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
   void PSetup_Click();
   void PrintScreen_Click();

@@ -134,6 +134,7 @@ class GOALS : public forms::Form {
   void CmdSort_Click() { ApplySortNumbers(); }
   void Grid1_Click();
   void Grid1_KeyPress(int& keyAscii);
+  void Grid1_KeyDown(int& keyCode, int shift);
   void Grid1_Tab(bool forward, bool& kept);
   void Grid1_DblClick();
   void Grid1_GotFocus();

@@ -5,6 +5,7 @@
 //
 // - A character typed into the grid, or a double click, opens the editor over the current cell
 //   (GridEditStart), unless `canOpen` refuses the cell; Enter typed into the grid then advances.
+//   Delete pressed in the grid opens it empty, for the cell's new value (Esc keeps the old one).
 // - In the editor, Enter is never entered as a character; the keys act as in GridEditKeyDown.
 // - Commit acts only while the editor is shown over a data cell: the column's check may change
 //   the text or refuse it, the text goes into the cell, the editor hides. Leaving the editor (its
@@ -37,8 +38,8 @@ struct CellEditRules {
   // grid committed, false when the grid left the cell.
   std::function<void(int row, int col, bool focusPath)> committed;
   // For grids where an empty cell is a value: Backspace typed into the grid opens the editor
-  // empty, and Delete pressed in the grid empties the current cell (through `check`, without
-  // moving on).
+  // empty, and Delete pressed in the grid empties the current cell at once (through `check`,
+  // without moving on).
   bool clearByKeys = false;
 };
 
@@ -52,6 +53,8 @@ class CellEditSession {
   // Opens the editor with the typed character code (32 or below: the cell's text); returns
   // whether it opened.
   bool Open(int keyCode);
+  // Opens the editor holding nothing; returns whether it opened.
+  bool OpenEmpty();
   // Commits the editor's text (see above); returns true when a text was written and accepted.
   bool Commit(bool advance);
   // Moves the current cell by the advance rule.

@@ -70,6 +70,10 @@ void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, f
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
                const std::vector<int>& pointNumbers);
 
+// Series 2 and 3 of a chart of a variable with limits, its high and low limit, are drawn as limit
+// lines, under its values.
+void MarkLimitLines(forms::Chart& chart);
+
 // Fills the chart's backdrop with a solid colour (components 0..255).
 void SetChartBackdropColor(forms::Chart& chart, int red, int green, int blue);
 
