@@ -1,12 +1,16 @@
 // Every program answers on its command line from the installed folder, with or without a display:
 // --help and --version, a refused option or argument, and the one line of a missing display.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -241,7 +245,8 @@ TEST(MissingDisplay, IsSaidInOneLine) {
 
 // A display that is named but does not answer (a stale forwarding, a container) is said in one
 // line, before the window system would abort the program: which display, exit code 1.
-enum class Named { X, Wayland, Both, XChosen };
+// SilentX: an X display whose server accepts the connection and never answers.
+enum class Named { X, Wayland, Both, XChosen, SilentX };
 
 struct UnansweredCase {
   const char* what;
@@ -265,6 +270,37 @@ std::string FreeXDisplay() {
   }
 }
 
+// A server on the loopback that accepts connections (the kernel completes them) and never answers,
+// at the X display whose TCP port it listens on.
+class SilentXServer {
+ public:
+  SilentXServer() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int number = 300; number < 1000; ++number) {
+      address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+      if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+          ::listen(fd_, 8) == 0) {
+        display_ = "127.0.0.1:" + std::to_string(number);
+        return;
+      }
+    }
+  }
+  ~SilentXServer() { ::close(fd_); }
+  SilentXServer(const SilentXServer&) = delete;
+  SilentXServer& operator=(const SilentXServer&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  int fd_;
+  std::string display_;
+};
+
+// How long a program may take to say that a display does not answer: far beyond its own limit of
+// a few seconds, far below the minute after which a run counts as hung.
+constexpr auto SaidWithin = std::chrono::seconds(30);
+
 class UnansweredDisplay : public ::testing::TestWithParam<UnansweredCase> {};
 
 TEST_P(UnansweredDisplay, IsSaidInOneLine) {
@@ -284,6 +320,7 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
   ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(listener, 4), 0);
 
+  const SilentXServer silent;
   std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
   std::string said = std::string(c.program) + ": cannot open the display ";
   switch (c.named) {
@@ -306,8 +343,15 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
       environment.push_back("QT_QPA_PLATFORM=xcb");
       said += x + " (DISPLAY)";
       break;
+    case Named::SilentX:
+      ASSERT_NE(silent.display(), "");
+      environment.push_back("DISPLAY=" + silent.display());
+      said += silent.display() + " (DISPLAY)";
+      break;
   }
+  const auto started = std::chrono::steady_clock::now();
   const ProgramRun run = RunInstalled(c.program, c.arguments, folder.path(), environment);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, SaidWithin);
   ::close(listener);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_TRUE(run.err.starts_with(said)) << run.err;
@@ -324,7 +368,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnansweredCase{"torve_wayland", "torve", {}, Named::Wayland},
                       UnansweredCase{"torve1_wayland", "torve1", {OnlineFields}, Named::Wayland},
                       UnansweredCase{"torvewiz_both", "torvewiz", {}, Named::Both},
-                      UnansweredCase{"torve_x_chosen", "torve", {}, Named::XChosen}),
+                      UnansweredCase{"torve_x_chosen", "torve", {}, Named::XChosen},
+                      UnansweredCase{"torve_x_silent", "torve", {}, Named::SilentX},
+                      UnansweredCase{"torvewiz_x_silent", "torvewiz", {}, Named::SilentX},
+                      UnansweredCase{"torve1_x_silent", "torve1", {OnlineFields}, Named::SilentX}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr double kColWidth = 2000;
 constexpr double kMaxGridWidth = 10200;
 constexpr double kGridLeft = 240;
 constexpr double kGridTop = 1080;
-constexpr double kLabelHeight = 240;
+constexpr double kLabLabelHeight = 240;
 constexpr double kLabelWidth = 1500;
 constexpr double kNotesHeight = 2250;
 constexpr double kButtonWidth = 1000;
@@ -99,14 +99,14 @@ LabModelFrame::LabModelFrame(PROCESS1& window)
   MSHFlexGrid5.SetFixedRows(1);
   MSHFlexGrid5.SetFixedCols(1);
   MSHFlexGrid5.Move(kGridLeft, kGridTop, 2 * kColWidth, 1200);
-  lblDCSLab.Move(kGridLeft, kGridTop - kLabelHeight, kLabelWidth, kLabelHeight);
-  lblTORVELab.Move(kGridLeft, kGridTop - kLabelHeight, kLabelWidth, kLabelHeight);
+  lblDCSLab.Move(kGridLeft, kGridTop - kLabLabelHeight, kLabelWidth, kLabLabelHeight);
+  lblTORVELab.Move(kGridLeft, kGridTop - kLabLabelHeight, kLabelWidth, kLabLabelHeight);
   lblTORVELab.SetAlignment(forms::Alignment::Right);
   // The notes' longest line fits a grid of three lab CVs in this font.
   Label3.SetFont(kNotesFont, kNotesPoints, false);
   Label3.Move(kGridLeft, kGridTop + 1300, 2 * kColWidth, kNotesHeight);
   lblLabModelErr.SetForeColor(forms::colors::Red);
-  lblLabModelErr.Move(kGridLeft, 240, 2 * kColWidth, 2 * kLabelHeight);
+  lblLabModelErr.Move(kGridLeft, 240, 2 * kColWidth, 2 * kLabLabelHeight);
   lblLabModelErr.SetVisible(false);
   cmdHide.OnClick.Attach([this] { cmdHide_Click(); });
 }

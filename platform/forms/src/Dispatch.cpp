@@ -29,7 +29,7 @@ std::deque<QueuedWork>& Pending() {
   return pending;
 }
 
-FaultReporter& Installed() {
+FaultReporter& InstalledFaultReporter() {
   static FaultReporter reporter;
   return reporter;
 }
@@ -75,8 +75,8 @@ void Queue(const Form* owner, std::function<void()> work) {
 }  // namespace
 
 FaultReporter SetFaultReporter(FaultReporter reporter) {
-  FaultReporter before = std::move(Installed());
-  Installed() = std::move(reporter);
+  FaultReporter before = std::move(InstalledFaultReporter());
+  InstalledFaultReporter() = std::move(reporter);
   return before;
 }
 
@@ -91,8 +91,8 @@ FaultReporter FaultMessageBox(std::string title) {
 void ReportFault(const std::string& where, std::exception_ptr fault) {
   const std::string what = Describe(fault);
   try {
-    if (Installed()) {
-      FaultReporter reporter = Installed();
+    if (InstalledFaultReporter()) {
+      FaultReporter reporter = InstalledFaultReporter();
       reporter(where, what);
     } else {
       FaultMessageBox(ApplicationTitle())(where, what);

@@ -1,19 +1,36 @@
 #include "DisplayServers.h"
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 namespace torve::forms {
 
-bool XDisplayAnswers(const std::string& name) {
-  xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
+// The X library waits for a server's answer without a time limit: the connection is tried in a
+// child process, which is ended when it has not answered in time.
+bool XDisplayAnswers(const std::string& name, std::chrono::milliseconds limit) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
+    ::_exit(xcb_connection_has_error(connection) == 0 ? 0 : 1);
+  }
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  pollfd end{ended, POLLIN, 0};
+  if (ended < 0 || ::poll(&end, 1, static_cast<int>(limit.count())) != 1) ::kill(child, SIGKILL);
+  if (ended >= 0) ::close(ended);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool WaylandDisplayAnswers(const std::string& name, const std::string& runtimeFolder) {

@@ -13,7 +13,7 @@
 #include "torve/forms/ListBox.h"
 
 namespace torve::forms {
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 namespace {
 
 // File and folder names are shown and given back as the file system spells them.
@@ -50,7 +50,7 @@ void FillSorted(QListWidget* list, std::vector<std::string> names) {
 }
 
 // The name a folder picker gives a folder: its last part, "/" for the root.
-std::string FolderName(const fs::path& folder) {
+std::string FolderName(const stdfs::path& folder) {
   return folder.has_filename() ? folder.filename().string() : folder.string();
 }
 
@@ -235,10 +235,10 @@ FolderPicker::FolderPicker(Container& container, std::string name, int index)
   });
 }
 
-void FolderPicker::SetPath(const fs::path& folder) {
+void FolderPicker::SetPath(const stdfs::path& folder) {
   std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(fs::absolute(folder, error), error);
-  if (error || !fs::is_directory(canonical, error)) {
+  const stdfs::path canonical = stdfs::weakly_canonical(stdfs::absolute(folder, error), error);
+  if (error || !stdfs::is_directory(canonical, error)) {
     throw std::invalid_argument("not a folder: " + folder.string());
   }
   if (canonical == path_) return;
@@ -250,12 +250,12 @@ void FolderPicker::SetPath(const fs::path& folder) {
 void FolderPicker::Refill() {
   // The folders of the path, then the sub-folders, each indented by its depth.
   entries_.clear();
-  fs::path walked;
-  for (const fs::path& part : path_) entries_.push_back(walked /= part);
+  stdfs::path walked;
+  for (const stdfs::path& part : path_) entries_.push_back(walked /= part);
   const int openRow = static_cast<int>(entries_.size()) - 1;
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(path_, error)) {
+  for (const auto& entry : stdfs::directory_iterator(path_, error)) {
     std::error_code typeError;
     if (entry.is_directory(typeError)) names.push_back(entry.path().filename().string());
   }
@@ -280,7 +280,7 @@ int FolderPicker::ListCount() const {
   return static_cast<int>(entries_.size());
 }
 
-const fs::path& FolderPicker::Entry(int position) const {
+const stdfs::path& FolderPicker::Entry(int position) const {
   if (position < 0 || position >= ListCount()) {
     throw std::out_of_range("folder list " + Name() + " has no entry " + std::to_string(position));
   }
@@ -329,7 +329,7 @@ FileList::FileList(Container& container, std::string name, int index)
   });
 }
 
-void FileList::SetPath(const fs::path& folder) {
+void FileList::SetPath(const stdfs::path& folder) {
   path_ = folder;
   Refresh();
 }
@@ -343,7 +343,7 @@ void FileList::Refresh() {
   std::vector<std::string> names;
   std::error_code error;
   if (!path_.empty()) {
-    for (const auto& entry : fs::directory_iterator(path_, error)) {
+    for (const auto& entry : stdfs::directory_iterator(path_, error)) {
       std::error_code typeError;
       const std::string name = entry.path().filename().string();
       if (entry.is_regular_file(typeError) && MatchesPattern(name, pattern_)) names.push_back(name);

@@ -12,6 +12,9 @@ namespace torve::forms {
 namespace {
 
 constexpr int NoDisplayExitCode = 1;
+// How long an X server may take to answer a connection: a stale forwarding may accept and never
+// answer.
+constexpr std::chrono::seconds XAnswerLimit{5};
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -76,7 +79,7 @@ std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostre
     Advice(help, err);
     return NoDisplayExitCode;
   }
-  if (!x.empty() && XDisplayAnswers(x)) return std::nullopt;
+  if (!x.empty() && XDisplayAnswers(x, XAnswerLimit)) return std::nullopt;
   if (!wayland.empty() && WaylandDisplayAnswers(wayland, Variable("XDG_RUNTIME_DIR"))) {
     return std::nullopt;
   }

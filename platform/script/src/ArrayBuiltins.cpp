@@ -65,7 +65,7 @@ Value Split(BuiltinContext&, std::span<const Value> a) {
   return Value::Array(std::move(data));
 }
 
-Value Join(BuiltinContext&, std::span<const Value> a) {
+Value JoinElements(BuiltinContext&, std::span<const Value> a) {
   if (!a[0].IsArray() || a[0].Elements().upper.size() != 1) err::Raise(err::kTypeMismatch);
   const std::string delimiter = HasArgument(a, 1) ? ToText(a[1]) : " ";
   std::string out;
@@ -98,8 +98,8 @@ Value Filter(BuiltinContext&, std::span<const Value> a) {
 }
 
 constexpr Builtin kArrays[] = {
-    {"Array", 0, kAnyCount, ArrayOf}, {"UBound", 1, 2, UBound}, {"LBound", 1, 2, LBound},
-    {"Split", 1, 4, Split},           {"Join", 1, 2, Join},     {"Filter", 2, 4, Filter},
+    {"Array", 0, kAnyCount, ArrayOf}, {"UBound", 1, 2, UBound},     {"LBound", 1, 2, LBound},
+    {"Split", 1, 4, Split},           {"Join", 1, 2, JoinElements}, {"Filter", 2, 4, Filter},
 };
 
 }  // namespace

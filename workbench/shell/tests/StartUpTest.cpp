@@ -31,6 +31,18 @@ TEST(CommandLine, IsTakenAndReadAsA16BitInteger) {
   }
 }
 
+// A number beyond the 16-bit range is refused however many digits it has, also beyond the range
+// of a double, where it has no value to round.
+TEST(CommandLine, ANumberTooLargeIsRefusedHoweverLong) {
+  const std::vector<std::string> numbers = {"99999999999999999999", "1" + std::string(300, '0'),
+                                            "1" + std::string(400, '0'),
+                                            "-1" + std::string(400, '0'), std::string(131000, '7')};
+  for (const std::string& number : numbers) {
+    EXPECT_FALSE(IsWorkbenchCommandLine({number})) << number.size() << " characters";
+    EXPECT_EQ(ParseCommandLineValue({number}), 0) << number.size() << " characters";
+  }
+}
+
 class OnlineDirTest : public ::testing::Test {
  protected:
   void SetUp() override {

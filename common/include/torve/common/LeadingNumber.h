@@ -8,7 +8,8 @@
 
 namespace torve::common {
 
-// Throws FileError (overflow) when the rounded number lies outside the 16-bit range.
+// Throws FileError (overflow) when the rounded number lies outside the 16-bit range, however
+// many digits it has.
 int LeadingInt16(std::string_view text);
 
 }  // namespace torve::common

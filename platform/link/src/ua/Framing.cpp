@@ -9,7 +9,6 @@ namespace torve::link::ua {
 namespace {
 
 constexpr std::uint32_t kProtocolVersion = 0;
-constexpr std::size_t kSequenceHeaderSize = 8;
 
 }  // namespace
 
