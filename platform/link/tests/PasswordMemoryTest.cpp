@@ -73,6 +73,10 @@ void* HeapBlockMade(std::size_t size) {
   void* block = std::malloc(kHeader + size);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<std::size_t*>(block) = size;
+  // A new block starts empty, so that it holds the mark only where the program wrote it: the
+  // test's own set-up gives back blocks with the password unwiped, and a block made later on that
+  // memory would otherwise carry those leftovers in the part its owner never writes.
+  std::memset(static_cast<char*>(block) + kHeader, 0, size);
   std::lock_guard lock(watchMutex);
   if (watching) {
     if (watchedCount < kMostWatched) {
