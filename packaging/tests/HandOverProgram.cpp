@@ -62,12 +62,16 @@ std::chrono::milliseconds Lifetime(int step) {
   return std::chrono::milliseconds(40 + (step * 37 + ::getpid()) % 120);
 }
 
-// Waits for one of the signals that end a program; logs it.
-void HoldUntilSignalled(int step) {
+sigset_t EndingSignals() {
   sigset_t ending;
   ::sigemptyset(&ending);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&ending, signal);
-  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  return ending;
+}
+
+// Waits for one of the signals that end a program (blocked since the program started); logs it.
+void HoldUntilSignalled(int step) {
+  const sigset_t ending = EndingSignals();
   const timespec limit{60, 0};
   const int signal = ::sigtimedwait(&ending, nullptr, &limit);
   if (signal > 0) Log("signal " + std::to_string(step) + " " + std::to_string(signal));
@@ -86,6 +90,14 @@ std::filesystem::path FolderOf(const std::string& program, const std::filesystem
 int main(int, char** argv) {
   const std::vector<std::string> chain = Chain();
   const int step = std::atoi(Variable("HANDOVER_STEP").c_str());
+  const bool holds = static_cast<std::size_t>(step) + 1 >= chain.size() &&
+                     !Variable("HANDOVER_HOLD").empty();
+  // A program that holds takes the signals from its start on: a test signals it once it has
+  // logged its start, which must not end it before it waits for them.
+  if (holds) {
+    const sigset_t ending = EndingSignals();
+    ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  }
   Log("start " + std::to_string(step) + " " + std::to_string(::getpid()));
   if (step == 0 && !Variable("HANDOVER_STRAY").empty()) {
     const auto stray = torve::sys::StartProgram({{"sleep", "60"}, {}});
@@ -103,7 +115,7 @@ int main(int, char** argv) {
     if (Variable("HANDOVER_PAUSE") != "no") {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  } else if (!Variable("HANDOVER_HOLD").empty()) {
+  } else if (holds) {
     HoldUntilSignalled(step);
   }
 
