@@ -113,7 +113,7 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
   }
   HoldBannerNote(state, WriteSubject(path),
                  GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
-                     " - " + WriteErrorText(outcome.error()));
+                     " - " + common::CauseOf(outcome.error()));
 }
 
 void EndPassWriteNotes(OnlineState& state) {
@@ -121,10 +121,6 @@ void EndPassWriteNotes(OnlineState& state) {
     if (allWritten) EndWriteNotesIn(state, folder);
   }
   state.PassWriteFolders.clear();
-}
-
-std::string WriteErrorText(const fs::Error& error) {
-  return common::CauseOf(error);
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 
 #include "LinkContext.h"
 #include "OutputSet.h"
+#include "torve/common/FsErrors.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -84,7 +85,7 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
   if (!written) {
     state.OpenFailed = -1;
     Note(state, online::OutputTimeOutNote, path);
-    return online::OutputFailure{path.string(), online::WriteErrorText(written.error())};
+    return online::OutputFailure{path.string(), common::CauseOf(written.error())};
   }
   return std::nullopt;
 }

@@ -58,9 +58,6 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
 // the pass's writes are then forgotten.
 void EndPassWriteNotes(OnlineState& state);
 
-// Why a write failed, in the system's words ("Read-only file system").
-std::string WriteErrorText(const fs::Error& error);
-
 // Puts the present date and time, "File EOF in - " and the path into FileEofText, after a reader
 // gave up on a damaged file.
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path);
