@@ -1,7 +1,6 @@
 #include "SessionSetup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -203,9 +202,7 @@ bool Activate(ua::Channel& channel, const ua::Address& address, const ua::Channe
 
 std::string CallFailure(const ua::Channel& channel) {
   if (std::string why = channel.LastError(); !why.empty()) return why;
-  char status[40];
-  std::snprintf(status, sizeof status, "the server answered 0x%08X", channel.LastServiceResult());
-  return status;
+  return "the server answered " + ua::StatusCodeText(channel.LastServiceResult());
 }
 
 std::chrono::milliseconds ConnectClock::StepLimit() const {

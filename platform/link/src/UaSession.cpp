@@ -1,7 +1,6 @@
 #include "UaSession.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "SessionSetup.h"
 #include "torve/textio/Encoding.h"
@@ -27,9 +26,7 @@ constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
 constexpr std::uint32_t kUnanswered = 0x80000000;
 
 std::string EndedSubscription(std::uint32_t status) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", status);
-  return std::string("the server ended the subscription (") + code + ")";
+  return "the server ended the subscription (" + ua::StatusCodeText(status) + ")";
 }
 
 std::uint32_t LimitOf(const ua::DataValue& value) {

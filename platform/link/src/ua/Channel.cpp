@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "torve/link/Deadline.h"
@@ -101,9 +100,7 @@ std::string ErrorText(BinaryReader in) {
   fault.String();  // receiver thumbprint
   fault.Skip(8);   // sequence header
   ReadNodeId(fault);
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", ReadResponseHeader(fault).serviceResult);
-  return std::string(code) + " in a fault";
+  return StatusCodeText(ReadResponseHeader(fault).serviceResult) + " in a fault";
 }
 
 }  // namespace

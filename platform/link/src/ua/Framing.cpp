@@ -1,7 +1,6 @@
 #include "ua/Framing.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "ua/BinaryWriter.h"
 
@@ -66,9 +65,7 @@ BufferSizes DecodeAcknowledge(BinaryReader& in) {
 std::string DecodeErrorMessage(BinaryReader& in) {
   const std::uint32_t status = in.UInt32();
   const std::string reason = in.String();
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", status);
-  return std::string(code) + " " + reason;
+  return StatusCodeText(status) + " " + reason;
 }
 
 void WriteSymmetricChunkStart(BinaryWriter& out, std::string_view type, bool last,

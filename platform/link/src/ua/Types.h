@@ -2,6 +2,7 @@
 // The OPC UA built-in types the client reads and writes.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <variant>
 
@@ -79,6 +80,12 @@ struct DataValue {
 // Status codes: the top two bits give the severity.
 inline bool IsBad(std::uint32_t status) {
   return (status >> 30) == 2;
+}
+// A status code as logs and messages give it: "0x800A0000".
+inline std::string StatusCodeText(std::uint32_t status) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", status);
+  return code;
 }
 inline bool IsGood(std::uint32_t status) {
   return (status >> 30) == 0;
