@@ -10,6 +10,7 @@
 #include "torve/fs/Retry.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
+#include "torve/online/PassWrites.h"
 #include "torve/online/Report.h"
 #include "torve/textio/Lines.h"
 
@@ -103,10 +104,7 @@ fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::pa
 
 void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
                       const fs::Status& outcome) {
-  if (state.ReportToAlarm) {
-    bool& allWritten = state.PassWriteFolders.try_emplace(path.parent_path(), true).first->second;
-    allWritten = allWritten && outcome.ok();
-  }
+  if (state.CurrentPassWrites != nullptr) state.CurrentPassWrites->Note(path, outcome.ok());
   if (outcome.ok()) {
     EndBannerNote(state, WriteSubject(path));
     return;
@@ -114,13 +112,6 @@ void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
   HoldBannerNote(state, WriteSubject(path),
                  GeneralDate(forms::Env().Clock().Now()) + " " + WriteFailedPrefix + path.string() +
                      " - " + common::CauseOf(outcome.error()));
-}
-
-void EndPassWriteNotes(OnlineState& state) {
-  for (const auto& [folder, allWritten] : state.PassWriteFolders) {
-    if (allWritten) EndWriteNotesIn(state, folder);
-  }
-  state.PassWriteFolders.clear();
 }
 
 void NoteFileEof(OnlineState& state, const std::filesystem::path& path) {

@@ -49,20 +49,14 @@ bool RunGuarded(online::OnlineState& state, CycleHost& host, const char* activit
   return false;
 }
 
-// Sends reports to the alarm text while it lives and restores the previous setting after. The
-// outermost one spans a pass: at its end the notes of files not written end in each folder where
-// all the pass's writes succeeded (online::EndPassWriteNotes).
+// Sends reports to the alarm text while it lives and restores the previous setting after.
 class AlarmReports {
  public:
   explicit AlarmReports(online::OnlineState& state)
       : state_(state), previous_(state.ReportToAlarm) {
-    if (!previous_) state_.PassWriteFolders.clear();
     state_.ReportToAlarm = true;
   }
-  ~AlarmReports() {
-    state_.ReportToAlarm = previous_;
-    if (!previous_) online::EndPassWriteNotes(state_);
-  }
+  ~AlarmReports() { state_.ReportToAlarm = previous_; }
   AlarmReports(const AlarmReports&) = delete;
   AlarmReports& operator=(const AlarmReports&) = delete;
 

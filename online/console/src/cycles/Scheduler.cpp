@@ -15,6 +15,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/PassWrites.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/ServiceNotes.h"
@@ -197,6 +198,7 @@ std::string NextRunLabel(const online::OnlineState& state) {
 
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const AlarmReports reports(state);
+  const online::PassWrites writes(state);
   host.SetSchedulerControlsEnabled(false);
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
   state.HistoryRecordsDue.fill(0);

@@ -48,15 +48,10 @@ fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::pa
 
 // After a write of `path` gave up (`outcome` failed): a banner note under WriteSubject(path) names
 // the file and the error, from the next refresh of the window on. After a write succeeded: the
-// note of `path`, if any, ends. Inside a cycle pass the outcome also counts for the pass's writes
-// in the file's folder (PassWriteFolders).
+// note of `path`, if any, ends. Inside a cycle pass the outcome is also reported to the pass's
+// writes (OnlineState::CurrentPassWrites).
 void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
                       const fs::Status& outcome);
-
-// At the end of a cycle pass: the notes of the files not written end in every folder where all
-// the pass's writes succeeded, for the fault has gone, also for a file not written again since;
-// the pass's writes are then forgotten.
-void EndPassWriteNotes(OnlineState& state);
 
 // Puts the present date and time, "File EOF in - " and the path into FileEofText, after a reader
 // gave up on a damaged file.

@@ -53,6 +53,7 @@ class ProcessLink {
 };
 
 struct OnlineState;
+class PassWrites;
 
 // Where later parts of the program plug in. Empty hooks are left out.
 struct OnlineHooks {
@@ -190,9 +191,9 @@ struct OnlineState {
   std::map<std::string, std::string> BannerNotes;
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
-  // The folders the present cycle pass wrote files in, each with whether all its writes there
-  // succeeded (NoteWriteOutcome, EndPassWriteNotes).
-  std::map<std::filesystem::path, bool> PassWriteFolders;
+  // The writes of the cycle pass under way, which NoteWriteOutcome reports to; none between
+  // passes (PassWrites.h).
+  PassWrites* CurrentPassWrites = nullptr;
 
   // The monotonic time of the last scheduler pass, from which the countdowns fall, and by queue
   // entry when its last run ended, from which the scheduler tells a run that comes in place of
