@@ -88,7 +88,7 @@ TEST_P(FileAgeTest, AFileOlderThanThreeLinkPeriodsAndARunPeriodAndFiveSecondsIsS
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, FileAgeTest,
-                         ::testing::Values(AgeCase{0, true}, AgeCase{125, true},
+                         ::testing::Values(AgeCase{1, true}, AgeCase{125, true},
                                            AgeCase{126, false}));
 
 TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
@@ -196,9 +196,9 @@ TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
     Read_DDEFile(state, link);
     if (state.LinkStatus[1] != 0 || !TakenAs(untouched) || !InputRecheckDue(link))
       takenCuts.push_back(cut);
-    // The writer finishes before the display cycle comes back.
-    env.clock.Hold(std::chrono::milliseconds(500));
+    // The writer finishes at once; the display cycle comes back half a second later.
     Write(whole);
+    env.clock.Hold(std::chrono::milliseconds(500));
     for (int look = 1; look <= GetParam().looksAtWhole; ++look) {
       Read_DDEFile(state, link);
       const bool taken = state.LinkStatus[1] == 1;
@@ -760,7 +760,9 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
       opc.items[index] = v;
       texts[index] = std::to_string(v);
     }
-    PutInput("LINK1", ".in", Values(texts));
+    // The file dated now and read half a second later, once quiet: its age counts from now.
+    PutInput("LINK1", ".in", Values(texts), 0);
+    env.clock.Hold(std::chrono::milliseconds(500));
   }
   // The plant stops sending: the file is no longer renewed, the library refuses the read, the
   // OPC read fails.
