@@ -383,6 +383,21 @@ TEST_F(ReadPassTest, AFileThatChangesWhileItIsReadIsTakenOnlyAtALaterLook) {
   EXPECT_FALSE(InputRecheckDue(link));
 }
 
+// A file dated ahead of this computer's clock (a file server whose clock runs fast) never looks
+// old enough: it is taken when a look half a second after the first finds it unchanged.
+TEST_F(ReadPassTest, AFileDatedAheadOfTheClockIsTakenWhenASecondLookFindsItUnchanged) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "77"}}), -10);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_TRUE(InputRecheckDue(link));
+  env.clock.Hold(std::chrono::milliseconds(500));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_FALSE(InputRecheckDue(link));
+}
+
 struct SwitchCase {
   const char* label;
   std::string master, watchdog, predControl, standby;
