@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
@@ -16,7 +17,7 @@ namespace torve::processlink {
 enum class InputFileRead {
   None,        // neither file exists, or the newer is too old: no data
   Unopened,    // both files kept failing to open
-  Incomplete,  // short or damaged, first seen so: nothing taken, looked at again next pass
+  Incomplete,  // short, damaged or not yet quiet: nothing taken, looked at again
   Short,       // still short or damaged 5 s or more after it was first seen so
   Complete,    // every value read
 };
@@ -25,9 +26,11 @@ struct InputFileResult {
   InputFileRead outcome = InputFileRead::None;
   online::FileVersionSlot time;  // the date-time of the file chosen; none when there is none
   std::filesystem::path file{};  // the file read, when it was
+  std::string reason{};          // of a Short file, said after its path; may be empty
 };
 
-// Whether a file seen short is still to be looked at again before it is given up.
+// Whether a file not taken is to be looked at again soon: within 5 s of when it was first seen
+// short, or first seen whole but not quiet.
 bool RecheckDue(const InputFileLooks& looks);
 
 // Whole seconds from `then` to `now`, each taken to its second first.
@@ -40,15 +43,18 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry);
 
 // Reads queue entry `entry`'s file into values[1..values.size() - 1]. Values from index
 // `firstOptional` on may be missing at the end of the file and then read 0; a missing earlier
-// value or a field that is no number makes the file short. A file its writer may still be
-// writing in place (its last value taken without a line end behind it, or optional values
-// missing) is taken only when a look 0.5 s or more after the first finds the same version of it
-// (size, time and file number); until then it counts as short. A short file is never waited for
-// (a wait would hold the window and the control cycle): it is Incomplete until it has been short
-// since (`looks`, the entry's, kept between passes) 5 s or more, then Short, noted in
-// FileEofText with " Incomplete DDE File - " and the path, until a complete one is read. `values`
-// keeps what it held unless the read completes; a file older than the data age limit is no data.
-// The header's date and time go into the displayed controller's FileDate and FileTime.
+// value or a field that is no number makes the file short, and so does a last value without its
+// line end, however long the file stays so (its writer may still be writing it, or have died
+// inside it). A file is taken only when it is the same version (size, time and file number) before
+// and after its read, and quiet: its time LookAgainDelay (0.5 s) or more before now, or a look that
+// long before found the same version and text; a file missing optional values is taken only on
+// that second look. A file not taken is never waited for (a wait would hold the window and the
+// control cycle): it is Incomplete and looked at again soon (RecheckDue), and one still short at a
+// look 5 s or more after it was first seen short (`looks`, the entry's, kept between passes) is
+// Short, noted in FileEofText with " Incomplete DDE File - ", the path and the reason, until a
+// complete one is read. `values` keeps what it held unless the read completes; a file older than
+// the data age limit is no data. The header's date and time of a file taken go into the displayed
+// controller's FileDate and FileTime.
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
                                   int firstOptional, InputFileLooks& looks);
 

@@ -43,6 +43,7 @@ struct EntryResult {
   // Set when an OPC read failed: the reason a connect was refused, or empty.
   std::optional<std::string> opcDown{};
   std::filesystem::path file{};  // the link input file that stayed incomplete
+  std::string reason{};          // why it stayed incomplete, said after its path; may be empty
 };
 
 SwitchValues SwitchesOf(const LinkState& link) {
@@ -158,7 +159,7 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry) {
     case InputFileRead::Incomplete:
       return {EntryRead::NoRead, std::nullopt};
     case InputFileRead::Short:
-      return {EntryRead::Short, result.time, {}, {}, {}, result.file};
+      return {EntryRead::Short, result.time, {}, {}, {}, result.file, result.reason};
     case InputFileRead::Complete:
       break;
   }
@@ -170,7 +171,7 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry) {
 // nothing for a young failure of any other link.
 std::string DownBannerText(const EntryResult& read, bool tooOld) {
   if (read.outcome == EntryRead::Short) {
-    return common::Trim(IncompleteInputFileNote) + " " + read.file.string();
+    return common::Trim(IncompleteInputFileNote) + " " + read.file.string() + read.reason;
   }
   if (read.opcDown && read.opcDown->empty())
     return tooOld ? OpcLinkDownTooOldText : OpcLinkDownText;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "RuntimeFixture.h"
@@ -22,6 +23,7 @@
 #include "torve/online/Report.h"
 #include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::processlink::testing {
 namespace {
@@ -86,7 +88,7 @@ TEST_P(FileAgeTest, AFileOlderThanThreeLinkPeriodsAndARunPeriodAndFiveSecondsIsS
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, FileAgeTest,
-                         ::testing::Values(AgeCase{0, true}, AgeCase{125, true},
+                         ::testing::Values(AgeCase{1, true}, AgeCase{125, true},
                                            AgeCase{126, false}));
 
 TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
@@ -194,9 +196,9 @@ TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
     Read_DDEFile(state, link);
     if (state.LinkStatus[1] != 0 || !TakenAs(untouched) || !InputRecheckDue(link))
       takenCuts.push_back(cut);
-    // The writer finishes before the display cycle comes back.
-    env.clock.Hold(std::chrono::milliseconds(500));
+    // The writer finishes at once; the display cycle comes back half a second later.
     Write(whole);
+    env.clock.Hold(std::chrono::milliseconds(500));
     for (int look = 1; look <= GetParam().looksAtWhole; ++look) {
       Read_DDEFile(state, link);
       const bool taken = state.LinkStatus[1] == 1;
@@ -303,6 +305,97 @@ TEST_F(ReadPassTest, FilesThatCannotBeOpenedGiveNoRequestAndNoMapping) {
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_TRUE(state.LinkFileTime[1]);
   ExpectQueueFlags(1, 0, 30, 0);
+}
+
+// A writer that stalls, crashes or is killed inside its last value leaves the value without its
+// line end: the file counts as short however long it stays so, the stop is asked for once it has
+// been short 5 s, with the reason said, and the value is taken once its line end arrives.
+TEST_F(ReadPassTest, ALastValueWithoutItsLineEndIsNeverTakenAndIsSaidToBeSo) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  const int required = ReadCount() - link.Config.MiscTagCount - 1;
+  std::vector<std::string> values = Values({{1, "1"}, {3, "1"}, {required, "27.3456"}}, required);
+  const std::string whole = textio::JoinLines(values);
+  const std::filesystem::path in = InputPath("LINK1", ".in");
+  temp.Put(std::filesystem::relative(in, temp.path()),
+           "LINK1\r\n\"2026/03/05\"\r\n\"07:59:00\"\r\n" + whole.substr(0, whole.size() - 5));
+  std::filesystem::last_write_time(in, std::chrono::file_clock::from_sys(env.clock.Now()));
+  int taken = 0;
+  for (int look = 0; look < 10; ++look) {
+    Read_DDEFile(state, link);
+    taken += state.LinkStatus[1];
+    EXPECT_TRUE(InputRecheckDue(link)) << look;
+    env.clock.Hold(std::chrono::milliseconds(500));
+  }
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(state.FileEofText, "");
+  Read_DDEFile(state, link);  // 5 s after the first look
+  const std::string noted = online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
+                            in.string() + LastValueOpenNote;
+  EXPECT_EQ(state.FileEofText, noted);
+  EXPECT_EQ(state.AlarmMessage, noted);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  ExpectQueueFlags(1, -1, 0, 1);
+  EXPECT_EQ(Marker(), common::Unbounded);
+
+  env.clock.Hold(std::chrono::seconds(20));  // a pass later, the line end has come
+  PutInput("LINK1", ".in", values);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);  // no optional values: taken when a second look finds the same
+  env.clock.Hold(std::chrono::milliseconds(500));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(link.LinkValues[required], 27.3456f);
+  EXPECT_EQ(state.AlarmMessage, "");
+}
+
+// A file that changes between the look at its version and its read is not taken at that look,
+// even when the new file's time is old (a copy that keeps its time): it is taken at a later look
+// that finds it the same before and after its read.
+TEST_F(ReadPassTest, AFileThatChangesWhileItIsReadIsTakenOnlyAtALaterLook) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  const std::filesystem::path in = InputPath("LINK1", ".in");
+  std::filesystem::create_directories(in.parent_path());
+  // The file cannot be opened at first; it is replaced during the first wait to open it, by one
+  // whose writer has written its new values up to the marker and not the rest.
+  auto socket = std::make_unique<Socket>(in);
+  std::vector<std::string> mixed = Values({{1, "1"}, {3, "1"}, {MarkerIndex, "88"}});
+  for (std::size_t k = MarkerIndex; k < mixed.size(); ++k) mixed[k] = "5";
+  const auto id = std::make_shared<ui::Clock::TimerId>();
+  *id = env.clock.StartTimer(std::chrono::seconds(1), [&, id] {
+    env.clock.StopTimer(*id);
+    socket.reset();
+    std::filesystem::remove(in);
+    PutInput("LINK1", ".in", mixed, 30);
+  });
+  Read_DDEFile(state, link);
+  EXPECT_GE(Elapsed(), 2.0);  // one wait to open it again
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_EQ(Marker(), common::Unbounded);
+  EXPECT_TRUE(InputRecheckDue(link));
+
+  // The writer is done before the next look.
+  PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "88"}}), 30);
+  env.clock.Hold(std::chrono::milliseconds(500));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(Marker(), 88.0f);
+  EXPECT_EQ(link.LinkValues[MarkerIndex + 1], 0.0f);
+  EXPECT_FALSE(InputRecheckDue(link));
+}
+
+// A file dated ahead of this computer's clock (a file server whose clock runs fast) never looks
+// old enough: it is taken when a look half a second after the first finds it unchanged.
+TEST_F(ReadPassTest, AFileDatedAheadOfTheClockIsTakenWhenASecondLookFindsItUnchanged) {
+  PutQueue({"\"LINK1\",0,30,1,60"});
+  PutInput("LINK1", ".in", Values({{1, "1"}, {3, "1"}, {MarkerIndex, "77"}}), -10);
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 0);
+  EXPECT_TRUE(InputRecheckDue(link));
+  env.clock.Hold(std::chrono::milliseconds(500));
+  Read_DDEFile(state, link);
+  EXPECT_EQ(state.LinkStatus[1], 1);
+  EXPECT_EQ(Marker(), 77.0f);
+  EXPECT_FALSE(InputRecheckDue(link));
 }
 
 struct SwitchCase {
@@ -682,7 +775,9 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
       opc.items[index] = v;
       texts[index] = std::to_string(v);
     }
-    PutInput("LINK1", ".in", Values(texts));
+    // The file dated now and read half a second later, once quiet: its age counts from now.
+    PutInput("LINK1", ".in", Values(texts), 0);
+    env.clock.Hold(std::chrono::milliseconds(500));
   }
   // The plant stops sending: the file is no longer renewed, the library refuses the read, the
   // OPC read fails.

@@ -46,9 +46,10 @@ class RuntimeFixture : public LinkFixture {
     return Values(set, ReadCount());
   }
   // Writes <name>/<name><extension> with the header and `values`, dated `age` seconds before
-  // the virtual clock's now.
+  // the virtual clock's now: by default a file its writer finished a second ago, quiet enough to
+  // be taken at the first look.
   void PutInput(const std::string& name, const std::string& extension,
-                const std::vector<std::string>& values, int age = 0);
+                const std::vector<std::string>& values, int age = 1);
   std::filesystem::path InputPath(const std::string& name, const std::string& extension) const;
   // Seconds of virtual time since the test began.
   double Elapsed() const;

@@ -19,20 +19,23 @@
 
 namespace torve::processlink {
 
-// What the reads of one queue entry's link input file leave for the next pass, in monotonic time:
-// when the file was first seen short or damaged, and a version of it that may still be in writing
-// (every required value there, but the last one taken without its line end, or optional values
-// missing) with when that version was first seen. Nothing while the file is complete or missing.
+// What the reads of one queue entry's link input file leave for the next look, in monotonic time:
+// when the file was first seen short or damaged, when it was first seen whole but not yet quiet
+// (written too lately, or changed while it was read), and the last version seen whole, with its
+// text and when it was first seen. Nothing while the file is taken or missing.
 struct InputFileLooks {
-  struct UnsureVersion {
+  struct SeenVersion {
     online::FileVersion version;
+    std::string text;
     std::chrono::steady_clock::time_point since;
   };
   std::optional<std::chrono::steady_clock::time_point> shortSince;
-  std::optional<UnsureVersion> unsure;
+  std::optional<std::chrono::steady_clock::time_point> unsettledSince;
+  std::optional<SeenVersion> seen;
   void reset() {
     shortSince.reset();
-    unsure.reset();
+    unsettledSince.reset();
+    seen.reset();
   }
 };
 

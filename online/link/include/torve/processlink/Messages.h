@@ -66,5 +66,7 @@ inline constexpr const char* PlantValuesTooOldText =
 
 // Notes of the link's diagnostics, after the date and time and before the file's path.
 inline constexpr const char* IncompleteInputFileNote = " Incomplete DDE File - ";
+// After the path: why a link input file stayed incomplete, when its last value has no line end.
+inline constexpr const char* LastValueOpenNote = ": last value has no line end";
 
 }  // namespace torve::processlink
