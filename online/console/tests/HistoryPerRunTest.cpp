@@ -16,11 +16,17 @@
 #include "torve/common/Text.h"
 #include "torve/console/ActivityLog.h"
 #include "torve/db/Database.h"
+#include "torve/fs/Resolve.h"
+#include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
+#include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/TagModelFiles.h"
 #include "torve/online/TuningFile.h"
+#include "torve/processlink/LinkState.h"
+#include "torve/processlink/Messages.h"
+#include "torve/processlink/PlantLink.h"
 
 namespace torve::console::testing {
 namespace {
@@ -99,6 +105,19 @@ class HistoryPerRunTest : public CycleFixture,
     state.ReportToAlarm = false;
   }
 
+  // Whether each record of `table` is dated after the one written before it.
+  void ExpectEachDatedAfterTheOneBefore(const std::string& table) const {
+    db::Database db = db::Database::Open(FileOf("PU01", ".mdb"), db::Access::ReadOnly);
+    db::Statement rows =
+        db.Prepare("SELECT \"Date_Time\" FROM \"" + table + "\" ORDER BY rowid LIMIT -1 OFFSET 1");
+    std::string before;
+    while (rows.Step()) {
+      const std::string date = rows.Text(0);
+      EXPECT_LT(before, date) << table;
+      before = date;
+    }
+  }
+
   std::string RecordTimes(const std::string& table) const {
     db::Database db = db::Database::Open(FileOf("PU01", ".mdb"), db::Access::ReadOnly);
     db::Statement rows = db.Prepare("SELECT time(\"Date_Time\") FROM \"" + table +
@@ -144,6 +163,8 @@ TEST_P(HistoryPerRunTest, EachRunWritesItsOwnRecord) {
   }
   EXPECT_EQ(RecordTimes("Service_Factors"), c.records);
   EXPECT_EQ(RecordTimes("CV_Factors"), c.records);
+  ExpectEachDatedAfterTheOneBefore("Service_Factors");
+  ExpectEachDatedAfterTheOneBefore("CV_Factors");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,12 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {{5.0}, {7.5}, {2.5}, {5.0}},
                        "08:00:00\n08:00:05\n08:00:12\n08:00:15\n08:00:20\n"},
         // Slow passes, each followed by the shortest re-arm (2 s), as the control cycle runs them:
-        // the program ran all the while, so each pass writes its own record, dated when its
-        // history is updated after the call.
+        // each pass writes its own record, dated when its history is updated after the call; the
+        // period that came due while the 8 s call still ran had no run and has its record, dated
+        // after the record before it.
         RunSpacingCase{"SlowPassesOfTheCycle",
                        5,
                        {{5.0, Event::None, 8.0}, {10.0}, {5.0, Event::None, 6.0}, {8.0}, {5.0}},
-                       "08:00:00\n08:00:13\n08:00:15\n08:00:26\n08:00:28\n08:00:33\n"},
+                       "08:00:00\n08:00:13\n08:00:14\n08:00:15\n08:00:26\n08:00:28\n08:00:33\n"},
         // Late by less than a period, then re-armed after the shortest wait (2 s).
         RunSpacingCase{"ASlowPassThenTheShortestReArm",
                        5,
@@ -203,6 +225,24 @@ INSTANTIATE_TEST_SUITE_P(
                        5,
                        {{5.0}, {8.0}, {2.1}, {8.0}, {2.1}, {5.0}},
                        "08:00:00\n08:00:05\n08:00:13\n08:00:15\n08:00:23\n08:00:25\n08:00:30\n"},
+        // Runs of a second, then a pass a period late: the period without a run has its record,
+        // whatever the run before it cost.
+        RunSpacingCase{"ARunOfOneSecondThenAPassAPeriodLate",
+                       5,
+                       {{5.0, Event::None, 1.0}, {10.1, Event::None, 1.0}, {5.0, Event::None, 1.0}},
+                       "08:00:00\n08:00:06\n08:00:11\n08:00:16\n08:00:21\n"},
+        // A run as long as a period, then a pass a period late: the record of the period without
+        // a run would fall on the second of the record before it, and follows it instead.
+        RunSpacingCase{"ARunOfAPeriodThenAPassAPeriodLate",
+                       5,
+                       {{5.0, Event::None, 5.0}, {10.0}, {5.0}},
+                       "08:00:00\n08:00:10\n08:00:11\n08:00:15\n08:00:20\n"},
+        // A run longer than a period: the record of the period without a run would fall before
+        // the record before it.
+        RunSpacingCase{"ARunLongerThanAPeriodThenAPassAPeriodLate",
+                       5,
+                       {{5.0, Event::None, 6.0}, {10.0}, {5.0}},
+                       "08:00:00\n08:00:11\n08:00:12\n08:00:15\n08:00:20\n"},
         RunSpacingCase{"ALongStallGivesTwoRecords",
                        5,
                        {{5.0}, {30.0}, {5.0}},
@@ -261,15 +301,67 @@ INSTANTIATE_TEST_SUITE_P(
                        "08:00:00\n08:01:00\n08:01:10\n08:02:10\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-struct RunStatusCase {
+// A controller started through the queue file alone (start flag 1, as the workbench writes it)
+// has its history database set up by its first record, as one started in the program has.
+TEST_F(CycleFixture, AControllerStartedThroughTheQueueFileGetsItsHistory) {
+  PutRunnable("PU01");
+  Queue("PU01", {"\"PU01\",1,0,0,5"});
+  Display("PU01");
+  ASSERT_FALSE(fs::FileExists(FileOf("PU01", ".mdb")));
+  ControlPass();
+  env.clock.Hold(std::chrono::seconds(5));
+  ControlPass();
+  ASSERT_EQ(solver.calls.size(), 2u);
+  EXPECT_EQ(online::BannerText(state).find("History DataBase"), std::string::npos)
+      << online::BannerText(state);
+  ASSERT_TRUE(fs::FileExists(FileOf("PU01", ".mdb")));
+  db::Database db = db::Database::Open(FileOf("PU01", ".mdb"), db::Access::ReadOnly);
+  db::Statement rows = db.Prepare("SELECT count(*) FROM \"Service_Factors\"");
+  ASSERT_TRUE(rows.Step());
+  EXPECT_EQ(rows.Integer(0), 3);  // the header and a record of each run
+}
+
+class MovesGoingNowhereTest;
+
+// A fault under which no run's moves reach the plant.
+struct NowhereCase {
   const char* label;
-  std::int32_t status;  // what the library returns for every run
+  void (*fault)(MovesGoingNowhereTest&);
+  int status;         // what the displayed controller's records keep
+  const char* cause;  // what the banner's note of its moves says last; none: no note
 };
 
 // Two controllers running in CONTROL, PU01 displayed and PU02 not, each with every MV in COMP
-// and good: only the displayed controller's moves go to the plant, and only once its results
-// were read and sent, which no run here leaves.
-class RunRecordTest : public CycleFixture, public ::testing::WithParamInterface<RunStatusCase> {
+// and good, the displayed one linked through a link output file: each run that leaves results
+// sends them, unless the case's fault keeps them from the plant. Only the displayed controller's
+// moves ever go to the plant.
+class MovesGoingNowhereTest : public CycleFixture,
+                              public ::testing::WithParamInterface<NowhereCase> {
+ public:
+  static void None(MovesGoingNowhereTest&) {}
+  static void NoResults(MovesGoingNowhereTest& t) { t.resultsWritten = false; }
+  static void FailedStatus(MovesGoingNowhereTest& t) { t.solver.status = 11; }
+  static void FailedCall(MovesGoingNowhereTest& t) {
+    t.resultsWritten = false;
+    t.solver.outcome = common::CallOutcome::LibraryMissing;
+  }
+  static void HeldByAPostScript(MovesGoingNowhereTest& t) {
+    t.state.PostScriptText = "SET_POSTSCRIPTERROR 3";
+    t.state.PostScriptEnabled = -1;
+    t.state.Hooks.RunPostScript = [](online::OnlineState& s, online::ControllerContext&) {
+      s.PostScriptError = 3;
+    };
+  }
+  static void LinkOff(MovesGoingNowhereTest& t) { t.state.LinkSwitch[1] = "OFF"; }
+  static void Standby(MovesGoingNowhereTest& t) { t.link.StandbyFlag = 1; }
+  static void LinkProgramDown(MovesGoingNowhereTest& t) { t.link.LinkProgramMissing = true; }
+  // The pass stops inside its library call for 250 s (a paused machine, a debugger), long past
+  // the age limit of the plant values read before it.
+  static void FrozenPastTheAgeLimit(MovesGoingNowhereTest& t) {
+    t.link.ValuesTaken = {1, t.env.clock.Monotonic(), std::chrono::seconds(0)};
+    t.solver.duration = std::chrono::seconds(250);
+  }
+
  protected:
   void SetUp() override {
     for (const char* name : {"PU01", "PU02"}) {
@@ -285,6 +377,17 @@ class RunRecordTest : public CycleFixture, public ::testing::WithParamInterface<
     Display("PU01");
     online::SetupHistoryDatabase(state, 1);
     online::SetupHistoryDatabase(state, 2);
+    link.Config.LinkProgram = "PLANTLNK";
+    link.Library = nullptr;
+    state.Hooks.Link = &plantLink;
+    state.LinkSwitch[1] = "ON";
+    state.LastLinkSwitch[1] = "ON";
+    // Every call of the displayed controller leaves a complete run's result files.
+    solver.onCall = [this] {
+      if (resultsWritten && solver.calls.back().folder == state.OnlineDir / "PU01") {
+        PutRunResults();
+      }
+    };
   }
 
   // The `column` of each record of Service_Factors after its header.
@@ -297,25 +400,65 @@ class RunRecordTest : public CycleFixture, public ::testing::WithParamInterface<
     while (rows.Step()) values.push_back(rows.Double(0));
     return values;
   }
+
+  bool resultsWritten = true;
+  processlink::LinkState link;
+  processlink::PlantLink plantLink{state, link};
 };
 
-TEST_P(RunRecordTest, ARunWhoseMovesDidNotReachThePlantRecordsNoControlAndItsStatus) {
-  solver.status = GetParam().status;
-  const double status = GetParam().status;
+TEST_P(MovesGoingNowhereTest, EachRunRecordsWhetherItsMovesReachedThePlantAndWhyNot) {
+  const NowhereCase& c = GetParam();
+  c.fault(*this);
   ControlPass();
   env.clock.Hold(std::chrono::seconds(5));
   ControlPass();
   ASSERT_EQ(solver.calls.size(), 4u);
-  for (const char* name : {"PU01", "PU02"}) {
-    EXPECT_EQ(Recorded(name, "ServFac"), (std::vector<double>{0.0, 0.0})) << name;
-    EXPECT_EQ(Recorded(name, "AbortCode"), (std::vector<double>{status, status})) << name;
+  const bool sent = c.cause == nullptr;
+  // A frozen pass is followed by the record of the period it missed.
+  const std::size_t records = Recorded("PU01", "ServFac").size();
+  ASSERT_GE(records, 2u);
+  EXPECT_EQ(Recorded("PU01", "ServFac"), std::vector<double>(records, sent ? 100.0 : 0.0));
+  EXPECT_EQ(Recorded("PU01", "AbortCode"), std::vector<double>(records, c.status));
+  const std::string banner = online::BannerText(state);
+  const std::size_t note = banner.find(online::MovesNotSentPrefix);
+  if (sent) {
+    EXPECT_EQ(note, std::string::npos) << banner;
+  } else {
+    ASSERT_NE(note, std::string::npos) << banner;
+    EXPECT_NE(banner.find(std::string(" - ") + c.cause, note), std::string::npos) << banner;
   }
+  // Moves computed from values past the age limit are not sent at all.
+  if (c.status == online::PlantValuesTooOldStatus) {
+    EXPECT_FALSE(fs::FileExists(FileOf("PU01", ".out")));
+  }
+  // The controller not displayed sends nothing, whatever its run.
+  const double notDisplayed =
+      c.status > 0 && c.status <= 21 ? c.status : online::NotDisplayedStatus;
+  EXPECT_EQ(Recorded("PU02", "ServFac"), std::vector<double>(records, 0.0));
+  EXPECT_EQ(Recorded("PU02", "AbortCode"), std::vector<double>(records, notDisplayed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, RunRecordTest,
-                         ::testing::Values(RunStatusCase{"Ran", 0},
-                                           RunStatusCase{"ResultsNotWritten", 11}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MovesGoingNowhereTest,
+    ::testing::Values(
+        NowhereCase{"MovesSent", MovesGoingNowhereTest::None, 0, nullptr},
+        NowhereCase{"NoResults", MovesGoingNowhereTest::NoResults, online::ResultsNotTakenStatus,
+                    online::NoFileCause},
+        NowhereCase{"FailedLibraryStatus", MovesGoingNowhereTest::FailedStatus, 11,
+                    "Library Status 11"},
+        NowhereCase{"FailedCall", MovesGoingNowhereTest::FailedCall, FailedCallStatus,
+                    online::NoFileCause},
+        NowhereCase{"HeldByAFailedPostScript", MovesGoingNowhereTest::HeldByAPostScript, 43,
+                    "PostScript Error# 3"},
+        NowhereCase{"LinkSwitchedOff", MovesGoingNowhereTest::LinkOff, online::LinkOffStatus,
+                    online::LinkOffCause},
+        NowhereCase{"PlantInStandby", MovesGoingNowhereTest::Standby, online::PlantStandbyStatus,
+                    processlink::PlantStandbyCause},
+        NowhereCase{"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown,
+                    online::LinkProgramDownStatus, processlink::LinkProgramDownCause},
+        NowhereCase{"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
+                    online::PlantValuesTooOldStatus, processlink::PlantValuesTooOldCause}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::console::testing

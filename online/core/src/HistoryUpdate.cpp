@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -152,6 +153,29 @@ void WriteRecord(db::Database& db, const Table& t, long length, const std::strin
   statement.Run();
 }
 
+// The newest date of the table's records, header included; none when no date can be read.
+std::optional<Clock::time_point> NewestDate(db::Database& db, const Table& t) {
+  db::Statement newest = db.Prepare("SELECT max(\"Date_Time\") FROM " + t.Quoted());
+  if (!newest.Step() || newest.IsNull(0)) return std::nullopt;
+  return ParseDateTimeText(newest.Text(0));
+}
+
+// The first second the entry's next record may be dated: the one after its newest record's. A wall
+// clock set back by more than `period` past that record (put right, the autumn change of local
+// time) is followed instead, so the records after it keep the local time text.
+std::chrono::sys_seconds EarliestNextDate(db::Database& db, const Table& services, const Table& cvs,
+                                          Clock::time_point now, std::chrono::seconds period) {
+  using std::chrono::floor;
+  std::chrono::sys_seconds earliest{};
+  for (const Table* t : {&services, &cvs}) {
+    const auto newest = NewestDate(db, *t);
+    if (newest && *newest <= now + period) {
+      earliest = std::max(earliest, floor<std::chrono::seconds>(*newest) + std::chrono::seconds(1));
+    }
+  }
+  return earliest;
+}
+
 struct Counts {
   int mv = 0, dv = 0, cv = 0, misc = 0;
 };
@@ -224,10 +248,18 @@ void WriteEntry(db::Database& db, const EntryValues& e, int due) {
     ApplyRetention(db, cvs, e.historyLength, now);
     // The run's own record is dated now. A run that came a whole period or more late first gets
     // one dated a period earlier, for the time in which the entry did not run: no control served
-    // it, so its service factor is 0.
+    // it, so its service factor is 0. Each record follows the newest one before it, also when a
+    // long run or a clock set back by less than a period would date it on or before that one.
+    std::chrono::sys_seconds earliest = EarliestNextDate(
+        db, services, cvs, now, std::chrono::seconds(std::max(e.period, MinimumRunPeriod)));
     for (int r = 1; r <= due; ++r) {
       const bool missed = r < due;
-      const std::string date = DateTimeText(now - std::chrono::seconds((due - r) * e.period));
+      const std::chrono::sys_seconds dated =
+          std::max(std::chrono::floor<std::chrono::seconds>(
+                       now - std::chrono::seconds((due - r) * e.period)),
+                   earliest);
+      earliest = dated + std::chrono::seconds(1);
+      const std::string date = DateTimeText(dated);
       WriteRecord(db, services, e.historyLength, date, ServiceFactorsValues(e, n, missed));
       WriteRecord(db, cvs, e.historyLength, date, CvFactorsValues(e, n));
     }
@@ -265,7 +297,8 @@ void UpdateEntry(OnlineState& state, int i, int due) {
     ReadProcessDataFile(state, own);
     TakeOwnResults(state, own);
     e.context = &own;
-    e.abortCode = state.SolverStatus[i];
+    // Its moves went nowhere: a failed run keeps its own status.
+    e.abortCode = state.SolverStatus[i] > 0 ? state.SolverStatus[i] : NotDisplayedStatus;
   }
   const auto path = own.PathOf(".mdb");
   const std::string name = common::TrimRight(own.Name);
@@ -273,6 +306,10 @@ void UpdateEntry(OnlineState& state, int i, int due) {
     SetupHistoryDatabase(state, i);
     if (state.HistoryCheckPending.contains(name)) return;
   }
+  // A controller that runs without a database (started through the queue file, whose start
+  // request the scheduler took before any set-up saw it) gets one now, unless its last set-up
+  // could not make one.
+  if (!fs::FileExists(path) && !state.HistoryNotMade.contains(name)) SetupHistoryDatabase(state, i);
   if (!fs::FileExists(path)) {
     // Why the last set-up made none while that lasts, else that it is missing: said at every
     // pass, also after the banner let the controller's notes go.

@@ -47,10 +47,14 @@ bool IsOn(const std::string& linkSwitch) {
   return common::TrimRight(linkSwitch) == "ON";
 }
 
-// Sends the outputs while the link switch is ON or was ON at the last write. Returns the failure
-// when the values meant for the plant did not reach it.
+// Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
+// values meant for the plant did not reach it: the link's answer, or a link switched off while the
+// entry is in CONTROL (in PREDICT no move is meant for the plant).
 std::optional<OutputFailure> SendOutputs(OnlineState& state, int entry, int abort) {
-  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) return std::nullopt;
+  if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
+    if (state.QueuePredictFlag[entry] == 1) return std::nullopt;
+    return OutputFailure{LinkSwitchTarget, LinkOffCause, LinkOffStatus};
+  }
   std::optional<OutputFailure> failure;
   if (state.Hooks.Link != nullptr) failure = state.Hooks.Link->WriteOutputs(abort);
   state.LastLinkSwitch[entry] = state.LinkSwitch[entry];
@@ -239,15 +243,18 @@ void ReadPredictions(OnlineState& state, ControllerContext& context,
 namespace {
 
 // What became of the displayed controller's newest results in one reading: sent to the plant, or
-// kept back, with the file (or the link that did not carry them) and the cause.
+// kept back, with the file (or the link that did not carry them), the cause and the status the
+// run's record keeps for it unless the cycle failed with its own.
 struct Delivery {
   bool sent = false;
   std::filesystem::path file;
   std::string cause;
+  int status = ResultsNotTakenStatus;
 };
 
-Delivery KeptBack(const std::filesystem::path& file, std::string cause) {
-  return {false, file, std::move(cause)};
+Delivery KeptBack(const std::filesystem::path& file, std::string cause,
+                  int status = ResultsNotTakenStatus) {
+  return {false, file, std::move(cause), status};
 }
 
 Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result) {
@@ -347,7 +354,7 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
             // Results taken are not taken again: a failed write keeps this run's moves back, and
             // the next run's results are sent afresh.
             context.Gates.SimulationOutput = outputVersion;
-            if (failure) return KeptBack(failure->target, failure->cause);
+            if (failure) return KeptBack(failure->target, failure->cause, failure->status);
             return {true, {}, {}};
           }
           scriptFailed(PostScriptErrorText, state.PostScriptError);
@@ -374,7 +381,8 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
 }
 
 // Results sent end the note of the controller's moves. Results kept back after a run are said in
-// the banner, with the file (or the link) and the cause, until a later run's moves are sent.
+// the banner, with the file (or the link) and the cause, until a later run's moves are sent; the
+// run's record keeps the failed cycle's status, else the one of the cause.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const Delivery& delivery) {
   const int q = state.QueueIndex;
   const std::string subject = MovesSubject(context.Name);
@@ -384,9 +392,14 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const De
     return;
   }
   if (!state.MovesDue[q]) return;
-  // A reading that finds nothing new after the run leaves the note that says why the run's moves
-  // did not reach the plant.
-  if (delivery.cause == NoNewResultsCause && HoldsBannerNote(state, subject)) return;
+  // A reading that finds nothing new after the run leaves the note, and the status, that say why
+  // the run's moves did not reach the plant.
+  if (delivery.cause == NoNewResultsCause && HoldsBannerNote(state, subject)) {
+    state.CycleAbortCode = state.MovesNotSentStatus[q];
+    return;
+  }
+  state.MovesNotSentStatus[q] = state.CycleAbortCode > 0 ? state.CycleAbortCode : delivery.status;
+  state.CycleAbortCode = state.MovesNotSentStatus[q];
   HoldBannerNote(
       state, subject,
       Now() + " " + MovesNotSentPrefix + delivery.file.string() + " - " + delivery.cause);

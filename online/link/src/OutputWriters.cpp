@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
+#include "LinkInputFile.h"
 #include "LinkKind.h"
 #include "LinkOutputFile.h"
 #include "OutputSet.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
+#include "torve/online/Messages.h"
 #include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
 
@@ -105,14 +108,27 @@ std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state,
   return std::nullopt;
 }
 
-}  // namespace
+// Moves held back from a plant that nothing failed to write to, and the status of their run.
+online::OutputFailure HeldBack(const LinkState& link, const char* cause, int status) {
+  return {common::Trim(link.Config.LinkProgram), cause, status};
+}
 
-std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
-                                                  int status) {
-  // Every transport keeps the status, so the history records a failed cycle's code whatever
-  // the link.
-  state.CycleAbortCode = status;
-  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
+// Whether the plant values the displayed controller's moves were computed from are past the
+// input age limit now: the older of the values taken by the last complete read (as old as the
+// link found them) and those held when the newest run called the library.
+bool PlantValuesTooOld(const online::OnlineState& state, const LinkState& link) {
+  const int q = state.QueueIndex;
+  std::optional<std::chrono::steady_clock::time_point> inputs = state.RunCalledAt[q];
+  if (link.ValuesTaken && link.ValuesTaken->entry == q) {
+    const auto read = link.ValuesTaken->at - link.ValuesTaken->ageThen;
+    if (!inputs || read < *inputs) inputs = read;
+  }
+  return inputs && forms::Env().Clock().Monotonic() - *inputs >
+                       std::chrono::seconds(DataAgeLimitSeconds(state, q));
+}
+
+std::optional<online::OutputFailure> WriteByTransport(online::OnlineState& state, LinkState& link,
+                                                      int status) {
   switch (LinkKindOf(link.Config.LinkProgram)) {
     case LinkKind::RtpOpc:
       return WriteOutputsOpc(state, link, status, link.RtpOpc);
@@ -127,6 +143,34 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
   if (auto failure = WriteLinkOutputFile(state, link, status))
     return LinkIsOn(state) ? failure : std::nullopt;
   if (LinkIsOn(state) && link.StandbyFlag != 1) ClearLabBiasChanged(state, link);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
+                                                  int status) {
+  // Every transport keeps the status, so the history records a failed cycle's code whatever
+  // the link.
+  state.CycleAbortCode = status;
+  if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
+  const bool moves = status == 0;
+  // Moves computed from values that are too old now are not sent at all.
+  if (moves && LinkIsOn(state) && link.StandbyFlag != 1 && PlantValuesTooOld(state, link)) {
+    return HeldBack(link, PlantValuesTooOldCause, online::PlantValuesTooOldStatus);
+  }
+  const std::optional<online::OutputFailure> failure = WriteByTransport(state, link, status);
+  if (failure || !moves) return failure;
+  // Written, and still at no plant; in PREDICT a link switched off is meant to carry nothing.
+  if (!LinkIsOn(state)) {
+    if (state.QueuePredictFlag[state.QueueIndex] == 1) return std::nullopt;
+    return online::OutputFailure{online::LinkSwitchTarget, online::LinkOffCause,
+                                 online::LinkOffStatus};
+  }
+  if (link.StandbyFlag == 1) return HeldBack(link, PlantStandbyCause, online::PlantStandbyStatus);
+  if (LinkKindOf(link.Config.LinkProgram) == LinkKind::LinkProgram && link.LinkProgramMissing) {
+    return HeldBack(link, LinkProgramDownCause, online::LinkProgramDownStatus);
+  }
   return std::nullopt;
 }
 

@@ -472,8 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreplaceableOutputTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A full write of every transport reports whether the values reached the plant: what did not carry
-// them and why, while the link switch is "ON"; nothing when the switch is "OFF", as then nothing is
-// meant for the plant.
+// them and why.
 enum class Fault { None, DiskFull, NoLibrary, NoTagSet, MoreOutputsThanTags, NoModule, OpcRefused };
 
 struct UndeliveredCase {
@@ -527,8 +526,6 @@ TEST_P(UndeliveredOutputTest, SaysWhatDidNotCarryTheValuesWhileTheLinkIsOn) {
     expected = online::OutputFailure{target, c.cause};
   }
   EXPECT_EQ(Write(), expected);
-  state.LinkSwitch[1] = "OFF";
-  EXPECT_EQ(Write(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -549,6 +546,107 @@ INSTANTIATE_TEST_SUITE_P(
                         OpcNotWrittenCause},
         UndeliveredCase{"OpcModuleMissing", Transport::RtpOpc, Fault::NoModule, "RTPOPC",
                         OpcModuleMissingCause}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Moves of a successful run that nothing failed to write and that still reach no plant: each
+// transport says why, with the status the run's record keeps; moves computed from plant values
+// past the input age limit are not sent at all.
+enum class Nowhere { LinkOff, Standby, LinkProgramDown, ValuesTooOld, RunTooLongAgo };
+
+struct NowhereCase {
+  const char* name;
+  Transport transport;
+  Nowhere why;
+  const char* cause;
+  int status;
+};
+
+class NowhereTest : public OutputTest, public ::testing::WithParamInterface<NowhereCase> {};
+
+TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
+  const NowhereCase& c = GetParam();
+  Use(c.transport);
+  state.QueuePeriod[1] = 60;
+  state.LinkPeriod[1] = 20;  // values older than 3 x 20 + 60 + 5 s are too old
+  const auto limit = std::chrono::seconds(125);
+  link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
+  state.RunCalledAt[1] = env.clock.Monotonic();
+  switch (c.why) {
+    case Nowhere::LinkOff:
+      state.LinkSwitch[1] = "OFF";
+      break;
+    case Nowhere::Standby:
+      link.StandbyFlag = 1;
+      break;
+    case Nowhere::LinkProgramDown:
+      link.LinkProgramMissing = true;
+      break;
+    case Nowhere::ValuesTooOld:
+      // Read 5 s old, then the pass stopped past the limit.
+      env.clock.Hold(limit - std::chrono::seconds(4));
+      break;
+    case Nowhere::RunTooLongAgo:
+      // Values read since the run are fresh, but the moves were computed from older ones.
+      env.clock.Hold(limit + std::chrono::seconds(1));
+      link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(0)};
+      break;
+  }
+  const auto failure = WriteOutputs(state, link, 0);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->target,
+            c.why == Nowhere::LinkOff ? online::LinkSwitchTarget : ProgramOf(c.transport));
+  EXPECT_EQ(failure->cause, c.cause);
+  EXPECT_EQ(failure->status, c.status);
+  if (c.status == online::PlantValuesTooOldStatus) {
+    EXPECT_EQ(Sent(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "LINK1/LINK1.out"));
+  }
+}
+
+// In PREDICT no move is meant for the plant: a link switched off is no reason to say so.
+TEST_F(OutputTest, ALinkSwitchedOffInPredictKeepsNothingBack) {
+  Use(Transport::File);
+  state.QueuePredictFlag[1] = 1;
+  state.LinkSwitch[1] = "OFF";
+  EXPECT_EQ(WriteOutputs(state, link, 0), std::nullopt);
+}
+
+TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
+  Use(Transport::Library);
+  state.QueuePeriod[1] = 60;
+  state.LinkPeriod[1] = 20;
+  link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
+  state.RunCalledAt[1] = env.clock.Monotonic();
+  env.clock.Hold(std::chrono::seconds(120));
+  EXPECT_EQ(WriteOutputs(state, link, 0), std::nullopt);
+  EXPECT_EQ(library.listWrites.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NowhereTest,
+    ::testing::Values(NowhereCase{"FileLinkOff", Transport::File, Nowhere::LinkOff,
+                                  online::LinkOffCause, online::LinkOffStatus},
+                      NowhereCase{"LibraryLinkOff", Transport::Library, Nowhere::LinkOff,
+                                  online::LinkOffCause, online::LinkOffStatus},
+                      NowhereCase{"OpcLinkOff", Transport::WtOpc, Nowhere::LinkOff,
+                                  online::LinkOffCause, online::LinkOffStatus},
+                      NowhereCase{"FileStandby", Transport::File, Nowhere::Standby,
+                                  PlantStandbyCause, online::PlantStandbyStatus},
+                      NowhereCase{"LibraryStandby", Transport::Library, Nowhere::Standby,
+                                  PlantStandbyCause, online::PlantStandbyStatus},
+                      NowhereCase{"OpcStandby", Transport::RtpOpc, Nowhere::Standby,
+                                  PlantStandbyCause, online::PlantStandbyStatus},
+                      NowhereCase{"FileLinkProgramDown", Transport::File, Nowhere::LinkProgramDown,
+                                  LinkProgramDownCause, online::LinkProgramDownStatus},
+                      NowhereCase{"FileValuesTooOld", Transport::File, Nowhere::ValuesTooOld,
+                                  PlantValuesTooOldCause, online::PlantValuesTooOldStatus},
+                      NowhereCase{"LibraryValuesTooOld", Transport::Library, Nowhere::ValuesTooOld,
+                                  PlantValuesTooOldCause, online::PlantValuesTooOldStatus},
+                      NowhereCase{"OpcValuesTooOld", Transport::WtOpc, Nowhere::ValuesTooOld,
+                                  PlantValuesTooOldCause, online::PlantValuesTooOldStatus},
+                      NowhereCase{"LibraryRunTooLongAgo", Transport::Library,
+                                  Nowhere::RunTooLongAgo, PlantValuesTooOldCause,
+                                  online::PlantValuesTooOldStatus}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {

@@ -101,10 +101,13 @@ void ProcessLinkControl::Check_Link(PROCESS1& w) {
   w.lblDebug.SetCaption("Check_Link");
   // What the link programs left behind and has ended since is collected at each pass.
   sys::CollectEndedChildren();
-  if (link_.Config.LinkAutoRestart && LinkIsOn() && !LinkProgramRuns(w) &&
+  // Looked for at every pass, so that the output writing knows whether its file reaches anyone.
+  link_.LinkProgramMissing = LinkIsOn() && !LinkProgramRuns(w);
+  if (link_.Config.LinkAutoRestart && link_.LinkProgramMissing &&
       ++LinkMissCount >= RestartAtMiss) {
     if (const std::optional<long> pid = LaunchLinkProgram()) {
       state_.LinkProcessId = static_cast<int>(*pid);
+      link_.LinkProgramMissing = false;
     }
     LinkMissCount = 0;
     common::WaitSeconds(forms::Env().Clock(), 1.0f);

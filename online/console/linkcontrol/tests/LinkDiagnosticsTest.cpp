@@ -89,6 +89,7 @@ TEST_P(WatchdogRecognitionTest, CountsOnlyTheLinkProgramServingTheController) {
       {4000, program, arguments, c.inFolder ? Folder() : program.parent_path()}};
   control.Check_Link(W());
   EXPECT_EQ(control.LinkMissCount, c.runs ? 0 : 1);
+  EXPECT_EQ(plant.LinkProgramMissing, !c.runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,14 +169,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchdogRecordTest,
                                            RecordedCase{"LeftItsGroup", 770, 4100, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(WatchdogTest, TakesNoListWhileTheLinkIsOffOrRestartIsOff) {
+// Nothing is looked for while the link is off. With restart off the program is still looked
+// for, so that the output writing knows whether its file reaches anyone, but nothing is counted
+// or started.
+TEST_F(WatchdogTest, LooksWhileTheLinkIsOnAndRestartsOnlyWhenAsked) {
   S().LinkSwitch[1] = "OFF";
   control.Check_Link(W());
+  EXPECT_EQ(processes.listings, 0);
+  EXPECT_FALSE(plant.LinkProgramMissing);
   S().LinkSwitch[1] = "ON";
   plant.Config.LinkAutoRestart = false;
-  control.Check_Link(W());
-  EXPECT_EQ(processes.listings, 0);
+  for (int pass = 1; pass <= 3; ++pass) Pass(false);
+  EXPECT_EQ(processes.listings, 3);
+  EXPECT_TRUE(plant.LinkProgramMissing);
   EXPECT_EQ(control.LinkMissCount, 0);
+  EXPECT_TRUE(processes.launches.empty());
+  Pass(true);
+  EXPECT_FALSE(plant.LinkProgramMissing);
 }
 
 using DebugListTest = LinkControlFixture;

@@ -74,6 +74,7 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
   };
   std::int32_t status = 0;
   online::ClearServiceNote(state, online::SchedulerSubject(own.Name));
+  state.RunCalledAt[i] = forms::Env().Clock().Monotonic();
   const common::CallOutcome outcome =
       own.Folder.empty() ? common::CallOutcome::FolderMissing
                          : solver.Call(own.Folder, call, state.SolverMvResults.Data(),
@@ -113,17 +114,19 @@ int RunSpacing(int period, int tick) {
   return ticks * tick;
 }
 
-// Whether entry i's run comes in place of one that did not happen: a whole run spacing or more
-// after its due time, a spacing after its last run ended, on the monotonic clock. A pass held up
-// by slow calls ends its runs late, so the runs after it do not count as missing one; a pass that
-// ran nothing (one that gave up waiting for the activity record) changes nothing.
-bool MissedARun(const online::OnlineState& state, int i, int spacing) {
-  const auto& last = state.LastRunEnd[i];
-  return last && forms::Env().Clock().Monotonic() - *last >= std::chrono::seconds(2 * spacing);
+// Whether entry i's run, coming due in the pass that started at `pass`, comes in place of one that
+// did not happen: a whole run spacing or more after its due time, a spacing after the pass in which
+// its last run came due, on the monotonic clock. However long the runs take, a period without a
+// run is found; a pass that ran nothing (one that gave up waiting for the activity record)
+// changes nothing.
+bool MissedARun(const online::OnlineState& state, int i, int spacing,
+                std::chrono::steady_clock::time_point pass) {
+  const auto& last = state.LastRunDue[i];
+  return last && pass - *last >= std::chrono::seconds(2 * spacing);
 }
 
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
-                int countdownFall) {
+                int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.QueueName[i]);
   const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
@@ -132,7 +135,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
     state.MovesDue[i] = false;
-    state.LastRunEnd[i].reset();
+    state.LastRunDue[i].reset();
     online::StopController(1);
     state.QueueStartFlag[i] = 0;
     state.QueueCountdown[i] = 0;
@@ -142,7 +145,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     state.QueueCountdown[i] -= countdownFall;
     if (state.QueueCountdown[i] <= 0) {
       const bool missed =
-          MissedARun(state, i, RunSpacing(state.QueuePeriod[i], host.SchedulerTick()));
+          MissedARun(state, i, RunSpacing(state.QueuePeriod[i], host.SchedulerTick()), pass);
       state.QueueCountdown[i] = state.QueuePeriod[i];
       // The due run owes its records also when it cannot be made: they show the time as not
       // controlled.
@@ -153,7 +156,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       } else {
         RunEntry(state, host, solver, i, own, "CONTINUE");
       }
-      state.LastRunEnd[i] = forms::Env().Clock().Monotonic();
+      state.LastRunDue[i] = pass;
     }
   }
   if (state.QueueStartFlag[i] == 1) {
@@ -166,7 +169,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       RunEntry(state, host, solver, i, own, "START   ");
       state.HistoryRecordsDue[i] = 1;
       state.QueueCountdown[i] = state.QueuePeriod[i];
-      state.LastRunEnd[i] = forms::Env().Clock().Monotonic();
+      state.LastRunDue[i] = pass;
     }
   }
 }
@@ -202,7 +205,10 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   host.SetSchedulerControlsEnabled(false);
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
   state.HistoryRecordsDue.fill(0);
-  for (int i = 1; i <= state.QueueCount; ++i) ServeEntry(state, host, solver, i, countdownFall);
+  const auto pass = *state.LastSchedulerPass;
+  for (int i = 1; i <= state.QueueCount; ++i) {
+    ServeEntry(state, host, solver, i, countdownFall, pass);
+  }
   online::WriteOnlineQueue(state);
   state.ExecName = std::string(common::ControllerNameWidth, ' ');
   host.SetStatus(NextRunLabel(state));

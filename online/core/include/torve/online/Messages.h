@@ -53,6 +53,9 @@ inline constexpr const char* NoNewResultsCause = "No New Results Since The Last 
 inline constexpr const char* NotReadCause = "Cannot Be Read";
 inline constexpr const char* NotFiniteCause = "Results Not Finite";
 inline constexpr const char* LibraryStatusCause = "Library Status ";
+// The link switch, named where a link switched off carries nothing to the plant.
+inline constexpr const char* LinkSwitchTarget = "Link Switch";
+inline constexpr const char* LinkOffCause = "Link Switched Off";
 inline constexpr const char* ResetQuestionText =
     "This Action Will Erase the Prediction History File\n\rAnd Initialize the Quality Variable "
     "Predictions";

@@ -17,6 +17,7 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/FileVersion.h"
+#include "torve/online/MovesNotSent.h"
 
 namespace torve::online {
 
@@ -27,10 +28,12 @@ template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
 // An output write that did not reach the plant: where the outputs were going (the link output
-// file, the link library, an OPC module) and why.
+// file, the link library, an OPC module), why, and the status the run's history record keeps for
+// it (MovesNotSent.h).
 struct OutputFailure {
   std::string target;
   std::string cause;
+  int status = OutputsNotCarriedStatus;
   bool operator==(const OutputFailure&) const = default;
 };
 
@@ -41,9 +44,10 @@ class ProcessLink {
   // Reads the plant values of every linked queue entry, turns the plant's switches into queue
   // requests and maps the displayed controller's values onto it.
   virtual void Read_DDEFile() = 0;
-  // Sends the current controller's outputs with the cycle's status code (-99 at exit). Returns the
-  // failure when the values meant for the plant did not reach it; nothing when they did, or when
-  // nothing was meant to reach it (the link switch off).
+  // Sends the current controller's outputs with the cycle's status code (-99 at exit). With status
+  // 0, returns why the moves did not reach the plant (a failed write, the link switched off, the
+  // plant in standby, the link program not running, plant values past the input age limit);
+  // nothing when they reached it. With another status, only a failed write is returned.
   virtual std::optional<OutputFailure> WriteOutputs(int status) = 0;
   // True while the interface file read last asks for the lab-sample bias update of the CVs.
   virtual bool LabModelOption() const { return false; }
@@ -110,6 +114,12 @@ struct OnlineState {
   // run's moves: while it is set no move of the entry's newest run has reached the plant, and
   // the entry's service factor counts as not controlled.
   PerEntry<bool> MovesDue{};
+  // While MovesDue is set: why the newest run's moves did not reach the plant, as the status its
+  // history record keeps (the library's, a failed cycle's, or MovesNotSent.h).
+  PerEntry<int> MovesNotSentStatus{};
+  // The monotonic time at which the entry's newest run called the library: its moves were
+  // computed from the plant values held then.
+  PerEntry<std::optional<std::chrono::steady_clock::time_point>> RunCalledAt{};
   PerEntry<float> ServiceFactor{};
   PerEntry<std::string> ControllerMode{};
   PerEntry<std::string> QueueLastRun{};
@@ -196,14 +206,14 @@ struct OnlineState {
   PassWrites* CurrentPassWrites = nullptr;
 
   // The monotonic time of the last scheduler pass, from which the countdowns fall, and by queue
-  // entry when its last run ended, from which the scheduler tells a run that comes in place of
-  // one that did not happen.
+  // entry the start of the pass in which its last run came due, from which the scheduler tells a
+  // run that comes in place of one that did not happen.
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
-  PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunEnd{};
+  PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunDue{};
   // The history records each queue entry's run in this control pass owes, set by the scheduler
   // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole
-  // run period or more after its due time because the program did not run its passes meanwhile
-  // (the first record stands for that time), 0 for an entry the pass did not run.
+  // run period or more after its due time (the first record stands for the period without a run),
+  // 0 for an entry the pass did not run.
   PerEntry<int> HistoryRecordsDue{};
   // The controllers whose history database could not be checked (held elsewhere, not to be
   // opened for now): the update checks it again before it writes.

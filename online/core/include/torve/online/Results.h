@@ -28,11 +28,13 @@ enum ResultsCode : int {
 // 0.5 s apart for 15.5 s, then noted in FileEofText. A .tv9 reaching past
 // step 5761 is read up to there. After a run of the controller (MovesDue), results sent end the
 // banner note of its moves; results kept back (no result file, none new, a failed library status
-// or script, a file that cannot be read, outputs the link did not carry to the plant) hold it,
-// naming the file or the link and the cause, and leave MovesDue set; a reading that finds nothing
-// new leaves a note already held. A run whose moves are kept back leaves its own status (the
-// library's, or the failed cycle's code) in CycleAbortCode for its history record. Nothing happens
-// while the controller is not queued.
+// or script, a file that cannot be read, outputs the link did not carry to the plant or that
+// reached none: the link switched off, the plant in standby, the link program not running, plant
+// values past the input age limit) hold it, naming the file or the link and the cause, and leave
+// MovesDue set; a reading that finds nothing new leaves a note already held. A run whose moves
+// are kept back leaves its status in CycleAbortCode for its history record: the library's or the
+// failed cycle's code, else the one of the cause (MovesNotSent.h). Nothing happens while the
+// controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.

@@ -128,6 +128,9 @@ struct LinkState {
   std::optional<TakenValues> ValuesTaken;
   int WatchdogEcho = 0;
   int StandbyFlag = 0;
+  // Set while the link watchdog's last look did not find the separate link program running: the
+  // link output file then reaches nobody.
+  bool LinkProgramMissing = false;
   std::vector<OpcValue> OpcReadValues = std::vector<OpcValue>(OpcReadCapacity + 1);
   ui::WallTime OpcLastRead{};
   // The banner the read pass showed while the link delivered nothing; empty once a read
