@@ -182,7 +182,7 @@ void HistoryChartWindow::DrawPageChart(int index, int number) {
   forms::Chart& chart = MSChart1[index];
   chart.SetBackdropColor(forms::colors::Black);
   chart.SetBackColor(forms::colors::Black);
-  screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1);
+  screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1, screens::kOnlineLeastSpan);
   screens::MarkLimitLines(chart);
   // Each line in its legend's colour: value, high limit, low limit.
   const forms::Label* legend[] = {&Label5, &Label4, &Label1};
