@@ -137,9 +137,9 @@ void BM_TrendHistoryRead(benchmark::State& state) {
   const torve::common::TagTable& tags = history.tags;
   for (auto _ : state) {
     SteppingClock clock(history.ReadingTime());
-    const int lowest = torve::history::Hist_Data(
-        history.path(), {tags.NumMV, tags.NumCV, tags.NumDV}, 2880, clock, nullptr, *trends);
-    if (lowest != 1) state.SkipWithError("not every point was read");
+    const torve::history::TrendSpan span = torve::history::Hist_Data(
+        history.path(), {tags.NumMV, tags.NumCV, tags.NumDV}, 2880, 60, clock, nullptr, *trends);
+    if (span.oldest != 1) state.SkipWithError("not every point was read");
     benchmark::DoNotOptimize(trends->TrendCvValue(1, 2880));
   }
 }
@@ -161,7 +161,7 @@ void BM_TrendPageRendered(benchmark::State& state) {
   auto settings = std::make_unique<torve::screens::ChartSettings>();
   for (auto _ : state) {
     SteppingClock clock(history.ReadingTime());
-    torve::history::Hist_Data(history.path(), {tags.NumMV, tags.NumCV, tags.NumDV}, 2880, clock,
+    torve::history::Hist_Data(history.path(), {tags.NumMV, tags.NumCV, tags.NumDV}, 2880, 60, clock,
                               nullptr, *trends);
     for (int i = 0; i < 12; ++i) {
       const int j = i + 1;  // the page's charts are the first CVs, then MVs

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QChartView>
 #include <QLabel>
+#include <QValueAxis>
+#include <cstdio>
 #include <regex>
 
 #include "ScreensFixture.h"
@@ -314,6 +317,103 @@ const AtLimitCase kAtLimitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryChartWithLimits, ValueAtItsLimit, ::testing::ValuesIn(kAtLimitCases),
                          CaseName());
+
+// Chart pages drawing a signal that swings over `range` above `base`: every axis label reads the
+// value it marks, and a signal narrower than the page's smallest span is drawn on that span, not
+// flattened on a wider axis.
+struct SignalCase {
+  const char* name;
+  double base;
+  double range;
+  double leastSpan;  // the page's; 0 where the signal is wider
+  // Opens the page drawing the signal and returns its first chart.
+  std::function<forms::Chart&(ScreensFixture&, double base, double range)> open;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SmallSignals : public ScreensFixture, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SmallSignals, AreLabelledByTheirValuesOnThePagesSmallestSpan) {
+  const SignalCase& c = GetParam();
+  forms::Chart& chart = c.open(*this, c.base, c.range);
+  EXPECT_EQ(UnreadableTexts(chart.Parent()), Problems{});
+  if (c.leastSpan == 0) return;
+  auto* view = qobject_cast<QChartView*>(forms::testing::DesktopWidgetOf(chart));
+  ASSERT_NE(view, nullptr);
+  chart.Refresh();
+  auto* axis = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
+  ASSERT_NE(axis, nullptr);
+  // The labelled span, its ends rounded to the labels' four decimals; the axis reaches a
+  // twentieth of it beyond either end.
+  EXPECT_NEAR((axis->max() - axis->min()) / 1.1, c.leastSpan, 1.0001e-4);
+}
+
+// The signal at point k of n.
+double Signal(double base, double range, int k, int n) {
+  return base + range * (k % 2 == 0 ? k : n - k) / n;
+}
+
+forms::Chart& QuickViewOf(ScreensFixture& f, double base, double range) {
+  std::string csv = "FIC100\r\nx\r\nx\r\n";
+  for (int r = 0; r < 100; ++r) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.8f\r\n", Signal(base, range, r, 100));
+    csv += value;
+  }
+  f.Temp().Put("torve/plant.csv", csv);
+  identification::QuickView& viewer = OpenQuickView(f);
+  for (int i = 0; i < viewer.File1.ListCount(); ++i) {
+    if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+  }
+  f.Dialogs().ExpectMessageText("File Has 1 Fields");
+  Click(viewer.cmdOK);
+  ChooseMenu(viewer.PlotAll);
+  return viewer.MSChart1[0];
+}
+
+forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
+  history::HistoryWindows& windows = f.OnlineHistory();
+  online::Predictions& p = f.HistoryState().Displayed.Prediction;
+  for (int v = 1; v <= 2; ++v) {
+    for (int k = 0; k <= 31; ++k) {
+      const auto value = static_cast<float>(Signal(base, range, k, 31));
+      p.PredMvValue(v, k) = p.PredMvHighLimit(v, k) = p.PredMvLowLimit(v, k) = value;
+      p.PredCvValue(v, k) = p.PredCvHighLimit(v, k) = p.PredCvLowLimit(v, k) = value;
+    }
+  }
+  windows.ShowPredictions();
+  return windows.Predictions()->MSChart1[0];
+}
+
+forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {
+  FillResults(*f.workbench);
+  auto& r = f.workbench->controller.results;
+  for (int k = 1; k <= 61; ++k) {
+    const auto value = static_cast<float>(Signal(base, range, k, 61));
+    r.SimMvValue(1, k) = r.SimMvHighLimit(1, k) = r.SimMvLowLimit(1, k) = value;
+    r.SimCvValue(1, k) = r.SimCvHighLimit(1, k) = r.SimCvLowLimit(1, k) = value;
+    r.SimCvOpenLoop(1, k) = r.SimDvValue(1, k) = value;
+  }
+  return dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS")).MSChart1[0];
+}
+
+const SignalCase kSignalCases[] = {
+    {"quick_view_range_6", 27, 6, 0, QuickViewOf},
+    {"quick_view_range_0_85", 0.15, 0.85, 0, QuickViewOf},
+    {"quick_view_range_0_00006", 0.00012, 0.00006, 0.1, QuickViewOf},
+    {"predictions_range_6", 27, 6, 0, PredictionsOf},
+    {"predictions_range_0_85", 0.15, 0.85, 0, PredictionsOf},
+    {"predictions_range_0_00006", 0.00012, 0.00006, 0.025, PredictionsOf},
+    {"simulation_results_range_6", 27, 6, 0, ResultsOf},
+    {"simulation_results_range_0_85", 0.15, 0.85, 0, ResultsOf},
+    {"simulation_results_range_0_00006", 0.00012, 0.00006, 0.0005, ResultsOf},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfChartPage, SmallSignals, ::testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::screens::testing

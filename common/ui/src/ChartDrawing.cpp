@@ -11,7 +11,6 @@
 namespace torve::screens {
 namespace {
 
-constexpr double kLeastSpan = 0.0005;
 // The MV titles' blue, light enough to be read on a chart's black backdrop as pure blue is not.
 constexpr forms::Color kMvTitleBlue = forms::RGB(96, 128, 255);
 constexpr int kLabelEvery = 30;  // rows between row labels on longer charts
@@ -61,7 +60,8 @@ int CategoryDivisions(int pointCount) {
   return 5;
 }
 
-ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointCount) {
+ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointCount,
+                      double leastSpan) {
   // The range is kept in double: in single precision the widening of an empty chart (from
   // -1000000 .. 1000000) would lose the 0.00025 it is meant to give.
   double maximum = -1000000;
@@ -74,15 +74,15 @@ ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointC
       if (value < minimum) minimum = value;
     }
   }
-  if (maximum - minimum < kLeastSpan) {
-    const double half = (kLeastSpan - (maximum - minimum)) / 2;
+  if (maximum - minimum < leastSpan) {
+    const double half = (leastSpan - (maximum - minimum)) / 2;
     maximum += half;
     minimum -= half;
   }
   ChartScale scale;
   scale.maximum = maximum;
   scale.minimum = minimum;
-  scale.pattern = PatternFor(maximum);
+  scale.pattern = PatternFor(std::max(std::fabs(maximum), std::fabs(minimum)));
   scale.axisMaximum = std::strtod(textio::FormatNumber(maximum, scale.pattern).c_str(), nullptr);
   scale.axisMinimum = std::strtod(textio::FormatNumber(minimum, scale.pattern).c_str(), nullptr);
   if (scale.axisMaximum <= scale.axisMinimum) {
@@ -109,15 +109,15 @@ forms::Color TitleColorOf(std::int32_t code) {
 }
 
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
-               int firstLabel) {
+               int firstLabel, double leastSpan) {
   std::vector<int> pointNumbers(static_cast<std::size_t>(std::max(pointCount, 0)));
   std::iota(pointNumbers.begin(), pointNumbers.end(), firstLabel);
-  DrawChart(settings, seriesCount, pointCount, chart, pointNumbers);
+  DrawChart(settings, seriesCount, pointCount, chart, pointNumbers, leastSpan);
 }
 
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
-               const std::vector<int>& pointNumbers) {
-  const ChartScale scale = ScaleChart(settings, seriesCount, pointCount);
+               const std::vector<int>& pointNumbers, double leastSpan) {
+  const ChartScale scale = ScaleChart(settings, seriesCount, pointCount, leastSpan);
   chart.SetColumnCount(seriesCount);
   chart.SetRowCount(pointCount);
   chart.SetTitle(settings.ChartTitle);

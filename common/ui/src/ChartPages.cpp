@@ -224,12 +224,14 @@ std::vector<forms::Chart*> ChartPages::PageCharts() {
 }
 
 PrintOutcome ChartPages::PrintAll() {
-  for (int page = 0; page < std::max(1, layout_.pages); ++page) {
-    if (PrintOutcome outcome = PrintScreen(form_, PageCharts()); !outcome) return outcome;
-    Wait(1);
-    Next();
-  }
-  return {};
+  return PrintDocument([this] {
+    for (int page = 0; page < std::max(1, layout_.pages); ++page) {
+      if (PrintOutcome outcome = PrintScreen(form_, PageCharts()); !outcome) return outcome;
+      Wait(1);
+      Next();
+    }
+    return PrintOutcome{};
+  });
 }
 
 }  // namespace torve::screens

@@ -27,8 +27,28 @@ void ReportPrintFailure(const PrintFailure& failure) {
                    failure.description);
 }
 
-void ReportPrinterFailure(const PrintOutcome& outcome) {
-  if (outcome) return;
+PrintOutcome PrintDocument(const std::function<PrintOutcome()>& print) {
+  forms::Printing& printing = forms::Env().Printing();
+  printing.BeginDocument();
+  PrintOutcome outcome = print();
+  try {
+    outcome.replacedFile = printing.EndDocument();
+  } catch (const std::runtime_error& error) {
+    if (outcome) outcome.failure = PrintFailure{kPrinterErrorNumber, error.what()};
+  }
+  return outcome;
+}
+
+void ReportReplacedFile(const PrintOutcome& outcome, const std::string& title) {
+  if (!outcome || !outcome.replacedFile) return;
+  ui::MsgBox(forms::Env().Dialogs(),
+             "Printed into " + outcome.replacedFile->string() +
+                 ": the file of that name that was there before is replaced.",
+             ui::Buttons::OK, ui::Icon::Information, title);
+}
+
+void ReportPrintOutcome(const PrintOutcome& outcome) {
+  if (outcome) return ReportReplacedFile(outcome, common::WorkbenchTitle);
   if (!forms::Env().Printing().HasPrinter()) return ShowPrintWarning(NoPrinterText);
   ReportPrintFailure(*outcome.failure);
 }
@@ -38,16 +58,18 @@ PrintOutcome PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& ch
   forms::HourglassPointer busy;
   // Charts print on white paper, not on their black screen backdrop.
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 255, 255, 255);
-  PrintOutcome outcome;
-  try {
-    if (!charts.empty()) Wait(1);
-    for (int copy = 0; copy < PrintCopies; ++copy) {
-      forms::Env().Printing().PrintForm(form);
-      Wait(secondsAfterCopy.value_or(charts.empty() ? 1.0f : 2.0f));
+  PrintOutcome outcome = PrintDocument([&] {
+    try {
+      if (!charts.empty()) Wait(1);
+      for (int copy = 0; copy < PrintCopies; ++copy) {
+        forms::Env().Printing().PrintForm(form);
+        Wait(secondsAfterCopy.value_or(charts.empty() ? 1.0f : 2.0f));
+      }
+    } catch (const std::runtime_error& error) {
+      return PrintOutcome{PrintFailure{kPrinterErrorNumber, error.what()}, std::nullopt};
     }
-  } catch (const std::runtime_error& error) {
-    outcome.failure = PrintFailure{kPrinterErrorNumber, error.what()};
-  }
+    return PrintOutcome{};
+  });
   for (forms::Chart* chart : charts) SetChartBackdropColor(*chart, 0, 0, 0);
   return outcome;
 }
@@ -55,7 +77,7 @@ PrintOutcome PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& ch
 bool PrintScreenOrReport(forms::Form& form, const std::vector<forms::Chart*>& charts,
                          std::optional<float> secondsAfterCopy) {
   const PrintOutcome outcome = PrintScreen(form, charts, secondsAfterCopy);
-  ReportPrinterFailure(outcome);
+  ReportPrintOutcome(outcome);
   return static_cast<bool>(outcome);
 }
 

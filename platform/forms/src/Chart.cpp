@@ -118,69 +118,102 @@ int DecimalsOf(const std::string& pattern) {
                                         [](char c) { return c == '0' || c == '#'; }));
 }
 
-// A set range too narrow for the labels of its divisions to differ (a series that never changes
-// gives an empty one, and the labels would all read the same) is widened about its middle: each
-// division spans two units of the labels' last digit, or the range one whole unit where the
-// labels have no pattern. The series then lies inside the axis, its labels telling values apart.
-void WidenForDistinctLabels(const AxisSettings& settings, int divisions, double& minimum,
-                            double& maximum) {
-  const double least = settings.labelFormat.empty()
-                           ? 1.0
-                           : 2 * divisions * std::pow(10.0, -DecimalsOf(settings.labelFormat));
-  if (maximum - minimum >= least) return;
-  const double middle = (minimum + maximum) / 2;
-  minimum = middle - least / 2;
-  maximum = middle + least / 2;
+// The pattern of value labels by the size of the values an axis spans: four decimals under 10,
+// three under 100, two under 1000, else one.
+std::string PatternByMagnitude(double largest) {
+  if (largest < 10) return "###0.0000";
+  if (largest < 100) return "###0.000";
+  if (largest < 1000) return "###0.00";
+  return "###0.0";
 }
 
-// The labels of an axis without a number pattern show as many decimals as tell labels `interval`
-// apart and no more. The axis reserves the width of its labels as written through its format, so
-// a label is never wider than its room (without a format it would reserve the width of fewer
-// decimals than it writes, and cut every label short).
-std::string DecimalsFormatFor(double interval) {
-  const int decimals =
-      interval > 0 ? std::max(0, static_cast<int>(std::ceil(-std::log10(interval) - 1e-9))) : 0;
-  return "%." + std::to_string(decimals) + "f";
+// Where the labels of a value axis stand and what they read.
+struct ValueTicks {
+  double minimum = 0;  // the labelled ends
+  double maximum = 1;
+  double step = 1;  // between neighbouring labels
+  int decimals = 0;
+};
+
+// A nice step for `divisions` parts of `span`: 1, 2, 2.5 or 5 times a power of ten, at least
+// `least`.
+double NiceStep(double span, int divisions, double least) {
+  const double raw = std::max(span / divisions, least);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (factor * power >= raw * (1 - 1e-9)) return factor * power;
+  }
+  return 10 * power;
 }
 
-// The room a value axis leaves beyond either end of its range, as a share of the range: a line at
-// the range's end is drawn inside the plot, not on the frame that hides it.
+// The labels of a value axis. A set range keeps its ends and its divisions; an automatic one spans
+// the values it carries on nice steps. Either is first widened, about its middle, until each
+// division spans at least one unit of the labels' last digit, so that neighbouring labels differ
+// (a series that never changes gives an empty range). The labels read the values they mark, to
+// the decimals of the axis's pattern, or without one by the size of its values.
+ValueTicks TicksOf(const AxisSettings& settings, double low, double high) {
+  const int divisions = std::max(1, settings.autoScale ? 5 : settings.majorDivisions);
+  double minimum = settings.autoScale ? low : settings.minimum;
+  double maximum = settings.autoScale ? high : settings.maximum;
+  if (!(minimum <= maximum)) {
+    minimum = 0;
+    maximum = 0;
+  }
+  const std::string pattern =
+      settings.labelFormat.empty()
+          ? PatternByMagnitude(std::max(std::fabs(minimum), std::fabs(maximum)))
+          : settings.labelFormat;
+  ValueTicks ticks;
+  ticks.decimals = DecimalsOf(pattern);
+  const double unit = std::pow(10.0, -ticks.decimals);
+  const double least = divisions * unit;
+  if (maximum - minimum < least * (1 - 1e-9)) {
+    // On whole units of the last digit, so that each label reads its value.
+    const double middle = (minimum + maximum) / 2;
+    minimum = std::round((middle - least / 2) / unit) * unit;
+    maximum = minimum + least;
+  }
+  if (settings.autoScale) {
+    const double step = NiceStep(maximum - minimum, divisions, unit);
+    const double first = std::floor(minimum / step + 1e-9) * step;
+    const double last = std::ceil(maximum / step - 1e-9) * step;
+    const int steps = std::max(1, static_cast<int>(std::lround((last - first) / step)));
+    ticks.minimum = first;
+    ticks.maximum = first + steps * step;
+    ticks.step = step;
+  } else {
+    ticks.minimum = minimum;
+    ticks.maximum = maximum;
+    ticks.step = (maximum - minimum) / divisions;
+  }
+  return ticks;
+}
+
+// The room a value axis leaves beyond either end of its labels, as a share of their range: a line
+// at the range's end is drawn inside the plot, not on the frame that hides it.
 constexpr double kEndRoom = 0.05;
 
-// Builds a value axis from its settings; an automatic axis spans the values it carries. Either
-// leaves room beyond its ends.
+// The value written with `decimals` decimals; a value that rounds to zero reads 0, never -0.
+QString ValueLabel(double value, int decimals) {
+  if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;
+  return QString::number(value, 'f', decimals);
+}
+
+// Builds a value axis from its settings (an automatic axis spans the values `low`..`high` it
+// carries): a label at each of its ticks, reading the tick's value to the pattern's decimals, and
+// room beyond its ends. The axis reserves the width of its widest label, so no label is cut.
 QValueAxis* MakeValueAxis(const AxisSettings& settings, double low, double high, Color text) {
-  auto* axis = new QValueAxis;
-  if (settings.autoScale) {
-    if (!(low <= high)) {
-      low = 0;
-      high = 1;
-    } else if (low == high) {
-      low -= 0.5;
-      high += 0.5;
-    }
-    const double room = (high - low) * kEndRoom;
-    axis->setRange(low - room, high + room);
-    axis->applyNiceNumbers();
-  } else {
-    const int divisions = std::max(1, settings.majorDivisions);
-    double minimum = settings.minimum;
-    double maximum = settings.maximum;
-    WidenForDistinctLabels(settings, divisions, minimum, maximum);
-    // The labels stay on the range's ends and its divisions; the axis reaches a little beyond.
-    const double room = (maximum - minimum) * kEndRoom;
-    axis->setRange(minimum - room, maximum + room);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(minimum);
-    axis->setTickInterval((maximum - minimum) / divisions);
-  }
-  if (settings.labelFormat.empty()) {
-    const double interval = axis->tickType() == QValueAxis::TicksDynamic
-                                ? axis->tickInterval()
-                                : (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
-    axis->setLabelFormat(QString::fromStdString(DecimalsFormatFor(interval)));
-  } else {
-    axis->setLabelFormat(QString::fromStdString(PrintfFormatOf(settings.labelFormat)));
+  const ValueTicks ticks = TicksOf(settings, low, high);
+  auto* axis = new QCategoryAxis;
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis->setTruncateLabels(false);
+  const double room = (ticks.maximum - ticks.minimum) * kEndRoom;
+  axis->setRange(ticks.minimum - room, ticks.maximum + room);
+  axis->setStartValue(ticks.minimum - room);
+  const int steps = static_cast<int>(std::lround((ticks.maximum - ticks.minimum) / ticks.step));
+  for (int k = 0; k <= steps; ++k) {
+    const double at = ticks.minimum + k * ticks.step;
+    axis->append(ValueLabel(at, ticks.decimals), at);
   }
   axis->setLabelsColor(ToQColor(text));
   axis->setGridLineColor(QColor(128, 128, 128));

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "Widgets.h"
 #include "WindowFrame.h"
@@ -74,17 +75,67 @@ bool QtPrinting::HasPrinter() const {
                                                         : !printer_.printerName().isEmpty();
 }
 
+QtPrinting::QtPrinting(QPrinter& printer) : printer_(printer) {}
+
+QtPrinting::~QtPrinting() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void QtPrinting::BeginDocument() {
+  ++depth_;
+}
+
+std::optional<std::filesystem::path> QtPrinting::EndDocument() {
+  if (depth_ > 0) --depth_;
+  if (depth_ > 0) return std::nullopt;
+  return Finish();
+}
+
+std::optional<std::filesystem::path> QtPrinting::Finish() {
+  failed_ = false;
+  const std::unique_ptr<QPrinter> job = std::move(job_);
+  const std::unique_ptr<QPainter> painter = std::move(painter_);
+  const std::optional<std::filesystem::path> replaced = std::exchange(replacing_, std::nullopt);
+  if (!painter || !painter->isActive()) return std::nullopt;
+  if (!painter->end()) throw std::runtime_error(WhyNotPrinted(*job));
+  return replaced;
+}
+
 void QtPrinting::PrintForm(const Form& form) {
   if (!HasPrinter()) throw std::runtime_error("no printer is set up");
-  const QImage image = form.Grab();
-  const std::unique_ptr<QPrinter> printer = PrinterLike(printer_);
-  QPainter painter;
-  if (!painter.begin(printer.get())) throw std::runtime_error(WhyNotPrinted(*printer));
-  const QRect page = painter.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  painter.drawImage(QRect(QPoint(0, 0), size), image);
-  if (!painter.end()) throw std::runtime_error(WhyNotPrinted(*printer));
+  // A failed page ends its document: the pages after it are not printed.
+  if (failed_) throw std::runtime_error(WhyNotPrinted(printer_));
+  BeginDocument();
+  try {
+    const QImage image = form.Grab();
+    if (!painter_) {
+      job_ = PrinterLike(printer_);
+      if (job_->outputFormat() == QPrinter::PdfFormat) {
+        const std::filesystem::path file = job_->outputFileName().toStdString();
+        std::error_code error;
+        if (std::filesystem::exists(file, error)) replacing_ = file;
+      }
+      painter_ = std::make_unique<QPainter>();
+      if (!painter_->begin(job_.get())) throw std::runtime_error(WhyNotPrinted(*job_));
+    } else if (!job_->newPage()) {
+      throw std::runtime_error(WhyNotPrinted(*job_));
+    }
+    const QRect page = painter_->viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter_->drawImage(QRect(QPoint(0, 0), size), image);
+  } catch (const std::runtime_error&) {
+    if (depth_ > 1) {
+      failed_ = true;
+    } else {
+      job_.reset();
+      painter_.reset();
+      replacing_.reset();
+    }
+    --depth_;
+    throw;
+  }
+  EndDocument();
 }
 
 void PrintToPdf(QPrinter& printer, const std::filesystem::path& file) {

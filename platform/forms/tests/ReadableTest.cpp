@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QValueAxis>
+#include <cmath>
 #include <string>
 
 #include "DesktopWidgets.h"
@@ -30,6 +31,7 @@
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Contrast.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/forms/testing/Readability.h"
 
 namespace torve::forms {
 namespace {
@@ -248,6 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Readable, AnAxisWideEnoughForItsLabelsKeepsItsRange) {
   testing::TestEnvironment env;
   Shown form;
+  form.Move(0, 0, 9000, 6000);
+  form.Chart1.Move(0, 0, 8000, 4000);
   form.Chart1.SetRowCount(3);
   for (int row = 1; row <= 3; ++row) form.Chart1.SetValue(row, 1, 50);
   AxisSettings axis;
@@ -263,11 +267,80 @@ TEST(Readable, AnAxisWideEnoughForItsLabelsKeepsItsRange) {
   auto* shown = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
   ASSERT_NE(shown, nullptr);
   // Its labels stay on 0, 100 and the divisions between; the axis reaches a twentieth beyond.
-  EXPECT_EQ(shown->tickAnchor(), 0);
-  EXPECT_EQ(shown->tickInterval(), 20);
+  EXPECT_EQ(ValueAxisLabels(*view), QStringList({"100.0", "80.0", "60.0", "40.0", "20.0", "0.0"}));
   EXPECT_EQ(shown->min(), -5);
   EXPECT_EQ(shown->max(), 105);
 }
+
+// A chart of one series swinging from `low` to `high`, its value axis as a screen sets it.
+struct LabelCase {
+  const char* what;
+  double low;
+  double high;
+  bool autoScale;
+  double minimum;  // the range a screen sets, when it does
+  double maximum;
+  const char* pattern;
+  int divisions;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class AxisLabelValues : public ::testing::TestWithParam<LabelCase> {};
+
+// Every label of a value axis reads the value it marks, to the decimals of its pattern or of the
+// values' size, and a set range wide enough for one unit of the labels' last digit a division is
+// kept as it is: a small signal is drawn over the plot's height, not flattened on a wider axis.
+TEST_P(AxisLabelValues, EachLabelReadsTheValueItMarksAndASetRangeIsKept) {
+  const LabelCase& c = GetParam();
+  testing::TestEnvironment env;
+  Shown form;
+  // As high as a chart of the data viewer with two on the page, which has ten divisions.
+  form.Move(0, 0, 9000, 8000);
+  form.Chart1.Move(0, 0, 8000, 6000);
+  form.Chart1.SetRowCount(21);
+  for (int row = 1; row <= 21; ++row) {
+    form.Chart1.SetValue(row, 1, c.low + (c.high - c.low) * (row - 1) / 20);
+  }
+  AxisSettings axis;
+  axis.autoScale = c.autoScale;
+  axis.minimum = c.minimum;
+  axis.maximum = c.maximum;
+  axis.labelFormat = c.pattern;
+  axis.majorDivisions = c.divisions;
+  form.Chart1.SetAxis(AxisId::Y, axis);
+  form.Show();
+  form.Chart1.Refresh();
+  EXPECT_EQ(testing::UnreadableTexts(form), std::vector<std::string>{});
+  if (c.autoScale) return;
+  QChartView* view = testing::ChartViewOf(form);
+  ASSERT_NE(view, nullptr);
+  auto* shown = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).front());
+  ASSERT_NE(shown, nullptr);
+  const double room = (c.maximum - c.minimum) / 20;
+  EXPECT_NEAR(shown->min(), c.minimum - room, 1e-9 * std::max(1.0, std::fabs(c.minimum)));
+  EXPECT_NEAR(shown->max(), c.maximum + room, 1e-9 * std::max(1.0, std::fabs(c.maximum)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readable, AxisLabelValues,
+    ::testing::Values(
+        LabelCase{"range_6_without_pattern", 27, 33, false, 27, 33, "", 5},
+        LabelCase{"range_6_ten_divisions", 27, 33, false, 26.9, 33.1, "", 10},
+        LabelCase{"range_6_with_pattern", 27, 33, false, 27, 33, "###0.000", 5},
+        LabelCase{"range_0_85_without_pattern", 0.15, 1.0, false, 0.15, 1.0, "", 5},
+        LabelCase{"range_0_85_with_pattern", 0.15, 1.0, false, 0.15, 1.0, "###0.0000", 5},
+        LabelCase{"range_0_00006_in_a_span_of_0_1", 0.00012, 0.00018, false, -0.04985, 0.05015, "",
+                  10},
+        LabelCase{"range_0_00006_in_a_span_of_0_0005", 0.00012, 0.00018, false, -0.0001, 0.0004,
+                  "###0.0000", 5},
+        LabelCase{"span_0_025_across_zero", -0.003, 0.002, false, -0.013, 0.012, "###0.0000", 5},
+        LabelCase{"range_6_scaled_by_the_chart", 27, 33, true, 0, 0, "", 5},
+        LabelCase{"range_0_85_scaled_by_the_chart", 0.15, 1.0, true, 0, 0, "", 5},
+        LabelCase{"range_0_00006_scaled_by_the_chart", 0.00012, 0.00018, true, 0, 0, "", 5}),
+    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.what); });
 
 // A frame is drawn in its back colour over what lies under it.
 // A text colour that does not read on its background is drawn darker on a light one and lighter on

@@ -43,12 +43,18 @@ bool PrintAllPages(forms::Form& form, forms::ControlArray<forms::Chart>& charts,
     return false;
   }
   forms::HourglassPointer busy;
-  for (int page = 0; page < *pages; ++page) {
-    if (!PrintIdentScreen(form, PageCharts(charts, chartsPerPage))) return false;
-    screens::Wait(kSecondsAfterPage);
-    next();
-  }
-  return true;
+  const screens::PrintOutcome outcome = screens::PrintDocument([&] {
+    for (int page = 0; page < *pages; ++page) {
+      const screens::PrintOutcome printed =
+          screens::PrintScreen(form, PageCharts(charts, chartsPerPage), kSecondsAfterCopy);
+      if (!printed) return printed;
+      screens::Wait(kSecondsAfterPage);
+      next();
+    }
+    return screens::PrintOutcome{};
+  });
+  screens::ReportPrintOutcome(outcome);
+  return static_cast<bool>(outcome);
 }
 
 void CopyClickedChart(int kind, int index, forms::ControlArray<forms::Chart>& dataCharts,

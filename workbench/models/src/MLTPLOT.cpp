@@ -632,11 +632,15 @@ std::vector<forms::Chart*> MLTPLOT::PageCharts() {
 }
 
 void MLTPLOT::mnuPrintAll_Click() {
-  for (int p = 0; p < std::max(1, page_.ChartPages); ++p) {
-    if (!screens::PrintScreenOrReport(*this, PageCharts())) return;
-    screens::Wait(1);
-    mnuNEXT_Click();
-  }
+  screens::ReportPrintOutcome(screens::PrintDocument([this] {
+    for (int p = 0; p < std::max(1, page_.ChartPages); ++p) {
+      const screens::PrintOutcome printed = screens::PrintScreen(*this, PageCharts());
+      if (!printed) return printed;
+      screens::Wait(1);
+      mnuNEXT_Click();
+    }
+    return screens::PrintOutcome{};
+  }));
 }
 
 void MLTPLOT::mnuPrintScreen_Click() {

@@ -286,7 +286,7 @@ void RESULTS::mnuPrintScreen_Click() {
 
 void RESULTS::mnuPrintAll_Click() {
   LblStatusShow.SetVisible(false);  // the pages change
-  screens::ReportPrinterFailure(pages_->PrintAll());
+  screens::ReportPrintOutcome(pages_->PrintAll());
 }
 
 void RESULTS::mnuPSetup_Click() {

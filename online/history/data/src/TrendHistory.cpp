@@ -1,7 +1,11 @@
 #include "torve/history/TrendHistory.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "torve/common/Helpers.h"
 #include "torve/history/HistoryTables.h"
@@ -27,95 +31,184 @@ void ClearTrends(const TrendCounts& counts, int horizon, TrendArrays& t) {
   }
 }
 
-// The select list of the walk and, in the same order, the trend each column fills: per MV its
-// value and limits (positions 6(k-1)+3..+5) and per DV its value (6 NumMV + 2 + d) from
-// Service_Factors, per CV its value and limits (6(j-1)+2..+4) from CV_Factors.
-std::string SelectList(const TableColumns& service, const TableColumns& cv,
-                       const TrendCounts& counts, TrendArrays& t,
-                       std::vector<TrendSource>& sources) {
-  std::string list = "s.\"Date_Time\"";
-  const auto add = [&](const TableColumns& table, const char* alias, int position,
-                       TrendTable& trend, int variable) {
-    list += ", " + table.QualifiedAt(alias, position);
+// The columns of one table's walk and, in the same order, the trend each fills.
+struct TableWalk {
+  std::string list = "\"Date_Time\"";
+  std::vector<TrendSource> sources;
+  void Add(const TableColumns& table, int position, TrendTable& trend, int variable) {
+    list += ", " + table.QualifiedAt("t", position);
     sources.push_back({&trend, variable});
-  };
+  }
+  // The table's records after its header, newest first in the order they were written.
+  db::Statement Start(db::Database& database, const char* table) const {
+    const std::string name = db::QuoteIdentifier(table);
+    return database.Prepare("SELECT " + list + " FROM " + name + " AS t WHERE t.rowid > " +
+                            "(SELECT min(rowid) FROM " + name + ") ORDER BY t.rowid DESC");
+  }
+};
+
+// Per MV its value and limits (positions 6(k-1)+3..+5) and per DV its value (6 NumMV + 2 + d)
+// from Service_Factors.
+TableWalk ServiceWalk(const TableColumns& service, const TrendCounts& counts, TrendArrays& t) {
+  TableWalk walk;
   for (int k = 1; k <= counts.NumMV; ++k) {
-    add(service, "s", 6 * (k - 1) + 3, t.TrendMvValue, k);
-    add(service, "s", 6 * (k - 1) + 4, t.TrendMvHighLimit, k);
-    add(service, "s", 6 * (k - 1) + 5, t.TrendMvLowLimit, k);
+    walk.Add(service, 6 * (k - 1) + 3, t.TrendMvValue, k);
+    walk.Add(service, 6 * (k - 1) + 4, t.TrendMvHighLimit, k);
+    walk.Add(service, 6 * (k - 1) + 5, t.TrendMvLowLimit, k);
   }
   for (int d = 1; d <= counts.NumDV; ++d) {
-    add(service, "s", 6 * counts.NumMV + 2 + d, t.TrendDvValue, d);
+    walk.Add(service, 6 * counts.NumMV + 2 + d, t.TrendDvValue, d);
   }
+  return walk;
+}
+
+// Per CV its value and limits (positions 6(j-1)+2..+4) from CV_Factors.
+TableWalk CvWalk(const TableColumns& cv, const TrendCounts& counts, TrendArrays& t) {
+  TableWalk walk;
   for (int j = 1; j <= counts.NumCV; ++j) {
-    add(cv, "c", 6 * (j - 1) + 2, t.TrendCvValue, j);
-    add(cv, "c", 6 * (j - 1) + 3, t.TrendCvHighLimit, j);
-    add(cv, "c", 6 * (j - 1) + 4, t.TrendCvLowLimit, j);
+    walk.Add(cv, 6 * (j - 1) + 2, t.TrendCvValue, j);
+    walk.Add(cv, 6 * (j - 1) + 3, t.TrendCvHighLimit, j);
+    walk.Add(cv, 6 * (j - 1) + 4, t.TrendCvLowLimit, j);
   }
-  return list;
+  return walk;
+}
+
+// One record as read: its Date_Time text and its values in the order of its walk's sources.
+struct WalkedRecord {
+  std::string stamp;
+  std::vector<float> values;
+};
+
+WalkedRecord Current(const db::Statement& walk, std::size_t columns) {
+  WalkedRecord record{walk.Text(0), {}};
+  for (std::size_t c = 1; c <= columns; ++c) {
+    const int column = static_cast<int>(c);
+    record.values.push_back(walk.IsNull(column) ? 0.0f : static_cast<float>(walk.Double(column)));
+  }
+  return record;
+}
+
+// The CV_Factors records met walking newest first, read a few ahead of the Service_Factors walk
+// so that a record missing from either table leaves the others paired.
+class CvPartners {
+ public:
+  CvPartners(db::Statement walk, std::size_t columns) : walk_(std::move(walk)), columns_(columns) {}
+  // The next record of the walk stamped `stamp`, within a few records; the records passed over
+  // had no Service_Factors partner. Nothing when none is that near.
+  std::optional<WalkedRecord> PartnerOf(const std::string& stamp) {
+    for (std::size_t i = 0; i < kLookAhead; ++i) {
+      if (i == ahead_.size()) {
+        if (!walk_.Step()) break;
+        ahead_.push_back(Current(walk_, columns_));
+      }
+      if (ahead_[i].stamp == stamp) {
+        WalkedRecord partner = std::move(ahead_[i]);
+        ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<long>(i) + 1);
+        return partner;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::size_t kLookAhead = 3;
+  db::Statement walk_;
+  std::size_t columns_;
+  std::deque<WalkedRecord> ahead_;
+};
+
+// The instant a record's text names: of two readings (the hour the clock is set back) the later
+// one not after `notAfter`, the instant of the record written after it; a record ahead of that
+// takes its earliest reading.
+std::optional<long long> InstantOf(const std::string& stamp, long long notAfter) {
+  const std::vector<long long> instants = InstantsOfStamp(stamp);
+  if (instants.empty()) return std::nullopt;
+  for (auto at = instants.rbegin(); at != instants.rend(); ++at) {
+    if (*at <= notAfter) return *at;
+  }
+  return instants.front();
+}
+
+void Put(const std::vector<TrendSource>& sources, const std::vector<float>& values, int point) {
+  for (std::size_t c = 0; c < sources.size(); ++c) {
+    (*sources[c].table)(sources[c].variable, point) = values[c];
+  }
+}
+
+void CopyPoint(const std::vector<TrendSource>& sources, int from, int to) {
+  for (const TrendSource& source : sources) {
+    (*source.table)(source.variable, to) = (*source.table)(source.variable, from);
+  }
 }
 
 }  // namespace
 
-int ReadTrendRecords(db::Database& database, const TrendCounts& counts, int horizon,
-                     LocalSeconds now, ui::Clock& clock, const StopRequested& stopped,
-                     TrendArrays& trends) {
+TrendSpan ReadTrendRecords(db::Database& database, const TrendCounts& counts, int horizon,
+                           int stepSeconds, long long now, ui::Clock& clock,
+                           const StopRequested& stopped, TrendArrays& trends) {
   horizon = std::clamp(horizon, 0, MaxTrendPoint - 1);
+  stepSeconds = std::max(1, stepSeconds);
   ClearTrends(counts, horizon, trends);
   const TableColumns service(database, ServiceFactorsTable);
   const TableColumns cv(database, CvFactorsTable);
-  if (service.Empty() || cv.Empty()) return 0;
-  const auto header = HeaderStamp(database, ServiceFactorsTable);
-  if (!header || horizon <= 0) return 0;
+  if (service.Empty() || cv.Empty() || horizon <= 0) return {};
 
-  std::vector<TrendSource> sources;
-  const std::string list = SelectList(service, cv, counts, trends, sources);
-  db::Statement walk = database.Prepare(
-      "SELECT " + list + " FROM \"Service_Factors\" AS s LEFT JOIN \"CV_Factors\" AS c ON " +
-      "c.\"Date_Time\" = s.\"Date_Time\" WHERE s.\"Date_Time\" > ?1 " +
-      "ORDER BY s.\"Date_Time\" DESC LIMIT ?2");
-  walk.Bind(1, std::string_view(*header)).Bind(2, static_cast<std::int64_t>(horizon));
+  const TableWalk serviceWalk = ServiceWalk(service, counts, trends);
+  const TableWalk cvWalk = CvWalk(cv, counts, trends);
+  db::Statement walk = serviceWalk.Start(database, ServiceFactorsTable);
+  CvPartners partners(cvWalk.Start(database, CvFactorsTable), cvWalk.sources.size());
+  const long long window = static_cast<long long>(horizon) * stepSeconds;
 
-  // Every record of the last `horizon` minutes, those of the present minute too: a controller
-  // that runs every few seconds writes many records a minute, all of them history to draw. A
-  // record stamped ahead of now (a clock set back) or older than that ends the walk.
-  int lowest = 0;
-  for (int point = horizon; point > 0 && walk.Step(); --point) {
-    if (point != horizon) {
-      const auto stamp = ParseStamp(walk.Text(0));
-      const long long age = stamp ? MinutesBetween(*stamp, now) : -1;
-      if (age < 0 || age > horizon) break;
+  std::vector<bool> recorded(static_cast<std::size_t>(horizon) + 1, false);
+  TrendSpan span;
+  long long notAfter = now;
+  while (walk.Step()) {
+    const WalkedRecord record = Current(walk, serviceWalk.sources.size());
+    const std::optional<long long> instant = InstantOf(record.stamp, notAfter);
+    if (!instant) continue;
+    notAfter = std::min(notAfter, *instant);
+    const long long age = std::max(0LL, now - *instant);
+    if (age >= window) break;
+    const int point = horizon - static_cast<int>(age / stepSeconds);
+    const std::optional<WalkedRecord> partner = partners.PartnerOf(record.stamp);
+    if (!recorded[static_cast<std::size_t>(point)]) {
+      recorded[static_cast<std::size_t>(point)] = true;
+      Put(serviceWalk.sources, record.values, point);
+      if (partner) Put(cvWalk.sources, partner->values, point);
+      span.oldest = span.oldest == 0 ? point : std::min(span.oldest, point);
+      span.newest = std::max(span.newest, point);
     }
-    for (std::size_t c = 0; c < sources.size(); ++c) {
-      const int column = static_cast<int>(c) + 1;
-      (*sources[c].table)(sources[c].variable, point) =
-          walk.IsNull(column) ? 0.0f : static_cast<float>(walk.Double(column));
-    }
-    lowest = point;
-    if (point % PointsPerPause == 0) {
+    // Records stamped ahead of the ones written after them all land on one point: the walk is
+    // bounded by one record a second over the horizon.
+    if (++span.records % PointsPerPause == 0) {
       common::WaitSeconds(clock, PauseSeconds);
       if (stopped && stopped()) break;
     }
+    if (span.records > window) break;
   }
-  if (lowest == 0) return 0;
-  for (const TrendSource& source : sources) {
-    const float oldest = (*source.table)(source.variable, lowest);
-    for (int p = 1; p < lowest; ++p) (*source.table)(source.variable, p) = oldest;
+  if (span.records == 0) return span;
+  for (const std::vector<TrendSource>* sources : {&serviceWalk.sources, &cvWalk.sources}) {
+    for (int p = span.oldest + 1; p <= span.newest; ++p) {
+      if (!recorded[static_cast<std::size_t>(p)]) CopyPoint(*sources, p - 1, p);
+    }
+    for (int p = 1; p < span.oldest; ++p) CopyPoint(*sources, span.oldest, p);
   }
-  return lowest;
+  return span;
 }
 
-int Hist_Data(const std::filesystem::path& database, const TrendCounts& counts, int horizon,
-              ui::Clock& clock, const StopRequested& stopped, TrendArrays& trends) {
+TrendSpan Hist_Data(const std::filesystem::path& database, const TrendCounts& counts, int horizon,
+                    int stepSeconds, ui::Clock& clock, const StopRequested& stopped,
+                    TrendArrays& trends) {
   ClearTrends(counts, std::clamp(horizon, 0, MaxTrendPoint - 1), trends);
   auto history = OpenHistoryForReading(database, clock, stopped);
-  if (!history) return 0;
+  if (!history) return {};
   try {
-    return ReadTrendRecords(*history, counts, horizon, LocalSecondsOf(clock.Now()), clock, stopped,
-                            trends);
+    const long long now =
+        std::chrono::duration_cast<std::chrono::seconds>(clock.Now().time_since_epoch()).count();
+    return ReadTrendRecords(*history, counts, horizon, stepSeconds, now, clock, stopped, trends);
   } catch (const db::DbError&) {
     // What was read stays; the rest stays 0.
-    return 0;
+    return {};
   }
 }
 

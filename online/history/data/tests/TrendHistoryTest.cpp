@@ -1,4 +1,5 @@
-// The trend reading: which records reach which points, in time order, paired by time.
+// The trend reading: which records reach which points, each at its own time, walked in the order
+// they were written and paired by that order and their stamps.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@ namespace torve::history::testing {
 namespace {
 
 constexpr int H = 30;
+constexpr int Step = 60;  // seconds a point
 
 struct Record {
   long long seconds;  // from now
@@ -22,8 +24,9 @@ struct Record {
 
 struct TrendCase {
   const char* name;
-  std::vector<Record> records;  // in the order they are added to the tables
-  std::vector<float> mvRead;    // MV1 at points H, H - 1, ... as read
+  std::vector<Record> records;  // in the order they are written to the tables
+  int emptyAtEnd;               // points at the newest end without a record (0)
+  std::vector<float> mvRead;    // MV1 at points H, H - 1, ... down to the oldest record's
   std::vector<float> cvRead;    // CV1 at the same points (0: no partner)
 };
 
@@ -51,8 +54,8 @@ class TrendHistoryTest : public HistoryFixture {
   }
   // The present minute half gone, so that records a few seconds old share it with now.
   void HalfAMinuteOn() { env.Advance(std::chrono::seconds(30)); }
-  int Read(TrendArrays& trends, const StopRequested& stopped = nullptr) {
-    return Hist_Data(Db(), {2, 2, 1}, H, env.clock, stopped, trends);
+  TrendSpan Read(TrendArrays& trends, const StopRequested& stopped = nullptr) {
+    return Hist_Data(Db(), {2, 2, 1}, H, Step, env.clock, stopped, trends);
   }
 };
 
@@ -61,12 +64,6 @@ float Expected(const std::vector<float>& read, int point) {
   if (read.empty()) return 0;
   const int index = H - point;
   return read[static_cast<std::size_t>(std::min<int>(index, static_cast<int>(read.size()) - 1))];
-}
-
-std::vector<Record> MinuteApart(int count) {
-  std::vector<Record> records;
-  for (int i = 1; i <= count; ++i) records.push_back({-60LL * (count + 1 - i), float(i)});
-  return records;
 }
 
 // `count` records `seconds` apart up to now, as a controller with that period writes them.
@@ -90,29 +87,37 @@ std::vector<float> Plus(std::vector<float> values, float add) {
 }
 
 const TrendCase kCases[] = {
-    {"HeaderOnly", {}, {}, {}},
-    {"TwentyRecordsAMinuteApart", MinuteApart(20), Descending(20, 20),
+    {"HeaderOnly", {}, 0, {}, {}},
+    {"TwentyRecordsAMinuteApart", SecondsApart(20, 60), 0, Descending(20, 20),
      Plus(Descending(20, 20), 10)},
-    {"NewestOneMinuteAhead", {{-120, 1}, {-60, 2}, {60, 3}}, {3, 2, 1}, {13, 12, 11}},
-    {"ARecordOfTheCurrentMinuteIsRead", {{-120, 1}, {0, 2}, {60, 3}}, {3, 2, 1}, {13, 12, 11}},
-    {"FiveSecondsApartEveryRecordIsRead", SecondsApart(20, 5), Descending(20, 20),
-     Plus(Descending(20, 20), 10)},
-    {"FiveSecondsApartTheNewestHorizonOfThemAreRead", SecondsApart(45, 5), Descending(45, H),
-     Plus(Descending(45, H), 10)},
-    {"ARecordAheadOfNowBelowTheNewestEndsTheWalk", {{-60, 1}, {60, 2}, {120, 3}}, {3}, {13}},
-    {"AGapLongerThanTheHorizonEndsTheWalk",
+    {"RecordsAheadOfNowAreAtNow", {{-120, 1}, {-60, 2}, {60, 3}}, 0, {3, 2, 1}, {13, 12, 11}},
+    {"OfTwoRecordsOfOnePointTheNewerIsShownAndAnEmptyPointHoldsTheValueBefore",
+     {{-120, 1}, {0, 2}, {60, 3}},
+     0,
+     {3, 1, 1},
+     {13, 11, 11}},
+    {"FiveSecondsApartEachPointShowsTheNewestOfItsMinute",
+     SecondsApart(20, 5),
+     0,
+     {20, 8},
+     {30, 18}},
+    {"FiveSecondsApartOverFourMinutes", SecondsApart(45, 5), 0, {45, 33, 21, 9}, {55, 43, 31, 19}},
+    {"ARecordOlderThanTheHorizonEndsTheWalk",
      {{-60LL * (H + 5), 1}, {-60LL * (H + 3), 2}, {-120, 3}, {-60, 4}},
-     {4, 3},
-     {14, 13}},
-    {"RecordsReusedInPlaceAreReadInTimeOrder",
+     1,
+     {0, 4, 3},
+     {0, 14, 13}},
+    {"RecordsWrittenOutOfTimeOrderAreEachAtTheirTime",
      {{-60, 5}, {-240, 2}, {-120, 4}, {-180, 3}},
-     {5, 4, 3, 2},
-     {15, 14, 13, 12}},
-    {"ANullReadsAsZero", {{-120, 1}, {-60, 2, true, true}}, {0, 1}, {12, 11}},
+     1,
+     {0, 5, 4, 3, 2},
+     {0, 15, 14, 13, 12}},
+    {"ANullReadsAsZero", {{-120, 1}, {-60, 2, true, true}}, 1, {0, 0, 1}, {0, 12, 11}},
     {"AMissingCvRecordLeavesTheCvsAtZero",
      {{-180, 1}, {-120, 2, false}, {-60, 3}},
-     {3, 2, 1},
-     {13, 0, 11}},
+     1,
+     {0, 3, 2, 1},
+     {0, 13, 0, 11}},
 };
 
 class TrendCases : public TrendHistoryTest, public ::testing::WithParamInterface<TrendCase> {};
@@ -124,50 +129,53 @@ TEST_P(TrendCases, DrawnSeriesAreTheRecords) {
   for (const Record& r : c.records) Add(r);
   TrendArrays trends;
   trends.TrendMvValue(1, 1) = 77;  // cleared by the reading
-  const int lowest = Read(trends);
-  EXPECT_EQ(lowest, c.mvRead.empty() ? 0 : H - static_cast<int>(c.mvRead.size()) + 1);
+  const TrendSpan span = Read(trends);
+  const int oldest = c.mvRead.empty() ? 0 : H - static_cast<int>(c.mvRead.size()) + 1;
+  EXPECT_EQ(span.oldest, oldest);
+  EXPECT_EQ(span.newest, c.mvRead.empty() ? 0 : H - c.emptyAtEnd);
   for (int p = 1; p <= H; ++p) {
     const float mv = Expected(c.mvRead, p);
     EXPECT_FLOAT_EQ(trends.TrendMvValue(1, p), mv) << "point " << p;
     EXPECT_FLOAT_EQ(trends.TrendCvValue(1, p), Expected(c.cvRead, p)) << "point " << p;
-    if (c.records.empty() || (p >= lowest && mv == 0)) continue;  // the NULL point
+    if (mv == 0) continue;  // no record there, or the NULL
     // The other series of the same records.
-    const float v = p >= lowest ? mv : c.mvRead.back();
-    EXPECT_FLOAT_EQ(trends.TrendMvHighLimit(1, p), v + 1000) << "point " << p;
-    EXPECT_FLOAT_EQ(trends.TrendMvLowLimit(1, p), v - 1000) << "point " << p;
-    EXPECT_FLOAT_EQ(trends.TrendMvValue(2, p), 2 * v) << "point " << p;
-    EXPECT_FLOAT_EQ(trends.TrendDvValue(1, p), v + 0.5f) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendMvHighLimit(1, p), mv + 1000) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendMvLowLimit(1, p), mv - 1000) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendMvValue(2, p), 2 * mv) << "point " << p;
+    EXPECT_FLOAT_EQ(trends.TrendDvValue(1, p), mv + 0.5f) << "point " << p;
   }
   EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H + 1), 0);
-  EXPECT_EQ(env.clock.Now(), start);  // no pause below 100 points
+  EXPECT_EQ(env.clock.Now(), start);  // no pause below 100 records
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrendCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrendHistoryTest, CvLimitsAndSecondCvComeFromTheirPositions) {
-  Add({-60, 4});
+  Add({0, 4});
   TrendArrays trends;
-  ASSERT_EQ(Read(trends), H);
+  ASSERT_EQ(Read(trends).oldest, H);
   EXPECT_FLOAT_EQ(trends.TrendCvHighLimit(1, H), 24);
   EXPECT_FLOAT_EQ(trends.TrendCvLowLimit(1, H), 4);
   EXPECT_FLOAT_EQ(trends.TrendCvValue(2, H), 12);
 }
 
-TEST_F(TrendHistoryTest, ADatabaseSetUpThisMinuteHasItsRecordsRead) {
+// The header record is the first of its table whatever its stamp: never read as a record.
+TEST_F(TrendHistoryTest, AHeaderStampedNowIsNeverReadAsARecord) {
   HalfAMinuteOn();
-  Execute("UPDATE \"Service_Factors\" SET \"Date_Time\" = '" + Stamp(-20) + "'");
+  Execute("UPDATE \"Service_Factors\" SET \"Date_Time\" = '" + Stamp(0) + "'");
   for (const Record& r : SecondsApart(3, 5)) Add(r);
   TrendArrays trends;
-  EXPECT_EQ(Read(trends), H - 2);
-  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H - 2), 1);
+  const TrendSpan span = Read(trends);
+  EXPECT_EQ(span.records, 3);
+  EXPECT_EQ(span.oldest, H);
   EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 3);
 }
 
 TEST_F(TrendHistoryTest, MoreColumnsAskedThanTheTablesHoldReadAsZero) {
-  Add({-60, 4});
+  Add({0, 4});
   TrendArrays trends;
-  EXPECT_EQ(Hist_Data(Db(), {3, 3, 1}, H, env.clock, nullptr, trends), H);
+  EXPECT_EQ(Hist_Data(Db(), {3, 3, 1}, H, Step, env.clock, nullptr, trends).oldest, H);
   EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 4);
   // MV3's columns would be those of DV1 and beyond; CV3's do not exist.
   EXPECT_FLOAT_EQ(trends.TrendCvValue(3, H), 0);
@@ -182,7 +190,7 @@ TEST_P(UnreadableDatabase, IsTriedSixTimesTwoSecondsApartThenChartsAreZero) {
   trends.TrendMvValue(1, H) = 9;
   std::filesystem::path path = temp / "other.mdb";
   if (*GetParam() != '\0') std::ofstream(path) << GetParam();
-  EXPECT_EQ(Hist_Data(path, {2, 2, 1}, H, env.clock, nullptr, trends), 0);
+  EXPECT_EQ(Hist_Data(path, {2, 2, 1}, H, Step, env.clock, nullptr, trends).records, 0);
   ExpectWaited(online::testing::TestStart(), 12);
   EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 0);
   if (*GetParam() == '\0') {
@@ -193,19 +201,20 @@ TEST_P(UnreadableDatabase, IsTriedSixTimesTwoSecondsApartThenChartsAreZero) {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableDatabase,
                          ::testing::Values("", "this text is no database, only some words"));
 
-TEST_F(TrendHistoryTest, EveryHundredthPointPausesAndAStopEndsTheReading) {
+TEST_F(TrendHistoryTest, EveryHundredthRecordPausesAndAStopEndsTheReading) {
   const int horizon = 250;
-  for (int i = 1; i <= horizon; ++i) Add({-60LL * (horizon + 1 - i), float(i)});
+  for (int i = 1; i <= horizon; ++i) Add({-60LL * (horizon - i), float(i)});
   TrendArrays trends;
-  EXPECT_EQ(Hist_Data(Db(), {2, 2, 1}, horizon, env.clock, nullptr, trends), 1);
+  EXPECT_EQ(Hist_Data(Db(), {2, 2, 1}, horizon, Step, env.clock, nullptr, trends).oldest, 1);
   ExpectWaited(online::testing::TestStart(), 2);
   EXPECT_FLOAT_EQ(trends.TrendMvValue(1, 1), 1);
 
   const auto before = env.clock.Now();
   int pauses = 0;
   EXPECT_EQ(Hist_Data(
-                Db(), {2, 2, 1}, horizon, env.clock, [&] { return ++pauses == 1; }, trends),
-            200);
+                Db(), {2, 2, 1}, horizon, Step, env.clock, [&] { return ++pauses == 1; }, trends)
+                .oldest,
+            horizon - 99);
   ExpectWaited(before, 1);
 }
 

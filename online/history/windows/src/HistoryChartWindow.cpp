@@ -182,7 +182,7 @@ void HistoryChartWindow::DrawPageChart(int index, int number) {
   forms::Chart& chart = MSChart1[index];
   chart.SetBackdropColor(forms::colors::Black);
   chart.SetBackColor(forms::colors::Black);
-  screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1);
+  screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1, screens::kOnlineLeastSpan);
   screens::MarkLimitLines(chart);
   // Each line in its legend's colour: value, high limit, low limit.
   const forms::Label* legend[] = {&Label5, &Label4, &Label1};
@@ -203,22 +203,23 @@ void HistoryChartWindow::PSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void HistoryChartWindow::ReportPrintFailure(const screens::PrintOutcome& outcome) {
+void HistoryChartWindow::ReportPrintOutcome(const screens::PrintOutcome& outcome) {
   if (!outcome) console::ShowPrintError(outcome.failure->number, outcome.failure->description);
+  screens::ReportReplacedFile(outcome, online::OnlineTitle);
 }
 
 void HistoryChartWindow::PrintScreen_Click() {
   if (!pagesReady_ || busy_ > 0) return;
   BusyScope busy(busy_);
   screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
-  ReportPrintFailure(screens::PrintScreen(*this, pages_->PageCharts()));
+  ReportPrintOutcome(screens::PrintScreen(*this, pages_->PageCharts()));
 }
 
 void HistoryChartWindow::PrintAll_Click() {
   if (!pagesReady_ || busy_ > 0) return;
   BusyScope busy(busy_);
   screens::PrintCopies = static_cast<std::int16_t>(state.PrintCopies);
-  ReportPrintFailure(pages_->PrintAll());
+  ReportPrintOutcome(pages_->PrintAll());
 }
 
 void HistoryChartWindow::PrintFile_Click() {

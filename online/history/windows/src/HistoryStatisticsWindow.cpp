@@ -12,6 +12,7 @@
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryOpen.h"
 #include "torve/history/HistoryTexts.h"
+#include "torve/online/Messages.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
@@ -201,10 +202,9 @@ void HistoryStatisticsWindow::mnuPSetup_Click() {
 
 void HistoryStatisticsWindow::mnuPrintScreen_Click() {
   screens::PrintCopies = 1;
-  if (const screens::PrintOutcome outcome = screens::PrintScreen(*this, {}, PrintWaitSeconds);
-      !outcome) {
-    console::ShowPrintError(outcome.failure->number, outcome.failure->description);
-  }
+  const screens::PrintOutcome outcome = screens::PrintScreen(*this, {}, PrintWaitSeconds);
+  if (!outcome) console::ShowPrintError(outcome.failure->number, outcome.failure->description);
+  screens::ReportReplacedFile(outcome, online::OnlineTitle);
 }
 
 void HistoryStatisticsWindow::mnuPrintFile_Click() {

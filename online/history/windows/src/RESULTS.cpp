@@ -1,5 +1,7 @@
 #include "torve/history/RESULTS.h"
 
+#include <algorithm>
+
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
@@ -54,20 +56,26 @@ void RESULTS::Hist_Data() {
   const common::TagTable& tags = state.Displayed.Tags;
   const std::filesystem::path database =
       state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
-  firstRecorded_ = history::Hist_Data(
-      database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), forms::Env().Clock(),
-      [this] { return Closing(); }, Trends);
+  recorded_ = history::Hist_Data(
+      database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), StepSeconds(),
+      forms::Env().Clock(), [this] { return Closing(); }, Trends);
   // A line needs two points: without them the page says why none is drawn.
-  if (firstRecorded_ == 0) lblNoRecords.SetCaption(NoRecordsCaption);
-  if (firstRecorded_ == Horizon()) lblNoRecords.SetCaption(OneRecordCaption);
-  lblNoRecords.SetVisible(firstRecorded_ == 0 || firstRecorded_ == Horizon());
+  const bool onePoint = recorded_.oldest != 0 && recorded_.oldest == recorded_.newest;
+  if (recorded_.oldest == 0) lblNoRecords.SetCaption(NoRecordsCaption);
+  if (onePoint) lblNoRecords.SetCaption(OneRecordCaption);
+  lblNoRecords.SetVisible(recorded_.oldest == 0 || onePoint);
+}
+
+int RESULTS::StepSeconds() const {
+  return std::max(1, static_cast<int>(state.Displayed.Model.DataInterval));
 }
 
 int RESULTS::FillChart(int number, screens::ChartSettings& settings) {
   const int series = FillSeries(number, settings);
-  // The reading repeats the oldest record back to point 1: those points have none of their own.
-  const int unrecorded = firstRecorded_ == 0 ? Horizon() + 1 : firstRecorded_ - 1;
-  for (int p = 1; p <= unrecorded; ++p) {
+  // Only the time between the oldest and the newest record is drawn: before the one and after the
+  // other the history holds nothing to show.
+  for (int p = 1; p <= Horizon() + 1; ++p) {
+    if (recorded_.oldest != 0 && p >= recorded_.oldest && p <= recorded_.newest) continue;
     for (int k = 1; k <= series; ++k) settings.PlotBuffer(p, k) = screens::ChartSettings::kGapMark;
   }
   return series;

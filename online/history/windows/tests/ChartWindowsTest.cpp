@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -13,6 +16,7 @@
 #include "torve/history/HistoryWindows.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Results.h"
+#include "torve/textio/DateTime.h"
 
 namespace torve::history::testing {
 namespace {
@@ -147,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DisplayFormat,
 TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
   PutResults();
   for (int i = 1; i <= 40; ++i) {
-    const std::string stamp = Stamp(-60LL * (41 - i));
+    const std::string stamp = Stamp(-60LL * (40 - i));
     const double wave = 50 + 10 * std::sin(i / 6.0);
     Insert("Service_Factors", stamp,
            {{"MV1", wave},
@@ -298,59 +302,124 @@ INSTANTIATE_TEST_SUITE_P(Histories, EmptyHistory,
                                            EmptyHistoryCase{"NoDatabase", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Histories of controllers that ran for a while: each trend draws a line through every point a
-// record filled, whatever the controller's period; where no line can be drawn the page says why.
+// Histories of controllers that ran for longer than the horizon: the page shows the time its
+// footer names, the horizon in the model's data interval, each record at the time it was written
+// and a line across the whole page; a point without a record of its own keeps the value before it.
 struct RecordedHistoryCase {
   const char* name;
+  int secondsApart;  // the controller's period
+  int dataInterval;  // the model's, the footer's unit
+  int horizon;
   int records;
-  int secondsApart;
-  const char* note;  // what the page says, or null for nothing
 };
 
 class RecordedHistory : public ChartWindowsTest,
                         public ::testing::WithParamInterface<RecordedHistoryCase> {};
 
-TEST_P(RecordedHistory, EachTrendDrawsItsRecordsOrThePageSaysWhyNot) {
+TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsTimeAcrossThePage) {
   const RecordedHistoryCase& c = GetParam();
   PutResults();
   state.RunFrequency = c.secondsApart;
-  // The present minute half gone, so that records a few seconds old share it with now.
+  state.Displayed.Model.DataInterval = c.dataInterval;
+  state.Displayed.ModelHorizon = c.horizon;
   env.Advance(std::chrono::seconds(30));
+  // Record i, written i periods after the first, holds the value i; the last is written now.
   for (int i = 1; i <= c.records; ++i) {
     const std::string stamp = Stamp(-static_cast<long long>(c.secondsApart) * (c.records - i));
-    Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 500}, {"MV1_Lo", -500}});
-    Insert("CV_Factors", stamp, {{"CV1", i}, {"CV1_Hi", 500}, {"CV1_Lo", -500}});
+    Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 5000}, {"MV1_Lo", -5000}});
+    Insert("CV_Factors", stamp, {{"CV1", i}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
   }
   RESULTS& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
+  EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = " + std::to_string(c.horizon) +
+                                    " Units; 1 Unit = " + std::to_string(c.dataInterval) + " SEC.");
   for (const int index : {0, 2}) {  // CV1 and MV1
-    const forms::Chart& chart = w.MSChart1[index];
-    for (int series = 1; series <= 3; ++series) {
-      const std::vector<double> line = chart.Series(series);
-      ASSERT_GE(line.size(), static_cast<std::size_t>(H));
-      int drawn = 0;
-      for (int p = 1; p <= H; ++p) {
-        drawn += line[static_cast<std::size_t>(p - 1)] > screens::ChartSettings::kGapMark ? 1 : 0;
+    const std::vector<double> line = w.MSChart1[index].Series(1);
+    ASSERT_GE(line.size(), static_cast<std::size_t>(c.horizon));
+    // The oldest record within the horizon, and the point of its time.
+    const long long window = static_cast<long long>(c.horizon) * c.dataInterval;
+    const long long oldestAge = (window - 1) / c.secondsApart * c.secondsApart;
+    const int oldestPoint = c.horizon - static_cast<int>(oldestAge / c.dataInterval);
+    int wrong = 0;
+    for (int p = 1; p <= c.horizon; ++p) {
+      // Point p stands for the unit that began (horizon - p + 1) units before now: it shows the
+      // newest record written at least (horizon - p) units ago; before the oldest record of the
+      // horizon nothing.
+      const long long age = static_cast<long long>(c.horizon - p) * c.dataInterval;
+      const long long periodsAgo = (age + c.secondsApart - 1) / c.secondsApart;
+      const double expected = p < oldestPoint ? screens::ChartSettings::kGapMark
+                                              : static_cast<double>(c.records - periodsAgo);
+      if (line[static_cast<std::size_t>(p - 1)] != expected && ++wrong <= 3) {
+        ADD_FAILURE() << "chart " << index << " point " << p << " shows "
+                      << line[static_cast<std::size_t>(p - 1)] << ", recorded " << expected;
       }
-      // Every record the horizon has room for.
-      EXPECT_EQ(drawn, std::min(c.records, H)) << "chart " << index << " line " << series;
     }
-    EXPECT_DOUBLE_EQ(chart.Series(1)[H - 1], c.records);
+    EXPECT_EQ(wrong, 0) << "chart " << index << ": points not showing the record of their time";
   }
-  EXPECT_EQ(w.lblNoRecords.Visible(), c.note != nullptr);
-  if (c.note != nullptr) {
-    EXPECT_EQ(w.lblNoRecords.Caption(), c.note);
-  }
-  EXPECT_FALSE(w.lblNoRecords.IsCaptionCut());
+  EXPECT_FALSE(w.lblNoRecords.Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, RecordedHistory,
-    ::testing::Values(RecordedHistoryCase{"FiveSecondsApartOverMoreThanTheHorizon", 80, 5, nullptr},
-                      RecordedHistoryCase{"FiveSecondsFirstMinute", 10, 5, nullptr},
-                      RecordedHistoryCase{"AMinuteApart", 20, 60, nullptr},
-                      RecordedHistoryCase{"OneRecord", 1, 5, OneRecordCaption}),
+    ::testing::Values(RecordedHistoryCase{"FiveSecondsAMinuteAUnit", 5, 60, 60, 800},
+                      RecordedHistoryCase{"AMinuteAMinuteAUnit", 60, 60, 60, 80},
+                      RecordedHistoryCase{"FourMinutesFourMinutesAUnit", 240, 240, 52, 60},
+                      RecordedHistoryCase{"FourMinutesAMinuteAUnit", 240, 60, 52, 20}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChartWindowsTest, OneRecordDrawsNoLineAndThePageSaysSo) {
+  PutResults();
+  Insert("Service_Factors", Stamp(0), {{"MV1", 1}, {"MV1_Hi", 500}, {"MV1_Lo", -500}});
+  Insert("CV_Factors", Stamp(0), {{"CV1", 1}, {"CV1_Hi", 500}, {"CV1_Lo", -500}});
+  RESULTS& w = OpenTrends();
+  EXPECT_TRUE(w.lblNoRecords.Visible());
+  EXPECT_EQ(w.lblNoRecords.Caption(), OneRecordCaption);
+  EXPECT_FALSE(w.lblNoRecords.IsCaptionCut());
+}
+
+// The hour the clock is set back in autumn: the local Date_Time texts of the last hour repeat
+// those written an hour before. The page shows every record of the horizon, each once, at its
+// own time, paired with its own CV record.
+TEST_F(ChartWindowsTest, TheRepeatedHourOfTheAutumnClockChangeShowsEachRecordAtItsTime) {
+  const char* zone = std::getenv("TZ");
+  const std::string before = zone == nullptr ? "" : zone;
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  PutResults();
+  // 02:45 local for the second time: 01:45 UTC on 2026-10-25, the clock went back at 03:00.
+  const ui::WallTime now = ui::WallTime(std::chrono::sys_days(std::chrono::year{2026} / 10 / 25) +
+                                        std::chrono::hours(1) + std::chrono::minutes(45));
+  env.Advance(std::chrono::duration_cast<ui::Milliseconds>(now - env.clock.Now()));
+  const int records = 120;  // a minute apart, the last now
+  for (int i = 1; i <= records; ++i) {
+    const textio::DateTimeFields t = textio::LocalFields(now - std::chrono::minutes(records - i));
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 5000}, {"MV1_Lo", -5000}});
+    Insert("CV_Factors", stamp, {{"CV1", i + 1000}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
+  }
+  RESULTS& w = OpenTrends();
+  const std::vector<double> mv = w.MSChart1[2].Series(1);
+  const std::vector<double> cv = w.MSChart1[0].Series(1);
+  int wrong = 0;
+  for (int p = 1; p <= H; ++p) {
+    const double expected = records - (H - p);
+    const double shownMv = mv[static_cast<std::size_t>(p - 1)];
+    const double shownCv = cv[static_cast<std::size_t>(p - 1)];
+    if ((shownMv != expected || shownCv != expected + 1000) && ++wrong <= 3) {
+      ADD_FAILURE() << "point " << p << " shows MV " << shownMv << ", CV " << shownCv
+                    << ", recorded " << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  if (before.empty()) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", before.c_str(), 1);
+  }
+  tzset();
+}
 
 TEST_F(ChartWindowsTest, ClosingWhileThePageIsReadStopsTheReading) {
   PutResults();

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "torve/forms/Chart.h"
@@ -80,38 +81,102 @@ void CheckLinesInside(std::vector<std::string>& found, const Chart& chart, QChar
   }
 }
 
+// A label the chart shows beside its plot, with the height in scene coordinates of its middle.
+struct ShownLabel {
+  double middle;
+  QString text;
+};
+
 // The labels the chart shows beside its plot on one side (left: the primary value axis, right: the
 // secondary one), top to bottom, as drawn.
-std::vector<QString> ValueAxisLabels(QChartView& view, bool right) {
+std::vector<ShownLabel> ValueAxisLabels(QChartView& view, bool right) {
   QChart& chart = *view.chart();
   const QRectF plot = chart.mapRectToScene(chart.plotArea());
-  std::vector<std::pair<double, QString>> labels;
+  std::vector<ShownLabel> labels;
   for (QGraphicsItem* item : view.scene()->items()) {
     auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-    if (text == nullptr || !text->isVisible() || chart.legend()->isAncestorOf(text)) continue;
+    if (text == nullptr || !text->isVisible() || chart.legend()->isAncestorOf(text) ||
+        text->toPlainText().trimmed().isEmpty()) {
+      continue;
+    }
     const QRectF at = text->sceneBoundingRect();
     const double middle = at.center().y();
     if (middle < plot.top() - at.height() / 2 || middle > plot.bottom() + at.height() / 2) continue;
     if (right ? at.left() < plot.right() : at.right() > plot.left()) continue;
-    labels.emplace_back(middle, text->toPlainText());
+    labels.push_back({middle, text->toPlainText()});
   }
   std::sort(labels.begin(), labels.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<QString> texts;
-  for (const auto& label : labels) texts.push_back(label.second);
-  return texts;
+            [](const auto& a, const auto& b) { return a.middle < b.middle; });
+  return labels;
 }
 
-// Each label of the value axes reads whole, and no two neighbours read alike.
+// The decimals value labels show by the size of the values: four under 10, three under 100, two
+// under 1000, else one.
+int DecimalsByMagnitude(double largest) {
+  if (largest < 10) return 4;
+  if (largest < 100) return 3;
+  if (largest < 1000) return 2;
+  return 1;
+}
+
+// Each label of a value axis reads the value at its place on the axis, to the decimals labels of
+// values of that size show (one more where the largest label is a rounded-up power of ten).
+void CheckLabelValues(std::vector<std::string>& found, const std::string& axisName,
+                      const std::vector<ShownLabel>& labels, const QValueAxis& axis,
+                      const QRectF& plot) {
+  double largest = 0;
+  for (const ShownLabel& label : labels) {
+    largest = std::max(largest, std::fabs(label.text.toDouble()));
+  }
+  const int decimals = DecimalsByMagnitude(largest);
+  const double perPixel = (axis.max() - axis.min()) / plot.height();
+  for (const ShownLabel& label : labels) {
+    const QString text = label.text.trimmed();
+    bool isNumber = false;
+    const double shown = text.toDouble(&isNumber);
+    const qsizetype point = text.indexOf('.');
+    const int labelDecimals = point < 0 ? 0 : static_cast<int>(text.size() - point - 1);
+    const double marked = axis.min() + (plot.bottom() - label.middle) * perPixel;
+    const double tolerance = 0.5 * std::pow(10.0, -labelDecimals) + 2 * perPixel;
+    std::ostringstream what;
+    what << axisName << text.toStdString() << "\" ";
+    if (!isNumber) {
+      found.push_back(what.str() + "is no number");
+    } else if (text.startsWith('-') && shown == 0) {
+      found.push_back(what.str() + "reads minus zero");
+    } else if (labelDecimals != decimals &&
+               !(labelDecimals == decimals + 1 && largest == std::pow(10.0, 4 - decimals))) {
+      what << "has " << labelDecimals << " decimals where values of " << largest << " show "
+           << decimals;
+      found.push_back(what.str());
+    } else if (std::fabs(shown - marked) > tolerance) {
+      what.precision(8);
+      what << "marks " << marked;
+      found.push_back(what.str());
+    }
+  }
+}
+
+// Each label of the value axes reads whole and reads the value it marks, and no two neighbours
+// read alike.
 void CheckValueLabels(std::vector<std::string>& found, const std::string& name, QChartView& view) {
+  QChart& chart = *view.chart();
+  const QRectF plot = chart.mapRectToScene(chart.plotArea());
   for (const bool right : {false, true}) {
-    const std::vector<QString> labels = ValueAxisLabels(view, right);
-    const std::string axis = name + (right ? " right" : " left") + " axis label \"";
+    const std::vector<ShownLabel> labels = ValueAxisLabels(view, right);
+    const std::string axisName = name + (right ? " right" : " left") + " axis label \"";
     for (std::size_t i = 0; i < labels.size(); ++i) {
-      if (labels[i].contains("...") || labels[i].contains(QChar(0x2026))) {
-        found.push_back(axis + labels[i].toStdString() + "\" cut short");
-      } else if (i > 0 && labels[i] == labels[i - 1]) {
-        found.push_back(axis + labels[i].toStdString() + "\" twice");
+      const QString& text = labels[i].text;
+      if (text.contains("...") || text.contains(QChar(0x2026))) {
+        found.push_back(axisName + text.toStdString() + "\" cut short");
+      } else if (i > 0 && text == labels[i - 1].text) {
+        found.push_back(axisName + text.toStdString() + "\" twice");
+      }
+    }
+    for (const QAbstractAxis* a : chart.axes(Qt::Vertical)) {
+      const auto* axis = qobject_cast<const QValueAxis*>(a);
+      if (axis != nullptr && (a->alignment() == Qt::AlignRight) == right) {
+        CheckLabelValues(found, axisName, labels, *axis, plot);
       }
     }
   }

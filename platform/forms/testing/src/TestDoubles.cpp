@@ -1,6 +1,7 @@
 #include "torve/forms/testing/TestDoubles.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "torve/forms/Form.h"
 
@@ -12,6 +13,17 @@ void RecordingPrinting::PrintForm(const Form& form) {
     throw std::runtime_error(kFailingPrinterText);
   }
   printed.push_back(form.Caption());
+  BeginDocument();
+  pages_.push_back(form.Caption());
+  EndDocument();
+}
+
+std::optional<std::filesystem::path> RecordingPrinting::EndDocument() {
+  if (depth_ > 0) --depth_;
+  if (depth_ > 0 || pages_.empty()) return std::nullopt;
+  documents.push_back(std::move(pages_));
+  pages_.clear();
+  return std::exchange(replacing, std::nullopt);
 }
 
 void RecordingLauncher::Start(const std::vector<std::string>& argv,

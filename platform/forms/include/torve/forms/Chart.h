@@ -22,17 +22,19 @@ class GapLines;
 
 enum class AxisId { X = 0, Y = 1, Y2 = 2 };
 
-// A value axis spans minimum..maximum, or its values when it scales itself; a set range too
-// narrow for the labels of its divisions to differ (a series that never changes) is widened about
-// its middle until they do. The axis reaches a twentieth of its range beyond either end, so that a
-// line at an end (a limit, a step's level) is drawn inside the plot; the labels of a set range stay
-// on its ends and divisions.
+// A value axis spans minimum..maximum with a label at either end and at each division, or its
+// values on nice steps when it scales itself; a range too narrow for each division to span one
+// unit of the labels' last digit (a series that never changes) is widened about its middle until
+// it does. Each label reads the value it marks, to its pattern's decimals (a value that rounds to
+// zero reads 0, not -0). The axis reaches a twentieth of its range beyond either end, so that a
+// line at an end (a limit, a step's level) is drawn inside the plot.
 struct AxisSettings {
   bool autoScale = true;
   double minimum = 0;
   double maximum = 100;
   // A number pattern such as "###0.0000": as many decimals as it has after the point; without
-  // one, as many as tell the labels of neighbouring divisions apart.
+  // one, by the size of the values: four decimals under 10, three under 100, two under 1000,
+  // else one.
   std::string labelFormat;
   int majorDivisions = 5;
   // Category axis: rows per label and per tick.

@@ -16,6 +16,7 @@
 #include "torve/forms/Services.h"
 
 class QApplication;
+class QPainter;
 class QPrinter;
 
 namespace torve::forms {
@@ -26,16 +27,29 @@ class SysLauncher;
 class SysInstanceLocks;
 
 // Prints forms where a QPrinter points: the printer chosen in the set-up dialog, or a PDF file.
-// Each print is made on a fresh printer with that one's settings, as a print that fails leaves
-// its printer active for good (no later print, nor a new choice in the set-up dialog, takes).
+// Each document is made on a fresh printer with that one's settings, as a print that fails leaves
+// its printer active for good (no later print, nor a new choice in the set-up dialog, takes); its
+// pages follow one another on that printer, so a document of several pages is one job and one
+// file. A page that fails ends the document: the pages before it are sent.
 class QtPrinting : public Printing {
  public:
-  explicit QtPrinting(QPrinter& printer) : printer_(printer) {}
+  explicit QtPrinting(QPrinter& printer);
+  ~QtPrinting() override;
   void PrintForm(const Form& form) override;
   bool HasPrinter() const override;
+  void BeginDocument() override;
+  std::optional<std::filesystem::path> EndDocument() override;
 
  private:
+  // Sends the open document, if any; says whether it replaced a file.
+  std::optional<std::filesystem::path> Finish();
+
   QPrinter& printer_;
+  int depth_ = 0;  // documents open
+  std::unique_ptr<QPrinter> job_;
+  std::unique_ptr<QPainter> painter_;
+  std::optional<std::filesystem::path> replacing_;
+  bool failed_ = false;
 };
 
 // Prints every form into one PDF file instead of on a printer.

@@ -28,6 +28,14 @@ class Printing {
   virtual void PrintForm(const Form& form) = 0;
   // Whether a printer, or a file to print into, has been chosen: without one every print fails.
   virtual bool HasPrinter() const { return true; }
+  // Opens a document: the forms printed until the matching EndDocument are its pages, in order,
+  // and go out as one print job (one file). Documents nest: an inner pair adds its pages to the
+  // outer document. A print outside any document is a document of its own.
+  virtual void BeginDocument() {}
+  // Closes the document opened last; when it is the outermost, sends it. Returns the file the
+  // document replaced when it was printed into a file that existed before, else nothing. Throws
+  // std::runtime_error, as PrintForm does, when the document could not be finished.
+  virtual std::optional<std::filesystem::path> EndDocument() { return std::nullopt; }
 };
 
 // The part of a wave file to play: from `from` to `to` (the end of the file when unset).

@@ -54,21 +54,28 @@ struct ChartScale {
   int divisionsPerLabel = 0;  // category axis: rows per label and per tick
 };
 
-// Scales series 1..seriesCount over points 1..pointCount.
-ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointCount);
+// The smallest span of a chart's value axis: the workbench's charts and the online program's.
+inline constexpr double kWorkbenchLeastSpan = 0.0005;
+inline constexpr double kOnlineLeastSpan = 0.025;
+
+// Scales series 1..seriesCount over points 1..pointCount: from the smallest to the largest value,
+// a span under `leastSpan` widened to it about its middle; the pattern by the largest magnitude of
+// the two ends ("###0.0000" under 10, "###0.000" under 100, "###0.00" under 1000, else "###0.0").
+ChartScale ScaleChart(const ChartSettings& settings, int seriesCount, int pointCount,
+                      double leastSpan = kWorkbenchLeastSpan);
 // Rows per category label for a chart of `pointCount` points.
 int CategoryDivisions(int pointCount);
 // The title colour of a colour code.
 forms::Color TitleColorOf(std::int32_t code);
 
-// Draws series 1..seriesCount, points 1..pointCount of `settings` on `chart` as a 2-D line chart;
-// the first point is labelled `firstLabel`.
+// Draws series 1..seriesCount, points 1..pointCount of `settings` on `chart` as a 2-D line chart
+// scaled by ScaleChart with `leastSpan`; the first point is labelled `firstLabel`.
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
-               int firstLabel);
+               int firstLabel, double leastSpan = kWorkbenchLeastSpan);
 // As above, with the points labelled by their own numbers: point p by pointNumbers[p - 1] (one
 // number for each of points 1..pointCount).
 void DrawChart(const ChartSettings& settings, int seriesCount, int pointCount, forms::Chart& chart,
-               const std::vector<int>& pointNumbers);
+               const std::vector<int>& pointNumbers, double leastSpan = kWorkbenchLeastSpan);
 
 // Series 2 and 3 of a chart of a variable with limits, its high and low limit, are drawn as limit
 // lines, under its values.

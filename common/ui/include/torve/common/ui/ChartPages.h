@@ -90,9 +90,9 @@ class ChartPages {
   void DisplayFormat();
   // Enlarges chart `index` over most of the window, or puts the enlarged chart back.
   void Zoom(int index);
-  // Prints the current page `PrintCopies` times with white backdrops, then every other page, and
-  // ends on the page it started from. A print that failed ends it (the rest is not printed; the
-  // backdrops and the pointer are restored) and is returned.
+  // Prints the current page `PrintCopies` times with white backdrops, then every other page, all
+  // as one document (PrintDocument), and ends on the page it started from. A print that failed ends
+  // it (the rest is not printed; the backdrops and the pointer are restored) and is returned.
   PrintOutcome PrintAll();
   // The charts of the current page.
   std::vector<forms::Chart*> PageCharts();

@@ -3,6 +3,7 @@
 // "&Print Setup...", "&Help", and on grids a right-button pop-up with "&Copy".
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,17 +24,28 @@ struct PrintFailure {
 // The error number of a print the printer or file did not take.
 inline constexpr int kPrinterErrorNumber = 482;
 
-// How a print ended: printed (true), or its failure.
+// How a print ended: printed (true), or its failure; and the file it replaced, when it printed
+// into a file that was there before.
 struct PrintOutcome {
   std::optional<PrintFailure> failure;
+  std::optional<std::filesystem::path> replacedFile;
   explicit operator bool() const { return !failure.has_value(); }
 };
 
-// Prints the window PrintCopies times (hourglass meanwhile), waiting 1 s after each copy. With
-// charts: their backdrops turn white and the command waits 1 s first, waits 2 s after each copy,
-// and turns the backdrops black again at the end. A screen whose printer needs longer per copy
-// gives `secondsAfterCopy`. A print that fails ends the command: the backdrops turn black and the
-// pointer comes back all the same, and the failure is returned.
+// Runs `print` as one document: every page it prints, copies too, goes out in one print job (one
+// file), sent when `print` returns. Returns how `print` ended, or the failure to send the
+// document, with the file the document replaced.
+PrintOutcome PrintDocument(const std::function<PrintOutcome()>& print);
+
+// What a print into a file says when the file was there before: that it is replaced, in an
+// information box titled `title`. Nothing for any other print.
+void ReportReplacedFile(const PrintOutcome& outcome, const std::string& title);
+
+// Prints the window PrintCopies times, as one document (hourglass meanwhile), waiting 1 s after
+// each copy. With charts: their backdrops turn white and the command waits 1 s first, waits 2 s
+// after each copy, and turns the backdrops black again at the end. A screen whose printer needs
+// longer per copy gives `secondsAfterCopy`. A print that fails ends the command: the backdrops turn
+// black and the pointer comes back all the same, and the failure is returned.
 PrintOutcome PrintScreen(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
                          std::optional<float> secondsAfterCopy = std::nullopt);
 
@@ -46,12 +58,13 @@ inline constexpr const char* NoPrinterText =
     "No printer is set up.\r\nChoose a printer, or Print to File (PDF), in Printer Setup on the "
     "File menu, then print again.";
 
-// A print that failed, in the warning box titled "TORVE": that no printer is set up when none has
-// been chosen, else `outcome`'s failure (ReportPrintFailure). Nothing for a print that printed.
-void ReportPrinterFailure(const PrintOutcome& outcome);
+// How a print ended, in a box titled "TORVE": for a print that failed, that no printer is set up
+// when none has been chosen, else `outcome`'s failure (ReportPrintFailure); for one that printed,
+// the file it replaced (ReportReplacedFile).
+void ReportPrintOutcome(const PrintOutcome& outcome);
 
-// A workbench screen's "Print &Screen": PrintScreen, and a failure reported by
-// ReportPrinterFailure. Returns whether it printed.
+// A workbench screen's "Print &Screen": PrintScreen, and how it ended reported by
+// ReportPrintOutcome. Returns whether it printed.
 bool PrintScreenOrReport(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
                          std::optional<float> secondsAfterCopy = std::nullopt);
 

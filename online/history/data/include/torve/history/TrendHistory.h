@@ -52,22 +52,37 @@ struct TrendCounts {
   int NumDV = 0;
 };
 
-// Reads the newest records of an open history database into points horizon, horizon - 1, ...
-// and returns the lowest point read (0 when none). Service_Factors is walked newest first in
-// Date_Time order, its header record (the oldest) never read as data; each record's CV_Factors
-// partner is the record of the same Date_Time, and without one the CV values of that point stay 0.
-// Values are taken by column position (a column the table lacks, or a NULL, gives 0). The newest
-// record is always read; an older one only while it lies 0..horizon whole minutes before `now`
-// (however many records a minute holds). Every 100th point pauses 1 s on `clock`; the reading
-// stops when `stopped` is then true. Points 1..horizon + 1 are cleared first; the points below the
-// lowest read take its values.
-int ReadTrendRecords(db::Database& database, const TrendCounts& counts, int horizon,
-                     LocalSeconds now, ui::Clock& clock, const StopRequested& stopped,
-                     TrendArrays& trends);
+// What a reading found: the lowest and the highest point holding a record of its own (0 when
+// none), and how many records it read.
+struct TrendSpan {
+  int oldest = 0;
+  int newest = 0;
+  int records = 0;
+};
 
-// Opens the database (OpenHistoryForReading) and reads it as above, closing it before returning.
-// When it cannot be opened, or a table is missing, the trends are cleared to 0.
-int Hist_Data(const std::filesystem::path& database, const TrendCounts& counts, int horizon,
-              ui::Clock& clock, const StopRequested& stopped, TrendArrays& trends);
+// Reads the records of the last `horizon` steps of `stepSeconds` before `now` (seconds since 1970
+// UTC) from an open history database into points 1..horizon: point horizon - k holds the newest
+// record written within the k-th step before now, the steps counted back from now (a record
+// stamped ahead of now counts as written now). The records are walked newest first in the order
+// the tables hold them (the order they were written), never their header record (the first);
+// each is placed at the instant its local Date_Time text names, and in the hour the clock is set
+// back at the reading that does not lie after the record written after it. The walk ends at the
+// first record older than the horizon. Each Service_Factors record's CV_Factors partner is the
+// record of the same Date_Time text met walking that table in the same order; without one, the
+// CV values of its point stay 0. Values are taken by column position (a column the table lacks,
+// or a NULL, gives 0). A point between two records without one of its own keeps the values of the
+// point before it, as the controller's values stood until the next record; the points below the
+// oldest take its values; those above the newest stay 0. Every 100th record pauses 1 s on
+// `clock`; the reading stops when `stopped` is then true. Points 1..horizon + 1 are cleared first.
+TrendSpan ReadTrendRecords(db::Database& database, const TrendCounts& counts, int horizon,
+                           int stepSeconds, long long now, ui::Clock& clock,
+                           const StopRequested& stopped, TrendArrays& trends);
+
+// Opens the database (OpenHistoryForReading) and reads it as above up to the clock's now, closing
+// it before returning. When it cannot be opened, or a table is missing, the trends are cleared to
+// 0 and nothing is found.
+TrendSpan Hist_Data(const std::filesystem::path& database, const TrendCounts& counts, int horizon,
+                    int stepSeconds, ui::Clock& clock, const StopRequested& stopped,
+                    TrendArrays& trends);
 
 }  // namespace torve::history

@@ -128,8 +128,8 @@ class HistoryChartWindow : public forms::Form {
   template <typename Command>
   void Relayout(Command command);
   void DrawPageChart(int index, int number);
-  // A print that failed, said as the online program says it (nothing for one that printed).
-  void ReportPrintFailure(const screens::PrintOutcome& outcome);
+  // How a print ended, said as the online program says it: a failure, or the file it replaced.
+  void ReportPrintOutcome(const screens::PrintOutcome& outcome);
 
   forms::Form& mainWindow_;
   std::optional<screens::ChartPages> pages_;

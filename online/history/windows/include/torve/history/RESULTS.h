@@ -32,7 +32,10 @@ class RESULTS : public HistoryChartWindow {
   // The series of chart `number` into the plot buffer; returns how many.
   int FillSeries(int number, screens::ChartSettings& settings);
 
-  int firstRecorded_ = 0;  // the oldest point a record filled; 0 when none did
+  // The seconds a point of the trends stands for: the model's data interval, the footer's unit.
+  int StepSeconds() const;
+
+  history::TrendSpan recorded_;  // the points records filled
 };
 
 }  // namespace torve::history

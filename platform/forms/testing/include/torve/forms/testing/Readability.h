@@ -14,7 +14,9 @@ namespace torve::forms::testing {
 // chart's backdrop than readable text needs (WCAG 2 AA: 4.5:1, 3:1 for large text), a label's or
 // check box's caption likewise on what it lies on, a line of a chart that lies on the top or
 // bottom edge of its value axis, where the plot's frame hides it, and a label of a value axis cut
-// short or reading as its neighbour does. The form's window must be on the desktop.
+// short, reading as its neighbour does, reading minus zero, with other decimals than values of its
+// size show (four under 10, three under 100, two under 1000, else one) or not reading the value
+// it marks to those decimals. The form's window must be on the desktop.
 std::vector<std::string> UnreadableTexts(const Form& form);
 
 // The pixels of the plot area of `chart` (shown) drawn in the colour of series `series`.

@@ -21,12 +21,22 @@ inline constexpr const char* kFailingPrinterText =
 class RecordingPrinting : public Printing {
  public:
   void PrintForm(const Form& form) override;
+  void BeginDocument() override { ++depth_; }
+  std::optional<std::filesystem::path> EndDocument() override;
   // The captions of the forms printed, one entry per copy, in order.
   std::vector<std::string> printed;
+  // The documents sent (print jobs), each the captions of its pages in order.
+  std::vector<std::vector<std::string>> documents;
+  // What EndDocument says the next document sent replaced.
+  std::optional<std::filesystem::path> replacing;
   // While set, every print fails: its caption goes to `failed` and std::runtime_error is thrown
   // with kFailingPrinterText.
   bool failing = false;
   std::vector<std::string> failed;
+
+ private:
+  int depth_ = 0;
+  std::vector<std::string> pages_;  // of the document open
 };
 
 class RecordingMedia : public Media {

@@ -1,0 +1,175 @@
+// Printing pages of charts into a PDF file: Print All puts every page of the window, each as many
+// times as copies are asked for, into one document, so the file holds them all; a print into a
+// file that was there before says that it replaced it.
+
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "ScreensFixture.h"
+#include "torve/common/ui/ScreenScale.h"
+#include "torve/forms/DesktopServices.h"
+#include "torve/forms/testing/Harness.h"
+#include "torve/identification/QuickView.h"
+#include "torve/simulation/RESULTS.h"
+#include "torve/workbench/Workbench.h"
+
+namespace torve::screens::testing {
+namespace {
+
+using forms::testing::ChooseMenu;
+using forms::testing::Click;
+
+// The pages of a PDF file: its page objects.
+int PdfPages(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const std::regex kPage(R"(/Type\s*/Page(?!s))");
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), kPage), std::sregex_iterator()));
+}
+
+// The desktop's printing, aimed at a PDF file, in place of the recording double.
+class PdfPrinting {
+ public:
+  explicit PdfPrinting(const std::filesystem::path& file)
+      : printing_(Aimed(printer_, file)), scope_(WithPrinting(printing_)) {}
+
+ private:
+  static QPrinter& Aimed(QPrinter& printer, const std::filesystem::path& file) {
+    forms::PrintToPdf(printer, file);
+    return printer;
+  }
+  static forms::Services WithPrinting(forms::Printing& printing) {
+    forms::Services services = forms::Env();
+    services.printing = &printing;
+    return services;
+  }
+  QPrinter printer_;
+  forms::QtPrinting printing_;
+  forms::ScopedServices scope_;
+};
+
+// The data viewer with a file of six columns, all plotted: two pages of three charts.
+identification::QuickView& QuickViewOfSixColumns(ScreensFixture& f) {
+  std::string csv = "A1,A2,A3,A4,A5,A6\r\nx,a,b,c,d,e\r\nx,a,b,c,d,e\r\n";
+  for (int r = 0; r < 50; ++r) {
+    for (int c = 1; c <= 6; ++c) csv += std::to_string(c * 10 + r % 7) + (c < 6 ? "," : "\r\n");
+  }
+  f.Temp().Put("torve/plant.csv", csv);
+  auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
+  viewer.Dir1.SetPath(f.offline);
+  for (int i = 0; i < viewer.File1.ListCount(); ++i) {
+    if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+  }
+  f.Dialogs().ExpectMessageText("File Has 6 Fields");
+  Click(viewer.cmdOK);
+  ChooseMenu(viewer.PlotAll);
+  return viewer;
+}
+
+// A page of one chart through Display Format.
+void OneChartAPage(ScreensFixture& f, forms::Menu& displayFormat) {
+  f.Dialogs().ExpectInput("Enter # of Rows", "1");
+  f.Dialogs().ExpectInput("Enter # of Columns", "1");
+  ChooseMenu(displayFormat);
+}
+
+// Opens a window of pages of charts and chooses its Print All, with two copies asked for; returns
+// the pages it shows.
+struct PrintAllCase {
+  const char* name;
+  std::function<int(ScreensFixture&)> printAll;
+};
+
+void PrintTo(const PrintAllCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PrintAll : public ScreensFixture, public ::testing::WithParamInterface<PrintAllCase> {};
+
+TEST_P(PrintAll, TheFileHoldsEveryPageWithItsCopies) {
+  const std::filesystem::path file = Temp() / "printed.pdf";
+  PdfPrinting printing(file);
+  const int pages = GetParam().printAll(*this);
+  PrintCopies = 1;
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(PdfPages(file), 2 * pages);
+}
+
+const PrintAllCase kPrintAllCases[] = {
+    {"quick_view",
+     [](ScreensFixture& f) {
+       identification::QuickView& viewer = QuickViewOfSixColumns(f);
+       PrintCopies = 2;
+       ChooseMenu(viewer.PrintAll);
+       return 2;
+     }},
+    {"online_trends",
+     [](ScreensFixture& f) {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       f.HistoryState().PrintCopies = 2;
+       windows.ShowTrends();
+       OneChartAPage(f, windows.Trends()->DisFormat);
+       ChooseMenu(windows.Trends()->PrintAll);
+       return 5;  // 2 CVs, 2 MVs, 1 DV
+     }},
+    {"online_predictions",
+     [](ScreensFixture& f) {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       f.HistoryState().PrintCopies = 2;
+       windows.ShowPredictions();
+       OneChartAPage(f, windows.Predictions()->DisFormat);
+       ChooseMenu(windows.Predictions()->PrintAll);
+       return 4;  // 2 MVs, 2 CVs
+     }},
+    {"simulation_results",
+     [](ScreensFixture& f) {
+       f.ReadShell();
+       // A tuning run of one MV, one CV and one DV: three charts.
+       auto& r = f.workbench->controller.results;
+       r.NumMV = 1;
+       r.NumCV = 1;
+       r.NumDV = 1;
+       r.ModelHorizon = 30;
+       r.SimulationTime = 20;
+       r.SimVarNames[1] = "AI300";
+       r.SimVarNames[2] = "FIC100";
+       r.SimVarNames[3] = "FI500";
+       for (int k = 1; k <= 61; ++k) {
+         r.SimMvValue(1, k) = 25;
+         r.SimCvValue(1, k) = 1.5f;
+         r.SimDvValue(1, k) = k < 10 ? 0.0f : 5.0f;
+       }
+       f.workbench->controller.PlotSpanFlag = -1;
+       auto& results = dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS"));
+       OneChartAPage(f, results.mnuFormat);
+       PrintCopies = 2;
+       ChooseMenu(results.mnuPrintAll);
+       return results.Pages().Layout().pages;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPagedWindow, PrintAll, ::testing::ValuesIn(kPrintAllCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A print into a file that was there before says so; one into a new file says nothing.
+TEST_F(ScreensFixture, PrintScreenIntoAFileThatWasThereSaysItReplacedIt) {
+  const std::filesystem::path file = Temp() / "printed.pdf";
+  PdfPrinting printing(file);
+  identification::QuickView& viewer = QuickViewOfSixColumns(*this);
+  PrintCopies = 1;
+  ChooseMenu(viewer.PrintScreen);
+  EXPECT_EQ(PdfPages(file), 1);
+  Dialogs().ExpectMessageText("Printed into " + file.string() +
+                              ": the file of that name that was there before is replaced.");
+  ChooseMenu(viewer.PrintScreen);
+  EXPECT_EQ(PdfPages(file), 1);
+  EXPECT_EQ(Dialogs().Shown().size(), 2u);  // the file's count of fields, then the replacement
+}
+
+}  // namespace
+}  // namespace torve::screens::testing
