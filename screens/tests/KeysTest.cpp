@@ -3,7 +3,9 @@
 // cell, and leaves the grid only from its last (first) cell, and Delete clears the current cell;
 // Return on a push button that has the focus presses it. Every grid edited in place and every
 // window's buttons, window by window. Return and Space on a cell of the fit comparison's list
-// compare its CV as a click does.
+// compare its CV as a click does; Return, Space and typing on a cell of the identification
+// options act as a click does. The online TUNING frame opens with the focus in its grid, its
+// OKAY is one Shift+Tab away, and Esc closes it as OKAY does.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include "torve/forms/CommandButton.h"
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/fs/Resolve.h"
+#include "torve/identification/IDENTB.h"
 #include "torve/identification/IDENTC.h"
 #include "torve/models/MODELS.h"
 #include "torve/online/StartUp.h"
@@ -258,6 +262,104 @@ TEST_P(CompareByKey, ComparesTheCvOfTheCurrentCell) {
 INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, CompareByKey,
                          ::testing::Values(CompareKey{"Return", Qt::Key_Return, "\r"},
                                            CompareKey{"Space", Qt::Key_Space, " "}),
+                         CaseName());
+
+// A key that acts on a cell of the identification options as a click on it does.
+struct OptionKey {
+  std::string name;
+  Qt::Key key;
+  QString text;
+};
+void PrintTo(const OptionKey& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class IdentOptionsByKey : public ScreensFixture, public ::testing::WithParamInterface<OptionKey> {
+ protected:
+  void Press(forms::Grid& grid, int row, int col) {
+    grid.SetFocus();
+    grid.SetRow(row);
+    grid.SetCol(col);
+    PressOnDesktop(GetParam().key, GetParam().text);
+  }
+};
+
+TEST_P(IdentOptionsByKey, ActsAsAClickOnTheCurrentCell) {
+  ReadShell();
+  auto& options = dynamic_cast<identification::IDENTB&>(Shown("identification/IDENTB"));
+  Activate(options);
+  const identification::IdentChoices& choices = workbench->identChoices;
+  constexpr int kIdentifyCol = 4;
+  constexpr int kSetRow = 2;
+  constexpr int kFirstCvRow = 4;
+  const int cvs = options.Grid1.Rows() - kFirstCvRow;
+  ASSERT_GT(cvs, 1);
+  // IDENTIFY starts at NO for every CV once the identification screen has cleared the choices.
+  for (int cv = 1; cv <= cvs; ++cv) EXPECT_EQ(options.Grid1.TextMatrix(cv + 3, kIdentifyCol), "NO");
+
+  Press(options.Grid1, kSetRow, kIdentifyCol);  // "Set - Yes"
+  for (int cv = 1; cv <= cvs; ++cv) {
+    EXPECT_EQ(options.Grid1.TextMatrix(cv + 3, kIdentifyCol), "YES") << cv;
+    EXPECT_EQ(choices.Options.CvIdentify[static_cast<std::size_t>(cv)], identification::kYes);
+  }
+  Press(options.Grid1, kFirstCvRow, kIdentifyCol);  // the first CV's own cell turns back
+  EXPECT_EQ(options.Grid1.TextMatrix(kFirstCvRow, kIdentifyCol), "NO");
+  EXPECT_EQ(choices.Options.CvIdentify[1], identification::kNo);
+  EXPECT_EQ(options.Grid1.TextMatrix(kFirstCvRow + 1, kIdentifyCol), "YES");
+
+  Press(options.MSHFlexGrid2, 1, 1);  // INCLUDE of the first input
+  EXPECT_EQ(options.MSHFlexGrid2.TextMatrix(1, 1), "NO");
+  EXPECT_EQ(choices.ExcludedInputs[1], identification::kYes);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnSpaceAndTyping, IdentOptionsByKey,
+                         ::testing::Values(OptionKey{"Return", Qt::Key_Return, "\r"},
+                                           OptionKey{"Space", Qt::Key_Space, " "},
+                                           OptionKey{"TypedLetter", Qt::Key_Y, "y"}),
+                         CaseName());
+
+// How the TUNING frame of the online main window is closed from the keyboard.
+struct TuningFrameClose {
+  std::string name;
+  std::function<void(console::PROCESS1&)> keys;
+};
+void PrintTo(const TuningFrameClose& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TuningFrameByKeys : public ScreensFixture,
+                          public ::testing::WithParamInterface<TuningFrameClose> {};
+
+TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
+  console::PROCESS1& window = Started();
+  Activate(window);
+  window.cmdTune.SetFocus();
+  PressOnDesktop(Qt::Key_Return, "\r");
+  ASSERT_TRUE(window.Frame4.Visible());
+  EXPECT_TRUE(window.MSHFlexGrid4.HasFocus());
+  // A second Return stays in the frame: it does not press TUNING again.
+  EXPECT_FALSE(window.cmdTune.HasFocus());
+  const std::filesystem::path tuningFile = ProgramState().OnlineDir / "PU01" / "PU01.tv3";
+  std::filesystem::remove(fs::FindFile(tuningFile).value_or(tuningFile));
+  GetParam().keys(window);
+  EXPECT_FALSE(window.Frame4.Visible());
+  // OKAY's path: the tuning is written.
+  EXPECT_TRUE(fs::FindFile(tuningFile).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(OkayAndEsc, TuningFrameByKeys,
+                         ::testing::Values(TuningFrameClose{"ShiftTabToOkayThenReturn",
+                                                            [](console::PROCESS1& window) {
+                                                              PressOnDesktop(Qt::Key_Backtab);
+                                                              EXPECT_TRUE(
+                                                                  window.cmdOkay.HasFocus());
+                                                              PressOnDesktop(Qt::Key_Return, "\r");
+                                                            }},
+                                           TuningFrameClose{"Esc",
+                                                            [](console::PROCESS1&) {
+                                                              PressOnDesktop(Qt::Key_Escape,
+                                                                             "\x1b");
+                                                            }}),
                          CaseName());
 
 }  // namespace

@@ -63,16 +63,6 @@ const SaveCase kSaveCases[] = {
        return std::pair{tuning.Caption(), "Tuning/Simulation - Saved SHELL.tv3 and SHELL.tv4 in " +
                                               Folder(f.offline / "SHELL") + " at "};
      }},
-    {"tuning_with_the_base_case",
-     [](ScreensFixture& f) {
-       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
-       f.Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, ui::Answer::OK);
-       ChooseMenu(tuning.mnuSave);
-       return std::pair{
-           tuning.Caption(),
-           "Tuning/Simulation - Saved SHELL.tv3, SHELL.tv4, SHELL.TB3 and SHELL.TB4 in " +
-               Folder(f.offline / "SHELL") + " at "};
-     }},
     {"input_tags",
      [](ScreensFixture& f) {
        tags::TagBase_DCS& screen = f.InputTags();
@@ -138,29 +128,49 @@ const SaveCase kSaveCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverySave, SavesSay, ::testing::ValuesIn(kSaveCases), CaseName());
 
-class TuningSave : public ScreensFixture {};
+class TuningSave : public ScreensFixture, public ::testing::WithParamInterface<ui::Answer> {};
 
-// The time of day a caption ends with, in seconds.
-int SecondsOfCaptionTime(const std::string& caption) {
+// The time of day a caption gives after `before`, in seconds.
+int SecondsOfCaptionTime(const std::string& caption, const std::string& before) {
   std::smatch time;
-  if (!std::regex_search(caption, time, std::regex(R"((\d\d):(\d\d):(\d\d)$)"))) return -1;
+  if (!std::regex_search(caption, time, std::regex(before + R"((\d\d):(\d\d):(\d\d))"))) return -1;
   return std::stoi(time[1]) * 3600 + std::stoi(time[2]) * 60 + std::stoi(time[3]);
 }
 
 // The caption gives the time the tuning files were written, however long the base-case question
-// that follows stays open.
-TEST_F(TuningSave, TheCaptionGivesTheTimeTheFilesWereWritten) {
+// that follows stays open; the base case written after the answer is given the answer's time.
+TEST_P(TuningSave, TheCaptionGivesEachFileTheTimeItWasWritten) {
   using namespace std::chrono_literals;
+  const ui::Answer answer = GetParam();
   auto& tuning = dynamic_cast<simulation::Simul5&>(Shown("workbench/Simul5"));
   const textio::DateTimeFields before = textio::LocalFields(env.clock.Now());
-  env.HoldNextMessage(90s);
-  Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, ui::Answer::Cancel);
-  ChooseMenu(tuning.mnuSave);
-  const int said = SecondsOfCaptionTime(tuning.Caption());
   const int start = before.hour * 3600 + before.minute * 60 + before.second;
-  EXPECT_GE(said, start) << tuning.Caption();
-  EXPECT_LT(said, start + 5) << tuning.Caption();
+  env.HoldNextMessage(90s);
+  Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, answer);
+  ChooseMenu(tuning.mnuSave);
+  const std::string caption = tuning.Caption();
+  const std::string tuningFiles =
+      "Tuning/Simulation - Saved SHELL.tv3 and SHELL.tv4 in " + Folder(offline / "SHELL") + " at ";
+  ASSERT_EQ(caption.substr(0, tuningFiles.size()), tuningFiles);
+  const int written = SecondsOfCaptionTime(caption, " at ");
+  EXPECT_GE(written, start) << caption;
+  EXPECT_LT(written, start + 5) << caption;
+  if (answer == ui::Answer::Cancel) {
+    EXPECT_TRUE(
+        std::regex_match(caption.substr(tuningFiles.size()), std::regex(R"(\d\d:\d\d:\d\d)")))
+        << caption;
+  } else {
+    const int baseCase = SecondsOfCaptionTime(caption, ", SHELL.TB3 and SHELL.TB4 at ");
+    EXPECT_GE(baseCase, start + 90) << caption;
+    EXPECT_LT(baseCase, start + 95) << caption;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(KeepingTheBaseCaseOrNot, TuningSave,
+                         ::testing::Values(ui::Answer::Cancel, ui::Answer::OK),
+                         [](const ::testing::TestParamInfo<ui::Answer>& info) {
+                           return std::string(info.param == ui::Answer::OK ? "OK" : "Cancel");
+                         });
 
 }  // namespace
 }  // namespace torve::screens::testing

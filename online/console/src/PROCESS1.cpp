@@ -320,8 +320,10 @@ void PROCESS1::Timer3_Timer() {
   if (hooks.LinkStartProgress) hooks.LinkStartProgress(*this);
 }
 
+// The frame takes the keys at once: a second Return goes to its grid, not to TUNING again.
 void PROCESS1::cmdTune_Click() {
   Frame4.SetVisible(true);
+  MSHFlexGrid4.SetFocus();
 }
 
 void PROCESS1::mnuCopy_Click() {

@@ -78,6 +78,10 @@ void PROCESS1::Layout() {
   MSHFlexGrid4.Move(15, 225, 2880, 4170);
   cmdOkay.SetCaption("OKAY");
   cmdOkay.Move(840, 4500, 1200, 375);
+  // From the grid, whose Tab walks its cells, OKAY is one Shift+Tab away; Esc takes OKAY's path
+  // too, as the frame has no other way out.
+  cmdOkay.SetTabIndex(MSHFlexGrid4.TabIndex());
+  cmdOkay.SetCancel(true);
   Frame4.SetVisible(false);
 
   frameLink.SetCaption("Link Debug");

@@ -42,6 +42,7 @@ std::unique_ptr<script::Engine>& ScriptRuntime::EngineOf(ScriptKind kind) {
 }
 
 void ScriptRuntime::NoteError(ScriptKind kind, bool load, const script::ScriptError& error) {
+  lastError_ = error;
   const bool pre = kind == ScriptKind::Pre;
   const char* what = load ? (pre ? PreScriptLoadNote : PostScriptLoadNote)
                           : (pre ? PreScriptRunNote : PostScriptRunNote);

@@ -161,7 +161,7 @@ screens::CellEditRules TagBase_DCS::TagCellRules(forms::Grid& grid) {
     const std::optional<std::string> refusal = CellRefusal(grid, row, col, text);
     if (!refusal) return true;
     WarnTagSetup(*refusal);
-    text = grid.TextMatrix(row, col);
+    // The refused text stays in the cell as typed, to be corrected; Save refuses it until then.
     return false;
   };
   return rules;

@@ -1,8 +1,8 @@
 // The input tags screen checks a cell when it is left, by what its column holds: a DCS tag name
 // (letters, digits and marks, no blanks, no double quote or comma, 64 characters at most, a
-// letter or a digit in it) or nothing. A refused text is named with its cell and the cell keeps
-// what it held; Delete, and Backspace then Enter, empty a cell. Save checks every cell before it
-// asks to switch the link off.
+// letter or a digit in it) or nothing. A refused text is named with its cell and stays in the
+// cell as typed, to be corrected (Save refuses it until it is); Delete, and Backspace then Enter,
+// empty a cell. Save checks every cell before it asks to switch the link off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,7 +29,7 @@ struct CellCase {
   int row, col;
   std::string typed;
   const char* refusal;  // the message, or empty when taken
-  std::string stored;   // the cell's text afterwards
+  std::string stored;   // the cell's text afterwards: a refused text stays, to be corrected
 };
 
 forms::Grid& GridOf(TagBase_DCS& s, int number) {
@@ -86,22 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"LongestName", 2, 2, 5, std::string(64, 'T'), "", std::string(64, 'T')},
         CellCase{"BlankInside", 2, 2, 5, "FIC 101",
                  "Invalid DCS Tag Name for MV1 - PRESENT SETPOINT: Blanks Are Not Allowed",
-                 "OLD.TAG"},
+                 "FIC 101"},
         CellCase{"NoLetterOrDigit", 1, 2, 7, "!!",
                  "Invalid DCS Tag Name for CV1 - PROCESS VALUE: A Tag Name Needs a Letter or a "
                  "Digit",
-                 "OLD.TAG"},
+                 "!!"},
         CellCase{"TooLong", 1, 2, 22, kLongName,
                  "Invalid DCS Tag Name for CV1 - LAB SAMPLE yyyy: At Most 64 Characters",
-                 "OLD.TAG"},
+                 kLongName},
         CellCase{"DoubleQuote", 4, 1, 1, "A\"B",
                  "Invalid DCS Tag Name for MASTER ON/OFF: Double Quotes and Commas Are Not "
                  "Allowed",
-                 "OLD.TAG"},
+                 "A\"B"},
         CellCase{"Comma", 2, 2, 5, "A,B",
                  "Invalid DCS Tag Name for MV1 - PRESENT SETPOINT: Double Quotes and Commas Are "
                  "Not Allowed",
-                 "OLD.TAG"}),
+                 "A,B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ClearCase {

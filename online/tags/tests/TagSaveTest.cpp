@@ -144,10 +144,13 @@ TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
 TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
   TagBase_DCS& s = Open("TORVEOPC", "OFF");
   ClickCell(s.MSHFlexGrid1, 2, 1);
-  env.dialogs.ExpectMessageText(std::string(CellTagNameText) + "CV1 - VALIDITY HIGH LIMIT: " +
-                                QuoteOrCommaText);
+  env.dialogs.ExpectMessageText(std::string(CellTagNameText) +
+                                "CV1 - VALIDITY HIGH LIMIT: " + QuoteOrCommaText);
   Type(s, "A\"B");
   Key(s, forms::key::Return);
+  // The refused text stays to be corrected: Delete empties the cell.
+  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "A\"B");
+  Key(s, forms::key::Delete);
   EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "");
   plant.Config.AttributeSuffixes[1] = "A\"B";
   const std::string before = FileBytes(".tvf");

@@ -10,6 +10,7 @@
 
 #include "FixedCells.h"
 #include "Widgets.h"
+#include "torve/forms/ColorContrast.h"
 #include "torve/forms/Services.h"
 
 namespace torve::forms {
@@ -41,7 +42,9 @@ class GridModel : public QAbstractTableModel {
       case Qt::DisplayRole:
         return ToQ(Text(row, col));
       case Qt::ForegroundRole:
-        return ToQColor(Fore(row, col));
+        // The text colour as labels draw theirs: the cell's own where it reads on the cell's
+        // background, else moved toward black or white until it does.
+        return ToQColor(ReadableOn(Fore(row, col), Back(row, col)));
       case Qt::BackgroundRole:
         return ToQColor(Back(row, col));
       case Qt::TextAlignmentRole: {

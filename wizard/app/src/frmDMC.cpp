@@ -6,6 +6,7 @@
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/wizard/Cloning.h"
@@ -19,6 +20,8 @@ constexpr double kHeight = 7950;
 // The progress bar's range before a conversion sets it to the number of CVs.
 constexpr int kInitialProgressMax = 40;
 constexpr float kPauseAfterDependent = 0.05f;
+constexpr const char* kModelsFailedNotes =
+    "Notes: Model Transfer Not Completed - No Model File Written";
 constexpr const char* kConfigurationNotes =
     "Notes: Please Check Goals/Variables Configuration to split"
     " the Independent variables between Safety and Disturbance"
@@ -34,6 +37,7 @@ frmDMC::frmDMC(WizardState& state) : Form("frmDMC"), state_(state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Dir1, Change);
   TORVE_BIND(File1, DblClick);
+  TORVE_BIND(File1, KeyPress);
   TORVE_BIND(txtCntlName, LostFocus);
   TORVE_BIND(cmdConfig, Click);
   TORVE_BIND(CmdModel, Click);
@@ -127,6 +131,13 @@ void frmDMC::File1_DblClick() {
   SetReady(within);
 }
 
+// Return or Space on the chosen file reads it as a double click does.
+void frmDMC::File1_KeyPress(int& keyAscii) {
+  if (keyAscii != forms::key::Return && keyAscii != forms::key::Space) return;
+  keyAscii = 0;
+  File1_DblClick();
+}
+
 void frmDMC::txtCntlName_LostFocus() {
   if (busy_) return;
   const std::string typed = txtCntlName.Text();
@@ -172,7 +183,11 @@ void frmDMC::CmdModel_Click() {
   busy_ = true;
   SetEnabled(false);
   SetMousePointer(forms::MousePointer::Hourglass);
-  ConvertDmcModels(Job(), state_.DmcTable, progress);
+  if (!ConvertDmcModels(Job(), state_.DmcTable, progress)) {
+    // Nothing was written: the dependents transferred before the failure are not kept.
+    ProgressBar1.SetValue(0);
+    LblNotes.SetCaption(kModelsFailedNotes);
+  }
   SetMousePointer(forms::MousePointer::Default);
   SetEnabled(true);
   busy_ = false;

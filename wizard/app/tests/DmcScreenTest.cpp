@@ -1,7 +1,11 @@
-// The DMC conversion screen: choosing a file, the name box, the two buttons and their progress,
-// and the way there from the option window.
+// The DMC conversion screen: choosing a file (by a double click, Return or Space), the name box,
+// the two buttons and their progress, a conversion that fails, and the way there from the option
+// window.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "DmcFixture.h"
 #include "ScreensFolder.h"
@@ -117,6 +121,53 @@ TEST_F(DmcScreenTest, AHeaderBeyondTheLimitsOrUnreadableDisablesTheControls) {
   EXPECT_EQ(screen.lblIndep.Caption(), "");
   Open("column.mdl");  // the screen stays usable
   EXPECT_TRUE(Ready());
+}
+
+// Return and Space on the file chosen in the list read it, as a double click does.
+class DmcFileByKey : public DmcScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DmcFileByKey, ReadsTheChosenFile) {
+  screen.Show();
+  Choose("column.mdl");
+  screen.File1.SetFocus();
+  if (GetParam() == forms::key::Return) {
+    Key(screen, forms::key::Return);
+  } else {
+    Type(screen, " ");  // Space is typed: it comes as the character
+  }
+  EXPECT_EQ(screen.lblIndep.Caption(), "Independent Variables = 3");
+  EXPECT_EQ(screen.lblModel.Caption(), "Model Length = 7");
+  EXPECT_TRUE(Ready());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, DmcFileByKey,
+                         ::testing::Values(forms::key::Return, forms::key::Space),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == forms::key::Return ? "Return"
+                                                                               : "Space");
+                         });
+
+// A conversion that fails after a dependent was transferred does not leave the notes saying it
+// was, nor the progress bar where that dependent put it.
+TEST_F(DmcScreenTest, AFailedConversionSaysNoModelFileWasWritten) {
+  screen.Show();
+  Open("column.mdl");
+  Type(screen.txtCntlName, "dmc1");
+  Click(screen.cmdConfig);
+  DmcFilePlan broken = ThreeByTwo();
+  broken.blocks[1].responses[0].coefficients[6] = "7x";
+  const std::string text = DmcFileText(broken);
+  offline.Put("column.mdl", text);
+  const auto brokenLine = 1 + std::count(text.begin(), text.begin() + text.find("7x"), '\n');
+  env.dialogs.ExpectMessageText("Error # 13\n\rError Description: Type mismatch\n\rLine " +
+                                std::to_string(brokenLine) +
+                                ": Coefficient 7 Of The Response Of BOTTOMQ To FEED\n\rDMI File "
+                                "May Be Corrupted/Incomplete - Aborting Model File Conversion");
+  Click(screen.CmdModel);
+  EXPECT_EQ(screen.LblNotes.Caption(),
+            "Notes: Model Transfer Not Completed - No Model File Written");
+  EXPECT_EQ(screen.ProgressBar1.Value(), 0);
+  EXPECT_FALSE(std::filesystem::exists(offline / "DMC1/DMC1.tw0"));
 }
 
 TEST_F(DmcScreenTest, TheNameBoxIsCheckedWhenItLosesTheFocus) {

@@ -1,6 +1,7 @@
 #include "torve/wizard/DmcConversion.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "torve/common/ControllerFiles.h"
@@ -127,23 +128,55 @@ struct ModelsAborted {
   std::string message;
 };
 
+// A read of the model section that failed, with the field it was reading: "Line <n>: <field>"
+// for a field that is not a number, "The File Ends Before <field>" when the lines ran out.
+struct ModelFieldFault {
+  common::FileError error;
+  std::string field;
+};
+
+// Runs `read` for `field`, which begins at line `line`; a read error becomes a ModelFieldFault.
+template <typename Read>
+void ReadField(int line, const std::string& field, Read read) {
+  try {
+    read();
+  } catch (const common::FileError& error) {
+    const std::string where = error.Number() == common::ErrInputPastEnd
+                                  ? "The File Ends Before " + field
+                                  : "Line " + std::to_string(line) + ": " + field;
+    throw ModelFieldFault{error, where};
+  }
+}
+
 // Converts the model section of `reader` into `data`, one dependent's block at a time. Throws
-// ModelsAborted for a name that matches no tag line, common::FileError for a section that
-// cannot be read.
+// ModelsAborted for a name that matches no tag line, ModelFieldFault for a field that cannot be
+// read.
 void ConvertBlocks(DmcReader& reader, const DmcHeader& header, const common::TagTable& table,
                    const DmcProgress& progress, common::StepResponseFileData& data) {
   std::vector<float> coefficients(static_cast<std::size_t>(header.nCoef));
   std::string notes;  // the text after "Notes: " so far
   const int numInputs = table.NumInputs();
   for (int cv = 1; cv <= table.NumCV; ++cv) {
-    const std::string dependent = reader.ReadNameLine();
+    const std::string block = "The Name Line Of Dependent Block " + std::to_string(cv);
+    std::string dependent;
+    ReadField(reader.LineNumber(), block, [&] { dependent = reader.ReadNameLine(); });
     if (common::FindName(table.OutputNames, 0, table.NumCV, dependent) == 0) {
       throw ModelsAborted{notes + kDmcCorruptText};
     }
-    reader.SkipLines(kDmcBlockLinesPassedOver);
+    const std::string dependentName = common::TrimRight(dependent);
+    ReadField(reader.LineNumber(), "The Lines After The Name Of " + dependentName,
+              [&] { reader.SkipLines(kDmcBlockLinesPassedOver); });
     for (int k = 1; k <= numInputs; ++k) {
-      const std::string independent = reader.ReadNameLine();
-      reader.ReadCoefficients(coefficients);
+      std::string independent;
+      ReadField(reader.LineNumber(),
+                "The Name Line Of Response " + std::to_string(k) + " Of " + dependentName,
+                [&] { independent = reader.ReadNameLine(); });
+      const std::string response =
+          " Of The Response Of " + dependentName + " To " + common::TrimRight(independent);
+      for (std::size_t j = 0; j < coefficients.size(); ++j) {
+        ReadField(reader.LineNumber(), "Coefficient " + std::to_string(j + 1) + response,
+                  [&] { reader.ReadCoefficients(std::span(coefficients).subspan(j, 1)); });
+      }
       if (common::FindName(table.InputNames, 0, numInputs, independent) == 0) {
         throw ModelsAborted{notes + kDmcCorruptText};
       }
@@ -331,8 +364,10 @@ bool ConvertDmcModels(const DmcJob& job, common::TagTable& table, const DmcProgr
   } catch (const ModelsAborted& aborted) {
     Show(job.dialogs, aborted.message, ui::Icon::Stop);
     return false;
-  } catch (const common::FileError& error) {
-    Show(job.dialogs, ReadFailureText(error, kDmcCorruptText), ui::Icon::Stop);
+  } catch (const ModelFieldFault& fault) {
+    Show(job.dialogs,
+         ReadFailureText(fault.error, fault.field + kWizardLineBreak + kDmcCorruptText),
+         ui::Icon::Stop);
     return false;
   }
   return WriteWhole(ControllerFile(job, *name, ".tw0"),

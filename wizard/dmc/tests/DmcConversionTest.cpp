@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -234,23 +235,35 @@ TEST_F(DmcConversionTest, ANameMatchingNoTagLineAbortsAndKeepsTheEarlierFile) {
   }
 }
 
-TEST_F(DmcConversionTest, AModelSectionThatCannotBeReadKeepsTheEarlierFile) {
+// The number (from 1) of the first line of `text` that holds `item`.
+int LineHolding(const std::string& text, const std::string& item) {
+  const std::size_t at = text.find(item);
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+TEST_F(DmcConversionTest, AModelSectionThatCannotBeReadNamesTheFieldAndKeepsTheEarlierFile) {
+  DmcFilePlan notANumber = ThreeByTwo();
+  notANumber.blocks[1].responses[2].coefficients[3] = "1.5x";
+  const int badLine = LineHolding(DmcFileText(notANumber), "1.5x");
+  DmcFilePlan cut = ThreeByTwo();
+  cut.keepLines = 30;  // ends after the first two coefficients of TOPTEMP to REFLUX
   const struct {
-    std::function<void(DmcFilePlan&)> change;
+    DmcFilePlan plan;
     std::string message;
   } cases[] = {
-      {[](DmcFilePlan& s) { s.blocks[1].responses[2].coefficients[3] = "1.5x"; },
-       "Error # 13\n\rError Description: Type mismatch\n\r" + std::string(kDmcCorruptText)},
-      {[](DmcFilePlan& s) { s.keepLines = 30; },
-       "Error # 62\n\rError Description: Input past end of file\n\r" +
+      {notANumber, "Error # 13\n\rError Description: Type mismatch\n\rLine " +
+                       std::to_string(badLine) +
+                       ": Coefficient 4 Of The Response Of BOTTOMQ To REFLUX\n\r" +
+                       std::string(kDmcCorruptText)},
+      {cut,
+       "Error # 62\n\rError Description: Input past end of file\n\rThe File Ends Before "
+       "Coefficient 3 Of The Response Of TOPTEMP To REFLUX\n\r" +
            std::string(kDmcCorruptText)},
   };
   offline.Put("dmc1/dmc1.tw0", "EARLIER");
   for (const auto& c : cases) {
-    DmcFilePlan changed = ThreeByTwo();
-    c.change(changed);
     dialogs.ExpectMessage(Stop(c.message));
-    EXPECT_FALSE(Models(changed, "dmc1"));
+    EXPECT_FALSE(Models(c.plan, "dmc1"));
     EXPECT_EQ(offline.Get("dmc1/dmc1.tw0"), "EARLIER");
   }
 }

@@ -97,6 +97,11 @@ std::optional<std::int16_t> ClickedValue(int col, const std::string& text) {
   }
 }
 
+// A key that acts on the current cell as a click on it does: Return, Space or a typed character.
+bool ActsAsClick(int keyAscii) {
+  return keyAscii == forms::key::Return || keyAscii >= forms::key::Space;
+}
+
 struct Place {
   double left, top, width, height;
 };
@@ -145,7 +150,9 @@ IDENTB::IDENTB(const std::string& controllerName, const common::TagTable& tags,
 
   TORVE_BIND(Form, Load);
   TORVE_BIND(Grid1, Click);
+  TORVE_BIND(Grid1, KeyPress);
   TORVE_BIND(MSHFlexGrid2, Click);
+  TORVE_BIND(MSHFlexGrid2, KeyPress);
   TORVE_BIND(Okay1, Click);
   TORVE_BIND(Help1, Click);
 }
@@ -246,8 +253,16 @@ void IDENTB::SizeInputsGrid() {
 }
 
 void IDENTB::Grid1_Click() {
-  const int row = Grid1.MouseRow();
-  const int col = Grid1.MouseCol();
+  ChangeOption(Grid1.MouseRow(), Grid1.MouseCol());
+}
+
+void IDENTB::Grid1_KeyPress(int& keyAscii) {
+  if (!ActsAsClick(keyAscii)) return;
+  keyAscii = 0;
+  ChangeOption(Grid1.Row(), Grid1.Col());
+}
+
+void IDENTB::ChangeOption(int row, int col) {
   if (row < kHeaderRows || col < 1) return;
   const OptionColumn& column = ColumnOf(col);
   CvFlags& table = choices_.Options.*column.table;
@@ -268,8 +283,16 @@ void IDENTB::Grid1_Click() {
 }
 
 void IDENTB::MSHFlexGrid2_Click() {
-  const int row = MSHFlexGrid2.MouseRow();
-  const int col = MSHFlexGrid2.MouseCol();
+  ChangeInclusion(MSHFlexGrid2.MouseRow(), MSHFlexGrid2.MouseCol());
+}
+
+void IDENTB::MSHFlexGrid2_KeyPress(int& keyAscii) {
+  if (!ActsAsClick(keyAscii)) return;
+  keyAscii = 0;
+  ChangeInclusion(MSHFlexGrid2.Row(), MSHFlexGrid2.Col());
+}
+
+void IDENTB::ChangeInclusion(int row, int col) {
   if (row < 1 || col != 1) return;
   const bool exclude = MSHFlexGrid2.TextMatrix(row, col) != "NO";
   choices_.ExcludedInputs[row] = exclude ? kYes : kNo;

@@ -344,7 +344,7 @@ bool MODELS::CheckCell(int row, int col, std::string& text) {
   auto value = AcceptModelValue(col, text, partner);
   const bool accepted = value.has_value();
   if (!accepted) {
-    Ask(ModelValueMessage(col), ui::Buttons::OKCancel, ui::Icon::Exclamation);
+    Ask(ModelValueMessage(col, text), ui::Buttons::OKCancel, ui::Icon::Exclamation);
     text = MSHFlexGrid1.TextMatrix(row, col);
     value = textio::ParseFloat(text).value_or(0.0f);
   }

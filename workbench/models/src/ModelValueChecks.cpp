@@ -1,6 +1,7 @@
 #include "torve/models/ModelValueChecks.h"
 
 #include "torve/common/Limits.h"
+#include "torve/common/ui/NotANumber.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
 
@@ -37,7 +38,8 @@ std::optional<float> AcceptModelValue(int col, const std::string& text, float pa
   return std::nullopt;
 }
 
-std::string ModelValueMessage(int col) {
+std::string ModelValueMessage(int col, const std::string& text) {
+  if (!textio::ParseFloat(text)) return screens::NotANumberText(text);
   const std::string horizon = textio::FormatNumber(common::MaxModelHorizon, "000");
   switch (col) {
     case 2:

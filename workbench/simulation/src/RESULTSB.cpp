@@ -102,12 +102,14 @@ void RESULTSB::FillSummaryGrid() {
   const std::string header[] = {"Variable", "New SP/CV Value", "Delta SP/Pred Err", steady};
   for (int col = 0; col < 4; ++col) grid.SetTextMatrix(0, col, header[col]);
   grid.SetAlignmentAt(0, 0, forms::Alignment::Center);
-  const auto fillRow = [&grid](int row, const std::string& name, float a, float b, float c) {
+  // Before any run the tables hold no run's values: the rows name the variables only.
+  const bool ran = controller_.RunResultsHeld;
+  const auto fillRow = [&grid, ran](int row, const std::string& name, float a, float b, float c) {
     grid.SetTextMatrix(row, 0, name);
     grid.SetAlignmentAt(row, 0, forms::Alignment::Left);
-    grid.SetTextMatrix(row, 1, Value(a));
-    grid.SetTextMatrix(row, 2, Value(b));
-    grid.SetTextMatrix(row, 3, Value(c));
+    grid.SetTextMatrix(row, 1, ran ? Value(a) : "");
+    grid.SetTextMatrix(row, 2, ran ? Value(b) : "");
+    grid.SetTextMatrix(row, 3, ran ? Value(c) : "");
   };
   for (int i = 1; i <= tags.NumMV; ++i) {
     fillRow(i, tags.Tags[i].TagName, solver.Mv(i, 1), solver.Mv(i, 2), solver.Mv(i, 3));

@@ -235,11 +235,14 @@ void Simul5::mnuSave_Click() {
   for (const char* extension : {".tv3", ".tv4"}) {
     written.push_back(fs::FindFile(BaseCasePath(extension)).value_or(BaseCasePath(extension)));
   }
-  screens::ShowSavedInCaption(*this, TuningCaption, written);
+  const std::string tuningNote = screens::SavedNote(written);
+  screens::ShowNoteInCaption(*this, TuningCaption, tuningNote);
   if (Ask(SaveBaseCaseText, ui::Buttons::OKCancel, ui::Icon::Question) == ui::Answer::OK) {
     SaveBaseCase();
-    for (const char* extension : {".TB3", ".TB4"}) written.push_back(BaseCasePath(extension));
-    screens::ShowSavedInCaption(*this, TuningCaption, written);
+    // The base case is written now, after the answer: the tuning files keep their own time.
+    screens::ShowNoteInCaption(
+        *this, TuningCaption,
+        screens::AlsoSavedNote(tuningNote, {BaseCasePath(".TB3"), BaseCasePath(".TB4")}));
   }
 }
 

@@ -180,6 +180,7 @@ class Run {
     }
     auto& solver = controller_.results.solver;
     common::RepackSimulationArrays(solver);
+    controller_.RunResultsHeld = true;
     if (!continueRun_) screen_.SetRunButtons(false, true);
     CarryOverFinalValues(solver, controller_.tags, controller_.data);
     const auto read = common::ReadSimulationResults(files_, controller_.tags, controller_.SimDone,

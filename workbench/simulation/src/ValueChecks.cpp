@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "torve/common/Limits.h"
+#include "torve/common/Text.h"
+#include "torve/common/ui/NotANumber.h"
 #include "torve/simulation/TuningNumbers.h"
 
 namespace torve::simulation {
@@ -207,7 +209,10 @@ CheckResult CheckLimit(const ColumnCheck& check, std::string_view typed, const R
   CheckResult result;
   result.refused = !value || (hasLower && *value < lower) || (hasUpper && *value > upper);
   if (result.refused) {
-    result.message = LimitMessage(check, lower, upper);
+    // A text that is no number (nor a limit's keyword) is told so; a number gets the range.
+    const std::string word = common::ToUpper(std::string(typed));
+    const bool number = value || word == PlusInf || word == MinusInf;
+    result.message = number ? LimitMessage(check, lower, upper) : screens::NotANumberText(typed);
     const std::string previous = row(col);
     value =
         previous == Keyword(kind) ? KeywordValue(kind) : ToFloat(ReadNumber(previous).value_or(0));

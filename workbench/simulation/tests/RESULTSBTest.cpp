@@ -52,6 +52,7 @@ TEST_F(RESULTSBTest, MvRowsThenAnEmptyRowThenCvRows) {
   solver.Cv(2, 2) = 7;     // steady state
   solver.Cv(2, 3) = 9;     // new value
   controller.SolverStatus = 0;
+  controller.RunResultsHeld = true;
   RESULTSB& w = Open();
   const auto& grid = w.MSHFlexGrid1;
   EXPECT_EQ(w.Caption(), "Simulation - Summary Results");

@@ -52,7 +52,7 @@ TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
 TEST_F(Simul5Test, EachMenuItemShowsAnAccessKeyOfItsOwn) {
   Simul5& s = Open();
   EXPECT_EQ(forms::testing::AccessKeyFaults(s), std::vector<std::string>{});
-  EXPECT_EQ(s.mnuErrorFind.Caption(), "Error_&Find");
+  EXPECT_EQ(s.mnuErrorFind.Caption(), "Error_F&ind");
 }
 
 TEST_F(Simul5Test, ControlIntervalFromTheModelTimeUnit) {

@@ -577,7 +577,8 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
   Simul5& s = Open();
   ExpectSummary([](RESULTSB& summary) {
-    EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "0.0");
+    // No run yet: no values, only the variables' names.
+    EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "");
     EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
   });
   forms::testing::ChooseMenu(s.mnuResults);

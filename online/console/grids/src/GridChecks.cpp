@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "torve/common/Limits.h"
+#include "torve/common/Text.h"
 #include "torve/common/ui/LimitValue.h"
+#include "torve/common/ui/NotANumber.h"
 #include "torve/common/ui/Series.h"
 #include "torve/console/grids/GridTexts.h"
 #include "torve/textio/FormatPattern.h"
@@ -200,7 +202,11 @@ GridCheckResult CheckRange(const RangeCheck& check, std::string_view typed, cons
   result.refused = !value || (!check.lowerCells.empty() && *value < lower) ||
                    (!check.upperCells.empty() && *value > upper);
   if (result.refused) {
-    result.message = RangeMessage(check, lower, upper, lineBreak);
+    // A text that is no number (nor a limit's keyword) is told so; a number gets the range.
+    const std::string word = common::ToUpper(std::string(typed));
+    const bool number = value || word == PlusInfText || word == MinusInfText;
+    result.message =
+        number ? RangeMessage(check, lower, upper, lineBreak) : screens::NotANumberText(typed);
     const std::string previous = row(check.col);
     value = previous == Marker(check.side) ? MarkerValue(check.side)
                                            : ToFloat(textio::ParseDouble(previous).value_or(0));

@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
             "BoundOfOneMillionShownAsNumber", G::Cv, 19, "5", CvRow({{1, "1000000"}}), "100.0", 100,
             std::string("Validity High-Limit Must Be +INF, Or Not Less Than 1000000.0") + Order()},
         CheckCase{"TextRefusedPreviousMarkerKept", G::Cv, 11, "abc", CvRow({{11, "+INF"}}), "+INF",
+                  1000000, "\"abc\" Is Not a Number - Please Enter a Numeric Value"},
+        CheckCase{"OtherSidesMarkerGetsTheRange", G::Cv, 11, "-INF", CvRow({{11, "+INF"}}), "+INF",
                   1000000,
                   std::string("Target High-High Must Be Between 50.0 and 100.0") + Order()},
         CheckCase{"PenaltyRoundedAndStoredRounded", G::Cv, 7, "1.23456", CvRow(), "1.235", 1.235f,

@@ -208,10 +208,18 @@ ScriptEditor::SaveEnd ScriptEditor::Save(SaveFrom from) {
   Reload();
   SaveEnd end = SaveEnd::Saved;
   if (runtime_.LoadError(kind_)) {
+    // The refusal says where and why the interpreter refused the text, before the old text is
+    // loaded again.
+    std::string refusal = ScriptRejectedText;
+    if (const auto& error = runtime_.LastError()) {
+      refusal += "\r\nLine " + std::to_string(error->line) + ", Column " +
+                 std::to_string(error->column) + ": " + std::to_string(error->number) + " " +
+                 error->description;
+    }
     // The rejected text is not kept: the last saved text goes back into the file and the engine,
     // with the switch the failed load turned off.
     if (WriteFile(txt2.Text())) Reload();
-    Message(ScriptRejectedText, ui::Buttons::OK, ui::Icon::Exclamation);
+    Message(refusal, ui::Buttons::OK, ui::Icon::Exclamation);
     end = SaveEnd::Rejected;
   } else {
     txt2.SetText(pad_.Text());

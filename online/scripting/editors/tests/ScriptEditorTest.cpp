@@ -207,8 +207,11 @@ TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
   Click(editor.chkAccept);
   Replace(editor, "x = (");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
+  // The refusal says where the text is wrong and why, as the interpreter found it.
   env.dialogs.ExpectMessage(
-      {online::OnlineTitle, ScriptRejectedText, ui::Icon::Exclamation, ui::Buttons::OK});
+      {online::OnlineTitle,
+       std::string(ScriptRejectedText) + "\r\nLine 1, Column 6: 1023 Expected expression",
+       ui::Icon::Exclamation, ui::Buttons::OK});
   Click(editor.cmdSave);
   const auto lines = PreFileLines();
   ASSERT_EQ(lines.size(), 4u);
@@ -232,7 +235,8 @@ TEST_F(ScriptEditorTest, ARejectedTextWithoutAnEarlierScriptLeavesAnEmptyScript)
   Click(editor.chkAccept);
   Replace(editor, "Do Until");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
-  env.dialogs.ExpectMessageText(ScriptRejectedText);
+  env.dialogs.ExpectMessageText(std::string(ScriptRejectedText) +
+                                "\r\nLine 1, Column 9: 1023 Expected expression");
   Click(editor.cmdSave);
   const auto lines = PreFileLines();
   ASSERT_EQ(lines.size(), 3u);

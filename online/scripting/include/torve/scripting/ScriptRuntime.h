@@ -55,11 +55,14 @@ class ScriptRuntime {
 
   // Notes a failed load or run of `kind` ("Load" or "Run") in the diagnostic text.
   void NoteError(ScriptKind kind, bool load, const script::ScriptError& error);
+  // The error noted last, load or run, of either script; none before the first.
+  const std::optional<script::ScriptError>& LastError() const { return lastError_; }
 
  private:
   script::Limits limits_;
   ui::Clock* engineClock_;
   online::ControllerContext* running_ = nullptr;
+  std::optional<script::ScriptError> lastError_;
   ScriptHost host_;
 };
 

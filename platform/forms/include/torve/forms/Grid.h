@@ -2,7 +2,9 @@
 // A flex grid: Rows x Cols text cells, of which the first
 // FixedRows rows and FixedCols columns are fixed headings; a current cell (Row, Col) that is
 // never a fixed cell; the cell under the mouse (MouseRow, MouseCol) apart from it; per-cell fore
-// and back colour and alignment; column widths and row heights in twips.
+// and back colour and alignment; column widths and row heights in twips. A cell's text is drawn
+// in its fore colour made readable on its back colour (ReadableOn), as labels draw theirs; the
+// colour accessors give the colours as set.
 //
 // Moving the current cell, by the user or by setting Row or Col from code, fires LeaveCell on the
 // old cell and then EnterCell on the new one. The Cell... properties act on the current cell, as

@@ -1,6 +1,8 @@
 #pragma once
 // The DMC conversion screen: choose a DMC model file, name the new controller, and write its tag
-// file ("Configuration") and its step-response file ("Models").
+// file ("Configuration") and its step-response file ("Models"). The file is read by a double click
+// on it, or by Return or Space; a "Models" that fails leaves the notes saying that no model file
+// was written and the progress bar empty.
 
 #include <filesystem>
 
@@ -44,6 +46,7 @@ class frmDMC : public forms::Form {
   void Form_Load();
   void Dir1_Change();
   void File1_DblClick();
+  void File1_KeyPress(int& keyAscii);
   void txtCntlName_LostFocus();
   void cmdConfig_Click();
   void CmdModel_Click();

@@ -99,8 +99,8 @@ struct DmcProgress {
 // "Models": refuses a blank or unusable name or a controller without its folder, reads the file
 // again (its header must pass the limits), registers the controller, converts every dependent's
 // block and writes <NAME>.tw0 whole; a block or sub-block whose name matches no tag line, or a
-// section that cannot be read, ends with a message and leaves any earlier file as it was. True
-// when the file was written.
+// section that cannot be read (its message names the line and the field), ends with a message and
+// leaves any earlier file as it was. True when the file was written.
 bool ConvertDmcModels(const DmcJob& job, common::TagTable& table, const DmcProgress& progress);
 
 }  // namespace torve::wizard

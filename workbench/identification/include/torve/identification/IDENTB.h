@@ -1,8 +1,8 @@
 #pragma once
 // The identification options dialog: per CV the model type, detrending, filter, whether it is
 // identified and whether its model is saved; per input whether it takes part. Every click writes
-// straight into the workbench's IdentChoices; the dialog has no cancel, and closing it keeps every
-// choice.
+// straight into the workbench's IdentChoices, and so does Return, Space or a typed character on
+// the current cell; the dialog has no cancel, and closing it keeps every choice.
 
 #include <filesystem>
 #include <string>
@@ -35,12 +35,17 @@ class IDENTB : public forms::Form {
 
   void Form_Load();
   void Grid1_Click();
+  void Grid1_KeyPress(int& keyAscii);
   void MSHFlexGrid2_Click();
+  void MSHFlexGrid2_KeyPress(int& keyAscii);
   void Okay1_Click();
   void Help1_Click();
 
  private:
   void FillIdentOptionsGrid();
+  // What a click on cell (row, col) of the options grid, or of the inputs grid, does.
+  void ChangeOption(int row, int col);
+  void ChangeInclusion(int row, int col);
   void SizeOptionsGrid();
   void SizeInputsGrid();
   int NumCv() const;

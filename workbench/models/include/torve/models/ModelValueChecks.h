@@ -11,8 +11,9 @@ namespace torve::models {
 // DELAY + 4 x TAU <= 480, `partner` being the other time of the row. Nothing when refused.
 std::optional<float> AcceptModelValue(int col, const std::string& text, float partner);
 
-// The message shown for a refused text of column `col`.
-std::string ModelValueMessage(int col);
+// The message shown for a refused `text` of column `col`: that it is no number, or the column's
+// rule.
+std::string ModelValueMessage(int col, const std::string& text);
 
 // The format of column `col` as a check writes it back.
 const char* ModelValueFormat(int col);

@@ -29,6 +29,8 @@ struct ControllerData : ControllerTables {
   int ControlInterval = 60;
   // -1 when the last simulation run was a Continue, 0 when it was a Start.
   std::int16_t SimContinueFlag = 0;
+  // Set once a run's results are in `results`; before that they hold no run's values.
+  bool RunResultsHeld = false;
   // The status the computation library returned at the last run (0 success).
   std::int32_t SolverStatus = 0;
   // Set (-1) by the summary results' chart buttons; -1 asks for charts over twice the model

@@ -83,15 +83,15 @@ class Simul5 : public forms::Form {
   forms::TextBox Text2{Frame10, "Text2"};
   forms::Label Label10{Frame10, "Label10"};
 
-  // "Error_&Find" has F: the File menu's key is I.
-  forms::Menu mnuFile{*this, "mnuFile", "F&ile"};
+  // File opens with Alt+F, as in every window: "Error_Find" takes I.
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup"};
   forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print to &File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "&Exit"};
   forms::Menu mnuResults{*this, "mnuResults", "Summary &Results"};
-  forms::Menu mnuErrorFind{*this, "mnuErrorFind", "Error_&Find"};
+  forms::Menu mnuErrorFind{*this, "mnuErrorFind", "Error_F&ind"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};

@@ -14,6 +14,14 @@ namespace torve::screens {
 // first, and the time of the program's clock.
 std::string SavedNote(const std::vector<std::filesystem::path>& files);
 
+// `note` followed by ", ", the names of `files` written after it and " at " with the time of the
+// program's clock: "Saved SHELL.tv3 and SHELL.tv4 in <folder> at hh:mm:ss, SHELL.TB3 and
+// SHELL.TB4 at hh:mm:ss".
+std::string AlsoSavedNote(const std::string& note, const std::vector<std::filesystem::path>& files);
+
+// Sets the window's caption to `caption`, " - " and `note`.
+void ShowNoteInCaption(forms::Form& form, const std::string& caption, const std::string& note);
+
 // Sets the window's caption to `caption`, " - " and the note of `files`.
 void ShowSavedInCaption(forms::Form& form, const std::string& caption,
                         const std::vector<std::filesystem::path>& files);
