@@ -168,14 +168,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchdogRecordTest,
                                            RecordedCase{"LeftItsGroup", 770, 4100, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(WatchdogTest, TakesNoListWhileTheLinkIsOffOrRestartIsOff) {
+// The link program's family is looked at, and kept, whether or not a miss restarts it; a miss
+// counts only towards a restart.
+TEST_F(WatchdogTest, LooksOnlyWhileTheLinkIsOnAndCountsMissesOnlyForTheRestart) {
   S().LinkSwitch[1] = "OFF";
   control.Check_Link(W());
+  EXPECT_EQ(processes.listings, 0);
   S().LinkSwitch[1] = "ON";
   plant.Config.LinkAutoRestart = false;
   control.Check_Link(W());
-  EXPECT_EQ(processes.listings, 0);
+  EXPECT_EQ(processes.listings, 1);
   EXPECT_EQ(control.LinkMissCount, 0);
+  EXPECT_FALSE(control.LinkProgramRunning());
 }
 
 using DebugListTest = LinkControlFixture;
