@@ -12,10 +12,11 @@
 namespace torve::sys {
 namespace {
 
-// Field 4, the parent, field 5, the group, and field 22, the start time, counted from the state
-// as field 3.
+// Field 4, the parent, field 5, the group, field 6, the session, and field 22, the start time,
+// counted from the state as field 3.
 constexpr std::size_t kParentField = 1;
 constexpr std::size_t kGroupField = 2;
+constexpr std::size_t kSessionField = 3;
 constexpr std::size_t kStartTimeField = 19;
 
 }  // namespace
@@ -61,6 +62,7 @@ std::optional<Stat> ReadStat(const std::filesystem::path& folder) {
   };
   number(kParentField, stat.parent);
   number(kGroupField, stat.group);
+  number(kSessionField, stat.session);
   number(kStartTimeField, stat.startTime);
   return stat;
 }

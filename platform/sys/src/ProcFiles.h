@@ -19,6 +19,7 @@ struct Stat {
   char state = 0;  // 'Z' for a process that ended and waits to be collected
   pid_t parent = 0;
   pid_t group = 0;
+  pid_t session = 0;
   std::uint64_t startTime = 0;  // clock ticks after the system started
 };
 

@@ -71,6 +71,7 @@ ProcessEntry EntryOf(pid_t pid, const std::filesystem::path& folder) {
           stat.startTime,
           stat.group,
           stat.parent,
+          stat.session,
           EnvironmentValue(folder, StartMarkVariable)};
 }
 

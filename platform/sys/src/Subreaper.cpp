@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -63,6 +65,30 @@ void CollectEndedStartedPrograms() {
       it = Started().erase(it);
     } else {
       ++it;
+    }
+  }
+}
+
+bool TakenIn(const ProcessEntry& process) {
+  return process.parent == ::getpid() && process.session > 0 && process.session != ::getsid(0) &&
+         !StartedHere(process.pid, process.startTime);
+}
+
+void CollectEndedTakenIn() {
+  std::error_code ec;
+  // Each thread's children are listed apart.
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::ifstream children(it->path() / "children");
+    for (pid_t child = 0; children >> child;) {
+      const std::optional<Stat> stat = StatOf(child);
+      if (!EndedChild(stat)) continue;
+      ProcessEntry process;
+      process.pid = child;
+      process.parent = stat->parent;
+      process.session = stat->session;
+      process.startTime = stat->startTime;
+      if (TakenIn(process)) (void)::waitpid(child, nullptr, WNOHANG);
     }
   }
 }

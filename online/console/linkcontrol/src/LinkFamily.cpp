@@ -53,8 +53,9 @@ std::set<pid_t> WithDescendants(const sys::ProcessListing& listing, std::set<pid
 // The ids of what runs of `family` in `listing`: each recorded process that still runs (the same
 // id and start time); every process in the group of a recorded process while that group is still
 // the one it was in, which holds a child the link program left behind when it ended; every
-// process carrying `mark`, which a child that left the session or was taken in by this program
-// keeps; and their descendants.
+// process carrying `mark`, which a child that left the session keeps; every process this program
+// took in (a descendant of a link program whose parent ended) that carries no other controller's
+// mark; and their descendants.
 std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkProgramFamily& family,
                                const std::string& mark) {
   std::set<pid_t> members;
@@ -79,7 +80,10 @@ std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkPro
     }
   }
   for (const sys::ProcessEntry& process : listing.processes) {
-    if (!mark.empty() && process.mark == mark && Runs(process)) members.insert(process.pid);
+    if (!Runs(process)) continue;
+    const bool marked = !mark.empty() && process.mark == mark;
+    const bool takenIn = sys::TakenIn(process) && (process.mark.empty() || process.mark == mark);
+    if (marked || takenIn) members.insert(process.pid);
   }
   return WithDescendants(listing, std::move(members));
 }
@@ -215,6 +219,7 @@ bool LinkFamily::Runs(const LinkController& controller, const sys::ProcessListin
 void LinkFamily::CollectEnded() {
   for (const LinkProgramRecord& member : members_)
     (void)sys::CollectEnded(member.pid, member.startTime);
+  sys::CollectEndedTakenIn();
   sys::CollectEndedStartedPrograms();
 }
 

@@ -1,10 +1,10 @@
 // One process tree serves a controller whatever the shape of its link program (a script, a
 // compiled program, a script whose interpreter is reached through a wrapper on the PATH, a wrapper
 // that starts its work as a child, a child that leaves the session, a wrapper that leaves its
-// child running and ends, a daemon that leaves the session and ends before its work starts) and
-// however it came (started by the online program, by hand, its recorded process killed, the
-// online program killed), with the automatic restart on or off: the link program of another
-// controller or folder goes on.
+// child running and ends, a daemon that leaves the session and ends before its work starts, also
+// one whose work starts from an empty environment) and however it came (started by the online
+// program, by hand, its recorded process killed, the online program killed), with the automatic
+// restart on or off: the link program of another controller or folder goes on.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -65,6 +65,9 @@ const std::string DoubleForkWithSetsid =
 // A child that leaves the session in the background, and the wrapper ends without waiting.
 const std::string SetsidChildAndExit =
     "#!/bin/sh\nsetsid /bin/sh \"${0%/*}/LINKWORK\" \"$1\" &\nexit 0\n";
+// The same with a child that starts from an empty environment: nothing it inherited marks it.
+const std::string ClearsItsEnvironment =
+    "#!/bin/sh\nsetsid env -i /bin/sh \"${0%/*}/LINKWORK\" \"$1\" &\nexit 0\n";
 
 // The parent of process `pid`, from /proc; 0 when it cannot be read.
 pid_t ParentOf(pid_t pid) {
@@ -267,7 +270,9 @@ std::vector<ShapeCase> Cases() {
       {"OnlineProgramKilled", Way::OnlineProgramKilled},
       {"RecordedKilledInAReadOnlyFolder", Way::RecordedKilledInAReadOnlyFolder}};
   const std::pair<const char*, std::string> daemons[] = {
-      {"DoubleForkWithSetsid", DoubleForkWithSetsid}, {"SetsidChildAndExit", SetsidChildAndExit}};
+      {"DoubleForkWithSetsid", DoubleForkWithSetsid},
+      {"SetsidChildAndExit", SetsidChildAndExit},
+      {"ClearsItsEnvironment", ClearsItsEnvironment}};
   std::vector<ShapeCase> cases;
   for (const auto& [shape, program] : shapes) {
     for (const auto& [way, kind] : ways)

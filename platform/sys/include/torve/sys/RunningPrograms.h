@@ -33,7 +33,8 @@ struct ProcessEntry {
   // id they tell the process from a later one that took over its id. 0 where they cannot be read.
   std::uint64_t startTime = 0;
   pid_t group = 0;
-  pid_t parent = 0;  // the process that started it, or took it in when that one ended
+  pid_t parent = 0;   // the process that started it, or took it in when that one ended
+  pid_t session = 0;  // its session; 0 where it cannot be read
   // The mark of the start it comes from (ProgramStart::mark), from its environment; empty where
   // it has none or it cannot be read.
   std::string mark{};

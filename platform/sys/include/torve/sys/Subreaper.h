@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "torve/sys/RunningPrograms.h"
+
 namespace torve::sys {
 
 // Makes this program the parent of every process left by a program it started, at any depth
@@ -26,5 +28,15 @@ void CollectEndedStartedPrograms();
 // Collects this program's child `pid` when it has ended and started at `startTime`; true when it
 // was collected. Any other process, or one still running, is left alone.
 bool CollectEnded(pid_t pid, std::uint64_t startTime);
+
+// Whether `process`, a child of this program, was taken in (TakeInLeftProcesses) rather than
+// started here: it runs in another session than this program's (a program StartProgram started
+// runs in a session of its own, and what it starts stays there or leaves it for a new one, while
+// a child this program makes itself shares its session unless it leaves it), and StartProgram did
+// not start it.
+bool TakenIn(const ProcessEntry& process);
+
+// Collects the processes taken in (TakenIn) that have ended.
+void CollectEndedTakenIn();
 
 }  // namespace torve::sys

@@ -1,8 +1,9 @@
 #pragma once
 // Everything that belongs to the separate link program of a controller, decided in this one
 // place: the program a start here made; every process it started in turn, at any depth, also one
-// that left its session or whose parent ended (this program takes such a process in as its child,
-// and it carries the start's mark in its environment); and a copy that serves the controller
+// that left its session (it carries the start's mark in its environment) or whose parent ended
+// (this program takes such a process in as its child: every child of this program that it did not
+// start is one); and a copy that serves the controller
 // though no start here made it (started by hand, or by an online program that was killed). The
 // family is recorded in the controller's folder (<NAME>.lnkpid) at every look, so that an online
 // program started after this one was killed knows it. Whether the link program runs and ending it
@@ -42,14 +43,15 @@ class LinkFamily {
 
   // Whether the link program of `controller` runs in `listing`: any process of its family as last
   // seen (this run's, else the record in the folder), of the group of one of them while that group
-  // is the same, carrying the controller's mark, or started by one of those since; what runs of it
-  // is recorded anew when it changed. Without any of that known, whether the process
-  // `linkProcessId` serves the controller (a process whose file cannot be read is taken by its id
-  // alone).
+  // is the same, carrying the controller's mark, taken in by this program (sys::TakenIn) without
+  // another controller's mark, or started by one of those since; what runs of it is recorded anew
+  // (each process with its start time) when it changed. Without any of that known, whether the
+  // process `linkProcessId` serves the controller (a process whose file cannot be read is taken by
+  // its id alone).
   bool Runs(const LinkController& controller, const sys::ProcessListing& listing,
             long linkProcessId);
 
-  // Collects the processes of the family that have ended (those this program took in), and the
+  // Collects the processes of the family that have ended, those this program took in, and the
   // ended programs a start of this program made, which nobody else waits for; no other child.
   void CollectEnded();
 
