@@ -19,6 +19,7 @@
 
 #include "Widgets.h"
 #include "WindowFrame.h"
+#include "torve/forms/Dispatch.h"
 #include "torve/forms/Form.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/QtDialogs.h"
@@ -207,6 +208,7 @@ void QtModalRunner::RunModal(Form& form) {
     if (!form.Visible() || !form.IsLoaded()) loop.quit();
   });
   poll.start(20);
+  const NestedLoopScope nested;
   loop.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@ namespace torve::forms {
 namespace {
 
 int handlersRunning = 0;
+int nestedLoopsRunning = 0;
 bool drainPosted = false;
 
 struct QueuedWork {
@@ -113,6 +115,20 @@ HandlerScope::~HandlerScope() {
 
 bool HandlerRunning() {
   return handlersRunning > 0;
+}
+
+NestedLoopScope::NestedLoopScope() {
+  ++nestedLoopsRunning;
+}
+
+NestedLoopScope::~NestedLoopScope() {
+  --nestedLoopsRunning;
+}
+
+bool InProgramEventLoop() {
+  // The program's own loop is the first the thread runs (none while events are taken by hand).
+  return handlersRunning == 0 && nestedLoopsRunning == 0 &&
+         QThread::currentThread()->loopLevel() <= 1;
 }
 
 void RunWhenIdle(std::function<void()> work) {

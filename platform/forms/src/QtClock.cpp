@@ -30,6 +30,7 @@ std::chrono::steady_clock::time_point QtClock::Monotonic() const {
 
 void QtClock::Wait(ui::Milliseconds duration) {
   if (duration <= ui::Milliseconds::zero()) return;
+  const NestedLoopScope nested;
   const auto until = std::chrono::steady_clock::now() + duration;
   // A nested loop per wait: a handler that waits inside it nests its own loop, and this wait
   // returns only once that inner wait has returned, so waits end innermost first.
@@ -44,6 +45,7 @@ void QtClock::Wait(ui::Milliseconds duration) {
 }
 
 void QtClock::ProcessEvents() {
+  const NestedLoopScope nested;
   QCoreApplication::processEvents();
 }
 

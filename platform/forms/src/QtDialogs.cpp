@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "Widgets.h"
+#include "torve/forms/Dispatch.h"
 #include "torve/forms/Form.h"
 
 namespace torve::forms {
@@ -25,7 +26,11 @@ int ExecWithKeyboard(QDialog& dialog) {
     dialog.raise();
     dialog.activateWindow();
   });
-  const int result = dialog.exec();
+  int result = 0;
+  {
+    const NestedLoopScope nested;
+    result = dialog.exec();
+  }
   if (auto* window = dynamic_cast<FormWindow*>(over.data()))
     window->OwnerForm().RefocusAfterMessage();
   return result;
@@ -132,6 +137,7 @@ bool QtDialogs::ShowPrinterSetup() {
   for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
     if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText("OK");
   }
+  const NestedLoopScope nested;
   return dialog.exec() == QDialog::Accepted;
 }
 

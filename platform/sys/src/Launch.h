@@ -19,6 +19,9 @@ struct Prepared {
   std::vector<std::string> arguments;
   std::vector<char*> argv;
   std::string folder;
+  // The environment the program gets: the caller's, with the start's mark in place of any.
+  std::vector<std::string> environment;
+  std::vector<char*> envp;
 };
 
 // Checks the argument list and finds the program file; errors as StartProgram.
@@ -30,5 +33,8 @@ fs::Result<Prepared> Prepare(const ProgramStart& start);
 // caller's child. With `terminalFd` (the side of a pseudo-terminal a program uses) the program
 // runs in a session of its own with that terminal as its standard input, output and error.
 fs::Result<pid_t> Launch(const Prepared& prepared, bool detached, int terminalFd);
+
+// Notes the program `pid` that a detached start made (StartedHere, CollectEndedStartedPrograms).
+void NoteStartedProgram(pid_t pid);
 
 }  // namespace torve::sys

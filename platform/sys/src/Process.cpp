@@ -80,9 +80,21 @@ Result<Prepared> Prepare(const ProgramStart& start) {
   }
   Result<std::string> program = Locate(start.arguments.front());
   if (!program) return program.error();
-  Prepared prepared{std::move(program).value(), start.arguments, {}, start.currentFolder.string()};
+  if (HoldsNul(start.mark) || start.mark.find('\n') != std::string::npos) {
+    return Error{ErrorKind::BadName, EINVAL,
+                 "starting " + start.arguments.front() + ": the mark holds a NUL or a line end"};
+  }
+  Prepared prepared{
+      std::move(program).value(), start.arguments, {}, start.currentFolder.string(), {}, {}};
   for (std::string& argument : prepared.arguments) prepared.argv.push_back(argument.data());
   prepared.argv.push_back(nullptr);
+  const std::string markEntry = std::string(StartMarkVariable) + "=";
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with(markEntry)) prepared.environment.emplace_back(*entry);
+  }
+  if (!start.mark.empty()) prepared.environment.push_back(markEntry + start.mark);
+  for (std::string& entry : prepared.environment) prepared.envp.push_back(entry.data());
+  prepared.envp.push_back(nullptr);
   return prepared;
 }
 
@@ -112,7 +124,7 @@ namespace {
   }
   // The program gets standard input, output and error, nothing else of ours (lock files above all).
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-  ::execve(prepared.program.c_str(), prepared.argv.data(), environ);
+  ::execve(prepared.program.c_str(), prepared.argv.data(), prepared.envp.data());
   Tell(reportFd, Report::ExecFailed, errno);
   ::_exit(127);
 }
@@ -171,6 +183,7 @@ Result<pid_t> Launch(const Prepared& prepared, bool detached, int terminalFd) {
   ::close(fds[0]);
   if (detached || failure) WaitForChild(child, nullptr);
   if (failure) return *failure;
+  if (detached) NoteStartedProgram(program);
   return program;
 }
 

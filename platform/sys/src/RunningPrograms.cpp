@@ -14,6 +14,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "ProcFiles.h"
+#include "torve/sys/Process.h"
+
 namespace torve::sys {
 namespace {
 
@@ -27,68 +30,6 @@ std::optional<pid_t> PidOf(const std::string& entry) {
   const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), pid);
   if (error != std::errc() || end != entry.data() + entry.size()) return std::nullopt;
   return pid;
-}
-
-// The whole of a small file of /proc; empty when it cannot be read. A process may end between the
-// opening and the reading of its files (the read then fails with ESRCH, which the stream library
-// would throw), so plain reads are used.
-std::string ReadProcFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  char buffer[512];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) text.clear();
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-// What /proc/<pid>/stat says of a process: "<pid> (<name>) <state> <parent> <group> ..." with the
-// start time the 22nd field. The name may hold blanks and parentheses, so it ends at the last ')'.
-struct Stat {
-  std::string name;
-  char state = 0;
-  pid_t parent = 0;
-  pid_t group = 0;
-  std::uint64_t startTime = 0;
-};
-
-// Field 4, the parent, field 5, the group, and field 22, the start time, counted from the state
-// as field 3.
-constexpr std::size_t kParentField = 1;
-constexpr std::size_t kGroupField = 2;
-constexpr std::size_t kStartTimeField = 19;
-
-std::optional<Stat> ReadStat(const std::filesystem::path& folder) {
-  const std::string line = ReadProcFile(folder / "stat");
-  const std::size_t open = line.find('(');
-  const std::size_t close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open ||
-      close + 2 >= line.size()) {
-    return std::nullopt;
-  }
-  Stat stat{line.substr(open + 1, close - open - 1), line[close + 2]};
-  std::vector<std::string_view> fields;
-  const std::string_view rest = std::string_view(line).substr(close + 2);
-  for (std::size_t from = 0; from < rest.size();) {
-    const std::size_t end = std::min(rest.find(' ', from), rest.size());
-    fields.push_back(rest.substr(from, end - from));
-    from = end + 1;
-  }
-  const auto number = [&](std::size_t field, auto& value) {
-    if (field >= fields.size()) return;
-    const std::string_view text = fields[field];
-    std::from_chars(text.data(), text.data() + text.size(), value);
-  };
-  number(kParentField, stat.parent);
-  number(kGroupField, stat.group);
-  number(kStartTimeField, stat.startTime);
-  return stat;
 }
 
 // The kernel keeps at most 15 characters of a name. A name cut there is completed from the program
@@ -129,7 +70,9 @@ ProcessEntry EntryOf(pid_t pid, const std::filesystem::path& folder) {
           CurrentFolder(folder),
           stat.startTime,
           stat.group,
-          stat.parent};
+          stat.parent,
+          stat.session,
+          EnvironmentValue(folder, StartMarkVariable)};
 }
 
 std::string FullName(const std::filesystem::path& folder, const std::string& shortName) {

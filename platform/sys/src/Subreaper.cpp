@@ -6,44 +6,97 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <system_error>
+
+#include "Launch.h"
+#include "ProcFiles.h"
 
 namespace torve::sys {
 namespace {
 
-// The state and group of a process from /proc/<pid>/stat: "<pid> (<name>) <state> <parent>
-// <group> ..."; the name may hold blanks and parentheses, so it ends at the last ')'.
-bool EndedInAnotherGroup(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos || close + 2 >= line.size()) return false;
-  std::istringstream fields(line.substr(close + 2));
-  char state = 0;
-  pid_t parent = 0, group = 0;
-  if (!(fields >> state >> parent >> group)) return false;
-  return state == 'Z' && group != ::getpgrp();
+std::mutex startedLock;
+
+// The programs StartProgram started here that have not been collected, by id: their start times.
+std::map<pid_t, std::uint64_t>& Started() {
+  static std::map<pid_t, std::uint64_t> started;
+  return started;
+}
+
+std::optional<Stat> StatOf(pid_t pid) {
+  return ReadStat("/proc/" + std::to_string(pid));
+}
+
+// Whether `stat` is that of this program's child that ended and waits to be collected.
+bool EndedChild(const std::optional<Stat>& stat) {
+  return stat && stat->state == 'Z' && stat->parent == ::getpid();
 }
 
 }  // namespace
+
+void NoteStartedProgram(pid_t pid) {
+  // A program that ended at once and was collected by the system has no stat: nothing is owed.
+  const std::optional<Stat> stat = StatOf(pid);
+  if (!stat) return;
+  const std::lock_guard<std::mutex> hold(startedLock);
+  Started()[pid] = stat->startTime;
+}
 
 bool TakeInLeftProcesses() {
   return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
 }
 
-void CollectEndedChildren() {
-  // Each thread's children are listed apart.
+bool StartedHere(pid_t pid, std::uint64_t startTime) {
+  const std::lock_guard<std::mutex> hold(startedLock);
+  const auto found = Started().find(pid);
+  return found != Started().end() && found->second == startTime;
+}
+
+void CollectEndedStartedPrograms() {
+  const std::lock_guard<std::mutex> hold(startedLock);
+  for (auto it = Started().begin(); it != Started().end();) {
+    const std::optional<Stat> stat = StatOf(it->first);
+    const bool same = stat && stat->startTime == it->second;
+    if (same && EndedChild(stat)) (void)::waitpid(it->first, nullptr, WNOHANG);
+    // Gone, collected now, or the id now names a later process: the entry is done with.
+    if (!same || EndedChild(stat)) {
+      it = Started().erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool TakenIn(const ProcessEntry& process) {
+  return process.parent == ::getpid() && process.session > 0 && process.session != ::getsid(0) &&
+         !StartedHere(process.pid, process.startTime);
+}
+
+void CollectEndedTakenIn() {
   std::error_code ec;
+  // Each thread's children are listed apart.
   for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
        it.increment(ec)) {
     std::ifstream children(it->path() / "children");
     for (pid_t child = 0; children >> child;) {
-      if (EndedInAnotherGroup(child)) (void)::waitpid(child, nullptr, WNOHANG);
+      const std::optional<Stat> stat = StatOf(child);
+      if (!EndedChild(stat)) continue;
+      ProcessEntry process;
+      process.pid = child;
+      process.parent = stat->parent;
+      process.session = stat->session;
+      process.startTime = stat->startTime;
+      if (TakenIn(process)) (void)::waitpid(child, nullptr, WNOHANG);
     }
   }
+}
+
+bool CollectEnded(pid_t pid, std::uint64_t startTime) {
+  const std::optional<Stat> stat = StatOf(pid);
+  if (pid < 2 || !EndedChild(stat) || stat->startTime != startTime) return false;
+  return ::waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
 }  // namespace torve::sys

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "TestFiles.h"
 #include "torve/sys/Process.h"
 #include "torve/sys/RunningPrograms.h"
+#include "torve/sys/Subreaper.h"
 
 namespace torve::sys {
 namespace {
@@ -171,6 +173,45 @@ TEST(StartProgram, ReturnsAtOnceAndLeavesNoZombie) {
   EXPECT_TRUE(Eventually(
       [&] { return std::filesystem::exists(folder / "flag") && folder.Get("flag") == "done\n"; }));
   EXPECT_TRUE(Eventually([&] { return !IsListed(pid); }));
+}
+
+// A start's mark is in the environment of the program and of what it starts in turn, and in no
+// other program's; the program is known as one this program started, its child is not.
+TEST(StartProgram, TheMarkReachesWhatTheProgramStartsAndNothingElse) {
+  TempFolder folder;
+  fs::Result<pid_t> marked =
+      StartProgram({{"/bin/sh", "-c", "sleep 30 & wait"}, RealPath(folder), "PU01 of a test"});
+  fs::Result<pid_t> plain = StartProgram({{"/bin/sh", "-c", "sleep 30"}, RealPath(folder)});
+  ASSERT_TRUE(marked.ok() && plain.ok());
+  const auto entry = [](const std::function<bool(const ProcessEntry&)>& which) {
+    for (const ProcessEntry& process : ListProcesses().processes) {
+      if (which(process)) return process;
+    }
+    return ProcessEntry{};
+  };
+  const auto childOf = [&](pid_t parent) {
+    return entry([&](const ProcessEntry& p) { return p.parent == parent; });
+  };
+  EXPECT_TRUE(Eventually([&] { return childOf(marked.value()).pid != 0; }));
+  const ProcessEntry program =
+      entry([&](const ProcessEntry& p) { return p.pid == marked.value(); });
+  const ProcessEntry child = childOf(marked.value());
+  const ProcessEntry other = entry([&](const ProcessEntry& p) { return p.pid == plain.value(); });
+  EXPECT_EQ(program.mark, "PU01 of a test");
+  EXPECT_EQ(child.mark, "PU01 of a test");
+  EXPECT_EQ(other.mark, "");
+  EXPECT_TRUE(StartedHere(program.pid, program.startTime));
+  EXPECT_FALSE(StartedHere(program.pid, program.startTime + 1));
+  EXPECT_FALSE(StartedHere(child.pid, child.startTime));
+  for (const ProcessEntry& started : {program, other}) {
+    if (started.group > 1 && started.group != ::getpgrp()) ::kill(-started.group, SIGKILL);
+  }
+}
+
+TEST(StartProgram, RefusesAMarkWithALineEnd) {
+  const fs::Result<pid_t> started = StartProgram({{"/bin/true"}, {}, "two\nlines"});
+  ASSERT_FALSE(started.ok());
+  EXPECT_EQ(started.error().kind, fs::ErrorKind::BadName);
 }
 
 }  // namespace

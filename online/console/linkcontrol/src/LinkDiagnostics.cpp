@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "LinkProgramFile.h"
-#include "LinkProgramRecord.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
@@ -14,7 +13,6 @@
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Report.h"
 #include "torve/online/ServiceNotes.h"
-#include "torve/sys/Subreaper.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
 
@@ -69,40 +67,22 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 
 }  // namespace
 
-// The program a start here made runs while any process of it does, whatever it runs (a shim of
-// its interpreter, a wrapper, a child the wrapper left): an id another program took over, with
-// another start time, is a miss. What runs of it is recorded anew, so that it can be ended with
-// it even after this online program was killed. This run's own record comes first: the one in
-// the folder may be one that could not be replaced. Without a record, the program counts as
-// running only when the process of LinkProcessId serves the controller as a start here runs it
-// (ServesController); a process whose file cannot be read is then taken by its id alone.
+// The family of the link program answers, from a new process list; a link program name that is
+// not a plain file name has nothing running.
 bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
   if (state_.PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
-  const LinkProgramFamily family =
-      family_.empty() ? ReadLinkProgramRecord(RecordPath()).value_or(LinkProgramFamily{}) : family_;
-  if (!family.empty()) {
-    const LinkProgramFamily running = RunningFamily(lastListing_, family);
-    if (running.empty()) return false;
-    if (running != family) KeepRecord(WriteLinkProgramRecord(RecordPath(), running));
-    family_ = running;
-    return true;
-  }
-  const std::optional<std::filesystem::path> program = LinkProgramFile();
-  for (int i = 1; i <= ProcessCount; ++i) {
-    if (ProcessIds[static_cast<std::size_t>(i)] != state_.LinkProcessId) continue;
-    const sys::ProcessEntry& process = lastListing_.processes[static_cast<std::size_t>(i - 1)];
-    if (process.program.empty() || (program && ServesController(process, *program))) return true;
-  }
-  return false;
+  const std::optional<LinkController> controller = Controller();
+  return controller && family_.Runs(*controller, lastListing_, state_.LinkProcessId);
 }
 
 void ProcessLinkControl::Check_Link(PROCESS1& w) {
   w.lblDebug.SetCaption("Check_Link");
-  // What the link programs left behind and has ended since is collected at each pass.
-  sys::CollectEndedChildren();
-  // Looked for at every pass, so that the output writing knows whether its file reaches anyone.
-  link_.LinkProgramMissing = LinkIsOn() && !LinkProgramRuns(w);
+  family_.CollectEnded();
+  // The family is looked at, and recorded, at every pass while the link is on, whether or not a
+  // missed program is restarted, so that the output writing knows whether its file reaches anyone.
+  linkProgramRunning_ = LinkIsOn() && LinkProgramRuns(w);
+  link_.LinkProgramMissing = LinkIsOn() && !linkProgramRunning_;
   if (link_.Config.LinkAutoRestart && link_.LinkProgramMissing &&
       ++LinkMissCount >= RestartAtMiss) {
     if (const std::optional<long> pid = LaunchLinkProgram()) {

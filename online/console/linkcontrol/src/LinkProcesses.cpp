@@ -8,8 +8,8 @@ namespace torve::console::linkcontrol {
 
 std::optional<long> SystemLinkProcesses::Start(const std::vector<std::string>& argv,
                                                const std::filesystem::path& folder,
-                                               forms::WindowStyle) {
-  const auto started = sys::StartProgram({argv, folder});
+                                               forms::WindowStyle, const std::string& mark) {
+  const auto started = sys::StartProgram({argv, folder, mark});
   if (!started) return std::nullopt;
   return static_cast<long>(started.value());
 }

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,22 +30,5 @@ std::optional<LinkProgramFamily> ReadLinkProgramRecord(const std::filesystem::pa
 // The record of the listed process `process`; nothing when its start time or group cannot be
 // read.
 std::optional<LinkProgramRecord> RecordOf(const sys::ProcessEntry& process);
-
-// The listed process the record names, while it still runs: the same id, start time and group,
-// and not ended (an ended process not yet collected has no arguments). Nothing otherwise.
-const sys::ProcessEntry* RecordedProcess(const sys::ProcessListing& listing,
-                                         const LinkProgramRecord& record);
-
-// The ids `pids` with those of every running process of `listing` whose parent is one of them,
-// at any depth.
-std::set<pid_t> WithDescendants(const sys::ProcessListing& listing, std::set<pid_t> pids);
-
-// What of `family` still runs in `listing`, with whatever it started since: each recorded process
-// that still runs (the same id and start time); every process in the group of a recorded
-// process while that group is still the one it was in (its id not held by a process started
-// later), which holds a child the link program left behind when it ended; and their descendants
-// (WithDescendants). The link program first when it still runs, then in order of process id.
-LinkProgramFamily RunningFamily(const sys::ProcessListing& listing,
-                                const LinkProgramFamily& family);
 
 }  // namespace torve::console::linkcontrol

@@ -7,9 +7,9 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
+#include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/InterfaceFile.h"
-#include "torve/sys/Subreaper.h"
 #include "torve/textio/NumberText.h"
 #include "torve/textio/Rounding.h"
 
@@ -17,7 +17,14 @@ namespace torve::console::linkcontrol {
 
 ProcessLinkControl::ProcessLinkControl(online::OnlineState& state, processlink::LinkState& link,
                                        LinkProcesses& processes, std::function<PROCESS1*()> window)
-    : state_(state), link_(link), processes_(processes), window_(std::move(window)) {}
+    : state_(state),
+      link_(link),
+      processes_(processes),
+      window_(std::move(window)),
+      family_(processes, [this](const std::filesystem::path& path, const fs::Status& outcome) {
+        // Said in the banner once while the record cannot be written or removed.
+        online::NoteWriteOutcome(state_, path, outcome);
+      }) {}
 
 void ProcessLinkControl::ReadInterfaceFile() {
   processlink::ReadInterfaceFile(state_, link_);
@@ -80,15 +87,16 @@ std::optional<std::filesystem::path> ProcessLinkControl::LinkProgramFile() const
   return LinkProgramPath(state_.OnlineDir, Name(), link_.Config.LinkProgram);
 }
 
-std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
+std::optional<LinkController> ProcessLinkControl::Controller() const {
   const std::optional<std::filesystem::path> file = LinkProgramFile();
   if (!file) return std::nullopt;
-  (void)sys::TakeInLeftProcesses();
-  EndLeftLinkPrograms(*file);
-  const std::optional<long> pid =
-      processes_.Start({file->string(), Name()}, ControllerFolder(), forms::WindowStyle::Minimized);
-  RecordLinkProgram(pid);
-  return pid;
+  return LinkController{ControllerFolder(), Name(), *file};
+}
+
+std::optional<long> ProcessLinkControl::LaunchLinkProgram() {
+  const std::optional<LinkController> controller = Controller();
+  if (!controller) return std::nullopt;
+  return family_.Start(*controller, forms::WindowStyle::Minimized);
 }
 
 std::optional<int> LeadingWholeNumber(const std::string& answer) {

@@ -9,8 +9,8 @@ namespace torve::console::linkcontrol::testing {
 
 std::optional<long> RecordingProcesses::Start(const std::vector<std::string>& argv,
                                               const std::filesystem::path& folder,
-                                              forms::WindowStyle style) {
-  launches.push_back({argv, folder, style});
+                                              forms::WindowStyle style, const std::string& mark) {
+  launches.push_back({argv, folder, style, mark});
   if (startFails) return std::nullopt;
   return nextId++;
 }

@@ -20,9 +20,11 @@ class RecordingProcesses : public LinkProcesses {
     std::vector<std::string> argv;
     std::filesystem::path folder;
     forms::WindowStyle style;
+    std::string mark;
   };
   std::optional<long> Start(const std::vector<std::string>& argv,
-                            const std::filesystem::path& folder, forms::WindowStyle style) override;
+                            const std::filesystem::path& folder, forms::WindowStyle style,
+                            const std::string& mark) override;
   sys::ProcessListing List() override;
   // Records the request and takes the process out of `running`, unless it stays (`ignoresEnd`).
   bool End(const sys::ProcessEntry& process, bool force) override;

@@ -169,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchdogRecordTest,
                                            RecordedCase{"LeftItsGroup", 770, 4100, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// Nothing is looked for while the link is off. With restart off the program is still looked
-// for, so that the output writing knows whether its file reaches anyone, but nothing is counted
-// or started.
+// Nothing is looked for while the link is off. With restart off the family is still looked at
+// and kept, so that the output writing knows whether its file reaches anyone, but no miss is
+// counted and nothing is started.
 TEST_F(WatchdogTest, LooksWhileTheLinkIsOnAndRestartsOnlyWhenAsked) {
   S().LinkSwitch[1] = "OFF";
   control.Check_Link(W());
@@ -182,6 +182,7 @@ TEST_F(WatchdogTest, LooksWhileTheLinkIsOnAndRestartsOnlyWhenAsked) {
   for (int pass = 1; pass <= 3; ++pass) Pass(false);
   EXPECT_EQ(processes.listings, 3);
   EXPECT_TRUE(plant.LinkProgramMissing);
+  EXPECT_FALSE(control.LinkProgramRunning());
   EXPECT_EQ(control.LinkMissCount, 0);
   EXPECT_TRUE(processes.launches.empty());
   Pass(true);

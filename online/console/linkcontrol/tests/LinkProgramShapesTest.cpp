@@ -1,11 +1,13 @@
 // One process tree serves a controller whatever the shape of its link program (a script, a
 // compiled program, a script whose interpreter is reached through a wrapper on the PATH, a wrapper
 // that starts its work as a child, a child that leaves the session, a wrapper that leaves its
-// child running and ends) and however it came (started by the online program, by hand, its
-// recorded process killed, the online program killed): the link program of another controller or
-// folder goes on.
+// child running and ends, a daemon that leaves the session and ends before its work starts, also
+// one whose work starts from an empty environment) and however it came (started by the online
+// program, by hand, its recorded process killed, the online program killed), with the automatic
+// restart on or off: the link program of another controller or folder goes on.
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,6 +39,7 @@ struct ShapeCase {
   std::string label;
   std::string program;  // the link program file; empty: a copy of the idle program
   Way way;
+  bool autoRestart = true;
 };
 
 // The work of every script shape: it notes its id in <name>.up in its folder, then idles. A
@@ -53,6 +56,18 @@ const std::string LeavesTheSession =
 // A program that puts itself in the background: it starts itself again and ends.
 const std::string Daemonises = std::string("#!/bin/sh\nif [ \"$TVROLE\" = work ]; then\n") + Work +
                                "fi\nTVROLE=work /bin/sh \"$0\" \"$1\" &\n";
+// The classic daemon: a child that leaves the session in a subshell of its own and starts its
+// work in the background once more, every parent on the way ending at once.
+const std::string DoubleForkWithSetsid =
+    "#!/bin/sh\n( setsid /bin/sh -c '/bin/sh \"$0\" \"$1\" & exit 0' \"${0%/*}/LINKWORK\" \"$1\" & "
+    ")"
+    "\nexit 0\n";
+// A child that leaves the session in the background, and the wrapper ends without waiting.
+const std::string SetsidChildAndExit =
+    "#!/bin/sh\nsetsid /bin/sh \"${0%/*}/LINKWORK\" \"$1\" &\nexit 0\n";
+// The same with a child that starts from an empty environment: nothing it inherited marks it.
+const std::string ClearsItsEnvironment =
+    "#!/bin/sh\nsetsid env -i /bin/sh \"${0%/*}/LINKWORK\" \"$1\" &\nexit 0\n";
 
 // The parent of process `pid`, from /proc; 0 when it cannot be read.
 pid_t ParentOf(pid_t pid) {
@@ -72,9 +87,13 @@ class LinkProgramShapesTest : public LinkControlFixture,
                               public ::testing::WithParamInterface<ShapeCase> {
  protected:
   void SetUp() override {
+    // A program started by hand is no descendant of the online program: what it leaves goes to
+    // the system, not to this test program, which becomes their parent only once it starts a
+    // link program itself.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
     StartWith("LINKPRG");
     S().WarmBootFlag = 1;
-    plant.Config.LinkAutoRestart = true;
+    plant.Config.LinkAutoRestart = GetParam().autoRestart;
     ASSERT_TRUE(processlink::WriteInterfaceFile(S(), plant));
     if (const char* path = std::getenv("PATH")) savedPath_ = path;
     const std::filesystem::path shims = program.state.OnlineDir / "shims";
@@ -250,10 +269,22 @@ std::vector<ShapeCase> Cases() {
       {"RecordedKilled", Way::RecordedKilled},
       {"OnlineProgramKilled", Way::OnlineProgramKilled},
       {"RecordedKilledInAReadOnlyFolder", Way::RecordedKilledInAReadOnlyFolder}};
+  const std::pair<const char*, std::string> daemons[] = {
+      {"DoubleForkWithSetsid", DoubleForkWithSetsid},
+      {"SetsidChildAndExit", SetsidChildAndExit},
+      {"ClearsItsEnvironment", ClearsItsEnvironment}};
   std::vector<ShapeCase> cases;
   for (const auto& [shape, program] : shapes) {
     for (const auto& [way, kind] : ways)
       cases.push_back({std::string(shape) + "_" + way, program, kind});
+  }
+  // A daemon's work outlives the recorded process by itself, so it serves also where nothing
+  // restarts it.
+  for (const auto& [shape, program] : daemons) {
+    for (const auto& [way, kind] : ways) {
+      cases.push_back({std::string(shape) + "_" + way, program, kind});
+      cases.push_back({std::string(shape) + "_" + way + "_RestartOff", program, kind, false});
+    }
   }
   return cases;
 }

@@ -16,7 +16,7 @@ TEST(SystemLinkProcessesTest, AStartedProgramIsListedWithItsOwnFile) {
   const std::filesystem::path sleeper = "/bin/sleep";
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const std::optional<long> pid =
-      processes.Start({sleeper.string(), "30"}, folder, forms::WindowStyle::Minimized);
+      processes.Start({sleeper.string(), "30"}, folder, forms::WindowStyle::Minimized, "");
   ASSERT_TRUE(pid.has_value());
   const auto list = processes.List().processes;
   const auto found = std::find_if(list.begin(), list.end(),
@@ -30,7 +30,7 @@ TEST(SystemLinkProcessesTest, AMissingProgramIsNotStarted) {
   SystemLinkProcesses processes;
   const auto folder = std::filesystem::temp_directory_path();
   EXPECT_FALSE(processes.Start({(folder / "no-such-link-program").string(), "PU01"}, folder,
-                               forms::WindowStyle::Minimized));
+                               forms::WindowStyle::Minimized, ""));
 }
 
 }  // namespace

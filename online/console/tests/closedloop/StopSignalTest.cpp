@@ -1,6 +1,6 @@
 // A stop from the system (SIGTERM, SIGINT, SIGHUP) ends the online program as its Exit does,
 // without the questions: the plant gets the final status, the queue is left OFF and the program
-// ends; it ends nothing at once.
+// ends; it ends nothing at once. A signal the program was started ignoring (nohup) stays ignored.
 
 #include <signal.h>
 
@@ -12,9 +12,27 @@
 namespace torve::console::testing {
 namespace {
 
-class StopSignalTest : public ShellPlantFixture, public ::testing::WithParamInterface<int> {
+struct SignalCase {
+  int signal;
+  bool ignoredAtStart = false;  // as nohup starts a program
+};
+
+class StopSignalTest : public ShellPlantFixture, public ::testing::WithParamInterface<SignalCase> {
  protected:
-  StopSignalTest() { Build(PeerLinkProgram); }
+  StopSignalTest() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    if (GetParam().ignoredAtStart) ::sigaction(GetParam().signal, &ignore, &before_);
+    Build(PeerLinkProgram);
+  }
+  ~StopSignalTest() override {
+    parts.reset();
+    if (GetParam().ignoredAtStart) ::sigaction(GetParam().signal, &before_, nullptr);
+  }
+
+ private:
+  struct sigaction before_ {};
 };
 
 TEST_P(StopSignalTest, TakesTheExitPathWithoutItsQuestions) {
@@ -24,11 +42,16 @@ TEST_P(StopSignalTest, TakesTheExitPathWithoutItsQuestions) {
   Run(2 * RunPeriod);
   ASSERT_EQ(textio::SplitLines(temp.Get("online/SHELL/SHELL.out")).at(3), "\"RUN\"");
 
-  ASSERT_EQ(::raise(GetParam()), 0);
+  ASSERT_EQ(::raise(GetParam().signal), 0);
   for (int turn = 0; turn < 200 && !S().Ended; ++turn) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
+  if (GetParam().ignoredAtStart) {
+    EXPECT_FALSE(S().Ended);
+    EXPECT_EQ(textio::SplitLines(temp.Get("online/SHELL/SHELL.out")).at(3), "\"RUN\"");
+    return;
+  }
   EXPECT_TRUE(S().Ended);
   EXPECT_TRUE(env.dialogs.Shown().empty());
   ExpectExitWritten();
@@ -36,8 +59,13 @@ TEST_P(StopSignalTest, TakesTheExitPathWithoutItsQuestions) {
   EXPECT_TRUE(env.launcher.launches.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
+                         ::testing::Values(SignalCase{SIGTERM}, SignalCase{SIGINT},
+                                           SignalCase{SIGHUP}, SignalCase{SIGHUP, true}),
+                         [](const auto& info) {
+                           return std::string(sigabbrev_np(info.param.signal)) +
+                                  (info.param.ignoredAtStart ? "IgnoredAtStart" : "");
+                         });
 
 }  // namespace
 }  // namespace torve::console::testing

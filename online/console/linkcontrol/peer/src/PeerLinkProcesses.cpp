@@ -15,7 +15,7 @@ PeerLinkProcesses::~PeerLinkProcesses() {
 
 std::optional<long> PeerLinkProcesses::Start(const std::vector<std::string>& argv,
                                              const std::filesystem::path& folder,
-                                             forms::WindowStyle) {
+                                             forms::WindowStyle, const std::string&) {
   starts_.push_back(argv);
   std::error_code error;
   if (argv.size() < 2 || !std::filesystem::is_regular_file(argv[0], error)) return std::nullopt;

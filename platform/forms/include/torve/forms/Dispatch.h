@@ -54,6 +54,20 @@ class HandlerScope {
 // True while any handler of the program is running (also inside the waits it makes).
 bool HandlerRunning();
 
+// Held while a loop other than the program's own event loop runs events: a wait of the clock, a
+// pass of its ProcessEvents, a modal dialog or form.
+class NestedLoopScope {
+ public:
+  NestedLoopScope();
+  ~NestedLoopScope();
+  NestedLoopScope(const NestedLoopScope&) = delete;
+  NestedLoopScope& operator=(const NestedLoopScope&) = delete;
+};
+
+// True while the program's own event loop has control: no handler runs and no other loop
+// (NestedLoopScope, or any event loop the desktop runs inside the program's) runs events.
+bool InProgramEventLoop();
+
 // Runs `work` once the event loop has control and no handler is running, neither the one running
 // now nor one waiting in a nested loop below it. Work queued this way runs in the order queued.
 void RunWhenIdle(std::function<void()> work);

@@ -10,9 +10,13 @@ namespace torve::forms {
 
 class StopSignals {
  public:
-  // From now on SIGTERM, SIGINT and SIGHUP no longer end the program: the first of them calls
-  // `stop` with its number from the event loop (later ones are not passed on). Needs the
-  // windows layer's application. One StopSignals at a time.
+  // From now on SIGTERM, SIGINT and SIGHUP no longer end the program, except one that was ignored
+  // before (as nohup starts a program), which stays ignored: the first of them calls `stop` with
+  // its number from the program's own event loop (later ones are not passed on). A stop that
+  // comes while another loop runs (a handler's wait, a call waited on away from the window
+  // thread, a message box) is taken once that loop has returned, never inside it; meanwhile every
+  // dialog box that asks is closed as its close box would (InProgramEventLoop). Needs the windows
+  // layer's application. One StopSignals at a time.
   explicit StopSignals(std::function<void(int signal)> stop);
   // Restores the handling the signals had before.
   ~StopSignals();

@@ -15,10 +15,16 @@ namespace torve::sys {
 // arguments[0] names the program: a path (a relative one is taken from the caller's current
 // folder), or a bare name looked up in PATH. The rest are its arguments.
 // currentFolder: the folder the program starts in; empty keeps the caller's.
+// mark: when not empty, the program's environment holds it as StartMarkVariable, and so does that
+// of whatever it starts in turn unless it clears its environment (ProcessEntry::mark).
 struct ProgramStart {
   std::vector<std::string> arguments;
   std::filesystem::path currentFolder;
+  std::string mark{};
 };
+
+// The environment variable that carries a start's mark.
+inline constexpr const char* StartMarkVariable = "TORVE_STARTED_FOR";
 
 // How a waited-for program ended: its exit code, or the number of the signal that ended it.
 struct ProgramEnd {

@@ -33,7 +33,11 @@ struct ProcessEntry {
   // id they tell the process from a later one that took over its id. 0 where they cannot be read.
   std::uint64_t startTime = 0;
   pid_t group = 0;
-  pid_t parent = 0;  // the process that started it, or took it in when that one ended
+  pid_t parent = 0;   // the process that started it, or took it in when that one ended
+  pid_t session = 0;  // its session; 0 where it cannot be read
+  // The mark of the start it comes from (ProgramStart::mark), from its environment; empty where
+  // it has none or it cannot be read.
+  std::string mark{};
 };
 
 struct ProcessListing {
@@ -45,7 +49,7 @@ struct ProcessListing {
 
 // Every process id under `procRoot` (a /proc tree), ended processes not yet collected included,
 // in order of process id, with the program file, the arguments, the current folder, the start
-// time, the process group and the parent of each where they can be read.
+// time, the process group, the parent and the start's mark of each where they can be read.
 ProcessListing ListProcesses(const std::filesystem::path& procRoot = "/proc");
 
 // The file a listed process runs (ProcessEntry::program), without the mark " (deleted)" the system

@@ -1,7 +1,15 @@
 #pragma once
 // A program that takes in what the programs it started leave behind: a process whose parent ends
 // becomes this program's child instead of the system's first process, so that it stays known
-// (its parent says who started it) and can be ended with the program that started it.
+// (its parent says who took it in) and can be ended with the program that started it. What it
+// takes in and what StartProgram started become its children: each is collected by the one that
+// owns it, never all of them at once, so that a child some other part waits for stays its own.
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+#include "torve/sys/RunningPrograms.h"
 
 namespace torve::sys {
 
@@ -9,9 +17,26 @@ namespace torve::sys {
 // (PR_SET_CHILD_SUBREAPER). False when the system refuses.
 bool TakeInLeftProcesses();
 
-// Collects every ended child of this program that runs in a process group other than this
-// program's: those it took in and the programs StartProgram started, which nobody waits for. A
-// child in this program's own group is left to the one that waits for it (RunProgramAndWait).
-void CollectEndedChildren();
+// Whether the process `pid` that started at `startTime` (clock ticks after the system started) is
+// one StartProgram started in this program.
+bool StartedHere(pid_t pid, std::uint64_t startTime);
+
+// Collects the programs StartProgram started that have ended and became this program's children
+// (TakeInLeftProcesses); nobody else waits for them.
+void CollectEndedStartedPrograms();
+
+// Collects this program's child `pid` when it has ended and started at `startTime`; true when it
+// was collected. Any other process, or one still running, is left alone.
+bool CollectEnded(pid_t pid, std::uint64_t startTime);
+
+// Whether `process`, a child of this program, was taken in (TakeInLeftProcesses) rather than
+// started here: it runs in another session than this program's (a program StartProgram started
+// runs in a session of its own, and what it starts stays there or leaves it for a new one, while
+// a child this program makes itself shares its session unless it leaves it), and StartProgram did
+// not start it.
+bool TakenIn(const ProcessEntry& process);
+
+// Collects the processes taken in (TakenIn) that have ended.
+void CollectEndedTakenIn();
 
 }  // namespace torve::sys

@@ -16,10 +16,11 @@ class LinkProcesses {
  public:
   virtual ~LinkProcesses() = default;
   // Starts argv[0] with the arguments argv[1..] in `folder`, without waiting and never through a
-  // shell; the process id, or nothing when the program could not be started.
+  // shell, its environment carrying `mark` (sys::ProgramStart::mark); the process id, or nothing
+  // when the program could not be started.
   virtual std::optional<long> Start(const std::vector<std::string>& argv,
-                                    const std::filesystem::path& folder,
-                                    forms::WindowStyle style) = 0;
+                                    const std::filesystem::path& folder, forms::WindowStyle style,
+                                    const std::string& mark) = 0;
   // Every process id now, with the program file, the arguments and the folder of each where they
   // can be read.
   virtual sys::ProcessListing List() = 0;
@@ -39,7 +40,8 @@ class SystemLinkProcesses : public LinkProcesses {
   explicit SystemLinkProcesses(std::filesystem::path procRoot = "/proc")
       : procRoot_(std::move(procRoot)) {}
   std::optional<long> Start(const std::vector<std::string>& argv,
-                            const std::filesystem::path& folder, forms::WindowStyle style) override;
+                            const std::filesystem::path& folder, forms::WindowStyle style,
+                            const std::string& mark) override;
   sys::ProcessListing List() override;
   // SIGTERM, with `force` SIGKILL, through sys::SignalProcess and sys::SignalGroup.
   bool End(const sys::ProcessEntry& process, bool force) override;

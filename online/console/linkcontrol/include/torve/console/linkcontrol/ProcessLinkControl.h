@@ -10,8 +10,8 @@
 
 #include "torve/console/ConsoleServices.h"
 #include "torve/console/PROCESS1.h"
+#include "torve/console/linkcontrol/LinkFamily.h"
 #include "torve/console/linkcontrol/LinkProcesses.h"
-#include "torve/console/linkcontrol/LinkRecords.h"
 #include "torve/fs/Result.h"
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
@@ -34,10 +34,12 @@ class ProcessLinkControl : public LinkControl {
   std::string InterfaceKind() const override { return link_.Config.InterfaceKind; }
   std::string LinkClientInfo() const override { return linkClientInfo_; }
 
-  // Collects the ended processes the link programs left (sys::CollectEndedChildren), looks for
-  // the separate link program and restarts it at its third miss since it was switched on or last
-  // restarted.
+  // Collects what of the link program has ended (LinkFamily::CollectEnded); while the link is on,
+  // looks for the separate link program, which keeps its family's record, and, with the automatic
+  // restart, restarts it at its third miss since it was switched on or last restarted.
   void Check_Link(PROCESS1& w);
+  // Whether the separate link program ran at the last look of the watchdog; false before any.
+  bool LinkProgramRunning() const { return linkProgramRunning_; }
   // Lists the running processes: `list` gets the time, then the program file of every process
   // whose file can be read; ProcessIds and ProcessCount get every id. A listing that fails ends
   // with an error line; ProcessCount then counts the ids taken before. The number of files
@@ -65,40 +67,19 @@ class ProcessLinkControl : public LinkControl {
   bool StartLibrary(PROCESS1& w);
   bool StartOpc(PROCESS1& w, processlink::OpcModule* module, const std::string& keyword);
   bool StartLinkProgram();
-  // Whether the link program runs, from a new process list: when a start here made it, any
-  // process of its record or started by one of them (RunningFamily), which are recorded anew;
-  // else the process of LinkProcessId serving the controller (ServesController).
+  // Whether the link program runs, from a new process list (LinkFamily::Runs).
   bool LinkProgramRuns(PROCESS1& w);
   // The file of the link program or library of the interface file; nothing for a name that is
   // not a plain file name.
   std::optional<std::filesystem::path> LinkProgramFile() const;
   void FinishStart(PROCESS1& w);
-  // Starts the link program of the interface file in its folder, once every copy of it that still
-  // serves the controller is ended, and records it (RecordLinkProgram); its id, or nothing when
-  // the name is not a plain file name or the start failed. This program takes in what the link
-  // program leaves behind (sys::TakeInLeftProcesses).
+  // Starts the link program of the interface file in its folder once every copy of it that still
+  // serves the controller is ended (LinkFamily::Start); its id, or nothing when the name is not a
+  // plain file name or the start failed.
   std::optional<long> LaunchLinkProgram();
-  // Ends the link programs left by an online program that was killed, or lost by the watchdog:
-  // the recorded ones with all they started (EndRecordedLinkProgram), then the processes that run
-  // the link program `file` for this controller (ServesController) with all they started, found
-  // by their parents. Each is asked to end, then ended when it has not within 5 s; the waits let
-  // events run.
-  void EndLeftLinkPrograms(const std::filesystem::path& file);
-  // Ends what still runs of the link program this run started and of the one the record in the
-  // folder names (RunningFamily): the group of the link program while it runs, and each process
-  // of it; then removes the record.
-  void EndRecordedLinkProgram();
-  // Records the started process `pid` (its id, start time and group) here and in the
-  // controller's folder; removes the record when nothing was started or it cannot be read.
-  void RecordLinkProgram(std::optional<long> pid);
-  // Says in the banner, once, that the record in the folder could not be written or removed
-  // (`outcome` failed), and ends that note once it could.
-  void KeepRecord(const fs::Status& outcome);
-  // The record of the controller's link program, <folder>/<NAME>.lnkpid.
-  std::filesystem::path RecordPath() const;
-  // Whether `process` runs `file` (also when the file was replaced since it started) with the
-  // controller's name as its one argument, in the controller's folder, as a start here runs it.
-  bool ServesController(const sys::ProcessEntry& process, const std::filesystem::path& file) const;
+  // The displayed controller and its link program file; nothing when the name is not a plain file
+  // name.
+  std::optional<LinkController> Controller() const;
   // The displayed controller's name without trailing blanks and its folder.
   std::string Name() const;
   std::filesystem::path ControllerFolder() const;
@@ -114,8 +95,9 @@ class ProcessLinkControl : public LinkControl {
   std::function<PROCESS1*()> window_;
   std::string linkClientInfo_;
   sys::ProcessListing lastListing_;
-  // What runs of the link program this run started, as last looked at: the link program first.
-  LinkProgramFamily family_;
+  // Who belongs to the link program: asked alone whether it runs and to end it.
+  LinkFamily family_;
+  bool linkProgramRunning_ = false;
 };
 
 // Fills the hooks of the window with this control: the link, the watchdog, the debug list, the

@@ -26,9 +26,11 @@ class PeerLinkProcesses : public LinkProcesses {
   PeerLinkProcesses& operator=(const PeerLinkProcesses&) = delete;
 
   // Attaches a peer in `folder` for the controller argv[1], as the link program argv[0] would run
-  // there; the one attached before ends. Nothing when argv[0] is no file or argv has no name.
+  // there; the one attached before ends. Nothing when argv[0] is no file or argv has no name. The
+  // peer runs in this process: the mark is not used.
   std::optional<long> Start(const std::vector<std::string>& argv,
-                            const std::filesystem::path& folder, forms::WindowStyle style) override;
+                            const std::filesystem::path& folder, forms::WindowStyle style,
+                            const std::string& mark) override;
   // The running peer, if any, under its process id and program file.
   sys::ProcessListing List() override;
   // Ends the running peer when `process` is it.

@@ -1,0 +1,137 @@
+// A stop from the system is taken from the program's own event loop, never from inside another
+// one that a handler runs (a message box, a wait, the loop that waits on a call made away from the
+// window thread): it is taken once that loop has returned, and a box still asking is closed by the
+// stop so that nothing holds it up. A stop signal the program was started ignoring stays ignored.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "torve/forms/QtClock.h"
+#include "torve/forms/QtDialogs.h"
+#include "torve/forms/StopSignals.h"
+#include "torve/forms/testing/Harness.h"
+
+namespace torve::forms {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Gives the event loop control until `done` holds, for at most `limit`.
+void TakeEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
+// A loop of a handler's: it runs events until its work is done, and says what it ended with.
+struct LoopCase {
+  std::string name;
+  std::function<std::string()> run;
+  std::string ending;  // what the loop ends with when the stop waits for it
+};
+
+void PrintTo(const LoopCase& loop, std::ostream* out) {
+  *out << loop.name;
+}
+
+// A question nobody answers; the test closes it after 3 s when nothing else has.
+std::string UnansweredBox() {
+  QPrinter printer;
+  QtDialogs dialogs(printer);
+  bool closedByTheTest = false;
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [&closedByTheTest] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QDialog*>(top); box != nullptr && box->isVisible()) {
+        closedByTheTest = true;
+        box->reject();
+      }
+    }
+  });
+  fallback.start(3000);
+  QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+  const ui::Answer answer =
+      dialogs.ShowMessage({"Title", "Go on?", ui::Icon::Question, ui::Buttons::YesNo});
+  if (closedByTheTest) return "box closed by the test";
+  return answer == ui::Answer::No ? "box answered No" : "box answered otherwise";
+}
+
+// A call of about a second made away from the window thread, its caller running events meanwhile.
+std::string SlowCallAwayFromTheWindowThread() {
+  QtClock clock;
+  auto call = std::async(std::launch::async, [] {
+    std::this_thread::sleep_for(1s);
+    return 42;
+  });
+  ::raise(SIGTERM);
+  while (call.wait_for(10ms) != std::future_status::ready) clock.ProcessEvents();
+  return "call returned " + std::to_string(call.get());
+}
+
+std::string WaitOfTheClock() {
+  QtClock clock;
+  QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+  clock.Wait(300ms);
+  return "wait returned";
+}
+
+class StopInsideAnotherLoop : public ::testing::TestWithParam<LoopCase> {
+ protected:
+  StopInsideAnotherLoop() { testing::EnsureApplication(); }
+  std::vector<std::string> events;
+};
+
+TEST_P(StopInsideAnotherLoop, IsTakenOnceThatLoopHasReturned) {
+  {
+    const StopSignals stops([this](int signal) { events.push_back(sigabbrev_np(signal)); });
+    events.push_back(GetParam().run());
+    TakeEventsUntil([this] { return events.size() > 1; }, 2000ms);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{GetParam().ending, "TERM"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, StopInsideAnotherLoop,
+                         ::testing::Values(LoopCase{"Box", UnansweredBox, "box answered No"},
+                                           LoopCase{"SlowCall", SlowCallAwayFromTheWindowThread,
+                                                    "call returned 42"},
+                                           LoopCase{"Wait", WaitOfTheClock, "wait returned"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(StopSignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  testing::EnsureApplication();
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+  std::vector<int> stops;
+  {
+    const StopSignals watch([&stops](int signal) { stops.push_back(signal); });
+    struct sigaction now {};
+    ::sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    ASSERT_EQ(::raise(SIGHUP), 0);
+    TakeEventsUntil([] { return false; }, 200ms);
+    // The signals that were not ignored are still taken over.
+    ASSERT_EQ(::raise(SIGINT), 0);
+    TakeEventsUntil([&stops] { return !stops.empty(); }, 1000ms);
+  }
+  ::sigaction(SIGHUP, &before, nullptr);
+  EXPECT_EQ(stops, std::vector<int>{SIGINT});
+}
+
+}  // namespace
+}  // namespace torve::forms
