@@ -135,7 +135,7 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
 // events run on.
 TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEventsRun) {
   constexpr auto kSubscriptionDelay = std::chrono::milliseconds(600);
-  options.subscriptionDelayMs = static_cast<int>(kSubscriptionDelay.count());
+  options.answerDelaysMs["CreateSubscription"] = static_cast<int>(kSubscriptionDelay.count());
   ASSERT_TRUE(server->Restart(options)) << server->Output();
   link::UaOpcClient bounded(OpcModuleClientSettings());
   OpcClientModule module(GetParam().traits, bounded, state, window.Source());
