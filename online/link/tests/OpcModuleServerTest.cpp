@@ -160,6 +160,53 @@ TEST_P(OpcModuleServerTest, ASessionTheServerEndedIsOpenedAgainWithinALinkPeriod
   EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.5f));
 }
 
+// A server restarted with its namespaces numbered anew: the module's reconnection finds each item
+// in the namespace its index named at the link start, reads and writes there, and lists the item
+// whose namespace is gone.
+TEST_P(OpcModuleServerTest, AReconnectionFollowsEachItemsNamespace) {
+  const auto node = [](const std::string& uri) { return "nsu=" + uri + ";s=FIC.SP"; };
+  // Each unit's node holds its own value: unitA 1, unitB 2, unitC 3.
+  const auto valueOf = [](const std::string& uri) { return 1.0 + (uri.back() - 'A'); };
+  const auto serve = [&](const std::vector<std::string>& namespaces) {
+    options.namespaces = namespaces;
+    options.tags.clear();
+    for (const std::string& uri : namespaces) options.tags.push_back({node(uri), "Double"});
+    bool served = server->Restart(options);
+    for (const std::string& uri : namespaces)
+      served = served && server->SetValue(node(uri), valueOf(uri));
+    return served;
+  };
+  const std::string unitA = "urn:plant:unitA", unitB = "urn:plant:unitB", unitC = "urn:plant:unitC";
+  ASSERT_TRUE(serve({unitA, unitB})) << server->Output();
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(GetParam().traits, bounded, state, window.Source());
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  ASSERT_GT(module.AddReadItem("ns=2;s=FIC.SP"), 0);
+  ASSERT_GT(module.AddReadItem("ns=3;s=FIC.SP"), 0);
+  ASSERT_GT(module.AddWriteItem("ns=2;s=FIC.SP"), 0);
+  std::vector<OpcValue> values(3);
+  ASSERT_TRUE(module.ReadAll(values));
+  EXPECT_EQ(values[1], OpcValue(valueOf(unitA)));
+  EXPECT_EQ(values[2], OpcValue(valueOf(unitB)));
+
+  ASSERT_TRUE(serve({unitC, unitA})) << server->Output();  // unitA moves to 3, unitB is gone
+  EXPECT_TRUE(Eventually([&] {
+    env.Advance(std::chrono::seconds(1));  // a link period on
+    return module.ReadAll(values) && values[1] == OpcValue(valueOf(unitA));
+  })) << ::testing::PrintToString(window.lines);
+  EXPECT_EQ(values[2], OpcValue(OpcFault::Bad));
+  const std::string gone =
+      "Error: the namespace " + unitB + " of item ns=3;s=FIC.SP is not on the server";
+  EXPECT_NE(std::ranges::find(window.lines, gone), window.lines.end())
+      << ::testing::PrintToString(window.lines);
+  EXPECT_TRUE(module.WriteAll({OpcValue(), 42.5f}));
+  PlantSession check(server->Endpoint(), {"ns=2;s=FIC.SP", "ns=3;s=FIC.SP"});
+  ASSERT_TRUE(check.Ready());
+  EXPECT_EQ(check.Read("ns=3;s=FIC.SP"), OpcVariant::Double(42.5));
+  EXPECT_EQ(check.Read("ns=2;s=FIC.SP"), OpcVariant::Double(valueOf(unitC)));
+}
+
 // A server that makes a subscription in twice the window thread's call limit, as a busy one
 // does: the group is set up away from the window thread at its first try, while the window's
 // events run on.
