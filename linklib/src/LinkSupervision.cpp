@@ -112,6 +112,9 @@ void LinkCore::Tick() {
     Reconnect(lost);
     bad = false;
   }
+  if (state_.OpcMode() && state_.Started && !opc_->IsConnected(state_.OpcServer)) {
+    ReconnectOpc(lost);
+  }
 
   if (snapshotFailed) Log("Bad Data To .IN File");
   if (bad) Log("Bad Data From Server");

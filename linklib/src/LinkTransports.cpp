@@ -225,6 +225,25 @@ std::int32_t LinkCore::StartCommunications() {
   });
 }
 
+void LinkCore::ReconnectOpc(bool& lost) {
+  lost = true;
+  Log("Trying to reconnect to Server");
+  const ExchangeDeadline deadline(*opc_, startStopLimit_);
+  if (state_.OpcServer != link::kFailed) opc_->Disconnect(state_.OpcServer);
+  state_.OpcServer = state_.OpcGroup = link::kFailed;
+  const bool connected = InitializeOpc();
+  if (TimedOut(deadline, "Reconnect", "connecting") || !connected) {
+    Log("Can't find Server");
+    return;
+  }
+  ResetUpdated();
+  AddOpcItems();
+  EnableOpcNotification(deadline);
+  if (TimedOut(deadline, "Reconnect", "adding the items")) return;
+  Log("Reconnected to Server");
+  lost = false;
+}
+
 bool LinkCore::StartDde() {
   state_.Conversation = dde_->Connect(state_.Server1Handle, state_.TopicHandle);
   if (state_.Conversation == 0) {
@@ -291,6 +310,8 @@ void LinkCore::AddOpcItems() {
   for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
     if (table_[i].Updated == 0 && table_[i].OpcItem == link::kFailed) {
       Log("Invalid Tag Handle: " + table_[i].Name);
+      const std::string why = opc_->ItemRefusal(state_.OpcServer, table_[i].Name);
+      if (!why.empty()) Log(why);
     }
   }
 }

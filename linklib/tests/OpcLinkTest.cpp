@@ -232,17 +232,26 @@ TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
   EXPECT_EQ(texts[texts.size() - 2], "Unknown or Unsupported OPC Type");
 }
 
-TEST_F(OpcLink, ALostConnectionIsNoLinkAndTheTickLogsBadData) {
+// A lost connection is no link until the next tick, which logs the bad data and makes the
+// connection, its group and its items again.
+TEST_F(OpcLink, ALostConnectionIsNoLinkUntilTheTickConnectsAgain) {
   Start();
-  opc->DropConnection(core->State().OpcServer);
+  const link::Handle lost = core->State().OpcServer;
+  opc->DropConnection(lost);
   StartLogging();
   float values[4];
   EXPECT_EQ(core->ReadValueList(values), 0);
   EXPECT_EQ(values[0], 1.5f);
   Pump(5000);
-  EXPECT_EQ(LoggedTexts(),
-            (std::vector<std::string>{"Bad data. OUT file data will not be sent to the server.",
-                                      "Bad Data From Server"}));
+  EXPECT_EQ(
+      LoggedTexts(),
+      (std::vector<std::string>{
+          "Bad data. OUT file data will not be sent to the server.",
+          "Trying to reconnect to Server", "Entering Initialize_OPC", "Connected!", "Group Added",
+          "Update rate = 1000", "Leaving Initialize_OPC", "Invalid Tag Handle: BAD",
+          "Callback enabled", "Reconnected to Server", "Bad Data From Server"}));
+  EXPECT_NE(core->State().OpcServer, lost);
+  EXPECT_TRUE(opc->IsConnected(core->State().OpcServer));
 }
 
 TEST_F(OpcLink, ValuesSilentPastTheRefreshLimitAreBadUntilOneArrives) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "AnswerEdits.h"
@@ -153,6 +154,188 @@ TEST_F(OpcServer, ValuesArriveWritesFollowTheTypeAndADeadServerIsNoLink) {
   EXPECT_FALSE(core->State().Initialised);
 }
 
+// A server that ends the link's session but keeps its channel, as it ends an expired session:
+// the log says why the values stopped, the next tick (one link period) opens a new session, and
+// values and setpoints pass again.
+TEST_F(OpcServer, ASessionTheServerEndedIsOpenedAgainAtTheNextTick) {
+  if (!Start()) return;
+  float values[4] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  StartLogging();
+  ASSERT_TRUE(server->KillSessions());
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  Pump(kStartPeriodMs);
+
+  plant.Disconnect(plantConnection);  // the plant's session was ended too
+  ASSERT_TRUE(ConnectPlant());
+  PlantWrites("R1", OpcVariant::Double(8.5));
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == 8.5f; }))
+      << values[0];
+  const float written[2] = {21.0f, 4.0f};
+  EXPECT_EQ(core->WriteValueList(written), 1);
+  EXPECT_TRUE(Eventually([&] {
+    return PlantReads("W1") == OpcVariant::Signed(VariantType::I4, 21) &&
+           PlantReads("W2") == OpcVariant::Signed(VariantType::I2, 4);
+  }));
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const std::string& text) {
+                           return text.starts_with("OPC notifications ended: ") &&
+                                  text.find("the server ended the session") != std::string::npos;
+                         }),
+            texts.end())
+      << ::testing::PrintToString(texts);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Reconnected to Server"), texts.end());
+  core->StopCommunications();
+}
+
+// A tag on a server whose namespaces come in another order, or not at all, after its restart.
+struct RenumberedCase {
+  const char* name;
+  const char* tag;
+  std::vector<std::string> before, after;  // the server's namespaces after its own, at each start
+  const char* uri;  // the namespace whose node the tag names; "" the server's own
+};
+
+void PrintTo(const RenumberedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Every namespace the cases name holds a node "FIC.SP" of its own value.
+const std::vector<std::string> kUnits = {"urn:plant:unitA", "urn:plant:unitB", "urn:plant:unitC"};
+constexpr const char* kNode = "s=FIC.SP";
+
+class RenumberedNamespaces : public ServedLink,
+                             public ::testing::WithParamInterface<RenumberedCase> {
+ protected:
+  static double ValueOf(const std::string& uri) {
+    if (uri.empty()) return 0.5;
+    return 1.0 + static_cast<double>(std::find(kUnits.begin(), kUnits.end(), uri) - kUnits.begin());
+  }
+
+  // Starts the server with `namespaces` after its own, every namespace's node at its own value.
+  bool ServeWith(const std::vector<std::string>& namespaces) {
+    link::testing::TestServerOptions options;
+    options.namespaces = namespaces;
+    options.tags = {{"FIC.SP", "Double"}};
+    for (const std::string& uri : namespaces) options.tags.push_back({Node(uri), "Double"});
+    if (!server ? !StartServer(options) : !server->Restart(options)) return false;
+    bool set = server->SetValue("FIC.SP", ValueOf(""));
+    for (const std::string& uri : namespaces)
+      set = server->SetValue(Node(uri), ValueOf(uri)) && set;
+    served = namespaces;
+    return set;
+  }
+
+  static std::string Node(const std::string& uri) { return "nsu=" + uri + ";" + kNode; }
+
+  // The value of the namespace's node, read by a client that never saw the server before, by the
+  // index the server gives the namespace now.
+  std::optional<double> ServedValue(const std::string& uri) {
+    const auto at = std::find(served.begin(), served.end(), uri);
+    const std::string name = uri.empty()
+                                 ? std::string("ns=1;") + kNode
+                                 : "ns=" + std::to_string(at - served.begin() + 2) + ";" + kNode;
+    link::UaOpcClient fresh;
+    const link::Handle connection = fresh.Connect("", server->Endpoint());
+    std::int32_t rate = 100;
+    const link::Handle group = fresh.AddGroup(connection, "CHECK", rate);
+    const link::ItemRead read =
+        fresh.ReadItem(connection, group, fresh.AddItem(connection, group, name));
+    if (!read.read || read.value.type != VariantType::R8) return std::nullopt;
+    return read.value.real;
+  }
+
+  // Whether every namespace served holds its own value but `written`, which holds 42.5.
+  bool OnlyWritten(const std::string& written) {
+    for (const std::string& uri : served) {
+      if (ServedValue(uri) != (uri == written ? 42.5 : ValueOf(uri))) return false;
+    }
+    return written.empty() ? ServedValue("") == 42.5 : ServedValue("") == ValueOf("");
+  }
+
+  // INITIALIZE with the tag read and written, and START.
+  std::int32_t StartLink() {
+    EXPECT_EQ(Init(1, 1, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+    AddTags({GetParam().tag, GetParam().tag});
+    StartLogging();
+    return core->StartCommunications();
+  }
+
+  std::vector<std::string> served;
+};
+
+// The link library reads and writes a tag's node in the namespace the tag named at its first
+// start, however the server numbers its namespaces after a restart; a tag whose namespace is gone
+// is refused, saying so, and nothing is written anywhere.
+TEST_P(RenumberedNamespaces, ATagKeepsItsNamespaceAcrossTheServersRestart) {
+  const RenumberedCase& c = GetParam();
+  if (!ServeWith(c.before)) return;
+  Make(std::make_unique<link::UaOpcClient>());
+  ASSERT_EQ(StartLink(), 1);
+  const float first = static_cast<float>(ValueOf(c.uri));
+  float values[1] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == first; }))
+      << values[0];
+  core->StopCommunications();
+
+  ASSERT_TRUE(ServeWith(c.after)) << server->Output();
+  ASSERT_EQ(StartLink(), 1);
+  const bool gone =
+      std::find(c.after.begin(), c.after.end(), c.uri) == c.after.end() && std::string(c.uri) != "";
+  const std::vector<std::string> started = LoggedTexts();
+  if (gone) {
+    const std::string refusal =
+        std::string("the namespace ") + c.uri + " of item " + c.tag + " is not on the server";
+    EXPECT_NE(std::find(started.begin(), started.end(), refusal), started.end())
+        << ::testing::PrintToString(started);
+    EXPECT_EQ(core->Tag(0).OpcItem, link::kFailed);
+    Pump(3000);
+  } else {
+    EXPECT_EQ(std::count_if(
+                  started.begin(), started.end(),
+                  [](const std::string& text) { return text.starts_with("Invalid Tag Handle: "); }),
+              0)
+        << ::testing::PrintToString(started);
+    EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == first; }))
+        << values[0];
+  }
+  core->WriteValue(c.tag, 42.5f);
+  if (gone) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(OnlyWritten("none")) << "a value reached another namespace";
+  } else {
+    EXPECT_TRUE(Eventually([&] { return OnlyWritten(c.uri); })) << "not written to " << c.uri;
+  }
+  core->StopCommunications();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenumberedNamespaces,
+    ::testing::Values(
+        RenumberedCase{"PlainName", "FIC.SP", {kUnits[0], kUnits[1]}, {kUnits[1], kUnits[0]}, ""},
+        RenumberedCase{"IndexOfTheSameUri",
+                       "ns=2;s=FIC.SP",
+                       {kUnits[0], kUnits[1]},
+                       {kUnits[0], kUnits[2]},
+                       "urn:plant:unitA"},
+        RenumberedCase{"IndexWhoseUriMoved",
+                       "ns=2;s=FIC.SP",
+                       {kUnits[0], kUnits[1]},
+                       {kUnits[1], kUnits[0]},
+                       "urn:plant:unitA"},
+        RenumberedCase{"NamespaceByUri",
+                       "nsu=urn:plant:unitA;s=FIC.SP",
+                       {kUnits[1], kUnits[0]},
+                       {kUnits[0], kUnits[1]},
+                       "urn:plant:unitA"},
+        RenumberedCase{"UriGone",
+                       "ns=2;s=FIC.SP",
+                       {kUnits[0], kUnits[1]},
+                       {kUnits[1], kUnits[2]},
+                       "urn:plant:unitA"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // START and STOP against a path that holds every chunk of the server: each ends within its time
 // limit however slow the path, and one that ran out of time says at which step. Every hold is
 // below each call's own limit of 5 s, so a start that fails fails for want of its overall time.
@@ -233,13 +416,14 @@ INSTANTIATE_TEST_SUITE_P(Paths, SlowPath,
                          [](const auto& info) { return std::string(info.param.what); });
 
 // The fields of the next Publish answer replaced, once armed, by a man in the middle of the
-// unsecured channel, who counts the Publish answers.
+// unsecured channel, who counts the Publish answers; armed for every answer, all of them.
 class PublishEdit {
  public:
-  void Arm(ua::Bytes fields) {
+  void Arm(ua::Bytes fields, bool everyAnswer = false) {
     std::lock_guard lock(mutex_);
     fields_ = std::move(fields);
     armed_ = true;
+    everyAnswer_ = everyAnswer;
   }
   bool Sent() const { return sent_; }
   // The Publish answers that came through so far, each the answer to one request.
@@ -251,7 +435,7 @@ class PublishEdit {
     std::lock_guard lock(mutex_);
     if (!armed_) return;
     link::testing::ReplacePublishFields(body, fields_);
-    armed_ = false;
+    armed_ = everyAnswer_;
     sent_ = true;
   }
 
@@ -259,6 +443,7 @@ class PublishEdit {
   std::mutex mutex_;
   ua::Bytes fields_;
   bool armed_ = false;
+  bool everyAnswer_ = false;
   std::atomic<bool> sent_{false};
   std::atomic<int> publishAnswers_{0};
 };
@@ -300,18 +485,55 @@ class EditedPublish : public ServedLink {
   double written = 0;
 };
 
-// A server that answers every Publish request at once without values, as a keep-alive, is asked
-// no faster than a pause after each such answer allows, and the link stays up.
-TEST_F(EditedPublish, KeepAlivesAnsweredAtOnceAreAskedForNoFasterThanAPause) {
+// What a server that answers every Publish request at once brings in each answer.
+struct PublishPacingCase {
+  const char* name;
+  // The fields put in place of every answer's; none: the server's keep-alive as it is.
+  std::function<void(ua::BinaryWriter&)> fields;
+};
+
+void PrintTo(const PublishPacingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PublishPacing : public EditedPublish,
+                      public ::testing::WithParamInterface<PublishPacingCase> {};
+
+// A server that answers every Publish request at once with nothing for the link's items (a
+// keep-alive, or value changes of client handles the client never gave) is asked no faster than a
+// pause after each such answer allows, and the link stays up.
+TEST_P(PublishPacing, AnswersWithoutTheLinksValuesAreAskedForNoFasterThanAPause) {
   if (!Start()) return;
   float values[1] = {};
   EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  if (GetParam().fields) {
+    ua::BinaryWriter fields;
+    GetParam().fields(fields);
+    edit.Arm(fields.Take(), true);
+  }
   ASSERT_TRUE(server->AnswerPublishAtOnce(""));
   PlantWrites("R1", OpcVariant::Double(++written));  // the requests the server holds come back
   EXPECT_LE(PublishAnswersWhileWatched(), kWatched / kQuickestPublish);
   EXPECT_EQ(core->ReadValueList(values), 1);
   EXPECT_LE(Timed([&] { core->StopCommunications(); }), kLimit + kGrace);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PublishPacing,
+                         ::testing::Values(PublishPacingCase{"KeepAlives", {}},
+                                           PublishPacingCase{
+                                               "ChangesOfUnknownClientHandles",
+                                               [](ua::BinaryWriter& out) {
+                                                 // Handles far above any the client gives out.
+                                                 constexpr std::uint32_t kUnknown = 0x7FFF0000;
+                                                 ua::BinaryWriter changes;
+                                                 for (std::uint32_t c = 0; c < 3; ++c) {
+                                                   changes.UInt32(kUnknown + c);
+                                                   changes.Byte(0);  // a data value without fields
+                                                 }
+                                                 link::testing::WriteDataChangePublish(out, 1, 3,
+                                                                                       changes);
+                                               }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A STOP that comes while the client's reader decodes a Publish answer as costly as its values
 // can make it (the largest notification of every shape of the table) ends within its limit.

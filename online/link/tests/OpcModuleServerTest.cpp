@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Eventually.h"
@@ -107,14 +108,19 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   ASSERT_TRUE(module.ReadAll(values));
 
   ASSERT_TRUE(server->Stall(true));
-  const auto held = [](const std::function<void()>& call) {
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::steady_clock::now() - start;
-  };
-  EXPECT_LT(held([&] { EXPECT_FALSE(module.ReadAll(values)); }), std::chrono::milliseconds(500));
-  EXPECT_LT(held([&] { module.WriteOne(1.0f, w1); }), std::chrono::milliseconds(500));
-  EXPECT_LT(held([&] { EXPECT_FALSE(module.ReadAll(values)); }), std::chrono::milliseconds(500));
+  // The calls wait for the silent server away from the window thread, whose events run on.
+  auto lastEvents = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longestWithoutEvents{};
+  env.clock.SetEventPump([&] {
+    const auto now = std::chrono::steady_clock::now();
+    longestWithoutEvents = std::max(longestWithoutEvents, now - lastEvents);
+    lastEvents = now;
+  });
+  EXPECT_FALSE(module.ReadAll(values));
+  module.WriteOne(1.0f, w1);
+  EXPECT_FALSE(module.ReadAll(values));
+  env.clock.SetEventPump({});
+  EXPECT_LT(longestWithoutEvents, std::chrono::milliseconds(300));
   // The attempt made while the server is silent fails in the background.
   EXPECT_TRUE(Eventually([&] { return !module.Reconnecting(); }, std::chrono::seconds(15)));
   EXPECT_FALSE(module.ReadAll(values));
@@ -130,12 +136,83 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.0f));
 }
 
+// A server that ends the module's session but keeps its channel, as it ends an expired session:
+// the module opens a new session within the same link period, reads the server's values and
+// writes its setpoints.
+TEST_P(OpcModuleServerTest, ASessionTheServerEndedIsOpenedAgainWithinALinkPeriod) {
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(GetParam().traits, bounded, state, window.Source());
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  ASSERT_GT(module.AddReadItem("R1"), 0);
+  ASSERT_GT(module.AddWriteItem("W1"), 0);
+  std::vector<OpcValue> values(2);
+  ASSERT_TRUE(module.ReadAll(values));
+
+  ASSERT_TRUE(server->KillSessions());
+  plant = std::make_unique<PlantSession>(server->Endpoint(), std::vector<std::string>{"R1", "W1"});
+  ASSERT_TRUE(plant->Ready());
+  plant->Write("R1", OpcVariant::Double(4.5));
+  // No time passes on the program's clock: all of it within one link period.
+  EXPECT_TRUE(Eventually([&] { return module.ReadAll(values) && values[1] == OpcValue(4.5); }))
+      << ::testing::PrintToString(window.lines);
+  EXPECT_TRUE(module.WriteAll({OpcValue(), 2.5f}));
+  EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.5f));
+}
+
+// A server restarted with its namespaces numbered anew: the module's reconnection finds each item
+// in the namespace its index named at the link start, reads and writes there, and lists the item
+// whose namespace is gone.
+TEST_P(OpcModuleServerTest, AReconnectionFollowsEachItemsNamespace) {
+  const auto node = [](const std::string& uri) { return "nsu=" + uri + ";s=FIC.SP"; };
+  // Each unit's node holds its own value: unitA 1, unitB 2, unitC 3.
+  const auto valueOf = [](const std::string& uri) { return 1.0 + (uri.back() - 'A'); };
+  const auto serve = [&](const std::vector<std::string>& namespaces) {
+    options.namespaces = namespaces;
+    options.tags.clear();
+    for (const std::string& uri : namespaces) options.tags.push_back({node(uri), "Double"});
+    bool served = server->Restart(options);
+    for (const std::string& uri : namespaces)
+      served = served && server->SetValue(node(uri), valueOf(uri));
+    return served;
+  };
+  const std::string unitA = "urn:plant:unitA", unitB = "urn:plant:unitB", unitC = "urn:plant:unitC";
+  ASSERT_TRUE(serve({unitA, unitB})) << server->Output();
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(GetParam().traits, bounded, state, window.Source());
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  ASSERT_GT(module.AddReadItem("ns=2;s=FIC.SP"), 0);
+  ASSERT_GT(module.AddReadItem("ns=3;s=FIC.SP"), 0);
+  ASSERT_GT(module.AddWriteItem("ns=2;s=FIC.SP"), 0);
+  std::vector<OpcValue> values(3);
+  ASSERT_TRUE(module.ReadAll(values));
+  EXPECT_EQ(values[1], OpcValue(valueOf(unitA)));
+  EXPECT_EQ(values[2], OpcValue(valueOf(unitB)));
+
+  ASSERT_TRUE(serve({unitC, unitA})) << server->Output();  // unitA moves to 3, unitB is gone
+  EXPECT_TRUE(Eventually([&] {
+    env.Advance(std::chrono::seconds(1));  // a link period on
+    return module.ReadAll(values) && values[1] == OpcValue(valueOf(unitA));
+  })) << ::testing::PrintToString(window.lines);
+  EXPECT_EQ(values[2], OpcValue(OpcFault::Bad));
+  const std::string gone =
+      "Error: the namespace " + unitB + " of item ns=3;s=FIC.SP is not on the server";
+  EXPECT_NE(std::ranges::find(window.lines, gone), window.lines.end())
+      << ::testing::PrintToString(window.lines);
+  EXPECT_TRUE(module.WriteAll({OpcValue(), 42.5f}));
+  PlantSession check(server->Endpoint(), {"ns=2;s=FIC.SP", "ns=3;s=FIC.SP"});
+  ASSERT_TRUE(check.Ready());
+  EXPECT_EQ(check.Read("ns=3;s=FIC.SP"), OpcVariant::Double(42.5));
+  EXPECT_EQ(check.Read("ns=2;s=FIC.SP"), OpcVariant::Double(valueOf(unitC)));
+}
+
 // A server that makes a subscription in twice the window thread's call limit, as a busy one
 // does: the group is set up away from the window thread at its first try, while the window's
 // events run on.
 TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEventsRun) {
   constexpr auto kSubscriptionDelay = std::chrono::milliseconds(600);
-  options.subscriptionDelayMs = static_cast<int>(kSubscriptionDelay.count());
+  options.answerDelaysMs["CreateSubscription"] = static_cast<int>(kSubscriptionDelay.count());
   ASSERT_TRUE(server->Restart(options)) << server->Output();
   link::UaOpcClient bounded(OpcModuleClientSettings());
   OpcClientModule module(GetParam().traits, bounded, state, window.Source());
@@ -164,6 +241,108 @@ TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEvent
   std::vector<OpcValue> values(2);
   EXPECT_TRUE(Eventually([&] { return module.ReadAll(values); }));
 }
+
+// Which of the server's answers come late, each by the same delay.
+struct SlowCalls {
+  const char* name;
+  std::vector<std::string> requests;
+};
+
+const SlowCalls kSlowCalls[] = {
+    {"CreateSubscription", {"CreateSubscription"}},
+    {"Read", {"Read"}},
+    {"CreateMonitoredItems", {"CreateMonitoredItems"}},
+    {"Write", {"Write"}},
+    {"All",
+     {"CreateSession", "ActivateSession", "Read", "Write", "CreateSubscription",
+      "CreateMonitoredItems", "DeleteSubscriptions", "Publish", "CloseSession"}},
+};
+
+class SlowServerTest : public ::testing::TestWithParam<std::tuple<OpcModuleKind, SlowCalls>> {
+ protected:
+  // Twice what the window thread may be held: no call the module makes may wait for it there.
+  static constexpr auto kDelay = std::chrono::milliseconds(600);
+
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    options.tags = {{"R1", "Double"}, {"W1", "Float"}};
+    for (const std::string& request : std::get<1>(GetParam()).requests)
+      options.answerDelaysMs[request] = static_cast<int>(kDelay.count());
+    server = std::make_unique<TestServer>(folder.path(), options);
+    ASSERT_TRUE(server->Started()) << server->Output();
+    plant =
+        std::make_unique<PlantSession>(server->Endpoint(), std::vector<std::string>{"R1", "W1"});
+    ASSERT_TRUE(plant->Ready());
+    state.QueueIndex = 1;
+    state.LinkPeriod[1] = 1;
+    state.RunFrequency = 60;
+  }
+
+  // Runs the module's `call`, noting the longest time the window's events did not run.
+  void Watched(const std::function<void()>& call) {
+    auto lastEvents = std::chrono::steady_clock::now();
+    auto note = [&] {
+      const auto now = std::chrono::steady_clock::now();
+      longestWithoutEvents = std::max(longestWithoutEvents, now - lastEvents);
+      lastEvents = now;
+    };
+    env.clock.SetEventPump(note);
+    call();
+    note();
+    env.clock.SetEventPump({});
+  }
+
+  fs::testing::TempFolder folder;
+  link::testing::TestServerOptions options;
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<PlantSession> plant;
+  forms::testing::TestEnvironment env;
+  online::OnlineState state;
+  RecordingLinkWindow window;
+  std::chrono::steady_clock::duration longestWithoutEvents{};
+};
+
+// A server whose answers come later than the window thread may be held is served: the link is
+// made at its first try, values are read and setpoints written within the module's tries, and the
+// window's events run all along.
+TEST_P(SlowServerTest, ValuesAreReadAndSetpointsWrittenWhileTheWindowsEventsRun) {
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(std::get<0>(GetParam()).traits, bounded, state, window.Source());
+  Watched([&] { module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON"); });
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  EXPECT_EQ(std::ranges::count_if(
+                window.lines,
+                [](const std::string& line) { return line.starts_with("Connect Handle = "); }),
+            1)
+      << ::testing::PrintToString(window.lines);
+  Watched([&] {
+    EXPECT_GT(module.AddReadItem("R1"), 0);
+    EXPECT_GT(module.AddWriteItem("W1"), 0);
+  });
+  plant->Write("R1", OpcVariant::Double(3.5));
+
+  std::vector<OpcValue> values(2);
+  bool read = false;
+  for (int pass = 0; pass < 3 && !read; ++pass)
+    Watched([&] { read = module.ReadAll(values) && values[1] == OpcValue(3.5); });
+  EXPECT_TRUE(read) << ::testing::PrintToString(window.lines);
+  bool written = false;
+  for (int pass = 0; pass < 3 && !written; ++pass)
+    Watched([&] { written = module.WriteAll({OpcValue(), 6.5f}); });
+  EXPECT_TRUE(written);
+  EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(6.5f));
+  Watched([&] { module.Disconnect(); });
+  // The window thread was never held as long as one late answer takes.
+  EXPECT_LT(longestWithoutEvents, kDelay / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SlowServerTest,
+                         ::testing::Combine(::testing::ValuesIn(OpcModuleKinds),
+                                            ::testing::ValuesIn(kSlowCalls)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  std::get<1>(info.param).name;
+                         });
 
 // A server named by its endpoint URL, with no computer in the topic, is listed where it is found:
 // the link log counts the server the link then connects to.

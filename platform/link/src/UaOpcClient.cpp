@@ -17,6 +17,8 @@ struct UaOpcClient::Impl {
   std::atomic<Handle> handles{1};
   mutable std::mutex mutex;
   std::map<Handle, std::shared_ptr<UaSession>> sessions;
+  // Per server (computer and server name as Connect was given them): its items' namespaces.
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<ItemNamespaces>> namespaces;
   std::string lastConnectError;
   bool lastConnectRefused = false;
   UaSecuritySettings security;                         // guarded by mutex
@@ -25,6 +27,14 @@ struct UaOpcClient::Impl {
   ua::ChannelSettings Settings() const {
     std::lock_guard lock(mutex);
     return settings;
+  }
+
+  std::shared_ptr<ItemNamespaces> NamespacesOf(const std::string& computer,
+                                               const std::string& server) {
+    std::lock_guard lock(mutex);
+    auto& found = namespaces[{computer, server}];
+    if (!found) found = std::make_shared<ItemNamespaces>();
+    return found;
   }
 
   std::shared_ptr<UaSession> Find(Handle connection) const {
@@ -125,7 +135,7 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
                                         textio::Cp1252ToUtf8(server), error);
       if (channel) {
         session = UaSession::Open(std::move(channel), impl_->callTimeout, settings.callTimeout,
-                                  impl_->handles);
+                                  impl_->handles, impl_->NamespacesOf(computer, server));
         if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
       }
     }
@@ -215,6 +225,11 @@ std::vector<Handle> UaOpcClient::AddItems(Handle connection, Handle group,
   auto session = impl_->Find(connection);
   return session ? session->AddItems(group, itemNames)
                  : std::vector<Handle>(itemNames.size(), kFailed);
+}
+
+std::string UaOpcClient::ItemRefusal(Handle connection, const std::string& itemName) const {
+  auto session = impl_->Find(connection);
+  return session ? textio::Utf8ToCp1252(session->ItemRefusal(itemName)) : std::string();
 }
 
 void UaOpcClient::RemoveItem(Handle connection, Handle group, Handle item) {

@@ -1,5 +1,6 @@
 #include "UaSession.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "SessionSetup.h"
@@ -15,13 +16,14 @@ using ua::MessageId;
 constexpr int kPublishRequests = 2;
 // Publish faults in a row after which no request is sent again.
 constexpr int kPublishRetries = 3;
-// After an answer without values (a keep-alive, a status change) the next Publish request waits
-// this long: a server that answers at once, again and again, is asked no faster. Faults are
-// bounded by kPublishRetries instead.
+// After an answer without values for the items (a keep-alive, a status change, changes of
+// unknown client handles) the next Publish request waits this long: a server that answers at
+// once, again and again, is asked no faster. Faults are bounded by kPublishRetries instead.
 constexpr std::chrono::milliseconds kPauseAfterEmptyAnswer{500};
 constexpr std::uint32_t kMaxNodesPerRead = 11705;
 constexpr std::uint32_t kMaxNodesPerWrite = 11707;
 constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
+constexpr std::uint32_t kNamespaceArray = 2255;
 // The status of a monitored item the server did not answer for.
 constexpr std::uint32_t kUnanswered = 0x80000000;
 
@@ -40,10 +42,12 @@ std::uint32_t LimitOf(const ua::DataValue& value) {
 std::shared_ptr<UaSession> UaSession::Open(std::unique_ptr<ua::Channel> channel,
                                            std::chrono::milliseconds callTimeout,
                                            std::chrono::milliseconds setUpTimeout,
-                                           std::atomic<Handle>& handles) {
-  std::shared_ptr<UaSession> session(new UaSession(std::move(channel), handles));
+                                           std::atomic<Handle>& handles,
+                                           std::shared_ptr<ItemNamespaces> namespaces) {
+  std::shared_ptr<UaSession> session(
+      new UaSession(std::move(channel), handles, std::move(namespaces)));
   session->setUpTimeout_ = setUpTimeout;
-  session->ReadLimits();
+  session->ReadServerTables();
   session->channel_->SetCallTimeout(callTimeout);
   return session->Alive() ? session : nullptr;
 }
@@ -52,15 +56,43 @@ UaSession::~UaSession() {
   channel_->Close();
 }
 
-void UaSession::ReadLimits() {
-  const ua::ReadTarget limits[] = {{ua::NodeId::Number(kMaxNodesPerRead)},
+void UaSession::ReadServerTables() {
+  const ua::ReadTarget tables[] = {{ua::NodeId::Number(kMaxNodesPerRead)},
                                    {ua::NodeId::Number(kMaxNodesPerWrite)},
-                                   {ua::NodeId::Number(kMaxMonitoredItemsPerCall)}};
-  const std::vector<ua::DataValue> values = ReadValues(limits);
-  if (values.size() != std::size(limits)) return;
+                                   {ua::NodeId::Number(kMaxMonitoredItemsPerCall)},
+                                   {ua::NodeId::Number(kNamespaceArray)}};
+  const std::vector<ua::DataValue> values = ReadValues(tables);
+  if (values.size() != std::size(tables)) return;
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);
   maxMonitoredItemsPerCall_ = LimitOf(values[2]);
+  if (!ua::IsBad(values[3].status) && values[3].value.type == ua::BuiltIn::String) {
+    namespaceUris_ = values[3].value.texts;
+  }
+}
+
+std::optional<ua::NodeId> UaSession::ResolveItem(const std::string& itemName,
+                                                 std::string& refusal) const {
+  ua::ItemNode item = ua::ItemNodeOf(textio::Cp1252ToUtf8(itemName));
+  std::string uri = item.namespaceUri;
+  if (uri.empty() && itemNamespaces_) uri = itemNamespaces_->UriOf(itemName).value_or("");
+  // Never named before: the index stands as the name gives it, and names its namespace from now.
+  if (uri.empty()) return item.node;
+  const auto found = std::find(namespaceUris_.begin(), namespaceUris_.end(), uri);
+  const auto index = found - namespaceUris_.begin();
+  if (found == namespaceUris_.end() || index > UINT16_MAX) {
+    refusal = "the namespace " + uri + " of item " + textio::Cp1252ToUtf8(itemName) +
+              " is not on the server";
+    return std::nullopt;
+  }
+  item.node.namespaceIndex = static_cast<std::uint16_t>(index);
+  return item.node;
+}
+
+std::string UaSession::ItemRefusal(const std::string& itemName) const {
+  std::lock_guard lock(mutex_);
+  auto found = itemRefusals_.find(itemName);
+  return found == itemRefusals_.end() ? std::string() : found->second;
 }
 
 std::size_t UaSession::BatchOf(std::uint32_t limit, std::size_t count) {
@@ -181,13 +213,26 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     subscription = found->second;
   }
   // Each item's type decides how written values are converted; an unknown node fails here.
-  std::vector<Item> items(itemNames.size());
+  std::vector<Item> items;
+  std::vector<std::size_t> resolved;  // the position of each item in `itemNames`
   std::vector<ua::ReadTarget> targets;
+  std::map<std::string, std::string> refusals;
   for (std::size_t i = 0; i < itemNames.size(); ++i) {
-    items[i].node = ua::ItemNodeId(textio::Cp1252ToUtf8(itemNames[i]));
-    items[i].group = group;
-    targets.push_back({items[i].node, ua::kAttributeDataType});
-    targets.push_back({items[i].node, ua::kAttributeValue});
+    std::string refusal;
+    std::optional<ua::NodeId> node = ResolveItem(itemNames[i], refusal);
+    if (!node) {
+      refusals[itemNames[i]] = refusal;
+      continue;
+    }
+    items.push_back({*node, ua::BuiltIn::Null, group, 0});
+    resolved.push_back(i);
+    targets.push_back({*node, ua::kAttributeDataType});
+    targets.push_back({*node, ua::kAttributeValue});
+  }
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : itemNames) itemRefusals_.erase(name);
+    itemRefusals_.merge(refusals);
   }
   const std::vector<ua::DataValue> values = ReadValues(targets);
   if (values.size() != targets.size()) return handles;
@@ -199,11 +244,16 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (ua::IsBad(values[2 * i].status)) continue;
+      const std::string& name = itemNames[resolved[i]];
+      const std::uint16_t ns = items[i].node.namespaceIndex;
+      if (itemNamespaces_ && ns < namespaceUris_.size()) {
+        itemNamespaces_->Remember(name, namespaceUris_[ns]);
+      }
       items[i].type = WritableType(values[2 * i], values[2 * i + 1]);
       const Handle handle = handles_++;
       items_[handle] = items[i];
       monitors.push_back({items[i].node, static_cast<std::uint32_t>(handle)});
-      positions.push_back(i);
+      positions.push_back(resolved[i]);
     }
   }
   const std::vector<ua::CreatedItem> created = CreateMonitoredItems(subscription, monitors);
@@ -445,7 +495,9 @@ void UaSession::Published(const ua::Publication& publication) {
   if (publication.hasNotifications) {
     acknowledgements.push_back({publication.subscriptionId, publication.sequenceNumber});
   }
-  if (publication.changes.empty()) {
+  // Paced on what reached the items: changes that name only handles this client never gave
+  // bring nothing, and are asked for no faster than an answer without values.
+  if (notifications.empty()) {
     PublishAfterPause(std::move(acknowledgements));
   } else {
     Publish(std::move(acknowledgements));

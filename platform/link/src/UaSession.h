@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "ItemNamespaces.h"
 #include "ValueMapping.h"
 #include "torve/link/OpcClient.h"
 #include "ua/Channel.h"
@@ -16,14 +17,16 @@ namespace torve::link {
 
 class UaSession : public std::enable_shared_from_this<UaSession> {
  public:
-  // The session over `channel`, whose session is activated (see OpenSessionChannel); every later
-  // call waits at most `callTimeout`, but the set-up of a group, which waits at most
-  // `setUpTimeout`. Null when the channel is lost. Handles of groups and items are drawn from
-  // `handles`, which must outlive the session.
+  // The session over `channel`, whose session is activated (see OpenSessionChannel), with the
+  // server's namespace table read; every later call waits at most `callTimeout`, but the set-up
+  // of a group, which waits at most `setUpTimeout`. Null when the channel is lost. Handles of
+  // groups and items are drawn from `handles`, which must outlive the session; the namespaces of
+  // the server's items are looked up in and kept in `namespaces`.
   static std::shared_ptr<UaSession> Open(std::unique_ptr<ua::Channel> channel,
                                          std::chrono::milliseconds callTimeout,
                                          std::chrono::milliseconds setUpTimeout,
-                                         std::atomic<Handle>& handles);
+                                         std::atomic<Handle>& handles,
+                                         std::shared_ptr<ItemNamespaces> namespaces);
   // Closes the channel; the session must be ended (End) or lost before.
   ~UaSession();
 
@@ -42,8 +45,13 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   Handle AddGroup(std::int32_t& updateRateMs);
   void RemoveGroup(Handle group);
   // Adds the items, reading their types and creating their monitored items in as few calls as
-  // the server's limits allow: one handle per name, -1 for each unknown or refused.
+  // the server's limits allow: one handle per name, -1 for each unknown or refused. An item's
+  // namespace is the one whose URI its name gives, or whose URI its index named when the item was
+  // first added on this server; an item whose URI the server no longer has is refused.
   std::vector<Handle> AddItems(Handle group, std::span<const std::string> itemNames);
+  // Why the last AddItems refused the item of that name, when it can tell (a namespace the
+  // server does not have); empty otherwise. UTF-8.
+  std::string ItemRefusal(const std::string& itemName) const;
   void RemoveItem(Handle group, Handle item);
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
   // Writes and waits for the answers, part by part within the server's limit.
@@ -61,10 +69,15 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
     std::uint32_t monitoredId = 0;
   };
 
-  UaSession(std::unique_ptr<ua::Channel> channel, std::atomic<Handle>& handles)
-      : channel_(std::move(channel)), handles_(handles) {}
+  UaSession(std::unique_ptr<ua::Channel> channel, std::atomic<Handle>& handles,
+            std::shared_ptr<ItemNamespaces> namespaces)
+      : channel_(std::move(channel)), handles_(handles), itemNamespaces_(std::move(namespaces)) {}
 
-  void ReadLimits();
+  // Reads the server's operation limits and its namespace table.
+  void ReadServerTables();
+  // The node of the item name in this session's namespace table; none, with why in `refusal`,
+  // when the namespace the item is known by is not on the server.
+  std::optional<ua::NodeId> ResolveItem(const std::string& itemName, std::string& refusal) const;
   std::vector<ua::DataValue> ReadValues(std::span<const ua::ReadTarget> targets);
   // One result per target, in batches within the server's limit; a target left unanswered has a
   // bad status.
@@ -92,11 +105,15 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::uint32_t maxNodesPerRead_ = 0;
   std::uint32_t maxNodesPerWrite_ = 0;
   std::uint32_t maxMonitoredItemsPerCall_ = 0;
+  std::vector<std::string> namespaceUris_;  // the server's table, by index
+  std::shared_ptr<ItemNamespaces> itemNamespaces_;
 
   mutable std::mutex mutex_;  // the reader thread's publish callbacks share the fields below
   std::map<Handle, std::uint32_t> groups_;  // group handle -> subscription id
   std::map<Handle, double> groupRates_;     // group handle -> the rate asked
   std::map<Handle, Item> items_;
+  std::map<std::string, std::string>
+      itemRefusals_;  // item name -> why the last AddItems refused it
   NotificationSink sink_;
   int publishesOut_ = 0;
   int publishFaults_ = 0;  // Publish faults in a row

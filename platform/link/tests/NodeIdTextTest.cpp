@@ -9,12 +9,13 @@ namespace {
 struct NameCase {
   const char* name;
   NodeId id;
+  std::string namespaceUri = {};  // given in the name
 };
 
 class ItemNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ItemNames, GiveTheirNode) {
-  EXPECT_EQ(ItemNodeId(GetParam().name), GetParam().id);
+  EXPECT_EQ(ItemNodeOf(GetParam().name), (ItemNode{GetParam().id, GetParam().namespaceUri}));
 }
 
 NodeId Text(std::uint16_t ns, const char* text) {
@@ -27,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ns=1;s=FIC101.PV", Text(1, "FIC101.PV")},
         NameCase{"ns=3;i=1001", NodeId::Number(1001, 3)}, NameCase{"i=2258", NodeId::Number(2258)},
         NameCase{"s=Plain", Text(0, "Plain")},
+        NameCase{"nsu=urn:plant:unitA;s=FIC.SP", Text(0, "FIC.SP"), "urn:plant:unitA"},
+        NameCase{"nsu=http://x/a;b;i=7", NodeId::Number(7), "http://x/a;b"},
         NameCase{
             "ns=1;g=09087e75-8e5e-499b-954f-f2a9603db28a",
             {1, NodeId::Kind::Guid, 0,
@@ -39,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"FIC101.PV", Text(1, "FIC101.PV")}, NameCase{"i=12x", Text(1, "i=12x")},
         NameCase{"ns=70000;i=1", Text(1, "ns=70000;i=1")}, NameCase{"ns=1", Text(1, "ns=1")},
         NameCase{"g=1234", Text(1, "g=1234")}, NameCase{"b=@@", Text(1, "b=@@")},
-        NameCase{"x=1", Text(1, "x=1")}, NameCase{"", Text(1, "")}),
+        NameCase{"x=1", Text(1, "x=1")}, NameCase{"", Text(1, "")},
+        NameCase{"nsu=;s=A", Text(1, "nsu=;s=A")}, NameCase{"nsu=urn:a", Text(1, "nsu=urn:a")},
+        NameCase{"nsu=urn:a;x=1", Text(1, "nsu=urn:a;x=1")}),
     ::torve::link::testing::kCaseByPosition);
 
 }  // namespace

@@ -47,6 +47,14 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
   return json + "]";
 }
 
+std::string JsonDelays(const std::map<std::string, int>& delays) {
+  std::string json = "{";
+  for (const auto& [type, ms] : delays) {
+    json += (json.size() > 1 ? "," : "") + JsonText(type) + ":" + std::to_string(ms);
+  }
+  return json + "}";
+}
+
 // The security options, each only when it differs from the server's default.
 std::string SecurityConfiguration(const TestServerOptions& options) {
   std::string json;
@@ -69,7 +77,8 @@ std::string Configuration(const std::filesystem::path& folder, const TestServerO
   std::string json = "{\"pki\":" + JsonText(folder.string()) +
                      ",\"name\":" + JsonText(textio::Cp1252ToUtf8(options.applicationName)) +
                      ",\"limit\":" + std::to_string(options.operationLimit) +
-                     ",\"subscriptionDelay\":" + std::to_string(options.subscriptionDelayMs) +
+                     ",\"delays\":" + JsonDelays(options.answerDelaysMs) +
+                     ",\"namespaces\":" + JsonTexts(options.namespaces) +
                      SecurityConfiguration(options) + ",\"port\":" + std::to_string(options.port) +
                      ",\"tags\":[";
   for (std::size_t i = 0; i < options.tags.size(); ++i) {
@@ -231,6 +240,10 @@ bool TestServer::SetStatus(const std::string& tag, const std::string& status) {
 
 bool TestServer::DropSubscriptions() {
   return Command("\"dropSubscriptions\":true");
+}
+
+bool TestServer::KillSessions() {
+  return Command("\"killSessions\":true");
 }
 
 bool TestServer::AnswerPublishAtOnce(const std::string& status) {

@@ -6,13 +6,16 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace torve::link::testing {
 
 struct TestTag {
-  std::string name;       // Windows-1252: a node id text, or a name that becomes "ns=1;s=<name>"
+  // Windows-1252: a node id text, "nsu=<uri>;<id>" in one of the options' namespaces, or a name
+  // that becomes "ns=1;s=<name>".
+  std::string name;
   std::string type;       // "Int16", "Double", "String", ... with "[]" for an array
   bool readOnly = false;  // writes are refused (BadNotWritable)
 };
@@ -20,8 +23,12 @@ struct TestTag {
 struct TestServerOptions {
   std::string applicationName = "TorveTestServer";  // Windows-1252
   std::vector<TestTag> tags;
-  int operationLimit = 0;       // nodes per read, write and monitored-item call; 0 = none
-  int subscriptionDelayMs = 0;  // each CreateSubscription is answered this much later
+  int operationLimit = 0;  // nodes per read, write and monitored-item call; 0 = none
+  // Request type ("Read", "Write", "CreateSubscription", "CreateMonitoredItems", ...) -> how
+  // much later each request of that type is answered.
+  std::map<std::string, int> answerDelaysMs;
+  // Namespace URIs registered after the server's own (index 1), at 2, 3, ... in this order.
+  std::vector<std::string> namespaces;
   // The endpoints' security: policy names ("None", "Basic256Sha256", ...) and mode names
   // ("None", "Sign", "SignAndEncrypt"); empty: None alone.
   std::vector<std::string> policies;
@@ -69,6 +76,9 @@ class TestServer {
   bool Stall(bool stalled);
   // Every session loses its subscriptions: their Publish requests fail from then on.
   bool DropSubscriptions();
+  // The server ends every session and keeps its channel: their calls are answered
+  // BadSessionIdInvalid or BadSessionClosed from then on.
+  bool KillSessions();
   // From now on every Publish request is answered at once with a status change of its
   // subscription to `status` ("BadTimeout"), as a server whose subscriptions timed out; with an
   // empty status as a keep-alive, without notifications.

@@ -112,6 +112,10 @@ class LinkCore {
   void SetTimer(std::int32_t periodMs);
   bool JudgeData();
   void Reconnect(bool& lost);
+  // Makes a lost OPC connection again (the server ended the session, or the channel went), with
+  // its group, items and notifications, within the start's time limit; `lost` stays true when
+  // it could not.
+  void ReconnectOpc(bool& lost);
   void RunPostedWithoutHost();
   // The stop without its guard, for the exports that stop on the way.
   std::int32_t Stop();

@@ -107,8 +107,8 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
   }
 
   // The server stalls for 20 s, then is killed and started again: the program stays up, no pass
-  // waits on the silent server (a pass that did would hold the window thread for seconds; the
-  // bound leaves room for a test machine loaded by the parallel tests), the banner and the link
+  // holds the window thread while it waits on the silent server (the bound leaves room for a test
+  // machine loaded by the parallel tests), the banner and the link
   // status say the link is down, and the values flow again without an operator, the master switch
   // starting the controller again.
   void ExpectAStallAndARestartRidden() {

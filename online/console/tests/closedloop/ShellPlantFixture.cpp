@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "torve/common/Text.h"
 #include "torve/console/ControllerModes.h"
@@ -46,15 +47,23 @@ void ShellPlantFixture::Build(const std::string& linkProgram,
   processes =
       std::make_unique<linkcontrol::PeerLinkProcesses>(*plant, env.clock, seconds(LinkPeriod));
   parts = std::make_unique<OnlineProgramParts>(*processes, library);
-  // Each pass notes itself while it runs: a pass started inside another would be seen.
+  // Each pass notes itself while it runs: a pass started inside another would be seen. Its hold
+  // of the window thread ends wherever it lets the window's events run.
+  auto holding = std::make_shared<std::chrono::steady_clock::time_point>();
+  const auto noteHold = [this, holding] {
+    const auto now = std::chrono::steady_clock::now();
+    if (passesRunning > 0) longestPass = std::max(longestPass, now - *holding);
+    *holding = now;
+  };
+  env.clock.SetEventPump(noteHold);
   for (auto* pass : {&parts->hooks.LinkAndDisplayPass, &parts->hooks.ControlPass}) {
-    *pass = [this, inner = *pass](PROCESS1& w) {
+    *pass = [this, inner = *pass, holding, noteHold](PROCESS1& w) {
       ++passesRunning;
       mostPassesAtOnce = std::max(mostPassesAtOnce, passesRunning);
       ++passes;
-      const auto started = std::chrono::steady_clock::now();
+      *holding = std::chrono::steady_clock::now();
       inner(w);
-      longestPass = std::max(longestPass, std::chrono::steady_clock::now() - started);
+      noteHold();
       --passesRunning;
     };
   }

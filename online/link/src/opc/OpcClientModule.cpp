@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
+#include "torve/link/StatusCodeText.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
 #include "torve/textio/DateTime.h"
@@ -21,9 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int Tries = 3;
-// No client call on the window thread waits longer than this for the server; the steps of a
-// connection and the set-up of its group, made away from it, each wait at most ConnectLimit.
-constexpr std::chrono::milliseconds CallLimit = 300ms;
+// Every call to the server, each step of a connection and the set-up of its group wait at most
+// this long; each runs away from the window thread, whose events run meanwhile.
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // The item set-up lets window events run at least this often.
 constexpr std::chrono::milliseconds EventsEvery = 100ms;
@@ -51,9 +50,8 @@ std::string ShortNow() {
          textio::FormatNumber(t.hour, "00") + ":" + textio::FormatNumber(t.minute, "00");
 }
 
-// Runs `call` away from the window thread and lets window events run until it returns: finding
-// and opening a connection and setting up its group may take longer than the window thread may
-// be held. Used by the link start only, while the cycle timers are off.
+// Runs `call` away from the window thread and lets window events run until it returns: any call
+// that waits on the server may take longer than the window thread may be held.
 template <class Call>
 auto OffWindowThread(Call call) -> decltype(call()) {
   auto done = std::async(std::launch::async, std::move(call));
@@ -66,17 +64,11 @@ std::string RefusalLine(const std::string& server, const std::string& reason) {
   return reason.empty() ? "" : ErrorPrefix + server + " " + reason;
 }
 
-std::string Hex(std::uint32_t status) {
-  char text[12];
-  std::snprintf(text, sizeof text, "0x%08X", status);
-  return text;
-}
-
 }  // namespace
 
 link::UaClientSettings OpcModuleClientSettings() {
   link::UaClientSettings settings;
-  settings.callTimeout = CallLimit;
+  settings.callTimeout = ConnectLimit;
   settings.connectTimeout = ConnectLimit;
   return settings;
 }
@@ -232,8 +224,13 @@ link::Handle OpcClientModule::AddItem(const std::string& name, int index) {
     if (itemName) itemNames_[index] = *itemName;
     LetEventsRun();
     handle = itemName && client_.IsConnected(connection_)
-                 ? client_.AddItem(connection_, group_, *itemName)
+                 ? OffWindowThread([this, connection = connection_, group = group_, &itemName] {
+                     return client_.AddItem(connection, group, *itemName);
+                   })
                  : link::kFailed;
+    const std::string refusal =
+        handle == link::kFailed && itemName ? client_.ItemRefusal(connection_, *itemName) : "";
+    if (!refusal.empty()) window_().AddLinkMessage(ErrorPrefix + refusal);
   }
   if (IsItem(handle)) indexOfHandle_[handle] = index;
   return handle;
@@ -263,7 +260,10 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
-  const std::vector<link::ItemRead> reads = client_.ReadItems(connection_, group_, items);
+  const std::vector<link::ItemRead> reads =
+      OffWindowThread([this, connection = connection_, group = group_, &items] {
+        return client_.ReadItems(connection, group, items);
+      });
   // A read that did not complete is no read: no values rather than blanks.
   if (!client_.IsConnected(connection_)) {
     Reconnect();
@@ -309,8 +309,10 @@ void OpcClientModule::Reconnect() {
                    for (std::size_t i = 1; i < names.size() && made.group != link::kFailed; ++i) {
                      if (names[i].empty()) continue;
                      made.handles[i] = client.AddItem(made.connection, made.group, names[i]);
-                     if (made.handles[i] == link::kFailed && !client.IsConnected(made.connection))
-                       made.group = link::kFailed;
+                     if (made.handles[i] != link::kFailed) continue;
+                     if (!client.IsConnected(made.connection)) made.group = link::kFailed;
+                     const std::string why = client.ItemRefusal(made.connection, names[i]);
+                     if (!why.empty()) made.itemRefusals.push_back(why);
                    }
                    if (made.group == link::kFailed && made.connection != link::kFailed) {
                      client.Disconnect(made.connection);
@@ -335,6 +337,8 @@ void OpcClientModule::TakeReconnection(bool wait) {
   std::copy(made.handles.begin(), made.handles.end(), itemHandles_.begin());
   // The handles given out at the link start stay valid: each still names its index.
   window_().AddLinkMessage("OPC Reconnected @ " + ShortNow());
+  for (const std::string& refusal : made.itemRefusals)
+    window_().AddLinkMessage(ErrorPrefix + refusal);
 }
 
 void OpcClientModule::NoteWrites(std::span<const int> indexes,
@@ -353,7 +357,7 @@ void OpcClientModule::NoteWrites(std::span<const int> indexes,
     if (listedFailure_[indexes[k]] == code) continue;
     listedFailure_[indexes[k]] = code;
     const std::string why = outcome.status == link::WriteStatus::Refused
-                                ? "Refused " + Hex(outcome.serverStatus)
+                                ? "Refused " + link::StatusCodeText(outcome.serverStatus)
                                 : "Does Not Fit The Item";
     window_().AddLinkMessage("OPC Write " + why + ": " + itemNames_[indexes[k]] + " @ " +
                              ShortNow());
@@ -377,8 +381,12 @@ bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
   }
   if (items.empty()) return true;
   const std::vector<link::ItemWrite> outcomes =
-      client_.WriteItems(connection_, group_, items, variants);
+      OffWindowThread([this, connection = connection_, group = group_, &items, &variants] {
+        return client_.WriteItems(connection, group, items, variants);
+      });
   NoteWrites(indexes, outcomes);
+  // A connection lost on the way (the server ended the session) is made again at once.
+  if (!client_.IsConnected(connection_)) Reconnect();
   return outcomes.size() == items.size() &&
          std::ranges::all_of(outcomes, [](const link::ItemWrite& outcome) {
            return outcome.status == link::WriteStatus::Written;
@@ -393,8 +401,10 @@ void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
   const std::optional<float> single = SingleOf(value);
   if (!single || !std::isfinite(*single)) return;
   const int at[] = {index->second};
-  const link::ItemWrite outcome = client_.WriteItem(
-      connection_, group_, itemHandles_[index->second], link::OpcVariant::Float(*single));
+  const link::ItemWrite outcome = OffWindowThread(
+      [this, connection = connection_, group = group_, item = itemHandles_[index->second], single] {
+        return client_.WriteItem(connection, group, item, link::OpcVariant::Float(*single));
+      });
   NoteWrites(at, std::span(&outcome, 1));
 }
 
@@ -402,13 +412,17 @@ void OpcClientModule::Disconnect() {
   TakeReconnection(true);
   keepConnected_ = false;
   window_().ShowBusy(true);
+  std::vector<link::Handle> items;
   for (int i = 1; i <= readCount_ + writeCount_; ++i)
-    if (IsItem(itemHandles_[i]) && client_.IsConnected(connection_))
-      client_.RemoveItem(connection_, group_, itemHandles_[i]);
-  client_.RemoveGroup(connection_, group_);
+    if (IsItem(itemHandles_[i])) items.push_back(itemHandles_[i]);
+  OffWindowThread([this, connection = connection_, group = group_, &items] {
+    for (link::Handle item : items)
+      if (client_.IsConnected(connection)) client_.RemoveItem(connection, group, item);
+    client_.RemoveGroup(connection, group);
+  });
   window_().AddLinkMessage("OPC Group Disconnect @ " + ShortNow());
   Wait(RetryWaitSeconds);
-  client_.Disconnect(connection_);
+  OffWindowThread([this, connection = connection_] { client_.Disconnect(connection); });
   window_().AddLinkMessage("OPC Disconnect @ " + ShortNow());
   connection_ = link::kFailed;
   Wait(RetryWaitSeconds);

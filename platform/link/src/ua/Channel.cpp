@@ -507,6 +507,11 @@ std::optional<Reply> Channel::ParseAnswer(const Pending& pending, Bytes body) {
   const ResponseHeader header = ReadResponseHeader(in);
   if (fault || IsBad(header.serviceResult)) {
     lastServiceResult_ = header.serviceResult;
+    // The channel carries one session: once the server ended it, no call on the channel can
+    // succeed again, so the connection counts as lost and a new one is made.
+    if (EndsSession(header.serviceResult)) {
+      Fail("the server ended the session (" + StatusCodeText(header.serviceResult) + ")");
+    }
     return std::nullopt;
   }
   const std::size_t fieldsStart = in.Position();

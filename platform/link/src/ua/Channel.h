@@ -6,8 +6,9 @@
 // security policy None; with them every chunk is signed, and encrypted in SignAndEncrypt.
 //
 // Every call is bounded by the configured time. A call without an answer in that time, a
-// malformed message, an Error message, an answer to no request or a lost connection closes the
-// channel: pending calls fail and Alive() turns false. TCP keepalive is on.
+// malformed message, an Error message, an answer to no request, an answer saying the server ended
+// the session, or a lost connection closes the channel: pending calls fail and Alive() turns
+// false. TCP keepalive is on.
 
 #include <atomic>
 #include <chrono>

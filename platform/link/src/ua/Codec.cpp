@@ -215,7 +215,14 @@ Variant ReadVariant(BinaryReader& in) {
     // Its elements would cost nothing on the wire and their count would be bounded by nothing.
     if (v.type == BuiltIn::Null) throw DecodeError("an array of Null values");
     const std::size_t count = in.ArrayLength(kMinimumBytes[static_cast<int>(v.type)]);
-    for (std::size_t i = 0; i < count; ++i) SkipBuiltIn(in, v.type);
+    for (std::size_t i = 0; i < count; ++i) {
+      // Texts are kept (a namespace table is one); every other array is only passed over.
+      if (v.type == BuiltIn::String) {
+        v.texts.push_back(in.String());
+      } else {
+        SkipBuiltIn(in, v.type);
+      }
+    }
     if ((mask & kVariantDimensions) != 0) {
       const std::size_t dimensions = in.ArrayLength(4);
       in.Skip(dimensions * 4);

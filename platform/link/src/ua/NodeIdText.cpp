@@ -120,9 +120,21 @@ std::optional<NodeId> ParseNodeId(std::string_view text) {
   }
 }
 
-NodeId ItemNodeId(std::string_view utf8Name) {
-  if (auto parsed = ParseNodeId(utf8Name)) return *parsed;
-  return {kItemNamespace, NodeId::Kind::String, 0, std::string(utf8Name)};
+ItemNode ItemNodeOf(std::string_view utf8Name) {
+  constexpr std::string_view kByUri = "nsu=";
+  if (utf8Name.starts_with(kByUri)) {
+    // The URI ends at the first ';' that a node id follows: a URI may hold ';' itself.
+    for (std::size_t end = utf8Name.find(';'); end != std::string_view::npos;
+         end = utf8Name.find(';', end + 1)) {
+      const std::string_view id = utf8Name.substr(end + 1);
+      auto parsed = id.starts_with("ns=") ? std::nullopt : ParseNodeId(id);
+      if (!parsed || end == kByUri.size()) continue;
+      return {*parsed, std::string(utf8Name.substr(kByUri.size(), end - kByUri.size()))};
+    }
+  } else if (auto parsed = ParseNodeId(utf8Name)) {
+    return {*parsed, {}};
+  }
+  return {{kItemNamespace, NodeId::Kind::String, 0, std::string(utf8Name)}, {}};
 }
 
 }  // namespace torve::link::ua

@@ -3,6 +3,7 @@
 // node of that name in namespace 1.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ua/Types.h"
@@ -13,7 +14,17 @@ namespace torve::link::ua {
 // "b=<base64>". Empty when the text is not in that form or a part of it is malformed.
 std::optional<NodeId> ParseNodeId(std::string_view text);
 
-// The node an item name stands for; `utf8Name` is the name already converted to UTF-8.
-NodeId ItemNodeId(std::string_view utf8Name);
+// The node an item name stands for, with its namespace named by index or by URI.
+struct ItemNode {
+  NodeId node;               // by URI: its namespace index is still to be looked up
+  std::string namespaceUri;  // given by "nsu=<uri>;"; empty when the index is given
+
+  bool operator==(const ItemNode&) const = default;
+};
+
+// The node of an item name (already converted to UTF-8): "nsu=<uri>;" followed by the node id
+// forms of ParseNodeId after their "ns=", a name in node id text form, or else the string node of
+// the name in namespace 1.
+ItemNode ItemNodeOf(std::string_view utf8Name);
 
 }  // namespace torve::link::ua

@@ -2,9 +2,11 @@
 // The OPC UA built-in types the client reads and writes.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "torve/link/StatusCodeText.h"
 
 namespace torve::link::ua {
 
@@ -63,11 +65,13 @@ inline std::uint64_t NumericNodeKey(std::uint16_t ns, std::uint32_t id) {
 
 // A variant as the client keeps it: the scalar of types Boolean..DateTime (integers widened,
 // Float kept exactly in a double, DateTime as its 100 ns ticks since 1601), a numeric NodeId as
-// its NumericNodeKey, and only the type of anything else or of an array.
+// its NumericNodeKey, the elements of a String array, and only the type of anything else or of
+// another array.
 struct Variant {
   BuiltIn type = BuiltIn::Null;
   bool array = false;
   std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string> value;
+  std::vector<std::string> texts;  // the elements of a String array
 
   bool operator==(const Variant&) const = default;
 };
@@ -81,14 +85,14 @@ struct DataValue {
 inline bool IsBad(std::uint32_t status) {
   return (status >> 30) == 2;
 }
-// A status code as logs and messages give it: "0x800A0000".
-inline std::string StatusCodeText(std::uint32_t status) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", status);
-  return code;
-}
+using link::StatusCodeText;
 inline bool IsGood(std::uint32_t status) {
   return (status >> 30) == 0;
+}
+// The answers of a server that ended the session (as it ends an expired one) while it keeps the
+// channel: BadSessionIdInvalid and BadSessionClosed.
+inline bool EndsSession(std::uint32_t status) {
+  return status == 0x80250000 || status == 0x80260000;
 }
 
 }  // namespace torve::link::ua

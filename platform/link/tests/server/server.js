@@ -1,12 +1,15 @@
 // OPC UA server for the link client's tests. It reads one JSON line from stdin:
 //   {"pki": folder, "name": application name, "limit": operation limit (0 = none),
-//    "subscriptionDelay": ms each CreateSubscription is answered late (0 = at once),
+//    "delays": {request type: ms each request of that type ("Read", "Write",
+//               "CreateSubscription", "CreateMonitoredItems", ...) is answered late},
+//    "namespaces": [uri, ...] registered after the server's own in this order,
 //    "port": port (0 = a free one), "tags": [[name, type, "readonly"?], ...],
 //    "policies": [policy name, ...], "modes": [mode name, ...],
 //    "users": [[user name, password], ...], "anonymous": bool, "expired": bool,
 //    "refuseClients": bool, "values": {tag: number, ...}}
-// where a name in node id text form ("ns=1;i=7", "ns=1;g=...", "ns=1;b=...") is that node and
-// any other name is "ns=1;s=<name>", and a type is a data type name ("Int16", "Double", ...),
+// where a name in node id text form ("ns=1;i=7", "ns=1;g=...", "ns=1;b=...") is that node, a name
+// "nsu=<uri>;<id>" the node <id> of the namespace of that uri (one of "namespaces"), and any other
+// name is "ns=1;s=<name>", and a type is a data type name ("Int16", "Double", ...),
 // optionally followed by "[]" for an array; a "readonly" tag refuses writes. Policies ("None",
 // "Basic256Sha256", ...) and modes ("None", "Sign", "SignAndEncrypt") default to None alone;
 // with users, a user name and password sign in; "anonymous": false refuses anonymous sessions;
@@ -25,6 +28,8 @@
 //   {"id": n, "stall": false}  the connections go on where they stopped
 //   {"id": n, "dropSubscriptions": true}  every session loses its subscriptions, as a server
 //                                          that ended them on its own
+//   {"id": n, "killSessions": true}  the server ends every session, keeping its channel, as an
+//                                     expired session is ended
 //   {"id": n, "answerPublishAtOnce": "BadTimeout"}  from then on every Publish request is
 //                                answered at once with a status change of the subscription to
 //                                that status, as a server whose subscriptions timed out; with ""
@@ -59,14 +64,21 @@ function initialValue(type, isArray) {
   return isArray ? [scalar, scalar, scalar] : scalar;
 }
 
-function addTag(namespace, folder, name, typeText, readOnly) {
+function addTag(namespaces, name, typeText, readOnly) {
   const isArray = typeText.endsWith("[]");
   const type = isArray ? typeText.slice(0, -2) : typeText;
   const dataType = DataType[type];
   if (dataType === undefined) throw new Error("unknown type " + typeText);
-  const nodeId = /^(ns=\d+;)?[isgb]=/.test(name) ? name : "ns=1;s=" + name;
+  const byUri = /^nsu=([^;]*);(.*)$/.exec(name);
+  const namespace = byUri ? namespaces.get(byUri[1]) : namespaces.own;
+  if (namespace === undefined) throw new Error("unknown namespace of " + name);
+  const nodeId = byUri
+    ? "ns=" + namespace.index + ";" + byUri[2]
+    : /^(ns=\d+;)?[isgb]=/.test(name)
+      ? name
+      : "ns=1;s=" + name;
   return namespace.addVariable({
-    componentOf: folder,
+    componentOf: namespace.folder,
     browseName: name,
     nodeId,
     dataType: type,
@@ -143,13 +155,22 @@ async function main(config) {
     },
   });
   await server.initialize();
-  delayAnswers(server, "CreateSubscriptionRequest", config.subscriptionDelay || 0);
+  for (const [type, ms] of Object.entries(config.delays || {})) {
+    delayAnswers(server, type + "Request", ms);
+  }
   const addressSpace = server.engine.addressSpace;
-  const namespace = addressSpace.getOwnNamespace();
-  const folder = namespace.addFolder(addressSpace.rootFolder.objects, { browseName: "Tags" });
+  const namespaces = new Map();
+  const withFolder = (namespace, name) => {
+    namespace.folder = namespace.addFolder(addressSpace.rootFolder.objects, { browseName: name });
+    return namespace;
+  };
+  namespaces.own = withFolder(addressSpace.getOwnNamespace(), "Tags");
+  for (const [n, uri] of (config.namespaces || []).entries()) {
+    namespaces.set(uri, withFolder(addressSpace.registerNamespace(uri), "Tags" + (n + 2)));
+  }
   const variables = new Map();
   for (const [name, type, access] of config.tags || []) {
-    variables.set(name, addTag(namespace, folder, name, type, access === "readonly"));
+    variables.set(name, addTag(namespaces, name, type, access === "readonly"));
   }
   await server.start();
   stalls.watch(server);
@@ -243,6 +264,12 @@ const commands = {
       const status = name === "" ? null : StatusCodes[name];
       if (status === undefined) throw new Error("unknown status " + name);
       answerPublishAtOnce(server, status);
+      return;
+    }
+    if (command.killSessions) {
+      for (const session of server.engine.getSessions()) {
+        server.engine.closeSession(session.authenticationToken, true, "Terminated");
+      }
       return;
     }
     if (command.dropSubscriptions) {

@@ -91,8 +91,9 @@ class OpcClientModule : public OpcModule {
   struct Reconnection {
     link::Handle connection = link::kFailed;
     link::Handle group = link::kFailed;
-    std::vector<link::Handle> handles;  // by item index, as itemHandles_
-    std::string refusedFor;             // why the server's security refused the connection
+    std::vector<link::Handle> handles;      // by item index, as itemHandles_
+    std::string refusedFor;                 // why the server's security refused the connection
+    std::vector<std::string> itemRefusals;  // why items were refused, where the client tells
   };
 
   // Counts the servers found where `server` is looked for at the computer and lists them; false

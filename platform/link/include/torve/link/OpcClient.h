@@ -98,6 +98,11 @@ class OpcClient {
   // AddItem gives it.
   virtual std::vector<Handle> AddItems(Handle connection, Handle group,
                                        std::span<const std::string> itemNames) = 0;
+  // Why the connection's last addition of the item named `itemName` refused it, when the client
+  // can tell more than that the server does not know it; empty otherwise.
+  virtual std::string ItemRefusal(Handle /*connection*/, const std::string& /*itemName*/) const {
+    return {};
+  }
   virtual void RemoveItem(Handle connection, Handle group, Handle item) = 0;
 
   // Reads the items' current values from the server, in the order of `items`.

@@ -5,7 +5,10 @@
 // A server name "opc.tcp://..." is the endpoint itself; any other name is the application name of
 // a server that FindServers lists at the computer ("host[:port]", port 4840, "localhost" when
 // empty). A group is a subscription at the update rate, an item a monitored item of its node:
-// the item name in node id text form ("ns=2;s=...", "i=85", ...), else "ns=1;s=<name>".
+// the item name in node id text form ("ns=2;s=...", "i=85", "nsu=<namespace uri>;s=...", ...),
+// else "ns=1;s=<name>". The server's namespace table is read at each connection: an item whose
+// name gives an index keeps the namespace that index named when the item was first added on that
+// server, wherever a later start of the server puts it, and is refused once it is gone.
 // Each connection has a reader thread that keeps Publish requests out and feeds the sink.
 
 #include <chrono>
@@ -59,6 +62,7 @@ class UaOpcClient final : public OpcClient {
   Handle AddItem(Handle connection, Handle group, const std::string& itemName) override;
   std::vector<Handle> AddItems(Handle connection, Handle group,
                                std::span<const std::string> itemNames) override;
+  std::string ItemRefusal(Handle connection, const std::string& itemName) const override;
   void RemoveItem(Handle connection, Handle group, Handle item) override;
   ItemRead ReadItem(Handle connection, Handle group, Handle item) override;
   std::vector<ItemRead> ReadItems(Handle connection, Handle group,
