@@ -236,6 +236,9 @@ std::optional<std::string> TuningLinesRefusal(const std::filesystem::path& path,
     if (refusal) return refusal;
     // A name line that is the last line leaves its variable's values as they were.
     if (!values.empty() && !check.AtEnd() && !check.LeftToReaders()) {
+      if (IsNameLine(check.Current())) {
+        return check.Refused("The Values Line Of " + variable + " Is Missing");
+      }
       if (auto valuesRefusal = check.Take("The Values Line Of " + variable, values)) {
         return valuesRefusal;
       }

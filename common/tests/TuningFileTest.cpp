@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "ControllerFixture.h"
+#include "TagFileMutants.h"
+#include "TuningFileOracle.h"
 #include "torve/common/FileError.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TuningFile.h"
@@ -296,6 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
             "MoveSupTypeOutsideItsRange", Replace(TiValues + 2, "'MOVE SUP TYPE = ',32"),
             ", Line 33: Item 2 Of The Option Line MOVE SUP TYPE, 32, Is Not -1 Or 1 - "
             "Not Read"},
+        RefusedTuningCase{"DvNameLineDoubled",
+                          [](auto& lines) { lines.insert(lines.begin() + TiName, lines[TiName]); },
+                          ", Line 31: The Values Line Of DV TI301 Is Missing - Not Read"},
         RefusedTuningCase{"SolutionPassMissing", Replace(TiValues + 1, "'SOLUTION PASS = ',   "),
                           ", Line 32: The Option Line SOLUTION PASS Holds 1 Items Where It Takes 2 "
                           "- Not Read"},
@@ -303,6 +308,47 @@ INSTANTIATE_TEST_SUITE_P(
                           ", Line 31: The Values Line Of DV TI301 Holds 3 Items Where It Takes 2 - "
                           "Not Read"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Over mutants of the golden file (items added, lost or replaced, lines doubled, lost, swapped,
+// emptied, the file cut), the reader either refuses the file with one message that names the line,
+// or reports a value that does not convert, or takes exactly what the mutant's lines hold.
+TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
+  TuningFileMutator mutator(20261217);
+  int refused = 0, taken = 0, otherwise = 0;
+  std::string first;
+  for (int n = 0; n < 600 && !HasFatalFailure(); ++n) {
+    const std::string bytes = mutator.Mutant(golden);
+    Put(".tv3", bytes);
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    AnsweringDialogs answers(true);
+    TuningData read;
+    FileStamp readStamp;
+    ReadResult result{};
+    try {
+      result = ReadTuningFile(ControllerFiles{folder.path(), "TEST    ", answers, clock}, tags, 50,
+                              read, readStamp);
+    } catch (const FileError&) {
+      continue;  // a value that does not convert reaches the caller
+    }
+    if (result == ReadResult::Failed) {
+      ASSERT_EQ(answers.shown.size(), 1u) << shown;
+      EXPECT_EQ(answers.shown[0].icon, ui::Icon::Exclamation) << shown;
+      EXPECT_NE(answers.shown[0].text.find(", Line "), std::string::npos)
+          << answers.shown[0].text << shown;
+      ++refused;
+      continue;
+    }
+    ASSERT_EQ(result, ReadResult::Read) << shown;
+    ASSERT_TRUE(answers.shown.empty()) << answers.shown[0].text << shown;
+    ++taken;
+    if (const auto difference = TuningDifference(textio::SplitLines(bytes), tags, read, false)) {
+      if (++otherwise == 1) first = *difference + shown;
+    }
+  }
+  EXPECT_EQ(otherwise, 0) << "of " << taken << " taken, the first otherwise: " << first;
+  EXPECT_GT(refused, 50);
+  EXPECT_GT(taken, 50);
+}
 
 // The golden file and the shipped template's are read without a word and, once written, give the
 // same bytes again.

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ControllerFixture.h"
+#include "TuningFileOracle.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -263,6 +264,47 @@ TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
   EXPECT_EQ(state.FileEofText,
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv3").string());
   EXPECT_NEAR(Elapsed(), 6.0, 0.2);
+}
+
+// Over mutants of a sound file (items added, lost or replaced, lines doubled, lost, swapped,
+// emptied, the file cut), the reader either refuses the file with one message that names the
+// line, or waits for a file whose value does not convert, or takes exactly what the mutant's
+// lines hold.
+TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
+  common::testing::TuningFileMutator mutator(20261218);
+  const std::vector<std::string> sound = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  int refused = 0, taken = 0, otherwise = 0;
+  std::string first;
+  for (int n = 0; n < 300 && !HasFatalFailure(); ++n) {
+    const std::string bytes = mutator.Mutant(sound);
+    temp.Put(std::filesystem::path("online/PU01/PU01.tv3"), bytes);
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    context.Gates.Tuning.reset();
+    context.TuningForeign = false;
+    const std::size_t shownBefore = env.dialogs.Shown().size();
+    const double startedAt = Elapsed();
+    try {
+      Read();
+    } catch (const ui::UnexpectedDialog&) {
+    }
+    if (env.dialogs.Shown().size() > shownBefore) {
+      const ui::Message& message = env.dialogs.Shown()[shownBefore];
+      EXPECT_NE(message.text.find(", Line "), std::string::npos) << message.text << shown;
+      ++refused;
+      continue;
+    }
+    // A value that does not convert: the file is looked at again a second later and then left
+    // until it changes, as a file caught while it is written.
+    if (Elapsed() > startedAt) continue;
+    ++taken;
+    if (const auto difference = common::testing::TuningDifference(textio::SplitLines(bytes),
+                                                                  context.Tags, tuning(), true)) {
+      if (++otherwise == 1) first = *difference + shown;
+    }
+  }
+  EXPECT_EQ(otherwise, 0) << "of " << taken << " taken, the first otherwise: " << first;
+  EXPECT_GT(refused, 30);
+  EXPECT_GT(taken, 30);
 }
 
 // A file whose lines do not hold their items, or whose items leave their range, is refused as the

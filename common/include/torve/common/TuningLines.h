@@ -26,17 +26,21 @@ inline constexpr const char* MoveSupTypeLabel = "MOVE SUP TYPE = ";
 // in "VERSION 5.0", 7 in the oldest; MV 9, 7 in the oldest; DV 2, none in the oldest), each a
 // number and an MV's action -1 or 1; of an option (SOLUTION PASS 0 or 1, MOVE SUP TYPE -1 or 1);
 // or of a variable the table does not hold, which is passed over with its values line. A name
-// line's items stand in its columns (a list reader and the column readers take the same). The
+// line's items stand in its columns (the library's free-format reading and the readers' columns
+// take the same). The
 // refusal names the line:
-//  - "File <path> Ends After Line <n>, Before Trajectory Point <p> - Not Read" ("..., Before The
-//    Values Line Of CV <name> - Not Read");
+//  - "File <path> Ends After Line <n>, Before The Header Line - Not Read";
 //  - "File <path>, Line <n>: Trajectory Point <p> Holds <k> Items Where It Takes 2 - Not Read"
 //    (the header "The Header Line", "The Values Line Of MV <name>", "The Name Line Of CV <name>",
 //    "The Option Line SOLUTION PASS");
 //  - "File <path>, Line <n>: Item <k> Of Trajectory Point <p>, <item>, Is Not A Whole Number From
 //    -32768 To 32767 - Not Read" ("... Is Not A Number", "... Is Not 'YES ' Or 'NO  '", "... Is
 //    Not 0 Or 1", "... Is Not -1 Or 1", "... Does Not Stand In Its Columns");
-//  - "File <path>, Line <n>: Is No Name Line Of A Variable Or An Option - Not Read".
+//  - "File <path>, Line <n>: Is No Name Line Of A Variable Or An Option - Not Read", or, where a
+//    name line stands for a values line, "... The Values Line Of DV <name> Is Missing - Not Read".
+// The file may end before any trajectory line or values line: what it lacks keeps its default. A
+// line with an item that is no number where a number belongs, or a whole number beyond the 16-bit
+// range, is left to the readers' conversion, and nothing after it is checked.
 std::optional<std::string> TuningLinesRefusal(const std::filesystem::path& path,
                                               const std::vector<std::string>& lines,
                                               TuningLayout layout, const TagTable& tags);
