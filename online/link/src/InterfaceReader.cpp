@@ -87,10 +87,17 @@ int ReadAttributeLines(textio::ListReader& reader, OnlineState& state, DcsTagCon
     const auto item = AttributeItem(++k);
     const std::size_t wanted =
         items.size() >= 2 && TakesCodeList(k) && Code(items[1]) ? 1 + CodeCount : 2;
+    const bool numberButNoCode =
+        std::any_of(items.begin() + 1, items.end(),
+                    [](const std::string& value) { return IsNumberNotWhole(value); });
     if (!split.Whole()) {
       if (item) ReportUnwritable(state, *item, line);
     } else if (split.count != wanted) {
       if (item) ReportCount(state, *item, line, ItemCountText, split.count, wanted);
+    } else if (numberButNoCode) {
+      // A code is never rounded: the attribute keeps its defaults, and that is said.
+      ReportRefused(state, item.value_or("Attribute " + std::to_string(k)), line,
+                    NotWholeNumberSuffix);
     } else {
       TakeAttribute(config, k, items);
     }
@@ -297,8 +304,15 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
   config.LinkTopic = NeedLineText(reader, state, "LinkTopic");
   config.LinkProgram = NeedLineText(reader, state, "LinkProgram");
   config.InterfaceKind = NeedLineText(reader, state, "InterfaceKind");
-  if (const auto period = NeedRecord(reader, state, "LinkPeriod", 1))
-    TakeLinkPeriod(state, Need(Code(period->front())));
+  const std::size_t periodLine = reader.LineIndex() + 1;
+  if (const auto period = NeedRecord(reader, state, "LinkPeriod", 1)) {
+    // A period in seconds is never rounded: one that is not whole keeps the default, said.
+    if (IsNumberNotWhole(period->front())) {
+      ReportRefused(state, "LinkPeriod", periodLine, NotWholeNumberSuffix);
+    } else {
+      TakeLinkPeriod(state, Need(Code(period->front())));
+    }
+  }
   NeedRecord(reader, state, "The Variable Counts", 3);  // not used
   for (const auto& [tag, item] : SwitchTags(config)) {
     *tag = common::TrimRight(NeedLineText(reader, state, item));

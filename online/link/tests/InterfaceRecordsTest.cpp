@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{
             "HistoryLengthNotWhole",
             "2,20160",
-            {"2,20160.0"},
+            {"2,20160.5"},
             {[](std::size_t l) {
               return Refused(l, std::string("HistoryLength") + NotWholeNumberSuffix);
             }},
