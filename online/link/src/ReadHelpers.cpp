@@ -131,8 +131,19 @@ std::optional<std::vector<std::string>> NeedRecord(textio::ListReader& reader,
 
 std::string NeedLineText(textio::ListReader& reader, online::OnlineState& state,
                          const std::string& item) {
-  auto record = NeedRecord(reader, state, item, 1);
-  return record ? std::move(record->front()) : std::string();
+  const std::size_t at = reader.LineIndex();
+  const std::string line = Need(reader.NextLine());
+  // A blank line holds no text: the writer writes an empty one as "".
+  const LineItems split =
+      common::Trim(line).empty() ? LineItems{{}, 0, std::string::npos} : SplitLine(line, 1);
+  if (!split.Whole()) {
+    ReportUnwritable(state, item, at + 1);
+  } else if (split.count != 1) {
+    ReportCount(state, item, at + 1, ItemCountText, split.count, 1);
+  } else {
+    return split.items.front();
+  }
+  return std::string();
 }
 
 MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
@@ -140,6 +151,13 @@ MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::strin
   const std::size_t from = reader.LineIndex();
   for (std::size_t at = from; at < lines.size(); ++at) {
     if (!HasMarker(lines[at], marker)) continue;
+    // A line that stands before the marker holds no item of the file's layout: it is said, not
+    // passed over without a word (a value written a line late would be lost unseen).
+    for (std::size_t passed = from; passed < at; ++passed) {
+      if (common::Trim(lines[passed]).empty()) continue;
+      ReportRefused(state, "The Line Before " + std::string(marker), passed + 1, PassedOverSuffix);
+      break;
+    }
     while (reader.LineIndex() <= at) reader.NextLine();
     return MarkerSearch::Found;
   }

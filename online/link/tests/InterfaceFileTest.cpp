@@ -142,7 +142,22 @@ TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndUnknownOnesPassedOver) {
   // The controller has since lost CV2 from its place: rename it, so the line matches nothing.
   common::TagTable& t = state.Displayed.Tags;
   t.OutputNames[2] = t.Tags[4].TagName = common::PadName("CV9");
+  // The variable the file has no row for is said where the section ends.
+  const auto lines = TvfLines();
+  const std::size_t end = static_cast<std::size_t>(
+      std::find_if(
+          lines.begin(), lines.end(),
+          [](const std::string& l) { return l.find("END TORVE-DCS TAGS") != std::string::npos; }) -
+      lines.begin());
+  ExpectBox(InterfaceLinePrefix + std::to_string(end + 1) + ": The Tags Of CV9" + RowMissingSuffix,
+            ui::Icon::Exclamation);
+  // So is the lab line of the CV the controller no longer has.
+  std::size_t lab = end;
+  while (lab < lines.size() && lines[lab].rfind("\"CV2", 0) != 0) ++lab;
+  ExpectBox(InterfaceLinePrefix + std::to_string(lab + 1) + ": The Lab Line" + NamesNoCvSuffix,
+            ui::Icon::Exclamation);
   const DcsTagConfig config = ReadBack();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1");
   EXPECT_EQ(config.CvDcsTags[2][1], "");
   EXPECT_EQ(config.CvDcsTags[3][21], "TI3_21");
@@ -283,6 +298,85 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const online::OnlineState& s, const DcsTagConfig&) {
                           return s.LinkPeriod[1] == 25;
                         }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// No line of the current layout is passed over without a word: a blank line where a text belongs,
+// a line that stands before a section's marker, a lab line that names no CV and a variable whose
+// row the file lacks (its name damaged) are each said with their line.
+struct PassedOverCase {
+  const char* label;
+  // Edits the written lines; returns the message the read shows first.
+  std::function<std::string(std::vector<std::string>&)> edit;
+};
+
+class PassedOverLineTest : public InterfaceFileTest,
+                           public ::testing::WithParamInterface<PassedOverCase> {};
+
+TEST_P(PassedOverLineTest, IsSaidWithItsLine) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  const std::string said = GetParam().edit(lines);
+  PutTvf(lines);
+  const std::size_t shownBefore = env.dialogs.Shown().size();
+  try {
+    ReadBack();
+  } catch (const ui::UnexpectedDialog&) {
+  }
+  ASSERT_GT(env.dialogs.Shown().size(), shownBefore) << "read without a word";
+  EXPECT_EQ(env.dialogs.Shown()[shownBefore].text, said);
+}
+
+std::size_t Containing(const std::vector<std::string>& lines, const std::string& text,
+                       std::size_t from = 0) {
+  for (std::size_t n = from; n < lines.size(); ++n)
+    if (lines[n].find(text) != std::string::npos) return n;
+  return lines.size();
+}
+
+std::string Said(std::size_t line, const std::string& text) {
+  return InterfaceLinePrefix + std::to_string(line) + ": " + text;
+}
+
+std::string NoText(const std::string& item) {
+  return item + ": " + ItemCountText + "0" + CountWrittenText + "1" + NotReadText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PassedOverLineTest,
+    ::testing::Values(
+        PassedOverCase{"BlankLineAfterTheHandshakeLine",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at = Containing(l, "\"YES \"");
+                         l.insert(l.begin() + static_cast<long>(at) + 1, "");
+                         return Said(at + 2, NoText("ResetPredictionsTag"));
+                       }},
+        PassedOverCase{"BlankLineBeforeTheLabSwitch",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at = Containing(l, "START LABTIME TAGS");
+                         l.insert(l.begin() + static_cast<long>(at) + 1, "");
+                         return Said(at + 2, NoText("LabUpdateSwitchTag"));
+                       }},
+        PassedOverCase{"LineBeforeTheMiscMarker",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at = Containing(l, "MISC MDB TAGS");
+                         l.insert(l.begin() + static_cast<long>(at), "\"STRAY\"");
+                         return Said(at + 1, std::string("The Line Before MISC MDB TAGS") +
+                                                 PassedOverSuffix);
+                       }},
+        PassedOverCase{"CvRowNameWithAnInnerBlank",
+                       [](std::vector<std::string>& l) {
+                         std::string& row = l[Containing(l, "\"CV1")];
+                         row.replace(0, 4, "\"CV 1");
+                         return Said(Containing(l, "END TORVE-DCS TAGS") + 1,
+                                     std::string("The Tags Of CV1") + RowMissingSuffix);
+                       }},
+        PassedOverCase{"LabLineWithALeadingComma",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at =
+                             Containing(l, "\"CV1", Containing(l, "START LABTIME TAGS"));
+                         l[at] = "," + l[at];
+                         return Said(at + 1, std::string("The Lab Line") + NamesNoCvSuffix);
+                       }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct TagRowCase {
