@@ -119,7 +119,7 @@ void LoadDefaults(ControllerContext& context, Layout layout) {
   }
 }
 
-enum class Outcome { Done, Failed, Refused, OlderLayout };
+enum class Outcome { Done, Failed, Refused, Malformed, OlderLayout };
 
 // Up to `count` numbers; `failed` when one does not convert (the end of the file is no failure).
 struct Numbers {
@@ -217,7 +217,7 @@ Outcome ReadBody(OnlineState& state, ControllerContext& context, const LayoutSha
   if (const auto refusal =
           common::TuningLinesRefusal(context.PathOf(".tv3"), lines, shape.layout, context.Tags)) {
     Report(state, *refusal, ui::Icon::Exclamation);
-    return Outcome::Refused;
+    return Outcome::Malformed;
   }
   context.FileDate = common::FixedWidth(*date, 10);
   context.FileTime = common::FixedWidth(*time, 8);
@@ -271,7 +271,8 @@ bool CompleteOlderLayout(ControllerContext& context, Layout layout) {
   return false;
 }
 
-enum class ChainResult { Read, Refused };
+// Refused: a file of another controller; Malformed: lines that do not hold their items.
+enum class ChainResult { Read, Refused, Malformed };
 
 ChainResult ReadLayout(OnlineState& state, ControllerContext& context, Layout layout) {
   const LayoutShape shape = ShapeOf(layout);
@@ -293,11 +294,14 @@ ChainResult ReadLayout(OnlineState& state, ControllerContext& context, Layout la
         return ChainResult::Read;
       case Outcome::Refused:
         return ChainResult::Refused;
+      case Outcome::Malformed:
+        return ChainResult::Malformed;
       case Outcome::OlderLayout: {
         context.Gates.Tuning.reset();
-        if (ReadLayout(state, context, static_cast<Layout>(static_cast<int>(layout) + 1)) ==
-            ChainResult::Refused) {
-          return ChainResult::Refused;
+        if (const ChainResult older =
+                ReadLayout(state, context, static_cast<Layout>(static_cast<int>(layout) + 1));
+            older != ChainResult::Read) {
+          return older;
         }
         if (CompleteOlderLayout(context, layout)) {
           WriteTuningFile(state, context);
@@ -334,11 +338,15 @@ void ReadTuningFile(OnlineState& state, ControllerContext& context) {
   // written over until a file of this controller is read.
   const TuningData before = context.Tuning;
   const FileVersionSlot taken = context.Gates.Tuning;
-  const bool refused = ReadLayout(state, context, Layout::Current) == ChainResult::Refused;
-  if (refused) context.Tuning = before;
-  if (context.Gates.Tuning != taken) {
-    NoteForeignFile(state, context, ".tv3", context.TuningForeign, refused);
+  const ChainResult result = ReadLayout(state, context, Layout::Current);
+  if (result != ChainResult::Read) context.Tuning = before;
+  if (context.Gates.Tuning == taken) return;
+  if (result == ChainResult::Malformed) {
+    // Said with its line when read; not written over until it changes.
+    context.TuningForeign = true;
+    return;
   }
+  NoteForeignFile(state, context, ".tv3", context.TuningForeign, result == ChainResult::Refused);
 }
 
 void WriteTuningFile(OnlineState& state, ControllerContext& context) {
