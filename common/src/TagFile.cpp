@@ -53,8 +53,7 @@ bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts) {
 }
 
 // Shows the refusal of the file (TakeCounts, LineCountRefusal, TagLinesRefusal,
-// TakeTagFileTail), if any; true
-// when there was one.
+// TagLineFormRefusal, TakeTagFileTail), if any; true when there was one.
 bool ReportRefusal(const ControllerFiles& files, const std::optional<std::string>& refusal) {
   if (refusal) {
     ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
@@ -130,6 +129,7 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   }
   table.NumTags = i;
   if (ReportRefusal(files, TagLinesRefusal(path, table)) ||
+      ReportRefusal(files, TagLineFormRefusal(path, lines, table)) ||
       ReportRefusal(files, TakeTagFileTail(path, lines, table))) {
     content.result = ReadResult::Failed;
     return content;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "torve/common/LineItems.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
@@ -100,6 +101,64 @@ std::size_t LinesCalledFor(const RoleCounts& counts) {
   return static_cast<std::size_t>(CountsLine + 2 * tags + counts.NumCV);
 }
 
+// Whether the item `item` is what the field read by column holds: the same text without
+// trailing blanks, or for a scale field the same number.
+bool ItemIsField(const std::string& item, const std::string& field) {
+  return TrimRight(item) == TrimRight(field);
+}
+bool ItemIsField(const std::string& item, float field) {
+  const auto value = textio::ParseFloat(item);
+  return value && *value == field;
+}
+
+// The number (1-based) of the first item of the tag line `line` that the computation library's
+// free-format reading takes otherwise than the columns gave `tag`; 0 when every item stands in its
+// field and the line holds no more.
+std::size_t FirstItemOutsideItsField(std::string_view line, const Tag& tag) {
+  const std::vector<std::string> items = FreeFormatItems(line);
+  std::vector<std::string> texts{tag.TagName, tag.TagDesc};
+  for (const auto flag : Flags) texts.emplace_back(1, tag.*flag);
+  std::size_t k = 0;
+  for (; k < texts.size(); ++k) {
+    if (k >= items.size() || !ItemIsField(items[k], texts[k])) return k + 1;
+  }
+  // A line of the previous layout ends at column 77 at the latest: what stands there is the
+  // upgrade's to drop.
+  if (IsPreviousLayoutLine(line)) return 0;
+  for (const float scale : {tag.TagScaleAdd, tag.TagScaleMult}) {
+    if (k >= items.size() || !ItemIsField(items[k], scale)) return k + 1;
+    ++k;
+  }
+  if (k >= items.size() || !ItemIsField(items[k], tag.TagTransform)) return k + 1;
+  ++k;
+  return k < items.size() ? k + 1 : 0;
+}
+
+// Whether both scale fields of the tag line `line` convert to numbers (a line of the previous
+// layout has none).
+bool ScalesConvert(std::string_view line) {
+  float value = 0.0f;
+  return IsPreviousLayoutLine(line) ||
+         (TakeScale(line, 77, 84, value) && TakeScale(line, 86, 93, value));
+}
+
+// Whether the transform field, columns 95-100 of a tag line of the current layout, is one of the
+// two words between apostrophes.
+bool IsTransformField(std::string_view field) {
+  return field == "'NONE'" || field == "'LOG '";
+}
+
+// The MvAsDv line of a row as the writer writes it: the names between apostrophes, each followed
+// by a comma.
+std::string MvAsDvLineOf(const MvAsDvRow& row) {
+  std::string line;
+  for (const std::string& name : row) {
+    if (!line.empty() && TrimRight(name).empty()) break;
+    line += "'" + name + "',";
+  }
+  return line;
+}
+
 // Whether `line` is a units line: an apostrophe, the text and an apostrophe.
 bool IsUnitsLine(std::string_view line) {
   return line.size() >= 2 && line.front() == '\'' && line.back() == '\'';
@@ -190,14 +249,25 @@ std::optional<std::string> LineCountRefusal(const std::filesystem::path& path,
 std::optional<std::string> TakeTagFileTail(const std::filesystem::path& path,
                                            const std::vector<std::string>& lines, TagTable& table) {
   std::size_t at = CountsLine + static_cast<std::size_t>(table.NumTags);
+  // The CVs in table order: row i of the MvAsDv lines belongs to the i-th of them.
+  std::vector<std::string> cvs;
+  for (int t = 1; t <= std::min(table.NumTags, MaxTags); ++t) {
+    if (RoleOf(table.Tags[t]) == TagRole::CV) cvs.push_back(table.Tags[t].TagName);
+  }
   for (int row = 1; row <= std::min(table.NumCV, MaxCV); ++row) {
     const std::string& line = lines.at(at++);
-    table.MvAsDv[row][0] = Columns(line, 2, 17);
+    MvAsDvRow& names = table.MvAsDv[row];
+    names[0] = Columns(line, 2, 17);
     for (int k = 1; k <= MaxMvAsDvColumns; ++k) {
       const std::string mv = Columns(line, 19 * k + 2, 19 * k + 17);
       if (TrimRight(mv).empty()) break;
-      table.MvAsDv[row][k] = mv;
+      names[k] = mv;
     }
+    const std::string cv = static_cast<std::size_t>(row) <= cvs.size() ? cvs[row - 1] : "";
+    const std::string where = ReadOnlyPrefix + path.string() + TagLineText + std::to_string(at) +
+                              TagMvAsDvText + TrimRight(cv);
+    if (names[0] != cv) return where + TagMvAsDvOtherCvText;
+    if (TrimRight(line) != MvAsDvLineOf(names)) return where + TagMvAsDvFormText;
   }
   for (int t = 1; t <= std::min(table.NumTags, MaxTags); ++t) {
     const std::string& line = lines.at(at++);
@@ -226,6 +296,31 @@ std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
              TagNoSingleRoleText + TrimRight(tag.TagName) + TagNoSingleRoleEndText;
     }
     if (auto refusal = ScaleRefusal(path, line, tag)) return refusal;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TagLineFormRefusal(const std::filesystem::path& path,
+                                              const std::vector<std::string>& lines,
+                                              const TagTable& table) {
+  for (int i = 1; i <= std::min(table.NumTags, MaxTags); ++i) {
+    const Tag& tag = table.Tags[i];
+    const int number = FirstTagLine - 1 + i;
+    const std::string_view line = lines.at(static_cast<std::size_t>(number - 1));
+    const std::string where = ReadOnlyPrefix + path.string() + TagLineText + std::to_string(number);
+    // A scale field that does not convert is reported as such by the readers, which go on.
+    if (!ScalesConvert(line)) continue;
+    if (!IsPreviousLayoutLine(line)) {
+      const std::string_view field = line.size() > 94 ? line.substr(94, 6) : "";
+      if (!IsTransformField(field)) {
+        return where + TagTransformText + std::string(field) + TagScaleOfTagText +
+               TrimRight(tag.TagName) + TagTransformEndText;
+      }
+    }
+    if (const std::size_t item = FirstItemOutsideItsField(line, tag)) {
+      return where + TagItemText + std::to_string(item) + TagScaleOfTagText +
+             TrimRight(tag.TagName) + TagItemEndText;
+    }
   }
   return std::nullopt;
 }

@@ -5,15 +5,15 @@
 #include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
+#include "torve/common/Messages.h"
 #include "torve/common/Text.h"
+#include "torve/common/TuningLines.h"
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
+#include "torve/ui/Dialogs.h"
 
 namespace torve::common {
 namespace {
-
-constexpr const char* SolutionPassLabel = "SOLUTION PASS = ";
-constexpr const char* MoveSupTypeLabel = "MOVE SUP TYPE = ";
 
 struct VersionText {
   const char* text;
@@ -52,9 +52,9 @@ void ReadCvValues(ItemReader& items, TuningLayout layout, CvTuning& cv) {
     return;
   }
   for (float* target :
-       {&cv.CvValidHigh, &cv.CvValidLow, &cv.CvTargetHighHigh, &cv.CvTargetLowLow,
-        &cv.CvTargetHigh, &cv.CvTargetLow, &cv.CvPenaltyHighHigh, &cv.CvPenaltyLowLow,
-        &cv.CvPenaltyHigh, &cv.CvPenaltyLow, &cv.CvPenaltyRamp}) {
+       {&cv.CvValidHigh, &cv.CvValidLow, &cv.CvTargetHighHigh, &cv.CvTargetLowLow, &cv.CvTargetHigh,
+        &cv.CvTargetLow, &cv.CvPenaltyHighHigh, &cv.CvPenaltyLowLow, &cv.CvPenaltyHigh,
+        &cv.CvPenaltyLow, &cv.CvPenaltyRamp}) {
     *target = items.Real();
   }
   if (layout == TuningLayout::V50) return;
@@ -123,7 +123,8 @@ void ApplyFallbackFixUps(const TagTable& tags, TuningLayout layout, TuningData& 
     }
   }
   if (layout == TuningLayout::Oldest || layout == TuningLayout::V50) {
-    for (int i = 1; i <= n.cv; ++i) tuning.Cv[i].CvMaxDevHigh = tuning.Cv[i].CvMaxDevLow = Unbounded;
+    for (int i = 1; i <= n.cv; ++i)
+      tuning.Cv[i].CvMaxDevHigh = tuning.Cv[i].CvMaxDevLow = Unbounded;
   }
   for (int i = 1; i <= n.cv; ++i) tuning.Cv[i].CvResetFlag = 0;
 }
@@ -134,7 +135,8 @@ ReadResult ReadTuningFile(const ControllerFiles& files, const TagTable& tags, in
                           TuningData& tuning, FileStamp& stamp, TuningLayout* layoutRead) {
   SetTuningDefaults(tuning, modelHorizon);
   stamp.FileDate.clear();
-  ItemReader items(ReadOrCreateLines(files.PathOf(".tv3")));
+  const std::vector<std::string> lines = ReadOrCreateLines(files.PathOf(".tv3"));
+  ItemReader items(lines);
   if (layoutRead) *layoutRead = TuningLayout::Current;
   if (items.AtEnd()) return ReadResult::Read;
 
@@ -159,14 +161,21 @@ ReadResult ReadTuningFile(const ControllerFiles& files, const TagTable& tags, in
   std::string& time = oldest ? stamp.FileTime : tuning.LastTuningTime;
   date = items.Text();
   time = items.Text();
+  // Items are read across line ends: a file whose lines do not each hold their items, in range,
+  // would be taken shifted. It is refused before anything of it is taken, and an older layout is
+  // not rewritten.
+  if (const auto refusal = TuningLinesRefusal(files.PathOf(".tv3"), lines, layout, tags)) {
+    ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+    return ReadResult::Failed;
+  }
 
   for (int p = 1; p <= TrajectoryPoints && !items.AtEnd(); ++p) {
     const int storedTime = items.Int16();
     if (oldest) tuning.TrajectoryTime[p] = storedTime;
     tuning.TrajectoryPenalty[p] = items.Real();
   }
-  if (oldest && (tuning.TrajectoryTime[15] > modelHorizon ||
-                 tuning.TrajectoryTime[14] > modelHorizon)) {
+  if (oldest &&
+      (tuning.TrajectoryTime[15] > modelHorizon || tuning.TrajectoryTime[14] > modelHorizon)) {
     tuning.TrajectoryTime = DefaultTrajectoryTimes(modelHorizon);
   }
 
@@ -195,10 +204,10 @@ void WriteTuningFile(const ControllerFiles& files, const TagTable& tags, TuningD
                     textio::ApostropheText(cv.CvCritical, StateWordWidth) + "," +
                     textio::ColumnInteger(cv.CvResetFlag));
     textio::ListLineBuilder values;
-    for (float value : {cv.CvValidHigh, cv.CvValidLow, cv.CvTargetHighHigh, cv.CvTargetLowLow,
-                        cv.CvTargetHigh, cv.CvTargetLow, cv.CvPenaltyHighHigh, cv.CvPenaltyLowLow,
-                        cv.CvPenaltyHigh, cv.CvPenaltyLow, cv.CvPenaltyRamp, cv.CvMaxDevHigh,
-                        cv.CvMaxDevLow}) {
+    for (float value :
+         {cv.CvValidHigh, cv.CvValidLow, cv.CvTargetHighHigh, cv.CvTargetLowLow, cv.CvTargetHigh,
+          cv.CvTargetLow, cv.CvPenaltyHighHigh, cv.CvPenaltyLowLow, cv.CvPenaltyHigh,
+          cv.CvPenaltyLow, cv.CvPenaltyRamp, cv.CvMaxDevHigh, cv.CvMaxDevLow}) {
       values.Real(value);
     }
     lines.push_back(values.Str());
@@ -209,8 +218,8 @@ void WriteTuningFile(const ControllerFiles& files, const TagTable& tags, TuningD
                     textio::ApostropheText(mv.MvCritical, StateWordWidth) + "," +
                     textio::ApostropheText(mv.MvRestPoint, StateWordWidth));
     textio::ListLineBuilder values;
-    for (float value : {mv.MvValidHigh, mv.MvValidLow, mv.MvLimitHigh, mv.MvLimitLow,
-                        mv.MvMoveSize, mv.MvMovePenalty, mv.MvMoveCost, mv.MvRestValue}) {
+    for (float value : {mv.MvValidHigh, mv.MvValidLow, mv.MvLimitHigh, mv.MvLimitLow, mv.MvMoveSize,
+                        mv.MvMovePenalty, mv.MvMoveCost, mv.MvRestValue}) {
       values.Real(value);
     }
     lines.push_back(values.Integer(mv.MvAction).Str());

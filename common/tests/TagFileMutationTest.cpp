@@ -1,8 +1,9 @@
 // Mutants of the shipped template controller's files read as a tag file, every question answered
 // yes: whatever the reader returns, a table it calls read holds every tag line its counts
 // announce, has its counts within the limits that every table is sized for and each tag of a
-// single role, and writing it back stays inside those tables and reads back the same; a file it
-// refuses is named with its line (the sanitizer build runs this too).
+// single role, holds exactly what the mutant's lines hold, and writing it back stays inside those
+// tables and reads back the same; a file it refuses is named with its line (the sanitizer build
+// runs this too).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "ControllerFixture.h"
 #include "TagFileMutants.h"
+#include "TagFileOracle.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TagFile.h"
 
@@ -55,8 +57,8 @@ void ExpectSameItems(const TagTable& read, const TagTable& back, const std::stri
 }
 
 // Writes kMutants mutants of the shipped tag file, drawn from `seed`, one after the other as
-// SHELL.tv1 in `folder`, and hands each to `check` as it is to be shown; stops at the first
-// fatal failure.
+// SHELL.tv1 in `folder`, and hands each to `check` with its lines as it is to be shown; stops at
+// the first fatal failure.
 template <class Check>
 void ForEachMutant(std::uint32_t seed, const fs::testing::TempFolder& folder, Check&& check) {
   const std::vector<std::string> shipped = ShippedTagLines();
@@ -65,7 +67,7 @@ void ForEachMutant(std::uint32_t seed, const fs::testing::TempFolder& folder, Ch
   for (int n = 0; n < kMutants && !::testing::Test::HasFatalFailure(); ++n) {
     const std::string bytes = mutator.Mutant(shipped);
     folder.Put("SHELL.tv1", bytes);
-    check("\nmutant " + std::to_string(n) + ":\n" + bytes);
+    check(textio::SplitLines(bytes), "\nmutant " + std::to_string(n) + ":\n" + bytes);
   }
 }
 
@@ -73,7 +75,7 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
   fs::testing::TempFolder folder;
   ui::VirtualClock clock(FixedTime());
   int read = 0, refused = 0, upgrades = 0;
-  ForEachMutant(20261213, folder, [&](const std::string& shown) {
+  ForEachMutant(20261213, folder, [&](const std::vector<std::string>&, const std::string& shown) {
     AnswerEverything dialogs;
     const ControllerFiles files{folder.path(), "SHELL", dialogs, clock};
     TagTable table;
@@ -106,44 +108,59 @@ TEST(TagFileMutation, NoReadTableHasACountOutsideItsLimits) {
   EXPECT_GT(upgrades, kMutants / 200);
 }
 
-// Whatever a mutant holds, the reader takes it for what it is or refuses it: a table it takes is
-// written back and read again to the same items, nothing changed without a word; a file it
+// Whatever a mutant holds, the reader takes it for what it is or refuses it: a table it takes
+// holds exactly the items of the mutant's lines, every line of them, and is written back and read
+// again to the same items, nothing changed without a word; a file it
 // refuses by its checks shows one message that names the line. Two reports keep their fixed
 // wording, which names no line: the controller-name mismatch, and the report of a scale field that
 // does not convert, after which the upgrade leaves the file unwritten.
 TEST(TagFileMutation, ATakenFileReadsBackTheSameAndARefusedOneNamesItsLine) {
   fs::testing::TempFolder folder;
   ui::VirtualClock clock(FixedTime());
-  int rewritten = 0, namingRefusals = 0;
-  ForEachMutant(20261215, folder, [&](const std::string& shown) {
-    AnswerEverything dialogs;
-    TagTable table;
-    FileStamp stamp;
-    const ReadResult result =
-        ReadTagFile(ControllerFiles{folder.path(), "SHELL", dialogs, clock}, table, stamp);
-    if (result == ReadResult::NameMismatch) return;
-    if (result != ReadResult::Read) {
-      ASSERT_EQ(result, ReadResult::Failed) << shown;
-      ASSERT_FALSE(dialogs.shown.empty()) << shown;
-      const ui::Message& last = dialogs.shown.back();
-      if (last.icon == ui::Icon::Stop &&
-          last.text.find(TagConversionContext) != std::string::npos) {
-        return;
-      }
-      ASSERT_EQ(last.icon, ui::Icon::Exclamation) << last.text << shown;
-      ASSERT_TRUE(NamesALine(last.text)) << last.text << shown;
-      ++namingRefusals;
-      return;
-    }
-    AnswerEverything again;
-    const ControllerFiles files{folder.path(), "SHELL", again, clock};
-    if (WriteTagFile(files, table, stamp) != TagFileWritten) return;  // no MV or no CV
-    TagTable back;
-    ASSERT_EQ(ReadTagFile(files, back, stamp), ReadResult::Read) << shown;
-    ASSERT_TRUE(again.shown.empty()) << again.shown.front().text << shown;
-    ExpectSameItems(table, back, shown);
-    if (!::testing::Test::HasFatalFailure()) ++rewritten;
-  });
+  int rewritten = 0, namingRefusals = 0, takenOtherwise = 0;
+  std::string firstOtherwise;
+  ForEachMutant(
+      20261215, folder, [&](const std::vector<std::string>& lines, const std::string& shown) {
+        AnswerEverything dialogs;
+        TagTable table;
+        FileStamp stamp;
+        const ReadResult result =
+            ReadTagFile(ControllerFiles{folder.path(), "SHELL", dialogs, clock}, table, stamp);
+        if (result == ReadResult::NameMismatch) return;
+        if (result != ReadResult::Read) {
+          ASSERT_EQ(result, ReadResult::Failed) << shown;
+          ASSERT_FALSE(dialogs.shown.empty()) << shown;
+          const ui::Message& last = dialogs.shown.back();
+          if (last.icon == ui::Icon::Stop &&
+              last.text.find(TagConversionContext) != std::string::npos) {
+            return;
+          }
+          ASSERT_EQ(last.icon, ui::Icon::Exclamation) << last.text << shown;
+          ASSERT_TRUE(NamesALine(last.text)) << last.text << shown;
+          ++namingRefusals;
+          return;
+        }
+        // A scale field that does not convert is reported in its fixed wording and read as its
+        // default.
+        for (const ui::Message& message : dialogs.shown) {
+          if (message.text.find(TagConversionContext) != std::string::npos) return;
+        }
+        if (const auto difference =
+                DifferenceFromTheFile(lines, table, dialogs.upgradeQuestions > 0)) {
+          if (++takenOtherwise == 1) firstOtherwise = *difference + shown;
+          return;
+        }
+        AnswerEverything again;
+        const ControllerFiles files{folder.path(), "SHELL", again, clock};
+        if (WriteTagFile(files, table, stamp) != TagFileWritten) return;  // no MV or no CV
+        TagTable back;
+        ASSERT_EQ(ReadTagFile(files, back, stamp), ReadResult::Read) << shown;
+        ASSERT_TRUE(again.shown.empty()) << again.shown.front().text << shown;
+        ExpectSameItems(table, back, shown);
+        if (!::testing::Test::HasFatalFailure()) ++rewritten;
+      });
+  EXPECT_EQ(takenOtherwise, 0) << "taken otherwise than the file holds, the first: "
+                               << firstOtherwise;
   EXPECT_GT(rewritten, kMutants / 10);
   EXPECT_GT(namingRefusals, kMutants / 10);
 }

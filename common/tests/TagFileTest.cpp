@@ -45,12 +45,21 @@ std::string TagLineWith(const std::string& name, const std::string& flags, bool 
   return line + (current ? ",0000.000,0001.000,'NONE'," : ",");
 }
 
-// The tag file of `counts` over `tagLines`, one MvAsDv line per CV and one unit line per tag.
+// The tag file of `counts` over `tagLines`, one MvAsDv line per CV, naming the CVs of the tag
+// lines in order (then C<j>), and one unit line per tag.
 std::string TagFileOf(const std::string& counts, const std::vector<std::string>& tagLines,
                       int cvs) {
   std::string bytes = kTagHeader + counts + "\r\n";
-  for (const auto& line : tagLines) bytes += line + "\r\n";
-  for (int j = 1; j <= cvs; ++j) bytes += "'" + PadName("C" + std::to_string(j)) + "',\r\n";
+  std::vector<std::string> cvNames;
+  for (const auto& line : tagLines) {
+    bytes += line + "\r\n";
+    if (line.size() >= 70 && line[69] == 'X') cvNames.push_back(line.substr(1, 16));
+  }
+  for (int j = 1; j <= cvs; ++j) {
+    const std::size_t row = static_cast<std::size_t>(j - 1);
+    bytes +=
+        "'" + (row < cvNames.size() ? cvNames[row] : PadName("C" + std::to_string(j))) + "',\r\n";
+  }
   for (std::size_t t = 0; t < tagLines.size(); ++t) bytes += "''\r\n";
   return bytes;
 }

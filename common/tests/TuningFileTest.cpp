@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "ControllerFixture.h"
+#include "TagFileMutants.h"
+#include "TuningFileOracle.h"
 #include "torve/common/FileError.h"
 #include "torve/common/Messages.h"
 #include "torve/common/TuningFile.h"
@@ -15,9 +17,21 @@ namespace {
 
 // Line numbers (0-based) of the golden tuning file.
 enum GoldenLine {
-  Version = 0, FirstPoint = 4, LastPoint = 18,
-  AiName = 19, AiValues, LiName, LiValues, PiName, PiValues,
-  FicName, FicValues, TicName, TicValues, TiName, TiValues,
+  Version = 0,
+  FirstPoint = 4,
+  LastPoint = 18,
+  AiName = 19,
+  AiValues,
+  LiName,
+  LiValues,
+  PiName,
+  PiValues,
+  FicName,
+  FicValues,
+  TicName,
+  TicValues,
+  TiName,
+  TiValues,
 };
 
 class TuningFileTest : public ControllerTest {
@@ -42,7 +56,8 @@ void DropResetFlags(std::vector<std::string>& lines) {
 }
 
 void ScrambleTimes(std::vector<std::string>& lines) {
-  for (int p = FirstPoint; p <= LastPoint; ++p) lines[p] = "99" + lines[p].substr(lines[p].find(','));
+  for (int p = FirstPoint; p <= LastPoint; ++p)
+    lines[p] = "99" + lines[p].substr(lines[p].find(','));
 }
 
 TEST_F(TuningFileTest, OlderLayoutsAreReadAndRewrittenInTheCurrentOne) {
@@ -155,8 +170,8 @@ TEST_F(TuningFileTest, CurrentLayoutIsNotRewritten) {
 TEST_F(TuningFileTest, VariablesMissingFromTheFileKeepTheirDefaults) {
   std::vector<std::string> lines = golden;
   lines[PiName] = "'GONE            ','NO  ', 0 ";  // PI203 is missing, a removed CV stands there
-  lines[AiName].replace(26, 3, " 1 ");            // a reset request of the online program
-  lines.resize(TiName + 1);                        // the DV's name line is the last line
+  lines[AiName].replace(26, 3, " 1 ");              // a reset request of the online program
+  lines.resize(TiName + 1);                         // the DV's name line is the last line
   Put(".tv3", textio::JoinLines(lines));
   ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
   EXPECT_EQ(tuning.Cv[3], CvTuning{});
@@ -195,7 +210,7 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
       {"penalty", FirstPoint + 2, "10,high", ErrTypeMismatch},
       {"CV value", AiValues, "100,0,x", ErrTypeMismatch},
       {"MV action", FicValues, "200,0,150,20,5,0.1,-1.5,0,99999", ErrOverflow},
-      {"solution pass", TiValues + 1, "'SOLUTION PASS = ',   ", ErrTypeMismatch},
+      {"solution pass", TiValues + 1, "'SOLUTION PASS = ', x ", ErrTypeMismatch},
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines = golden;
@@ -213,6 +228,139 @@ TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
   EXPECT_EQ(tuning.Mv[2].MvRestValue, 350.0f);
   EXPECT_EQ(tuning.Dv[1].DvValidLow, -30.0f);
   EXPECT_EQ(tuning.SolutionPass, 1);
+}
+
+// A file whose lines do not hold their items, or whose items leave their range, is refused with
+// one message that names the line, and left as it is: read on, an item more on a trajectory line
+// would shift every later point, and an option of 99 would be read back as 9.
+struct RefusedTuningCase {
+  const char* label;
+  std::function<void(std::vector<std::string>&)> edit;
+  std::string refusal;  // follows "File " and the path
+};
+
+class RefusedTuningFileTest : public TuningFileTest,
+                              public ::testing::WithParamInterface<RefusedTuningCase> {};
+
+TEST_P(RefusedTuningFileTest, IsRefusedNamingItsLineAndLeftAsItIs) {
+  std::vector<std::string> lines = golden;
+  GetParam().edit(lines);
+  Put(".tv3", textio::JoinLines(lines));
+  const std::filesystem::path path = folder.path() / "TEST.tv3";
+  dialogs.ExpectMessage({WorkbenchTitle, "File " + path.string() + GetParam().refusal,
+                         ui::Icon::Exclamation, ui::Buttons::OK});
+  EXPECT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Failed);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines));
+}
+
+const auto Replace = [](int line, std::string text) {
+  return [line, text](std::vector<std::string>& lines) { lines[line] = text; };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedTuningFileTest,
+    ::testing::Values(
+        RefusedTuningCase{
+            "TrajectoryLineWithAnItemMore", Replace(FirstPoint + 6, "20,100,5"),
+            ", Line 11: Trajectory Point 7 Holds 3 Items Where It Takes 2 - Not Read"},
+        RefusedTuningCase{"TrajectoryLineDoubled",
+                          [](auto& lines) {
+                            lines.insert(lines.begin() + FirstPoint + 6, lines[FirstPoint + 6]);
+                          },
+                          ", Line 20: Is No Name Line Of A Variable Or An Option - Not Read"},
+        RefusedTuningCase{"EmptyLineAmongTheTrajectory",
+                          [](auto& lines) { lines.insert(lines.begin() + FirstPoint + 3, ""); },
+                          ", Line 8: Trajectory Point 4 Holds 0 Items Where It Takes 2 - Not Read"},
+        RefusedTuningCase{"TrajectoryTimeNotWhole", Replace(FirstPoint, "3.5,100"),
+                          ", Line 5: Item 1 Of Trajectory Point 1, 3.5, Is Not A Whole Number From "
+                          "-32768 To 32767 - Not Read"},
+        RefusedTuningCase{"CvValuesLineAnItemShort",
+                          Replace(AiValues, "100,0,99.5,90,98,97.5,1000,1000,10,10,0,1000000"),
+                          ", Line 21: The Values Line Of CV AI201 Holds 12 Items Where It Takes 13 "
+                          "- Not Read"},
+        RefusedTuningCase{"MvActionOutsideItsRange",
+                          Replace(FicValues, "200,0,150,20,5,0.1,-1.5,0,3"),
+                          ", Line 27: Item 9 Of The Values Line Of MV FIC101, 3, Is Not -1 Or 1 - "
+                          "Not Read"},
+        RefusedTuningCase{"ResetFlagOutsideItsRange",
+                          Replace(AiName, "'AI201           ','YES ', 7 "),
+                          ", Line 20: Item 3 Of The Name Line Of CV AI201, 7, Is Not 0 Or 1 - Not "
+                          "Read"},
+        RefusedTuningCase{"CriticalNotAStateWord", Replace(LiName, "'LI202           ','MAYB', 0 "),
+                          ", Line 22: Item 2 Of The Name Line Of CV LI202, MAYB, Is Not 'YES ' Or "
+                          "'NO  ' - Not Read"},
+        RefusedTuningCase{"SolutionPassOutsideItsRange",
+                          Replace(TiValues + 1, "'SOLUTION PASS = ',99"),
+                          ", Line 32: Item 2 Of The Option Line SOLUTION PASS, 99, Is Not 0 Or 1 - "
+                          "Not Read"},
+        RefusedTuningCase{
+            "MoveSupTypeOutsideItsRange", Replace(TiValues + 2, "'MOVE SUP TYPE = ',32"),
+            ", Line 33: Item 2 Of The Option Line MOVE SUP TYPE, 32, Is Not -1 Or 1 - "
+            "Not Read"},
+        RefusedTuningCase{"DvNameLineDoubled",
+                          [](auto& lines) { lines.insert(lines.begin() + TiName, lines[TiName]); },
+                          ", Line 31: The Values Line Of DV TI301 Is Missing - Not Read"},
+        RefusedTuningCase{"SolutionPassMissing", Replace(TiValues + 1, "'SOLUTION PASS = ',   "),
+                          ", Line 32: The Option Line SOLUTION PASS Holds 1 Items Where It Takes 2 "
+                          "- Not Read"},
+        RefusedTuningCase{"DvValuesLineAnItemMore", Replace(TiValues, "50,-30,0"),
+                          ", Line 31: The Values Line Of DV TI301 Holds 3 Items Where It Takes 2 - "
+                          "Not Read"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Over mutants of the golden file (items added, lost or replaced, lines doubled, lost, swapped,
+// emptied, the file cut), the reader either refuses the file with one message that names the line,
+// or reports a value that does not convert, or takes exactly what the mutant's lines hold.
+TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
+  TuningFileMutator mutator(20261217);
+  int refused = 0, taken = 0, otherwise = 0;
+  std::string first;
+  for (int n = 0; n < 600 && !HasFatalFailure(); ++n) {
+    const std::string bytes = mutator.Mutant(golden);
+    Put(".tv3", bytes);
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    AnsweringDialogs answers(true);
+    TuningData read;
+    FileStamp readStamp;
+    ReadResult result{};
+    try {
+      result = ReadTuningFile(ControllerFiles{folder.path(), "TEST    ", answers, clock}, tags, 50,
+                              read, readStamp);
+    } catch (const FileError&) {
+      continue;  // a value that does not convert reaches the caller
+    }
+    if (result == ReadResult::Failed) {
+      ASSERT_EQ(answers.shown.size(), 1u) << shown;
+      EXPECT_EQ(answers.shown[0].icon, ui::Icon::Exclamation) << shown;
+      EXPECT_NE(answers.shown[0].text.find(", Line "), std::string::npos)
+          << answers.shown[0].text << shown;
+      ++refused;
+      continue;
+    }
+    ASSERT_EQ(result, ReadResult::Read) << shown;
+    ASSERT_TRUE(answers.shown.empty()) << answers.shown[0].text << shown;
+    ++taken;
+    if (const auto difference = TuningDifference(textio::SplitLines(bytes), tags, read, false)) {
+      if (++otherwise == 1) first = *difference + shown;
+    }
+  }
+  EXPECT_EQ(otherwise, 0) << "of " << taken << " taken, the first otherwise: " << first;
+  EXPECT_GT(refused, 50);
+  EXPECT_GT(taken, 50);
+}
+
+// The golden file and the shipped template's are read without a word and, once written, give the
+// same bytes again.
+TEST_F(TuningFileTest, SoundFilesAreReadSilentlyAndWrittenBackByteForByte) {
+  const std::string bytes = textio::JoinLines(golden);
+  Put(".tv3", bytes);
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
+  EXPECT_TRUE(dialogs.Shown().empty());
+  clock.SetNow(FixedTime());
+  stamp = {"2026/05/07", "09:05:03"};
+  WriteTuningFile(Files(), tags, tuning, stamp);
+  EXPECT_EQ(Get(".tv3"), bytes);
 }
 
 }  // namespace

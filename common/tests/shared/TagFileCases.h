@@ -261,6 +261,69 @@ inline std::vector<TagFileCase> SharedTagFileCases() {
       cases.push_back({f.label, lines, f.refusal});
     }
   }
+  // The transform is taken only as one of its two words in its field (CV1's tag line, line 7):
+  // a list reader takes "LOG " from each of these lines, the columns otherwise.
+  const struct {
+    const char* label;
+    std::string field;
+    std::string refusal;
+  } transforms[] = {
+      {"TransformLog", "'LOG ',", ""},
+      {"TransformWithABlankBefore", " 'LOG ',",
+       ", Line 7: The Transform  'LOG  Of Tag CV1 Is Not 'NONE' Or 'LOG ' In Columns 95-100 - "
+       "Not Read"},
+      {"TransformWithoutItsPad", "'LOG',",
+       ", Line 7: The Transform 'LOG', Of Tag CV1 Is Not 'NONE' Or 'LOG ' In Columns 95-100 - "
+       "Not Read"},
+      {"TransformOfAnotherWord", "'SQRT',",
+       ", Line 7: The Transform 'SQRT' Of Tag CV1 Is Not 'NONE' Or 'LOG ' In Columns 95-100 - "
+       "Not Read"},
+      // An item more than the layout holds would be the library's next item.
+      {"TagLineWithAnItemMore", "'NONE','X',",
+       ", Line 7: Item 13 Of Tag CV1 Does Not Stand In Its Columns - Not Read"},
+  };
+  for (const auto& t : transforms) {
+    std::vector<std::string> lines = sound212;
+    lines[3].replace(94, std::string::npos, t.field);
+    if (t.refusal.empty()) {
+      cases.push_back({t.label, lines, "", {2, 1, 2}, {"MV1", "MV2", "DV1"}, {"CV1", "CV2"}});
+    } else {
+      cases.push_back({t.label, lines, t.refusal});
+    }
+  }
+  // Each MvAsDv line is taken only for its own CV and in its form (lines 10 and 11, of CV1 and
+  // CV2; CV1's names MV2).
+  std::vector<std::string> disturbed = sound212;
+  disturbed[6] = "'CV1             ','MV2             ',";
+  std::vector<std::string> swapped = disturbed;
+  std::swap(swapped[6], swapped[7]);
+  std::vector<std::string> unitsForMvAsDv = disturbed;
+  unitsForMvAsDv.erase(unitsForMvAsDv.begin() + 7);
+  unitsForMvAsDv.insert(unitsForMvAsDv.begin() + 8, "'U2'");
+  std::vector<std::string> withoutLastComma = disturbed;
+  withoutLastComma[6].pop_back();
+  std::vector<std::string> blankBetween = disturbed;
+  blankBetween[6] = "'CV1             ', 'MV2             ',";
+  const std::string mvAsDvOf = ": The MvAsDv Line Of CV ";
+  const std::string notItsForm =
+      " Is Not Names Between Apostrophes, Each Followed By A Comma - Not Read";
+  cases.insert(cases.end(), {
+                                {"MvAsDvNamingAnMv",
+                                 disturbed,
+                                 "",
+                                 {2, 1, 2},
+                                 {"MV1", "MV2", "DV1"},
+                                 {"CV1", "CV2"},
+                                 {"U1", "U2", "U3", "U4", "U5"}},
+                                {"MvAsDvLinesSwapped", swapped,
+                                 ", Line 10" + mvAsDvOf + "CV1 Names Another CV - Not Read"},
+                                {"MvAsDvLineLostAndAUnitsLineDoubled", unitsForMvAsDv,
+                                 ", Line 11" + mvAsDvOf + "CV2 Names Another CV - Not Read"},
+                                {"MvAsDvLineWithoutItsLastComma", withoutLastComma,
+                                 ", Line 10" + mvAsDvOf + "CV1" + notItsForm},
+                                {"MvAsDvLineWithABlankBeforeAName", blankBetween,
+                                 ", Line 10" + mvAsDvOf + "CV1" + notItsForm},
+                            });
   // The sound file cut after each of its lines but the last (the header is lines 1 to 3): after
   // the counts line, every tag line, the MvAsDv line and every units line but the last.
   for (std::size_t kept = 1; kept < sound.size(); ++kept) {

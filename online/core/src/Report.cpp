@@ -1,5 +1,6 @@
 #include "torve/online/Report.h"
 
+#include "torve/common/ControllerName.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
@@ -21,9 +22,8 @@ void Report(OnlineState& state, const std::string& text, ui::Icon icon) {
 }
 
 bool CheckControllerName(OnlineState& state, std::string_view nameA, std::string_view nameB) {
-  if (common::TrimRight(common::ToUpper(nameA)) == common::TrimRight(common::ToUpper(nameB))) {
-    return true;
-  }
+  // The workbench's rule: upper case, leading and trailing blanks aside.
+  if (common::ControllerNamesMatch(nameA, nameB)) return true;
   Report(state, NameMismatchText, ui::Icon::Stop);
   return false;
 }

@@ -72,6 +72,7 @@ TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::Tag
   tags.NumTags = i;
   const auto path = context.PathOf(".tv1");
   auto refusal = common::TagLinesRefusal(path, tags);
+  if (!refusal) refusal = common::TagLineFormRefusal(path, lines, tags);
   if (!refusal) refusal = common::TakeTagFileTail(path, lines, tags);
   if (refusal) {
     Report(state, *refusal, ui::Icon::Exclamation);

@@ -5,6 +5,7 @@
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/Text.h"
+#include "torve/common/TuningLines.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/FileAccess.h"
@@ -29,8 +30,8 @@ using common::TuningData;
 using common::Unbounded;
 
 constexpr const char* CurrentVersion = "VERSION 5.6.3 ";
-constexpr const char* SolutionPassLabel = "SOLUTION PASS = ";
-constexpr const char* MoveSupTypeLabel = "MOVE SUP TYPE = ";
+using common::MoveSupTypeLabel;
+using common::SolutionPassLabel;
 // Only the first 78 characters of a tag line count.
 constexpr std::size_t TagLineWidth = 78;
 constexpr int ReadAttempts = 6;
@@ -56,6 +57,7 @@ constexpr float MvTuning::*MvOldestFields[] = {&MvTuning::MvLimitHigh, &MvTuning
 
 // What each layout holds.
 struct LayoutShape {
+  common::TuningLayout layout;
   const char* version;  // the first line without trailing blanks; none for the oldest
   std::span<float CvTuning::*const> cvFields;
   int cvValues;  // values on a CV's line (the oldest layout's last two are dropped)
@@ -67,15 +69,23 @@ struct LayoutShape {
 LayoutShape ShapeOf(Layout layout) {
   switch (layout) {
     case Layout::Current:
-      return {"VERSION 5.6.3", CvAllFields, 13, MvAllFields, true, true};
+      return {
+          common::TuningLayout::Current, "VERSION 5.6.3", CvAllFields, 13, MvAllFields, true, true};
     case Layout::V530:
-      return {"VERSION 5.3.0", CvAllFields, 13, MvAllFields, false, true};
+      return {
+          common::TuningLayout::V530, "VERSION 5.3.0", CvAllFields, 13, MvAllFields, false, true};
     case Layout::V50:
-      return {"VERSION 5.0", std::span(CvAllFields).first(11), 11, MvAllFields, false, true};
+      return {common::TuningLayout::V50,
+              "VERSION 5.0",
+              std::span(CvAllFields).first(11),
+              11,
+              MvAllFields,
+              false,
+              true};
     case Layout::Pre50:
       break;
   }
-  return {nullptr, CvOldestFields, 7, MvOldestFields, false, false};
+  return {common::TuningLayout::Oldest, nullptr, CvOldestFields, 7, MvOldestFields, false, false};
 }
 
 void LoadDefaults(ControllerContext& context, Layout layout) {
@@ -109,7 +119,7 @@ void LoadDefaults(ControllerContext& context, Layout layout) {
   }
 }
 
-enum class Outcome { Done, Failed, Refused, OlderLayout };
+enum class Outcome { Done, Failed, Refused, Malformed, OlderLayout };
 
 // Up to `count` numbers; `failed` when one does not convert (the end of the file is no failure).
 struct Numbers {
@@ -202,6 +212,13 @@ Outcome ReadBody(OnlineState& state, ControllerContext& context, const LayoutSha
   const auto date = reader.NextItem();
   const auto time = reader.NextItem();
   if (!date || !time) return Outcome::Failed;
+  // Items are read across line ends: a file whose lines do not each hold their items, in range,
+  // would be taken shifted. It is refused as the workbench refuses it, and not written over.
+  if (const auto refusal =
+          common::TuningLinesRefusal(context.PathOf(".tv3"), lines, shape.layout, context.Tags)) {
+    Report(state, *refusal, ui::Icon::Exclamation);
+    return Outcome::Malformed;
+  }
   context.FileDate = common::FixedWidth(*date, 10);
   context.FileTime = common::FixedWidth(*time, 8);
   TuningData& t = context.Tuning;
@@ -254,7 +271,8 @@ bool CompleteOlderLayout(ControllerContext& context, Layout layout) {
   return false;
 }
 
-enum class ChainResult { Read, Refused };
+// Refused: a file of another controller; Malformed: lines that do not hold their items.
+enum class ChainResult { Read, Refused, Malformed };
 
 ChainResult ReadLayout(OnlineState& state, ControllerContext& context, Layout layout) {
   const LayoutShape shape = ShapeOf(layout);
@@ -276,11 +294,14 @@ ChainResult ReadLayout(OnlineState& state, ControllerContext& context, Layout la
         return ChainResult::Read;
       case Outcome::Refused:
         return ChainResult::Refused;
+      case Outcome::Malformed:
+        return ChainResult::Malformed;
       case Outcome::OlderLayout: {
         context.Gates.Tuning.reset();
-        if (ReadLayout(state, context, static_cast<Layout>(static_cast<int>(layout) + 1)) ==
-            ChainResult::Refused) {
-          return ChainResult::Refused;
+        if (const ChainResult older =
+                ReadLayout(state, context, static_cast<Layout>(static_cast<int>(layout) + 1));
+            older != ChainResult::Read) {
+          return older;
         }
         if (CompleteOlderLayout(context, layout)) {
           WriteTuningFile(state, context);
@@ -317,11 +338,15 @@ void ReadTuningFile(OnlineState& state, ControllerContext& context) {
   // written over until a file of this controller is read.
   const TuningData before = context.Tuning;
   const FileVersionSlot taken = context.Gates.Tuning;
-  const bool refused = ReadLayout(state, context, Layout::Current) == ChainResult::Refused;
-  if (refused) context.Tuning = before;
-  if (context.Gates.Tuning != taken) {
-    NoteForeignFile(state, context, ".tv3", context.TuningForeign, refused);
+  const ChainResult result = ReadLayout(state, context, Layout::Current);
+  if (result != ChainResult::Read) context.Tuning = before;
+  if (context.Gates.Tuning == taken) return;
+  if (result == ChainResult::Malformed) {
+    // Said with its line when read; not written over until it changes.
+    context.TuningForeign = true;
+    return;
   }
+  NoteForeignFile(state, context, ".tv3", context.TuningForeign, result == ChainResult::Refused);
 }
 
 void WriteTuningFile(OnlineState& state, ControllerContext& context) {

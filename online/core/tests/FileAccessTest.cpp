@@ -168,7 +168,8 @@ struct NameCase {
 class CheckControllerNameTest : public OnlineFixture,
                                 public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(CheckControllerNameTest, ComparesUpperCaseWithoutTrailingBlanks) {
+// The workbench's rule: a name line " TEST    " is the controller TEST for every reader.
+TEST_P(CheckControllerNameTest, ComparesUpperCaseWithoutLeadingOrTrailingBlanks) {
   const NameCase& c = GetParam();
   if (!c.match) {
     env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
@@ -178,7 +179,7 @@ TEST_P(CheckControllerNameTest, ComparesUpperCaseWithoutTrailingBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckControllerNameTest,
                          ::testing::Values(NameCase{"pu01  ", "PU01", true},
-                                           NameCase{" PU01", "PU01", false},
+                                           NameCase{" PU01    ", "PU01", true},
                                            NameCase{"PU01", "PU02", false}));
 
 TEST_F(CheckControllerNameTest, ReportsToTheAlarmWhileACyclePassRuns) {

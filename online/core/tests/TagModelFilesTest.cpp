@@ -3,6 +3,7 @@
 #include "ControllerFixture.h"
 #include "TagFileCases.h"
 #include "TagFileMutants.h"
+#include "TagFileOracle.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
 #include "torve/online/BannerNotes.h"
@@ -321,15 +322,17 @@ INSTANTIATE_TEST_SUITE_P(Files, SharedTagFileCaseTest,
 // Over mutants of the shipped tag file, the online program's reader refuses every file that the
 // workbench's reader refuses by the shared checks, with the same words, and leaves its tables;
 // every file that the workbench's reader takes without a word it takes without a word, to the same
-// items. (Files on which the programs ask or report in their own ways are passed over: an upgrade,
-// a value that does not convert, another controller's name, fewer than 2 variables.)
+// items, and those are exactly the items of the mutant's lines. (Files on which the programs ask or
+// report in their own ways are passed over: an upgrade, a value that does not convert, another
+// controller's name, fewer than 2 variables.)
 TEST_F(TagFileTest, MutantsAreTakenOrRefusedAsByTheWorkbench) {
   std::vector<std::string> shipped = common::testing::ShippedLines(TORVE_SHIPPED_DIR, 1);
   ASSERT_GT(shipped.size(), 10u);
   shipped[0] = TagFileHeader[0];
   common::testing::TagFileMutator mutator(20261216, TORVE_SHIPPED_DIR);
   const auto path = context.PathOf(".tv1");
-  int refused = 0, taken = 0;
+  int refused = 0, taken = 0, takenOtherwise = 0;
+  std::string firstOtherwise;
   for (int n = 0; n < 1000; ++n) {
     const std::string bytes = mutator.Mutant(shipped);
     temp.Put(std::filesystem::path("online/PU01/PU01.tv1"), bytes);
@@ -361,10 +364,19 @@ TEST_F(TagFileTest, MutantsAreTakenOrRefusedAsByTheWorkbench) {
     ASSERT_EQ(tags.InputNames, want.InputNames) << shown;
     ASSERT_EQ(tags.OutputNames, want.OutputNames) << shown;
     for (int i = 1; i <= want.NumCV; ++i) ASSERT_EQ(tags.MvAsDv[i], want.MvAsDv[i]) << i << shown;
+    if (takenSilently) {
+      if (const auto difference =
+              common::testing::DifferenceFromTheFile(textio::SplitLines(bytes), tags, false)) {
+        if (++takenOtherwise == 1) firstOtherwise = *difference + shown;
+      }
+    }
     ++(refusedByChecks ? refused : taken);
   }
+  EXPECT_EQ(takenOtherwise, 0) << "of " << taken
+                               << " taken, the first otherwise than the file holds: "
+                               << firstOtherwise;
   EXPECT_GT(refused, 100);
-  EXPECT_GT(taken, 100);
+  EXPECT_GT(taken, 50);
 }
 
 TEST_F(TagFileTest, FewerThanTwoVariablesOfferTheExit) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ControllerFixture.h"
+#include "TuningFileOracle.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
@@ -88,18 +89,6 @@ TEST_F(TuningFileTest, AHeaderOnlyFileKeepsTheDefaults) {
             (std::array<int, 16>{0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10}));
   for (int k = 1; k <= 15; ++k) EXPECT_EQ(tuning().TrajectoryPenalty[k], 100.0f) << k;
   EXPECT_EQ(tuning().Cv[1], common::CvTuning{});
-}
-
-TEST_F(TuningFileTest, AValuesLineCutShortSetsOnlyTheValuesItHolds) {
-  PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""},
-                          kTuningHeader,
-                          Trajectory(),
-                          {"'MV1             ','NO  ','YES '", "1,2,3,4,5,6,7,8,-1",
-                           "'CV1             ','YES ', 0 ", "1,2,3,4,5"}}));
-  Read();
-  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, 5.0f);
-  EXPECT_EQ(tuning().Cv[1].CvTargetLow, 0.0f);
-  EXPECT_EQ(tuning().Cv[1].CvMaxDevHigh, Unbounded);
 }
 
 TEST_F(TuningFileTest, AMissingFileIsCreatedEmptyAndTheTablesKept) {
@@ -276,6 +265,99 @@ TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv3").string());
   EXPECT_NEAR(Elapsed(), 6.0, 0.2);
 }
+
+// Over mutants of a sound file (items added, lost or replaced, lines doubled, lost, swapped,
+// emptied, the file cut), the reader either refuses the file with one message that names the
+// line, or waits for a file whose value does not convert, or takes exactly what the mutant's
+// lines hold.
+TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
+  common::testing::TuningFileMutator mutator(20261218);
+  const std::vector<std::string> sound = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  int refused = 0, taken = 0, otherwise = 0;
+  std::string first;
+  for (int n = 0; n < 300 && !HasFatalFailure(); ++n) {
+    const std::string bytes = mutator.Mutant(sound);
+    temp.Put(std::filesystem::path("online/PU01/PU01.tv3"), bytes);
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    context.Gates.Tuning.reset();
+    context.TuningForeign = false;
+    const std::size_t shownBefore = env.dialogs.Shown().size();
+    const double startedAt = Elapsed();
+    try {
+      Read();
+    } catch (const ui::UnexpectedDialog&) {
+    }
+    if (env.dialogs.Shown().size() > shownBefore) {
+      const ui::Message& message = env.dialogs.Shown()[shownBefore];
+      EXPECT_NE(message.text.find(", Line "), std::string::npos) << message.text << shown;
+      ++refused;
+      continue;
+    }
+    // A value that does not convert: the file is looked at again a second later and then left
+    // until it changes, as a file caught while it is written.
+    if (Elapsed() > startedAt) continue;
+    ++taken;
+    if (const auto difference = common::testing::TuningDifference(textio::SplitLines(bytes),
+                                                                  context.Tags, tuning(), true)) {
+      if (++otherwise == 1) first = *difference + shown;
+    }
+  }
+  EXPECT_EQ(otherwise, 0) << "of " << taken << " taken, the first otherwise: " << first;
+  EXPECT_GT(refused, 30);
+  EXPECT_GT(taken, 30);
+}
+
+// A file whose lines do not hold their items, or whose items leave their range, is refused as the
+// workbench refuses it, with one message that names the line; the tables stay as they were and
+// the file is not written over: read on, an item more on a trajectory line would shift every
+// later point into the next pass's rewrite.
+struct RefusedCase {
+  const char* label;
+  std::size_t line;  // 0-based, in CurrentFile: points from 4, CV1 19-20, MV1 21-22, DV1 23-24
+  std::string text;
+  std::string refusal;  // follows "File " and the path
+};
+
+class RefusedTuningFileTest : public TuningFileTest,
+                              public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTuningFileTest, IsRefusedNamingItsLineTheTablesKeptAndNotWritten) {
+  const RefusedCase& c = GetParam();
+  std::vector<std::string> file = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  file[c.line] = c.text;
+  PutFile(".tv3", file);
+  tuning().Cv[1].CvTargetHigh = 33;
+  const common::TuningData before = tuning();
+  env.dialogs.ExpectMessage({OnlineTitle, "File " + context.PathOf(".tv3").string() + c.refusal,
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(tuning().Cv[1], before.Cv[1]);
+  EXPECT_EQ(tuning().TrajectoryPenalty, before.TrajectoryPenalty);
+  WriteTuningFile(state, context);
+  EXPECT_EQ(FileLines(".tv3"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedTuningFileTest,
+    ::testing::Values(
+        RefusedCase{"TrajectoryLineWithAnItemMore", 10, "14,50,5",
+                    ", Line 11: Trajectory Point 7 Holds 3 Items Where It Takes 2 - Not Read"},
+        RefusedCase{"CvValuesLineAnItemShort", 20, "1,2,3,4,5,6,7,8,9,10,11,12",
+                    ", Line 21: The Values Line Of CV CV1 Holds 12 Items Where It Takes 13 - Not "
+                    "Read"},
+        RefusedCase{"CvValuesLineCutShort", 20, "1,2,3,4,5",
+                    ", Line 21: The Values Line Of CV CV1 Holds 5 Items Where It Takes 13 - Not "
+                    "Read"},
+        RefusedCase{"MvActionOutsideItsRange", 22, "1,2,3,4,5,6,7,8,3",
+                    ", Line 23: Item 9 Of The Values Line Of MV MV1, 3, Is Not -1 Or 1 - Not Read"},
+        RefusedCase{"SolutionPassOutsideItsRange", 25, "'SOLUTION PASS = ',99",
+                    ", Line 26: Item 2 Of The Option Line SOLUTION PASS, 99, Is Not 0 Or 1 - Not "
+                    "Read"},
+        RefusedCase{"MoveSupTypeOutsideItsRange", 26, "'MOVE SUP TYPE = ',65",
+                    ", Line 27: Item 2 Of The Option Line MOVE SUP TYPE, 65, Is Not -1 Or 1 - Not "
+                    "Read"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::online::testing

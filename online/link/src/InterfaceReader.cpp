@@ -87,10 +87,17 @@ int ReadAttributeLines(textio::ListReader& reader, OnlineState& state, DcsTagCon
     const auto item = AttributeItem(++k);
     const std::size_t wanted =
         items.size() >= 2 && TakesCodeList(k) && Code(items[1]) ? 1 + CodeCount : 2;
+    const bool numberButNoCode =
+        std::any_of(items.begin() + 1, items.end(),
+                    [](const std::string& value) { return IsNumberNotWhole(value); });
     if (!split.Whole()) {
       if (item) ReportUnwritable(state, *item, line);
     } else if (split.count != wanted) {
       if (item) ReportCount(state, *item, line, ItemCountText, split.count, wanted);
+    } else if (numberButNoCode) {
+      // A code is never rounded: the attribute keeps its defaults, and that is said.
+      ReportRefused(state, item.value_or("Attribute " + std::to_string(k)), line,
+                    NotWholeNumberSuffix);
     } else {
       TakeAttribute(config, k, items);
     }
@@ -230,12 +237,33 @@ void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& 
     const auto [i, j, k] = find(common::PadName(firstItem));
     return i != 0 || j != 0 || k != 0 || firstItem == "END TORVE-DCS TAGS";
   };
+  // Every variable of the controller has its row: one the file lacks is said where the section
+  // ends, so that a row whose name was damaged ("CV 1") never empties its variable's tags unseen.
+  std::vector<bool> hasRow(static_cast<std::size_t>(tags.NumMV + tags.NumCV + tags.NumDV + 1));
+  const auto sayMissing = [&](std::size_t end) {
+    const auto say = [&](const std::string& name) {
+      ReportRefused(state, "The Tags Of " + common::TrimRight(name), end, RowMissingSuffix);
+    };
+    for (int i = 1; i <= tags.NumMV; ++i)
+      if (!hasRow[static_cast<std::size_t>(i)]) say(tags.InputNames[i]);
+    for (int j = 1; j <= tags.NumCV; ++j)
+      if (!hasRow[static_cast<std::size_t>(tags.NumMV + j)]) say(tags.OutputNames[j]);
+    for (int k = 1; k <= tags.NumDV; ++k)
+      if (!hasRow[static_cast<std::size_t>(tags.NumMV + tags.NumCV + k)])
+        say(tags.InputNames[tags.NumMV + k]);
+  };
   while (true) {
     const std::size_t line = reader.LineIndex();
     const auto item = reader.NextItem();
-    if (!item || *item == "END TORVE-DCS TAGS") return;
+    if (!item || *item == "END TORVE-DCS TAGS") {
+      if (item) sayMissing(line + 1);
+      return;
+    }
     const std::string name = common::PadName(*item);
     const auto [i, j, k] = find(name);
+    if (i != 0) hasRow[static_cast<std::size_t>(i)] = true;
+    if (j != 0) hasRow[static_cast<std::size_t>(tags.NumMV + j)] = true;
+    if (k != 0) hasRow[static_cast<std::size_t>(tags.NumMV + tags.NumCV + k)] = true;
     if (i == 0 && j == 0 && k == 0) {
       // No such variable: the rest of its line is passed over.
       if (reader.LineIndex() == line) reader.NextLine();
@@ -297,8 +325,15 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
   config.LinkTopic = NeedLineText(reader, state, "LinkTopic");
   config.LinkProgram = NeedLineText(reader, state, "LinkProgram");
   config.InterfaceKind = NeedLineText(reader, state, "InterfaceKind");
-  if (const auto period = NeedRecord(reader, state, "LinkPeriod", 1))
-    TakeLinkPeriod(state, Need(Code(period->front())));
+  const std::size_t periodLine = reader.LineIndex() + 1;
+  if (const auto period = NeedRecord(reader, state, "LinkPeriod", 1)) {
+    // A period in seconds is never rounded: one that is not whole keeps the default, said.
+    if (IsNumberNotWhole(period->front())) {
+      ReportRefused(state, "LinkPeriod", periodLine, NotWholeNumberSuffix);
+    } else {
+      TakeLinkPeriod(state, Need(Code(period->front())));
+    }
+  }
   NeedRecord(reader, state, "The Variable Counts", 3);  // not used
   for (const auto& [tag, item] : SwitchTags(config)) {
     *tag = common::TrimRight(NeedLineText(reader, state, item));
@@ -323,6 +358,10 @@ void ReadLabSection(textio::ListReader& reader, const std::vector<std::string>& 
     const LineItems split = SplitLine(*reader.NextLine(), 4);
     if (split.items.front() == "END LABTIME TAGS") return;
     const std::string name = common::TrimRight(split.items.front());
+    const bool ofACv = std::any_of(
+        tags.Tags.begin() + tags.NumMV + 1, tags.Tags.begin() + tags.NumMV + 1 + tags.NumCV,
+        [&](const common::Tag& tag) { return common::TrimRight(tag.TagName) == name; });
+    if (!ofACv) ReportRefused(state, "The Lab Line", line, NamesNoCvSuffix);
     for (int j = 1; j <= tags.NumCV; ++j) {
       if (common::TrimRight(tags.Tags[tags.NumMV + j].TagName) != name) continue;
       const std::string of = " Of CV " + std::to_string(j);

@@ -57,41 +57,56 @@ void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suff
     tag->clear();
 }
 
-// Reads `count` rows of `columns` tags; row r is stored in table row first + r when r is within
-// the controller's `keep` variables, and read and dropped otherwise. A stored row with a tag that
-// would not survive a rewrite is refused, named by its variable names[first + r] and the line of
-// that tag: its tags stay empty.
+// Reads `count` rows of `columns` tags, each on its own line or lines: a row is the rest of the
+// line the reading stands in, and the lines after it as long as they hold no more tags than the
+// row still lacks. Row r is stored in table row first + r when r is within the controller's `keep`
+// variables, and read and dropped otherwise. A stored row that holds another count of tags, or a
+// tag that would not survive a rewrite, is refused, named by its variable names[first + r] and its
+// line: its tags stay empty, and the next row begins on the next line, so a row one tag long or
+// short never shifts the rows after it. ReadEnd when the file ends inside a row.
 template <class Table>
-void ReadRows(textio::ListReader& reader, OnlineState& state, Table& table,
-              const common::NameList& names, int first, int count, int keep, int columns) {
+void ReadRows(textio::ListReader& reader, const std::vector<std::string>& lines, OnlineState& state,
+              Table& table, const common::NameList& names, int first, int count, int keep,
+              int columns) {
+  const auto wanted = static_cast<std::size_t>(columns);
   for (int r = 1; r <= count; ++r) {
-    std::size_t damaged = 0;
-    // A damaged row is refused also when the file ends inside it, before the read error.
-    const auto refuseDamaged = [&] {
-      if (r > keep || damaged == 0) return;
-      for (int c = 1; c <= columns; ++c) table[first + r][c].clear();
-      online::Report(state,
-                     InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText +
-                         common::TrimRight(names[first + r]),
-                     ui::Icon::Exclamation);
-    };
-    for (int c = 1; c <= columns; ++c) {
-      auto tag = reader.NextItem();
-      if (!tag) {
-        refuseDamaged();
-        throw ReadEnd{};
-      }
-      if (damaged == 0 && !ItemSurvivesRewrite(reader.LastRawItem())) {
-        damaged = reader.LastItemLine() + 1;
-      }
-      if (r <= keep) table[first + r][c] = std::move(*tag);
+    const std::size_t line = reader.LineIndex() + 1;
+    const auto text = reader.NextLine();
+    if (!text) throw ReadEnd{};
+    LineItems row = SplitLine(*text, wanted + 1);
+    std::size_t damaged = row.Whole() ? 0 : line;
+    while (row.count < wanted && reader.LineIndex() < lines.size()) {
+      const std::size_t next = reader.LineIndex();
+      const LineItems more = SplitLine(lines[next], wanted + 1);
+      if (row.count + more.count > wanted) break;  // that line begins the next row
+      reader.NextLine();
+      if (damaged == 0 && !more.Whole()) damaged = next + 1;
+      row.count += more.count;
+      row.items.insert(row.items.end(), more.items.begin(), more.items.end());
     }
-    refuseDamaged();
+    // A damaged row is refused also when the file ends inside it, before the read error.
+    const bool endsInside = row.count < wanted && reader.AtEnd();
+    if (r <= keep) {
+      auto& tags = table[first + r];
+      for (int c = 1; c <= columns; ++c) tags[c].clear();
+      const std::string name = common::TrimRight(names[first + r]);
+      if (damaged != 0) {
+        online::Report(state,
+                       InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText + name,
+                       ui::Icon::Exclamation);
+      } else if (row.count != wanted && !endsInside) {
+        ReportCount(state, "The Tags Of " + name, line, ItemCountText, row.count, wanted);
+      } else if (!endsInside) {
+        for (int c = 1; c <= columns; ++c) tags[c] = row.items[static_cast<std::size_t>(c - 1)];
+      }
+    }
+    if (endsInside) throw ReadEnd{};
   }
 }
 
 // Items 1 to the 15 point suffixes; ReadEnd on a missing item or counts that do not fit.
-void ReadOldestHead(textio::ListReader& reader, OnlineState& state, DcsTagConfig& config) {
+void ReadOldestHead(textio::ListReader& reader, const std::vector<std::string>& lines,
+                    OnlineState& state, DcsTagConfig& config) {
   online::ControllerContext& ctx = state.Displayed;
   const common::TagTable& tags = ctx.Tags;
   Need(reader.NextItem());  // the controller name
@@ -112,9 +127,11 @@ void ReadOldestHead(textio::ListReader& reader, OnlineState& state, DcsTagConfig
   for (int s = 1; s <= OldSuffixes; ++s) {
     config.AttributeSuffixes[s] = NeedText(reader, state, OldSuffixItem(s));
   }
-  ReadRows(reader, state, config.InputDcsTags, tags.InputNames, 0, m, tags.NumMV, OldMvColumns);
-  ReadRows(reader, state, config.CvDcsTags, tags.OutputNames, 0, c, tags.NumCV, OldCvColumns);
-  ReadRows(reader, state, config.InputDcsTags, tags.InputNames, tags.NumMV, d, tags.NumDV,
+  ReadRows(reader, lines, state, config.InputDcsTags, tags.InputNames, 0, m, tags.NumMV,
+           OldMvColumns);
+  ReadRows(reader, lines, state, config.CvDcsTags, tags.OutputNames, 0, c, tags.NumCV,
+           OldCvColumns);
+  ReadRows(reader, lines, state, config.InputDcsTags, tags.InputNames, tags.NumMV, d, tags.NumDV,
            OldDvColumns);
   config.PredictionTimeTag = NeedText(reader, state, "PredictionTimeTag");
   for (int p = 0; p < PredictionPoints; ++p) {
@@ -153,7 +170,7 @@ void ReadInterfaceFilePre50(OnlineState& state, LinkState& link) {
   if (!lines) return;
   textio::ListReader reader(*lines);
   try {
-    ReadOldestHead(reader, state, config);
+    ReadOldestHead(reader, *lines, state, config);
   } catch (const ReadEnd&) {
     ReportOldestError(state);
     return;

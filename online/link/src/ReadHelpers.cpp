@@ -24,13 +24,22 @@ std::string Unquoted(std::string_view line) {
 }
 
 std::optional<int> Code(std::string_view text) {
-  const auto value = textio::ParseFloat(text);
-  if (!value) return std::nullopt;
-  const float rounded = std::nearbyint(*value);
-  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
-        rounded <= std::numeric_limits<std::int16_t>::max()))
+  const auto value = textio::ParseDouble(text);
+  if (!value || *value != std::floor(*value) || *value < std::numeric_limits<std::int16_t>::min() ||
+      *value > std::numeric_limits<std::int16_t>::max())
     return std::nullopt;
-  return static_cast<int>(rounded);
+  return static_cast<int>(*value);
+}
+
+bool IsNumberNotWhole(std::string_view text) {
+  const auto value = textio::ParseDouble(text);
+  return value && *value != std::floor(*value);
+}
+
+std::optional<long long> WholeNumber(std::string_view text) {
+  const auto value = textio::ParseDouble(text);
+  if (!value || *value != std::floor(*value) || std::fabs(*value) > 9.0e15) return std::nullopt;
+  return static_cast<long long>(*value);
 }
 
 void ResetForRead(DcsTagConfig& config, int& linkPeriod) {
@@ -122,8 +131,19 @@ std::optional<std::vector<std::string>> NeedRecord(textio::ListReader& reader,
 
 std::string NeedLineText(textio::ListReader& reader, online::OnlineState& state,
                          const std::string& item) {
-  auto record = NeedRecord(reader, state, item, 1);
-  return record ? std::move(record->front()) : std::string();
+  const std::size_t at = reader.LineIndex();
+  const std::string line = Need(reader.NextLine());
+  // A blank line holds no text: the writer writes an empty one as "".
+  const LineItems split =
+      common::Trim(line).empty() ? LineItems{{}, 0, std::string::npos} : SplitLine(line, 1);
+  if (!split.Whole()) {
+    ReportUnwritable(state, item, at + 1);
+  } else if (split.count != 1) {
+    ReportCount(state, item, at + 1, ItemCountText, split.count, 1);
+  } else {
+    return split.items.front();
+  }
+  return std::string();
 }
 
 MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::string>& lines,
@@ -131,6 +151,13 @@ MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::strin
   const std::size_t from = reader.LineIndex();
   for (std::size_t at = from; at < lines.size(); ++at) {
     if (!HasMarker(lines[at], marker)) continue;
+    // A line that stands before the marker holds no item of the file's layout: it is said, not
+    // passed over without a word (a value written a line late would be lost unseen).
+    for (std::size_t passed = from; passed < at; ++passed) {
+      if (common::Trim(lines[passed]).empty()) continue;
+      ReportRefused(state, "The Line Before " + std::string(marker), passed + 1, PassedOverSuffix);
+      break;
+    }
     while (reader.LineIndex() <= at) reader.NextLine();
     return MarkerSearch::Found;
   }
@@ -211,12 +238,16 @@ void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>&
   const std::size_t countsLine = reader.LineIndex() + 1;
   // The count written is checked, not used: the entries found are counted instead.
   if (const auto counts = NeedRecord(reader, state, "MiscTagCount And HistoryLength", 2)) {
-    if (!textio::ParseInteger(counts->front()))
+    if (!WholeNumber(counts->front()))
       ReportRefused(state, "MiscTagCount", countsLine, NotWholeNumberSuffix);
-    if (const auto length = textio::ParseInteger(counts->back())) {
-      config.HistoryLength = *length;
-    } else {
+    const auto length = WholeNumber(counts->back());
+    if (!length || *length > std::numeric_limits<std::int32_t>::max()) {
       ReportRefused(state, "HistoryLength", countsLine, NotWholeNumberSuffix);
+    } else if (*length <= 0) {
+      // A history of no minutes would keep no record: the history's reader refuses it too.
+      ReportRefused(state, "HistoryLength", countsLine, NotAboveZeroSuffix);
+    } else {
+      config.HistoryLength = static_cast<long>(*length);
     }
   }
   for (int entries = 1;; ++entries) {

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "LinkFixture.h"
 #include "torve/processlink/FileTexts.h"
@@ -140,7 +142,22 @@ TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndUnknownOnesPassedOver) {
   // The controller has since lost CV2 from its place: rename it, so the line matches nothing.
   common::TagTable& t = state.Displayed.Tags;
   t.OutputNames[2] = t.Tags[4].TagName = common::PadName("CV9");
+  // The variable the file has no row for is said where the section ends.
+  const auto lines = TvfLines();
+  const std::size_t end = static_cast<std::size_t>(
+      std::find_if(
+          lines.begin(), lines.end(),
+          [](const std::string& l) { return l.find("END TORVE-DCS TAGS") != std::string::npos; }) -
+      lines.begin());
+  ExpectBox(InterfaceLinePrefix + std::to_string(end + 1) + ": The Tags Of CV9" + RowMissingSuffix,
+            ui::Icon::Exclamation);
+  // So is the lab line of the CV the controller no longer has.
+  std::size_t lab = end;
+  while (lab < lines.size() && lines[lab].rfind("\"CV2", 0) != 0) ++lab;
+  ExpectBox(InterfaceLinePrefix + std::to_string(lab + 1) + ": The Lab Line" + NamesNoCvSuffix,
+            ui::Icon::Exclamation);
   const DcsTagConfig config = ReadBack();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1");
   EXPECT_EQ(config.CvDcsTags[2][1], "");
   EXPECT_EQ(config.CvDcsTags[3][21], "TI3_21");
@@ -185,6 +202,182 @@ INSTANTIATE_TEST_SUITE_P(Periods, LinkPeriodReadTest,
                                            LinkPeriodCase{"TooLong", "61", 15, true},
                                            LinkPeriodCase{"LargestCode", "32767", 15, true}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// One rule for a whole number in every item of the file: a code, a period, a prediction time or a
+// history length that is not whole is refused with its line, never rounded; any decimal or
+// exponent form of a whole number is taken; a history length of no minutes, or fewer, is refused
+// as the history's reader refuses it.
+struct WholeNumberCase {
+  const char* label;
+  std::function<std::size_t(const std::vector<std::string>&)> line;  // 0-based, in the written file
+  std::function<std::string(const std::string&)> edit;               // of the line as written
+  const char* refusal;  // the suffix of the refusal; none when the item is taken
+  std::function<bool(const online::OnlineState&, const DcsTagConfig&)> taken;
+};
+
+class WholeNumberTest : public InterfaceFileTest,
+                        public ::testing::WithParamInterface<WholeNumberCase> {};
+
+TEST_P(WholeNumberTest, IsTakenOnlyWhole) {
+  const WholeNumberCase& c = GetParam();
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  const std::size_t at = c.line(lines);
+  ASSERT_LT(at, lines.size());
+  lines[at] = c.edit(lines[at]);
+  PutTvf(lines);
+  const std::size_t shownBefore = env.dialogs.Shown().size();
+  try {
+    ReadBack();
+  } catch (const ui::UnexpectedDialog&) {
+  }
+  const auto& shown = env.dialogs.Shown();
+  if (c.refusal == nullptr) {
+    EXPECT_EQ(shown.size(), shownBefore) << shown.back().text;
+    EXPECT_TRUE(c.taken(state, link.Config));
+    return;
+  }
+  ASSERT_GT(shown.size(), shownBefore) << "taken: " << lines[at];
+  const std::string& text = shown[shownBefore].text;
+  EXPECT_EQ(text.rfind(std::string(InterfaceLinePrefix) + std::to_string(at + 1) + ": ", 0), 0u)
+      << text;
+  EXPECT_TRUE(text.size() >= std::strlen(c.refusal) &&
+              text.compare(text.size() - std::strlen(c.refusal), std::string::npos, c.refusal) == 0)
+      << text;
+}
+
+std::size_t LineStarting(const std::vector<std::string>& lines, const std::string& start) {
+  for (std::size_t n = 0; n < lines.size(); ++n)
+    if (lines[n].rfind(start, 0) == 0) return n;
+  return lines.size();
+}
+
+std::size_t AfterMarker(const std::vector<std::string>& lines, const std::string& marker) {
+  for (std::size_t n = 0; n < lines.size(); ++n)
+    if (lines[n].find(marker) != std::string::npos) return n + 1;
+  return lines.size();
+}
+
+// The line with its last item replaced by `item`.
+std::function<std::string(const std::string&)> LastItem(const std::string& item) {
+  return [item](const std::string& line) { return line.substr(0, line.rfind(',') + 1) + item; };
+}
+
+std::function<std::string(const std::string&)> Whole(const std::string& text) {
+  return [text](const std::string&) { return text; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, WholeNumberTest,
+    ::testing::Values(
+        WholeNumberCase{"AttributeCodeNotWhole",
+                        [](const auto& l) { return LineStarting(l, "\".S10\""); },
+                        Whole("\".S10\",\"12.4\""), NotWholeNumberSuffix, nullptr},
+        WholeNumberCase{"HandshakeCodeNotWhole",
+                        [](const auto& l) { return LineStarting(l, "\".S31\""); },
+                        Whole("\".S31\",\"3.5\""), NotWholeNumberSuffix, nullptr},
+        WholeNumberCase{"LinkPeriodNotWhole", [](const auto&) { return std::size_t{9}; },
+                        Whole("25.5"), NotWholeNumberSuffix, nullptr},
+        WholeNumberCase{"PredictionTimeNotWhole",
+                        [](const auto& l) { return AfterMarker(l, "TRAJ PRED TIMES"); },
+                        Whole("9.5"), NotWholeNumberSuffix, nullptr},
+        WholeNumberCase{"HistoryLengthNegative",
+                        [](const auto& l) { return AfterMarker(l, "MISC MDB TAGS"); },
+                        LastItem("-20160"), NotAboveZeroSuffix, nullptr},
+        WholeNumberCase{"HistoryLengthZero",
+                        [](const auto& l) { return AfterMarker(l, "MISC MDB TAGS"); },
+                        LastItem("0"), NotAboveZeroSuffix, nullptr},
+        WholeNumberCase{"HistoryLengthWithAPoint",
+                        [](const auto& l) { return AfterMarker(l, "MISC MDB TAGS"); },
+                        LastItem("20160.0"), nullptr,
+                        [](const online::OnlineState&, const DcsTagConfig& c) {
+                          return c.HistoryLength == 20160;
+                        }},
+        WholeNumberCase{"LinkPeriodWithAnExponent", [](const auto&) { return std::size_t{9}; },
+                        Whole("2.5E1"), nullptr,
+                        [](const online::OnlineState& s, const DcsTagConfig&) {
+                          return s.LinkPeriod[1] == 25;
+                        }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// No line of the current layout is passed over without a word: a blank line where a text belongs,
+// a line that stands before a section's marker, a lab line that names no CV and a variable whose
+// row the file lacks (its name damaged) are each said with their line.
+struct PassedOverCase {
+  const char* label;
+  // Edits the written lines; returns the message the read shows first.
+  std::function<std::string(std::vector<std::string>&)> edit;
+};
+
+class PassedOverLineTest : public InterfaceFileTest,
+                           public ::testing::WithParamInterface<PassedOverCase> {};
+
+TEST_P(PassedOverLineTest, IsSaidWithItsLine) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  const std::string said = GetParam().edit(lines);
+  PutTvf(lines);
+  const std::size_t shownBefore = env.dialogs.Shown().size();
+  try {
+    ReadBack();
+  } catch (const ui::UnexpectedDialog&) {
+  }
+  ASSERT_GT(env.dialogs.Shown().size(), shownBefore) << "read without a word";
+  EXPECT_EQ(env.dialogs.Shown()[shownBefore].text, said);
+}
+
+std::size_t Containing(const std::vector<std::string>& lines, const std::string& text,
+                       std::size_t from = 0) {
+  for (std::size_t n = from; n < lines.size(); ++n)
+    if (lines[n].find(text) != std::string::npos) return n;
+  return lines.size();
+}
+
+std::string Said(std::size_t line, const std::string& text) {
+  return InterfaceLinePrefix + std::to_string(line) + ": " + text;
+}
+
+std::string NoText(const std::string& item) {
+  return item + ": " + ItemCountText + "0" + CountWrittenText + "1" + NotReadText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PassedOverLineTest,
+    ::testing::Values(
+        PassedOverCase{"BlankLineAfterTheHandshakeLine",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at = Containing(l, "\"YES \"");
+                         l.insert(l.begin() + static_cast<long>(at) + 1, "");
+                         return Said(at + 2, NoText("ResetPredictionsTag"));
+                       }},
+        PassedOverCase{"BlankLineBeforeTheLabSwitch",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at = Containing(l, "START LABTIME TAGS");
+                         l.insert(l.begin() + static_cast<long>(at) + 1, "");
+                         return Said(at + 2, NoText("LabUpdateSwitchTag"));
+                       }},
+        PassedOverCase{"LineBeforeTheMiscMarker",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at = Containing(l, "MISC MDB TAGS");
+                         l.insert(l.begin() + static_cast<long>(at), "\"STRAY\"");
+                         return Said(at + 1, std::string("The Line Before MISC MDB TAGS") +
+                                                 PassedOverSuffix);
+                       }},
+        PassedOverCase{"CvRowNameWithAnInnerBlank",
+                       [](std::vector<std::string>& l) {
+                         std::string& row = l[Containing(l, "\"CV1")];
+                         row.replace(0, 4, "\"CV 1");
+                         return Said(Containing(l, "END TORVE-DCS TAGS") + 1,
+                                     std::string("The Tags Of CV1") + RowMissingSuffix);
+                       }},
+        PassedOverCase{"LabLineWithALeadingComma",
+                       [](std::vector<std::string>& l) {
+                         const std::size_t at =
+                             Containing(l, "\"CV1", Containing(l, "START LABTIME TAGS"));
+                         l[at] = "," + l[at];
+                         return Said(at + 1, std::string("The Lab Line") + NamesNoCvSuffix);
+                       }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct TagRowCase {
   const char* label;

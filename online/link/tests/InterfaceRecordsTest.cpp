@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{
             "HistoryLengthNotWhole",
             "2,20160",
-            {"2,20160.0"},
+            {"2,20160.5"},
             {[](std::size_t l) {
               return Refused(l, std::string("HistoryLength") + NotWholeNumberSuffix);
             }},
@@ -280,8 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"MISC MDB TAGS\"",
                  {"\"MISC MDB  TAGS\""},
                  {[](std::size_t l) {
-                   return Refused(l, std::string("MISC MDB TAGS") + MarkerMissingSuffix);
-                 }},
+                    return Refused(l, std::string("MISC MDB TAGS") + MarkerMissingSuffix);
+                  },
+                  // The section's lines are then passed over on the way to the next marker.
+                  [](std::size_t l) {
+                    return Refused(
+                        l, std::string("The Line Before TRAJ PRED TIMES") + PassedOverSuffix);
+                  }},
                  [](const DcsTagConfig& c) {
                    return c.MiscTagCount == 0 && c.PredictionTimes[15] == 16;
                  }},
@@ -289,8 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"TRAJ PRED TIMES\"",
                  {"\"TRAJ PRED  TIMES\""},
                  {[](std::size_t l) {
-                   return Refused(l, std::string("TRAJ PRED TIMES") + MarkerMissingSuffix);
-                 }},
+                    return Refused(l, std::string("TRAJ PRED TIMES") + MarkerMissingSuffix);
+                  },
+                  [](std::size_t l) {
+                    return Refused(
+                        l, std::string("The Line Before VERSION INFORMATION") + PassedOverSuffix);
+                  }},
                  [](const DcsTagConfig& c) {
                    return c.PredictionTimes[3] == 6 && c.PredictionTimes[15] == 30 &&
                           c.MiscTagCount == 2;

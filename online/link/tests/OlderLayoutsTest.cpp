@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "LinkFixture.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/Messages.h"
@@ -309,6 +311,48 @@ INSTANTIATE_TEST_SUITE_P(Rows, OldestBrokenRowTest,
                                            OldestRowCase{"QuoteInAQuotedTag", "\"M1\"_2\""},
                                            OldestRowCase{"CarriageReturn", "\"M1\r_2\""}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+struct OldestRowLengthCase {
+  const char* label;
+  std::function<void(std::string&)> edit;  // of MV2's row, line 6
+  int found;                               // its items then
+};
+
+class OldestRowLengthTest : public OldestLayoutTest,
+                            public ::testing::WithParamInterface<OldestRowLengthCase> {};
+
+// A row is read on its own line with its count of tags: a row one tag long or short is refused,
+// named by its variable and line, and never takes a tag of the next row, so every other row, the
+// prediction time tag and the sections after them are read as they stand.
+TEST_P(OldestRowLengthTest, IsRefusedWithItsLineAndTheOtherRowsRead) {
+  auto lines = Oldest(2, 1, 3);
+  GetParam().edit(lines[5]);
+  PutTvf(lines);
+  ExpectBox(OlderThan536Text, ui::Icon::Information);
+  ExpectBox(InterfaceLinePrefix + std::string("6: The Tags Of MV2: ") + ItemCountText +
+                std::to_string(GetParam().found) + CountWrittenText + "13" + NotReadText,
+            ui::Icon::Exclamation);
+  ExpectBox(UpgradedText, ui::Icon::Exclamation);
+  ReadInterfaceFile(state, link);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  const DcsTagConfig& c = link.Config;
+  for (int column = 1; column <= MvColumns; ++column) EXPECT_EQ(c.InputDcsTags[2][column], "");
+  EXPECT_EQ(c.InputDcsTags[1][3], "M1_1");
+  EXPECT_EQ(c.CvDcsTags[1][5], "C1_1");
+  EXPECT_EQ(c.CvDcsTags[2][5], "C2_1");
+  EXPECT_EQ(c.CvDcsTags[3][18], "C3_6");
+  EXPECT_EQ(c.InputDcsTags[3][6], "D1_4");
+  EXPECT_EQ(c.PredictionTimeTag, "PTIME");
+  EXPECT_EQ(c.ResetPredictionsTag, "RESETP");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OldestRowLengthTest,
+    ::testing::Values(OldestRowLengthCase{"OneTagLong", [](std::string& row) { row += ",\"8\""; },
+                                          14},
+                      OldestRowLengthCase{
+                          "OneTagShort", [](std::string& row) { row.resize(row.rfind(',')); }, 12}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // A file that ends inside a row with a refused tag: the read error is said, and the row is
 // refused as a whole row is, so none of its texts reaches the tables or the link tag names.

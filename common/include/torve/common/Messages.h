@@ -66,6 +66,23 @@ inline constexpr const char* TagNoSingleRoleEndText =
 inline constexpr const char* TagScaleText = ": The Scale ";
 inline constexpr const char* TagScaleOfTagText = " Of Tag ";
 inline constexpr const char* TagScaleEndText = " Does Not Fit Its 8-Character Field - Not Read";
+// A tag line whose transform field is not one of its words: "File " + path, the line text, the
+// line's number, the transform text, columns 95-100 as they stand, the of-tag text, the tag's name
+// and the end text.
+inline constexpr const char* TagTransformText = ": The Transform ";
+inline constexpr const char* TagTransformEndText =
+    " Is Not 'NONE' Or 'LOG ' In Columns 95-100 - Not Read";
+// A tag line whose items, as a list reader takes them, are not the fields read by column: "File "
+// + path, the line text, the line's number, the item text, the item's number, the of-tag text,
+// the tag's name and the end text.
+inline constexpr const char* TagItemText = ": Item ";
+inline constexpr const char* TagItemEndText = " Does Not Stand In Its Columns - Not Read";
+// An MvAsDv line that is not the row of its CV, or not in its form: "File " + path, the line text,
+// the line's number, the MvAsDv text, the CV's name and one of the two ends.
+inline constexpr const char* TagMvAsDvText = ": The MvAsDv Line Of CV ";
+inline constexpr const char* TagMvAsDvOtherCvText = " Names Another CV - Not Read";
+inline constexpr const char* TagMvAsDvFormText =
+    " Is Not Names Between Apostrophes, Each Followed By A Comma - Not Read";
 inline constexpr const char* ReadOnlyPrefix = "File ";
 inline constexpr const char* ReadOnlySuffix = " is Read-Only - Overwrite It";
 

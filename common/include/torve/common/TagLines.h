@@ -56,11 +56,17 @@ std::optional<std::string> LineCountRefusal(const std::filesystem::path& path,
                                             const RoleCounts& counts);
 
 // Takes the lines after the NumTags tag lines of `table` in `lines`, a file that LineCountRefusal
-// passed: the MvAsDv rows 1..NumCV (column 0 from characters 2-17, then the names at 19k + 2 to
-// 19k + 17 up to the first blank one) and the units of tags 1..NumTags, each line an apostrophe,
-// the text and an apostrophe. The refusal of the first units line that is not: "File <path>,
-// Line <n>: The Units Of Tag <name> Are Not Between Apostrophes - Not Read"; the units are then
-// taken only up to it.
+// and TagLinesRefusal passed: the MvAsDv rows 1..NumCV (column 0 from characters 2-17, then the
+// names at 19k + 2 to 19k + 17 up to the first blank one) and the units of tags 1..NumTags, each
+// line an apostrophe, the text and an apostrophe. The refusal of the first line that is not
+// taken so, the rest then left:
+//  - an MvAsDv line whose column 0 is not the name of its own CV (row i the i-th CV in table
+//    order): "File <path>, Line <n>: The MvAsDv Line Of CV <name> Names Another CV - Not Read";
+//  - an MvAsDv line that is not its names between apostrophes, each followed by a comma (trailing
+//    blanks aside): "File <path>, Line <n>: The MvAsDv Line Of CV <name> Is Not Names Between
+//    Apostrophes, Each Followed By A Comma - Not Read";
+//  - a units line that is not: "File <path>, Line <n>: The Units Of Tag <name> Are Not Between
+//    Apostrophes - Not Read".
 std::optional<std::string> TakeTagFileTail(const std::filesystem::path& path,
                                            const std::vector<std::string>& lines, TagTable& table);
 
@@ -78,5 +84,18 @@ std::optional<std::string> TakeTagFileTail(const std::filesystem::path& path,
 // refused here would fill them wrongly. Roles found so are within the limits too.
 std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
                                            const TagTable& table);
+
+// The refusal of the first tag line of `lines`, read into tags 1..NumTags of `table`, whose items
+// stand otherwise than in their columns, so that a list reader (the computation library) would
+// take them otherwise; nothing when every one stands in its field. The first that applies:
+//  - a transform field (columns 95-100, current layout) other than 'NONE' or 'LOG ': "File
+//    <path>, Line <n>: The Transform <columns 95-100> Of Tag <name> Is Not 'NONE' Or 'LOG ' In
+//    Columns 95-100 - Not Read";
+//  - an item of the line, as a list reader takes it, that is not the field read by column (texts
+//    without trailing blanks, scales by value), or an item more than the layout holds: "File
+//    <path>, Line <n>: Item <k> Of Tag <name> Does Not Stand In Its Columns - Not Read".
+std::optional<std::string> TagLineFormRefusal(const std::filesystem::path& path,
+                                              const std::vector<std::string>& lines,
+                                              const TagTable& table);
 
 }  // namespace torve::common

@@ -29,6 +29,10 @@ inline constexpr const char* NotReadText = ", Not Read";
 // section's marker that no line holds (named by the line where the search began); an entry past
 // the last one the section keeps.
 inline constexpr const char* NotWholeNumberSuffix = " Is Not a Whole Number, Not Read";
+inline constexpr const char* NotAboveZeroSuffix = " Is Not Above 0, Not Read";
+inline constexpr const char* PassedOverSuffix = " Holds No Item Of Its Place, Not Read";
+inline constexpr const char* NamesNoCvSuffix = " Names No CV, Not Read";
+inline constexpr const char* RowMissingSuffix = " Are Not In The File, Left Empty";
 inline constexpr const char* MarkerMissingSuffix = " Not Found, Its Section Not Read";
 inline constexpr const char* OneTooManySuffix = " Is One Too Many, Not Read";
 // A link period outside 5..60 s in the interface file: the text, the period, the second text and
