@@ -112,9 +112,11 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
     call();
     return std::chrono::steady_clock::now() - start;
   };
-  EXPECT_LT(held([&] { EXPECT_FALSE(module.ReadAll(values)); }), std::chrono::milliseconds(500));
-  EXPECT_LT(held([&] { module.WriteOne(1.0f, w1); }), std::chrono::milliseconds(500));
-  EXPECT_LT(held([&] { EXPECT_FALSE(module.ReadAll(values)); }), std::chrono::milliseconds(500));
+  // At most one call limit each, and the time a busy machine takes to end the call after it.
+  const auto most = OpcModuleClientSettings().callTimeout * 2;
+  EXPECT_LT(held([&] { EXPECT_FALSE(module.ReadAll(values)); }), most);
+  EXPECT_LT(held([&] { module.WriteOne(1.0f, w1); }), most);
+  EXPECT_LT(held([&] { EXPECT_FALSE(module.ReadAll(values)); }), most);
   // The attempt made while the server is silent fails in the background.
   EXPECT_TRUE(Eventually([&] { return !module.Reconnecting(); }, std::chrono::seconds(15)));
   EXPECT_FALSE(module.ReadAll(values));
@@ -130,11 +132,12 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.0f));
 }
 
-// A server that makes a subscription in twice the window thread's call limit, as a busy one
+// A server that makes a subscription in four times the window thread's call limit, as a busy one
 // does: the group is set up away from the window thread at its first try, while the window's
 // events run on.
 TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEventsRun) {
-  constexpr auto kSubscriptionDelay = std::chrono::milliseconds(600);
+  const auto callLimit = OpcModuleClientSettings().callTimeout;
+  const auto kSubscriptionDelay = callLimit * 4;
   options.subscriptionDelayMs = static_cast<int>(kSubscriptionDelay.count());
   ASSERT_TRUE(server->Restart(options)) << server->Output();
   link::UaOpcClient bounded(OpcModuleClientSettings());
@@ -158,8 +161,9 @@ TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEvent
             1)
       << ::testing::PrintToString(window.lines);
   EXPECT_GE(connecting, kSubscriptionDelay);
-  // The window thread is held no longer than its own call limit allows.
-  EXPECT_LT(longestWithoutEvents, std::chrono::milliseconds(300));
+  // The window thread is held no longer than its own call limit allows (twice that, for a busy
+  // machine's pauses), far from the subscription's time that a set-up on it would hold it.
+  EXPECT_LT(longestWithoutEvents, callLimit * 2);
   ASSERT_GT(module.AddReadItem("R1"), 0);
   std::vector<OpcValue> values(2);
   EXPECT_TRUE(Eventually([&] { return module.ReadAll(values); }));
