@@ -120,8 +120,10 @@ Runs WhatRuns(pid_t pid, const std::filesystem::path& folder) {
 // The processes below this one that run a program file of `folder`. Nothing runs only when the
 // processes below were each seen running another file (or a zombie already when listed) and the
 // list read after looking at them is the list read before: a program that hands over and ends
-// while it is looked at changes the list, and the processes are looked at again.
-std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder) {
+// while it is looked at changes the list, and the processes are looked at again. Those seen
+// running another file are added to `others`.
+std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder,
+                                          std::map<pid_t, Process>& others) {
   for (;;) {
     const std::map<pid_t, Process> below = ProcessesBelow();
     std::map<pid_t, Process> programs;
@@ -129,6 +131,7 @@ std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder) {
     for (const auto& [pid, process] : below) {
       const Runs runs = WhatRuns(pid, folder);
       if (runs == Runs::FileOfFolder) programs.emplace(pid, process);
+      if (runs == Runs::OtherFile) others.emplace(pid, process);
       if (runs == Runs::Unknown && process.state != 'Z') settled = false;
     }
     if (!programs.empty() || (settled && ProcessesBelow() == below)) return programs;
@@ -212,12 +215,14 @@ std::map<pid_t, Process> HandedOver(const std::map<pid_t, Process>& programs) {
 }
 
 // The program that ended last, as far as it was one: the processes seen running another file
-// (a message bus a library started) do not count.
+// (a message bus a library started) do not count. PROGRAM, `first`, always counts: before its
+// start it runs this program's file.
 class LastEnded {
  public:
-  void Seen(const std::map<pid_t, Process>& below, const std::map<pid_t, Process>& programs) {
-    for (const auto& [pid, process] : below) {
-      if (!programs.contains(pid)) others_.emplace(pid, process.startTime);
+  explicit LastEnded(pid_t first) : first_(first) {}
+  void Seen(const std::map<pid_t, Process>& others) {
+    for (const auto& [pid, process] : others) {
+      if (pid != first_) others_.emplace(pid, process.startTime);
     }
   }
   // `pid` ended with `waitStatus` under `name`; `startTime` tells it from a later one of its id.
@@ -233,6 +238,7 @@ class LastEnded {
   int Status() const { return status_; }
 
  private:
+  pid_t first_;
   std::set<std::pair<pid_t, unsigned long long>> others_;
   int status_ = 0;
 };
@@ -282,7 +288,7 @@ int main(int argc, char** argv) {
   // PROGRAM counts as one of the programs until it has ended, whatever it runs.
   bool firstEnded = false;
   SignalsPassedOn passed;
-  LastEnded last;
+  LastEnded last(first);
   for (;;) {
     signalfd_siginfo info{};
     const ssize_t got = ::read(signals, &info, sizeof info);
@@ -300,10 +306,11 @@ int main(int argc, char** argv) {
       last.Ended(pid, startTime, name, status);
       ended = {};
     }
-    std::map<pid_t, Process> programs = ProgramsOfFolder(folder);
+    std::map<pid_t, Process> others;
+    std::map<pid_t, Process> programs = ProgramsOfFolder(folder, others);
+    last.Seen(others);
     if (!firstEnded) programs.try_emplace(first, Process{::getpid(), 0, 0});
     if (programs.empty()) break;
-    last.Seen(ProcessesBelow(), programs);
     const std::map<pid_t, Process> handedOver = HandedOver(programs);
     if (info.ssi_signo != SIGCHLD) passed.Received(static_cast<int>(info.ssi_signo), handedOver);
     passed.CatchUp(handedOver);

@@ -6,7 +6,8 @@
 //   HANDOVER_CHAIN  the programs of the run in order, ':'-separated ("torve:torve1:torve")
 //   HANDOVER_STEP   this program's place in the chain (0 when not set: the first program)
 //   HANDOVER_LOG    a file that gets "start <step> <pid>" and "end <step> <seconds>" lines
-//   HANDOVER_STATUS the last program's exit status, or "abort": it aborts (the others end with 0)
+//   HANDOVER_STATUS every program's exit status; or "abort": the last program aborts, a second
+//                   after the others have ended (with 0), however late a busy machine lets them
 //   HANDOVER_STRAY  when set, the first program also starts `sleep 60` on its own, as a library
 //                   starts a message bus or a sound server that outlives the programs; its
 //                   process id is logged as "stray <pid>"
@@ -156,8 +157,10 @@ int main(int, char** argv) {
     Log("stray " + std::to_string(stray.value()));
   }
   std::this_thread::sleep_for(Lifetime(step));
-
   const std::size_t next = static_cast<std::size_t>(step) + 1;
+  const bool aborts = Variable("HANDOVER_STATUS") == "abort";
+  if (next >= chain.size() && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
+
   if (next < chain.size()) {
     const std::filesystem::path folder = FolderOf(chain[next], argv[0]);
     ::setenv("HANDOVER_STEP", std::to_string(next).c_str(), 1);
@@ -178,7 +181,7 @@ int main(int, char** argv) {
   std::ostringstream end;
   end << "end " << step << ' ' << std::fixed << std::setprecision(3) << WallSeconds();
   Log(end.str());
+  if (!aborts) return std::atoi(Variable("HANDOVER_STATUS").c_str());
   if (next < chain.size()) return 0;
-  if (Variable("HANDOVER_STATUS") == "abort") std::abort();
-  return std::atoi(Variable("HANDOVER_STATUS").c_str());
+  std::abort();
 }
