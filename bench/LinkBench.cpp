@@ -213,7 +213,7 @@ std::vector<std::uint8_t> LargestAcceptedPublish(std::uint32_t item) {
   ua::BinaryWriter changes;
   for (std::size_t c = 0; c < perNotification; ++c) {
     changes.UInt32(item);
-    ua::WriteDataValue(changes, ua::Variant{ua::BuiltIn::String, false, text});
+    ua::WriteDataValue(changes, ua::Variant{ua::BuiltIn::String, false, text, {}});
   }
   ua::BinaryWriter out;
   testing::WriteDataChangePublish(out, notifications, perNotification, changes);

@@ -10,9 +10,9 @@
 # optimisation. GoogleTest's header is parsed once for all of them: every test program reuses one
 # precompiled header, so its options must match theirs, position-independent code included.
 if(TORVE_SANITIZE)
-  set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_PRECOMPILED_HEADER_OPTIONS})
+  set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_FALSE_BOUNDS_REPORTS_OFF})
 else()
-  set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC ${TORVE_PRECOMPILED_HEADER_OPTIONS})
+  set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC ${TORVE_FALSE_BOUNDS_REPORTS_OFF})
 endif()
 add_library(torve_test_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/testing/PrecompiledTestHeader.cpp)
 target_link_libraries(torve_test_header PRIVATE GTest::gtest)
@@ -21,7 +21,8 @@ target_precompile_headers(torve_test_header PRIVATE <gtest/gtest.h>)
 
 # The test programs that run for minutes (against real servers, through real-time passes),
 # longest first. A run of the programs whole starts them first, in this order, so that a machine
-# of few cores does not end the run waiting on one of them alone.
+# of few cores does not end the run waiting on one of them alone. They spend most of that time
+# waiting: labelled `waits`, scripts/test runs them beside the others rather than in their places.
 set(TORVE_LONG_TEST_PROGRAMS
   torve_link_server_tests
   torve_online_closed_loop_tests
@@ -29,21 +30,24 @@ set(TORVE_LONG_TEST_PROGRAMS
   torve_online_link_server_tests
   torve_link_tests)
 
-# The COST under which CTest runs program `name` whole: the higher, the sooner it starts.
-function(torve_test_program_cost name result)
+# The COST under which CTest runs program `name` whole (the higher, the sooner it starts), and its
+# LABELS: `waits` for the long programs, else none.
+function(torve_test_program_cost name result labels)
   list(LENGTH TORVE_LONG_TEST_PROGRAMS count)
   list(FIND TORVE_LONG_TEST_PROGRAMS ${name} index)
   if(index EQUAL -1)
     set(${result} 0 PARENT_SCOPE)
+    set(${labels} "" PARENT_SCOPE)
   else()
     math(EXPR cost "(${count} - ${index}) * 100")
     set(${result} ${cost} PARENT_SCOPE)
+    set(${labels} waits PARENT_SCOPE)
   endif()
 endfunction()
 
 function(torve_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  torve_test_program_cost(${name} cost)
+  torve_test_program_cost(${name} cost labels)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
@@ -66,7 +70,7 @@ function(torve_add_test name)
       COMMAND env QT_QPA_PLATFORM=offscreen TZ=UTC
               TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data $<TARGET_FILE:${name}>
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 3600 COST ${cost})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 3600 COST ${cost} LABELS "${labels}")
   else()
     # Each test on its own, to be chosen by name (ctest -R). scripts/test runs the programs whole
     # instead (torve_write_whole_program_tests): starting a program costs more than most single
@@ -76,7 +80,7 @@ function(torve_add_test name)
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS one_test)
     set_property(GLOBAL APPEND PROPERTY TORVE_WHOLE_PROGRAM_TESTS
-      "add_test(${name} env QT_QPA_PLATFORM=offscreen TZ=UTC \"TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data\" \"$<TARGET_FILE:${name}>\")\nset_tests_properties(${name} PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\" TIMEOUT 3600 COST ${cost})\n")
+      "add_test(${name} env QT_QPA_PLATFORM=offscreen TZ=UTC \"TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data\" \"$<TARGET_FILE:${name}>\")\nset_tests_properties(${name} PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\" TIMEOUT 3600 COST ${cost} LABELS \"${labels}\")\n")
   endif()
 endfunction()
 

@@ -23,7 +23,7 @@ constexpr torve::sys::ProgramHelp Help{
     "of ten fields joined by '!':\n"
     "  VERSION        field 3, the workbench's version text\n"
     "  OFFLINE-FOLDER field 5, the workbench's folder\n"
-    "  WARM-BOOT      field 10, one digit: 1 starts the process link at once\n"
+    "  WARM-BOOT      field 10, a whole number: 1 starts the process link at once\n"
     "The other fields are not used and may be empty, as in\n"
     "  torve1 '!!Version 6.1.1!!/home/op/plant!!!!!0'\n"
     "It starts the workbench again when it ends. The libraries it loads lie beside it.\n"

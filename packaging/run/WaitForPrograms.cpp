@@ -1,8 +1,9 @@
 // torve_wait_for_programs FOLDER PROGRAM [ARGUMENT...]: starts PROGRAM and returns when it and
-// every program of FOLDER that it started, directly or through others, have ended, with
-// PROGRAM's exit status (128 + the signal's number when a signal ended it). scripts/run starts the
-// workbench through it: the workbench hands over to the online program or the wizard by starting
-// them on their own and ending, and they start the workbench again the same way.
+// every program of FOLDER that it started, directly or through others, have ended, with the exit
+// status of the program that ended last (128 + the signal's number when a signal ended it; a
+// program that a signal ended is named on the standard error). scripts/run starts the workbench
+// through it: the workbench hands over to the online program or the wizard by starting them on
+// their own and ending, and they start the workbench again the same way.
 //
 // It becomes the subreaper of everything it starts, so a program whose starter has ended becomes
 // its child and is waited for like the first one. Each time one ends, the processes below it are
@@ -10,9 +11,13 @@
 // libraries started on their own (a message bus, a sound server) may live on after the programs;
 // it is not waited for.
 //
-// SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to every
-// program of FOLDER below it, once to each, also to those started after the signal; the programs
-// take their own exit paths. When the last has ended, it ends by the first such signal itself.
+// SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to the
+// programs handed over to: those that are its own children, PROGRAM and the programs whose
+// starter ended. Each signal goes on to them every time it comes, so that a program that stays
+// after the first Ctrl+C gets the next; one that starts later gets each kind once. The programs
+// a running program started and keeps (the online program's link programs, in a subreaper of
+// their own) are left to that program's exit path, which may still need them. When the last
+// program has ended, it ends by the first such signal itself.
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -114,8 +120,10 @@ Runs WhatRuns(pid_t pid, const std::filesystem::path& folder) {
 // The processes below this one that run a program file of `folder`. Nothing runs only when the
 // processes below were each seen running another file (or a zombie already when listed) and the
 // list read after looking at them is the list read before: a program that hands over and ends
-// while it is looked at changes the list, and the processes are looked at again.
-std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder) {
+// while it is looked at changes the list, and the processes are looked at again. Those seen
+// running another file are added to `others`.
+std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder,
+                                          std::map<pid_t, Process>& others) {
   for (;;) {
     const std::map<pid_t, Process> below = ProcessesBelow();
     std::map<pid_t, Process> programs;
@@ -123,6 +131,7 @@ std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder) {
     for (const auto& [pid, process] : below) {
       const Runs runs = WhatRuns(pid, folder);
       if (runs == Runs::FileOfFolder) programs.emplace(pid, process);
+      if (runs == Runs::OtherFile) others.emplace(pid, process);
       if (runs == Runs::Unknown && process.state != 'Z') settled = false;
     }
     if (!programs.empty() || (settled && ProcessesBelow() == below)) return programs;
@@ -131,6 +140,15 @@ std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder) {
 
 int ExitStatus(int waitStatus) {
   return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+}
+
+// The name a process runs under (its file's name, cut to 15 characters), also while it is a
+// zombie; empty when it is gone.
+std::string NameOf(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
 }
 
 // The signals this program waits for, read from a descriptor; blocked, and back to their default
@@ -148,16 +166,31 @@ int OpenSignals(sigset_t& blocked) {
   return ::signalfd(-1, &waited, SFD_CLOEXEC);
 }
 
-// The signals each program was passed, so that each gets one only once, however often it came.
+// The signals received and passed on to the programs handed over to.
 class SignalsPassedOn {
  public:
-  void Received(int signal) {
+  // A signal that came: passed on to every program of `handedOver` now. A Ctrl+C reaches this
+  // program twice, from the terminal and through scripts/run, moments apart: the same signal
+  // again within a second is that one.
+  void Received(int signal, const std::map<pid_t, Process>& handedOver) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const auto last = lastCame_.find(signal);
+    const bool again = last != lastCame_.end() && now - last->second < std::chrono::seconds(1);
+    lastCame_[signal] = now;
     if (std::find(received_.begin(), received_.end(), signal) == received_.end()) {
       received_.push_back(signal);
+    } else if (again) {
+      return;
+    }
+    for (const auto& [pid, process] : handedOver) {
+      passed_.emplace(pid, process.startTime, signal);
+      ::kill(pid, signal);
     }
   }
-  void PassOn(const std::map<pid_t, Process>& programs) {
-    for (const auto& [pid, process] : programs) {
+  // Each signal received so far, once, to the programs of `handedOver` that have not had it.
+  void CatchUp(const std::map<pid_t, Process>& handedOver) {
+    for (const auto& [pid, process] : handedOver) {
       for (const int signal : received_) {
         if (passed_.emplace(pid, process.startTime, signal).second) ::kill(pid, signal);
       }
@@ -168,8 +201,64 @@ class SignalsPassedOn {
 
  private:
   std::vector<int> received_;
+  std::map<int, std::chrono::steady_clock::time_point> lastCame_;
   std::set<std::tuple<pid_t, unsigned long long, int>> passed_;
 };
+
+// The programs of `programs` that this program's own children are: those handed over to.
+std::map<pid_t, Process> HandedOver(const std::map<pid_t, Process>& programs) {
+  std::map<pid_t, Process> handedOver;
+  for (const auto& [pid, process] : programs) {
+    if (process.parent == ::getpid()) handedOver.emplace(pid, process);
+  }
+  return handedOver;
+}
+
+// The program that ended last, as far as it was one: the processes seen running another file
+// (a message bus a library started) do not count. PROGRAM, `first`, always counts: before its
+// start it runs this program's file.
+class LastEnded {
+ public:
+  explicit LastEnded(pid_t first) : first_(first) {}
+  void Seen(const std::map<pid_t, Process>& others) {
+    for (const auto& [pid, process] : others) {
+      if (pid != first_) others_.emplace(pid, process.startTime);
+    }
+  }
+  // `pid` ended with `waitStatus` under `name`; `startTime` tells it from a later one of its id.
+  void Ended(pid_t pid, unsigned long long startTime, const std::string& name, int waitStatus) {
+    if (others_.contains({pid, startTime})) return;
+    status_ = ExitStatus(waitStatus);
+    if (WIFSIGNALED(waitStatus)) {
+      std::fprintf(stderr, "torve_wait_for_programs: %s (process %d) ended by signal %d (%s)\n",
+                   name.c_str(), static_cast<int>(pid), WTERMSIG(waitStatus),
+                   strsignal(WTERMSIG(waitStatus)));
+    }
+  }
+  int Status() const { return status_; }
+
+ private:
+  pid_t first_;
+  std::set<std::pair<pid_t, unsigned long long>> others_;
+  int status_ = 0;
+};
+
+// The start time of `pid` from /proc/<pid>/stat, also while it is a zombie; 0 when it is gone.
+unsigned long long StartTimeOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const std::size_t nameEnd = line.rfind(')');
+  unsigned long long startTime = 0;
+  constexpr const char* Fields =
+      " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d"
+      " %*d %*d %llu";
+  if (nameEnd == std::string::npos ||
+      std::sscanf(line.c_str() + nameEnd + 1, Fields, &startTime) != 1) {
+    return 0;
+  }
+  return startTime;
+}
 
 }  // namespace
 
@@ -198,24 +287,33 @@ int main(int argc, char** argv) {
 
   // PROGRAM counts as one of the programs until it has ended, whatever it runs.
   bool firstEnded = false;
-  int firstStatus = 0;
   SignalsPassedOn passed;
+  LastEnded last(first);
   for (;;) {
     signalfd_siginfo info{};
     const ssize_t got = ::read(signals, &info, sizeof info);
     if (got < 0 && errno == EINTR) continue;
     if (got != static_cast<ssize_t>(sizeof info)) break;
-    if (info.ssi_signo != SIGCHLD) passed.Received(static_cast<int>(info.ssi_signo));
-    int status = 0;
-    for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;) {
-      if (ended != first) continue;
-      firstEnded = true;
-      firstStatus = ExitStatus(status);
+    // Each child that ended: its name and start time are read while it is a zombie.
+    siginfo_t ended{};
+    while (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid > 0) {
+      const pid_t pid = ended.si_pid;
+      const std::string name = NameOf(pid);
+      const unsigned long long startTime = StartTimeOf(pid);
+      int status = 0;
+      if (::waitpid(pid, &status, 0) != pid) break;
+      firstEnded = firstEnded || pid == first;
+      last.Ended(pid, startTime, name, status);
+      ended = {};
     }
-    std::map<pid_t, Process> programs = ProgramsOfFolder(folder);
-    if (!firstEnded) programs.try_emplace(first);
+    std::map<pid_t, Process> others;
+    std::map<pid_t, Process> programs = ProgramsOfFolder(folder, others);
+    last.Seen(others);
+    if (!firstEnded) programs.try_emplace(first, Process{::getpid(), 0, 0});
     if (programs.empty()) break;
-    passed.PassOn(programs);
+    const std::map<pid_t, Process> handedOver = HandedOver(programs);
+    if (info.ssi_signo != SIGCHLD) passed.Received(static_cast<int>(info.ssi_signo), handedOver);
+    passed.CatchUp(handedOver);
   }
   if (const int signal = passed.First(); signal != 0) {
     ::sigprocmask(SIG_SETMASK, &startMask, nullptr);
@@ -225,5 +323,5 @@ int main(int argc, char** argv) {
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
   }
-  return firstStatus;
+  return last.Status();
 }

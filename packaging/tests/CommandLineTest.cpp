@@ -245,8 +245,10 @@ TEST(MissingDisplay, IsSaidInOneLine) {
 
 // A display that is named but does not answer (a stale forwarding, a container) is said in one
 // line, before the window system would abort the program: which display, exit code 1.
-// SilentX: an X display whose server accepts the connection and never answers.
-enum class Named { X, Wayland, Both, XChosen, SilentX };
+// SilentX: an X display whose server accepts the connection and never answers; SilentWayland: a
+// Wayland socket that accepts and never answers (a hung compositor); WaylandWithoutRuntime: a
+// Wayland socket name with no XDG_RUNTIME_DIR to find it in.
+enum class Named { X, Wayland, Both, XChosen, SilentX, SilentWayland, WaylandWithoutRuntime };
 
 struct UnansweredCase {
   const char* what;
@@ -308,20 +310,24 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
   fs::testing::TempFolder folder;
   const std::string x = FreeXDisplay();
   const std::string wayland = "no-such-wayland-display";
-  // A Wayland display that answers, beside the X display the platform is made to use.
+  // A Wayland socket that accepts connections and never answers: beside the X display the
+  // platform is made to use, and alone.
   fs::testing::TempFolder runtime;
-  const std::string answering = "answering-wayland-display";
+  const std::string mute = "mute-wayland-display";
   const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  const std::string socketPath = (runtime / answering).string();
+  const std::string socketPath = (runtime / mute).string();
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(listener, 4), 0);
 
   const SilentXServer silent;
-  std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()};
+  std::vector<std::string> environment;
+  if (c.named != Named::WaylandWithoutRuntime) {
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().string());
+  }
   std::string said = std::string(c.program) + ": cannot open the display ";
   switch (c.named) {
     case Named::X:
@@ -339,7 +345,7 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
       break;
     case Named::XChosen:
       environment.push_back("DISPLAY=" + x);
-      environment.push_back("WAYLAND_DISPLAY=" + answering);
+      environment.push_back("WAYLAND_DISPLAY=" + mute);
       environment.push_back("QT_QPA_PLATFORM=xcb");
       said += x + " (DISPLAY)";
       break;
@@ -347,6 +353,15 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
       ASSERT_NE(silent.display(), "");
       environment.push_back("DISPLAY=" + silent.display());
       said += silent.display() + " (DISPLAY)";
+      break;
+    case Named::SilentWayland:
+      environment.push_back("WAYLAND_DISPLAY=" + mute);
+      said += mute + " (WAYLAND_DISPLAY): no display server answers there";
+      break;
+    case Named::WaylandWithoutRuntime:
+      environment.push_back("WAYLAND_DISPLAY=" + mute);
+      said += mute + " (WAYLAND_DISPLAY): XDG_RUNTIME_DIR, the folder of the Wayland socket " +
+              mute + ", is not set";
       break;
   }
   const auto started = std::chrono::steady_clock::now();
@@ -362,16 +377,22 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, UnansweredDisplay,
-    ::testing::Values(UnansweredCase{"torve_x", "torve", {}, Named::X},
-                      UnansweredCase{"torvewiz_x", "torvewiz", {}, Named::X},
-                      UnansweredCase{"torve1_x", "torve1", {OnlineFields}, Named::X},
-                      UnansweredCase{"torve_wayland", "torve", {}, Named::Wayland},
-                      UnansweredCase{"torve1_wayland", "torve1", {OnlineFields}, Named::Wayland},
-                      UnansweredCase{"torvewiz_both", "torvewiz", {}, Named::Both},
-                      UnansweredCase{"torve_x_chosen", "torve", {}, Named::XChosen},
-                      UnansweredCase{"torve_x_silent", "torve", {}, Named::SilentX},
-                      UnansweredCase{"torvewiz_x_silent", "torvewiz", {}, Named::SilentX},
-                      UnansweredCase{"torve1_x_silent", "torve1", {OnlineFields}, Named::SilentX}),
+    ::testing::Values(
+        UnansweredCase{"torve_x", "torve", {}, Named::X},
+        UnansweredCase{"torvewiz_x", "torvewiz", {}, Named::X},
+        UnansweredCase{"torve1_x", "torve1", {OnlineFields}, Named::X},
+        UnansweredCase{"torve_wayland", "torve", {}, Named::Wayland},
+        UnansweredCase{"torve1_wayland", "torve1", {OnlineFields}, Named::Wayland},
+        UnansweredCase{"torvewiz_both", "torvewiz", {}, Named::Both},
+        UnansweredCase{"torve_x_chosen", "torve", {}, Named::XChosen},
+        UnansweredCase{"torve_x_silent", "torve", {}, Named::SilentX},
+        UnansweredCase{"torvewiz_x_silent", "torvewiz", {}, Named::SilentX},
+        UnansweredCase{"torve1_x_silent", "torve1", {OnlineFields}, Named::SilentX},
+        UnansweredCase{"torve_wayland_silent", "torve", {}, Named::SilentWayland},
+        UnansweredCase{"torvewiz_wayland_silent", "torvewiz", {}, Named::SilentWayland},
+        UnansweredCase{"torve1_wayland_silent", "torve1", {OnlineFields}, Named::SilentWayland},
+        UnansweredCase{
+            "torve_wayland_without_runtime_folder", "torve", {}, Named::WaylandWithoutRuntime}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

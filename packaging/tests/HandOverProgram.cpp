@@ -6,17 +6,25 @@
 //   HANDOVER_CHAIN  the programs of the run in order, ':'-separated ("torve:torve1:torve")
 //   HANDOVER_STEP   this program's place in the chain (0 when not set: the first program)
 //   HANDOVER_LOG    a file that gets "start <step> <pid>" and "end <step> <seconds>" lines
-//   HANDOVER_STATUS the first program's exit status (the others end with 0)
+//   HANDOVER_STATUS every program's exit status; or "abort": the last program aborts, a second
+//                   after the others have ended (with 0), however late a busy machine lets them
 //   HANDOVER_STRAY  when set, the first program also starts `sleep 60` on its own, as a library
 //                   starts a message bus or a sound server that outlives the programs; its
 //                   process id is logged as "stray <pid>"
 //   HANDOVER_PAUSE  "no": every program hands over at once and ends at once after it, with no
 //                   pause at all
 //   HANDOVER_HOLD   when set, the last program of the chain runs until SIGINT, SIGTERM or SIGHUP
-//                   (at most a minute), logs "signal <step> <number>" and ends with 0, as the
-//                   online program takes its own exit path on them
+//                   (at most a minute), logs "signal <step> <number>" and ends, as the online
+//                   program takes its own exit path on them; "second": it stays after the first
+//                   of them, and ends on the next
+//   HANDOVER_LINK   when set, the last program of the chain starts a link program as the online
+//                   program does (a copy of its own file, in a subreaper of its own) that runs
+//                   until SIGUSR1 and logs "link-signal <number>" for each signal it gets; the
+//                   program's exit path ends it with SIGUSR1 and waits for it
 // The next program is looked for beside this one, or, for the online program, in
 // TORVE_ONLINE_DIR, as the real programs find one another.
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -69,12 +77,49 @@ sigset_t EndingSignals() {
   return ending;
 }
 
-// Waits for one of the signals that end a program (blocked since the program started); logs it.
+// Waits for one of the signals that end a program (blocked since the program started), or for
+// two with HANDOVER_HOLD=second; logs each.
 void HoldUntilSignalled(int step) {
   const sigset_t ending = EndingSignals();
-  const timespec limit{60, 0};
-  const int signal = ::sigtimedwait(&ending, nullptr, &limit);
-  if (signal > 0) Log("signal " + std::to_string(step) + " " + std::to_string(signal));
+  const int wanted = Variable("HANDOVER_HOLD") == "second" ? 2 : 1;
+  for (int got = 0; got < wanted; ++got) {
+    const timespec limit{60, 0};
+    const int signal = ::sigtimedwait(&ending, nullptr, &limit);
+    if (signal <= 0) return;
+    Log("signal " + std::to_string(step) + " " + std::to_string(signal));
+  }
+}
+
+// A link program: logs every signal it gets until SIGUSR1, its online program's word to end.
+int RunAsLinkProgram() {
+  sigset_t all = EndingSignals();
+  ::sigaddset(&all, SIGUSR1);
+  Log("start link " + std::to_string(::getpid()));
+  for (;;) {
+    const timespec limit{60, 0};
+    const int signal = ::sigtimedwait(&all, nullptr, &limit);
+    if (signal <= 0) return 1;
+    Log("link-signal " + std::to_string(signal));
+    if (signal == SIGUSR1) return 0;
+  }
+}
+
+// Starts a link program from this program's own file, as a child of this one (a subreaper, as
+// the online program is); -1 when it cannot.
+pid_t StartLinkProgram(const std::filesystem::path& self) {
+  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return -1;
+  ::setenv("HANDOVER_ROLE", "link", 1);
+  const auto started = torve::sys::StartProgram({{self.string()}, {}});
+  ::unsetenv("HANDOVER_ROLE");
+  return started ? started.value() : -1;
+}
+
+// The online program's exit path: the link program is told to end, and waited for.
+void EndLinkProgram(pid_t link) {
+  ::kill(link, SIGUSR1);
+  int status = 0;
+  ::waitpid(link, &status, 0);
+  Log("link-ended");
 }
 
 // The online program lies in the online folder, the workbench and the wizard in the workbench's
@@ -88,10 +133,17 @@ std::filesystem::path FolderOf(const std::string& program, const std::filesystem
 }  // namespace
 
 int main(int, char** argv) {
+  if (Variable("HANDOVER_ROLE") == "link") {
+    // Blocked before the start is logged, so that no signal a test sends after it is missed.
+    sigset_t all = EndingSignals();
+    ::sigaddset(&all, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &all, nullptr);
+    return RunAsLinkProgram();
+  }
   const std::vector<std::string> chain = Chain();
   const int step = std::atoi(Variable("HANDOVER_STEP").c_str());
-  const bool holds = static_cast<std::size_t>(step) + 1 >= chain.size() &&
-                     !Variable("HANDOVER_HOLD").empty();
+  const bool holds =
+      static_cast<std::size_t>(step) + 1 >= chain.size() && !Variable("HANDOVER_HOLD").empty();
   // A program that holds takes the signals from its start on: a test signals it once it has
   // logged its start, which must not end it before it waits for them.
   if (holds) {
@@ -105,8 +157,10 @@ int main(int, char** argv) {
     Log("stray " + std::to_string(stray.value()));
   }
   std::this_thread::sleep_for(Lifetime(step));
-
   const std::size_t next = static_cast<std::size_t>(step) + 1;
+  const bool aborts = Variable("HANDOVER_STATUS") == "abort";
+  if (next >= chain.size() && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
+
   if (next < chain.size()) {
     const std::filesystem::path folder = FolderOf(chain[next], argv[0]);
     ::setenv("HANDOVER_STEP", std::to_string(next).c_str(), 1);
@@ -116,11 +170,18 @@ int main(int, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   } else if (holds) {
+    const pid_t link = Variable("HANDOVER_LINK").empty()
+                           ? 0
+                           : StartLinkProgram(std::filesystem::read_symlink("/proc/self/exe"));
+    if (link < 0) return 70;
     HoldUntilSignalled(step);
+    if (link > 0) EndLinkProgram(link);
   }
 
   std::ostringstream end;
   end << "end " << step << ' ' << std::fixed << std::setprecision(3) << WallSeconds();
   Log(end.str());
-  return step == 0 ? std::atoi(Variable("HANDOVER_STATUS").c_str()) : 0;
+  if (!aborts) return std::atoi(Variable("HANDOVER_STATUS").c_str());
+  if (next < chain.size()) return 0;
+  std::abort();
 }

@@ -1,6 +1,8 @@
 #include "torve/online/StartUp.h"
 
 #include <cctype>
+#include <charconv>
+#include <string_view>
 #include <system_error>
 
 #include "ControllerFileHelpers.h"
@@ -136,11 +138,14 @@ CommandLine ParseCommandLine(const std::string& text) {
   CommandLine line;
   const std::size_t start = bangs[OfflineDirField - 1] + 1;
   line.OfflineDir = common::TrimRight(text.substr(start, bangs[OfflineDirField] - start));
-  const std::size_t flag = bangs[CommandLineFields - 1] + 1;
-  if (flag >= text.size() || !std::isdigit(static_cast<unsigned char>(text[flag]))) {
+  // Field 10 is the rest of the line: a whole number, nothing before or after its digits.
+  const std::string_view flag = std::string_view(text).substr(bangs[CommandLineFields - 1] + 1);
+  const auto [end, error] =
+      std::from_chars(flag.data(), flag.data() + flag.size(), line.WarmBootFlag);
+  if (flag.empty() || !std::isdigit(static_cast<unsigned char>(flag.front())) ||
+      error != std::errc() || end != flag.data() + flag.size()) {
     throw common::FileError(common::ErrTypeMismatch, "Type mismatch");
   }
-  line.WarmBootFlag = text[flag] - '0';
   return line;
 }
 

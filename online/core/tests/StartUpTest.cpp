@@ -34,7 +34,8 @@ const std::string Fields = "a!b!6.1!d!C:\\OFFLINE   !f!g!h!i!";
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(CommandCase{"WarmBoot", Fields + "1", "C:\\OFFLINE", 1},
-                      CommandCase{"OneCharacterOnly", Fields + "10", "C:\\OFFLINE", 1},
+                      CommandCase{"WholeNumber", Fields + "10", "C:\\OFFLINE", 10},
+                      CommandCase{"LeadingZero", Fields + "01", "C:\\OFFLINE", 1},
                       CommandCase{"ColdStart", "!!!!/opt/torve!!!!!0", "/opt/torve", 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandCase{"NoBang", "C:\\OFFLINE", "Invalid procedure call or argument5"},
         BadCommandCase{"EightBangs", "a!b!c!d!e!f!g!h!1", "Invalid procedure call or argument5"},
         BadCommandCase{"LetterInFieldTen", Fields + "X", "Type mismatch13"},
-        BadCommandCase{"NothingAfterTheNinthBang", Fields, "Type mismatch13"}),
+        BadCommandCase{"NothingAfterTheNinthBang", Fields, "Type mismatch13"},
+        BadCommandCase{"LetterAfterTheDigit", Fields + "1x", "Type mismatch13"},
+        BadCommandCase{"FieldAfterTheDigit", Fields + "1!0", "Type mismatch13"},
+        BadCommandCase{"BlankBeforeTheDigit", Fields + " 1", "Type mismatch13"},
+        BadCommandCase{"SignedNumber", Fields + "-1", "Type mismatch13"},
+        BadCommandCase{"BeyondWholeNumbers", Fields + "99999999999", "Type mismatch13"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class StartUpTest : public OnlineFixture {

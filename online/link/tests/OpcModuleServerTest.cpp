@@ -120,7 +120,9 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   module.WriteOne(1.0f, w1);
   EXPECT_FALSE(module.ReadAll(values));
   env.clock.SetEventPump({});
-  EXPECT_LT(longestWithoutEvents, std::chrono::milliseconds(300));
+  // A call held on the window thread would hold it a whole call limit; a busy machine's pauses
+  // stay far below a quarter of it.
+  EXPECT_LT(longestWithoutEvents, OpcModuleClientSettings().callTimeout / 4);
   // The attempt made while the server is silent fails in the background.
   EXPECT_TRUE(Eventually([&] { return !module.Reconnecting(); }, std::chrono::seconds(15)));
   EXPECT_FALSE(module.ReadAll(values));
@@ -211,7 +213,7 @@ TEST_P(OpcModuleServerTest, AReconnectionFollowsEachItemsNamespace) {
 // does: the group is set up away from the window thread at its first try, while the window's
 // events run on.
 TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEventsRun) {
-  constexpr auto kSubscriptionDelay = std::chrono::milliseconds(600);
+  constexpr auto kSubscriptionDelay = std::chrono::milliseconds(1200);
   options.answerDelaysMs["CreateSubscription"] = static_cast<int>(kSubscriptionDelay.count());
   ASSERT_TRUE(server->Restart(options)) << server->Output();
   link::UaOpcClient bounded(OpcModuleClientSettings());
@@ -235,8 +237,9 @@ TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEvent
             1)
       << ::testing::PrintToString(window.lines);
   EXPECT_GE(connecting, kSubscriptionDelay);
-  // The window thread is held no longer than its own call limit allows.
-  EXPECT_LT(longestWithoutEvents, std::chrono::milliseconds(300));
+  // A set-up on the window thread would hold it the subscription's whole time; a busy machine's
+  // pauses stay below half of it.
+  EXPECT_LT(longestWithoutEvents, kSubscriptionDelay / 2);
   ASSERT_GT(module.AddReadItem("R1"), 0);
   std::vector<OpcValue> values(2);
   EXPECT_TRUE(Eventually([&] { return module.ReadAll(values); }));

@@ -12,9 +12,9 @@ namespace torve::forms {
 namespace {
 
 constexpr int NoDisplayExitCode = 1;
-// How long an X server may take to answer a connection: a stale forwarding may accept and never
-// answer.
-constexpr std::chrono::seconds XAnswerLimit{5};
+// How long a display server may take to answer a connection: a stale forwarding, or a compositor
+// that hangs, may accept and never answer.
+constexpr std::chrono::seconds AnswerLimit{5};
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -79,14 +79,20 @@ std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostre
     Advice(help, err);
     return NoDisplayExitCode;
   }
-  if (!x.empty() && XDisplayAnswers(x, XAnswerLimit)) return std::nullopt;
-  if (!wayland.empty() && WaylandDisplayAnswers(wayland, Variable("XDG_RUNTIME_DIR"))) {
-    return std::nullopt;
-  }
+  if (!x.empty() && XDisplayAnswers(x, AnswerLimit)) return std::nullopt;
+  const WaylandDisplay waylandAnswer =
+      wayland.empty() ? WaylandDisplay::Silent
+                      : WaylandDisplayAnswers(wayland, Variable("XDG_RUNTIME_DIR"), AnswerLimit);
+  if (waylandAnswer == WaylandDisplay::Answers) return std::nullopt;
   err << help.name << ": cannot open the display ";
   if (!x.empty()) err << x << " (DISPLAY)" << (wayland.empty() ? "" : " nor ");
   if (!wayland.empty()) err << wayland << " (WAYLAND_DISPLAY)";
-  err << ": no display server answers there";
+  if (waylandAnswer == WaylandDisplay::NoRuntimeFolder) {
+    err << ": " << (x.empty() ? "" : "no display server answers at " + x + ", and ")
+        << "XDG_RUNTIME_DIR, the folder of the Wayland socket " << wayland << ", is not set";
+  } else {
+    err << ": no display server answers there";
+  }
   Advice(help, err);
   return NoDisplayExitCode;
 }

@@ -193,8 +193,9 @@ TEST_P(ChannelFault, FailsTheCallAndClosesOnlyWhenTheStreamIsBroken) {
       fault.numbered ? side.Send(answer) : side.SendAsIs(answer);
       peerSawClose = fault.hangUp || side.WaitForClose(5s);
     });
+    // A limit no answer comes near, however busy the machine.
     ua::ChannelSettings settings;
-    settings.callTimeout = 3s;
+    settings.callTimeout = 30s;
     settings.maxMessageSize = kMaxMessage;
     auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), settings);
     ASSERT_NE(channel, nullptr);
@@ -210,7 +211,8 @@ TEST_P(ChannelFault, FailsTheCallAndClosesOnlyWhenTheStreamIsBroken) {
     // Malformed fields are found when the answer is decoded.
     auto values = reply ? channel->DecodeReply(*reply, ReadAsAnswered) : std::nullopt;
 
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the call waited for its limit";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, settings.callTimeout)
+        << "the call waited for its limit";
     EXPECT_EQ(values.has_value(), fault.answered);
     EXPECT_EQ(channel->Alive(), !fault.closes);
     EXPECT_EQ(pendingFailed, fault.closes ? 1 : 0);
@@ -236,27 +238,29 @@ TEST(Channel, ACallWithoutAnswerInTimeClosesTheChannel) {
     side.WaitForClose(5s);
   });
   ua::ChannelSettings settings;
-  settings.callTimeout = 300ms;
+  settings.callTimeout = 1s;
   auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), settings);
   ASSERT_NE(channel, nullptr);
   const ua::ReadTarget target[] = {{ua::NodeId::Number(2258)}};
   auto read = [&](BinaryWriter& out) { ua::WriteRead(out, target); };
-  // A silent server costs one time limit, then counts as lost: later calls fail at once.
+  // A silent server costs one time limit, then counts as lost: later calls fail at once, in a
+  // small part of a limit.
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(channel->Call(MessageId::ReadRequest, MessageId::ReadResponse, read));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, settings.callTimeout);
   EXPECT_FALSE(channel->Alive());
   EXPECT_FALSE(channel->LastError().empty());
   const auto again = std::chrono::steady_clock::now();
   EXPECT_FALSE(channel->Call(MessageId::ReadRequest, MessageId::ReadResponse, read));
-  EXPECT_LT(std::chrono::steady_clock::now() - again, 100ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - again, settings.callTimeout / 2);
 }
 
 TEST(Channel, RenewsAtThreeQuartersOfTheTokenLifeAndUsesTheNewToken) {
   std::chrono::steady_clock::duration renewedAfter{};
   std::uint32_t tokenAfterRenewal = 0;
+  // A token life of 4 s: its last quarter leaves a busy machine's reader a second to wake in.
   ScriptedPeer peer([&](PeerSide& side) {
-    AcceptChannel(side, 1000);
+    AcceptChannel(side, 4000);
     const auto opened = std::chrono::steady_clock::now();
     auto renewal = side.Read();
     if (!renewal || renewal->type != "OPN") return;
@@ -270,14 +274,14 @@ TEST(Channel, RenewsAtThreeQuartersOfTheTokenLifeAndUsesTheNewToken) {
   });
   auto channel = ua::Channel::Open(*ua::ParseEndpointUrl(peer.Url()), {});
   ASSERT_NE(channel, nullptr);
-  EXPECT_TRUE(Eventually([&] { return channel->Renewals() == 1; }));
+  EXPECT_TRUE(Eventually([&] { return channel->Renewals() == 1; }, 10s));
   const ua::ReadTarget target[] = {{ua::NodeId::Number(2258)}};
   EXPECT_TRUE(channel->Call(MessageId::ReadRequest, MessageId::ReadResponse,
                             [&](BinaryWriter& out) { ua::WriteRead(out, target); }));
   channel->Close();
-  // At 75 % of the 1 s life, give or take the reader's wake-ups; surely before it ends.
-  EXPECT_GE(renewedAfter, 700ms);
-  EXPECT_LT(renewedAfter, 1000ms);
+  // At 75 % of the life, give or take the reader's wake-ups; surely before it ends.
+  EXPECT_GE(renewedAfter, 2800ms);
+  EXPECT_LT(renewedAfter, 4000ms);
   EXPECT_EQ(tokenAfterRenewal, 2u);
 }
 

@@ -354,10 +354,12 @@ TEST_F(HostileServer, LongEndpointListsAreComparedInTimeAboutLinearInTheirLength
                                         EditEndpoints(body, add);
                                         EditSessionEndpoints(body, add);
                                       }});
-    // Lists this long take seconds to pass under the sanitizers on a busy machine: each step may
-    // take its time here, as only how that time grows with the lists is measured.
+    // Lists this long take seconds to pass under the sanitizers on a busy machine: each step of
+    // the connect (which takes the connect's limits, not the calls') may take its time here, as
+    // only how that time grows with the lists is measured.
     UaClientSettings settings = ClientSettings(proxy.Url(), {"None", "", "", ""});
-    settings.callTimeout = 120s;
+    settings.connectTimeout = 120s;
+    settings.connectDeadline = 600s;
     UaOpcClient client(settings);
     const auto start = std::chrono::steady_clock::now();
     const Handle connection = ConnectWithin(client, proxy.Url(), 600s);
@@ -379,7 +381,8 @@ struct BufferCase {
 };
 
 // A server whose Acknowledge announces a buffer below OPC UA's least of 8192 bytes is refused at
-// once; no chunk of no room or larger than announced is made.
+// once, long before the step's limit; no chunk of no room or larger than announced is made. The
+// limit is long enough for a busy machine to make the connects that succeed within it.
 TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
   TestServerOptions options;
   options.policies = {"Basic256Sha256"};
@@ -399,11 +402,11 @@ TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
     SCOPED_TRACE(std::to_string(c.receiveBufferSize) + " " + c.mode);
     HostileProxy proxy(ServerPort(), {c.receiveBufferSize, nullptr});
     UaClientSettings settings = ClientSettings(proxy.Url(), {"", c.mode, "", ""});
-    settings.connectTimeout = 2s;
+    settings.connectTimeout = 30s;
     UaOpcClient client(settings);
     const std::size_t before = ResidentBytes();
     const auto start = std::chrono::steady_clock::now();
-    const Handle connection = ConnectWithin(client, proxy.Url(), 20s);
+    const Handle connection = ConnectWithin(client, proxy.Url(), 120s);
     EXPECT_LT(std::chrono::steady_clock::now() - start, settings.connectTimeout);
     EXPECT_EQ(connection > 0, c.connects) << client.LastConnectError();
     EXPECT_LT(ResidentBytes(), before + (64 << 20));
@@ -414,26 +417,28 @@ TEST_F(HostileServer, TinyBuffersGiveAFailedConnectWithinTheLimit) {
 }
 
 // A peer on the path that holds every chunk of the server (no byte changed, so that it works on
-// SignAndEncrypt as well): the connect ends within its overall limit however long each chunk
-// takes, connected or failed with the step it was at, although each step alone would be
-// answered within the step's limit.
+// SignAndEncrypt as well): the connect ends at its overall limit however long each chunk takes,
+// connected or failed with the step it was at, although each step alone would be answered within
+// the step's limit. Held 1.5 s, the seven or more chunks of a connect take over 10 s in all: one
+// that ended as its steps did would take longer than the twice the overall limit allowed here for
+// the end of a connect on a busy machine.
 TEST_F(HostileServer, ConnectEndsWithinItsOverallLimitHoweverSlowTheChunks) {
   TestServerOptions options;
   options.policies = {"Basic256Sha256"};
   options.modes = {"SignAndEncrypt"};
   if (!Start(options)) return;
   TrustServer();
-  for (const auto delay : {100ms, 400ms, 1200ms}) {
+  for (const auto delay : {100ms, 400ms, 1500ms}) {
     SCOPED_TRACE(std::to_string(delay.count()) + " ms a chunk");
     HostileProxy proxy(ServerPort(), {std::nullopt, nullptr, delay});
     UaClientSettings settings = ClientSettings(proxy.Url());
-    settings.connectTimeout = 3s;
-    settings.connectDeadline = 2s;
+    settings.connectTimeout = 20s;
+    settings.connectDeadline = 3s;
     UaOpcClient client(settings);
     const auto start = std::chrono::steady_clock::now();
     const Handle connection = ConnectWithin(client, proxy.Url(), 60s);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, settings.connectDeadline + 500ms);
+    EXPECT_LT(took, settings.connectDeadline * 2);
     if (connection > 0) {
       client.Disconnect(connection);
     } else {

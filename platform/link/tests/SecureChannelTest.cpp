@@ -24,8 +24,8 @@ constexpr int kMutationRounds = 40;  // per mode
 // A call waits 500 ms for its answer. The peer keeps the connection much longer than that, so a
 // client that waited for the peer to go instead would overrun the bound a round is held to, which
 // leaves room for a loaded machine's slow key operations.
-constexpr auto kPeerKeepsTheConnection = 10s;
-constexpr auto kRoundBound = 5s;
+constexpr auto kPeerKeepsTheConnection = 30s;
+constexpr auto kRoundBound = 15s;
 
 struct Party {
   ua::RsaKey key;

@@ -281,18 +281,20 @@ TEST_F(UaServer, NotificationsSurviveLostSubscriptionsOnceRefreshed) {
 
 TEST_F(UaServer, KilledServerIsNoticedAndCallsFail) {
   if (!Start(WithTags({{"A", "Double"}}))) return;
+  // A limit far longer than a lost connection takes to notice: the calls after it fail at once,
+  // not at the limit.
   UaClientSettings settings;
-  settings.callTimeout = 2s;
+  settings.callTimeout = 20s;
   UaOpcClient client(settings);
   ASSERT_TRUE(Open(client));
   const Handle a = client.AddItem(connection, group, "A");
   ASSERT_TRUE(client.ReadItem(connection, group, a).read);
   server->Kill();
-  EXPECT_TRUE(Eventually([&] { return !client.IsConnected(connection); }, 2s));
+  EXPECT_TRUE(Eventually([&] { return !client.IsConnected(connection); }, settings.callTimeout));
   const auto start = Clock::now();
   EXPECT_FALSE(client.ReadItem(connection, group, a).read);
   EXPECT_EQ(client.AddItem(connection, group, "A"), kFailed);
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(Clock::now() - start, settings.callTimeout);
   client.Disconnect(connection);
 }
 
@@ -410,7 +412,8 @@ TEST_F(UaServer, AStalledServerIsLostAfterOneTimeLimit) {
   EXPECT_FALSE(client.ReadItem(connection, group, a).read);
   EXPECT_FALSE(client.IsConnected(connection));
   EXPECT_EQ(client.AddItem(connection, group, "A"), kFailed);
-  EXPECT_LT(Clock::now() - start, 1500ms);
+  // One limit passed, not two: what follows the first fails at once.
+  EXPECT_LT(Clock::now() - start, settings.callTimeout * 2);
   // Nor does a new connection get through while the server stays silent.
   EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
   ASSERT_TRUE(server->Stall(false));

@@ -29,14 +29,10 @@ const UserTokenPolicy* TokenFor(const EndpointDescription& endpoint, bool userNa
   return nullptr;
 }
 
-std::string_view Text(const Bytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The token's body as text, the writer's bytes wiped.
 std::string TakeWiped(BinaryWriter& body) {
   Bytes bytes = body.Take();
-  std::string text(Text(bytes));
+  std::string text(AsText(bytes));
   Wipe(bytes);
   return text;
 }
@@ -202,7 +198,7 @@ std::optional<IdentityToken> MakeIdentityToken(const EndpointChoice& choice,
       throw;
     }
     Wipe(plain);
-    body.String(Text(encrypted));
+    body.String(AsText(encrypted));
     body.String(tokenPolicy->asymmetricEncryptionUri);
   }
   return IdentityToken{kUserNameIdentityToken, TakeWiped(body)};

@@ -16,10 +16,6 @@ constexpr std::size_t kSymmetricPrefix = kChunkHeaderSize + 8;  // channel id, t
 // Keys larger than this many bytes need a second padding-size byte.
 constexpr std::size_t kExtraPaddingKey = 256;
 
-std::string_view Text(ByteView bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 void Append(Bytes& to, ByteView bytes) {
   to.insert(to.end(), bytes.begin(), bytes.end());
 }
@@ -110,8 +106,8 @@ Bytes SecureChunks::EncodeOpen(std::uint32_t channelId, std::uint32_t sequenceNu
   WriteChunkHeader(out, "OPN", 'F');
   out.UInt32(channelId);
   out.String(policy_.uri);
-  out.String(Text(credentials_.own.Der()));
-  out.String(Text(credentials_.server.Thumbprint()));
+  out.String(AsText(credentials_.own.Der()));
+  out.String(AsText(credentials_.server.Thumbprint()));
   Bytes chunk = out.Take();
   const std::size_t prefix = chunk.size();
 
@@ -194,10 +190,10 @@ Bytes SecureChunks::DecodeOpen(ByteView chunk) {
   in.Skip(kChunkHeaderSize + 4);
   if (in.String() != policy_.uri) throw DecodeError("answer under another security policy");
   // The sender may send its issuers after its own certificate, which comes first.
-  if (!in.String().starts_with(Text(credentials_.server.Der()))) {
+  if (!in.String().starts_with(AsText(credentials_.server.Der()))) {
     throw DecodeError("answer signed by another certificate");
   }
-  if (in.String() != Text(ownThumbprint_)) {
+  if (in.String() != AsText(ownThumbprint_)) {
     throw DecodeError("answer meant for another certificate");
   }
   const std::size_t prefix = in.Position();

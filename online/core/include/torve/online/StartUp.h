@@ -16,11 +16,12 @@ namespace torve::online {
 // What the online program takes from its command line: ten fields joined by "!".
 struct CommandLine {
   std::string OfflineDir;  // field 5, trailing blanks removed
-  int WarmBootFlag = 0;    // the one character after the ninth "!", a digit
+  int WarmBootFlag = 0;    // field 10, all after the ninth "!": a whole number
 };
 
 // Separates the fields. Throws common::FileError 5 ("Invalid procedure call or argument") when
-// fewer than nine "!" are present and 13 ("Type mismatch") when field 10 is not a digit.
+// fewer than nine "!" are present and 13 ("Type mismatch") when field 10 is not a whole number
+// (digits only, within int).
 CommandLine ParseCommandLine(const std::string& text);
 
 // Whether the program's arguments, joined by blanks, make a command line ParseCommandLine takes.
