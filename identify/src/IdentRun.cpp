@@ -225,12 +225,6 @@ int Run::main(const std::string& argument) {
 // Reads one tag data file into series(1..FilePointCount), the missing values left at -999.99.
 // False when the file cannot be opened (reported, after which the run pauses and ends) or, for a
 // dependent's file, when a value cannot be read.
-// g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds
-// inside the standard library's own string code here: off for this spot alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
 bool Run::read_tag_file(const std::string& tag, float* series, bool inputFile) {
   std::fill(series + 1, series + 1 + job_.FilePointCount, MISSING_VALUE);
   const std::string name = file_name(tag, 16, "tet");
@@ -251,7 +245,6 @@ bool Run::read_tag_file(const std::string& tag, float* series, bool inputFile) {
   }
   return true;
 }
-#pragma GCC diagnostic pop
 
 bool Run::read_inputs() {
   for (int j = 1; j <= t_->InputCount; ++j) {

@@ -44,14 +44,7 @@ bool LinkLibrary::Load() {
   auto bind = [&](auto& function, const char* name) {
     function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
     if (function == nullptr && found) {
-      // g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds
-      // inside the standard library's own string code here: off for this spot alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
       loadError_ = std::string(name) + " not found in " + libraryFile_.string();
-#pragma GCC diagnostic pop
       found = false;
     }
   };

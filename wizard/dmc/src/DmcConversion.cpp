@@ -207,19 +207,12 @@ DmcCounts CountsOf(const DmcHeader& header) {
   return counts;
 }
 
-// g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds
-// inside the standard library's own string code here: off for this spot alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
 std::string DmcLimitsText() {
   return std::string("Controller Size or Model Length Too Large - Aborting") + kWizardLineBreak +
          "Max Size is: " + std::to_string(kDmcMaxMVs) + " MV; " + std::to_string(common::MaxCV) +
          " CV; " + std::to_string(kDmcMaxDVs) + " DV" + kWizardLineBreak +
          "Max Model Length = " + std::to_string(kDmcMaxCoefficients) + " coefficients";
 }
-#pragma GCC diagnostic pop
 
 int DmcMovesPerMv(int numMV) {
   if (numMV <= 7) return 5;

@@ -63,12 +63,6 @@ void IDENT1::MSChart2_PlotActivated(int /*index*/, int /*mouseFlags*/) {
   for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(true);
 }
 
-// g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds
-// inside the standard library's own string code here: off for this spot alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
 void IDENT1::mnuCompareModel_Click() {
   Tell(std::string("To Compare the Raw Data With Model Fit, Press Shift and ") + common::CrLf +
            "Double Click on the Quality/Dependent Variable Plot." + common::CrLf +
@@ -76,7 +70,6 @@ void IDENT1::mnuCompareModel_Click() {
            "To Hide The Comparison Chart Displayed, Double Click On It" + common::CrLf,
        ui::Icon::Information);
 }
-#pragma GCC diagnostic pop
 
 void IDENT1::mnuCompare_Click() {
   forms::HourglassPointer busy;

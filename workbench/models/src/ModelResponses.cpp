@@ -86,17 +86,10 @@ void LoadFile(const common::ControllerFiles& files, const TagTable& tags, const 
   stamp.FileDate = data.Date.substr(0, 10);
   stamp.FileTime = data.Time.substr(0, 8);
   if (data.Horizon > common::MaxModelHorizon) {
-    // g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds
-    // inside the standard library's own string code here: off for this spot alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
     ui::MsgBox(files.dialogs,
                std::string("HORIZON TIME IN MODEL FILE") + " EXCEEDS " +
                    textio::FormatNumber(common::MaxModelHorizon, "000") + " MINUTES - TRUNCATING",
                ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
-#pragma GCC diagnostic pop
   }
   const int stored = std::min({data.Horizon, common::MaxModelHorizon, Horizon(model)});
   for (const auto& m : data.Models) {

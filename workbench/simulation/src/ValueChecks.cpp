@@ -186,14 +186,7 @@ std::string LimitMessage(const ColumnCheck& check, float lower, float upper) {
       rule += l + " and " + u;
       break;
   }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-  // g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds inside the
-  // standard library's own string code here: those warnings are off for this spot alone.
   if (check.grid != TuningGrid::Dv) rule += std::string(kCrLf) + std::string(kOrderLine);
-#pragma GCC diagnostic pop
   return rule;
 }
 

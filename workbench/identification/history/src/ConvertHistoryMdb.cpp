@@ -175,17 +175,10 @@ HistoryConversionOutcome ConvertHistoryMdb(HistoryConversionContext& context) {
   }
   const std::filesystem::path suggested =
       context.onlineDir / context.controller / (context.controller + ".MDB");
-  // g++ 12 at -O2 falsely reports copies beyond a std::string temporary's bounds
-  // inside the standard library's own string code here: off for this spot alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Wstringop-overread"
   const std::optional<std::string> answer = context.dialogs.AskText(
       std::string("Enter the Full Path Access MDB File Name with Extension") + common::CrLf +
           "Note: This MDB File Is Normally in the Online Controller Subdirectory",
       kTitle, suggested.string());
-#pragma GCC diagnostic pop
   const std::string named = answer ? common::TrimRight(*answer) : std::string();
   if (named.empty()) return HistoryConversionOutcome::NothingWritten;
 
