@@ -18,7 +18,7 @@ set(TORVE_UNITY_SEPARATE_SOURCES
   wizard/app/src/frmSplash.cpp
   workbench/identification/src/IDENTC.cpp
   workbench/identification/src/IDENTD.cpp
-  workbench/shell/src/GOALSAddFrame.cpp
+  workbench/shell/src/TagTableEditorAddFrame.cpp
   workbench/simulation/src/RESULTSA.cpp
   workbench/simulation/src/RESULTSB.cpp
 )

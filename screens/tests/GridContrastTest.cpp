@@ -80,7 +80,7 @@ const GridCase kGridCases[] = {
     {"tag_table",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();
-       return f.Shown("workbench/GOALS");
+       return f.Shown("workbench/TagTableEditor");
      }},
     {"online_window_with_bad_and_off_variables",
      [](ScreensFixture& f) -> forms::Form& {

@@ -26,8 +26,8 @@
 #include "torve/online/StartUp.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/tags/Tagbase3_DCS.h"
-#include "torve/workbench/GOALS.h"
 #include "torve/workbench/OpenController.h"
+#include "torve/workbench/TagTableEditor.h"
 
 namespace torve::screens::testing {
 namespace {
@@ -157,17 +157,17 @@ const KeysCase kKeysCases[] = {
     {"workbench_goals",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();
-       return f.Shown("workbench/GOALS");
+       return f.Shown("workbench/TagTableEditor");
      },
-     {{GridOf(&workbench::GOALS::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
+     {{GridOf(&workbench::TagTableEditor::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
     {"workbench_main_menu",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/OPTIONS"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/MainMenuScreen"); },
      {}},
     {"workbench_online_menu",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Online1"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/OnlineMenu"); },
      {}},
     {"workbench_controllers_list",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Controll"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/ControllersList"); },
      {}},
     {"workbench_summary_results",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/RESULTSB"); },
@@ -175,7 +175,7 @@ const KeysCase kKeysCases[] = {
     {"workbench_mvs_as_disturbances",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();
-       return f.Shown("workbench/GOALSA");
+       return f.Shown("workbench/DisturbanceMvEditor");
      },
      {}},
     {"identification_options",

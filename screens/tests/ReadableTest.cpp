@@ -29,9 +29,9 @@
 #include "torve/simulation/RESULTS.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/simulation/SimulationRun.h"
+#include "torve/workbench/IdentificationSplash.h"
+#include "torve/workbench/StartSplash.h"
 #include "torve/workbench/Views.h"
-#include "torve/workbench/frmSplash.h"
-#include "torve/workbench/frmSplash1.h"
 
 namespace torve::screens::testing {
 namespace {
@@ -259,7 +259,7 @@ const ReadableCase kReadableCases[] = {
      }},
     {"workbench_splash",
      [](ScreensFixture& f) {
-       auto& splash = dynamic_cast<workbench::frmSplash&>(f.Shown("workbench/frmSplash"));
+       auto& splash = dynamic_cast<workbench::StartSplash&>(f.Shown("workbench/StartSplash"));
        f.Advance(6000);  // the whole animation
        Problems problems;
        if (splash.lblProductName.Caption() != "TORVE" || splash.lblProductName.IsCaptionCut()) {

@@ -14,8 +14,8 @@
 #include "torve/tags/Tagbase3_DCS.h"
 #include "torve/tags/Tagbase4_DCS.h"
 #include "torve/textio/DateTime.h"
+#include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/Views.h"
-#include "torve/workbench/frmSplash1.h"
 
 namespace torve::screens::testing {
 namespace {

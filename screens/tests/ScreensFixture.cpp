@@ -37,15 +37,15 @@
 #include "torve/wizard/frmDMC.h"
 #include "torve/wizard/frmOption.h"
 #include "torve/wizard/frmSplash.h"
-#include "torve/workbench/Controll.h"
-#include "torve/workbench/GOALS.h"
-#include "torve/workbench/GOALSA.h"
-#include "torve/workbench/OPTIONS.h"
-#include "torve/workbench/Online1.h"
+#include "torve/workbench/ControllersList.h"
+#include "torve/workbench/DisturbanceMvEditor.h"
+#include "torve/workbench/IdentificationSplash.h"
+#include "torve/workbench/MainMenuScreen.h"
+#include "torve/workbench/OnlineMenu.h"
 #include "torve/workbench/OpenController.h"
-#include "torve/workbench/TITLE.h"
-#include "torve/workbench/frmSplash.h"
-#include "torve/workbench/frmSplash1.h"
+#include "torve/workbench/StartSplash.h"
+#include "torve/workbench/TagTableEditor.h"
+#include "torve/workbench/TitleScreen.h"
 
 namespace torve::screens::testing {
 
@@ -191,30 +191,32 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
   const auto controllerFolder = [](F& f) { return f.offline / kController; };
   return {
       // The workbench's shell and controller screens.
-      Maker<workbench::OPTIONS>(
-          "workbench/OPTIONS",
-          [](F& f) { return std::make_unique<workbench::OPTIONS>(*f.workbench); }),
-      Maker<workbench::frmSplash>("workbench/frmSplash",
-                                  [](F&) { return std::make_unique<workbench::frmSplash>(); }),
-      Maker<workbench::frmSplash1>(
-          "workbench/frmSplash1",
-          [](F& f) { return std::make_unique<workbench::frmSplash1>(f.offline); }),
-      Maker<workbench::TITLE>(
-          "workbench/TITLE", [](F& f) { return std::make_unique<workbench::TITLE>(*f.workbench); }),
-      Maker<workbench::Controll>(
-          "workbench/Controll",
-          [](F& f) { return std::make_unique<workbench::Controll>(*f.workbench); }),
-      Maker<workbench::GOALS>(
-          "workbench/GOALS", [](F& f) { return std::make_unique<workbench::GOALS>(*f.workbench); }),
-      Maker<workbench::GOALSA>("workbench/GOALSA",
-                               [help, controllerFolder](F& f) {
-                                 return std::make_unique<workbench::GOALSA>(
-                                     f.workbench->controller.tags, f.changedFlag_, [] {},
-                                     controllerFolder(f), help(f));
-                               }),
-      Maker<workbench::Online1>(
-          "workbench/Online1",
-          [](F& f) { return std::make_unique<workbench::Online1>(*f.workbench); }),
+      Maker<workbench::MainMenuScreen>(
+          "workbench/MainMenuScreen",
+          [](F& f) { return std::make_unique<workbench::MainMenuScreen>(*f.workbench); }),
+      Maker<workbench::StartSplash>("workbench/StartSplash",
+                                    [](F&) { return std::make_unique<workbench::StartSplash>(); }),
+      Maker<workbench::IdentificationSplash>(
+          "workbench/IdentificationSplash",
+          [](F& f) { return std::make_unique<workbench::IdentificationSplash>(f.offline); }),
+      Maker<workbench::TitleScreen>(
+          "workbench/TitleScreen",
+          [](F& f) { return std::make_unique<workbench::TitleScreen>(*f.workbench); }),
+      Maker<workbench::ControllersList>(
+          "workbench/ControllersList",
+          [](F& f) { return std::make_unique<workbench::ControllersList>(*f.workbench); }),
+      Maker<workbench::TagTableEditor>(
+          "workbench/TagTableEditor",
+          [](F& f) { return std::make_unique<workbench::TagTableEditor>(*f.workbench); }),
+      Maker<workbench::DisturbanceMvEditor>(
+          "workbench/DisturbanceMvEditor",
+          [help, controllerFolder](F& f) {
+            return std::make_unique<workbench::DisturbanceMvEditor>(
+                f.workbench->controller.tags, f.changedFlag_, [] {}, controllerFolder(f), help(f));
+          }),
+      Maker<workbench::OnlineMenu>(
+          "workbench/OnlineMenu",
+          [](F& f) { return std::make_unique<workbench::OnlineMenu>(*f.workbench); }),
       // Models and tuning.
       Maker<models::MODELS>("workbench/MODELS",
                             [](F& f) { return std::make_unique<models::MODELS>(*f.workbench); }),
@@ -320,16 +322,16 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
       Maker<tags::TagBase_DCS>(
           "online/TagBase_DCS",
           [](F& f) { return std::make_unique<tags::TagBase_DCS>(f.TagSetup()); }),
-      Maker<tags::Tagbase3_DCS>(
-          "online/Tagbase3_DCS",
-          [](F& f) {
-            return std::make_unique<tags::Tagbase3_DCS>(f.TagSetup(), f.MadeInputTags());
-          }),
-      Maker<tags::Tagbase4_DCS>(
-          "online/Tagbase4_DCS",
-          [](F& f) {
-            return std::make_unique<tags::Tagbase4_DCS>(f.TagSetup(), f.MadeInputTags());
-          }),
+      Maker<tags::Tagbase3_DCS>("online/Tagbase3_DCS",
+                                [](F& f) {
+                                  return std::make_unique<tags::Tagbase3_DCS>(f.TagSetup(),
+                                                                              f.MadeInputTags());
+                                }),
+      Maker<tags::Tagbase4_DCS>("online/Tagbase4_DCS",
+                                [](F& f) {
+                                  return std::make_unique<tags::Tagbase4_DCS>(f.TagSetup(),
+                                                                              f.MadeInputTags());
+                                }),
       // The wizard.
       Maker<wizard::frmSplash>(
           "wizard/frmSplash",

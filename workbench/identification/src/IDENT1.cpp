@@ -14,8 +14,8 @@
 #include "torve/identification/ProgramConsole.h"
 #include "torve/identification/TimeUnit.h"
 #include "torve/textio/FormatPattern.h"
+#include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/Workbench.h"
-#include "torve/workbench/frmSplash1.h"
 
 namespace torve::identification {
 namespace {
@@ -175,7 +175,7 @@ void IDENT1::Form_Load() {
   HistoryNoteShown = false;
   workbench_.identChoices.ExcludedInputs.fill(kNo);
   Timer_Replot.SetEnabled(false);
-  workbench::frmSplash1& splash = workbench_.ProgressSplash();
+  workbench::IdentificationSplash& splash = workbench_.ProgressSplash();
   splash.ProgressBar1.SetRange(0, 1);
   splash.ProgressBar1.SetValue(0);
   splash.ProgressBar1.SetVisible(true);

@@ -13,8 +13,8 @@
 #include "torve/forms/testing/Harness.h"
 #include "torve/identification/IDENT1.h"
 #include "torve/identification/TagDataFile.h"
+#include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/Workbench.h"
-#include "torve/workbench/frmSplash1.h"
 
 namespace torve::identification::testing {
 

@@ -13,8 +13,8 @@
 #include "torve/identification/IDENT1.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/textio/FormatPattern.h"
+#include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/Workbench.h"
-#include "torve/workbench/frmSplash1.h"
 
 namespace torve::identification {
 namespace {

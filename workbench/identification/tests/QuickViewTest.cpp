@@ -20,7 +20,7 @@
 #include "torve/identification/IdentificationPrinting.h"
 #include "torve/identification/QuickView.h"
 #include "torve/textio/FormatPattern.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::identification {

@@ -17,7 +17,7 @@
 #include "torve/models/GainReport.h"
 #include "torve/models/MODELS.h"
 #include "torve/textio/FormatPattern.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::models {

@@ -8,7 +8,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/models/GainReport.h"
 #include "torve/models/MODELS.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::models {

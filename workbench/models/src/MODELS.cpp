@@ -18,7 +18,7 @@
 #include "torve/models/ModelValueChecks.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/OpenController.h"
 #include "torve/workbench/Workbench.h"
 

@@ -11,7 +11,7 @@
 #include "torve/forms/Services.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/models/MLTPLOT.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::models {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "GoalsFixture.h"
+#include "TagTableEditorFixture.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/StepResponseFile.h"
 #include "torve/common/TagFile.h"
@@ -11,7 +11,7 @@
 #include "torve/models/MLTPLOT.h"
 #include "torve/models/MLTPLOTB.h"
 #include "torve/models/MODELS.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::models {
 namespace {
@@ -22,7 +22,7 @@ using forms::testing::ClickCell;
 using forms::testing::DblClickCell;
 using forms::testing::Key;
 
-class ModelsEditorTest : public workbench::testing::GoalsTest {
+class ModelsEditorTest : public workbench::testing::TagTableEditorTest {
  protected:
   MODELS& OpenEditor() {
     EXPECT_TRUE(workbench->views.Open(workbench::kModelsView));

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "torve/forms/FormSlot.h"
-#include "torve/workbench/Controll.h"
-#include "torve/workbench/Online1.h"
+#include "torve/workbench/ControllersList.h"
+#include "torve/workbench/OnlineMenu.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::workbench {
@@ -21,8 +21,8 @@ void RegisterScreen(Workbench& workbench, ViewCode code) {
 }  // namespace
 
 void RegisterControllerScreens(Workbench& workbench) {
-  RegisterScreen<Controll>(workbench, kControllersView);
-  RegisterScreen<Online1>(workbench, kOnlineView);
+  RegisterScreen<ControllersList>(workbench, kControllersView);
+  RegisterScreen<OnlineMenu>(workbench, kOnlineView);
 }
 
 }  // namespace torve::workbench

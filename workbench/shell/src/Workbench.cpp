@@ -17,19 +17,19 @@
 #include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
-#include "torve/workbench/GOALS.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/IdentificationSplash.h"
+#include "torve/workbench/MainMenuScreen.h"
+#include "torve/workbench/StartSplash.h"
 #include "torve/workbench/StartUp.h"
-#include "torve/workbench/TITLE.h"
-#include "torve/workbench/frmSplash.h"
-#include "torve/workbench/frmSplash1.h"
+#include "torve/workbench/TagTableEditor.h"
+#include "torve/workbench/TitleScreen.h"
 
 namespace torve::workbench {
 
 using screens::Wait;
 
 Workbench::Workbench()
-    : goals([this] { return std::make_unique<GOALS>(*this); }),
+    : goals([this] { return std::make_unique<TagTableEditor>(*this); }),
       modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }),
       modelPlot([this] { return std::make_unique<models::MLTPLOT>(*this); }) {
   RegisterControllerScreens(*this);
@@ -49,8 +49,8 @@ Workbench::~Workbench() {
   mainMenu_.reset();
 }
 
-OPTIONS& Workbench::MainMenu() {
-  if (!mainMenu_) mainMenu_ = std::make_unique<OPTIONS>(*this);
+MainMenuScreen& Workbench::MainMenu() {
+  if (!mainMenu_) mainMenu_ = std::make_unique<MainMenuScreen>(*this);
   return *mainMenu_;
 }
 
@@ -58,21 +58,21 @@ void Workbench::ShowMainMenu() {
   MainMenu().Show();
 }
 
-frmSplash* Workbench::Splash() const {
+StartSplash* Workbench::Splash() const {
   return splash_ && splash_->IsLoaded() ? splash_.get() : nullptr;
 }
 
-TITLE* Workbench::Title() const {
+TitleScreen* Workbench::Title() const {
   return title_ && title_->IsLoaded() ? title_.get() : nullptr;
 }
 
 void Workbench::ShowSplash() {
-  if (!splash_) splash_ = std::make_unique<frmSplash>();
+  if (!splash_) splash_ = std::make_unique<StartSplash>();
   splash_->Show();
 }
 
 void Workbench::CreateTitle() {
-  if (!title_) title_ = std::make_unique<TITLE>(*this);
+  if (!title_) title_ = std::make_unique<TitleScreen>(*this);
   title_->Load();
   title_->DrawTitleBanner();
 }
@@ -83,8 +83,8 @@ void Workbench::CloseStartScreens() {
   if (splash_) splash_->Unload();
 }
 
-frmSplash1& Workbench::ProgressSplash() {
-  if (!progressSplash_) progressSplash_ = std::make_unique<frmSplash1>(state.OfflineDir);
+IdentificationSplash& Workbench::ProgressSplash() {
+  if (!progressSplash_) progressSplash_ = std::make_unique<IdentificationSplash>(state.OfflineDir);
   return *progressSplash_;
 }
 
@@ -153,14 +153,14 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
     while (!state.StartupReady && !state.Ending) {
       Wait(0.5f);
       if (state.AgreementReady && !state.Ending) {
-        TITLE* title = workbench.Title();
+        TitleScreen* title = workbench.Title();
         if (title == nullptr) {
           // The title screen went before it could be shown: nothing is left to accept the
           // agreement with, so the start ends instead of waiting for ever.
           workbench.EndProgram(1);
           break;
         }
-        if (frmSplash* splash = workbench.Splash()) splash->Hide();
+        if (StartSplash* splash = workbench.Splash()) splash->Hide();
         title->Show();
         state.AgreementReady = false;
       }
@@ -170,7 +170,7 @@ StartOutcome Main(Workbench& workbench, const std::vector<std::string>& argument
 
   forms::SetHourglass(true);
   state.PendingView = kNoView;
-  OPTIONS& menu = workbench.MainMenu();
+  MainMenuScreen& menu = workbench.MainMenu();
   if (state.Database.RestartState == kBackFromOnline) {
     // Loaded, with its timer running, but never seen before the online menu opens.
     menu.Load();

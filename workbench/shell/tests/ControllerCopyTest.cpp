@@ -31,9 +31,9 @@ class ControllerCopyTest : public testing::ControllersListTest {
     stdfs::create_directories(backup);
   }
   // The export (or import) face with `from` and `to` typed and the groups ticked.
-  Controll& Face(const std::string& from, const std::string& to, std::vector<int> ticked,
-                 std::int16_t mode = kExportController) {
-    Controll& list = OpenList("DEF", {"DEF"}, mode);
+  ControllersList& Face(const std::string& from, const std::string& to, std::vector<int> ticked,
+                        std::int16_t mode = kExportController) {
+    ControllersList& list = OpenList("DEF", {"DEF"}, mode);
     Type(list.Text1, from);
     Type(list.Text2, to);
     forms::CheckBox* boxes[] = {&list.Check1, &list.Check2, &list.Check3, &list.Check4};
@@ -55,7 +55,7 @@ class ControllerCopyTest : public testing::ControllersListTest {
 };
 
 TEST_F(ControllerCopyTest, TheExportFaceShowsBothFoldersAndTheGroups) {
-  Controll& list = OpenList("DEF", {"DEF"}, kExportController);
+  ControllersList& list = OpenList("DEF", {"DEF"}, kExportController);
   EXPECT_TRUE(list.Frame1.Visible());
   EXPECT_FALSE(list.Frame2.Visible());
   EXPECT_FALSE(list.mnuFile.Enabled());
@@ -87,7 +87,7 @@ TEST_F(ControllerCopyTest, EachGroupCopiesItsFilesUnderTheNewName) {
       {"nothing ticked", {}, {}},
   };
   for (const Case& c : cases) {
-    Controll& list = Face(plant.string(), (backup / "xyz").string(), c.ticked);
+    ControllersList& list = Face(plant.string(), (backup / "xyz").string(), c.ticked);
     Click(list.Okay2);
     EXPECT_EQ(Entries(backup / "XYZ"), c.copied) << c.name;
     for (const std::string& file : c.copied) {
@@ -106,7 +106,7 @@ TEST_F(ControllerCopyTest, EachGroupCopiesItsFilesUnderTheNewName) {
 
 TEST_F(ControllerCopyTest, AnOldLayoutTuningFileIsRenamedAtItsFirstLine) {
   folder.Put("plant/ABC/ABC.tv3", ControllerFileBytes("ABC", "tv3", true));
-  Controll& list = Face(plant.string(), (backup / "XYZ").string(), {1});
+  ControllersList& list = Face(plant.string(), (backup / "XYZ").string(), {1});
   Click(list.Okay2);
   ExpectRenamedCopy(backup / "XYZ/XYZ.tv3", "tv3", true);
 }
@@ -114,7 +114,7 @@ TEST_F(ControllerCopyTest, AnOldLayoutTuningFileIsRenamedAtItsFirstLine) {
 TEST_F(ControllerCopyTest, NamesAreTestedNotThePathsAboveThem) {
   const stdfs::path spaced = folder / "my data/ABC";
   testing::PutControllerFiles(spaced, "ABC", {"tv1"});
-  Controll& list = Face(spaced.string(), (folder / "my backup/xyz").string(), {1});
+  ControllersList& list = Face(spaced.string(), (folder / "my backup/xyz").string(), {1});
   stdfs::create_directories(folder / "my backup");
   Click(list.Okay2);
   EXPECT_EQ(list.Text2.Text(), (folder / "my backup/XYZ").string());
@@ -135,7 +135,7 @@ TEST_F(ControllerCopyTest, ANameThatFailsTheRuleEmptiesItsBox) {
       {"target starting with a digit", plant.string(), (backup / "9XYZ").string(), false},
   };
   for (const Case& c : cases) {
-    Controll& list = Face(c.from, c.to, {1});
+    ControllersList& list = Face(c.from, c.to, {1});
     env.dialogs.ExpectMessage(Msg(InvalidControllerNameText, ui::Icon::None));
     Click(list.Okay2);
     EXPECT_EQ(list.Text1.Text().empty(), c.sourceFails) << c.name;
@@ -157,7 +157,7 @@ TEST_F(ControllerCopyTest, ATargetInsideTheOnlineFolderIsRefused) {
       "../home/torveon/XYZ",  // from the offline folder
   };
   for (const std::string& target : targets) {
-    Controll& list = Face(plant.string(), target, {1, 2, 3, 4});
+    ControllersList& list = Face(plant.string(), target, {1, 2, 3, 4});
     env.dialogs.ExpectMessage(Msg(CopyToOnlineRefusedText, ui::Icon::Stop));
     Click(list.Okay2);
     EXPECT_TRUE(env.dialogs.AllAnswered()) << target;
@@ -169,7 +169,7 @@ TEST_F(ControllerCopyTest, ATargetInsideTheOnlineFolderIsRefused) {
 
 TEST_F(ControllerCopyTest, PickingAFolderInsideTheOnlineFolderKeepsTheTarget) {
   stdfs::create_directories(online / "ABC");
-  Controll& list = OpenList("DEF", {"DEF"}, kExportController);
+  ControllersList& list = OpenList("DEF", {"DEF"}, kExportController);
   list.Dir2.SetPath(backup);
   EXPECT_EQ(list.Text2.Text(), backup.string());
   env.dialogs.ExpectMessage(Msg(CopyToOnlineRefusedText, ui::Icon::Stop));
@@ -180,7 +180,7 @@ TEST_F(ControllerCopyTest, PickingAFolderInsideTheOnlineFolderKeepsTheTarget) {
 TEST_F(ControllerCopyTest, AnExistingTargetIsUpdatedOnlyAfterYes) {
   folder.Put("backup/XYZ/XYZ.tv1", "old");
   for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
-    Controll& list = Face(plant.string(), (backup / "XYZ").string(), {1});
+    ControllersList& list = Face(plant.string(), (backup / "XYZ").string(), {1});
     env.dialogs.ExpectMessage(
         Msg((backup / "XYZ").string() +
                 " Controller Directory Exists - Continue With Update of Files",
@@ -194,7 +194,7 @@ TEST_F(ControllerCopyTest, AnExistingTargetIsUpdatedOnlyAfterYes) {
 }
 
 TEST_F(ControllerCopyTest, AMissingParentFolderStopsBeforeAnyCopy) {
-  Controll& list = Face(plant.string(), (folder / "nowhere/XYZ").string(), {1});
+  ControllersList& list = Face(plant.string(), (folder / "nowhere/XYZ").string(), {1});
   env.dialogs.ExpectMessage(Msg("Unable To Make Directory - " + (folder / "nowhere/XYZ").string(),
                                 ui::Icon::Exclamation));
   Click(list.Okay2);
@@ -217,7 +217,7 @@ TEST_F(ControllerCopyTest, AFailedCopyStopsExceptAmongTheSolutionFiles) {
   for (const Case& c : cases) {
     stdfs::create_directories(backup / "XYZ/XYZ.tv2");
     stdfs::create_directories(backup / "XYZ/XYZ.tv8");
-    Controll& list = Face(plant.string(), (backup / "XYZ").string(), c.ticked);
+    ControllersList& list = Face(plant.string(), (backup / "XYZ").string(), c.ticked);
     env.dialogs.ExpectMessageText(exists, ui::Answer::Yes);
     env.dialogs.ExpectMessage(Msg(common::CopyPermissionText, ui::Icon::Stop));
     Click(list.Okay2);
@@ -241,7 +241,7 @@ TEST_F(ControllerCopyTest, ATargetInTheOfflineFolderOrTheImportFaceRegistersTheC
       {"import elsewhere", kImportController, backup / "XYZ", true},
   };
   for (const Case& c : cases) {
-    Controll& list = Face(plant.string(), c.target.string(), {1}, c.mode);
+    ControllersList& list = Face(plant.string(), c.target.string(), {1}, c.mode);
     if (c.folderMessage) {
       env.dialogs.ExpectMessage(
           Msg((offline / "XYZ").string() + " Directory Created", ui::Icon::Information));
@@ -278,7 +278,8 @@ TEST_F(ControllerCopyTest, AnImportWhoseNameLineCannotBePatchedIsReportedAndNotR
   };
   for (const Case& c : cases) {
     folder.Put("plant/ABC/" + c.file, c.bytes);
-    Controll& list = Face(plant.string(), (offline / "XYZ").string(), {c.group}, kImportController);
+    ControllersList& list =
+        Face(plant.string(), (offline / "XYZ").string(), {c.group}, kImportController);
     const stdfs::path copy = offline / "XYZ" / ("XYZ" + stdfs::path(c.file).extension().string());
     env.dialogs.ExpectMessage(Msg("Error # 75\r\nError Description: No controller name line in " +
                                       copy.string() + "\r\nError Location: " + PatchFailureContext +
@@ -295,7 +296,7 @@ TEST_F(ControllerCopyTest, AnImportWhoseNameLineCannotBePatchedIsReportedAndNotR
 }
 
 TEST_F(ControllerCopyTest, ExportOfAnAlreadyListedNameIntoTheOfflineFolderAddsNothing) {
-  Controll& list = Face(plant.string(), (offline / "DEF").string(), {2});
+  ControllersList& list = Face(plant.string(), (offline / "DEF").string(), {2});
   env.dialogs.ExpectMessageText(
       (offline / "DEF").string() + " Controller Directory Exists - Continue With Update of Files",
       ui::Answer::Yes);

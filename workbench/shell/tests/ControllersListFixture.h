@@ -8,8 +8,8 @@
 #include "ScreenTestHelpers.h"
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
-#include "torve/workbench/Controll.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/ControllersList.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::workbench::testing {
 
@@ -17,13 +17,13 @@ class ControllersListTest : public WorkbenchTest {
  protected:
   // The main menu of a workbench whose database names `active` and lists `listed`, then the
   // controllers list opened from it in `mode`.
-  Controll& OpenList(const std::string& active, const std::vector<std::string>& listed,
-                     std::int16_t mode = kSelectController) {
+  ControllersList& OpenList(const std::string& active, const std::vector<std::string>& listed,
+                            std::int16_t mode = kSelectController) {
     PutDatabase(0, active, listed);
     workbench->state.OfflineDir = offline;
     workbench->state.OnlineDir = online;
     std::filesystem::create_directories(online);
-    OPTIONS& menu = workbench->MainMenu();
+    MainMenuScreen& menu = workbench->MainMenu();
     menu.Show();
     if (mode == kExportController) {
       forms::testing::ChooseMenu(menu.mnuEXPORT);
@@ -32,16 +32,16 @@ class ControllersListTest : public WorkbenchTest {
     } else {
       forms::testing::Click(menu.CmdCntlName);
     }
-    auto* list = dynamic_cast<Controll*>(forms::FindLoadedForm(ControllersCaption));
+    auto* list = dynamic_cast<ControllersList*>(forms::FindLoadedForm(ControllersCaption));
     if (list == nullptr) throw std::logic_error("the controllers list did not open");
     return *list;
   }
-  std::vector<std::string> Shown(const Controll& list) const {
+  std::vector<std::string> Shown(const ControllersList& list) const {
     std::vector<std::string> names;
     for (int k = 0; k < list.Names.ListCount(); ++k) names.push_back(list.Names.List(k));
     return names;
   }
-  int Position(const Controll& list, const std::string& name) const {
+  int Position(const ControllersList& list, const std::string& name) const {
     for (int k = 0; k < list.Names.ListCount(); ++k) {
       if (list.Names.List(k) == name) return k;
     }

@@ -9,9 +9,9 @@
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/OnlineQueue.h"
-#include "torve/workbench/Controll.h"
 #include "torve/workbench/ControllerNameRule.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/ControllersList.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::workbench {
 namespace {
@@ -28,7 +28,7 @@ using testing::Msg;
 const ui::Message kInvalidName = Msg(InvalidControllerNameText, ui::Icon::None);
 
 TEST_F(ControllersListTest, OpensOnTheListSortedWithTheActiveController) {
-  Controll& list = OpenList("DEF", {"GHI", "ABC", "DEF"});
+  ControllersList& list = OpenList("DEF", {"GHI", "ABC", "DEF"});
   EXPECT_TRUE(list.Visible());
   EXPECT_EQ(list.Caption(), ControllersCaption);
   EXPECT_TRUE(list.Frame2.Visible());
@@ -61,7 +61,7 @@ TEST_F(ControllersListTest, NewAddTakesANameThatPassesTheRule) {
       {"cancel", std::nullopt, "", false},
   };
   for (const Case& c : cases) {
-    Controll& list = OpenList("DEF", {"DEF"});
+    ControllersList& list = OpenList("DEF", {"DEF"});
     env.dialogs.ExpectInput("ENTER NEW CONTROLLER NAME", c.answer);
     if (c.ruleMessage) env.dialogs.ExpectMessage(kInvalidName);
     if (!c.added.empty()) {
@@ -93,7 +93,7 @@ TEST_F(ControllersListTest, NewAddRespectsTheSizeOfTheDatabase) {
   for (int listed : {59, 60}) {
     std::vector<std::string> names;
     for (int k = 1; k <= listed; ++k) names.push_back("C" + std::to_string(k));
-    Controll& list = OpenList("C1", names);
+    ControllersList& list = OpenList("C1", names);
     if (listed == 60) {
       env.dialogs.ExpectMessage(Msg(std::string("MAXIMUM CONTROLLER DATABASE SIZE WILL BE "
                                                 "EXCEEDED.\r\nDelete some old controller files"),
@@ -111,7 +111,7 @@ TEST_F(ControllersListTest, NewAddRespectsTheSizeOfTheDatabase) {
 }
 
 TEST_F(ControllersListTest, NewAddRefusesADuplicateAndAddsBesideAnExistingFolder) {
-  Controll& list = OpenList("DEF", {"ABC", "DEF"});
+  ControllersList& list = OpenList("DEF", {"ABC", "DEF"});
   env.dialogs.ExpectInput("ENTER NEW CONTROLLER NAME", "abc");
   env.dialogs.ExpectMessage(Msg("DUPLICATE CONTROLLER NAME", ui::Icon::Exclamation));
   Click(list.NewName);
@@ -130,28 +130,28 @@ TEST_F(ControllersListTest, NewAddRefusesADuplicateAndAddsBesideAnExistingFolder
 TEST_F(ControllersListTest, SelectDoubleClickAndCancelCloseTheListBackToTheMenu) {
   struct Case {
     const char* name;
-    std::function<void(Controll&)> act;
+    std::function<void(ControllersList&)> act;
     std::string active;
   };
   const std::vector<Case> cases = {
       {"SELECT",
-       [this](Controll& l) {
+       [this](ControllersList& l) {
          Select(l.Names, Position(l, "GHI"));
          Click(l.SelectName);
        },
        "GHI     "},
       {"Select/Exit",
-       [this](Controll& l) {
+       [this](ControllersList& l) {
          Select(l.Names, Position(l, "ABC"));
          ChooseMenu(l.mnuSelect);
        },
        "ABC     "},
-      {"double click", [this](Controll& l) { DblClickEntry(l.Names, Position(l, "GHI")); },
+      {"double click", [this](ControllersList& l) { DblClickEntry(l.Names, Position(l, "GHI")); },
        "GHI     "},
-      {"Cancel/Exit", [](Controll& l) { ChooseMenu(l.mnuCancel); }, "DEF     "},
+      {"Cancel/Exit", [](ControllersList& l) { ChooseMenu(l.mnuCancel); }, "DEF     "},
   };
   for (const Case& c : cases) {
-    Controll& list = OpenList("DEF", {"ABC", "DEF", "GHI"});
+    ControllersList& list = OpenList("DEF", {"ABC", "DEF", "GHI"});
     c.act(list);
     EXPECT_FALSE(list.IsLoaded()) << c.name;
     EXPECT_TRUE(workbench->MainMenu().Visible()) << c.name;
@@ -163,7 +163,7 @@ TEST_F(ControllersListTest, SelectDoubleClickAndCancelCloseTheListBackToTheMenu)
 }
 
 TEST_F(ControllersListTest, SelectWithoutAChoiceKeepsTheListOpen) {
-  Controll& list = OpenList("DEF", {"ABC", "DEF"});
+  ControllersList& list = OpenList("DEF", {"ABC", "DEF"});
   env.dialogs.ExpectMessage(Msg("Select Controller Name OR CANCEL", ui::Icon::Exclamation));
   Click(list.SelectName);
   EXPECT_TRUE(list.Visible());
@@ -173,7 +173,7 @@ TEST_F(ControllersListTest, SelectWithoutAChoiceKeepsTheListOpen) {
 }
 
 TEST_F(ControllersListTest, WizardClosesTheListAndTheMenuStartsTheWizard) {
-  Controll& list = OpenList("", {"ABC"});
+  ControllersList& list = OpenList("", {"ABC"});
   Click(list.Wizard1);
   EXPECT_FALSE(list.IsLoaded());
   EXPECT_EQ(workbench->state.PendingView, kWizardView);
@@ -184,7 +184,7 @@ TEST_F(ControllersListTest, WizardClosesTheListAndTheMenuStartsTheWizard) {
 }
 
 TEST_F(ControllersListTest, HelpTopicFollowsTheFace) {
-  Controll& list = OpenList("", {"ABC"});
+  ControllersList& list = OpenList("", {"ABC"});
   ChooseMenu(list.mnuHelp);
   Click(list.Export);
   ChooseMenu(list.mnuHelp);
@@ -221,7 +221,7 @@ class ControllerDeletion : public ControllersListTest {
 };
 
 TEST_F(ControllerDeletion, YesThenNoKeepsTheOnlineFolderAndTheQueue) {
-  Controll& list = OpenList("ABC", {"ABC", "DEF"});
+  ControllersList& list = OpenList("ABC", {"ABC", "DEF"});
   Select(list.Names, Position(list, "ABC"));
   AnswerDeletion("ABC", ui::Answer::Yes, ui::Answer::No);
   Click(list.DelName);
@@ -235,7 +235,7 @@ TEST_F(ControllerDeletion, YesThenNoKeepsTheOnlineFolderAndTheQueue) {
 }
 
 TEST_F(ControllerDeletion, YesThenYesDropsTheQueueEntryAndMovesTheLaterOnesUp) {
-  Controll& list = OpenList("DEF", {"ABC", "DEF"});
+  ControllersList& list = OpenList("DEF", {"ABC", "DEF"});
   Select(list.Names, Position(list, "ABC"));
   AnswerDeletion("ABC", ui::Answer::Yes, ui::Answer::Yes);
   Click(list.DelName);
@@ -248,7 +248,7 @@ TEST_F(ControllerDeletion, YesThenYesDropsTheQueueEntryAndMovesTheLaterOnesUp) {
 }
 
 TEST_F(ControllerDeletion, NoToTheFirstQuestionChangesNothing) {
-  Controll& list = OpenList("ABC", {"ABC", "DEF"});
+  ControllersList& list = OpenList("ABC", {"ABC", "DEF"});
   Select(list.Names, Position(list, "ABC"));
   AnswerDeletion("ABC", ui::Answer::No);
   Click(list.DelName);
@@ -261,7 +261,7 @@ TEST_F(ControllerDeletion, NamesThatLeaveTheirFolderDeleteNothing) {
   folder.Put("keep.txt", "kept");
   folder.Put("home/keep.txt", "kept");
   for (const char* name : {"..", "../.."}) {
-    Controll& list = OpenList("", {name, "ABC"});
+    ControllersList& list = OpenList("", {name, "ABC"});
     Select(list.Names, Position(list, name));
     AnswerDeletion(name, ui::Answer::Yes, ui::Answer::Yes);
     Click(list.DelName);
@@ -279,7 +279,7 @@ TEST_F(ControllerDeletion, NamesThatLeaveTheirFolderDeleteNothing) {
 TEST_F(ControllerDeletion, ALinkToAnOutsideFileLeavesThatFile) {
   folder.Put("outside/data.tv4", "outside");
   stdfs::create_symlink(folder / "outside/data.tv4", offline / "ABC/ABC.tv4");
-  Controll& list = OpenList("", {"ABC"});
+  ControllersList& list = OpenList("", {"ABC"});
   Select(list.Names, Position(list, "ABC"));
   AnswerDeletion("ABC", ui::Answer::Yes, ui::Answer::No);
   Click(list.DelName);
@@ -297,7 +297,7 @@ TEST_F(ControllerDeletion, AControllerARunningOnlineProgramServesIsRefused) {
     bool refused;
   };
   for (const Case& c : {Case{"ABC", true}, Case{"GHI", true}, Case{"XYZ", false}}) {
-    Controll& list = OpenList("", {"ABC", "GHI", "XYZ"});
+    ControllersList& list = OpenList("", {"ABC", "GHI", "XYZ"});
     Select(list.Names, Position(list, c.name));
     if (c.refused) {
       env.dialogs.ExpectMessage(

@@ -10,8 +10,8 @@
 #include "torve/common/Messages.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/TabOrder.h"
-#include "torve/workbench/OPTIONS.h"
-#include "torve/workbench/frmSplash1.h"
+#include "torve/workbench/IdentificationSplash.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::workbench {
 namespace {
@@ -25,12 +25,12 @@ const ui::Message kChooseFirst{common::WorkbenchTitle, ChooseControllerFirstText
 class MainMenuTest : public testing::WorkbenchTest {
  protected:
   // The main menu of a workbench in `offline` whose database names `active`.
-  OPTIONS& OpenMenu(const std::string& active) {
+  MainMenuScreen& OpenMenu(const std::string& active) {
     PutDatabase(0, active,
                 active.empty() ? std::vector<std::string>{} : std::vector<std::string>{active});
     workbench->state.OfflineDir = offline;
     workbench->state.OnlineDir = online;
-    OPTIONS& menu = workbench->MainMenu();
+    MainMenuScreen& menu = workbench->MainMenu();
     menu.Show();
     return menu;
   }
@@ -49,7 +49,7 @@ class MainMenuTest : public testing::WorkbenchTest {
 
 // Tab goes through every entry's button as the diagram reads, the disabled wizard left out.
 TEST_F(MainMenuTest, TabReachesEveryButtonInReadingOrder) {
-  OPTIONS& menu = OpenMenu("ABC");
+  MainMenuScreen& menu = OpenMenu("ABC");
   const std::vector<std::string> order = forms::testing::ReadingOrder(menu);
   EXPECT_EQ(order, (std::vector<std::string>{"CmdCntlName", "CmdGoals", "CmdIdentify", "CmdModels",
                                              "CmdSimul", "CmdQuickView", "CmdOnline"}));
@@ -59,26 +59,26 @@ TEST_F(MainMenuTest, TabReachesEveryButtonInReadingOrder) {
 TEST_F(MainMenuTest, EachEntryOpensItsViewAndHidesTheMenu) {
   struct Case {
     const char* name;
-    std::function<forms::Control&(OPTIONS&)> control;
+    std::function<forms::Control&(MainMenuScreen&)> control;
     int view;
   };
   const std::vector<Case> cases = {
-      {"ImgCntlName", [](OPTIONS& m) -> forms::Control& { return m.ImgCntlName; }, 7},
-      {"CmdCntlName", [](OPTIONS& m) -> forms::Control& { return m.CmdCntlName; }, 7},
-      {"ImgGoals", [](OPTIONS& m) -> forms::Control& { return m.ImgGoals; }, 1},
-      {"CmdGoals", [](OPTIONS& m) -> forms::Control& { return m.CmdGoals; }, 1},
-      {"ImgTuning", [](OPTIONS& m) -> forms::Control& { return m.ImgTuning; }, 3},
-      {"ImgSimul", [](OPTIONS& m) -> forms::Control& { return m.ImgSimul; }, 5},
-      {"CmdSimul", [](OPTIONS& m) -> forms::Control& { return m.CmdSimul; }, 5},
-      {"ImgModels", [](OPTIONS& m) -> forms::Control& { return m.ImgModels; }, 2},
-      {"CmdModels", [](OPTIONS& m) -> forms::Control& { return m.CmdModels; }, 2},
-      {"ImgOnline", [](OPTIONS& m) -> forms::Control& { return m.ImgOnline; }, 8},
-      {"CmdOnline", [](OPTIONS& m) -> forms::Control& { return m.CmdOnline; }, 8},
-      {"CmdQuickView", [](OPTIONS& m) -> forms::Control& { return m.CmdQuickView; }, 10},
+      {"ImgCntlName", [](MainMenuScreen& m) -> forms::Control& { return m.ImgCntlName; }, 7},
+      {"CmdCntlName", [](MainMenuScreen& m) -> forms::Control& { return m.CmdCntlName; }, 7},
+      {"ImgGoals", [](MainMenuScreen& m) -> forms::Control& { return m.ImgGoals; }, 1},
+      {"CmdGoals", [](MainMenuScreen& m) -> forms::Control& { return m.CmdGoals; }, 1},
+      {"ImgTuning", [](MainMenuScreen& m) -> forms::Control& { return m.ImgTuning; }, 3},
+      {"ImgSimul", [](MainMenuScreen& m) -> forms::Control& { return m.ImgSimul; }, 5},
+      {"CmdSimul", [](MainMenuScreen& m) -> forms::Control& { return m.CmdSimul; }, 5},
+      {"ImgModels", [](MainMenuScreen& m) -> forms::Control& { return m.ImgModels; }, 2},
+      {"CmdModels", [](MainMenuScreen& m) -> forms::Control& { return m.CmdModels; }, 2},
+      {"ImgOnline", [](MainMenuScreen& m) -> forms::Control& { return m.ImgOnline; }, 8},
+      {"CmdOnline", [](MainMenuScreen& m) -> forms::Control& { return m.CmdOnline; }, 8},
+      {"CmdQuickView", [](MainMenuScreen& m) -> forms::Control& { return m.CmdQuickView; }, 10},
   };
   for (const Case& c : cases) {
     RecordViews();
-    OPTIONS& menu = OpenMenu("SHELL");
+    MainMenuScreen& menu = OpenMenu("SHELL");
     workbench->state.PendingView = kResultsView;  // every entry clears it before it opens
     Click(c.control(menu));
     EXPECT_EQ(opened, std::vector<int>{c.view}) << c.name;
@@ -94,15 +94,15 @@ TEST_F(MainMenuTest, EachEntryOpensItsViewAndHidesTheMenu) {
 TEST_F(MainMenuTest, TheControllersListOpensInTheModeOfItsEntry) {
   struct Case {
     const char* name;
-    std::function<void(OPTIONS&)> choose;
+    std::function<void(MainMenuScreen&)> choose;
     int mode;
   };
   const std::vector<Case> cases = {
-      {"Controller Name", [](OPTIONS& m) { Click(m.CmdCntlName); }, kSelectController},
-      {"Export", [](OPTIONS& m) { ChooseMenu(m.mnuEXPORT); }, kExportController},
-      {"Import", [](OPTIONS& m) { ChooseMenu(m.mnuIMPORT); }, kImportController},
+      {"Controller Name", [](MainMenuScreen& m) { Click(m.CmdCntlName); }, kSelectController},
+      {"Export", [](MainMenuScreen& m) { ChooseMenu(m.mnuEXPORT); }, kExportController},
+      {"Import", [](MainMenuScreen& m) { ChooseMenu(m.mnuIMPORT); }, kImportController},
       {"view 7 from a screen",
-       [this](OPTIONS&) {
+       [this](MainMenuScreen&) {
          workbench->state.PendingView = kControllersView;
          Tick();
        },
@@ -110,7 +110,7 @@ TEST_F(MainMenuTest, TheControllersListOpensInTheModeOfItsEntry) {
   };
   for (const Case& c : cases) {
     RecordViews();
-    OPTIONS& menu = OpenMenu("");  // no controller needed
+    MainMenuScreen& menu = OpenMenu("");  // no controller needed
     workbench->state.ControllerListMode = 9;
     c.choose(menu);
     EXPECT_EQ(opened, std::vector<int>{kControllersView}) << c.name;
@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, TheControllersListOpensInTheModeOfItsEntry) {
 
 TEST_F(MainMenuTest, WithoutAControllerAViewIsRefusedOnce) {
   RecordViews();
-  OPTIONS& menu = OpenMenu("");
+  MainMenuScreen& menu = OpenMenu("");
   for (int code : {1, 2, 3, 4, 5, 6, 8}) {
     workbench->state.PendingView = static_cast<std::int16_t>(code);
     env.dialogs.ExpectMessage(kChooseFirst);
@@ -142,7 +142,7 @@ TEST_F(MainMenuTest, WithoutAControllerAViewIsRefusedOnce) {
 }
 
 TEST_F(MainMenuTest, AViewWithoutAScreenOpensNothing) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   // Codes whose screens are not registered yet.
   for (int code : {12, -3}) {
     workbench->state.PendingView = static_cast<std::int16_t>(code);
@@ -168,7 +168,7 @@ TEST_F(MainMenuTest, ANewActiveControllerIsWrittenWithinOneTick) {
 
 TEST_F(MainMenuTest, IdentificationShowsTheProgressSplashFirst) {
   RecordViews();
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   bool splashOpenWhenShown = false;
   workbench->views.Register(kIdentificationView, [&] {
     opened.push_back(kIdentificationView);
@@ -194,7 +194,7 @@ TEST_F(MainMenuTest, IdentificationShowsTheProgressSplashFirst) {
 }
 
 TEST_F(MainMenuTest, TheWizardStartsWithItsFiveFieldsAndTheWorkbenchEnds) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   EXPECT_FALSE(menu.CmdWizard.Enabled());
   EXPECT_FALSE(menu.ImgWizard.Enabled());
   workbench->state.PendingView = kWizardView;
@@ -210,7 +210,7 @@ TEST_F(MainMenuTest, TheWizardStartsWithItsFiveFieldsAndTheWorkbenchEnds) {
 }
 
 TEST_F(MainMenuTest, AWizardThatCannotStartIsReportedAndTheWorkbenchStays) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   Tick();
   const std::string before = folder.Get("torve/torvedbs.tvx");
   const std::string wizard = (folder / "bin/torvewiz").string();
@@ -230,7 +230,7 @@ TEST_F(MainMenuTest, AWizardThatCannotStartIsReportedAndTheWorkbenchStays) {
 }
 
 TEST_F(MainMenuTest, HelpEntriesOpenTheirTopics) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   const std::vector<std::pair<forms::Menu*, int>> entries = {{&menu.mnuHLPINDEX, 1},
                                                              {&menu.mnuCONCEPTS, 5},
                                                              {&menu.mnuGlossary, 11},
@@ -255,7 +255,7 @@ TEST_F(MainMenuTest, ADamagedTagFileIsNamedAndTheMenuComesBack) {
   const Case cases[] = {{"garbage", "\x01\x7f garbage \xff\r\n"},
                         {"another controller's file", "\"OTHER   \"\r\n\"date\"\r\n"}};
   for (const Case& c : cases) {
-    OPTIONS& menu = OpenMenu("SHELL");
+    MainMenuScreen& menu = OpenMenu("SHELL");
     folder.Put("torve/SHELL/SHELL.TV1", c.bytes);
     env.dialogs.ExpectMessage({common::WorkbenchTitle,
                                "CONTROLLER Name Does Not Match Controller Name in File " +
@@ -270,14 +270,14 @@ TEST_F(MainMenuTest, ADamagedTagFileIsNamedAndTheMenuComesBack) {
 }
 
 TEST_F(MainMenuTest, AboutNamesTheProgramAndItsVersion) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   env.dialogs.ExpectMessage({common::WorkbenchTitle, std::string("torve: V") + ProductVersion,
                              ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(menu.mnuAbout);
 }
 
 TEST_F(MainMenuTest, SystemInfoTogglesItsPage) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   ChooseMenu(menu.mnuSysInfo);
   ASSERT_TRUE(menu.fraSysInfo.Visible());
   EXPECT_EQ(menu.txtSysInfo.Count(), 14);
@@ -301,14 +301,14 @@ TEST_F(MainMenuTest, SystemInfoTogglesItsPage) {
 // The page is dismissed as a box is: by its close button, or by Esc wherever its focus is.
 struct SysInfoDismissal {
   const char* name;
-  std::function<void(OPTIONS&)> dismiss;
+  std::function<void(MainMenuScreen&)> dismiss;
 };
 
 class SystemInfoDismissal : public MainMenuTest,
                             public ::testing::WithParamInterface<SysInfoDismissal> {};
 
 TEST_P(SystemInfoDismissal, HidesThePageUntilItIsChosenAgain) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   ChooseMenu(menu.mnuSysInfo);
   ASSERT_TRUE(menu.fraSysInfo.Visible());
   GetParam().dismiss(menu);
@@ -322,18 +322,18 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, SystemInfoDismissal,
     ::testing::Values(
         SysInfoDismissal{"CloseButton",
-                         [](OPTIONS& menu) { forms::testing::Click(menu.cmdSysInfoClose); }},
-        SysInfoDismissal{"Escape",
-                         [](OPTIONS& menu) { forms::testing::Key(menu, forms::key::Escape); }},
+                         [](MainMenuScreen& menu) { forms::testing::Click(menu.cmdSysInfoClose); }},
+        SysInfoDismissal{
+            "Escape", [](MainMenuScreen& menu) { forms::testing::Key(menu, forms::key::Escape); }},
         SysInfoDismissal{"EscapeInAValue",
-                         [](OPTIONS& menu) {
+                         [](MainMenuScreen& menu) {
                            forms::testing::Click(menu.txtSysInfo[3]);
                            forms::testing::Key(menu, forms::key::Escape);
                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenuTest, ExitWritesTheDatabaseAndEndsTheProgram) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   workbench->state.Database.ControllerNames[0] = "PU01    ";
   ChooseMenu(menu.mnuExit);
   EXPECT_EQ(env.program.exitCode, 0);
@@ -341,7 +341,7 @@ TEST_F(MainMenuTest, ExitWritesTheDatabaseAndEndsTheProgram) {
 }
 
 TEST_F(MainMenuTest, PrintScreenPrintsTheMenuOnce) {
-  OPTIONS& menu = OpenMenu("SHELL");
+  MainMenuScreen& menu = OpenMenu("SHELL");
   ChooseMenu(menu.mnuPrintScreen);
   EXPECT_EQ(env.printing.printed, std::vector<std::string>{MainMenuCaption});
   EXPECT_FALSE(forms::IsHourglass());

@@ -7,8 +7,8 @@
 #include "WorkbenchFixture.h"
 #include "torve/common/Messages.h"
 #include "torve/forms/testing/TabOrder.h"
-#include "torve/workbench/OPTIONS.h"
-#include "torve/workbench/Online1.h"
+#include "torve/workbench/MainMenuScreen.h"
+#include "torve/workbench/OnlineMenu.h"
 
 namespace torve::workbench {
 namespace {
@@ -27,14 +27,14 @@ class OnlineMenuTest : public testing::WorkbenchTest {
     stdfs::create_directories(online);
   }
   // The online menu opened from the main menu with ABC active, 2026/05/07 09:05:03.
-  Online1& OpenMenu() {
+  OnlineMenu& OpenMenu() {
     PutDatabase(0, "ABC", {"ABC", "DEF"});
     workbench->state.OfflineDir = offline;
     workbench->state.OnlineDir = online;
-    OPTIONS& menu = workbench->MainMenu();
+    MainMenuScreen& menu = workbench->MainMenu();
     menu.Show();
     Click(menu.CmdOnline);
-    auto* online1 = dynamic_cast<Online1*>(forms::FindLoadedForm(OnlineMenuCaption));
+    auto* online1 = dynamic_cast<OnlineMenu*>(forms::FindLoadedForm(OnlineMenuCaption));
     if (online1 == nullptr) throw std::logic_error("the online menu did not open");
     return *online1;
   }
@@ -67,7 +67,7 @@ class OnlineMenuTest : public testing::WorkbenchTest {
 
 TEST_F(OnlineMenuTest, ShowsTheClockWithTheControllerAndKeepsItGoing) {
   env.clock.SetNow(ui::WallTime{} + std::chrono::seconds(1778144703));  // 2026/05/07 09:05:03
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   EXPECT_EQ(menu.Caption(), OnlineMenuCaption);
   EXPECT_EQ(menu.Frame1.Caption(), "2026/05/07 09:05:03 - ABC     ");
   EXPECT_EQ(menu.OFF_ON.Caption(), "X'fer OFFLINE Files To ONLINE");
@@ -90,14 +90,14 @@ TEST_F(OnlineMenuTest, ShowsTheClockWithTheControllerAndKeepsItGoing) {
 }
 
 TEST_F(OnlineMenuTest, TabReachesEveryButtonFromTheTop) {
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   const std::vector<std::string> order = forms::testing::ReadingOrder(menu);
   EXPECT_EQ(order, (std::vector<std::string>{"OFF_ON", "ON_OFF", "online", "WBoot"}));
   EXPECT_EQ(forms::testing::TabWalk(menu), order);
 }
 
 TEST_F(OnlineMenuTest, TransferToOnlineCopiesTheFilesTheOnlineProgramRunsOn) {
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   AnswerTransferToOnline({ui::Answer::Yes});
   env.dialogs.ExpectMessage(
       Msg((online / "ABC").string() + " Directory Created", ui::Icon::Information));
@@ -124,7 +124,7 @@ TEST_F(OnlineMenuTest, AnExistingOnlineFolderIsOverwrittenOnlyAfterTwoYes) {
   };
   for (const Case& c : cases) {
     testing::PutControllerFiles(online / "ABC", "ABC", {"tv8", "tvs", "tvf"});
-    Online1& menu = OpenMenu();
+    OnlineMenu& menu = OpenMenu();
     AnswerTransferToOnline(c.answers);
     Click(menu.OFF_ON);
     EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -142,7 +142,7 @@ TEST_F(OnlineMenuTest, AnExistingOnlineFolderIsOverwrittenOnlyAfterTwoYes) {
 TEST_F(OnlineMenuTest, AMissingTuningFileStopsBeforeTheStepResponsesAndTheDeletions) {
   stdfs::remove(offline / "ABC/ABC.tv3");
   testing::PutControllerFiles(online / "ABC", "ABC", {"tv8"});
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   AnswerTransferToOnline({ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes});
   env.dialogs.ExpectMessage(Msg(std::string(common::CopyBadNamesPrefix) +
                                     (offline / "ABC/ABC.tv3").string() + " & " +
@@ -158,7 +158,7 @@ TEST_F(OnlineMenuTest, TransferBackCreatesTheOfflineFolderAndBringsEveryControll
   testing::PutControllerFiles(online / "ABC", "ABC", {"tv1", "tv4", "tvf", "tw1", "tbk", "tip"});
   folder.Put("home/torveon/ABC/ABC.log", "not a controller file");
   folder.Put("home/torveon/ABC/T101.tet", "another tag's data");
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   env.dialogs.ExpectMessage(
       Msg("Transfer ONLINE Files To OFFLINE", ui::Icon::None, ui::Buttons::YesNo), ui::Answer::Yes);
   env.dialogs.ExpectMessage(
@@ -200,7 +200,7 @@ TEST_F(OnlineStartTest, StartsTheOnlineProgramAndHandsOver) {
   };
   for (const Case& c : cases) {
     PutQueue(QueueOf(2));
-    Online1& menu = OpenMenu();
+    OnlineMenu& menu = OpenMenu();
     if (c.warmBoot) Click(menu.WBoot);
     EXPECT_EQ(workbench->state.WarmBootFlag, c.warmBoot ? 1 : 0) << c.name;
     Click(menu.online);
@@ -233,7 +233,7 @@ TEST_F(OnlineStartTest, AQueuedControllerKeepsTheQueueLengthAndOrder) {
   PutQueue(
       "4\r\n\"DEF     \"\r\n\"C1      \",0,10,0,60\r\n\"ABC     \",1,35,0,120\r\n"
       "\"C2      \",1,10,0,30\r\n");
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   Click(menu.online);
   EXPECT_EQ(Queue(),
             "4\r\n\"ABC     \"\r\n\"C1      \",0,10,0,60\r\n\"ABC     \",-1,0,1,120\r\n"
@@ -243,14 +243,14 @@ TEST_F(OnlineStartTest, AQueuedControllerKeepsTheQueueLengthAndOrder) {
 
 TEST_F(OnlineStartTest, TheOnlineProgramTakesNoMoreThanFiftyControllers) {
   PutQueue(QueueOf(49));
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   Click(menu.online);
   EXPECT_EQ(OnlyLaunch().argv[0], OnlineProgram());
   NewRun();
 
   env.launcher.launches.clear();
   PutQueue(QueueOf(50));
-  Online1& full = OpenMenu();
+  OnlineMenu& full = OpenMenu();
   env.dialogs.ExpectMessage(
       Msg("Online Queue Size Will Be Exceeded\r\nCannot Add ABC      To Online",
           ui::Icon::Exclamation));
@@ -266,7 +266,7 @@ TEST_F(OnlineStartTest, TheOnlineProgramTakesNoMoreThanFiftyControllers) {
 TEST_F(OnlineStartTest, AnOnlineProgramRunningTheControllerIsNotStartedAgain) {
   env.instances.held.insert("TORVEON - ABC");
   PutQueue(QueueOf(1));
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   Click(menu.WBoot);
   env.dialogs.ExpectMessage(
       Msg("TORVE Online Controller ABC Already Running\r\n"
@@ -285,7 +285,7 @@ TEST_F(OnlineStartTest, ALaunchThatFailsEndsTheWorkbenchWithoutAHandOverCode) {
   PutQueue(QueueOf(1));
   folder.Put("torve/libtorvelnk.so", "link library");
   env.launcher.missing.insert(OnlineProgram());
-  Online1& menu = OpenMenu();
+  OnlineMenu& menu = OpenMenu();
   env.dialogs.ExpectMessage(
       Msg("cannot start " + OnlineProgram() + ", Error Num: .53", ui::Icon::Stop));
   Click(menu.online);

@@ -6,9 +6,9 @@
 #include "TestFiles.h"
 #include "torve/ProductVersion.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/ShellState.h"
-#include "torve/workbench/frmSplash.h"
-#include "torve/workbench/frmSplash1.h"
+#include "torve/workbench/StartSplash.h"
 
 namespace torve::workbench {
 namespace {
@@ -44,7 +44,7 @@ TEST(SplashTrend, WildFirstHalfAndNearlyFlatSecondHalf) {
 
 TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
   TestEnvironment env;
-  frmSplash splash;
+  StartSplash splash;
   splash.Show();
   EXPECT_FALSE(splash.lblProductName.Visible());
   EXPECT_FALSE(splash.Image1.Visible());
@@ -74,10 +74,10 @@ TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
 // Every text of both splash windows is seen whole in the faces the desktop draws them in.
 TEST(Splashes, ShowEveryTextWhole) {
   TestEnvironment env;
-  frmSplash start;
+  StartSplash start;
   start.Show();
   env.Advance(ui::Milliseconds(250));
-  frmSplash1 progress("/plant/torve");
+  IdentificationSplash progress("/plant/torve");
   progress.Show();
   progress.Label3.SetCaption("/plant/torve/SHELL/SHELL.tv1");
   for (const forms::Label* label :
@@ -93,9 +93,9 @@ TEST(Splashes, ShowEveryTextWhole) {
 // carry the one version of the build, and the splashes name the platform the programs run on.
 TEST(Splashes, ShowTheBuildsVersionAndThisPlatform) {
   TestEnvironment env;
-  frmSplash start;
+  StartSplash start;
   start.Show();
-  frmSplash1 progress("/plant/torve");
+  IdentificationSplash progress("/plant/torve");
   progress.Show();
   const std::string version = std::string("Version ") + ProductVersion;
   const std::vector<std::pair<const forms::Label*, std::string>> expected = {
@@ -109,7 +109,7 @@ TEST(Splashes, ShowTheBuildsVersionAndThisPlatform) {
 
 TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolderUntilItCloses) {
   TestEnvironment env;
-  frmSplash1 splash("/plant/torve");
+  IdentificationSplash splash("/plant/torve");
   splash.Show();
   EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{"/plant/torve/chimes.wav"});
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE-ID");

@@ -7,9 +7,9 @@
 #include "torve/common/Messages.h"
 #include "torve/forms/SysServices.h"
 #include "torve/workbench/FirstRun.h"
-#include "torve/workbench/OPTIONS.h"
-#include "torve/workbench/TITLE.h"
-#include "torve/workbench/frmSplash.h"
+#include "torve/workbench/MainMenuScreen.h"
+#include "torve/workbench/StartSplash.h"
+#include "torve/workbench/TitleScreen.h"
 
 namespace torve::workbench {
 namespace {
@@ -88,9 +88,10 @@ TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
     RecordOnlineMenu();
     ASSERT_EQ(RunMain(c.commandLine), StartOutcome::MainMenuOpened) << row;
     const bool splashSeen =
-        std::find(SeenForms().begin(), SeenForms().end(), "frmSplash") != SeenForms().end();
+        std::find(SeenForms().begin(), SeenForms().end(), "StartSplash") != SeenForms().end();
     EXPECT_EQ(splashSeen, c.splash) << row;
-    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "TITLE"), SeenForms().end()) << row;
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "TitleScreen"), SeenForms().end())
+        << row;
     EXPECT_EQ(workbench->Splash(), nullptr) << row;
     EXPECT_EQ(workbench->state.Database.RestartState, c.code) << row << ": left as read";
     EXPECT_TRUE(onlineOpenings.empty()) << row << ": nothing before the first tick";
@@ -103,8 +104,9 @@ TEST_F(StartTest, TheHandOverCodeDecidesWhereTheWorkbenchResumes) {
     }
     EXPECT_EQ(workbench->MainMenu().Visible(), c.menuVisibleAfterFirstTick) << row;
     // With code 1 the main menu is never seen before the online menu opens.
-    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "OPTIONS") != SeenForms().end(),
-              c.code != 1)
+    EXPECT_EQ(
+        std::find(SeenForms().begin(), SeenForms().end(), "MainMenuScreen") != SeenForms().end(),
+        c.code != 1)
         << row;
     EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'SHELL   '", "'SHELL   '"}))
         << row << ": the code is written back as 0 in the same tick";
@@ -136,7 +138,7 @@ TEST_F(StartTest, MainReadsTheHandOverCodeAsTheDatabaseDoes) {
     folder.Put("torve/torvedbs.tvx", std::string(c.code) + "\r\n'SHELL   '\r\n'SHELL   '\r\n");
     for (const std::string& text : c.messages) env.dialogs.ExpectMessageText(text);
     ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened) << c.code;
-    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "frmSplash") != SeenForms().end(),
+    EXPECT_EQ(std::find(SeenForms().begin(), SeenForms().end(), "StartSplash") != SeenForms().end(),
               c.splash)
         << c.code;
     EXPECT_TRUE(workbench->MainMenu().Visible()) << c.code;
@@ -151,7 +153,7 @@ TEST_F(StartTest, AnOrdinaryStartShowsNoAgreementAndClosesTheSplashWhenTheMenuOp
   const auto start = env.clock.Now();
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
   EXPECT_GE(env.clock.Now() - start, std::chrono::milliseconds(5000));
-  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash"}));
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"StartSplash"}));
   EXPECT_TRUE(workbench->MainMenu().Visible());
   EXPECT_EQ(workbench->Title(), nullptr);
   EXPECT_EQ(workbench->Splash(), nullptr);
@@ -160,7 +162,7 @@ TEST_F(StartTest, AnOrdinaryStartShowsNoAgreementAndClosesTheSplashWhenTheMenuOp
 
 class FirstRunStart : public StartTest {
  protected:
-  TITLE& Title() { return *workbench->Title(); }
+  TitleScreen& Title() { return *workbench->Title(); }
   // True once the agreement is up for answering.
   std::function<bool()> AgreementShown() {
     return [this] {
@@ -195,14 +197,14 @@ TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
     Click(Title().Continue1);
   });
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
-  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"StartSplash", "TitleScreen"}));
 
   ExpectTemplateInstalled();
   EXPECT_TRUE(std::filesystem::exists(offline / ComputationLibraryFile()));
   EXPECT_EQ(folder.Get("home/torveon/" + OnlineProgramFile()), "online program stand-in");
   EXPECT_EQ(DatabaseLines(), (std::vector<std::string>{"0", "'SHELL   '", "'SHELL   '"}));
 
-  OPTIONS& menu = workbench->MainMenu();
+  MainMenuScreen& menu = workbench->MainMenu();
   EXPECT_TRUE(menu.Visible());
   EXPECT_EQ(workbench->Title(), nullptr);
   env.Advance(ui::Milliseconds(300));
@@ -227,7 +229,7 @@ TEST_F(FirstRunStart, AfterAFailedCopyTheNextStartInstallsAgain) {
   std::filesystem::remove(offline / "SHELL" / "SHELL.TV2");
   WhenReady(AgreementShown(), accept);
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
-  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash", "TITLE"}));
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"StartSplash", "TitleScreen"}));
   ExpectTemplateInstalled();
   EXPECT_FALSE(IsFirstRun(offline));
 }
@@ -237,7 +239,7 @@ TEST_F(FirstRunStart, WithAShippedFileMissingNoAgreementIsShown) {
   std::filesystem::remove(offline / ComputationLibraryFile());
   PutDatabase(0, "", {});
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
-  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"frmSplash"}));
+  EXPECT_EQ(SeenForms(), (std::vector<std::string>{"StartSplash"}));
   EXPECT_TRUE(std::filesystem::exists(offline / "SHELL.T1V"));
   EXPECT_FALSE(std::filesystem::exists(offline / "SHELL"));
 }
@@ -245,22 +247,22 @@ TEST_F(FirstRunStart, WithAShippedFileMissingNoAgreementIsShown) {
 TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
   struct Case {
     const char* name;
-    std::function<void(TITLE&)> answer;
+    std::function<void(TitleScreen&)> answer;
   };
   const std::vector<Case> cases = {
-      {"EXIT", [](TITLE& t) { Click(t.Exit1); }},
-      {"CONTINUE without YES", [](TITLE& t) { Click(t.Continue1); }},
+      {"EXIT", [](TitleScreen& t) { Click(t.Exit1); }},
+      {"CONTINUE without YES", [](TitleScreen& t) { Click(t.Continue1); }},
       {"CONTINUE with another word",
-       [](TITLE& t) {
+       [](TitleScreen& t) {
          Type(t.Text1, "no");
          Click(t.Continue1);
        }},
       {"leaving the box without YES",
-       [](TITLE& t) {
+       [](TitleScreen& t) {
          Type(t.Text1, "ye");
          t.List1.SetFocus();
        }},
-      {"the window's close box", [](TITLE& t) { forms::testing::CloseByUser(t); }},
+      {"the window's close box", [](TitleScreen& t) { forms::testing::CloseByUser(t); }},
   };
   for (const Case& c : cases) {
     PutShippedFiles();

@@ -14,7 +14,7 @@
 #include "torve/forms/Services.h"
 #include "torve/simulation/RESULTSA.h"
 #include "torve/textio/FormatPattern.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {

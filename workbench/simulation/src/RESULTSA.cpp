@@ -11,7 +11,7 @@
 #include "torve/forms/Font.h"
 #include "torve/simulation/ColumnWidths.h"
 #include "torve/textio/FormatPattern.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {

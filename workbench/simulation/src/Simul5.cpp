@@ -24,7 +24,7 @@
 #include "torve/simulation/TuningNumbers.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Rounding.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/OpenController.h"
 #include "torve/workbench/Workbench.h"
 

@@ -19,7 +19,7 @@
 #include "torve/simulation/SimulationRun.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::simulation {
 namespace {

@@ -3,12 +3,11 @@
 // Form, declares its controls as members with the names the screens use, and binds each handler
 // (a member function named control_Event) with TORVE_BIND in its constructor:
 //
-//   class GOALS : public forms::Form {
+//   class TagTableEditor : public forms::Form {
 //    public:
-//     GOALS() : Form("GOALS") { TORVE_BIND(Form, Load); TORVE_BIND(cmdSave, Click); }
-//     forms::CommandButton cmdSave{*this, "cmdSave"};
-//     void Form_Load();
-//     void cmdSave_Click();
+//     TagTableEditor() : Form("TagTableEditor") { TORVE_BIND(Form, Load); TORVE_BIND(cmdSave,
+//     Click); } forms::CommandButton cmdSave{*this, "cmdSave"}; void Form_Load(); void
+//     cmdSave_Click();
 //   };
 //
 // Handlers of a control array take the element's index first. Binding a name that no control,
@@ -79,7 +78,8 @@ enum UnloadMode { kUnloadByUser = 0, kUnloadByCode = 1 };
 
 class Form : public Container {
  public:
-  // `name` is the screen's name (OPTIONS, GOALS, ...); the caption starts out the same.
+  // `name` is the screen's name (MainMenuScreen, TagTableEditor, ...); the caption starts out the
+  // same.
   explicit Form(std::string name);
   ~Form() override;
   Form(const Form&) = delete;

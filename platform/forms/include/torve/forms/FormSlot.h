@@ -4,10 +4,10 @@
 // running (a screen may be unloaded while one of its handlers waits, letting events run), and the
 // next use creates it afresh, so a reopened screen starts from its design state.
 //
-//   forms::FormSlot<GOALS> goals;             // or FormSlot<GOALS>([&] { return ...; })
-//   goals->Show();                            // created here
-//   ... GOALS unloads itself ...
-//   goals->Show();                            // a new GOALS, as designed
+//   forms::FormSlot<TagTableEditor> goals;             // or FormSlot<TagTableEditor>([&] { return
+//   ...; }) goals->Show();                            // created here
+//   ... TagTableEditor unloads itself ...
+//   goals->Show();                            // a new TagTableEditor, as designed
 
 #include <functional>
 #include <memory>

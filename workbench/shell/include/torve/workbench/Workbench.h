@@ -21,11 +21,11 @@ class MLTPLOT;
 
 namespace torve::workbench {
 
-class GOALS;
-class OPTIONS;
-class TITLE;
-class frmSplash;
-class frmSplash1;
+class TagTableEditor;
+class MainMenuScreen;
+class TitleScreen;
+class StartSplash;
+class IdentificationSplash;
 
 class Workbench {
  public:
@@ -44,13 +44,13 @@ class Workbench {
   std::unique_ptr<forms::InstanceLocks::Claim> instanceClaim;
 
   // The main menu, created on first use and kept for the whole run.
-  OPTIONS& MainMenu();
+  MainMenuScreen& MainMenu();
   // Shows the main menu again: what every view does when it closes.
   void ShowMainMenu();
 
   // The start splash and the title screen while they are loaded; nullptr otherwise.
-  frmSplash* Splash() const;
-  TITLE* Title() const;
+  StartSplash* Splash() const;
+  TitleScreen* Title() const;
   // Creates and shows the start splash without waiting; creates the title screen hidden (its
   // animation starts) and draws its banner.
   void ShowSplash();
@@ -59,23 +59,23 @@ class Workbench {
   void CloseStartScreens();
 
   // The progress splash of the identification entry, created when first asked for.
-  frmSplash1& ProgressSplash();
+  IdentificationSplash& ProgressSplash();
 
   // Ends the program with `exitCode`: every form is unloaded and Main and the event loop return.
   void EndProgram(int exitCode);
 
   // The tag table editor (view 1).
-  forms::FormSlot<GOALS> goals;
+  forms::FormSlot<TagTableEditor> goals;
   // The model editor (view 2).
   forms::FormSlot<::torve::models::MODELS> modelsEditor;
   // The model view with its step-response pages.
   forms::FormSlot<::torve::models::MLTPLOT> modelPlot;
 
  private:
-  std::unique_ptr<OPTIONS> mainMenu_;
-  std::unique_ptr<frmSplash> splash_;
-  std::unique_ptr<TITLE> title_;
-  std::unique_ptr<frmSplash1> progressSplash_;
+  std::unique_ptr<MainMenuScreen> mainMenu_;
+  std::unique_ptr<StartSplash> splash_;
+  std::unique_ptr<TitleScreen> title_;
+  std::unique_ptr<IdentificationSplash> progressSplash_;
 };
 
 // What Main left behind.

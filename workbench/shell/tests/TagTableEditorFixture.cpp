@@ -1,4 +1,4 @@
-#include "GoalsFixture.h"
+#include "TagTableEditorFixture.h"
 
 #include <fstream>
 #include <sstream>
@@ -18,7 +18,7 @@ std::vector<TagDef> StandardTags() {
           Dv("PI9")};
 }
 
-GoalsTest::GoalsTest() : controllerFolder(offline / "TEST") {
+TagTableEditorTest::TagTableEditorTest() : controllerFolder(offline / "TEST") {
   workbench->state.OfflineDir = offline;
   workbench->state.OnlineDir = online;
   workbench->state.Database.ControllerNames[0] = "TEST    ";
@@ -26,23 +26,24 @@ GoalsTest::GoalsTest() : controllerFolder(offline / "TEST") {
   PutDatabase(kNormalStart, "TEST", {"TEST"});
 }
 
-common::ControllerFiles GoalsTest::Files() {
+common::ControllerFiles TagTableEditorTest::Files() {
   return {controllerFolder, "TEST    ", env.dialogs, env.clock};
 }
 
-std::filesystem::path GoalsTest::Path(const std::string& extension) const {
+std::filesystem::path TagTableEditorTest::Path(const std::string& extension) const {
   return controllerFolder / ("TEST" + extension);
 }
 
-std::string GoalsTest::Bytes(const std::string& extension) const {
+std::string TagTableEditorTest::Bytes(const std::string& extension) const {
   std::ifstream in(Path(extension), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
-void GoalsTest::PutController(const std::vector<TagDef>& defs,
-                              const std::vector<std::pair<std::string, std::string>>& mvAsDv) {
+void TagTableEditorTest::PutController(
+    const std::vector<TagDef>& defs,
+    const std::vector<std::pair<std::string, std::string>>& mvAsDv) {
   ControllerTables t;
   for (const TagDef& def : defs) {
     common::Tag& tag = t.tags.Tags[++t.tags.NumTags];
@@ -76,22 +77,22 @@ void GoalsTest::PutController(const std::vector<TagDef>& defs,
   common::WriteProcessDataFile(files, t.tags, t.data, t.stamp);
 }
 
-void GoalsTest::PutStandardController() {
+void TagTableEditorTest::PutStandardController() {
   PutController(StandardTags(), {{"TIC2", "FC1"}, {"AI5", "FC3"}});
 }
 
-GOALS& GoalsTest::Open() {
+TagTableEditor& TagTableEditorTest::Open() {
   EXPECT_TRUE(workbench->views.Open(kGoalsView));
   return Goals();
 }
 
-void GoalsTest::TypeIntoCell(int row, int col, const std::string& text) {
+void TagTableEditorTest::TypeIntoCell(int row, int col, const std::string& text) {
   forms::testing::ClickCell(Goals().Grid1, row, col);
   forms::testing::Type(Goals(), text);
   forms::testing::Key(Goals(), forms::key::Return);
 }
 
-std::vector<std::string> GoalsTest::TagNames() {
+std::vector<std::string> TagTableEditorTest::TagNames() {
   std::vector<std::string> names;
   for (int i = 1; i <= Tags().NumTags; ++i)
     names.push_back(common::TrimRight(Tags().Tags[i].TagName));

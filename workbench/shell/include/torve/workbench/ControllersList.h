@@ -27,9 +27,9 @@ inline constexpr const char* ImportFaceCaption = "CONTROLLER DATA - IMPORT";
 inline constexpr const char* CopyToOnlineRefusedText =
     "Controller Files Cannot Be Copied To Online Directory";
 
-class Controll : public forms::Form {
+class ControllersList : public forms::Form {
  public:
-  explicit Controll(Workbench& workbench);
+  explicit ControllersList(Workbench& workbench);
 
   // The list face.
   forms::Frame Frame2{*this, "Frame2"};

@@ -15,10 +15,10 @@ namespace torve::workbench {
 // The sound the progress splash plays, in the offline folder.
 inline constexpr const char* ProgressSoundFile = "chimes.wav";
 
-class frmSplash1 : public forms::Form {
+class IdentificationSplash : public forms::Form {
  public:
   // `offlineDir`: where the sound file lies.
-  explicit frmSplash1(std::filesystem::path offlineDir);
+  explicit IdentificationSplash(std::filesystem::path offlineDir);
 
   forms::Label lblProductName{*this, "lblProductName"};
   forms::Label lblCompanyProduct{*this, "lblCompanyProduct"};

@@ -1,4 +1,4 @@
-#include "torve/workbench/Controll.h"
+#include "torve/workbench/ControllersList.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 #include "torve/forms/Services.h"
 #include "torve/workbench/ControllerFolders.h"
 #include "torve/workbench/ControllerNameRule.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/ShellDatabase.h"
 #include "torve/workbench/Workbench.h"
 
@@ -36,8 +36,8 @@ ui::Answer AskYesNo(const std::string& text) {
 
 }  // namespace
 
-Controll::Controll(Workbench& workbench)
-    : Form("Controll"), workbench_(workbench), state_(workbench.state) {
+ControllersList::ControllersList(Workbench& workbench)
+    : Form("ControllersList"), workbench_(workbench), state_(workbench.state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -61,7 +61,7 @@ Controll::Controll(Workbench& workbench)
 
 // The design places, in twips on the design area; the two faces lie on the same place and only
 // one of them shows.
-void Controll::Layout() {
+void ControllersList::Layout() {
   SetCaption(ControllersCaption);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
 
@@ -131,7 +131,7 @@ void Controll::Layout() {
 
 // Each folder picker lies under its "Controller Name:" label, as wide as the label and its text
 // box, down to the check boxes.
-void Controll::Form_Resize() {
+void ControllersList::Form_Resize() {
   const auto place = [this](forms::FolderPicker& picker, const forms::Label& label,
                             const forms::TextBox& text) {
     const double top = std::max(label.Top() + label.Height(), text.Top() + text.Height()) + 100;
@@ -142,7 +142,7 @@ void Controll::Form_Resize() {
   place(Dir2, lblName2, Text2);
 }
 
-void Controll::Form_Load() {
+void ControllersList::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   Form_Resize();
@@ -169,13 +169,13 @@ void Controll::Form_Load() {
   forms::SetHourglass(false);
 }
 
-void Controll::Form_Unload(int&) {
+void ControllersList::Form_Unload(int&) {
   forms::SetHourglass(false);
   if (state_.PendingView != kWizardView) state_.PendingView = kNoView;
   workbench_.ShowMainMenu();
 }
 
-void Controll::SelectName_Click() {
+void ControllersList::SelectName_Click() {
   if (Names.ListIndex() < 0) {
     Tell("Select Controller Name OR CANCEL", ui::Icon::Exclamation);
     return;
@@ -184,27 +184,27 @@ void Controll::SelectName_Click() {
   Unload();
 }
 
-void Controll::mnuSelect_Click() {
+void ControllersList::mnuSelect_Click() {
   SelectName_Click();
 }
 
-void Controll::Names_DblClick() {
+void ControllersList::Names_DblClick() {
   state_.Database.ControllerNames[0] = common::ControllerNameField(Names.Text());
   Unload();
 }
 
-void Controll::mnuCancel_Click() {
+void ControllersList::mnuCancel_Click() {
   forms::SetHourglass(true);
   Unload();
 }
 
-void Controll::Wizard1_Click() {
+void ControllersList::Wizard1_Click() {
   forms::SetHourglass(true);
   state_.PendingView = kWizardView;
   Unload();
 }
 
-void Controll::NewName_Click() {
+void ControllersList::NewName_Click() {
   auto& names = state_.Database.ControllerNames;
   if (state_.Database.ControllerCount() >= common::WorkbenchMaxControllers) {
     Tell(std::string("MAXIMUM CONTROLLER DATABASE SIZE WILL BE EXCEEDED.") + common::CrLf +
@@ -254,7 +254,7 @@ void Controll::NewName_Click() {
   forms::SetHourglass(false);
 }
 
-void Controll::DelName_Click() {
+void ControllersList::DelName_Click() {
   if (Names.ListIndex() < 0) {
     Tell("Select Controller Name Or Cancel", ui::Icon::Exclamation);
     return;
@@ -287,7 +287,7 @@ void Controll::DelName_Click() {
   forms::SetHourglass(false);
 }
 
-void Controll::RemoveListedController(const std::string& name) {
+void ControllersList::RemoveListedController(const std::string& name) {
   auto& names = state_.Database.ControllerNames;
   const auto found = std::find_if(names.begin() + 1, names.end(), [&name](const std::string& n) {
     return common::TrimRight(n) == name;
@@ -296,7 +296,7 @@ void Controll::RemoveListedController(const std::string& name) {
 }
 
 // The controller leaves the online queue; a queue that does not name it is not written.
-void Controll::RemoveFromOnlineQueue(const std::string& name) {
+void ControllersList::RemoveFromOnlineQueue(const std::string& name) {
   common::OnlineQueue queue;
   common::ReadOnlineQueue(state_.OnlineDir, state_.OfflineDir, forms::Env().Dialogs(), queue);
   if (common::TrimRight(queue.CurrentController) == name) {
@@ -309,7 +309,7 @@ void Controll::RemoveFromOnlineQueue(const std::string& name) {
   (void)common::WriteOnlineQueue(state_.OnlineDir, queue);
 }
 
-void Controll::mnuHelp_Click() {
+void ControllersList::mnuHelp_Click() {
   HelpContextID = Frame1.Visible() ? 61 : 69;
   screens::ShowHelpTopic(*this, HelpContextID, state_.OfflineDir / HelpFileName);
 }

@@ -1,4 +1,4 @@
-#include "torve/workbench/frmSplash.h"
+#include "torve/workbench/StartSplash.h"
 
 #include <chrono>
 #include <cmath>
@@ -48,7 +48,7 @@ std::vector<TrendPoint> SplashTrend(double left, double width, double y0,
   return points;
 }
 
-frmSplash::frmSplash() : Form("frmSplash") {
+StartSplash::StartSplash() : Form("StartSplash") {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Timer1, Timer);
   SetBorderStyle(forms::BorderStyle::None);
@@ -56,11 +56,11 @@ frmSplash::frmSplash() : Form("frmSplash") {
   Layout();
 }
 
-std::vector<forms::Image*> frmSplash::Images() {
+std::vector<forms::Image*> StartSplash::Images() {
   return {&Image1, &Image2, &Image3, &Image4};
 }
 
-void frmSplash::Layout() {
+void StartSplash::Layout() {
   SetCaption("");
   SetBackColor(forms::colors::ButtonFace);
   CentreForm(*this, 8500, 4200, forms::ScreenSize());
@@ -102,7 +102,7 @@ void frmSplash::Layout() {
   lblWarning.Move(3960, 3250, 4400, 850);
 }
 
-void frmSplash::Form_Load() {
+void StartSplash::Form_Load() {
   Timer1.SetEnabled(false);
   for (forms::Image* image : Images()) image->SetVisible(false);
   lblProductName.SetCaption(kProductWord);
@@ -128,7 +128,7 @@ void frmSplash::Form_Load() {
   Timer1.SetEnabled(true);
 }
 
-void frmSplash::Timer1_Timer() {
+void StartSplash::Timer1_Timer() {
   Timer1.SetEnabled(false);
   lblProductName.SetCaption(std::string(kProductWord, 1));
   lblProductName.SetVisible(true);

@@ -19,9 +19,9 @@ inline constexpr const char* OnlineMenuCaption = "TORVE - ONLINE MENU";
 // The online program's instance title is this followed by its current controller's name.
 inline constexpr const char* OnlineInstancePrefix = "TORVEON - ";
 
-class Online1 : public forms::Form {
+class OnlineMenu : public forms::Form {
  public:
-  explicit Online1(Workbench& workbench);
+  explicit OnlineMenu(Workbench& workbench);
 
   // Its caption is the clock.
   forms::Frame Frame1{*this, "Frame1"};

@@ -7,9 +7,9 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/workbench/GOALS.h"
 #include "torve/workbench/TagOrder.h"
 #include "torve/workbench/TagRename.h"
+#include "torve/workbench/TagTableEditor.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::workbench {
@@ -38,7 +38,7 @@ std::string RenameConfirmation(const std::string& oldName, const std::string& ne
 
 }  // namespace
 
-void GOALS::RenameTagInFiles() {
+void TagTableEditor::RenameTagInFiles() {
   common::TagTable& t = controller_.tags;
   const int row = Grid1.Row();
   if (Grid1.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
@@ -94,7 +94,7 @@ void GOALS::RenameTagInFiles() {
   HideAddFrame();
 }
 
-void GOALS::ApplySortNumbers() {
+void TagTableEditor::ApplySortNumbers() {
   Grid1.SetCol(SortNumberCol);
   common::TagTable& t = controller_.tags;
   const int count = t.NumMV + t.NumCV + t.NumDV;

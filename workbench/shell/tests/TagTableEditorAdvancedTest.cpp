@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GoalsFixture.h"
+#include "TagTableEditorFixture.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenScale.h"
 
@@ -13,9 +13,9 @@ using forms::testing::ChooseMenu;
 using forms::testing::Click;
 using forms::testing::ClickCell;
 
-class GoalsAdvancedTest : public testing::GoalsTest {
+class TagTableEditorAdvancedTest : public testing::TagTableEditorTest {
  protected:
-  GOALSA& OpenAdvanced() {
+  DisturbanceMvEditor& OpenAdvanced() {
     Click(Goals().cmdAdv);
     EXPECT_FALSE(Goals().Visible());
     EXPECT_TRUE(Goals().Advanced().Visible());
@@ -24,12 +24,12 @@ class GoalsAdvancedTest : public testing::GoalsTest {
   std::string Mark(int cv, int mv) { return common::TrimRight(Tags().MvAsDv[cv][mv]); }
 };
 
-TEST_F(GoalsAdvancedTest, ShowsMarksAndUpdatesTheTable) {
+TEST_F(TagTableEditorAdvancedTest, ShowsMarksAndUpdatesTheTable) {
   PutStandardController();
   Open();
   // A mark naming an MV the controller no longer has.
   Tags().MvAsDv[1][3] = common::PadName("OLDMV");
-  GOALSA& a = OpenAdvanced();
+  DisturbanceMvEditor& a = OpenAdvanced();
   EXPECT_EQ(a.Caption(), "TORVE - Goals/Variables Advanced");
   EXPECT_EQ(a.Grid1.Rows(), 4);
   EXPECT_EQ(a.Grid1.Cols(), 4);
@@ -55,11 +55,11 @@ TEST_F(GoalsAdvancedTest, ShowsMarksAndUpdatesTheTable) {
   EXPECT_TRUE(Goals().Visible());
 }
 
-TEST_F(GoalsAdvancedTest, CancelChangesNothing) {
+TEST_F(TagTableEditorAdvancedTest, CancelChangesNothing) {
   PutStandardController();
   Open();
   const common::MvAsDvTable before = Tags().MvAsDv;
-  GOALSA& a = OpenAdvanced();
+  DisturbanceMvEditor& a = OpenAdvanced();
   ClickCell(a.Grid1, 1, 1);
   ClickCell(a.Grid1, 2, 3);
   ChooseMenu(a.mnuCancel);
@@ -71,13 +71,13 @@ TEST_F(GoalsAdvancedTest, CancelChangesNothing) {
 
 // Leaving the editor asks for the tag table editor to be shown again once the event loop has
 // control; when the workbench and its screens are gone before that, nothing of them is touched.
-TEST_F(GoalsAdvancedTest, EditorLeftJustBeforeTheWorkbenchClosesTouchesNothingAfterwards) {
+TEST_F(TagTableEditorAdvancedTest, EditorLeftJustBeforeTheWorkbenchClosesTouchesNothingAfterwards) {
   PutStandardController();
   Open();
   ChooseMenu(OpenAdvanced().mnuCancel);
   NewRun();
   env.Idle();
-  for (const forms::Form* form : forms::LoadedForms()) EXPECT_NE(form->Name(), "GOALS");
+  for (const forms::Form* form : forms::LoadedForms()) EXPECT_NE(form->Name(), "TagTableEditor");
 }
 
 struct SizeCase {
@@ -86,7 +86,7 @@ struct SizeCase {
   double allowance;
 };
 
-class AdvancedGridSize : public GoalsAdvancedTest,
+class AdvancedGridSize : public TagTableEditorAdvancedTest,
                          public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(AdvancedGridSize, ScrollRoomOnlyWhenNeeded) {
@@ -96,7 +96,7 @@ TEST_P(AdvancedGridSize, ScrollRoomOnlyWhenNeeded) {
   for (int i = 1; i <= c.cvs; ++i) tags.push_back(testing::Cv("CV" + std::to_string(i)));
   PutController(tags, {});
   Open();
-  GOALSA& a = OpenAdvanced();
+  DisturbanceMvEditor& a = OpenAdvanced();
   double width = a.Grid1.ColWidth(0), height = a.Grid1.RowHeight(0);
   for (int j = 1; j <= 7; ++j) width += a.Grid1.ColWidth(j);
   for (int i = 1; i <= 20; ++i) height += a.Grid1.RowHeight(i);
@@ -111,10 +111,10 @@ TEST_P(AdvancedGridSize, ScrollRoomOnlyWhenNeeded) {
 INSTANTIATE_TEST_SUITE_P(Sizes, AdvancedGridSize,
                          ::testing::Values(SizeCase{8, 21, 290.7}, SizeCase{7, 20, 85.5}));
 
-TEST_F(GoalsAdvancedTest, Picture) {
+TEST_F(TagTableEditorAdvancedTest, Picture) {
   PutStandardController();
   Open();
-  GOALSA& a = OpenAdvanced();
+  DisturbanceMvEditor& a = OpenAdvanced();
   std::filesystem::create_directories(testing::ScreenshotFolder());
   EXPECT_TRUE(forms::testing::SavePng(a, testing::ScreenshotFolder() / "goals-advanced.png"));
   ChooseMenu(a.mnuCancel);

@@ -1,4 +1,4 @@
-#include "torve/workbench/Online1.h"
+#include "torve/workbench/OnlineMenu.h"
 
 #include "Centring.h"
 #include "torve/common/ControllerName.h"
@@ -14,7 +14,7 @@
 #include "torve/sys/ProgramNames.h"
 #include "torve/textio/DateTime.h"
 #include "torve/workbench/ControllerNameRule.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/OnlineStart.h"
 #include "torve/workbench/OnlineTransfers.h"
 #include "torve/workbench/Workbench.h"
@@ -31,8 +31,8 @@ std::string LinuxName(const char* windowsName) {
 
 }  // namespace
 
-Online1::Online1(Workbench& workbench)
-    : Form("Online1"), workbench_(workbench), state_(workbench.state) {
+OnlineMenu::OnlineMenu(Workbench& workbench)
+    : Form("OnlineMenu"), workbench_(workbench), state_(workbench.state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(Timer1, Timer);
@@ -47,7 +47,7 @@ Online1::Online1(Workbench& workbench)
   Layout();
 }
 
-void Online1::Layout() {
+void OnlineMenu::Layout() {
   SetCaption(OnlineMenuCaption);
   CentreForm(*this, 6300, 4800, forms::WorkArea());
   Frame1.Move(300, 200, 5600, 3700);
@@ -71,7 +71,7 @@ void Online1::Layout() {
   }
 }
 
-void Online1::Form_Load() {
+void OnlineMenu::Form_Load() {
   Timer1.SetEnabled(true);
   ShowOnlineClock();
   SetState(forms::WindowState::Normal);
@@ -82,29 +82,29 @@ void Online1::Form_Load() {
   forms::SetHourglass(false);
 }
 
-void Online1::Form_Unload(int&) {
+void OnlineMenu::Form_Unload(int&) {
   Timer1.SetEnabled(false);
   state_.PendingView = kNoView;
   workbench_.ShowMainMenu();
 }
 
-void Online1::Timer1_Timer() {
+void OnlineMenu::Timer1_Timer() {
   ShowOnlineClock();
 }
 
-void Online1::ShowOnlineClock() {
+void OnlineMenu::ShowOnlineClock() {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   Frame1.SetCaption(textio::FormatDate(now) + " " + textio::FormatTime(now) + " - " +
                     common::ControllerNameField(state_.ActiveController()));
 }
 
-std::string Online1::UsableName() {
+std::string OnlineMenu::UsableName() {
   const std::string name = common::TrimRight(state_.ActiveController());
   return CheckNewControllerName(forms::Env().Dialogs(), name) == 0 ? name : std::string();
 }
 
 template <class Transfer>
-void Online1::WithClockStopped(Transfer&& transfer) {
+void OnlineMenu::WithClockStopped(Transfer&& transfer) {
   const std::string name = UsableName();
   if (name.empty()) return;
   Timer1.SetEnabled(false);
@@ -113,19 +113,19 @@ void Online1::WithClockStopped(Transfer&& transfer) {
   forms::SetHourglass(false);
 }
 
-void Online1::OFF_ON_Click() {
+void OnlineMenu::OFF_ON_Click() {
   if (OFF_ON.Value() != 1) return;
   OFF_ON.SetValue(0);
   WithClockStopped(TransferToOnline);
 }
 
-void Online1::ON_OFF_Click() {
+void OnlineMenu::ON_OFF_Click() {
   if (ON_OFF.Value() != 1) return;
   ON_OFF.SetValue(0);
   WithClockStopped(TransferToOffline);
 }
 
-void Online1::online_Click() {
+void OnlineMenu::online_Click() {
   // With the warm boot chosen the box stays as it is: clearing it would click it once more.
   if (state_.WarmBootFlag == 1) {
     RunOnlineController();
@@ -136,11 +136,11 @@ void Online1::online_Click() {
   RunOnlineController();
 }
 
-void Online1::WBoot_Click() {
+void OnlineMenu::WBoot_Click() {
   state_.WarmBootFlag = WBoot.Value() == 1 ? 1 : 0;
 }
 
-void Online1::RunOnlineController() {
+void OnlineMenu::RunOnlineController() {
   ui::Dialogs& dialogs = forms::Env().Dialogs();
   const std::string name = UsableName();
   if (name.empty()) return;
@@ -205,27 +205,27 @@ void Online1::RunOnlineController() {
   workbench_.EndProgram(0);
 }
 
-void Online1::FailStart(int number, const std::string& description) {
+void OnlineMenu::FailStart(int number, const std::string& description) {
   forms::SetHourglass(false);
   ui::MsgBox(forms::Env().Dialogs(), description + ", Error Num: ." + std::to_string(number),
              ui::Buttons::OK, ui::Icon::Stop, common::WorkbenchTitle);
   workbench_.EndProgram(1);
 }
 
-void Online1::ShowHelpTopic(int topic) {
+void OnlineMenu::ShowHelpTopic(int topic) {
   screens::ShowHelpTopic(*this, topic, state_.OfflineDir / HelpFileName);
 }
 
-void Online1::mnuExit_Click() {
+void OnlineMenu::mnuExit_Click() {
   Unload();
 }
-void Online1::mnuHelpOnline_Click() {
+void OnlineMenu::mnuHelpOnline_Click() {
   ShowHelpTopic(68);
 }
-void Online1::mnuFilesSummary_Click() {
+void OnlineMenu::mnuFilesSummary_Click() {
   ShowHelpTopic(8);
 }
-void Online1::mnuInterfaceFiles_Click() {
+void OnlineMenu::mnuInterfaceFiles_Click() {
   ShowHelpTopic(81);
 }
 

@@ -1,4 +1,4 @@
-#include "torve/workbench/GOALS.h"
+#include "torve/workbench/TagTableEditor.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
 #include "torve/textio/FormatPattern.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/RemapControllerFiles.h"
 #include "torve/workbench/TagOrder.h"
 #include "torve/workbench/Workbench.h"
@@ -76,9 +76,12 @@ bool ReportTagTableFaults(const common::TagTable& table, const char* heading) {
 
 }  // namespace
 
-GOALS::GOALS(Workbench& workbench)
-    : Form("GOALS"), workbench_(workbench), controller_(workbench.controller), advanced_([this] {
-        return std::make_unique<GOALSA>(
+TagTableEditor::TagTableEditor(Workbench& workbench)
+    : Form("TagTableEditor"),
+      workbench_(workbench),
+      controller_(workbench.controller),
+      advanced_([this] {
+        return std::make_unique<DisturbanceMvEditor>(
             controller_.tags, controller_.DataChanged, [this] { Show(); },
             workbench_.state.ActiveControllerFolder(), workbench_.state.OfflineDir / HelpFileName);
       }) {
@@ -127,13 +130,13 @@ GOALS::GOALS(Workbench& workbench)
   LayOut();
 }
 
-common::ControllerFiles GOALS::Files() const {
+common::ControllerFiles TagTableEditor::Files() const {
   const ShellState& state = workbench_.state;
   return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
           forms::Env().Clock()};
 }
 
-void GOALS::Form_Load() {
+void TagTableEditor::Form_Load() {
   controller_.DataChanged = false;
   AddInfo.SetVisible(false);
   screens::FitFormToScreen(*this);
@@ -148,7 +151,7 @@ void GOALS::Form_Load() {
   SetMousePointer(forms::MousePointer::Arrow);
 }
 
-void GOALS::SetUpGrid() {
+void TagTableEditor::SetUpGrid() {
   const common::TagTable& t = controller_.tags;
   // One row a tag: an empty tag file leaves the counts of the table read before.
   SetTagRows(t.NumTags);
@@ -167,14 +170,14 @@ void GOALS::SetUpGrid() {
 }
 
 // The grid keeps at least one row that is not fixed: without tags the second heading row is one.
-void GOALS::SetTagRows(int tags) {
+void TagTableEditor::SetTagRows(int tags) {
   const int rows = tags + 2;
   if (rows <= Grid1.FixedRows()) Grid1.SetFixedRows(rows - 1);
   Grid1.SetRows(rows);
   Grid1.SetFixedRows(std::min(2, rows - 1));
 }
 
-void GOALS::RecordLoadedTags() {
+void TagTableEditor::RecordLoadedTags() {
   const common::TagTable& t = controller_.tags;
   LoadedCounts = {t.NumMV, t.NumDV, t.NumCV};
   for (int i = 1; i <= common::MaxTags; ++i) {
@@ -182,7 +185,7 @@ void GOALS::RecordLoadedTags() {
   }
 }
 
-void GOALS::FillGoalsGrid() {
+void TagTableEditor::FillGoalsGrid() {
   forms::HourglassPointer hourglass;
   common::TagTable& t = controller_.tags;
   SortAndAlignTags(t);
@@ -222,7 +225,7 @@ void GOALS::FillGoalsGrid() {
   SizeGoalsGrid();
 }
 
-void GOALS::SizeGoalsGrid() {
+void TagTableEditor::SizeGoalsGrid() {
   const common::TagTable& t = controller_.tags;
   const int all = t.NumMV + t.NumCV + t.NumDV;
   const int shown = std::min(all, screens::SmallScreen ? kMaxShownRowsSmall : kMaxShownRows);
@@ -238,7 +241,7 @@ void GOALS::SizeGoalsGrid() {
   fraGrid.SetHeight(Grid1.Top() + height + Grid1.Left());
 }
 
-void GOALS::cmdVarDel_Click() {
+void TagTableEditor::cmdVarDel_Click() {
   common::TagTable& t = controller_.tags;
   const int row = Grid1.Row();
   if (Grid1.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
@@ -258,61 +261,61 @@ void GOALS::cmdVarDel_Click() {
   controller_.DataChanged = true;
 }
 
-void GOALS::Grid1_Click() {
+void TagTableEditor::Grid1_Click() {
   forms::HourglassPointer hourglass;
   ClickedRow = Grid1.MouseRow();
   ClickedCol = Grid1.MouseCol();
 }
 
-void GOALS::Grid1_KeyPress(int& keyAscii) {
+void TagTableEditor::Grid1_KeyPress(int& keyAscii) {
   editRow_ = Grid1.Row();
   editCol_ = Grid1.Col();
   screens::GridEditStart(Grid1, txtEdit, keyAscii);
 }
 
 // Delete opens the editor empty over the cell, for its new value.
-void GOALS::Grid1_KeyDown(int& keyCode, int /*shift*/) {
+void TagTableEditor::Grid1_KeyDown(int& keyCode, int /*shift*/) {
   if (keyCode != forms::key::Delete || txtEdit.Visible()) return;
   int empty = forms::key::Back;
   Grid1_KeyPress(empty);
   txtEdit.SetText("");
 }
 
-void GOALS::Grid1_DblClick() {
+void TagTableEditor::Grid1_DblClick() {
   editRow_ = Grid1.Row();
   editCol_ = Grid1.Col();
   screens::GridEditStart(Grid1, txtEdit, forms::key::Space);
 }
 
-void GOALS::Grid1_GotFocus() {
+void TagTableEditor::Grid1_GotFocus() {
   if (txtEdit.Visible()) CommitGridEdit();
 }
 
-void GOALS::Grid1_LeaveCell() {
+void TagTableEditor::Grid1_LeaveCell() {
   if (txtEdit.Visible()) CommitGridEdit();
 }
 
-void GOALS::txtEdit_KeyDown(int& keyCode, int /*shift*/) {
+void TagTableEditor::txtEdit_KeyDown(int& keyCode, int /*shift*/) {
   screens::GridEditKeyDown(Grid1, txtEdit, keyCode);
 }
 
-void GOALS::Grid1_Tab(bool forward, bool& kept) {
+void TagTableEditor::Grid1_Tab(bool forward, bool& kept) {
   kept = screens::TabToCell(Grid1, forward);
 }
 
 // Tab ends the edit as leaving the editor for the grid does, then moves on from the cell.
-void GOALS::txtEdit_Tab(bool forward, bool& kept) {
+void TagTableEditor::txtEdit_Tab(bool forward, bool& kept) {
   Grid1.SetFocus();
   kept = screens::TabToCell(Grid1, forward);
 }
 
-void GOALS::txtEdit_KeyPress(int& keyAscii) {
+void TagTableEditor::txtEdit_KeyPress(int& keyAscii) {
   if (keyAscii == forms::key::Return) keyAscii = 0;
 }
 
 // Only the sort number column keeps what was typed, and only a number that lies within the tag's
 // role group. The cell checked is the one the editor was opened over.
-void GOALS::CommitGridEdit() {
+void TagTableEditor::CommitGridEdit() {
   const std::string typed = txtEdit.Text();
   txtEdit.SetVisible(false);
   if (editCol_ != SortNumberCol) return;
@@ -330,7 +333,7 @@ void GOALS::CommitGridEdit() {
   controller_.DataChanged = true;
 }
 
-void GOALS::SaveTagData() {
+void TagTableEditor::SaveTagData() {
   const common::ControllerFiles files = Files();
   common::TagTable& t = controller_.tags;
   // A blank name or a tag without a role would be written as a blank CV, a repeated name would
@@ -357,7 +360,7 @@ void GOALS::SaveTagData() {
   controller_.DataChanged = false;
 }
 
-void GOALS::Form_QueryUnload(int& cancel, int /*mode*/) {
+void TagTableEditor::Form_QueryUnload(int& cancel, int /*mode*/) {
   // While the add/change frame or a rename holds the grid, the window cannot close.
   if (!fraGrid.Enabled()) {
     cancel = 1;
@@ -378,38 +381,38 @@ void GOALS::Form_QueryUnload(int& cancel, int /*mode*/) {
   (void)OpenControllerFiles(workbench_, ControllerFilesUpTo::TagFile, controller_);
 }
 
-void GOALS::Form_Unload(int& /*cancel*/) {
+void TagTableEditor::Form_Unload(int& /*cancel*/) {
   workbench_.state.PendingView = kNoView;
   if (!workbench_.state.Ending) workbench_.ShowMainMenu();
 }
 
-void GOALS::cmdAdv_Click() {
+void TagTableEditor::cmdAdv_Click() {
   forms::SetHourglass(true);
   Hide();
   advanced_->Show();
 }
 
-void GOALS::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void TagTableEditor::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void GOALS::mnuCopy_Click() {
+void TagTableEditor::mnuCopy_Click() {
   screens::CopyGrid(Grid1);
 }
 
-void GOALS::mnuPSetup_Click() {
+void TagTableEditor::mnuPSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void GOALS::mnuPrintScreen_Click() {
+void TagTableEditor::mnuPrintScreen_Click() {
   screens::PrintScreenOrReport(*this);
 }
 
-void GOALS::mnuPrintFile_Click() {
+void TagTableEditor::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
 }
 
-void GOALS::mnuHelp_Click() {
+void TagTableEditor::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, GoalsHelpTopic, workbench_.state.OfflineDir / HelpFileName);
 }
 

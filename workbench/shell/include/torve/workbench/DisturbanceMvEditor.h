@@ -16,13 +16,13 @@ namespace torve::workbench {
 
 inline constexpr const char* GoalsAdvancedCaption = "TORVE - Goals/Variables Advanced";
 
-class GOALSA : public forms::Form {
+class DisturbanceMvEditor : public forms::Form {
  public:
   // Edits `tags.MvAsDv`; sets `changed` on "&Update And Return"; runs `returnTo` once the window
   // has unloaded. `controllerFolder` receives Print To File's picture; `helpFile` is opened by
   // Help.
-  GOALSA(common::TagTable& tags, bool& changed, std::function<void()> returnTo,
-         std::filesystem::path controllerFolder, std::filesystem::path helpFile);
+  DisturbanceMvEditor(common::TagTable& tags, bool& changed, std::function<void()> returnTo,
+                      std::filesystem::path controllerFolder, std::filesystem::path helpFile);
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::Grid Grid1{Frame1, "Grid1"};

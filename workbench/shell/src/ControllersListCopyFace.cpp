@@ -4,10 +4,10 @@
 #include "torve/common/Text.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
-#include "torve/workbench/Controll.h"
 #include "torve/workbench/ControllerCopy.h"
 #include "torve/workbench/ControllerFolders.h"
 #include "torve/workbench/ControllerNameRule.h"
+#include "torve/workbench/ControllersList.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::workbench {
@@ -32,7 +32,7 @@ ControllerFolderText ReadFolderText(const std::string& typed) {
 
 }  // namespace
 
-void Controll::ShowCopyFace(bool importing) {
+void ControllersList::ShowCopyFace(bool importing) {
   forms::HourglassPointer hourglass;
   Frame2.SetEnabled(false);
   Frame2.SetVisible(false);
@@ -45,7 +45,7 @@ void Controll::ShowCopyFace(bool importing) {
   if (importing) ImportMode = -1;
 }
 
-void Controll::ShowListFace() {
+void ControllersList::ShowListFace() {
   forms::HourglassPointer hourglass;
   ImportMode = 0;
   Frame1.SetVisible(false);
@@ -54,7 +54,7 @@ void Controll::ShowListFace() {
   mnuFile.SetEnabled(true);
 }
 
-void Controll::RefreshPickers() {
+void ControllersList::RefreshPickers() {
   refreshingPickers_ = true;
   for (forms::FolderPicker* picker : {&Dir1, &Dir2}) {
     const stdfs::path shown = picker->Path();
@@ -76,32 +76,32 @@ void Controll::RefreshPickers() {
   refreshingPickers_ = false;
 }
 
-void Controll::Export_Click() {
+void ControllersList::Export_Click() {
   ShowCopyFace(false);
 }
 
-void Controll::Import_Click() {
+void ControllersList::Import_Click() {
   ShowCopyFace(true);
 }
 
-void Controll::Exit2_Click() {
+void ControllersList::Exit2_Click() {
   ShowListFace();
 }
 
-void Controll::Cancel2_Click() {
+void ControllersList::Cancel2_Click() {
   ShowListFace();
 }
 
-bool Controll::IsUnderOnlineFolder(const std::string& path) const {
+bool ControllersList::IsUnderOnlineFolder(const std::string& path) const {
   return IsInsideFolder(path, state_.OnlineDir, state_.OfflineDir);
 }
 
-void Controll::Dir1_Change() {
+void ControllersList::Dir1_Change() {
   if (refreshingPickers_) return;
   Text1.SetText(Dir1.Path().string());
 }
 
-void Controll::Dir2_Change() {
+void ControllersList::Dir2_Change() {
   if (refreshingPickers_) return;
   const std::string picked = Dir2.Path().string();
   if (IsUnderOnlineFolder(picked)) {
@@ -112,7 +112,7 @@ void Controll::Dir2_Change() {
   Text2.SetText(picked);
 }
 
-void Controll::Okay2_Click() {
+void ControllersList::Okay2_Click() {
   forms::HourglassPointer hourglass;
   ui::Dialogs& dialogs = forms::Env().Dialogs();
   const ControllerFolderText source = ReadFolderText(Text1.Text());

@@ -15,7 +15,7 @@
 #include "torve/forms/Label.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/TextBox.h"
-#include "torve/workbench/GOALSA.h"
+#include "torve/workbench/DisturbanceMvEditor.h"
 #include "torve/workbench/TagEntryRules.h"
 
 namespace torve::workbench {
@@ -31,9 +31,9 @@ inline constexpr int SortNumberCol = 13;
 inline constexpr const char* TagFaultsOnOpenText = "Tag File Needs Correcting:";
 inline constexpr const char* TagFaultsOnSaveText = "Tag Data Not Saved - Please Correct:";
 
-class GOALS : public forms::Form {
+class TagTableEditor : public forms::Form {
  public:
-  explicit GOALS(Workbench& workbench);
+  explicit TagTableEditor(Workbench& workbench);
 
   forms::Label lblControllerName{*this, "lblControllerName"};
   forms::Label Label31{*this, "Label31"};
@@ -102,7 +102,7 @@ class GOALS : public forms::Form {
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
 
   // The MVs-as-disturbances editor, opened by ADVANCED.
-  GOALSA& Advanced() { return *advanced_; }
+  DisturbanceMvEditor& Advanced() { return *advanced_; }
 
   // State of the window.
   int EditRow = 0;
@@ -182,7 +182,7 @@ class GOALS : public forms::Form {
 
   Workbench& workbench_;
   ControllerData& controller_;
-  forms::FormSlot<GOALSA> advanced_;
+  forms::FormSlot<DisturbanceMvEditor> advanced_;
   // Set while code sets the boxes, whose Click then runs no rule.
   bool settingBoxes_ = false;
   // The cell the in-cell editor was opened over.
@@ -190,8 +190,8 @@ class GOALS : public forms::Form {
   int editCol_ = 0;
 };
 
-// Opens the editor for the active controller: reads its tag file (ReadTagFile), then shows GOALS.
-// A tag file that does not read shows the main menu again.
+// Opens the editor for the active controller: reads its tag file (ReadTagFile), then shows
+// TagTableEditor. A tag file that does not read shows the main menu again.
 void OpenGoals(Workbench& workbench);
 
 }  // namespace torve::workbench

@@ -1,4 +1,4 @@
-#include "torve/workbench/frmSplash1.h"
+#include "torve/workbench/IdentificationSplash.h"
 
 #include "Centring.h"
 #include "torve/forms/Services.h"
@@ -11,8 +11,8 @@ using forms::RGB;
 
 }  // namespace
 
-frmSplash1::frmSplash1(std::filesystem::path offlineDir)
-    : Form("frmSplash1"), offlineDir_(std::move(offlineDir)) {
+IdentificationSplash::IdentificationSplash(std::filesystem::path offlineDir)
+    : Form("IdentificationSplash"), offlineDir_(std::move(offlineDir)) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   SetBorderStyle(forms::BorderStyle::None);
@@ -20,7 +20,7 @@ frmSplash1::frmSplash1(std::filesystem::path offlineDir)
   Layout();
 }
 
-void frmSplash1::Layout() {
+void IdentificationSplash::Layout() {
   SetCaption("");
   CentreForm(*this, 6600, 3900, forms::ScreenSize());
   imgLogo.Move(150, 150, 1500, 1500);
@@ -47,7 +47,7 @@ void frmSplash1::Layout() {
   lblWarning.Move(1900, 2700, 4400, 850);
 }
 
-void frmSplash1::Form_Load() {
+void IdentificationSplash::Form_Load() {
   lblProductName.SetCaption("TORVE-ID");
   lblCompanyProduct.SetCaption("TORVE - Dynamic Model Identification");
   lblVersion.SetCaption(VersionText);
@@ -58,7 +58,7 @@ void frmSplash1::Form_Load() {
   forms::Env().Media().PlaySound(offlineDir_ / ProgressSoundFile);
 }
 
-void frmSplash1::Form_Unload(int& /*cancel*/) {
+void IdentificationSplash::Form_Unload(int& /*cancel*/) {
   forms::Env().Media().StopSound();
 }
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "GoalsFixture.h"
+#include "TagTableEditorFixture.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/Text.h"
 #include "torve/workbench/RemapControllerFiles.h"
@@ -66,9 +66,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-class GoalsRenameTest : public testing::GoalsTest {
+class TagTableEditorRenameTest : public testing::TagTableEditorTest {
  protected:
-  GoalsRenameTest() : tvf(online / "TEST" / "TEST.tvf") {
+  TagTableEditorRenameTest() : tvf(online / "TEST" / "TEST.tvf") {
     PutStandardController();
     folder.Put("torve/TEST/TEST.tw0", kTw0);
     folder.Put("home/torveon/TEST/TEST.tvf", kTvf);
@@ -112,7 +112,7 @@ class GoalsRenameTest : public testing::GoalsTest {
   std::map<std::string, std::string> before;
 };
 
-TEST_F(GoalsRenameTest, RenamesEveryNameFieldAndKeepsTheMark) {
+TEST_F(TagTableEditorRenameTest, RenamesEveryNameFieldAndKeepsTheMark) {
   Rename("FC2");
   Confirm(ui::Answer::OK);
   Click(Goals().cmdRename);
@@ -143,7 +143,8 @@ struct Refusal {
   const char* message;  // nullptr: ends silently
 };
 
-class RenameRefusals : public GoalsRenameTest, public ::testing::WithParamInterface<Refusal> {};
+class RenameRefusals : public TagTableEditorRenameTest,
+                       public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RenameRefusals, ChangeNothing) {
   Rename(GetParam().answer);
@@ -169,20 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"another tag", std::string("fc4"), "Duplicate Tag Name - Please Retry"}),
     testing::NameByWhat());
 
-TEST_F(GoalsRenameTest, DeclinedConfirmationChangesNothing) {
+TEST_F(TagTableEditorRenameTest, DeclinedConfirmationChangesNothing) {
   Rename("FC2");
   Confirm(ui::Answer::Cancel);
   Click(Goals().cmdRename);
   ExpectFilesUnchanged();
 }
 
-TEST_F(GoalsRenameTest, RenameNeedsATagsNameCell) {
+TEST_F(TagTableEditorRenameTest, RenameNeedsATagsNameCell) {
   ClickCell(Goals().Grid1, 2, 1);
   env.dialogs.ExpectMessageText("Select TagName/Variable To ReName");
   Click(Goals().cmdRename);
 }
 
-TEST_F(GoalsRenameTest, AnUnwritableFilePutsBackTheFilesBeforeIt) {
+TEST_F(TagTableEditorRenameTest, AnUnwritableFilePutsBackTheFilesBeforeIt) {
   // The tuning file is made the largest, and the limit lies just below its size.
   std::ofstream(Path(".tv3"), std::ios::binary | std::ios::app) << std::string(8192, '\n');
   before[".tv3"] = Bytes(".tv3");
@@ -199,7 +200,7 @@ TEST_F(GoalsRenameTest, AnUnwritableFilePutsBackTheFilesBeforeIt) {
   EXPECT_TRUE(Goals().fraGrid.Enabled());
 }
 
-TEST_F(GoalsRenameTest, AnUnwritableOnlineFileLeavesTheOfflineRename) {
+TEST_F(TagTableEditorRenameTest, AnUnwritableOnlineFileLeavesTheOfflineRename) {
   folder.Put("home/torveon/TEST/TEST.tvf", kTvf + std::string(65536, '\n'));
   fs::testing::FileSizeLimit limit(65536);
   Rename("FC2");
@@ -212,7 +213,7 @@ TEST_F(GoalsRenameTest, AnUnwritableOnlineFileLeavesTheOfflineRename) {
   EXPECT_EQ(common::TrimRight(Tags().Tags[1].TagName), "FC2");
 }
 
-TEST_F(GoalsRenameTest, MissingOnlineAndStepResponseFilesAreSkipped) {
+TEST_F(TagTableEditorRenameTest, MissingOnlineAndStepResponseFilesAreSkipped) {
   std::filesystem::remove(tvf);
   std::filesystem::remove(Path(".tw0"));
   Rename("FC2");

@@ -1,4 +1,4 @@
-#include "torve/workbench/GOALSA.h"
+#include "torve/workbench/DisturbanceMvEditor.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
-#include "torve/workbench/GOALS.h"
+#include "torve/workbench/TagTableEditor.h"
 
 namespace torve::workbench {
 namespace {
@@ -26,9 +26,11 @@ constexpr double kGridTop = 199.5;
 
 }  // namespace
 
-GOALSA::GOALSA(common::TagTable& tags, bool& changed, std::function<void()> returnTo,
-               std::filesystem::path controllerFolder, std::filesystem::path helpFile)
-    : Form("GOALSA"),
+DisturbanceMvEditor::DisturbanceMvEditor(common::TagTable& tags, bool& changed,
+                                         std::function<void()> returnTo,
+                                         std::filesystem::path controllerFolder,
+                                         std::filesystem::path helpFile)
+    : Form("DisturbanceMvEditor"),
       tags_(tags),
       changed_(changed),
       returnTo_(std::move(returnTo)),
@@ -57,7 +59,7 @@ GOALSA::GOALSA(common::TagTable& tags, bool& changed, std::function<void()> retu
   Label2.Move(240, 6000, 8900, 450);
 }
 
-void GOALSA::Form_Load() {
+void DisturbanceMvEditor::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   const int numMV = ShownMvs();
@@ -107,49 +109,49 @@ void GOALSA::Form_Load() {
   forms::SetHourglass(false);
 }
 
-int GOALSA::ShownMvs() const {
+int DisturbanceMvEditor::ShownMvs() const {
   return std::min(tags_.NumMV, common::MaxMvAsDvColumns);
 }
 
-int GOALSA::ShownCvs() const {
+int DisturbanceMvEditor::ShownCvs() const {
   return std::min(tags_.NumCV, common::MaxCV);
 }
 
-void GOALSA::Form_Resize() {
+void DisturbanceMvEditor::Form_Resize() {
   Frame1.SetWidth(Grid1.Width() + kPlainAllowance * ScreenScaleX);
   Frame1.SetHeight(Grid1.Height() + 285 * ScreenScaleY);
   Label2.SetTop(Frame1.Top() + Frame1.Height() + 0.3 * Label2.Height());
 }
 
-void GOALSA::Form_Unload(int& /*cancel*/) {
+void DisturbanceMvEditor::Form_Unload(int& /*cancel*/) {
   forms::SetHourglass(false);
   if (returnTo_) forms::RunWhenIdle(*this, returnTo_);
 }
 
-void GOALSA::Grid1_Click() {
+void DisturbanceMvEditor::Grid1_Click() {
   const int row = Grid1.MouseRow();
   const int col = Grid1.MouseCol();
   if (row < 1 || col < 1) return;
   Grid1.SetTextMatrix(row, col, Grid1.TextMatrix(row, col).empty() ? kMark : "");
 }
 
-void GOALSA::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void DisturbanceMvEditor::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void GOALSA::mnuPSetup_Click() {
+void DisturbanceMvEditor::mnuPSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void GOALSA::mnuPrintScreen_Click() {
+void DisturbanceMvEditor::mnuPrintScreen_Click() {
   screens::PrintScreenOrReport(*this);
 }
 
-void GOALSA::mnuPrintFile_Click() {
+void DisturbanceMvEditor::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, controllerFolder_);
 }
 
-void GOALSA::mnuUpdate_Click() {
+void DisturbanceMvEditor::mnuUpdate_Click() {
   const std::string blank(common::TagNameWidth, ' ');
   for (int i = 1; i <= ShownCvs(); ++i) {
     tags_.MvAsDv[i][0] = Grid1.TextMatrix(i, 0);
@@ -162,11 +164,11 @@ void GOALSA::mnuUpdate_Click() {
   Unload();
 }
 
-void GOALSA::mnuCopy_Click() {
+void DisturbanceMvEditor::mnuCopy_Click() {
   screens::CopyGrid(Grid1);
 }
 
-void GOALSA::mnuHelp_Click() {
+void DisturbanceMvEditor::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, GoalsHelpTopic, helpFile_);
 }
 

@@ -30,9 +30,9 @@ inline constexpr const char* AcceptedNotice =
     "Thank You For Your Acceptance. First Time Use - Reinitalizing files and creating "
     "subdirectories";
 
-class TITLE : public forms::Form {
+class TitleScreen : public forms::Form {
  public:
-  explicit TITLE(Workbench& workbench);
+  explicit TitleScreen(Workbench& workbench);
 
   forms::Label Label6{*this, "Label6"};
   forms::PictureBox Picture1{*this, "Picture1"};

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "GoalsFixture.h"
+#include "TagTableEditorFixture.h"
 #include "torve/common/Text.h"
 
 namespace torve::workbench {
@@ -16,9 +16,9 @@ using forms::testing::ClickCell;
 using forms::testing::Type;
 using Texts = std::vector<std::string>;
 
-class GoalsEntryTest : public testing::GoalsTest {
+class TagTableEditorEntryTest : public testing::TagTableEditorTest {
  protected:
-  GoalsEntryTest() {
+  TagTableEditorEntryTest() {
     PutStandardController();
     Open();
   }
@@ -26,7 +26,7 @@ class GoalsEntryTest : public testing::GoalsTest {
   // Works the frame: "SP", "DV", "Ramp", "Analyzer", "Safety", "Quality", "Econ" click a box,
   // "Xform" the transform toggle, "name:<text>" types into the name box.
   void Do(const Texts& steps) {
-    GOALS& g = Goals();
+    TagTableEditor& g = Goals();
     const std::map<std::string, forms::Control*> controls = {
         {"SP", &g.AddSP},          {"DV", &g.AddDV},       {"Ramp", &g.AddIntg},
         {"Analyzer", &g.AddAnaly}, {"Safety", &g.AddSafe}, {"Quality", &g.AddQual},
@@ -44,7 +44,7 @@ class GoalsEntryTest : public testing::GoalsTest {
   }
   // The seven boxes as flags: "X" ticked, blank clear.
   std::string Ticked() {
-    GOALS& g = Goals();
+    TagTableEditor& g = Goals();
     std::string flags;
     for (forms::CheckBox* b :
          {&g.AddSP, &g.AddDV, &g.AddIntg, &g.AddAnaly, &g.AddSafe, &g.AddQual, &g.AddEcon}) {
@@ -54,7 +54,7 @@ class GoalsEntryTest : public testing::GoalsTest {
   }
   // Ramp, Analyzer, Safety, Quality, Economic: "1" shown, "0" hidden.
   std::string Shown() {
-    GOALS& g = Goals();
+    TagTableEditor& g = Goals();
     std::string shown;
     for (forms::CheckBox* b : {&g.AddIntg, &g.AddAnaly, &g.AddSafe, &g.AddQual, &g.AddEcon}) {
       shown += b->Visible() ? '1' : '0';
@@ -73,7 +73,7 @@ struct FlagCase {
   bool transformShown;
 };
 
-class FlagRules : public GoalsEntryTest, public ::testing::WithParamInterface<FlagCase> {};
+class FlagRules : public TagTableEditorEntryTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(FlagRules, BoxesFollowTheRoles) {
   const FlagCase& c = GetParam();
@@ -177,7 +177,7 @@ struct OkayCase {
   const char* lastName;  // the name of the tag added
 };
 
-class Okay : public GoalsEntryTest, public ::testing::WithParamInterface<OkayCase> {};
+class Okay : public TagTableEditorEntryTest, public ::testing::WithParamInterface<OkayCase> {};
 
 TEST_P(Okay, StoresOnlyAWholeEntry) {
   const OkayCase& c = GetParam();
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OkayCase{"a new MV", {"name:FC5", "SP", "Safety"}, "valve", {}, true, "FC5"}),
     testing::NameByWhat());
 
-TEST_F(GoalsEntryTest, AddedTagTakesItsPlaceInItsRole) {
+TEST_F(TagTableEditorEntryTest, AddedTagTakesItsPlaceInItsRole) {
   Click(Goals().cmdVarAdd);
   Do({"name:FC5", "SP", "Safety"});
   Type(Goals().AddDesc, "valve");
@@ -271,7 +271,8 @@ struct ScaleCase {
   const char* after;
 };
 
-class ScaleFields : public GoalsEntryTest, public ::testing::WithParamInterface<ScaleCase> {};
+class ScaleFields : public TagTableEditorEntryTest,
+                    public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(ScaleFields, RangeIsChecked) {
   const ScaleCase& c = GetParam();
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Non-Zero",
                   "1"}));
 
-TEST_F(GoalsEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
+TEST_F(TagTableEditorEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
   Click(Goals().cmdVarAdd);
   Do({"name:A1", "Analyzer", "Quality"});
   Click(Goals().cmdAddOK);
@@ -316,7 +317,7 @@ TEST_F(GoalsEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
 
-class RoleLimits : public testing::GoalsTest {
+class RoleLimits : public testing::TagTableEditorTest {
  protected:
   RoleLimits() {
     std::vector<testing::TagDef> tags;
@@ -328,7 +329,7 @@ class RoleLimits : public testing::GoalsTest {
 };
 
 TEST_F(RoleLimits, ThirtyMvsTakeNoMore) {
-  GOALS& g = Goals();
+  TagTableEditor& g = Goals();
   env.dialogs.ExpectMessage({"TORVE", "Maximum Controller Size is 30 Safety Variables",
                              ui::Icon::Exclamation, ui::Buttons::OK});
   Click(g.cmdVarAdd);

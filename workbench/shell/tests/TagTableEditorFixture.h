@@ -8,7 +8,7 @@
 
 #include "WorkbenchFixture.h"
 #include "torve/common/TagTable.h"
-#include "torve/workbench/GOALS.h"
+#include "torve/workbench/TagTableEditor.h"
 
 namespace torve::workbench::testing {
 
@@ -44,9 +44,9 @@ struct NameByWhat {
   }
 };
 
-class GoalsTest : public WorkbenchTest {
+class TagTableEditorTest : public WorkbenchTest {
  protected:
-  GoalsTest();
+  TagTableEditorTest();
 
   // Writes TEST.tv1 to .tv4 for `tags` (in role order) with `mvAsDv` marks (CV name, MV name):
   // every model pair gets gain 100 x cv + input, time constant cv and dead time input.
@@ -54,8 +54,8 @@ class GoalsTest : public WorkbenchTest {
                      const std::vector<std::pair<std::string, std::string>>& mvAsDv);
   void PutStandardController();
   // Opens view 1 as the main menu does and returns the editor.
-  GOALS& Open();
-  GOALS& Goals() { return *workbench->goals; }
+  TagTableEditor& Open();
+  TagTableEditor& Goals() { return *workbench->goals; }
   common::TagTable& Tags() { return workbench->controller.tags; }
   common::ControllerFiles Files();
   std::filesystem::path Path(const std::string& extension) const;

@@ -1,4 +1,4 @@
-#include "torve/workbench/TITLE.h"
+#include "torve/workbench/TitleScreen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,7 +32,7 @@ forms::Color PaletteColor(int number) {
   return kPalette[std::clamp(number, 0, 15)];
 }
 
-TITLE::TITLE(Workbench& workbench) : Form("TITLE"), workbench_(workbench) {
+TitleScreen::TitleScreen(Workbench& workbench) : Form("TitleScreen"), workbench_(workbench) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Resize);
@@ -44,7 +44,7 @@ TITLE::TITLE(Workbench& workbench) : Form("TITLE"), workbench_(workbench) {
 }
 
 // Places the controls on the design area of the workbench's screens (9450 x 7050 twips).
-void TITLE::Layout() {
+void TitleScreen::Layout() {
   SetCaption("TORVE");
   SetBackColor(kDarkBlue);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
@@ -97,7 +97,7 @@ void TITLE::Layout() {
 }
 
 // The product picture: a step response rising to its setpoint.
-void TITLE::DrawPicture(forms::PictureBox& picture) {
+void TitleScreen::DrawPicture(forms::PictureBox& picture) {
   forms::Canvas& canvas = picture.Drawing();
   canvas.Scale(0, 0, 100, 100);
   canvas.Cls();
@@ -113,7 +113,7 @@ void TITLE::DrawPicture(forms::PictureBox& picture) {
   }
 }
 
-void TITLE::Form_Load() {
+void TitleScreen::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   Picture3.SetVisible(false);
@@ -123,11 +123,11 @@ void TITLE::Form_Load() {
   tickCount_ = 0;
 }
 
-void TITLE::Form_Resize() {
+void TitleScreen::Form_Resize() {
   if (bannerDrawn_) DrawTitleBanner();
 }
 
-void TITLE::DrawTitleBanner() {
+void TitleScreen::DrawTitleBanner() {
   bannerDrawn_ = true;
   forms::Canvas& canvas = Drawing();
   canvas.Scale(0, 0, 100, 100);
@@ -146,7 +146,7 @@ void TITLE::DrawTitleBanner() {
   canvas.Print(VersionText);
 }
 
-void TITLE::Timer1_Timer() {
+void TitleScreen::Timer1_Timer() {
   if (tickCount_ <= 15) {
     const double step = Picture1.Width() / 5;
     Picture1.SetLeft(Picture1.Left() + step);
@@ -163,7 +163,7 @@ void TITLE::Timer1_Timer() {
   CheckFirstRun();
 }
 
-void TITLE::CheckFirstRun() {
+void TitleScreen::CheckFirstRun() {
   ShellState& state = workbench_.state;
   forms::SetHourglass(true);
   if (!IsFirstRun(state.OfflineDir)) {
@@ -181,7 +181,7 @@ void TITLE::CheckFirstRun() {
   forms::SetHourglass(false);
 }
 
-bool TITLE::Accepted() const {
+bool TitleScreen::Accepted() const {
   std::string answer = Text1.Text();
   std::transform(answer.begin(), answer.end(), answer.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -190,7 +190,7 @@ bool TITLE::Accepted() const {
   return first != std::string::npos && answer.substr(first, last - first + 1) == "YES";
 }
 
-void TITLE::Continue1_Click() {
+void TitleScreen::Continue1_Click() {
   if (deciding_) return;
   deciding_ = true;
   if (!Accepted()) {
@@ -211,19 +211,19 @@ void TITLE::Continue1_Click() {
   forms::SetHourglass(false);
 }
 
-void TITLE::Exit1_Click() {
+void TitleScreen::Exit1_Click() {
   if (deciding_) return;
   deciding_ = true;
   DeclineAgreement();
 }
 
-void TITLE::Text1_LostFocus() {
+void TitleScreen::Text1_LostFocus() {
   if (deciding_ || Accepted()) return;
   deciding_ = true;
   DeclineAgreement();
 }
 
-void TITLE::Form_QueryUnload(int& cancel, int mode) {
+void TitleScreen::Form_QueryUnload(int& cancel, int mode) {
   if (mode != forms::kUnloadByUser || workbench_.state.StartupReady) return;
   // The window stays while the notice shows; the end of the program then closes it.
   cancel = 1;
@@ -232,7 +232,7 @@ void TITLE::Form_QueryUnload(int& cancel, int mode) {
   DeclineAgreement();
 }
 
-void TITLE::DeclineAgreement() {
+void TitleScreen::DeclineAgreement() {
   Label3.SetVisible(true);
   Wait(2);
   workbench_.EndProgram(0);

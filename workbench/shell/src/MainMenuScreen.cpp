@@ -1,4 +1,4 @@
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,11 +15,11 @@
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/sys/SystemInfo.h"
+#include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/ShellDatabase.h"
 #include "torve/workbench/StartUp.h"
 #include "torve/workbench/Workbench.h"
 #include "torve/workbench/WorkflowPictures.h"
-#include "torve/workbench/frmSplash1.h"
 
 namespace torve::workbench {
 
@@ -55,8 +55,8 @@ Point RightMiddle(const forms::Control& c) {
 
 }  // namespace
 
-OPTIONS::OPTIONS(Workbench& workbench)
-    : Form("OPTIONS"), workbench_(workbench), state_(workbench.state) {
+MainMenuScreen::MainMenuScreen(Workbench& workbench)
+    : Form("MainMenuScreen"), workbench_(workbench), state_(workbench.state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -97,7 +97,7 @@ OPTIONS::OPTIONS(Workbench& workbench)
 }
 
 // The design places of the window, the workflow pictures and the hidden pages, in twips.
-void OPTIONS::Layout() {
+void MainMenuScreen::Layout() {
   SetCaption(MainMenuCaption);
   SetBackColor(forms::colors::ButtonFace);
   Move(0, 0, 9450, 7050);
@@ -165,7 +165,7 @@ void OPTIONS::Layout() {
   PictureS.SetVisible(false);
 }
 
-void OPTIONS::PlaceButtons() {
+void MainMenuScreen::PlaceButtons() {
   const auto under = [](forms::CommandButton& button, const forms::Image& picture, double left) {
     button.Move(left, picture.Top() + picture.Height(), picture.Width(), kButtonHeight);
   };
@@ -181,7 +181,7 @@ void OPTIONS::PlaceButtons() {
 
 // The workflow's connectors: a dark line with a lighter one beside it, and a dashed green line
 // from the tuning and simulation button down to the online picture.
-void OPTIONS::DrawConnectors() {
+void MainMenuScreen::DrawConnectors() {
   forms::Canvas& canvas = picWorkflow.Drawing();
   canvas.ScaleTwips();
   canvas.Cls();
@@ -200,7 +200,7 @@ void OPTIONS::DrawConnectors() {
   canvas.Style = forms::DrawStyle::Solid;
 }
 
-void OPTIONS::CentreOnWorkArea() {
+void MainMenuScreen::CentreOnWorkArea() {
   // The window holds the workflow frame with its design margins, whatever the desktop's title
   // and menu bars take of it.
   const double missingWidth = Frame1.Width() + 2 * kFrameLeft - ScaleWidth();
@@ -210,7 +210,7 @@ void OPTIONS::CentreOnWorkArea() {
   CentreForm(*this, Width(), Height(), forms::WorkArea());
 }
 
-void OPTIONS::Form_Load() {
+void MainMenuScreen::Form_Load() {
   SetState(forms::WindowState::Normal);
   workbench_.CloseStartScreens();
   ReadDatabase();
@@ -221,22 +221,22 @@ void OPTIONS::Form_Load() {
   Timer1.SetEnabled(true);
 }
 
-void OPTIONS::Form_Resize() {
+void MainMenuScreen::Form_Resize() {
   Frame1.Move((ScaleWidth() - Frame1.Width()) / 2, (ScaleHeight() - Frame1.Height()) / 2,
               Frame1.Width(), Frame1.Height());
 }
 
-void OPTIONS::Form_Unload(int&) {
+void MainMenuScreen::Form_Unload(int&) {
   WriteDatabase();
   Wait(0.25f);
   workbench_.EndProgram(0);
 }
 
-void OPTIONS::ReadDatabase() {
+void MainMenuScreen::ReadDatabase() {
   ReadShellDatabase(state_);
 }
 
-void OPTIONS::WriteDatabase() {
+void MainMenuScreen::WriteDatabase() {
   try {
     common::WriteControllerDatabase(state_.OfflineDir, state_.Database);
   } catch (const common::FileError& error) {
@@ -246,7 +246,7 @@ void OPTIONS::WriteDatabase() {
   }
 }
 
-void OPTIONS::Timer1_Timer() {
+void MainMenuScreen::Timer1_Timer() {
   const std::string& active = state_.ActiveController();
   if (LabCntlActive.Caption() != active) {
     LabCntlActive.SetCaption(active);
@@ -258,7 +258,7 @@ void OPTIONS::Timer1_Timer() {
   WriteDatabase();
 }
 
-void OPTIONS::OpenEntry(int code) {
+void MainMenuScreen::OpenEntry(int code) {
   switch (code) {
     case kGoalsView:
     case kModelsView:
@@ -284,7 +284,7 @@ void OPTIONS::OpenEntry(int code) {
   }
 }
 
-bool OPTIONS::RefuseWithoutController() {
+bool MainMenuScreen::RefuseWithoutController() {
   if (state_.HasActiveController()) return false;
   ui::MsgBox(forms::Env().Dialogs(), ChooseControllerFirstText, ui::Buttons::OK,
              ui::Icon::Exclamation, common::WorkbenchTitle);
@@ -292,7 +292,7 @@ bool OPTIONS::RefuseWithoutController() {
   return true;
 }
 
-void OPTIONS::OpenView(ViewCode code, bool needsController) {
+void MainMenuScreen::OpenView(ViewCode code, bool needsController) {
   if (needsController && RefuseWithoutController()) return;
   state_.PendingView = kNoView;
   if (!workbench_.views.IsRegistered(code)) return;
@@ -302,18 +302,18 @@ void OPTIONS::OpenView(ViewCode code, bool needsController) {
   forms::SetHourglass(false);
 }
 
-void OPTIONS::OpenControllersList(std::int16_t mode) {
+void MainMenuScreen::OpenControllersList(std::int16_t mode) {
   state_.ControllerListMode = mode;
   OpenView(kControllersView, false);
 }
 
-void OPTIONS::OpenIdentification() {
+void MainMenuScreen::OpenIdentification() {
   if (RefuseWithoutController()) return;
   state_.PendingView = kNoView;
   if (!workbench_.views.IsRegistered(kIdentificationView)) return;
   Hide();
   forms::SetHourglass(true);
-  frmSplash1& splash = workbench_.ProgressSplash();
+  IdentificationSplash& splash = workbench_.ProgressSplash();
   splash.Show();
   Wait(0.75f);
   // A loaded identification window does not load again, so it would never close the splash.
@@ -322,7 +322,7 @@ void OPTIONS::OpenIdentification() {
   forms::SetHourglass(false);
 }
 
-void OPTIONS::StartWizard() {
+void MainMenuScreen::StartWizard() {
   forms::SetHourglass(true);
   state_.PendingView = kNoView;
   const std::string program(sys::LinuxFileName("torvewiz.exe").value_or("torvewiz"));
@@ -344,12 +344,12 @@ void OPTIONS::StartWizard() {
   workbench_.EndProgram(0);
 }
 
-void OPTIONS::ShowAboutBox() {
+void MainMenuScreen::ShowAboutBox() {
   ui::MsgBox(forms::Env().Dialogs(), state_.ProgramName + ": V" + ProductVersion,
              ui::Buttons::OK, ui::Icon::Information, common::WorkbenchTitle);
 }
 
-void OPTIONS::ShowSystemInformation() {
+void MainMenuScreen::ShowSystemInformation() {
   // Rows are dropped when the page hides, or as it shows again where Esc in a value box hid it.
   for (int row = 1; row < kSysInfoRows && txtSysInfo.Exists(row); ++row) {
     lblSysInfo.Unload(row);
@@ -406,86 +406,86 @@ void OPTIONS::ShowSystemInformation() {
 }
 
 // The page's close button and Esc hide it, as a second "&System Info" does.
-void OPTIONS::cmdSysInfoClose_Click() {
+void MainMenuScreen::cmdSysInfoClose_Click() {
   if (fraSysInfo.Visible()) ShowSystemInformation();
 }
 
-void OPTIONS::cmdSysInfoClose_KeyDown(int& keyCode, int) {
+void MainMenuScreen::cmdSysInfoClose_KeyDown(int& keyCode, int) {
   if (keyCode == forms::key::Escape) cmdSysInfoClose_Click();
 }
 
 // The value box whose key this is cannot be unloaded while the key is handled: Esc hides the page
 // and leaves its rows to the next showing.
-void OPTIONS::txtSysInfo_KeyDown(int, int& keyCode, int) {
+void MainMenuScreen::txtSysInfo_KeyDown(int, int& keyCode, int) {
   if (keyCode != forms::key::Escape) return;
   keyCode = 0;
   fraSysInfo.SetVisible(false);
 }
 
-void OPTIONS::ShowHelpTopic(int topic) {
+void MainMenuScreen::ShowHelpTopic(int topic) {
   screens::ShowHelpTopic(*this, topic, state_.OfflineDir / HelpFileName);
 }
 
-void OPTIONS::ImgCntlName_Click() {
+void MainMenuScreen::ImgCntlName_Click() {
   OpenControllersList(kSelectController);
 }
-void OPTIONS::CmdCntlName_Click() {
+void MainMenuScreen::CmdCntlName_Click() {
   OpenControllersList(kSelectController);
 }
-void OPTIONS::ImgGoals_Click() {
+void MainMenuScreen::ImgGoals_Click() {
   OpenEntry(kGoalsView);
 }
-void OPTIONS::CmdGoals_Click() {
+void MainMenuScreen::CmdGoals_Click() {
   OpenEntry(kGoalsView);
 }
-void OPTIONS::ImgTuning_Click() {
+void MainMenuScreen::ImgTuning_Click() {
   OpenEntry(kTuningView);
 }
-void OPTIONS::ImgSimul_Click() {
+void MainMenuScreen::ImgSimul_Click() {
   OpenEntry(kSimulationView);
 }
-void OPTIONS::CmdSimul_Click() {
+void MainMenuScreen::CmdSimul_Click() {
   OpenEntry(kSimulationView);
 }
-void OPTIONS::ImgIdentify_Click() {
+void MainMenuScreen::ImgIdentify_Click() {
   OpenEntry(kIdentificationView);
 }
-void OPTIONS::CmdIdentify_Click() {
+void MainMenuScreen::CmdIdentify_Click() {
   OpenEntry(kIdentificationView);
 }
-void OPTIONS::ImgModels_Click() {
+void MainMenuScreen::ImgModels_Click() {
   OpenEntry(kModelsView);
 }
-void OPTIONS::CmdModels_Click() {
+void MainMenuScreen::CmdModels_Click() {
   OpenEntry(kModelsView);
 }
-void OPTIONS::ImgOnline_Click() {
+void MainMenuScreen::ImgOnline_Click() {
   OpenEntry(kOnlineView);
 }
-void OPTIONS::CmdOnline_Click() {
+void MainMenuScreen::CmdOnline_Click() {
   OpenEntry(kOnlineView);
 }
-void OPTIONS::ImgWizard_Click() {
+void MainMenuScreen::ImgWizard_Click() {
   StartWizard();
 }
-void OPTIONS::CmdWizard_Click() {
+void MainMenuScreen::CmdWizard_Click() {
   StartWizard();
 }
-void OPTIONS::CmdQuickView_Click() {
+void MainMenuScreen::CmdQuickView_Click() {
   OpenView(kQuickView, false);
 }
 
-void OPTIONS::mnuEXPORT_Click() {
+void MainMenuScreen::mnuEXPORT_Click() {
   OpenControllersList(kExportController);
 }
-void OPTIONS::mnuIMPORT_Click() {
+void MainMenuScreen::mnuIMPORT_Click() {
   OpenControllersList(kImportController);
 }
-void OPTIONS::mnuPSetup_Click() {
+void MainMenuScreen::mnuPSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void OPTIONS::mnuPrintScreen_Click() {
+void MainMenuScreen::mnuPrintScreen_Click() {
   forms::SetHourglass(true);
   try {
     forms::Env().Printing().PrintForm(*this);
@@ -499,32 +499,32 @@ void OPTIONS::mnuPrintScreen_Click() {
   forms::SetHourglass(false);
 }
 
-void OPTIONS::mnuPrintFile_Click() {
+void MainMenuScreen::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, state_.ActiveControllerFolder());
 }
 
-void OPTIONS::mnuExit_Click() {
+void MainMenuScreen::mnuExit_Click() {
   Unload();
 }
-void OPTIONS::mnuHLPINDEX_Click() {
+void MainMenuScreen::mnuHLPINDEX_Click() {
   ShowHelpTopic(1);
 }
-void OPTIONS::mnuCONCEPTS_Click() {
+void MainMenuScreen::mnuCONCEPTS_Click() {
   ShowHelpTopic(5);
 }
-void OPTIONS::mnuGlossary_Click() {
+void MainMenuScreen::mnuGlossary_Click() {
   ShowHelpTopic(11);
 }
-void OPTIONS::mnuExample_Click() {
+void MainMenuScreen::mnuExample_Click() {
   ShowHelpTopic(10);
 }
-void OPTIONS::mnuUpdates_Click() {
+void MainMenuScreen::mnuUpdates_Click() {
   ShowHelpTopic(13);
 }
-void OPTIONS::mnuSysInfo_Click() {
+void MainMenuScreen::mnuSysInfo_Click() {
   ShowSystemInformation();
 }
-void OPTIONS::mnuAbout_Click() {
+void MainMenuScreen::mnuAbout_Click() {
   ShowAboutBox();
 }
 

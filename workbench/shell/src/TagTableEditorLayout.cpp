@@ -1,7 +1,7 @@
 // The design of the tag table editor: where its controls stand on the design area and what they
 // show before the window loads.
 
-#include "torve/workbench/GOALS.h"
+#include "torve/workbench/TagTableEditor.h"
 
 namespace torve::workbench {
 namespace {
@@ -22,7 +22,7 @@ void PlaceLabel(forms::Label& label, const char* caption, double left, double to
 
 }  // namespace
 
-void GOALS::LayOut() {
+void TagTableEditor::LayOut() {
   PlaceLabel(lblControllerName, "Controller Name:", 120, 60, 1500);
   PlaceLabel(Label31, "", 1650, 60, 1500);
   PlaceLabel(lblLastUpdate, "Last Update:", 5000, 60, 1200);
@@ -102,7 +102,7 @@ void GOALS::LayOut() {
 
 // The transform toggle and its label stand level with Scale Mult; the frame's text boxes are 300
 // twips high and the name box lines up with the description box.
-void GOALS::Form_Resize() {
+void TagTableEditor::Form_Resize() {
   lblXform.SetTop(lblScaleMult.Top());
   Option1.SetTop(Text2.Top());
   for (forms::TextBox* box : {&AddName, &AddDesc, &Text3, &Text1, &Text2}) {

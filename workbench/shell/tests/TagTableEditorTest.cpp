@@ -5,13 +5,13 @@
 
 #include <fstream>
 
-#include "GoalsFixture.h"
+#include "TagTableEditorFixture.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/ProcessDataFile.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
 #include "torve/common/TuningFile.h"
-#include "torve/workbench/OPTIONS.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/RemapControllerFiles.h"
 
 namespace torve::workbench {
@@ -26,9 +26,9 @@ constexpr forms::Color kRed = forms::RGB(255, 0, 0);
 constexpr forms::Color kOlive = forms::RGB(150, 150, 0);
 constexpr forms::Color kBlue = forms::RGB(0, 0, 255);
 
-class GoalsEditorTest : public testing::GoalsTest {
+class TagTableEditorEditorTest : public testing::TagTableEditorTest {
  protected:
-  GoalsEditorTest() {
+  TagTableEditorEditorTest() {
     PutStandardController();
     Open();
   }
@@ -45,8 +45,8 @@ class GoalsEditorTest : public testing::GoalsTest {
   }
 };
 
-TEST_F(GoalsEditorTest, GridShowsTagsByRoleWithSortNumbers) {
-  GOALS& g = Goals();
+TEST_F(TagTableEditorEditorTest, GridShowsTagsByRoleWithSortNumbers) {
+  TagTableEditor& g = Goals();
   EXPECT_EQ(g.Caption(), "TORVE - GOALS / VARIABLES");
   EXPECT_EQ(g.Label31.Caption(), "TEST");
   EXPECT_EQ(g.Grid1.Rows(), 11);
@@ -87,7 +87,8 @@ struct CellEdit {
   bool changed;         // DataChanged afterwards
 };
 
-class SortNumberEditing : public GoalsEditorTest, public ::testing::WithParamInterface<CellEdit> {};
+class SortNumberEditing : public TagTableEditorEditorTest,
+                          public ::testing::WithParamInterface<CellEdit> {};
 
 TEST_P(SortNumberEditing, KeepsOnlyNumbersOfTheGroup) {
   const CellEdit& c = GetParam();
@@ -113,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CellEdit{"the units column", 3, 12, "kg", nullptr, nullptr, false}),
     testing::NameByWhat());
 
-TEST_F(GoalsEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
-  GOALS& g = Goals();
+TEST_F(TagTableEditorEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
+  TagTableEditor& g = Goals();
   ClickCell(g.Grid1, 9, 1);
   env.dialogs.ExpectMessageText("Select TagName/Variable To Delete");
   Click(g.cmdVarDel);
@@ -134,7 +135,7 @@ TEST_F(GoalsEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
 
-TEST_F(GoalsEditorTest, SortSwapsMvsAndDeletesOnlyTheResultFiles) {
+TEST_F(TagTableEditorEditorTest, SortSwapsMvsAndDeletesOnlyTheResultFiles) {
   for (const char* ext : {".tv8", ".tv9", ".tvo"})
     folder.Put("torve/TEST/TEST" + std::string(ext), "r");
   const std::string tv1 = Bytes(".tv1"), tv2 = Bytes(".tv2"), tv3 = Bytes(".tv3");
@@ -159,7 +160,7 @@ TEST_F(GoalsEditorTest, SortSwapsMvsAndDeletesOnlyTheResultFiles) {
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
 
-TEST_F(GoalsEditorTest, SortRefusesADuplicateNumber) {
+TEST_F(TagTableEditorEditorTest, SortRefusesADuplicateNumber) {
   TypeIntoCell(6, 13, "1");
   env.dialogs.ExpectMessage({"TORVE", "Duplicate Sort # 1 in Quality Variables - Please Correct",
                              ui::Icon::Exclamation, ui::Buttons::OK});
@@ -170,7 +171,7 @@ TEST_F(GoalsEditorTest, SortRefusesADuplicateNumber) {
   EXPECT_FALSE(workbench->controller.DataChanged);
 }
 
-TEST_F(GoalsEditorTest, SaveAfterSortRemapsEachPairWithItsOwnValues) {
+TEST_F(TagTableEditorEditorTest, SaveAfterSortRemapsEachPairWithItsOwnValues) {
   TypeIntoCell(2, 13, "2");
   TypeIntoCell(3, 13, "1");
   Click(Goals().CmdSort);
@@ -195,7 +196,7 @@ TEST_F(GoalsEditorTest, SaveAfterSortRemapsEachPairWithItsOwnValues) {
   ChooseMenu(Goals().mnuSave);
 }
 
-TEST_F(GoalsEditorTest, SaveAfterDeletingADvDropsItsRows) {
+TEST_F(TagTableEditorEditorTest, SaveAfterDeletingADvDropsItsRows) {
   ClickCell(Goals().Grid1, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
@@ -208,7 +209,7 @@ TEST_F(GoalsEditorTest, SaveAfterDeletingADvDropsItsRows) {
   EXPECT_EQ(ModelOnDisk().ModelParams[2][5][common::ModelGain], 205.0f);
 }
 
-TEST_F(GoalsEditorTest, SaveAfterADescriptionChangeRemapsNothing) {
+TEST_F(TagTableEditorEditorTest, SaveAfterADescriptionChangeRemapsNothing) {
   const std::string tv2 = Bytes(".tv2");
   ClickCell(Goals().Grid1, 3, 0);
   Click(Goals().cmdVarChange);
@@ -221,7 +222,7 @@ TEST_F(GoalsEditorTest, SaveAfterADescriptionChangeRemapsNothing) {
   EXPECT_FALSE(workbench->controller.DataChanged);
 }
 
-TEST_F(GoalsEditorTest, DeclinedOverwriteOfAReadOnlyTagFileIsNoSave) {
+TEST_F(TagTableEditorEditorTest, DeclinedOverwriteOfAReadOnlyTagFileIsNoSave) {
   ClickCell(Goals().Grid1, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
@@ -235,7 +236,7 @@ TEST_F(GoalsEditorTest, DeclinedOverwriteOfAReadOnlyTagFileIsNoSave) {
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
 
-TEST_F(GoalsEditorTest, ClosingWithoutSavingReadsTheTagFileAgain) {
+TEST_F(TagTableEditorEditorTest, ClosingWithoutSavingReadsTheTagFileAgain) {
   ClickCell(Goals().Grid1, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
@@ -249,7 +250,7 @@ TEST_F(GoalsEditorTest, ClosingWithoutSavingReadsTheTagFileAgain) {
   EXPECT_TRUE(workbench->MainMenu().Visible());
 }
 
-TEST_F(GoalsEditorTest, CopyPutsTheWholeGridOnTheClipboard) {
+TEST_F(TagTableEditorEditorTest, CopyPutsTheWholeGridOnTheClipboard) {
   forms::testing::RightClick(Goals().Grid1);
   ASSERT_EQ(Goals().LastPopupMenu(), &Goals().mnuEdit);
   // The windows layer counts an item of a hidden menu as unreachable even in its pop-up, so the
@@ -262,7 +263,7 @@ TEST_F(GoalsEditorTest, CopyPutsTheWholeGridOnTheClipboard) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 10);
 }
 
-TEST_F(GoalsEditorTest, PrintAndHelpMenus) {
+TEST_F(TagTableEditorEditorTest, PrintAndHelpMenus) {
   ChooseMenu(Goals().mnuPrintScreen);
   EXPECT_EQ(env.printing.printed, (Names{"TORVE - GOALS / VARIABLES"}));
   env.dialogs.ExpectPrinterSetup(false);
@@ -272,7 +273,7 @@ TEST_F(GoalsEditorTest, PrintAndHelpMenus) {
   EXPECT_EQ(env.media.helpTopics[0].second, 62);
 }
 
-TEST_F(GoalsEditorTest, ClosingWithYesSaves) {
+TEST_F(TagTableEditorEditorTest, ClosingWithYesSaves) {
   ClickCell(Goals().Grid1, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
@@ -283,14 +284,14 @@ TEST_F(GoalsEditorTest, ClosingWithYesSaves) {
   EXPECT_EQ(Bytes(".tv1").find("PI9"), std::string::npos);
 }
 
-TEST_F(GoalsEditorTest, PictureWithTheFrameOpen) {
+TEST_F(TagTableEditorEditorTest, PictureWithTheFrameOpen) {
   Click(Goals().cmdVarAdd);
   forms::testing::Type(Goals().AddName, "FI10");
   std::filesystem::create_directories(testing::ScreenshotFolder());
   EXPECT_TRUE(forms::testing::SavePng(Goals(), testing::ScreenshotFolder() / "goals-add.png"));
 }
 
-TEST_F(GoalsEditorTest, ReopenedEditorReadsTheTagFileAgain) {
+TEST_F(TagTableEditorEditorTest, ReopenedEditorReadsTheTagFileAgain) {
   ClickCell(Goals().Grid1, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
@@ -305,19 +306,19 @@ TEST_F(GoalsEditorTest, ReopenedEditorReadsTheTagFileAgain) {
 }
 
 // A controller whose tag file does not exist yet: it is created empty.
-class GoalsWithoutTagsTest : public testing::GoalsTest {
+class TagTableEditorWithoutTagsTest : public testing::TagTableEditorTest {
  protected:
-  GoalsWithoutTagsTest() { Open(); }
+  TagTableEditorWithoutTagsTest() { Open(); }
 };
 
-TEST_F(GoalsWithoutTagsTest, ShowsTheHeadingsOnly) {
+TEST_F(TagTableEditorWithoutTagsTest, ShowsTheHeadingsOnly) {
   EXPECT_TRUE(std::filesystem::exists(Path(".tv1")));
   EXPECT_EQ(Goals().Grid1.Rows(), 2);
   EXPECT_EQ(Goals().Grid1.TextMatrix(1, 0), "NAME");
   EXPECT_EQ(Goals().Label11.Caption(), "MVs:");
 }
 
-TEST_F(GoalsWithoutTagsTest, ChangeAndDeleteNeedATagRow) {
+TEST_F(TagTableEditorWithoutTagsTest, ChangeAndDeleteNeedATagRow) {
   env.dialogs.ExpectMessageText("Select Variable Name To Change");
   Click(Goals().cmdVarChange);
   EXPECT_FALSE(Goals().AddInfo.Visible());
@@ -332,7 +333,7 @@ struct FaultyTagFileCase {
   std::string onSaving;               // the faults listed when Save refuses
 };
 
-class FaultyTagFileTest : public testing::GoalsTest,
+class FaultyTagFileTest : public testing::TagTableEditorTest,
                           public ::testing::WithParamInterface<FaultyTagFileCase> {
  protected:
   // A tag file no entry of the editor makes: one MV first, all the other tags counted as CVs.

@@ -25,9 +25,9 @@ struct TrendPoint {
 std::vector<TrendPoint> SplashTrend(double left, double width, double y0,
                                     const std::function<double()>& uniform);
 
-class frmSplash : public forms::Form {
+class StartSplash : public forms::Form {
  public:
-  frmSplash();
+  StartSplash();
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::PictureBox Picture1{Frame1, "Picture1"};

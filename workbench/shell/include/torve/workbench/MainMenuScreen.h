@@ -26,9 +26,9 @@ inline constexpr const char* MainMenuCaption =
 inline constexpr const char* ChooseControllerFirstText = "Chose Controller Name First";
 inline constexpr const char* HelpFileName = "torve.hlp";
 
-class OPTIONS : public forms::Form {
+class MainMenuScreen : public forms::Form {
  public:
-  explicit OPTIONS(Workbench& workbench);
+  explicit MainMenuScreen(Workbench& workbench);
 
   forms::Frame Frame1{*this, "Frame1"};
   // The surface the workflow's connectors are drawn on, under the pictures.

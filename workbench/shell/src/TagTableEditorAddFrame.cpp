@@ -6,7 +6,7 @@
 #include "torve/forms/Services.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
-#include "torve/workbench/GOALS.h"
+#include "torve/workbench/TagTableEditor.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::workbench {
@@ -44,7 +44,7 @@ std::optional<double> ScaleValue(const std::string& text, bool nonZero) {
 
 }  // namespace
 
-void GOALS::ShowAddFrame() {
+void TagTableEditor::ShowAddFrame() {
   fraGrid.SetEnabled(false);
   mnuFile.SetEnabled(false);
   mnuSave.SetEnabled(false);
@@ -53,7 +53,7 @@ void GOALS::ShowAddFrame() {
   AddInfo.ZOrder(0);
 }
 
-void GOALS::HideAddFrame() {
+void TagTableEditor::HideAddFrame() {
   fraGrid.SetEnabled(true);
   mnuFile.SetEnabled(true);
   mnuSave.SetEnabled(true);
@@ -61,19 +61,19 @@ void GOALS::HideAddFrame() {
   AddInfo.SetVisible(false);
 }
 
-TagFlags GOALS::Boxes() const {
+TagFlags TagTableEditor::Boxes() const {
   return {AddSP.Value() == 1,   AddDV.Value() == 1,   AddIntg.Value() == 1, AddAnaly.Value() == 1,
           AddSafe.Value() == 1, AddQual.Value() == 1, AddEcon.Value() == 1};
 }
 
-void GOALS::SetBox(forms::CheckBox& box, bool ticked) {
+void TagTableEditor::SetBox(forms::CheckBox& box, bool ticked) {
   const bool before = settingBoxes_;
   settingBoxes_ = true;
   box.SetValue(ticked ? 1 : 0);
   settingBoxes_ = before;
 }
 
-void GOALS::cmdVarAdd_Click() {
+void TagTableEditor::cmdVarAdd_Click() {
   ShowAddFrame();
   AddName.SetText("");
   AddDesc.SetText("");
@@ -95,7 +95,7 @@ void GOALS::cmdVarAdd_Click() {
   controller_.DataChanged = true;
 }
 
-void GOALS::cmdVarChange_Click() {
+void TagTableEditor::cmdVarChange_Click() {
   const int row = Grid1.Row();
   if (row < 2 || row - 1 > controller_.tags.NumTags) {
     Warn("Select Variable Name To Change");
@@ -108,7 +108,7 @@ void GOALS::cmdVarChange_Click() {
   controller_.DataChanged = true;
 }
 
-void GOALS::LoadFrameFrom(const common::Tag& tag) {
+void TagTableEditor::LoadFrameFrom(const common::Tag& tag) {
   AddName.SetText(common::TrimRight(tag.TagName));
   AddName.SetEnabled(false);
   AddDesc.SetText(common::TrimRight(tag.TagDesc));
@@ -128,7 +128,7 @@ void GOALS::LoadFrameFrom(const common::Tag& tag) {
   Option1.SetVisible(!setpoint);
 }
 
-void GOALS::ShowAttributeChoices() {
+void TagTableEditor::ShowAttributeChoices() {
   const AttributeChoices c = ChoicesFor(AddSP.Value() == 1, AddDV.Value() == 1);
   const struct {
     forms::CheckBox& box;
@@ -149,30 +149,30 @@ void GOALS::ShowAttributeChoices() {
   if (c.transformNone) Option1.SetCaption(kNone);
 }
 
-void GOALS::AddSP_Click() {
+void TagTableEditor::AddSP_Click() {
   if (!settingBoxes_ && !AddName.Text().empty()) ShowAttributeChoices();
 }
 
-void GOALS::AddDV_Click() {
+void TagTableEditor::AddDV_Click() {
   if (!settingBoxes_ && !AddName.Text().empty()) ShowAttributeChoices();
 }
 
-void GOALS::CheckTickedBox(forms::CheckBox& checkBox, FlagBox box) {
+void TagTableEditor::CheckTickedBox(forms::CheckBox& checkBox, FlagBox box) {
   if (settingBoxes_ || checkBox.Value() != 1) return;
   const auto messages = FlagRuleMessages(box, Boxes(), AddName.Text().empty(), Option1.Caption());
   for (const std::string& message : messages) Warn(message);
   if (!messages.empty()) SetBox(checkBox, false);
 }
 
-void GOALS::AddIntg_Click() {
+void TagTableEditor::AddIntg_Click() {
   CheckTickedBox(AddIntg, FlagBox::Ramp);
 }
 
-void GOALS::AddAnaly_Click() {
+void TagTableEditor::AddAnaly_Click() {
   CheckTickedBox(AddAnaly, FlagBox::Analyzer);
 }
 
-void GOALS::AddSafe_Click() {
+void TagTableEditor::AddSafe_Click() {
   if (settingBoxes_) return;
   CheckTickedBox(AddSafe, FlagBox::Safety);
   const bool safety = AddSafe.Value() == 1;
@@ -181,15 +181,15 @@ void GOALS::AddSafe_Click() {
   Option1.SetVisible(!safety);
 }
 
-void GOALS::AddQual_Click() {
+void TagTableEditor::AddQual_Click() {
   CheckTickedBox(AddQual, FlagBox::Quality);
 }
 
-void GOALS::AddEcon_Click() {
+void TagTableEditor::AddEcon_Click() {
   CheckTickedBox(AddEcon, FlagBox::Economic);
 }
 
-void GOALS::Option1_Click() {
+void TagTableEditor::Option1_Click() {
   if (settingBoxes_) return;
   SetBox(Option1, false);
   if (AddSafe.Value() == 1) {
@@ -200,13 +200,13 @@ void GOALS::Option1_Click() {
   Option1.SetCaption(Option1.Caption() == kNone ? kLog : kNone);
 }
 
-void GOALS::AddName_LostFocus() {
+void TagTableEditor::AddName_LostFocus() {
   for (const std::string& message : TagNameCharacterProblems(AddName.Text())) {
     WarnOkCancel(message);
   }
 }
 
-void GOALS::Text1_LostFocus() {
+void TagTableEditor::Text1_LostFocus() {
   cmdAddOK.SetFocus();
   const auto value = ScaleValue(Text1.Text(), false);
   if (!value) {
@@ -217,7 +217,7 @@ void GOALS::Text1_LostFocus() {
   Text1.SetText(textio::FormatNumber(*value, kScalePattern));
 }
 
-void GOALS::Text2_LostFocus() {
+void TagTableEditor::Text2_LostFocus() {
   cmdAddOK.SetFocus();
   const auto value = ScaleValue(Text2.Text(), true);
   if (!value) {
@@ -229,7 +229,7 @@ void GOALS::Text2_LostFocus() {
   Text2.SetText(textio::FormatNumber(*value, kScalePattern));
 }
 
-void GOALS::cmdAddCancel_Click() {
+void TagTableEditor::cmdAddCancel_Click() {
   AddName.SetEnabled(true);
   AddName.SetText("");
   AddDesc.SetText("");
@@ -241,7 +241,7 @@ void GOALS::cmdAddCancel_Click() {
 
 // The name must be given, of allowed characters and no other tag's; the description may hold no
 // quote, which would end its quoted field in the tag file.
-bool GOALS::NameAndFieldsAccepted() {
+bool TagTableEditor::NameAndFieldsAccepted() {
   const std::string name = common::TrimRight(AddName.Text());
   if (name.empty()) {
     WarnOkCancel("Valid TagName Must Start With A-Z or 0-9 Only - Please Retry");
@@ -264,7 +264,7 @@ bool GOALS::NameAndFieldsAccepted() {
 // Boxes ticked before a name was typed escaped the flag rules: they run again here, so that only
 // the four roles reach the table, and no saved file holds a flag set the tag file's readers
 // refuse.
-bool GOALS::RoleAccepted() {
+bool TagTableEditor::RoleAccepted() {
   const TagFlags flags = Boxes();
   if (!flags.dv && !flags.safety && !flags.quality && !flags.econ) {
     WarnOkCancel("Select At Least One SAFETY/QUALITY/ECONOMIC Goal For Control");
@@ -285,7 +285,7 @@ bool GOALS::RoleAccepted() {
   return false;
 }
 
-bool GOALS::RoomForRole() {
+bool TagTableEditor::RoomForRole() {
   const common::TagTable& t = controller_.tags;
   const TagFlags flags = Boxes();
   int mv = flags.safety ? t.NumMV + 1 : 0;
@@ -313,7 +313,7 @@ bool GOALS::RoomForRole() {
   return true;
 }
 
-void GOALS::cmdAddOK_Click() {
+void TagTableEditor::cmdAddOK_Click() {
   AddName.SetEnabled(true);
   if (!NameAndFieldsAccepted() || !RoleAccepted()) return;
   HideAddFrame();
