@@ -75,7 +75,7 @@ const GridCase kGridCases[] = {
     {"model_editor",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();
-       return f.Shown("workbench/MODELS");
+       return f.Shown("workbench/ModelEditor");
      }},
     {"tag_table",
      [](ScreensFixture& f) -> forms::Form& {

@@ -22,7 +22,7 @@
 #include "torve/fs/Resolve.h"
 #include "torve/identification/IDENTB.h"
 #include "torve/identification/IDENTC.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/online/StartUp.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/tags/Tagbase3_DCS.h"
@@ -152,8 +152,8 @@ const KeysCase kKeysCases[] = {
       {GridOf(&Simul5::MSHFlexGrid3), 2, 1, "2", "2.0"},
       {GridOf(&Simul5::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"workbench_model_editor",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/MODELS"); },
-     {{GridOf(&models::MODELS::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/ModelEditor"); },
+     {{GridOf(&models::ModelEditor::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
     {"workbench_goals",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();

@@ -148,7 +148,7 @@ const ReadableCase kReadableCases[] = {
     {"model_plots",
      [](ScreensFixture& f) {
        f.ReadShell();
-       return UnreadableTexts(f.Shown("workbench/MLTPLOT"));
+       return UnreadableTexts(f.Shown("workbench/ModelView"));
      }},
     {"identification_data_charts",
      [](ScreensFixture& f) { return UnreadableTexts(OpenIdentification(f)); }},

@@ -20,9 +20,9 @@
 #include "torve/identification/IDENTD.h"
 #include "torve/identification/ProgramConsole.h"
 #include "torve/identification/QuickView.h"
-#include "torve/models/MLTPLOT.h"
-#include "torve/models/MLTPLOTB.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ControllabilityReport.h"
+#include "torve/models/ModelEditor.h"
+#include "torve/models/ModelView.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
@@ -218,16 +218,18 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
           "workbench/OnlineMenu",
           [](F& f) { return std::make_unique<workbench::OnlineMenu>(*f.workbench); }),
       // Models and tuning.
-      Maker<models::MODELS>("workbench/MODELS",
-                            [](F& f) { return std::make_unique<models::MODELS>(*f.workbench); }),
-      Maker<models::MLTPLOT>("workbench/MLTPLOT",
-                             [](F& f) { return std::make_unique<models::MLTPLOT>(*f.workbench); }),
-      Maker<models::MLTPLOTB>("workbench/MLTPLOTB",
-                              [](F& f) {
-                                static const models::GainMatrix gains{};
-                                return std::make_unique<models::MLTPLOTB>(*f.workbench, gains,
-                                                                          [] {});
-                              }),
+      Maker<models::ModelEditor>(
+          "workbench/ModelEditor",
+          [](F& f) { return std::make_unique<models::ModelEditor>(*f.workbench); }),
+      Maker<models::ModelView>(
+          "workbench/ModelView",
+          [](F& f) { return std::make_unique<models::ModelView>(*f.workbench); }),
+      Maker<models::ControllabilityReport>("workbench/ControllabilityReport",
+                                           [](F& f) {
+                                             static const models::GainMatrix gains{};
+                                             return std::make_unique<models::ControllabilityReport>(
+                                                 *f.workbench, gains, [] {});
+                                           }),
       Maker<simulation::Simul5>(
           "workbench/Simul5",
           [](F& f) { return std::make_unique<simulation::Simul5>(*f.workbench); }),

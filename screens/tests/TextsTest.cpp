@@ -6,7 +6,7 @@
 
 #include "DesktopInput.h"
 #include "ScreensFixture.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/simulation/RESULTSB.h"
 #include "torve/simulation/Simul5.h"
 
@@ -57,7 +57,7 @@ std::function<forms::Grid&(forms::Form&)> CellsOf(forms::Grid Screen::*grid) {
 }
 
 forms::Form& ModelEditor(ScreensFixture& f) {
-  return f.Shown("workbench/MODELS");
+  return f.Shown("workbench/ModelEditor");
 }
 forms::Form& Tuning(ScreensFixture& f) {
   return f.Shown("workbench/Simul5");
@@ -73,8 +73,8 @@ const std::string kNotANumber = "\"1x\" Is Not a Number - Please Enter a Numeric
 const std::string kEmpty = "The Cell Is Empty - Please Enter a Numeric Value";
 
 const TypedCell kTypedCells[] = {
-    {"model_gain_not_a_number", ModelEditor, CellsOf(&models::MODELS::MSHFlexGrid1), 1, 2, "1x",
-     kNotANumber},
+    {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::MSHFlexGrid1), 1, 2,
+     "1x", kNotANumber},
     {"tuning_target_low_empty", Tuning, CellsOf(&simulation::Simul5::MSHFlexGrid1), 2, 2, "",
      kEmpty},
     {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::Simul5::MSHFlexGrid2), 2, 1,

@@ -9,7 +9,7 @@
 #include "torve/common/StepResponseFile.h"
 #include "torve/fs/Files.h"
 #include "torve/identification/IDENTB.h"
-#include "torve/models/MLTPLOT.h"
+#include "torve/models/ModelView.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::identification {
@@ -93,7 +93,7 @@ TEST_F(IdentResultsScreenTest, ThePlotWindowShowsTheModelsWithoutTheEditorOpened
   IDENT1& screen = OpenWithResultFile();
   workbench.identChoices.Options.CvIdentify[1] = kYes;
   ChooseMenu(screen.ModelPlot);
-  models::MLTPLOT& plot = *workbench.modelPlot;
+  models::ModelView& plot = *workbench.modelPlot;
   ASSERT_TRUE(plot.IsLoaded());
   EXPECT_EQ(workbench.controller.tags.NumCV, 2);
   // The date and time of the plot files just written, not an empty stamp ("; ").

@@ -8,8 +8,8 @@
 #include "ShellFixture.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/testing/Harness.h"
+#include "torve/models/ControllabilityReport.h"
 #include "torve/models/GainReport.h"
-#include "torve/models/MLTPLOTB.h"
 
 namespace torve::models {
 namespace {
@@ -26,8 +26,8 @@ class GainReportScreenTest : public testing::ShellTest {
     ResetGainMatrix(gains, c.tags);
     CompleteGainMatrix(store, c.tags, c.model, -1, 2, gains);
   }
-  MLTPLOTB& Open() {
-    report = std::make_unique<MLTPLOTB>(*workbench, gains, [this] { ++closings; });
+  ControllabilityReport& Open() {
+    report = std::make_unique<ControllabilityReport>(*workbench, gains, [this] { ++closings; });
     report->Show();
     return *report;
   }
@@ -38,12 +38,12 @@ class GainReportScreenTest : public testing::ShellTest {
   }
 
   GainMatrix gains;
-  std::unique_ptr<MLTPLOTB> report;
+  std::unique_ptr<ControllabilityReport> report;
   int closings = 0;
 };
 
 TEST_F(GainReportScreenTest, RatesShellVeryDifficult) {
-  MLTPLOTB& r = Open();
+  ControllabilityReport& r = Open();
   EXPECT_EQ(r.Caption(), "TORVE - GAINS & SINGULAR VALUES");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"1.343", "0.009"}));
   EXPECT_EQ(r.Label4.Caption(), "149.222");
@@ -61,7 +61,7 @@ TEST_F(GainReportScreenTest, RatesShellVeryDifficult) {
 
 TEST_F(GainReportScreenTest, ScalingShowsItsLabelAndChangesTheValues) {
   Controller().tags.Tags[3].TagScaleMult = 2.0f;  // AI300
-  MLTPLOTB& r = Open();
+  ControllabilityReport& r = Open();
   EXPECT_TRUE(r.Label7.Visible());
   EXPECT_EQ(r.Grid1.TextMatrix(1, 2), "2.0");
   EXPECT_NE(Listed(), (std::vector<std::string>{"1.343", "0.009"}));
@@ -70,7 +70,7 @@ TEST_F(GainReportScreenTest, ScalingShowsItsLabelAndChangesTheValues) {
 TEST_F(GainReportScreenTest, AnMvWithScaleZeroGetsTheRangeMessageAndNoValues) {
   Controller().tags.Tags[2].TagScaleMult = 0.0f;  // FIC200
   env.dialogs.ExpectMessage({"TORVE", ZeroScaleMessage, ui::Icon::Stop, ui::Buttons::OK});
-  MLTPLOTB& r = Open();
+  ControllabilityReport& r = Open();
   EXPECT_EQ(r.List1.ListCount(), 0);
   EXPECT_EQ(r.Label4.Caption(), "");
   EXPECT_EQ(r.Label6.Caption(), "");
@@ -81,21 +81,21 @@ TEST_F(GainReportScreenTest, ADecompositionThatDoesNotConvergeShowsNothingStale)
   gains[2][2] = std::numeric_limits<float>::quiet_NaN();
   env.dialogs.ExpectMessage(
       {"TORVE", NoConvergenceMessage, ui::Icon::Exclamation, ui::Buttons::OK});
-  MLTPLOTB& r = Open();
+  ControllabilityReport& r = Open();
   EXPECT_EQ(r.List1.ListCount(), 0);
   EXPECT_EQ(r.Label4.Caption(), "");
   EXPECT_EQ(r.Label6.Caption(), "");
 }
 
 TEST_F(GainReportScreenTest, ExitRunsTheClosingHandOver) {
-  MLTPLOTB& r = Open();
+  ControllabilityReport& r = Open();
   forms::testing::ChooseMenu(r.mnuExit);
   EXPECT_FALSE(r.IsLoaded());
   EXPECT_EQ(closings, 1);
 }
 
 TEST_F(GainReportScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
-  MLTPLOTB& r = Open();
+  ControllabilityReport& r = Open();
   forms::testing::RightClick(r.Grid1);
   ASSERT_EQ(r.LastPopupMenu(), &r.mnuEdit);
   r.mnuCopy.OnClick.Fire();  // an item of the hidden menu, chosen as its pop-up would

@@ -10,7 +10,7 @@
 #include "torve/common/TagTable.h"
 #include "torve/forms/Services.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/models/MLTPLOT.h"
+#include "torve/models/ModelView.h"
 #include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::models {
@@ -42,11 +42,11 @@ std::string ShellStepFile(float slope, int horizon) {
 
 class ModelPlotScreenTest : public testing::ShellTest {
  protected:
-  MLTPLOT& Open(int plotCaller = 2) {
+  ModelView& Open(int plotCaller = 2) {
     OpenModelPlot(*workbench, plotCaller);
     return *workbench->modelPlot;
   }
-  MLTPLOT& View() { return *workbench->modelPlot; }
+  ModelView& View() { return *workbench->modelPlot; }
   std::vector<int> VisibleCharts() {
     std::vector<int> shown;
     for (int i = 0; i <= View().MSChart1.UBound(); ++i) {
@@ -60,7 +60,7 @@ class ModelPlotScreenTest : public testing::ShellTest {
 };
 
 TEST_F(ModelPlotScreenTest, ThreeByTwoIsOnePageThatNextRedraws) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   EXPECT_EQ(v.Caption(), "TORVE - MODEL PLOT");
   EXPECT_EQ(v.Page().ChartRows, 3);
   EXPECT_EQ(v.Page().ChartCols, 2);
@@ -91,7 +91,7 @@ TEST_F(ModelPlotScreenTest, ThreeByTwoIsOnePageThatNextRedraws) {
 
 TEST_F(ModelPlotScreenTest, SixtyUnitsGiveSixtyPointsFromTimeZero) {
   Controller().model.ModelHorizon = 60;
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   const forms::Chart& chart = v.MSChart1[0];
   EXPECT_EQ(chart.RowCount(), 60);
   EXPECT_EQ(chart.RowLabel(1), "0");
@@ -103,7 +103,7 @@ TEST_F(ModelPlotScreenTest, TwoOverlayFilesLayTheFirstInTheHigherSeries) {
   Put("SHELL.tw0", ShellStepFile(0.01f, 52));
   Put("SHELL.tw2", ShellStepFile(0.02f, 52));
   Choose({0, 2});
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   const forms::Chart& chart = v.MSChart1[0];
   ASSERT_EQ(chart.ColumnCount(), 2);
   EXPECT_EQ(chart.ColumnLabel(1), ".TW2");
@@ -136,14 +136,14 @@ TEST_F(ModelPlotScreenTest, TwoOverlayFilesLayTheFirstInTheHigherSeries) {
 TEST_F(ModelPlotScreenTest, OneOverlayFileShowsItsGain) {
   Put("SHELL.tw1", ShellStepFile(0.01f, 52));
   Choose({1});
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   EXPECT_EQ(v.MSChart1[0].ColumnCount(), 1);
   EXPECT_EQ(v.MSChart1[0].ColumnLabel(1), "K = 0.52");
   EXPECT_TRUE(v.mnuCalc.Enabled());
 }
 
 TEST_F(ModelPlotScreenTest, DoubleClickWithoutOverlaysOnlyWarns) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   env.dialogs.ExpectMessage(
       {"TORVE", CurveChoiceOnlyWithOverlays, ui::Icon::Exclamation, ui::Buttons::OK});
   forms::testing::DblClickPlot(v.MSChart1[0]);
@@ -152,7 +152,7 @@ TEST_F(ModelPlotScreenTest, DoubleClickWithoutOverlaysOnlyWarns) {
 }
 
 TEST_F(ModelPlotScreenTest, ZoomDisablesTheMenusUntilRestored) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   forms::testing::ClickOutsidePlot(v.MSChart1[3]);
   EXPECT_EQ(VisibleCharts(), std::vector<int>{3});
   EXPECT_TRUE(v.MSChart1[3].TitleVisible());
@@ -170,7 +170,7 @@ TEST_F(ModelPlotScreenTest, ZoomDisablesTheMenusUntilRestored) {
 }
 
 TEST_F(ModelPlotScreenTest, ModelSelectOfOneInputKeepsOneRowThroughDisplayAll) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   ChooseMenu(v.mnuDisplayModels);
   ASSERT_TRUE(v.Frame2.Visible());
   EXPECT_EQ(v.List1.List(0), "ALL");
@@ -198,12 +198,12 @@ TEST_F(ModelPlotScreenTest, ModelSelectOfOneInputKeepsOneRowThroughDisplayAll) {
 
 TEST_F(ModelPlotScreenTest, ATransformedTagShowsTheTransformLabel) {
   Controller().tags.Tags[5].TagTransform = "LOG ";  // FI500, a DV
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   EXPECT_TRUE(v.Label5.Visible());
 }
 
 TEST_F(ModelPlotScreenTest, RightButtonCopiesTheChartItWasReleasedOver) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   forms::testing::RightClick(v.MSChart1[2]);
   EXPECT_EQ(v.CopyChartIndex, 2);
   ASSERT_EQ(v.LastPopupMenu(), &v.mnuEdit);
@@ -212,7 +212,7 @@ TEST_F(ModelPlotScreenTest, RightButtonCopiesTheChartItWasReleasedOver) {
 }
 
 TEST_F(ModelPlotScreenTest, DisplayFormatKeepsWithinTheControllersCounts) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   env.dialogs.ExpectInput("Enter # of Rows", "9");
   env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS =  3");
   env.dialogs.ExpectInput("Enter # of Columns", "1");
@@ -224,7 +224,7 @@ TEST_F(ModelPlotScreenTest, DisplayFormatKeepsWithinTheControllersCounts) {
 }
 
 TEST_F(ModelPlotScreenTest, PrintAllPrintsEveryPageAndEndsWhereItStarted) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   env.dialogs.ExpectInput("Enter # of Rows", "1");
   env.dialogs.ExpectInput("Enter # of Columns", "");
   ChooseMenu(v.mnuDisplayFormat);
@@ -235,7 +235,7 @@ TEST_F(ModelPlotScreenTest, PrintAllPrintsEveryPageAndEndsWhereItStarted) {
 }
 
 TEST_F(ModelPlotScreenTest, PrintSizeRescalesWithoutRedrawing) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   const double width = v.Width();
   v.MSChart1[4].SetTitle("");
   env.dialogs.ExpectMessageText(
@@ -254,7 +254,7 @@ TEST_F(ModelPlotScreenTest, PrintSizeRescalesWithoutRedrawing) {
 }
 
 TEST_F(ModelPlotScreenTest, TwoRowsShowLegends) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   env.dialogs.ExpectInput("Enter # of Rows", "2");
   env.dialogs.ExpectInput("Enter # of Columns", "");
   ChooseMenu(v.mnuDisplayFormat);
@@ -264,10 +264,10 @@ TEST_F(ModelPlotScreenTest, TwoRowsShowLegends) {
 }
 
 TEST_F(ModelPlotScreenTest, ControllabilityHidesTheViewUntilTheReportCloses) {
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   ChooseMenu(v.mnuCalc);
   EXPECT_FALSE(v.Visible());
-  MLTPLOTB* report = v.Report();
+  ControllabilityReport* report = v.Report();
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->List1.List(0), "1.343");
   EXPECT_EQ(report->Label6.Caption(), "Very Difficult");
@@ -278,7 +278,7 @@ TEST_F(ModelPlotScreenTest, ControllabilityHidesTheViewUntilTheReportCloses) {
 TEST_F(ModelPlotScreenTest, ClosingAfterOverlaysReturnsToTheEditorView) {
   Put("SHELL.tw0", ShellStepFile(0.01f, 52));
   Choose({0});
-  MLTPLOT& v = Open();
+  ModelView& v = Open();
   ChooseMenu(v.mnuExit);
   EXPECT_EQ(Controller().ModelFileSelected, (common::ModelFileSelection{}));
   EXPECT_EQ(workbench->state.PendingView, workbench::kModelsView);
@@ -298,7 +298,7 @@ TEST_F(ModelPlotScreenTest, IdentificationComparisonAndItsFilesDeletedOnClosing)
   Put("SHELL.tmp", plotFile("  1.000000E+00  2.000000E+00  3.000000E+00"));
   Put("SHELL.tm2", plotFile("  1.500000E+00  2.500000E+00  3.000000E+00"));
   Controller().model.ModelHorizon = 3;
-  MLTPLOT& v = Open(IdentificationCaller);
+  ModelView& v = Open(IdentificationCaller);
   const forms::Chart& chart = v.MSChart1[0];
   ASSERT_EQ(chart.ColumnCount(), 2);
   EXPECT_EQ(chart.ColumnLabel(1), "FullID");
@@ -320,7 +320,7 @@ TEST_F(ModelPlotScreenTest, ComparisonFilesAreDeletedWhateverTheirCase) {
     Put(full, "'SHELL   '\r\n'2026/12/13'\r\n'10:00:00'\r\n3,3,60\r\n");
     Put(firstOrder, "'SHELL   '\r\n'2026/12/13'\r\n'10:00:00'\r\n3,3,60\r\n");
     Controller().model.ModelHorizon = 3;
-    MLTPLOT& v = Open(IdentificationCaller);
+    ModelView& v = Open(IdentificationCaller);
     ChooseMenu(v.mnuExit);
     EXPECT_FALSE(Exists(full)) << full;
     EXPECT_FALSE(Exists(firstOrder)) << firstOrder;

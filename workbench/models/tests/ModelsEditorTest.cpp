@@ -8,9 +8,9 @@
 #include "torve/common/StepResponseFile.h"
 #include "torve/common/TagFile.h"
 #include "torve/forms/Keys.h"
-#include "torve/models/MLTPLOT.h"
-#include "torve/models/MLTPLOTB.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ControllabilityReport.h"
+#include "torve/models/ModelEditor.h"
+#include "torve/models/ModelView.h"
 #include "torve/workbench/MainMenuScreen.h"
 
 namespace torve::models {
@@ -24,11 +24,11 @@ using forms::testing::Key;
 
 class ModelsEditorTest : public workbench::testing::TagTableEditorTest {
  protected:
-  MODELS& OpenEditor() {
+  ModelEditor& OpenEditor() {
     EXPECT_TRUE(workbench->views.Open(workbench::kModelsView));
     return Editor();
   }
-  MODELS& Editor() { return *workbench->modelsEditor; }
+  ModelEditor& Editor() { return *workbench->modelsEditor; }
   common::ModelData& Model() { return workbench->controller.model; }
   void Commit(int row, int col, const std::string& text) {
     DblClickCell(Editor().MSHFlexGrid1, row, col);
@@ -69,7 +69,7 @@ class ModelsEditorTest : public workbench::testing::TagTableEditorTest {
 
 TEST_F(ModelsEditorTest, FillsOneRowPerPairGroupedByCvThenByInput) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   auto& g = m.MSHFlexGrid1;
   ASSERT_EQ(g.Rows(), 19);
   EXPECT_TRUE(SaveScreen("models.png"));
@@ -121,7 +121,7 @@ const std::string kDelayMessage =
 TEST_P(ModelsCheckTest, KeepsOrRefusesTheTypedValue) {
   const auto& c = GetParam();
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   Commit(1, DelayCol, "80");  // row 1 is TIC2 / FC1 with TAU 1
   if (c.message) ExpectWarning(*c.message, ui::Buttons::OKCancel);
   Commit(1, c.col, c.typed);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModelsEditorTest, SixClicksCycleTheSource) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   const std::vector<std::pair<std::string, char>> steps{{"TEST.tw0", '0'}, {"TEST.tw1", '1'},
                                                         {"TEST.tw2", '2'}, {"TEST.tw3", '3'},
                                                         {"Zero", 'Z'},     {"", ' '}};
@@ -166,7 +166,7 @@ TEST_F(ModelsEditorTest, SixClicksCycleTheSource) {
 TEST_F(ModelsEditorTest, SaveWithAMissingFileWritesNothing) {
   PutStandardController();
   const std::string before = Bytes(".tv2");
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   for (int click = 0; click < 3; ++click) ClickCell(m.MSHFlexGrid1, 2, SourceCol);  // .tw2
   ClickCell(m.MSHFlexGrid1, 3, SourceCol);  // .tw0, which only the default file needs
   ExpectWarning("Model File TEST.TW2 Does Not Exist");
@@ -187,7 +187,7 @@ TEST_F(ModelsEditorTest, SaveWithAMissingFileWritesNothing) {
 
 TEST_F(ModelsEditorTest, ExitYesWritesAndNoReadsTheFileAgain) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   Commit(1, GainCol, "7");
   ExpectQuestion("CONFIRM - SAVE DATA", ui::Answer::Yes);
   ExpectInformation("Saving model data -- Update tuning data also");
@@ -199,7 +199,7 @@ TEST_F(ModelsEditorTest, ExitYesWritesAndNoReadsTheFileAgain) {
   ASSERT_EQ(common::ReadModelFile(Files(), Tags(), saved, stamp), common::ReadResult::Read);
   EXPECT_EQ(saved.ModelParams[1][1][common::ModelGain], 7.0f);
 
-  MODELS& again = OpenEditor();
+  ModelEditor& again = OpenEditor();
   Commit(1, GainCol, "9");
   const std::string before = Bytes(".tv2");
   ExpectQuestion("CONFIRM - SAVE DATA", ui::Answer::No);
@@ -212,7 +212,7 @@ TEST_F(ModelsEditorTest, ExitYesWritesAndNoReadsTheFileAgain) {
 
 TEST_F(ModelsEditorTest, TheCloseBoxAsksToSave) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   Commit(1, GainCol, "7");
   const std::string before = Bytes(".tv2");
   ExpectQuestion("SAVE Model File ?", ui::Answer::No);
@@ -226,7 +226,7 @@ TEST_F(ModelsEditorTest, DefaultFileOpensChangedAndAMissingOneIsCleared) {
   PutStandardController();
   PutStepFile(0);
   ChangeModelFile([](common::ModelData& model) { model.CurrentModelFile = '0'; });
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   EXPECT_EQ(m.Check1.Value(), 1);
   EXPECT_EQ(m.Check1.Caption(), "TEST.TW0");
   EXPECT_TRUE(workbench->controller.DataChanged);
@@ -250,7 +250,7 @@ TEST_F(ModelsEditorTest, WithoutMvsNothingIsReadOrWritten) {
          "0000.000,0001.000,'NONE',\r\n'AI5             ',\r\n''\r\n";
   const std::string before = Bytes(".tv2");
   ExpectWarning("INCORRECT GOALS/VARIABLES DATA, UNABLE TO PROCEED");
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_FALSE(m.ModelsLoaded());
   EXPECT_FALSE(m.mnuSave.Enabled());
@@ -277,11 +277,11 @@ TEST_P(DegenerateControllerTest, PlotsStayOffAndTheGainReportRefuses) {
   std::ofstream(Path(".tv1"), std::ios::binary)
       << "\"TEST    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n" + GetParam().tagLines;
   ExpectWarning(NoVariablesMessage);
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   EXPECT_FALSE(m.mnuPlot.Enabled());
   ExpectWarning(NoVariablesMessage);
   auto gains = std::make_unique<GainMatrix>();
-  MLTPLOTB report(*workbench, *gains, {});
+  ControllabilityReport report(*workbench, *gains, {});
   report.Show();
   EXPECT_EQ(report.List1.ListCount(), 0);
   EXPECT_EQ(report.Label6.Caption(), "");
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModelsEditorTest, AHiddenEditorIsShownAsItWas) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   Click(m.OptMV);
   Commit(1, GainCol, "7");
   m.Hide();
@@ -322,7 +322,7 @@ TEST_F(ModelsEditorTest, AHiddenEditorIsShownAsItWas) {
 TEST_F(ModelsEditorTest, UtilitiesFrameScalesTheChosenFile) {
   PutStandardController();
   PutStepFile(1);
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuModelScaling);
   ASSERT_TRUE(m.Frame3.Visible());
   EXPECT_FALSE(m.Frame2.Enabled());
@@ -357,10 +357,10 @@ TEST_F(ModelsEditorTest, UtilitiesFrameScalesTheChosenFile) {
 class ModelsPlotLaunchTest : public ModelsEditorTest {
  protected:
   // The editor on the standard controller with TEST.tw3 ticked in its overlay choice.
-  MODELS& ChooseOverlayOfTw3() {
+  ModelEditor& ChooseOverlayOfTw3() {
     PutStandardController();
     PutStepFile(3);
-    MODELS& m = OpenEditor();
+    ModelEditor& m = OpenEditor();
     ChooseMenu(m.mnuPlotMultiple);
     m.List4.ClickEntry(0);
     return m;
@@ -376,7 +376,7 @@ TEST_F(ModelsPlotLaunchTest, ListsOnlyExistingFilesAndTickingChoosesThem) {
   PutStandardController();
   PutStepFile(1);
   PutStepFile(3);
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuPlotMultiple);
   ASSERT_TRUE(m.Frame5.Visible());
   EXPECT_EQ(m.Frame5.Caption(), "MultiPlot - Check All Model Files To Plot Simultaneously");
@@ -399,7 +399,7 @@ TEST_F(ModelsPlotLaunchTest, ListsOnlyExistingFilesAndTickingChoosesThem) {
 
 TEST_F(ModelsPlotLaunchTest, WithoutModelFilesTheChoiceDoesNotOpen) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   ExpectWarning("No Model Files Exist For MultiPloting");
   ChooseMenu(m.mnuPlotMultiple);
   EXPECT_FALSE(m.Frame5.Visible());
@@ -409,7 +409,7 @@ TEST_F(ModelsPlotLaunchTest, WithoutModelFilesTheChoiceDoesNotOpen) {
 TEST_F(ModelsPlotLaunchTest, OkayWithNothingTickedOnlyClosesTheChoice) {
   PutStandardController();
   PutStepFile(0);
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuPlotMultiple);
   Click(m.cmdOK2);  // no modal plot is expected
   EXPECT_FALSE(m.Frame5.Visible());
@@ -420,7 +420,7 @@ TEST_F(ModelsPlotLaunchTest, OkayWithNothingTickedOnlyClosesTheChoice) {
 TEST_F(ModelsPlotLaunchTest, SinglePlotWithAMissingFileShowsOneMessageAndNoWindow) {
   PutStandardController();
   ChangeModelFile([](common::ModelData& model) { model.ModelSource[1][1] = '2'; });
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   ExpectWarning("Model File TEST.TW2 Does Not Exist");
   ChooseMenu(m.mnuPlotSingle);
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -430,7 +430,7 @@ TEST_F(ModelsPlotLaunchTest, SinglePlotWithAMissingFileShowsOneMessageAndNoWindo
 
 TEST_F(ModelsPlotLaunchTest, SinglePlotHidesTheEditorUntilThePlotCloses) {
   PutStandardController();
-  MODELS& m = OpenEditor();
+  ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuPlotSingle);
   EXPECT_FALSE(m.Visible());
   ASSERT_TRUE(workbench->modelPlot.Exists());
@@ -442,9 +442,9 @@ TEST_F(ModelsPlotLaunchTest, SinglePlotHidesTheEditorUntilThePlotCloses) {
 }
 
 TEST_F(ModelsPlotLaunchTest, OverlaidPlotRefillsTheGridWithTheCurveChosenThere) {
-  MODELS& m = ChooseOverlayOfTw3();
-  env.modals.Expect("MLTPLOT", [&](forms::Form& form) {
-    auto& plot = static_cast<MLTPLOT&>(form);
+  ModelEditor& m = ChooseOverlayOfTw3();
+  env.modals.Expect("ModelView", [&](forms::Form& form) {
+    auto& plot = static_cast<ModelView&>(form);
     EXPECT_FALSE(m.Visible());
     forms::testing::DblClickPlot(plot.MSChart1[0]);  // TIC2 and FC1
     Click(plot.Option1[1]);
@@ -461,10 +461,10 @@ TEST_F(ModelsPlotLaunchTest, OverlaidPlotRefillsTheGridWithTheCurveChosenThere) 
 // The gain report hides the overlaid plot, which ends its modal show: the editor stays hidden
 // until the plot itself closes, and a curve chosen after the report is what Save keeps.
 TEST_F(ModelsPlotLaunchTest, ACurveChosenAfterTheGainReportIsKeptOnSave) {
-  MODELS& m = ChooseOverlayOfTw3();
-  MLTPLOT* plot = nullptr;
-  env.modals.Expect("MLTPLOT", [&](forms::Form& form) {
-    plot = &static_cast<MLTPLOT&>(form);
+  ModelEditor& m = ChooseOverlayOfTw3();
+  ModelView* plot = nullptr;
+  env.modals.Expect("ModelView", [&](forms::Form& form) {
+    plot = &static_cast<ModelView&>(form);
     ChooseMenu(plot->mnuCalc);
   });
   Click(m.cmdOK2);

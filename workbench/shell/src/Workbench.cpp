@@ -11,9 +11,9 @@
 #include "torve/forms/Services.h"
 #include "torve/identification/IDENT1.h"
 #include "torve/identification/QuickView.h"
-#include "torve/models/MLTPLOT.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/models/ModelResponses.h"
+#include "torve/models/ModelView.h"
 #include "torve/simulation/Simul5.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
@@ -30,8 +30,8 @@ using screens::Wait;
 
 Workbench::Workbench()
     : goals([this] { return std::make_unique<TagTableEditor>(*this); }),
-      modelsEditor([this] { return std::make_unique<models::MODELS>(*this); }),
-      modelPlot([this] { return std::make_unique<models::MLTPLOT>(*this); }) {
+      modelsEditor([this] { return std::make_unique<models::ModelEditor>(*this); }),
+      modelPlot([this] { return std::make_unique<models::ModelView>(*this); }) {
   RegisterControllerScreens(*this);
   identification::RegisterIdentificationScreen(
       *this, [this] { models::OpenModelPlot(*this, models::IdentificationCaller); });

@@ -139,7 +139,7 @@ class IDENT1 : public forms::Form, public DataChartPageState {
   std::unique_ptr<IDENTD> ParamsView;
   // The fit comparison view while it is open (or last was).
   std::unique_ptr<IDENTC> CompareView;
-  // Opens the model plot window MLTPLOT not modal (it reads PlotCaller); connected by the
+  // Opens the model plot window ModelView not modal (it reads PlotCaller); connected by the
   // workbench.
   std::function<void()> OpenModelPlot;
 

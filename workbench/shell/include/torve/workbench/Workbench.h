@@ -15,8 +15,8 @@
 #include "torve/workbench/Views.h"
 
 namespace torve::models {
-class MODELS;
-class MLTPLOT;
+class ModelEditor;
+class ModelView;
 }  // namespace torve::models
 
 namespace torve::workbench {
@@ -67,9 +67,9 @@ class Workbench {
   // The tag table editor (view 1).
   forms::FormSlot<TagTableEditor> goals;
   // The model editor (view 2).
-  forms::FormSlot<::torve::models::MODELS> modelsEditor;
+  forms::FormSlot<::torve::models::ModelEditor> modelsEditor;
   // The model view with its step-response pages.
-  forms::FormSlot<::torve::models::MLTPLOT> modelPlot;
+  forms::FormSlot<::torve::models::ModelView> modelPlot;
 
  private:
   std::unique_ptr<MainMenuScreen> mainMenu_;

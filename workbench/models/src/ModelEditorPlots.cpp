@@ -10,9 +10,9 @@
 #include "torve/common/Text.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
-#include "torve/models/MLTPLOT.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/models/ModelFileUtilities.h"
+#include "torve/models/ModelView.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::models {
@@ -24,7 +24,7 @@ constexpr float kReturnWait = 0.3f;
 
 }  // namespace
 
-bool MODELS::ComputeHorizon() {
+bool ModelEditor::ComputeHorizon() {
   const auto files = Files();
   try {
     common::ComputeModelHorizon(controller_.model, controller_.tags, controller_.ModelFileSelected,
@@ -36,7 +36,7 @@ bool MODELS::ComputeHorizon() {
   return true;
 }
 
-void MODELS::PlotSingleModels() {
+void ModelEditor::PlotSingleModels() {
   controller_.ModelFileSelected = {};
   GridToModels();
   if (ComputeHorizon() && CheckModelFiles() == 0) {
@@ -46,7 +46,7 @@ void MODELS::PlotSingleModels() {
   SetMousePointer(forms::MousePointer::Arrow);
 }
 
-void MODELS::EnableMultiPlotChoice(bool enabled) {
+void ModelEditor::EnableMultiPlotChoice(bool enabled) {
   mnuFile.SetEnabled(enabled);
   mnuPlot.SetEnabled(enabled);
   mnuModelScaling.SetEnabled(enabled);
@@ -55,7 +55,7 @@ void MODELS::EnableMultiPlotChoice(bool enabled) {
   Frame4.SetEnabled(enabled);
 }
 
-void MODELS::ShowMultiPlotChoice() {
+void ModelEditor::ShowMultiPlotChoice() {
   GridToModels();
   List4.Clear();
   const auto files = Files();
@@ -70,14 +70,14 @@ void MODELS::ShowMultiPlotChoice() {
   Frame5.ZOrder(0);
 }
 
-void MODELS::List4_ItemCheck(int item) {
+void ModelEditor::List4_ItemCheck(int item) {
   const std::string line = List4.List(item);
   const char digit = line.back();  // the digit after ".TW"
   controller_.ModelFileSelected[static_cast<std::size_t>(digit - '0' + 1)] =
       List4.Selected(item) ? 1 : 0;
 }
 
-void MODELS::StartMultiPlot() {
+void ModelEditor::StartMultiPlot() {
   EnableMultiPlotChoice(true);
   Frame3.SetVisible(false);
   Frame5.SetVisible(false);
@@ -103,26 +103,26 @@ void MODELS::StartMultiPlot() {
   ReturnFromPlot();
 }
 
-void MODELS::ReturnFromPlot() {
+void ModelEditor::ReturnFromPlot() {
   Show();
   if (!refillAfterPlot_) return;
   refillAfterPlot_ = false;
   FillModelGrid();
 }
 
-void MODELS::mnuPlotSingle_Click() {
+void ModelEditor::mnuPlotSingle_Click() {
   PlotSingleModels();
 }
 
-void MODELS::mnuPlotMultiple_Click() {
+void ModelEditor::mnuPlotMultiple_Click() {
   ShowMultiPlotChoice();
 }
 
-void MODELS::cmdOK2_Click() {
+void ModelEditor::cmdOK2_Click() {
   StartMultiPlot();
 }
 
-void MODELS::cmdCancel_Click() {
+void ModelEditor::cmdCancel_Click() {
   controller_.ModelFileSelected = {};
   EnableMultiPlotChoice(true);
   Frame3.SetVisible(false);

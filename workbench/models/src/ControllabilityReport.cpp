@@ -1,4 +1,4 @@
-#include "torve/models/MLTPLOTB.h"
+#include "torve/models/ControllabilityReport.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/models/GainReport.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
@@ -30,9 +30,12 @@ constexpr float kSecondsAfterCopy = 2;
 
 }  // namespace
 
-MLTPLOTB::MLTPLOTB(workbench::Workbench& workbench, const GainMatrix& gains,
-                   std::function<void()> closed)
-    : Form("MLTPLOTB"), workbench_(workbench), gains_(gains), closed_(std::move(closed)) {
+ControllabilityReport::ControllabilityReport(workbench::Workbench& workbench,
+                                             const GainMatrix& gains, std::function<void()> closed)
+    : Form("ControllabilityReport"),
+      workbench_(workbench),
+      gains_(gains),
+      closed_(std::move(closed)) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(Grid1, MouseUp);
@@ -63,11 +66,11 @@ MLTPLOTB::MLTPLOTB(workbench::Workbench& workbench, const GainMatrix& gains,
   mnuEdit.SetVisible(false);
 }
 
-void MLTPLOTB::Form_Load() {
+void ControllabilityReport::Form_Load() {
   BuildGainReport();
 }
 
-void MLTPLOTB::BuildGainReport() {
+void ControllabilityReport::BuildGainReport() {
   forms::HourglassPointer hourglass;
   screens::FitFormToScreen(*this);
   const auto& tags = workbench_.controller.tags;
@@ -81,7 +84,7 @@ void MLTPLOTB::BuildGainReport() {
   Frame1.SetCaption(GainGridCaption(tags));
 }
 
-void MLTPLOTB::FillGainGrid() {
+void ControllabilityReport::FillGainGrid() {
   const auto cells = GainGridTexts(gains_, workbench_.controller.tags);
   const int rows = static_cast<int>(cells.size());
   const int cols = static_cast<int>(cells[0].size());
@@ -98,7 +101,7 @@ void MLTPLOTB::FillGainGrid() {
   SizeGainGrid();
 }
 
-void MLTPLOTB::SizeGainGrid() {
+void ControllabilityReport::SizeGainGrid() {
   const int rows = Grid1.Rows();
   const int cols = Grid1.Cols();
   Grid1.SetColWidth(0, kNameColWidth * ScreenScaleX);
@@ -121,7 +124,7 @@ void MLTPLOTB::SizeGainGrid() {
   Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
 }
 
-void MLTPLOTB::ListSingularValues() {
+void ControllabilityReport::ListSingularValues() {
   List1.Clear();
   Label4.SetCaption("");
   Label6.SetCaption("");
@@ -149,35 +152,35 @@ void MLTPLOTB::ListSingularValues() {
   Label6.SetCaption(rated.severity);
 }
 
-void MLTPLOTB::Form_Unload(int& /*cancel*/) {
+void ControllabilityReport::Form_Unload(int& /*cancel*/) {
   if (closed_) closed_();
 }
 
-void MLTPLOTB::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void ControllabilityReport::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void MLTPLOTB::mnuPrinterSetup_Click() {
+void ControllabilityReport::mnuPrinterSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void MLTPLOTB::mnuPrintScreen_Click() {
+void ControllabilityReport::mnuPrintScreen_Click() {
   screens::PrintScreenOrReport(*this, {}, kSecondsAfterCopy);
 }
 
-void MLTPLOTB::mnuPrintFile_Click() {
+void ControllabilityReport::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
 }
 
-void MLTPLOTB::mnuExit_Click() {
+void ControllabilityReport::mnuExit_Click() {
   Unload();
 }
 
-void MLTPLOTB::mnuCopy_Click() {
+void ControllabilityReport::mnuCopy_Click() {
   screens::CopyGrid(Grid1);
 }
 
-void MLTPLOTB::mnuHelp_Click() {
+void ControllabilityReport::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, ModelsHelpTopic,
                          workbench_.state.OfflineDir / workbench::HelpFileName);
 }

@@ -39,10 +39,10 @@ inline constexpr int TauCol = 3;
 inline constexpr int DelayCol = 4;
 inline constexpr int SourceCol = 5;
 
-class MODELS : public forms::Form {
+class ModelEditor : public forms::Form {
  public:
-  explicit MODELS(workbench::Workbench& workbench);
-  ~MODELS() override;
+  explicit ModelEditor(workbench::Workbench& workbench);
+  ~ModelEditor() override;
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::OptionButton OptCV{Frame1, "OptCV"};

@@ -21,7 +21,7 @@
 #include "torve/forms/Menu.h"
 #include "torve/forms/OptionButton.h"
 #include "torve/forms/ProgressBar.h"
-#include "torve/models/MLTPLOTB.h"
+#include "torve/models/ControllabilityReport.h"
 #include "torve/models/ModelPlotPages.h"
 #include "torve/models/ModelResponses.h"
 
@@ -37,10 +37,10 @@ inline constexpr const char* CurveChoiceOnlyWithOverlays =
     "This Model Curve Selection Option Is Valid Only With Multiple Plots/Picture Option Initiated "
     "from DYNAMIC MODELS Screen";
 
-class MLTPLOT : public forms::Form {
+class ModelView : public forms::Form {
  public:
-  explicit MLTPLOT(workbench::Workbench& workbench);
-  ~MLTPLOT() override;
+  explicit ModelView(workbench::Workbench& workbench);
+  ~ModelView() override;
 
   forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1"};
   forms::Label Label1{*this, "Label1"};
@@ -94,7 +94,7 @@ class MLTPLOT : public forms::Form {
   int DrawnFirstInput = 1;
   int DrawnFirstCv = 1;
   // The controllability report while it is open.
-  MLTPLOTB* Report() { return report_.Exists() ? &*report_ : nullptr; }
+  ControllabilityReport* Report() { return report_.Exists() ? &*report_ : nullptr; }
 
   void ArrangeCharts();
   void PlotModelPage();
@@ -153,7 +153,7 @@ class MLTPLOT : public forms::Form {
   ResponseStore store_;
   GainMatrix gains_{};
   screens::ChartSettings settings_;
-  forms::FormSlot<MLTPLOTB> report_;
+  forms::FormSlot<ControllabilityReport> report_;
   bool firstResizePending_ = true;
   bool printSizing_ = false;
 };

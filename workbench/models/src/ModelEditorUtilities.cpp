@@ -3,7 +3,7 @@
 #include "EditorMessages.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/models/ModelValueChecks.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
@@ -20,7 +20,7 @@ std::optional<std::string> Choice(const forms::ListBox& list) {
 
 }  // namespace
 
-void MODELS::EnableEditor(bool enabled) {
+void ModelEditor::EnableEditor(bool enabled) {
   mnuFile.SetEnabled(enabled);
   mnuPlot.SetEnabled(enabled);
   Frame1.SetEnabled(enabled);
@@ -28,7 +28,7 @@ void MODELS::EnableEditor(bool enabled) {
   Frame4.SetEnabled(enabled);
 }
 
-bool MODELS::OpenModelUtility() {
+bool ModelEditor::OpenModelUtility() {
   List3.Clear();
   const auto files = Files();
   for (const int n : ExistingModelFiles(files)) List3.AddItem(ModelFileLine(files.name, n));
@@ -55,7 +55,7 @@ bool MODELS::OpenModelUtility() {
   return true;
 }
 
-void MODELS::ChooseUtility(ModelUtility utility) {
+void ModelEditor::ChooseUtility(ModelUtility utility) {
   OpenModelUtility();
   const bool fromLists = utility == ModelUtility::Copy || utility == ModelUtility::Extract ||
                          utility == ModelUtility::Scale;
@@ -68,27 +68,27 @@ void MODELS::ChooseUtility(ModelUtility utility) {
   cmdOK.SetCaption(UtilityCaption(utility));
 }
 
-void MODELS::mnuModelCompact_Click() {
+void ModelEditor::mnuModelCompact_Click() {
   ChooseUtility(ModelUtility::Compact);
 }
-void MODELS::mnuModelCompress_Click() {
+void ModelEditor::mnuModelCompress_Click() {
   ChooseUtility(ModelUtility::Compress);
 }
-void MODELS::mnuModelCopy_Click() {
+void ModelEditor::mnuModelCopy_Click() {
   ChooseUtility(ModelUtility::Copy);
 }
-void MODELS::mnuModelExtract_Click() {
+void ModelEditor::mnuModelExtract_Click() {
   ChooseUtility(ModelUtility::Extract);
 }
-void MODELS::mnuModelScaling_Click() {
+void ModelEditor::mnuModelScaling_Click() {
   ChooseUtility(ModelUtility::Scale);
 }
 
-void MODELS::Text1_LostFocus() {
+void ModelEditor::Text1_LostFocus() {
   ValidateScaleFactor();
 }
 
-void MODELS::ValidateScaleFactor() {
+void ModelEditor::ValidateScaleFactor() {
   auto value = AcceptScaleFactor(Text1.Text());
   if (!value) {
     Warn("Model Scaling Should Be Between -1000.0 and 1000.0");
@@ -97,11 +97,11 @@ void MODELS::ValidateScaleFactor() {
   Text1.SetText(textio::FormatNumber(*value, "####0.0###"));
 }
 
-void MODELS::cmdOK_Click() {
+void ModelEditor::cmdOK_Click() {
   RunModelFileUtility();
 }
 
-void MODELS::RunModelFileUtility() {
+void ModelEditor::RunModelFileUtility() {
   const auto utility = UtilityFromCaption(cmdOK.Caption());
   if (!utility) return;
   UtilityChoices choices;
@@ -129,7 +129,7 @@ void MODELS::RunModelFileUtility() {
   Label3.SetCaption(done);
 }
 
-void MODELS::cmdDismiss_Click() {
+void ModelEditor::cmdDismiss_Click() {
   EnableEditor(true);
   Frame3.SetVisible(false);
   Frame5.SetVisible(false);

@@ -1,4 +1,4 @@
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,8 +55,8 @@ constexpr int kVisibleRows = 28;
 constexpr int kVisibleRowsSmall = 21;
 }  // namespace
 
-MODELS::MODELS(workbench::Workbench& workbench)
-    : Form("MODELS"), workbench_(workbench), controller_(workbench.controller) {
+ModelEditor::ModelEditor(workbench::Workbench& workbench)
+    : Form("ModelEditor"), workbench_(workbench), controller_(workbench.controller) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, QueryUnload);
@@ -95,13 +95,13 @@ MODELS::MODELS(workbench::Workbench& workbench)
           {}});
 }
 
-MODELS::~MODELS() = default;
+ModelEditor::~ModelEditor() = default;
 
-common::ControllerFiles MODELS::Files() const {
+common::ControllerFiles ModelEditor::Files() const {
   return ActiveControllerFiles(workbench_.state);
 }
 
-void MODELS::LayOut() {
+void ModelEditor::LayOut() {
   Move(0, 0, 9450, 7050);
   Frame1.Move(120, 60, 2900, 900);
   Frame1.SetCaption("Select Display Option");
@@ -141,7 +141,7 @@ void MODELS::LayOut() {
   cmdCancel.SetCancel(true);
 }
 
-void MODELS::LayOutUtilities() {
+void ModelEditor::LayOutUtilities() {
   Frame3.Move(1400, 1020, 7900, 5300);
   Frame3.SetCaption("Model File Scaling");
   Frame3.SetVisible(false);
@@ -177,15 +177,15 @@ void MODELS::LayOutUtilities() {
   Label3.SetVisible(false);
 }
 
-void MODELS::Form_Load() {
+void ModelEditor::Form_Load() {
   OpenModelsEditor();
 }
 
-void MODELS::Form_Resize() {
+void ModelEditor::Form_Resize() {
   Label2.SetHeight(250);
 }
 
-void MODELS::OpenModelsEditor() {
+void ModelEditor::OpenModelsEditor() {
   controller_.DataChanged = false;
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
@@ -237,7 +237,7 @@ void MODELS::OpenModelsEditor() {
   SetMousePointer(forms::MousePointer::Arrow);
 }
 
-std::pair<int, int> MODELS::PairOfRow(int row) const {
+std::pair<int, int> ModelEditor::PairOfRow(int row) const {
   const auto& tags = controller_.tags;
   const int inputs = std::max(tags.NumInputs(), 1);
   const int cvs = std::max(tags.NumCV, 1);
@@ -249,7 +249,7 @@ std::pair<int, int> MODELS::PairOfRow(int row) const {
   return {row - (input - 1) * cvs, input};
 }
 
-std::string MODELS::SourceText(char source) const {
+std::string ModelEditor::SourceText(char source) const {
   if (source == 'Z') return "Zero";
   if (source >= '0' && source <= '3') {
     return common::TrimRight(workbench_.state.ActiveController()) + ".tw" + source;
@@ -257,7 +257,7 @@ std::string MODELS::SourceText(char source) const {
   return "";
 }
 
-void MODELS::FillModelGrid() {
+void ModelEditor::FillModelGrid() {
   const bool defaultFile = controller_.model.CurrentModelFile == '0';
   if ((Check1.Value() == 1) != defaultFile) Check1.SetValue(defaultFile ? 1 : 0);
   for (int col = 0; col < ModelGridCols; ++col) {
@@ -279,7 +279,7 @@ void MODELS::FillModelGrid() {
   SizeModelGrid();
 }
 
-void MODELS::FillRow(int row, int cv, int input) {
+void ModelEditor::FillRow(int row, int cv, int input) {
   const auto& tags = controller_.tags;
   const auto& model = controller_.model;
   const bool dv = input > tags.NumMV;
@@ -309,7 +309,7 @@ void MODELS::FillRow(int row, int cv, int input) {
   }
 }
 
-void MODELS::SizeModelGrid() {
+void ModelEditor::SizeModelGrid() {
   const int rows = MSHFlexGrid1.Rows() - 1;
   const int visible = screens::SmallScreen ? kVisibleRowsSmall : kVisibleRows;
   double height = MSHFlexGrid1.RowHeight(0) + MSHFlexGrid1.RowHeight(1);
@@ -324,17 +324,17 @@ void MODELS::SizeModelGrid() {
   Frame2.SetHeight(MSHFlexGrid1.Top() + height + 70);
 }
 
-void MODELS::OptCV_Click() {
+void ModelEditor::OptCV_Click() {
   byCv_ = true;
   if (modelsLoaded_) FillModelGrid();
 }
 
-void MODELS::OptMV_Click() {
+void ModelEditor::OptMV_Click() {
   byCv_ = false;
   if (modelsLoaded_) FillModelGrid();
 }
 
-bool MODELS::CheckCell(int row, int col, std::string& text) {
+bool ModelEditor::CheckCell(int row, int col, std::string& text) {
   controller_.DataChanged = true;
   EditRow = row;
   EditCol = col;
@@ -354,11 +354,11 @@ bool MODELS::CheckCell(int row, int col, std::string& text) {
   return accepted;
 }
 
-void MODELS::MSHFlexGrid1_Click() {
+void ModelEditor::MSHFlexGrid1_Click() {
   CycleModelSource();
 }
 
-void MODELS::CycleModelSource() {
+void ModelEditor::CycleModelSource() {
   controller_.DataChanged = true;
   forms::HourglassPointer hourglass;
   EditCol = MSHFlexGrid1.MouseCol();
@@ -393,7 +393,7 @@ void MODELS::CycleModelSource() {
   MSHFlexGrid1.SetTextMatrix(EditRow, SourceCol, SourceText(next));
 }
 
-void MODELS::GridToModels() {
+void ModelEditor::GridToModels() {
   auto& model = controller_.model;
   const int rows = MSHFlexGrid1.Rows() - 1;
   for (int row = 1; row <= rows; ++row) {
@@ -409,7 +409,7 @@ void MODELS::GridToModels() {
   MSHFlexGrid1.SetCol(SourceCol);
 }
 
-int MODELS::CheckModelFiles() {
+int ModelEditor::CheckModelFiles() {
   const auto files = Files();
   const auto& model = controller_.model;
   const auto& tags = controller_.tags;
@@ -441,7 +441,7 @@ int MODELS::CheckModelFiles() {
   return missing;
 }
 
-void MODELS::SaveModelData() {
+void ModelEditor::SaveModelData() {
   if (!modelsLoaded_) return;
   forms::HourglassPointer hourglass;
   if (CheckModelFiles() != 0) return;
@@ -449,7 +449,7 @@ void MODELS::SaveModelData() {
   if (WriteModels()) controller_.DataChanged = false;
 }
 
-bool MODELS::WriteModels() {
+bool ModelEditor::WriteModels() {
   const auto files = Files();
   try {
     common::WriteModelFile(files, controller_.tags, controller_.model,
@@ -462,15 +462,15 @@ bool MODELS::WriteModels() {
   return true;
 }
 
-void MODELS::mnuSave_Click() {
+void ModelEditor::mnuSave_Click() {
   SaveModelData();
 }
 
-void MODELS::mnuExit_Click() {
+void ModelEditor::mnuExit_Click() {
   CloseModelsEditor();
 }
 
-void MODELS::CloseModelsEditor() {
+void ModelEditor::CloseModelsEditor() {
   if (controller_.DataChanged && modelsLoaded_) {
     if (Ask("CONFIRM - SAVE DATA", ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
       forms::HourglassPointer hourglass;
@@ -487,23 +487,23 @@ void MODELS::CloseModelsEditor() {
   Unload();
 }
 
-void MODELS::Form_QueryUnload(int& /*cancel*/, int /*mode*/) {
+void ModelEditor::Form_QueryUnload(int& /*cancel*/, int /*mode*/) {
   if (controller_.DataChanged && modelsLoaded_ &&
       Ask("SAVE Model File ?", ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes) {
     SaveModelData();
   }
 }
 
-void MODELS::Form_Unload(int& /*cancel*/) {
+void ModelEditor::Form_Unload(int& /*cancel*/) {
   workbench_.state.PendingView = workbench::kNoView;
   if (!workbench_.state.Ending) workbench_.ShowMainMenu();
 }
 
-void MODELS::Check1_Click() {
+void ModelEditor::Check1_Click() {
   ToggleDefaultModelFile();
 }
 
-void MODELS::ToggleDefaultModelFile() {
+void ModelEditor::ToggleDefaultModelFile() {
   controller_.DataChanged = true;
   forms::HourglassPointer hourglass;
   const auto files = Files();
@@ -521,15 +521,15 @@ void MODELS::ToggleDefaultModelFile() {
   Check1.SetCaption("");
 }
 
-void MODELS::MSHFlexGrid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void ModelEditor::MSHFlexGrid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void MODELS::mnuCopy_Click() {
+void ModelEditor::mnuCopy_Click() {
   screens::CopyGrid(MSHFlexGrid1);
 }
 
-void MODELS::mnuHelp_Click() {
+void ModelEditor::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, ModelsHelpTopic,
                          workbench_.state.OfflineDir / workbench::HelpFileName);
 }

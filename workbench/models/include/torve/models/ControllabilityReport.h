@@ -24,10 +24,11 @@ namespace torve::models {
 inline constexpr const char* GainReportCaption = "TORVE - GAINS & SINGULAR VALUES";
 inline constexpr const char* NoConvergenceMessage = "Unable To Converge in Singular Values";
 
-class MLTPLOTB : public forms::Form {
+class ControllabilityReport : public forms::Form {
  public:
   // Reports `gains` of the active controller; `closed` runs when the report has been unloaded.
-  MLTPLOTB(workbench::Workbench& workbench, const GainMatrix& gains, std::function<void()> closed);
+  ControllabilityReport(workbench::Workbench& workbench, const GainMatrix& gains,
+                        std::function<void()> closed);
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::Grid Grid1{Frame1, "Grid1"};

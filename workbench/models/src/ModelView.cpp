@@ -1,4 +1,4 @@
-#include "torve/models/MLTPLOT.h"
+#include "torve/models/ModelView.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/models/GainReport.h"
-#include "torve/models/MODELS.h"
+#include "torve/models/ModelEditor.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
@@ -50,9 +50,9 @@ void Inform(const std::string& text) {
 
 }  // namespace
 
-MLTPLOT::MLTPLOT(workbench::Workbench& workbench)
-    : Form("MLTPLOT"), workbench_(workbench), controller_(workbench.controller), report_([this] {
-        return std::make_unique<MLTPLOTB>(workbench_, gains_, [this] { Show(); });
+ModelView::ModelView(workbench::Workbench& workbench)
+    : Form("ModelView"), workbench_(workbench), controller_(workbench.controller), report_([this] {
+        return std::make_unique<ControllabilityReport>(workbench_, gains_, [this] { Show(); });
       }) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
@@ -82,9 +82,9 @@ MLTPLOT::MLTPLOT(workbench::Workbench& workbench)
   LayOut();
 }
 
-MLTPLOT::~MLTPLOT() = default;
+ModelView::~ModelView() = default;
 
-void MLTPLOT::LayOut() {
+void ModelView::LayOut() {
   SetCaption(ModelPlotCaption);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
   SetBackColor(RGB(192, 192, 192));
@@ -138,23 +138,23 @@ void MLTPLOT::LayOut() {
   mnuEdit.SetVisible(false);
 }
 
-int MLTPLOT::NumInputs() const {
+int ModelView::NumInputs() const {
   return controller_.tags.NumInputs();
 }
 
-int MLTPLOT::NumCV() const {
+int ModelView::NumCV() const {
   return controller_.tags.NumCV;
 }
 
-int MLTPLOT::ChosenCount() const {
+int ModelView::ChosenCount() const {
   return static_cast<int>(ChosenFiles(controller_.ModelFileSelected).size());
 }
 
-common::ControllerFiles MLTPLOT::Files() const {
+common::ControllerFiles ModelView::Files() const {
   return ActiveControllerFiles(workbench_.state);
 }
 
-void MLTPLOT::Form_Load() {
+void ModelView::Form_Load() {
   printSizing_ = false;
   screens::FitFormToScreen(*this);
   firstResizePending_ = true;
@@ -176,7 +176,7 @@ void MLTPLOT::Form_Load() {
   ResetGainMatrix(gains_, controller_.tags);
 }
 
-void MLTPLOT::ShowProgress(int step) {
+void ModelView::ShowProgress(int step) {
   if (step == ProgressHidden) {
     ProgressBar1.SetVisible(false);
     return;
@@ -186,7 +186,7 @@ void MLTPLOT::ShowProgress(int step) {
   ProgressBar1.SetVisible(true);
 }
 
-void MLTPLOT::Form_Resize() {
+void ModelView::Form_Resize() {
   if (printSizing_) return;
   if (firstResizePending_) {
     forms::HourglassPointer hourglass;
@@ -207,13 +207,13 @@ void MLTPLOT::Form_Resize() {
   Label1.SetAutoSize(true);
 }
 
-void MLTPLOT::HideCharts(int rows, int cols) {
+void ModelView::HideCharts(int rows, int cols) {
   for (int i = 0; i < std::max(1, rows * cols); ++i) {
     if (MSChart1.Exists(i)) MSChart1[i].SetVisible(false);
   }
 }
 
-void MLTPLOT::PlaceChart(int index, double w, double h) {
+void ModelView::PlaceChart(int index, double w, double h) {
   const int rows = page_.ChartRows;
   forms::Chart& chart = MSChart1[index];
   if (index % rows == 0) {  // a column head, right of the one before, at chart 0's top
@@ -223,7 +223,7 @@ void MLTPLOT::PlaceChart(int index, double w, double h) {
   }
 }
 
-void MLTPLOT::ArrangeCharts() {
+void ModelView::ArrangeCharts() {
   mnuCalc.SetEnabled(false);
   Drawing().Cls();
   const int rows = page_.ChartRows;
@@ -251,7 +251,7 @@ void MLTPLOT::ArrangeCharts() {
   mnuCalc.SetEnabled(ChosenCount() <= 1);
 }
 
-void MLTPLOT::PlotModelPage() {
+void ModelView::PlotModelPage() {
   forms::HourglassPointer hourglass;
   const double chartWidth = MSChart1[0].Width();
   DrawnFirstInput = page_.PageFirstInput;
@@ -277,7 +277,7 @@ void MLTPLOT::PlotModelPage() {
       " UNITS; 1 UNIT = " + textio::FormatNumber(controller_.model.DataInterval, "##0") + " SEC.");
 }
 
-void MLTPLOT::DrawPair(int index, int row, int col, int input, int cv) {
+void ModelView::DrawPair(int index, int row, int col, int input, int cv) {
   const auto& tags = controller_.tags;
   const auto& model = controller_.model;
   const int points = model.ModelHorizon;
@@ -329,7 +329,7 @@ void MLTPLOT::DrawPair(int index, int row, int col, int input, int cv) {
   ShowTransformLabel(TagOfInput(tags, input));
 }
 
-void MLTPLOT::PrintInputName(int row, int input) {
+void ModelView::PrintInputName(int row, int input) {
   auto& canvas = Drawing();
   canvas.SetFont({"Tahoma", page_.ChartRows > 3 ? 7.0 : 11.0, false});
   canvas.ForeColor = forms::colors::Black;
@@ -342,7 +342,7 @@ void MLTPLOT::PrintInputName(int row, int input) {
   }
 }
 
-void MLTPLOT::PrintCvHeading(int col, int cv, double chartWidth) {
+void ModelView::PrintCvHeading(int col, int cv, double chartWidth) {
   auto& canvas = Drawing();
   canvas.SetFont({"Tahoma", 8.0, false});
   const std::string name =
@@ -356,20 +356,20 @@ void MLTPLOT::PrintCvHeading(int col, int cv, double chartWidth) {
   ShowTransformLabel(TagOfCv(controller_.tags, cv));
 }
 
-void MLTPLOT::ShowTransformLabel(int tag) {
+void ModelView::ShowTransformLabel(int tag) {
   if (controller_.tags.Tags[static_cast<std::size_t>(tag)].TagTransform != "NONE") {
     Label5.SetVisible(true);
   }
 }
 
-void MLTPLOT::EnablePageMenus() {
+void ModelView::EnablePageMenus() {
   mnuFile.SetEnabled(true);
   mnuDisplay.SetEnabled(true);
   mnuNEXT.SetEnabled(true);
   mnuCalc.SetEnabled(ChosenCount() <= 1);
 }
 
-void MLTPLOT::ToggleChartZoom(int index) {
+void ModelView::ToggleChartZoom(int index) {
   forms::HourglassPointer hourglass;
   forms::Chart& chart = MSChart1[index];
   forms::Chart& first = MSChart1[0];
@@ -402,7 +402,7 @@ void MLTPLOT::ToggleChartZoom(int index) {
   if (!Frame1.Visible() && !Frame2.Visible()) EnablePageMenus();
 }
 
-void MLTPLOT::OpenModelCurveChoice(int index) {
+void ModelView::OpenModelCurveChoice(int index) {
   if (Frame1.Visible()) return;
   const auto position = PositionOfChart(index, page_.ChartRows);
   CurveChoiceColumn = position.col;
@@ -437,7 +437,7 @@ void MLTPLOT::OpenModelCurveChoice(int index) {
   Frame1.ZOrder(0);
 }
 
-void MLTPLOT::ApplyModelCurveChoice() {
+void ModelView::ApplyModelCurveChoice() {
   const auto options =
       CurveOptions(workbench_.state.ActiveController(), controller_.ModelFileSelected);
   for (int i = 0; i < static_cast<int>(options.size()) && Option1.Exists(i); ++i) {
@@ -451,7 +451,7 @@ void MLTPLOT::ApplyModelCurveChoice() {
   }
 }
 
-void MLTPLOT::CloseCurveChoice() {
+void ModelView::CloseCurveChoice() {
   while (Option1.UBound() > 0) Option1.Unload(Option1.UBound());
   Frame1.SetVisible(false);
   mnuFile.SetEnabled(true);
@@ -460,7 +460,7 @@ void MLTPLOT::CloseCurveChoice() {
   mnuCalc.SetEnabled(ChosenCount() <= 1);
 }
 
-void MLTPLOT::ShowControllability() {
+void ModelView::ShowControllability() {
   forms::HourglassPointer hourglass;
   const auto files = ChosenFiles(controller_.ModelFileSelected);
   const int overlay = files.empty() ? -1 : files.front();
@@ -470,7 +470,7 @@ void MLTPLOT::ShowControllability() {
   report_->Show();
 }
 
-void MLTPLOT::Form_Unload(int& /*cancel*/) {
+void ModelView::Form_Unload(int& /*cancel*/) {
   forms::HourglassPointer hourglass;
   auto& state = workbench_.state;
   if (controller_.PlotCaller == IdentificationCaller) {
@@ -490,29 +490,29 @@ void MLTPLOT::Form_Unload(int& /*cancel*/) {
   if (!state.Ending) workbench_.ShowMainMenu();
 }
 
-void MLTPLOT::MSChart1_ChartSelected(int index) {
+void ModelView::MSChart1_ChartSelected(int index) {
   ToggleChartZoom(index);
 }
 
-void MLTPLOT::MSChart1_DblClick(int index) {
+void ModelView::MSChart1_DblClick(int index) {
   OpenModelCurveChoice(index);
 }
 
-void MLTPLOT::MSChart1_MouseUp(int index, int button, int /*shift*/, float /*x*/, float /*y*/) {
+void ModelView::MSChart1_MouseUp(int index, int button, int /*shift*/, float /*x*/, float /*y*/) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   PopupMenu(mnuEdit);
 }
 
-void MLTPLOT::OK1_Click() {
+void ModelView::OK1_Click() {
   ApplyModelCurveChoice();
 }
 
-void MLTPLOT::Cancel_Click() {
+void ModelView::Cancel_Click() {
   CloseCurveChoice();
 }
 
-void MLTPLOT::mnuDisplayModels_Click() {
+void ModelView::mnuDisplayModels_Click() {
   forms::HourglassPointer hourglass;
   mnuFile.SetEnabled(false);
   mnuDisplay.SetEnabled(false);
@@ -531,7 +531,7 @@ void MLTPLOT::mnuDisplayModels_Click() {
   Frame2.ZOrder(0);
 }
 
-void MLTPLOT::cmdOKAY_Click() {
+void ModelView::cmdOKAY_Click() {
   if (List1.ListIndex() < 0 || List2.ListIndex() < 0) {
     Ask(kSelectBoth, ui::Buttons::OK, ui::Icon::Stop);
     return;
@@ -550,20 +550,20 @@ void MLTPLOT::cmdOKAY_Click() {
   Frame1.SetEnabled(true);
 }
 
-void MLTPLOT::cmdCancel_Click() {
+void ModelView::cmdCancel_Click() {
   Frame2.SetVisible(false);
   EnablePageMenus();
   Frame1.SetEnabled(true);
 }
 
-void MLTPLOT::mnuNEXT_Click() {
+void ModelView::mnuNEXT_Click() {
   forms::HourglassPointer hourglass;
   HideCharts(page_.ChartRows, page_.ChartCols);
   NextPage(page_, NumInputs(), NumCV(), controller_.ModelPlotInput, controller_.ModelPlotCv);
   ArrangeCharts();
 }
 
-void MLTPLOT::mnuDisplayAll_Click() {
+void ModelView::mnuDisplayAll_Click() {
   forms::HourglassPointer hourglass;
   controller_.ModelPlotInput = 0;
   controller_.ModelPlotCv = 0;
@@ -573,7 +573,7 @@ void MLTPLOT::mnuDisplayAll_Click() {
   ArrangeCharts();
 }
 
-void MLTPLOT::mnuDisplayFormat_Click() {
+void ModelView::mnuDisplayFormat_Click() {
   const ModelPage before = page_;
   const int maxRows = std::min(NumInputs(), MaxModelChartCols);
   const int maxCols = std::min(NumCV(), MaxModelChartCols);
@@ -597,23 +597,23 @@ void MLTPLOT::mnuDisplayFormat_Click() {
   ArrangeCharts();
 }
 
-void MLTPLOT::mnuModel_Click() {
+void ModelView::mnuModel_Click() {
   Inform(kModelHelp);
 }
 
-void MLTPLOT::mnuZoom_Click() {
+void ModelView::mnuZoom_Click() {
   Inform(kZoomHelp);
 }
 
-void MLTPLOT::mnuCalc_Click() {
+void ModelView::mnuCalc_Click() {
   ShowControllability();
 }
 
-void MLTPLOT::mnuPrinterSetup_Click() {
+void ModelView::mnuPrinterSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void MLTPLOT::mnuPrintSize_Click() {
+void ModelView::mnuPrintSize_Click() {
   if (ui::MsgBox(forms::Env().Dialogs(), kPrintSizeQuestion, ui::Buttons::OKCancel, ui::Icon::None,
                  "") != ui::Answer::OK) {
     return;
@@ -623,7 +623,7 @@ void MLTPLOT::mnuPrintSize_Click() {
   printSizing_ = false;
 }
 
-std::vector<forms::Chart*> MLTPLOT::PageCharts() {
+std::vector<forms::Chart*> ModelView::PageCharts() {
   std::vector<forms::Chart*> charts;
   for (int i = 0; i < page_.ChartRows * page_.ChartCols && MSChart1.Exists(i); ++i) {
     charts.push_back(&MSChart1[i]);
@@ -631,7 +631,7 @@ std::vector<forms::Chart*> MLTPLOT::PageCharts() {
   return charts;
 }
 
-void MLTPLOT::mnuPrintAll_Click() {
+void ModelView::mnuPrintAll_Click() {
   screens::ReportPrintOutcome(screens::PrintDocument([this] {
     for (int p = 0; p < std::max(1, page_.ChartPages); ++p) {
       const screens::PrintOutcome printed = screens::PrintScreen(*this, PageCharts());
@@ -643,7 +643,7 @@ void MLTPLOT::mnuPrintAll_Click() {
   }));
 }
 
-void MLTPLOT::mnuPrintScreen_Click() {
+void ModelView::mnuPrintScreen_Click() {
   Drawing().ForeColor = forms::colors::White;
   Label1.SetForeColor(forms::colors::White);
   screens::PrintScreenOrReport(*this, PageCharts());
@@ -651,19 +651,19 @@ void MLTPLOT::mnuPrintScreen_Click() {
   Label1.SetForeColor(RGB(255, 255, 0));
 }
 
-void MLTPLOT::mnuPrintFile_Click() {
+void ModelView::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
 }
 
-void MLTPLOT::mnuExit_Click() {
+void ModelView::mnuExit_Click() {
   Unload();
 }
 
-void MLTPLOT::mnuCopyChart_Click() {
+void ModelView::mnuCopyChart_Click() {
   MSChart1[CopyChartIndex].CopyPicture();
 }
 
-void MLTPLOT::mnuHelp_Click() {
+void ModelView::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, ModelsHelpTopic,
                          workbench_.state.OfflineDir / workbench::HelpFileName);
 }
