@@ -19,8 +19,8 @@ set(TORVE_UNITY_SEPARATE_SOURCES
   workbench/identification/src/IDENTC.cpp
   workbench/identification/src/IDENTD.cpp
   workbench/shell/src/TagTableEditorAddFrame.cpp
-  workbench/simulation/src/RESULTSA.cpp
-  workbench/simulation/src/RESULTSB.cpp
+  workbench/simulation/src/SimulationTables.cpp
+  workbench/simulation/src/SimulationSummary.cpp
 )
 foreach(source IN LISTS TORVE_UNITY_SEPARATE_SOURCES)
   set(file ${PROJECT_SOURCE_DIR}/${source})

@@ -13,8 +13,8 @@
 #include "torve/online/Messages.h"
 #include "torve/scripting/ScriptEditor.h"
 #include "torve/scripting/ScriptTexts.h"
-#include "torve/simulation/RESULTS.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationCharts.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/tags/TagTexts.h"
 #include "torve/tags/Tagbase4_DCS.h"
 
@@ -68,14 +68,15 @@ tags::Tagbase4_DCS& MiscTags(ScreensFixture& f) {
 const FailureCase kFailureCases[] = {
     {"tuning_print_screen",
      [](ScreensFixture& f) {
-       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       auto& tuning = dynamic_cast<simulation::TuningScreen&>(f.Shown("workbench/TuningScreen"));
        const auto file = f.PrintIntoMissingFolder();
        f.Dialogs().ExpectMessage(WorkbenchPrintFailure(CannotPrintInto(file)));
        ChooseMenu(tuning.mnuPrintScreen);
      }},
     {"result_charts_print_all",
      [](ScreensFixture& f) {
-       auto& charts = dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS"));
+       auto& charts =
+           dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"));
        const auto file = f.PrintIntoMissingFolder();
        f.Dialogs().ExpectMessage(WorkbenchPrintFailure(CannotPrintInto(file)));
        ChooseMenu(charts.mnuPrintAll);
@@ -134,7 +135,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"tuning_move_size_not_a_number",
      [](ScreensFixture& f) {
-       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       auto& tuning = dynamic_cast<simulation::TuningScreen&>(f.Shown("workbench/TuningScreen"));
        f.Activate(tuning);
        f.Dialogs().ExpectMessage({common::WorkbenchTitle, "Please Enter a Numeric Value",
                                   Icon::Exclamation, Buttons::OKCancel});

@@ -24,7 +24,7 @@
 #include "torve/identification/IDENTC.h"
 #include "torve/models/ModelEditor.h"
 #include "torve/online/StartUp.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/tags/Tagbase3_DCS.h"
 #include "torve/workbench/OpenController.h"
 #include "torve/workbench/TagTableEditor.h"
@@ -140,17 +140,17 @@ std::function<forms::Grid&(forms::Form&)> GridOf(forms::Grid Screen::*grid) {
       [grid](forms::Form& window) -> forms::Grid& { return dynamic_cast<Screen&>(window).*grid; };
 }
 
-using simulation::Simul5;
+using simulation::TuningScreen;
 using tags::Tagbase3_DCS;
 using tags::TagBase_DCS;
 
 const KeysCase kKeysCases[] = {
     {"workbench_tuning",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/Simul5"); },
-     {{GridOf(&Simul5::MSHFlexGrid1), 2, 6, "7", "7.0"},
-      {GridOf(&Simul5::MSHFlexGrid2), 2, 6, "3", "3.0"},
-      {GridOf(&Simul5::MSHFlexGrid3), 2, 1, "2", "2.0"},
-      {GridOf(&Simul5::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/TuningScreen"); },
+     {{GridOf(&TuningScreen::MSHFlexGrid1), 2, 6, "7", "7.0"},
+      {GridOf(&TuningScreen::MSHFlexGrid2), 2, 6, "3", "3.0"},
+      {GridOf(&TuningScreen::MSHFlexGrid3), 2, 1, "2", "2.0"},
+      {GridOf(&TuningScreen::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"workbench_model_editor",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/ModelEditor"); },
      {{GridOf(&models::ModelEditor::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
@@ -170,7 +170,7 @@ const KeysCase kKeysCases[] = {
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/ControllersList"); },
      {}},
     {"workbench_summary_results",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/RESULTSB"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/SimulationSummary"); },
      {}},
     {"workbench_mvs_as_disturbances",
      [](ScreensFixture& f) -> forms::Form& {

@@ -14,7 +14,7 @@
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/identification/QuickView.h"
-#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/SimulationCharts.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::screens::testing {
@@ -145,7 +145,8 @@ const PrintAllCase kPrintAllCases[] = {
          r.SimDvValue(1, k) = k < 10 ? 0.0f : 5.0f;
        }
        f.workbench->controller.PlotSpanFlag = -1;
-       auto& results = dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS"));
+       auto& results =
+           dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"));
        OneChartAPage(f, results.mnuFormat);
        PrintCopies = 2;
        ChooseMenu(results.mnuPrintAll);

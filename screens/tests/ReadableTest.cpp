@@ -26,9 +26,9 @@
 #include "torve/identification/QuickView.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/online/frmSplash.h"
-#include "torve/simulation/RESULTS.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationCharts.h"
 #include "torve/simulation/SimulationRun.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/StartSplash.h"
 #include "torve/workbench/Views.h"
@@ -143,7 +143,7 @@ const ReadableCase kReadableCases[] = {
     {"result_charts",
      [](ScreensFixture& f) {
        FillResults(*f.workbench);
-       return UnreadableTexts(f.Shown("workbench/RESULTS"));
+       return UnreadableTexts(f.Shown("workbench/SimulationCharts"));
      }},
     {"model_plots",
      [](ScreensFixture& f) {
@@ -227,10 +227,10 @@ const ReadableCase kReadableCases[] = {
      }},
     {"tuning_header_dates",
      [](ScreensFixture& f) {
-       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       auto& tuning = dynamic_cast<simulation::TuningScreen&>(f.Shown("workbench/TuningScreen"));
        // A run that finds no library still shows when it began.
        static common::ComputationLibrary absent(f.offline / "libtorventx.so");
-       tuning.RunSimulation = [](simulation::Simul5& s, int index) {
+       tuning.RunSimulation = [](simulation::TuningScreen& s, int index) {
          simulation::RunSimulation(s, index, absent);
        };
        f.Dialogs().ExpectMessageText(simulation::SolverMissingText + absent.LibraryFile().string());
@@ -298,7 +298,8 @@ const AtLimitCase kAtLimitCases[] = {
        FillResults(*f.workbench);
        // FIC100 on its high limit from the start.
        for (int k = 1; k <= 61; ++k) f.workbench->controller.results.SimMvValue(1, k) = 27;
-       return dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS")).MSChart1[0];
+       return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
+           .MSChart1[0];
      }},
     {"online_predictions",
      [](ScreensFixture& f) -> forms::Chart& {
@@ -397,7 +398,8 @@ forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {
     r.SimCvValue(1, k) = r.SimCvHighLimit(1, k) = r.SimCvLowLimit(1, k) = value;
     r.SimCvOpenLoop(1, k) = r.SimDvValue(1, k) = value;
   }
-  return dynamic_cast<simulation::RESULTS&>(f.Shown("workbench/RESULTS")).MSChart1[0];
+  return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
+      .MSChart1[0];
 }
 
 const SignalCase kSignalCases[] = {

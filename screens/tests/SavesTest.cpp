@@ -10,7 +10,7 @@
 #include "torve/history/HistoryWindows.h"
 #include "torve/identification/IDENT1.h"
 #include "torve/identification/IDENTB.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/tags/Tagbase3_DCS.h"
 #include "torve/tags/Tagbase4_DCS.h"
 #include "torve/textio/DateTime.h"
@@ -57,7 +57,7 @@ identification::IDENT1& IdentificationWindow(ScreensFixture& f) {
 const SaveCase kSaveCases[] = {
     {"tuning",
      [](ScreensFixture& f) {
-       auto& tuning = dynamic_cast<simulation::Simul5&>(f.Shown("workbench/Simul5"));
+       auto& tuning = dynamic_cast<simulation::TuningScreen&>(f.Shown("workbench/TuningScreen"));
        f.Dialogs().ExpectMessageText(simulation::SaveBaseCaseText, ui::Answer::Cancel);
        ChooseMenu(tuning.mnuSave);
        return std::pair{tuning.Caption(), "Tuning/Simulation - Saved SHELL.tv3 and SHELL.tv4 in " +
@@ -142,7 +142,7 @@ int SecondsOfCaptionTime(const std::string& caption, const std::string& before) 
 TEST_P(TuningSave, TheCaptionGivesEachFileTheTimeItWasWritten) {
   using namespace std::chrono_literals;
   const ui::Answer answer = GetParam();
-  auto& tuning = dynamic_cast<simulation::Simul5&>(Shown("workbench/Simul5"));
+  auto& tuning = dynamic_cast<simulation::TuningScreen&>(Shown("workbench/TuningScreen"));
   const textio::DateTimeFields before = textio::LocalFields(env.clock.Now());
   const int start = before.hour * 3600 + before.minute * 60 + before.second;
   env.HoldNextMessage(90s);

@@ -28,10 +28,10 @@
 #include "torve/online/TagModelFiles.h"
 #include "torve/online/frmSplash.h"
 #include "torve/scripting/ScriptEditor.h"
-#include "torve/simulation/RESULTS.h"
-#include "torve/simulation/RESULTSA.h"
-#include "torve/simulation/RESULTSB.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationCharts.h"
+#include "torve/simulation/SimulationSummary.h"
+#include "torve/simulation/SimulationTables.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/tags/Tagbase3_DCS.h"
 #include "torve/tags/Tagbase4_DCS.h"
 #include "torve/wizard/frmDMC.h"
@@ -230,18 +230,20 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
                                              return std::make_unique<models::ControllabilityReport>(
                                                  *f.workbench, gains, [] {});
                                            }),
-      Maker<simulation::Simul5>(
-          "workbench/Simul5",
-          [](F& f) { return std::make_unique<simulation::Simul5>(*f.workbench); }),
-      Maker<simulation::RESULTS>(
-          "workbench/RESULTS",
-          [](F& f) { return std::make_unique<simulation::RESULTS>(*f.workbench); }),
-      Maker<simulation::RESULTSA>(
-          "workbench/RESULTSA",
-          [](F& f) { return std::make_unique<simulation::RESULTSA>(*f.workbench); }),
-      Maker<simulation::RESULTSB>(
-          "workbench/RESULTSB",
-          [](F& f) { return std::make_unique<simulation::RESULTSB>(f.workbench->controller); }),
+      Maker<simulation::TuningScreen>(
+          "workbench/TuningScreen",
+          [](F& f) { return std::make_unique<simulation::TuningScreen>(*f.workbench); }),
+      Maker<simulation::SimulationCharts>(
+          "workbench/SimulationCharts",
+          [](F& f) { return std::make_unique<simulation::SimulationCharts>(*f.workbench); }),
+      Maker<simulation::SimulationTables>(
+          "workbench/SimulationTables",
+          [](F& f) { return std::make_unique<simulation::SimulationTables>(*f.workbench); }),
+      Maker<simulation::SimulationSummary>("workbench/SimulationSummary",
+                                           [](F& f) {
+                                             return std::make_unique<simulation::SimulationSummary>(
+                                                 f.workbench->controller);
+                                           }),
       // The identification screens, and the windows of the identification program and its report.
       Maker<identification::IDENT1>(
           "identification/IDENT1",

@@ -7,8 +7,8 @@
 #include "DesktopInput.h"
 #include "ScreensFixture.h"
 #include "torve/models/ModelEditor.h"
-#include "torve/simulation/RESULTSB.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationSummary.h"
+#include "torve/simulation/TuningScreen.h"
 
 namespace torve::screens::testing {
 namespace {
@@ -60,7 +60,7 @@ forms::Form& ModelEditor(ScreensFixture& f) {
   return f.Shown("workbench/ModelEditor");
 }
 forms::Form& Tuning(ScreensFixture& f) {
-  return f.Shown("workbench/Simul5");
+  return f.Shown("workbench/TuningScreen");
 }
 // The online window showing its controller's values.
 forms::Form& OnlineWindow(ScreensFixture& f) {
@@ -75,10 +75,10 @@ const std::string kEmpty = "The Cell Is Empty - Please Enter a Numeric Value";
 const TypedCell kTypedCells[] = {
     {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::MSHFlexGrid1), 1, 2,
      "1x", kNotANumber},
-    {"tuning_target_low_empty", Tuning, CellsOf(&simulation::Simul5::MSHFlexGrid1), 2, 2, "",
+    {"tuning_target_low_empty", Tuning, CellsOf(&simulation::TuningScreen::MSHFlexGrid1), 2, 2, "",
      kEmpty},
-    {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::Simul5::MSHFlexGrid2), 2, 1,
-     "1x", kNotANumber},
+    {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::MSHFlexGrid2), 2,
+     1, "1x", kNotANumber},
     {"online_target_low_not_a_number", OnlineWindow, CellsOf(&console::PROCESS1::MSHFlexGrid1), 2,
      2, "1x", kNotANumber},
 };
@@ -90,7 +90,8 @@ class SummaryResults : public ScreensFixture {};
 // Before any run the result tables hold no run's values: the grid shows the variables only.
 TEST_F(SummaryResults, ShowNoValuesBeforeAnyRun) {
   ReadShell();
-  auto& summary = dynamic_cast<simulation::RESULTSB&>(Shown("workbench/RESULTSB"));
+  auto& summary =
+      dynamic_cast<simulation::SimulationSummary&>(Shown("workbench/SimulationSummary"));
   const forms::Grid& grid = summary.MSHFlexGrid1;
   ASSERT_GT(grid.Rows(), 2);
   for (int row = 1; row < grid.Rows(); ++row) {

@@ -78,7 +78,7 @@ TEST(ChartPages, DisplayFormatAnswersAreReadLikeNumbersAndHeldToTheLimits) {
 
 class ChartScreen : public forms::Form {
  public:
-  explicit ChartScreen(int count) : Form("RESULTS"), count_(count) {
+  explicit ChartScreen(int count) : Form("ChartScreen"), count_(count) {
     Move(0, 0, kDesignWidthTwips, kDesignHeightTwips);
     MSChart1[0].Move(240, 315, 2000, 1500);
     MSChart1[0].SetBackdropColor(forms::colors::Black);

@@ -17,7 +17,7 @@ namespace {
 
 class ResultScreen : public forms::Form {
  public:
-  ResultScreen() : Form("RESULTS") {
+  ResultScreen() : Form("ResultScreen") {
     SetCaption("TORVE - Simulation Results");
     Move(0, 0, 9450, 7050);
     lblTitle.Move(120, 60, 6000, 300);

@@ -15,8 +15,8 @@
 #include "torve/common/Text.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/simulation/RESULTSB.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationSummary.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/wizard/Wizard.h"
 #include "torve/workbench/Workbench.h"
 
@@ -112,7 +112,7 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
 
   // What the engineer sets in a converted controller's empty tuning: each MV's high limit,
   // initial setpoint and move size, every MV good, on and in computer mode, every CV good and on.
-  void Tune(simulation::Simul5& tuning) {
+  void Tune(simulation::TuningScreen& tuning) {
     const auto& tags = workbench.controller.tags;
     for (int mv = 1; mv <= tags.NumMV; ++mv) {
       for (const auto& [col, text] : {std::pair{1, "100"}, std::pair{3, "50"}, std::pair{6, "5"}}) {
@@ -149,14 +149,14 @@ TEST_P(NewControllerRun, TheWorkbenchFindsAndRunsIt) {
   EXPECT_EQ(name, common::ToUpper(c.typed));
   if (c.way == Way::Dmc) UseConvertedResponses();
 
-  simulation::Simul5 tuning(workbench);
+  simulation::TuningScreen tuning(workbench);
   tuning.Show();
   ASSERT_TRUE(tuning.HasData());
   if (c.way == Way::Dmc) Tune(tuning);
   bool summaryShown = false;
-  env.modals.Expect("RESULTSB", [&](forms::Form& form) {
+  env.modals.Expect("SimulationSummary", [&](forms::Form& form) {
     summaryShown = true;
-    Click(dynamic_cast<simulation::RESULTSB&>(form).cmdEXIT);
+    Click(dynamic_cast<simulation::SimulationSummary&>(form).cmdEXIT);
   });
   Click(tuning.cmdSimulRun[0]);
   EXPECT_TRUE(summaryShown);

@@ -14,7 +14,7 @@
 #include "torve/models/ModelEditor.h"
 #include "torve/models/ModelResponses.h"
 #include "torve/models/ModelView.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/workbench/ControllerScreens.h"
 #include "torve/workbench/IdentificationSplash.h"

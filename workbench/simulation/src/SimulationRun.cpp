@@ -13,10 +13,10 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/simulation/RESULTS.h"
-#include "torve/simulation/RESULTSB.h"
 #include "torve/simulation/RunSteps.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/SimulationCharts.h"
+#include "torve/simulation/SimulationSummary.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/sys/FlagScope.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
@@ -57,7 +57,7 @@ enum class RunEnd { Early, ResultsTaken, SummaryDue };
 // One run from the save of the grids on.
 class Run {
  public:
-  Run(Simul5& screen, bool continueRun, common::ComputationLibrary& library)
+  Run(TuningScreen& screen, bool continueRun, common::ComputationLibrary& library)
       : screen_(screen),
         controller_(screen.Controller()),
         files_(screen.Files()),
@@ -203,7 +203,7 @@ class Run {
     return read == common::SimulationRead ? RunEnd::SummaryDue : RunEnd::ResultsTaken;
   }
 
-  Simul5& screen_;
+  TuningScreen& screen_;
   workbench::ControllerData& controller_;
   const common::ControllerFiles files_;
   const std::filesystem::path offlineDir_;
@@ -218,7 +218,7 @@ std::string ShortSolutionText(const std::string& name, int read, int asked) {
          std::to_string(asked) + " Intervals; Run Time Error In TORVENTX Suspected";
 }
 
-void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& library) {
+void RunSimulation(TuningScreen& screen, int index, common::ComputationLibrary& library) {
   if (screen.SimulationRunning || !screen.HasData()) return;
   sys::FlagScope running(screen.SimulationRunning);
   std::optional<forms::HourglassPointer> busy(std::in_place);
@@ -239,17 +239,17 @@ void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& librar
   if (end == RunEnd::SummaryDue) ShowSummaryResults(screen);
 }
 
-void ShowSummaryResults(Simul5& screen) {
+void ShowSummaryResults(TuningScreen& screen) {
   auto& controller = screen.Controller();
   {
-    RESULTSB summary(controller);
+    SimulationSummary summary(controller);
     summary.Show(forms::Modality::Modal);
   }
   if (controller.PlotsRequested == 0) return;
   controller.PlotCaller = workbench::kSimulationView;
   screen.Hide();
   {
-    RESULTS charts(screen.Owner());
+    SimulationCharts charts(screen.Owner());
     charts.Show(forms::Modality::Modal);
   }
   screen.Show();

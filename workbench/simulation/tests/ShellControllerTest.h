@@ -11,7 +11,7 @@
 #include "TestFiles.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
@@ -33,8 +33,8 @@ class ShellControllerTest : public ::testing::Test {
     workbench->state.Database.ControllerNames[0] = "SHELL   ";
   }
 
-  Simul5& Open() {
-    screen = std::make_unique<Simul5>(*workbench);
+  TuningScreen& Open() {
+    screen = std::make_unique<TuningScreen>(*workbench);
     screen->Show();
     return *screen;
   }
@@ -62,7 +62,7 @@ class ShellControllerTest : public ::testing::Test {
   fs::testing::TempFolder folder;
   std::filesystem::path offline;
   std::unique_ptr<workbench::Workbench> workbench;
-  std::unique_ptr<Simul5> screen;
+  std::unique_ptr<TuningScreen> screen;
 };
 
 }  // namespace torve::simulation

@@ -12,11 +12,11 @@
 #include "ShellControllerTest.h"
 #include "torve/common/SimulationResults.h"
 #include "torve/forms/testing/GridChecks.h"
-#include "torve/simulation/RESULTS.h"
-#include "torve/simulation/RESULTSA.h"
-#include "torve/simulation/RESULTSB.h"
 #include "torve/simulation/RunSteps.h"
+#include "torve/simulation/SimulationCharts.h"
 #include "torve/simulation/SimulationRun.h"
+#include "torve/simulation/SimulationSummary.h"
+#include "torve/simulation/SimulationTables.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
 #include "torve/workbench/MainMenuScreen.h"
@@ -44,9 +44,9 @@ class SimulationRunTest : public ShellControllerTest {
             screen->ResetSimul.Enabled()};
   }
   // The summary window that a good run opens: `check` looks at it, EXIT closes it.
-  void ExpectSummary(std::function<void(RESULTSB&)> check = {}) {
-    env.modals.Expect("RESULTSB", [check](forms::Form& form) {
-      auto& summary = dynamic_cast<RESULTSB&>(form);
+  void ExpectSummary(std::function<void(SimulationSummary&)> check = {}) {
+    env.modals.Expect("SimulationSummary", [check](forms::Form& form) {
+      auto& summary = dynamic_cast<SimulationSummary&>(form);
       EXPECT_FALSE(forms::IsHourglass());  // the run's busy pointer has ended
       if (check) check(summary);
       Click(summary.cmdEXIT);
@@ -54,7 +54,9 @@ class SimulationRunTest : public ShellControllerTest {
   }
   // Runs through `library` in place of the installed one.
   void UseLibrary(common::ComputationLibrary& library) {
-    screen->RunSimulation = [&library](Simul5& s, int index) { RunSimulation(s, index, library); };
+    screen->RunSimulation = [&library](TuningScreen& s, int index) {
+      RunSimulation(s, index, library);
+    };
   }
   std::string LastSound() const { return env.media.sounds.back().filename().string(); }
   std::string RunTimeErrorText() const {
@@ -84,7 +86,7 @@ class SimulationRunTest : public ShellControllerTest {
 };
 
 TEST_F(SimulationRunTest, CountersGoIntoTheProcessDataFile) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
   EXPECT_EQ(RunLine().substr(0, 4), "1,1,");
@@ -109,7 +111,7 @@ TEST_F(SimulationRunTest, CountersGoIntoTheProcessDataFile) {
 }
 
 TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 30);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
@@ -156,7 +158,7 @@ TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
 }
 
 TEST_F(SimulationRunTest, AFolderGoneBeforeTheCallRunsNothingElsewhere) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   const RunCounters counters = Counters();
   // The folder disappears during the run's second pause, after the file checks.
   auto& clock = env.clock;
@@ -173,7 +175,7 @@ TEST_F(SimulationRunTest, AFolderGoneBeforeTheCallRunsNothingElsewhere) {
 }
 
 TEST_F(SimulationRunTest, APressDuringARunIsIgnored) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 5);
   auto& clock = env.clock;
   int presses = 0;
@@ -191,7 +193,7 @@ TEST_F(SimulationRunTest, APressDuringARunIsIgnored) {
 }
 
 TEST_F(SimulationRunTest, ResetSaveTheIntervalAndTheCloseBoxDoNotActDuringARun) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 5);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
@@ -227,7 +229,7 @@ TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
   withStepResponse.replace(model.find(pair), pair.size(),
                            "'AI300           ','FIC100          ','1'");
   folder.Put("torve/SHELL/SHELL.tv2", withStepResponse);
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   const RunCounters counters = Counters();
   const std::string cvValue = s.MSHFlexGrid1.TextMatrix(2, 3);
   const std::string mvValue = s.MSHFlexGrid2.TextMatrix(2, 3);
@@ -254,7 +256,7 @@ TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
 }
 
 TEST_F(SimulationRunTest, AStatusWithoutAnErrorLineFailsTheRun) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
   UseLibrary(fake);
   folder.Put("torve/SHELL/fake.status", "9");
@@ -273,7 +275,7 @@ TEST_F(SimulationRunTest, AStatusWithoutAnErrorLineFailsTheRun) {
 }
 
 TEST_F(SimulationRunTest, ResultsThatCannotBeReadOpenNoSummary) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
   UseLibrary(fake);
   env.dialogs.ExpectMessageText("File .TVO Not Found");
@@ -290,7 +292,7 @@ TEST_F(SimulationRunTest, ResultsThatCannotBeReadOpenNoSummary) {
 // The library's files of a whole run, the solution file cut off inside its intervals: the run is
 // reported as a library fault, no summary follows and the counters stay as they were.
 TEST_F(SimulationRunTest, AShortSolutionFileIsASuspectedLibraryFault) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 60);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
@@ -332,7 +334,7 @@ TEST_F(SimulationRunTest, AShortSolutionFileIsASuspectedLibraryFault) {
 }
 
 TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 60);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
@@ -359,10 +361,10 @@ TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
 }
 
 TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   TypeInto(s.MSHFlexGrid2, 3, 7, "0");  // FIC200's move cost
   ScrollTo(s.HScroll1, 60);
-  ExpectSummary([](RESULTSB& summary) {
+  ExpectSummary([](SimulationSummary& summary) {
     const auto& grid = summary.MSHFlexGrid1;
     EXPECT_EQ(grid.Rows(), 6);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.TextMatrix(3, col), "") << col;
@@ -372,7 +374,7 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
     EXPECT_EQ(grid.TextMatrix(4, 0), "AI300           ");
     EXPECT_EQ(summary.Label2.Caption(), "Mode: Start");
     EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
-    SaveScreenshot(summary, "RESULTSB.png");
+    SaveScreenshot(summary, "SimulationSummary.png");
   });
   Click(s.cmdSimulRun[0]);
   auto& c = Controller();
@@ -401,7 +403,7 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
   for (forms::Grid* grid : {&s.MSHFlexGrid1, &s.MSHFlexGrid2, &s.MSHFlexGrid3, &s.MSHFlexGrid4}) {
     EXPECT_EQ(forms::testing::CutTexts(*grid), std::vector<std::string>{}) << grid->Name();
   }
-  SaveScreenshot(s, "Simul5-after-run.png");
+  SaveScreenshot(s, "TuningScreen-after-run.png");
 
   // Continue to 90: the first 60 steps stay, the trend goes on from step 61.
   std::vector<float> first;
@@ -412,7 +414,8 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
     }
   }
   ScrollTo(s.HScroll1, 90);
-  ExpectSummary([](RESULTSB& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
+  ExpectSummary(
+      [](SimulationSummary& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
   Click(s.cmdSimulRun[1]);
   ASSERT_EQ(c.SolverStatus, 0);
   EXPECT_EQ(RunLine().substr(0, 5), "2,30,");
@@ -435,7 +438,7 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
 }
 
 TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 60);
   struct Case {
     int button;
@@ -444,11 +447,11 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
   };
   for (const auto& c : {Case{0, 104, "TIME HORIZON = 104 UNITS; 1 UNIT = 60 SEC."},
                         Case{1, 70, "TIME HORIZON = 70 UNITS; 1 UNIT = 60 SEC."}}) {
-    env.modals.Expect("RESULTSB", [&c](forms::Form& form) {
-      Click(dynamic_cast<RESULTSB&>(form).cmdSPlots[c.button]);
+    env.modals.Expect("SimulationSummary", [&c](forms::Form& form) {
+      Click(dynamic_cast<SimulationSummary&>(form).cmdSPlots[c.button]);
     });
-    env.modals.Expect("RESULTS", [this, &s, &c](forms::Form& form) {
-      auto& charts = dynamic_cast<RESULTS&>(form);
+    env.modals.Expect("SimulationCharts", [this, &s, &c](forms::Form& form) {
+      auto& charts = dynamic_cast<SimulationCharts&>(form);
       EXPECT_FALSE(s.Visible());
       EXPECT_EQ(Controller().PlotCaller, 5);
       EXPECT_EQ(charts.Pages().Layout(), (screens::ChartLayout{2, 3, 1}));
@@ -483,7 +486,7 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
         EXPECT_EQ(charts.MSChart1[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
         EXPECT_EQ(charts.MSChart1[4].Value(p, 1), r.SimDvValue(1, p)) << p;
       }
-      if (c.button == 0) SaveScreenshot(charts, "RESULTS.png");
+      if (c.button == 0) SaveScreenshot(charts, "SimulationCharts.png");
       ChooseMenu(charts.mnuExit);
     });
     if (c.button == 0) {
@@ -496,21 +499,22 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
 }
 
 TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ScrollTo(s.HScroll1, 60);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
   const auto& r = Controller().results;
   Controller().PlotsRequested = -1;
-  env.modals.Expect("RESULTSB",
-                    [](forms::Form& form) { Click(dynamic_cast<RESULTSB&>(form).cmdSPlots[0]); });
-  env.modals.Expect("RESULTS", [](forms::Form& form) {
-    auto& charts = dynamic_cast<RESULTS&>(form);
+  env.modals.Expect("SimulationSummary", [](forms::Form& form) {
+    Click(dynamic_cast<SimulationSummary&>(form).cmdSPlots[0]);
+  });
+  env.modals.Expect("SimulationCharts", [](forms::Form& form) {
+    auto& charts = dynamic_cast<SimulationCharts&>(form);
     charts.MSChart1_ChartSelected(2);  // AI300 enlarged
     ChooseMenu(charts.mnuReport);
   });
-  env.modals.Expect("RESULTSA", [&r](forms::Form& form) {
-    auto& report = dynamic_cast<RESULTSA&>(form);
+  env.modals.Expect("SimulationTables", [&r](forms::Form& form) {
+    auto& report = dynamic_cast<SimulationTables&>(form);
     EXPECT_EQ(report.MSGrid1.TextMatrix(1, 4), "TIME = 104");
     const auto cell = [](float value) { return textio::FormatNumber(value, "####0.0###"); };
     EXPECT_EQ(report.MSGrid1.TextMatrix(2, 0), "AI300           ");
@@ -519,39 +523,40 @@ TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen)
     EXPECT_EQ(report.MSGrid2.TextMatrix(3, 3), cell(r.SimMvValue(kFIC200, 61)));
     EXPECT_EQ(report.MSGrid2.TextMatrix(3, 5), cell(r.SimMvValue(kFIC200, 105)));
     EXPECT_EQ(report.MSGrid3.TextMatrix(2, 0), "FI500           ");
-    SaveScreenshot(report, "RESULTSA.png");
+    SaveScreenshot(report, "SimulationTables.png");
     ChooseMenu(report.mnuGraphics);
   });
-  env.modals.Expect("RESULTS", [this](forms::Form& form) {
-    auto& charts = dynamic_cast<RESULTS&>(form);
+  env.modals.Expect("SimulationCharts", [this](forms::Form& form) {
+    auto& charts = dynamic_cast<SimulationCharts&>(form);
     EXPECT_EQ(Controller().ReportReturnView, 6);
     EXPECT_TRUE(charts.MSChart1[2].Visible());
     EXPECT_FALSE(charts.MSChart1[0].Visible());  // still enlarged
     ChooseMenu(charts.mnuReport);
   });
-  env.modals.Expect("RESULTSA",
-                    [](forms::Form& form) { ChooseMenu(dynamic_cast<RESULTSA&>(form).mnuExit); });
+  env.modals.Expect("SimulationTables", [](forms::Form& form) {
+    ChooseMenu(dynamic_cast<SimulationTables&>(form).mnuExit);
+  });
   forms::testing::ChooseMenu(s.mnuResults);
   EXPECT_EQ(Controller().ReportReturnView, 0);
   EXPECT_TRUE(s.Visible());
 }
 
 TEST_F(SimulationRunTest, ChartsOpenedFromTheMainMenuLeadBackThere) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
   ASSERT_TRUE(workbench->views.Open(workbench::kResultsView));
   env.Idle();
   forms::Form* charts = forms::FindLoadedForm(ResultsCaption);
   ASSERT_NE(charts, nullptr);
-  ChooseMenu(dynamic_cast<RESULTS&>(*charts).mnuExit);
+  ChooseMenu(dynamic_cast<SimulationCharts&>(*charts).mnuExit);
   EXPECT_TRUE(workbench->MainMenu().Visible());
 }
 
 // "Last Simulation:" shows the process-data file's date when the screen opens, then the date and
 // time of each run, also once the run's results (or its error line) are on the screen.
 TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 2026/12/13 09:00:00");
   env.Advance(std::chrono::hours(24 * 365 * 56 + 14 * 24 + 8));  // to 2026-01-01 08:00
   ScrollTo(s.HScroll1, 30);
@@ -575,8 +580,8 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
 }
 
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
-  Simul5& s = Open();
-  ExpectSummary([](RESULTSB& summary) {
+  TuningScreen& s = Open();
+  ExpectSummary([](SimulationSummary& summary) {
     // No run yet: no values, only the variables' names.
     EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "");
     EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");

@@ -11,7 +11,7 @@
 
 namespace torve::simulation {
 
-class Simul5;
+class TuningScreen;
 
 inline constexpr const char* SolverMissingText = "Unable to Find Controller Solver File - ";
 inline constexpr const char* SolverCallFailedText = "Error in Calling Solver TORVENTX, # ";
@@ -28,10 +28,10 @@ std::string ShortSolutionText(const std::string& name, int read, int asked);
 // way, or on a screen without data, does nothing. A run that ends before its results were taken
 // in leaves the run counters as they were before the press; so does a solution file that holds
 // fewer intervals than asked for (ShortSolutionText, stop icon), and no summary follows.
-void RunSimulation(Simul5& screen, int index, common::ComputationLibrary& library);
+void RunSimulation(TuningScreen& screen, int index, common::ComputationLibrary& library);
 
 // Shows the summary results of the last run modally and then, when asked for there, the result
 // charts in place of the tuning screen.
-void ShowSummaryResults(Simul5& screen);
+void ShowSummaryResults(TuningScreen& screen);
 
 }  // namespace torve::simulation

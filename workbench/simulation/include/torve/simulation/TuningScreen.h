@@ -45,10 +45,10 @@ inline constexpr const char* IntervalRangeText =
     "TORVE Frequency Should Be Between 10 and 240 Seconds";
 inline constexpr const char* RestPointLimitText = "Maximum Number of Rest Points Cannot Exceed:  ";
 
-class Simul5 : public forms::Form {
+class TuningScreen : public forms::Form {
  public:
-  explicit Simul5(workbench::Workbench& workbench);
-  ~Simul5() override;
+  explicit TuningScreen(workbench::Workbench& workbench);
+  ~TuningScreen() override;
 
   forms::Label Label1{*this, "Label1"};
   forms::Label Label2{*this, "Label2"};
@@ -100,8 +100,8 @@ class Simul5 : public forms::Form {
 
   // The simulation run behind Start (index 0) and Continue (index 1), and the summary behind
   // "Summary &Results" (SimulationRun.h; a test may put its own in their place).
-  std::function<void(Simul5&, int index)> RunSimulation;
-  std::function<void(Simul5&)> ShowSummaryResults;
+  std::function<void(TuningScreen&, int index)> RunSimulation;
+  std::function<void(TuningScreen&)> ShowSummaryResults;
   // Set while a run is under way: its waits let events run, and a second press, Reset, File >
   // Save, an interval typed into Text2 and the close box are ignored.
   bool SimulationRunning = false;

@@ -19,10 +19,10 @@ namespace torve::simulation {
 
 inline constexpr const char* SummaryCaption = "Simulation - Summary Results";
 
-class RESULTSB : public forms::Form {
+class SimulationSummary : public forms::Form {
  public:
   // Reads the controller's tables and result blocks; writes PlotsRequested and PlotSpanFlag.
-  explicit RESULTSB(workbench::ControllerData& controller);
+  explicit SimulationSummary(workbench::ControllerData& controller);
 
   forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};
   forms::Label Label1{*this, "Label1"};

@@ -1,12 +1,12 @@
 #include "torve/forms/Font.h"
-#include "torve/simulation/Simul5.h"
 #include "torve/simulation/SimulationRun.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
 
-Simul5::Simul5(workbench::Workbench& workbench)
-    : Form("Simul5"),
+TuningScreen::TuningScreen(workbench::Workbench& workbench)
+    : Form("TuningScreen"),
       ControlInterval(workbench.controller.ControlInterval),
       workbench_(workbench),
       controller_(workbench.controller) {
@@ -14,15 +14,15 @@ Simul5::Simul5(workbench::Workbench& workbench)
   SetCaption(TuningCaption);
   LayOut();
   StartEditing();
-  RunSimulation = [](Simul5& screen, int index) {
+  RunSimulation = [](TuningScreen& screen, int index) {
     simulation::RunSimulation(screen, index, common::InstalledComputationLibrary());
   };
-  ShowSummaryResults = [](Simul5& screen) { simulation::ShowSummaryResults(screen); };
+  ShowSummaryResults = [](TuningScreen& screen) { simulation::ShowSummaryResults(screen); };
 }
 
-Simul5::~Simul5() = default;
+TuningScreen::~TuningScreen() = default;
 
-void Simul5::BindHandlers() {
+void TuningScreen::BindHandlers() {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(cmdSimulRun, Click);
@@ -77,7 +77,7 @@ void PlaceGrid(forms::Frame& frame, const char* caption, forms::Grid& grid, form
 
 }  // namespace
 
-void Simul5::LayOut() {
+void TuningScreen::LayOut() {
   Label1.Move(120, 30, 2600, 255);
   Label1.SetCaption("Controller:");
   Label2.Move(2800, 30, 3000, 255);

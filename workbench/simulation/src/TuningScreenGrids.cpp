@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "torve/common/ui/ScreenScale.h"
-#include "torve/simulation/Simul5.h"
 #include "torve/simulation/TrajectoryOrder.h"
 #include "torve/simulation/TuningColors.h"
 #include "torve/simulation/TuningNumbers.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/Workbench.h"
 
@@ -144,7 +144,7 @@ class RedrawOff {
 
 }  // namespace
 
-void Simul5::SetupTuningGrids() {
+void TuningScreen::SetupTuningGrids() {
   const auto& tags = controller_.tags;
   MSHFlexGrid1.SetRows(tags.NumCV + 2);
   MSHFlexGrid2.SetRows(tags.NumMV + 2);
@@ -164,7 +164,7 @@ void Simul5::SetupTuningGrids() {
   SetWidths(*this, MSHFlexGrid4, {0, 1});
 }
 
-void Simul5::Display_Update() {
+void TuningScreen::Display_Update() {
   Label9.SetCaption(SolverErrorLine);
   Label9.SetVisible(!SolverErrorLine.empty());
   const auto& tuning = controller_.tuning;
@@ -193,12 +193,12 @@ void Simul5::Display_Update() {
   controller_.DataChanged = true;
 }
 
-void Simul5::ShowLastSimulation() {
+void TuningScreen::ShowLastSimulation() {
   const auto& data = controller_.data;
   Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " + data.LastSimulationTime);
 }
 
-void Simul5::FillCvRow(int i) {
+void TuningScreen::FillCvRow(int i) {
   auto& grid = MSHFlexGrid1;
   const int row = i + 1;
   const auto& t = controller_.tuning.Cv[i];
@@ -235,7 +235,7 @@ void Simul5::FillCvRow(int i) {
             t.CvTargetHigh, t.CvTargetLow);
 }
 
-void Simul5::FillMvRow(int i) {
+void TuningScreen::FillMvRow(int i) {
   auto& grid = MSHFlexGrid2;
   const int row = i + 1;
   const auto& t = controller_.tuning.Mv[i];
@@ -270,7 +270,7 @@ void Simul5::FillMvRow(int i) {
             t.MvLimitHigh, t.MvLimitLow);
 }
 
-void Simul5::FillDvRow(int i) {
+void TuningScreen::FillDvRow(int i) {
   auto& grid = MSHFlexGrid3;
   const int row = i + 1;
   const auto& t = controller_.tuning.Dv[i];
@@ -290,7 +290,7 @@ void Simul5::FillDvRow(int i) {
   ColourRow(grid, row, p.DvQuality == "BAD " || p.DvStatus == "OFF ", 0, 0, 0, 0);
 }
 
-void Simul5::FillTrajectory() {
+void TuningScreen::FillTrajectory() {
   auto& tuning = controller_.tuning;
   SortTrajectoryPoints(tuning);
   for (int p = 1; p <= common::TrajectoryPoints; ++p) {
@@ -301,7 +301,7 @@ void Simul5::FillTrajectory() {
   }
 }
 
-void Simul5::ShowOptions() {
+void TuningScreen::ShowOptions() {
   const auto& tuning = controller_.tuning;
   if (tuning.SolutionPass == 1) Option1.SetValue(true);
   if (tuning.SolutionPass == 0) Option2.SetValue(true);
@@ -309,7 +309,7 @@ void Simul5::ShowOptions() {
   if (tuning.MoveSuppressionType == 1) Option4.SetValue(true);
 }
 
-void Simul5::WhitenRunStateCells(bool cvProcessValues) {
+void TuningScreen::WhitenRunStateCells(bool cvProcessValues) {
   const auto& tags = controller_.tags;
   for (int i = 1; i <= tags.NumCV && cvProcessValues; ++i) {
     MSHFlexGrid1.SetBackColorAt(i + 1, 3, kWritableWhite);

@@ -1,4 +1,4 @@
-#include "torve/simulation/Simul5.h"
+#include "torve/simulation/TuningScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/simulation/LimitErrors.h"
-#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/SimulationCharts.h"
 #include "torve/simulation/TuningNumbers.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Rounding.h"
@@ -46,17 +46,17 @@ void Warn(const std::string& text) {
 
 }  // namespace
 
-common::ControllerFiles Simul5::Files() const {
+common::ControllerFiles TuningScreen::Files() const {
   const auto& state = workbench_.state;
   return {state.ActiveControllerFolder(), state.ActiveController(), forms::Env().Dialogs(),
           forms::Env().Clock()};
 }
 
-std::filesystem::path Simul5::BaseCasePath(const char* extension) const {
+std::filesystem::path TuningScreen::BaseCasePath(const char* extension) const {
   return Files().PathOf(extension);
 }
 
-void Simul5::Form_Load() {
+void TuningScreen::Form_Load() {
   controller_.DataChanged = false;
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
@@ -82,7 +82,7 @@ void Simul5::Form_Load() {
   HScroll1.SetMax(2 * controller_.model.ModelHorizon);
 }
 
-bool Simul5::LoadControllerData() {
+bool TuningScreen::LoadControllerData() {
   if (!workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::ModelFile,
                                       controller_)) {
     forms::RunWhenIdle(*this, [this] { Unload(); });
@@ -114,7 +114,7 @@ bool Simul5::LoadControllerData() {
   return true;
 }
 
-bool Simul5::ReadTuningAndProcessData() {
+bool TuningScreen::ReadTuningAndProcessData() {
   const auto files = Files();
   try {
     if (common::ReadTuningFile(files, controller_.tags, controller_.model.ModelHorizon,
@@ -130,7 +130,7 @@ bool Simul5::ReadTuningAndProcessData() {
   }
 }
 
-void Simul5::SaveBaseCase() {
+void TuningScreen::SaveBaseCase() {
   auto& dialogs = forms::Env().Dialogs();
   for (const auto& [source, target] : {std::pair{".tv3", ".TB3"}, std::pair{".tv4", ".TB4"}}) {
     const auto from = BaseCasePath(source);
@@ -138,7 +138,7 @@ void Simul5::SaveBaseCase() {
   }
 }
 
-void Simul5::RestoreBaseCase() {
+void TuningScreen::RestoreBaseCase() {
   auto& dialogs = forms::Env().Dialogs();
   for (const auto& [source, target] : {std::pair{".TB3", ".tv3"}, std::pair{".TB4", ".tv4"}}) {
     const auto from = BaseCasePath(source);
@@ -146,13 +146,13 @@ void Simul5::RestoreBaseCase() {
   }
 }
 
-void Simul5::SetRunButtons(bool start, bool more) {
+void TuningScreen::SetRunButtons(bool start, bool more) {
   cmdSimulRun[0].SetEnabled(start);
   cmdSimulRun[1].SetEnabled(more);
   ResetSimul.SetEnabled(more);
 }
 
-void Simul5::ResetSimulation() {
+void TuningScreen::ResetSimulation() {
   // A run under way holds the tables and the files: its waits let this click through, not act.
   if (!hasData_ || SimulationRunning) return;
   SetRunButtons(true, false);
@@ -166,12 +166,12 @@ void Simul5::ResetSimulation() {
   controller_.DataChanged = false;
 }
 
-void Simul5::HScroll1_Change() {
+void TuningScreen::HScroll1_Change() {
   Text1.SetText(textio::FormatNumber(HScroll1.Value(), "###0"));
   controller_.data.SimRequested = HScroll1.Value();
 }
 
-void Simul5::Text1_LostFocus() {
+void TuningScreen::Text1_LostFocus() {
   int count = HScroll1.Value();
   if (const auto number = ReadNumber(Text1.Text())) {
     const double limited = std::clamp(std::nearbyint(*number), double{1.0} * HScroll1.Min(),
@@ -183,11 +183,11 @@ void Simul5::Text1_LostFocus() {
   HScroll1.SetValue(count);
 }
 
-void Simul5::SetScrollMaximum(int maximum) {
+void TuningScreen::SetScrollMaximum(int maximum) {
   HScroll1.SetMax(maximum);
 }
 
-void Simul5::Text2_LostFocus() {
+void TuningScreen::Text2_LostFocus() {
   if (SimulationRunning) {
     Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
     return;
@@ -206,28 +206,28 @@ void Simul5::Text2_LostFocus() {
   Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
 }
 
-void Simul5::Option1_Click() {
+void TuningScreen::Option1_Click() {
   if (Option1.Value()) controller_.tuning.SolutionPass = 1;
 }
-void Simul5::Option2_Click() {
+void TuningScreen::Option2_Click() {
   if (Option2.Value()) controller_.tuning.SolutionPass = 0;
 }
-void Simul5::Option3_Click() {
+void TuningScreen::Option3_Click() {
   if (Option3.Value()) controller_.tuning.MoveSuppressionType = -1;
 }
-void Simul5::Option4_Click() {
+void TuningScreen::Option4_Click() {
   if (Option4.Value()) controller_.tuning.MoveSuppressionType = 1;
 }
 
-void Simul5::cmdSimulRun_Click(int index) {
+void TuningScreen::cmdSimulRun_Click(int index) {
   if (RunSimulation) RunSimulation(*this, index);
 }
 
-void Simul5::mnuResults_Click() {
+void TuningScreen::mnuResults_Click() {
   if (ShowSummaryResults) ShowSummaryResults(*this);
 }
 
-void Simul5::mnuSave_Click() {
+void TuningScreen::mnuSave_Click() {
   if (SimulationRunning || !SaveTuningData()) return;
   // The save has no message of its own: the caption tells what was written where and when, as
   // soon as it is written, whatever time the base-case question then takes.
@@ -246,12 +246,12 @@ void Simul5::mnuSave_Click() {
   }
 }
 
-void Simul5::FindLimitErrors() {
+void TuningScreen::FindLimitErrors() {
   Ask(simulation::FindLimitErrors(controller_.tags, controller_.tuning, controller_.data),
       ui::Buttons::OK, ui::Icon::Information);
 }
 
-void Simul5::Form_Unload(int& cancel) {
+void TuningScreen::Form_Unload(int& cancel) {
   // The screen stays while a run is under way; the run's waits let the close box through.
   if (SimulationRunning && !workbench_.state.Ending) {
     cancel = 1;
@@ -279,37 +279,37 @@ void Simul5::Form_Unload(int& cancel) {
   if (!workbench_.state.Ending) workbench_.ShowMainMenu();
 }
 
-void Simul5::mnuPSetup_Click() {
+void TuningScreen::mnuPSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void Simul5::mnuPrintScreen_Click() {
+void TuningScreen::mnuPrintScreen_Click() {
   screens::PrintScreenOrReport(*this, {}, 2.0f);
 }
 
-void Simul5::mnuPrintFile_Click() {
+void TuningScreen::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
 }
 
-void Simul5::mnuHelpTuning_Click() {
+void TuningScreen::mnuHelpTuning_Click() {
   screens::ShowHelpTopic(*this, TuningHelpTopic,
                          workbench_.state.OfflineDir / workbench::HelpFileName);
 }
 
-void Simul5::mnuHelpSimulation_Click() {
+void TuningScreen::mnuHelpSimulation_Click() {
   screens::ShowHelpTopic(*this, SimulationHelpTopic,
                          workbench_.state.OfflineDir / workbench::HelpFileName);
 }
 
 void RegisterTuningScreen(workbench::Workbench& workbench) {
-  auto slot = std::make_shared<forms::FormSlot<Simul5>>(
-      [&workbench] { return std::make_unique<Simul5>(workbench); });
+  auto slot = std::make_shared<forms::FormSlot<TuningScreen>>(
+      [&workbench] { return std::make_unique<TuningScreen>(workbench); });
   for (auto code : {workbench::kTuningView, workbench::kSimulationView}) {
     workbench.views.Register(code, [slot] { (*slot)->Show(); });
   }
   // The result charts of the last run, opened from the main menu, lead back to it.
-  auto charts = std::make_shared<forms::FormSlot<RESULTS>>([&workbench] {
-    auto charts = std::make_unique<RESULTS>(workbench);
+  auto charts = std::make_shared<forms::FormSlot<SimulationCharts>>([&workbench] {
+    auto charts = std::make_unique<SimulationCharts>(workbench);
     charts->ReturnsToMainMenu = true;
     return charts;
   });

@@ -19,10 +19,10 @@ using forms::testing::Key;
 using forms::testing::Type;
 using ui::Answer;
 
-using Simul5Test = ShellControllerTest;
+using TuningScreenTest = ShellControllerTest;
 
-TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, OpensOnShellWithItsBaseCase) {
+  TuningScreen& s = Open();
   EXPECT_EQ(s.Caption(), "Tuning/Simulation");
   EXPECT_EQ(s.Label1.Caption(), "Controller: SHELL   ");
   EXPECT_EQ(s.MSHFlexGrid1.Rows(), 4);
@@ -44,31 +44,31 @@ TEST_F(Simul5Test, OpensOnShellWithItsBaseCase) {
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 17), kReadOnlyGrey);
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
   EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 4), kWritableWhite);
-  SaveScreenshot(s, "Simul5.png");
+  SaveScreenshot(s, "TuningScreen.png");
 }
 
 // Each menu item shows an access key of its own, "Print &Screen" and "&Save" too. The File menu's
 // is I, so Alt+F reaches Error_Find.
-TEST_F(Simul5Test, EachMenuItemShowsAnAccessKeyOfItsOwn) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, EachMenuItemShowsAnAccessKeyOfItsOwn) {
+  TuningScreen& s = Open();
   EXPECT_EQ(forms::testing::AccessKeyFaults(s), std::vector<std::string>{});
   EXPECT_EQ(s.mnuErrorFind.Caption(), "Error_F&ind");
 }
 
-TEST_F(Simul5Test, ControlIntervalFromTheModelTimeUnit) {
+TEST_F(TuningScreenTest, ControlIntervalFromTheModelTimeUnit) {
   for (const auto& [dataInterval, interval] :
        {std::pair{0, 60}, std::pair{5, 60}, std::pair{300, 60}, std::pair{10, 10},
         std::pair{30, 30}, std::pair{240, 240}}) {
     Controller().model.DataInterval = dataInterval;
-    Simul5 s(*workbench);
+    TuningScreen s(*workbench);
     s.Load();
     EXPECT_EQ(s.ControlInterval, interval) << dataInterval;
     s.Unload();
   }
 }
 
-TEST_F(Simul5Test, IntervalChangeResetsAndSetsTheCounterMaximum) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, IntervalChangeResetsAndSetsTheCounterMaximum) {
+  TuningScreen& s = Open();
   for (const auto& [horizon, interval, maximum] :
        {std::tuple{100, "30", 400}, std::tuple{480, "10", 2880}, std::tuple{100, "45", 267}}) {
     Controller().model.ModelHorizon = horizon;
@@ -88,8 +88,8 @@ TEST_F(Simul5Test, IntervalChangeResetsAndSetsTheCounterMaximum) {
   EXPECT_EQ(s.HScroll1.Max(), before);
 }
 
-TEST_F(Simul5Test, CounterIsClampedOrTakesTheScrollValue) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, CounterIsClampedOrTakesTheScrollValue) {
+  TuningScreen& s = Open();
   s.HScroll1.SetMax(200);
   s.HScroll1.SetValue(7);
   for (const auto& [typed, count] :
@@ -103,10 +103,10 @@ TEST_F(Simul5Test, CounterIsClampedOrTakesTheScrollValue) {
   }
 }
 
-TEST_F(Simul5Test, ClosingWithNoRestoresTheFilesAndDropsTheBaseCase) {
+TEST_F(TuningScreenTest, ClosingWithNoRestoresTheFilesAndDropsTheBaseCase) {
   const std::string tv3 = Bytes("SHELL.tv3");
   const std::string tv4 = Bytes("SHELL.tv4");
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   TypeInto(s.MSHFlexGrid1, 2, 1, "1.5");
   env.dialogs.ExpectMessageText(SaveBaseCaseText, Answer::Cancel);
   ChooseMenu(s.mnuSave);
@@ -121,7 +121,7 @@ TEST_F(Simul5Test, ClosingWithNoRestoresTheFilesAndDropsTheBaseCase) {
   EXPECT_FALSE(Exists("SHELL.TB4"));
 }
 
-TEST_F(Simul5Test, AnOldProcessDataBaseCaseAloneIsOffered) {
+TEST_F(TuningScreenTest, AnOldProcessDataBaseCaseAloneIsOffered) {
   folder.Put("torve/SHELL/SHELL.TB4",
              "\"SHELL   \"\r\n\"2026/01/01\"\r\n\"01:00:00\"\r\n1,10,3,0,2\r\n");
   env.dialogs.ExpectMessageText(OldBaseCaseText, Answer::Yes);
@@ -130,12 +130,12 @@ TEST_F(Simul5Test, AnOldProcessDataBaseCaseAloneIsOffered) {
   EXPECT_EQ(Bytes("SHELL.TB4"), Bytes("SHELL.tv4"));
 }
 
-TEST_F(Simul5Test, InvalidVariablesLeaveEveryCommandOff) {
+TEST_F(TuningScreenTest, InvalidVariablesLeaveEveryCommandOff) {
   folder.Put("torve/SHELL/SHELL.tv1",
              "\"SHELL   \"\r\n\"2026/12/13\"\r\n\"09:00:00\"\r\n0,0,0,15,0\r\n");
   const std::string tv3 = Bytes("SHELL.tv3");
   env.dialogs.ExpectMessageText(InvalidVariablesText);
-  Simul5& s = Open();
+  TuningScreen& s = Open();
   EXPECT_FALSE(s.HasData());
   EXPECT_FALSE(s.cmdSimulRun[0].Enabled());
   EXPECT_FALSE(s.ResetSimul.Enabled());
@@ -146,8 +146,8 @@ TEST_F(Simul5Test, InvalidVariablesLeaveEveryCommandOff) {
   EXPECT_FALSE(Exists("SHELL.TB3"));
 }
 
-TEST_F(Simul5Test, AnUnreadableCellRefusesTheSaveAndTheClose) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, AnUnreadableCellRefusesTheSaveAndTheClose) {
+  TuningScreen& s = Open();
   const std::string tv4 = Bytes("SHELL.tv4");
   s.MSHFlexGrid2.SetTextMatrix(3, 7, "x1");
   Controller().DataChanged = true;
@@ -158,8 +158,8 @@ TEST_F(Simul5Test, AnUnreadableCellRefusesTheSaveAndTheClose) {
   EXPECT_TRUE(s.IsLoaded());
 }
 
-TEST_F(Simul5Test, TypingCommitsThroughTheCheckAndAdvances) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, TypingCommitsThroughTheCheckAndAdvances) {
+  TuningScreen& s = Open();
   TypeInto(s.MSHFlexGrid1, 2, 1, "1.5");
   EXPECT_EQ(s.MSHFlexGrid1.Row(), 2);
   EXPECT_EQ(s.MSHFlexGrid1.Col(), 2);
@@ -181,8 +181,8 @@ TEST_F(Simul5Test, TypingCommitsThroughTheCheckAndAdvances) {
   EXPECT_FALSE(s.txtEdit1.Visible());
 }
 
-TEST_F(Simul5Test, ClicksCycleEnumeratedCells) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, ClicksCycleEnumeratedCells) {
+  TuningScreen& s = Open();
   for (const char* word : {"OFF", "CALC", "ON"}) {
     ClickCell(s.MSHFlexGrid1, 2, 9);
     EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 9), word);
@@ -200,8 +200,8 @@ TEST_F(Simul5Test, ClicksCycleEnumeratedCells) {
   EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 17), "NO  ");
 }
 
-TEST_F(Simul5Test, CopyPutsTheWholeGridOnTheClipboard) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
+  TuningScreen& s = Open();
   Controller().tags.NumCV = 3;
   s.SetupTuningGrids();
   s.Display_Update();
@@ -215,8 +215,8 @@ TEST_F(Simul5Test, CopyPutsTheWholeGridOnTheClipboard) {
   EXPECT_EQ(text.substr(0, 13), "TAG/VARIABLE\t");
 }
 
-TEST_F(Simul5Test, EscapeKeepsTheCellAndUpCommitsBeforeMoving) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, EscapeKeepsTheCellAndUpCommitsBeforeMoving) {
+  TuningScreen& s = Open();
   const std::string old = s.MSHFlexGrid1.TextMatrix(3, 6);
   ClickCell(s.MSHFlexGrid1, 3, 6);
   Type(s.MSHFlexGrid1, "4");
@@ -232,14 +232,14 @@ TEST_F(Simul5Test, EscapeKeepsTheCellAndUpCommitsBeforeMoving) {
   EXPECT_EQ(s.MSHFlexGrid1.Col(), 7);
 }
 
-TEST_F(Simul5Test, ErrorFindReportsShell) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, ErrorFindReportsShell) {
+  TuningScreen& s = Open();
   env.dialogs.ExpectMessageText("No Limit/Data Errors Found");
   ChooseMenu(s.mnuErrorFind);
 }
 
-TEST_F(Simul5Test, DisplayShowsKeywordsWordsAndColours) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, DisplayShowsKeywordsWordsAndColours) {
+  TuningScreen& s = Open();
   auto& t = Controller().tuning;
   auto& p = Controller().data;
   t.Cv[1].CvTargetHighHigh = 1000000;
@@ -293,8 +293,8 @@ TEST_F(Simul5Test, DisplayShowsKeywordsWordsAndColours) {
   EXPECT_FALSE(Controller().DataChanged);
 }
 
-TEST_F(Simul5Test, RedIsStrictlyAboveTheHighTarget) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, RedIsStrictlyAboveTheHighTarget) {
+  TuningScreen& s = Open();
   Controller().data.Cv[1].CvProcessValue = 2.5f;  // targets 0.5 .. 1.0
   Controller().data.Cv[2].CvProcessValue = 100;   // targets 120 .. 125
   s.Display_Update();
@@ -305,8 +305,8 @@ TEST_F(Simul5Test, RedIsStrictlyAboveTheHighTarget) {
   for (int col : {0, 3, 21}) EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, col), kGreyText) << col;
 }
 
-TEST_F(Simul5Test, RestPointsWithFiveMvsAndThreeCvs) {
-  Simul5& s = Open();
+TEST_F(TuningScreenTest, RestPointsWithFiveMvsAndThreeCvs) {
+  TuningScreen& s = Open();
   auto& tags = Controller().tags;
   tags.NumMV = 5;
   tags.NumCV = 3;

@@ -6,7 +6,7 @@
 
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/simulation/RESULTSB.h"
+#include "torve/simulation/SimulationSummary.h"
 #include "torve/workbench/ControllerData.h"
 
 namespace torve::simulation {
@@ -15,9 +15,9 @@ namespace {
 using forms::testing::Click;
 
 // Three MVs and two CVs, tagged MVs first, then CVs.
-class RESULTSBTest : public ::testing::Test {
+class SimulationSummaryTest : public ::testing::Test {
  protected:
-  RESULTSBTest() {
+  SimulationSummaryTest() {
     auto& tags = controller.tags;
     tags.NumMV = 3;
     tags.NumCV = 2;
@@ -30,8 +30,8 @@ class RESULTSBTest : public ::testing::Test {
     controller.data.SimRequested = 60;
     screens::ScreenScaleX = 1;  // as a screen fitted to the design area leaves it
   }
-  ~RESULTSBTest() override { screens::ScreenScaleX = scale_; }
-  RESULTSB& Open() {
+  ~SimulationSummaryTest() override { screens::ScreenScaleX = scale_; }
+  SimulationSummary& Open() {
     window.Show();
     return window;
   }
@@ -39,10 +39,10 @@ class RESULTSBTest : public ::testing::Test {
   const float scale_ = screens::ScreenScaleX;
   forms::testing::TestEnvironment env;
   workbench::ControllerData controller;
-  RESULTSB window{controller};
+  SimulationSummary window{controller};
 };
 
-TEST_F(RESULTSBTest, MvRowsThenAnEmptyRowThenCvRows) {
+TEST_F(SimulationSummaryTest, MvRowsThenAnEmptyRowThenCvRows) {
   auto& solver = controller.results.solver;
   const float mv[4][4] = {{}, {0, 45, 1.5f, 44}, {0, 0, 3, 12.5f}, {0, -2.25f, 0.123456f, 1}};
   for (int i = 1; i <= 3; ++i) {
@@ -53,7 +53,7 @@ TEST_F(RESULTSBTest, MvRowsThenAnEmptyRowThenCvRows) {
   solver.Cv(2, 3) = 9;     // new value
   controller.SolverStatus = 0;
   controller.RunResultsHeld = true;
-  RESULTSB& w = Open();
+  SimulationSummary& w = Open();
   const auto& grid = w.MSHFlexGrid1;
   EXPECT_EQ(w.Caption(), "Simulation - Summary Results");
   ASSERT_EQ(grid.Rows(), 7);
@@ -85,7 +85,7 @@ TEST_F(RESULTSBTest, MvRowsThenAnEmptyRowThenCvRows) {
   EXPECT_EQ(w.Label3.Caption(), "Error #: 0");
 }
 
-TEST_F(RESULTSBTest, LastColumnHeaderAndLabelsFollowTheRun) {
+TEST_F(SimulationSummaryTest, LastColumnHeaderAndLabelsFollowTheRun) {
   struct Case {
     int requested;
     int horizon;
@@ -109,7 +109,7 @@ TEST_F(RESULTSBTest, LastColumnHeaderAndLabelsFollowTheRun) {
   }
 }
 
-TEST_F(RESULTSBTest, ButtonsCloseAndSayWhetherChartsFollow) {
+TEST_F(SimulationSummaryTest, ButtonsCloseAndSayWhetherChartsFollow) {
   struct Case {
     forms::CommandButton* button;
     std::int16_t requested;
@@ -132,8 +132,8 @@ TEST_F(RESULTSBTest, ButtonsCloseAndSayWhetherChartsFollow) {
   EXPECT_EQ(controller.PlotsRequested, 0);
 }
 
-TEST_F(RESULTSBTest, RightClickOffersTheCopyOfTheWholeGrid) {
-  RESULTSB& w = Open();
+TEST_F(SimulationSummaryTest, RightClickOffersTheCopyOfTheWholeGrid) {
+  SimulationSummary& w = Open();
   forms::testing::RightClick(w.MSHFlexGrid1);
   EXPECT_EQ(w.LastPopupMenu(), &w.mnuEdit);
   w.mnuCopy_Click();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "torve/forms/testing/Harness.h"
-#include "torve/simulation/RESULTS.h"
-#include "torve/simulation/RESULTSA.h"
+#include "torve/simulation/SimulationCharts.h"
+#include "torve/simulation/SimulationTables.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
@@ -15,7 +15,7 @@ using forms::testing::ChooseMenu;
 
 // Results of `mvs` MVs, `cvs` CVs and `dvs` DVs over 20 intervals with a model horizon of 30;
 // every value tells its variable and point apart.
-class RESULTSTest : public ::testing::Test {
+class SimulationChartsTest : public ::testing::Test {
  protected:
   void Fill(int mvs, int cvs, int dvs) {
     auto& r = workbench.controller.results;
@@ -32,8 +32,8 @@ class RESULTSTest : public ::testing::Test {
     }
     workbench.controller.PlotSpanFlag = -1;
   }
-  RESULTS& Open() {
-    window = std::make_unique<RESULTS>(workbench);
+  SimulationCharts& Open() {
+    window = std::make_unique<SimulationCharts>(workbench);
     window->Show();
     return *window;
   }
@@ -47,12 +47,12 @@ class RESULTSTest : public ::testing::Test {
 
   forms::testing::TestEnvironment env;
   workbench::Workbench workbench;
-  std::unique_ptr<RESULTS> window;
+  std::unique_ptr<SimulationCharts> window;
 };
 
-TEST_F(RESULTSTest, TwoVariablesShowOnOneRowAndNextStays) {
+TEST_F(SimulationChartsTest, TwoVariablesShowOnOneRowAndNextStays) {
   Fill(1, 1, 0);
-  RESULTS& w = Open();
+  SimulationCharts& w = Open();
   EXPECT_EQ(w.Caption(), "TORVE - SIMULATION RESULTS");
   EXPECT_EQ(w.Pages().Layout(), (screens::ChartLayout{1, 2, 1}));
   EXPECT_EQ(VisibleCharts(), 2);
@@ -68,7 +68,7 @@ TEST_F(RESULTSTest, TwoVariablesShowOnOneRowAndNextStays) {
   ChooseMenu(w.mnuZoom);
 }
 
-TEST_F(RESULTSTest, ChartsEndWithTheTablesAndTheSpanChosen) {
+TEST_F(SimulationChartsTest, ChartsEndWithTheTablesAndTheSpanChosen) {
   struct Case {
     int horizon;
     int spanFlag;
@@ -78,15 +78,15 @@ TEST_F(RESULTSTest, ChartsEndWithTheTablesAndTheSpanChosen) {
     Fill(1, 1, 0);
     workbench.controller.results.ModelHorizon = static_cast<std::int16_t>(c.horizon);
     workbench.controller.PlotSpanFlag = static_cast<std::int16_t>(c.spanFlag);
-    RESULTS& w = Open();
+    SimulationCharts& w = Open();
     EXPECT_EQ(w.MSChart1[0].RowCount(), c.points) << c.horizon << " " << c.spanFlag;
     EXPECT_EQ(w.Pointer(), forms::MousePointer::Arrow);
   }
 }
 
-TEST_F(RESULTSTest, TwentyOneVariablesPageAndZoomOnTheLastPage) {
+TEST_F(SimulationChartsTest, TwentyOneVariablesPageAndZoomOnTheLastPage) {
   Fill(8, 10, 3);
-  RESULTS& w = Open();
+  SimulationCharts& w = Open();
   EXPECT_EQ(w.Pages().Layout(), (screens::ChartLayout{4, 5, 2}));
   EXPECT_EQ(VisibleCharts(), 20);
   // Chart 4 heads the second column: variable 5, an MV.
@@ -112,9 +112,9 @@ TEST_F(RESULTSTest, TwentyOneVariablesPageAndZoomOnTheLastPage) {
   EXPECT_EQ(VisibleCharts(), 20);
 }
 
-TEST_F(RESULTSTest, DisplayFormatHoldsItsLimitsAndSurvivesDisplayAll) {
+TEST_F(SimulationChartsTest, DisplayFormatHoldsItsLimitsAndSurvivesDisplayAll) {
   Fill(2, 2, 1);
-  RESULTS& w = Open();
+  SimulationCharts& w = Open();
   env.dialogs.ExpectInput("Enter # of Rows", "9");
   env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS =  4");
   env.dialogs.ExpectInput("Enter # of Columns", "99999");
@@ -134,9 +134,9 @@ TEST_F(RESULTSTest, DisplayFormatHoldsItsLimitsAndSurvivesDisplayAll) {
   EXPECT_EQ(VisibleCharts(), 5);
 }
 
-TEST_F(RESULTSTest, ReadOutCopyAndPrinting) {
+TEST_F(SimulationChartsTest, ReadOutCopyAndPrinting) {
   Fill(8, 10, 3);
-  RESULTS& w = Open();
+  SimulationCharts& w = Open();
   auto& chart = w.MSChart1[4];
   forms::testing::ClickPoint(chart, 1, 12);
   EXPECT_TRUE(w.LblStatusShow.Visible());

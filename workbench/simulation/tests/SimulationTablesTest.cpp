@@ -7,7 +7,7 @@
 
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/simulation/RESULTSA.h"
+#include "torve/simulation/SimulationTables.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::simulation {
@@ -18,9 +18,9 @@ std::string Name(const std::string& name) {
 }
 
 // Results of a run of two CVs and three MVs over 20 intervals with a model horizon of 60.
-class RESULTSATest : public ::testing::Test {
+class SimulationTablesTest : public ::testing::Test {
  protected:
-  RESULTSATest() {
+  SimulationTablesTest() {
     workbench.state.Database.ControllerNames[0] = "COLUMN  ";
     auto& r = workbench.controller.results;
     r.NumCV = 2;
@@ -54,19 +54,19 @@ class RESULTSATest : public ::testing::Test {
       r.MvMode[k] = "COMP";
     }
   }
-  RESULTSA& Open() {
-    window = std::make_unique<RESULTSA>(workbench);
+  SimulationTables& Open() {
+    window = std::make_unique<SimulationTables>(workbench);
     window->Show();
     return *window;
   }
 
   forms::testing::TestEnvironment env;
   workbench::Workbench workbench;
-  std::unique_ptr<RESULTSA> window;
+  std::unique_ptr<SimulationTables> window;
 };
 
-TEST_F(RESULTSATest, ValuesAtTheSimulationTimeAndTwiceTheHorizon) {
-  RESULTSA& w = Open();
+TEST_F(SimulationTablesTest, ValuesAtTheSimulationTimeAndTwiceTheHorizon) {
+  SimulationTables& w = Open();
   EXPECT_EQ(w.Caption(), "TORVE - SIMULATION RESULTS");
   EXPECT_EQ(w.Label44.Caption(), "COLUMN  ");
   EXPECT_EQ(w.Label45.Caption(), "2026/12/13");
@@ -105,14 +105,14 @@ TEST_F(RESULTSATest, ValuesAtTheSimulationTimeAndTwiceTheHorizon) {
   EXPECT_EQ(w.MSGrid3.Rows(), 2);
 }
 
-TEST_F(RESULTSATest, DvGridAndPointsBeyondTheTables) {
+TEST_F(SimulationTablesTest, DvGridAndPointsBeyondTheTables) {
   auto& r = workbench.controller.results;
   r.NumDV = 1;
   r.SimVarNames[6] = Name("FI9");
   r.SimDvValue(1, 21) = 7.5f;
   r.DvQuality[1] = "GOOD";
   r.DvStatus[1] = "OFF ";
-  RESULTSA& w = Open();
+  SimulationTables& w = Open();
   ASSERT_TRUE(w.MSGrid3.Visible());
   ASSERT_EQ(w.MSGrid3.Rows(), 3);
   const std::string dv[] = {Name("FI9"), "7.5", "GOOD", "OFF "};
@@ -127,9 +127,9 @@ TEST_F(RESULTSATest, DvGridAndPointsBeyondTheTables) {
   EXPECT_EQ(w.MSGrid3.TextMatrix(2, 1), "");
 }
 
-TEST_F(RESULTSATest, GridsGrowForAScrollBarBeyondTenRows) {
+TEST_F(SimulationTablesTest, GridsGrowForAScrollBarBeyondTenRows) {
   auto& r = workbench.controller.results;
-  RESULTSA& w = Open();
+  SimulationTables& w = Open();
   const double scale = screens::ScreenScaleX;
   for (const auto& [count, scrollBar] : {std::pair{10, false}, std::pair{11, true}}) {
     r.NumCV = static_cast<std::int16_t>(count);
@@ -146,11 +146,11 @@ TEST_F(RESULTSATest, GridsGrowForAScrollBarBeyondTenRows) {
   }
 }
 
-TEST_F(RESULTSATest, LeavingTellsTheChartsWhatFollows) {
+TEST_F(SimulationTablesTest, LeavingTellsTheChartsWhatFollows) {
   for (const auto& [menu, view] :
-       {std::pair{&RESULTSA::mnuGraphics, 6}, std::pair{&RESULTSA::mnuExit, 0}}) {
+       {std::pair{&SimulationTables::mnuGraphics, 6}, std::pair{&SimulationTables::mnuExit, 0}}) {
     workbench.controller.ReportReturnView = 3;
-    RESULTSA& w = Open();
+    SimulationTables& w = Open();
     forms::testing::ChooseMenu(w.*menu);
     EXPECT_FALSE(w.IsLoaded());
     EXPECT_EQ(workbench.controller.ReportReturnView, view);

@@ -11,9 +11,9 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/simulation/GridSave.h"
-#include "torve/simulation/Simul5.h"
 #include "torve/simulation/TuningColors.h"
 #include "torve/simulation/TuningNumbers.h"
+#include "torve/simulation/TuningScreen.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/Workbench.h"
 
@@ -83,7 +83,7 @@ std::string Word(const std::string& word) {
 
 }  // namespace
 
-forms::Grid& Simul5::GridOf(TuningGrid grid) {
+forms::Grid& TuningScreen::GridOf(TuningGrid grid) {
   switch (grid) {
     case TuningGrid::Cv:
       return MSHFlexGrid1;
@@ -97,7 +97,7 @@ forms::Grid& Simul5::GridOf(TuningGrid grid) {
   return MSHFlexGrid4;
 }
 
-void Simul5::StartEditing() {
+void TuningScreen::StartEditing() {
   forms::TextBox* editors[] = {&txtEdit1, &txtEdit2, &txtEdit3, &txtEdit4};
   for (TuningGrid grid : kGrids) {
     const int n = static_cast<int>(grid);
@@ -125,7 +125,7 @@ void Simul5::StartEditing() {
   }
 }
 
-bool Simul5::CheckEdit(TuningGrid grid, int row, int col, std::string& text) {
+bool TuningScreen::CheckEdit(TuningGrid grid, int row, int col, std::string& text) {
   EditRow = row;
   EditCol = col;
   forms::Grid& control = GridOf(grid);
@@ -144,7 +144,7 @@ bool Simul5::CheckEdit(TuningGrid grid, int row, int col, std::string& text) {
   return !result->refused;
 }
 
-void Simul5::StoreCell(TuningGrid grid, int row, int col, float value) {
+void TuningScreen::StoreCell(TuningGrid grid, int row, int col, float value) {
   const int i = row - 1;
   auto& tuning = controller_.tuning;
   auto& data = controller_.data;
@@ -219,7 +219,7 @@ void Simul5::StoreCell(TuningGrid grid, int row, int col, float value) {
   if (element) *element = value;
 }
 
-void Simul5::ToggleGridCell(TuningGrid grid) {
+void TuningScreen::ToggleGridCell(TuningGrid grid) {
   forms::Grid& control = GridOf(grid);
   ActiveGrid = static_cast<int>(grid);
   controller_.DataChanged = true;
@@ -268,7 +268,7 @@ void Simul5::ToggleGridCell(TuningGrid grid) {
   forms::SetHourglass(false);
 }
 
-void Simul5::ToggleRestPoint(int row) {
+void TuningScreen::ToggleRestPoint(int row) {
   auto& grid = MSHFlexGrid2;
   const auto& tags = controller_.tags;
   if (common::TrimRight(grid.TextMatrix(row, 17)) == "YES") {
@@ -292,30 +292,30 @@ void Simul5::ToggleRestPoint(int row) {
   controller_.tuning.Mv[row - 1].MvRestPoint = Word(grid.TextMatrix(row, 17));
 }
 
-void Simul5::GridMouseUp(TuningGrid grid, int button) {
+void TuningScreen::GridMouseUp(TuningGrid grid, int button) {
   if (button == forms::mouse::Right) ActiveGrid = static_cast<int>(grid);
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void Simul5::MSHFlexGrid1_MouseUp(int button, int, float, float) {
+void TuningScreen::MSHFlexGrid1_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Cv, button);
 }
-void Simul5::MSHFlexGrid2_MouseUp(int button, int, float, float) {
+void TuningScreen::MSHFlexGrid2_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Mv, button);
 }
-void Simul5::MSHFlexGrid3_MouseUp(int button, int, float, float) {
+void TuningScreen::MSHFlexGrid3_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Dv, button);
 }
-void Simul5::MSHFlexGrid4_MouseUp(int button, int, float, float) {
+void TuningScreen::MSHFlexGrid4_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Trajectory, button);
 }
 
-void Simul5::mnuCopy_Click() {
+void TuningScreen::mnuCopy_Click() {
   if (ActiveGrid >= 1 && ActiveGrid <= 4)
     screens::CopyGrid(GridOf(static_cast<TuningGrid>(ActiveGrid)));
 }
 
-bool Simul5::SaveTuningData() {
+bool TuningScreen::SaveTuningData() {
   auto& tags = controller_.tags;
   auto& tuning = controller_.tuning;
   const auto unreadable = ReadTuningGrids(

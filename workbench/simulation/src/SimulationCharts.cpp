@@ -1,4 +1,4 @@
-#include "torve/simulation/RESULTS.h"
+#include "torve/simulation/SimulationCharts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "torve/forms/Font.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
-#include "torve/simulation/RESULTSA.h"
+#include "torve/simulation/SimulationTables.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
@@ -37,7 +37,8 @@ std::string HorizonLine(int modelHorizon, int simulationTime, int plotSpanFlag,
          " UNITS; 1 UNIT = " + textio::FormatNumber(controlInterval, "##0") + " SEC.";
 }
 
-RESULTS::RESULTS(workbench::Workbench& workbench) : Form("RESULTS"), workbench_(workbench) {
+SimulationCharts::SimulationCharts(workbench::Workbench& workbench)
+    : Form("SimulationCharts"), workbench_(workbench) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -67,9 +68,9 @@ RESULTS::RESULTS(workbench::Workbench& workbench) : Form("RESULTS"), workbench_(
   pages_ = std::make_unique<screens::ChartPages>(*this, MSChart1, std::move(rules));
 }
 
-RESULTS::~RESULTS() = default;
+SimulationCharts::~SimulationCharts() = default;
 
-void RESULTS::LayOut() {
+void SimulationCharts::LayOut() {
   SetBackColor(forms::RGB(192, 192, 192));
   SetFont(forms::Font{"Small Fonts", 7.5, true});
   const forms::Font labels{"MS Sans Serif", 8.25, true};
@@ -111,7 +112,7 @@ void RESULTS::LayOut() {
   mnuEdit.SetVisible(false);
 }
 
-void RESULTS::Form_Load() {
+void SimulationCharts::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   firstResizePending_ = true;
@@ -126,7 +127,7 @@ void RESULTS::Form_Load() {
   LblTime.SetCaption(r.stamp.FileTime);
 }
 
-void RESULTS::Form_Resize() {
+void SimulationCharts::Form_Resize() {
   if (firstResizePending_) {
     LblHorizon.SetAutoSize(true);
     for (auto* label : {&LblDate, &LblTime, &LblTorve, &LblName}) {
@@ -146,11 +147,11 @@ void RESULTS::Form_Resize() {
   if (visible == 1) ZoomChart(last);
 }
 
-void RESULTS::EnablePageMenus(bool enabled) {
+void SimulationCharts::EnablePageMenus(bool enabled) {
   for (auto* menu : {&mnuFile, &mnuDisplay, &mnuNEXT, &mnuReport}) menu->SetEnabled(enabled);
 }
 
-void RESULTS::ShowResultCharts() {
+void SimulationCharts::ShowResultCharts() {
   const auto& layout = pages_->Layout();
   if (layout.rows < 1 || layout.cols < 1) return;
   EnablePageMenus(false);
@@ -160,7 +161,7 @@ void RESULTS::ShowResultCharts() {
   SetMousePointer(forms::MousePointer::Arrow);
 }
 
-void RESULTS::PlaceBottomRow() {
+void SimulationCharts::PlaceBottomRow() {
   const forms::Chart& bottom = MSChart1[pages_->Layout().rows - 1];
   const double top = bottom.Top() + bottom.Height() + 10;
   const double gap = 120;
@@ -173,7 +174,7 @@ void RESULTS::PlaceBottomRow() {
   }
 }
 
-void RESULTS::FillResultChart(int index, int number) {
+void SimulationCharts::FillResultChart(int index, int number) {
   const auto& c = workbench_.controller;
   const auto& r = c.results;
   auto& settings = screens::SharedChartSettings();
@@ -228,14 +229,14 @@ void RESULTS::FillResultChart(int index, int number) {
   screens::Wait(0.1f);
 }
 
-void RESULTS::ZoomChart(int index) {
+void SimulationCharts::ZoomChart(int index) {
   pages_->Zoom(index);
   const forms::Chart& chart = MSChart1[index];
   mnuNEXT.SetEnabled(
       !screens::IsEnlarged(chart.Width(), chart.Height(), ScaleWidth(), ScaleHeight()));
 }
 
-void RESULTS::ShowChartCursor(int index, int series, int point) {
+void SimulationCharts::ShowChartCursor(int index, int series, int point) {
   forms::Chart& chart = MSChart1[index];
   chart.SetColumn(series);
   chart.SetRow(point);
@@ -244,17 +245,17 @@ void RESULTS::ShowChartCursor(int index, int series, int point) {
   LblStatusShow.SetVisible(true);
 }
 
-void RESULTS::MSChart1_MouseUp(int index, int button, int, float, float) {
+void SimulationCharts::MSChart1_MouseUp(int index, int button, int, float, float) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   PopupMenu(mnuEdit);
 }
 
-void RESULTS::mnuCopy_Click() {
+void SimulationCharts::mnuCopy_Click() {
   if (MSChart1.Exists(CopyChartIndex)) MSChart1[CopyChartIndex].CopyPicture();
 }
 
-void RESULTS::ChangePage(void (screens::ChartPages::*change)()) {
+void SimulationCharts::ChangePage(void (screens::ChartPages::*change)()) {
   LblStatusShow.SetVisible(false);
   EnablePageMenus(false);
   ((*pages_).*change)();
@@ -263,52 +264,52 @@ void RESULTS::ChangePage(void (screens::ChartPages::*change)()) {
   SetMousePointer(forms::MousePointer::Arrow);
 }
 
-void RESULTS::mnuDisplayAll_Click() {
+void SimulationCharts::mnuDisplayAll_Click() {
   ChangePage(&screens::ChartPages::DisplayAll);
 }
 
-void RESULTS::mnuFormat_Click() {
+void SimulationCharts::mnuFormat_Click() {
   ChangePage(&screens::ChartPages::DisplayFormat);
 }
 
-void RESULTS::mnuNEXT_Click() {
+void SimulationCharts::mnuNEXT_Click() {
   ChangePage(&screens::ChartPages::Next);
 }
 
-void RESULTS::mnuZoom_Click() {
+void SimulationCharts::mnuZoom_Click() {
   ui::MsgBox(forms::Env().Dialogs(), ZoomHelpText, ui::Buttons::OK, ui::Icon::Information,
              common::WorkbenchTitle);
 }
 
-void RESULTS::mnuPrintScreen_Click() {
+void SimulationCharts::mnuPrintScreen_Click() {
   screens::PrintScreenOrReport(*this, pages_->PageCharts());
 }
 
-void RESULTS::mnuPrintAll_Click() {
+void SimulationCharts::mnuPrintAll_Click() {
   LblStatusShow.SetVisible(false);  // the pages change
   screens::ReportPrintOutcome(pages_->PrintAll());
 }
 
-void RESULTS::mnuPSetup_Click() {
+void SimulationCharts::mnuPSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void RESULTS::mnuPrintFile_Click() {
+void SimulationCharts::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
 }
 
-void RESULTS::mnuHelp_Click() {
+void SimulationCharts::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, kHelpTopic, workbench_.state.OfflineDir / workbench::HelpFileName);
 }
 
-void RESULTS::mnuReport_Click() {
+void SimulationCharts::mnuReport_Click() {
   auto& controller = workbench_.controller;
   {
     forms::HourglassPointer busy;
     Hide();
   }
   {
-    RESULTSA report(workbench_);
+    SimulationTables report(workbench_);
     report.Show(forms::Modality::Modal);
   }
   if (controller.ReportReturnView != 0) {
@@ -319,7 +320,7 @@ void RESULTS::mnuReport_Click() {
   }
 }
 
-void RESULTS::Form_Unload(int&) {
+void SimulationCharts::Form_Unload(int&) {
   {
     forms::HourglassPointer busy;
     const auto& layout = pages_->Layout();

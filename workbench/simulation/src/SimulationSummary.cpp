@@ -1,4 +1,4 @@
-#include "torve/simulation/RESULTSB.h"
+#include "torve/simulation/SimulationSummary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +27,8 @@ std::string Value(float value) {
 
 }  // namespace
 
-RESULTSB::RESULTSB(workbench::ControllerData& controller)
-    : Form("RESULTSB"), controller_(controller) {
+SimulationSummary::SimulationSummary(workbench::ControllerData& controller)
+    : Form("SimulationSummary"), controller_(controller) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(cmdSPlots, Click);
   TORVE_BIND(cmdEXIT, Click);
@@ -38,7 +38,7 @@ RESULTSB::RESULTSB(workbench::ControllerData& controller)
   LayOut();
 }
 
-void RESULTSB::LayOut() {
+void SimulationSummary::LayOut() {
   SetBorderStyle(forms::BorderStyle::FixedDialog);
   MSHFlexGrid1.SetFont(kGridFont);
   MSHFlexGrid1.SetFixedRows(1);
@@ -62,7 +62,7 @@ void RESULTSB::LayOut() {
   PlaceControls(4500);
 }
 
-void RESULTSB::PlaceControls(double gridWidth) {
+void SimulationSummary::PlaceControls(double gridWidth) {
   constexpr double kMargin = 120;
   constexpr double kGridHeight = 4200;
   constexpr double kSideWidth = 2160;
@@ -84,12 +84,12 @@ void RESULTSB::PlaceControls(double gridWidth) {
        buttonsTop + kButtonHeight + kMargin + (Height() - ScaleHeight()));
 }
 
-void RESULTSB::Form_Load() {
+void SimulationSummary::Form_Load() {
   controller_.PlotsRequested = 0;
   FillSummaryGrid();
 }
 
-void RESULTSB::FillSummaryGrid() {
+void SimulationSummary::FillSummaryGrid() {
   const auto& tags = controller_.tags;
   auto& solver = controller_.results.solver;
   auto& grid = MSHFlexGrid1;
@@ -126,17 +126,17 @@ void RESULTSB::FillSummaryGrid() {
   Label3.SetCaption("Error #: " + textio::FormatNumber(controller_.SolverStatus, "##0"));
 }
 
-void RESULTSB::cmdSPlots_Click(int index) {
+void SimulationSummary::cmdSPlots_Click(int index) {
   controller_.PlotsRequested = -1;
   controller_.PlotSpanFlag = index == 1 ? 0 : -1;
   cmdEXIT_Click();
 }
 
-void RESULTSB::MSHFlexGrid1_MouseUp(int button, int, float, float) {
+void SimulationSummary::MSHFlexGrid1_MouseUp(int button, int, float, float) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void RESULTSB::mnuCopy_Click() {
+void SimulationSummary::mnuCopy_Click() {
   screens::CopyGrid(MSHFlexGrid1);
 }
 

@@ -17,9 +17,9 @@ namespace torve::simulation {
 
 inline constexpr const char* ResultsCaption = "TORVE - SIMULATION RESULTS";
 
-class RESULTSA : public forms::Form {
+class SimulationTables : public forms::Form {
  public:
-  explicit RESULTSA(workbench::Workbench& workbench);
+  explicit SimulationTables(workbench::Workbench& workbench);
 
   forms::Label Label43{*this, "Label43"};
   forms::Label Label44{*this, "Label44"};

@@ -1,4 +1,4 @@
-#include "torve/simulation/RESULTSA.h"
+#include "torve/simulation/SimulationTables.h"
 
 #include <cmath>
 #include <span>
@@ -103,7 +103,8 @@ std::string AntiWindup(int code) {
 
 }  // namespace
 
-RESULTSA::RESULTSA(workbench::Workbench& workbench) : Form("RESULTSA"), workbench_(workbench) {
+SimulationTables::SimulationTables(workbench::Workbench& workbench)
+    : Form("SimulationTables"), workbench_(workbench) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(mnuPSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
@@ -115,7 +116,7 @@ RESULTSA::RESULTSA(workbench::Workbench& workbench) : Form("RESULTSA"), workbenc
   LayOut();
 }
 
-void RESULTSA::LayOut() {
+void SimulationTables::LayOut() {
   const forms::Font bold{"MS Sans Serif", 8.25, true};
   SetFont(bold);
   SetBackColor(forms::RGB(128, 128, 128));
@@ -151,7 +152,7 @@ void RESULTSA::LayOut() {
   }
 }
 
-void RESULTSA::Form_Load() {
+void SimulationTables::Form_Load() {
   SetMousePointer(forms::MousePointer::Default);
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
@@ -167,7 +168,7 @@ void RESULTSA::Form_Load() {
   SetMousePointer(forms::MousePointer::Arrow);
 }
 
-void RESULTSA::FillResultTables() {
+void SimulationTables::FillResultTables() {
   const auto& r = workbench_.controller.results;
   const int e = r.SimulationTime + 1;
   const int h = 2 * r.ModelHorizon + 1;
@@ -206,29 +207,29 @@ void RESULTSA::FillResultTables() {
   SizeGrid(*this, MSGrid3, kDvColumns, r.NumDV, kDvScroll);
 }
 
-void RESULTSA::mnuPSetup_Click() {
+void SimulationTables::mnuPSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void RESULTSA::mnuPrintScreen_Click() {
+void SimulationTables::mnuPrintScreen_Click() {
   screens::PrintScreenOrReport(*this, {}, 2.0f);
 }
 
-void RESULTSA::mnuPrintFile_Click() {
+void SimulationTables::mnuPrintFile_Click() {
   screens::SaveScreenImage(*this, workbench_.state.ActiveControllerFolder());
 }
 
-void RESULTSA::mnuGraphics_Click() {
+void SimulationTables::mnuGraphics_Click() {
   workbench_.controller.ReportReturnView = 6;
   Unload();
 }
 
-void RESULTSA::mnuExit_Click() {
+void SimulationTables::mnuExit_Click() {
   workbench_.controller.ReportReturnView = 0;
   Unload();
 }
 
-void RESULTSA::mnuHelp_Click() {
+void SimulationTables::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, kHelpTopic, workbench_.state.OfflineDir / workbench::HelpFileName);
 }
 

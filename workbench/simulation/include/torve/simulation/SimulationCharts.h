@@ -28,10 +28,10 @@ inline constexpr const char* ZoomHelpText =
 std::string HorizonLine(int modelHorizon, int simulationTime, int plotSpanFlag,
                         int controlInterval);
 
-class RESULTS : public forms::Form {
+class SimulationCharts : public forms::Form {
  public:
-  explicit RESULTS(workbench::Workbench& workbench);
-  ~RESULTS() override;
+  explicit SimulationCharts(workbench::Workbench& workbench);
+  ~SimulationCharts() override;
 
   forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 1};
   forms::Label LblStatusShow{*this, "LblStatusShow"};
