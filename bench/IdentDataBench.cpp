@@ -115,7 +115,7 @@ BENCHMARK(BM_ViewerLoad)->Unit(benchmark::kMillisecond);
 
 void BM_DataChartPage(benchmark::State& state) {
   torve::forms::testing::EnsureApplication();
-  torve::forms::Form form("IDENT1");
+  torve::forms::Form form("IdentificationScreen");
   form.Move(0, 0, 9450, 7050);
   std::vector<std::unique_ptr<torve::forms::Chart>> charts;
   for (int k = 0; k < 3; ++k) {

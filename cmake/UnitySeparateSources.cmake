@@ -16,8 +16,8 @@ set(TORVE_UNITY_SEPARATE_SOURCES
   wizard/app/src/frmDMC.cpp
   wizard/app/src/frmOption.cpp
   wizard/app/src/frmSplash.cpp
-  workbench/identification/src/IDENTC.cpp
-  workbench/identification/src/IDENTD.cpp
+  workbench/identification/src/FitComparison.cpp
+  workbench/identification/src/FirstOrderTable.cpp
   workbench/shell/src/TagTableEditorAddFrame.cpp
   workbench/simulation/src/SimulationTables.cpp
   workbench/simulation/src/SimulationSummary.cpp

@@ -9,7 +9,7 @@
 #include "ScreensFixture.h"
 #include "torve/common/Messages.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/online/Messages.h"
 #include "torve/scripting/ScriptEditor.h"
 #include "torve/scripting/ScriptTexts.h"
@@ -83,7 +83,8 @@ const FailureCase kFailureCases[] = {
      }},
     {"identification_print_all_without_a_chart",
      [](ScreensFixture& f) {
-       auto& screen = dynamic_cast<identification::IDENT1&>(f.Shown("identification/IDENT1"));
+       auto& screen = dynamic_cast<identification::IdentificationScreen&>(
+           f.Shown("identification/IdentificationScreen"));
        f.PrintIntoMissingFolder();
        f.Dialogs().ExpectMessage({common::WorkbenchTitle,
                                   "Error #: 11; - No chart on the page to print: choose the "

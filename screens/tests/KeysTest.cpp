@@ -20,8 +20,8 @@
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/fs/Resolve.h"
-#include "torve/identification/IDENTB.h"
-#include "torve/identification/IDENTC.h"
+#include "torve/identification/FitComparison.h"
+#include "torve/identification/IdentificationOptions.h"
 #include "torve/models/ModelEditor.h"
 #include "torve/online/StartUp.h"
 #include "torve/simulation/TuningScreen.h"
@@ -181,7 +181,7 @@ const KeysCase kKeysCases[] = {
     {"identification_options",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();
-       return f.Shown("identification/IDENTB");
+       return f.Shown("identification/IdentificationOptions");
      },
      {}},
     {"identification_quick_view",
@@ -244,7 +244,7 @@ class CompareByKey : public ScreensFixture, public ::testing::WithParamInterface
 TEST_P(CompareByKey, ComparesTheCvOfTheCurrentCell) {
   PutReport();
   ReadShell();
-  auto& view = dynamic_cast<identification::IDENTC&>(Shown("identification/IDENTC"));
+  auto& view = dynamic_cast<identification::FitComparison&>(Shown("identification/FitComparison"));
   Activate(view);
   view.Grid1.SetFocus();
   view.Grid1.SetRow(1);
@@ -286,7 +286,8 @@ class IdentOptionsByKey : public ScreensFixture, public ::testing::WithParamInte
 
 TEST_P(IdentOptionsByKey, ActsAsAClickOnTheCurrentCell) {
   ReadShell();
-  auto& options = dynamic_cast<identification::IDENTB&>(Shown("identification/IDENTB"));
+  auto& options = dynamic_cast<identification::IdentificationOptions&>(
+      Shown("identification/IdentificationOptions"));
   Activate(options);
   const identification::IdentChoices& choices = workbench->identChoices;
   constexpr int kIdentifyCol = 4;

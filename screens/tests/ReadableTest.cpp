@@ -21,8 +21,8 @@
 #include "torve/forms/testing/Harness.h"
 #include "torve/forms/testing/Readability.h"
 #include "torve/fs/Files.h"
-#include "torve/identification/IDENT1.h"
-#include "torve/identification/IDENTC.h"
+#include "torve/identification/FitComparison.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/QuickView.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/online/frmSplash.h"
@@ -89,12 +89,12 @@ void PutTagData(ScreensFixture& f) {
   }
 }
 
-identification::IDENT1& OpenIdentification(ScreensFixture& f) {
+identification::IdentificationScreen& OpenIdentification(ScreensFixture& f) {
   PutTagData(f);
   f.workbench->ProgressSplash().Show();
   EXPECT_TRUE(f.workbench->views.Open(workbench::kIdentificationView));
-  auto* screen =
-      dynamic_cast<identification::IDENT1*>(forms::FindLoadedForm(identification::kIdentTitle));
+  auto* screen = dynamic_cast<identification::IdentificationScreen*>(
+      forms::FindLoadedForm(identification::kIdentTitle));
   if (screen == nullptr) throw std::logic_error("the identification screen did not open");
   ChooseMenu(screen->PlotAll);
   return *screen;
@@ -155,7 +155,7 @@ const ReadableCase kReadableCases[] = {
     {"identification_comparison_chart",
      [](ScreensFixture& f) {
        f.PutReport();
-       identification::IDENT1& screen = OpenIdentification(f);
+       identification::IdentificationScreen& screen = OpenIdentification(f);
        // AI300, the first CV, is drawn in the third chart, after the MVs.
        int cv = 0;
        while (screen.MSChart1[cv].ColumnLabel(1).rfind("AI300", 0) != 0) ++cv;
@@ -169,7 +169,8 @@ const ReadableCase kReadableCases[] = {
      [](ScreensFixture& f) {
        f.PutReport();
        f.ReadShell();
-       auto& view = dynamic_cast<identification::IDENTC&>(f.Shown("identification/IDENTC"));
+       auto& view =
+           dynamic_cast<identification::FitComparison&>(f.Shown("identification/FitComparison"));
        forms::testing::ClickCell(view.Grid1, 1, 1);
        Problems problems = UnreadableTexts(view);
        ExpectTitleNames(problems, view.MSChart1[0], "AI300");

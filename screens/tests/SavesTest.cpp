@@ -8,8 +8,8 @@
 #include "ScreensFixture.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/history/HistoryWindows.h"
-#include "torve/identification/IDENT1.h"
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/simulation/TuningScreen.h"
 #include "torve/tags/Tagbase3_DCS.h"
 #include "torve/tags/Tagbase4_DCS.h"
@@ -44,12 +44,12 @@ std::string ScreenImagePrompt(const std::filesystem::path& folder) {
          " With .BMP Extension - Enter File Name: ";
 }
 
-identification::IDENT1& IdentificationWindow(ScreensFixture& f) {
+identification::IdentificationScreen& IdentificationWindow(ScreensFixture& f) {
   f.ReadShell();
   f.workbench->ProgressSplash().Show();
   EXPECT_TRUE(f.workbench->views.Open(workbench::kIdentificationView));
-  auto* screen =
-      dynamic_cast<identification::IDENT1*>(forms::FindLoadedForm(identification::kIdentTitle));
+  auto* screen = dynamic_cast<identification::IdentificationScreen*>(
+      forms::FindLoadedForm(identification::kIdentTitle));
   if (screen == nullptr) throw std::logic_error("the identification screen did not open");
   return *screen;
 }
@@ -92,9 +92,9 @@ const SaveCase kSaveCases[] = {
      }},
     {"identified_models",
      [](ScreensFixture& f) {
-       identification::IDENT1* screen = &IdentificationWindow(f);
+       identification::IdentificationScreen* screen = &IdentificationWindow(f);
        // No CV is marked in the options: the file is written with the models' names only.
-       f.Modals().Expect("IDENTB", [](forms::Form& options) { options.Unload(); });
+       f.Modals().Expect("IdentificationOptions", [](forms::Form& options) { options.Unload(); });
        ChooseMenu(screen->mnuSave);
        screen->List2.SetListIndex(1);
        screen->cmdOK2.ClickByUser();
@@ -115,7 +115,7 @@ const SaveCase kSaveCases[] = {
      }},
     {"screen_image_of_the_identification",
      [](ScreensFixture& f) {
-       identification::IDENT1& screen = IdentificationWindow(f);
+       identification::IdentificationScreen& screen = IdentificationWindow(f);
        f.Dialogs().ExpectInput(ScreenImagePrompt(f.offline / "SHELL"), std::string("ident"));
        ChooseMenu(screen.PrintFile);
        // The caption names the screen: the note goes to its cursor box.

@@ -14,10 +14,10 @@
 #include "torve/history/PredErr.h"
 #include "torve/history/RESULTS.h"
 #include "torve/history/ServiceFac.h"
-#include "torve/identification/IDENT1.h"
-#include "torve/identification/IDENTB.h"
-#include "torve/identification/IDENTC.h"
-#include "torve/identification/IDENTD.h"
+#include "torve/identification/FirstOrderTable.h"
+#include "torve/identification/FitComparison.h"
+#include "torve/identification/IdentificationOptions.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/ProgramConsole.h"
 #include "torve/identification/QuickView.h"
 #include "torve/models/ControllabilityReport.h"
@@ -245,31 +245,33 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
                                                  f.workbench->controller);
                                            }),
       // The identification screens, and the windows of the identification program and its report.
-      Maker<identification::IDENT1>(
-          "identification/IDENT1",
-          [](F& f) { return std::make_unique<identification::IDENT1>(*f.workbench); }),
+      Maker<identification::IdentificationScreen>(
+          "identification/IdentificationScreen",
+          [](F& f) {
+            return std::make_unique<identification::IdentificationScreen>(*f.workbench);
+          }),
       Maker<identification::QuickView>(
           "identification/QuickView",
           [](F& f) { return std::make_unique<identification::QuickView>(*f.workbench); }),
-      Maker<identification::IDENTB>("identification/IDENTB",
-                                    [help](F& f) {
-                                      return std::make_unique<identification::IDENTB>(
-                                          kController, f.workbench->controller.tags,
-                                          f.workbench->identChoices, help(f));
-                                    }),
-      Maker<identification::IDENTC>("identification/IDENTC",
-                                    [help, controllerFolder](F& f) {
-                                      return std::make_unique<identification::IDENTC>(
-                                          kController, f.workbench->controller.tags,
-                                          controllerFolder(f), help(f), [] {});
-                                    }),
-      Maker<identification::IDENTD>("identification/IDENTD",
-                                    [help, controllerFolder](F& f) {
-                                      return std::make_unique<identification::IDENTD>(
-                                          kController, f.workbench->controller.tags,
-                                          f.workbench->controller.model, controllerFolder(f),
-                                          help(f), [] {});
-                                    }),
+      Maker<identification::IdentificationOptions>(
+          "identification/IdentificationOptions",
+          [help](F& f) {
+            return std::make_unique<identification::IdentificationOptions>(
+                kController, f.workbench->controller.tags, f.workbench->identChoices, help(f));
+          }),
+      Maker<identification::FitComparison>("identification/FitComparison",
+                                           [help, controllerFolder](F& f) {
+                                             return std::make_unique<identification::FitComparison>(
+                                                 kController, f.workbench->controller.tags,
+                                                 controllerFolder(f), help(f), [] {});
+                                           }),
+      Maker<identification::FirstOrderTable>(
+          "identification/FirstOrderTable",
+          [help, controllerFolder](F& f) {
+            return std::make_unique<identification::FirstOrderTable>(
+                kController, f.workbench->controller.tags, f.workbench->controller.model,
+                controllerFolder(f), help(f), [] {});
+          }),
       Maker<identification::ProgramConsole>(
           "identification/ProgramConsole",
           [](F&) { return std::make_unique<identification::ProgramConsole>("TORVEID"); }),

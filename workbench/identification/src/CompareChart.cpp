@@ -5,7 +5,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 
 namespace torve::identification {
 

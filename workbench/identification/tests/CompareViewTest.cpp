@@ -14,7 +14,7 @@
 #include "PictureSize.h"
 #include "torve/forms/testing/Contrast.h"
 #include "torve/fs/Files.h"
-#include "torve/identification/IDENTC.h"
+#include "torve/identification/FitComparison.h"
 
 namespace torve::identification {
 namespace {
@@ -61,7 +61,7 @@ std::string Report(int firstPoint = 1) {
 
 class CompareViewTest : public testing::IdentScreenFixture {
  protected:
-  IDENT1& OpenWithReport(int firstPoint = 1) {
+  IdentificationScreen& OpenWithReport(int firstPoint = 1) {
     PutStandardController();
     EXPECT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", Report(firstPoint)));
     return Open();
@@ -71,16 +71,16 @@ class CompareViewTest : public testing::IdentScreenFixture {
 // The comparison's points keep the numbers the report gives them, whichever way it is shown.
 struct CompareWay {
   const char* name;
-  std::function<forms::Chart&(IDENT1&)> show;
+  std::function<forms::Chart&(IdentificationScreen&)> show;
 };
 
-forms::Chart& ShowOnTheScreen(IDENT1& screen) {
+forms::Chart& ShowOnTheScreen(IdentificationScreen& screen) {
   ChooseMenu(screen.PlotAll);
   DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
   return screen.MSChart2[0];
 }
 
-forms::Chart& ShowInTheView(IDENT1& screen) {
+forms::Chart& ShowInTheView(IdentificationScreen& screen) {
   ChooseMenu(screen.mnuCompare);
   ClickCell(screen.CompareView->Grid1, 2, 1);
   return screen.CompareView->MSChart1[0];
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ComparePointNumbersTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoubleClick) {
-  IDENT1& screen = OpenWithReport();
+  IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
   DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
   forms::Chart& chart = screen.MSChart2[0];
@@ -127,7 +127,7 @@ TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoub
 }
 
 TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport) {
-  IDENT1& screen = OpenWithReport();
+  IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
   const int shift = forms::mouse_flags::Left | forms::mouse_flags::Shift;
   env.dialogs.ExpectMessage({kIdentTitle, "Tag Selected Is Not a Quality/Dependent Variable",
@@ -146,7 +146,7 @@ TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport
 }
 
 TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
-  IDENT1& screen = OpenWithReport();
+  IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
   forms::testing::RightClick(screen.MSChart1[0]);
   DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
@@ -162,7 +162,7 @@ TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
 }
 
 TEST_F(CompareViewTest, CompareModelExplainsBothWays) {
-  IDENT1& screen = OpenWithReport();
+  IdentificationScreen& screen = OpenWithReport();
   env.dialogs.ExpectMessage({kIdentTitle,
                              "To Compare the Raw Data With Model Fit, Press Shift and \r\n"
                              "Double Click on the Quality/Dependent Variable Plot.\r\n"
@@ -173,10 +173,10 @@ TEST_F(CompareViewTest, CompareModelExplainsBothWays) {
 }
 
 TEST_F(CompareViewTest, TheViewDrawsTheClickedCvAndItsClosingShowsTheScreen) {
-  IDENT1& screen = OpenWithReport();
+  IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.mnuCompare);
   ASSERT_NE(screen.CompareView, nullptr);
-  IDENTC& view = *screen.CompareView;
+  FitComparison& view = *screen.CompareView;
   EXPECT_FALSE(screen.Visible());
   EXPECT_FALSE(screen.Timer_Replot.Enabled());
   EXPECT_EQ(view.Frame1.Caption(), "TEST - Quality/Controlled Variables");
@@ -238,7 +238,7 @@ std::string TwoCvReport(const CompareBlock& a, const CompareBlock& b) {
 
 // The list's frame caption is read against the frame's own colour, as normal text must be.
 TEST_F(CompareViewTest, TheListCaptionIsReadable) {
-  IDENT1& screen = OpenWithReport();
+  IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.mnuCompare);
   ASSERT_NE(screen.CompareView, nullptr);
   const forms::Frame& frame = screen.CompareView->Frame1;
@@ -258,7 +258,7 @@ std::string SingleBlanks(const QString& text) {
   return text.simplified().toStdString();
 }
 
-ShownChart Shown(IDENTC& view) {
+ShownChart Shown(FitComparison& view) {
   QMainWindow* window = forms::testing::DesktopWindowOf(view);
   const auto charts = window ? window->findChildren<QChartView*>() : QList<QChartView*>();
   if (charts.size() != 1) return {};
@@ -280,10 +280,10 @@ TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
   const CompareBlock cv2{"CV2", 45, 1.0, " 0.75000000E+00", "0.75"};
   PutStandardController();
   ASSERT_TRUE(fs::ReplaceFile(Controller() / "test.tdd", TwoCvReport(cv1, cv2)));
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.mnuCompare);
   ASSERT_NE(screen.CompareView, nullptr);
-  IDENTC& view = *screen.CompareView;
+  FitComparison& view = *screen.CompareView;
   forms::Chart& chart = view.MSChart1[0];
   auto expect_drawn = [&](const CompareBlock& block, const char* step) {
     SCOPED_TRACE(step);

@@ -39,7 +39,7 @@ class ConvertHistoryScreenTest : public IdentScreenFixture {
   }
 
   // One conversion through the menu, replacing the copy and the csv when they exist.
-  void Convert(IDENT1& screen, bool noteExpected, bool filesExist) {
+  void Convert(IdentificationScreen& screen, bool noteExpected, bool filesExist) {
     if (noteExpected) {
       env.dialogs.ExpectMessageText(HistoryConversionNote());
     }
@@ -62,7 +62,7 @@ class ConvertHistoryScreenTest : public IdentScreenFixture {
 
 TEST_F(ConvertHistoryScreenTest, TheNoteComesOncePerOpeningAndThePausesRunOnTheClock) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   const auto before = env.clock.Now();
   // The status label as the screen's events see it during the pauses.
   std::set<std::string> shown;

@@ -121,7 +121,7 @@ TEST(DataChartTest, FailedTransformNamesRawAndScaledValues) {
 class SetupDataChartTest : public ::testing::Test {
  protected:
   forms::testing::TestEnvironment env;
-  forms::Form form{"IDENT1"};
+  forms::Form form{"IdentificationScreen"};
   forms::Chart chart{form, "MSChart1", 0};
   screens::ChartSettings settings;
 };

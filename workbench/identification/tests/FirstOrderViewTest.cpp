@@ -4,7 +4,7 @@
 
 #include "IdentScreenFixture.h"
 #include "torve/fs/Files.h"
-#include "torve/identification/IDENTD.h"
+#include "torve/identification/FirstOrderTable.h"
 
 namespace torve::identification {
 namespace {
@@ -14,7 +14,7 @@ using forms::testing::ChooseMenu;
 class FirstOrderViewTest : public testing::IdentScreenFixture {
  protected:
   // 2 MVs, 1 DV and 3 CVs, with a parameter file naming three pairs (one in lower case).
-  IDENT1& OpenWithParameters() {
+  IdentificationScreen& OpenWithParameters() {
     PutTags({{"CV1", 'C'}, {"CV2", 'C'}, {"CV3", 'C'}, {"MV1", 'M'}, {"MV2", 'M'}, {"DV1", 'D'}});
     EXPECT_TRUE(
         fs::ReplaceFile(Controller() / "TEST.tip",
@@ -22,21 +22,21 @@ class FirstOrderViewTest : public testing::IdentScreenFixture {
                         "CV1             ,MV1             ,    1.2346,   12.00,    0.25\r\n"
                         "CV2             ,DV1             ,   -0.5000,    3.50,    1.00\r\n"
                         "cv3             ,mv2             ,    2.0000,    4.00,    0.00\r\n"));
-    IDENT1& screen = Open();
+    IdentificationScreen& screen = Open();
     // A pair the file does not name is zeroed by the menu command.
     workbench.controller.model.ModelParams[3][3] = {0, 9, 9, 9};
     return screen;
   }
-  IDENTD& View(IDENT1& screen) {
+  FirstOrderTable& View(IdentificationScreen& screen) {
     EXPECT_NE(screen.ParamsView, nullptr);
     return *screen.ParamsView;
   }
 };
 
 TEST_F(FirstOrderViewTest, ShowsEveryPairOnItsRowAndHidesTheScreen) {
-  IDENT1& screen = OpenWithParameters();
+  IdentificationScreen& screen = OpenWithParameters();
   ChooseMenu(screen.mnuViewParams);
-  IDENTD& view = View(screen);
+  FirstOrderTable& view = View(screen);
   EXPECT_TRUE(view.Visible());
   EXPECT_FALSE(screen.Visible());
   EXPECT_FALSE(screen.Timer_Replot.Enabled());
@@ -78,9 +78,9 @@ TEST_F(FirstOrderViewTest, CopyPutsTheWholeTableOnTheClipboard) {
       fs::ReplaceFile(Controller() / "TEST.tip",
                       "\"        TEST    \"\r\n\"2026/12/13\"\r\n\"19: 0: 0\"\r\n"
                       "CV1             ,MV1             ,    1.5000,    2.00,    3.00\r\n"));
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.mnuViewParams);
-  IDENTD& view = View(screen);
+  FirstOrderTable& view = View(screen);
   forms::testing::RightClick(view.Grid1);
   EXPECT_EQ(view.LastPopupMenu(), &view.mnuEdit);
   // An item of the hidden menu is chosen as its pop-up would.
@@ -93,12 +93,12 @@ TEST_F(FirstOrderViewTest, CopyPutsTheWholeTableOnTheClipboard) {
 
 TEST_F(FirstOrderViewTest, AMissingFileIsReportedAndTheTableShowsZeros) {
   PutTags({{"CV1", 'C'}, {"MV1", 'M'}});
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   workbench.controller.model.ModelParams[1][1] = {0, 4, 5, 6};
   env.dialogs.ExpectMessage({kIdentTitle, "First Order Parameter File .tip Not Found",
                              ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(screen.mnuViewParams);
-  IDENTD& view = View(screen);
+  FirstOrderTable& view = View(screen);
   EXPECT_EQ(view.Grid1.TextMatrix(2, 2), "0.0");
   EXPECT_EQ(view.Grid1.TextMatrix(2, 4), "0.0");
 }

@@ -8,7 +8,7 @@
 
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
 
 namespace torve::identification {
 namespace {
@@ -34,9 +34,9 @@ common::TagTable Tags(int cvs, int inputs) {
 
 class IdentOptionsDialogTest : public ::testing::Test {
  protected:
-  IDENTB& Show(int cvs, int inputs) {
+  IdentificationOptions& Show(int cvs, int inputs) {
     tags = Tags(cvs, inputs);
-    dialog = std::make_unique<IDENTB>("R1      ", tags, choices, kHelpFile);
+    dialog = std::make_unique<IdentificationOptions>("R1      ", tags, choices, kHelpFile);
     dialog->Show();
     return *dialog;
   }
@@ -50,11 +50,11 @@ class IdentOptionsDialogTest : public ::testing::Test {
   forms::testing::TestEnvironment env;
   common::TagTable tags;
   IdentChoices choices;
-  std::unique_ptr<IDENTB> dialog;
+  std::unique_ptr<IdentificationOptions> dialog;
 };
 
 TEST_F(IdentOptionsDialogTest, FirstShowingReadsTheDefaults) {
-  IDENTB& form = Show(2, 3);
+  IdentificationOptions& form = Show(2, 3);
   EXPECT_EQ(form.Caption(), "TORVEID - Identification");
   EXPECT_EQ(form.Label2.Caption(), "Controller: R1      ");
   EXPECT_EQ(form.Grid1.Rows(), 6);
@@ -89,7 +89,7 @@ class IdentOptionsClicks : public IdentOptionsDialogTest,
 
 TEST_P(IdentOptionsClicks, ChangeTheCellAndTheTable) {
   const ClickCase& c = GetParam();
-  IDENTB& form = Show(2, 2);
+  IdentificationOptions& form = Show(2, 2);
   for (int k = 0; k < c.clicks; ++k) ClickCell(form.Grid1, c.row, c.col);
   EXPECT_EQ(CvRow(1), c.cv1);
   const IdentOptions& o = choices.Options;
@@ -197,7 +197,7 @@ TEST_F(IdentOptionsDialogTest, ChoicesCarryOverButSaveModelStartsAtNoEachShowing
   choices.Options.CvIdentify[1] = kYes;
   choices.Options.CvSaveModel[1] = kYes;
   choices.ExcludedInputs[2] = kYes;
-  IDENTB& form = Show(1, 2);
+  IdentificationOptions& form = Show(1, 2);
   EXPECT_EQ(CvRow(1), (std::vector<std::string>{"1st Order", "YES", "4", "YES", "NO"}));
   EXPECT_EQ(choices.Options.CvSaveModel[1], kNo);
   EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(2, 1), "NO");
@@ -207,7 +207,7 @@ TEST_F(IdentOptionsDialogTest, ChoicesCarryOverButSaveModelStartsAtNoEachShowing
 }
 
 TEST_F(IdentOptionsDialogTest, EveryInputButOneMayBeExcluded) {
-  IDENTB& form = Show(1, 3);
+  IdentificationOptions& form = Show(1, 3);
   ClickCell(form.MSHFlexGrid2, 1, 1);
   ClickCell(form.MSHFlexGrid2, 3, 1);
   EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(1, 1), "NO");
@@ -225,7 +225,7 @@ TEST_F(IdentOptionsDialogTest, EveryInputButOneMayBeExcluded) {
 }
 
 TEST_F(IdentOptionsDialogTest, ASingleInputCannotBeExcluded) {
-  IDENTB& form = Show(1, 1);
+  IdentificationOptions& form = Show(1, 1);
   env.dialogs.ExpectMessage(kAllExcluded);
   ClickCell(form.MSHFlexGrid2, 1, 1);
   EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(1, 1), "YES");
@@ -233,7 +233,7 @@ TEST_F(IdentOptionsDialogTest, ASingleInputCannotBeExcluded) {
 }
 
 TEST_F(IdentOptionsDialogTest, WithoutCvsSetAndResetChangeNothing) {
-  IDENTB& form = Show(0, 1);
+  IdentificationOptions& form = Show(0, 1);
   EXPECT_EQ(form.Grid1.Rows(), 4);
   ClickCell(form.Grid1, 2, 4);
   ClickCell(form.Grid1, 3, 3);
@@ -251,7 +251,7 @@ class IdentOptionsSizes : public IdentOptionsDialogTest,
 
 TEST_P(IdentOptionsSizes, GridsShowTheirVisibleRowsAndWidenTheMarginWhenScrolling) {
   const SizeCase& c = GetParam();
-  IDENTB& form = Show(1, 1);  // fits the form to this screen first
+  IdentificationOptions& form = Show(1, 1);  // fits the form to this screen first
   const int visible = screens::SmallScreen ? 20 : 29;
   form.Unload();
   Show(visible + c.cvsBeyondVisible, c.inputs);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdentOptionsSizes,
                                            SizeCase{5, 40}));
 
 TEST_F(IdentOptionsDialogTest, UpdateAndReturnUnloadsAndHelpOpensTopic63) {
-  IDENTB& form = Show(1, 1);
+  IdentificationOptions& form = Show(1, 1);
   ChooseMenu(form.Help1);
   ASSERT_EQ(env.media.helpTopics.size(), 1u);
   EXPECT_EQ(env.media.helpTopics[0].second, 63);

@@ -90,7 +90,7 @@ void ExpectTimes(const std::vector<int>& times, const std::vector<int>& expected
 }
 
 // The trimmed names of the data charts shown and whether they are on white ("w") or black ("b").
-std::string ShownCharts(IDENT1& screen) {
+std::string ShownCharts(IdentificationScreen& screen) {
   std::string text;
   for (int i = 0; i < 3; ++i) {
     forms::Chart& chart = screen.MSChart1[i];
@@ -121,13 +121,13 @@ class IdentPrintingTest : public testing::IdentScreenFixture {
 
   // Tags T1..T<count> of 50 points each, all plotted: CVs and, last in the order of the pages,
   // the MV T<count>.
-  IDENT1& OpenAndPlotTags(int count) {
+  IdentificationScreen& OpenAndPlotTags(int count) {
     std::vector<testing::TagDef> defs;
     for (int i = 1; i <= count; ++i)
       defs.push_back({"T" + std::to_string(i), i < count ? 'C' : 'M'});
     PutTags(defs);
     for (int i = 1; i <= count; ++i) PutData("T" + std::to_string(i), 50, 10.0f * i);
-    IDENT1& screen = Open();
+    IdentificationScreen& screen = Open();
     ChooseMenu(screen.PlotAll);
     return screen;
   }
@@ -145,7 +145,7 @@ class IdentPrintingTest : public testing::IdentScreenFixture {
 
 TEST_F(IdentPrintingTest, PrintScreenPrintsEachCopyTwoSecondsApartWithTheChartsOnWhite) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   // The page as it goes to the printer is kept as a picture to look at.
   const auto png = std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-printed-page.png";
@@ -174,7 +174,7 @@ class IdentPrintAllTest : public IdentPrintingTest,
 
 TEST_P(IdentPrintAllTest, PrintsEveryPageOfChosenTagsFromThePageOnScreen) {
   const PrintAllCase& c = GetParam();
-  IDENT1& screen = OpenAndPlotTags(c.tags);
+  IdentificationScreen& screen = OpenAndPlotTags(c.tags);
   ASSERT_EQ(screen.SelectedTagCount, c.tags);
   NotingPrinter printer(env.clock, [&] { return ShownCharts(screen); });
   Use(printer);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IdentPrintingTest, PrintAllWithoutAChartOnThePageIsReported) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ASSERT_EQ(screen.ChartsPerPage, 0);
   env.dialogs.ExpectMessage({"TORVE", kNoChartReport, ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(screen.PrintAll);
@@ -213,7 +213,7 @@ TEST_F(IdentPrintingTest, PrintAllWithoutAChartOnThePageIsReported) {
 }
 
 TEST_F(IdentPrintingTest, AFailedPageEndsPrintAllOnThatPage) {
-  IDENT1& screen = OpenAndPlotTags(7);
+  IdentificationScreen& screen = OpenAndPlotTags(7);
   env.printing.failing = true;
   env.dialogs.ExpectMessage({"TORVE", kPrinterReport, ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(screen.PrintAll);
@@ -237,25 +237,25 @@ struct ScreenCase {
 
 ScreenMenus OpenIdent1(IdentPrintingTest& test) {
   test.PutStandardController();
-  IDENT1& screen = test.Open();
+  IdentificationScreen& screen = test.Open();
   ChooseMenu(screen.PlotAll);
   return {&screen, &screen.PSetup, &screen.PrintScreen, &screen.PrintFile};
 }
 
 ScreenMenus OpenCompareView(IdentPrintingTest& test) {
   test.PutStandardController();
-  IDENT1& screen = test.Open();
+  IdentificationScreen& screen = test.Open();
   ChooseMenu(screen.mnuCompare);
-  IDENTC& view = *screen.CompareView;
+  FitComparison& view = *screen.CompareView;
   return {&view, &view.PSetup, &view.PrintScreen, &view.PrintFile};
 }
 
 ScreenMenus OpenParamsView(IdentPrintingTest& test) {
   test.PutStandardController();
-  IDENT1& screen = test.Open();
+  IdentificationScreen& screen = test.Open();
   test.env.dialogs.ExpectMessageText("First Order Parameter File .tip Not Found");
   ChooseMenu(screen.mnuViewParams);
-  IDENTD& view = *screen.ParamsView;
+  FirstOrderTable& view = *screen.ParamsView;
   return {&view, &view.PSetup, &view.PrintScreen, &view.PrintFile};
 }
 
@@ -327,9 +327,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, IdentScreenPrintMenuTest,
 
 TEST_F(IdentPrintingTest, CompareViewPrintsItsChartOnWhite) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.mnuCompare);
-  IDENTC& view = *screen.CompareView;
+  FitComparison& view = *screen.CompareView;
   forms::Chart& chart = view.MSChart1[0];
   NotingPrinter printer(env.clock, [&] {
     return chart.BackdropColor() == forms::colors::White ? std::string("white") : "not white";
@@ -343,10 +343,10 @@ TEST_F(IdentPrintingTest, CompareViewPrintsItsChartOnWhite) {
 
 TEST_F(IdentPrintingTest, ParamsViewPrintsWithItsWaitsOnly) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   env.dialogs.ExpectMessageText("First Order Parameter File .tip Not Found");
   ChooseMenu(screen.mnuViewParams);
-  IDENTD& view = *screen.ParamsView;
+  FirstOrderTable& view = *screen.ParamsView;
   NotingPrinter printer(env.clock, [] { return std::string(); });
   Use(printer);
   PrintCopiesScope copies(2);
@@ -359,7 +359,7 @@ TEST_F(IdentPrintingTest, ParamsViewPrintsWithItsWaitsOnly) {
 
 TEST_F(IdentPrintingTest, RightClickOnADataChartThenCopyCopiesThatChart) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   // Zoomed, chart 1 is taller than the others, so its picture tells it apart.
   forms::testing::ClickOutsidePlot(screen.MSChart1[1]);

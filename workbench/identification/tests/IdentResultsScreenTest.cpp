@@ -8,7 +8,7 @@
 #include "torve/common/ModelFile.h"
 #include "torve/common/StepResponseFile.h"
 #include "torve/fs/Files.h"
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
 #include "torve/models/ModelView.h"
 #include "torve/textio/Lines.h"
 
@@ -20,7 +20,7 @@ using forms::testing::ChooseMenu;
 class IdentResultsScreenTest : public testing::IdentScreenFixture {
  protected:
   // The standard controller with the result file of CV1 (MV1 and DV1), screen open.
-  IDENT1& OpenWithResultFile() {
+  IdentificationScreen& OpenWithResultFile() {
     PutStandardController();
     testing::WriteResultFile(Controller() / "cv1.tid",
                              {.cv = common::PadName("CV1"),
@@ -30,8 +30,8 @@ class IdentResultsScreenTest : public testing::IdentScreenFixture {
     return Open();
   }
   // The same with the plot window's opening noted instead of shown.
-  IDENT1& OpenWithResults() {
-    IDENT1& screen = OpenWithResultFile();
+  IdentificationScreen& OpenWithResults() {
+    IdentificationScreen& screen = OpenWithResultFile();
     screen.OpenModelPlot = [this, &screen] {
       plotOpened.push_back({workbench.controller.PlotCaller,
                             workbench.controller.model.ModelHorizon, screen.Visible(),
@@ -42,7 +42,7 @@ class IdentResultsScreenTest : public testing::IdentScreenFixture {
   }
   // The options dialog marks `cv` to save.
   void ExpectSaveMarks(int cv) {
-    env.modals.Expect("IDENTB", [this, cv](forms::Form& form) {
+    env.modals.Expect("IdentificationOptions", [this, cv](forms::Form& form) {
       workbench.identChoices.Options.CvSaveModel[cv] = kYes;
       form.Unload();
     });
@@ -61,7 +61,7 @@ class IdentResultsScreenTest : public testing::IdentScreenFixture {
 };
 
 TEST_F(IdentResultsScreenTest, PlotWithoutIdentifiedCvWarnsAndOpensNothing) {
-  IDENT1& screen = OpenWithResults();
+  IdentificationScreen& screen = OpenWithResults();
   env.dialogs.ExpectMessage({"TORVE", "Error - No Models Identified Yet For Plotting",
                              ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(screen.ModelPlot);
@@ -70,7 +70,7 @@ TEST_F(IdentResultsScreenTest, PlotWithoutIdentifiedCvWarnsAndOpensNothing) {
 }
 
 TEST_F(IdentResultsScreenTest, PlotWritesBothFilesHidesTheScreenAndOpensThePlotWindow) {
-  IDENT1& screen = OpenWithResults();
+  IdentificationScreen& screen = OpenWithResults();
   workbench.identChoices.Options.CvIdentify[1] = kYes;
   workbench.identChoices.Options.CvIdentify[2] = kYes;
   env.dialogs.ExpectMessage({kIdentTitle,
@@ -90,7 +90,7 @@ TEST_F(IdentResultsScreenTest, PlotWritesBothFilesHidesTheScreenAndOpensThePlotW
 }
 
 TEST_F(IdentResultsScreenTest, ThePlotWindowShowsTheModelsWithoutTheEditorOpenedBefore) {
-  IDENT1& screen = OpenWithResultFile();
+  IdentificationScreen& screen = OpenWithResultFile();
   workbench.identChoices.Options.CvIdentify[1] = kYes;
   ChooseMenu(screen.ModelPlot);
   models::ModelView& plot = *workbench.modelPlot;
@@ -105,7 +105,7 @@ TEST_F(IdentResultsScreenTest, ThePlotWindowShowsTheModelsWithoutTheEditorOpened
 }
 
 TEST_F(IdentResultsScreenTest, SaveIntoTw0NamesItTheCurrentModelFile) {
-  IDENT1& screen = OpenWithResults();
+  IdentificationScreen& screen = OpenWithResults();
   ExpectSaveMarks(1);
   ChooseMenu(screen.mnuSave);
   EXPECT_TRUE(screen.Frame2.Visible());
@@ -127,7 +127,7 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw0NamesItTheCurrentModelFile) {
 }
 
 TEST_F(IdentResultsScreenTest, SaveIntoTw1KeepsTheCurrentModelFileAndOkayNeedsAnEntry) {
-  IDENT1& screen = OpenWithResults();
+  IdentificationScreen& screen = OpenWithResults();
   ExpectSaveMarks(1);
   ChooseMenu(screen.mnuSave);
   env.dialogs.ExpectMessage(
@@ -141,7 +141,7 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw1KeepsTheCurrentModelFileAndOkayNeedsAn
 }
 
 TEST_F(IdentResultsScreenTest, ARefusedCombineOrFailedWriteLeavesTheFileByteEqual) {
-  IDENT1& screen = OpenWithResults();
+  IdentificationScreen& screen = OpenWithResults();
   const std::string old = "\"TEST    \"\r\n\"d\"\r\n\"t\"\r\n3,1,30\r\n";
   ASSERT_TRUE(fs::ReplaceFile(Controller() / "TEST.tw2", old));
   ExpectSaveMarks(1);
@@ -183,7 +183,7 @@ class ExitQuestionTest : public IdentResultsScreenTest,
 
 TEST_P(ExitQuestionTest, YesSavesIntoTw0BeforeLeaving) {
   const ExitCase& c = GetParam();
-  IDENT1& screen = OpenWithResults();
+  IdentificationScreen& screen = OpenWithResults();
   workbench.controller.DataChanged = true;
   env.dialogs.ExpectMessage(
       {"TORVE", "Confirm - Save Model Data", ui::Icon::Question, ui::Buttons::YesNo}, c.answer);

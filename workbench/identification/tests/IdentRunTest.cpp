@@ -16,7 +16,7 @@
 #include "torve/forms/TextViewer.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
 #include "torve/identification/ProgramConsole.h"
 #include "torve/textio/Lines.h"
 
@@ -66,17 +66,17 @@ class IdentRunTest : public testing::IdentScreenFixture {
  protected:
   IdentRunTest() { workbench.state.ProgramDir = folder / "bin"; }
 
-  IDENT1& OpenStandard() {
+  IdentificationScreen& OpenStandard() {
     PutStandardController();
-    IDENT1& screen = Open();
+    IdentificationScreen& screen = Open();
     screen.Console = &console;
     return screen;
   }
 
   // The options dialog marks every CV for identification.
   void ExpectOptionsIdentifyingEveryCv() {
-    env.modals.Expect("IDENTB", [](forms::Form& form) {
-      auto& options = static_cast<IDENTB&>(form);
+    env.modals.Expect("IdentificationOptions", [](forms::Form& form) {
+      auto& options = static_cast<IdentificationOptions&>(form);
       ClickCell(options.Grid1, 2, 4);
       ChooseMenu(options.Okay1);
     });
@@ -90,8 +90,8 @@ class IdentRunTest : public testing::IdentScreenFixture {
   }
 
   // Opens the standard controller and answers the run's questions up to the response time.
-  IDENT1& StartRun(const std::optional<std::string>& responseTime = "60") {
-    IDENT1& screen = OpenStandard();
+  IdentificationScreen& StartRun(const std::optional<std::string>& responseTime = "60") {
+    IdentificationScreen& screen = OpenStandard();
     ExpectOptionsIdentifyingEveryCv();
     ExpectProceed();
     env.dialogs.ExpectInput(kResponsePrompt, responseTime);
@@ -104,7 +104,7 @@ class IdentRunTest : public testing::IdentScreenFixture {
 };
 
 TEST_F(IdentRunTest, RunsTheInstalledProgramInTheControllerFolderAndShowsItsReport) {
-  IDENT1& screen = StartRun();
+  IdentificationScreen& screen = StartRun();
   env.dialogs.ExpectMessage(kOffer, ui::Answer::Yes);
   console.onRun = [&] { folder.Put("TEST/test.tdd", "  REPORT LINE\r\n"); };
 
@@ -154,7 +154,7 @@ struct FailedRunCase {
 class IdentRunFailure : public IdentRunTest, public ::testing::WithParamInterface<FailedRunCase> {};
 
 TEST_P(IdentRunFailure, ShowsUnableToShellAndOffersNoReport) {
-  IDENT1& screen = StartRun();
+  IdentificationScreen& screen = StartRun();
   console.end = GetParam().end;
   const std::string program = (folder / "bin" / "torveid").string();
   env.dialogs.ExpectMessage(
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(IdentRunTest, AnAbortedRunStillOffersItsReport) {
-  IDENT1& screen = StartRun();
+  IdentificationScreen& screen = StartRun();
   env.dialogs.ExpectMessage(kOffer, ui::Answer::No);
   console.end = {ConsoleRunEnd::Kind::Ended, 1, 0, {}};
   ChooseMenu(screen.Identify);
@@ -202,7 +202,7 @@ TEST_F(IdentRunTest, AnAbortedRunStillOffersItsReport) {
 }
 
 TEST_F(IdentRunTest, AMissingReportIsReported) {
-  IDENT1& screen = StartRun();
+  IdentificationScreen& screen = StartRun();
   env.dialogs.ExpectMessage(kOffer, ui::Answer::Yes);
   const std::string report = (folder / "TEST/TEST.TDD").string();
   env.dialogs.ExpectMessage({kIdentTitle,
@@ -223,7 +223,7 @@ class IdentRunResponseTime : public IdentRunTest,
                              public ::testing::WithParamInterface<ResponseTimeCase> {};
 
 TEST_P(IdentRunResponseTime, AsksUntilTheAnswerIsWithin5To450) {
-  IDENT1& screen = OpenStandard();
+  IdentificationScreen& screen = OpenStandard();
   ExpectOptionsIdentifyingEveryCv();
   ExpectProceed();
   for (const auto& answer : GetParam().answers) env.dialogs.ExpectInput(kResponsePrompt, answer);
@@ -250,15 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(IdentRunTest, WithoutACvToIdentifyNothingFollowsTheDialog) {
-  IDENT1& screen = OpenStandard();
-  env.modals.Expect("IDENTB", [](forms::Form& form) { form.Unload(); });
+  IdentificationScreen& screen = OpenStandard();
+  env.modals.Expect("IdentificationOptions", [](forms::Form& form) { form.Unload(); });
   ChooseMenu(screen.Identify);
   EXPECT_TRUE(console.runs.empty());
   EXPECT_TRUE(screen.Visible());
 }
 
 TEST_F(IdentRunTest, NoAnswerToProceedEndsTheRun) {
-  IDENT1& screen = OpenStandard();
+  IdentificationScreen& screen = OpenStandard();
   ExpectOptionsIdentifyingEveryCv();
   ExpectProceed(ui::Answer::No);
   ChooseMenu(screen.Identify);
@@ -266,7 +266,7 @@ TEST_F(IdentRunTest, NoAnswerToProceedEndsTheRun) {
 }
 
 TEST_F(IdentRunTest, ARangeOfOnePointLeavesOutEveryInputAndStops) {
-  IDENT1& screen = OpenStandard();
+  IdentificationScreen& screen = OpenStandard();
   screen.StartPoint = 50;
   screen.EndPoint = 50;
   ExpectOptionsIdentifyingEveryCv();
@@ -293,7 +293,7 @@ TEST_F(IdentRunTest, ARangeOfOnePointLeavesOutEveryInputAndStops) {
 }
 
 TEST_F(IdentRunTest, AJobFileThatCannotBeWrittenIsReportedAndNothingStarts) {
-  IDENT1& screen = OpenStandard();
+  IdentificationScreen& screen = OpenStandard();
   std::filesystem::create_directories(folder / "TEST/TEST.TID");  // a folder in its place
   ExpectOptionsIdentifyingEveryCv();
   ExpectProceed();
@@ -314,7 +314,7 @@ TEST_F(IdentRunTest, ExclusionsClearWhenTheScreenOpensAndOptionsWhenItCloses) {
   workbench.identChoices.ExcludedInputs[1] = kYes;
   workbench.identChoices.Options.CvIdentify[2] = kYes;
   workbench.identChoices.Options.CvFilterLevel[1] = 3;
-  IDENT1& screen = OpenStandard();
+  IdentificationScreen& screen = OpenStandard();
   EXPECT_EQ(workbench.identChoices.ExcludedInputs[1], kNo);
   EXPECT_EQ(workbench.identChoices.Options.CvIdentify[2], kYes);
   env.dialogs.ExpectMessageText(testing::kNoDatabaseText);
@@ -332,7 +332,7 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
   IdentRealRunTest() { workbench.state.ProgramDir = TORVE_IDENT_PROGRAM_DIR; }
 
   // Writes the csv, opens the screen and imports it through the data-file frame.
-  IDENT1& OpenWithPlantData(const std::vector<double>& mv2) {
+  IdentificationScreen& OpenWithPlantData(const std::vector<double>& mv2) {
     using namespace identify::testing;
     PutTags({{"MV1", 'M'}, {"MV2", 'M'}, {"CV1", 'C'}});
     const std::vector<double> mv1 = step_input(kPoints, 20.0, 1.0, 1);
@@ -345,7 +345,7 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
       csv += row;
     }
     folder.Put("TEST/plant.csv", csv);
-    IDENT1& screen = Open();
+    IdentificationScreen& screen = Open();
     ChooseMenu(screen.mnuSelectData);
     forms::testing::ChooseFile(screen.File1, 0);
     ExpectImportQuestions(3, ui::Answer::No);
@@ -356,9 +356,9 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
 
   // Runs the identification of CV1 with a response time of 40; `answer` is typed when the
   // program asks its question.
-  void Identify(IDENT1& screen, const std::string& answer) {
-    env.modals.Expect("IDENTB", [](forms::Form& form) {
-      auto& options = static_cast<IDENTB&>(form);
+  void Identify(IdentificationScreen& screen, const std::string& answer) {
+    env.modals.Expect("IdentificationOptions", [](forms::Form& form) {
+      auto& options = static_cast<IdentificationOptions&>(form);
       ClickCell(options.Grid1, 4, 4);
       ChooseMenu(options.Okay1);
     });
@@ -396,7 +396,8 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
 };
 
 TEST_F(IdentRealRunTest, IdentifiesTheGainsOfBothMvs) {
-  IDENT1& screen = OpenWithPlantData(identify::testing::step_input(kPoints, 50.0, 2.0, 7));
+  IdentificationScreen& screen =
+      OpenWithPlantData(identify::testing::step_input(kPoints, 50.0, 2.0, 7));
   Identify(screen, "");
   EXPECT_FALSE(questionAsked);
   const auto tip = identify::testing::read_tip(folder / "TEST/TEST.tip");
@@ -408,7 +409,8 @@ TEST_F(IdentRealRunTest, IdentifiesTheGainsOfBothMvs) {
 }
 
 TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
-  IDENT1& screen = OpenWithPlantData(identify::testing::step_input(kPoints, 50.0, 2.0, 7));
+  IdentificationScreen& screen =
+      OpenWithPlantData(identify::testing::step_input(kPoints, 50.0, 2.0, 7));
   Identify(screen, "");
   int plotsOpened = 0;
   screen.OpenModelPlot = [&plotsOpened] { ++plotsOpened; };
@@ -421,7 +423,7 @@ TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
   ASSERT_EQ(plot.Data.Models.size(), 2u);
   screen.Show();
 
-  env.modals.Expect("IDENTB", [this](forms::Form& form) {
+  env.modals.Expect("IdentificationOptions", [this](forms::Form& form) {
     workbench.identChoices.Options.CvSaveModel[1] = kYes;
     form.Unload();
   });
@@ -456,7 +458,7 @@ TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
 TEST_F(IdentRealRunTest, TheQuestionAboutAStillInputIsAnsweredInTheConsole) {
   std::vector<double> still(kPoints + 1, 100.0);
   for (int k = 1; k <= kPoints; ++k) still[k] += ((k / 50) % 2) ? 0.5 : -0.5;
-  IDENT1& screen = OpenWithPlantData(still);
+  IdentificationScreen& screen = OpenWithPlantData(still);
   Identify(screen, "Y");
   EXPECT_TRUE(questionAsked) << consoleText;
   std::string lines = consoleText;

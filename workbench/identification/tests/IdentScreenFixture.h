@@ -11,7 +11,7 @@
 #include "TestFiles.h"
 #include "torve/common/TagFile.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/Workbench.h"
@@ -74,10 +74,10 @@ class IdentScreenFixture : public ::testing::Test {
     PutData("DV1", 200, 5);
   }
 
-  IDENT1& Open() {
+  IdentificationScreen& Open() {
     workbench.ProgressSplash().Show();
     EXPECT_TRUE(workbench.views.Open(workbench::kIdentificationView));
-    auto* screen = dynamic_cast<IDENT1*>(forms::FindLoadedForm(kIdentTitle));
+    auto* screen = dynamic_cast<IdentificationScreen*>(forms::FindLoadedForm(kIdentTitle));
     EXPECT_NE(screen, nullptr);
     return *screen;
   }
@@ -93,7 +93,7 @@ class IdentScreenFixture : public ::testing::Test {
                               deleteAnswer);
   }
 
-  static std::vector<std::string> ChartNames(IDENT1& screen) {
+  static std::vector<std::string> ChartNames(IdentificationScreen& screen) {
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
       if (screen.MSChart1[i].Visible()) names.push_back(screen.MSChart1[i].ColumnLabel(1));

@@ -10,7 +10,7 @@
 #include "torve/common/TagFile.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/forms/testing/MenuChecks.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/IdentificationSplash.h"
@@ -35,7 +35,7 @@ class IdentScreenTest : public testing::IdentScreenFixture {};
 TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
   PutStandardController();
   workbench.controller.model.DataInterval = 30;
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   EXPECT_EQ(screen.Data.PointCount, 200);
   EXPECT_EQ(screen.Label8.Caption(), "Controller: TEST    ");
   EXPECT_EQ(workbench.controller.model.DataInterval, 60);
@@ -51,7 +51,7 @@ TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
 // Each menu item shows an access key of its own, "&Save Models..." and "Print &Screen" too.
 TEST_F(IdentScreenTest, EachMenuItemShowsAnAccessKeyOfItsOwn) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   EXPECT_EQ(forms::testing::AccessKeyFaults(screen), std::vector<std::string>{});
 }
 
@@ -61,7 +61,7 @@ TEST_F(IdentScreenTest, OpeningWithoutMvsAndCvsSaysSoAndStaysEmpty) {
                              "GOALS/VARIABLES NOT DEFINED - Exiting From TORVEID\r\n"
                              "Please Exit, Configure the problem and Retry",
                              ui::Icon::Stop, ui::Buttons::OK});
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   EXPECT_EQ(screen.List1.ListCount(), 0);
   EXPECT_FALSE(workbench.ProgressSplash().IsLoaded());
   env.dialogs.ExpectMessageText(kNoDatabaseText);
@@ -72,7 +72,7 @@ TEST_F(IdentScreenTest, OpeningWithoutMvsAndCvsSaysSoAndStaysEmpty) {
 
 TEST_F(IdentScreenTest, NoDataWarnsOnGoAndOnAll) {
   PutTags({{"CV1", 'C'}, {"MV1", 'M'}});
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotSelect);
   forms::testing::Select(screen.List1, 0);
   env.dialogs.ExpectMessage(
@@ -100,7 +100,7 @@ TEST_P(TinyDataRangeTest, StaysInsideTheData) {
   PutTags({{"CV1", 'C'}, {"MV1", 'M'}});
   PutData("CV1", 1, 10);
   PutData("MV1", 1, 20);
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   ScrollTo(GetParam().startBar ? screen.HScroll1 : screen.HScroll2, GetParam().to);
   env.Advance(ui::Milliseconds(1500));
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(IdentScreen, TinyDataRangeTest,
 
 TEST_F(IdentScreenTest, PagesOfThreeChartsWrapAndTheScaledTagHasASecondSeries) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   const auto name = [](const char* tag) { return common::PadName(tag); };
   EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{name("CV1"), name("CV2"), name("MV1")}));
@@ -138,7 +138,7 @@ TEST_F(IdentScreenTest, PagesOfThreeChartsWrapAndTheScaledTagHasASecondSeries) {
 
 TEST_F(IdentScreenTest, TickingAFourthTagIsRefused) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotSelect);
   for (int i = 0; i < 3; ++i) forms::testing::Select(screen.List1, i);
   env.dialogs.ExpectMessage({"", "MAXIMUM OF 3 TAGS CAN BE PLOTTED SIMULTANEOUSLY",
@@ -152,7 +152,7 @@ TEST_F(IdentScreenTest, TickingAFourthTagIsRefused) {
 
 TEST_F(IdentScreenTest, ScrollMovesRedrawOnceAfterTheRangeRested) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   ScrollTo(screen.HScroll1, 10);
   env.Advance(ui::Milliseconds(300));
@@ -169,7 +169,7 @@ TEST_F(IdentScreenTest, ScrollMovesRedrawOnceAfterTheRangeRested) {
 
 TEST_F(IdentScreenTest, TypedRangeIsClamped) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   struct Case {
     forms::Label* box;
     const char* prompt;
@@ -194,7 +194,7 @@ TEST_F(IdentScreenTest, TypedRangeIsClamped) {
 
 TEST_F(IdentScreenTest, CursorBoxZoomAndAnalysis) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   ClickPoint(screen.MSChart1[1], 2, 3);
   EXPECT_EQ(screen.lblStatusShow.Caption(),
@@ -221,7 +221,7 @@ TEST_F(IdentScreenTest, FailedSqrtDrawShowsOneBoxOnly) {
   PutTags({{"CV1", 'C', -1.0f, "SQRT"}, {"MV1", 'M'}});
   PutData("CV1", 50, 100);
   PutData("MV1", 50, 10);
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   env.dialogs.ExpectMessageText(
       "INVALID SQRT Transform for CV1             \r\nRaw Data Value is 99.0\r\n"
       "Scaled Value is -99.0");
@@ -237,7 +237,7 @@ TEST_F(IdentScreenTest, FailedSqrtDrawShowsOneBoxOnly) {
 
 TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   std::string csv = "Time,CV1,MV1\r\nt,a,b\r\nt,c,d\r\n";
   for (int row = 1; row <= 30; ++row) csv += "0," + std::to_string(row) + ",5\r\n";
   folder.Put("TEST/plant.csv", csv);
@@ -266,7 +266,7 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
 
 TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   std::string csv = "CV1\r\na\r\nb\r\n";
   for (int row = 1; row <= 1000; ++row) csv += std::to_string(row) + "\r\n";
   folder.Put("TEST/plant.csv", csv);
@@ -292,7 +292,7 @@ TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
 
 TEST_F(IdentScreenTest, TimeUnitHelpAndClosing) {
   PutStandardController();
-  IDENT1& screen = Open();
+  IdentificationScreen& screen = Open();
   env.dialogs.ExpectInput("Enter Time Interval Between Data Points - Normally 60 seconds",
                           std::string("120"));
   ChooseMenu(screen.mnuTimeUnit);

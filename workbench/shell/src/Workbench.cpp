@@ -9,7 +9,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/Services.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/QuickView.h"
 #include "torve/models/ModelEditor.h"
 #include "torve/models/ModelResponses.h"

@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, IdentificationShowsTheProgressSplashFirst) {
   EXPECT_FALSE(menu.Visible());
 
   // An identification window that is loaded already will not close the splash: the entry does.
-  forms::Form loaded("IDENT1");
+  forms::Form loaded("IdentificationScreen");
   loaded.SetCaption(common::IdentificationTitle);
   loaded.Show();
   workbench->ProgressSplash().Unload();

@@ -20,13 +20,13 @@
 
 namespace torve::identification {
 
-class IDENTC : public forms::Form {
+class FitComparison : public forms::Form {
  public:
   // `tags` outlives the view; the report is read from `folder`, the controller's folder, which
   // also takes the screen images. `onClosed` runs when it unloads.
-  IDENTC(const std::string& controllerName, const common::TagTable& tags,
-         std::filesystem::path folder, std::filesystem::path helpFile,
-         std::function<void()> onClosed);
+  FitComparison(const std::string& controllerName, const common::TagTable& tags,
+                std::filesystem::path folder, std::filesystem::path helpFile,
+                std::function<void()> onClosed);
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::Grid Grid1{Frame1, "Grid1"};

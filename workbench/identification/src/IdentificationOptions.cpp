@@ -1,4 +1,4 @@
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Font.h"
 #include "torve/forms/Services.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 
 namespace torve::identification {
 
@@ -119,9 +119,10 @@ void Framed(forms::Label& label, Place place, const char* caption, forms::Color 
 
 }  // namespace
 
-IDENTB::IDENTB(const std::string& controllerName, const common::TagTable& tags,
-               IdentChoices& choices, std::filesystem::path helpFile)
-    : Form("IDENTB"),
+IdentificationOptions::IdentificationOptions(const std::string& controllerName,
+                                             const common::TagTable& tags, IdentChoices& choices,
+                                             std::filesystem::path helpFile)
+    : Form("IdentificationOptions"),
       controllerName_(controllerName),
       tags_(tags),
       choices_(choices),
@@ -157,15 +158,15 @@ IDENTB::IDENTB(const std::string& controllerName, const common::TagTable& tags,
   TORVE_BIND(Help1, Click);
 }
 
-int IDENTB::NumCv() const {
+int IdentificationOptions::NumCv() const {
   return std::clamp(tags_.NumCV, 0, kMaxDataTags);
 }
 
-int IDENTB::NumInputs() const {
+int IdentificationOptions::NumInputs() const {
   return std::clamp(tags_.NumInputs(), 0, kMaxDataTags);
 }
 
-void IDENTB::Form_Load() {
+void IdentificationOptions::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   forms::HourglassPointer busy;
@@ -174,7 +175,7 @@ void IDENTB::Form_Load() {
   FillIdentOptionsGrid();
 }
 
-void IDENTB::FillIdentOptionsGrid() {
+void IdentificationOptions::FillIdentOptionsGrid() {
   Grid1.SetRedraw(false);
   Grid1.SetCols(6);
   Grid1.SetRows(NumCv() + kFirstCvRow);
@@ -225,7 +226,7 @@ void IDENTB::FillIdentOptionsGrid() {
 
 // Sizes are twips throughout (see ScreenScale.h): the grid shows its header, Set and Reset rows
 // and up to 29 CV rows (20 on a small screen), scrolling beyond them.
-void IDENTB::SizeOptionsGrid() {
+void IdentificationOptions::SizeOptionsGrid() {
   const int visible = screens::SmallScreen ? kVisibleCvRowsSmall : kVisibleCvRows;
   double height = 0;
   for (int row = 0; row < kFirstCvRow + std::min(NumCv(), visible); ++row) {
@@ -239,7 +240,7 @@ void IDENTB::SizeOptionsGrid() {
   Label4.SetWidth(width);
 }
 
-void IDENTB::SizeInputsGrid() {
+void IdentificationOptions::SizeInputsGrid() {
   double height = MSHFlexGrid2.RowHeight(0);
   for (int row = 1; row <= std::min(NumInputs(), kVisibleInputRows); ++row) {
     height += MSHFlexGrid2.RowHeight(row);
@@ -252,17 +253,17 @@ void IDENTB::SizeInputsGrid() {
   Label6.Move(Label6.Left(), MSHFlexGrid2.Top() + MSHFlexGrid2.Height(), width, Label6.Height());
 }
 
-void IDENTB::Grid1_Click() {
+void IdentificationOptions::Grid1_Click() {
   ChangeOption(Grid1.MouseRow(), Grid1.MouseCol());
 }
 
-void IDENTB::Grid1_KeyPress(int& keyAscii) {
+void IdentificationOptions::Grid1_KeyPress(int& keyAscii) {
   if (!ActsAsClick(keyAscii)) return;
   keyAscii = 0;
   ChangeOption(Grid1.Row(), Grid1.Col());
 }
 
-void IDENTB::ChangeOption(int row, int col) {
+void IdentificationOptions::ChangeOption(int row, int col) {
   if (row < kHeaderRows || col < 1) return;
   const OptionColumn& column = ColumnOf(col);
   CvFlags& table = choices_.Options.*column.table;
@@ -282,17 +283,17 @@ void IDENTB::ChangeOption(int row, int col) {
   Grid1.SetCellAlignment(Alignment::Center);
 }
 
-void IDENTB::MSHFlexGrid2_Click() {
+void IdentificationOptions::MSHFlexGrid2_Click() {
   ChangeInclusion(MSHFlexGrid2.MouseRow(), MSHFlexGrid2.MouseCol());
 }
 
-void IDENTB::MSHFlexGrid2_KeyPress(int& keyAscii) {
+void IdentificationOptions::MSHFlexGrid2_KeyPress(int& keyAscii) {
   if (!ActsAsClick(keyAscii)) return;
   keyAscii = 0;
   ChangeInclusion(MSHFlexGrid2.Row(), MSHFlexGrid2.Col());
 }
 
-void IDENTB::ChangeInclusion(int row, int col) {
+void IdentificationOptions::ChangeInclusion(int row, int col) {
   if (row < 1 || col != 1) return;
   const bool exclude = MSHFlexGrid2.TextMatrix(row, col) != "NO";
   choices_.ExcludedInputs[row] = exclude ? kYes : kNo;
@@ -310,11 +311,11 @@ void IDENTB::ChangeInclusion(int row, int col) {
   MSHFlexGrid2.SetCellAlignment(Alignment::Center);
 }
 
-void IDENTB::Okay1_Click() {
+void IdentificationOptions::Okay1_Click() {
   Unload();
 }
 
-void IDENTB::Help1_Click() {
+void IdentificationOptions::Help1_Click() {
   screens::ShowHelpTopic(*this, kIdentHelpTopic, helpFile_);
 }
 

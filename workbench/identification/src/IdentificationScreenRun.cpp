@@ -11,8 +11,8 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/identification/IDENT1.h"
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/Workbench.h"
@@ -35,17 +35,17 @@ std::string UnableToShell(const std::string& commandLine, int number,
 
 }  // namespace
 
-std::string IDENT1::ControllerName() const {
+std::string IdentificationScreen::ControllerName() const {
   std::string name = workbench_.state.ActiveController();
   name.erase(name.find_last_not_of(' ') + 1);
   return name;
 }
 
-void IDENT1::Identify_Click() {
+void IdentificationScreen::Identify_Click() {
   RunIdentification();
 }
 
-void IDENT1::RunIdentification() {
+void IdentificationScreen::RunIdentification() {
   workbench_.controller.DataChanged = true;
   if (!ConfirmOptionsAndRange()) return;
   const std::optional<int> responseTime = AskResponseTime();
@@ -71,14 +71,14 @@ void IDENT1::RunIdentification() {
 }
 
 // The options dialog, then the question whether to go on over the plotted range.
-bool IDENT1::ConfirmOptionsAndRange() {
+bool IdentificationScreen::ConfirmOptionsAndRange() {
   {
     forms::HourglassPointer busy;
     Timer_Replot.SetEnabled(false);
     Hide();
   }
-  IDENTB options(workbench_.state.ActiveController(), Tables.tags, workbench_.identChoices,
-                 workbench_.state.OfflineDir / "torve.hlp");
+  IdentificationOptions options(workbench_.state.ActiveController(), Tables.tags,
+                                workbench_.identChoices, workbench_.state.OfflineDir / "torve.hlp");
   options.Show(forms::Modality::Modal);
   Show();
   Timer_Replot.SetEnabled(true);
@@ -102,7 +102,7 @@ bool IDENT1::ConfirmOptionsAndRange() {
 }
 
 // Asks until the answer is a response time within 5..450; nothing when it is blank or cancelled.
-std::optional<int> IDENT1::AskResponseTime() {
+std::optional<int> IdentificationScreen::AskResponseTime() {
   for (;;) {
     const std::optional<std::string> answer = forms::Env().Dialogs().AskText(
         "Approximate Process Response Time In Number Of Data Intervals - 5 To 450", kIdentTitle,
@@ -114,7 +114,7 @@ std::optional<int> IDENT1::AskResponseTime() {
 
 // Writes <NAME>.TID; a file that cannot be written is reported and nothing is started, since the
 // program would run the job written before.
-bool IDENT1::WriteJobFile(int responseTime) {
+bool IdentificationScreen::WriteJobFile(int responseTime) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   const std::string bytes = IdentJobFileBytes(
       workbench_.state.ActiveController(), now, Tables.tags, workbench_.identChoices.Options,
@@ -135,7 +135,7 @@ bool IDENT1::WriteJobFile(int responseTime) {
 // Runs the installed identification program in the controller's folder, in its console window,
 // between the two sounds. False, after the "Unable to Shell" box, when it could not be started,
 // ended on a signal or was ended by closing its console: its report would be an earlier run's.
-bool IDENT1::RunIdentProgram() {
+bool IdentificationScreen::RunIdentProgram() {
   const std::filesystem::path program =
       workbench_.state.ProgramDir /
       std::string(sys::LinuxFileName(kIdentProgram).value_or(kIdentProgram));
@@ -164,7 +164,7 @@ bool IDENT1::RunIdentProgram() {
 }
 
 // Offers the report <NAME>.TDD and shows it in a read-only text window, not waited for.
-void IDENT1::OfferReport() {
+void IdentificationScreen::OfferReport() {
   const std::string reportName = ControllerName() + ".TDD";
   const ui::Answer answer = ui::MsgBox(forms::Env().Dialogs(),
                                        std::string("Identification Analysis Can Be Found In File") +

@@ -6,7 +6,7 @@
 
 #include "torve/forms/Services.h"
 #include "torve/identification/DataChart.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/TagAnalysis.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/NumberText.h"
@@ -30,13 +30,13 @@ int TagRow(const common::TagTable& tags, const std::string& name) {
 
 }  // namespace
 
-bool IDENT1::IsChosen(int position) const {
+bool IdentificationScreen::IsChosen(int position) const {
   const int numCv = Tables.tags.NumCV;
   return position <= numCv ? CvPlotSelected[static_cast<std::size_t>(position)] == -1
                            : InputPlotSelected[static_cast<std::size_t>(position - numCv)] == -1;
 }
 
-void IDENT1::SetChosen(int position, bool chosen) {
+void IdentificationScreen::SetChosen(int position, bool chosen) {
   const int numCv = Tables.tags.NumCV;
   const std::int16_t flag = chosen ? -1 : 0;
   if (position <= numCv) {
@@ -46,7 +46,7 @@ void IDENT1::SetChosen(int position, bool chosen) {
   }
 }
 
-bool IDENT1::AcceptGo() {
+bool IdentificationScreen::AcceptGo() {
   if (HScroll1.Value() <= 1 && HScroll2.Value() <= 0) {
     Tell("No Data Available To Plot", ui::Icon::Exclamation);
     return false;
@@ -54,7 +54,7 @@ bool IDENT1::AcceptGo() {
   return true;
 }
 
-bool IDENT1::DrawTag(int chart, int position) {
+bool IdentificationScreen::DrawTag(int chart, int position) {
   const int numCv = Tables.tags.NumCV;
   const bool isCv = position <= numCv;
   const int index = isCv ? position : position - numCv;
@@ -100,7 +100,7 @@ bool IDENT1::DrawTag(int chart, int position) {
 
 // Chart events.
 
-void IDENT1::MSChart1_PlotActivated(int index, int mouseFlags) {
+void IdentificationScreen::MSChart1_PlotActivated(int index, int mouseFlags) {
   // Left button with Shift opens the model comparison instead of the analysis.
   if (mouseFlags == (forms::mouse_flags::Left | forms::mouse_flags::Shift)) {
     ComparePlot(index);
@@ -109,7 +109,7 @@ void IDENT1::MSChart1_PlotActivated(int index, int mouseFlags) {
   AnalyseTag(index);
 }
 
-void IDENT1::AnalyseTag(int index) {
+void IdentificationScreen::AnalyseTag(int index) {
   forms::Chart& chart = MSChart1[index];
   screens::ChartSettings& settings = screens::SharedChartSettings();
   chart.SetColumn(1);

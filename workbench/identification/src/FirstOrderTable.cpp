@@ -1,4 +1,4 @@
-#include "torve/identification/IDENTD.h"
+#include "torve/identification/FirstOrderTable.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "torve/common/ui/ScreenImage.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/forms/Services.h"
-#include "torve/identification/IDENT1.h"
 #include "torve/identification/IdentificationPrinting.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::identification {
@@ -36,10 +36,11 @@ constexpr const char* kParamFormats[] = {"###0.0###", "###0.0#", "###0.0#"};
 
 }  // namespace
 
-IDENTD::IDENTD(const std::string& controllerName, const common::TagTable& tags,
-               const common::ModelData& model, std::filesystem::path controllerFolder,
-               std::filesystem::path helpFile, std::function<void()> onClosed)
-    : Form("IDENTD"),
+FirstOrderTable::FirstOrderTable(const std::string& controllerName, const common::TagTable& tags,
+                                 const common::ModelData& model,
+                                 std::filesystem::path controllerFolder,
+                                 std::filesystem::path helpFile, std::function<void()> onClosed)
+    : Form("FirstOrderTable"),
       controllerName_(controllerName),
       tags_(tags),
       model_(model),
@@ -74,7 +75,7 @@ IDENTD::IDENTD(const std::string& controllerName, const common::TagTable& tags,
   TORVE_BIND(mnuReturn, Click);
 }
 
-void IDENTD::Form_Load() {
+void FirstOrderTable::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   forms::HourglassPointer busy;
@@ -82,7 +83,7 @@ void IDENTD::Form_Load() {
   FillFirstOrderGrid();
 }
 
-void IDENTD::FillFirstOrderGrid() {
+void FirstOrderTable::FillFirstOrderGrid() {
   const int numCv = std::clamp(tags_.NumCV, 0, common::MaxCV);
   const int numInputs = std::clamp(tags_.NumInputs(), 0, common::MaxInputs);
   Grid1.SetRedraw(false);
@@ -135,36 +136,36 @@ void IDENTD::FillFirstOrderGrid() {
   Label1.SetWidth(width);
 }
 
-void IDENTD::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void FirstOrderTable::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void IDENTD::mnuCopy_Click() {
+void FirstOrderTable::mnuCopy_Click() {
   screens::CopyGrid(Grid1);
   forms::SetHourglass(false);
 }
 
-void IDENTD::PSetup_Click() {
+void FirstOrderTable::PSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void IDENTD::PrintScreen_Click() {
+void FirstOrderTable::PrintScreen_Click() {
   PrintIdentScreen(*this, {});
 }
 
-void IDENTD::PrintFile_Click() {
+void FirstOrderTable::PrintFile_Click() {
   screens::SaveScreenImage(*this, controllerFolder_);
 }
 
-void IDENTD::mnuHelp_Click() {
+void FirstOrderTable::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, kIdentHelpTopic, helpFile_);
 }
 
-void IDENTD::mnuReturn_Click() {
+void FirstOrderTable::mnuReturn_Click() {
   Unload();
 }
 
-void IDENTD::Form_Unload(int& /*cancel*/) {
+void FirstOrderTable::Form_Unload(int& /*cancel*/) {
   if (onClosed_) onClosed_();
 }
 

@@ -16,11 +16,11 @@
 
 namespace torve::identification {
 
-class IDENTB : public forms::Form {
+class IdentificationOptions : public forms::Form {
  public:
   // `choices` and `tags` outlive the dialog; `helpFile` is opened by "&Help".
-  IDENTB(const std::string& controllerName, const common::TagTable& tags, IdentChoices& choices,
-         std::filesystem::path helpFile);
+  IdentificationOptions(const std::string& controllerName, const common::TagTable& tags,
+                        IdentChoices& choices, std::filesystem::path helpFile);
 
   forms::Label Label2{*this, "Label2"};
   forms::Label Label4{*this, "Label4"};

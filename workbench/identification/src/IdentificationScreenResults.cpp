@@ -13,8 +13,8 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/identification/IDENT1.h"
-#include "torve/identification/IDENTB.h"
+#include "torve/identification/IdentificationOptions.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/SavedModels.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/workbench/OpenController.h"
@@ -36,7 +36,7 @@ bool AnyMarked(const CvFlags& flags, int numCv) {
 
 }  // namespace
 
-void IDENT1::LayoutSaveOptions() {
+void IdentificationScreen::LayoutSaveOptions() {
   Frame2.Move(120, 300, 6500, 3000);
   Frame2.SetCaption("TORVEID - Save Options");
   Frame2.SetBackColor(RGB(192, 192, 192));
@@ -59,7 +59,7 @@ void IDENT1::LayoutSaveOptions() {
   Frame2.SetVisible(false);
 }
 
-MarkedResults IDENT1::ReadResults(const CvFlags& marked) {
+MarkedResults IdentificationScreen::ReadResults(const CvFlags& marked) {
   MarkedResults read =
       ReadMarkedResults(workbench_.state.OfflineDir / ControllerName(), Tables.tags, marked);
   if (!read.Missing.empty()) Tell(MissingResultsText(read.Missing), ui::Icon::Exclamation);
@@ -83,7 +83,7 @@ bool ReadCurrentModels(workbench::Workbench& workbench) {
 
 }  // namespace
 
-void IDENT1::PlotModels() {
+void IdentificationScreen::PlotModels() {
   const CvFlags& identify = workbench_.identChoices.Options.CvIdentify;
   if (!AnyMarked(identify, Tables.tags.NumCV)) {
     Tell("Error - No Models Identified Yet For Plotting", ui::Icon::Exclamation, kShellTitle);
@@ -117,16 +117,17 @@ void IDENT1::PlotModels() {
   if (OpenModelPlot) OpenModelPlot();
 }
 
-void IDENT1::mnuSave_Click() {
+void IdentificationScreen::mnuSave_Click() {
   OpenSaveOptions(-1);
   workbench_.controller.DataChanged = false;
 }
 
-void IDENT1::OpenSaveOptions(int chosen) {
+void IdentificationScreen::OpenSaveOptions(int chosen) {
   {
     forms::HourglassPointer busy;
-    IDENTB options(workbench_.state.ActiveController(), Tables.tags, workbench_.identChoices,
-                   workbench_.state.OfflineDir / "torve.hlp");
+    IdentificationOptions options(workbench_.state.ActiveController(), Tables.tags,
+                                  workbench_.identChoices,
+                                  workbench_.state.OfflineDir / "torve.hlp");
     options.Show(forms::Modality::Modal);
   }
   Frame2.Move(Frame2.Left(), Frame1.Top(), Frame2.Width(), Frame2.Height());
@@ -141,7 +142,7 @@ void IDENT1::OpenSaveOptions(int chosen) {
   if (chosen >= 0) List2.SetListIndex(chosen);
 }
 
-void IDENT1::List2_Click() {
+void IdentificationScreen::List2_Click() {
   if (List2.ListIndex() < 0) return;
   const bool exists = fs::FileExists(workbench_.state.OfflineDir / ControllerName() /
                                      List2.List(List2.ListIndex()));
@@ -149,7 +150,7 @@ void IDENT1::List2_Click() {
   Option1[exists ? 1 : 0].SetValue(true);
 }
 
-void IDENT1::cmdOK2_Click() {
+void IdentificationScreen::cmdOK2_Click() {
   if (List2.ListIndex() < 0) {
     Tell("Select Model File Name, Or CANCEL", ui::Icon::Exclamation);
     return;
@@ -168,13 +169,13 @@ void IDENT1::cmdOK2_Click() {
   if (exitAfterSave_) Unload();
 }
 
-void IDENT1::cmdCANCEL2_Click() {
+void IdentificationScreen::cmdCANCEL2_Click() {
   Frame2.SetVisible(false);
   exitAfterSave_ = false;
   forms::SetHourglass(false);
 }
 
-bool IDENT1::SaveModels() {
+bool IdentificationScreen::SaveModels() {
   ui::Dialogs& dialogs = forms::Env().Dialogs();
   const std::filesystem::path folder = workbench_.state.OfflineDir / ControllerName();
   const std::string entry = List2.List(List2.ListIndex());
@@ -236,7 +237,7 @@ bool IDENT1::SaveModels() {
   return true;
 }
 
-void IDENT1::mnuExit_Click() {
+void IdentificationScreen::mnuExit_Click() {
   if (workbench_.controller.DataChanged) {
     const ui::Answer answer = ui::MsgBox(forms::Env().Dialogs(), "Confirm - Save Model Data",
                                          ui::Buttons::YesNo, ui::Icon::Question, kShellTitle);

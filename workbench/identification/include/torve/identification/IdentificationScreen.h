@@ -29,8 +29,8 @@
 #include "torve/forms/Timer.h"
 #include "torve/identification/ConsoleRunner.h"
 #include "torve/identification/DataChartPage.h"
-#include "torve/identification/IDENTC.h"
-#include "torve/identification/IDENTD.h"
+#include "torve/identification/FirstOrderTable.h"
+#include "torve/identification/FitComparison.h"
 #include "torve/identification/IdentData.h"
 #include "torve/identification/IdentJob.h"
 #include "torve/identification/IdentificationPrinting.h"
@@ -46,9 +46,9 @@ namespace torve::identification {
 inline constexpr const char* kIdentTitle = "TORVEID";
 inline constexpr int kIdentHelpTopic = 63;
 
-class IDENT1 : public forms::Form, public DataChartPageState {
+class IdentificationScreen : public forms::Form, public DataChartPageState {
  public:
-  explicit IDENT1(workbench::Workbench& workbench);
+  explicit IdentificationScreen(workbench::Workbench& workbench);
 
   // The data-file frame.
   forms::Frame Frame1{*this, "Frame1"};
@@ -136,9 +136,9 @@ class IDENT1 : public forms::Form, public DataChartPageState {
   // Where identification runs show their console; the desktop's window unless a test replaces it.
   ConsoleRunner* Console;
   // The first-order parameter view while it is open (or last was).
-  std::unique_ptr<IDENTD> ParamsView;
+  std::unique_ptr<FirstOrderTable> ParamsView;
   // The fit comparison view while it is open (or last was).
-  std::unique_ptr<IDENTC> CompareView;
+  std::unique_ptr<FitComparison> CompareView;
   // Opens the model plot window ModelView not modal (it reads PlotCaller); connected by the
   // workbench.
   std::function<void()> OpenModelPlot;

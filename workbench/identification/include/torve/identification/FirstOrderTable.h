@@ -15,13 +15,13 @@
 
 namespace torve::identification {
 
-class IDENTD : public forms::Form {
+class FirstOrderTable : public forms::Form {
  public:
   // `tags` and `model` outlive the view, which reads the model once when it loads. Screen
   // images go to `controllerFolder`. `onClosed` runs when it unloads.
-  IDENTD(const std::string& controllerName, const common::TagTable& tags,
-         const common::ModelData& model, std::filesystem::path controllerFolder,
-         std::filesystem::path helpFile, std::function<void()> onClosed);
+  FirstOrderTable(const std::string& controllerName, const common::TagTable& tags,
+                  const common::ModelData& model, std::filesystem::path controllerFolder,
+                  std::filesystem::path helpFile, std::function<void()> onClosed);
 
   forms::Label Label2{*this, "Label2"};
   forms::Label Label1{*this, "Label1"};

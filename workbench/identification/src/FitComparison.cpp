@@ -1,4 +1,4 @@
-#include "torve/identification/IDENTC.h"
+#include "torve/identification/FitComparison.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/CompareChart.h"
-#include "torve/identification/IDENT1.h"
 #include "torve/identification/IdentificationPrinting.h"
+#include "torve/identification/IdentificationScreen.h"
 
 namespace torve::identification {
 
@@ -27,10 +27,10 @@ void Warn(const std::string& text) {
 
 }  // namespace
 
-IDENTC::IDENTC(const std::string& controllerName, const common::TagTable& tags,
-               std::filesystem::path folder, std::filesystem::path helpFile,
-               std::function<void()> onClosed)
-    : Form("IDENTC"),
+FitComparison::FitComparison(const std::string& controllerName, const common::TagTable& tags,
+                             std::filesystem::path folder, std::filesystem::path helpFile,
+                             std::function<void()> onClosed)
+    : Form("FitComparison"),
       CompareSelected(static_cast<std::size_t>(common::MaxCV + 1), 0),
       controllerName_(controllerName),
       tags_(tags),
@@ -67,11 +67,11 @@ IDENTC::IDENTC(const std::string& controllerName, const common::TagTable& tags,
   TORVE_BIND(mnuReturn, Click);
 }
 
-int IDENTC::NumCv() const {
+int FitComparison::NumCv() const {
   return std::clamp(tags_.NumCV, 0, common::MaxCV);
 }
 
-void IDENTC::Form_Load() {
+void FitComparison::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   forms::HourglassPointer busy;
@@ -84,7 +84,7 @@ void IDENTC::Form_Load() {
   MSChart1[0].SetVisible(false);
 }
 
-void IDENTC::Display_Identc() {
+void FitComparison::Display_Identc() {
   Grid1.SetCols(2);
   Grid1.SetRows(NumCv() + 1);
   Grid1.SetFixedRows(1);
@@ -109,7 +109,7 @@ void IDENTC::Display_Identc() {
               Label1.Height());
 }
 
-void IDENTC::Grid1_Click() {
+void FitComparison::Grid1_Click() {
   const int row = Grid1.Row();
   if (row < 1 || row > NumCv()) return;
   if (Grid1.Text() != "YES") {
@@ -131,12 +131,12 @@ void IDENTC::Grid1_Click() {
 }
 
 // Return or Space on a COMPARE cell does what a click on it does.
-void IDENTC::Grid1_KeyPress(int& keyAscii) {
+void FitComparison::Grid1_KeyPress(int& keyAscii) {
   if (keyAscii != forms::key::Return && keyAscii != forms::key::Space) return;
   if (Grid1.Col() == 1) Grid1_Click();
 }
 
-void IDENTC::Display_Pic() {
+void FitComparison::Display_Pic() {
   int chosen = 0;
   for (int cv = 1; cv <= NumCv(); ++cv) {
     if (CompareSelected[static_cast<std::size_t>(cv)] == -1) chosen = cv;
@@ -166,35 +166,36 @@ void IDENTC::Display_Pic() {
   MSChart1[0].Refresh();
 }
 
-void IDENTC::MSChart1_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/, float /*y*/) {
+void FitComparison::MSChart1_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/,
+                                     float /*y*/) {
   if (button == forms::mouse::Right) PopupMenu(mnuEdit);
 }
 
-void IDENTC::mnuCopy_Click() {
+void FitComparison::mnuCopy_Click() {
   MSChart1[0].CopyPicture();
 }
 
-void IDENTC::PSetup_Click() {
+void FitComparison::PSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void IDENTC::PrintScreen_Click() {
+void FitComparison::PrintScreen_Click() {
   PrintIdentScreen(*this, {&MSChart1[0]});
 }
 
-void IDENTC::PrintFile_Click() {
+void FitComparison::PrintFile_Click() {
   screens::SaveScreenImage(*this, folder_);
 }
 
-void IDENTC::mnuHelp_Click() {
+void FitComparison::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, kIdentHelpTopic, helpFile_);
 }
 
-void IDENTC::mnuReturn_Click() {
+void FitComparison::mnuReturn_Click() {
   Unload();
 }
 
-void IDENTC::Form_Unload(int& /*cancel*/) {
+void FitComparison::Form_Unload(int& /*cancel*/) {
   std::fill(CompareSelected.begin(), CompareSelected.end(), 0);
   if (onClosed_) onClosed_();
 }

@@ -9,26 +9,26 @@
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/CompareChart.h"
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::identification {
 
 namespace {
 
-std::vector<forms::Menu*> CompareLockedMenus(IDENT1& screen) {
+std::vector<forms::Menu*> CompareLockedMenus(IdentificationScreen& screen) {
   return {&screen.Plot, &screen.Next1, &screen.mnuModels, &screen.mnuTimeUnit};
 }
 
 }  // namespace
 
-void IDENT1::ReturnFromView() {
+void IdentificationScreen::ReturnFromView() {
   Show();
   Timer_Replot.SetEnabled(true);
   forms::SetHourglass(false);
 }
 
-void IDENT1::ComparePlot(int index) {
+void IdentificationScreen::ComparePlot(int index) {
   const std::string label = common::PadName(common::TrimRight(MSChart1[index].ColumnLabel(1)));
   const common::TagTable& tags = Tables.tags;
   int cv = 0;
@@ -57,13 +57,13 @@ void IDENT1::ComparePlot(int index) {
   MSChart2[0].SetVisible(true);
 }
 
-void IDENT1::MSChart2_PlotActivated(int /*index*/, int /*mouseFlags*/) {
+void IdentificationScreen::MSChart2_PlotActivated(int /*index*/, int /*mouseFlags*/) {
   MSChart2[0].SetVisible(false);
   for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(true);
   for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(true);
 }
 
-void IDENT1::mnuCompareModel_Click() {
+void IdentificationScreen::mnuCompareModel_Click() {
   Tell(std::string("To Compare the Raw Data With Model Fit, Press Shift and ") + common::CrLf +
            "Double Click on the Quality/Dependent Variable Plot." + common::CrLf +
            "Or, use the Menu Options Models...Compare" + common::CrLf +
@@ -71,18 +71,18 @@ void IDENT1::mnuCompareModel_Click() {
        ui::Icon::Information);
 }
 
-void IDENT1::mnuCompare_Click() {
+void IdentificationScreen::mnuCompare_Click() {
   forms::HourglassPointer busy;
   Timer_Replot.SetEnabled(false);
   Hide();
-  CompareView = std::make_unique<IDENTC>(workbench_.state.ActiveController(), Tables.tags,
-                                         workbench_.state.OfflineDir / ControllerName(),
-                                         workbench_.state.OfflineDir / "torve.hlp",
-                                         [this] { ReturnFromView(); });
+  CompareView = std::make_unique<FitComparison>(workbench_.state.ActiveController(), Tables.tags,
+                                                workbench_.state.OfflineDir / ControllerName(),
+                                                workbench_.state.OfflineDir / "torve.hlp",
+                                                [this] { ReturnFromView(); });
   CompareView->Show();
 }
 
-void IDENT1::mnuViewParams_Click() {
+void IdentificationScreen::mnuViewParams_Click() {
   common::ModelData& model = workbench_.controller.model;
   for (auto& cv : model.ModelParams) {
     for (auto& pair : cv) std::fill(pair.begin() + common::ModelGain, pair.end(), 0.0f);
@@ -98,10 +98,10 @@ void IDENT1::mnuViewParams_Click() {
   forms::HourglassPointer busy;
   Timer_Replot.SetEnabled(false);
   Hide();
-  ParamsView = std::make_unique<IDENTD>(workbench_.state.ActiveController(), Tables.tags, model,
-                                        workbench_.state.ActiveControllerFolder(),
-                                        workbench_.state.OfflineDir / "torve.hlp",
-                                        [this] { ReturnFromView(); });
+  ParamsView = std::make_unique<FirstOrderTable>(workbench_.state.ActiveController(), Tables.tags,
+                                                 model, workbench_.state.ActiveControllerFolder(),
+                                                 workbench_.state.OfflineDir / "torve.hlp",
+                                                 [this] { ReturnFromView(); });
   ParamsView->Show();
 }
 

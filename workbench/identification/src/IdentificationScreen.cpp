@@ -1,4 +1,4 @@
-#include "torve/identification/IDENT1.h"
+#include "torve/identification/IdentificationScreen.h"
 
 #include <algorithm>
 
@@ -57,8 +57,8 @@ ConsoleRunner& DesktopConsole() {
 
 }  // namespace
 
-IDENT1::IDENT1(workbench::Workbench& workbench)
-    : Form("IDENT1"),
+IdentificationScreen::IdentificationScreen(workbench::Workbench& workbench)
+    : Form("IdentificationScreen"),
       Console(&DesktopConsole()),
       workbench_(workbench),
       Page({*this, MSChart1, List1, cmdGO, HScroll1, HScroll2, Label9, Label10, lblStatusShow,
@@ -110,7 +110,7 @@ IDENT1::IDENT1(workbench::Workbench& workbench)
   Layout();
 }
 
-void IDENT1::Layout() {
+void IdentificationScreen::Layout() {
   SetCaption(kIdentTitle);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
   HelpContextID = kIdentHelpTopic;
@@ -158,15 +158,15 @@ void IDENT1::Layout() {
   LayoutSaveOptions();
 }
 
-void IDENT1::Tell(const std::string& text, ui::Icon icon, const char* title) {
+void IdentificationScreen::Tell(const std::string& text, ui::Icon icon, const char* title) {
   ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, title);
 }
 
-int IDENT1::TagCount() const {
+int IdentificationScreen::TagCount() const {
   return Tables.tags.NumCV + Tables.tags.NumMV + Tables.tags.NumDV;
 }
 
-void IDENT1::Form_Load() {
+void IdentificationScreen::Form_Load() {
   screens::Wait(0.2f);
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
@@ -216,7 +216,7 @@ void IDENT1::Form_Load() {
   List1.SetHeight(std::min(Tables.tags.NumTags, 20) * 18 * 15.0);
 }
 
-void IDENT1::LoadData(Progress& progress) {
+void IdentificationScreen::LoadData(Progress& progress) {
   const auto names = [](const common::NameList& list, int count) {
     return std::vector<std::string>(list.begin() + 1, list.begin() + 1 + count);
   };
@@ -225,7 +225,7 @@ void IDENT1::LoadData(Progress& progress) {
                names(Tables.tags.InputNames, Tables.tags.NumMV + Tables.tags.NumDV), progress);
 }
 
-void IDENT1::Form_Resize() {
+void IdentificationScreen::Form_Resize() {
   File1.SetHeight(Dir1.Height());
   if (ChartsPerPage <= 0) return;
   Page.LayoutCharts();
@@ -243,14 +243,14 @@ void IDENT1::Form_Resize() {
   }
 }
 
-void IDENT1::Form_Unload(int& /*cancel*/) {
+void IdentificationScreen::Form_Unload(int& /*cancel*/) {
   Timer_Replot.SetEnabled(false);
   workbench_.identChoices.Options.ClearCvs(Tables.tags.NumCV);
   workbench_.state.PendingView = workbench::kNoView;
   workbench_.ShowMainMenu();
 }
 
-void IDENT1::mnuTimeUnit_Click() {
+void IdentificationScreen::mnuTimeUnit_Click() {
   const auto answer = forms::Env().Dialogs().AskText(
       "Enter Time Interval Between Data Points - Normally 60 seconds", kIdentTitle, "60");
   const auto seconds = TimeUnitAnswer(answer);
@@ -258,7 +258,7 @@ void IDENT1::mnuTimeUnit_Click() {
   workbench_.controller.model.DataInterval = seconds.value_or(kDefaultDataInterval);
 }
 
-void IDENT1::mnuUsageTips_Click() {
+void IdentificationScreen::mnuUsageTips_Click() {
   std::string text;
   for (const char* line : kUsageTips) {
     if (!text.empty()) text += common::CrLf;
@@ -267,28 +267,28 @@ void IDENT1::mnuUsageTips_Click() {
   Tell(text, ui::Icon::Information);
 }
 
-void IDENT1::mnuIdentification_Click() {
+void IdentificationScreen::mnuIdentification_Click() {
   screens::ShowHelpTopic(*this, kIdentHelpTopic, workbench_.state.OfflineDir / "torve.hlp");
 }
 
-void IDENT1::mnuAnalysis_Click() {
+void IdentificationScreen::mnuAnalysis_Click() {
   Tell(JoinLines({"To Get Tag/Variable Analysis, Double Click On The Plot",
                   "Outside The Green Grid, And Between The X-axis Value Points. ",
                   "To Hide The Displayed Analysis, Press OK on the Message Box"}),
        ui::Icon::Information);
 }
 
-void IDENT1::CursorVal_Click() {
+void IdentificationScreen::CursorVal_Click() {
   Tell(PointValueHelpText(), ui::Icon::Information);
 }
 
-void IDENT1::Zoom1_Click() {
+void IdentificationScreen::Zoom1_Click() {
   Tell(ZoomHelpText(), ui::Icon::Information);
 }
 
 // The data-file frame.
 
-void IDENT1::mnuSelectData_Click() {
+void IdentificationScreen::mnuSelectData_Click() {
   ShowDataFileFrame();
   lblCsvInfo.SetCaption(
       JoinLines({"Notes:", "1) Data File Should Be of .csv format",
@@ -305,7 +305,7 @@ void IDENT1::mnuSelectData_Click() {
   File1.SetPath(Dir1.Path());
 }
 
-void IDENT1::mnuConvertHistory_Click() {
+void IdentificationScreen::mnuConvertHistory_Click() {
   LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
   HistoryConversionContext context{
       forms::Env().Dialogs(),     progress,
@@ -314,24 +314,24 @@ void IDENT1::mnuConvertHistory_Click() {
   ConvertHistoryMdb(context);
 }
 
-void IDENT1::Dir1_Change() {
+void IdentificationScreen::Dir1_Change() {
   File1.SetPattern("*.csv");
   File1.SetPath(Dir1.Path());
 }
 
-void IDENT1::cmdOK_Click() {
+void IdentificationScreen::cmdOK_Click() {
   ImportSelectedFile();
 }
 
-void IDENT1::File1_DblClick() {
+void IdentificationScreen::File1_DblClick() {
   ImportSelectedFile();
 }
 
-void IDENT1::cmdCancel_Click() {
+void IdentificationScreen::cmdCancel_Click() {
   EnablePlotMenus();
 }
 
-void IDENT1::ImportSelectedFile() {
+void IdentificationScreen::ImportSelectedFile() {
   if (importing_ || File1.FileName().empty()) return;
   importing_ = true;
   // The import pauses with events running: the frame's controls wait until it ends, so that a
@@ -356,7 +356,7 @@ void IDENT1::ImportSelectedFile() {
   EnablePlotMenus();
 }
 
-void IDENT1::ShowDataFileFrame() {
+void IdentificationScreen::ShowDataFileFrame() {
   for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(false);
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1, &mnuModels, &mnuTimeUnit}) {
     menu->SetEnabled(false);
@@ -365,7 +365,7 @@ void IDENT1::ShowDataFileFrame() {
   Frame1.ZOrder(0);
 }
 
-void IDENT1::EnablePlotMenus() {
+void IdentificationScreen::EnablePlotMenus() {
   for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(true);
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1, &mnuModels, &mnuTimeUnit}) {
     menu->SetEnabled(true);
@@ -375,8 +375,8 @@ void IDENT1::EnablePlotMenus() {
 
 void RegisterIdentificationScreen(workbench::Workbench& workbench,
                                   std::function<void()> openModelPlot) {
-  auto slot = std::make_shared<forms::FormSlot<IDENT1>>([&workbench, openModelPlot] {
-    auto screen = std::make_unique<IDENT1>(workbench);
+  auto slot = std::make_shared<forms::FormSlot<IdentificationScreen>>([&workbench, openModelPlot] {
+    auto screen = std::make_unique<IdentificationScreen>(workbench);
     screen->OpenModelPlot = openModelPlot;
     return screen;
   });
