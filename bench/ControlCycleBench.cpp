@@ -209,7 +209,7 @@ class OnlineCycle {
     plant_.Set("MASTER", 1);
     plant_.Set("PREDCTL", 0);
     for (auto* pass : {&parts_.hooks.LinkAndDisplayPass, &parts_.hooks.ControlPass}) {
-      *pass = [this, inner = *pass](console::PROCESS1& w) {
+      *pass = [this, inner = *pass](console::OnlineMainWindow& w) {
         const Stopwatch watch(passes);
         inner(w);
       };

@@ -94,7 +94,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"online_main_window_print_screen",
      [](ScreensFixture& f) {
-       console::PROCESS1& window = f.Started();
+       console::OnlineMainWindow& window = f.Started();
        const auto file = f.PrintIntoMissingFolder();
        f.Dialogs().ExpectMessage(OnlinePrintFailure(CannotPrintInto(file)));
        ChooseMenu(window.PrintScreen);
@@ -145,7 +145,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"online_move_size_not_a_number",
      [](ScreensFixture& f) {
-       console::PROCESS1& window = f.Started();
+       console::OnlineMainWindow& window = f.Started();
        f.Activate(window);
        f.Dialogs().ExpectMessage({online::OnlineTitle, "Please Enter a Numeric Value",
                                   Icon::Exclamation, Buttons::OKCancel});

@@ -84,7 +84,7 @@ const GridCase kGridCases[] = {
      }},
     {"online_window_with_bad_and_off_variables",
      [](ScreensFixture& f) -> forms::Form& {
-       console::PROCESS1& window = f.Started();
+       console::OnlineMainWindow& window = f.Started();
        common::ProcessData& process = window.state.Displayed.Process;
        process.Cv[1].CvQuality = "BAD ";
        process.Mv[1].MvQuality = "BAD ";

@@ -190,14 +190,14 @@ const KeysCase kKeysCases[] = {
     {"online_main_window",
      [](ScreensFixture& f) -> forms::Form& {
        // The tuning frame with the time penalties shown.
-       console::PROCESS1& window = f.Started();
+       console::OnlineMainWindow& window = f.Started();
        forms::testing::Click(window.cmdTune);
        return window;
      },
-     {{GridOf(&console::PROCESS1::MSHFlexGrid1), 2, 7, "7", "7.0"},
-      {GridOf(&console::PROCESS1::MSHFlexGrid2), 2, 6, "3", "3.0"},
-      {GridOf(&console::PROCESS1::MSHFlexGrid3), 2, 5, "100", "100.0"},
-      {GridOf(&console::PROCESS1::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+     {{GridOf(&console::OnlineMainWindow::MSHFlexGrid1), 2, 7, "7", "7.0"},
+      {GridOf(&console::OnlineMainWindow::MSHFlexGrid2), 2, 6, "3", "3.0"},
+      {GridOf(&console::OnlineMainWindow::MSHFlexGrid3), 2, 5, "100", "100.0"},
+      {GridOf(&console::OnlineMainWindow::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"online_input_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
      {{GridOf(&TagBase_DCS::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(ReturnSpaceAndTyping, IdentOptionsByKey,
 // How the TUNING frame of the online main window is closed from the keyboard.
 struct TuningFrameClose {
   std::string name;
-  std::function<void(console::PROCESS1&)> keys;
+  std::function<void(console::OnlineMainWindow&)> keys;
 };
 void PrintTo(const TuningFrameClose& c, std::ostream* out) {
   *out << c.name;
@@ -332,7 +332,7 @@ class TuningFrameByKeys : public ScreensFixture,
                           public ::testing::WithParamInterface<TuningFrameClose> {};
 
 TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
-  console::PROCESS1& window = Started();
+  console::OnlineMainWindow& window = Started();
   Activate(window);
   window.cmdTune.SetFocus();
   PressOnDesktop(Qt::Key_Return, "\r");
@@ -350,14 +350,14 @@ TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
 
 INSTANTIATE_TEST_SUITE_P(OkayAndEsc, TuningFrameByKeys,
                          ::testing::Values(TuningFrameClose{"ShiftTabToOkayThenReturn",
-                                                            [](console::PROCESS1& window) {
+                                                            [](console::OnlineMainWindow& window) {
                                                               PressOnDesktop(Qt::Key_Backtab);
                                                               EXPECT_TRUE(
                                                                   window.cmdOkay.HasFocus());
                                                               PressOnDesktop(Qt::Key_Return, "\r");
                                                             }},
                                            TuningFrameClose{"Esc",
-                                                            [](console::PROCESS1&) {
+                                                            [](console::OnlineMainWindow&) {
                                                               PressOnDesktop(Qt::Key_Escape,
                                                                              "\x1b");
                                                             }}),

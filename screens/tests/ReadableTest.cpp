@@ -243,7 +243,7 @@ const ReadableCase kReadableCases[] = {
      }},
     {"link_debug_before_any_write",
      [](ScreensFixture& f) {
-       console::PROCESS1& window = f.Started();
+       console::OnlineMainWindow& window = f.Started();
        console::linkcontrol::SystemLinkProcesses processes;
        console::linkcontrol::ProcessLinkControl control(f.ProgramState(), f.Plant(), processes,
                                                         [&window] { return &window; });

@@ -132,7 +132,7 @@ void ScreensFixture::PutReport() {
   ASSERT_TRUE(fs::ReplaceFile(offline / "SHELL" / "SHELL.tdd", text));
 }
 
-console::PROCESS1& ScreensFixture::Started() {
+console::OnlineMainWindow& ScreensFixture::Started() {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   return W();
 }
@@ -156,7 +156,7 @@ history::HistoryWindows& ScreensFixture::OnlineHistory() {
   EXPECT_EQ(code, 0);
   state.Displayed.ModelHorizon = 30;
   state.RunFrequency = 60;
-  historyMain_ = std::make_unique<forms::Form>("PROCESS1");
+  historyMain_ = std::make_unique<forms::Form>("OnlineMainWindow");
   history_ = std::make_unique<history::HistoryWindows>(state, *historyMain_);
   return *history_;
 }
@@ -167,10 +167,10 @@ std::filesystem::path ScreensFixture::PrintIntoMissingFolder() {
   return file;
 }
 
-console::PROCESS1& ScreensFixture::MainWindow() {
+console::OnlineMainWindow& ScreensFixture::MainWindow() {
   if (window) return *window;
   if (!madeMainWindow_) {
-    madeMainWindow_ = std::make_unique<console::PROCESS1>(program.state, hooks, nullptr);
+    madeMainWindow_ = std::make_unique<console::OnlineMainWindow>(program.state, hooks, nullptr);
   }
   return *madeMainWindow_;
 }
@@ -284,11 +284,11 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
           "identification/console",
           [](F&) { return std::make_unique<forms::ConsoleWindow>("torveid"); }),
       // The online program.
-      Maker<console::PROCESS1>("online/PROCESS1",
-                               [](F& f) {
-                                 return std::make_unique<console::PROCESS1>(f.program.state,
-                                                                            f.hooks, nullptr);
-                               }),
+      Maker<console::OnlineMainWindow>("online/OnlineMainWindow",
+                                       [](F& f) {
+                                         return std::make_unique<console::OnlineMainWindow>(
+                                             f.program.state, f.hooks, nullptr);
+                                       }),
       Maker<online::frmSplash>(
           "online/frmSplash",
           [](F& f) { return std::make_unique<online::frmSplash>(f.offline / "laser.wav"); }),

@@ -73,7 +73,7 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // SHELL's identification report with the fit table of AI300: 40 points.
   void PutReport();
   // The online program started on PU01.
-  console::PROCESS1& Started();
+  console::OnlineMainWindow& Started();
   // The online program started on PU01 with its input tags screen open.
   tags::TagBase_DCS& InputTags();
   // Prints from here on go through the desktop's printing into a PDF file in a folder that does not
@@ -103,14 +103,14 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
 
   // The main window of the online program: the started one, or one made for windows that need
   // it without the program running.
-  console::PROCESS1& MainWindow();
+  console::OnlineMainWindow& MainWindow();
   // The tag set-up over MainWindow.
   tags::TagSetup& TagSetup();
   // An input tags window over TagSetup, made once, which the other tag windows are made from.
   tags::TagBase_DCS& MadeInputTags();
 
  private:
-  std::unique_ptr<console::PROCESS1> madeMainWindow_;
+  std::unique_ptr<console::OnlineMainWindow> madeMainWindow_;
   std::unique_ptr<tags::TagSetup> tagSetup_;
   // What the screens made from here keep for their lives.
   std::unique_ptr<tags::TagBase_DCS> inputTags_;

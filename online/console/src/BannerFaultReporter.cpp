@@ -13,7 +13,7 @@ forms::FaultReporter BannerFaultReporter(OnlineProgramParts& online) {
     std::clog << online::OnlineTitle << ": " << text << std::endl;
     online.program.state.AlarmMessage = text;
     if (!online.mainWindow) return;
-    PROCESS1& window = *online.mainWindow;
+    OnlineMainWindow& window = *online.mainWindow;
     window.FaultText = online::GeneralDate(forms::Env().Clock().Now()) + " - " + text;
     window.operatorGrids.Label62.SetCaption(text);
     window.operatorGrids.Label62.SetVisible(true);

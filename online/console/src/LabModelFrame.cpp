@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "torve/common/Text.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/grids/CellTexts.h"
 #include "torve/online/Messages.h"
 #include "torve/textio/FormatPattern.h"
@@ -79,7 +79,7 @@ std::vector<int> LabCvs(const online::OnlineState& state) {
 
 }  // namespace
 
-LabModelFrame::LabModelFrame(PROCESS1& window)
+LabModelFrame::LabModelFrame(OnlineMainWindow& window)
     : Frame11(window, "Frame11"),
       cmdHide(Frame11, "cmdHide"),
       MSHFlexGrid5(Frame11, "MSHFlexGrid5"),

@@ -1,7 +1,7 @@
 // The menu "La&bModel": the lab-model option switch and the lab bias details.
 
 #include "torve/common/Text.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/Messages.h"
 
@@ -14,7 +14,7 @@ const char* OnOff(bool on) {
 
 }  // namespace
 
-void PROCESS1::mnuLabModelStatus_Click() {
+void OnlineMainWindow::mnuLabModelStatus_Click() {
   state.DialogFlags.DialogBusy = -1;
   const std::string name = common::TrimRight(state.QueueName[0]);
   ui::Dialogs& dialogs = forms::Env().Dialogs();
@@ -38,7 +38,7 @@ void PROCESS1::mnuLabModelStatus_Click() {
   state.DialogFlags.DialogBusy = 0;
 }
 
-void PROCESS1::mnuLabModelDetails_Click() {
+void OnlineMainWindow::mnuLabModelDetails_Click() {
   state.DialogFlags.DialogBusy = -1;
   if (hooks.TakeLabTags) hooks.TakeLabTags(*this);
   labModel.ShowDetails();

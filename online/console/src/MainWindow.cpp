@@ -2,11 +2,11 @@
 
 namespace torve::console {
 
-void InstallMainWindow(online::OnlineProgram& program, std::unique_ptr<PROCESS1>& window,
+void InstallMainWindow(online::OnlineProgram& program, std::unique_ptr<OnlineMainWindow>& window,
                        ConsoleHooks hooks) {
   program.state.Hooks.ShowMainWindow = [&program, &window,
                                         hooks = std::move(hooks)](online::OnlineState& state) {
-    window = std::make_unique<PROCESS1>(state, hooks, program.splash.get());
+    window = std::make_unique<OnlineMainWindow>(state, hooks, program.splash.get());
     window->Show();
   };
 }

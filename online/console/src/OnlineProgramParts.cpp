@@ -26,16 +26,18 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
   linkcontrol::InstallLinkControl(hooks, linkControl);
   InstallLabModel(hooks, link);
   scripting.Install(hooks);
-  const auto history = [this](PROCESS1& window) -> history::HistoryWindows& {
+  const auto history = [this](OnlineMainWindow& window) -> history::HistoryWindows& {
     if (!historyWindows) {
       historyWindows = std::make_unique<history::HistoryWindows>(window.state, window);
     }
     return *historyWindows;
   };
-  hooks.ShowTrends = [history](PROCESS1& w) { history(w).ShowTrends(); };
-  hooks.ShowPredictions = [history](PROCESS1& w) { history(w).ShowPredictions(); };
-  hooks.ShowServiceFactors = [history](PROCESS1& w) { history(w).ShowServiceFactors(); };
-  hooks.ShowPredictionErrors = [history](PROCESS1& w) { history(w).ShowPredictionErrors(); };
+  hooks.ShowTrends = [history](OnlineMainWindow& w) { history(w).ShowTrends(); };
+  hooks.ShowPredictions = [history](OnlineMainWindow& w) { history(w).ShowPredictions(); };
+  hooks.ShowServiceFactors = [history](OnlineMainWindow& w) { history(w).ShowServiceFactors(); };
+  hooks.ShowPredictionErrors = [history](OnlineMainWindow& w) {
+    history(w).ShowPredictionErrors();
+  };
   tagSetup.Install(hooks);
 }
 

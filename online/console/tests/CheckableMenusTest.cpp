@@ -26,45 +26,45 @@ void PrintTo(const AfterChoice& a, std::ostream* os) {
 }
 
 // The items and the switches behind them.
-forms::Menu& PreExecute(PROCESS1& w) {
+forms::Menu& PreExecute(OnlineMainWindow& w) {
   return w.mnuPreProcessExe;
 }
-forms::Menu& PostExecute(PROCESS1& w) {
+forms::Menu& PostExecute(OnlineMainWindow& w) {
   return w.mnuPostProcessExe;
 }
-forms::Menu& LinkDebug(PROCESS1& w) {
+forms::Menu& LinkDebug(OnlineMainWindow& w) {
   return w.mnuLinkDebug;
 }
-forms::Menu& LinkStatus(PROCESS1& w) {
+forms::Menu& LinkStatus(OnlineMainWindow& w) {
   return w.LinkStatus;
 }
-int PreSwitch(PROCESS1& w) {
+int PreSwitch(OnlineMainWindow& w) {
   return w.state.PreScriptEnabled;
 }
-int PostSwitch(PROCESS1& w) {
+int PostSwitch(OnlineMainWindow& w) {
   return w.state.PostScriptEnabled;
 }
-int DebugMode(PROCESS1& w) {
+int DebugMode(OnlineMainWindow& w) {
   return w.LinkDebugMode;
 }
-int LinkOn(PROCESS1& w) {
+int LinkOn(OnlineMainWindow& w) {
   return w.state.LinkSwitch[1] == "OFF" ? 0 : -1;
 }
-void LinkAlreadyOn(PROCESS1& w) {
+void LinkAlreadyOn(OnlineMainWindow& w) {
   w.state.LinkSwitch[1] = "ON";
   w.LinkStatus.SetChecked(true);
 }
 
 struct CheckableCase {
   const char* name;
-  forms::Menu& (*item)(PROCESS1&);
-  int (*flag)(PROCESS1&);
+  forms::Menu& (*item)(OnlineMainWindow&);
+  int (*flag)(OnlineMainWindow&);
   std::string linkProgram;
   // The message each choice shows, empty for none, and the answers to them in turn.
   std::vector<std::string> messages;
   std::vector<ui::Answer> answers;
   std::vector<AfterChoice> after;
-  void (*before)(PROCESS1&) = nullptr;  // set up before the first choice
+  void (*before)(OnlineMainWindow&) = nullptr;  // set up before the first choice
 };
 
 void PrintTo(const CheckableCase& c, std::ostream* os) {

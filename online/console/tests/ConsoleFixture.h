@@ -1,7 +1,7 @@
 #pragma once
 // The main window's tests: controllers with tag and model files in the online folder, the
-// program started through its start-up with PROCESS1 as its main window, and a process link and
-// hooks that record what the window asks of them.
+// program started through its start-up with OnlineMainWindow as its main window, and a process link
+// and hooks that record what the window asks of them.
 
 #include <memory>
 #include <string>
@@ -45,19 +45,19 @@ class ConsoleFixture : public online::testing::ControllerFixture {
   void PutController(const std::string& name, int mvs = 2, int cvs = 2, int dataInterval = 60,
                      int horizon = 30, int dvs = 1);
   // Starts the program with the queue lines `entries` ("NAME",start,countdown,predict,period)
-  // and `current` as the current controller; PROCESS1 loads.
+  // and `current` as the current controller; OnlineMainWindow loads.
   void Start(const std::string& current, const std::vector<std::string>& entries,
              const std::string& warmBoot = "0");
   // Queue entry `entry`'s flags as the queue file holds them: "start,countdown,predict,period".
   std::string QueueFlags(int entry) const;
 
   online::OnlineState& S() { return program.state; }
-  PROCESS1& W() { return *window; }
+  OnlineMainWindow& W() { return *window; }
 
   RecordingLink link;
   ConsoleHooks hooks;
   online::OnlineProgram program;
-  std::unique_ptr<PROCESS1> window;
+  std::unique_ptr<OnlineMainWindow> window;
 };
 
 }  // namespace torve::console::testing

@@ -65,7 +65,7 @@ class WindowRefreshTest : public CycleWindowTest,
 TEST_P(WindowRefreshTest, AMinimisedWindowIsNotRefreshedButItsFilesAreWritten) {
   PutRunnable("PU01");
   int refreshes = 0;
-  hooks.UpdateDisplay = [&](PROCESS1&) { ++refreshes; };
+  hooks.UpdateDisplay = [&](OnlineMainWindow&) { ++refreshes; };
   InstallCycles(hooks, solver);
   Start("PU01", {"\"PU01\",0,0,1,60"});
   if (GetParam().minimised) W().SetState(forms::WindowState::Minimized);
@@ -110,7 +110,7 @@ TEST_F(CycleWindowTest, AStartWithoutProcessDataSaysWhyUntilTheControllerRuns) {
   PutRunnable("PU01");
   std::filesystem::remove(FileOf("PU01", ".tv4"));
   std::vector<std::string> banners;
-  hooks.UpdateDisplay = [&](PROCESS1& w) { banners.push_back(w.state.AlarmMessage); };
+  hooks.UpdateDisplay = [&](OnlineMainWindow& w) { banners.push_back(w.state.AlarmMessage); };
   InstallCycles(hooks, solver);
   Start("PU01", {"\"PU01\",0,0,1,60"});
   forms::testing::Click(W().cmdPredict);
@@ -170,7 +170,7 @@ TEST_F(CycleWindowTest, PassesWithNothingChangedRepaintNothing) {
 class FocusAcrossPasses : public CycleWindowTest {
  protected:
   FocusAcrossPasses() {
-    hooks.ControlPass = [this, pass = hooks.ControlPass](PROCESS1& w) {
+    hooks.ControlPass = [this, pass = hooks.ControlPass](OnlineMainWindow& w) {
       ++passes;
       pass(w);
     };

@@ -31,15 +31,15 @@ class MenusTest : public ConsoleFixture {
       debugModes.push_back(on);
       return on != 0 ? 1 : 0;
     };
-    hooks.RefreshLinkDebug = [this](PROCESS1&) { ++linkDebugRefreshes; };
+    hooks.RefreshLinkDebug = [this](OnlineMainWindow&) { ++linkDebugRefreshes; };
   }
   void Load() {
     PutController("PU01");
     Start("PU01", {"\"PU01\",0,0,1,60"});
   }
   // Records `name` each time the window hook runs, with the flags and window state then.
-  std::function<void(PROCESS1&)> Opens(const std::string& name) {
-    return [this, name](PROCESS1& w) {
+  std::function<void(OnlineMainWindow&)> Opens(const std::string& name) {
+    return [this, name](OnlineMainWindow& w) {
       opened.push_back(name);
       visibleWhenOpened = w.Visible();
       enabledWhenOpened = w.Enabled();
@@ -168,7 +168,7 @@ TEST_F(MenusTest, DownloadPredictionsChangesOnlyOnYes) {
 }
 
 TEST_F(MenusTest, DebugFilesShowsTheFilledListAndHidesItWithItsLabel) {
-  hooks.DebugList = [](PROCESS1& w) {
+  hooks.DebugList = [](OnlineMainWindow& w) {
     w.List2.Clear();
     w.List2.AddItem("2026/03/05 08:00:00");
     w.List2.AddItem("NONE");

@@ -100,8 +100,8 @@ class StopButtonTest : public ModeButtonsTest {
  protected:
   // Counts the passes of both cycles; each re-arms itself as the cycles do.
   void CountPasses() {
-    hooks.LinkAndDisplayPass = [this](PROCESS1&) { ++timer1Passes; };
-    hooks.ControlPass = [this](PROCESS1&) { ++timer2Passes; };
+    hooks.LinkAndDisplayPass = [this](OnlineMainWindow&) { ++timer1Passes; };
+    hooks.ControlPass = [this](OnlineMainWindow&) { ++timer2Passes; };
   }
   int timer1Passes = 0;
   int timer2Passes = 0;
@@ -243,7 +243,7 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   W().List1.AddItem("PU01     OFF");
   link.readsAs = "CRUDE";
   int gridLayouts = 0;
-  W().hooks.InitGrids = [&](PROCESS1&) { ++gridLayouts; };
+  W().hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
   forms::testing::Select(W().List1, 0);
   EXPECT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
   EXPECT_EQ(S().QueueIndex, 1);

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 struct MonitoringCase {
   const char* name;
-  forms::Menu PROCESS1::*item;
+  forms::Menu OnlineMainWindow::*item;
   std::function<forms::Form*(history::HistoryWindows&)> window;
 };
 
@@ -36,13 +36,13 @@ class MonitoringWindowTest : public CycleFixture,
   MonitoringWindowTest() {
     InstallCycles(hooks, solver);
     grids::InstallOperatorGrids(hooks);
-    hooks.ShowTrends = [this](PROCESS1& w) { History(w).ShowTrends(); };
-    hooks.ShowPredictions = [this](PROCESS1& w) { History(w).ShowPredictions(); };
-    hooks.ShowServiceFactors = [this](PROCESS1& w) { History(w).ShowServiceFactors(); };
-    hooks.ShowPredictionErrors = [this](PROCESS1& w) { History(w).ShowPredictionErrors(); };
+    hooks.ShowTrends = [this](OnlineMainWindow& w) { History(w).ShowTrends(); };
+    hooks.ShowPredictions = [this](OnlineMainWindow& w) { History(w).ShowPredictions(); };
+    hooks.ShowServiceFactors = [this](OnlineMainWindow& w) { History(w).ShowServiceFactors(); };
+    hooks.ShowPredictionErrors = [this](OnlineMainWindow& w) { History(w).ShowPredictionErrors(); };
   }
 
-  history::HistoryWindows& History(PROCESS1& w) {
+  history::HistoryWindows& History(OnlineMainWindow& w) {
     if (!windows) windows.emplace(w.state, w);
     return *windows;
   }
@@ -87,15 +87,15 @@ TEST_P(MonitoringWindowTest, TheMainWindowShowsThePresentTimeAgainAsTheWindowClo
 INSTANTIATE_TEST_SUITE_P(
     Windows, MonitoringWindowTest,
     ::testing::Values(
-        MonitoringCase{"Trends", &PROCESS1::Trend1,
+        MonitoringCase{"Trends", &OnlineMainWindow::Trend1,
                        [](history::HistoryWindows& h) -> forms::Form* { return h.Trends(); }},
-        MonitoringCase{"Predictions", &PROCESS1::PredictPlot,
+        MonitoringCase{"Predictions", &OnlineMainWindow::PredictPlot,
                        [](history::HistoryWindows& h) -> forms::Form* { return h.Predictions(); }},
         MonitoringCase{
-            "ServiceFactors", &PROCESS1::Service1,
+            "ServiceFactors", &OnlineMainWindow::Service1,
             [](history::HistoryWindows& h) -> forms::Form* { return h.ServiceFactors(); }},
         MonitoringCase{
-            "PredictionErrors", &PROCESS1::PredError,
+            "PredictionErrors", &OnlineMainWindow::PredError,
             [](history::HistoryWindows& h) -> forms::Form* { return h.PredictionErrors(); }}),
     [](const ::testing::TestParamInfo<MonitoringCase>& info) { return info.param.name; });
 

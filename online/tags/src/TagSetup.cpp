@@ -3,7 +3,7 @@
 namespace torve::tags {
 
 SaveHost TagSetup::Host() {
-  console::PROCESS1& w = window;
+  console::OnlineMainWindow& w = window;
   return SaveHost{w.state, link,
                   [&w](bool enabled) {
                     w.Timer1.SetEnabled(enabled);

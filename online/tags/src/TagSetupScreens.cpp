@@ -3,10 +3,10 @@
 namespace torve::tags {
 
 void TagSetupScreens::Install(console::ConsoleHooks& hooks) {
-  hooks.ShowTagSetup = [this](console::PROCESS1& window) { Show(window); };
+  hooks.ShowTagSetup = [this](console::OnlineMainWindow& window) { Show(window); };
 }
 
-void TagSetupScreens::Show(console::PROCESS1& window) {
+void TagSetupScreens::Show(console::OnlineMainWindow& window) {
   if (!setup_ || &setup_->window != &window) {
     inputTags_.reset();
     setup_ = std::make_unique<TagSetup>(TagSetup{window, link_, {}});

@@ -5,7 +5,7 @@
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenCommands.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/grids/GridChecks.h"
 #include "torve/console/grids/GridTexts.h"
 #include "torve/forms/Keys.h"
@@ -33,7 +33,7 @@ std::string Padded(const std::string& word) {
 
 }  // namespace
 
-OperatorGrids::OperatorGrids(PROCESS1& window)
+OperatorGrids::OperatorGrids(OnlineMainWindow& window)
     : txtEdit1(window, "txtEdit1"),
       txtEdit2(window, "txtEdit2"),
       txtEdit3(window, "txtEdit3"),
@@ -234,10 +234,12 @@ void OperatorGrids::CopyGridToClipboard(int n) {
 }
 
 void InstallOperatorGrids(ConsoleHooks& hooks) {
-  hooks.InitGrids = [](PROCESS1& window) { window.operatorGrids.InitGrids(); };
-  hooks.UpdateDisplay = [](PROCESS1& window) { window.operatorGrids.UpdateDisplay(); };
-  hooks.UpdateStatus = [](PROCESS1& window) { window.operatorGrids.UpdateStatus(); };
-  hooks.CopyGrid = [](PROCESS1& window, int n) { window.operatorGrids.CopyGridToClipboard(n); };
+  hooks.InitGrids = [](OnlineMainWindow& window) { window.operatorGrids.InitGrids(); };
+  hooks.UpdateDisplay = [](OnlineMainWindow& window) { window.operatorGrids.UpdateDisplay(); };
+  hooks.UpdateStatus = [](OnlineMainWindow& window) { window.operatorGrids.UpdateStatus(); };
+  hooks.CopyGrid = [](OnlineMainWindow& window, int n) {
+    window.operatorGrids.CopyGridToClipboard(n);
+  };
 }
 
 }  // namespace torve::console::grids

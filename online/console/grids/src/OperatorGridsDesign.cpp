@@ -1,6 +1,6 @@
 // The design state of the operator grids and of the controls the refresh writes beside them.
 
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/grids/GridTexts.h"
 #include "torve/console/grids/OperatorGrids.h"
 

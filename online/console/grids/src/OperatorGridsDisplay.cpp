@@ -6,7 +6,7 @@
 #include "torve/common/FileError.h"
 #include "torve/common/Limits.h"
 #include "torve/common/Text.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/grids/CellTexts.h"
 #include "torve/console/grids/GridTexts.h"
 #include "torve/console/grids/OperatorGrids.h"

@@ -7,7 +7,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/grids/GridTexts.h"
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/online/OnlineQueue.h"

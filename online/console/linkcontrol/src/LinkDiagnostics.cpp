@@ -69,14 +69,14 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 
 // The family of the link program answers, from a new process list; a link program name that is
 // not a plain file name has nothing running.
-bool ProcessLinkControl::LinkProgramRuns(PROCESS1& w) {
+bool ProcessLinkControl::LinkProgramRuns(OnlineMainWindow& w) {
   if (state_.PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
   const std::optional<LinkController> controller = Controller();
   return controller && family_.Runs(*controller, lastListing_, state_.LinkProcessId);
 }
 
-void ProcessLinkControl::Check_Link(PROCESS1& w) {
+void ProcessLinkControl::Check_Link(OnlineMainWindow& w) {
   w.lblDebug.SetCaption("Check_Link");
   family_.CollectEnded();
   // The family is looked at, and recorded, at every pass while the link is on, whether or not a
@@ -119,7 +119,7 @@ int ProcessLinkControl::FillProcessListNT(forms::ListBox& list) {
   return listed;
 }
 
-void ProcessLinkControl::DebugList(PROCESS1& w) {
+void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   w.List2.Clear();
   w.List2.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
   w.List2.AddItem(state_.OutFileWaitText);
@@ -148,7 +148,7 @@ void ProcessLinkControl::DebugList(PROCESS1& w) {
   w.lblDebug.SetVisible(true);
 }
 
-void ProcessLinkControl::RefreshLinkDebug(PROCESS1& w) {
+void ProcessLinkControl::RefreshLinkDebug(OnlineMainWindow& w) {
   if (!w.frameLink.Visible()) return;
   for (forms::ListBox* list : {&w.lstRead, &w.lstWrite, &w.lstR1, &w.lstW1}) list->Clear();
   const int reads = link_.Counts.ReadCount;

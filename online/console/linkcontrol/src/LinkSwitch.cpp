@@ -37,13 +37,13 @@ Kind KindOf(const std::string& linkProgram) {
   return Kind::Program;
 }
 
-void SetCycleTimers(PROCESS1& w, bool enabled) {
+void SetCycleTimers(OnlineMainWindow& w, bool enabled) {
   w.Timer1.SetEnabled(enabled);
   w.Timer2.SetEnabled(enabled);
 }
 
 // Timer3 shows the start's progress: a first tick soon, then every 0.5 s.
-void StartProgressTimer(PROCESS1& w) {
+void StartProgressTimer(OnlineMainWindow& w) {
   w.LinkPercent = 0.0f;
   w.Timer3.SetInterval(50);
   w.Timer3.SetEnabled(true);
@@ -53,9 +53,9 @@ void StartProgressTimer(PROCESS1& w) {
 }  // namespace
 
 void ProcessLinkControl::StartLink() {
-  PROCESS1* window = window_();
+  OnlineMainWindow* window = window_();
   if (window == nullptr) return;
-  PROCESS1& w = *window;
+  OnlineMainWindow& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
   const int entry = std::max(state_.QueueIndex, 0);
@@ -107,7 +107,7 @@ void ProcessLinkControl::StartLink() {
 
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
 // the switch is "OFF" before the outputs are written.
-void ProcessLinkControl::StopLink(PROCESS1& w) {
+void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
   const int entry = std::max(state_.QueueIndex, 0);
   state_.LinkSwitch[entry] = "OFF";
   w.LinkStatus.SetChecked(false);
@@ -134,7 +134,7 @@ void ProcessLinkControl::StopLink(PROCESS1& w) {
 
 // Deletes a stale output file, rewrites the interface file (which registers the tags) and copies
 // the DDE link program from the offline folder.
-bool ProcessLinkControl::PrepareStart(PROCESS1&) {
+bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   const std::string& br = state_.CrLf;
   const std::string name = Name();
   const std::filesystem::path output = ControllerFolder() / (name + ".out");
@@ -172,7 +172,7 @@ bool ProcessLinkControl::PrepareStart(PROCESS1&) {
   return true;
 }
 
-bool ProcessLinkControl::StartLibrary(PROCESS1& w) {
+bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   SetCycleTimers(w, false);
   StartProgressTimer(w);
   Wait(0.2f);
@@ -192,7 +192,7 @@ bool ProcessLinkControl::StartLibrary(PROCESS1& w) {
 
 // Connects, then adds the read items and the write items in link order; an item without a valid
 // handle is counted as missing and does not fail the start.
-bool ProcessLinkControl::StartOpc(PROCESS1& w, processlink::OpcModule* module,
+bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* module,
                                   const std::string& keyword) {
   forms::SetHourglass(true);
   SetCycleTimers(w, false);
@@ -260,7 +260,7 @@ bool ProcessLinkControl::StartLinkProgram() {
 }
 
 // The switch goes "ON" only after the wait, so the cycles never read a link still being set up.
-void ProcessLinkControl::FinishStart(PROCESS1& w) {
+void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
   state_.DialogFlags.DialogBusy = 0;
   w.MMControl1.Play();
   Wait(5.0f);
@@ -280,9 +280,9 @@ bool ProcessLinkControl::InterfaceFileExists(const std::string& setting) {
 }
 
 void ProcessLinkControl::ChangeLinkPeriod() {
-  PROCESS1* window = window_();
+  OnlineMainWindow* window = window_();
   if (window == nullptr) return;
-  PROCESS1& w = *window;
+  OnlineMainWindow& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
   const int entry = std::max(state_.QueueIndex, 0);

@@ -16,7 +16,8 @@
 namespace torve::console::linkcontrol {
 
 ProcessLinkControl::ProcessLinkControl(online::OnlineState& state, processlink::LinkState& link,
-                                       LinkProcesses& processes, std::function<PROCESS1*()> window)
+                                       LinkProcesses& processes,
+                                       std::function<OnlineMainWindow*()> window)
     : state_(state),
       link_(link),
       processes_(processes),
@@ -113,9 +114,9 @@ int OfferedLinkPeriod(int runFrequency) {
 
 void InstallLinkControl(ConsoleHooks& hooks, ProcessLinkControl& control) {
   hooks.Link = &control;
-  hooks.Check_Link = [&control](PROCESS1& w) { control.Check_Link(w); };
-  hooks.DebugList = [&control](PROCESS1& w) { control.DebugList(w); };
-  hooks.RefreshLinkDebug = [&control](PROCESS1& w) { control.RefreshLinkDebug(w); };
+  hooks.Check_Link = [&control](OnlineMainWindow& w) { control.Check_Link(w); };
+  hooks.DebugList = [&control](OnlineMainWindow& w) { control.DebugList(w); };
+  hooks.RefreshLinkDebug = [&control](OnlineMainWindow& w) { control.RefreshLinkDebug(w); };
   hooks.LinkLibraryPercent = [&control] { return control.LinkLibraryPercent(); };
   hooks.LinkLibraryDebugMode = [&control](int on) { return control.LinkLibraryDebugMode(on); };
 }

@@ -1,9 +1,9 @@
-// The main window PROCESS1 as the host of the cycle passes.
+// The main window OnlineMainWindow as the host of the cycle passes.
 
 #include <cmath>
 
 #include "torve/console/Cycles.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/forms/Form.h"
 
 namespace torve::console {
@@ -16,7 +16,7 @@ constexpr forms::PlayRange RunSoundRange{0ms, 160ms};
 
 class Process1Host : public CycleHost {
  public:
-  explicit Process1Host(PROCESS1& w) : w_(w) {}
+  explicit Process1Host(OnlineMainWindow& w) : w_(w) {}
 
   ActivityLogTable& ActivityLog() override { return w_.ActivityLog; }
   std::string& BusyWaitText() override { return w_.CycleWaitText; }
@@ -88,11 +88,11 @@ class Process1Host : public CycleHost {
   forms::Timer& TimerOf(CycleTimer timer) const {
     return timer == CycleTimer::Display ? w_.Timer1 : w_.Timer2;
   }
-  void Call(const std::function<void(PROCESS1&)>& hook) {
+  void Call(const std::function<void(OnlineMainWindow&)>& hook) {
     if (hook) hook(w_);
   }
 
-  PROCESS1& w_;
+  OnlineMainWindow& w_;
   // The control a pass took the focus from, and where the focus was left then.
   struct {
     forms::Control* from = nullptr;
@@ -103,15 +103,15 @@ class Process1Host : public CycleHost {
 }  // namespace
 
 void InstallCycles(ConsoleHooks& hooks, Solver& solver) {
-  hooks.LinkAndDisplayPass = [](PROCESS1& w) {
+  hooks.LinkAndDisplayPass = [](OnlineMainWindow& w) {
     Process1Host host(w);
     LinkAndDisplayPass(w.state, host);
   };
-  hooks.ControlPass = [&solver](PROCESS1& w) {
+  hooks.ControlPass = [&solver](OnlineMainWindow& w) {
     Process1Host host(w);
     ControlPass(w.state, host, solver);
   };
-  hooks.LinkStartProgress = [](PROCESS1& w) {
+  hooks.LinkStartProgress = [](OnlineMainWindow& w) {
     Process1Host host(w);
     LinkStartProgress(w.state, host);
   };

@@ -48,7 +48,7 @@ struct ControlPassRecord {
 
 TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorAgrees) {
   std::vector<ControlPassRecord> log;
-  parts->hooks.ControlPass = [this, &log, inner = parts->hooks.ControlPass](PROCESS1& w) {
+  parts->hooks.ControlPass = [this, &log, inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
     const std::int64_t before = RecordsSoFar();
     inner(w);
     log.push_back({RecordsSoFar() - before, common::TrimRight(S().ControllerMode[1]) == "ON"});
@@ -193,7 +193,8 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   const NoMovesCase& c = GetParam();
   // What the banner shows from its next refresh on, as each control pass left it.
   std::vector<std::string> banners;
-  parts->hooks.ControlPass = [this, &banners, inner = parts->hooks.ControlPass](PROCESS1& w) {
+  parts->hooks.ControlPass = [this, &banners,
+                              inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
     inner(w);
     banners.push_back(online::BannerText(S()));
   };

@@ -29,14 +29,14 @@ class HalfWrittenInputTest : public ShellPlantFixture {
   HalfWrittenInputTest() : ShellPlantFixture(FiveSeconds) {
     Build(PeerLinkProgram);
     auto& update = parts->hooks.UpdateDisplay;
-    update = [this, inner = update](PROCESS1& w) {
+    update = [this, inner = update](OnlineMainWindow& w) {
       inner(w);
       const std::string present =
           grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now()));
       refreshes.push_back({Now(), w.operatorGrids.Label46.Caption() == present});
     };
     auto& pass = parts->hooks.LinkAndDisplayPass;
-    pass = [this, inner = pass](PROCESS1& w) {
+    pass = [this, inner = pass](OnlineMainWindow& w) {
       // Once a link period: the passes that look again soon after meet what the plant wrote since.
       if (halving && Now() - lastCut >= LinkPeriod - 1) CutToFirstHalf();
       const double started = Now();

@@ -47,7 +47,7 @@ class OutputFailureTest : public ShellPlantFixture,
   OutputFailureTest() {
     Build(PeerLinkProgram);
     auto& update = parts->hooks.UpdateDisplay;
-    update = [this, inner = update](PROCESS1& w) {
+    update = [this, inner = update](OnlineMainWindow& w) {
       inner(w);
       const auto& grids = w.operatorGrids;
       const std::string present =

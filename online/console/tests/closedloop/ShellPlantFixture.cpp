@@ -57,7 +57,7 @@ void ShellPlantFixture::Build(const std::string& linkProgram,
   };
   env.clock.SetEventPump(noteHold);
   for (auto* pass : {&parts->hooks.LinkAndDisplayPass, &parts->hooks.ControlPass}) {
-    *pass = [this, inner = *pass, holding, noteHold](PROCESS1& w) {
+    *pass = [this, inner = *pass, holding, noteHold](OnlineMainWindow& w) {
       ++passesRunning;
       mostPassesAtOnce = std::max(mostPassesAtOnce, passesRunning);
       ++passes;

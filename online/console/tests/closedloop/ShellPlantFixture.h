@@ -69,7 +69,7 @@ class ShellPlantFixture : public ::testing::Test {
     return Folder() / ("SHELL" + extension);
   }
   online::OnlineState& S() { return parts->program.state; }
-  PROCESS1& W() { return *parts->mainWindow; }
+  OnlineMainWindow& W() { return *parts->mainWindow; }
   // The records of one table of SHELL.mdb, its header record included.
   std::int64_t Records(const std::string& table) const;
 

@@ -76,7 +76,7 @@ class ChartWindowsTest : public HistoryFixture {
     return folder / name;
   }
 
-  forms::Form mainWindow{"PROCESS1"};
+  forms::Form mainWindow{"OnlineMainWindow"};
   HistoryWindows windows{state, mainWindow};
 };
 

@@ -50,7 +50,7 @@ class StatisticsWindowsTest : public HistoryFixture {
     return folder / name;
   }
 
-  forms::Form mainWindow{"PROCESS1"};
+  forms::Form mainWindow{"OnlineMainWindow"};
   HistoryWindows windows{state, mainWindow};
 };
 

@@ -14,7 +14,7 @@ OnlineScripting::OnlineScripting(online::OnlineState& state, script::Limits limi
   };
 }
 
-void OnlineScripting::Attach(console::PROCESS1& window) {
+void OnlineScripting::Attach(console::OnlineMainWindow& window) {
   window_ = &window;
 }
 
@@ -33,7 +33,7 @@ EditorHost OnlineScripting::HostFor(ScriptKind kind) {
 
 void OnlineScripting::Install(console::ConsoleHooks& hooks) {
   const auto loader = [this](ScriptKind kind) {
-    return [this, kind](console::PROCESS1& window) {
+    return [this, kind](console::OnlineMainWindow& window) {
       Attach(window);
       LoadScript(runtime, kind);
       return console::ScriptLoad{runtime.LoadError(kind), runtime.Enabled(kind) != 0};
@@ -42,17 +42,17 @@ void OnlineScripting::Install(console::ConsoleHooks& hooks) {
   hooks.LoadPreScript = loader(ScriptKind::Pre);
   hooks.LoadPostScript = loader(ScriptKind::Post);
   // The editors are windows of the main window: kept in front of it, which stays usable.
-  hooks.ShowPreProcessEditor = [this](console::PROCESS1& window) {
+  hooks.ShowPreProcessEditor = [this](console::OnlineMainWindow& window) {
     Attach(window);
     preEditor->SetOwnedBy(window);
     preEditor->Show();
   };
-  hooks.ShowPostProcessEditor = [this](console::PROCESS1& window) {
+  hooks.ShowPostProcessEditor = [this](console::OnlineMainWindow& window) {
     Attach(window);
     postEditor->SetOwnedBy(window);
     postEditor->Show();
   };
-  hooks.PreScriptStep = [this](console::PROCESS1& window) { PreProcessStep(window); };
+  hooks.PreScriptStep = [this](console::OnlineMainWindow& window) { PreProcessStep(window); };
   hooks.ScriptWordAt = [this](int n) {
     const ScriptMemory& memory = runtime.scripts.Memory;
     if (n < 1 || n > ScriptMemorySize) return console::ScriptWord{};
@@ -62,7 +62,7 @@ void OnlineScripting::Install(console::ConsoleHooks& hooks) {
   InstallPostProcessRun(runtime);
 }
 
-void OnlineScripting::PreProcessStep(console::PROCESS1& window) {
+void OnlineScripting::PreProcessStep(console::OnlineMainWindow& window) {
   Attach(window);
   scripting::PreProcessStep(runtime, window.state.Displayed);
 }

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 struct EditorCase {
   const char* name;
-  forms::Menu console::PROCESS1::*item;
+  forms::Menu console::OnlineMainWindow::*item;
   bool pre;
 };
 
@@ -80,8 +80,8 @@ TEST_P(EditorWindowTest, TheMainWindowStaysUsableAndCurrentBehindTheEditor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, EditorWindowTest,
-    ::testing::Values(EditorCase{"PreProcess", &console::PROCESS1::mnuPreProcess, true},
-                      EditorCase{"PostProcess", &console::PROCESS1::mnuPostProcess, false}),
+    ::testing::Values(EditorCase{"PreProcess", &console::OnlineMainWindow::mnuPreProcess, true},
+                      EditorCase{"PostProcess", &console::OnlineMainWindow::mnuPostProcess, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

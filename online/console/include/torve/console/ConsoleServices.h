@@ -8,7 +8,7 @@
 
 namespace torve::console {
 
-class PROCESS1;
+class OnlineMainWindow;
 
 // The displayed controller's process link as the main window drives it.
 class LinkControl {
@@ -49,53 +49,53 @@ struct ScriptWord {
 struct ConsoleHooks {
   // Timer1: the link-and-display pass; Timer2: the control pass; Timer3: the link-start
   // progress. Each handler disables and re-arms its own timer.
-  std::function<void(PROCESS1&)> LinkAndDisplayPass;
-  std::function<void(PROCESS1&)> ControlPass;
-  std::function<void(PROCESS1&)> LinkStartProgress;
+  std::function<void(OnlineMainWindow&)> LinkAndDisplayPass;
+  std::function<void(OnlineMainWindow&)> ControlPass;
+  std::function<void(OnlineMainWindow&)> LinkStartProgress;
   // Lays out and fills the operator grids; refreshes the display; refreshes only the status
   // labels (clock, mode, last run, service factor, link state, banner).
-  std::function<void(PROCESS1&)> InitGrids;
-  std::function<void(PROCESS1&)> UpdateDisplay;
-  std::function<void(PROCESS1&)> UpdateStatus;
+  std::function<void(OnlineMainWindow&)> InitGrids;
+  std::function<void(OnlineMainWindow&)> UpdateDisplay;
+  std::function<void(OnlineMainWindow&)> UpdateStatus;
   // Copies operator grid 1..4 to the clipboard.
-  std::function<void(PROCESS1&, int grid)> CopyGrid;
+  std::function<void(OnlineMainWindow&, int grid)> CopyGrid;
   // Open the trend, prediction, service-factor and prediction-error windows of the displayed
   // controller, without waiting.
-  std::function<void(PROCESS1&)> ShowTrends;
-  std::function<void(PROCESS1&)> ShowPredictions;
-  std::function<void(PROCESS1&)> ShowServiceFactors;
-  std::function<void(PROCESS1&)> ShowPredictionErrors;
+  std::function<void(OnlineMainWindow&)> ShowTrends;
+  std::function<void(OnlineMainWindow&)> ShowPredictions;
+  std::function<void(OnlineMainWindow&)> ShowServiceFactors;
+  std::function<void(OnlineMainWindow&)> ShowPredictionErrors;
   // Loads the pre- and post-process script engines of the displayed controller.
-  std::function<ScriptLoad(PROCESS1&)> LoadPreScript;
-  std::function<ScriptLoad(PROCESS1&)> LoadPostScript;
+  std::function<ScriptLoad(OnlineMainWindow&)> LoadPreScript;
+  std::function<ScriptLoad(OnlineMainWindow&)> LoadPostScript;
   // The link-and-display pass's own steps that other parts build:
   // the watchdog of a separate link program (called for a link other than the three built in);
-  std::function<void(PROCESS1&)> Check_Link;
+  std::function<void(OnlineMainWindow&)> Check_Link;
   // the lab-sample bias update, run instead of the CV copy while the lab option is on;
-  std::function<void(PROCESS1&)> UpdateLabBias;
+  std::function<void(OnlineMainWindow&)> UpdateLabBias;
   // the lab menus' way to the interface file: brings its lab tags into the state, and stores the
   // lab-model option (reads the file again, sets the option and rewrites the file);
-  std::function<void(PROCESS1&)> TakeLabTags;
-  std::function<void(PROCESS1&, bool option)> StoreLabModelOption;
+  std::function<void(OnlineMainWindow&)> TakeLabTags;
+  std::function<void(OnlineMainWindow&, bool option)> StoreLabModelOption;
   // the pre-process script step (run, its word checks and file rewrites), after the CV values;
-  std::function<void(PROCESS1&)> PreScriptStep;
+  std::function<void(OnlineMainWindow&)> PreScriptStep;
   // the refresh of the link debug frame, after the display's;
-  std::function<void(PROCESS1&)> RefreshLinkDebug;
+  std::function<void(OnlineMainWindow&)> RefreshLinkDebug;
   // the debug list, refreshed by both cycles while it is shown;
-  std::function<void(PROCESS1&)> DebugList;
+  std::function<void(OnlineMainWindow&)> DebugList;
   // READ_PERCENT of the link library, which Timer3 shows during its start.
   std::function<float()> LinkLibraryPercent;
   // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
   std::function<int(int on)> LinkLibraryDebugMode;
   // Shows the tag set-up window without waiting; it shows the main window again, puts the help
   // file back and clears DialogBusy when it unloads.
-  std::function<void(PROCESS1&)> ShowTagSetup;
+  std::function<void(OnlineMainWindow&)> ShowTagSetup;
   // The scripts' flags, counters and buffers; all clear without scripts.
   std::function<ScriptWord(int n)> ScriptWordAt;
   // Shows the pre- or post-process script editor without waiting; the editor enables the window
   // and clears DialogBusy when it closes.
-  std::function<void(PROCESS1&)> ShowPreProcessEditor;
-  std::function<void(PROCESS1&)> ShowPostProcessEditor;
+  std::function<void(OnlineMainWindow&)> ShowPreProcessEditor;
+  std::function<void(OnlineMainWindow&)> ShowPostProcessEditor;
   LinkControl* Link = nullptr;
 };
 

@@ -11,14 +11,14 @@
 
 namespace torve::console {
 
-class PROCESS1;
+class OnlineMainWindow;
 
 inline constexpr const char* NoLabCvsText = "No Lab Time Tags Exist for Lab-Model Bias Calculation";
 
 class LabModelFrame {
  public:
   // Adds the frame and its controls to `window`.
-  explicit LabModelFrame(PROCESS1& window);
+  explicit LabModelFrame(OnlineMainWindow& window);
 
   forms::Frame Frame11;
   forms::CommandButton cmdHide;
@@ -34,7 +34,7 @@ class LabModelFrame {
 
  private:
   void cmdHide_Click();
-  PROCESS1& w_;
+  OnlineMainWindow& w_;
 };
 
 }  // namespace torve::console

@@ -1,7 +1,7 @@
 #pragma once
-// The online program torve1 put together: the online core's program with PROCESS1 as its main
-// window, the process link, the scripting, the cycles, the operator grids, the link control, the
-// lab model, the history windows and the tag set-up. The program and tests build it alike; what
+// The online program torve1 put together: the online core's program with OnlineMainWindow as its
+// main window, the process link, the scripting, the cycles, the operator grids, the link control,
+// the lab model, the history windows and the tag set-up. The program and tests build it alike; what
 // reaches outside the program (the link program's processes, the computation library) is given.
 
 #include <filesystem>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "torve/console/ConsoleServices.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/Solver.h"
-#include "torve/forms/Dispatch.h"
-#include "torve/forms/StopSignals.h"
 #include "torve/console/linkcontrol/LinkProcesses.h"
 #include "torve/console/linkcontrol/ProcessLinkControl.h"
+#include "torve/forms/Dispatch.h"
+#include "torve/forms/StopSignals.h"
 #include "torve/history/HistoryWindows.h"
 #include "torve/link/UaOpcClient.h"
 #include "torve/online/StartUp.h"
@@ -47,7 +47,7 @@ class OnlineProgramParts {
   processlink::PlantLink plantLink{program.state, link};
   // The scripting outlives the main window, whose hooks reach it.
   scripting::OnlineScripting scripting{program.state};
-  std::unique_ptr<PROCESS1> mainWindow;
+  std::unique_ptr<OnlineMainWindow> mainWindow;
   // The OPC kinds of link talk to the plant's OPC UA server, each module over its own client, and
   // show their connection in the main window; a server that does not answer in time counts as
   // lost.

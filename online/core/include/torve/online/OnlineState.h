@@ -63,7 +63,7 @@ class PassWrites;
 struct OnlineHooks {
   // Checks or creates the history database of queue entry `entry` before it starts.
   std::function<void(OnlineState&, int entry)> SetupHistoryDatabase;
-  // Shows the main window PROCESS1; its load runs to its end before this returns.
+  // Shows the main window OnlineMainWindow; its load runs to its end before this returns.
   std::function<void(OnlineState&)> ShowMainWindow;
   // The post-process step on the displayed controller's fresh results, called while the script
   // has a text and is switched on: it waits 0.2 s, clears the post-script's marks and runs it;

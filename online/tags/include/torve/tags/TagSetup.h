@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/processlink/LinkState.h"
 #include "torve/tags/TagSave.h"
 
@@ -14,7 +14,7 @@ inline constexpr const char* ProgramHelpFile = "torve.hlp";
 inline constexpr const char* TagSetupHelpFile = "torve_opc_dde.hlp";
 
 struct TagSetup {
-  console::PROCESS1& window;
+  console::OnlineMainWindow& window;
   processlink::LinkState& link;
   // The program's help file: the tag set-up's own while its screens are open.
   std::filesystem::path helpFile;

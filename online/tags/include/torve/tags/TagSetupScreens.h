@@ -20,7 +20,7 @@ class TagSetupScreens {
   // Fills the main window's ShowTagSetup: the tag set-up's help file becomes the program's and
   // the input tags screen opens without waiting.
   void Install(console::ConsoleHooks& hooks);
-  void Show(console::PROCESS1& window);
+  void Show(console::OnlineMainWindow& window);
 
   // The input tags screen, once opened.
   TagBase_DCS* InputTags() { return inputTags_ ? &inputTags_->Get() : nullptr; }

@@ -1,9 +1,9 @@
 #pragma once
-// The online program's scripting as the main window PROCESS1 reaches it: the script runtime, the
-// two editors, and the seams of ConsoleHooks and of the result reading that they fill.
+// The online program's scripting as the main window OnlineMainWindow reaches it: the script
+// runtime, the two editors, and the seams of ConsoleHooks and of the result reading that they fill.
 
 #include "torve/console/ConsoleServices.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/forms/FormSlot.h"
 #include "torve/scripting/ScriptEditor.h"
 #include "torve/scripting/ScriptRuntime.h"
@@ -24,17 +24,17 @@ class OnlineScripting {
   void Install(console::ConsoleHooks& hooks);
 
   // The pre-process step of the link-and-display pass for the displayed controller.
-  void PreProcessStep(console::PROCESS1& window);
+  void PreProcessStep(console::OnlineMainWindow& window);
 
   ScriptRuntime runtime;
   forms::FormSlot<frmPreProcess> preEditor;
   forms::FormSlot<frmPostProcess> postEditor;
 
  private:
-  void Attach(console::PROCESS1& window);
+  void Attach(console::OnlineMainWindow& window);
   EditorHost HostFor(ScriptKind kind);
 
-  console::PROCESS1* window_ = nullptr;
+  console::OnlineMainWindow* window_ = nullptr;
 };
 
 }  // namespace torve::scripting

@@ -1,8 +1,8 @@
 #pragma once
-// The four operator grids of the main window PROCESS1 (CV, MV, DV and trajectory time penalties)
-// with their in-cell editors, and the labels, script frame and option buttons the display
-// refresh writes: the layout for the displayed controller (InitGrids), the refresh of every cell
-// and label (UpdateDisplay), the toggles, the editing with its checks, and the copy.
+// The four operator grids of the main window OnlineMainWindow (CV, MV, DV and trajectory time
+// penalties) with their in-cell editors, and the labels, script frame and option buttons the
+// display refresh writes: the layout for the displayed controller (InitGrids), the refresh of every
+// cell and label (UpdateDisplay), the toggles, the editing with its checks, and the copy.
 
 #include <memory>
 #include <optional>
@@ -23,14 +23,14 @@
 
 namespace torve::console {
 
-class PROCESS1;
+class OnlineMainWindow;
 
 namespace grids {
 
 class OperatorGrids {
  public:
   // Adds the editors and labels to `window`, which must have built its grids and frames.
-  explicit OperatorGrids(PROCESS1& window);
+  explicit OperatorGrids(OnlineMainWindow& window);
   ~OperatorGrids();
   OperatorGrids(const OperatorGrids&) = delete;
   OperatorGrids& operator=(const OperatorGrids&) = delete;
@@ -110,7 +110,7 @@ class OperatorGrids {
   void ReopenEdit(const OpenEdit& edit);
   void ShowFailure(int number, const std::string& description);
 
-  PROCESS1& w_;
+  OnlineMainWindow& w_;
   std::vector<std::unique_ptr<screens::CellEditSession>> sessions_;
   std::vector<std::function<void()>> detach_;
   bool doubleClick_ = false;

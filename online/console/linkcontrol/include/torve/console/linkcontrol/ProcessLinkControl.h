@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "torve/console/ConsoleServices.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/console/linkcontrol/LinkFamily.h"
 #include "torve/console/linkcontrol/LinkProcesses.h"
 #include "torve/fs/Result.h"
@@ -22,7 +22,7 @@ class ProcessLinkControl : public LinkControl {
  public:
   // All must outlive this object; `window` gives the main window while it is shown.
   ProcessLinkControl(online::OnlineState& state, processlink::LinkState& link,
-                     LinkProcesses& processes, std::function<PROCESS1*()> window);
+                     LinkProcesses& processes, std::function<OnlineMainWindow*()> window);
 
   void ReadInterfaceFile() override;
   void StartFromProcessValues() override;
@@ -37,7 +37,7 @@ class ProcessLinkControl : public LinkControl {
   // Collects what of the link program has ended (LinkFamily::CollectEnded); while the link is on,
   // looks for the separate link program, which keeps its family's record, and, with the automatic
   // restart, restarts it at its third miss since it was switched on or last restarted.
-  void Check_Link(PROCESS1& w);
+  void Check_Link(OnlineMainWindow& w);
   // Whether the separate link program ran at the last look of the watchdog; false before any.
   bool LinkProgramRunning() const { return linkProgramRunning_; }
   // Lists the running processes: `list` gets the time, then the program file of every process
@@ -46,9 +46,9 @@ class ProcessLinkControl : public LinkControl {
   // listed, 0 after a failure.
   int FillProcessListNT(forms::ListBox& list);
   // Fills and shows the debug list.
-  void DebugList(PROCESS1& w);
+  void DebugList(OnlineMainWindow& w);
   // Refills the Link Debug frame while it is shown.
-  void RefreshLinkDebug(PROCESS1& w);
+  void RefreshLinkDebug(OnlineMainWindow& w);
   // The link library's progress of its start, in percent.
   float LinkLibraryPercent();
   // Turns the link library's debug file on (-1) or off (0).
@@ -62,17 +62,17 @@ class ProcessLinkControl : public LinkControl {
 
  private:
   // The steps of the link switch; each returns false where the switch ends early.
-  void StopLink(PROCESS1& w);
-  bool PrepareStart(PROCESS1& w);
-  bool StartLibrary(PROCESS1& w);
-  bool StartOpc(PROCESS1& w, processlink::OpcModule* module, const std::string& keyword);
+  void StopLink(OnlineMainWindow& w);
+  bool PrepareStart(OnlineMainWindow& w);
+  bool StartLibrary(OnlineMainWindow& w);
+  bool StartOpc(OnlineMainWindow& w, processlink::OpcModule* module, const std::string& keyword);
   bool StartLinkProgram();
   // Whether the link program runs, from a new process list (LinkFamily::Runs).
-  bool LinkProgramRuns(PROCESS1& w);
+  bool LinkProgramRuns(OnlineMainWindow& w);
   // The file of the link program or library of the interface file; nothing for a name that is
   // not a plain file name.
   std::optional<std::filesystem::path> LinkProgramFile() const;
-  void FinishStart(PROCESS1& w);
+  void FinishStart(OnlineMainWindow& w);
   // Starts the link program of the interface file in its folder once every copy of it that still
   // serves the controller is ended (LinkFamily::Start); its id, or nothing when the name is not a
   // plain file name or the start failed.
@@ -92,7 +92,7 @@ class ProcessLinkControl : public LinkControl {
   online::OnlineState& state_;
   processlink::LinkState& link_;
   LinkProcesses& processes_;
-  std::function<PROCESS1*()> window_;
+  std::function<OnlineMainWindow*()> window_;
   std::string linkClientInfo_;
   sys::ProcessListing lastListing_;
   // Who belongs to the link program: asked alone whether it runs and to end it.

@@ -1,7 +1,7 @@
 // The design state of the main window: its controls' places, captions and starting visibility.
 
 #include "torve/console/ConsoleTexts.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 
 namespace torve::console {
 namespace {
@@ -13,7 +13,7 @@ struct GridDesign {
 
 }  // namespace
 
-void PROCESS1::Layout() {
+void OnlineMainWindow::Layout() {
   SetCaption(MainCaption);
   Move(0, 0, 9450, 7050);
   mnuEdit.SetVisible(false);

@@ -7,7 +7,7 @@
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/forms/Services.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
@@ -21,7 +21,7 @@
 namespace torve::console {
 // Each handler re-reads the queue first; a current controller no longer queued (reported there,
 // the exit offered and declined) ends the handler before any entry is touched.
-int PROCESS1::EntryForModeChange() {
+int OnlineMainWindow::EntryForModeChange() {
   online::FindOnlineController(state);
   const int q = state.QueueIndex;
   if (state.Ended || q < 1) return 0;
@@ -32,7 +32,7 @@ int PROCESS1::EntryForModeChange() {
   return q;
 }
 
-void PROCESS1::cmdControl_Click() {
+void OnlineMainWindow::cmdControl_Click() {
   const int q = EntryForModeChange();
   if (q == 0) return;
   if (ModeOf(state, q) == "ON") return;
@@ -55,7 +55,7 @@ void PROCESS1::cmdControl_Click() {
   ShowMode();
 }
 
-void PROCESS1::cmdPredict_Click() {
+void OnlineMainWindow::cmdPredict_Click() {
   const int q = EntryForModeChange();
   if (q == 0) return;
   if (ModeOf(state, q) == "PREDICT") return;
@@ -69,15 +69,15 @@ void PROCESS1::cmdPredict_Click() {
   ShowMode();
 }
 
-void PROCESS1::cmdStop_Click() {
+void OnlineMainWindow::cmdStop_Click() {
   Exit(online::ExitCause::Operator);
 }
 
-void PROCESS1::StopFromSystem() {
+void OnlineMainWindow::StopFromSystem() {
   Exit(online::ExitCause::System);
 }
 
-void PROCESS1::Exit(online::ExitCause cause) {
+void OnlineMainWindow::Exit(online::ExitCause cause) {
   const bool operatorExit = cause == online::ExitCause::Operator;
   forms::HourglassPointer hourglass;
   {
@@ -128,7 +128,7 @@ void PROCESS1::Exit(online::ExitCause cause) {
   Timer2.SetEnabled(true);
 }
 
-void PROCESS1::List1_Click() {
+void OnlineMainWindow::List1_Click() {
   const std::string chosen = common::TrimRight(List1.Text().substr(0, ModeWidth));
   if (chosen == common::TrimRight(state.QueueName[0])) return;
   Timer1.SetEnabled(false);
@@ -171,7 +171,7 @@ void PROCESS1::List1_Click() {
   resume();
 }
 
-void PROCESS1::Text1_LostFocus() {
+void OnlineMainWindow::Text1_LostFocus() {
   const int q = state.QueueIndex;
   if (q < 1) return;
   const std::optional<int> value = ParseRunFrequency(Text1.Text(), state.LinkPeriod[q]);

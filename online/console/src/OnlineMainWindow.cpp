@@ -1,4 +1,4 @@
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ constexpr int WarmBootBarValue = 10;
 
 }  // namespace
 
-void PROCESS1::Wait(float seconds) {
+void OnlineMainWindow::Wait(float seconds) {
   common::WaitSeconds(forms::Env().Clock(), seconds);
 }
 
@@ -35,8 +35,9 @@ void SoundDevice::Play(forms::PlayRange range) const {
   forms::Env().Media().PlaySound(file_, range);
 }
 
-PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* splash)
-    : Form("PROCESS1"),
+OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
+                                   online::frmSplash* splash)
+    : Form("OnlineMainWindow"),
       state(s),
       hooks(std::move(h)),
       HelpFile(s.OfflineDir / "torve.hlp"),
@@ -71,7 +72,8 @@ PROCESS1::PROCESS1(online::OnlineState& s, ConsoleHooks h, online::frmSplash* sp
   Layout();
 }
 
-ui::Answer PROCESS1::Ask(int& flag, const std::string& text, ui::Icon icon, ui::Buttons buttons) {
+ui::Answer OnlineMainWindow::Ask(int& flag, const std::string& text, ui::Icon icon,
+                                 ui::Buttons buttons) {
   flag = -1;
   const ui::Answer answer =
       ui::MsgBox(forms::Env().Dialogs(), text, buttons, icon, online::OnlineTitle);
@@ -79,51 +81,51 @@ ui::Answer PROCESS1::Ask(int& flag, const std::string& text, ui::Icon icon, ui::
   return answer;
 }
 
-std::string PROCESS1::LinkProgramKey() const {
+std::string OnlineMainWindow::LinkProgramKey() const {
   if (hooks.Link == nullptr) return {};
   return common::ToUpper(common::TrimRight(hooks.Link->LinkProgram()));
 }
 
-void PROCESS1::ClearLinkLists() {
+void OnlineMainWindow::ClearLinkLists() {
   lstRead.Clear();
   lstWrite.Clear();
   lstLinkMsg.Clear();
 }
 
-void PROCESS1::AddLinkMessage(const std::string& line) {
+void OnlineMainWindow::AddLinkMessage(const std::string& line) {
   lstLinkMsg.AddItem(line);
 }
 
-void PROCESS1::UncheckLinkStatus() {
+void OnlineMainWindow::UncheckLinkStatus() {
   LinkStatus.SetChecked(false);
 }
 
-void PROCESS1::ShowBusy(bool busy) {
+void OnlineMainWindow::ShowBusy(bool busy) {
   forms::SetHourglass(busy);
 }
 
-void PROCESS1::WriteQueue() {
+void OnlineMainWindow::WriteQueue() {
   online::WriteOnlineQueue(state);
 }
 
-void PROCESS1::ShowMode() {
+void OnlineMainWindow::ShowMode() {
   Label25.SetCaption(std::string(ModePrefix) +
                      common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
 }
 
-void PROCESS1::ReadModelInRunSteps() {
+void OnlineMainWindow::ReadModelInRunSteps() {
   online::ReadModelFile(state, state.Displayed);
   if (state.Ended) return;
   state.Displayed.ModelHorizon =
       online::ModelHorizonInRunSteps(state.Displayed.Model, state.RunFrequency);
 }
 
-void PROCESS1::CloseSplash() {
+void OnlineMainWindow::CloseSplash() {
   if (splash_ != nullptr && splash_->IsLoaded()) splash_->Unload();
   splash_ = nullptr;
 }
 
-void PROCESS1::Form_Load() {
+void OnlineMainWindow::Form_Load() {
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
   ControlCycleBusy = 0;
@@ -196,9 +198,10 @@ void PROCESS1::Form_Load() {
   forms::SetHourglass(false);
 }
 
-void PROCESS1::LoadScripts() {
-  const auto loadScript = [this](const std::function<ScriptLoad(PROCESS1&)>& loader, int& loadError,
-                                 int& enabled, forms::Menu& tick, const char* errorText) {
+void OnlineMainWindow::LoadScripts() {
+  const auto loadScript = [this](const std::function<ScriptLoad(OnlineMainWindow&)>& loader,
+                                 int& loadError, int& enabled, forms::Menu& tick,
+                                 const char* errorText) {
     loadError = 0;
     enabled = 0;
     tick.SetChecked(false);
@@ -219,7 +222,7 @@ void PROCESS1::LoadScripts() {
              PostScriptLoadErrorText);
 }
 
-void PROCESS1::Form_Resize() {
+void OnlineMainWindow::Form_Resize() {
   if (State() == forms::WindowState::Minimized) return;
   forms::Env().Clock().ProcessEvents();
   Text1.SetHeight(300);
@@ -229,12 +232,12 @@ void PROCESS1::Form_Resize() {
 // Each time the window is shown: at the start, and again as a monitoring window that hid it
 // closes. The display cycle leaves a hidden window alone, so its clock and values are brought up
 // to date now rather than at the next link pass, up to a link period later.
-void PROCESS1::Form_Activate() {
+void OnlineMainWindow::Form_Activate() {
   if (State() == forms::WindowState::Minimized) return;
   UpdateDisplay();
 }
 
-void PROCESS1::Form_Unload(int& cancel) {
+void OnlineMainWindow::Form_Unload(int& cancel) {
   if (state.ExitConfirmed == -1) {
     cancel = 0;
     Timer1.SetEnabled(false);
@@ -246,7 +249,7 @@ void PROCESS1::Form_Unload(int& cancel) {
   Ask(state.DialogFlags.DialogBusy, CloseRefusedText, ui::Icon::Stop, ui::Buttons::OK);
 }
 
-void PROCESS1::About_Click() {
+void OnlineMainWindow::About_Click() {
   state.CrLf = "\r\n";
   const std::string& br = state.CrLf;
   std::string text = std::string(AboutPrefix) + TORVE_VERSION + br + br + online::CompanyText + br +
@@ -260,14 +263,14 @@ void PROCESS1::About_Click() {
   Ask(state.DialogFlags.DialogBusy, text, ui::Icon::Information, ui::Buttons::OK);
 }
 
-void PROCESS1::cmdOkay_Click() {
+void OnlineMainWindow::cmdOkay_Click() {
   forms::SetHourglass(false);
   SaveTuning();
   Frame4.SetVisible(false);
   forms::SetHourglass(false);
 }
 
-void PROCESS1::Cntlinfo() {
+void OnlineMainWindow::Cntlinfo() {
   online::ReadTagFile(state, state.Displayed);
   if (state.Ended) return;
   const common::TagTable& tags = state.Displayed.Tags;
@@ -288,74 +291,74 @@ void PROCESS1::Cntlinfo() {
   Timer1.SetInterval(Timer1FirstInterval);
 }
 
-void PROCESS1::UpdateControllerModes() {
+void OnlineMainWindow::UpdateControllerModes() {
   console::UpdateControllerModes(state);
 }
 
-void PROCESS1::SaveTuning() {
+void OnlineMainWindow::SaveTuning() {
   online::WriteTuningFile(state, state.Displayed);
 }
 
-void PROCESS1::SaveProcessData() {
+void OnlineMainWindow::SaveProcessData() {
   online::WriteProcessDataFile(state, state.Displayed);
 }
 
-void PROCESS1::InitGrids() {
+void OnlineMainWindow::InitGrids() {
   if (hooks.InitGrids) hooks.InitGrids(*this);
 }
 
-void PROCESS1::UpdateDisplay() {
+void OnlineMainWindow::UpdateDisplay() {
   if (hooks.UpdateDisplay) hooks.UpdateDisplay(*this);
 }
 
-void PROCESS1::Timer1_Timer() {
+void OnlineMainWindow::Timer1_Timer() {
   if (hooks.LinkAndDisplayPass) hooks.LinkAndDisplayPass(*this);
 }
 
-void PROCESS1::Timer2_Timer() {
+void OnlineMainWindow::Timer2_Timer() {
   if (hooks.ControlPass) hooks.ControlPass(*this);
 }
 
-void PROCESS1::Timer3_Timer() {
+void OnlineMainWindow::Timer3_Timer() {
   if (hooks.LinkStartProgress) hooks.LinkStartProgress(*this);
 }
 
 // The frame takes the keys at once: a second Return goes to its grid, not to TUNING again.
-void PROCESS1::cmdTune_Click() {
+void OnlineMainWindow::cmdTune_Click() {
   Frame4.SetVisible(true);
   MSHFlexGrid4.SetFocus();
 }
 
-void PROCESS1::mnuCopy_Click() {
+void OnlineMainWindow::mnuCopy_Click() {
   if (ActiveGrid < 1 || ActiveGrid > 4) return;
   if (hooks.CopyGrid) hooks.CopyGrid(*this, ActiveGrid);
 }
 
 // The editor stays in front of the window, which stays usable and current behind it: the cycles
 // go on refreshing it while the script is edited.
-void PROCESS1::mnuPreProcess_Click() {
+void OnlineMainWindow::mnuPreProcess_Click() {
   if (hooks.ShowPreProcessEditor) hooks.ShowPreProcessEditor(*this);
 }
 
-void PROCESS1::mnuPostProcess_Click() {
+void OnlineMainWindow::mnuPostProcess_Click() {
   if (hooks.ShowPostProcessEditor) hooks.ShowPostProcessEditor(*this);
 }
 
-void PROCESS1::mnuPreProcessExe_Click() {
+void OnlineMainWindow::mnuPreProcessExe_Click() {
   mnuPreProcessExe.SetChecked(!mnuPreProcessExe.Checked());
   state.PreScriptEnabled = mnuPreProcessExe.Checked() ? -1 : 0;
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }
 
-void PROCESS1::mnuPostProcessExe_Click() {
+void OnlineMainWindow::mnuPostProcessExe_Click() {
   mnuPostProcessExe.SetChecked(!mnuPostProcessExe.Checked());
   state.PostScriptEnabled = mnuPostProcessExe.Checked() ? -1 : 0;
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }
 
-void PROCESS1::Trend1_Click() {
+void OnlineMainWindow::Trend1_Click() {
   const forms::HourglassPointer hourglass;
   int resultsCode = 0;
   online::ReadResults(state, state.Displayed, resultsCode);
@@ -364,8 +367,8 @@ void PROCESS1::Trend1_Click() {
   ShowDataWindow(haveData, NoTrendDataText, state.DialogFlags.TrendsOpen, hooks.ShowTrends);
 }
 
-void PROCESS1::ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
-                              const std::function<void(PROCESS1&)>& show) {
+void OnlineMainWindow::ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
+                                      const std::function<void(OnlineMainWindow&)>& show) {
   if (!haveData) {
     Ask(state.DialogFlags.MessageOpen, noDataText, ui::Icon::Exclamation, ui::Buttons::OK);
     return;
@@ -378,7 +381,7 @@ void PROCESS1::ShowDataWindow(bool haveData, const char* noDataText, int& openFl
   Hide();
 }
 
-void PROCESS1::PredictPlot_Click() {
+void OnlineMainWindow::PredictPlot_Click() {
   const forms::HourglassPointer hourglass;
   // The solution file's first CV prediction holds its start mark until a prediction was read.
   constexpr float NoPredictionBelow = -999.9f;
@@ -386,15 +389,15 @@ void PROCESS1::PredictPlot_Click() {
                  NoPredictionDataText, state.DialogFlags.PredictionsOpen, hooks.ShowPredictions);
 }
 
-void PROCESS1::Service1_Click() {
+void OnlineMainWindow::Service1_Click() {
   ShowStatisticsWindow(hooks.ShowServiceFactors);
 }
 
-void PROCESS1::PredError_Click() {
+void OnlineMainWindow::PredError_Click() {
   ShowStatisticsWindow(hooks.ShowPredictionErrors);
 }
 
-void PROCESS1::ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show) {
+void OnlineMainWindow::ShowStatisticsWindow(const std::function<void(OnlineMainWindow&)>& show) {
   const forms::HourglassPointer hourglass;
   if (!show) return;
   state.DialogFlags.StatisticsOpen = -1;

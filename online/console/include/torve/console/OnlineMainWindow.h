@@ -46,10 +46,10 @@ class SoundDevice {
 
 // The window is also where the OPC client modules show their connection: the Link Debug frame's
 // lists, the Link Status tick and the pointer.
-class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
+class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
  public:
   // `splash` is the start-up's splash, which the load closes; it may be null.
-  PROCESS1(online::OnlineState& state, ConsoleHooks hooks, online::frmSplash* splash);
+  OnlineMainWindow(online::OnlineState& state, ConsoleHooks hooks, online::frmSplash* splash);
 
   online::OnlineState& state;
   ConsoleHooks hooks;
@@ -266,9 +266,9 @@ class PROCESS1 : public forms::Form, public processlink::OpcLinkWindow {
   // Opens a chart window through `show` with `openFlag` set, the window disabled meanwhile and
   // hidden after; without data the message `noDataText` instead.
   void ShowDataWindow(bool haveData, const char* noDataText, int& openFlag,
-                      const std::function<void(PROCESS1&)>& show);
+                      const std::function<void(OnlineMainWindow&)>& show);
   // Hides the window and opens a statistics window through `show`.
-  void ShowStatisticsWindow(const std::function<void(PROCESS1&)>& show);
+  void ShowStatisticsWindow(const std::function<void(OnlineMainWindow&)>& show);
 
   online::frmSplash* splash_;
 };

@@ -10,7 +10,7 @@
 #include "torve/console/ErrorFinder.h"
 #include "torve/console/MenuTexts.h"
 #include "torve/console/OnlineFormHelpers.h"
-#include "torve/console/PROCESS1.h"
+#include "torve/console/OnlineMainWindow.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Results.h"
 #include "torve/online/TuningFile.h"
@@ -38,7 +38,7 @@ class FlagSet {
 
 }  // namespace
 
-void PROCESS1::BindMenus() {
+void OnlineMainWindow::BindMenus() {
   TORVE_BIND(PSetup, Click);
   TORVE_BIND(PrintScreen, Click);
   TORVE_BIND(PrintFile, Click);
@@ -61,12 +61,12 @@ void PROCESS1::BindMenus() {
   TORVE_BIND(Option2, Click);
 }
 
-void PROCESS1::PSetup_Click() {
+void OnlineMainWindow::PSetup_Click() {
   const FlagSet busy(state.DialogFlags.DialogBusy);
   screens::ShowPrinterSetup();
 }
 
-void PROCESS1::PrintScreen_Click() {
+void OnlineMainWindow::PrintScreen_Click() {
   const FlagSet busy(state.DialogFlags.DialogBusy);
   const forms::HourglassPointer hourglass;
   try {
@@ -77,12 +77,12 @@ void PROCESS1::PrintScreen_Click() {
   Wait(PrintSettleSeconds);
 }
 
-void PROCESS1::PrintFile_Click() {
+void OnlineMainWindow::PrintFile_Click() {
   const FlagSet busy(state.DialogFlags.DialogBusy);
   SaveScreenImage(*this, state);
 }
 
-void PROCESS1::Interface_Click() {
+void OnlineMainWindow::Interface_Click() {
   if (!hooks.ShowTagSetup) return;
   state.DialogFlags.DialogBusy = -1;
   const forms::HourglassPointer hourglass;
@@ -92,7 +92,7 @@ void PROCESS1::Interface_Click() {
   hooks.ShowTagSetup(*this);
 }
 
-void PROCESS1::Download_Click() {
+void OnlineMainWindow::Download_Click() {
   const FlagSet busy(state.DialogFlags.DialogBusy);
   const char* question = state.DownloadPredictions == -1 ? DownloadOnQuestion : DownloadOffQuestion;
   if (ShowBox(question, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes) {
@@ -100,15 +100,15 @@ void PROCESS1::Download_Click() {
   }
 }
 
-void PROCESS1::LinkStatus_Click() {
+void OnlineMainWindow::LinkStatus_Click() {
   if (hooks.Link != nullptr) hooks.Link->StartLink();
 }
 
-void PROCESS1::LinkFreq_Click() {
+void OnlineMainWindow::LinkFreq_Click() {
   if (hooks.Link != nullptr) hooks.Link->ChangeLinkPeriod();
 }
 
-void PROCESS1::mnuLinkDebug_Click() {
+void OnlineMainWindow::mnuLinkDebug_Click() {
   const FlagSet busy(state.DialogFlags.DialogBusy);
   const std::string program = LinkProgramKey();
   const auto debugMode = [this] {
@@ -143,11 +143,11 @@ void PROCESS1::mnuLinkDebug_Click() {
   mnuLinkDebug.SetChecked(false);
 }
 
-void PROCESS1::ResetPred_Click() {
+void OnlineMainWindow::ResetPred_Click() {
   online::ResetPred_Click(state, state.Displayed);
 }
 
-void PROCESS1::mnuDbgFiles_Click() {
+void OnlineMainWindow::mnuDbgFiles_Click() {
   if (List2.Visible()) {
     List2.SetVisible(false);
     lblDebug.SetVisible(false);
@@ -158,11 +158,11 @@ void PROCESS1::mnuDbgFiles_Click() {
   lblDebug.SetVisible(true);
 }
 
-void PROCESS1::mnuDbgProcessID_Click() {
+void OnlineMainWindow::mnuDbgProcessID_Click() {
   DestListBox.SetVisible(!DestListBox.Visible());
 }
 
-void PROCESS1::mnuDebugScript_Click() {
+void OnlineMainWindow::mnuDebugScript_Click() {
   forms::ListBox& list = operatorGrids.lstDebugScript;
   if (list.Visible()) {
     list.SetVisible(false);
@@ -172,7 +172,7 @@ void PROCESS1::mnuDebugScript_Click() {
   list.SetVisible(true);
 }
 
-void PROCESS1::mnuErrorFind_Click() {
+void OnlineMainWindow::mnuErrorFind_Click() {
   std::string problems;
   try {
     const int q = state.QueueIndex;
@@ -189,34 +189,34 @@ void PROCESS1::mnuErrorFind_Click() {
   Ask(state.DialogFlags.DialogBusy, problems, ui::Icon::Information, ui::Buttons::OK);
 }
 
-void PROCESS1::Online2_Click() {
+void OnlineMainWindow::Online2_Click() {
   screens::ShowHelpTopic(*this, OnlineHelpTopic, HelpFile);
 }
 
-void PROCESS1::FileSumm_Click() {
+void OnlineMainWindow::FileSumm_Click() {
   screens::ShowHelpTopic(*this, FilesSummaryHelpTopic, HelpFile);
 }
 
-void PROCESS1::FileInt_Click() {
+void OnlineMainWindow::FileInt_Click() {
   screens::ShowHelpTopic(*this, InterfaceFilesHelpTopic, HelpFile);
 }
 
-void PROCESS1::chkAlphabetical_Click() {
+void OnlineMainWindow::chkAlphabetical_Click() {
   if (hooks.RefreshLinkDebug) hooks.RefreshLinkDebug(*this);
 }
 
-void PROCESS1::cmdHide2_Click() {
+void OnlineMainWindow::cmdHide2_Click() {
   frameLink.SetVisible(false);
   mnuLinkDebug.SetChecked(false);
 }
 
-void PROCESS1::Option1_Click(int index) {
+void OnlineMainWindow::Option1_Click(int index) {
   auto& options = operatorGrids.Option1;
   if (!options[index].Value()) return;
   state.Displayed.Tuning.SolutionPass = options[0].Value() ? 1 : 0;
 }
 
-void PROCESS1::Option2_Click(int index) {
+void OnlineMainWindow::Option2_Click(int index) {
   auto& options = operatorGrids.Option2;
   if (!options[index].Value()) return;
   state.Displayed.Tuning.MoveSuppressionType = options[0].Value() ? -1 : 1;

@@ -36,16 +36,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstIntervalTest,
 TEST_F(LoadTest, LoadsTheControllerAndStartsBothCyclesOneSecondApart) {
   PutController("PU01", 2, 2, 60, 90);
   std::vector<std::pair<std::string, double>> passes;
-  hooks.LinkAndDisplayPass = [&](PROCESS1& w) {
+  hooks.LinkAndDisplayPass = [&](OnlineMainWindow& w) {
     passes.emplace_back("Timer1", Elapsed());
     w.Timer1.SetEnabled(false);
   };
-  hooks.ControlPass = [&](PROCESS1& w) {
+  hooks.ControlPass = [&](OnlineMainWindow& w) {
     passes.emplace_back("Timer2", Elapsed());
     w.Timer2.SetEnabled(false);
   };
   int gridLayouts = 0;
-  hooks.InitGrids = [&](PROCESS1&) { ++gridLayouts; };
+  hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
   link.readsAs = "PU01";
   Start("PU01", {"\"PU01\",0,0,1,30"});
   const double loaded = Elapsed();
@@ -117,8 +117,8 @@ TEST_F(LoadTest, AColdStartLeavesTheLinkOff) {
 
 TEST_F(LoadTest, AScriptThatCannotBeLoadedIsReportedAndDisabled) {
   PutController("PU01");
-  hooks.LoadPreScript = [](PROCESS1&) { return ScriptLoad{true, true}; };
-  hooks.LoadPostScript = [](PROCESS1&) { return ScriptLoad{false, true}; };
+  hooks.LoadPreScript = [](OnlineMainWindow&) { return ScriptLoad{true, true}; };
+  hooks.LoadPostScript = [](OnlineMainWindow&) { return ScriptLoad{false, true}; };
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, PreScriptLoadErrorText, ui::Icon::Exclamation, ui::Buttons::OK});
   Start("PU01", {"\"PU01\",0,0,1,60"});
@@ -167,7 +167,7 @@ TEST_F(LoadTest, AboutWithTheLinkLibraryLeavesOutTheClientInfo) {
 TEST_F(LoadTest, ResizeRefreshesTheDisplayUnlessMinimised) {
   PutController("PU01");
   int refreshes = 0;
-  hooks.UpdateDisplay = [&](PROCESS1&) { ++refreshes; };
+  hooks.UpdateDisplay = [&](OnlineMainWindow&) { ++refreshes; };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   refreshes = 0;
   W().Text1.SetHeight(500);
@@ -189,7 +189,7 @@ TEST_F(CntlinfoTest, NoMvsGivesTheMessageAndARefusedUnload) {
       {online::OnlineTitle, InvalidVariablesText, ui::Icon::Exclamation, ui::Buttons::OK});
   env.dialogs.ExpectMessageText(CloseRefusedText);
   int gridLayouts = 0;
-  hooks.InitGrids = [&](PROCESS1&) { ++gridLayouts; };
+  hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   EXPECT_TRUE(W().IsLoaded());
   EXPECT_EQ(gridLayouts, 0);
@@ -239,7 +239,7 @@ class CommandsTest : public ConsoleFixture {};
 TEST_F(CommandsTest, TrendsWithoutResultsAreRefused) {
   PutController("PU01");
   bool shown = false;
-  hooks.ShowTrends = [&](PROCESS1&) { shown = true; };
+  hooks.ShowTrends = [&](OnlineMainWindow&) { shown = true; };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   PutFile(".tv9", {"0"});
   env.dialogs.ExpectMessage(
@@ -253,7 +253,7 @@ TEST_F(CommandsTest, TrendsWithoutResultsAreRefused) {
 TEST_F(CommandsTest, PredictionsWaitForAPrediction) {
   PutController("PU01");
   int shown = 0;
-  hooks.ShowPredictions = [&](PROCESS1& w) {
+  hooks.ShowPredictions = [&](OnlineMainWindow& w) {
     ++shown;
     EXPECT_FALSE(w.Enabled());
   };
@@ -275,8 +275,8 @@ TEST_F(CommandsTest, PredictionsWaitForAPrediction) {
 TEST_F(CommandsTest, EachStatisticsItemHidesTheWindowAndOpensItsWindow) {
   PutController("PU01");
   std::vector<std::string> opened;
-  hooks.ShowServiceFactors = [&](PROCESS1&) { opened.push_back("ServiceFac"); };
-  hooks.ShowPredictionErrors = [&](PROCESS1&) { opened.push_back("PredErr"); };
+  hooks.ShowServiceFactors = [&](OnlineMainWindow&) { opened.push_back("ServiceFac"); };
+  hooks.ShowPredictionErrors = [&](OnlineMainWindow&) { opened.push_back("PredErr"); };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   for (forms::Menu* item : {&W().Service1, &W().PredError}) {
     W().Show();
@@ -306,7 +306,7 @@ TEST_F(CommandsTest, TuningShowsThePenaltiesAndBothTablesAreSaved) {
 TEST_F(CommandsTest, CopyTakesTheActiveGridOnly) {
   PutController("PU01");
   std::vector<int> copied;
-  hooks.CopyGrid = [&](PROCESS1&, int grid) { copied.push_back(grid); };
+  hooks.CopyGrid = [&](OnlineMainWindow&, int grid) { copied.push_back(grid); };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   for (int grid : {0, 1, 4, 5, -1}) {
     W().ActiveGrid = grid;
