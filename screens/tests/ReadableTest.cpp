@@ -25,7 +25,7 @@
 #include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/QuickView.h"
 #include "torve/identification/TagDataFile.h"
-#include "torve/online/frmSplash.h"
+#include "torve/online/OnlineSplash.h"
 #include "torve/simulation/SimulationCharts.h"
 #include "torve/simulation/SimulationRun.h"
 #include "torve/simulation/TuningScreen.h"
@@ -271,7 +271,7 @@ const ReadableCase kReadableCases[] = {
      }},
     {"online_splash",
      [](ScreensFixture& f) {
-       auto& splash = dynamic_cast<online::frmSplash&>(f.Shown("online/frmSplash"));
+       auto& splash = dynamic_cast<online::OnlineSplash&>(f.Shown("online/OnlineSplash"));
        online::ShowSplashInfo(f.ProgramState(), splash);
        Problems problems;
        ExpectPlatformRightAfterVersion(problems, splash.lblVersion, splash.lblPlatform);

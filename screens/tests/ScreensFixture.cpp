@@ -24,9 +24,9 @@
 #include "torve/models/ModelEditor.h"
 #include "torve/models/ModelView.h"
 #include "torve/online/HistoryDatabase.h"
+#include "torve/online/OnlineSplash.h"
 #include "torve/online/Results.h"
 #include "torve/online/TagModelFiles.h"
-#include "torve/online/frmSplash.h"
 #include "torve/scripting/ScriptEditor.h"
 #include "torve/simulation/SimulationCharts.h"
 #include "torve/simulation/SimulationSummary.h"
@@ -289,9 +289,9 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
                                          return std::make_unique<console::OnlineMainWindow>(
                                              f.program.state, f.hooks, nullptr);
                                        }),
-      Maker<online::frmSplash>(
-          "online/frmSplash",
-          [](F& f) { return std::make_unique<online::frmSplash>(f.offline / "laser.wav"); }),
+      Maker<online::OnlineSplash>(
+          "online/OnlineSplash",
+          [](F& f) { return std::make_unique<online::OnlineSplash>(f.offline / "laser.wav"); }),
       Maker<history::RESULTS>(
           "online/RESULTS",
           [](F& f) { return std::make_unique<history::RESULTS>(f.program.state, f.MainWindow()); }),

@@ -36,7 +36,7 @@ void SoundDevice::Play(forms::PlayRange range) const {
 }
 
 OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
-                                   online::frmSplash* splash)
+                                   online::OnlineSplash* splash)
     : Form("OnlineMainWindow"),
       state(s),
       hooks(std::move(h)),

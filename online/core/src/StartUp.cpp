@@ -88,7 +88,7 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   }
   RemoveLeftBehindTempFiles(state.OnlineDir);
 
-  program.splash = std::make_unique<frmSplash>(state.OfflineDir / "chimes.wav");
+  program.splash = std::make_unique<OnlineSplash>(state.OfflineDir / "chimes.wav");
   program.splash->Show();
   ShowSplashInfo(state, *program.splash);
   WaitSeconds(2.0f);

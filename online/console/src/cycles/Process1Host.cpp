@@ -70,7 +70,7 @@ class Process1Host : public CycleHost {
   }
   void PlayRunSound() override { w_.MMControl2.Play(RunSoundRange); }
   void ShowWarmBootProgress(float percent) override {
-    online::frmSplash* splash = w_.Splash();
+    online::OnlineSplash* splash = w_.Splash();
     if (splash == nullptr || !splash->IsLoaded() || !splash->Visible()) return;
     splash->ProgressBar1.SetValue(static_cast<int>(std::lround(percent)));
   }

@@ -25,8 +25,8 @@
 #include "torve/forms/TextBox.h"
 #include "torve/forms/Timer.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/online/OnlineSplash.h"
 #include "torve/online/OnlineState.h"
-#include "torve/online/frmSplash.h"
 #include "torve/processlink/OpcLinkWindow.h"
 #include "torve/ui/Dialogs.h"
 
@@ -49,7 +49,7 @@ class SoundDevice {
 class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
  public:
   // `splash` is the start-up's splash, which the load closes; it may be null.
-  OnlineMainWindow(online::OnlineState& state, ConsoleHooks hooks, online::frmSplash* splash);
+  OnlineMainWindow(online::OnlineState& state, ConsoleHooks hooks, online::OnlineSplash* splash);
 
   online::OnlineState& state;
   ConsoleHooks hooks;
@@ -242,7 +242,7 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   void UncheckLinkStatus() override;
   void ShowBusy(bool busy) override;
   // The start-up's splash while the window's load has not closed it; null otherwise.
-  online::frmSplash* Splash() const { return splash_; }
+  online::OnlineSplash* Splash() const { return splash_; }
 
  private:
   void Layout();
@@ -270,7 +270,7 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // Hides the window and opens a statistics window through `show`.
   void ShowStatisticsWindow(const std::function<void(OnlineMainWindow&)>& show);
 
-  online::frmSplash* splash_;
+  online::OnlineSplash* splash_;
 };
 
 }  // namespace torve::console

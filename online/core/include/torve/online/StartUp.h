@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "torve/forms/Services.h"
+#include "torve/online/OnlineSplash.h"
 #include "torve/online/OnlineState.h"
-#include "torve/online/frmSplash.h"
 
 namespace torve::online {
 
@@ -34,7 +34,7 @@ long GetPlatformId();
 // closes.
 struct OnlineProgram {
   OnlineState state;
-  std::unique_ptr<frmSplash> splash;
+  std::unique_ptr<OnlineSplash> splash;
   // Held while the program runs on its online folder: a second program on it is refused.
   std::unique_ptr<forms::InstanceLocks::Claim> folderClaim;
 };

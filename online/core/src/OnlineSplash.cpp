@@ -1,4 +1,4 @@
-#include "torve/online/frmSplash.h"
+#include "torve/online/OnlineSplash.h"
 
 #include "torve/ProductVersion.h"
 #include "torve/common/Helpers.h"
@@ -41,15 +41,15 @@ std::string VersionText() {
   return std::string("Version ") + TORVE_VERSION;
 }
 
-frmSplash::frmSplash(std::filesystem::path startSound)
-    : Form("frmSplash"), startSound_(std::move(startSound)) {
+OnlineSplash::OnlineSplash(std::filesystem::path startSound)
+    : Form("OnlineSplash"), startSound_(std::move(startSound)) {
   TORVE_BIND(Form, Load);
   SetBorderStyle(forms::BorderStyle::None);
   SetShowInTaskbar(false);
   Layout();
 }
 
-void frmSplash::Layout() {
+void OnlineSplash::Layout() {
   SetCaption("");
   SetBackColor(forms::colors::ButtonFace);
   const forms::ScreenArea screen = forms::ScreenSize();
@@ -82,7 +82,7 @@ void frmSplash::Layout() {
   lblWarning.Move(left, 3250, width, 850);
 }
 
-void frmSplash::Form_Load() {
+void OnlineSplash::Form_Load() {
   SetState(forms::WindowState::Normal);
   Label1.SetCaption("DDE Warm Boot:");
   Label1.SetVisible(false);
@@ -93,7 +93,7 @@ void frmSplash::Form_Load() {
   common::WaitSeconds(forms::Env().Clock(), 2.0f);
 }
 
-void ShowSplashInfo(OnlineState& state, frmSplash& form) {
+void ShowSplashInfo(OnlineState& state, OnlineSplash& form) {
   form.lblProductName.SetCaption(ProductNameText);
   form.Label2.SetCaption(ScriptCaptionText);
   form.Label2.SetVisible(true);

@@ -14,10 +14,10 @@
 
 namespace torve::online {
 
-class frmSplash : public forms::Form {
+class OnlineSplash : public forms::Form {
  public:
   // `startSound` is the wave file the load plays (<OfflineDir>/chimes.wav).
-  explicit frmSplash(std::filesystem::path startSound);
+  explicit OnlineSplash(std::filesystem::path startSound);
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::PictureBox Picture1{Frame1, "Picture1"};
@@ -41,7 +41,7 @@ class frmSplash : public forms::Form {
 };
 
 // Fills the splash's labels and sets DisplayFontName.
-void ShowSplashInfo(OnlineState& state, frmSplash& form);
+void ShowSplashInfo(OnlineState& state, OnlineSplash& form);
 
 // "Version " and the program's version as major.minor.revision.
 std::string VersionText();
