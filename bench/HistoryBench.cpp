@@ -150,7 +150,7 @@ void BM_TrendPageRendered(benchmark::State& state) {
   torve::forms::testing::EnsureApplication();
   auto trends = std::make_unique<torve::history::TrendArrays>();
   const torve::common::TagTable& tags = history.tags;
-  torve::forms::Form form("RESULTS");
+  torve::forms::Form form("TrendWindow");
   form.Move(0, 0, 9450, 7050);
   std::vector<std::unique_ptr<torve::forms::Chart>> charts;
   for (int i = 0; i < 12; ++i) {
@@ -204,7 +204,7 @@ void BM_StatisticsLargestController(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(figures);
   }
-  state.SetLabel(serviceFactors ? "ServiceFac" : "PredErr");
+  state.SetLabel(serviceFactors ? "ServiceFactorWindow" : "PredictionErrorWindow");
   state.counters["rows"] = static_cast<double>(rows.size());
   state.counters["max_step_ms"] = longest;
 }

@@ -106,7 +106,7 @@ const SaveCase kSaveCases[] = {
      [](ScreensFixture& f) {
        history::HistoryWindows& windows = f.OnlineHistory();
        windows.ShowTrends();
-       history::RESULTS& screen = *windows.Trends();
+       history::TrendWindow& screen = *windows.Trends();
        const std::filesystem::path folder = f.Temp() / "online" / "PU01";
        f.Dialogs().ExpectInput(ScreenImagePrompt(folder), std::string("trends"));
        ChooseMenu(screen.PrintFile);

@@ -10,10 +10,10 @@
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/fs/Files.h"
-#include "torve/history/PREDICTIONS.h"
-#include "torve/history/PredErr.h"
-#include "torve/history/RESULTS.h"
-#include "torve/history/ServiceFac.h"
+#include "torve/history/PredictionErrorWindow.h"
+#include "torve/history/PredictionWindow.h"
+#include "torve/history/ServiceFactorWindow.h"
+#include "torve/history/TrendWindow.h"
 #include "torve/identification/FirstOrderTable.h"
 #include "torve/identification/FitComparison.h"
 #include "torve/identification/IdentificationOptions.h"
@@ -292,22 +292,27 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
       Maker<online::OnlineSplash>(
           "online/OnlineSplash",
           [](F& f) { return std::make_unique<online::OnlineSplash>(f.offline / "laser.wav"); }),
-      Maker<history::RESULTS>(
-          "online/RESULTS",
-          [](F& f) { return std::make_unique<history::RESULTS>(f.program.state, f.MainWindow()); }),
-      Maker<history::PREDICTIONS>("online/PREDICTIONS",
+      Maker<history::TrendWindow>("online/TrendWindow",
                                   [](F& f) {
-                                    return std::make_unique<history::PREDICTIONS>(f.program.state,
+                                    return std::make_unique<history::TrendWindow>(f.program.state,
                                                                                   f.MainWindow());
                                   }),
-      Maker<history::ServiceFac>("online/ServiceFac",
-                                 [](F& f) {
-                                   return std::make_unique<history::ServiceFac>(f.program.state,
-                                                                                f.MainWindow());
-                                 }),
-      Maker<history::PredErr>(
-          "online/PredErr",
-          [](F& f) { return std::make_unique<history::PredErr>(f.program.state, f.MainWindow()); }),
+      Maker<history::PredictionWindow>("online/PredictionWindow",
+                                       [](F& f) {
+                                         return std::make_unique<history::PredictionWindow>(
+                                             f.program.state, f.MainWindow());
+                                       }),
+      Maker<history::ServiceFactorWindow>("online/ServiceFactorWindow",
+                                          [](F& f) {
+                                            return std::make_unique<history::ServiceFactorWindow>(
+                                                f.program.state, f.MainWindow());
+                                          }),
+      Maker<history::PredictionErrorWindow>(
+          "online/PredictionErrorWindow",
+          [](F& f) {
+            return std::make_unique<history::PredictionErrorWindow>(f.program.state,
+                                                                    f.MainWindow());
+          }),
       Maker<scripting::frmPreProcess>(
           "online/frmPreProcess",
           [](F& f) {

@@ -189,7 +189,7 @@ TEST_F(MenusTest, DebugFilesShowsTheFilledListAndHidesItWithItsLabel) {
 }
 
 TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
-  hooks.ShowPredictions = Opens("PREDICTIONS");
+  hooks.ShowPredictions = Opens("PredictionWindow");
   Load();
   env.dialogs.ExpectMessage(Box(NoPredictionDataText, ui::Icon::Exclamation));
   ChooseMenu(W().PredictPlot);
@@ -199,7 +199,7 @@ TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
 
   S().Displayed.Prediction.PredCvValue(1, 1) = 12;
   ChooseMenu(W().PredictPlot);
-  EXPECT_EQ(opened, std::vector<std::string>{"PREDICTIONS"});
+  EXPECT_EQ(opened, std::vector<std::string>{"PredictionWindow"});
   EXPECT_FALSE(enabledWhenOpened);
   EXPECT_EQ(S().DialogFlags.PredictionsOpen, -1);
   EXPECT_FALSE(W().Visible());
@@ -209,8 +209,8 @@ TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
 // The monitoring windows and the tag set-up hide the main window and set their flag; a script
 // editor leaves it shown, usable and refreshed.
 TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeavesItUsable) {
-  hooks.ShowServiceFactors = Opens("ServiceFac");
-  hooks.ShowPredictionErrors = Opens("PredErr");
+  hooks.ShowServiceFactors = Opens("ServiceFactorWindow");
+  hooks.ShowPredictionErrors = Opens("PredictionErrorWindow");
   hooks.ShowTagSetup = Opens("TagBase_DCS");
   hooks.ShowPreProcessEditor = Opens("frmPreProcess");
   hooks.ShowPostProcessEditor = Opens("frmPostProcess");
@@ -221,8 +221,8 @@ TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeaves
     int& flag;
     bool visible;  // the main window while the other is open, then usable and its flag clear
   } cases[] = {
-      {W().Service1, "ServiceFac", S().DialogFlags.StatisticsOpen, false},
-      {W().PredError, "PredErr", S().DialogFlags.StatisticsOpen, false},
+      {W().Service1, "ServiceFactorWindow", S().DialogFlags.StatisticsOpen, false},
+      {W().PredError, "PredictionErrorWindow", S().DialogFlags.StatisticsOpen, false},
       {W().Interface, "TagBase_DCS", S().DialogFlags.DialogBusy, false},
       {W().mnuPreProcess, "frmPreProcess", S().DialogFlags.DialogBusy, true},
       {W().mnuPostProcess, "frmPostProcess", S().DialogFlags.DialogBusy, true},

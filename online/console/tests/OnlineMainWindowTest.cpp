@@ -275,8 +275,10 @@ TEST_F(CommandsTest, PredictionsWaitForAPrediction) {
 TEST_F(CommandsTest, EachStatisticsItemHidesTheWindowAndOpensItsWindow) {
   PutController("PU01");
   std::vector<std::string> opened;
-  hooks.ShowServiceFactors = [&](OnlineMainWindow&) { opened.push_back("ServiceFac"); };
-  hooks.ShowPredictionErrors = [&](OnlineMainWindow&) { opened.push_back("PredErr"); };
+  hooks.ShowServiceFactors = [&](OnlineMainWindow&) { opened.push_back("ServiceFactorWindow"); };
+  hooks.ShowPredictionErrors = [&](OnlineMainWindow&) {
+    opened.push_back("PredictionErrorWindow");
+  };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   for (forms::Menu* item : {&W().Service1, &W().PredError}) {
     W().Show();
@@ -285,7 +287,7 @@ TEST_F(CommandsTest, EachStatisticsItemHidesTheWindowAndOpensItsWindow) {
     EXPECT_EQ(S().DialogFlags.StatisticsOpen, -1) << item->Name();
     EXPECT_FALSE(W().Visible()) << item->Name();
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{"ServiceFac", "PredErr"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"ServiceFactorWindow", "PredictionErrorWindow"}));
 }
 
 TEST_F(CommandsTest, TuningShowsThePenaltiesAndBothTablesAreSaved) {

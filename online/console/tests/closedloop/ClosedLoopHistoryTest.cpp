@@ -79,7 +79,7 @@ TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorA
   W().Service1_Click();
   Run(60);
   ASSERT_TRUE(parts->historyWindows);
-  history::ServiceFac* screen = parts->historyWindows->ServiceFactors();
+  history::ServiceFactorWindow* screen = parts->historyWindows->ServiceFactors();
   ASSERT_NE(screen, nullptr);
   ASSERT_EQ(screen->MSHFlexGrid1.TextMatrix(2, 0), "Total SF");
   const double expected = 100.0 * static_cast<double>(controlled) / static_cast<double>(records);

@@ -55,11 +55,11 @@ class ChartWindowsTest : public HistoryFixture {
     SetTags(mvs, cvs, dvs);
     state.Displayed.Tags = context.Tags;
   }
-  RESULTS& OpenTrends() {
+  TrendWindow& OpenTrends() {
     windows.ShowTrends();
     return *windows.Trends();
   }
-  PREDICTIONS& OpenPredictions() {
+  PredictionWindow& OpenPredictions() {
     windows.ShowPredictions();
     return *windows.Predictions();
   }
@@ -91,7 +91,7 @@ TEST_P(PageTable, TheDefaultGridHoldsTheVariablesAndNextWraps) {
   const PageCase& c = GetParam();
   PutResults();
   UseTags(c.mvs, c.cvs, c.dvs);
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   const int n = c.mvs + c.cvs + c.dvs;
   ASSERT_NE(w.Pages(), nullptr);
   EXPECT_EQ(w.Pages()->Layout(), c.layout);
@@ -126,7 +126,7 @@ TEST_P(DisplayFormat, AnswersSetTheGridAndTheGridIsKept) {
   const FormatCase& c = GetParam();
   PutResults();
   UseTags(5, 6, 2);
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   env.dialogs.ExpectInput("Enter # of Rows", std::string(c.rows));
   if (c.tooMany) env.dialogs.ExpectMessageText("MAXIMUM NUMBER OF ROWS =  4");
   env.dialogs.ExpectInput("Enter # of Columns", std::string(c.cols));
@@ -169,7 +169,7 @@ TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
             {"CV2_Hi", 6},
             {"CV2_Lo", 2}});
   }
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 3, 1}));
   const std::vector<double> cv1 = w.MSChart1[0].Series(1);
   ASSERT_GE(cv1.size(), static_cast<std::size_t>(H));
@@ -218,7 +218,7 @@ TEST_F(ChartWindowsTest, TheColourLegendOfBothWindowsCanBeRead) {
 
 TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {
   PutResults();
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   forms::testing::ClickOutsidePlot(w.MSChart1[2]);
   EXPECT_EQ(VisibleCharts(w), 1);
   EXPECT_FALSE(w.NEXT1.Enabled());
@@ -233,7 +233,7 @@ TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {
 
 TEST_F(ChartWindowsTest, CopyTakesTheChartLastReleasedWithTheRightButton) {
   PutResults();
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   forms::testing::RightClick(w.MSChart1[3]);
   EXPECT_EQ(w.CopyChartIndex, 3);
   ASSERT_EQ(w.LastPopupMenu(), &w.mnuEdit);
@@ -243,7 +243,7 @@ TEST_F(ChartWindowsTest, CopyTakesTheChartLastReleasedWithTheRightButton) {
 
 TEST_F(ChartWindowsTest, PrintFailuresAreReportedByBothPrintCommands) {
   PutResults();
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   env.printing.failing = true;
   const std::string text =
       std::string("Unable to Print, Error # 482: ") + forms::testing::kFailingPrinterText;
@@ -257,7 +257,7 @@ TEST_F(ChartWindowsTest, PrintFailuresAreReportedByBothPrintCommands) {
 TEST_F(ChartWindowsTest, WithoutResultsTheWindowOpensEmptyAndItsCommandsDoNothing) {
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, NoTrendDataMessage, ui::Icon::Exclamation, ui::Buttons::OK});
-  RESULTS& w = OpenTrends();  // no result files
+  TrendWindow& w = OpenTrends();  // no result files
   EXPECT_EQ(w.Pages(), nullptr);
   EXPECT_EQ(VisibleCharts(w), 0);
   ChooseMenu(w.NEXT1);
@@ -280,7 +280,7 @@ class EmptyHistory : public ChartWindowsTest,
 TEST_P(EmptyHistory, TheTrendPageDrawsNothingAndSaysSo) {
   PutResults();
   if (!GetParam().database) std::filesystem::remove(Db());
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
   for (int index = 0; index < 5; ++index) {
     const forms::Chart& chart = w.MSChart1[index];
@@ -329,7 +329,7 @@ TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsTimeAcrossThePage) {
     Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 5000}, {"MV1_Lo", -5000}});
     Insert("CV_Factors", stamp, {{"CV1", i}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
   }
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
   EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = " + std::to_string(c.horizon) +
                                     " Units; 1 Unit = " + std::to_string(c.dataInterval) + " SEC.");
@@ -371,7 +371,7 @@ TEST_F(ChartWindowsTest, OneRecordDrawsNoLineAndThePageSaysSo) {
   PutResults();
   Insert("Service_Factors", Stamp(0), {{"MV1", 1}, {"MV1_Hi", 500}, {"MV1_Lo", -500}});
   Insert("CV_Factors", Stamp(0), {{"CV1", 1}, {"CV1_Hi", 500}, {"CV1_Lo", -500}});
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   EXPECT_TRUE(w.lblNoRecords.Visible());
   EXPECT_EQ(w.lblNoRecords.Caption(), OneRecordCaption);
   EXPECT_FALSE(w.lblNoRecords.IsCaptionCut());
@@ -399,7 +399,7 @@ TEST_F(ChartWindowsTest, TheRepeatedHourOfTheAutumnClockChangeShowsEachRecordAtI
     Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 5000}, {"MV1_Lo", -5000}});
     Insert("CV_Factors", stamp, {{"CV1", i + 1000}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
   }
-  RESULTS& w = OpenTrends();
+  TrendWindow& w = OpenTrends();
   const std::vector<double> mv = w.MSChart1[2].Series(1);
   const std::vector<double> cv = w.MSChart1[0].Series(1);
   int wrong = 0;
@@ -457,7 +457,7 @@ TEST_F(ChartWindowsTest, PredictionChartsShowMvsThenCvsOverTheHorizon) {
       p.PredCvLowLimit(j, step) = 62;
     }
   }
-  PREDICTIONS& w = OpenPredictions();
+  PredictionWindow& w = OpenPredictions();
   ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 2, 1}));
   EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.InputNames[1]);
   EXPECT_EQ(w.MSChart1[2].Title(), context.Tags.OutputNames[1]);

@@ -64,7 +64,7 @@ TEST_F(StatisticsWindowsTest, ServiceFactorsFillRowByRowWithTheirFormat) {
             {{"CV1", 0}, {"CV2", 7}});
   Insert("Service_Factors", Stamp(-120), {{"ServFac", 100}, {"MV1_Mode", 1}});
   windows.ShowServiceFactors();
-  ServiceFac& w = *windows.ServiceFactors();
+  ServiceFactorWindow& w = *windows.ServiceFactors();
   EXPECT_EQ(state.DialogFlags.StatisticsOpen, -1);
   ASSERT_EQ(w.MSHFlexGrid1.Rows(), 2 * 2 + 2 + 1 + 3);
   EXPECT_EQ(w.MSHFlexGrid1.Cols(), 11);
@@ -110,7 +110,7 @@ TEST_F(StatisticsWindowsTest, PredictionErrorsPauseAfterEachCvAndAMissingColumnR
                  {"CV2_Other", 3}});
   Insert("CV_Factors", Stamp(-7000), {{"CV1_PredErr", 0.5}, {"CV2", 72.5}});
   windows.ShowPredictionErrors();
-  PredErr& w = *windows.PredictionErrors();
+  PredictionErrorWindow& w = *windows.PredictionErrors();
   ASSERT_EQ(w.MSHFlexGrid1.Rows(), 3 * 2 + 2);
   EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(3, 0), "CV1_SS");
   EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(4, 0), "CV1_PredErr");
@@ -132,7 +132,7 @@ TEST_F(StatisticsWindowsTest, ClosingDuringAPauseStopsTheFillAndClosesTheDatabas
   OneRecord({{"ServFac", 50}}, {{"CV1", 1}});
   mainWindow.Hide();
   windows.ShowServiceFactors();
-  ServiceFac& w = *windows.ServiceFactors();
+  ServiceFactorWindow& w = *windows.ServiceFactors();
   At(1500ms, [&] {
     ASSERT_EQ(Row(w, 2), Same("50.00", "0.00"));
     ASSERT_TRUE(w.HistoryDbOpen);
@@ -152,7 +152,7 @@ TEST_F(StatisticsWindowsTest, ClosingDuringAPauseStopsTheFillAndClosesTheDatabas
 TEST_F(StatisticsWindowsTest, AMissingDatabaseLeavesNotAvailableAfterSixTries) {
   std::filesystem::remove(Db());
   windows.ShowServiceFactors();
-  ServiceFac& w = *windows.ServiceFactors();
+  ServiceFactorWindow& w = *windows.ServiceFactors();
   At(12500ms, [&] { EXPECT_FALSE(w.mnuFile.Enabled()); });  // still trying
   env.Advance(15s);
   EXPECT_GE(Elapsed(), 14.0);  // 1 s load, 1 s timer, 6 tries 2 s apart
@@ -164,7 +164,7 @@ TEST_F(StatisticsWindowsTest, AMissingDatabaseLeavesNotAvailableAfterSixTries) {
 TEST_F(StatisticsWindowsTest, ClosingWhileTheOpenIsRetriedEndsTheRetries) {
   std::filesystem::remove(Db());
   windows.ShowPredictionErrors();
-  PredErr& w = *windows.PredictionErrors();
+  PredictionErrorWindow& w = *windows.PredictionErrors();
   const auto start = env.clock.Now();
   At(3s, [&] {
     ASSERT_TRUE(w.Busy());
@@ -181,7 +181,7 @@ TEST_F(StatisticsWindowsTest, ClosingWhileTheOpenIsRetriedEndsTheRetries) {
 
 TEST_F(StatisticsWindowsTest, PrintScreenReportsAFailure) {
   windows.ShowServiceFactors();
-  ServiceFac& w = *windows.ServiceFactors();
+  ServiceFactorWindow& w = *windows.ServiceFactors();
   env.Advance(30s);
   env.printing.failing = true;
   env.dialogs.ExpectMessage(

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "torve/forms/Form.h"
-#include "torve/history/PREDICTIONS.h"
-#include "torve/history/PredErr.h"
-#include "torve/history/RESULTS.h"
-#include "torve/history/ServiceFac.h"
+#include "torve/history/PredictionErrorWindow.h"
+#include "torve/history/PredictionWindow.h"
+#include "torve/history/ServiceFactorWindow.h"
+#include "torve/history/TrendWindow.h"
 #include "torve/online/OnlineState.h"
 
 namespace torve::history {
@@ -27,10 +27,10 @@ class HistoryWindows {
   void ShowServiceFactors() { Open(serviceFactors_); }
   void ShowPredictionErrors() { Open(predictionErrors_); }
 
-  RESULTS* Trends() { return trends_.get(); }
-  PREDICTIONS* Predictions() { return predictions_.get(); }
-  ServiceFac* ServiceFactors() { return serviceFactors_.get(); }
-  PredErr* PredictionErrors() { return predictionErrors_.get(); }
+  TrendWindow* Trends() { return trends_.get(); }
+  PredictionWindow* Predictions() { return predictions_.get(); }
+  ServiceFactorWindow* ServiceFactors() { return serviceFactors_.get(); }
+  PredictionErrorWindow* PredictionErrors() { return predictionErrors_.get(); }
 
  private:
   struct Retired {
@@ -55,10 +55,10 @@ class HistoryWindows {
 
   online::OnlineState& state_;
   forms::Form& mainWindow_;
-  std::unique_ptr<RESULTS> trends_;
-  std::unique_ptr<PREDICTIONS> predictions_;
-  std::unique_ptr<ServiceFac> serviceFactors_;
-  std::unique_ptr<PredErr> predictionErrors_;
+  std::unique_ptr<TrendWindow> trends_;
+  std::unique_ptr<PredictionWindow> predictions_;
+  std::unique_ptr<ServiceFactorWindow> serviceFactors_;
+  std::unique_ptr<PredictionErrorWindow> predictionErrors_;
   std::vector<Retired> retired_;
 };
 

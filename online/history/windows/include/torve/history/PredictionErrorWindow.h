@@ -6,9 +6,9 @@
 
 namespace torve::history {
 
-class PredErr : public HistoryStatisticsWindow {
+class PredictionErrorWindow : public HistoryStatisticsWindow {
  public:
-  PredErr(online::OnlineState& state, forms::Form& mainWindow);
+  PredictionErrorWindow(online::OnlineState& state, forms::Form& mainWindow);
 
  protected:
   std::vector<StatisticsRow> Rows() const override;

@@ -9,9 +9,9 @@
 
 namespace torve::history {
 
-class RESULTS : public HistoryChartWindow {
+class TrendWindow : public HistoryChartWindow {
  public:
-  RESULTS(online::OnlineState& state, forms::Form& mainWindow);
+  TrendWindow(online::OnlineState& state, forms::Form& mainWindow);
 
   // The trends, per variable point 1 oldest to point ModelHorizon newest.
   TrendArrays Trends;

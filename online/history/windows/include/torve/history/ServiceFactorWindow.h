@@ -6,9 +6,9 @@
 
 namespace torve::history {
 
-class ServiceFac : public HistoryStatisticsWindow {
+class ServiceFactorWindow : public HistoryStatisticsWindow {
  public:
-  ServiceFac(online::OnlineState& state, forms::Form& mainWindow);
+  ServiceFactorWindow(online::OnlineState& state, forms::Form& mainWindow);
 
  protected:
   std::vector<StatisticsRow> Rows() const override;

@@ -1,4 +1,4 @@
-#include "torve/history/PREDICTIONS.h"
+#include "torve/history/PredictionWindow.h"
 
 #include "torve/history/HistoryTexts.h"
 #include "torve/textio/FormatPattern.h"
@@ -6,7 +6,7 @@
 namespace torve::history {
 namespace {
 
-const ChartWindowDesign kPredictionsDesign{"PREDICTIONS",
+const ChartWindowDesign kPredictionsDesign{"PredictionWindow",
                                            PredictionsCaption,
                                            8880,
                                            6240,
@@ -24,14 +24,14 @@ const ChartWindowDesign kPredictionsDesign{"PREDICTIONS",
 
 }  // namespace
 
-PREDICTIONS::PREDICTIONS(online::OnlineState& state, forms::Form& mainWindow)
+PredictionWindow::PredictionWindow(online::OnlineState& state, forms::Form& mainWindow)
     : HistoryChartWindow(state, mainWindow, kPredictionsDesign) {}
 
-int PREDICTIONS::ChartCount() const {
+int PredictionWindow::ChartCount() const {
   return state.Displayed.Tags.NumMV + state.Displayed.Tags.NumCV;
 }
 
-int PREDICTIONS::FillChart(int number, screens::ChartSettings& settings) {
+int PredictionWindow::FillChart(int number, screens::ChartSettings& settings) {
   const common::TagTable& tags = state.Displayed.Tags;
   const online::Predictions& p = state.Displayed.Prediction;
   const int v = number + 1;
@@ -52,12 +52,12 @@ int PREDICTIONS::FillChart(int number, screens::ChartSettings& settings) {
   return 3;
 }
 
-std::string PREDICTIONS::HorizonText() const {
+std::string PredictionWindow::HorizonText() const {
   return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") +
          " UNITS; 1 UNIT = " + textio::FormatNumber(state.RunFrequency, "##0") + " SEC.";
 }
 
-void PREDICTIONS::ClearOpenFlag() {
+void PredictionWindow::ClearOpenFlag() {
   state.DialogFlags.PredictionsOpen = 0;
 }
 

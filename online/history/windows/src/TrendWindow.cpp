@@ -1,4 +1,4 @@
-#include "torve/history/RESULTS.h"
+#include "torve/history/TrendWindow.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 namespace torve::history {
 namespace {
 
-const ChartWindowDesign kTrendsDesign{"RESULTS",
+const ChartWindowDesign kTrendsDesign{"TrendWindow",
                                       TrendsCaption,
                                       9420,
                                       6960,
@@ -29,7 +29,7 @@ const ChartWindowDesign kTrendsDesign{"RESULTS",
 
 }  // namespace
 
-RESULTS::RESULTS(online::OnlineState& state, forms::Form& mainWindow)
+TrendWindow::TrendWindow(online::OnlineState& state, forms::Form& mainWindow)
     : HistoryChartWindow(state, mainWindow, kTrendsDesign) {
   lblNoRecords.Move(5040, 60, 4200, 240);
   lblNoRecords.SetForeColor(forms::colors::Yellow);
@@ -37,7 +37,7 @@ RESULTS::RESULTS(online::OnlineState& state, forms::Form& mainWindow)
   lblNoRecords.SetVisible(false);
 }
 
-bool RESULTS::LoadData() {
+bool TrendWindow::LoadData() {
   state.DialogFlags.TrendsOpen = -1;
   int code = 0;
   online::ReadResults(state, state.Displayed, code);
@@ -47,12 +47,12 @@ bool RESULTS::LoadData() {
   return false;
 }
 
-int RESULTS::ChartCount() const {
+int TrendWindow::ChartCount() const {
   const common::TagTable& tags = state.Displayed.Tags;
   return tags.NumCV + tags.NumMV + tags.NumDV;
 }
 
-void RESULTS::Hist_Data() {
+void TrendWindow::Hist_Data() {
   const common::TagTable& tags = state.Displayed.Tags;
   const std::filesystem::path database =
       state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
@@ -66,11 +66,11 @@ void RESULTS::Hist_Data() {
   lblNoRecords.SetVisible(recorded_.oldest == 0 || onePoint);
 }
 
-int RESULTS::StepSeconds() const {
+int TrendWindow::StepSeconds() const {
   return std::max(1, static_cast<int>(state.Displayed.Model.DataInterval));
 }
 
-int RESULTS::FillChart(int number, screens::ChartSettings& settings) {
+int TrendWindow::FillChart(int number, screens::ChartSettings& settings) {
   const int series = FillSeries(number, settings);
   // Only the time between the oldest and the newest record is drawn: before the one and after the
   // other the history holds nothing to show.
@@ -81,7 +81,7 @@ int RESULTS::FillChart(int number, screens::ChartSettings& settings) {
   return series;
 }
 
-int RESULTS::FillSeries(int number, screens::ChartSettings& settings) {
+int TrendWindow::FillSeries(int number, screens::ChartSettings& settings) {
   const common::TagTable& tags = state.Displayed.Tags;
   const int v = number + 1;
   if (v <= tags.NumCV) {
@@ -108,13 +108,13 @@ int RESULTS::FillSeries(int number, screens::ChartSettings& settings) {
   return 1;
 }
 
-std::string RESULTS::HorizonText() const {
+std::string TrendWindow::HorizonText() const {
   return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") +
          " Units; 1 Unit = " + textio::FormatNumber(state.Displayed.Model.DataInterval, "##0") +
          " SEC.";
 }
 
-void RESULTS::ClearOpenFlag() {
+void TrendWindow::ClearOpenFlag() {
   state.DialogFlags.TrendsOpen = 0;
 }
 

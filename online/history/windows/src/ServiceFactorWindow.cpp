@@ -1,11 +1,11 @@
-#include "torve/history/ServiceFac.h"
+#include "torve/history/ServiceFactorWindow.h"
 
 #include "torve/history/HistoryTexts.h"
 
 namespace torve::history {
 namespace {
 
-const StatisticsWindowDesign kServiceFactorsDesign{"ServiceFac",
+const StatisticsWindowDesign kServiceFactorsDesign{"ServiceFactorWindow",
                                                    ServiceFactorsCaption,
                                                    ServiceFactorsTitle,
                                                    9720,
@@ -24,10 +24,10 @@ const StatisticsWindowDesign kServiceFactorsDesign{"ServiceFac",
 
 }  // namespace
 
-ServiceFac::ServiceFac(online::OnlineState& state, forms::Form& mainWindow)
+ServiceFactorWindow::ServiceFactorWindow(online::OnlineState& state, forms::Form& mainWindow)
     : HistoryStatisticsWindow(state, mainWindow, kServiceFactorsDesign) {}
 
-std::vector<StatisticsRow> ServiceFac::Rows() const {
+std::vector<StatisticsRow> ServiceFactorWindow::Rows() const {
   return ServiceFactorRows(state.Displayed.Tags);
 }
 

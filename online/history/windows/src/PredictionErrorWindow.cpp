@@ -1,11 +1,11 @@
-#include "torve/history/PredErr.h"
+#include "torve/history/PredictionErrorWindow.h"
 
 #include "torve/history/HistoryTexts.h"
 
 namespace torve::history {
 namespace {
 
-const StatisticsWindowDesign kPredictionErrorsDesign{"PredErr",
+const StatisticsWindowDesign kPredictionErrorsDesign{"PredictionErrorWindow",
                                                      PredictionErrorsCaption,
                                                      PredictionErrorsTitle,
                                                      9705,
@@ -24,10 +24,10 @@ const StatisticsWindowDesign kPredictionErrorsDesign{"PredErr",
 
 }  // namespace
 
-PredErr::PredErr(online::OnlineState& state, forms::Form& mainWindow)
+PredictionErrorWindow::PredictionErrorWindow(online::OnlineState& state, forms::Form& mainWindow)
     : HistoryStatisticsWindow(state, mainWindow, kPredictionErrorsDesign) {}
 
-std::vector<StatisticsRow> PredErr::Rows() const {
+std::vector<StatisticsRow> PredictionErrorWindow::Rows() const {
   return PredictionErrorRows(state.Displayed.Tags);
 }
 
