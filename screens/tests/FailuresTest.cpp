@@ -154,7 +154,8 @@ const FailureCase kFailureCases[] = {
      }},
     {"script_saved_without_accepting",
      [](ScreensFixture& f) {
-       auto& editor = dynamic_cast<scripting::frmPreProcess&>(f.Shown("online/frmPreProcess"));
+       auto& editor = dynamic_cast<scripting::PreProcessScriptEditor&>(
+           f.Shown("online/PreProcessScriptEditor"));
        forms::testing::Type(editor.txtPreProcess, "x = 1");
        f.Dialogs().ExpectMessage(
            {online::OnlineTitle, scripting::AcceptFirstText, Icon::Information, Buttons::OK});

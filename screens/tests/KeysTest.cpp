@@ -219,7 +219,7 @@ const KeysCase kKeysCases[] = {
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/Tagbase4_DCS"); },
      {}},
     {"online_script_editor",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/frmPreProcess"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/PreProcessScriptEditor"); },
      {}},
     {"wizard_options",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("wizard/frmOption"); },

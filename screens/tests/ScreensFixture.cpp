@@ -313,23 +313,24 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
             return std::make_unique<history::PredictionErrorWindow>(f.program.state,
                                                                     f.MainWindow());
           }),
-      Maker<scripting::frmPreProcess>(
-          "online/frmPreProcess",
+      Maker<scripting::PreProcessScriptEditor>(
+          "online/PreProcessScriptEditor",
           [](F& f) {
             if (!f.runtime_) {
               f.runtime_ = std::make_unique<scripting::ScriptRuntime>(f.program.state);
             }
-            return std::make_unique<scripting::frmPreProcess>(*f.runtime_, scripting::EditorHost{});
+            return std::make_unique<scripting::PreProcessScriptEditor>(*f.runtime_,
+                                                                       scripting::EditorHost{});
           }),
-      Maker<scripting::frmPostProcess>("online/frmPostProcess",
-                                       [](F& f) {
-                                         if (!f.runtime_) {
-                                           f.runtime_ = std::make_unique<scripting::ScriptRuntime>(
-                                               f.program.state);
-                                         }
-                                         return std::make_unique<scripting::frmPostProcess>(
-                                             *f.runtime_, scripting::EditorHost{});
-                                       }),
+      Maker<scripting::PostProcessScriptEditor>(
+          "online/PostProcessScriptEditor",
+          [](F& f) {
+            if (!f.runtime_) {
+              f.runtime_ = std::make_unique<scripting::ScriptRuntime>(f.program.state);
+            }
+            return std::make_unique<scripting::PostProcessScriptEditor>(*f.runtime_,
+                                                                        scripting::EditorHost{});
+          }),
       Maker<tags::TagBase_DCS>(
           "online/TagBase_DCS",
           [](F& f) { return std::make_unique<tags::TagBase_DCS>(f.TagSetup()); }),

@@ -212,8 +212,8 @@ TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeaves
   hooks.ShowServiceFactors = Opens("ServiceFactorWindow");
   hooks.ShowPredictionErrors = Opens("PredictionErrorWindow");
   hooks.ShowTagSetup = Opens("TagBase_DCS");
-  hooks.ShowPreProcessEditor = Opens("frmPreProcess");
-  hooks.ShowPostProcessEditor = Opens("frmPostProcess");
+  hooks.ShowPreProcessEditor = Opens("PreProcessScriptEditor");
+  hooks.ShowPostProcessEditor = Opens("PostProcessScriptEditor");
   Load();
   const struct {
     forms::Menu& item;
@@ -224,8 +224,8 @@ TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeaves
       {W().Service1, "ServiceFactorWindow", S().DialogFlags.StatisticsOpen, false},
       {W().PredError, "PredictionErrorWindow", S().DialogFlags.StatisticsOpen, false},
       {W().Interface, "TagBase_DCS", S().DialogFlags.DialogBusy, false},
-      {W().mnuPreProcess, "frmPreProcess", S().DialogFlags.DialogBusy, true},
-      {W().mnuPostProcess, "frmPostProcess", S().DialogFlags.DialogBusy, true},
+      {W().mnuPreProcess, "PreProcessScriptEditor", S().DialogFlags.DialogBusy, true},
+      {W().mnuPostProcess, "PostProcessScriptEditor", S().DialogFlags.DialogBusy, true},
   };
   for (const auto& c : cases) {
     opened.clear();

@@ -5,10 +5,12 @@ namespace torve::scripting {
 OnlineScripting::OnlineScripting(online::OnlineState& state, script::Limits limits,
                                  ui::Clock* engineClock)
     : runtime(state, limits, engineClock),
-      preEditor(
-          [this] { return std::make_unique<frmPreProcess>(runtime, HostFor(ScriptKind::Pre)); }),
-      postEditor(
-          [this] { return std::make_unique<frmPostProcess>(runtime, HostFor(ScriptKind::Post)); }) {
+      preEditor([this] {
+        return std::make_unique<PreProcessScriptEditor>(runtime, HostFor(ScriptKind::Pre));
+      }),
+      postEditor([this] {
+        return std::make_unique<PostProcessScriptEditor>(runtime, HostFor(ScriptKind::Post));
+      }) {
   runtime.ShowStatus = [this](const std::string& text) {
     if (window_ != nullptr) window_->Label59.SetCaption(text);
   };

@@ -241,12 +241,12 @@ void ScriptEditor::Form_Unload(int&) {
   if (host_.Closed) host_.Closed();
 }
 
-frmPreProcess::frmPreProcess(ScriptRuntime& runtime, EditorHost host)
-    : ScriptEditor(ScriptKind::Pre, "frmPreProcess", "txtPreProcess", "cmdHelp", runtime,
+PreProcessScriptEditor::PreProcessScriptEditor(ScriptRuntime& runtime, EditorHost host)
+    : ScriptEditor(ScriptKind::Pre, "PreProcessScriptEditor", "txtPreProcess", "cmdHelp", runtime,
                    std::move(host)) {}
 
-frmPostProcess::frmPostProcess(ScriptRuntime& runtime, EditorHost host)
-    : ScriptEditor(ScriptKind::Post, "frmPostProcess", "txtPostProcess", "cmdHekp", runtime,
-                   std::move(host)) {}
+PostProcessScriptEditor::PostProcessScriptEditor(ScriptRuntime& runtime, EditorHost host)
+    : ScriptEditor(ScriptKind::Post, "PostProcessScriptEditor", "txtPostProcess", "cmdHekp",
+                   runtime, std::move(host)) {}
 
 }  // namespace torve::scripting

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, ConsoleScriptSwitch,
 TEST_F(ConsoleScripting, AnEditorItemOpensTheEditorInFrontOfTheWindowWhichStaysUsable) {
   StartPU01();
   ChooseMenu(W().mnuPostProcess);
-  frmPostProcess& editor = scripting.postEditor.Get();
+  PostProcessScriptEditor& editor = scripting.postEditor.Get();
   ASSERT_TRUE(editor.Visible());
   EXPECT_EQ(editor.OwnedBy(), &W());
   EXPECT_TRUE(W().Enabled());
@@ -209,7 +209,7 @@ TEST_F(ConsoleScripting, AnotherControllerBringsItsOwnScriptsAndSavesGoToItsFile
   EXPECT_EQ(S().PreScriptStarted, 0);
   // The pre-process editor now saves into PU02's file.
   ChooseMenu(W().mnuPreProcess);
-  frmPreProcess& editor = scripting.preEditor.Get();
+  PreProcessScriptEditor& editor = scripting.preEditor.Get();
   forms::testing::Click(editor.chkAccept);
   editor.txtPreProcess.SetText("Call SET_SCRIPTBUFFER(3, 3, e)");
   env.dialogs.ExpectMessageText(std::string(PreOverwriteQuestion) + "\r\n" + ExecuteCheckText,

@@ -39,13 +39,13 @@ class ScriptEditorTest : public testing::ScriptFixture {
     host.Closed = [this] { ++closed; };
     return host;
   }
-  frmPreProcess& OpenPre() {
-    pre = std::make_unique<frmPreProcess>(runtime, Host());
+  PreProcessScriptEditor& OpenPre() {
+    pre = std::make_unique<PreProcessScriptEditor>(runtime, Host());
     pre->Show();
     return *pre;
   }
-  frmPostProcess& OpenPost() {
-    post = std::make_unique<frmPostProcess>(runtime, Host());
+  PostProcessScriptEditor& OpenPost() {
+    post = std::make_unique<PostProcessScriptEditor>(runtime, Host());
     post->Show();
     return *post;
   }
@@ -62,15 +62,15 @@ class ScriptEditorTest : public testing::ScriptFixture {
   }
   void Replace(ScriptEditor& editor, const std::string& text) { editor.Pad().SetText(text); }
 
-  std::unique_ptr<frmPreProcess> pre;
-  std::unique_ptr<frmPostProcess> post;
+  std::unique_ptr<PreProcessScriptEditor> pre;
+  std::unique_ptr<PostProcessScriptEditor> post;
   std::vector<bool> marks;
   int closed = 0;
 };
 
 TEST_F(ScriptEditorTest, OpeningShowsTheLoadedScriptTheUsageAndAllCalls) {
   state.PreScriptText = "loaded\r\ntext";  // the engine's text, not the file's
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   EXPECT_EQ(editor.Caption(), "TORVE - PreProcess Script");
   EXPECT_EQ(editor.txtPreProcess.Text(), "loaded\ntext");
   EXPECT_EQ(editor.txt2.Text(), "loaded\ntext");
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         CategoryCase{ScriptKind::Post, "optScriptAll", 87, "Call GET_MISCTAG(ix, Val1, ierr)"}));
 
 TEST_F(ScriptEditorTest, ADoubleClickInsertsABlankAndTheEntryAtTheCaret) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   editor.txtPreProcess.SetText("ab\ncd");
   editor.PadChanged = false;
   editor.txtPreProcess.SetSelStart(3);
@@ -153,7 +153,7 @@ TEST_F(ScriptEditorTest, ADoubleClickInsertsABlankAndTheEntryAtTheCaret) {
 }
 
 TEST_F(ScriptEditorTest, SaveWithoutTouchingThePadHasNothingToSave) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, NoChangesText, ui::Icon::Information, ui::Buttons::OK});
   Click(editor.cmdSave);
@@ -161,7 +161,7 @@ TEST_F(ScriptEditorTest, SaveWithoutTouchingThePadHasNothingToSave) {
 }
 
 TEST_F(ScriptEditorTest, ClickingIntoThePadCountsAsAChangeAndASaveWritesANewDateLine) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Click(editor.txtPreProcess);
   env.Advance(std::chrono::seconds(5));
@@ -177,7 +177,7 @@ TEST_F(ScriptEditorTest, ClickingIntoThePadCountsAsAChangeAndASaveWritesANewDate
 }
 
 TEST_F(ScriptEditorTest, ASavedTextIsLoadedAndBecomesTheLastSaved) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Replace(editor, "Call SET_SCRIPTKOUNTER(6, 3, e)\n");
   state.PreScriptEnabled = 0;  // switched off in the menu since the load
@@ -192,7 +192,7 @@ TEST_F(ScriptEditorTest, ASavedTextIsLoadedAndBecomesTheLastSaved) {
 }
 
 TEST_F(ScriptEditorTest, ThePadsCharactersReachTheFileAsWindows1252Bytes) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Type(editor.txtPreProcess, "' caf\xE9");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
@@ -203,7 +203,7 @@ TEST_F(ScriptEditorTest, ThePadsCharactersReachTheFileAsWindows1252Bytes) {
 }
 
 TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Replace(editor, "x = (");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
@@ -230,7 +230,7 @@ TEST_F(ScriptEditorTest, ARejectedTextPutsTheOldTextBackSwitchedOff) {
 
 TEST_F(ScriptEditorTest, ARejectedTextWithoutAnEarlierScriptLeavesAnEmptyScript) {
   state.PreScriptText.clear();
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   EXPECT_EQ(editor.txt2.Text(), "");
   Click(editor.chkAccept);
   Replace(editor, "Do Until");
@@ -245,7 +245,7 @@ TEST_F(ScriptEditorTest, ARejectedTextWithoutAnEarlierScriptLeavesAnEmptyScript)
 }
 
 TEST_F(ScriptEditorTest, DecliningOrNotAcceptingLeavesFileEngineAndPadChanged) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   const std::string before = ScriptFileBytes(ScriptKind::Pre);
   const script::Engine* engine = runtime.scripts.PreScriptEngine.get();
   Replace(editor, "changed");
@@ -263,7 +263,7 @@ TEST_F(ScriptEditorTest, DecliningOrNotAcceptingLeavesFileEngineAndPadChanged) {
 }
 
 TEST_F(ScriptEditorTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   const script::Engine* engine = runtime.scripts.PreScriptEngine.get();
   std::filesystem::remove(temp / "online/PU01/PU01_Pre.scp");
@@ -288,7 +288,7 @@ TEST_F(ScriptEditorTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
 }
 
 TEST_F(ScriptEditorTest, RevertPutsTheLastSavedTextBackWithoutTouchingTheFile) {
-  frmPostProcess& editor = OpenPost();
+  PostProcessScriptEditor& editor = OpenPost();
   const std::string before = ScriptFileBytes(ScriptKind::Post);
   Replace(editor, "other");
   editor.PadChanged = false;
@@ -299,7 +299,7 @@ TEST_F(ScriptEditorTest, RevertPutsTheLastSavedTextBackWithoutTouchingTheFile) {
 }
 
 TEST_F(ScriptEditorTest, HelpOpensTopic15OfTheProgramsHelpFile) {
-  frmPostProcess& editor = OpenPost();
+  PostProcessScriptEditor& editor = OpenPost();
   Click(editor.cmdHekp);
   ASSERT_EQ(env.media.helpTopics.size(), 1u);
   EXPECT_EQ(env.media.helpTopics[0].first, state.OfflineDir / "torve.hlp");
@@ -308,7 +308,7 @@ TEST_F(ScriptEditorTest, HelpOpensTopic15OfTheProgramsHelpFile) {
 }
 
 TEST_F(ScriptEditorTest, ThePostEditorSavesItsOwnFileAndEngineOnly) {
-  frmPostProcess& editor = OpenPost();
+  PostProcessScriptEditor& editor = OpenPost();
   EXPECT_EQ(editor.Caption(), "TORVE PostProcess Script");
   EXPECT_EQ(editor.List1.ListCount(), 87);
   const script::Engine* preEngine = runtime.scripts.PreScriptEngine.get();
@@ -325,7 +325,7 @@ TEST_F(ScriptEditorTest, ThePostEditorSavesItsOwnFileAndEngineOnly) {
 }
 
 TEST_F(ScriptEditorTest, ClosingWithEditsSavesFirstAndStaysOpenWhenNotAccepted) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Replace(editor, "y = 9");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
   env.dialogs.ExpectMessageText(AcceptFirstText);
@@ -341,7 +341,7 @@ TEST_F(ScriptEditorTest, ClosingWithEditsSavesFirstAndStaysOpenWhenNotAccepted) 
 }
 
 TEST_F(ScriptEditorTest, ClosingWithEditsAndAcceptedSavesThem) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Replace(editor, "y = 9");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
@@ -352,7 +352,7 @@ TEST_F(ScriptEditorTest, ClosingWithEditsAndAcceptedSavesThem) {
 }
 
 TEST_F(ScriptEditorTest, ASaveDuringTheWaitBeforeARunIsWhatTheRunUses) {
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Replace(editor, "If n > 0 Then Call SET_SCRIPTKOUNTER(4, n, e)\nn = n + 1");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);
@@ -375,7 +375,7 @@ TEST_F(ScriptEditorTest, ASaveFromInsideAHostCallReplacesTheEngineWhileItRuns) {
       "\r\nn = 1",
       true);
   LoadPreScript(runtime);
-  frmPreProcess& editor = OpenPre();
+  PreProcessScriptEditor& editor = OpenPre();
   Click(editor.chkAccept);
   Replace(editor, "Call SET_SCRIPTKOUNTER(4, 9, e)");
   ExpectQuestion(ScriptKind::Pre, ui::Answer::Yes);

@@ -27,8 +27,8 @@ class OnlineScripting {
   void PreProcessStep(console::OnlineMainWindow& window);
 
   ScriptRuntime runtime;
-  forms::FormSlot<frmPreProcess> preEditor;
-  forms::FormSlot<frmPostProcess> postEditor;
+  forms::FormSlot<PreProcessScriptEditor> preEditor;
+  forms::FormSlot<PostProcessScriptEditor> postEditor;
 
  private:
   void Attach(console::OnlineMainWindow& window);

@@ -1,7 +1,8 @@
 #pragma once
-// The script editors frmPreProcess and frmPostProcess: the script pad with the loaded script, the
-// call list by category with insertion at the caret, SAVE (write the file, reload the engine),
-// REVERT, HELP and closing. The two windows are one design with their own names and texts.
+// The script editors PreProcessScriptEditor and PostProcessScriptEditor: the script pad with the
+// loaded script, the call list by category with insertion at the caret, SAVE (write the file,
+// reload the engine), REVERT, HELP and closing. The two windows are one design with their own names
+// and texts.
 
 #include <functional>
 #include <string>
@@ -93,16 +94,16 @@ class ScriptEditor : public forms::Form {
   std::string owner_;  // the controller whose script the pad holds
 };
 
-class frmPreProcess : public ScriptEditor {
+class PreProcessScriptEditor : public ScriptEditor {
  public:
-  frmPreProcess(ScriptRuntime& runtime, EditorHost host);
+  PreProcessScriptEditor(ScriptRuntime& runtime, EditorHost host);
   forms::TextBox& txtPreProcess = Pad();
   forms::CommandButton& cmdHelp = HelpButton();
 };
 
-class frmPostProcess : public ScriptEditor {
+class PostProcessScriptEditor : public ScriptEditor {
  public:
-  frmPostProcess(ScriptRuntime& runtime, EditorHost host);
+  PostProcessScriptEditor(ScriptRuntime& runtime, EditorHost host);
   forms::TextBox& txtPostProcess = Pad();
   forms::CommandButton& cmdHekp = HelpButton();
 };
