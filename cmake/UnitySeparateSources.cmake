@@ -9,8 +9,8 @@ set(TORVE_UNITY_SEPARATE_SOURCES
   online/core/src/HistoryUpdate.cpp
   online/core/src/LabBias.cpp
   online/core/src/TuningFile.cpp
-  online/tags/src/Tagbase3_DCS.cpp
-  online/tags/src/Tagbase4_DCS.cpp
+  online/tags/src/TagAttributesScreen.cpp
+  online/tags/src/MiscHistoryTagsScreen.cpp
   platform/db/src/Snapshot.cpp
   platform/textio/src/NumberText.cpp
   wizard/app/src/frmDMC.cpp

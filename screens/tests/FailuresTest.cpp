@@ -15,8 +15,8 @@
 #include "torve/scripting/ScriptTexts.h"
 #include "torve/simulation/SimulationCharts.h"
 #include "torve/simulation/TuningScreen.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
 #include "torve/tags/TagTexts.h"
-#include "torve/tags/Tagbase4_DCS.h"
 
 namespace torve::screens::testing {
 namespace {
@@ -59,8 +59,8 @@ void TypeIntoCell(forms::Form& window, forms::Grid& grid, int row, int col,
   PressOnDesktop(Qt::Key_Return);
 }
 
-tags::Tagbase4_DCS& MiscTags(ScreensFixture& f) {
-  tags::TagBase_DCS& inputTags = f.InputTags();
+tags::MiscHistoryTagsScreen& MiscTags(ScreensFixture& f) {
+  tags::InputTagsScreen& inputTags = f.InputTags();
   ChooseMenu(inputTags.mnuMiscTags);
   return inputTags.MiscTags();
 }
@@ -101,14 +101,14 @@ const FailureCase kFailureCases[] = {
      }},
     {"input_tags_print_screen",
      [](ScreensFixture& f) {
-       tags::TagBase_DCS& inputTags = f.InputTags();
+       tags::InputTagsScreen& inputTags = f.InputTags();
        const auto file = f.PrintIntoMissingFolder();
        f.Dialogs().ExpectMessage(OnlinePrintFailure(CannotPrintInto(file)));
        ChooseMenu(inputTags.mnuPrintScreen);
      }},
     {"misc_tag_name_box_cancelled",
      [](ScreensFixture& f) {
-       tags::Tagbase4_DCS& misc = MiscTags(f);
+       tags::MiscHistoryTagsScreen& misc = MiscTags(f);
        const int count = misc.List1.ListCount();
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, std::nullopt);
        Click(misc.cmdAdd);
@@ -117,7 +117,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"misc_tag_name_refused_is_offered_again",
      [](ScreensFixture& f) {
-       tags::Tagbase4_DCS& misc = MiscTags(f);
+       tags::MiscHistoryTagsScreen& misc = MiscTags(f);
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, "FLOW1 FI100");
        f.Dialogs().ExpectMessageText(tags::NoCommaText);
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, "FLOW1,FI100,R");

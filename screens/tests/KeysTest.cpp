@@ -25,7 +25,7 @@
 #include "torve/models/ModelEditor.h"
 #include "torve/online/StartUp.h"
 #include "torve/simulation/TuningScreen.h"
-#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/workbench/OpenController.h"
 #include "torve/workbench/TagTableEditor.h"
 
@@ -141,8 +141,8 @@ std::function<forms::Grid&(forms::Form&)> GridOf(forms::Grid Screen::*grid) {
 }
 
 using simulation::TuningScreen;
-using tags::Tagbase3_DCS;
-using tags::TagBase_DCS;
+using tags::InputTagsScreen;
+using tags::TagAttributesScreen;
 
 const KeysCase kKeysCases[] = {
     {"workbench_tuning",
@@ -200,23 +200,23 @@ const KeysCase kKeysCases[] = {
       {GridOf(&console::OnlineMainWindow::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"online_input_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
-     {{GridOf(&TagBase_DCS::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
-      {GridOf(&TagBase_DCS::MSHFlexGrid2), 2, 1, "FIC1", "FIC1"},
-      {GridOf(&TagBase_DCS::MSHFlexGrid3), 2, 1, "TI5", "TI5"},
-      {GridOf(&TagBase_DCS::MSHFlexGrid4), 1, 1, "MASTER", "MASTER"}}},
+     {{GridOf(&InputTagsScreen::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
+      {GridOf(&InputTagsScreen::MSHFlexGrid2), 2, 1, "FIC1", "FIC1"},
+      {GridOf(&InputTagsScreen::MSHFlexGrid3), 2, 1, "TI5", "TI5"},
+      {GridOf(&InputTagsScreen::MSHFlexGrid4), 1, 1, "MASTER", "MASTER"}}},
     {"online_tag_attributes",
      [](ScreensFixture& f) -> forms::Form& {
-       TagBase_DCS& inputTags = f.InputTags();
+       InputTagsScreen& inputTags = f.InputTags();
        forms::testing::ChooseMenu(inputTags.mnuAttributes);
        return inputTags.Attributes();
      },
-     {{GridOf(&Tagbase3_DCS::MSHFlexGrid1), 1, 1, ".SP", ".SP"},
-      {GridOf(&Tagbase3_DCS::MSHFlexGrid2), 1, 1, "01X", "01X"},
-      {GridOf(&Tagbase3_DCS::MSHFlexGrid3), 0, 1, "DCS", "DCS"},
-      {GridOf(&Tagbase3_DCS::MSHFlexGrid4), 1, 0, "5", "5"},
-      {GridOf(&Tagbase3_DCS::MSHFlexGrid5), 0, 1, "VER", "VER"}}},
+     {{GridOf(&TagAttributesScreen::MSHFlexGrid1), 1, 1, ".SP", ".SP"},
+      {GridOf(&TagAttributesScreen::MSHFlexGrid2), 1, 1, "01X", "01X"},
+      {GridOf(&TagAttributesScreen::MSHFlexGrid3), 0, 1, "DCS", "DCS"},
+      {GridOf(&TagAttributesScreen::MSHFlexGrid4), 1, 0, "5", "5"},
+      {GridOf(&TagAttributesScreen::MSHFlexGrid5), 0, 1, "VER", "VER"}}},
     {"online_misc_tags",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/Tagbase4_DCS"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/MiscHistoryTagsScreen"); },
      {}},
     {"online_script_editor",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/PreProcessScriptEditor"); },

@@ -221,7 +221,7 @@ const ReadableCase kReadableCases[] = {
      }},
     {"input_tags_with_the_loop_handshake",
      [](ScreensFixture& f) {
-       tags::TagBase_DCS& screen = f.InputTags();
+       tags::InputTagsScreen& screen = f.InputTags();
        Click(screen.Check1);
        if (screen.Check1.Value() != 1) return Problems{"the handshake was not switched on"};
        return UnreadableTexts(screen);

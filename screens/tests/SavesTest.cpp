@@ -11,8 +11,8 @@
 #include "torve/identification/IdentificationOptions.h"
 #include "torve/identification/IdentificationScreen.h"
 #include "torve/simulation/TuningScreen.h"
-#include "torve/tags/Tagbase3_DCS.h"
-#include "torve/tags/Tagbase4_DCS.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/textio/DateTime.h"
 #include "torve/workbench/IdentificationSplash.h"
 #include "torve/workbench/Views.h"
@@ -65,7 +65,7 @@ const SaveCase kSaveCases[] = {
      }},
     {"input_tags",
      [](ScreensFixture& f) {
-       tags::TagBase_DCS& screen = f.InputTags();
+       tags::InputTagsScreen& screen = f.InputTags();
        ChooseMenu(screen.mnuSave);
        return std::pair{screen.Caption(),
                         "TORVE_DCS OPC/DDE/API - INPUT TAGS - Saved PU01.tvf in " +
@@ -73,9 +73,9 @@ const SaveCase kSaveCases[] = {
      }},
     {"tag_attributes",
      [](ScreensFixture& f) {
-       tags::TagBase_DCS& inputTags = f.InputTags();
+       tags::InputTagsScreen& inputTags = f.InputTags();
        ChooseMenu(inputTags.mnuAttributes);
-       tags::Tagbase3_DCS& screen = inputTags.Attributes();
+       tags::TagAttributesScreen& screen = inputTags.Attributes();
        ChooseMenu(screen.mnuSave);
        return std::pair{screen.Caption(),
                         "TORVE - DCS OPC/DDE/API - Tag Attributes - Saved PU01.tvf in " +
@@ -83,9 +83,9 @@ const SaveCase kSaveCases[] = {
      }},
     {"misc_tags",
      [](ScreensFixture& f) {
-       tags::TagBase_DCS& inputTags = f.InputTags();
+       tags::InputTagsScreen& inputTags = f.InputTags();
        ChooseMenu(inputTags.mnuMiscTags);
-       tags::Tagbase4_DCS& screen = inputTags.MiscTags();
+       tags::MiscHistoryTagsScreen& screen = inputTags.MiscTags();
        ChooseMenu(screen.mnuSave);
        return std::pair{screen.Caption(), "TORVE - DCS OPC/DDE - Misc Tags - Saved PU01.tvf in " +
                                               Folder(f.ProgramState().OnlineDir / "PU01") + " at "};

@@ -32,8 +32,8 @@
 #include "torve/simulation/SimulationSummary.h"
 #include "torve/simulation/SimulationTables.h"
 #include "torve/simulation/TuningScreen.h"
-#include "torve/tags/Tagbase3_DCS.h"
-#include "torve/tags/Tagbase4_DCS.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/wizard/frmDMC.h"
 #include "torve/wizard/frmOption.h"
 #include "torve/wizard/frmSplash.h"
@@ -137,7 +137,7 @@ console::OnlineMainWindow& ScreensFixture::Started() {
   return W();
 }
 
-tags::TagBase_DCS& ScreensFixture::InputTags() {
+tags::InputTagsScreen& ScreensFixture::InputTags() {
   Started();
   return OpenInputTags();
 }
@@ -180,8 +180,8 @@ tags::TagSetup& ScreensFixture::TagSetup() {
   return *tagSetup_;
 }
 
-tags::TagBase_DCS& ScreensFixture::MadeInputTags() {
-  if (!inputTags_) inputTags_ = std::make_unique<tags::TagBase_DCS>(TagSetup());
+tags::InputTagsScreen& ScreensFixture::MadeInputTags() {
+  if (!inputTags_) inputTags_ = std::make_unique<tags::InputTagsScreen>(TagSetup());
   return *inputTags_;
 }
 
@@ -331,19 +331,19 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
             return std::make_unique<scripting::PostProcessScriptEditor>(*f.runtime_,
                                                                         scripting::EditorHost{});
           }),
-      Maker<tags::TagBase_DCS>(
-          "online/TagBase_DCS",
-          [](F& f) { return std::make_unique<tags::TagBase_DCS>(f.TagSetup()); }),
-      Maker<tags::Tagbase3_DCS>("online/Tagbase3_DCS",
-                                [](F& f) {
-                                  return std::make_unique<tags::Tagbase3_DCS>(f.TagSetup(),
-                                                                              f.MadeInputTags());
-                                }),
-      Maker<tags::Tagbase4_DCS>("online/Tagbase4_DCS",
-                                [](F& f) {
-                                  return std::make_unique<tags::Tagbase4_DCS>(f.TagSetup(),
-                                                                              f.MadeInputTags());
-                                }),
+      Maker<tags::InputTagsScreen>(
+          "online/InputTagsScreen",
+          [](F& f) { return std::make_unique<tags::InputTagsScreen>(f.TagSetup()); }),
+      Maker<tags::TagAttributesScreen>("online/TagAttributesScreen",
+                                       [](F& f) {
+                                         return std::make_unique<tags::TagAttributesScreen>(
+                                             f.TagSetup(), f.MadeInputTags());
+                                       }),
+      Maker<tags::MiscHistoryTagsScreen>("online/MiscHistoryTagsScreen",
+                                         [](F& f) {
+                                           return std::make_unique<tags::MiscHistoryTagsScreen>(
+                                               f.TagSetup(), f.MadeInputTags());
+                                         }),
       // The wizard.
       Maker<wizard::frmSplash>(
           "wizard/frmSplash",

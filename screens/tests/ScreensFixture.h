@@ -18,7 +18,7 @@
 #include "torve/forms/Form.h"
 #include "torve/history/HistoryWindows.h"
 #include "torve/scripting/ScriptRuntime.h"
-#include "torve/tags/TagBase_DCS.h"
+#include "torve/tags/InputTagsScreen.h"
 #include "torve/wizard/FrmTemplate.h"
 #include "torve/wizard/WizardState.h"
 #include "torve/workbench/Workbench.h"
@@ -75,7 +75,7 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // The online program started on PU01.
   console::OnlineMainWindow& Started();
   // The online program started on PU01 with its input tags screen open.
-  tags::TagBase_DCS& InputTags();
+  tags::InputTagsScreen& InputTags();
   // Prints from here on go through the desktop's printing into a PDF file in a folder that does not
   // exist, which is returned.
   std::filesystem::path PrintIntoMissingFolder();
@@ -107,13 +107,13 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   // The tag set-up over MainWindow.
   tags::TagSetup& TagSetup();
   // An input tags window over TagSetup, made once, which the other tag windows are made from.
-  tags::TagBase_DCS& MadeInputTags();
+  tags::InputTagsScreen& MadeInputTags();
 
  private:
   std::unique_ptr<console::OnlineMainWindow> madeMainWindow_;
   std::unique_ptr<tags::TagSetup> tagSetup_;
   // What the screens made from here keep for their lives.
-  std::unique_ptr<tags::TagBase_DCS> inputTags_;
+  std::unique_ptr<tags::InputTagsScreen> inputTags_;
   std::unique_ptr<wizard::FrmTemplate> templateScreen_;
   std::unique_ptr<scripting::ScriptRuntime> runtime_;
   std::vector<std::unique_ptr<forms::Form>> shown_;

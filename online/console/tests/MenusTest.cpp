@@ -211,7 +211,7 @@ TEST_F(MenusTest, PredictionsRightAfterTheStartWarnAndOpenNothing) {
 TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeavesItUsable) {
   hooks.ShowServiceFactors = Opens("ServiceFactorWindow");
   hooks.ShowPredictionErrors = Opens("PredictionErrorWindow");
-  hooks.ShowTagSetup = Opens("TagBase_DCS");
+  hooks.ShowTagSetup = Opens("InputTagsScreen");
   hooks.ShowPreProcessEditor = Opens("PreProcessScriptEditor");
   hooks.ShowPostProcessEditor = Opens("PostProcessScriptEditor");
   Load();
@@ -223,7 +223,7 @@ TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeaves
   } cases[] = {
       {W().Service1, "ServiceFactorWindow", S().DialogFlags.StatisticsOpen, false},
       {W().PredError, "PredictionErrorWindow", S().DialogFlags.StatisticsOpen, false},
-      {W().Interface, "TagBase_DCS", S().DialogFlags.DialogBusy, false},
+      {W().Interface, "InputTagsScreen", S().DialogFlags.DialogBusy, false},
       {W().mnuPreProcess, "PreProcessScriptEditor", S().DialogFlags.DialogBusy, true},
       {W().mnuPostProcess, "PostProcessScriptEditor", S().DialogFlags.DialogBusy, true},
   };
@@ -244,7 +244,7 @@ TEST_F(MenusTest, SecondaryWindowsHideTheMainWindowAndSetTheirFlagAnEditorLeaves
 }
 
 TEST_F(MenusTest, HelpItemsOpenTheirTopicsInTheCurrentHelpFile) {
-  hooks.ShowTagSetup = Opens("TagBase_DCS");
+  hooks.ShowTagSetup = Opens("InputTagsScreen");
   Load();
   ChooseMenu(W().Online2);
   ChooseMenu(W().FileSumm);

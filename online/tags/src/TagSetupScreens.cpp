@@ -10,8 +10,8 @@ void TagSetupScreens::Show(console::OnlineMainWindow& window) {
   if (!setup_ || &setup_->window != &window) {
     inputTags_.reset();
     setup_ = std::make_unique<TagSetup>(TagSetup{window, link_, {}});
-    inputTags_ = std::make_unique<forms::FormSlot<TagBase_DCS>>(
-        [this] { return std::make_unique<TagBase_DCS>(*setup_); });
+    inputTags_ = std::make_unique<forms::FormSlot<InputTagsScreen>>(
+        [this] { return std::make_unique<InputTagsScreen>(*setup_); });
   }
   setup_->helpFile = window.state.OfflineDir / TagSetupHelpFile;
   inputTags_->Get().Show();

@@ -9,7 +9,7 @@
 #include "TagSetupFixture.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
-#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/textio/FormatPattern.h"
 
 namespace torve::tags {
@@ -40,9 +40,9 @@ class FreshSetup : public testing::TagSetupFixture,
 
 TEST_P(FreshSetup, OpensWithoutAMessageAndTheAttributesSaveTheTrajectoryTimes) {
   StartFresh(GetParam());
-  TagBase_DCS& inputTags = OpenInputTags();
+  InputTagsScreen& inputTags = OpenInputTags();
   ChooseMenu(inputTags.mnuAttributes);
-  Tagbase3_DCS& attributes = inputTags.Attributes();
+  TagAttributesScreen& attributes = inputTags.Attributes();
   const auto& trajectory = S().Displayed.Tuning.TrajectoryTime;
   EXPECT_EQ(attributes.MSHFlexGrid2.TextMatrix(15, 0), textio::FormatNumber(trajectory[15], "##0"));
   ChooseMenu(attributes.mnuSave);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Interface, FreshSetup,
 
 TEST_F(FreshSetup, TheFirstSaveWritesTheTagListOfWhatItSaved) {
   StartFresh(Interface::Missing);
-  TagBase_DCS& inputTags = OpenInputTags();
+  InputTagsScreen& inputTags = OpenInputTags();
   ClickCell(inputTags.MSHFlexGrid1, 2, 7);  // CV 1's process value
   Type(inputTags, "FRESH_PV");
   Key(inputTags, forms::key::Return);

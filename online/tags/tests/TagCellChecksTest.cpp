@@ -32,7 +32,7 @@ struct CellCase {
   std::string stored;   // the cell's text afterwards: a refused text stays, to be corrected
 };
 
-forms::Grid& GridOf(TagBase_DCS& s, int number) {
+forms::Grid& GridOf(InputTagsScreen& s, int number) {
   switch (number) {
     case 1:
       return s.MSHFlexGrid1;
@@ -46,14 +46,14 @@ forms::Grid& GridOf(TagBase_DCS& s, int number) {
 class TagCells : public testing::TagSetupFixture {
  protected:
   // The screen of PU01 whose every cell of the case holds "OLD.TAG", with its window active.
-  TagBase_DCS& OpenWithOldTags() {
+  InputTagsScreen& OpenWithOldTags() {
     StartWith("PU01", [](processlink::DcsTagConfig& c) {
       c.CvDcsTags[1][7] = "OLD.TAG";
       c.CvLabYearTag[1] = "OLD.TAG";
       c.InputDcsTags[1][5] = "OLD.TAG";
       c.MasterSwitchTag = "OLD.TAG";
     });
-    TagBase_DCS& s = OpenInputTags();
+    InputTagsScreen& s = OpenInputTags();
     ActivateOnDesktop(s, s.MSHFlexGrid1);
     return s;
   }
@@ -63,7 +63,7 @@ class TagCell : public TagCells, public ::testing::WithParamInterface<CellCase> 
 
 TEST_P(TagCell, IsCheckedWhenLeftAndARefusalNamesTheCell) {
   const CellCase& c = GetParam();
-  TagBase_DCS& s = OpenWithOldTags();
+  InputTagsScreen& s = OpenWithOldTags();
   forms::Grid& grid = GridOf(s, c.grid);
   ClickCellOnDesktop(s, grid, c.row, c.col);
   if (*c.refusal != '\0') {
@@ -112,7 +112,7 @@ struct ClearCase {
 class TagCellClear : public TagCells, public ::testing::WithParamInterface<ClearCase> {};
 
 TEST_P(TagCellClear, EmptiesTheCellAndSaveStoresItEmpty) {
-  TagBase_DCS& s = OpenWithOldTags();
+  InputTagsScreen& s = OpenWithOldTags();
   ClickCellOnDesktop(s, s.MSHFlexGrid2, 2, 5);
   GetParam().keys();
   EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 5), "");
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TagCells, SaveRefusesACellThatBreaksTheRuleBeforeTheLinkQuestion) {
   StartWith(
       "PU01", [](processlink::DcsTagConfig& c) { c.InputDcsTags[2][3] = "FIC 202"; }, "ON");
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   const std::string before = FileBytes(".tvf");
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Invalid DCS Tag Name for MV2 - LIMIT HIGH: Blanks Are Not Allowed",

@@ -19,14 +19,14 @@ namespace key = forms::key;
 struct EditCase {
   const char* name;
   int row, col;
-  std::function<void(TagBase_DCS&)> act;
+  std::function<void(InputTagsScreen&)> act;
   int endRow, endCol;
   bool boxOpen;
   const char* boxText;                                             // when open
   std::vector<std::pair<std::pair<int, int>, const char*>> cells;  // texts afterwards
 };
 
-void Typing(TagBase_DCS& s, const std::string& text, int finalKey) {
+void Typing(InputTagsScreen& s, const std::string& text, int finalKey) {
   Type(s, text);
   if (finalKey != 0) Key(s, finalKey);
 }
@@ -36,7 +36,7 @@ const std::vector<EditCase>& EditCases() {
       {"LetterOpensTheBoxWithIt",
        2,
        1,
-       [](TagBase_DCS& s) { Type(s, "A"); },
+       [](InputTagsScreen& s) { Type(s, "A"); },
        2,
        1,
        true,
@@ -45,7 +45,7 @@ const std::vector<EditCase>& EditCases() {
       {"DoubleClickOpensTheBoxOnTheText",
        2,
        1,
-       [](TagBase_DCS& s) { DblClickCell(s.MSHFlexGrid1, 2, 1); },
+       [](InputTagsScreen& s) { DblClickCell(s.MSHFlexGrid1, 2, 1); },
        2,
        1,
        true,
@@ -54,7 +54,7 @@ const std::vector<EditCase>& EditCases() {
       {"EscThrowsTheTypingAway",
        2,
        1,
-       [](TagBase_DCS& s) { Typing(s, "NEW", key::Escape); },
+       [](InputTagsScreen& s) { Typing(s, "NEW", key::Escape); },
        2,
        1,
        false,
@@ -63,7 +63,7 @@ const std::vector<EditCase>& EditCases() {
       {"EnterInTheBoxWritesAndMovesRight",
        2,
        1,
-       [](TagBase_DCS& s) { Typing(s, "NEW", key::Return); },
+       [](InputTagsScreen& s) { Typing(s, "NEW", key::Return); },
        2,
        2,
        false,
@@ -72,7 +72,7 @@ const std::vector<EditCase>& EditCases() {
       {"EnterInTheGridOnlyMovesRight",
        2,
        1,
-       [](TagBase_DCS& s) { Key(s, key::Return); },
+       [](InputTagsScreen& s) { Key(s, key::Return); },
        2,
        2,
        false,
@@ -81,7 +81,7 @@ const std::vector<EditCase>& EditCases() {
       {"EnterInTheGridAtTheLastColumnGoesToTheNextRow",
        2,
        24,
-       [](TagBase_DCS& s) { Key(s, key::Return); },
+       [](InputTagsScreen& s) { Key(s, key::Return); },
        3,
        1,
        false,
@@ -90,7 +90,7 @@ const std::vector<EditCase>& EditCases() {
       {"EnterInTheGridOnTheLastCellLeavesTheBoxOpen",
        5,
        24,
-       [](TagBase_DCS& s) { Key(s, key::Return); },
+       [](InputTagsScreen& s) { Key(s, key::Return); },
        5,
        24,
        true,
@@ -99,7 +99,7 @@ const std::vector<EditCase>& EditCases() {
       {"UpOnTheFirstDataRowWritesAndMovesRight",
        2,
        3,
-       [](TagBase_DCS& s) { Typing(s, "X", key::Up); },
+       [](InputTagsScreen& s) { Typing(s, "X", key::Up); },
        2,
        4,
        false,
@@ -108,7 +108,7 @@ const std::vector<EditCase>& EditCases() {
       {"UpAtTheLastColumnComesBackToTheSameRow",
        3,
        24,
-       [](TagBase_DCS& s) { Typing(s, "X", key::Up); },
+       [](InputTagsScreen& s) { Typing(s, "X", key::Up); },
        3,
        1,
        false,
@@ -117,7 +117,7 @@ const std::vector<EditCase>& EditCases() {
       {"DownAtTheLastColumnGoesTwoRowsDown",
        2,
        24,
-       [](TagBase_DCS& s) { Typing(s, "X", key::Down); },
+       [](InputTagsScreen& s) { Typing(s, "X", key::Down); },
        4,
        1,
        false,
@@ -126,7 +126,7 @@ const std::vector<EditCase>& EditCases() {
       {"DownWritesAndMovesDownFromTheNextColumn",
        2,
        1,
-       [](TagBase_DCS& s) { Typing(s, "Y", key::Down); },
+       [](InputTagsScreen& s) { Typing(s, "Y", key::Down); },
        3,
        2,
        false,
@@ -135,7 +135,7 @@ const std::vector<EditCase>& EditCases() {
       {"ClickAwayWritesIntoTheEditedCell",
        2,
        1,
-       [](TagBase_DCS& s) {
+       [](InputTagsScreen& s) {
          Type(s, "Z");
          ClickCell(s.MSHFlexGrid1, 4, 5);
        },
@@ -147,7 +147,7 @@ const std::vector<EditCase>& EditCases() {
       {"EnterCharacterIsNeverTyped",
        2,
        1,
-       [](TagBase_DCS& s) {
+       [](InputTagsScreen& s) {
          DblClickCell(s.MSHFlexGrid1, 2, 1);
          int enter = key::Return;
          s.txtEdit1.OnKeyPress.Fire(enter);
@@ -168,7 +168,7 @@ class GridEditing : public testing::TagSetupFixture,
 TEST_P(GridEditing, LeavesTheTextsTheCurrentCellAndTheBox) {
   const EditCase& c = EditCases()[GetParam()];
   StartWith("PU01", [](processlink::DcsTagConfig& config) { config.CvDcsTags[1][1] = "CV1.VH"; });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   ClickCell(s.MSHFlexGrid1, c.row, c.col);
   EXPECT_TRUE(s.editing.TagDataChanged);
   EXPECT_EQ(s.editing.ActiveGrid, 1);
@@ -190,7 +190,7 @@ class GridCopy : public testing::TagSetupFixture {};
 
 TEST_F(GridCopy, TheRightClickedGridGoesOnTheClipboard) {
   StartWith("PU01", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M1"; });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   forms::testing::RightClick(s.MSHFlexGrid4);
   EXPECT_EQ(s.editing.ActiveGrid, 4);
   EXPECT_EQ(s.LastPopupMenu(), &s.mnuEdit);

@@ -30,7 +30,7 @@ class InputTagsSave : public testing::TagSetupFixture,
                       public ::testing::WithParamInterface<SaveCase> {
  protected:
   // Opens the screen on PU01 over the link program, with suffix ".VH" for attribute 1.
-  TagBase_DCS& Open(const std::string& program, const std::string& linkSwitch) {
+  InputTagsScreen& Open(const std::string& program, const std::string& linkSwitch) {
     StartWith(
         "PU01",
         [&](processlink::DcsTagConfig& c) {
@@ -41,7 +41,7 @@ class InputTagsSave : public testing::TagSetupFixture,
     return OpenInputTags();
   }
   // Types the base tag of MV 1 (present setpoint, column 5).
-  static void TypeBaseTag(TagBase_DCS& s, const std::string& tag) {
+  static void TypeBaseTag(InputTagsScreen& s, const std::string& tag) {
     ClickCell(s.MSHFlexGrid2, 2, 5);
     Type(s, tag);
     Key(s, forms::key::Return);
@@ -51,7 +51,7 @@ class InputTagsSave : public testing::TagSetupFixture,
 TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
   const SaveCase& c = GetParam();
   const bool on = c.mode != LinkMode::Off;
-  TagBase_DCS& s = Open(c.program, on ? "ON" : "OFF");
+  InputTagsScreen& s = Open(c.program, on ? "ON" : "OFF");
   TypeBaseTag(s, "FIC1");
   const std::string tvfBefore = FileBytes(".tvf");
   const std::vector<std::string> queueBefore = QueueLines();
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"TORVEDDE", LinkMode::OnOk}));
 
 TEST_F(InputTagsSave, WithoutQueueEntryNothingIsSwitchedOff) {
-  TagBase_DCS& s = Open("TORVELNK", "ON");
+  InputTagsScreen& s = Open("TORVELNK", "ON");
   S().QueueIndex = -1;
   const std::vector<std::string> queueBefore = QueueLines();
   TypeBaseTag(s, "FIC1");
@@ -127,7 +127,7 @@ TEST_F(InputTagsSave, WithoutQueueEntryNothingIsSwitchedOff) {
 }
 
 TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
-  TagBase_DCS& s = Open("TORVEOPC", "OFF");
+  InputTagsScreen& s = Open("TORVEOPC", "OFF");
   TypeBaseTag(s, "FIC1");
   const std::filesystem::path tvf = state.OnlineDir / "PU01" / "PU01.tvf";
   std::filesystem::remove(tvf);
@@ -142,7 +142,7 @@ TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
 // The cells refuse such a text when they are left; a suffix in memory that holds one is refused
 // by the file's writer.
 TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
-  TagBase_DCS& s = Open("TORVEOPC", "OFF");
+  InputTagsScreen& s = Open("TORVEOPC", "OFF");
   ClickCell(s.MSHFlexGrid1, 2, 1);
   env.dialogs.ExpectMessageText(std::string(CellTagNameText) +
                                 "CV1 - VALIDITY HIGH LIMIT: " + QuoteOrCommaText);

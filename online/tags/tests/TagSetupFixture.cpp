@@ -33,9 +33,9 @@ void TagSetupFixture::StartWith(const std::string& name,
   S().LinkSwitch[1] = linkSwitch;
 }
 
-TagBase_DCS& TagSetupFixture::OpenInputTags() {
+InputTagsScreen& TagSetupFixture::OpenInputTags() {
   forms::testing::ChooseMenu(W().Interface);
-  TagBase_DCS* screen = setup.InputTags();
+  InputTagsScreen* screen = setup.InputTags();
   if (screen == nullptr) throw std::logic_error("the input tags screen did not open");
   return *screen;
 }

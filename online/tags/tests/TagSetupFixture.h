@@ -9,7 +9,7 @@
 
 #include "ConsoleFixture.h"
 #include "torve/processlink/LinkState.h"
-#include "torve/tags/TagBase_DCS.h"
+#include "torve/tags/InputTagsScreen.h"
 #include "torve/tags/TagSetupScreens.h"
 
 namespace torve::tags::testing {
@@ -54,7 +54,7 @@ class TagSetupFixture : public console::testing::ConsoleFixture {
                  const std::function<void(processlink::DcsTagConfig&)>& fill,
                  const std::string& linkSwitch = "OFF");
   // Chooses the main window's interface item; returns the input tags screen.
-  TagBase_DCS& OpenInputTags();
+  InputTagsScreen& OpenInputTags();
   // The bytes of the controller's file <NAME><extension>; empty when it does not exist.
   std::string FileBytes(const std::string& extension) const;
   bool FileExists(const std::string& extension) const;

@@ -7,7 +7,7 @@
 #include "torve/console/ConsoleServices.h"
 #include "torve/forms/FormSlot.h"
 #include "torve/processlink/LinkState.h"
-#include "torve/tags/TagBase_DCS.h"
+#include "torve/tags/InputTagsScreen.h"
 #include "torve/tags/TagSetup.h"
 
 namespace torve::tags {
@@ -23,14 +23,14 @@ class TagSetupScreens {
   void Show(console::OnlineMainWindow& window);
 
   // The input tags screen, once opened.
-  TagBase_DCS* InputTags() { return inputTags_ ? &inputTags_->Get() : nullptr; }
+  InputTagsScreen* InputTags() { return inputTags_ ? &inputTags_->Get() : nullptr; }
   // The program's help file as the tag set-up left it; empty before it was opened.
   std::filesystem::path HelpFile() const { return setup_ ? setup_->helpFile : ""; }
 
  private:
   processlink::LinkState& link_;
   std::unique_ptr<TagSetup> setup_;
-  std::unique_ptr<forms::FormSlot<TagBase_DCS>> inputTags_;
+  std::unique_ptr<forms::FormSlot<InputTagsScreen>> inputTags_;
 };
 
 }  // namespace torve::tags

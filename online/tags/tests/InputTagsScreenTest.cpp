@@ -15,9 +15,9 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/tags/TagTexts.h"
-#include "torve/tags/Tagbase3_DCS.h"
-#include "torve/tags/Tagbase4_DCS.h"
 
 namespace torve::tags {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
     c.InputDcsTags[5][6] = "DV2.CRIT";
     c.LabUpdateSwitchTag = "LABSW";
   });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   EXPECT_FALSE(W().Visible());
   EXPECT_EQ(S().DialogFlags.DialogBusy, -1);
   EXPECT_EQ(setup.HelpFile(), S().OfflineDir / "torve_opc_dde.hlp");
@@ -75,14 +75,14 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
   EXPECT_EQ(s.MSHFlexGrid3.BackColorAt(3, 3), forms::RGB(210, 210, 255));
   EXPECT_FALSE(s.editing.TagDataChanged);
   EXPECT_EQ(s.Check1.Caption(), "No Loop HandShake");
-  EXPECT_TRUE(testing::SaveScreen(s, "TagBase_DCS.png"));
+  EXPECT_TRUE(testing::SaveScreen(s, "InputTagsScreen.png"));
 }
 
 // After an edit of the second grid ends with Return, the keys typed next go into that grid's next
 // cell, as they do in the first grid; none lands in another grid.
 TEST_F(InputTags, KeysAfterReturnStayInTheGridThatWasEdited) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   const std::string firstGridAfter = s.MSHFlexGrid1.TextMatrix(2, 2);
   ActivateOnDesktop(s, s.MSHFlexGrid1);
   ClickCellOnDesktop(s, s.MSHFlexGrid1, 2, 1);
@@ -101,7 +101,7 @@ TEST_F(InputTags, KeysAfterReturnStayInTheGridThatWasEdited) {
 
 TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   forms::testing::ResizeByUser(s, 11000, 8000);
   EXPECT_TRUE(s.lblDefault.AutoSize());
   EXPECT_TRUE(s.lblName.AutoSize());
@@ -114,7 +114,7 @@ TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {
 
 TEST_F(InputTags, WithoutDvsTheDvGridIsDisabledAndSavesNoDvTags) {
   StartWith("PU02", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
   EXPECT_FALSE(s.MSHFlexGrid3.Enabled());
   ClickCell(s.MSHFlexGrid4, 1, 1);
@@ -127,7 +127,7 @@ TEST_F(InputTags, WithoutDvsTheDvGridIsDisabledAndSavesNoDvTags) {
 
 TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
   StartWith("PU01", [](processlink::DcsTagConfig& c) { c.LoopHandshake = "YES "; });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   EXPECT_EQ(s.Check1.Value(), 1);
   EXPECT_EQ(s.Check1.Caption(), "YES, Send Loop HandShake");
   EXPECT_EQ(s.Check1.ForeColor(), forms::RGB(255, 0, 0));
@@ -141,7 +141,7 @@ TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
 
 TEST_F(InputTags, TheHandshakeBoxActsAtOnceAndIsSaved) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   Click(s.Check1);
   EXPECT_EQ(plant.Config.LoopHandshake, "YES ");
   EXPECT_TRUE(s.editing.TagDataChanged);
@@ -167,7 +167,7 @@ class Watchdog : public testing::TagSetupFixture,
 TEST_P(Watchdog, IsAskedAndChangesOnlyAtSave) {
   const WatchdogCase& c = GetParam();
   StartWith("PU01", [&](processlink::DcsTagConfig& config) { config.WatchdogOption = c.loaded; });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, c.question, ui::Icon::Question, ui::Buttons::YesNo}, c.answer);
   ChooseMenu(s.mnuWatchDog);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputTags, ExitAnsweredNoKeepsTheFileAndTheNextOpeningShowsItsTags) {
   StartWith("PU01", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   const std::string before = FileBytes(".tvf");
   ClickCell(s.MSHFlexGrid4, 1, 1);
   Type(s, "M1");
@@ -193,13 +193,13 @@ TEST_F(InputTags, ExitAnsweredNoKeepsTheFileAndTheNextOpeningShowsItsTags) {
   ExpectSaveQuestion(ui::Answer::No);
   ChooseMenu(s.mnuExit);
   EXPECT_EQ(FileBytes(".tvf"), before);
-  TagBase_DCS& again = OpenInputTags();
+  InputTagsScreen& again = OpenInputTags();
   EXPECT_EQ(again.MSHFlexGrid4.TextMatrix(1, 1), "M0");
 }
 
 TEST_F(InputTags, ClosingTheWindowWithChangesAsksAndSavesOnYes) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   ClickCell(s.MSHFlexGrid4, 2, 1);
   Type(s, "WD1");
   Key(s, forms::key::Return);
@@ -212,13 +212,13 @@ TEST_F(InputTags, ClosingTheWindowWithChangesAsksAndSavesOnYes) {
 
 TEST_F(InputTags, AttributesHidesTheScreenWithItsCellsAndComesBack) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   ClickCell(s.MSHFlexGrid4, 3, 1);
   Type(s, "PC1");
   Key(s, forms::key::Return);
   ChooseMenu(s.mnuAttributes);
   EXPECT_FALSE(s.Visible());
-  Tagbase3_DCS& attributes = s.Attributes();
+  TagAttributesScreen& attributes = s.Attributes();
   EXPECT_TRUE(attributes.Visible());
   ChooseMenu(attributes.mnuExit);
   EXPECT_TRUE(s.Visible());
@@ -228,7 +228,7 @@ TEST_F(InputTags, AttributesHidesTheScreenWithItsCellsAndComesBack) {
 
 TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   ClickCell(s.MSHFlexGrid4, 3, 1);
   ExpectSaveQuestion(ui::Answer::No);
   ChooseMenu(s.mnuMiscTags);
@@ -243,7 +243,7 @@ TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
 // item uses, and that key saves (it once reached Print Screen, whose key is S).
 TEST_F(InputTags, TheKeyTheFileMenuShowsForSaveSaves) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   EXPECT_EQ(s.mnuSave.Caption(), "Save");
   QMenu* file = nullptr;
   for (QAction* title : forms::testing::DesktopWindowOf(s)->menuBar()->actions()) {
@@ -270,7 +270,7 @@ TEST_F(InputTags, TheKeyTheFileMenuShowsForSaveSaves) {
 
 TEST_F(InputTags, AFailedPrintIsReportedAndTheScreenGoesOn) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   env.printing.failing = true;
   env.dialogs.ExpectMessage(
       {online::OnlineTitle,
@@ -282,7 +282,7 @@ TEST_F(InputTags, AFailedPrintIsReportedAndTheScreenGoesOn) {
 
 TEST_F(InputTags, HelpOpensTopic52OfTheTagSetUpHelpFile) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
-  TagBase_DCS& s = OpenInputTags();
+  InputTagsScreen& s = OpenInputTags();
   ChooseMenu(s.mnuHelp);
   ASSERT_EQ(env.media.helpTopics.size(), 1U);
   EXPECT_EQ(env.media.helpTopics[0].first, S().OfflineDir / "torve_opc_dde.hlp");

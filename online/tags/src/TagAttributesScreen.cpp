@@ -1,4 +1,4 @@
-#include "torve/tags/Tagbase3_DCS.h"
+#include "torve/tags/TagAttributesScreen.h"
 
 #include <algorithm>
 #include <array>
@@ -84,8 +84,8 @@ std::array<std::string*, 5> LinkDetails(processlink::DcsTagConfig& c) {
 
 }  // namespace
 
-Tagbase3_DCS::Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags)
-    : Form("Tagbase3_DCS"), setup_(setup), inputTags_(inputTags) {
+TagAttributesScreen::TagAttributesScreen(TagSetup& setup, forms::Form& inputTags)
+    : Form("TagAttributesScreen"), setup_(setup), inputTags_(inputTags) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Unload);
@@ -127,7 +127,7 @@ Tagbase3_DCS::Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags)
   Layout();
 }
 
-void Tagbase3_DCS::Layout() {
+void TagAttributesScreen::Layout() {
   SetCaption(WindowCaption);
   SetBorderStyle(forms::BorderStyle::FixedSingle);
   SetShowInTaskbar(false);
@@ -140,7 +140,7 @@ void Tagbase3_DCS::Layout() {
   Arrange(1, 1);
 }
 
-void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
+void TagAttributesScreen::Arrange(double scaleX, double scaleY) {
   const Scale sc{scaleX, scaleY};
   // Attributes and their value column.
   Frame1.SetCaption("TORVE-DCS Attributes");
@@ -236,14 +236,14 @@ void Tagbase3_DCS::Arrange(double scaleX, double scaleY) {
   Frame6.SetTop(frame1Bottom - Frame6.Height());
 }
 
-void Tagbase3_DCS::Form_Load() {
+void TagAttributesScreen::Form_Load() {
   screens::FitFormToScreen(*this);
   Arrange(screens::ScreenScaleX, screens::ScreenScaleY);
   screens::Wait(0.5f);
   LoadControls();
 }
 
-void Tagbase3_DCS::LoadControls() {
+void TagAttributesScreen::LoadControls() {
   filling_ = true;
   processlink::DcsTagConfig& c = setup_.link.Config;
   for (int r = 1; r <= processlink::AttributeCount; ++r)
@@ -275,11 +275,11 @@ void Tagbase3_DCS::LoadControls() {
   filling_ = false;
 }
 
-void Tagbase3_DCS::ShowAtwOption() {
+void TagAttributesScreen::ShowAtwOption() {
   Check1.SetCaption(Check1.Value() == 1 ? "Valve %" : "ATW");
 }
 
-void Tagbase3_DCS::ShowLinkLabels() {
+void TagAttributesScreen::ShowLinkLabels() {
   std::size_t set = 0;
   if (Option1[2].Value()) {
     set = 2;
@@ -289,28 +289,28 @@ void Tagbase3_DCS::ShowLinkLabels() {
   for (int r = 1; r <= 4; ++r) MSHFlexGrid3.SetTextMatrix(r, 0, LinkLabels[set][r - 1]);
 }
 
-bool Tagbase3_DCS::VersionCellLocked() const {
+bool TagAttributesScreen::VersionCellLocked() const {
   return IsLinkLibrary(MSHFlexGrid3.TextMatrix(4, 1));
 }
 
-void Tagbase3_DCS::PaintVersionCell() {
+void TagAttributesScreen::PaintVersionCell() {
   MSHFlexGrid5.SetBackColorAt(1, 1, VersionCellLocked() ? Grey : White);
 }
 
-void Tagbase3_DCS::Check1_Click() {
+void TagAttributesScreen::Check1_Click() {
   if (filling_) return;
   ShowAtwOption();
   setup_.link.Config.AtwOption = Check1.Value() == 1 ? 0 : 1;
   editing.TagDataChanged = true;
 }
 
-void Tagbase3_DCS::Option1_Click(int index) {
+void TagAttributesScreen::Option1_Click(int index) {
   if (filling_) return;
   setup_.link.Config.InterfaceKind = InterfaceKinds[index];
   ShowLinkLabels();
 }
 
-void Tagbase3_DCS::Text1_LostFocus(int index) {
+void TagAttributesScreen::Text1_LostFocus(int index) {
   processlink::DcsTagConfig& c = setup_.link.Config;
   const std::optional<int> value = CodeFieldValue(Text1[index].Text());
   if (index == GoodQualityField) {
@@ -323,8 +323,8 @@ void Tagbase3_DCS::Text1_LostFocus(int index) {
   editing.TagDataChanged = true;
 }
 
-std::optional<std::string> Tagbase3_DCS::SuffixRefusal(const forms::Grid& grid, int row,
-                                                       const std::string& text) const {
+std::optional<std::string> TagAttributesScreen::SuffixRefusal(const forms::Grid& grid, int row,
+                                                              const std::string& text) const {
   const std::string suffix = common::Trim(text);
   if (suffix.empty()) return std::nullopt;
   const std::optional<std::string> fault = DcsTagNameFault(suffix);
@@ -334,7 +334,7 @@ std::optional<std::string> Tagbase3_DCS::SuffixRefusal(const forms::Grid& grid, 
   return SuffixNameText + cell + ": " + *fault;
 }
 
-bool Tagbase3_DCS::CheckedSuffix(forms::Grid& grid, int row, int col, std::string& text) {
+bool TagAttributesScreen::CheckedSuffix(forms::Grid& grid, int row, int col, std::string& text) {
   text = common::Trim(text);
   const std::optional<std::string> refusal = SuffixRefusal(grid, row, text);
   if (!refusal) return true;
@@ -343,7 +343,7 @@ bool Tagbase3_DCS::CheckedSuffix(forms::Grid& grid, int row, int col, std::strin
   return false;
 }
 
-bool Tagbase3_DCS::CheckedCells() {
+bool TagAttributesScreen::CheckedCells() {
   const auto refuse = [](forms::Grid& grid, int row, int col, const std::string& text,
                          ui::Icon icon) {
     ui::MsgBox(forms::Env().Dialogs(), text, ui::Buttons::OK, icon, online::OnlineTitle);
@@ -375,7 +375,7 @@ bool Tagbase3_DCS::CheckedCells() {
   return true;
 }
 
-bool Tagbase3_DCS::SaveAttributes() {
+bool TagAttributesScreen::SaveAttributes() {
   if (!CheckedCells()) return false;
   SaveHost host = setup_.Host();
   if (!StopLinkBeforeSave(host)) return false;
@@ -403,37 +403,37 @@ bool Tagbase3_DCS::SaveAttributes() {
   return true;
 }
 
-void Tagbase3_DCS::mnuSave_Click() {
+void TagAttributesScreen::mnuSave_Click() {
   SaveAttributes();
 }
 
-void Tagbase3_DCS::AskSaveAndClose() {
+void TagAttributesScreen::AskSaveAndClose() {
   if (editing.TagDataChanged && AskSaveTagData()) SaveAttributes();
   editing.TagDataChanged = false;
 }
 
-void Tagbase3_DCS::mnuExit_Click() {
+void TagAttributesScreen::mnuExit_Click() {
   AskSaveAndClose();
   Unload();
 }
 
-void Tagbase3_DCS::Form_QueryUnload(int&, int mode) {
+void TagAttributesScreen::Form_QueryUnload(int&, int mode) {
   if (mode == forms::kUnloadByUser) AskSaveAndClose();
 }
 
-void Tagbase3_DCS::Form_Unload(int&) {
+void TagAttributesScreen::Form_Unload(int&) {
   inputTags_.Show();
 }
 
-void Tagbase3_DCS::mnuCopy_Click() {
+void TagAttributesScreen::mnuCopy_Click() {
   editing.CopyActiveGrid();
 }
 
-void Tagbase3_DCS::mnuHlpAttributes_Click() {
+void TagAttributesScreen::mnuHlpAttributes_Click() {
   screens::ShowHelpTopic(*this, HelpAttributes, setup_.helpFile);
 }
 
-void Tagbase3_DCS::mnuHelpTopic_Click() {
+void TagAttributesScreen::mnuHelpTopic_Click() {
   screens::ShowHelpTopic(*this, HelpLinkTopic, setup_.helpFile);
 }
 

@@ -1,4 +1,4 @@
-#include "torve/tags/TagBase_DCS.h"
+#include "torve/tags/InputTagsScreen.h"
 
 #include <array>
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
 #include "torve/processlink/InterfaceFile.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/tags/TagChecks.h"
 #include "torve/tags/TagTexts.h"
-#include "torve/tags/Tagbase3_DCS.h"
-#include "torve/tags/Tagbase4_DCS.h"
 
 namespace torve::tags {
 namespace {
@@ -128,7 +128,7 @@ void SetupVariableGrid(forms::Grid& grid, const std::array<Heading, N>& headings
 
 }  // namespace
 
-TagBase_DCS::TagBase_DCS(TagSetup& setup) : Form("TagBase_DCS"), setup_(setup) {
+InputTagsScreen::InputTagsScreen(TagSetup& setup) : Form("InputTagsScreen"), setup_(setup) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Unload);
@@ -153,7 +153,7 @@ TagBase_DCS::TagBase_DCS(TagSetup& setup) : Form("TagBase_DCS"), setup_(setup) {
   Layout();
 }
 
-screens::CellEditRules TagBase_DCS::TagCellRules(forms::Grid& grid) {
+screens::CellEditRules InputTagsScreen::TagCellRules(forms::Grid& grid) {
   screens::CellEditRules rules;
   rules.clearByKeys = true;
   rules.check = [this, &grid](int row, int col, std::string& text) {
@@ -167,8 +167,8 @@ screens::CellEditRules TagBase_DCS::TagCellRules(forms::Grid& grid) {
   return rules;
 }
 
-std::optional<std::string> TagBase_DCS::CellRefusal(const forms::Grid& grid, int row, int col,
-                                                    const std::string& text) const {
+std::optional<std::string> InputTagsScreen::CellRefusal(const forms::Grid& grid, int row, int col,
+                                                        const std::string& text) const {
   const std::string tag = common::Trim(text);
   if (tag.empty()) return std::nullopt;
   const std::optional<std::string> fault = DcsTagNameFault(tag);
@@ -182,7 +182,7 @@ std::optional<std::string> TagBase_DCS::CellRefusal(const forms::Grid& grid, int
   return CellTagNameText + cell + ": " + *fault;
 }
 
-bool TagBase_DCS::CheckedCells() {
+bool InputTagsScreen::CheckedCells() {
   for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4}) {
     if (!grid->Enabled()) continue;
     for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
@@ -199,9 +199,9 @@ bool TagBase_DCS::CheckedCells() {
   return true;
 }
 
-TagBase_DCS::~TagBase_DCS() = default;
+InputTagsScreen::~InputTagsScreen() = default;
 
-void TagBase_DCS::Layout() {
+void InputTagsScreen::Layout() {
   SetCaption(WindowCaption);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
   mnuEdit.SetVisible(false);
@@ -226,7 +226,7 @@ void TagBase_DCS::Layout() {
 
 // The labels follow their texts: the default-name label stands one and a half of its heights above
 // the CV grid with the name label level with it, and the handshake box is as tall as its label.
-void TagBase_DCS::Form_Resize() {
+void InputTagsScreen::Form_Resize() {
   lblDefault.SetAutoSize(true);
   lblName.SetAutoSize(true);
   Check1.SetHeight(lblHandshake.Height());
@@ -234,7 +234,7 @@ void TagBase_DCS::Form_Resize() {
   lblName.SetTop(lblDefault.Top());
 }
 
-void TagBase_DCS::Form_Load() {
+void InputTagsScreen::Form_Load() {
   screens::FitFormToScreen(*this);
   lblName.SetCaption(setup_.State().QueueName[0]);
   processlink::ReadInterfaceFile(setup_.State(), setup_.link);
@@ -242,7 +242,7 @@ void TagBase_DCS::Form_Load() {
   LoadTagGrids();
 }
 
-void TagBase_DCS::SetupTagGrids() {
+void InputTagsScreen::SetupTagGrids() {
   const common::TagTable& tags = setup_.State().Displayed.Tags;
   SetupVariableGrid(MSHFlexGrid1, CvHeadings, tags.NumCV);
   SetupVariableGrid(MSHFlexGrid2, MvHeadings, tags.NumMV);
@@ -265,7 +265,7 @@ void TagBase_DCS::SetupTagGrids() {
       MSHFlexGrid4.ColWidth(0) + MSHFlexGrid4.ColWidth(1) + 85.5 * screens::ScreenScaleX, height);
 }
 
-void TagBase_DCS::LoadTagGrids() {
+void InputTagsScreen::LoadTagGrids() {
   forms::HourglassPointer hourglass;
   processlink::DcsTagConfig& c = setup_.link.Config;
   const common::TagTable& tags = setup_.State().Displayed.Tags;
@@ -301,7 +301,7 @@ void TagBase_DCS::LoadTagGrids() {
   ShowHandshake();
 }
 
-void TagBase_DCS::ShowHandshake() {
+void InputTagsScreen::ShowHandshake() {
   const bool on = Check1.Value() == 1;
   Check1.SetCaption(on ? HandshakeOnCaption : HandshakeOffCaption);
   Check1.SetForeColor(on ? Red : Black);
@@ -309,14 +309,14 @@ void TagBase_DCS::ShowHandshake() {
   lblHandshake.SetForeColor(White);
 }
 
-void TagBase_DCS::Check1_Click() {
+void InputTagsScreen::Check1_Click() {
   if (filling_) return;
   ShowHandshake();
   setup_.link.Config.LoopHandshake = Check1.Value() == 1 ? HandshakeOn : HandshakeOff;
   editing.TagDataChanged = true;
 }
 
-void TagBase_DCS::mnuWatchDog_Click() {
+void InputTagsScreen::mnuWatchDog_Click() {
   const char* question = AlternatingWatchdog ? WatchdogToOneQuestion : WatchdogToAltQuestion;
   if (ui::MsgBox(forms::Env().Dialogs(), question, ui::Buttons::YesNo, ui::Icon::Question,
                  online::OnlineTitle) != ui::Answer::Yes) {
@@ -326,7 +326,7 @@ void TagBase_DCS::mnuWatchDog_Click() {
   editing.TagDataChanged = true;
 }
 
-void TagBase_DCS::SaveInputTags() {
+void InputTagsScreen::SaveInputTags() {
   if (!CheckedCells()) return;
   SaveHost host = setup_.Host();
   if (!StopLinkBeforeSave(host)) return;
@@ -357,81 +357,81 @@ void TagBase_DCS::SaveInputTags() {
   editing.TagDataChanged = false;
 }
 
-void TagBase_DCS::ConfirmSaveTagData() {
+void InputTagsScreen::ConfirmSaveTagData() {
   if (editing.TagDataChanged && AskSaveTagData()) SaveInputTags();
 }
 
-void TagBase_DCS::mnuSave_Click() {
+void InputTagsScreen::mnuSave_Click() {
   SaveInputTags();
 }
 
-void TagBase_DCS::mnuExit_Click() {
+void InputTagsScreen::mnuExit_Click() {
   ConfirmSaveTagData();
   editing.TagDataChanged = false;
   Unload();
 }
 
-void TagBase_DCS::Form_QueryUnload(int&, int mode) {
+void InputTagsScreen::Form_QueryUnload(int&, int mode) {
   if (mode != forms::kUnloadByUser || !editing.TagDataChanged) return;
   ConfirmSaveTagData();
   editing.TagDataChanged = false;
 }
 
-void TagBase_DCS::Form_Unload(int&) {
+void InputTagsScreen::Form_Unload(int&) {
   setup_.helpFile = setup_.State().OfflineDir / ProgramHelpFile;
   setup_.window.Show();
   setup_.State().DialogFlags.DialogBusy = 0;
 }
 
-void TagBase_DCS::mnuCopy_Click() {
+void InputTagsScreen::mnuCopy_Click() {
   editing.CopyActiveGrid();
 }
 
-Tagbase3_DCS& TagBase_DCS::Attributes() {
+TagAttributesScreen& InputTagsScreen::Attributes() {
   if (!attributes_) {
-    attributes_ = std::make_unique<forms::FormSlot<Tagbase3_DCS>>(
-        [this] { return std::make_unique<Tagbase3_DCS>(setup_, *this); });
+    attributes_ = std::make_unique<forms::FormSlot<TagAttributesScreen>>(
+        [this] { return std::make_unique<TagAttributesScreen>(setup_, *this); });
   }
   return attributes_->Get();
 }
 
-Tagbase4_DCS& TagBase_DCS::MiscTags() {
+MiscHistoryTagsScreen& InputTagsScreen::MiscTags() {
   if (!miscTags_) {
-    miscTags_ = std::make_unique<forms::FormSlot<Tagbase4_DCS>>(
-        [this] { return std::make_unique<Tagbase4_DCS>(setup_, *this); });
+    miscTags_ = std::make_unique<forms::FormSlot<MiscHistoryTagsScreen>>(
+        [this] { return std::make_unique<MiscHistoryTagsScreen>(setup_, *this); });
   }
   return miscTags_->Get();
 }
 
-void TagBase_DCS::mnuAttributes_Click() {
+void InputTagsScreen::mnuAttributes_Click() {
   Hide();
   Attributes().Show();
 }
 
-void TagBase_DCS::mnuMiscTags_Click() {
+void InputTagsScreen::mnuMiscTags_Click() {
   ConfirmSaveTagData();
   Hide();
   MiscTags().Show();
 }
 
-void TagBase_DCS::mnuPrinterSetup_Click() {
+void InputTagsScreen::mnuPrinterSetup_Click() {
   screens::ShowPrinterSetup();
 }
 
-void TagBase_DCS::mnuPrintScreen_Click() {
+void InputTagsScreen::mnuPrintScreen_Click() {
   if (const screens::PrintOutcome outcome = screens::PrintScreen(*this); !outcome) {
     console::ShowPrintError(outcome.failure->number, outcome.failure->description);
   }
   screens::Wait(PrintSettleSeconds);
 }
 
-void TagBase_DCS::mnuPrintFile_Click() {
+void InputTagsScreen::mnuPrintFile_Click() {
   screens::SaveScreenImage(
       *this, setup_.State().OnlineDir / common::TrimRight(setup_.State().QueueName[0]),
       screens::OnlineProfile());
 }
 
-void TagBase_DCS::mnuHelp_Click() {
+void InputTagsScreen::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, HelpTopic, setup_.helpFile);
 }
 

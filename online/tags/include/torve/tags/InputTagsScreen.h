@@ -20,13 +20,13 @@
 
 namespace torve::tags {
 
-class Tagbase3_DCS;
-class Tagbase4_DCS;
+class TagAttributesScreen;
+class MiscHistoryTagsScreen;
 
-class TagBase_DCS : public forms::Form {
+class InputTagsScreen : public forms::Form {
  public:
-  explicit TagBase_DCS(TagSetup& setup);
-  ~TagBase_DCS() override;
+  explicit InputTagsScreen(TagSetup& setup);
+  ~InputTagsScreen() override;
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup..."};
@@ -83,8 +83,8 @@ class TagBase_DCS : public forms::Form {
   // Asks to save when the data changed, and saves on Yes.
   void ConfirmSaveTagData();
 
-  Tagbase3_DCS& Attributes();
-  Tagbase4_DCS& MiscTags();
+  TagAttributesScreen& Attributes();
+  MiscHistoryTagsScreen& MiscTags();
 
  private:
   void Layout();
@@ -103,8 +103,8 @@ class TagBase_DCS : public forms::Form {
   TagSetup& setup_;
   // Set while the controls are filled, whose events then change nothing.
   bool filling_ = false;
-  std::unique_ptr<forms::FormSlot<Tagbase3_DCS>> attributes_;
-  std::unique_ptr<forms::FormSlot<Tagbase4_DCS>> miscTags_;
+  std::unique_ptr<forms::FormSlot<TagAttributesScreen>> attributes_;
+  std::unique_ptr<forms::FormSlot<MiscHistoryTagsScreen>> miscTags_;
 };
 
 }  // namespace torve::tags

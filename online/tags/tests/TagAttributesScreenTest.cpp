@@ -8,8 +8,8 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
+#include "torve/tags/TagAttributesScreen.h"
 #include "torve/tags/TagTexts.h"
-#include "torve/tags/Tagbase3_DCS.h"
 
 namespace torve::tags {
 namespace {
@@ -33,14 +33,15 @@ std::string VersionLabel() {
 
 class Attributes : public testing::TagSetupFixture {
  protected:
-  Tagbase3_DCS& Open(const std::function<void(processlink::DcsTagConfig&)>& fill) {
+  TagAttributesScreen& Open(const std::function<void(processlink::DcsTagConfig&)>& fill) {
     StartWith("PU01", fill);
-    TagBase_DCS& inputTags = OpenInputTags();
+    InputTagsScreen& inputTags = OpenInputTags();
     ChooseMenu(inputTags.mnuAttributes);
     return inputTags.Attributes();
   }
   // Types `text` into cell (row, col) of `grid` and ends the edit with Enter.
-  static void Enter(Tagbase3_DCS& s, forms::Grid& grid, int row, int col, const std::string& text) {
+  static void Enter(TagAttributesScreen& s, forms::Grid& grid, int row, int col,
+                    const std::string& text) {
     ClickCell(grid, row, col);
     Type(s, text);
     Key(s, forms::key::Return);
@@ -52,7 +53,7 @@ class Attributes : public testing::TagSetupFixture {
 };
 
 TEST_F(Attributes, OpensWithTheSuffixesCodesAndAFilledBlankPointSuffix) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) {
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) {
     c.AttributeSuffixes[9] = ".SP";
     c.AttributeSuffixes[33] = "P1";
     c.GoodQualityCode = 1;
@@ -76,7 +77,7 @@ TEST_F(Attributes, OpensWithTheSuffixesCodesAndAFilledBlankPointSuffix) {
   EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(2, 1), "X");
   EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 0), VersionLabel());
   EXPECT_FALSE(s.editing.TagDataChanged);
-  EXPECT_TRUE(testing::SaveScreen(s, "Tagbase3_DCS.png"));
+  EXPECT_TRUE(testing::SaveScreen(s, "TagAttributesScreen.png"));
   ChooseMenu(s.mnuSave);
   EXPECT_EQ(plant.Config.AttributeSuffixes[35], "03T");
   EXPECT_NE(FileBytes(".tvf").find("\"03T\""), std::string::npos);
@@ -92,7 +93,8 @@ class InterfaceKind : public Attributes, public ::testing::WithParamInterface<Ki
 
 TEST_P(InterfaceKind, SelectsItsOptionAndRelabelsTheLinkDetails) {
   const KindCase& c = GetParam();
-  Tagbase3_DCS& s = Open([&](processlink::DcsTagConfig& config) { config.InterfaceKind = c.kind; });
+  TagAttributesScreen& s =
+      Open([&](processlink::DcsTagConfig& config) { config.InterfaceKind = c.kind; });
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Option1[i].Value(), c.selected[i]) << i;
   EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(0, 0), "DCS Type");
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(r, 0), c.labels[r - 1]);
@@ -114,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"Link Appl. #1", "Link Appl. #2", "Link Topic", "DDE/OPC Client"}}));
 
 TEST_F(Attributes, AnOptionActsAtOnceAndExitAsksNothing) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.InterfaceKind = "DDE"; });
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) { c.InterfaceKind = "DDE"; });
   Click(s.Option1[2]);
   EXPECT_EQ(plant.Config.InterfaceKind, "API");
   EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(4, 0), "API Program");
@@ -125,7 +127,7 @@ TEST_F(Attributes, AnOptionActsAtOnceAndExitAsksNothing) {
 }
 
 TEST_F(Attributes, TheAtwBoxActsAtOnce) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.AtwOption = 1; });
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) { c.AtwOption = 1; });
   EXPECT_EQ(s.Check1.Caption(), "ATW");
   Click(s.Check1);
   EXPECT_EQ(s.Check1.Caption(), "Valve %");
@@ -144,7 +146,7 @@ class CodeField : public Attributes, public ::testing::WithParamInterface<CodeFi
 
 TEST_P(CodeField, TakesANumberThatFitsSixteenBitsWhenLeft) {
   const CodeFieldCase& c = GetParam();
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& config) {
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& config) {
     config.GoodQualityCode = 1;
     config.HandshakeCode = 1;
   });
@@ -173,7 +175,7 @@ class PredictionTimeCell : public Attributes, public ::testing::WithParamInterfa
 
 TEST_P(PredictionTimeCell, IsCheckedAgainstTheHorizonWhenTheEditEnds) {
   const TimeCase& c = GetParam();
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   if (c.message) ExpectTimeMessage();
   Enter(s, s.MSHFlexGrid2, 1, 0, c.typed);
   EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(1, 0), c.cell);
@@ -201,7 +203,7 @@ class SuffixCell : public Attributes, public ::testing::WithParamInterface<Suffi
 // refusal names the attribute or point.
 TEST_P(SuffixCell, IsCheckedWhenTheEditEnds) {
   const SuffixCase& c = GetParam();
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& config) {
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& config) {
     config.AttributeSuffixes[1] = ".OLD";
     config.AttributeSuffixes[33] = "01T";
   });
@@ -228,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Attributes, SaveRefusesASuffixFromTheFileThatBreaksTheRule) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.AttributeSuffixes[9] = ".S P"; });
+  TagAttributesScreen& s =
+      Open([](processlink::DcsTagConfig& c) { c.AttributeSuffixes[9] = ".S P"; });
   const std::string before = FileBytes(".tvf");
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Invalid DCS Tag Suffix for Present SetPoint: Blanks Are Not Allowed",
@@ -239,7 +242,7 @@ TEST_F(Attributes, SaveRefusesASuffixFromTheFileThatBreaksTheRule) {
 }
 
 TEST_F(Attributes, SaveRoundsATimeAndRefusesOneThatIsNotANumber) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   Enter(s, s.MSHFlexGrid2, 2, 0, "2.6");
   ChooseMenu(s.mnuSave);
   EXPECT_EQ(plant.Config.PredictionTimes[2], 3);
@@ -256,7 +259,7 @@ TEST_F(Attributes, SaveRoundsATimeAndRefusesOneThatIsNotANumber) {
 }
 
 TEST_F(Attributes, DcsCodesSaveAsNumbersOrNoCode) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   const std::string typed[] = {"X", "", "q", "5", "-99"};
   for (int i = 0; i < 5; ++i) {
     if (typed[i].empty()) {
@@ -271,7 +274,7 @@ TEST_F(Attributes, DcsCodesSaveAsNumbersOrNoCode) {
 }
 
 TEST_F(Attributes, ACodeBeyondSixteenBitsIsRefusedAtSave) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   Enter(s, s.MSHFlexGrid4, 6, 1, "40000");
   env.dialogs.ExpectMessageText(DcsCodeRangeText);
   ChooseMenu(s.mnuSave);
@@ -281,7 +284,7 @@ TEST_F(Attributes, ACodeBeyondSixteenBitsIsRefusedAtSave) {
 }
 
 TEST_F(Attributes, TheLinkLibraryLocksTheInterfaceVersionCell) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) {
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) {
     c.LinkProgram = "torvelnk";
     c.VersionTags = {"", "V1", "V2"};
   });
@@ -302,14 +305,16 @@ TEST_F(Attributes, TheLinkLibraryLocksTheInterfaceVersionCell) {
 }
 
 TEST_F(Attributes, CopyOfTheVersionGridGivesItsFourTexts) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig& c) { c.VersionTags = {"", "V1", "V2"}; });
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) {
+    c.VersionTags = {"", "V1", "V2"};
+  });
   forms::testing::RightClick(s.MSHFlexGrid5);
   s.mnuCopy.OnClick.Fire();
   EXPECT_EQ(env.clipboard.Text(), "TORVE Ver\tV1\r" + VersionLabel() + "\tV2");
 }
 
 TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   const std::string before = FileBytes(".tvf");
   Enter(s, s.MSHFlexGrid1, 2, 1, ".VL");
   env.dialogs.ExpectMessage(
@@ -318,7 +323,7 @@ TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
   EXPECT_EQ(FileBytes(".tvf"), before);
   EXPECT_TRUE(setup.InputTags()->Visible());
   ChooseMenu(setup.InputTags()->mnuAttributes);
-  Tagbase3_DCS& again = setup.InputTags()->Attributes();
+  TagAttributesScreen& again = setup.InputTags()->Attributes();
   Enter(again, again.MSHFlexGrid1, 2, 1, ".VL");
   env.dialogs.ExpectMessageText(SaveQuestion, ui::Answer::Yes);
   ChooseMenu(again.mnuExit);
@@ -328,7 +333,7 @@ TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
 // The keys typed after a click on a link-details cell go into that cell, not into the cell of the
 // grid that had the keyboard before, also when the click is the one that activates the window.
 TEST_F(Attributes, KeysTypedAfterAClickOnALinkDetailsCellGoIntoThatCell) {
-  Tagbase3_DCS& s = Open([](processlink::DcsTagConfig&) {});
+  TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   const std::string validityHigh = s.MSHFlexGrid1.TextMatrix(1, 1);
   ASSERT_EQ(s.ActiveControl(), &s.MSHFlexGrid1);
   ClickCellOnDesktop(s, s.MSHFlexGrid3, 4, 1);

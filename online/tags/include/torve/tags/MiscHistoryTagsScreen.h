@@ -16,10 +16,10 @@
 
 namespace torve::tags {
 
-class Tagbase4_DCS : public forms::Form {
+class MiscHistoryTagsScreen : public forms::Form {
  public:
   // `inputTags` is shown again when this screen closes.
-  Tagbase4_DCS(TagSetup& setup, forms::Form& inputTags);
+  MiscHistoryTagsScreen(TagSetup& setup, forms::Form& inputTags);
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};

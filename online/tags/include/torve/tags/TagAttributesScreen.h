@@ -21,10 +21,10 @@
 
 namespace torve::tags {
 
-class Tagbase3_DCS : public forms::Form {
+class TagAttributesScreen : public forms::Form {
  public:
   // `inputTags` is shown again when this screen closes.
-  Tagbase3_DCS(TagSetup& setup, forms::Form& inputTags);
+  TagAttributesScreen(TagSetup& setup, forms::Form& inputTags);
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};

@@ -1,4 +1,4 @@
-#include "torve/tags/Tagbase4_DCS.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@ constexpr int HelpTopic = 57;
 
 }  // namespace
 
-Tagbase4_DCS::Tagbase4_DCS(TagSetup& setup, forms::Form& inputTags)
-    : Form("Tagbase4_DCS"), setup_(setup), inputTags_(inputTags) {
+MiscHistoryTagsScreen::MiscHistoryTagsScreen(TagSetup& setup, forms::Form& inputTags)
+    : Form("MiscHistoryTagsScreen"), setup_(setup), inputTags_(inputTags) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(cmdAdd, Click);
@@ -34,7 +34,7 @@ Tagbase4_DCS::Tagbase4_DCS(TagSetup& setup, forms::Form& inputTags)
   Layout();
 }
 
-void Tagbase4_DCS::Layout() {
+void MiscHistoryTagsScreen::Layout() {
   SetCaption(WindowCaption);
   Move(1200, 900, 7800, 5400);
   lblTitle.SetCaption("List of Miscellaneous Tag Names for History Keeping in the MDB File");
@@ -60,7 +60,7 @@ void Tagbase4_DCS::Layout() {
   cmdEdit.Move(5400, 3480, 1920, 420);
 }
 
-void Tagbase4_DCS::Form_Load() {
+void MiscHistoryTagsScreen::Form_Load() {
   SetState(forms::WindowState::Normal);
   const processlink::DcsTagConfig& c = setup_.link.Config;
   const int count = std::clamp(c.MiscTagCount, 0, processlink::MaxMiscTags);
@@ -68,7 +68,7 @@ void Tagbase4_DCS::Form_Load() {
   txtDays.SetText(HistoryDaysText(c.HistoryLength));
 }
 
-std::vector<std::string> Tagbase4_DCS::TakenColumns(int replaced) const {
+std::vector<std::string> MiscHistoryTagsScreen::TakenColumns(int replaced) const {
   // The misc columns share their table with the controller's own: Date_Time, the service factor,
   // six columns per MV and one per DV.
   const common::TagTable& tags = setup_.State().Displayed.Tags;
@@ -89,7 +89,8 @@ std::vector<std::string> Tagbase4_DCS::TakenColumns(int replaced) const {
   return taken;
 }
 
-std::optional<std::string> Tagbase4_DCS::CheckedEntry(const std::string& text, int replaced) {
+std::optional<std::string> MiscHistoryTagsScreen::CheckedEntry(const std::string& text,
+                                                               int replaced) {
   const MiscTagCheck check = CheckMiscTagEntry(text);
   if (!check.warning.empty()) WarnTagSetup(check.warning);
   if (!check.accepted) return std::nullopt;
@@ -101,7 +102,7 @@ std::optional<std::string> Tagbase4_DCS::CheckedEntry(const std::string& text, i
   return check.text;
 }
 
-std::optional<std::string> Tagbase4_DCS::AskEntry(std::string text, int replaced) {
+std::optional<std::string> MiscHistoryTagsScreen::AskEntry(std::string text, int replaced) {
   for (;;) {
     const std::optional<std::string> typed =
         forms::Env().Dialogs().AskText(MiscTagPrompt, online::OnlineTitle, text);
@@ -111,7 +112,7 @@ std::optional<std::string> Tagbase4_DCS::AskEntry(std::string text, int replaced
   }
 }
 
-void Tagbase4_DCS::cmdAdd_Click() {
+void MiscHistoryTagsScreen::cmdAdd_Click() {
   if (List1.ListCount() >= MaxMiscTagEntries) {
     WarnTagSetup(MaxMiscTagsText + textio::FormatNumber(MaxMiscTagEntries, "##0"));
     return;
@@ -122,7 +123,7 @@ void Tagbase4_DCS::cmdAdd_Click() {
   TagDataChanged = true;
 }
 
-void Tagbase4_DCS::cmdDelete_Click() {
+void MiscHistoryTagsScreen::cmdDelete_Click() {
   if (List1.ListIndex() < 0) {
     WarnTagSetup(SelectForDeletionText);
     return;
@@ -131,7 +132,7 @@ void Tagbase4_DCS::cmdDelete_Click() {
   TagDataChanged = true;
 }
 
-void Tagbase4_DCS::cmdEdit_Click() {
+void MiscHistoryTagsScreen::cmdEdit_Click() {
   const int selected = List1.ListIndex();
   if (selected < 0) {
     WarnTagSetup(SelectForEditingText);
@@ -143,7 +144,7 @@ void Tagbase4_DCS::cmdEdit_Click() {
   TagDataChanged = true;
 }
 
-void Tagbase4_DCS::txtDays_LostFocus() {
+void MiscHistoryTagsScreen::txtDays_LostFocus() {
   const HistoryDaysCheck check = CheckHistoryDays(txtDays.Text());
   if (check.verdict == DaysVerdict::NotNumeric) {
     WarnTagSetup(DaysNumericText);
@@ -156,7 +157,7 @@ void Tagbase4_DCS::txtDays_LostFocus() {
   }
 }
 
-bool Tagbase4_DCS::SaveMiscTags() {
+bool MiscHistoryTagsScreen::SaveMiscTags() {
   const HistoryDaysCheck days = CheckHistoryDays(txtDays.Text());
   if (days.verdict != DaysVerdict::InRange) {
     WarnTagSetup(days.verdict == DaysVerdict::NotNumeric ? DaysNumericText : DaysRangeText,
@@ -183,11 +184,11 @@ bool Tagbase4_DCS::SaveMiscTags() {
   return true;
 }
 
-void Tagbase4_DCS::mnuSave_Click() {
+void MiscHistoryTagsScreen::mnuSave_Click() {
   SaveMiscTags();
 }
 
-void Tagbase4_DCS::mnuExit_Click() {
+void MiscHistoryTagsScreen::mnuExit_Click() {
   if (TagDataChanged) {
     if (AskSaveTagData(false)) {
       SaveMiscTags();
@@ -198,12 +199,12 @@ void Tagbase4_DCS::mnuExit_Click() {
   Unload();
 }
 
-void Tagbase4_DCS::Form_Unload(int&) {
+void MiscHistoryTagsScreen::Form_Unload(int&) {
   if (TagDataChanged) SaveMiscTags();
   inputTags_.Show();
 }
 
-void Tagbase4_DCS::mnuHelp_Click() {
+void MiscHistoryTagsScreen::mnuHelp_Click() {
   screens::ShowHelpTopic(*this, HelpTopic, setup_.helpFile);
 }
 

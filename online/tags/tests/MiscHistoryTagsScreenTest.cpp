@@ -4,8 +4,8 @@
 #include "TagSetupFixture.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
+#include "torve/tags/MiscHistoryTagsScreen.h"
 #include "torve/tags/TagTexts.h"
-#include "torve/tags/Tagbase4_DCS.h"
 
 namespace torve::tags {
 namespace {
@@ -18,26 +18,26 @@ using forms::testing::Type;
 
 class MiscTags : public testing::TagSetupFixture {
  protected:
-  Tagbase4_DCS& Open(const std::vector<std::string>& entries, long minutes = 50400) {
+  MiscHistoryTagsScreen& Open(const std::vector<std::string>& entries, long minutes = 50400) {
     StartWith("PU01", [&](processlink::DcsTagConfig& c) {
       c.MiscTagCount = static_cast<int>(entries.size());
       for (std::size_t i = 0; i < entries.size(); ++i) c.MiscTagList[i + 1] = entries[i];
       c.HistoryLength = minutes;
     });
-    TagBase_DCS& inputTags = OpenInputTags();
+    InputTagsScreen& inputTags = OpenInputTags();
     ChooseMenu(inputTags.mnuMiscTags);
     return inputTags.MiscTags();
   }
   void ExpectWarning(const std::string& text, ui::Icon icon = ui::Icon::Exclamation) {
     env.dialogs.ExpectMessage({online::OnlineTitle, text, icon, ui::Buttons::OK});
   }
-  static std::vector<std::string> Entries(const Tagbase4_DCS& s) {
+  static std::vector<std::string> Entries(const MiscHistoryTagsScreen& s) {
     std::vector<std::string> entries;
     for (int i = 0; i < s.List1.ListCount(); ++i) entries.push_back(s.List1.List(i));
     return entries;
   }
   // Types `days` into the day box and leaves it.
-  static void LeaveDays(Tagbase4_DCS& s, const std::string& days) {
+  static void LeaveDays(MiscHistoryTagsScreen& s, const std::string& days) {
     s.txtDays.SetText("");
     Type(s.txtDays, days);
     s.List1.SetFocus();
@@ -45,11 +45,11 @@ class MiscTags : public testing::TagSetupFixture {
 };
 
 TEST_F(MiscTags, OpensSortedWithTheDays) {
-  Tagbase4_DCS& s = Open({"ZED,T2,R", "ALPHA,T1,W"});
+  MiscHistoryTagsScreen& s = Open({"ZED,T2,R", "ALPHA,T1,W"});
   EXPECT_EQ(s.Caption(), "TORVE - DCS OPC/DDE - Misc Tags");
   EXPECT_EQ(Entries(s), (std::vector<std::string>{"ALPHA,T1,W", "ZED,T2,R"}));
   EXPECT_EQ(s.txtDays.Text(), "35");
-  EXPECT_TRUE(testing::SaveScreen(s, "Tagbase4_DCS.png"));
+  EXPECT_TRUE(testing::SaveScreen(s, "MiscHistoryTagsScreen.png"));
 }
 
 struct AddCase {
@@ -63,7 +63,7 @@ class MiscTagAdd : public MiscTags, public ::testing::WithParamInterface<AddCase
 
 TEST_P(MiscTagAdd, ChecksTheEntry) {
   const AddCase& c = GetParam();
-  Tagbase4_DCS& s = Open({"B,T,R"});
+  MiscHistoryTagsScreen& s = Open({"B,T,R"});
   env.dialogs.ExpectInput(MiscTagPrompt, std::string(c.typed));
   if (*c.warning != '\0') ExpectWarning(c.warning);
   // A refused entry is offered again as typed; Cancel ends the addition.
@@ -102,7 +102,7 @@ class MiscTagClash : public MiscTags, public ::testing::WithParamInterface<Clash
 // clash in any case would make the next history set-up fail.
 TEST_P(MiscTagClash, ANameTheHistoryTableHoldsIsRefused) {
   const ClashCase& c = GetParam();
-  Tagbase4_DCS& s = Open({"B,T,R"});
+  MiscHistoryTagsScreen& s = Open({"B,T,R"});
   env.dialogs.ExpectInput(MiscTagPrompt, std::string(c.typed));
   const bool refused = *c.column != '\0';
   if (refused) {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClashCase{"CV1_Hi,T,R", ""}, ClashCase{"MV1_Max,T,R", ""}));
 
 TEST_F(MiscTags, EditMayKeepTheEntrysOwnColumnButNotTakeAnother) {
-  Tagbase4_DCS& s = Open({"A,T,R", "B,T,R"});
+  MiscHistoryTagsScreen& s = Open({"A,T,R", "B,T,R"});
   Select(s.List1, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("a,T9,W"));
   Click(s.cmdEdit);
@@ -140,7 +140,7 @@ TEST_F(MiscTags, EditMayKeepTheEntrysOwnColumnButNotTakeAnother) {
 TEST_F(MiscTags, FiftyEntriesRefuseAddButEditStillWorks) {
   std::vector<std::string> entries;
   for (int i = 10; i < 60; ++i) entries.push_back("C" + std::to_string(i) + ",T,R");
-  Tagbase4_DCS& s = Open(entries);
+  MiscHistoryTagsScreen& s = Open(entries);
   ExpectWarning(std::string(MaxMiscTagsText) + "50");
   Click(s.cmdAdd);
   EXPECT_EQ(s.List1.ListCount(), 50);
@@ -152,7 +152,7 @@ TEST_F(MiscTags, FiftyEntriesRefuseAddButEditStillWorks) {
 }
 
 TEST_F(MiscTags, EditWithBlanksOnlyChangesNothing) {
-  Tagbase4_DCS& s = Open({"A,T,R"});
+  MiscHistoryTagsScreen& s = Open({"A,T,R"});
   Select(s.List1, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("   "));
   Click(s.cmdEdit);
@@ -161,7 +161,7 @@ TEST_F(MiscTags, EditWithBlanksOnlyChangesNothing) {
 }
 
 TEST_F(MiscTags, DeleteAndEditNeedASelection) {
-  Tagbase4_DCS& s = Open({"A,T,R", "B,T,R"});
+  MiscHistoryTagsScreen& s = Open({"A,T,R", "B,T,R"});
   ExpectWarning(SelectForDeletionText);
   Click(s.cmdDelete);
   ExpectWarning(SelectForEditingText);
@@ -173,7 +173,7 @@ TEST_F(MiscTags, DeleteAndEditNeedASelection) {
 }
 
 TEST_F(MiscTags, TheDayBoxIsCheckedWhenLeft) {
-  Tagbase4_DCS& s = Open({});
+  MiscHistoryTagsScreen& s = Open({});
   ExpectWarning(DaysRangeText, ui::Icon::Stop);
   LeaveDays(s, "34");
   EXPECT_EQ(s.txtDays.Text(), "35");
@@ -191,7 +191,7 @@ TEST_F(MiscTags, TheDayBoxIsCheckedWhenLeft) {
 }
 
 TEST_F(MiscTags, SaveRefusesADayBoxNotYetChecked) {
-  Tagbase4_DCS& s = Open({"A,T,R"});
+  MiscHistoryTagsScreen& s = Open({"A,T,R"});
   s.txtDays.SetText("x");
   const std::string before = FileBytes(".tvf");
   ExpectWarning(DaysNumericText);
@@ -201,7 +201,7 @@ TEST_F(MiscTags, SaveRefusesADayBoxNotYetChecked) {
 }
 
 TEST_F(MiscTags, SaveTrimsTheEntriesAndKeepsTheirOrder) {
-  Tagbase4_DCS& s = Open({"B,T,R", "A,T,R"});
+  MiscHistoryTagsScreen& s = Open({"B,T,R", "A,T,R"});
   Select(s.List1, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string(" Z,T,W "));
   Click(s.cmdEdit);
@@ -213,7 +213,7 @@ TEST_F(MiscTags, SaveTrimsTheEntriesAndKeepsTheirOrder) {
 }
 
 TEST_F(MiscTags, ClosingTheWindowSavesWithoutAsking) {
-  Tagbase4_DCS& s = Open({"A,T,R"});
+  MiscHistoryTagsScreen& s = Open({"A,T,R"});
   Select(s.List1, 0);
   Click(s.cmdDelete);
   EXPECT_TRUE(CloseByUser(s));
@@ -222,7 +222,7 @@ TEST_F(MiscTags, ClosingTheWindowSavesWithoutAsking) {
 }
 
 TEST_F(MiscTags, ExitAnsweredNoDropsTheChanges) {
-  Tagbase4_DCS& s = Open({"A,T,R"});
+  MiscHistoryTagsScreen& s = Open({"A,T,R"});
   Select(s.List1, 0);
   Click(s.cmdDelete);
   env.dialogs.ExpectMessage({online::OnlineTitle, SaveQuestion, ui::Icon::None, ui::Buttons::YesNo},
