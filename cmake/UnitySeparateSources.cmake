@@ -13,9 +13,9 @@ set(TORVE_UNITY_SEPARATE_SOURCES
   online/tags/src/MiscHistoryTagsScreen.cpp
   platform/db/src/Snapshot.cpp
   platform/textio/src/NumberText.cpp
-  wizard/app/src/frmDMC.cpp
-  wizard/app/src/frmOption.cpp
-  wizard/app/src/frmSplash.cpp
+  wizard/app/src/ModelFileConversion.cpp
+  wizard/app/src/WizardOptions.cpp
+  wizard/app/src/WizardSplash.cpp
   workbench/identification/src/FitComparison.cpp
   workbench/identification/src/FirstOrderTable.cpp
   workbench/shell/src/TagTableEditorAddFrame.cpp

@@ -222,7 +222,7 @@ const KeysCase kKeysCases[] = {
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/PreProcessScriptEditor"); },
      {}},
     {"wizard_options",
-     [](ScreensFixture& f) -> forms::Form& { return f.Shown("wizard/frmOption"); },
+     [](ScreensFixture& f) -> forms::Form& { return f.Shown("wizard/WizardOptions"); },
      {}},
 };
 

@@ -34,9 +34,9 @@
 #include "torve/simulation/TuningScreen.h"
 #include "torve/tags/MiscHistoryTagsScreen.h"
 #include "torve/tags/TagAttributesScreen.h"
-#include "torve/wizard/frmDMC.h"
-#include "torve/wizard/frmOption.h"
-#include "torve/wizard/frmSplash.h"
+#include "torve/wizard/ModelFileConversion.h"
+#include "torve/wizard/WizardOptions.h"
+#include "torve/wizard/WizardSplash.h"
 #include "torve/workbench/ControllersList.h"
 #include "torve/workbench/DisturbanceMvEditor.h"
 #include "torve/workbench/IdentificationSplash.h"
@@ -345,21 +345,22 @@ std::vector<ScreenMaker> ScreensFixture::EveryScreen() {
                                                f.TagSetup(), f.MadeInputTags());
                                          }),
       // The wizard.
-      Maker<wizard::frmSplash>(
-          "wizard/frmSplash",
-          [](F& f) { return std::make_unique<wizard::frmSplash>(f.wizardState); }),
-      Maker<wizard::FrmTemplate>(
-          "wizard/FrmTemplate",
-          [](F& f) { return std::make_unique<wizard::FrmTemplate>(f.wizardState); }),
-      Maker<wizard::frmDMC>("wizard/frmDMC",
-                            [](F& f) { return std::make_unique<wizard::frmDMC>(f.wizardState); }),
-      Maker<wizard::frmOption>(
-          "wizard/frmOption",
+      Maker<wizard::WizardSplash>(
+          "wizard/WizardSplash",
+          [](F& f) { return std::make_unique<wizard::WizardSplash>(f.wizardState); }),
+      Maker<wizard::TemplateScreen>(
+          "wizard/TemplateScreen",
+          [](F& f) { return std::make_unique<wizard::TemplateScreen>(f.wizardState); }),
+      Maker<wizard::ModelFileConversion>(
+          "wizard/ModelFileConversion",
+          [](F& f) { return std::make_unique<wizard::ModelFileConversion>(f.wizardState); }),
+      Maker<wizard::WizardOptions>(
+          "wizard/WizardOptions",
           [](F& f) {
             if (!f.templateScreen_) {
-              f.templateScreen_ = std::make_unique<wizard::FrmTemplate>(f.wizardState);
+              f.templateScreen_ = std::make_unique<wizard::TemplateScreen>(f.wizardState);
             }
-            return std::make_unique<wizard::frmOption>(f.wizardState, *f.templateScreen_);
+            return std::make_unique<wizard::WizardOptions>(f.wizardState, *f.templateScreen_);
           }),
   };
 }

@@ -19,7 +19,7 @@
 #include "torve/history/HistoryWindows.h"
 #include "torve/scripting/ScriptRuntime.h"
 #include "torve/tags/InputTagsScreen.h"
-#include "torve/wizard/FrmTemplate.h"
+#include "torve/wizard/TemplateScreen.h"
 #include "torve/wizard/WizardState.h"
 #include "torve/workbench/Workbench.h"
 
@@ -114,7 +114,7 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   std::unique_ptr<tags::TagSetup> tagSetup_;
   // What the screens made from here keep for their lives.
   std::unique_ptr<tags::InputTagsScreen> inputTags_;
-  std::unique_ptr<wizard::FrmTemplate> templateScreen_;
+  std::unique_ptr<wizard::TemplateScreen> templateScreen_;
   std::unique_ptr<scripting::ScriptRuntime> runtime_;
   std::vector<std::unique_ptr<forms::Form>> shown_;
   std::unique_ptr<forms::Form> historyMain_;

@@ -4,7 +4,7 @@
 #include "torve/sys/ProgramNames.h"
 #include "torve/wizard/Cloning.h"
 #include "torve/wizard/CommandLine.h"
-#include "torve/wizard/frmSplash.h"
+#include "torve/wizard/WizardSplash.h"
 
 namespace torve::wizard {
 
@@ -30,7 +30,7 @@ bool Main(Wizard& wizard, const std::vector<std::string>& arguments,
     state.ProgramDir = folder ? folder.value() : currentFolder;
   }
   {
-    frmSplash splash(state);
+    WizardSplash splash(state);
     splash.Show();
     forms::Env().Media().Beep();
     splash.SetSplashTexts();

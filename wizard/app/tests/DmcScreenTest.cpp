@@ -29,7 +29,7 @@ class DmcScreenTest : public ::testing::Test {
   TestEnvironment env{ui::WallTime{} + std::chrono::seconds(1778144703)};
   fs::testing::TempFolder offline;
   WizardState state;
-  frmDMC screen{state};
+  ModelFileConversion screen{state};
 
   DmcScreenTest() {
     state.OfflineDir = offline.path();
@@ -249,7 +249,7 @@ TEST(DmcFromOptions, TheOptionWindowShowsTheScreenModallyAndReturns) {
   ASSERT_TRUE(Main(wizard, {"x!y!Version 6.1.1!z!/tmp"}, "/elsewhere"));
   ASSERT_TRUE(wizard.option.cmdDMC.Enabled());
   bool optionHidden = false;
-  env.modals.Expect("frmDMC", [&](forms::Form& form) {
+  env.modals.Expect("ModelFileConversion", [&](forms::Form& form) {
     optionHidden = !wizard.option.Visible();
     form.Unload();
   });

@@ -55,7 +55,7 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
     }
     folder.Put("torve/template/SHELL/SHELL.tvf",
                "\"VERSION 5.6.5 \"\r\n\"SHELL   \"\r\n\"2026/01/02\"\r\n\"03:04:05\"\r\n");
-    FrmTemplate screen{state};
+    TemplateScreen screen{state};
     screen.Show();
     ASSERT_EQ(screen.List1.ListCount(), 1);
     Select(screen.List1, 0);
@@ -67,7 +67,7 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
   // Converts a DMC model file (three independents, two dependents) under the typed name.
   void Convert(const std::string& typed) {
     folder.Put("torve/column.mdl", testing::DmcFileText(testing::ThreeByTwo()));
-    frmDMC screen{state};
+    ModelFileConversion screen{state};
     screen.Show();
     ASSERT_EQ(screen.File1.ListCount(), 1);
     ChooseFile(screen.File1, 0, true);

@@ -23,7 +23,7 @@ class TemplateScreenTest : public ::testing::Test {
   TestEnvironment env;
   TemplateFixture fixture;
   WizardState state;
-  FrmTemplate screen{state};
+  TemplateScreen screen{state};
 
   TemplateScreenTest() {
     state.OfflineDir = fixture.offline.path();
@@ -170,8 +170,8 @@ class WizardRun : public ::testing::Test {
   }
   // Clone Controller: the template screen clones the first template as "Made" and exits.
   void CloneMade() {
-    env.modals.Expect("FrmTemplate", [](forms::Form& form) {
-      auto& screen = static_cast<FrmTemplate&>(form);
+    env.modals.Expect("TemplateScreen", [](forms::Form& form) {
+      auto& screen = static_cast<TemplateScreen&>(form);
       Select(screen.List1, 0);
       Type(screen.Text1, "Made");
       ChooseMenu(screen.mnuSave);
@@ -205,8 +205,8 @@ TEST_F(WizardRun, TheTemplateScreenOpensCleanAfterASaveAndExit) {
   ASSERT_TRUE(started);
   CloneMade();
   bool clean = false;
-  env.modals.Expect("FrmTemplate", [&](forms::Form& form) {
-    auto& screen = static_cast<FrmTemplate&>(form);
+  env.modals.Expect("TemplateScreen", [&](forms::Form& form) {
+    auto& screen = static_cast<TemplateScreen&>(form);
     clean = !screen.Label3.Visible() && !screen.ProgressBar1.Visible() && !screen.Text1.Visible() &&
             !screen.MSHFlexGrid1.Visible() && screen.List1.ListIndex() < 0 &&
             screen.Text1.Text().empty();

@@ -7,7 +7,7 @@
 #include "torve/ProductVersion.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/wizard/Wizard.h"
-#include "torve/wizard/frmSplash.h"
+#include "torve/wizard/WizardSplash.h"
 
 namespace torve::wizard {
 namespace {
@@ -88,7 +88,7 @@ TEST_F(WizardStartTest, AWorkbenchThatCannotStartIsShownBeforeTheEnd) {
 
 TEST_F(WizardStartTest, SplashShowsProductVersionAndPlatform) {
   wizard.state.Version = "Version 6.1.1";
-  frmSplash splash(wizard.state);
+  WizardSplash splash(wizard.state);
   splash.Show();
   splash.SetSplashTexts();
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE - Wizard");

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "torve/forms/Services.h"
-#include "torve/wizard/FrmTemplate.h"
+#include "torve/wizard/ModelFileConversion.h"
+#include "torve/wizard/TemplateScreen.h"
+#include "torve/wizard/WizardOptions.h"
 #include "torve/wizard/WizardState.h"
-#include "torve/wizard/frmDMC.h"
-#include "torve/wizard/frmOption.h"
 
 namespace torve::wizard {
 
@@ -19,9 +19,9 @@ inline constexpr const char* kAlreadyRunningText = "TORVEWIZ Already Running";
 
 struct Wizard {
   WizardState state;
-  FrmTemplate templateScreen{state};
-  frmDMC dmcScreen{state};
-  frmOption option{state, templateScreen};
+  TemplateScreen templateScreen{state};
+  ModelFileConversion dmcScreen{state};
+  WizardOptions option{state, templateScreen};
   // This process's claim on the instance title, held for the whole run.
   std::unique_ptr<forms::InstanceLocks::Claim> instanceClaim;
 };

@@ -1,4 +1,4 @@
-#include "torve/wizard/FrmTemplate.h"
+#include "torve/wizard/TemplateScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ bool InRole(const WizardTag& tag, int role) {
 
 }  // namespace
 
-FrmTemplate::FrmTemplate(WizardState& state) : Form("FrmTemplate"), state_(state) {
+TemplateScreen::TemplateScreen(WizardState& state) : Form("TemplateScreen"), state_(state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(List1, Click);
   TORVE_BIND(MSHFlexGrid1, Click);
@@ -57,12 +57,12 @@ FrmTemplate::FrmTemplate(WizardState& state) : Form("FrmTemplate"), state_(state
   Layout();
 }
 
-forms::Grid& FrmTemplate::GridOf(int role) {
+forms::Grid& TemplateScreen::GridOf(int role) {
   forms::Grid* grids[3] = {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3};
   return *grids[role];
 }
 
-void FrmTemplate::Layout() {
+void TemplateScreen::Layout() {
   SetCaption("TORVEWIZ - Controller Template");
   Move(0, 0, 10320, 6600);
   const forms::Font bold{"MS Sans Serif", 9.75, true};
@@ -91,7 +91,7 @@ void FrmTemplate::Layout() {
   MSHFlexGrid3.Move(240, 5265, 6255, 1215);
 }
 
-void FrmTemplate::Form_Load() {
+void TemplateScreen::Form_Load() {
   Layout();  // every opening stretches the design afresh, not the last opening's sizes
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
@@ -121,7 +121,7 @@ void FrmTemplate::Form_Load() {
   state_.NewControllerName.clear();
 }
 
-void FrmTemplate::SetUpGrids() {
+void TemplateScreen::SetUpGrids() {
   for (int role = 0; role < 3; ++role) {
     forms::Grid& grid = GridOf(role);
     grid.Clear();
@@ -139,7 +139,7 @@ void FrmTemplate::SetUpGrids() {
   }
 }
 
-void FrmTemplate::List1_Click() {
+void TemplateScreen::List1_Click() {
   if (saving_ || List1.ListIndex() < 0) return;
   templateName_ = List1.List(List1.ListIndex());
   unsavedChanges_ = true;
@@ -155,7 +155,7 @@ void FrmTemplate::List1_Click() {
   FillGrids();
 }
 
-void FrmTemplate::FillGrids() {
+void TemplateScreen::FillGrids() {
   const int counts[3] = {state_.Table.NumMV, state_.Table.NumCV, state_.Table.NumDV};
   SetUpGrids();
   for (int role = 0; role < 3; ++role) {
@@ -181,7 +181,7 @@ void FrmTemplate::FillGrids() {
   }
 }
 
-void FrmTemplate::EditCell(int role) {
+void TemplateScreen::EditCell(int role) {
   forms::Grid& grid = GridOf(role);
   const int row = grid.MouseRow();
   const int col = grid.MouseCol();
@@ -213,7 +213,7 @@ void FrmTemplate::EditCell(int role) {
   unsavedChanges_ = true;
 }
 
-void FrmTemplate::CheckNameBox() {
+void TemplateScreen::CheckNameBox() {
   state_.NewControllerName = Text1.Text();
   if (common::TrimRight(state_.NewControllerName).empty()) {
     Tell("Controller Name Cannot Be Blank");
@@ -224,11 +224,11 @@ void FrmTemplate::CheckNameBox() {
   unsavedChanges_ = true;
 }
 
-void FrmTemplate::Text1_LostFocus() {
+void TemplateScreen::Text1_LostFocus() {
   if (!saving_) CheckNameBox();
 }
 
-bool FrmTemplate::TakeGrids() {
+bool TemplateScreen::TakeGrids() {
   for (int role = 0; role < 3; ++role) {
     forms::Grid& grid = GridOf(role);
     for (int row = 1; row <= static_cast<int>(rowTags_[role].size()); ++row) {
@@ -254,7 +254,7 @@ bool FrmTemplate::TakeGrids() {
   return true;
 }
 
-void FrmTemplate::mnuSave_Click() {
+void TemplateScreen::mnuSave_Click() {
   if (saving_ || templateName_.empty()) return;
   // The screen takes no input while Save runs: its pauses let window events through.
   saving_ = true;
@@ -264,7 +264,7 @@ void FrmTemplate::mnuSave_Click() {
   saving_ = false;
 }
 
-void FrmTemplate::Save() {
+void TemplateScreen::Save() {
   CheckNameBox();
   ProgressBar1.SetValue(0);
   ProgressBar1.SetVisible(true);
@@ -292,7 +292,7 @@ void FrmTemplate::Save() {
   }
 }
 
-void FrmTemplate::mnuExit_Click() {
+void TemplateScreen::mnuExit_Click() {
   if (unsavedChanges_ &&
       ui::MsgBox(forms::Env().Dialogs(), "Changes Will Not Be Saved - Exit?", ui::Buttons::OKCancel,
                  ui::Icon::None, kWizardTitle) != ui::Answer::OK) {
@@ -301,11 +301,11 @@ void FrmTemplate::mnuExit_Click() {
   Unload();
 }
 
-void FrmTemplate::mnuHelp_Click() {
+void TemplateScreen::mnuHelp_Click() {
   ShowWizardHelp(state_);
 }
 
-void FrmTemplate::Timer1_Timer() {
+void TemplateScreen::Timer1_Timer() {
   Label1.SetVisible(!Label1.Visible());
 }
 

@@ -20,9 +20,9 @@
 
 namespace torve::wizard {
 
-class frmDMC : public forms::Form {
+class ModelFileConversion : public forms::Form {
  public:
-  explicit frmDMC(WizardState& state);
+  explicit ModelFileConversion(WizardState& state);
 
   forms::Label Label1{*this, "Label1"};
   forms::FolderPicker Dir1{*this, "Dir1"};

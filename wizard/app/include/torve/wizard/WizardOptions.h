@@ -11,11 +11,11 @@
 
 namespace torve::wizard {
 
-class FrmTemplate;
+class TemplateScreen;
 
-class frmOption : public forms::Form {
+class WizardOptions : public forms::Form {
  public:
-  frmOption(WizardState& state, FrmTemplate& templateScreen);
+  WizardOptions(WizardState& state, TemplateScreen& templateScreen);
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::CommandButton cmdClone{Frame1, "cmdClone"};
@@ -36,7 +36,7 @@ class frmOption : public forms::Form {
 
  private:
   WizardState& state_;
-  FrmTemplate& template_;
+  TemplateScreen& template_;
   std::function<void()> showDmc_;
 };
 

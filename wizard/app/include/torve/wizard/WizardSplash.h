@@ -8,9 +8,9 @@
 
 namespace torve::wizard {
 
-class frmSplash : public forms::Form {
+class WizardSplash : public forms::Form {
  public:
-  explicit frmSplash(const WizardState& state);
+  explicit WizardSplash(const WizardState& state);
 
   forms::Frame Frame1{*this, "Frame1"};
   forms::Label lblProductName{Frame1, "lblProductName"};

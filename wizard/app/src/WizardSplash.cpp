@@ -1,4 +1,4 @@
-#include "torve/wizard/frmSplash.h"
+#include "torve/wizard/WizardSplash.h"
 
 #include "torve/ProductVersion.h"
 #include "torve/common/ui/Wait.h"
@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds kChimeLength{1685};
 
 }  // namespace
 
-frmSplash::frmSplash(const WizardState& state) : Form("frmSplash"), state_(state) {
+WizardSplash::WizardSplash(const WizardState& state) : Form("WizardSplash"), state_(state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   SetCaption("");
@@ -42,13 +42,13 @@ frmSplash::frmSplash(const WizardState& state) : Form("frmSplash"), state_(state
   lblPlatform.SetAlignment(forms::Alignment::Right);
 }
 
-void frmSplash::Form_Load() {
+void WizardSplash::Form_Load() {
   SetState(forms::WindowState::Normal);
   forms::Env().Media().PlaySound(state_.OfflineDir / "chimes.wav", {{}, kChimeLength});
   screens::Wait(2);
 }
 
-void frmSplash::SetSplashTexts() {
+void WizardSplash::SetSplashTexts() {
   lblProductName.SetCaption("TORVE - Wizard");
   lblCompanyProduct.SetCaption("Multivariable Predictive Controller");
   lblVersion.SetCaption(state_.Version);
@@ -56,7 +56,7 @@ void frmSplash::SetSplashTexts() {
   SetFont(forms::Font{"MS Sans Serif", 8.25, false});
 }
 
-void frmSplash::Form_Unload(int&) {
+void WizardSplash::Form_Unload(int&) {
   forms::Env().Media().StopSound();
 }
 

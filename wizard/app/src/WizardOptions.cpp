@@ -1,9 +1,9 @@
-#include "torve/wizard/frmOption.h"
+#include "torve/wizard/WizardOptions.h"
 
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
 #include "torve/wizard/Cloning.h"
-#include "torve/wizard/FrmTemplate.h"
+#include "torve/wizard/TemplateScreen.h"
 
 namespace torve::wizard {
 namespace {
@@ -17,8 +17,8 @@ void ShowWizardHelp(const WizardState& state) {
   forms::Env().Media().ShowHelp(state.HelpFile(), kWizardHelpTopic);
 }
 
-frmOption::frmOption(WizardState& state, FrmTemplate& templateScreen)
-    : Form("frmOption"), state_(state), template_(templateScreen) {
+WizardOptions::WizardOptions(WizardState& state, TemplateScreen& templateScreen)
+    : Form("WizardOptions"), state_(state), template_(templateScreen) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(cmdClone, Click);
@@ -45,7 +45,7 @@ frmOption::frmOption(WizardState& state, FrmTemplate& templateScreen)
   cmdDMC.SetEnabled(false);
 }
 
-void frmOption::SetDmcScreen(std::function<void()> showModal) {
+void WizardOptions::SetDmcScreen(std::function<void()> showModal) {
   showDmc_ = std::move(showModal);
   cmdDMC.SetEnabled(static_cast<bool>(showDmc_));
 }
@@ -56,32 +56,32 @@ void CentreOnWorkArea(forms::Form& form) {
             area.top + (area.height - form.Height()) * 0.5, form.Width(), form.Height());
 }
 
-void frmOption::Form_Load() {
+void WizardOptions::Form_Load() {
   CentreOnWorkArea(*this);
 }
 
-void frmOption::cmdClone_Click() {
+void WizardOptions::cmdClone_Click() {
   Hide();
   template_.Show(forms::Modality::Modal);
   Show();
 }
 
-void frmOption::cmdDMC_Click() {
+void WizardOptions::cmdDMC_Click() {
   if (!showDmc_) return;
   Hide();
   showDmc_();
   Show();
 }
 
-void frmOption::mnuExit_Click() {
+void WizardOptions::mnuExit_Click() {
   Unload();
 }
 
-void frmOption::mnuHelp_Click() {
+void WizardOptions::mnuHelp_Click() {
   ShowWizardHelp(state_);
 }
 
-void frmOption::Form_Unload(int&) {
+void WizardOptions::Form_Unload(int&) {
   ReturnToWorkbench(state_);
 }
 

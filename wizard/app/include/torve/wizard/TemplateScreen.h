@@ -17,9 +17,9 @@
 
 namespace torve::wizard {
 
-class FrmTemplate : public forms::Form {
+class TemplateScreen : public forms::Form {
  public:
-  explicit FrmTemplate(WizardState& state);
+  explicit TemplateScreen(WizardState& state);
 
   forms::Label Label1{*this, "Label1"};
   forms::ListBox List1{*this, "List1", -1, forms::ListStyle::Sorted};

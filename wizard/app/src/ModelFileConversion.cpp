@@ -1,4 +1,4 @@
-#include "torve/wizard/frmDMC.h"
+#include "torve/wizard/ModelFileConversion.h"
 
 #include <system_error>
 
@@ -10,7 +10,7 @@
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/wizard/Cloning.h"
-#include "torve/wizard/frmOption.h"
+#include "torve/wizard/WizardOptions.h"
 
 namespace torve::wizard {
 namespace {
@@ -33,7 +33,8 @@ void Tell(const std::string& text, ui::Buttons buttons = ui::Buttons::OK) {
 
 }  // namespace
 
-frmDMC::frmDMC(WizardState& state) : Form("frmDMC"), state_(state) {
+ModelFileConversion::ModelFileConversion(WizardState& state)
+    : Form("ModelFileConversion"), state_(state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Dir1, Change);
   TORVE_BIND(File1, DblClick);
@@ -46,7 +47,7 @@ frmDMC::frmDMC(WizardState& state) : Form("frmDMC"), state_(state) {
   Layout();
 }
 
-void frmDMC::Layout() {
+void ModelFileConversion::Layout() {
   SetCaption("Upgrade DMC to TORVE");
   SetBorderStyle(forms::BorderStyle::FixedSingle);
   Move(0, 0, kWidth, kHeight);
@@ -77,18 +78,18 @@ void frmDMC::Layout() {
   ProgressBar1.Move(240, 6900, 6600, 300);
 }
 
-void frmDMC::ClearHeader() {
+void ModelFileConversion::ClearHeader() {
   for (forms::Label* label : {&lblIndep, &lblDep, &lblModel}) label->SetCaption("");
   SetReady(false);
 }
 
-void frmDMC::SetReady(bool ready) {
+void ModelFileConversion::SetReady(bool ready) {
   txtCntlName.SetEnabled(ready);
   cmdConfig.SetEnabled(ready);
   CmdModel.SetEnabled(ready);
 }
 
-void frmDMC::Form_Load() {
+void ModelFileConversion::Form_Load() {
   CentreOnWorkArea(*this);
   ClearHeader();
   LblNotes.SetCaption("Notes");
@@ -104,19 +105,19 @@ void frmDMC::Form_Load() {
   File1.SetPath(Dir1.Path());
 }
 
-void frmDMC::Dir1_Change() {
+void ModelFileConversion::Dir1_Change() {
   std::error_code error;
   std::filesystem::directory_iterator entries(Dir1.Path(), error);
   if (error) Tell("Folder " + Dir1.Path().string() + " Cannot Be Read: " + error.message());
   File1.SetPath(Dir1.Path());
 }
 
-std::filesystem::path frmDMC::ChosenFile() const {
+std::filesystem::path ModelFileConversion::ChosenFile() const {
   const std::string name = File1.FileName();
   return name.empty() ? std::filesystem::path() : File1.Path() / name;
 }
 
-void frmDMC::File1_DblClick() {
+void ModelFileConversion::File1_DblClick() {
   if (busy_) return;
   const std::optional<DmcHeader> header = ReadDmcHeader(ChosenFile(), forms::Env().Dialogs());
   if (!header) {
@@ -132,13 +133,13 @@ void frmDMC::File1_DblClick() {
 }
 
 // Return or Space on the chosen file reads it as a double click does.
-void frmDMC::File1_KeyPress(int& keyAscii) {
+void ModelFileConversion::File1_KeyPress(int& keyAscii) {
   if (keyAscii != forms::key::Return && keyAscii != forms::key::Space) return;
   keyAscii = 0;
   File1_DblClick();
 }
 
-void frmDMC::txtCntlName_LostFocus() {
+void ModelFileConversion::txtCntlName_LostFocus() {
   if (busy_) return;
   const std::string typed = txtCntlName.Text();
   if (common::TrimRight(typed).empty()) {
@@ -156,18 +157,18 @@ void frmDMC::txtCntlName_LostFocus() {
   }
 }
 
-DmcJob frmDMC::Job() const {
+DmcJob ModelFileConversion::Job() const {
   return {ChosenFile(), state_.OfflineDir, state_.NewControllerName, forms::Env().Clock().Now(),
           forms::Env().Dialogs()};
 }
 
-void frmDMC::cmdConfig_Click() {
+void ModelFileConversion::cmdConfig_Click() {
   if (busy_) return;
   state_.NewControllerName = common::TakeControllerName(txtCntlName.Text());
   if (ConvertDmcConfiguration(Job(), state_.DmcTable)) LblNotes.SetCaption(kConfigurationNotes);
 }
 
-void frmDMC::CmdModel_Click() {
+void ModelFileConversion::CmdModel_Click() {
   if (busy_) return;
   state_.NewControllerName = common::TakeControllerName(txtCntlName.Text());
   DmcProgress progress;
@@ -193,11 +194,11 @@ void frmDMC::CmdModel_Click() {
   busy_ = false;
 }
 
-void frmDMC::mnuExit_Click() {
+void ModelFileConversion::mnuExit_Click() {
   Unload();
 }
 
-void frmDMC::mnuHelp_Click() {
+void ModelFileConversion::mnuHelp_Click() {
   ShowWizardHelp(state_);
 }
 
