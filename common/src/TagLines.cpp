@@ -143,9 +143,10 @@ bool ScalesConvert(std::string_view line) {
 }
 
 // Whether the transform field, columns 95-100 of a tag line of the current layout, is one of the
-// two words between apostrophes.
+// transform words between apostrophes: the library takes the logarithm for "LOG " and none for the
+// others; the identification views also draw "SQRT".
 bool IsTransformField(std::string_view field) {
-  return field == "'NONE'" || field == "'LOG '";
+  return field == "'NONE'" || field == "'LOG '" || field == "'SQRT'";
 }
 
 // The MvAsDv line of a row as the writer writes it: the names between apostrophes, each followed

@@ -261,8 +261,8 @@ inline std::vector<TagFileCase> SharedTagFileCases() {
       cases.push_back({f.label, lines, f.refusal});
     }
   }
-  // The transform is taken only as one of its two words in its field (CV1's tag line, line 7):
-  // a list reader takes "LOG " from each of these lines, the columns otherwise.
+  // The transform is taken only as one of its words in its field (CV1's tag line, line 7):
+  // a list reader would take the refused ones otherwise than their columns, or as no word at all.
   const struct {
     const char* label;
     std::string field;
@@ -270,14 +270,15 @@ inline std::vector<TagFileCase> SharedTagFileCases() {
   } transforms[] = {
       {"TransformLog", "'LOG ',", ""},
       {"TransformWithABlankBefore", " 'LOG ',",
-       ", Line 7: The Transform  'LOG  Of Tag CV1 Is Not 'NONE' Or 'LOG ' In Columns 95-100 - "
-       "Not Read"},
+       ", Line 7: The Transform  'LOG  Of Tag CV1 Is Not 'NONE', 'LOG ' Or 'SQRT' In Columns "
+       "95-100 - Not Read"},
       {"TransformWithoutItsPad", "'LOG',",
-       ", Line 7: The Transform 'LOG', Of Tag CV1 Is Not 'NONE' Or 'LOG ' In Columns 95-100 - "
-       "Not Read"},
-      {"TransformOfAnotherWord", "'SQRT',",
-       ", Line 7: The Transform 'SQRT' Of Tag CV1 Is Not 'NONE' Or 'LOG ' In Columns 95-100 - "
-       "Not Read"},
+       ", Line 7: The Transform 'LOG', Of Tag CV1 Is Not 'NONE', 'LOG ' Or 'SQRT' In Columns "
+       "95-100 - Not Read"},
+      {"TransformSqrt", "'SQRT',", ""},
+      {"TransformOfAnotherWord", "'EXP ',",
+       ", Line 7: The Transform 'EXP ' Of Tag CV1 Is Not 'NONE', 'LOG ' Or 'SQRT' In Columns "
+       "95-100 - Not Read"},
       // An item more than the layout holds would be the library's next item.
       {"TagLineWithAnItemMore", "'NONE','X',",
        ", Line 7: Item 13 Of Tag CV1 Does Not Stand In Its Columns - Not Read"},

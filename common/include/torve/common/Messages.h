@@ -71,7 +71,7 @@ inline constexpr const char* TagScaleEndText = " Does Not Fit Its 8-Character Fi
 // and the end text.
 inline constexpr const char* TagTransformText = ": The Transform ";
 inline constexpr const char* TagTransformEndText =
-    " Is Not 'NONE' Or 'LOG ' In Columns 95-100 - Not Read";
+    " Is Not 'NONE', 'LOG ' Or 'SQRT' In Columns 95-100 - Not Read";
 // A tag line whose items, as a list reader takes them, are not the fields read by column: "File "
 // + path, the line text, the line's number, the item text, the item's number, the of-tag text,
 // the tag's name and the end text.

@@ -88,9 +88,9 @@ std::optional<std::string> TagLinesRefusal(const std::filesystem::path& path,
 // The refusal of the first tag line of `lines`, read into tags 1..NumTags of `table`, whose items
 // stand otherwise than in their columns, so that a list reader (the computation library) would
 // take them otherwise; nothing when every one stands in its field. The first that applies:
-//  - a transform field (columns 95-100, current layout) other than 'NONE' or 'LOG ': "File
-//    <path>, Line <n>: The Transform <columns 95-100> Of Tag <name> Is Not 'NONE' Or 'LOG ' In
-//    Columns 95-100 - Not Read";
+//  - a transform field (columns 95-100, current layout) other than 'NONE', 'LOG ' or 'SQRT':
+//    "File <path>, Line <n>: The Transform <columns 95-100> Of Tag <name> Is Not 'NONE', 'LOG ' Or
+//    'SQRT' In Columns 95-100 - Not Read";
 //  - an item of the line, as a list reader takes it, that is not the field read by column (texts
 //    without trailing blanks, scales by value), or an item more than the layout holds: "File
 //    <path>, Line <n>: Item <k> Of Tag <name> Does Not Stand In Its Columns - Not Read".
