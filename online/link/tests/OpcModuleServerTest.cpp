@@ -27,6 +27,25 @@ using link::OpcVariant;
 using link::testing::Eventually;
 using link::testing::TestServer;
 
+// Runs `call` with `clock`'s event pump noting the longest time the window's events did not run,
+// and gives that time.
+template <class Clock>
+std::chrono::steady_clock::duration LongestWithoutEvents(Clock& clock,
+                                                         const std::function<void()>& call) {
+  std::chrono::steady_clock::duration longest{};
+  auto lastEvents = std::chrono::steady_clock::now();
+  auto note = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    longest = std::max(longest, now - lastEvents);
+    lastEvents = now;
+  };
+  clock.SetEventPump(note);
+  call();
+  note();
+  clock.SetEventPump({});
+  return longest;
+}
+
 class OpcModuleServerTest : public ::testing::TestWithParam<OpcModuleKind> {
  protected:
   void SetUp() override {
@@ -109,17 +128,11 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
 
   ASSERT_TRUE(server->Stall(true));
   // The calls wait for the silent server away from the window thread, whose events run on.
-  auto lastEvents = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::duration longestWithoutEvents{};
-  env.clock.SetEventPump([&] {
-    const auto now = std::chrono::steady_clock::now();
-    longestWithoutEvents = std::max(longestWithoutEvents, now - lastEvents);
-    lastEvents = now;
+  const auto longestWithoutEvents = LongestWithoutEvents(env.clock, [&] {
+    EXPECT_FALSE(module.ReadAll(values));
+    module.WriteOne(1.0f, w1);
+    EXPECT_FALSE(module.ReadAll(values));
   });
-  EXPECT_FALSE(module.ReadAll(values));
-  module.WriteOne(1.0f, w1);
-  EXPECT_FALSE(module.ReadAll(values));
-  env.clock.SetEventPump({});
   // A call held on the window thread would hold it a whole call limit; a busy machine's pauses
   // stay far below a quarter of it.
   EXPECT_LT(longestWithoutEvents, OpcModuleClientSettings().callTimeout / 4);
@@ -218,17 +231,11 @@ TEST_P(OpcModuleServerTest, AGroupSlowerThanTheWindowsCallLimitIsSetUpWhileEvent
   ASSERT_TRUE(server->Restart(options)) << server->Output();
   link::UaOpcClient bounded(OpcModuleClientSettings());
   OpcClientModule module(GetParam().traits, bounded, state, window.Source());
-  auto lastEvents = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::duration longestWithoutEvents{};
-  env.clock.SetEventPump([&] {
-    const auto now = std::chrono::steady_clock::now();
-    longestWithoutEvents = std::max(longestWithoutEvents, now - lastEvents);
-    lastEvents = now;
-  });
   const auto start = std::chrono::steady_clock::now();
-  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  const auto longestWithoutEvents = LongestWithoutEvents(env.clock, [&] {
+    module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  });
   const auto connecting = std::chrono::steady_clock::now() - start;
-  env.clock.SetEventPump({});
 
   ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
   EXPECT_EQ(std::ranges::count_if(
@@ -283,16 +290,7 @@ class SlowServerTest : public ::testing::TestWithParam<std::tuple<OpcModuleKind,
 
   // Runs the module's `call`, noting the longest time the window's events did not run.
   void Watched(const std::function<void()>& call) {
-    auto lastEvents = std::chrono::steady_clock::now();
-    auto note = [&] {
-      const auto now = std::chrono::steady_clock::now();
-      longestWithoutEvents = std::max(longestWithoutEvents, now - lastEvents);
-      lastEvents = now;
-    };
-    env.clock.SetEventPump(note);
-    call();
-    note();
-    env.clock.SetEventPump({});
+    longestWithoutEvents = std::max(longestWithoutEvents, LongestWithoutEvents(env.clock, call));
   }
 
   fs::testing::TempFolder folder;
