@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "LibraryItems.h"
 #include "torve/common/TagTable.h"
 #include "torve/common/Text.h"
-#include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/NumberText.h"
 
 namespace torve::common::testing {
@@ -30,13 +30,7 @@ inline std::string NumberItem(double value) {
 // The items of `line` as the computation library's free-format reading takes them, at most 64:
 // numbers by their value, texts right-trimmed.
 inline std::vector<std::string> ListItemsOf(const std::string& line) {
-  std::vector<std::string> items;
-  for (std::size_t count = 1; count <= 65; ++count) {
-    std::vector<std::string> read(count);
-    textio::FreeFormatReader reader({line});
-    if (reader.ReadAll(std::span(read), 0) != textio::ReadResult::kOk || !reader.AtEnd()) break;
-    items = std::move(read);
-  }
+  std::vector<std::string> items = LibraryItemsOf(line);
   for (std::string& item : items) item = Normalized(item);
   return items;
 }

@@ -9,25 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "LibraryItems.h"
 #include "torve/common/TagTable.h"
 #include "torve/common/Text.h"
 #include "torve/common/TuningData.h"
-#include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/NumberText.h"
 
 namespace torve::common::testing {
-
-// The items of `line` as the library's free-format reading takes them (at most 64).
-inline std::vector<std::string> TuningItemsOf(const std::string& line) {
-  std::vector<std::string> items;
-  for (std::size_t count = 1; count <= 65; ++count) {
-    std::vector<std::string> read(count);
-    textio::FreeFormatReader reader({line});
-    if (reader.ReadAll(std::span(read), 0) != textio::ReadResult::kOk || !reader.AtEnd()) break;
-    items = std::move(read);
-  }
-  return items;
-}
 
 // Whether the items are exactly the numbers `values`.
 inline bool HoldsNumbers(const std::vector<std::string>& items, const std::vector<float>& values) {
@@ -48,7 +36,7 @@ inline std::optional<std::string> TuningDifference(std::vector<std::string> line
   const auto at = [](std::size_t n) { return "line " + std::to_string(n + 1); };
   std::size_t n = 4;
   for (int p = 1; p <= TrajectoryPoints && n < lines.size(); ++p, ++n) {
-    const auto items = TuningItemsOf(lines[n]);
+    const auto items = LibraryItemsOf(lines[n]);
     if (items.size() != 2 || textio::ParseFloat(items[1]) != taken.TrajectoryPenalty[p] ||
         (takesTimes &&
          textio::ParseFloat(items[0]) != static_cast<float>(taken.TrajectoryTime[p]))) {
@@ -58,11 +46,11 @@ inline std::optional<std::string> TuningDifference(std::vector<std::string> line
   for (; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (TrimRight(line).empty()) continue;
-    const auto items = TuningItemsOf(line);
+    const auto items = LibraryItemsOf(line);
     if (line.empty() || line[0] != '\'' || items.empty()) return at(n) + " is no name line";
     const std::string name = PadName(items[0]);
     const auto values = [&]() {
-      return n + 1 < lines.size() ? TuningItemsOf(lines[n + 1]) : std::vector<std::string>{};
+      return n + 1 < lines.size() ? LibraryItemsOf(lines[n + 1]) : std::vector<std::string>{};
     };
     const bool last = n + 1 >= lines.size();
     if (const int i = FindName(tags.OutputNames, 0, tags.NumCV, name)) {
