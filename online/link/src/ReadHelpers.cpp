@@ -23,14 +23,6 @@ std::string Unquoted(std::string_view line) {
   return std::string(line.substr(1, line.size() - 2));
 }
 
-std::optional<int> Code(std::string_view text) {
-  const auto value = textio::ParseDouble(text);
-  if (!value || *value != std::floor(*value) || *value < std::numeric_limits<std::int16_t>::min() ||
-      *value > std::numeric_limits<std::int16_t>::max())
-    return std::nullopt;
-  return static_cast<int>(*value);
-}
-
 bool IsNumberNotWhole(std::string_view text) {
   const auto value = textio::ParseDouble(text);
   return value && *value != std::floor(*value);
@@ -40,6 +32,14 @@ std::optional<long long> WholeNumber(std::string_view text) {
   const auto value = textio::ParseDouble(text);
   if (!value || *value != std::floor(*value) || std::fabs(*value) > 9.0e15) return std::nullopt;
   return static_cast<long long>(*value);
+}
+
+std::optional<int> Code(std::string_view text) {
+  const auto value = WholeNumber(text);
+  if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
+      *value > std::numeric_limits<std::int16_t>::max())
+    return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 void ResetForRead(DcsTagConfig& config, int& linkPeriod) {
