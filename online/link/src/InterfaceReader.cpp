@@ -117,9 +117,11 @@ std::size_t AttributeSectionEnd(const std::vector<std::string>& lines, std::size
 // current layouts, whose tag lines do not depend on it). The first attribute line is taken whole:
 // its first item is the first suffix, refused with its line when the line is not whole. A whole
 // line whose first item ends at position 2 or earlier (no suffix before its comma) skips the
-// section. In the current layouts a section of another number of lines than the 32 written is
-// refused whole, named by its end: every attribute after a missing or doubled line would be
-// taken as the one before or after it.
+// section. In the 5.3 layouts a section without the end marker "END TORVE-DCS ATTR" is the list
+// form of 28 bare suffixes, and one with it the line form, whatever its first line holds. In the
+// current layouts a section of another number of lines than the 32 written is refused whole,
+// named by its end: every attribute after a missing or doubled line would be taken as the one
+// before or after it.
 int ReadAttributeSection(textio::ListReader& reader, const std::vector<std::string>& lines,
                          OnlineState& state, DcsTagConfig& config, Layout layout) {
   const std::size_t firstLine = reader.LineIndex();
@@ -134,21 +136,30 @@ int ReadAttributeSection(textio::ListReader& reader, const std::vector<std::stri
   bool taken = firstItems.Whole();
   if (!taken) ReportUnwritable(state, SuffixItem(1), firstLine + 1);
   auto& suffixes = config.AttributeSuffixes;
-  if (layout == Layout::V53 && p == 0) {  // list form: 28 bare suffixes
+  if (taken && firstItems.count == 2 && p <= 2) return 0;
+  const std::size_t end = AttributeSectionEnd(lines, firstLine);
+  if (layout == Layout::V53 && end == std::string::npos) {
+    // List form: 28 bare suffixes, one a line, with no end marker. Each line is a record of one
+    // suffix (NeedLineText), so a line that lost or gained an item is refused with its line and
+    // never shifts the suffixes after it. A first line of more items is refused the same way.
+    if (taken && firstItems.count != 1) {
+      ReportCount(state, SuffixItem(1), firstLine + 1, ItemCountText, firstItems.count, 1);
+      taken = false;
+    }
     if (taken) suffixes[1] = suffix;
-    for (int a = 2; a <= 17; ++a) suffixes[a] = NeedText(reader, state, SuffixItem(a));
+    for (int a = 2; a <= 17; ++a) suffixes[a] = NeedLineText(reader, state, SuffixItem(a));
     // The list's 18th to 28th suffixes are attributes 20 to 30 of today's numbering.
-    for (int a = 20; a <= 30; ++a) suffixes[a] = NeedText(reader, state, SuffixItem(a));
+    for (int a = 20; a <= 30; ++a) suffixes[a] = NeedLineText(reader, state, SuffixItem(a));
     suffixes[31] = suffixes[25];
     return 28;
   }
-  if (taken && firstItems.count == 2 && p <= 2) return 0;
+  // A first line of one item in a section that has its end marker is a line of the line form
+  // that lost its value: it is refused below, and the lines after it are read as attribute lines.
   if (taken && firstItems.count != 2) {
     ReportCount(state, SuffixItem(1), firstLine + 1, ItemCountText, firstItems.count, 2);
     taken = false;
   }
   if (layout != Layout::V53) {
-    const std::size_t end = AttributeSectionEnd(lines, firstLine);
     if (end != std::string::npos && end - firstLine != AttributeCount) {
       // The first line that is not whole, when the first line was, is named as well: where a
       // line end split a line, it is the line before the extra one.
@@ -313,15 +324,23 @@ void ReadHeadAndTables(textio::ListReader& reader, const std::vector<std::string
   if (const auto time = NeedRecord(reader, state, "FileTime", 1))
     ctx.FileTime = common::FixedWidth(time->front(), 8);
   config.DcsType = NeedLineText(reader, state, "DcsType");
-  // Line 6 holds the two servers as two quoted texts; the second may be missing.
+  // Line 6 holds the two servers as two quoted texts; the second may be missing. A line of more
+  // items is refused with its line, the servers left empty: which of its items are the servers
+  // cannot be told.
   const std::size_t serversLine = reader.LineIndex();
   const std::string servers = Need(reader.NextLine());
   if (std::count(servers.begin(), servers.end(), '"') < 2) throw ReadEnd{};
-  textio::ListReader serverItems({servers});
-  config.LinkServer1 = NeedText(serverItems, state, "LinkServer1", serversLine);
-  config.LinkServer2 = serverItems.AtEnd()
-                           ? std::string()
-                           : NeedText(serverItems, state, "LinkServer2", serversLine);
+  if (const std::size_t count = SplitLine(servers, 0).count; count > 2) {
+    ReportCount(state, "The Link Servers", serversLine + 1, ItemCountText, count, 2);
+    config.LinkServer1.clear();
+    config.LinkServer2.clear();
+  } else {
+    textio::ListReader serverItems({servers});
+    config.LinkServer1 = NeedText(serverItems, state, "LinkServer1", serversLine);
+    config.LinkServer2 = serverItems.AtEnd()
+                             ? std::string()
+                             : NeedText(serverItems, state, "LinkServer2", serversLine);
+  }
   config.LinkTopic = NeedLineText(reader, state, "LinkTopic");
   config.LinkProgram = NeedLineText(reader, state, "LinkProgram");
   config.InterfaceKind = NeedLineText(reader, state, "InterfaceKind");

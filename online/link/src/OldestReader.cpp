@@ -59,15 +59,17 @@ void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suff
 
 // Reads `count` rows of `columns` tags, each on its own line or lines: a row is the rest of the
 // line the reading stands in, and the lines after it as long as they hold no more tags than the
-// row still lacks. Row r is stored in table row first + r when r is within the controller's `keep`
-// variables, and read and dropped otherwise. A stored row that holds another count of tags, or a
-// tag that would not survive a rewrite, is refused, named by its variable names[first + r] and its
-// line: its tags stay empty, and the next row begins on the next line, so a row one tag long or
-// short never shifts the rows after it. ReadEnd when the file ends inside a row.
+// row still lacks. When `lastRows`, the last row stands on its line alone: the prediction time tag
+// follows it, and a row one tag short must not take it. Row r is stored in table row first + r when
+// r is within the controller's `keep` variables, and read and dropped otherwise. A stored row that
+// holds another count of tags, or a tag that would not survive a rewrite, is refused, named by its
+// variable names[first + r] and its line: its tags stay empty, and the next row begins on the next
+// line, so a row one tag long or short never shifts the rows after it. ReadEnd when the file ends
+// inside a row.
 template <class Table>
 void ReadRows(textio::ListReader& reader, const std::vector<std::string>& lines, OnlineState& state,
               Table& table, const common::NameList& names, int first, int count, int keep,
-              int columns) {
+              int columns, bool lastRows) {
   const auto wanted = static_cast<std::size_t>(columns);
   for (int r = 1; r <= count; ++r) {
     const std::size_t line = reader.LineIndex() + 1;
@@ -75,7 +77,8 @@ void ReadRows(textio::ListReader& reader, const std::vector<std::string>& lines,
     if (!text) throw ReadEnd{};
     LineItems row = SplitLine(*text, wanted + 1);
     std::size_t damaged = row.Whole() ? 0 : line;
-    while (row.count < wanted && reader.LineIndex() < lines.size()) {
+    const bool goesOn = !(lastRows && r == count);
+    while (goesOn && row.count < wanted && reader.LineIndex() < lines.size()) {
       const std::size_t next = reader.LineIndex();
       const LineItems more = SplitLine(lines[next], wanted + 1);
       if (row.count + more.count > wanted) break;  // that line begins the next row
@@ -128,11 +131,11 @@ void ReadOldestHead(textio::ListReader& reader, const std::vector<std::string>& 
     config.AttributeSuffixes[s] = NeedText(reader, state, OldSuffixItem(s));
   }
   ReadRows(reader, lines, state, config.InputDcsTags, tags.InputNames, 0, m, tags.NumMV,
-           OldMvColumns);
-  ReadRows(reader, lines, state, config.CvDcsTags, tags.OutputNames, 0, c, tags.NumCV,
-           OldCvColumns);
+           OldMvColumns, c == 0 && d == 0);
+  ReadRows(reader, lines, state, config.CvDcsTags, tags.OutputNames, 0, c, tags.NumCV, OldCvColumns,
+           d == 0);
   ReadRows(reader, lines, state, config.InputDcsTags, tags.InputNames, tags.NumMV, d, tags.NumDV,
-           OldDvColumns);
+           OldDvColumns, true);
   config.PredictionTimeTag = NeedText(reader, state, "PredictionTimeTag");
   for (int p = 0; p < PredictionPoints; ++p) {
     const int s = OldPointSuffixFirst + p;

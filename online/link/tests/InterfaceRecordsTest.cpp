@@ -4,15 +4,12 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
-#include <optional>
 
+#include "InterfaceFileMutants.h"
 #include "LinkFixture.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/Messages.h"
-#include "torve/textio/ListLine.h"
-#include "torve/textio/NumberText.h"
 
 namespace torve::processlink::testing {
 namespace {
@@ -395,91 +392,21 @@ TEST_F(OverlongLineTest, IsReadInTimeLinearInItsLength) {
   EXPECT_LT(large / small, 8.0) << small << " s, " << large << " s";
 }
 
-namespace property {
-
-// One edit of one line of a sound file, as a damaged copy might hold it.
-enum class Edit {
-  DropLastItem,
-  DoubleLastItem,
-  QuoteInLastItem,
-  LineEndInLastItem,
-  NumberWithPoint
-};
-
-// The position of the comma that begins the line's last item (outside quotes); npos for none.
-std::size_t LastComma(const std::string& line) {
-  bool quoted = false;
-  std::size_t comma = std::string::npos;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ',' && !quoted) comma = i;
-  }
-  return comma;
-}
-
-// The line or lines `line` becomes under `edit`; nothing when the edit does not apply.
-std::optional<std::vector<std::string>> Edited(const std::string& line, Edit edit) {
-  const std::size_t comma = LastComma(line);
-  const std::size_t last = comma == std::string::npos ? 0 : comma + 1;
-  const std::size_t middle = last + (line.size() - last) / 2;
-  switch (edit) {
-    case Edit::DropLastItem:
-      if (comma == std::string::npos) return std::nullopt;
-      return std::vector<std::string>{line.substr(0, comma)};
-    case Edit::DoubleLastItem:
-      return std::vector<std::string>{line + "," + line.substr(last)};
-    case Edit::QuoteInLastItem:
-      if (line.size() - last < 3) return std::nullopt;
-      return std::vector<std::string>{line.substr(0, middle) + "\"" + line.substr(middle)};
-    case Edit::LineEndInLastItem:
-      if (line.size() - last < 3) return std::nullopt;
-      return std::vector<std::string>{line.substr(0, middle), line.substr(middle)};
-    case Edit::NumberWithPoint:
-      if (line.empty() || !std::isdigit(static_cast<unsigned char>(line.back())))
-        return std::nullopt;
-      return std::vector<std::string>{line + ".0"};
-  }
-  return std::nullopt;
-}
-
-// Every item of the lines in order, as a list reader takes them; numbers by their value.
-std::vector<std::string> Items(const std::vector<std::string>& lines) {
-  textio::ListReader reader(lines);
-  std::vector<std::string> items;
-  while (const auto item = reader.NextItem()) {
-    const auto number = textio::ParseDouble(*item);
-    items.push_back(number ? std::to_string(*number) : *item);
-  }
-  return items;
-}
-
-}  // namespace property
-
 // Over every edit of every line that carries data after the header (attributes, tag rows, point
 // suffixes, the tail's texts, counts, entries, times, version and lab tags): the reader either
 // says what it refuses, naming the edited line first, or takes the file as it stands, so that
 // its rewrite holds the same items as the edited file and reads back the same.
 TEST_F(InterfaceRecordsTest, EveryEditIsEitherRefusedByItsLineOrWrittenBackAsItStands) {
-  using property::Edit;
-  const auto isMarkerOrOption = [](const std::string& line) {
-    for (const char* fixed : {"END TORVE-DCS", "END MDB", "MISC MDB", "TRAJ PRED", "END PRED",
-                              "VERSION INFO", "END VER", "RESTART", "LABTIME", "OPTION"})
-      if (line.find(fixed) != std::string::npos) return true;
-    return false;
-  };
+  using mutants::Edit;
   int refused = 0, taken = 0;
   for (std::size_t at = 17; at < written.size(); ++at) {
-    if (isMarkerOrOption(written[at])) continue;
-    for (const Edit edit : {Edit::DropLastItem, Edit::DoubleLastItem, Edit::QuoteInLastItem,
-                            Edit::LineEndInLastItem, Edit::NumberWithPoint}) {
-      const auto edited = property::Edited(written[at], edit);
+    if (mutants::IsMarkerOrOption(written[at])) continue;
+    for (const Edit edit : mutants::AllEdits) {
+      const auto edited = mutants::Edited(written[at], edit);
       if (!edited) continue;
-      auto lines = written;
-      lines.erase(lines.begin() + static_cast<long>(at));
-      lines.insert(lines.begin() + static_cast<long>(at), edited->begin(), edited->end());
+      const auto lines = mutants::Replaced(written, at, *edited);
       PutTvf(lines);
-      const std::string label = "line " + std::to_string(at + 1) + " edit " +
-                                std::to_string(static_cast<int>(edit)) + ": " + lines[at];
+      const std::string label = mutants::Label(at, edit, lines);
       const std::size_t shownBefore = env.dialogs.Shown().size();
       try {
         ReadBack();
@@ -496,7 +423,7 @@ TEST_F(InterfaceRecordsTest, EveryEditIsEitherRefusedByItsLineOrWrittenBackAsItS
       ++taken;
       const DcsTagConfig first = link.Config;
       ASSERT_TRUE(WriteInterfaceFile(state, link)) << label;
-      const auto rewritten = property::Items(TvfLines()), held = property::Items(lines);
+      const auto rewritten = mutants::Items(TvfLines()), held = mutants::Items(lines);
       const auto differ =
           std::mismatch(rewritten.begin(), rewritten.end(), held.begin(), held.end());
       EXPECT_TRUE(differ.first == rewritten.end() && differ.second == held.end())

@@ -1,5 +1,9 @@
 #include <functional>
+#include <numeric>
+#include <optional>
+#include <set>
 
+#include "InterfaceFileMutants.h"
 #include "LinkFixture.h"
 #include "torve/processlink/InterfaceFile.h"
 #include "torve/processlink/Messages.h"
@@ -16,6 +20,80 @@ std::string TagLine(const std::string& name, const std::string& stem, int count)
   std::string line = Quoted(common::PadName(name));
   for (int c = 1; c <= count; ++c) line += "," + Quoted(stem + "_" + std::to_string(c));
   return line;
+}
+
+// What the properties over damaged copies need of a layout's test: how to put a file and read it
+// into a fresh configuration, and the boxes every read of the layout shows (none of them refuses
+// anything).
+struct MutantReads {
+  std::function<void(const std::vector<std::string>&)> put;
+  std::function<const DcsTagConfig&()> read;
+  ui::ScriptedDialogs& dialogs;
+  std::vector<std::string> notices;
+  std::set<std::string> mayLack;        // fields whose record may end before their item
+  const DcsTagConfig* taken = nullptr;  // what the last read took, when it ran to its end
+
+  // Puts and reads the file; the first box shown that is no notice, nothing when none is.
+  std::optional<std::string> Refusal(const std::vector<std::string>& lines) {
+    dialogs = ui::ScriptedDialogs();
+    for (const std::string& notice : notices) dialogs.ExpectMessageText(notice);
+    put(lines);
+    taken = nullptr;
+    try {
+      taken = &read();
+    } catch (const ui::UnexpectedDialog&) {
+    }
+    const auto shown = dialogs.Shown();
+    dialogs = ui::ScriptedDialogs();
+    for (const ui::Message& box : shown) {
+      if (std::find(notices.begin(), notices.end(), box.text) == notices.end()) return box.text;
+    }
+    return std::nullopt;
+  }
+};
+
+// Over every edit of every line `edited` (0-based) of the sound file `sound`, markers and options
+// aside: the reader either refuses, its first refusal naming the edited line or the last line it
+// became, or takes the file as it stands: every field whose value stands at one place of the sound
+// file holds the item at that place of the mutant, and the mutant holds no item more than the
+// sound file there (mutants::Departures).
+void ExpectEveryEditRefusedByItsLineOrTakenAsItStands(MutantReads& reads,
+                                                      const std::vector<std::string>& sound,
+                                                      const std::vector<std::size_t>& edited) {
+  ASSERT_EQ(reads.Refusal(sound), std::nullopt);
+  ASSERT_NE(reads.taken, nullptr);
+  const auto places = mutants::FieldPlaces(*reads.taken, sound);
+  // The oracle finds the places of the rows' tags and of the tail's texts and numbers.
+  for (const char* field : {"InputDcsTags[1][4]", "CvDcsTags[2][5]", "PredictionTimeTag",
+                            "ResetPredictionsTag", "HistoryLength"})
+    ASSERT_EQ(places.count(field), 1u) << field;
+  int refused = 0, taken = 0;
+  for (const std::size_t at : edited) {
+    if (mutants::IsMarkerOrOption(sound[at])) continue;
+    for (const mutants::Edit edit : mutants::AllEdits) {
+      const auto becomes = mutants::Edited(sound[at], edit);
+      if (!becomes) continue;
+      const auto lines = mutants::Replaced(sound, at, *becomes);
+      const std::string label = mutants::Label(at, edit, lines);
+      if (const auto refusal = reads.Refusal(lines)) {
+        ++refused;
+        const auto names = [&](std::size_t line) {
+          return refusal->rfind(InterfaceLinePrefix + std::to_string(line) + ":", 0) == 0;
+        };
+        EXPECT_TRUE(names(at + 1) || names(at + becomes->size()))
+            << label << "\n  said: " << *refusal;
+        continue;
+      }
+      ++taken;
+      ASSERT_NE(reads.taken, nullptr) << label;
+      const auto departures = mutants::Departures(*reads.taken, places, reads.mayLack, sound, lines,
+                                                  at, becomes->size());
+      for (const std::string& departure : departures) ADD_FAILURE() << label << "\n  " << departure;
+    }
+  }
+  // Both outcomes occur: the edits are not all of one kind.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(taken, 0);
 }
 
 class OlderLayoutsTest : public LinkFixture {
@@ -81,15 +159,17 @@ struct LayoutCase {
 
 class LayoutTest : public OlderLayoutsTest, public ::testing::WithParamInterface<LayoutCase> {};
 
+// The attribute section of the layout: its lines, or 28 bare suffixes in list form.
+std::vector<std::string> AttributeSection(const LayoutCase& c) {
+  if (c.attributeLines != 0) return LineForm(c.attributeLines);
+  std::vector<std::string> attributes;
+  for (int k = 1; k <= 28; ++k) attributes.push_back("\".L" + std::to_string(k) + "\"");
+  return attributes;
+}
+
 TEST_P(LayoutTest, FillsTheCurrentTables) {
   const LayoutCase& c = GetParam();
-  std::vector<std::string> attributes;
-  if (c.attributeLines == 0) {
-    for (int k = 1; k <= 28; ++k) attributes.push_back("\".L" + std::to_string(k) + "\"");
-  } else {
-    attributes = LineForm(c.attributeLines);
-  }
-  PutTvf(Older(c.version, attributes, c.mvTags, c.cvTags));
+  PutTvf(Older(c.version, AttributeSection(c), c.mvTags, c.cvTags));
   if (c.boxA) ExpectBox(OlderThan536Text, ui::Icon::Information);
   link.Config = DcsTagConfig();
   ReadInterfaceFile(state, link);
@@ -129,15 +209,46 @@ TEST_P(LayoutTest, FillsTheCurrentTables) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, LayoutTest,
+// The layouts of the 5.3 family: each version, the attribute section of 30, 31 or 32 lines and in
+// list form, 17- and 18-tag MV rows, 18- and 20-tag CV rows.
+const auto Layouts =
     ::testing::Values(LayoutCase{"V536_31", "VERSION 5.3.6 ", 31, 18, 20, false, false, false},
                       LayoutCase{"V530_31", "VERSION 5.3.0 ", 31, 18, 20, true, false, false},
                       LayoutCase{"V50_31", "VERSION 5.0   ", 31, 18, 20, true, false, false},
                       LayoutCase{"ListForm", "VERSION 5.3.0", 0, 17, 18, true, true, true},
                       LayoutCase{"Lines30", "VERSION 5.3.6", 30, 17, 18, false, true, true},
-                      LayoutCase{"Lines32", "VERSION 5.3.6", 32, 17, 18, false, false, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+                      LayoutCase{"Lines32", "VERSION 5.3.6", 32, 17, 18, false, false, true});
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTest, Layouts,
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class LayoutMutantTest : public OlderLayoutsTest,
+                         public ::testing::WithParamInterface<LayoutCase> {};
+
+// A damaged copy of a file of the 5.3 family is refused where it is damaged or read as it stands:
+// an attribute line, a tag row or a line of the tail that lost or gained an item never shifts the
+// items after it, and the form of the attribute section does not hang on its first line.
+TEST_P(LayoutMutantTest, EveryEditIsEitherRefusedByItsLineOrTakenAsItStands) {
+  const LayoutCase& c = GetParam();
+  MutantReads reads{[this](const auto& lines) { PutTvf(lines); },
+                    [this]() -> const DcsTagConfig& {
+                      link.Config = DcsTagConfig();
+                      ReadInterfaceFile(state, link);
+                      return link.Config;
+                    },
+                    env.dialogs,
+                    {},
+                    {"LinkServer2"}};  // the line of the servers may hold the first alone
+  if (c.boxA) reads.notices.push_back(OlderThan536Text);
+  const auto sound = Older(c.version, AttributeSection(c), c.mvTags, c.cvTags);
+  // Every line after the version line: each is read as a record of its own.
+  std::vector<std::size_t> edited(sound.size() - 1);
+  std::iota(edited.begin(), edited.end(), 1);
+  ExpectEveryEditRefusedByItsLineOrTakenAsItStands(reads, sound, edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutMutantTest, Layouts,
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class OldestLayoutTest : public LinkFixture {
  protected:
@@ -473,6 +584,30 @@ TEST_F(OldestLayoutTest, AfterAWriteTheFileReadsSilentlyInTheCurrentLayout) {
   DcsTagConfig expected = upgraded;
   expected.MiscTagList[1] = "FLOW1,FT100,R";
   EXPECT_TRUE(link.Config == expected);
+}
+
+// A damaged copy of an oldest-layout file is refused where it is damaged or read as it stands: a
+// tag row that lost or gained a tag takes none of the next row or of the prediction time tag.
+TEST_F(OldestLayoutTest, EveryEditIsEitherRefusedByItsLineOrTakenAsItStands) {
+  MutantReads reads{[this](const auto& lines) { PutTvf(lines); },
+                    [this]() -> const DcsTagConfig& {
+                      link.Config = DcsTagConfig();
+                      ReadInterfaceFile(state, link);
+                      return link.Config;
+                    },
+                    env.dialogs,
+                    {OlderThan536Text, UpgradedText},
+                    {}};
+  const auto sound = Oldest(2, 1, 3);
+  // The tag rows (lines 5 to 10) and the two sections at the end, which are read line by line.
+  // The items before the rows and the 18 after them are read item by item whatever their lines,
+  // as the layout has them.
+  std::vector<std::size_t> edited(6);
+  std::iota(edited.begin(), edited.end(), 4);
+  const auto misc = std::find(sound.begin(), sound.end(), "\"MISC MDB TAGS\"");
+  for (auto line = misc; line != sound.end(); ++line)
+    edited.push_back(static_cast<std::size_t>(line - sound.begin()));
+  ExpectEveryEditRefusedByItsLineOrTakenAsItStands(reads, sound, edited);
 }
 
 }  // namespace
