@@ -1,6 +1,7 @@
 #include "HistoryFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "torve/common/Text.h"
@@ -67,18 +68,18 @@ bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout&
   if (n == lines->size()) return true;
   textio::ListReader numbers(std::vector<std::string>(lines->begin() + n + 1, lines->end()));
   const int count = std::clamp<int>(numbers.NextInt16().value_or(0), 0, MaxMiscTags);
-  if (const auto length = numbers.NextDouble()) {
-    // A length no 32-bit count of minutes holds keeps the default; so does a length of no
-    // minutes, which would keep no record, and that is said once while it holds.
-    const auto minutes = textio::RoundedWithin(*length, INT32_MIN, INT32_MAX);
-    if (minutes && *minutes <= 0) {
+  if (const auto length = numbers.NextItem()) {
+    // The length is taken as the link's reader of the same file takes it: only a whole number of
+    // minutes (never rounded) above 0 that a 32-bit count holds. Any other text keeps the default
+    // (a length of no minutes would keep no record), and that is said once while it holds.
+    const auto minutes = textio::WholeNumber(*length);
+    if (!minutes || *minutes <= 0 || *minutes > INT32_MAX) {
       NoteService(state, HistoryLengthSubject(context.Name),
-                  HistoryLengthRefusedPrefix + path.string() + ": " +
-                      std::to_string(static_cast<long long>(*minutes)) + " Minutes; " +
+                  HistoryLengthRefusedPrefix + path.string() + ": " + *length + " Minutes; " +
                       std::to_string(layout.historyLength) + " Minutes Kept");
     } else {
       ClearServiceNote(state, HistoryLengthSubject(context.Name));
-      if (minutes) layout.historyLength = static_cast<long>(*minutes);
+      layout.historyLength = static_cast<long>(*minutes);
     }
   }
   for (std::size_t k = n + 1 + numbers.LineIndex();

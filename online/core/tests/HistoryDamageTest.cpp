@@ -295,5 +295,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, HistoryLengthTest,
                                            RefusedLengthCase{"Negative", "-5"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+struct LengthTextCase {
+  const char* label;
+  const char* length;  // as the interface file holds it
+  const char* kept;    // the history length the header row then holds
+  bool refused;
+};
+
+class HistoryLengthTextTest : public HistoryFixture,
+                              public ::testing::WithParamInterface<LengthTextCase> {};
+
+// The history length is taken by the rule the process link's reader of the same file follows: a
+// whole number of minutes above 0 in any form of one; any other text, a number that is not whole
+// among them, is never rounded but refused with its note, and the default kept.
+TEST_P(HistoryLengthTextTest, IsTakenOnlyAsAWholeNumberAboveZero) {
+  const LengthTextCase& c = GetParam();
+  temp.Put("online/PU01/PU01.tvf", std::string("\"VERSION 6.0\"\r\n\"TORVELNK\"\r\n"
+                                               "\"MISC MDB TAGS\"\r\n0,") +
+                                       c.length + "\r\n\"END MDB TAGS\"\r\n");
+  if (c.refused) {
+    env.dialogs.ExpectMessageText("History Length Refused - " +
+                                  (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
+                                  c.length + " Minutes; 50400 Minutes Kept");
+  }
+  Setup();
+  Running(1);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Sqlite(Db(), "SELECT \"CV1_LastVal\" FROM \"CV_Factors\" WHERE rowid = 1"),
+            std::string(c.kept) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryLengthTextTest,
+    ::testing::Values(LengthTextCase{"Whole", "20160", "20160.0", false},
+                      LengthTextCase{"WholeWithAPoint", "20160.0", "20160.0", false},
+                      LengthTextCase{"WholeInExponentForm", "1.2E1", "12.0", false},
+                      LengthTextCase{"NotWhole", "12.4", "50400.0", true},
+                      LengthTextCase{"Zero", "0", "50400.0", true},
+                      LengthTextCase{"Negative", "-20160", "50400.0", true},
+                      LengthTextCase{"NotANumber", "x", "50400.0", true},
+                      LengthTextCase{"BeyondA32BitCount", "3000000000", "50400.0", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace torve::online::testing

@@ -11,6 +11,7 @@
 #include "torve/processlink/FileTexts.h"
 #include "torve/processlink/Messages.h"
 #include "torve/textio/NumberText.h"
+#include "torve/textio/WholeNumber.h"
 
 namespace torve::processlink {
 
@@ -28,14 +29,8 @@ bool IsNumberNotWhole(std::string_view text) {
   return value && *value != std::floor(*value);
 }
 
-std::optional<long long> WholeNumber(std::string_view text) {
-  const auto value = textio::ParseDouble(text);
-  if (!value || *value != std::floor(*value) || std::fabs(*value) > 9.0e15) return std::nullopt;
-  return static_cast<long long>(*value);
-}
-
 std::optional<int> Code(std::string_view text) {
-  const auto value = WholeNumber(text);
+  const auto value = textio::WholeNumber(text);
   if (!value || *value < std::numeric_limits<std::int16_t>::min() ||
       *value > std::numeric_limits<std::int16_t>::max())
     return std::nullopt;
@@ -238,9 +233,9 @@ void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>&
   const std::size_t countsLine = reader.LineIndex() + 1;
   // The count written is checked, not used: the entries found are counted instead.
   if (const auto counts = NeedRecord(reader, state, "MiscTagCount And HistoryLength", 2)) {
-    if (!WholeNumber(counts->front()))
+    if (!textio::WholeNumber(counts->front()))
       ReportRefused(state, "MiscTagCount", countsLine, NotWholeNumberSuffix);
-    const auto length = WholeNumber(counts->back());
+    const auto length = textio::WholeNumber(counts->back());
     if (!length || *length > std::numeric_limits<std::int32_t>::max()) {
       ReportRefused(state, "HistoryLength", countsLine, NotWholeNumberSuffix);
     } else if (*length <= 0) {

@@ -32,14 +32,11 @@ T Need(std::optional<T> value) {
 bool HasMarker(std::string_view line, std::string_view marker);
 // The line less its first and last character (its quotes).
 std::string Unquoted(std::string_view line);
-// The text as a 16-bit code: a whole number from -32768 to 32767, in any decimal or exponent
-// form of one ("12", "12.0", "1.2E1"); nothing for any other text, a number that is not whole
-// ("12.4", "3.5") among them: no code is rounded.
+// The text as a 16-bit code: a whole number (textio::WholeNumber) from -32768 to 32767; nothing
+// for any other text, a number that is not whole ("12.4", "3.5") among them: no code is rounded.
 std::optional<int> Code(std::string_view text);
 // Whether the text is a number that is not whole.
 bool IsNumberNotWhole(std::string_view text);
-// The text as a whole number by the rule of Code, without its 16-bit range; nothing otherwise.
-std::optional<long long> WholeNumber(std::string_view text);
 
 // The fields every reader resets before it reads.
 void ResetForRead(DcsTagConfig& config, int& linkPeriod);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "torve/textio/NumberText.h"
+
 namespace torve::textio {
 
 std::optional<std::int64_t> RoundedWithin(double value, std::int64_t low, std::int64_t high) {
@@ -17,6 +19,12 @@ std::optional<std::int64_t> RoundedWithin(double value, std::int64_t low, std::i
   const auto whole = static_cast<std::int64_t>(rounded);
   if (whole < low || whole > high) return std::nullopt;  // a bound that a double cannot hold
   return whole;
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+  const auto value = ParseDouble(text);
+  if (!value || *value != std::floor(*value) || std::fabs(*value) > 9.0e15) return std::nullopt;
+  return static_cast<std::int64_t>(*value);
 }
 
 std::optional<std::chrono::system_clock::time_point> ClockTimeOf(std::int64_t seconds) {

@@ -38,6 +38,26 @@ INSTANTIATE_TEST_SUITE_P(
         WithinCase{9223372036854775808.0, 0, Int64Max, std::nullopt},
         WithinCase{-7.5, -10, 10, -8}));
 
+struct TextCase {
+  const char* text;
+  std::optional<std::int64_t> expected;
+};
+
+class WholeNumberTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(WholeNumberTextTest, TakesAnyFormOfAWholeNumberAndNeverRounds) {
+  EXPECT_EQ(WholeNumber(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WholeNumberTextTest,
+                         ::testing::Values(TextCase{"20160", 20160}, TextCase{"20160.0", 20160},
+                                           TextCase{"1.2E1", 12}, TextCase{"-20160", -20160},
+                                           TextCase{"0", 0}, TextCase{"12.4", std::nullopt},
+                                           TextCase{"0.5", std::nullopt},
+                                           TextCase{"x", std::nullopt}, TextCase{"", std::nullopt},
+                                           TextCase{"9000000000000000", 9000000000000000},
+                                           TextCase{"1E16", std::nullopt}));
+
 TEST(ClockTimeOf, TakesTheClocksRangeAndRefusesTheYear9999) {
   EXPECT_EQ(ClockTimeOf(0), std::chrono::system_clock::time_point());
   // 2262-04-11, near the end of a clock of nanosecond ticks, and one day later.

@@ -6,12 +6,19 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace torve::textio {
 
 // `value` rounded to the nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4), when
 // that lies within low..high; nothing otherwise, and for NaN or an infinity.
 std::optional<std::int64_t> RoundedWithin(double value, std::int64_t low, std::int64_t high);
+
+// The text as a whole number, in any decimal or exponent form of one ("12", "12.0", "1.2E1");
+// nothing for any other text, a number that is not whole ("12.4") among them, and for one beyond
+// 9E15, past which a double no longer tells whole numbers apart: a count read from a file is never
+// rounded.
+std::optional<std::int64_t> WholeNumber(std::string_view text);
 
 // The point of the system clock `seconds` after 1970-01-01 00:00:00 UTC; nothing when the clock
 // cannot hold it (its ticks are nanoseconds: about the years 1678 to 2262).
