@@ -379,6 +379,25 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A lab line written without its quotes holds the same items: its CV is found by its name and its
+// three tags are taken as they stand, and the rewrite gives the line back in quotes.
+TEST_F(InterfaceFileTest, ALabLineWithoutItsQuotesIsReadAsItStands) {
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  const auto written = TvfLines();
+  auto lines = written;
+  const std::size_t at = Containing(lines, "\"CV1", Containing(lines, "START LABTIME TAGS"));
+  ASSERT_LT(at, lines.size());
+  std::erase(lines[at], '"');
+  PutTvf(lines);
+  const DcsTagConfig c = ReadBack();
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+  EXPECT_EQ(c.CvLabYearTag[1], "LY1");
+  EXPECT_EQ(c.CvLabDateTag[1], "LD1");
+  EXPECT_EQ(c.CvLabTimeTag[1], "LT1");
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_EQ(TvfLines(), written);
+}
+
 struct TagRowCase {
   const char* label;
   std::vector<std::string> row;  // replaces CV1's line; a second entry is a line of its own
