@@ -155,6 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"DI1_6\",\"DI1_7\""},
                  {[](std::size_t l) { return CountRefused(l, "The Tags Of DV1", 7, 6); }},
                  [](const DcsTagConfig& c) { return c.InputDcsTags[3][1].empty(); }},
+        EditCase{"ServersLineOneItemLong",
+                 "\"SRV1\",\"SRV2\"",
+                 {"\"SRV1\",\"SRV2\",\"SRV3\""},
+                 {[](std::size_t l) { return CountRefused(l, "The Link Servers", 3, 2); }},
+                 [](const DcsTagConfig& c) {
+                   return c.LinkServer1.empty() && c.LinkServer2.empty() &&
+                          c.LinkTopic == "GROUP1.PC7";
+                 }},
         EditCase{"AttributeLineOneItemShort",
                  "\".S11\",\"X\"",
                  {"\".S11\""},
