@@ -16,7 +16,6 @@
 # which compiles its whole batch, stays short: small sources share a run up to
 # TORVE_UNITY_BATCH_BYTES of source text, and a source that large compiles alone.
 add_library(torve_standard_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/precompiled/StandardHeader.cpp)
-target_compile_options(torve_standard_header PRIVATE ${TORVE_PRECOMPILED_HEADER_OPTIONS})
 # The headers that most of the libraries' sources include.
 target_precompile_headers(torve_standard_header PRIVATE
   <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional> <map> <memory>
@@ -68,7 +67,6 @@ function(torve_set_library_compiles)
       if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
          AND "${options}" STREQUAL "${tree_options}" AND NOT headers AND NOT reused)
         target_precompile_headers(${target} REUSE_FROM torve_standard_header)
-        target_compile_options(${target} PRIVATE ${TORVE_PRECOMPILED_HEADER_OPTIONS})
         torve_batch_by_size(${target})
       endif()
     endforeach()

@@ -9,10 +9,13 @@
 # instrumented code takes much longer to optimise, at -O0; the code under test keeps its own
 # optimisation. GoogleTest's header is parsed once for all of them: every test program reuses one
 # precompiled header, so its options must match theirs, position-independent code included.
+# That header brings in the standard headers too, and the test sources get the same false reports
+# of copies beyond bounds inside std::string's own code as the libraries' (CMakeLists.txt): those
+# warnings stay off for them (TORVE_TEST_BOUNDS_WARNINGS_OFF).
 if(TORVE_SANITIZE)
-  set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_PRECOMPILED_HEADER_OPTIONS})
+  set(TORVE_TEST_COMPILE_OPTIONS -O0 -fPIC ${TORVE_TEST_BOUNDS_WARNINGS_OFF})
 else()
-  set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC ${TORVE_PRECOMPILED_HEADER_OPTIONS})
+  set(TORVE_TEST_COMPILE_OPTIONS -O1 -fPIC ${TORVE_TEST_BOUNDS_WARNINGS_OFF})
 endif()
 add_library(torve_test_header OBJECT ${CMAKE_CURRENT_LIST_DIR}/testing/PrecompiledTestHeader.cpp)
 target_link_libraries(torve_test_header PRIVATE GTest::gtest)

@@ -44,7 +44,13 @@ void PatchControllerName(const std::filesystem::path& target, std::string_view n
   if (!offset) {
     throw FileError(ErrPathAccess, "No controller name line in " + target.string());
   }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const std::string field = "\"" + FixedWidth(name, ControllerNameWidth) + "\"";
+#pragma GCC diagnostic pop
   if (const auto patched = fs::PatchBytes(target, *offset, field); !patched) {
     throw ToFileError(patched.error());
   }

@@ -20,7 +20,13 @@ constexpr const char* BlankStates[] = {"BAD ", "ON  ", "MAN "};
 
 std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
   std::string line = textio::ApostropheText(name, TagNameWidth);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   for (const auto& state : states) line += "," + textio::ApostropheText(state, StateWordWidth);
+#pragma GCC diagnostic pop
   return line;
 }
 

@@ -38,7 +38,13 @@ class StatementTrap {
 std::string MvAsDvLine(const MvAsDvRow& row, int numMV) {
   std::string line = textio::ApostropheText(row[0], TagNameWidth);
   for (int j = 1; j <= std::min(numMV, MaxMvAsDvColumns); ++j) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     if (!TrimRight(row[j]).empty()) line += "," + textio::ApostropheText(row[j], TagNameWidth);
+#pragma GCC diagnostic pop
   }
   return line + ",";
 }

@@ -90,7 +90,13 @@ class RunProgress : public SearchProgress {
 
 std::string padded(std::string s, size_t width) {
   s.resize(width, ' ');
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   return s;
+#pragma GCC diagnostic pop
 }
 
 class Run {

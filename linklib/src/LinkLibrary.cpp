@@ -44,7 +44,13 @@ bool LinkLibrary::Load() {
   auto bind = [&](auto& function, const char* name) {
     function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle_, name));
     if (function == nullptr && found) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+      // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
       loadError_ = std::string(name) + " not found in " + libraryFile_.string();
+#pragma GCC diagnostic pop
       found = false;
     }
   };

@@ -92,7 +92,13 @@ double VariantToDouble(const OpcVariant& value) {
       text = Printf("%9.4f ", value.real);
       break;
     case VariantType::Bool:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+      // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
       text = value.integer != 0 ? "1" : "0";
+#pragma GCC diagnostic pop
       break;
     default:
       text = "0";

@@ -162,6 +162,11 @@ void ChartPages::Next() {
 void ChartPages::DisplayFormat() {
   const ChartLayout before = layout_;
   auto& dialogs = forms::Env().Dialogs();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const int rows = LayoutAnswer(
       dialogs.AskText("Enter # of Rows", rules_.title, " " + std::to_string(before.rows)),
       before.rows, rules_.maxRows, rules_.maxRows, "MAXIMUM NUMBER OF ROWS = ", rules_.title,
@@ -170,6 +175,7 @@ void ChartPages::DisplayFormat() {
       dialogs.AskText("Enter # of Columns", rules_.title, " " + std::to_string(before.cols)),
       before.cols, rules_.maxCols, rules_.maxCols, "MAXIMUM NUMBER OF COLUMNS = ", rules_.title,
       rules_.warningIcon);
+#pragma GCC diagnostic pop
   forms::HourglassPointer busy;
   userLayout_ = true;
   layout_.rows = rows;

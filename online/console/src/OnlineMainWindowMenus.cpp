@@ -122,7 +122,13 @@ void OnlineMainWindow::mnuLinkDebug_Click() {
     return;
   }
   if (program == LinkLibraryName) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     const std::string question = std::string(LinkDebugWarning) + "\r\n" + LinkDebugProceed;
+#pragma GCC diagnostic pop
     if (ShowBox(question, ui::Icon::Exclamation, ui::Buttons::YesNo) == ui::Answer::Yes) {
       LinkDebugMode = -1;
       mnuLinkDebug.SetChecked(true);

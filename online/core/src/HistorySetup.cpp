@@ -139,7 +139,13 @@ stdfs::path NewBackupPath(const ControllerContext& context) {
   std::erase_if(stamp, [](char c) { return c == '-' || c == ':'; });
   std::replace(stamp.begin(), stamp.end(), ' ', '-');
   for (int n = 1;; ++n) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     const std::string more = n > 1 ? "-" + std::to_string(n) : "";
+#pragma GCC diagnostic pop
     const stdfs::path backup = context.PathOf("_BK_" + stamp + more + ".mdb");
     if (!AnyDatabaseFileExists(backup)) return backup;
   }

@@ -110,7 +110,13 @@ Outcome ReadLines(OnlineState& state, ControllerContext& context,
 
 std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
   std::string line = textio::ApostropheText(name, TagNameWidth);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   for (const std::string& word : states) line += "," + textio::ApostropheText(word, StateWordWidth);
+#pragma GCC diagnostic pop
   return line;
 }
 

@@ -35,7 +35,13 @@ void OpenConnection(const stdfs::path& path, int flags, Connection& connection) 
 // An empty file of a name no one else uses, in the folder of `target`.
 stdfs::path CreateBesideFile(const stdfs::path& target) {
   const stdfs::path folder = target.has_parent_path() ? target.parent_path() : stdfs::path(".");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+#pragma GCC diagnostic pop
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     throw DbError(SQLITE_CANTOPEN,

@@ -50,9 +50,15 @@ void ReadEntries(const std::filesystem::path& file, UaSecuritySettings& settings
     const std::string value = Trimmed(line.substr(equals + 1));
     const bool known = key == "Policy" ? KnownPolicy(value) : key != "Mode" || KnownMode(value);
     if (!known) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+      // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
       settings.refusedEntries.try_emplace(server, std::string(kSettingsFile) + " line " +
                                                       std::to_string(number) + ": unknown " + key +
                                                       " \"" + value + "\"");
+#pragma GCC diagnostic pop
     }
     if (key == "Policy") current->policy = value;
     if (key == "Mode") current->mode = value;

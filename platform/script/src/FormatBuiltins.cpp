@@ -46,7 +46,13 @@ std::string NumberForm(double x, std::span<const Value> a, std::size_t first) {
   const bool brackets = Tristate(a, first + 2, false);
   const bool group = Tristate(a, first + 3, true);
   std::string pattern = digits == 0 || leading ? "0" : "#";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   if (digits > 0) pattern += "." + std::string(static_cast<std::size_t>(digits), '0');
+#pragma GCC diagnostic pop
   std::string text = textio::FormatNumber(std::fabs(x), pattern);
   const std::size_t point = text.find('.');
   const std::string whole = text.substr(0, point);

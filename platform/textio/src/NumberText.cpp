@@ -193,13 +193,25 @@ std::string ListReal(float value) {
   const std::string& d = digits.Digits();
   if (exponent < -4 || exponent > 6) {
     text.push_back(d[0]);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     if (d.size() > 1) text += "." + d.substr(1);
+#pragma GCC diagnostic pop
     return text + ExponentText(exponent);
   }
   const std::string integer = digits.IntegerDigits();
   text += integer.empty() ? "0" : integer;
   const int decimals = static_cast<int>(d.size()) - 1 - exponent;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   if (decimals > 0) text += "." + digits.FractionDigits(decimals);
+#pragma GCC diagnostic pop
   return text;
 }
 

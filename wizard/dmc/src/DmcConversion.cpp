@@ -208,10 +208,16 @@ DmcCounts CountsOf(const DmcHeader& header) {
 }
 
 std::string DmcLimitsText() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   return std::string("Controller Size or Model Length Too Large - Aborting") + kWizardLineBreak +
          "Max Size is: " + std::to_string(kDmcMaxMVs) + " MV; " + std::to_string(common::MaxCV) +
          " CV; " + std::to_string(kDmcMaxDVs) + " DV" + kWizardLineBreak +
          "Max Model Length = " + std::to_string(kDmcMaxCoefficients) + " coefficients";
+#pragma GCC diagnostic pop
 }
 
 int DmcMovesPerMv(int numMV) {

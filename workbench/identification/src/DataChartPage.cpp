@@ -24,14 +24,26 @@ int LabelNumber(const forms::Label& label) {
 }  // namespace
 
 std::string PointValueHelpText() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   return std::string(
              "To Get The Point Number and The Value of a DataPoint, Click On The Plot Point.") +
          common::CrLf + "The Information Will be Shown in The Cursor Box";
+#pragma GCC diagnostic pop
 }
 
 std::string ZoomHelpText() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   return std::string("To Zoom A Chart, Click Near Its Boundary.") + common::CrLf +
          "To Return A Chart To Its Original Size, Click on The Zoomed Chart Boundary";
+#pragma GCC diagnostic pop
 }
 
 DataChartPage::DataChartPage(DataChartControls controls, DataChartPageState& state,

@@ -154,8 +154,14 @@ void FitComparison::Display_Pic() {
                                   row.TagRampFlag == 'X');
   if (!scan) return;
   if (scan->Points.empty()) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     Warn(std::string("NO Identification Data Found - SELECT Another") +
          " Variable or RETURN and re-IDENTIFY");
+#pragma GCC diagnostic pop
     Grid1.SetTextMatrix(chosen, 1, "NO");
     return;
   }

@@ -44,9 +44,15 @@ void IdentificationScreen::ComparePlot(int index) {
                                   tag.TagName, tag.TagRampFlag == 'X');
   if (!scan) return;
   if (scan->Points.empty()) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     Tell(std::string("NO Identification Data Found For The Variable Selected") + common::CrLf +
              " Please Re-Identify or Select Another Variable",
          ui::Icon::Exclamation);
+#pragma GCC diagnostic pop
     return;
   }
   for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(false);
@@ -64,11 +70,17 @@ void IdentificationScreen::MSChart2_PlotActivated(int /*index*/, int /*mouseFlag
 }
 
 void IdentificationScreen::mnuCompareModel_Click() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   Tell(std::string("To Compare the Raw Data With Model Fit, Press Shift and ") + common::CrLf +
            "Double Click on the Quality/Dependent Variable Plot." + common::CrLf +
            "Or, use the Menu Options Models...Compare" + common::CrLf +
            "To Hide The Comparison Chart Displayed, Double Click On It" + common::CrLf,
        ui::Icon::Information);
+#pragma GCC diagnostic pop
 }
 
 void IdentificationScreen::mnuCompare_Click() {

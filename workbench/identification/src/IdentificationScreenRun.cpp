@@ -54,9 +54,15 @@ void IdentificationScreen::RunIdentification() {
       Zero_check(Data, Tables.tags, workbench_.identChoices.ExcludedInputs, StartPoint, EndPoint);
   if (!InputsLeftOut.message.empty()) Tell(InputsLeftOut.message, ui::Icon::Information);
   if (InputsLeftOut.UsedInputs(Tables.tags) == 0) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     Tell(std::string("No Independent Tags With Perturbations") +
              " Available For Analysis - ABORTING",
          ui::Icon::Stop);
+#pragma GCC diagnostic pop
     return;
   }
   {
@@ -90,6 +96,11 @@ bool IdentificationScreen::ConfirmOptionsAndRange() {
       identify.begin() + 1 + numCv) {
     return false;
   }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const ui::Answer answer =
       ui::MsgBox(forms::Env().Dialogs(),
                  std::string("Proceed With Identification Program ?") + CrLf +
@@ -98,6 +109,7 @@ bool IdentificationScreen::ConfirmOptionsAndRange() {
                      "(Note: Start and End Times are set by Horizontal" + CrLf +
                      "Scroll Bars at the Bottom of the Screen)",
                  ui::Buttons::YesNo, ui::Icon::Information, kIdentTitle);
+#pragma GCC diagnostic pop
   return answer == ui::Answer::Yes;
 }
 
@@ -166,10 +178,16 @@ bool IdentificationScreen::RunIdentProgram() {
 // Offers the report <NAME>.TDD and shows it in a read-only text window, not waited for.
 void IdentificationScreen::OfferReport() {
   const std::string reportName = ControllerName() + ".TDD";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const ui::Answer answer = ui::MsgBox(forms::Env().Dialogs(),
                                        std::string("Identification Analysis Can Be Found In File") +
                                            CrLf + reportName + CrLf + "- Display File ?",
                                        ui::Buttons::YesNo, ui::Icon::Information, kIdentTitle);
+#pragma GCC diagnostic pop
   if (answer != ui::Answer::Yes) return;
   forms::SetHourglass(false);
   const std::filesystem::path report = workbench_.state.OfflineDir / ControllerName() / reportName;

@@ -86,10 +86,16 @@ void LoadFile(const common::ControllerFiles& files, const TagTable& tags, const 
   stamp.FileDate = data.Date.substr(0, 10);
   stamp.FileTime = data.Time.substr(0, 8);
   if (data.Horizon > common::MaxModelHorizon) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     ui::MsgBox(files.dialogs,
                std::string("HORIZON TIME IN MODEL FILE") + " EXCEEDS " +
                    textio::FormatNumber(common::MaxModelHorizon, "000") + " MINUTES - TRUNCATING",
                ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+#pragma GCC diagnostic pop
   }
   const int stored = std::min({data.Horizon, common::MaxModelHorizon, Horizon(model)});
   for (const auto& m : data.Models) {

@@ -578,6 +578,11 @@ void ModelView::mnuDisplayFormat_Click() {
   const int maxRows = std::min(NumInputs(), MaxModelChartCols);
   const int maxCols = std::min(NumCV(), MaxModelChartCols);
   auto& dialogs = forms::Env().Dialogs();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const int rows = screens::LayoutAnswer(dialogs.AskText("Enter # of Rows", common::WorkbenchTitle,
                                                          " " + std::to_string(before.ChartRows)),
                                          before.ChartRows, maxRows, maxRows,
@@ -588,6 +593,7 @@ void ModelView::mnuDisplayFormat_Click() {
                       " " + std::to_string(before.ChartCols)),
       before.ChartCols, maxCols, maxCols, "MAXIMUM NUMBER OF COLUMNS = ", common::WorkbenchTitle,
       ui::Icon::Exclamation);
+#pragma GCC diagnostic pop
   forms::HourglassPointer hourglass;
   page_.UserChartLayout = true;
   page_.ChartRows = rows;

@@ -207,9 +207,15 @@ void ControllersList::Wizard1_Click() {
 void ControllersList::NewName_Click() {
   auto& names = state_.Database.ControllerNames;
   if (state_.Database.ControllerCount() >= common::WorkbenchMaxControllers) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     Tell(std::string("MAXIMUM CONTROLLER DATABASE SIZE WILL BE EXCEEDED.") + common::CrLf +
              "Delete some old controller files",
          ui::Icon::Exclamation);
+#pragma GCC diagnostic pop
     return;
   }
   std::string answer = ImportName;

@@ -161,10 +161,16 @@ void OnlineMenu::RunOnlineController() {
   common::ReadOnlineQueue(state_.OnlineDir, state_.OfflineDir, dialogs, queue);
   // The online program keeps no more entries than this; it would drop a controller beyond.
   if (QueueForStart(queue, name8, common::OnlineMaxQueueEntries) == QueueUpdate::Full) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     ui::MsgBox(dialogs,
                std::string("Online Queue Size Will Be Exceeded") + common::CrLf + "Cannot Add " +
                    name8 + " To Online",
                ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+#pragma GCC diagnostic pop
     forms::SetHourglass(false);
     return;
   }

@@ -186,7 +186,13 @@ std::string LimitMessage(const ColumnCheck& check, float lower, float upper) {
       rule += l + " and " + u;
       break;
   }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   if (check.grid != TuningGrid::Dv) rule += std::string(kCrLf) + std::string(kOrderLine);
+#pragma GCC diagnostic pop
   return rule;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "torve/link/StatusCodeText.h"
 #include "ua/BinaryWriter.h"
 
 namespace torve::link::ua {

@@ -187,11 +187,17 @@ CsvImportOutcome ImportCsvData(const std::filesystem::path& csvPath, CsvImportCo
   const CsvData& csv = read.data;
   context.progress.SetStatus("Total Lines - " + textio::FormatNumber(csv.rows + 1, "####0"));
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const ui::Answer answer =
       ui::MsgBox(context.dialogs,
                  std::string("Delete ALL Existing .TET Files and Create New .TET Files -- Yes") +
                      common::CrLf + "(Or, Overwrite only the .TET Files Being Updated -- No)?",
                  ui::Buttons::YesNo, ui::Icon::Question, kTitle);
+#pragma GCC diagnostic pop
 
   const int columns = csv.Columns();
   context.progress.ResetBar(columns + context.controllerTagCount);

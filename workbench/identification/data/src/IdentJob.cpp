@@ -62,11 +62,17 @@ InputCheck Zero_check(const IdentData& data, const common::TagTable& tags,
   check.OmittedDvCount =
       CheckGroup(check, tags, excludedInputs, tags.NumMV + 1, std::max(0, inputs - tags.NumMV));
   if (check.OmittedMvCount > 0 || check.OmittedDvCount > 0) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     check.message =
         std::string("The Following Independent Variables Have NO Perturbations, or") +
         common::CrLf +
         "Have Been User Selected For Excluding From Identification Analysis:" + common::CrLf +
         check.message;
+#pragma GCC diagnostic pop
   } else {
     check.message.clear();
   }

@@ -175,10 +175,16 @@ HistoryConversionOutcome ConvertHistoryMdb(HistoryConversionContext& context) {
   }
   const std::filesystem::path suggested =
       context.onlineDir / context.controller / (context.controller + ".MDB");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   const std::optional<std::string> answer = context.dialogs.AskText(
       std::string("Enter the Full Path Access MDB File Name with Extension") + common::CrLf +
           "Note: This MDB File Is Normally in the Online Controller Subdirectory",
       kTitle, suggested.string());
+#pragma GCC diagnostic pop
   const std::string named = answer ? common::TrimRight(*answer) : std::string();
   if (named.empty()) return HistoryConversionOutcome::NothingWritten;
 

@@ -27,7 +27,13 @@ std::optional<std::vector<std::optional<double>>> HeaderValues(
   std::string sql = "SELECT ";
   for (std::size_t k = 0; k < positions.size(); ++k) {
     if (static_cast<std::size_t>(positions[k]) >= names.size()) return std::nullopt;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     sql += (k > 0 ? "," : "") + db::QuoteIdentifier(names[positions[k]]);
+#pragma GCC diagnostic pop
   }
   db::Statement header = db.Prepare(sql + OrderedByDateTime(table) + " LIMIT 1");
   if (!header.Step()) return std::nullopt;
@@ -70,8 +76,14 @@ std::optional<HistoryQuery> Query(db::Database& db, const std::string& table,
   std::string headerLine = kDateTimeField;
   for (int position : positions) {
     if (static_cast<std::size_t>(position) >= names.size()) return std::nullopt;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+    // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
     sql += "," + db::QuoteIdentifier(names[position]);
     headerLine += "," + common::TrimRight(names[position]);
+#pragma GCC diagnostic pop
   }
   return HistoryQuery{db.Prepare(sql + OrderedByDateTime(table)), std::move(headerLine),
                       static_cast<int>(positions.size()) + 1, 0};

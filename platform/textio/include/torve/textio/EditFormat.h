@@ -52,9 +52,17 @@ class FormatValue {
   FormatValue(double value) : value_(value) {}
   FormatValue(std::string_view text) : value_(std::string(text)) {}
   FormatValue(const char* text) : value_(std::string(text)) {}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   FormatValue(std::string text) : value_(std::move(text)) {}
+#pragma GCC diagnostic pop
 
-  const std::variant<std::int64_t, double, std::string>& Value() const { return value_; }
+  const std::variant<std::int64_t, double, std::string>& Value() const {
+    return value_;
+  }
 
  private:
   std::variant<std::int64_t, double, std::string> value_;

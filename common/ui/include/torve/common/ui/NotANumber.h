@@ -11,10 +11,16 @@ namespace torve::screens {
 // Cell Is Empty - Please Enter a Numeric Value".
 inline std::string NotANumberText(std::string_view typed) {
   constexpr const char* kEnterNumber = " - Please Enter a Numeric Value";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+  // g++ 12 falsely reports a copy beyond bounds inside std::string's own code here.
   if (typed.find_first_not_of(' ') == std::string_view::npos) {
     return std::string("The Cell Is Empty") + kEnterNumber;
   }
   return "\"" + std::string(typed) + "\" Is Not a Number" + kEnterNumber;
+#pragma GCC diagnostic pop
 }
 
 }  // namespace torve::screens
