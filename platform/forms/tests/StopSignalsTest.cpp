@@ -117,6 +117,13 @@ TEST(StopSignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
   ignore.sa_handler = SIG_IGN;
   ::sigemptyset(&ignore.sa_mask);
   ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+  // SIGINT must not be ignored from the start here, as it is in a program a non-interactive
+  // shell started in the background.
+  struct sigaction standard {
+  }, interruptBefore{};
+  standard.sa_handler = SIG_DFL;
+  ::sigemptyset(&standard.sa_mask);
+  ASSERT_EQ(::sigaction(SIGINT, &standard, &interruptBefore), 0);
   std::vector<int> stops;
   {
     const StopSignals watch([&stops](int signal) { stops.push_back(signal); });
@@ -130,6 +137,7 @@ TEST(StopSignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
     TakeEventsUntil([&stops] { return !stops.empty(); }, 1000ms);
   }
   ::sigaction(SIGHUP, &before, nullptr);
+  ::sigaction(SIGINT, &interruptBefore, nullptr);
   EXPECT_EQ(stops, std::vector<int>{SIGINT});
 }
 

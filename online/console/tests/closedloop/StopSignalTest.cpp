@@ -19,16 +19,18 @@ struct SignalCase {
 
 class StopSignalTest : public ShellPlantFixture, public ::testing::WithParamInterface<SignalCase> {
  protected:
+  // The signal is ignored or not as the case says, whatever the test program was started with
+  // (a non-interactive shell starts a background program with SIGINT ignored).
   StopSignalTest() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    if (GetParam().ignoredAtStart) ::sigaction(GetParam().signal, &ignore, &before_);
+    struct sigaction atStart {};
+    atStart.sa_handler = GetParam().ignoredAtStart ? SIG_IGN : SIG_DFL;
+    ::sigemptyset(&atStart.sa_mask);
+    ::sigaction(GetParam().signal, &atStart, &before_);
     Build(PeerLinkProgram);
   }
   ~StopSignalTest() override {
     parts.reset();
-    if (GetParam().ignoredAtStart) ::sigaction(GetParam().signal, &before_, nullptr);
+    ::sigaction(GetParam().signal, &before_, nullptr);
   }
 
  private:
