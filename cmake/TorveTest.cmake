@@ -31,6 +31,7 @@ set(TORVE_LONG_TEST_PROGRAMS
   torve_online_closed_loop_tests
   torvelnk_server_tests
   torve_online_link_server_tests
+  torve_online_linkcontrol_tests
   torve_link_tests)
 
 # The COST under which CTest runs program `name` whole (the higher, the sooner it starts), and its
