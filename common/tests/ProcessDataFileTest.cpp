@@ -12,7 +12,7 @@
 namespace torve::common::testing {
 namespace {
 
-const std::string Header = CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""});
+const std::string ProcessFileHeader = CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""});
 
 class ProcessDataFileTest : public ControllerTest {
  protected:
@@ -33,9 +33,9 @@ TEST_F(ProcessDataFileTest, MissingFileGivesTheDefaults) {
 }
 
 TEST_F(ProcessDataFileTest, FileOfTheOnlineProgramTakesPresentValuesAsPrevious) {
-  Put(".tv4", Header + CrLfLines({"0,-1,3,0,2",
-                                  "'FIC101          ','GOOD','ON  ','DCS '", "120.5,1,0,7",
-                                  "'TI301           ','GOOD','ON  '", "12.5,0,0,9"}));
+  Put(".tv4", ProcessFileHeader +
+                  CrLfLines({"0,-1,3,0,2", "'FIC101          ','GOOD','ON  ','DCS '", "120.5,1,0,7",
+                             "'TI301           ','GOOD','ON  '", "12.5,0,0,9"}));
   ASSERT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::Read);
   EXPECT_EQ(data.Mv[1].MvSetpointPrevious, 120.5f);
   EXPECT_EQ(data.Mv[1].MvAntiWindup, 1);
@@ -55,8 +55,9 @@ TEST_F(ProcessDataFileTest, AntiWindupCodesOutsideTheirRangeAreReset) {
       {"-3", 0, true},   {"1E+09", 0, true}, {"0.5", 0, false},
   };
   for (const auto& c : cases) {
-    Put(".tv4", Header + CrLfLines({"1,1,3,0,2", "'TIC102          ','GOOD','ON  ','MAN '",
-                                    "352," + c.value + ",0,350"}));
+    Put(".tv4",
+        ProcessFileHeader + CrLfLines({"1,1,3,0,2", "'TIC102          ','GOOD','ON  ','MAN '",
+                                       "352," + c.value + ",0,350"}));
     ui::ScriptedDialogs answers;
     if (c.reported) {
       answers.ExpectMessage({"TORVE", "Incorrect ATW Code For TIC102           - Resetting It to OK",
@@ -84,7 +85,7 @@ TEST_F(ProcessDataFileTest, BlankStateWordsTakeTheirDefaults) {
       {"'AI201           ','GOOD','ON  ','COMP'", "GOOD", "ON  "},
   };
   for (const auto& c : cases) {
-    Put(".tv4", Header + CrLfLines({"1,1,3,0,2", c.nameLine, "5,0.5,0.25,5"}));
+    Put(".tv4", ProcessFileHeader + CrLfLines({"1,1,3,0,2", c.nameLine, "5,0.5,0.25,5"}));
     ASSERT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::Read);
     EXPECT_EQ(data.Cv[1].CvQuality, c.quality) << c.nameLine;
     EXPECT_EQ(data.Cv[1].CvStatus, c.status) << c.nameLine;
@@ -93,17 +94,17 @@ TEST_F(ProcessDataFileTest, BlankStateWordsTakeTheirDefaults) {
 }
 
 TEST_F(ProcessDataFileTest, RunLineIsWrittenWithItsFixedItems) {
-  Put(".tv4", Header + CrLfLines({"5,7,1,1,3"}));
+  Put(".tv4", ProcessFileHeader + CrLfLines({"5,7,1,1,3"}));
   ASSERT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::Read);
   WriteProcessDataFile(Files(), tags, data, stamp);
-  EXPECT_EQ(Get(".tv4").substr(Header.size(), 11), "5,7,3,0,3\r\n");
+  EXPECT_EQ(Get(".tv4").substr(ProcessFileHeader.size(), 11), "5,7,3,0,3\r\n");
   EXPECT_EQ(stamp, (FileStamp{"2026/05/07", "09:05:03"}));
 }
 
 TEST_F(ProcessDataFileTest, UnknownNamesAreSkippedAndALastNameLineKeepsDefaults) {
-  Put(".tv4", Header + CrLfLines({"1,1,3,0,2", "'GONE            ','GOOD','ON  '", "1,2,3,4",
-                                  "'LI202           ','BAD ','OFF '", "45.5,0,0,45.5",
-                                  "'PI203           ','GOOD','CALC'"}));
+  Put(".tv4", ProcessFileHeader + CrLfLines({"1,1,3,0,2", "'GONE            ','GOOD','ON  '",
+                                             "1,2,3,4", "'LI202           ','BAD ','OFF '",
+                                             "45.5,0,0,45.5", "'PI203           ','GOOD','CALC'"}));
   ASSERT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::Read);
   EXPECT_EQ(data.Cv[2].CvProcessValue, 45.5f);
   EXPECT_EQ(data.Cv[2].CvQuality, "BAD ");
@@ -116,9 +117,10 @@ TEST_F(ProcessDataFileTest, UnreadableValuesReachTheCaller) {
       {"98.25,0", ErrInputPastEnd},
   };
   for (const auto& [values, number] : cases) {
-    const std::string bytes = Header + CrLfLines({"1,1,3,0,2", "'LI202           ','BAD ','OFF '",
-                                                  "45.5,0,0,45.5",
-                                                  "'AI201           ','GOOD','ON  '", values});
+    const std::string bytes =
+        ProcessFileHeader +
+        CrLfLines({"1,1,3,0,2", "'LI202           ','BAD ','OFF '", "45.5,0,0,45.5",
+                   "'AI201           ','GOOD','ON  '", values});
     Put(".tv4", bytes);
     try {
       (void)ReadProcessDataFile(Files(), tags, data);

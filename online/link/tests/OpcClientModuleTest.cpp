@@ -68,14 +68,14 @@ class OpcModuleTest : public ::testing::Test {
 
 // --- Connecting ---
 
-struct TopicCase {
+struct OpcTopicCase {
   const char* name;
   const char* topic;
   const char* group;
   const char* computer;
 };
 
-class OpcTopicTest : public OpcModuleTest, public ::testing::WithParamInterface<TopicCase> {};
+class OpcTopicTest : public OpcModuleTest, public ::testing::WithParamInterface<OpcTopicCase> {};
 
 TEST_P(OpcTopicTest, TheTopicSplitsAtItsFirstPointIntoGroupAndComputer) {
   Module().Connect("SRV", GetParam().topic, "TORVEON");
@@ -87,9 +87,10 @@ TEST_P(OpcTopicTest, TheTopicSplitsAtItsFirstPointIntoGroupAndComputer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Topics, OpcTopicTest,
-                         ::testing::Values(TopicCase{"GroupAndComputer", "GRP.HOST", "GRP", "HOST"},
-                                           TopicCase{"NoPoint", "GRP", "GRP", ""},
-                                           TopicCase{"TwoPoints", "A.B.C", "A", "B.C"}),
+                         ::testing::Values(OpcTopicCase{"GroupAndComputer", "GRP.HOST", "GRP",
+                                                        "HOST"},
+                                           OpcTopicCase{"NoPoint", "GRP", "GRP", ""},
+                                           OpcTopicCase{"TwoPoints", "A.B.C", "A", "B.C"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct RateCase {

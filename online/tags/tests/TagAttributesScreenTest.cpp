@@ -165,16 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeFieldCase{3, "40000", "X", -99}, CodeFieldCase{0, "abc", "1", 1},
                       CodeFieldCase{0, "7", "7", 7}, CodeFieldCase{0, "40000", "1", 1}));
 
-struct TimeCase {
+struct PredictionTimeCase {
   const char* typed;
   bool message;
   const char* cell;
 };
 
-class PredictionTimeCell : public Attributes, public ::testing::WithParamInterface<TimeCase> {};
+class PredictionTimeCell : public Attributes,
+                           public ::testing::WithParamInterface<PredictionTimeCase> {};
 
 TEST_P(PredictionTimeCell, IsCheckedAgainstTheHorizonWhenTheEditEnds) {
-  const TimeCase& c = GetParam();
+  const PredictionTimeCase& c = GetParam();
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   if (c.message) ExpectTimeMessage();
   Enter(s, s.MSHFlexGrid2, 1, 0, c.typed);
@@ -183,10 +184,11 @@ TEST_P(PredictionTimeCell, IsCheckedAgainstTheHorizonWhenTheEditEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, PredictionTimeCell,
-                         ::testing::Values(TimeCase{"0", true, "1"}, TimeCase{"61", true, "1"},
-                                           TimeCase{"60", false, "60"},
-                                           TimeCase{"2.6", false, "2.6"},
-                                           TimeCase{"abc", false, "abc"}));
+                         ::testing::Values(PredictionTimeCase{"0", true, "1"},
+                                           PredictionTimeCase{"61", true, "1"},
+                                           PredictionTimeCase{"60", false, "60"},
+                                           PredictionTimeCase{"2.6", false, "2.6"},
+                                           PredictionTimeCase{"abc", false, "abc"}));
 
 struct SuffixCase {
   const char* name;

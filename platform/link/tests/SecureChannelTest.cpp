@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kSeed = 20261214;
+constexpr std::uint32_t kDamageSeed = 20261214;
 constexpr int kMutationRounds = 40;  // per mode
 // A call waits 500 ms for its answer. The peer keeps the connection much longer than that, so a
 // client that waited for the peer to go instead would overrun the bound a round is held to, which
@@ -180,7 +180,7 @@ TEST_P(SecureChannel, ChangedSignatureClosesTheChannel) {
 }
 
 TEST_P(SecureChannel, DamagedSecuredChunksAreNeverTakenAsAnswers) {
-  std::mt19937 random(kSeed);
+  std::mt19937 random(kDamageSeed);
   int closed = 0;
   for (int round = 0; round < kMutationRounds; ++round) {
     SCOPED_TRACE(round);

@@ -22,7 +22,7 @@ namespace {
 
 using testing::ShippedFile;
 
-std::string Bytes(const std::filesystem::path& path) {
+std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -41,12 +41,12 @@ class ShippedController : public ::testing::Test {
   ShippedController() {
     for (int n = 1; n <= 4; ++n) {
       const std::string ext = ".tv" + std::to_string(n);
-      folder.Put("SHELL/SHELL" + ext, Bytes(ShippedFile("SHELL.T" + std::to_string(n) + "V")));
+      folder.Put("SHELL/SHELL" + ext, FileBytes(ShippedFile("SHELL.T" + std::to_string(n) + "V")));
     }
   }
   // Expects the file rewritten by a writer to equal the shipped one but for its date and time.
   void ExpectRewrittenAsShipped(int n, std::size_t dateLine) {
-    const auto shipped = SplitLines(Bytes(ShippedFile("SHELL.T" + std::to_string(n) + "V")));
+    const auto shipped = SplitLines(FileBytes(ShippedFile("SHELL.T" + std::to_string(n) + "V")));
     auto written = SplitLines(folder.Get("SHELL/SHELL.tv" + std::to_string(n)));
     ASSERT_EQ(written.size(), shipped.size()) << n;
     written[dateLine] = shipped[dateLine];
@@ -110,7 +110,7 @@ TEST_F(ShippedController, ReadsAsASmallControllerAndWritesBackUnchanged) {
 
 TEST(ShippedDatabase, ListsTheTemplateAsActive) {
   fs::testing::TempFolder folder;
-  folder.Put("torvedbs.tvx", Bytes(ShippedFile("torvedbs.tvy")));
+  folder.Put("torvedbs.tvx", FileBytes(ShippedFile("torvedbs.tvy")));
   ui::ScriptedDialogs dialogs;
   common::ControllerDatabase db;
   common::ReadControllerDatabase(folder.path(), dialogs, db);
@@ -127,7 +127,7 @@ std::uint32_t Little32(const std::string& bytes, std::size_t at) {
 TEST(ShippedSounds, AreShortPlayableWaveFiles) {
   for (const char* name :
        {"chimes.wav", "begin.wav", "end.wav", "mcitest.wav", "Ringin.wav", "laser.wav"}) {
-    const std::string wave = Bytes(ShippedFile(name));
+    const std::string wave = FileBytes(ShippedFile(name));
     ASSERT_GT(wave.size(), 44u) << name;
     EXPECT_EQ(wave.substr(0, 4), "RIFF") << name;
     EXPECT_EQ(Little32(wave, 4), wave.size() - 8) << name;

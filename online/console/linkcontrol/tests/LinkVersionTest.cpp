@@ -162,27 +162,30 @@ TEST_F(LinkVersionCalls, TheAboutBoxShowsTheLinkProgramsVersion) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
-struct NumberCase {
+struct NumberLikeVersionCase {
   std::string productVersion;
   std::string expected;
 };
 
-[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const NumberCase& c) {
+[[maybe_unused]] std::ostream& operator<<(std::ostream& os, const NumberLikeVersionCase& c) {
   return os << c.productVersion;
 }
 
-class NumberLikeVersionTest : public ::testing::TestWithParam<NumberCase> {};
+class NumberLikeVersionTest : public ::testing::TestWithParam<NumberLikeVersionCase> {};
 
 TEST_P(NumberLikeVersionTest, JoinsMinorAndRest) {
   EXPECT_EQ(NumberLikeVersion(GetParam().productVersion), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, NumberLikeVersionTest,
-                         ::testing::Values(NumberCase{"5.6.3", "5.63"}, NumberCase{"2.3.1", "2.31"},
-                                           NumberCase{"1.0.0.5", "1.00.5"},
-                                           NumberCase{"2.1", "2.00"}, NumberCase{"5.6.", "5.60"},
-                                           NumberCase{"7", "0.00"}, NumberCase{"-1", "0.00"},
-                                           NumberCase{"", "0.00"}));
+                         ::testing::Values(NumberLikeVersionCase{"5.6.3", "5.63"},
+                                           NumberLikeVersionCase{"2.3.1", "2.31"},
+                                           NumberLikeVersionCase{"1.0.0.5", "1.00.5"},
+                                           NumberLikeVersionCase{"2.1", "2.00"},
+                                           NumberLikeVersionCase{"5.6.", "5.60"},
+                                           NumberLikeVersionCase{"7", "0.00"},
+                                           NumberLikeVersionCase{"-1", "0.00"},
+                                           NumberLikeVersionCase{"", "0.00"}));
 
 }  // namespace
 }  // namespace torve::console::linkcontrol::testing

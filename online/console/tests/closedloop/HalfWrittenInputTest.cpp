@@ -22,11 +22,11 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 using namespace std::chrono_literals;
 
-constexpr int FiveSeconds = 5;
+constexpr int kRunPeriodSeconds = 5;
 
 class HalfWrittenInputTest : public ShellPlantFixture {
  protected:
-  HalfWrittenInputTest() : ShellPlantFixture(FiveSeconds) {
+  HalfWrittenInputTest() : ShellPlantFixture(kRunPeriodSeconds) {
     Build(PeerLinkProgram);
     auto& update = parts->hooks.UpdateDisplay;
     update = [this, inner = update](OnlineMainWindow& w) {
@@ -108,7 +108,7 @@ TEST_F(HalfWrittenInputTest, TheLinkPassGoesOnAtOnceAndTakesTheCompletedValues) 
   ASSERT_GT(library.calls.size(), callsBefore + 20);
   for (std::size_t k = callsBefore + 1; k < library.calls.size(); ++k) {
     const double apart = Seconds(library.calls[k].at - library.calls[k - 1].at).count();
-    EXPECT_LE(apart, FiveSeconds + 1) << k;
+    EXPECT_LE(apart, kRunPeriodSeconds + 1) << k;
   }
   EXPECT_EQ(mostPassesAtOnce, 1);
   for (std::size_t k = 0; k < lengths.size(); ++k) EXPECT_LT(lengths[k], 0.5) << k;
