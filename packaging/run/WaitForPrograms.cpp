@@ -310,9 +310,11 @@ int main(int argc, char** argv) {
     std::map<pid_t, Process> programs = ProgramsOfFolder(folder, others);
     last.Seen(others);
     if (!firstEnded) programs.try_emplace(first, Process{::getpid(), 0, 0});
-    if (programs.empty()) break;
     const std::map<pid_t, Process> handedOver = HandedOver(programs);
+    // A signal is kept even when the programs it was meant for have ended by the time it is
+    // read (a busy machine may let them end first): this program then ends by it.
     if (info.ssi_signo != SIGCHLD) passed.Received(static_cast<int>(info.ssi_signo), handedOver);
+    if (programs.empty()) break;
     passed.CatchUp(handedOver);
   }
   if (const int signal = passed.First(); signal != 0) {
