@@ -3,6 +3,7 @@
 // the server connected read from a password file that is its owner's alone.
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,13 +253,22 @@ TEST_F(SettingsFolder, NoPasswordIsHeldBeforeItsServerIsConnected) {
   EXPECT_EQ(settings.For(port.Url()).userName, "operator");
 }
 
-// The least time of a few runs of `run`, so that a pause of the machine does not count.
-std::chrono::steady_clock::duration LeastTimeOf(const std::function<void()>& run) {
-  auto least = std::chrono::steady_clock::duration::max();
+// The processor time of this thread so far. Unlike the clock on the wall it does not run while
+// the thread waits for a processor, so that a busy machine does not lengthen what is measured.
+std::chrono::nanoseconds ThreadProcessorTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The least processor time of a few runs of `run`, so that one slowed by the caches of a busy
+// machine does not count.
+std::chrono::nanoseconds LeastProcessorTimeOf(const std::function<void()>& run) {
+  auto least = std::chrono::nanoseconds::max();
   for (int i = 0; i < 3; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadProcessorTime();
     run();
-    least = std::min(least, std::chrono::steady_clock::now() - start);
+    least = std::min(least, ThreadProcessorTime() - start);
   }
   return least;
 }
@@ -273,7 +283,7 @@ TEST_F(SettingsFolder, PasswordLineIsFoundInTimeLinearInTheFile) {
     std::string text;
     for (int i = 0; i < lines; ++i) text += "a line without a tab " + std::to_string(i) + "\n";
     WritePasswords(text + "plant\tsecret\n", kOwnerOnly);
-    return LeastTimeOf([&] {
+    return LeastProcessorTimeOf([&] {
       std::string error;
       EXPECT_EQ(settings.ForConnect("plant", error).password, "secret");
       EXPECT_EQ(error, "");
