@@ -157,15 +157,20 @@ int Run::main(const std::string& argument) {
 
   const std::string jobName = file_name(base, 8, "tid");
   const auto jobPath = find_file(env_.folder, jobName);
-  std::optional<Job> job;
+  JobRead read;
   if (jobPath) {
-    if (auto lines = textio::ReadFileLines(*jobPath)) job = read_job(std::move(*lines));
+    if (auto lines = textio::ReadFileLines(*jobPath)) read = read_job(std::move(*lines));
   }
-  if (!job) {
-    console(fmt::READ_ERROR, {(env_.folder / jobName).string()});
+  if (!read.job) {
+    std::string where = (env_.folder / jobName).string();
+    if (read.refusal.line > 0) {
+      where = jobPath->string() + " LINE " + std::to_string(read.refusal.line) + " (" +
+              read.refusal.reason + ")";
+    }
+    console(fmt::READ_ERROR, {where});
     return EXIT_ABORTED;
   }
-  job_ = std::move(*job);
+  job_ = std::move(*read.job);
   // A dependent whose result file is the job file (names compare without case, as files are
   // found) would overwrite the job: such a job is refused before any file is removed.
   const auto clash =
