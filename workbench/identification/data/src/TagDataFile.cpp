@@ -59,37 +59,51 @@ std::string_view NextLine(std::string_view bytes, std::size_t& at) {
   return line;
 }
 
-// The first item of a value line: the text up to a comma or blank after any leading blanks.
-std::string_view FirstItem(std::string_view line) {
-  const std::size_t begin = line.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  line.remove_prefix(begin);
-  return line.substr(0, line.find_first_of(", \t"));
+// Blanks and tabs only: what may stand around a number.
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 }  // namespace
 
-std::optional<TagDataContents> ReadTagDataFile(const std::filesystem::path& folder,
-                                               std::string_view name, std::size_t limit) {
-  if (!IsPlainFileName(name)) return std::nullopt;
+std::string TagDataRefusal::Text() const {
+  return file.string() + " Line " + std::to_string(line) + ": " + reason;
+}
+
+TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_view name,
+                            std::size_t limit) {
+  if (!IsPlainFileName(name)) return {};
   const auto found = fs::FindFile(folder / (std::string(name) + ".TET"));
-  if (!found) return std::nullopt;
+  if (!found) return {};
   const auto bytes = fs::ReadFile(*found);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return {};
+  const auto refuse = [&found](int line, std::string reason) {
+    return TagDataRead{std::nullopt, TagDataRefusal{*found, line, std::move(reason)}};
+  };
   const std::string_view text = bytes.value();
   TagDataContents contents;
   std::size_t at = 0;
-  NextLine(text, at);
-  contents.line2 = std::string(NextLine(text, at));
-  contents.line3 = std::string(NextLine(text, at));
+  int line = 0;
+  for (std::string* kept : {static_cast<std::string*>(nullptr), &contents.line2, &contents.line3}) {
+    if (at >= text.size()) return refuse(line + 1, "The File Ends Before Line 3");
+    const std::string_view read = NextLine(text, at);
+    ++line;
+    if (kept != nullptr) *kept = std::string(read);
+  }
+  int firstBlank = 0;  // an empty line that ends the values unless another value follows
   while (at < text.size() && contents.values.size() < limit) {
-    const std::string_view item = FirstItem(NextLine(text, at));
-    if (item.empty()) continue;  // a blank line separates like a line end
+    const std::string_view item = NextLine(text, at);
+    ++line;
+    if (IsBlank(item)) {
+      if (firstBlank == 0) firstBlank = line;
+      continue;
+    }
+    if (firstBlank != 0) return refuse(firstBlank, "An Empty Line Among The Values");
     const auto value = textio::ParseFloat(item);
-    if (!value) break;
+    if (!value) return refuse(line, "\"" + std::string(item) + "\" Is Not One Number");
     contents.values.push_back(*value);
   }
-  return contents;
+  return {std::move(contents), std::nullopt};
 }
 
 }  // namespace torve::identification
