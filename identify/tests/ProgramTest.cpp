@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 
 #include "PlantData.h"
@@ -284,6 +285,51 @@ TEST_F(PlantRun, MissingNameAndJobFileEndWithAFailureStatus) {
             std::string::npos)
       << noJob.console;
   EXPECT_FALSE(fs::exists(dir.path() / "NOJOB.tdd"));
+}
+
+// A tag data line holding anything but one number, or a job line past the job, ends the run with
+// the file and the line named; no value of a damaged file is taken.
+TEST_F(PlantRun, ADamagedTagDataLineOrAJobLinePastTheJobIsNamedAndEndsTheRun) {
+  struct Damage {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+    std::string named;  // relative to the folder, with its line
+  };
+  const std::vector<Damage> cases = {
+      {"two numbers on an input's line",
+       [](const fs::path& d) {
+         auto lines = read_lines(d / "TI205.tet");
+         lines[9] = "3,5";
+         write_text(d / "TI205.tet", lines);
+       },
+       "TI205.tet LINE 10 (\"3,5\" Is Not One Number)"},
+      {"a dependent's value not available",
+       [](const fs::path& d) {
+         auto lines = read_lines(d / "TC1.tet");
+         lines[4] = "NA";
+         write_text(d / "TC1.tet", lines);
+       },
+       "TC1.tet LINE 5 (\"NA\" Is Not One Number)"},
+      {"a line past the job",
+       [](const fs::path& d) {
+         auto lines = read_lines(d / "PLANT.TID");
+         lines.push_back(lines[4]);
+         write_text(d / "PLANT.TID", lines);
+       },
+       "PLANT.TID LINE 8 (A LINE PAST THE JOB)"},
+  };
+  for (const Damage& c : cases) {
+    SetUp();
+    job({{"TC1"}});
+    c.apply(dir.path());
+    const ProgramResult run = run_program(dir.path(), {"PLANT"});
+    EXPECT_EQ(run.exitStatus, 1) << c.what;
+    EXPECT_NE(
+        run.console.find("READ ERROR IN FILE: " + (dir.path() / c.named).string() + "  - ABORTING"),
+        std::string::npos)
+        << c.what << ": " << run.console;
+    EXPECT_FALSE(fs::exists(dir.path() / "TC1.tid")) << c.what;
+  }
 }
 
 TEST_F(PlantRun, QuestionIsAnsweredNoWithoutATerminalAndAnOptionCanAnswerYes) {

@@ -1,10 +1,16 @@
 #include "torve/identification/TagDataFile.h"
 
-#include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
+#include "torve/textio/Lines.h"
 #include "torve/textio/NumberText.h"
+#include "torve/textio/ValueLines.h"
 
 namespace torve::identification {
+
+namespace {
+// The quoted name and the two text lines before the values.
+constexpr std::size_t kTextLines = 3;
+}  // namespace
 
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -47,25 +53,6 @@ fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_vie
   return batch.Commit().front();
 }
 
-namespace {
-
-// The next line of `bytes` from `at` (ended by LF, a CR before it dropped); moves `at` past it.
-std::string_view NextLine(std::string_view bytes, std::size_t& at) {
-  const std::size_t end = bytes.find('\n', at);
-  std::string_view line =
-      bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-  at = end == std::string_view::npos ? bytes.size() : end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-// Blanks and tabs only: what may stand around a number.
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-}  // namespace
-
 std::string TagDataRefusal::Text() const {
   return file.string() + " Line " + std::to_string(line) + ": " + reason;
 }
@@ -75,34 +62,22 @@ TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_vie
   if (!IsPlainFileName(name)) return {};
   const auto found = fs::FindFile(folder / (std::string(name) + ".TET"));
   if (!found) return {};
-  const auto bytes = fs::ReadFile(*found);
-  if (!bytes) return {};
-  const auto refuse = [&found](int line, std::string reason) {
-    return TagDataRead{std::nullopt, TagDataRefusal{*found, line, std::move(reason)}};
-  };
-  const std::string_view text = bytes.value();
+  const auto lines = textio::ReadFileLines(*found);
+  if (!lines) return {};
+  if (lines->size() < kTextLines) {
+    return {std::nullopt, TagDataRefusal{*found, static_cast<int>(lines->size()) + 1,
+                                         "The File Ends Before Line 3"}};
+  }
   TagDataContents contents;
-  std::size_t at = 0;
-  int line = 0;
-  for (std::string* kept : {static_cast<std::string*>(nullptr), &contents.line2, &contents.line3}) {
-    if (at >= text.size()) return refuse(line + 1, "The File Ends Before Line 3");
-    const std::string_view read = NextLine(text, at);
-    ++line;
-    if (kept != nullptr) *kept = std::string(read);
+  contents.line2 = (*lines)[1];
+  contents.line3 = (*lines)[2];
+  contents.values.resize(std::min(limit, lines->size() - kTextLines));
+  const textio::ValueLinesRead read = textio::ReadValueLines(*lines, kTextLines, contents.values);
+  if (read.refusal) {
+    return {std::nullopt,
+            TagDataRefusal{*found, static_cast<int>(read.refusal->line), read.refusal->reason}};
   }
-  int firstBlank = 0;  // an empty line that ends the values unless another value follows
-  while (at < text.size() && contents.values.size() < limit) {
-    const std::string_view item = NextLine(text, at);
-    ++line;
-    if (IsBlank(item)) {
-      if (firstBlank == 0) firstBlank = line;
-      continue;
-    }
-    if (firstBlank != 0) return refuse(firstBlank, "An Empty Line Among The Values");
-    const auto value = textio::ParseFloat(item);
-    if (!value) return refuse(line, "\"" + std::string(item) + "\" Is Not One Number");
-    contents.values.push_back(*value);
-  }
+  contents.values.resize(read.count);
   return {std::move(contents), std::nullopt};
 }
 
