@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <map>
 
 #include "PlantData.h"
@@ -292,36 +291,26 @@ TEST_F(PlantRun, MissingNameAndJobFileEndWithAFailureStatus) {
 TEST_F(PlantRun, ADamagedTagDataLineOrAJobLinePastTheJobIsNamedAndEndsTheRun) {
   struct Damage {
     const char* what;
-    std::function<void(const fs::path&)> apply;
+    const char* file;
+    size_t line;  // from 1; one past the last line adds it
+    const char* text;
     std::string named;  // relative to the folder, with its line
   };
   const std::vector<Damage> cases = {
-      {"two numbers on an input's line",
-       [](const fs::path& d) {
-         auto lines = read_lines(d / "TI205.tet");
-         lines[9] = "3,5";
-         write_text(d / "TI205.tet", lines);
-       },
+      {"two numbers on an input's line", "TI205.tet", 10, "3,5",
        "TI205.tet LINE 10 (\"3,5\" Is Not One Number)"},
-      {"a dependent's value not available",
-       [](const fs::path& d) {
-         auto lines = read_lines(d / "TC1.tet");
-         lines[4] = "NA";
-         write_text(d / "TC1.tet", lines);
-       },
+      {"a dependent's value not available", "TC1.tet", 5, "NA",
        "TC1.tet LINE 5 (\"NA\" Is Not One Number)"},
-      {"a line past the job",
-       [](const fs::path& d) {
-         auto lines = read_lines(d / "PLANT.TID");
-         lines.push_back(lines[4]);
-         write_text(d / "PLANT.TID", lines);
-       },
+      {"a line past the job", "PLANT.TID", 8, "'TC1',' ',' ',0,0,0,'NONE'",
        "PLANT.TID LINE 8 (A LINE PAST THE JOB)"},
   };
   for (const Damage& c : cases) {
     SetUp();
     job({{"TC1"}});
-    c.apply(dir.path());
+    auto lines = read_lines(dir.path() / c.file);
+    lines.resize(std::max(lines.size(), c.line));
+    lines[c.line - 1] = c.text;
+    write_text(dir.path() / c.file, lines);
     const ProgramResult run = run_program(dir.path(), {"PLANT"});
     EXPECT_EQ(run.exitStatus, 1) << c.what;
     EXPECT_NE(
