@@ -17,6 +17,11 @@ bool IsBlank(std::string_view line) {
 ValueLinesRead ReadValueLines(std::span<const std::string> lines, std::size_t first,
                               std::span<float> into) {
   ValueLinesRead read;
+  if (lines.size() < first) {
+    read.refusal =
+        ValueLineRefusal{lines.size() + 1, "The File Ends Before Line " + std::to_string(first)};
+    return read;
+  }
   std::size_t firstBlank = 0;  // an empty line that ends the values unless another value follows
   for (std::size_t index = first; index < lines.size() && read.count < into.size(); ++index) {
     const std::string& line = lines[index];

@@ -64,19 +64,15 @@ TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_vie
   if (!found) return {};
   const auto lines = textio::ReadFileLines(*found);
   if (!lines) return {};
-  if (lines->size() < kTextLines) {
-    return {std::nullopt, TagDataRefusal{*found, static_cast<int>(lines->size()) + 1,
-                                         "The File Ends Before Line 3"}};
-  }
   TagDataContents contents;
-  contents.line2 = (*lines)[1];
-  contents.line3 = (*lines)[2];
-  contents.values.resize(std::min(limit, lines->size() - kTextLines));
+  contents.values.resize(std::min(limit, lines->size() - std::min(lines->size(), kTextLines)));
   const textio::ValueLinesRead read = textio::ReadValueLines(*lines, kTextLines, contents.values);
   if (read.refusal) {
     return {std::nullopt,
             TagDataRefusal{*found, static_cast<int>(read.refusal->line), read.refusal->reason}};
   }
+  contents.line2 = (*lines)[1];
+  contents.line3 = (*lines)[2];
   contents.values.resize(read.count);
   return {std::move(contents), std::nullopt};
 }

@@ -14,7 +14,9 @@ namespace torve::textio {
 // The line (from 1) that is not a value line, and what is wrong with it.
 struct ValueLineRefusal {
   std::size_t line = 0;
-  std::string reason;  // "\"<line>\" Is Not One Number" or "An Empty Line Among The Values"
+  // "\"<line>\" Is Not One Number", "An Empty Line Among The Values" or "The File Ends Before
+  // Line <n>"
+  std::string reason;
 };
 
 struct ValueLinesRead {
@@ -23,8 +25,9 @@ struct ValueLinesRead {
 };
 
 // Reads values from lines[first] on into `into`, at most into.size() of them; lines after the
-// last value stored are not looked at. A line that is not one number, or an empty line with a
-// value after it, refuses the lines with that line.
+// last value stored are not looked at. Lines that end before the first `first` lines are
+// complete, a line that is not one number, or an empty line with a value after it, are refused
+// with the line.
 ValueLinesRead ReadValueLines(std::span<const std::string> lines, std::size_t first,
                               std::span<float> into);
 
