@@ -34,6 +34,11 @@ struct SaveCase {
   std::string pad;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << (c.kind == ScriptKind::Pre ? "Pre " : "Post ") << (c.enabled ? "ON " : "OFF ")
+      << ::testing::PrintToString(c.pad);
+}
+
 std::vector<SaveCase> SaveCases() {
   std::vector<SaveCase> cases;
   for (ScriptKind kind : {ScriptKind::Pre, ScriptKind::Post}) {
