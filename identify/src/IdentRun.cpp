@@ -19,8 +19,8 @@
 #include "torve/identify/ResultFile.h"
 #include "torve/identify/ResultValues.h"
 #include "torve/textio/EditFormat.h"
-#include "torve/textio/FreeFormatReader.h"
 #include "torve/textio/Lines.h"
+#include "torve/textio/ValueLines.h"
 
 namespace torve::identify {
 
@@ -108,7 +108,7 @@ class Run {
  private:
   bool read_inputs();
   bool identify_dependent(int i);
-  bool read_tag_file(const std::string& tag, float* series, bool inputFile);
+  bool read_tag_file(const std::string& tag, float* series);
   void write_input_validation(const JobInput& in, const ValidationOutcome& v, int j);
   void write_dependent_validation(const JobDependent& d, const ValidationOutcome& v, int level);
   void write_results(int i, bool identified, bool skipFinalFit, float& fitR, float& fitChi,
@@ -157,15 +157,20 @@ int Run::main(const std::string& argument) {
 
   const std::string jobName = file_name(base, 8, "tid");
   const auto jobPath = find_file(env_.folder, jobName);
-  std::optional<Job> job;
+  JobRead read;
   if (jobPath) {
-    if (auto lines = textio::ReadFileLines(*jobPath)) job = read_job(std::move(*lines));
+    if (auto lines = textio::ReadFileLines(*jobPath)) read = read_job(std::move(*lines));
   }
-  if (!job) {
-    console(fmt::READ_ERROR, {(env_.folder / jobName).string()});
+  if (!read.job) {
+    std::string where = (env_.folder / jobName).string();
+    if (read.refusal.line > 0) {
+      where = jobPath->string() + " LINE " + std::to_string(read.refusal.line) + " (" +
+              read.refusal.reason + ")";
+    }
+    console(fmt::READ_ERROR, {where});
     return EXIT_ABORTED;
   }
-  job_ = std::move(*job);
+  job_ = std::move(*read.job);
   // A dependent whose result file is the job file (names compare without case, as files are
   // found) would overwrite the job: such a job is refused before any file is removed.
   const auto clash =
@@ -228,10 +233,10 @@ int Run::main(const std::string& argument) {
   return EXIT_COMPLETED;
 }
 
-// Reads one tag data file into series(1..FilePointCount), the missing values left at -999.99.
-// False when the file cannot be opened (reported, after which the run pauses and ends) or, for a
-// dependent's file, when a value cannot be read.
-bool Run::read_tag_file(const std::string& tag, float* series, bool inputFile) {
+// Reads one tag data file into series(1..FilePointCount), the points the file does not hold left
+// at -999.99. False when the file cannot be opened (reported, after which the run pauses and
+// ends) or when a line after its three text lines is not one number (reported with the line).
+bool Run::read_tag_file(const std::string& tag, float* series) {
   std::fill(series + 1, series + 1 + job_.FilePointCount, MISSING_VALUE);
   const std::string name = file_name(tag, 16, "tet");
   const auto path = find_file(env_.folder, name);
@@ -242,11 +247,11 @@ bool Run::read_tag_file(const std::string& tag, float* series, bool inputFile) {
     env_.console.pause();
     return false;
   }
-  textio::FreeFormatReader reader(std::move(*lines));
-  for (int i = 0; i < 3; ++i) reader.SkipRecord();
-  const auto result = reader.ReadAll(std::span<float>(series + 1, job_.FilePointCount));
-  if (result == textio::ReadResult::kConversionError && !inputFile) {
-    console(fmt::READ_ERROR, {(env_.folder / name).string()});
+  const auto read = textio::ReadValueLines(
+      *lines, 3, std::span<float>(series + 1, static_cast<std::size_t>(job_.FilePointCount)));
+  if (read.refusal) {
+    console(fmt::READ_ERROR, {path->string() + " LINE " + std::to_string(read.refusal->line) +
+                              " (" + read.refusal->reason + ")"});
     return false;
   }
   return true;
@@ -255,7 +260,7 @@ bool Run::read_tag_file(const std::string& tag, float* series, bool inputFile) {
 bool Run::read_inputs() {
   for (int j = 1; j <= t_->InputCount; ++j) {
     const JobInput& in = job_.inputs[j - 1];
-    if (!read_tag_file(in.tag, t_->moves(j), true)) return false;
+    if (!read_tag_file(in.tag, t_->moves(j))) return false;
     transform_and_shift(t_->moves(j), job_.FirstPoint, t_->PointsUsed, in.transform);
     console(fmt::VALIDATING_INPUT, {in.tag});
     ValidationOutcome v = VALIDATE_INPUT(*t_, j, in.setpointFlag);
@@ -306,7 +311,7 @@ bool Run::identify_dependent(int i) {
   const JobDependent& d = job_.dependents[i - 1];
   IdentTables& t = *t_;
   t.SegmentCount = 0;
-  if (!read_tag_file(d.tag, t.CvSeries.data(), false)) return false;
+  if (!read_tag_file(d.tag, t.CvSeries.data())) return false;
   transform_and_shift(t.CvSeries.data(), job_.FirstPoint, t.PointsUsed, d.transform);
   std::copy_n(t.CvSeries.begin() + 1, t.PointsUsed, t.CvActual.begin() + 1);
 

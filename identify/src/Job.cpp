@@ -1,6 +1,7 @@
 #include "torve/identify/Job.h"
 
 #include <cstdint>
+#include <span>
 
 #include "torve/identify/Limits.h"
 #include "torve/textio/FreeFormatReader.h"
@@ -8,53 +9,91 @@
 namespace torve::identify {
 
 using textio::FreeFormatReader;
+using textio::FreeTarget;
 using textio::ReadResult;
 
 namespace {
 char first_char(const std::string& s) {
   return s.empty() ? ' ' : s[0];
 }
+
+// Reads the targets from `line` alone: true when it holds exactly as many items as there are
+// targets, each fitting its target.
+bool read_record(const std::string& line, std::initializer_list<FreeTarget> targets) {
+  if (FreeFormatReader({line}).Read(targets) != ReadResult::kOk) return false;
+  std::string extra;
+  std::vector<FreeTarget> withExtra(targets);
+  withExtra.emplace_back(extra);
+  return FreeFormatReader({line}).Read(std::span<const FreeTarget>(withExtra)) ==
+         ReadResult::kEndOfFile;
+}
+
+bool is_blank(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+JobRead refused(std::size_t index, std::string reason) {
+  return {std::nullopt, JobRefusal{static_cast<int>(index) + 1, std::move(reason)}};
+}
+
+// The dependent record of `line`; nothing when the line is not one.
+std::optional<JobDependent> dependent_record(const std::string& line) {
+  JobDependent d;
+  std::string ramp, analyzer;
+  std::int32_t detrend = 0, filter = 0, kind = 0;
+  if (!read_record(
+          line, {{d.tag, 16}, {ramp, 1}, {analyzer, 1}, detrend, filter, kind, {d.transform, 4}}))
+    return std::nullopt;
+  d.rampFlag = first_char(ramp);
+  d.analyzerFlag = first_char(analyzer);
+  d.detrend = detrend, d.filter = filter, d.modelKind = kind;
+  return d;
+}
+
 }  // namespace
 
-std::optional<Job> read_job(std::vector<std::string> lines) {
-  FreeFormatReader reader(std::move(lines));
-  for (int i = 0; i < 3; ++i)
-    if (reader.SkipRecord() != ReadResult::kOk) return std::nullopt;
+int Job::InputCount() const {
+  if (MvCount > MAX_INPUTS || DvCount > MAX_INPUTS) return MAX_INPUTS + 1;
+  return MvCount + DvCount;
+}
+
+JobRead read_job(std::vector<std::string> lines) {
+  constexpr std::size_t countsLine = 3;
+  if (lines.size() <= countsLine) return refused(lines.size(), "MISSING");
   Job job;
   std::int32_t v[7] = {};
-  if (reader.Read({v[0], v[1], v[2], v[3], v[4], v[5], v[6]}) != ReadResult::kOk)
-    return std::nullopt;
+  if (!read_record(lines[countsLine], {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}))
+    return refused(countsLine, "NOT SEVEN WHOLE NUMBERS");
   job.DependentCount = v[0], job.MvCount = v[1], job.DvCount = v[2], job.FilePointCount = v[3];
   job.ResponseTime = v[4], job.FirstPoint = v[5], job.LastPoint = v[6];
-  if (job.DependentCount < 0 || job.MvCount < 0 || job.DvCount < 0) return std::nullopt;
+  if (job.DependentCount < 0 || job.MvCount < 0 || job.DvCount < 0)
+    return refused(countsLine, "A NEGATIVE COUNT");
 
   const bool withinTables = job.DependentCount <= MAX_DEPENDENTS && job.InputCount() <= MAX_INPUTS;
-  for (int i = 0; i < job.DependentCount; ++i) {
-    JobDependent d;
-    std::string ramp, analyzer;
-    std::int32_t detrend = 0, filter = 0, kind = 0;
-    if (reader.Read(
-            {{d.tag, 16}, {ramp, 1}, {analyzer, 1}, detrend, filter, kind, {d.transform, 4}}) !=
-        ReadResult::kOk) {
+  std::size_t next = countsLine + 1;
+  for (int i = 0; i < job.DependentCount; ++i, ++next) {
+    auto d = next < lines.size() ? dependent_record(lines[next]) : std::nullopt;
+    if (!d) {
       // A job beyond the tables is refused anyway: its names are kept as far as they can be read.
-      if (!withinTables) return job;
-      return std::nullopt;
+      if (!withinTables) return {std::move(job), {}};
+      return refused(next, next < lines.size() ? "NOT A DEPENDENT RECORD" : "MISSING");
     }
-    d.rampFlag = first_char(ramp);
-    d.analyzerFlag = first_char(analyzer);
-    d.detrend = detrend, d.filter = filter, d.modelKind = kind;
-    job.dependents.push_back(std::move(d));
+    job.dependents.push_back(std::move(*d));
   }
-  if (!withinTables) return job;
-  for (int j = 0; j < job.InputCount(); ++j) {
+  if (!withinTables) return {std::move(job), {}};
+  for (int j = 0; j < job.InputCount(); ++j, ++next) {
+    if (next >= lines.size()) return refused(next, "MISSING");
     JobInput in;
     std::string setpoint;
-    if (reader.Read({{in.tag, 16}, {setpoint, 1}, {in.transform, 4}}) != ReadResult::kOk)
-      return std::nullopt;
+    if (!read_record(lines[next], {{in.tag, 16}, {setpoint, 1}, {in.transform, 4}}))
+      return refused(next, "NOT AN INPUT RECORD");
     in.setpointFlag = first_char(setpoint);
     job.inputs.push_back(std::move(in));
   }
-  return job;
+  for (; next < lines.size(); ++next) {
+    if (!is_blank(lines[next])) return refused(next, "A LINE PAST THE JOB");
+  }
+  return {std::move(job), {}};
 }
 
 JobProblem check_job(const Job& job) {

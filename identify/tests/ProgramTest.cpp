@@ -286,6 +286,41 @@ TEST_F(PlantRun, MissingNameAndJobFileEndWithAFailureStatus) {
   EXPECT_FALSE(fs::exists(dir.path() / "NOJOB.tdd"));
 }
 
+// A tag data line holding anything but one number, or a job line past the job, ends the run with
+// the file and the line named; no value of a damaged file is taken.
+TEST_F(PlantRun, ADamagedTagDataLineOrAJobLinePastTheJobIsNamedAndEndsTheRun) {
+  struct Damage {
+    const char* what;
+    const char* file;
+    size_t line;  // from 1; one past the last line adds it
+    const char* text;
+    std::string named;  // relative to the folder, with its line
+  };
+  const std::vector<Damage> cases = {
+      {"two numbers on an input's line", "TI205.tet", 10, "3,5",
+       "TI205.tet LINE 10 (\"3,5\" Is Not One Number)"},
+      {"a dependent's value not available", "TC1.tet", 5, "NA",
+       "TC1.tet LINE 5 (\"NA\" Is Not One Number)"},
+      {"a line past the job", "PLANT.TID", 8, "'TC1',' ',' ',0,0,0,'NONE'",
+       "PLANT.TID LINE 8 (A LINE PAST THE JOB)"},
+  };
+  for (const Damage& c : cases) {
+    SetUp();
+    job({{"TC1"}});
+    auto lines = read_lines(dir.path() / c.file);
+    lines.resize(std::max(lines.size(), c.line));
+    lines[c.line - 1] = c.text;
+    write_text(dir.path() / c.file, lines);
+    const ProgramResult run = run_program(dir.path(), {"PLANT"});
+    EXPECT_EQ(run.exitStatus, 1) << c.what;
+    EXPECT_NE(
+        run.console.find("READ ERROR IN FILE: " + (dir.path() / c.named).string() + "  - ABORTING"),
+        std::string::npos)
+        << c.what << ": " << run.console;
+    EXPECT_FALSE(fs::exists(dir.path() / "TC1.tid")) << c.what;
+  }
+}
+
 TEST_F(PlantRun, QuestionIsAnsweredNoWithoutATerminalAndAnOptionCanAnswerYes) {
   // An input that hardly moves: mean 100, deviations of 0.5 at most.
   std::vector<double> still(POINTS + 1, 100.0);

@@ -6,6 +6,7 @@
 #include "PlantData.h"
 #include "torve/identify/FolderFiles.h"
 #include "torve/identify/Job.h"
+#include "torve/identify/Limits.h"
 #include "torve/identify/ResultFile.h"
 #include "torve/identify/ResultValues.h"
 #include "torve/identify/RunConsole.h"
@@ -24,10 +25,12 @@ std::vector<std::string> job_lines(const std::string& counts, std::vector<std::s
 }
 
 TEST(JobReader, ReadsTheLinesTheScreenWrites) {
-  const auto job = read_job(job_lines(
-      "2,1,1,2880,60,101,2500",
-      {"'FC101           ','X',' ', 1 ,-1 , 0 ,'NONE'", "\"TI205\",\" \",\"X\",0,3,1,\"LOG \"",
-       "'FC101           ','X','NONE'", "'TI205           ',' ','LOG '"}));
+  const auto job =
+      read_job(job_lines("2,1,1,2880,60,101,2500",
+                         {"'FC101           ','X',' ', 1 ,-1 , 0 ,'NONE'",
+                          "\"TI205\",\" \",\"X\",0,3,1,\"LOG \"", "'FC101           ','X','NONE'",
+                          "'TI205           ',' ','LOG '", "", " "}))
+          .job;
   ASSERT_TRUE(job.has_value());
   EXPECT_EQ(job->DependentCount, 2);
   EXPECT_EQ(job->InputCount(), 2);
@@ -50,29 +53,59 @@ TEST(JobReader, ReadsTheLinesTheScreenWrites) {
   EXPECT_EQ(job->inputs[1].transform, "LOG ");
 }
 
-TEST(JobReader, RefusesShortOrMalformedJobsAndKeepsTheNamesOfAnOversizedOne) {
+TEST(JobReader, RefusesAJobNotAsItStandsWithItsLineAndKeepsTheNamesOfAnOversizedOne) {
   struct Row {
     const char* name;
     std::vector<std::string> lines;
-    bool read;
+    int refusedLine;  // 0: read
     size_t dependents;
   };
+  const std::string dep = "'CV',' ',' ',1,0,0,'NONE'";
+  const std::string in = "'MV','X','NONE'";
   const std::vector<Row> rows = {
-      {"no counts", {"a", "b", "c"}, false, 0},
-      {"text among the counts", job_lines("1,1,0,X,60,1,100", {}), false, 0},
-      {"negative count", job_lines("-1,1,0,100,60,1,100", {"'FC101','X','NONE'"}), false, 0},
-      {"missing input line", job_lines("1,1,0,100,60,1,100", {"'CV','X',' ',1,0,0,'NONE'"}), false,
+      {"no counts", {"a", "b", "c"}, 4, 0},
+      {"text among the counts", job_lines("1,1,0,X,60,1,100", {}), 4, 0},
+      {"six counts", job_lines("1,1,0,100,60,1", {dep, in}), 4, 0},
+      {"eight counts", job_lines("1,1,0,100,60,1,100,7", {dep, in}), 4, 0},
+      {"counts across two lines", job_lines("1,1,0,100", {"60,1,100", dep, in}), 4, 0},
+      {"negative count", job_lines("-1,1,0,100,60,1,100", {"'FC101','X','NONE'"}), 4, 0},
+      {"missing input line", job_lines("1,1,0,100,60,1,100", {dep}), 6, 0},
+      {"one dependent line more than the count", job_lines("1,1,0,100,60,1,100", {dep, dep, in}), 6,
        0},
+      {"an input line more than the count", job_lines("1,1,0,100,60,1,100", {dep, in, in}), 7, 0},
+      {"a dependent across two lines",
+       job_lines("1,1,0,100,60,1,100", {"'CV',' ',' ',1,0", "0,'NONE'", in}), 5, 0},
+      {"a dependent with an item more", job_lines("1,1,0,100,60,1,100", {dep + ",1", in}), 5, 0},
+      {"an empty line among the records", job_lines("1,1,0,100,60,1,100", {dep, "", in}), 6, 0},
       {"41 dependents, two lines",
        job_lines("41,1,0,100,60,1,100", {"'A',' ',' ',0,0,0,'NONE'", "'B',' ',' ',0,0,0,'NONE'"}),
-       true, 2},
+       0, 2},
   };
   for (const Row& r : rows) {
-    const auto job = read_job(r.lines);
-    EXPECT_EQ(job.has_value(), r.read) << r.name;
-    if (job) {
-      EXPECT_EQ(job->dependents.size(), r.dependents) << r.name;
+    const JobRead read = read_job(r.lines);
+    EXPECT_EQ(read.job.has_value(), r.refusedLine == 0) << r.name;
+    if (read.job) {
+      EXPECT_EQ(read.job->dependents.size(), r.dependents) << r.name;
+    } else {
+      EXPECT_EQ(read.refusal.line, r.refusedLine) << r.name;
+      EXPECT_FALSE(read.refusal.reason.empty()) << r.name;
     }
+  }
+}
+
+// Counts near the top of the 32-bit range are read as they stand and refused by the check,
+// without any sum of them overflowing (the sanitizer tree traps an overflow).
+TEST(JobReader, HugeCountsAreBeyondTheTablesWithoutOverflow) {
+  const std::string top = "2147483647";
+  for (const std::string& counts : std::vector<std::string>{
+           "1," + top + "," + top + ",100,60,1,100", top + ",0," + top + ",100,60,1,100",
+           "1,1," + top + ",100,60,1,100", "1,40,1,100,60,1,100"}) {
+    const JobRead read =
+        read_job(job_lines(counts, {"'CV',' ',' ',1,0,0,'NONE'", "'MV','X','NONE'"}));
+    ASSERT_TRUE(read.job.has_value()) << counts;
+    EXPECT_TRUE(read.job->inputs.empty()) << counts;
+    EXPECT_GT(read.job->InputCount(), MAX_INPUTS) << counts;
+    EXPECT_EQ(check_job(*read.job), JobProblem::TooManyVariables) << counts;
   }
 }
 

@@ -15,10 +15,6 @@ const char* ProcessWord(ScriptKind kind) {
   return kind == ScriptKind::Pre ? "PreProcess" : "PostProcess";
 }
 
-bool Contains(std::string_view line, std::string_view phrase) {
-  return line.find(phrase) != std::string_view::npos;
-}
-
 // The pad's line breaks (CR LF, a lone LF or a lone CR) as CR LF.
 std::string WithCrLf(std::string_view text) {
   std::string out;
@@ -42,22 +38,21 @@ std::string StatusPhrase(ScriptKind kind, bool on) {
 }
 
 ScriptFileText ReadScriptLines(const std::vector<std::string>& lines, ScriptKind kind) {
+  ScriptFileText result;
   const std::string on = StatusPhrase(kind, true);
   const std::string off = StatusPhrase(kind, false);
-  ScriptFileText result;
-  for (const std::string& line : lines) {
-    if (Contains(line, on)) {
-      result.enabled = true;
-    } else if (Contains(line, off)) {
-      result.enabled = false;
-    } else if (script::TextAsDate(line)) {
-      continue;
-    } else if (result.text.empty()) {
-      result.text = line;
-    } else {
-      result.text += CrLf;
-      result.text += line;
-    }
+  if (lines.empty() || (lines[0] != on && lines[0] != off)) {
+    result.refusal = ScriptFileRefusal{1, "line 1 is not \"" + on + "\" or \"" + off + "\""};
+    return result;
+  }
+  if (lines.size() < 2 || !script::TextAsDate(lines[1])) {
+    result.refusal = ScriptFileRefusal{2, "line 2 is not the date and time of the save"};
+    return result;
+  }
+  result.enabled = lines[0] == on;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    if (k > 2) result.text += CrLf;
+    result.text += lines[k];
   }
   return result;
 }
@@ -85,7 +80,9 @@ std::optional<bool> ReadScriptSwitch(const online::ControllerContext& context, S
   if (!found) return std::nullopt;
   const auto lines = textio::ReadFileLines(*found);
   if (!lines) return std::nullopt;
-  return ReadScriptLines(*lines, kind).enabled;
+  const ScriptFileText content = ReadScriptLines(*lines, kind);
+  if (content.refusal) return std::nullopt;
+  return content.enabled;
 }
 
 fs::Status WriteScriptFile(const online::ControllerContext& context, ScriptKind kind, bool enabled,

@@ -10,7 +10,7 @@ namespace {
 constexpr int SwitchOn = -1;
 
 // Loads the file into `engine`; the error that ends the load, if any. A file that cannot be read
-// is an error without a script position.
+// is an error without a script position; a file refused by its layout names its line.
 std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind kind,
                                             script::Engine& engine) {
   online::ControllerContext& context = runtime.state.Displayed;
@@ -27,8 +27,13 @@ std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind k
                                "cannot read " + found->string(), 0, 0};
   }
   const ScriptFileText content = ReadScriptLines(*lines, kind);
+  if (content.refusal) {
+    return script::ScriptError{script::ScriptError::Kind::Runtime, 0,
+                               found->string() + ": " + content.refusal->reason,
+                               content.refusal->line, 0};
+  }
   text = content.text;
-  if (content.enabled) runtime.Enabled(kind) = *content.enabled ? SwitchOn : 0;
+  runtime.Enabled(kind) = content.enabled ? SwitchOn : 0;
   if (auto error = engine.Reset()) return error;
   if (text.empty()) return std::nullopt;
   const bool pre = kind == ScriptKind::Pre;

@@ -1,6 +1,8 @@
-// The script file: the four line rules of the reader, the layout the editors write, and a save
-// read back.
+// The script file: the layout the editors write, a save read back byte for byte, and the files
+// refused with their line.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "ScriptFixture.h"
 #include "torve/scripting/ScriptFile.h"
@@ -9,76 +11,141 @@
 namespace torve::scripting {
 namespace {
 
-struct LineCase {
-  const char* what;
-  ScriptKind kind;
-  std::vector<std::string> lines;
-  std::string text;
-  std::optional<bool> enabled;
+// The texts a save must give back unchanged: phrases and dates in comments, times, blank lines.
+const char* const kPadTexts[] = {
+    "x = 1\r\ny = 2",
+    "' Status PreProcess = OFF here\r\nx = 1",
+    "' Status PreProcess = ON",
+    "Status PreProcess = OFF",
+    "Status PostProcess = ON\r\nStatus PostProcess = OFF",
+    "12:30",
+    "x = 1\r\n2026/03/05\r\n 3/5/2026 10:00:00 PM \r\ny = 2",
+    "\r\n\r\n   \r\nx = 1",
+    "x = 1\r\n\r\n",
+    "",
+    "\r\n",
+    "   ",
+    "' caf\xE9 \x1A \t tab",
 };
 
-class LineRules : public ::testing::TestWithParam<LineCase> {};
+struct SaveCase {
+  ScriptKind kind;
+  bool enabled;
+  std::string pad;
+};
 
-TEST_P(LineRules, ReadTheScriptTextAndTheSwitch) {
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << (c.kind == ScriptKind::Pre ? "Pre " : "Post ") << (c.enabled ? "ON " : "OFF ")
+      << ::testing::PrintToString(c.pad);
+}
+
+std::vector<SaveCase> SaveCases() {
+  std::vector<SaveCase> cases;
+  for (ScriptKind kind : {ScriptKind::Pre, ScriptKind::Post}) {
+    for (bool enabled : {true, false}) {
+      for (const char* pad : kPadTexts) cases.push_back({kind, enabled, pad});
+    }
+  }
+  return cases;
+}
+
+class SavedScripts : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SavedScripts, ReadBackByteForByteWithTheirSwitch) {
   const auto& p = GetParam();
-  const ScriptFileText read = ReadScriptLines(p.lines, p.kind);
-  EXPECT_EQ(read.text, p.text);
+  const std::string bytes = ScriptFileBytes(p.kind, p.enabled, "2026/03/05 08:00:00", p.pad);
+  const ScriptFileText read = ReadScriptLines(textio::SplitLines(bytes), p.kind);
+  ASSERT_FALSE(read.refusal) << read.refusal->reason;
+  EXPECT_EQ(read.text, p.pad);
   EXPECT_EQ(read.enabled, p.enabled);
 }
 
+INSTANTIATE_TEST_SUITE_P(Reader, SavedScripts, ::testing::ValuesIn(SaveCases()));
+
+struct RefusedCase {
+  const char* what;
+  ScriptKind kind;
+  std::vector<std::string> lines;
+  int line;  // the line the refusal names
+};
+
+class RefusedFiles : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFiles, NameTheLineThatBreaksTheLayout) {
+  const auto& p = GetParam();
+  const ScriptFileText read = ReadScriptLines(p.lines, p.kind);
+  ASSERT_TRUE(read.refusal);
+  EXPECT_EQ(read.refusal->line, p.line);
+  EXPECT_EQ(read.text, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Reader, LineRules,
-    ::testing::Values(LineCase{"status and date only",
-                               ScriptKind::Pre,
-                               {"Status PreProcess = ON", "2026/03/05 08:00:00"},
-                               "",
-                               true},
-                      LineCase{
-                          "the written layout",
-                          ScriptKind::Pre,
-                          {"Status PreProcess = OFF", "2026/03/05 08:00:00", "x = 1", "", "y = 2"},
-                          "x = 1\r\n\r\ny = 2",
-                          false},
-                      LineCase{"a phrase in a comment sets the switch and drops the line",
-                               ScriptKind::Pre,
-                               {"x = 1", "' Status PreProcess = OFF here", "y = 2"},
-                               "x = 1\r\ny = 2",
-                               false},
-                      LineCase{"ON followed by further letters",
-                               ScriptKind::Pre,
-                               {"Status PreProcess = OFF", "Status PreProcess = ONLY"},
-                               "",
-                               true},
-                      LineCase{"the other file's phrase is a script line",
-                               ScriptKind::Pre,
-                               {"Status PostProcess = ON", "x = 1"},
-                               "Status PostProcess = ON\r\nx = 1",
-                               std::nullopt},
-                      LineCase{"phrases are case-sensitive",
-                               ScriptKind::Post,
-                               {"status postprocess = on"},
-                               "status postprocess = on",
-                               std::nullopt},
-                      LineCase{"date, time and date-time lines drop out",
-                               ScriptKind::Post,
-                               {"2026-03-05", "x = 1", "8:05", " 3/5/2026 10:00:00 PM ", "y = 2"},
-                               "x = 1\r\ny = 2",
-                               std::nullopt},
-                      LineCase{"leading empty lines drop out, later ones and blank lines stay",
-                               ScriptKind::Pre,
-                               {"", "", "   ", "x = 1", "", ""},
-                               "   \r\nx = 1\r\n\r\n",
-                               std::nullopt},
-                      LineCase{"the last status line wins",
-                               ScriptKind::Post,
-                               {"Status PostProcess = ON", "Status PostProcess = OFF"},
-                               "",
-                               false}),
+    Reader, RefusedFiles,
+    ::testing::Values(
+        RefusedCase{"empty", ScriptKind::Pre, {}, 1},
+        RefusedCase{"no status line", ScriptKind::Pre, {"x = 1", "2026/03/05 08:00:00"}, 1},
+        RefusedCase{"status with further letters",
+                    ScriptKind::Pre,
+                    {"Status PreProcess = ONLY", "2026/03/05 08:00:00"},
+                    1},
+        RefusedCase{"the other file's status",
+                    ScriptKind::Pre,
+                    {"Status PostProcess = ON", "2026/03/05 08:00:00"},
+                    1},
+        RefusedCase{"phrases are case-sensitive", ScriptKind::Post, {"status postprocess = on"}, 1},
+        RefusedCase{"no date line", ScriptKind::Post, {"Status PostProcess = OFF"}, 2},
+        RefusedCase{"script where the date belongs",
+                    ScriptKind::Post,
+                    {"Status PostProcess = ON", "x = 1", "y = 2"},
+                    2}),
     [](const auto& info) {
       std::string name;
       for (char ch : std::string(info.param.what)) name += std::isalnum(ch) ? ch : '_';
       return name;
     });
+
+// Random scripts of tricky lines and random bytes, saved with a random switch: what is read is the
+// file's own lines 3 on (the bytes after the second CR LF, less the final CR LF) and the switch
+// of its first line.
+TEST(SavedScriptsProperty, ReadAsTheFileStands) {
+  const std::vector<std::string> pieces = {"Status PreProcess = ON",
+                                           "Status PreProcess = OFF",
+                                           "Status PostProcess = ON",
+                                           "12:30",
+                                           "2026/03/05",
+                                           "8:05 PM",
+                                           "",
+                                           "   ",
+                                           "x = 1",
+                                           std::string("\0\x1A\t", 3)};
+  std::mt19937 random(108);
+  for (int round = 0; round < 2000; ++round) {
+    std::string pad;
+    const int lines = static_cast<int>(random() % 6);
+    for (int k = 0; k < lines; ++k) {
+      if (k > 0) pad += "\r\n";
+      if (random() % 3 == 0) {
+        for (int n = static_cast<int>(random() % 8); n > 0; --n) {
+          char c = static_cast<char>(random() % 256);
+          if (c != '\r' && c != '\n') pad += c;
+        }
+      } else {
+        pad += pieces[random() % pieces.size()];
+      }
+    }
+    const ScriptKind kind = random() % 2 ? ScriptKind::Pre : ScriptKind::Post;
+    const bool enabled = random() % 2 == 0;
+    const std::string bytes = ScriptFileBytes(kind, enabled, "2026/03/05 08:00:00", pad);
+    const std::size_t first = bytes.find("\r\n");
+    const std::size_t second = bytes.find("\r\n", first + 2);
+    const std::string own = bytes.substr(second + 2, bytes.size() - second - 4);
+    const ScriptFileText read = ReadScriptLines(textio::SplitLines(bytes), kind);
+    ASSERT_FALSE(read.refusal) << ::testing::PrintToString(pad);
+    ASSERT_EQ(read.text, own) << ::testing::PrintToString(pad);
+    ASSERT_EQ(read.enabled, bytes.substr(0, first) == StatusPhrase(kind, true));
+    ASSERT_EQ(read.enabled, enabled);
+  }
+}
 
 TEST(ScriptFileLayout, StatusLineDateLinePadTextAndOneCrLf) {
   EXPECT_EQ(ScriptFileBytes(ScriptKind::Pre, true, "2026/03/05 08:00:00", "a\r\nb"),

@@ -37,6 +37,26 @@ TEST_F(ScriptLoad, TheStatusLineSetsTheSwitchAndTheTopLevelStatementsRunAtOnce) 
   EXPECT_FALSE(engine.ExecuteStatement("Helper"));
 }
 
+TEST_F(ScriptLoad, APhraseInACommentNeitherSwitchesNorLeavesTheScript) {
+  PutScript(ScriptKind::Pre, "' Status PreProcess = OFF\r\n\r\nx = 1", true);
+  LoadPreScript(runtime);
+  EXPECT_FALSE(runtime.scripts.PreScriptLoadError);
+  EXPECT_EQ(state.PreScriptText, "' Status PreProcess = OFF\r\n\r\nx = 1");
+  EXPECT_EQ(state.PreScriptEnabled, -1);
+}
+
+TEST_F(ScriptLoad, AFileOutOfTheLayoutIsRefusedWithItsLine) {
+  temp.Put("online/PU01/PU01_Pre.scp", "Status PreProcess = ON\r\nx = 1\r\n");
+  state.PreScriptEnabled = -1;
+  LoadPreScript(runtime);
+  EXPECT_TRUE(runtime.scripts.PreScriptLoadError);
+  EXPECT_EQ(state.PreScriptText, "");
+  EXPECT_EQ(state.PreScriptEnabled, 0);
+  EXPECT_NE(state.ScriptErrorText.find("at Line 2"), std::string::npos) << state.ScriptErrorText;
+  EXPECT_NE(state.ScriptErrorText.find("PU01_Pre.scp: line 2"), std::string::npos)
+      << state.ScriptErrorText;
+}
+
 TEST_F(ScriptLoad, TopLevelMvAsDvChangesOfThePreScriptRewriteTheTagFile) {
   PutScript(ScriptKind::Pre, "Call SET_CVMVDV(3, 2, 1, ierr)");
   LoadPreScript(runtime);

@@ -220,9 +220,12 @@ void IdentificationScreen::LoadData(Progress& progress) {
   const auto names = [](const common::NameList& list, int count) {
     return std::vector<std::string>(list.begin() + 1, list.begin() + 1 + count);
   };
-  ReadGetFiles(Data, workbench_.state.ActiveControllerFolder(),
-               names(Tables.tags.OutputNames, Tables.tags.NumCV),
-               names(Tables.tags.InputNames, Tables.tags.NumMV + Tables.tags.NumDV), progress);
+  const LoadNotes notes =
+      ReadGetFiles(Data, workbench_.state.ActiveControllerFolder(),
+                   names(Tables.tags.OutputNames, Tables.tags.NumCV),
+                   names(Tables.tags.InputNames, Tables.tags.NumMV + Tables.tags.NumDV), progress);
+  const std::string said = LoadNotesText(notes, Data.PointCount);
+  if (!said.empty()) Tell(said, ui::Icon::Exclamation);
 }
 
 void IdentificationScreen::Form_Resize() {

@@ -282,6 +282,12 @@ TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
       "Delete ALL Existing .TET Files and Create New .TET Files -- Yes\r\n"
       "(Or, Overwrite only the .TET Files Being Updated -- No)?",
       ui::Answer::No);
+  // The reload says that the new file is longer than the others it kept.
+  env.dialogs.ExpectMessage({kIdentTitle,
+                             "Data Files Hold Different Numbers of Points - Each Tag Keeps Its "
+                             "First 200:\r\n  CV1.TET - 1000\r\n  CV2.TET - 200\r\n"
+                             "  MV1.TET - 200\r\n  DV1.TET - 200",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdOK);
   env.clock.StopTimer(probe);
   ASSERT_FALSE(reachable.empty());

@@ -36,14 +36,31 @@ struct Job {
   std::vector<JobDependent> dependents;
   std::vector<JobInput> inputs;
 
-  int InputCount() const { return MvCount + DvCount; }
+  // MvCount + DvCount; MAX_INPUTS + 1 when either count alone is beyond the tables, so that no
+  // count read from a file takes part in a sum that could overflow.
+  int InputCount() const;
+  // LastPoint - FirstPoint + 1, for a job that check_job passed.
   int PointsUsed() const { return LastPoint - FirstPoint + 1; }
 };
 
-// Reads the job from the lines of its file: three lines skipped, seven integers, then the
-// dependent and the input records. Nothing when a count is negative, or when a record of a job
-// within the tables is missing or cannot be read.
-std::optional<Job> read_job(std::vector<std::string> lines);
+// A job file that is not read: its line (from 1) and what is wrong there.
+struct JobRefusal {
+  int line = 0;
+  std::string reason;
+};
+
+struct JobRead {
+  std::optional<Job> job;
+  JobRefusal refusal;  // when there is no job
+};
+
+// Reads the job from the lines of its file, one record a line holding its items and nothing
+// more: three lines skipped, seven integers, one line per dependent and one per input, and no
+// further line but empty ones. A negative count, a record missing or not as it should be, or a
+// line past the job refuses the file with its line. A job beyond the tables (more than 40
+// dependents or inputs) is read as far as its dependent lines are sound, so that their old result
+// files can be removed, and keeps no inputs.
+JobRead read_job(std::vector<std::string> lines);
 
 // Why a job that was read cannot be run within the program's tables.
 enum class JobProblem {

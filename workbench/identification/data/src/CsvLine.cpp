@@ -6,15 +6,16 @@ namespace torve::identification {
 
 namespace {
 
-// Takes the next field off `rest`; false when no comma remained.
+// Takes the next field off `rest`, and the comma after it; false when no comma remained.
 bool TakeField(std::string_view& rest, std::string_view& field) {
   const std::size_t comma = rest.find(',');
   if (comma == std::string_view::npos) {
     field = rest;
+    rest = {};
     return false;
   }
   field = rest.substr(0, comma);
-  if (comma + 1 < rest.size()) rest.remove_prefix(comma + 1);
+  rest.remove_prefix(comma + 1);
   return true;
 }
 
@@ -82,9 +83,14 @@ int SplitDataLine(std::string_view line, int count, std::vector<std::string_view
   std::string_view rest = line;
   for (int k = 1; k <= count; ++k) {
     std::string_view field;
-    const bool comma = TakeField(rest, field);
+    if (!TakeField(rest, field)) {
+      fields.push_back(field);
+      if (k < count - 1) return k + 1;
+      // The one field the line lacks is empty, as an empty field is.
+      if (k < count) fields.emplace_back();
+      return 0;
+    }
     fields.push_back(field);
-    if (!comma && k < count - 1) return k + 1;
   }
   return 0;
 }

@@ -1,10 +1,16 @@
 #include "torve/identification/TagDataFile.h"
 
-#include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
+#include "torve/textio/Lines.h"
 #include "torve/textio/NumberText.h"
+#include "torve/textio/ValueLines.h"
 
 namespace torve::identification {
+
+namespace {
+// The quoted name and the two text lines before the values.
+constexpr std::size_t kTextLines = 3;
+}  // namespace
 
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
@@ -47,49 +53,28 @@ fs::Status WriteTagDataFile(const std::filesystem::path& folder, std::string_vie
   return batch.Commit().front();
 }
 
-namespace {
-
-// The next line of `bytes` from `at` (ended by LF, a CR before it dropped); moves `at` past it.
-std::string_view NextLine(std::string_view bytes, std::size_t& at) {
-  const std::size_t end = bytes.find('\n', at);
-  std::string_view line =
-      bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-  at = end == std::string_view::npos ? bytes.size() : end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
+std::string TagDataRefusal::Text() const {
+  return file.string() + " Line " + std::to_string(line) + ": " + reason;
 }
 
-// The first item of a value line: the text up to a comma or blank after any leading blanks.
-std::string_view FirstItem(std::string_view line) {
-  const std::size_t begin = line.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  line.remove_prefix(begin);
-  return line.substr(0, line.find_first_of(", \t"));
-}
-
-}  // namespace
-
-std::optional<TagDataContents> ReadTagDataFile(const std::filesystem::path& folder,
-                                               std::string_view name, std::size_t limit) {
-  if (!IsPlainFileName(name)) return std::nullopt;
+TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_view name,
+                            std::size_t limit) {
+  if (!IsPlainFileName(name)) return {};
   const auto found = fs::FindFile(folder / (std::string(name) + ".TET"));
-  if (!found) return std::nullopt;
-  const auto bytes = fs::ReadFile(*found);
-  if (!bytes) return std::nullopt;
-  const std::string_view text = bytes.value();
+  if (!found) return {};
+  const auto lines = textio::ReadFileLines(*found);
+  if (!lines) return {};
   TagDataContents contents;
-  std::size_t at = 0;
-  NextLine(text, at);
-  contents.line2 = std::string(NextLine(text, at));
-  contents.line3 = std::string(NextLine(text, at));
-  while (at < text.size() && contents.values.size() < limit) {
-    const std::string_view item = FirstItem(NextLine(text, at));
-    if (item.empty()) continue;  // a blank line separates like a line end
-    const auto value = textio::ParseFloat(item);
-    if (!value) break;
-    contents.values.push_back(*value);
+  contents.values.resize(std::min(limit, lines->size() - std::min(lines->size(), kTextLines)));
+  const textio::ValueLinesRead read = textio::ReadValueLines(*lines, kTextLines, contents.values);
+  if (read.refusal) {
+    return {std::nullopt,
+            TagDataRefusal{*found, static_cast<int>(read.refusal->line), read.refusal->reason}};
   }
-  return contents;
+  contents.line2 = (*lines)[1];
+  contents.line3 = (*lines)[2];
+  contents.values.resize(read.count);
+  return {std::move(contents), std::nullopt};
 }
 
 }  // namespace torve::identification

@@ -46,8 +46,9 @@ TEST_P(CsvSplitTest, CutsExactlyCountFields) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvSplitTest,
     ::testing::Values(SplitCase{"Exact", "1,2,3", 3, 0, {"1", "2", "3"}},
-                      SplitCase{"OneShortRepeatsLast", "1,2,3", 4, 0, {"1", "2", "3", "3"}},
-                      SplitCase{"TrailingCommaRepeatsLast", "1,2,3,", 4, 0, {"1", "2", "3", "3"}},
+                      SplitCase{"OneShortLacksTheLast", "1,2,3", 4, 0, {"1", "2", "3", ""}},
+                      SplitCase{"EmptyLast", "1,2,3,", 4, 0, {"1", "2", "3", ""}},
+                      SplitCase{"EmptyLastOfThree", "2.5,21,", 3, 0, {"2.5", "21", ""}},
                       SplitCase{"TwoShort", "1,2", 4, 3, {"1", "2"}},
                       SplitCase{"Extra", "1,2,3,4", 2, 0, {"1", "2"}},
                       SplitCase{"Empty", ",,", 3, 0, {"", "", ""}},
@@ -187,14 +188,17 @@ TEST(CsvImportTest, WritesEveryDataRowOfEveryColumn) {
   EXPECT_EQ(run.progress.status, (std::vector<std::string>{"Total Lines - 4", ""}));
 }
 
-TEST(CsvImportTest, ShortRowServesItsLastFieldToTheLastColumnAndBadFieldIsMissing) {
+// A field a line lacks or leaves empty is the missing value (an empty text on lines 2 and 3),
+// never the value of the column before it.
+TEST(CsvImportTest, AFieldALineLacksIsMissingAndABadFieldIsMissing) {
   ImportRun run;
-  run.ExpectFields(4);
+  run.ExpectFields(3);
   run.ExpectDeleteQuestion(ui::Answer::No);
-  ASSERT_EQ(run.Import("T,A,B,C\r\n,,,\r\n,,,x\r\n1,2,3\r\n5,abc,7,8\r\n"),
+  ASSERT_EQ(run.Import("T,A,B\r\nt,a\r\nu,b,\r\n1,2.5,21\r\n2,2.5,21,\r\n3,2.5\r\n4,2.5,\r\n"
+                       "5,abc,7\r\n6,0,0\r\n"),
             CsvImportOutcome::Written);
-  EXPECT_EQ(run.File("C"), DataFile("C", "", "x", {3.0f, 8.0f}));
-  EXPECT_EQ(run.File("A"), DataFile("A", "", "", {2.0f, -999.99f}));
+  EXPECT_EQ(run.File("B"), DataFile("B", "", "", {21.0f, 21.0f, -999.99f, -999.99f, 7.0f, 0.0f}));
+  EXPECT_EQ(run.File("A"), DataFile("A", "a", "b", {2.5f, 2.5f, 2.5f, 2.5f, -999.99f, 0.0f}));
 }
 
 TEST(CsvImportTest, LongHeaderIsCutTo16) {
@@ -224,7 +228,7 @@ TEST(CsvImportTest, RowLimitKeepsTheLastStoredRowAndPausesEvery400) {
   run.ExpectFields(2);
   run.ExpectDeleteQuestion(ui::Answer::No);
   ASSERT_EQ(run.Import(csv), CsvImportOutcome::Written);
-  const auto read = ReadTagDataFile(run.Controller(), "V", 30000);
+  const auto read = ReadTagDataFile(run.Controller(), "V", 30000).contents;
   ASSERT_TRUE(read);
   ASSERT_EQ(read->values.size(), 20004u);
   EXPECT_EQ(read->values.back(), 20004.0f);

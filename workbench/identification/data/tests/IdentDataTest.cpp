@@ -30,11 +30,13 @@ struct Loaded {
   IdentData data;
   RecordingProgress progress;
 
+  LoadNotes notes;
+
   void Load(const std::vector<std::string>& cvs, const std::vector<std::string>& inputs) {
     std::vector<std::string> cvNames, inputNames;
     for (const auto& name : cvs) cvNames.push_back(Padded(name));
     for (const auto& name : inputs) inputNames.push_back(Padded(name));
-    ReadGetFiles(data, folder.path(), cvNames, inputNames, progress);
+    notes = ReadGetFiles(data, folder.path(), cvNames, inputNames, progress);
   }
 };
 
@@ -55,6 +57,23 @@ TEST(ReadGetFilesTest, ShortestFileLowersAndFirstFileLimitsTheCount) {
   EXPECT_EQ(loaded.progress.labels.back(), "File: MV1.TET");
   EXPECT_NEAR(loaded.progress.paused, 3 * 0.05 + 0.15, 1e-6);
   EXPECT_TRUE(loaded.progress.hidden);
+  // The lengths that differ are said, with every file's own count.
+  EXPECT_TRUE(loaded.notes.refused.empty());
+  EXPECT_EQ(loaded.notes.lengths,
+            (std::vector<std::pair<std::string, int>>{
+                {"CV1.TET", 500}, {"CV2.TET", 480}, {"CV3.TET", 500}, {"MV1.TET", 600}}));
+  EXPECT_EQ(LoadNotesText(loaded.notes, loaded.data.PointCount),
+            "Data Files Hold Different Numbers of Points - Each Tag Keeps Its First 480:\r\n"
+            "  CV1.TET - 500\r\n  CV2.TET - 480\r\n  CV3.TET - 500\r\n  MV1.TET - 600");
+}
+
+TEST(ReadGetFilesTest, FilesOfOneLengthAreTakenWithoutANote) {
+  Loaded loaded;
+  PutFile(loaded.folder, "CV1", 30);
+  PutFile(loaded.folder, "MV1", 30);
+  loaded.Load({"CV1"}, {"MV1", "MV2"});
+  EXPECT_EQ(loaded.data.PointCount, 30);
+  EXPECT_EQ(LoadNotesText(loaded.notes, loaded.data.PointCount), "");
 }
 
 TEST(ReadGetFilesTest, FirstCvMissingHoldsMissingValuesAtEveryReadablePoint) {
@@ -82,12 +101,19 @@ TEST(ReadGetFilesTest, EmptyFirstFileLeavesNoPointForLaterFiles) {
   EXPECT_EQ(loaded.data.PointCount, 0);
 }
 
-TEST(ReadGetFilesTest, ValueThatIsNotANumberEndsThatFile) {
+// A damaged file is not taken: its tag holds the missing value, no other file is cut to its
+// length, and the load names the file and the line.
+TEST(ReadGetFilesTest, ADamagedFileIsRefusedWithItsLineAndCutsNoOtherFile) {
   Loaded loaded;
-  loaded.folder.Put("CV1.tet", "\"CV1\"\r\n\"\"\r\n\"\"\r\n1\r\n2\r\nabc\r\n4\r\n");
+  loaded.folder.Put("CV1.tet", "\"CV1\"\r\n\"\"\r\n\"\"\r\n1\r\n2\r\nNA\r\n4\r\n");
   PutFile(loaded.folder, "CV2", 10);
   loaded.Load({"CV1", "CV2"}, {});
-  EXPECT_EQ(loaded.data.PointCount, 2);
+  EXPECT_EQ(loaded.data.PointCount, 10);
+  EXPECT_EQ(loaded.data.Cv(1, 1), kMissing);
+  EXPECT_EQ(loaded.data.Cv(2, 10), 10.0f);
+  EXPECT_EQ(LoadNotesText(loaded.notes, loaded.data.PointCount),
+            "Data File Not Loaded - " + (loaded.folder / "CV1.tet").string() +
+                " Line 6: \"NA\" Is Not One Number");
 }
 
 TEST(ReadGetFilesTest, ReloadClearsInPlace) {

@@ -179,7 +179,7 @@ TEST(IdentJobFile, IsWrittenByteForByteAndReadBackByTheProgram) {
             "'TI301           ',' ',' ', 0 , 3 , 0 ,'LOG '\r\n"
             "'TI9             ',' ','LOG '\r\n");
 
-  const std::optional<identify::Job> job = identify::read_job(textio::SplitLines(bytes));
+  const std::optional<identify::Job> job = identify::read_job(textio::SplitLines(bytes)).job;
   ASSERT_TRUE(job.has_value());
   EXPECT_EQ(job->DependentCount, 3);
   EXPECT_EQ(job->MvCount, 0);

@@ -124,7 +124,7 @@ TEST(ViewerCsvTest, ValuesMissingFieldsShortRowsAndBlankLines) {
   ASSERT_EQ(read.data.rows, 5);
   const std::vector<std::vector<float>> expected = {{-999.99f, 1.5f, 2, 3},
                                                     {-999.99f, -999.99f, -999.99f, 7},
-                                                    {100, -4, 5, 5},
+                                                    {100, -4, 5, -999.99f},
                                                     {6, 7, 8, 9},
                                                     {0, 0, 0, 0}};
   for (int r = 0; r < 5; ++r) {

@@ -104,6 +104,17 @@ void ShowReadError(HistoryConversionContext& context, const std::filesystem::pat
       kErrorLocation);
 }
 
+// What the completion message adds when the two tables do not hold the same cycles; empty when
+// they do.
+std::string PairingNote(const HistoryQueries& queries, const HistoryPairing& pairing) {
+  if (pairing.withoutCompanion == 0 && pairing.withoutDriver == 0) return {};
+  const auto cycles = [](std::int64_t records) { return std::to_string(records - 1); };
+  return common::CrLf + std::string("Service_Factors Holds ") + cycles(queries.service.records) +
+         " Cycle Records And CV_Factors " + cycles(queries.cv ? queries.cv->records : 0) + " - " +
+         std::to_string(pairing.withoutCompanion) + " Lines Have No CV Values And " +
+         std::to_string(pairing.withoutDriver) + " No Service_Factors Values";
+}
+
 HistoryConversionOutcome Extract(HistoryConversionContext& context,
                                  const std::filesystem::path& copy) {
   context.progress.SetBusy(true);
@@ -129,6 +140,7 @@ HistoryConversionOutcome Extract(HistoryConversionContext& context,
   if (!MayOverwrite(context, csv)) return HistoryConversionOutcome::NothingWritten;
 
   context.progress.SetBusy(true);
+  HistoryPairing pairing;
   try {
     CountRecords(queries->service);
     if (queries->cv) CountRecords(*queries->cv);
@@ -138,7 +150,7 @@ HistoryConversionOutcome Extract(HistoryConversionContext& context,
              " Records, Each With " + textio::FormatNumber(fields, "##0") +
              " Fields Will Now Be Extracted",
          ui::Icon::Information);
-    const fs::Status written = WriteHistoryCsv(*queries, csv, cvCsv, context.progress);
+    const fs::Status written = WriteHistoryCsv(*queries, csv, cvCsv, context.progress, pairing);
     if (!written) {
       context.progress.SetBusy(false);
       context.progress.SetStatus("");
@@ -153,7 +165,9 @@ HistoryConversionOutcome Extract(HistoryConversionContext& context,
     return HistoryConversionOutcome::NothingWritten;
   }
   context.progress.SetBusy(false);
-  Tell(context, "COMPLETED Extraction from Access format MDB file to Excel format CSV file",
+  Tell(context,
+       "COMPLETED Extraction from Access format MDB file to Excel format CSV file" +
+           PairingNote(*queries, pairing),
        ui::Icon::Information);
   context.progress.SetStatus("");
   return HistoryConversionOutcome::Written;

@@ -42,10 +42,13 @@ std::string Repeated(const std::string& first, const std::string& field, int col
   return line + kLineEnd;
 }
 
-// One csv file driven by `driver`, one line per record after the header record; `companion`
-// (when given) adds its values to each line, empty once it has no more records.
+// One csv file of `driver`'s records, one line per cycle after the header record. With a
+// `companion`, its records are paired with the driver's by Date_Time (both come in ascending
+// Date_Time): a cycle only one of them holds gets empty fields for the other, and is counted in
+// `pairing`.
 fs::Status WriteOneCsv(fs::ReplacingFile& out, HistoryQuery& driver, HistoryQuery* companion,
-                       const std::string& progressLabel, Progress& progress) {
+                       const std::string& progressLabel, Progress& progress,
+                       HistoryPairing& pairing) {
   const int columns = driver.fields - 1 + (companion != nullptr ? companion->fields - 1 : 0);
   std::string header = driver.headerLine;
   if (companion != nullptr)
@@ -65,13 +68,19 @@ fs::Status WriteOneCsv(fs::ReplacingFile& out, HistoryQuery& driver, HistoryQuer
                      Repeated("NumberPoints", points, columns);
   if (fs::Status written = out.Write(line); !written) return written;
   int counter = kFirstLineCount;
-  while (driverRow) {
-    line = CsvDateTime(driver.rows.Text(0));
-    AppendValues(line, driver, true);
+  while (driverRow || companionRow) {
+    // -1: the driver's cycle comes first, 1: the companion's, 0: they are one cycle.
+    int order = companionRow ? 1 : -1;
+    if (driverRow && companionRow) {
+      const int compared = driver.rows.Text(0).compare(companion->rows.Text(0));
+      order = compared < 0 ? -1 : compared > 0 ? 1 : 0;
+    }
+    line = CsvDateTime(order <= 0 ? driver.rows.Text(0) : companion->rows.Text(0));
+    AppendValues(line, driver, order <= 0);
     if (companion != nullptr) {
-      AppendValues(line, *companion, companionRow);
-      // A finished query is not stepped again: it would start over.
-      if (companionRow) companionRow = companion->rows.Step();
+      AppendValues(line, *companion, order >= 0);
+      if (order < 0) ++pairing.withoutCompanion;
+      if (order > 0) ++pairing.withoutDriver;
     }
     line += kLineEnd;
     if (fs::Status written = out.Write(line); !written) return written;
@@ -79,7 +88,9 @@ fs::Status WriteOneCsv(fs::ReplacingFile& out, HistoryQuery& driver, HistoryQuer
       progress.SetStatus(progressLabel + textio::FormatNumber(counter, "#####0"));
       progress.Pause(1.0f);
     }
-    driverRow = driver.rows.Step();
+    // A finished query is not stepped again: it would start over.
+    if (order <= 0) driverRow = driver.rows.Step();
+    if (order >= 0 && companionRow) companionRow = companion->rows.Step();
   }
   return {};
 }
@@ -99,13 +110,15 @@ std::string CsvDateTime(std::string stored) {
 }
 
 fs::Status WriteHistoryCsv(HistoryQueries& queries, const std::filesystem::path& csv,
-                           const std::filesystem::path& cvCsv, Progress& progress) {
+                           const std::filesystem::path& cvCsv, Progress& progress,
+                           HistoryPairing& pairing) {
+  pairing = {};
   const bool single = SingleHistoryCsv(queries);
   fs::Result<fs::ReplacingFile> out = fs::ReplacingFile::Create(csv);
   if (!out) return out.error();
   HistoryQuery* companion = single ? &*queries.cv : nullptr;
   if (fs::Status written =
-          WriteOneCsv(out.value(), queries.service, companion, "Record - ", progress);
+          WriteOneCsv(out.value(), queries.service, companion, "Record - ", progress, pairing);
       !written) {
     return written;
   }
@@ -114,7 +127,8 @@ fs::Status WriteHistoryCsv(HistoryQueries& queries, const std::filesystem::path&
     fs::Result<fs::ReplacingFile> created = fs::ReplacingFile::Create(cvCsv);
     if (!created) return created.error();
     cvOut.emplace(std::move(created).value());
-    if (fs::Status written = WriteOneCsv(*cvOut, *queries.cv, nullptr, "CV Record - ", progress);
+    if (fs::Status written =
+            WriteOneCsv(*cvOut, *queries.cv, nullptr, "CV Record - ", progress, pairing);
         !written) {
       return written;
     }

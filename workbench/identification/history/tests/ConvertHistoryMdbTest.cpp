@@ -110,10 +110,10 @@ class ConvertHistoryTest : public ::testing::Test {
   // The database path answered to the input box.
   void AnswerPath(std::optional<std::string> answer) { dialogs.ExpectInput(kPrompt, answer); }
   void AnswerDefaultPath() { AnswerPath(Database().string()); }
-  void ExpectExtraction(int records, int fields) {
+  void ExpectExtraction(int records, int fields, const std::string& pairingNote = "") {
     dialogs.ExpectMessage(Info(std::to_string(records) + " Records, Each With " +
                                std::to_string(fields) + " Fields Will Now Be Extracted"));
-    dialogs.ExpectMessage(Info(kCompleted));
+    dialogs.ExpectMessage(Info(kCompleted + pairingNote));
   }
   void ExpectOverwrite(const std::string& relative, ui::Answer answer) {
     dialogs.ExpectMessage(Info("File " + (folder / relative).string() + " Exists - Overwrite It?",
@@ -201,7 +201,9 @@ TEST_F(ConvertHistoryTest, NullsAndCyclesMissingFromCvFactorsAreEmptyFields) {
         .Run();
   }
   AnswerDefaultPath();
-  ExpectExtraction(5, 8);
+  ExpectExtraction(5, 8,
+                   "\r\nService_Factors Holds 4 Cycle Records And CV_Factors 2 - 2 Lines Have No "
+                   "CV Values And 0 No Service_Factors Values");
   ASSERT_EQ(Convert(), HistoryConversionOutcome::Written);
   const std::vector<std::string> lines = SplitLines(Csv());
   ASSERT_EQ(lines.size(), 7u);
@@ -209,6 +211,34 @@ TEST_F(ConvertHistoryTest, NullsAndCyclesMissingFromCvFactorsAreEmptyFields) {
   EXPECT_EQ(lines[4], DataLine(2, {3, 9, 15}, {2, 8, 14}));
   EXPECT_EQ(lines[5], "2026/03/05 08:03:00," + Value(3, 3) + ",," + Value(15, 3) + ",,,");
   EXPECT_EQ(lines[6], DataLine(4, {3, 9, 15}, {2, 8, 14}, false));
+}
+
+// The CV values of a line are those of its own cycle, found by Date_Time: a cycle missing from
+// either table gets empty fields for it, every other cycle keeps its own values, and the
+// difference is said.
+TEST_F(ConvertHistoryTest, CvRecordsArePairedByTheirDateTime) {
+  Write(CurrentShape(CurrentLayout(), 5));
+  {
+    db::Database db = db::Database::Open(Database(), db::Access::ReadWrite);
+    db.Prepare("DELETE FROM \"CV_Factors\" WHERE \"Date_Time\" = ?1")
+        .Bind(1, testing::HistoryDateTime(3))
+        .Run();
+    db.Prepare("DELETE FROM \"Service_Factors\" WHERE \"Date_Time\" = ?1")
+        .Bind(1, testing::HistoryDateTime(5))
+        .Run();
+  }
+  AnswerDefaultPath();
+  ExpectExtraction(5, 8,
+                   "\r\nService_Factors Holds 4 Cycle Records And CV_Factors 4 - 1 Lines Have No "
+                   "CV Values And 1 No Service_Factors Values");
+  ASSERT_EQ(Convert(), HistoryConversionOutcome::Written);
+  const std::vector<std::string> lines = SplitLines(Csv());
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[4], DataLine(2, {3, 9, 15}, {2, 8, 14}));
+  EXPECT_EQ(lines[5], DataLine(3, {3, 9, 15}, {2, 8, 14}, false));
+  EXPECT_EQ(lines[6], DataLine(4, {3, 9, 15}, {2, 8, 14}));
+  EXPECT_EQ(lines[7], "2026/03/05 " + testing::HistoryDateTime(5).substr(11) + ",,," + "," +
+                          Value(2, 5) + "," + Value(8, 5) + "," + Value(14, 5));
 }
 
 TEST_F(ConvertHistoryTest, MoreThan255FieldsGiveASecondFileForTheCvs) {

@@ -18,15 +18,23 @@ namespace torve::scripting {
 // "Status PreProcess = ON" / "... = OFF", or the PostProcess phrases.
 std::string StatusPhrase(ScriptKind kind, bool on);
 
-// What the lines of a script file give.
-struct ScriptFileText {
-  std::string text;             // the script lines joined with CR LF
-  std::optional<bool> enabled;  // set by the last status line; nothing when there was none
+// Why a script file is not taken: its line (from 1) and what is wrong there.
+struct ScriptFileRefusal {
+  int line = 0;
+  std::string reason;
 };
 
-// Each line on its own: one containing the ON phrase of `kind` sets the switch on, else one
-// containing the OFF phrase sets it off, else one that reads as a date, a time or both is
-// dropped; every other line is a script line. Empty lines before the first script line drop out.
+// What the lines of a script file give.
+struct ScriptFileText {
+  std::string text;                          // lines 3 on, as they stand, joined with CR LF
+  bool enabled = false;                      // the switch of the status line
+  std::optional<ScriptFileRefusal> refusal;  // set when the file is not taken
+};
+
+// Reads the layout the editors write: line 1 is exactly the ON or the OFF phrase of `kind`, line
+// 2 is the date and time of the save, and every later line is script text kept byte for byte,
+// whatever it holds (a phrase or a date in a comment, a time, empty lines). A file whose first two
+// lines are not so is refused with the line that breaks the layout.
 ScriptFileText ReadScriptLines(const std::vector<std::string>& lines, ScriptKind kind);
 
 // The file's bytes: the status line, `dateLine`, the pad text (its line breaks made CR LF) and
@@ -40,7 +48,7 @@ std::optional<std::filesystem::path> ScriptFilePath(const online::ControllerCont
                                                     ScriptKind kind);
 
 // The switch the script file of `context` holds in its status line; nothing when there is no
-// file, it cannot be read or it has no status line.
+// file, it cannot be read or it is refused.
 std::optional<bool> ReadScriptSwitch(const online::ControllerContext& context, ScriptKind kind);
 
 // Replaces (or creates) the script file of `context` with the status line, the date and time of

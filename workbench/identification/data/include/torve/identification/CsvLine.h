@@ -1,10 +1,10 @@
 #pragma once
 // The one way plant-data csv lines are cut into fields, shared by the import and the data viewer.
 // Field k is the text up to the next comma (empty when the comma comes first), or the whole rest
-// when no comma remains. After a field the line is cut just behind its comma, unless that comma is
-// the last character: then the line stays, so a line one field short (or ending with a comma)
-// serves its last field to the last column too. Fields are cut at every comma; a name or a value
-// wrapped in double quotes, as spreadsheets write them, is then read without the quotes.
+// when no comma remains; after a field the line is cut just behind its comma. A line may lack its
+// last field: that field is then empty, like a field left empty, never another column's text.
+// Fields are cut at every comma; a name or a value wrapped in double quotes, as spreadsheets write
+// them, is then read without the quotes.
 
 #include <cstddef>
 #include <string_view>
@@ -16,9 +16,9 @@ namespace torve::identification {
 // character of the line (a trailing comma adds no column), at most `maxColumns`.
 std::vector<std::string_view> SplitHeaderLine(std::string_view line, int maxColumns);
 
-// Cuts `line` into exactly `count` fields. When the line runs out of commas at field k (from 1)
-// while k is below count - 1, it is too short: the result is k + 1, the number its message names,
-// and `fields` holds what was cut. Otherwise 0.
+// Cuts `line` into exactly `count` fields, the last one empty when the line lacks it. When the
+// line runs out of commas at field k (from 1) while k is below count - 1, it is too short: the
+// result is k + 1, the number its message names, and `fields` holds what was cut. Otherwise 0.
 int SplitDataLine(std::string_view line, int count, std::vector<std::string_view>& fields);
 
 // Splits file bytes into lines: CR LF, a bare CR and a bare LF each end one.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torve/identification/Progress.h"
@@ -51,13 +52,25 @@ class IdentData {
   std::vector<float> input_;
 };
 
+// What a load did not take as the files stand: the files refused, and the number of values of
+// every file read when they differ (the load keeps the points all of them hold).
+struct LoadNotes {
+  std::vector<std::string> refused;  // TagDataRefusal::Text() of each file refused
+  std::vector<std::pair<std::string, int>>
+      lengths;  // "<name>.TET" and its values; empty when alike
+};
+
+// The message that says what a load did not take as the files stand, `pointCount` being the
+// points kept; empty when every file was taken whole.
+std::string LoadNotesText(const LoadNotes& notes, int pointCount);
+
 // Fills `data` from <folder>/<name>.TET of every CV (`cvNames`, OutputNames 1..NumCV) and input
 // (`inputNames`, InputNames 1..NumMV+NumDV); names are blank-padded. PointCount is the count of the
-// first file read, lowered by every later file that holds fewer. A tag without a file holds
-// -999.99 at every point used. Shows "File: <name>.TET" and steps the bar per tag, pausing 0.05 s
-// after a CV and 0.15 s after an input; hides the label and bar at the end.
-void ReadGetFiles(IdentData& data, const std::filesystem::path& folder,
-                  std::span<const std::string> cvNames, std::span<const std::string> inputNames,
-                  Progress& progress);
+// first file read, lowered by every later file that holds fewer. A tag without a file, or whose
+// file is refused, holds -999.99 at every point used. Shows "File: <name>.TET" and steps the bar
+// per tag, pausing 0.05 s after a CV and 0.15 s after an input; hides the label and bar at the end.
+LoadNotes ReadGetFiles(IdentData& data, const std::filesystem::path& folder,
+                       std::span<const std::string> cvNames,
+                       std::span<const std::string> inputNames, Progress& progress);
 
 }  // namespace torve::identification

@@ -45,11 +45,30 @@ struct TagDataContents {
   std::vector<float> values;
 };
 
+// A data file that is not taken: the file, its line (from 1) and what is wrong there.
+struct TagDataRefusal {
+  std::filesystem::path file;
+  int line = 0;
+  std::string reason;
+
+  // "<file> Line <line>: <reason>"
+  std::string Text() const;
+};
+
+// What reading a data file gives: its contents as the file stands, or why it is refused; neither
+// when there is no file.
+struct TagDataRead {
+  std::optional<TagDataContents> contents;
+  std::optional<TagDataRefusal> refusal;
+};
+
 // Reads <folder>/<name>.TET, found whatever the case of its name: the three text lines, then at
-// most `limit` values. The values end at the end of the file or at the first line that is not a
-// number, so a damaged file yields the values before the damage. Nothing when the file is missing
-// or the name is not a plain file name.
-std::optional<TagDataContents> ReadTagDataFile(const std::filesystem::path& folder,
-                                               std::string_view name, std::size_t limit);
+// most `limit` values, each a line holding one number and nothing else (blanks around it
+// allowed). A file that ends before its third line, a value line holding anything else ("3,5",
+// ",4", "NA") or an empty line followed by further values is refused with its line; empty lines
+// after the last value end the file. Neither contents nor refusal when the file is missing or the
+// name is not a plain file name.
+TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_view name,
+                            std::size_t limit);
 
 }  // namespace torve::identification
