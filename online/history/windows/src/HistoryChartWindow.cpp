@@ -12,6 +12,7 @@
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
+#include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
 namespace {
@@ -44,7 +45,9 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
       PrintFile(File, "PrintFile", design.printFileCaption),
       EXIT1(File, design.exitItem, "E&xit"),
       Zoom1(*this, "Zoom1", design.zoomCaption),
-      mainWindow_(mainWindow) {
+      mainWindow_(mainWindow),
+      horizonUnits_(design.horizonUnits),
+      horizonUnit_(design.horizonUnit) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -115,6 +118,16 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
 
 int HistoryChartWindow::Horizon() const {
   return std::clamp(state.Displayed.ModelHorizon, 0, MaxHorizon);
+}
+
+int HistoryChartWindow::RunSeconds() const {
+  return std::max(1, state.RunFrequency);
+}
+
+std::string HistoryChartWindow::HorizonText() const {
+  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") + " " +
+         horizonUnits_ + "; 1 " + horizonUnit_ + " = " + textio::FormatNumber(RunSeconds(), "##0") +
+         " SEC.";
 }
 
 void HistoryChartWindow::Form_Load() {
