@@ -259,6 +259,8 @@ void QuickView::ShowDataFileFrame() {
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1}) menu->SetEnabled(false);
   Frame1.SetVisible(true);
   Frame1.ZOrder(0);
+  // The frame takes the keys: the file list is where the choice begins.
+  File1.SetFocus();
 }
 
 void QuickView::EnablePlotMenus() {
