@@ -51,10 +51,9 @@ TEST_P(TextViewerClose, ClosesTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TextViewerClose,
-    ::testing::Values(
-        CloseCase{"FileExit", [](TextViewer& v) { testing::ChooseMenu(v.mnuExit); }},
-        CloseCase{"Escape", [](TextViewer& v) { testing::Key(v, key::Escape); }},
-        CloseCase{"CtrlW", [](TextViewer& v) { testing::Key(v, 'W', shift::Ctrl); }}),
+    ::testing::Values(CloseCase{"FileExit", [](TextViewer& v) { testing::ChooseMenu(v.mnuExit); }},
+                      CloseCase{"Escape", [](TextViewer& v) { testing::Key(v, key::Escape); }},
+                      CloseCase{"CtrlW", [](TextViewer& v) { testing::Key(v, 'W', shift::Ctrl); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

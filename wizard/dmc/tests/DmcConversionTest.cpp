@@ -386,10 +386,10 @@ TEST_F(DmcConversionTest, EachButtonReadsAndTestsTheFileAgain) {
       "DMI File model.mdl May Be Corrupted/Incomplete";
   DmcFilePlan noCounts = ThreeByTwo();
   noCounts.keepLines = 2;  // the title and the text
-  dialogs.ExpectMessage(Exclamation(
-      "Error # 62\n\rError Description: Input past end of file\n\r"
-      "The File Ends Before The Count Of Independents\n\r"
-      "DMI File model.mdl May Be Corrupted/Incomplete"));
+  dialogs.ExpectMessage(
+      Exclamation("Error # 62\n\rError Description: Input past end of file\n\r"
+                  "The File Ends Before The Count Of Independents\n\r"
+                  "DMI File model.mdl May Be Corrupted/Incomplete"));
   EXPECT_FALSE(Configuration(noCounts, "dmc1"));
   dialogs.ExpectMessage(Exclamation(DmcLimitsText()));
   EXPECT_FALSE(Configuration(large, "dmc1"));

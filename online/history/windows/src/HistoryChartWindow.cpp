@@ -22,7 +22,8 @@ constexpr int MaxPageColumns = 5;  // (the default grid takes one less of each)
 constexpr double PageHeightShare = 0.86;
 constexpr float ChartPauseSeconds = 0.2f;
 constexpr int MaxHorizon = 2880;
-constexpr double FooterTop = 6450;
+constexpr double FooterHeight = 240;
+constexpr double FooterMargin = 15;
 
 }  // namespace
 
@@ -95,8 +96,9 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   lblStatusShow.SetBackColor(forms::colors::Black);
   lblStatusShow.SetAlignment(forms::Alignment::Center);
   lblStatusShow.SetVisible(false);
-  // Below the page of charts, which fills 0.86 of the design area's height under the legend.
-  const double footerTop = FooterTop;
+  // Below the page of charts, which fills 0.86 of the design area's height under the legend: along
+  // the window's bottom edge, whole inside it.
+  const double footerTop = ScaleHeight() - FooterHeight - FooterMargin;
   const struct {
     forms::Label& label;
     double left, width;
@@ -106,7 +108,7 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
                 {FooterCaption, 6880, 1000},
                 {Label3, 8000, 1100}};
   for (const auto& item : footer) {
-    item.label.Move(item.left, footerTop, item.width, 240);
+    item.label.Move(item.left, footerTop, item.width, FooterHeight);
     item.label.SetForeColor(forms::colors::Yellow);
     item.label.SetBackColor(forms::colors::Black);
   }

@@ -329,8 +329,8 @@ TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
     Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 5000}, {"MV1_Lo", -5000}});
     Insert("CV_Factors", stamp, {{"CV1", i}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
   }
-  const std::string footer = "TIME HORIZON = " + std::to_string(c.horizon) + " Units; 1 Unit = " +
-                             std::to_string(c.runSeconds) + " SEC.";
+  const std::string footer = "TIME HORIZON = " + std::to_string(c.horizon) +
+                             " Units; 1 Unit = " + std::to_string(c.runSeconds) + " SEC.";
   TrendWindow& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
   EXPECT_EQ(w.Label2.Caption(), footer);
