@@ -50,7 +50,8 @@ QuickView::QuickView(workbench::Workbench& workbench)
             Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
            *this,
            {.tagCount = [this] { return NumColumns; },
-            .pointCount = [this] { return PointCount; },
+            // No file read yet: no points, whatever PointCount starts at.
+            .pointCount = [this] { return Data.rows > 0 ? PointCount : 0; },
             .isChosen =
                 [this](int column) {
                   return ColumnPlotSelected[static_cast<std::size_t>(column)] == -1;
