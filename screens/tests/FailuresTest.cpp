@@ -75,6 +75,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"result_charts_print_all",
      [](ScreensFixture& f) {
+       f.FillSimulationResults();
        auto& charts =
            dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"));
        const auto file = f.PrintIntoMissingFolder();

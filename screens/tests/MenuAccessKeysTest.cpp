@@ -48,14 +48,7 @@ TEST_P(MenuAccessKeys, AFileMenuOpensWithAltF) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, MenuAccessKeys,
-                         ::testing::ValuesIn(ScreensFixture::EveryScreen()),
-                         [](const ::testing::TestParamInfo<ScreenMaker>& info) {
-                           std::string name;
-                           for (const char c : info.param.name) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+                         ::testing::ValuesIn(ScreensFixture::EveryScreen()), ScreenName());
 
 }  // namespace
 }  // namespace torve::screens::testing

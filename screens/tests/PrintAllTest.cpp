@@ -1,10 +1,15 @@
 // Printing pages of charts into a PDF file: Print All puts every page of the window, each as many
-// times as copies are asked for, into one document, so the file holds them all; a print into a
-// file that was there before says that it replaced it.
+// times as copies are asked for in the printer set-up dialog, into one document, so the file holds
+// them all, and Print Screen the window as many times; a print into a file that was there before
+// says that it replaced it.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -15,6 +20,7 @@
 #include "torve/forms/testing/Harness.h"
 #include "torve/identification/QuickView.h"
 #include "torve/simulation/SimulationCharts.h"
+#include "torve/workbench/MainMenuScreen.h"
 #include "torve/workbench/Workbench.h"
 
 namespace torve::screens::testing {
@@ -37,6 +43,22 @@ class PdfPrinting {
  public:
   explicit PdfPrinting(const std::filesystem::path& file)
       : printing_(Aimed(printer_, file)), scope_(WithPrinting(printing_)) {}
+
+  // Sets the copies in the desktop's printer set-up dialog and confirms it, as the user does.
+  void AskCopies(int copies) {
+    QPrintDialog dialog(&printer_);
+    bool set = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      if (auto* field = dialog.findChild<QSpinBox*>("copies")) {
+        field->setValue(copies);
+        set = true;
+      }
+      dialog.accept();
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_TRUE(set) << "the dialog has no copies field";
+    ASSERT_EQ(printer_.copyCount(), copies);
+  }
 
  private:
   static QPrinter& Aimed(QPrinter& printer, const std::filesystem::path& file) {
@@ -94,8 +116,8 @@ class PrintAll : public ScreensFixture, public ::testing::WithParamInterface<Pri
 TEST_P(PrintAll, TheFileHoldsEveryPageWithItsCopies) {
   const std::filesystem::path file = Temp() / "printed.pdf";
   PdfPrinting printing(file);
+  printing.AskCopies(2);
   const int pages = GetParam().printAll(*this);
-  PrintCopies = 1;
   EXPECT_GT(pages, 1);
   EXPECT_EQ(PdfPages(file), 2 * pages);
 }
@@ -104,14 +126,12 @@ const PrintAllCase kPrintAllCases[] = {
     {"quick_view",
      [](ScreensFixture& f) {
        identification::QuickView& viewer = QuickViewOfSixColumns(f);
-       PrintCopies = 2;
        ChooseMenu(viewer.PrintAll);
        return 2;
      }},
     {"online_trends",
      [](ScreensFixture& f) {
        history::HistoryWindows& windows = f.OnlineHistory();
-       f.HistoryState().PrintCopies = 2;
        windows.ShowTrends();
        OneChartAPage(f, windows.Trends()->DisFormat);
        ChooseMenu(windows.Trends()->PrintAll);
@@ -120,7 +140,6 @@ const PrintAllCase kPrintAllCases[] = {
     {"online_predictions",
      [](ScreensFixture& f) {
        history::HistoryWindows& windows = f.OnlineHistory();
-       f.HistoryState().PrintCopies = 2;
        windows.ShowPredictions();
        OneChartAPage(f, windows.Predictions()->DisFormat);
        ChooseMenu(windows.Predictions()->PrintAll);
@@ -130,25 +149,10 @@ const PrintAllCase kPrintAllCases[] = {
      [](ScreensFixture& f) {
        f.ReadShell();
        // A tuning run of one MV, one CV and one DV: three charts.
-       auto& r = f.workbench->controller.results;
-       r.NumMV = 1;
-       r.NumCV = 1;
-       r.NumDV = 1;
-       r.ModelHorizon = 30;
-       r.SimulationTime = 20;
-       r.SimVarNames[1] = "AI300";
-       r.SimVarNames[2] = "FIC100";
-       r.SimVarNames[3] = "FI500";
-       for (int k = 1; k <= 61; ++k) {
-         r.SimMvValue(1, k) = 25;
-         r.SimCvValue(1, k) = 1.5f;
-         r.SimDvValue(1, k) = k < 10 ? 0.0f : 5.0f;
-       }
-       f.workbench->controller.PlotSpanFlag = -1;
+       f.FillSimulationResults();
        auto& results =
            dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"));
        OneChartAPage(f, results.mnuFormat);
-       PrintCopies = 2;
        ChooseMenu(results.mnuPrintAll);
        return results.Pages().Layout().pages;
      }},
@@ -156,6 +160,38 @@ const PrintAllCase kPrintAllCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryPagedWindow, PrintAll, ::testing::ValuesIn(kPrintAllCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Print Screen into a file with copies asked for in the dialog: the window as many times.
+using PrintScreenCase = NamedCase<std::function<void(ScreensFixture&)>>;
+
+class PrintScreenCopies : public ScreensFixture,
+                          public ::testing::WithParamInterface<PrintScreenCase> {};
+
+TEST_P(PrintScreenCopies, TheFileHoldsTheWindowOnceACopy) {
+  const std::filesystem::path file = Temp() / "printed.pdf";
+  PdfPrinting printing(file);
+  printing.AskCopies(3);
+  GetParam().action(*this);
+  EXPECT_EQ(PdfPages(file), 3);
+}
+
+const PrintScreenCase kPrintScreenCases[] = {
+    {"quick_view", [](ScreensFixture& f) { ChooseMenu(QuickViewOfSixColumns(f).PrintScreen); }},
+    {"online_trends",
+     [](ScreensFixture& f) {
+       history::HistoryWindows& windows = f.OnlineHistory();
+       windows.ShowTrends();
+       ChooseMenu(windows.Trends()->PrintScreen);
+     }},
+    {"workbench_main_menu",
+     [](ScreensFixture& f) {
+       auto& menu = dynamic_cast<workbench::MainMenuScreen&>(f.Shown("workbench/MainMenuScreen"));
+       ChooseMenu(menu.mnuPrintScreen);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(SomeWindows, PrintScreenCopies, ::testing::ValuesIn(kPrintScreenCases),
+                         CaseName());
 
 // A print into a file that was there before says so; one into a new file says nothing.
 TEST_F(ScreensFixture, PrintScreenIntoAFileThatWasThereSaysItReplacedIt) {

@@ -50,31 +50,6 @@ TEST_P(Readable, WhatTheScreenShows) {
   EXPECT_EQ(GetParam().action(*this), Problems{});
 }
 
-// SHELL's simulation results: the reflux flow FIC100 climbs to its high limit 27 and stays there,
-// the feed flow FI500 steps from 0 to 5, the impurity AI300 settles inside its targets.
-void FillResults(workbench::Workbench& workbench) {
-  auto& r = workbench.controller.results;
-  r.NumMV = 1;
-  r.NumCV = 1;
-  r.NumDV = 1;
-  r.ModelHorizon = 30;
-  r.SimulationTime = 20;
-  r.SimVarNames[1] = "AI300";
-  r.SimVarNames[2] = "FIC100";
-  r.SimVarNames[3] = "FI500";
-  for (int k = 1; k <= 61; ++k) {
-    r.SimMvValue(1, k) = k < 5 ? 25.0f + 0.5f * static_cast<float>(k - 1) : 27.0f;
-    r.SimMvHighLimit(1, k) = 27;
-    r.SimMvLowLimit(1, k) = 20;
-    r.SimCvValue(1, k) = 1.5f - 1.0f / static_cast<float>(k);
-    r.SimCvHighLimit(1, k) = 2;
-    r.SimCvLowLimit(1, k) = 0.5f;
-    r.SimCvOpenLoop(1, k) = 1.8f;
-    r.SimDvValue(1, k) = k < 10 ? 0.0f : 5.0f;
-  }
-  workbench.controller.PlotSpanFlag = -1;
-}
-
 // A tag data file of 200 points for every tag of SHELL, each a level with a step half-way.
 void PutTagData(ScreensFixture& f) {
   f.ReadShell();
@@ -142,7 +117,7 @@ identification::QuickView& OpenQuickView(ScreensFixture& f) {
 const ReadableCase kReadableCases[] = {
     {"result_charts",
      [](ScreensFixture& f) {
-       FillResults(*f.workbench);
+       f.FillSimulationResults();
        return UnreadableTexts(f.Shown("workbench/SimulationCharts"));
      }},
     {"model_plots",
@@ -296,7 +271,7 @@ TEST_P(ValueAtItsLimit, IsDrawnOverTheLimitLine) {
 const AtLimitCase kAtLimitCases[] = {
     {"tuning_results",
      [](ScreensFixture& f) -> forms::Chart& {
-       FillResults(*f.workbench);
+       f.FillSimulationResults();
        // FIC100 on its high limit from the start.
        for (int k = 1; k <= 61; ++k) f.workbench->controller.results.SimMvValue(1, k) = 27;
        return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
@@ -391,7 +366,7 @@ forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
 }
 
 forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {
-  FillResults(*f.workbench);
+  f.FillSimulationResults();
   auto& r = f.workbench->controller.results;
   for (int k = 1; k <= 61; ++k) {
     const auto value = static_cast<float>(Signal(base, range, k, 61));

@@ -132,6 +132,29 @@ void ScreensFixture::PutReport() {
   ASSERT_TRUE(fs::ReplaceFile(offline / "SHELL" / "SHELL.tdd", text));
 }
 
+void ScreensFixture::FillSimulationResults() {
+  auto& r = workbench->controller.results;
+  r.NumMV = 1;
+  r.NumCV = 1;
+  r.NumDV = 1;
+  r.ModelHorizon = 30;
+  r.SimulationTime = 20;
+  r.SimVarNames[1] = "AI300";
+  r.SimVarNames[2] = "FIC100";
+  r.SimVarNames[3] = "FI500";
+  for (int k = 1; k <= 61; ++k) {
+    r.SimMvValue(1, k) = k < 5 ? 25.0f + 0.5f * static_cast<float>(k - 1) : 27.0f;
+    r.SimMvHighLimit(1, k) = 27;
+    r.SimMvLowLimit(1, k) = 20;
+    r.SimCvValue(1, k) = 1.5f - 1.0f / static_cast<float>(k);
+    r.SimCvHighLimit(1, k) = 2;
+    r.SimCvLowLimit(1, k) = 0.5f;
+    r.SimCvOpenLoop(1, k) = 1.8f;
+    r.SimDvValue(1, k) = k < 10 ? 0.0f : 5.0f;
+  }
+  workbench->controller.PlotSpanFlag = -1;
+}
+
 console::OnlineMainWindow& ScreensFixture::Started() {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   return W();

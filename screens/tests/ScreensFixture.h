@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +37,17 @@ struct ScreenMaker {
 inline void PrintTo(const ScreenMaker& maker, std::ostream* out) {
   *out << maker.name;
 }
+
+// The test name of a window: its name with every character but letters and digits as '_'.
+struct ScreenName {
+  std::string operator()(const ::testing::TestParamInfo<ScreenMaker>& info) const {
+    std::string name;
+    for (const char c : info.param.name) {
+      name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+  }
+};
 
 // A row of a table of cases: its name, which names the test, and what it does.
 template <typename Action>
@@ -72,6 +84,9 @@ class ScreensFixture : public tags::testing::TagSetupFixture {
   void ReadShell();
   // SHELL's identification report with the fit table of AI300: 40 points.
   void PutReport();
+  // SHELL's simulation results: the reflux flow FIC100 climbs to its high limit 27 and stays there,
+  // the feed flow FI500 steps from 0 to 5, the impurity AI300 settles inside its targets.
+  void FillSimulationResults();
   // The online program started on PU01.
   console::OnlineMainWindow& Started();
   // The online program started on PU01 with its input tags screen open.

@@ -323,6 +323,23 @@ void OnlineMainWindow::Timer3_Timer() {
   if (hooks.LinkStartProgress) hooks.LinkStartProgress(*this);
 }
 
+void OnlineMainWindow::FitTuningFrame() {
+  // The frame's margins around its grid and the gap between the grid and OKAY, in twips.
+  constexpr double kFrameWidthMargin = 85.5;
+  constexpr double kFrameHeightMargin = 712.5;
+  constexpr double kButtonGap = 114;
+  const double widthMargin = kFrameWidthMargin * screens::ScreenScaleX;
+  const double heightMargin = kFrameHeightMargin * screens::ScreenScaleY;
+  const double gap = kButtonGap * screens::ScreenScaleY;
+  const forms::Grid& grid = MSHFlexGrid4;
+  cmdOkay.Move(grid.Left() + grid.Width() / 2 - cmdOkay.Width() / 2,
+               grid.Top() + grid.Height() + gap, cmdOkay.Width(), cmdOkay.Height());
+  // The height margin alone would leave OKAY on the frame's bottom edge.
+  const double buttonBottom = cmdOkay.Top() + cmdOkay.Height();
+  Frame4.Move(Frame4.Left(), Frame4.Top(), grid.Width() + widthMargin,
+              std::max(grid.Height() + heightMargin, buttonBottom + gap));
+}
+
 // The frame takes the keys at once: a second Return goes to its grid, not to TUNING again.
 void OnlineMainWindow::cmdTune_Click() {
   Frame4.SetVisible(true);

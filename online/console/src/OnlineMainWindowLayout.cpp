@@ -74,10 +74,11 @@ void OnlineMainWindow::Layout() {
   MSHFlexGrid3.Move(gridLeft, 4500, gridWidth, 1140);
 
   Frame4.SetCaption("Tuning - Time Penalties");
-  Frame4.Move(gridLeft + 2400, 1200, 2640, 4200);
+  Frame4.Move(gridLeft + 2400, 1200, 2955, 4755);
   MSHFlexGrid4.Move(15, 225, 2880, 4170);
   cmdOkay.SetCaption("OKAY");
   cmdOkay.Move(840, 4500, 1200, 375);
+  FitTuningFrame();
   // From the grid, whose Tab walks its cells, OKAY is one Shift+Tab away; Esc takes OKAY's path
   // too, as the frame has no other way out.
   cmdOkay.SetTabIndex(MSHFlexGrid4.TabIndex());

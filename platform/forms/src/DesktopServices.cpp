@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -97,9 +98,24 @@ std::optional<std::filesystem::path> QtPrinting::Finish() {
   const std::unique_ptr<QPrinter> job = std::move(job_);
   const std::unique_ptr<QPainter> painter = std::move(painter_);
   const std::optional<std::filesystem::path> replaced = std::exchange(replacing_, std::nullopt);
+  const std::vector<QImage> pages = std::exchange(pages_, {});
   if (!painter || !painter->isActive()) return std::nullopt;
+  // Collated copies: the whole document again after itself.
+  for (int copy = 1; copy < repeats_; ++copy) {
+    for (const QImage& page : pages) {
+      if (!job->newPage()) throw std::runtime_error(WhyNotPrinted(*job));
+      DrawPage(*painter, page);
+    }
+  }
   if (!painter->end()) throw std::runtime_error(WhyNotPrinted(*job));
   return replaced;
+}
+
+void QtPrinting::DrawPage(QPainter& painter, const QImage& image) {
+  const QRect page = painter.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRect(QPoint(0, 0), size), image);
 }
 
 void QtPrinting::PrintForm(const Form& form) {
@@ -116,15 +132,29 @@ void QtPrinting::PrintForm(const Form& form) {
         std::error_code error;
         if (std::filesystem::exists(file, error)) replacing_ = file;
       }
+      // Exactly one party makes the copies asked for: the printer when it can, else (a file)
+      // this document, which then asks its output for one.
+      repeats_ = 1;
+      if (!job_->supportsMultipleCopies()) {
+        repeats_ = std::max(1, job_->copyCount());
+        job_->setCopyCount(1);
+      }
+      collated_ = printer_.collateCopies();
       painter_ = std::make_unique<QPainter>();
       if (!painter_->begin(job_.get())) throw std::runtime_error(WhyNotPrinted(*job_));
     } else if (!job_->newPage()) {
       throw std::runtime_error(WhyNotPrinted(*job_));
     }
-    const QRect page = painter_->viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter_->drawImage(QRect(QPoint(0, 0), size), image);
+    DrawPage(*painter_, image);
+    if (collated_) {
+      if (repeats_ > 1) pages_.push_back(image);
+    } else {
+      // Uncollated copies: each page again right after itself.
+      for (int copy = 1; copy < repeats_; ++copy) {
+        if (!job_->newPage()) throw std::runtime_error(WhyNotPrinted(*job_));
+        DrawPage(*painter_, image);
+      }
+    }
   } catch (const std::runtime_error&) {
     if (depth_ > 1) {
       failed_ = true;
@@ -132,6 +162,7 @@ void QtPrinting::PrintForm(const Form& form) {
       job_.reset();
       painter_.reset();
       replacing_.reset();
+      pages_.clear();
     }
     --depth_;
     throw;

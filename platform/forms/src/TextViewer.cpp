@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "torve/forms/Keys.h"
+
 namespace torve::forms {
 
 TextViewer::TextViewer(const std::string& caption) : Form("TextViewer") {
@@ -11,6 +13,11 @@ TextViewer::TextViewer(const std::string& caption) : Form("TextViewer") {
   txtReport.SetLocked(true);
   txtReport.SetFont({"Courier New", 9, false});
   OnResize.Bind([this] { Fill(); });
+  mnuExit.OnClick.Bind([this] { Unload(); });
+  txtReport.OnKeyDown.Bind([this](int& code, int shiftState) {
+    const bool closeKey = code == key::Escape || (code == 'W' && shiftState == shift::Ctrl);
+    if (closeKey) Unload();
+  });
   Fill();
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "TestFiles.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/TextViewer.h"
 #include "torve/forms/testing/Harness.h"
 
@@ -29,6 +31,30 @@ TEST(TextViewer, ShowsAReportReadOnlyAndFillsTheWindow) {
   EXPECT_EQ(viewer.txtReport.Width(), viewer.ScaleWidth());
   EXPECT_EQ(viewer.txtReport.Height(), viewer.ScaleHeight());
 }
+
+// The viewer has no button to close it: its File menu's Exit, Esc and Ctrl+W do.
+struct CloseCase {
+  const char* name;
+  std::function<void(TextViewer&)> close;
+};
+
+class TextViewerClose : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(TextViewerClose, ClosesTheWindow) {
+  testing::TestEnvironment env;
+  TextViewer viewer("TORVE - REPORT");
+  viewer.Show();
+  ASSERT_TRUE(viewer.mnuFile.IsOnMenuBar());
+  GetParam().close(viewer);
+  EXPECT_FALSE(viewer.IsLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TextViewerClose,
+    ::testing::Values(CloseCase{"FileExit", [](TextViewer& v) { testing::ChooseMenu(v.mnuExit); }},
+                      CloseCase{"Escape", [](TextViewer& v) { testing::Key(v, key::Escape); }},
+                      CloseCase{"CtrlW", [](TextViewer& v) { testing::Key(v, 'W', shift::Ctrl); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torve::forms

@@ -38,10 +38,11 @@ void Show(ui::Dialogs& dialogs, const std::string& text, ui::Icon icon) {
   ui::MsgBox(dialogs, text, ui::Buttons::OK, icon, kWizardTitle);
 }
 
-// A read that failed: its number and description, then what it means.
-std::string ReadFailureText(const common::FileError& error, const std::string& consequence) {
-  return common::ErrorNumberLabel + std::to_string(error.Number()) + kWizardLineBreak +
-         common::ErrorDescriptionLabel + error.Description() + kWizardLineBreak + consequence;
+// A read that failed: its number and description, where it failed, then what it means.
+std::string ReadFailureText(const DmcReadFault& fault, const std::string& consequence) {
+  return common::ErrorNumberLabel + std::to_string(fault.error.Number()) + kWizardLineBreak +
+         common::ErrorDescriptionLabel + fault.error.Description() + kWizardLineBreak +
+         fault.where + kWizardLineBreak + consequence;
 }
 
 std::string UnreadableText(const std::filesystem::path& dmcFile) {
@@ -74,8 +75,8 @@ std::optional<OpenedDmcFile> OpenDmcFile(const std::filesystem::path& dmcFile,
   try {
     const DmcHeader header = reader.ReadHeader();
     return OpenedDmcFile{std::move(reader), header};
-  } catch (const common::FileError& error) {
-    Show(dialogs, ReadFailureText(error, UnreadableText(dmcFile)), ui::Icon::Exclamation);
+  } catch (const DmcReadFault& fault) {
+    Show(dialogs, ReadFailureText(fault, UnreadableText(dmcFile)), ui::Icon::Exclamation);
     return std::nullopt;
   }
 }
@@ -91,10 +92,10 @@ std::optional<OpenedDmcFile> ReadDmcFileTags(const std::filesystem::path& dmcFil
     return std::nullopt;
   }
   try {
-    file->reader.SkipHeaderLines();
+    file->reader.Item("The Lines After The Counts", [&] { file->reader.SkipHeaderLines(); });
     ReadDmcTags(file->reader, file->header, table, dmcFile.filename().string());
-  } catch (const common::FileError& error) {
-    Show(dialogs, ReadFailureText(error, UnreadableText(dmcFile)), ui::Icon::Exclamation);
+  } catch (const DmcReadFault& fault) {
+    Show(dialogs, ReadFailureText(fault, UnreadableText(dmcFile)), ui::Icon::Exclamation);
     return std::nullopt;
   } catch (const DmcTagFault& fault) {
     Show(dialogs, fault.message, ui::Icon::Exclamation);
@@ -128,29 +129,8 @@ struct ModelsAborted {
   std::string message;
 };
 
-// A read of the model section that failed, with the field it was reading: "Line <n>: <field>"
-// for a field that is not a number, "The File Ends Before <field>" when the lines ran out.
-struct ModelFieldFault {
-  common::FileError error;
-  std::string field;
-};
-
-// Runs `read` for `field`, which begins at line `line`; a read error becomes a ModelFieldFault.
-template <typename Read>
-void ReadField(int line, const std::string& field, Read read) {
-  try {
-    read();
-  } catch (const common::FileError& error) {
-    const std::string where = error.Number() == common::ErrInputPastEnd
-                                  ? "The File Ends Before " + field
-                                  : "Line " + std::to_string(line) + ": " + field;
-    throw ModelFieldFault{error, where};
-  }
-}
-
 // Converts the model section of `reader` into `data`, one dependent's block at a time. Throws
-// ModelsAborted for a name that matches no tag line, ModelFieldFault for a field that cannot be
-// read.
+// ModelsAborted for a name that matches no tag line, DmcReadFault for a field that cannot be read.
 void ConvertBlocks(DmcReader& reader, const DmcHeader& header, const common::TagTable& table,
                    const DmcProgress& progress, common::StepResponseFileData& data) {
   std::vector<float> coefficients(static_cast<std::size_t>(header.nCoef));
@@ -158,24 +138,22 @@ void ConvertBlocks(DmcReader& reader, const DmcHeader& header, const common::Tag
   const int numInputs = table.NumInputs();
   for (int cv = 1; cv <= table.NumCV; ++cv) {
     const std::string block = "The Name Line Of Dependent Block " + std::to_string(cv);
-    std::string dependent;
-    ReadField(reader.LineNumber(), block, [&] { dependent = reader.ReadNameLine(); });
+    const std::string dependent = reader.Item(block, [&] { return reader.ReadNameLine(); });
     if (common::FindName(table.OutputNames, 0, table.NumCV, dependent) == 0) {
       throw ModelsAborted{notes + kDmcCorruptText};
     }
     const std::string dependentName = common::TrimRight(dependent);
-    ReadField(reader.LineNumber(), "The Lines After The Name Of " + dependentName,
-              [&] { reader.SkipLines(kDmcBlockLinesPassedOver); });
+    reader.Item("The Lines After The Name Of " + dependentName,
+                [&] { reader.SkipLines(kDmcBlockLinesPassedOver); });
     for (int k = 1; k <= numInputs; ++k) {
-      std::string independent;
-      ReadField(reader.LineNumber(),
-                "The Name Line Of Response " + std::to_string(k) + " Of " + dependentName,
-                [&] { independent = reader.ReadNameLine(); });
+      const std::string independent =
+          reader.Item("The Name Line Of Response " + std::to_string(k) + " Of " + dependentName,
+                      [&] { return reader.ReadNameLine(); });
       const std::string response =
           " Of The Response Of " + dependentName + " To " + common::TrimRight(independent);
       for (std::size_t j = 0; j < coefficients.size(); ++j) {
-        ReadField(reader.LineNumber(), "Coefficient " + std::to_string(j + 1) + response,
-                  [&] { reader.ReadCoefficients(std::span(coefficients).subspan(j, 1)); });
+        reader.Item("Coefficient " + std::to_string(j + 1) + response,
+                    [&] { reader.ReadCoefficients(std::span(coefficients).subspan(j, 1)); });
       }
       if (common::FindName(table.InputNames, 0, numInputs, independent) == 0) {
         throw ModelsAborted{notes + kDmcCorruptText};
@@ -241,9 +219,9 @@ void ReadDmcTags(DmcReader& reader, const DmcHeader& header, common::TagTable& t
                        kWizardLineBreak + kDmcNotConvertedText};
   };
   std::vector<std::string> seen;
-  const auto take = [&](common::Tag& tag) {
+  const auto take = [&](common::Tag& tag, const std::string& item) {
     const int line = reader.LineNumber();
-    const DmcVariable variable = reader.ReadVariable();
+    const DmcVariable variable = reader.Item(item, [&] { return reader.ReadVariable(); });
     const std::string name = common::TrimRight(variable.Name);
     if (name.empty()) throw fault(line, "Tag Name Is Blank");
     if (!common::TagNameCharacterProblems(name).empty()) {
@@ -259,17 +237,18 @@ void ReadDmcTags(DmcReader& reader, const DmcHeader& header, common::TagTable& t
   };
   for (int i = 1; i <= counts.NumMV; ++i) {
     common::Tag& tag = table.Tags[i];
-    table.InputNames[i] = take(tag);
+    table.InputNames[i] = take(tag, "The Tag Line Of Independent " + std::to_string(i));
     tag.TagSpFlag = tag.TagSafetyFlag = tag.TagEconFlag = 'X';
   }
   for (int i = 1; i <= counts.NumDV; ++i) {
     common::Tag& tag = table.Tags[counts.NumMV + counts.NumCV + i];
-    table.InputNames[counts.NumMV + i] = take(tag);
+    table.InputNames[counts.NumMV + i] =
+        take(tag, "The Tag Line Of Independent " + std::to_string(counts.NumMV + i));
     tag.TagDvFlag = 'X';
   }
   for (int i = 1; i <= counts.NumCV; ++i) {
     common::Tag& tag = table.Tags[counts.NumMV + i];
-    table.OutputNames[i] = take(tag);
+    table.OutputNames[i] = take(tag, "The Tag Line Of Dependent " + std::to_string(i));
     tag.TagQualityFlag = 'X';
   }
   // Counts that miss a tag line, or take one too many, leave the model section elsewhere.
@@ -370,10 +349,8 @@ bool ConvertDmcModels(const DmcJob& job, common::TagTable& table, const DmcProgr
   } catch (const ModelsAborted& aborted) {
     Show(job.dialogs, aborted.message, ui::Icon::Stop);
     return false;
-  } catch (const ModelFieldFault& fault) {
-    Show(job.dialogs,
-         ReadFailureText(fault.error, fault.field + kWizardLineBreak + kDmcCorruptText),
-         ui::Icon::Stop);
+  } catch (const DmcReadFault& fault) {
+    Show(job.dialogs, ReadFailureText(fault, kDmcCorruptText), ui::Icon::Stop);
     return false;
   }
   return WriteWhole(ControllerFile(job, *name, ".tw0"),

@@ -53,12 +53,14 @@ std::int64_t DmcReader::Count() {
 }
 
 DmcHeader DmcReader::ReadHeader() {
-  Line();
-  if (!reader_.NextItem()) throw common::FileError::InputPastEnd();
+  Item("The Title Line", [this] { Line(); });
+  Item("The Text After The Title", [this] {
+    if (!reader_.NextItem()) throw common::FileError::InputPastEnd();
+  });
   DmcHeader header;
-  header.nIndep = Count();
-  header.nDep = Count();
-  header.nCoef = Count();
+  header.nIndep = Item("The Count Of Independents", [this] { return Count(); });
+  header.nDep = Item("The Count Of Dependents", [this] { return Count(); });
+  header.nCoef = Item("The Count Of Coefficients", [this] { return Count(); });
   return header;
 }
 

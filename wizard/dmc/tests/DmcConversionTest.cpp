@@ -382,7 +382,15 @@ TEST_F(DmcConversionTest, EachButtonReadsAndTestsTheFileAgain) {
   cut.keepLines = 8;  // ends inside the tag lines
   const std::string cutText =
       "Error # 62\n\rError Description: Input past end of file\n\r"
+      "The File Ends Before The Tag Line Of Independent 3\n\r"
       "DMI File model.mdl May Be Corrupted/Incomplete";
+  DmcFilePlan noCounts = ThreeByTwo();
+  noCounts.keepLines = 2;  // the title and the text
+  dialogs.ExpectMessage(
+      Exclamation("Error # 62\n\rError Description: Input past end of file\n\r"
+                  "The File Ends Before The Count Of Independents\n\r"
+                  "DMI File model.mdl May Be Corrupted/Incomplete"));
+  EXPECT_FALSE(Configuration(noCounts, "dmc1"));
   dialogs.ExpectMessage(Exclamation(DmcLimitsText()));
   EXPECT_FALSE(Configuration(large, "dmc1"));
   dialogs.ExpectMessage(Exclamation(DmcLimitsText()));

@@ -46,36 +46,44 @@ INSTANTIATE_TEST_SUITE_P(
                           "RoundedHalfToEven", CountsLayout::OneLine, "2.5,3.5,7", {2, 4, 7}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A header that cannot be read ends the reading with the error and where it happened: the line
+// and the item that was expected there, or the item the file ended before.
 struct FailureCase {
   const char* what;
   std::string bytes;
   int number;  // the error number of the failed read
+  const char* where;
 };
 
 class DmcHeaderFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(DmcHeaderFailure, EndsWithTheReadError) {
+TEST_P(DmcHeaderFailure, EndsWithTheReadErrorNamingTheItem) {
   DmcReader reader(textio::SplitLines(GetParam().bytes));
   try {
     reader.ReadHeader();
-    reader.SkipHeaderLines();
-    reader.ReadVariable();
+    reader.Item("The Lines After The Counts", [&] { reader.SkipHeaderLines(); });
+    reader.Item("The Tag Line Of Independent 1", [&] { return reader.ReadVariable(); });
     FAIL() << "read";
-  } catch (const common::FileError& error) {
-    EXPECT_EQ(error.Number(), GetParam().number);
+  } catch (const DmcReadFault& fault) {
+    EXPECT_EQ(fault.error.Number(), GetParam().number);
+    EXPECT_EQ(fault.where, GetParam().where);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, DmcHeaderFailure,
     ::testing::Values(
-        FailureCase{"Empty", "", common::ErrInputPastEnd},
-        FailureCase{"TitleOnly", "title\r\n", common::ErrInputPastEnd},
-        FailureCase{"CountsCut", "title\r\n\"x\"\r\n3,2\r\n", common::ErrInputPastEnd},
-        FailureCase{"CountNotANumber", "title\r\n\"x\"\r\n3,two,7\r\n", common::ErrTypeMismatch},
-        FailureCase{"EmptyCount", "title\r\n\"x\"\r\n3,,7\r\n", common::ErrTypeMismatch},
+        FailureCase{"Empty", "", common::ErrInputPastEnd, "The File Ends Before The Title Line"},
+        FailureCase{"TitleOnly", "title\r\n", common::ErrInputPastEnd,
+                    "The File Ends Before The Text After The Title"},
+        FailureCase{"CountsCut", "title\r\n\"x\"\r\n3,2\r\n", common::ErrInputPastEnd,
+                    "The File Ends Before The Count Of Coefficients"},
+        FailureCase{"CountNotANumber", "title\r\n\"x\"\r\n3,two,7\r\n", common::ErrTypeMismatch,
+                    "Line 3: The Count Of Dependents"},
+        FailureCase{"EmptyCount", "title\r\n\"x\"\r\n3,,7\r\n", common::ErrTypeMismatch,
+                    "Line 3: The Count Of Dependents"},
         FailureCase{"NoTagLines", "title\r\n\"x\"\r\n3,2,7\r\na\r\nb\r\nc\r\n",
-                    common::ErrInputPastEnd}),
+                    common::ErrInputPastEnd, "The File Ends Before The Tag Line Of Independent 1"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(DmcReaderTest, TagLinesGiveTheirColumnsAsTheyStand) {

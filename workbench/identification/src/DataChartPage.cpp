@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "torve/common/Messages.h"
@@ -148,6 +149,18 @@ void DataChartPage::ResetPlotRange() {
   s_.NextPlotTag = 1;
   s_.StartPoint = 1;
   s_.EndPoint = points;
+  // Without data there is no range: the boxes stay empty and the range cannot be moved.
+  const bool hasData = points > 0;
+  for (forms::Control* control : std::initializer_list<forms::Control*>{
+           &c_.startBar, &c_.endBar, &c_.startLabel, &c_.endLabel}) {
+    control->SetEnabled(hasData);
+  }
+  if (!hasData) {
+    c_.startLabel.SetCaption("");
+    c_.endLabel.SetCaption("");
+    s_.RangeChanged = false;
+    return;
+  }
   c_.startLabel.SetCaption(textio::FormatNumber(s_.StartPoint, "###0"));
   c_.endLabel.SetCaption(textio::FormatNumber(s_.EndPoint, "###0"));
   c_.startBar.SetMin(1);

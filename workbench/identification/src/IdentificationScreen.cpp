@@ -366,6 +366,8 @@ void IdentificationScreen::ShowDataFileFrame() {
   }
   Frame1.SetVisible(true);
   Frame1.ZOrder(0);
+  // The frame takes the keys: the file list is where the choice begins.
+  File1.SetFocus();
 }
 
 void IdentificationScreen::EnablePlotMenus() {

@@ -139,6 +139,8 @@ void IdentificationScreen::OpenSaveOptions(int chosen) {
   Option1[1].SetValue(true);
   Frame2.SetVisible(true);
   Frame2.ZOrder();
+  // The frame takes the keys: the list of model files is where the choice begins.
+  List2.SetFocus();
   if (chosen >= 0) List2.SetListIndex(chosen);
 }
 

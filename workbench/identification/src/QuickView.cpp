@@ -50,7 +50,8 @@ QuickView::QuickView(workbench::Workbench& workbench)
             Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
            *this,
            {.tagCount = [this] { return NumColumns; },
-            .pointCount = [this] { return PointCount; },
+            // No file read yet: no points, whatever PointCount starts at.
+            .pointCount = [this] { return Data.rows > 0 ? PointCount : 0; },
             .isChosen =
                 [this](int column) {
                   return ColumnPlotSelected[static_cast<std::size_t>(column)] == -1;
@@ -259,6 +260,8 @@ void QuickView::ShowDataFileFrame() {
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1}) menu->SetEnabled(false);
   Frame1.SetVisible(true);
   Frame1.ZOrder(0);
+  // The frame takes the keys: the file list is where the choice begins.
+  File1.SetFocus();
 }
 
 void QuickView::EnablePlotMenus() {

@@ -7,6 +7,7 @@
 #include "ResultFixtures.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/StepResponseFile.h"
+#include "torve/forms/Keys.h"
 #include "torve/fs/Files.h"
 #include "torve/identification/IdentificationOptions.h"
 #include "torve/models/ModelView.h"
@@ -109,6 +110,11 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw0NamesItTheCurrentModelFile) {
   ExpectSaveMarks(1);
   ChooseMenu(screen.mnuSave);
   EXPECT_TRUE(screen.Frame2.Visible());
+  // The frame has the focus, and Tab keeps it there.
+  EXPECT_EQ(screen.ActiveControl(), &screen.List2);
+  forms::testing::Key(screen, forms::key::Tab);
+  ASSERT_NE(screen.ActiveControl(), nullptr);
+  EXPECT_TRUE(screen.ActiveControl()->IsInside(screen.Frame2)) << screen.ActiveControl()->Name();
   EXPECT_EQ(screen.List2.List(3), "TEST.tw3");
   screen.List2.SetListIndex(0);
   EXPECT_FALSE(screen.Frame3.Enabled());

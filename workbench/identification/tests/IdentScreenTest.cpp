@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/TagFile.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/forms/testing/MenuChecks.h"
 #include "torve/identification/IdentificationScreen.h"
@@ -83,6 +84,11 @@ TEST_F(IdentScreenTest, NoDataWarnsOnGoAndOnAll) {
   ChooseMenu(screen.PlotAll);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_FALSE(screen.MSChart1[0].Visible());
+  // Without data there is no range to show nor to move.
+  EXPECT_EQ(screen.Label9.Caption(), "");
+  EXPECT_EQ(screen.Label10.Caption(), "");
+  EXPECT_FALSE(screen.HScroll1.IsReachable());
+  EXPECT_FALSE(screen.HScroll2.IsReachable());
 }
 
 struct TinyRangeCase {
@@ -249,6 +255,11 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
   EXPECT_TRUE(screen.Frame1.Visible());
   EXPECT_FALSE(screen.Plot.Enabled());
   EXPECT_TRUE(screen.Chart_Details.Enabled());
+  // The frame has the focus, and Tab keeps it there.
+  EXPECT_EQ(screen.ActiveControl(), &screen.File1);
+  forms::testing::Key(screen, forms::key::Tab);
+  ASSERT_NE(screen.ActiveControl(), nullptr);
+  EXPECT_TRUE(screen.ActiveControl()->IsInside(screen.Frame1)) << screen.ActiveControl()->Name();
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
   ASSERT_EQ(screen.File1.ListCount(), 1);

@@ -141,6 +141,11 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
   EXPECT_TRUE(screen.Chart_Details.Enabled());
   EXPECT_TRUE(screen.mnuHelp.Enabled());
   EXPECT_FALSE(screen.MSChart1[0].Enabled());
+  // The frame has the file list in focus; without data there is no range to show.
+  EXPECT_EQ(screen.ActiveControl(), &screen.File1);
+  EXPECT_EQ(screen.Label9.Caption(), "");
+  EXPECT_EQ(screen.Label10.Caption(), "");
+  EXPECT_FALSE(screen.HScroll1.IsReachable());
   EXPECT_EQ(screen.File1.Height(), screen.Dir1.Height());
   EXPECT_EQ(screen.File1.Top(), screen.Dir1.Top());
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);

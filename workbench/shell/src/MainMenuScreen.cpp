@@ -104,7 +104,9 @@ void MainMenuScreen::Layout() {
 
   Frame1.Move(kFrameLeft, kFrameTop, 8900, 6300);
   Frame1.SetCaption("");
-  picWorkflow.Move(0, 0, 8900, 6300);
+  // Inside the frame's border line, which stays whole around it.
+  picWorkflow.Move(forms::kTwipsPerPixel, forms::kTwipsPerPixel, 8900 - 2 * forms::kTwipsPerPixel,
+                   6300 - 2 * forms::kTwipsPerPixel);
   picWorkflow.SetBackColor(forms::colors::ButtonFace);
 
   struct Place {
@@ -345,8 +347,8 @@ void MainMenuScreen::StartWizard() {
 }
 
 void MainMenuScreen::ShowAboutBox() {
-  ui::MsgBox(forms::Env().Dialogs(), state_.ProgramName + ": V" + ProductVersion,
-             ui::Buttons::OK, ui::Icon::Information, common::WorkbenchTitle);
+  ui::MsgBox(forms::Env().Dialogs(), state_.ProgramName + ": V" + ProductVersion, ui::Buttons::OK,
+             ui::Icon::Information, common::WorkbenchTitle);
 }
 
 void MainMenuScreen::ShowSystemInformation() {

@@ -110,6 +110,15 @@ void SimulationCharts::LayOut() {
   LblHorizon.SetBackColor(forms::RGB(0, 0, 192));
   LblHorizon.SetAlignment(forms::Alignment::Center);
   mnuEdit.SetVisible(false);
+  lblNoResults.Move(240, 315, 8900, 480);
+  lblNoResults.SetCaption(NoResultsText);
+  lblNoResults.SetFont(labels);
+  lblNoResults.SetVisible(false);
+}
+
+bool SimulationCharts::HasResults() const {
+  const auto& r = workbench_.controller.results;
+  return r.NumMV + r.NumCV + r.NumDV > 0;
 }
 
 void SimulationCharts::Form_Load() {
@@ -125,6 +134,14 @@ void SimulationCharts::Form_Load() {
   LblName.SetCaption(workbench_.state.ActiveController());
   LblDate.SetCaption(r.stamp.FileDate);
   LblTime.SetCaption(r.stamp.FileTime);
+  // Without results there is nothing to chart, nor a span to name: the window says so.
+  lblNoResults.SetVisible(!HasResults());
+  for (auto* label : {&LblDate, &LblTime, &LblHorizon, &LblTorve, &LblName}) {
+    label->SetVisible(HasResults());
+  }
+  for (auto* menu : {&mnuPrintAll, &mnuDisplay, &mnuNEXT, &mnuZoom, &mnuReport}) {
+    menu->SetEnabled(HasResults());
+  }
 }
 
 void SimulationCharts::Form_Resize() {
@@ -153,7 +170,7 @@ void SimulationCharts::EnablePageMenus(bool enabled) {
 
 void SimulationCharts::ShowResultCharts() {
   const auto& layout = pages_->Layout();
-  if (layout.rows < 1 || layout.cols < 1) return;
+  if (!HasResults() || layout.rows < 1 || layout.cols < 1) return;
   EnablePageMenus(false);
   pages_->Show();
   PlaceBottomRow();

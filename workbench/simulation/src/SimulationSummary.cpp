@@ -121,6 +121,15 @@ void SimulationSummary::FillSummaryGrid() {
   constexpr double kDesignWidths[] = {kNameWidth, kValueWidth, kValueWidth, kValueWidth};
   const double gridWidth = FitColumns(*this, grid, kDesignWidths) + kScrollBarWidth;
   PlaceControls(gridWidth);
+  // Without a run there is no run to describe nor to chart: the summary says so and offers no
+  // plots.
+  for (int i = 0; i < 2; ++i) cmdSPlots[i].SetEnabled(ran);
+  if (!ran) {
+    Label1.SetCaption(NoRunStatus);
+    Label2.SetCaption("Mode:");
+    Label3.SetCaption("Error:");
+    return;
+  }
   Label1.SetCaption("Status: Simulation");
   Label2.SetCaption(controller_.SimContinueFlag == -1 ? "Mode: Continue" : "Mode: Start");
   Label3.SetCaption("Error #: " + textio::FormatNumber(controller_.SolverStatus, "##0"));

@@ -54,6 +54,7 @@ TEST_F(SimulationChartsTest, TwoVariablesShowOnOneRowAndNextStays) {
   Fill(1, 1, 0);
   SimulationCharts& w = Open();
   EXPECT_EQ(w.Caption(), "TORVE - SIMULATION RESULTS");
+  EXPECT_FALSE(w.lblNoResults.Visible());
   EXPECT_EQ(w.Pages().Layout(), (screens::ChartLayout{1, 2, 1}));
   EXPECT_EQ(VisibleCharts(), 2);
   EXPECT_EQ(w.MSChart1[0].Title(), "VAR2");  // the MV's name follows the CVs'
@@ -66,6 +67,18 @@ TEST_F(SimulationChartsTest, TwoVariablesShowOnOneRowAndNextStays) {
                              "Boundary Again\r\n",
                              ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(w.mnuZoom);
+}
+
+// Before any run the window holds no results: it says so, draws no chart and names no span.
+TEST_F(SimulationChartsTest, WithoutResultsItSaysSoAndDrawsNothing) {
+  SimulationCharts& w = Open();
+  EXPECT_TRUE(w.lblNoResults.Visible());
+  EXPECT_EQ(w.lblNoResults.Caption(), NoResultsText);
+  EXPECT_EQ(VisibleCharts(), 0);
+  EXPECT_FALSE(w.LblHorizon.Visible());
+  EXPECT_FALSE(w.mnuPrintAll.IsReachable());
+  EXPECT_FALSE(w.mnuNEXT.IsReachable());
+  EXPECT_TRUE(w.mnuExit.IsReachable());
 }
 
 TEST_F(SimulationChartsTest, ChartsEndWithTheTablesAndTheSpanChosen) {

@@ -582,9 +582,11 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
   TuningScreen& s = Open();
   ExpectSummary([](SimulationSummary& summary) {
-    // No run yet: no values, only the variables' names.
+    // No run yet: no values, only the variables' names; it says so and offers no plots.
     EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "");
-    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+    EXPECT_EQ(summary.Label1.Caption(), NoRunStatus);
+    EXPECT_EQ(summary.Label3.Caption(), "Error:");
+    EXPECT_FALSE(summary.cmdSPlots[0].IsReachable());
   });
   forms::testing::ChooseMenu(s.mnuResults);
 }

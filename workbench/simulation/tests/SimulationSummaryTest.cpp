@@ -28,7 +28,8 @@ class SimulationSummaryTest : public ::testing::Test {
     }
     controller.model.ModelHorizon = 60;
     controller.data.SimRequested = 60;
-    screens::ScreenScaleX = 1;  // as a screen fitted to the design area leaves it
+    controller.RunResultsHeld = true;  // a run has been made
+    screens::ScreenScaleX = 1;         // as a screen fitted to the design area leaves it
   }
   ~SimulationSummaryTest() override { screens::ScreenScaleX = scale_; }
   SimulationSummary& Open() {
@@ -52,7 +53,6 @@ TEST_F(SimulationSummaryTest, MvRowsThenAnEmptyRowThenCvRows) {
   solver.Cv(2, 2) = 7;     // steady state
   solver.Cv(2, 3) = 9;     // new value
   controller.SolverStatus = 0;
-  controller.RunResultsHeld = true;
   SimulationSummary& w = Open();
   const auto& grid = w.MSHFlexGrid1;
   EXPECT_EQ(w.Caption(), "Simulation - Summary Results");
@@ -129,6 +129,23 @@ TEST_F(SimulationSummaryTest, ButtonsCloseAndSayWhetherChartsFollow) {
   controller.PlotsRequested = -1;
   Open();
   EXPECT_TRUE(forms::testing::CloseByUser(window));
+  EXPECT_EQ(controller.PlotsRequested, 0);
+}
+
+// Opened before any run, the summary has no run to describe: it says so, shows no values and
+// offers no plots.
+TEST_F(SimulationSummaryTest, BeforeAnyRunItSaysSoAndOffersNoPlots) {
+  controller.RunResultsHeld = false;
+  SimulationSummary& w = Open();
+  EXPECT_EQ(w.Label1.Caption(), NoRunStatus);
+  EXPECT_EQ(w.Label2.Caption(), "Mode:");
+  EXPECT_EQ(w.Label3.Caption(), "Error:");
+  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(1, 0), "MV1             ");
+  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(1, 1), "");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(w.cmdSPlots[i].IsReachable()) << w.cmdSPlots[i].Caption();
+  }
+  Click(w.cmdEXIT);
   EXPECT_EQ(controller.PlotsRequested, 0);
 }
 

@@ -1,6 +1,5 @@
 // The layout of the operator grids for the displayed controller and the status labels it sets.
 
-#include <algorithm>
 #include <cmath>
 
 #include "torve/common/Text.h"
@@ -20,9 +19,6 @@ namespace {
 constexpr int kTrajectoryRows = 17;
 constexpr double kGridHeightMargin = 85.5;
 constexpr double kGridWidthMargin = 57;
-constexpr double kFrameWidthMargin = 85.5;
-constexpr double kFrameHeightMargin = 712.5;
-constexpr double kButtonGap = 114;
 constexpr double kHeadingMargin = 120;
 
 // Every data cell of `grid` blank, with black text, and white unless it is in the fixed column.
@@ -130,10 +126,7 @@ void OperatorGrids::SizeTrajectoryFrame() {
   grid.Move(grid.Left(), grid.Top(), width, height);
   // Control sizes are twips throughout, so the frame takes the grid's size plus its margins
   // without a change of units.
-  w_.Frame4.SetWidth(width + kFrameWidthMargin * screens::ScreenScaleX);
-  w_.Frame4.SetHeight(height + kFrameHeightMargin * screens::ScreenScaleY);
-  w_.cmdOkay.SetTop(grid.Top() + height + kButtonGap * screens::ScreenScaleY);
-  w_.cmdOkay.SetLeft(grid.Left() + width / 2 - w_.cmdOkay.Width() / 2);
+  w_.FitTuningFrame();
 }
 
 void OperatorGrids::AlignScriptLabels() {

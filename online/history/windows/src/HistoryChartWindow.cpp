@@ -12,6 +12,7 @@
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
+#include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
 namespace {
@@ -21,7 +22,8 @@ constexpr int MaxPageColumns = 5;  // (the default grid takes one less of each)
 constexpr double PageHeightShare = 0.86;
 constexpr float ChartPauseSeconds = 0.2f;
 constexpr int MaxHorizon = 2880;
-constexpr double FooterTop = 6450;
+constexpr double FooterHeight = 240;
+constexpr double FooterMargin = 15;
 
 }  // namespace
 
@@ -44,7 +46,9 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
       PrintFile(File, "PrintFile", design.printFileCaption),
       EXIT1(File, design.exitItem, "E&xit"),
       Zoom1(*this, "Zoom1", design.zoomCaption),
-      mainWindow_(mainWindow) {
+      mainWindow_(mainWindow),
+      horizonUnits_(design.horizonUnits),
+      horizonUnit_(design.horizonUnit) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
@@ -92,8 +96,9 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   lblStatusShow.SetBackColor(forms::colors::Black);
   lblStatusShow.SetAlignment(forms::Alignment::Center);
   lblStatusShow.SetVisible(false);
-  // Below the page of charts, which fills 0.86 of the design area's height under the legend.
-  const double footerTop = FooterTop;
+  // Below the page of charts, which fills 0.86 of the design area's height under the legend: along
+  // the window's bottom edge, whole inside it.
+  const double footerTop = ScaleHeight() - FooterHeight - FooterMargin;
   const struct {
     forms::Label& label;
     double left, width;
@@ -103,7 +108,7 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
                 {FooterCaption, 6880, 1000},
                 {Label3, 8000, 1100}};
   for (const auto& item : footer) {
-    item.label.Move(item.left, footerTop, item.width, 240);
+    item.label.Move(item.left, footerTop, item.width, FooterHeight);
     item.label.SetForeColor(forms::colors::Yellow);
     item.label.SetBackColor(forms::colors::Black);
   }
@@ -115,6 +120,16 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
 
 int HistoryChartWindow::Horizon() const {
   return std::clamp(state.Displayed.ModelHorizon, 0, MaxHorizon);
+}
+
+int HistoryChartWindow::RunSeconds() const {
+  return std::max(1, state.RunFrequency);
+}
+
+std::string HistoryChartWindow::HorizonText() const {
+  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") + " " +
+         horizonUnits_ + "; 1 " + horizonUnit_ + " = " + textio::FormatNumber(RunSeconds(), "##0") +
+         " SEC.";
 }
 
 void HistoryChartWindow::Form_Load() {

@@ -1,7 +1,6 @@
 #include "torve/history/PredictionWindow.h"
 
 #include "torve/history/HistoryTexts.h"
-#include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
 namespace {
@@ -20,7 +19,9 @@ const ChartWindowDesign kPredictionsDesign{"PredictionWindow",
                                            forms::RGB(0, 0, 255),
                                            "LblStatusShow",
                                            "Label9",
-                                           "TORVE"};
+                                           "TORVE",
+                                           "UNITS",
+                                           "UNIT"};
 
 }  // namespace
 
@@ -50,11 +51,6 @@ int PredictionWindow::FillChart(int number, screens::ChartSettings& settings) {
   settings.ChartTitle = tags.OutputNames[j];
   settings.ChartTitleColor = CvTitleColor;
   return 3;
-}
-
-std::string PredictionWindow::HorizonText() const {
-  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") +
-         " UNITS; 1 UNIT = " + textio::FormatNumber(state.RunFrequency, "##0") + " SEC.";
 }
 
 void PredictionWindow::ClearOpenFlag() {

@@ -1,12 +1,9 @@
 #include "torve/history/TrendWindow.h"
 
-#include <algorithm>
-
 #include "torve/forms/Services.h"
 #include "torve/history/HistoryTexts.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Results.h"
-#include "torve/textio/FormatPattern.h"
 
 namespace torve::history {
 namespace {
@@ -25,7 +22,9 @@ const ChartWindowDesign kTrendsDesign{"TrendWindow",
                                       forms::RGB(0, 0, 192),
                                       "lblStatusShow",
                                       "Label6",
-                                      "TORVEON"};
+                                      "TORVEON",
+                                      "Units",
+                                      "Unit"};
 
 }  // namespace
 
@@ -57,17 +56,13 @@ void TrendWindow::Hist_Data() {
   const std::filesystem::path database =
       state.Displayed.Folder.empty() ? std::filesystem::path() : state.Displayed.PathOf(".mdb");
   recorded_ = history::Hist_Data(
-      database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), StepSeconds(),
-      forms::Env().Clock(), [this] { return Closing(); }, Trends);
+      database, {tags.NumMV, tags.NumCV, tags.NumDV}, Horizon(), RunSeconds(), forms::Env().Clock(),
+      [this] { return Closing(); }, Trends);
   // A line needs two points: without them the page says why none is drawn.
   const bool onePoint = recorded_.oldest != 0 && recorded_.oldest == recorded_.newest;
   if (recorded_.oldest == 0) lblNoRecords.SetCaption(NoRecordsCaption);
   if (onePoint) lblNoRecords.SetCaption(OneRecordCaption);
   lblNoRecords.SetVisible(recorded_.oldest == 0 || onePoint);
-}
-
-int TrendWindow::StepSeconds() const {
-  return std::max(1, static_cast<int>(state.Displayed.Model.DataInterval));
 }
 
 int TrendWindow::FillChart(int number, screens::ChartSettings& settings) {
@@ -106,12 +101,6 @@ int TrendWindow::FillSeries(int number, screens::ChartSettings& settings) {
   settings.ChartTitle = tags.InputNames[tags.NumMV + d];
   settings.ChartTitleColor = DvTitleColor;
   return 1;
-}
-
-std::string TrendWindow::HorizonText() const {
-  return "TIME HORIZON = " + textio::FormatNumber(state.Displayed.ModelHorizon, "##0") +
-         " Units; 1 Unit = " + textio::FormatNumber(state.Displayed.Model.DataInterval, "##0") +
-         " SEC.";
 }
 
 void TrendWindow::ClearOpenFlag() {

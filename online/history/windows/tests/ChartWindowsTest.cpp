@@ -181,8 +181,7 @@ TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
   EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.OutputNames[1]);
   EXPECT_EQ(w.MSChart1[4].Title(), context.Tags.InputNames[3]);  // the DV last
   EXPECT_EQ(w.Label3.Caption(), "PU01    ");
-  EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = 60 Units; 1 Unit = " +
-                                    std::to_string(state.Displayed.Model.DataInterval) + " SEC.");
+  EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = 60 Units; 1 Unit = 60 SEC.");
   ExpectLinesInLegendColours(w, {0, 4});
   forms::testing::ClickPoint(w.MSChart1[0], 1, H);
   EXPECT_TRUE(w.lblStatusShow.Visible());
@@ -302,13 +301,14 @@ INSTANTIATE_TEST_SUITE_P(Histories, EmptyHistory,
                                            EmptyHistoryCase{"NoDatabase", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Histories of controllers that ran for longer than the horizon: the page shows the time its
-// footer names, the horizon in the model's data interval, each record at the time it was written
-// and a line across the whole page; a point without a record of its own keeps the value before it.
+// Histories of controllers that ran for longer than the horizon. The solution file counts its
+// horizon in runs of the controller, so both pages name it in run periods and the trend page spans
+// the horizon's runs, whatever interval the model was identified at: each point one run, each
+// record at the time it was written, a line across the whole page.
 struct RecordedHistoryCase {
   const char* name;
-  int secondsApart;  // the controller's period
-  int dataInterval;  // the model's, the footer's unit
+  int runSeconds;    // the controller's period, the unit of the horizon
+  int dataInterval;  // the model's, which the pages do not count in
   int horizon;
   int records;
 };
@@ -316,55 +316,55 @@ struct RecordedHistoryCase {
 class RecordedHistory : public ChartWindowsTest,
                         public ::testing::WithParamInterface<RecordedHistoryCase> {};
 
-TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsTimeAcrossThePage) {
+TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
   const RecordedHistoryCase& c = GetParam();
   PutResults();
-  state.RunFrequency = c.secondsApart;
+  state.RunFrequency = c.runSeconds;
   state.Displayed.Model.DataInterval = c.dataInterval;
   state.Displayed.ModelHorizon = c.horizon;
   env.Advance(std::chrono::seconds(30));
-  // Record i, written i periods after the first, holds the value i; the last is written now.
+  // Record i, written i runs after the first, holds the value i; the last is written now.
   for (int i = 1; i <= c.records; ++i) {
-    const std::string stamp = Stamp(-static_cast<long long>(c.secondsApart) * (c.records - i));
+    const std::string stamp = Stamp(-static_cast<long long>(c.runSeconds) * (c.records - i));
     Insert("Service_Factors", stamp, {{"MV1", i}, {"MV1_Hi", 5000}, {"MV1_Lo", -5000}});
     Insert("CV_Factors", stamp, {{"CV1", i}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
   }
+  const std::string footer = "TIME HORIZON = " + std::to_string(c.horizon) +
+                             " Units; 1 Unit = " + std::to_string(c.runSeconds) + " SEC.";
   TrendWindow& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
-  EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = " + std::to_string(c.horizon) +
-                                    " Units; 1 Unit = " + std::to_string(c.dataInterval) + " SEC.");
+  EXPECT_EQ(w.Label2.Caption(), footer);
   for (const int index : {0, 2}) {  // CV1 and MV1
     const std::vector<double> line = w.MSChart1[index].Series(1);
     ASSERT_GE(line.size(), static_cast<std::size_t>(c.horizon));
-    // The oldest record within the horizon, and the point of its time.
-    const long long window = static_cast<long long>(c.horizon) * c.dataInterval;
-    const long long oldestAge = (window - 1) / c.secondsApart * c.secondsApart;
-    const int oldestPoint = c.horizon - static_cast<int>(oldestAge / c.dataInterval);
+    // Point p shows the record written horizon - p runs ago; the records reach back
+    // records - 1 runs, so the points before that show nothing.
+    const int oldestPoint = std::max(1, c.horizon - (c.records - 1));
     int wrong = 0;
     for (int p = 1; p <= c.horizon; ++p) {
-      // Point p stands for the unit that began (horizon - p + 1) units before now: it shows the
-      // newest record written at least (horizon - p) units ago; before the oldest record of the
-      // horizon nothing.
-      const long long age = static_cast<long long>(c.horizon - p) * c.dataInterval;
-      const long long periodsAgo = (age + c.secondsApart - 1) / c.secondsApart;
       const double expected = p < oldestPoint ? screens::ChartSettings::kGapMark
-                                              : static_cast<double>(c.records - periodsAgo);
+                                              : static_cast<double>(c.records - (c.horizon - p));
       if (line[static_cast<std::size_t>(p - 1)] != expected && ++wrong <= 3) {
         ADD_FAILURE() << "chart " << index << " point " << p << " shows "
                       << line[static_cast<std::size_t>(p - 1)] << ", recorded " << expected;
       }
     }
-    EXPECT_EQ(wrong, 0) << "chart " << index << ": points not showing the record of their time";
+    EXPECT_EQ(wrong, 0) << "chart " << index << ": points not showing the record of their run";
   }
   EXPECT_FALSE(w.lblNoRecords.Visible());
+  // The prediction page names the same horizon in the same unit.
+  PredictionWindow& predictions = OpenPredictions();
+  EXPECT_EQ(predictions.Label2.Caption(), "TIME HORIZON = " + std::to_string(c.horizon) +
+                                              " UNITS; 1 UNIT = " + std::to_string(c.runSeconds) +
+                                              " SEC.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, RecordedHistory,
-    ::testing::Values(RecordedHistoryCase{"FiveSecondsAMinuteAUnit", 5, 60, 60, 800},
-                      RecordedHistoryCase{"AMinuteAMinuteAUnit", 60, 60, 60, 80},
-                      RecordedHistoryCase{"FourMinutesFourMinutesAUnit", 240, 240, 52, 60},
-                      RecordedHistoryCase{"FourMinutesAMinuteAUnit", 240, 60, 52, 20}),
+    ::testing::Values(RecordedHistoryCase{"FiveSecondController", 5, 60, 60, 80},
+                      RecordedHistoryCase{"MinuteController", 60, 60, 60, 80},
+                      RecordedHistoryCase{"FourMinuteController", 240, 60, 52, 60},
+                      RecordedHistoryCase{"FourMinuteControllerShortHistory", 240, 240, 52, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChartWindowsTest, OneRecordDrawsNoLineAndThePageSaysSo) {

@@ -233,6 +233,9 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   void SaveProcessData();
   // The grids' layout and refresh, filled by the operator grids through the hooks.
   void InitGrids();
+  // Places OKAY centred under the time-penalty grid and sizes the TUNING frame around the grid
+  // and the button, both whole, with the frame's margins on the screen's scale.
+  void FitTuningFrame();
   void UpdateDisplay();
   // The link program without trailing blanks, in upper case; empty without a link.
   std::string LinkProgramKey() const;

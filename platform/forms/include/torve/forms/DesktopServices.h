@@ -12,10 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "torve/forms/Services.h"
 
 class QApplication;
+class QImage;
 class QPainter;
 class QPrinter;
 
@@ -30,7 +32,9 @@ class SysInstanceLocks;
 // Each document is made on a fresh printer with that one's settings, as a print that fails leaves
 // its printer active for good (no later print, nor a new choice in the set-up dialog, takes); its
 // pages follow one another on that printer, so a document of several pages is one job and one
-// file. A page that fails ends the document: the pages before it are sent.
+// file. A page that fails ends the document: the pages before it are sent. The copies chosen in
+// the set-up dialog are made once: by the printer when it makes copies, else (a file) by printing
+// the pages again, each page after itself or, collated, the whole document after itself.
 class QtPrinting : public Printing {
  public:
   explicit QtPrinting(QPrinter& printer);
@@ -43,6 +47,8 @@ class QtPrinting : public Printing {
  private:
   // Sends the open document, if any; says whether it replaced a file.
   std::optional<std::filesystem::path> Finish();
+  // Draws `image` on the painter's current page, scaled to fit it.
+  static void DrawPage(QPainter& painter, const QImage& image);
 
   QPrinter& printer_;
   int depth_ = 0;  // documents open
@@ -50,6 +56,9 @@ class QtPrinting : public Printing {
   std::unique_ptr<QPainter> painter_;
   std::optional<std::filesystem::path> replacing_;
   bool failed_ = false;
+  int repeats_ = 1;            // times the open document prints each page
+  bool collated_ = true;       // copies of the whole document rather than of each page
+  std::vector<QImage> pages_;  // the pages of a collated document to repeat at its end
 };
 
 // Prints every form into one PDF file instead of on a printer.

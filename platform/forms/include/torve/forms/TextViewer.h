@@ -1,11 +1,13 @@
 #pragma once
 // A read-only text window: it shows a text file (a run's report) in a multi-line box that fills
 // the window and follows its size; the text can be read, scrolled and selected, not changed.
+// File > Exit closes it, and so do Esc and Ctrl+W.
 
 #include <filesystem>
 #include <string>
 
 #include "torve/forms/Form.h"
+#include "torve/forms/Menu.h"
 #include "torve/forms/TextBox.h"
 
 namespace torve::forms {
@@ -19,6 +21,8 @@ class TextViewer : public Form {
   bool LoadFile(const std::filesystem::path& file);
 
   TextBox txtReport{*this, "txtReport", -1, true};
+  Menu mnuFile{*this, "mnuFile", "&File"};
+  Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
 
  private:
   void Fill();

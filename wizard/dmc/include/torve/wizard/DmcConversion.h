@@ -49,8 +49,9 @@ struct DmcTagFault {
 // Fills `table` from the header and tag lines of `reader` (positioned after the counts): every tag
 // cleared first, MVs as tags 1..NumMV (setpoint, safety and economic flags), CVs as the next
 // NumCV tags (quality flag), DVs after them (disturbance flag), each with the name and units of
-// its line; InputNames the MVs then the DVs, OutputNames the CVs. Throws common::FileError for a
-// file that cannot be read, and DmcTagFault ("DMC File <file>, Line <n>: ...") for a tag name
+// its line; InputNames the MVs then the DVs, OutputNames the CVs. Throws DmcReadFault for a tag
+// line that cannot be read (naming it), common::FileError Subscript for counts beyond the limits
+// (WithinDmcLimits), and DmcTagFault ("DMC File <file>, Line <n>: ...") for a tag name
 // that is blank, repeats an earlier one (case ignored) or breaks the tag-name rule (a quote or a
 // comma among them), and for counts that do not match the tag lines: with dependents, the line
 // after the last tag line must begin the model section, naming one of them.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/common/FileError.h"
 #include "torve/textio/ListLine.h"
 
 namespace torve::wizard {
@@ -44,15 +45,36 @@ struct DmcVariable {
 // The name of a line: columns `first` to `first` + 11, blank-padded to 16 characters.
 std::string DmcName(const std::string& line, std::size_t first);
 
+// A read of the file that failed: the error, and where it failed: "Line <n>: <item>" with the line
+// the item begins in, or "The File Ends Before <item>" when the lines ran out before it.
+struct DmcReadFault {
+  common::FileError error;
+  std::string where;
+};
+
 // One reading position over the file's lines, for whole lines and free-format fields alike. Every
 // read throws common::FileError: InputPastEnd when the lines end inside it, TypeMismatch for a
-// field that is not a number, Overflow for a coefficient beyond the 32-bit range.
+// field that is not a number, Overflow for a coefficient beyond the 32-bit range; ReadHeader and
+// Item throw it as a DmcReadFault naming the item.
 class DmcReader {
  public:
   explicit DmcReader(std::vector<std::string> lines);
 
   // Fields 1 to 5: the title line, a text, the three counts.
   DmcHeader ReadHeader();
+  // Runs `read`, the reading of `item` from here on, and returns what it gives; a read error
+  // becomes a DmcReadFault naming the item and the line it begins in.
+  template <typename Read>
+  auto Item(const std::string& item, Read read) -> decltype(read()) {
+    const int line = LineNumber();
+    try {
+      return read();
+    } catch (const common::FileError& error) {
+      throw DmcReadFault{error, error.Number() == common::ErrInputPastEnd
+                                    ? "The File Ends Before " + item
+                                    : "Line " + std::to_string(line) + ": " + item};
+    }
+  }
   // The three lines after the counts (the rest of the counts' line is the first of them).
   void SkipHeaderLines();
   DmcVariable ReadVariable();

@@ -23,6 +23,10 @@ namespace torve::simulation {
 inline constexpr const char* ZoomHelpText =
     "To Zoom A Chart, Click Near Its Boundary\r\nTo Return Click Near The Boundary Again\r\n";
 
+// What the window says in place of charts when it holds no run's results.
+inline constexpr const char* NoResultsText =
+    "No simulation results yet: run a simulation on the tuning screen first.";
+
 // The horizon line under the charts: the span plotted (twice the model horizon, or the simulated
 // time + 10 when `plotSpanFlag` is 0) and the control interval.
 std::string HorizonLine(int modelHorizon, int simulationTime, int plotSpanFlag,
@@ -44,6 +48,7 @@ class SimulationCharts : public forms::Form {
   forms::Label LblHorizon{*this, "LblHorizon"};
   forms::Label LblTorve{*this, "LblTorve"};
   forms::Label LblName{*this, "LblName"};
+  forms::Label lblNoResults{*this, "lblNoResults"};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup..."};
@@ -67,6 +72,8 @@ class SimulationCharts : public forms::Form {
   // The chart last clicked with the right button.
   int CopyChartIndex = 0;
   const screens::ChartPages& Pages() const { return *pages_; }
+  // Whether the window holds a run's results: variables to chart.
+  bool HasResults() const;
 
   void ShowResultCharts();
   void ZoomChart(int index);

@@ -18,6 +18,8 @@ struct ControllerData;
 namespace torve::simulation {
 
 inline constexpr const char* SummaryCaption = "Simulation - Summary Results";
+// The status label of a summary opened before any run.
+inline constexpr const char* NoRunStatus = "Status: No Run Yet";
 
 class SimulationSummary : public forms::Form {
  public:

@@ -34,6 +34,8 @@ struct ChartWindowDesign {
   const char* readOutLabel;
   const char* footerLabel;
   const char* footerCaption;
+  const char* horizonUnits;  // the footer's word for the horizon's units, and for one unit
+  const char* horizonUnit;
 };
 
 class HistoryChartWindow : public forms::Form {
@@ -106,13 +108,18 @@ class HistoryChartWindow : public forms::Form {
   virtual void ReadPage() {}
   // Fills `settings` for chart `number` (0-based over all n) and returns its series count.
   virtual int FillChart(int number, screens::ChartSettings& settings) = 0;
-  virtual std::string HorizonText() const = 0;
   // Clears the flag of the main window that held off its display while this window was open.
   virtual void ClearOpenFlag() = 0;
   // True once the window has been closed: long work then ends at its next pause.
   bool Closing() const { return closing_; }
-  // The horizon the charts show, in points.
+  // The horizon the charts show, in points: one point per run of the controller, as the solution
+  // file counts its horizon.
   int Horizon() const;
+  // The time one point stands for: the controller's run period, in seconds. The horizon's span in
+  // time is Horizon() x RunSeconds(); the footer names both.
+  int RunSeconds() const;
+  // The footer's horizon: "TIME HORIZON = " the horizon, its units, and the seconds of one unit.
+  std::string HorizonText() const;
   // Points 1..Horizon() + 1 of `variable`'s row of `table` into series `series` of the plot
   // buffer; the trend and prediction tables share this layout.
   template <typename Table>
@@ -132,6 +139,8 @@ class HistoryChartWindow : public forms::Form {
   void ReportPrintOutcome(const screens::PrintOutcome& outcome);
 
   forms::Form& mainWindow_;
+  const char* horizonUnits_;
+  const char* horizonUnit_;
   std::optional<screens::ChartPages> pages_;
   bool pagesReady_ = false;  // the load ran to its end
   bool firstResize_ = true;

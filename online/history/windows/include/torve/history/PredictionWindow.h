@@ -14,7 +14,6 @@ class PredictionWindow : public HistoryChartWindow {
  protected:
   int ChartCount() const override;
   int FillChart(int number, screens::ChartSettings& settings) override;
-  std::string HorizonText() const override;
   void ClearOpenFlag() override;
 };
 

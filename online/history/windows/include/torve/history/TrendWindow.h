@@ -25,15 +25,11 @@ class TrendWindow : public HistoryChartWindow {
   int ChartCount() const override;
   void ReadPage() override { Hist_Data(); }
   int FillChart(int number, screens::ChartSettings& settings) override;
-  std::string HorizonText() const override;
   void ClearOpenFlag() override;
 
  private:
   // The series of chart `number` into the plot buffer; returns how many.
   int FillSeries(int number, screens::ChartSettings& settings);
-
-  // The seconds a point of the trends stands for: the model's data interval, the footer's unit.
-  int StepSeconds() const;
 
   history::TrendSpan recorded_;  // the points records filled
 };
