@@ -7,6 +7,7 @@
 #include "HistoryFiles.h"
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
+#include "torve/db/LocalDateTime.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
@@ -153,24 +154,33 @@ void WriteRecord(db::Database& db, const Table& t, long length, const std::strin
   statement.Run();
 }
 
-// The newest date of the table's records, header included; none when no date can be read.
-std::optional<Clock::time_point> NewestDate(db::Database& db, const Table& t) {
-  db::Statement newest = db.Prepare("SELECT max(\"Date_Time\") FROM " + t.Quoted());
-  if (!newest.Step() || newest.IsNull(0)) return std::nullopt;
-  return ParseDateTimeText(newest.Text(0));
+// The instant of the record written last (the highest rowid, the header when no other is there):
+// its local text read as the instant nearest to now, so that in the hour the clock is set back
+// in autumn the record of the second 02:xx hour is not taken for one of the first. None when its
+// date cannot be read.
+std::optional<std::chrono::sys_seconds> LastWrittenInstant(db::Database& db, const Table& t,
+                                                           Clock::time_point now) {
+  db::Statement last =
+      db.Prepare("SELECT \"Date_Time\" FROM " + t.Quoted() + " ORDER BY rowid DESC LIMIT 1");
+  if (!last.Step() || last.IsNull(0)) return std::nullopt;
+  const std::int64_t nowSeconds =
+      std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
+  const auto instant = db::InstantNearest(last.Text(0), nowSeconds);
+  if (!instant) return std::nullopt;
+  return std::chrono::sys_seconds{std::chrono::seconds{*instant}};
 }
 
-// The first second the entry's next record may be dated: the one after its newest record's. A wall
-// clock set back by more than `period` past that record (put right, the autumn change of local
-// time) is followed instead, so the records after it keep the local time text.
+// The first second the entry's next record may be dated: the one after the record written last.
+// Only that record tells whether the wall clock was set back: when it lies more than `period`
+// ahead of now (the clock put right), the clock is followed instead, so the records after it keep
+// the local time text.
 std::chrono::sys_seconds EarliestNextDate(db::Database& db, const Table& services, const Table& cvs,
                                           Clock::time_point now, std::chrono::seconds period) {
-  using std::chrono::floor;
   std::chrono::sys_seconds earliest{};
   for (const Table* t : {&services, &cvs}) {
-    const auto newest = NewestDate(db, *t);
-    if (newest && *newest <= now + period) {
-      earliest = std::max(earliest, floor<std::chrono::seconds>(*newest) + std::chrono::seconds(1));
+    const auto last = LastWrittenInstant(db, *t, now);
+    if (last && *last <= std::chrono::floor<std::chrono::seconds>(now) + period) {
+      earliest = std::max(earliest, *last + std::chrono::seconds(1));
     }
   }
   return earliest;
