@@ -277,6 +277,47 @@ void WriteEntry(db::Database& db, const EntryValues& e, int due) {
   transaction.Commit();
 }
 
+// True when entry `i`'s database may take a record now. A file that is not the one last checked
+// or written (another file put in its place, bytes written over it) is checked against the
+// controller's layout first, as a start request checks it: a foreign layout or a damaged file is
+// moved to a backup and a new database made, so that no record goes into it. False while the
+// check cannot be made (held elsewhere, refused for now); that is said and tried at the next pass.
+bool CheckedBeforeWriting(OnlineState& state, int i, const std::string& name,
+                          const std::filesystem::path& path) {
+  const bool replaced = fs::FileExists(path) && !IsHistoryFileRemembered(state, name, path);
+  if (state.HistoryCheckPending.contains(name) || replaced) SetupHistoryDatabase(state, i);
+  return !state.HistoryCheckPending.contains(name);
+}
+
+// Writes the entry's records (WriteEntry) and remembers the file as the write left it. A file the
+// write finds damaged is handled at once, as a start request handles it (backup, new database,
+// said), and the records go into the new database: at most this pass's record is lost. Any other
+// failure is said in the banner while it holds: a database another program holds, or one the
+// system refuses for now, is tried again at the next pass, never waited for inside this one, so the
+// pass keeps its time.
+void WriteIntoDatabase(OnlineState& state, int i, const std::string& name,
+                       const std::filesystem::path& path, const EntryValues& e, int due) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      {
+        db::Database db = db::Database::Open(path, db::Access::ReadWrite);
+        WriteEntry(db, e, due);
+      }
+      RememberHistoryFile(state, name, path);
+      EndBannerNote(state, HistorySubject(name));
+      return;
+    } catch (const db::DbError& error) {
+      state.HistoryFileChecked.erase(name);
+      if (error.Kind() != db::DbError::Fault::Damaged || attempt > 1) {
+        HoldHistoryNote(state, name, path, error.what());
+        return;
+      }
+      SetupHistoryDatabase(state, i);
+      if (!IsHistoryFileRemembered(state, name, path)) return;
+    }
+  }
+}
+
 // The entry's own results: its simulation output, or the hold values without one.
 void TakeOwnResults(OnlineState& state, ControllerContext& context) {
   HoldMvValues(context);
@@ -312,10 +353,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
   }
   const auto path = own.PathOf(".mdb");
   const std::string name = common::TrimRight(own.Name);
-  if (state.HistoryCheckPending.contains(name)) {
-    SetupHistoryDatabase(state, i);
-    if (state.HistoryCheckPending.contains(name)) return;
-  }
+  if (!CheckedBeforeWriting(state, i, name, path)) return;
   // A controller that runs without a database (started through the queue file, whose start
   // request the scheduler took before any set-up saw it) gets one now, unless its last set-up
   // could not make one.
@@ -330,16 +368,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
                         : std::make_error_code(std::errc::no_such_file_or_directory).message());
     return;
   }
-  try {
-    db::Database db = db::Database::Open(path, db::Access::ReadWrite);
-    WriteEntry(db, e, due);
-    EndBannerNote(state, HistorySubject(name));
-  } catch (const db::DbError& error) {
-    // Said in the banner while it holds. A database another program holds, or one the system
-    // refuses for now, is tried again at the next pass, never waited for inside this one, so the
-    // pass keeps its time; a damaged one is checked and replaced by the next start request.
-    HoldHistoryNote(state, name, path, error.what());
-  }
+  WriteIntoDatabase(state, i, name, path, e, due);
 }
 
 }  // namespace
