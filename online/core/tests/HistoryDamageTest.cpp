@@ -3,10 +3,15 @@
 // database that cannot be made (a folder in the way, a read-only folder), one that cannot be opened
 // for a while, and a history length that keeps no records.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -327,6 +332,65 @@ TEST_F(HistoryReplacedFileTest, ADamagedPageOnlyTheWriteFindsIsHandledAtThisPass
   OverwritePage(Db(), 2);
   std::filesystem::last_write_time(Db(), written);
   ExpectHandledAtThisPass(0);
+}
+
+// The controller's folder on a file system of its own, small enough to fill: a tmpfs mounted over
+// it with its files copied in. Skipped where this test may not mount.
+class HistoryFullFileSystemTest : public HistoryFixture {
+ protected:
+  void SetUp() override {
+    folder_ = Db().parent_path();
+    const std::filesystem::path kept = temp / "kept";
+    std::filesystem::copy(folder_, kept, std::filesystem::copy_options::recursive);
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+    std::filesystem::copy(kept, folder_, std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  // Fills the file system to its last byte.
+  void Fill() {
+    const int filler = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'f');
+    for (std::size_t size = block.size(); size > 0; size /= 2) {
+      while (::write(filler, block.data(), size) == static_cast<ssize_t>(size)) {
+      }
+    }
+    ::close(filler);
+  }
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
+
+// A write the file system has no space for is said so, with the folder, and leaves no empty log
+// files beside the database; once space is made the next pass writes again.
+TEST_F(HistoryFullFileSystemTest, AWriteWithoutSpaceSaysTheFileSystemIsFull) {
+  Setup();
+  Running(1);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  ASSERT_EQ(Records("Service_Factors"), 2);
+  Fill();
+  env.clock.Hold(60s);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_THAT(BannerNoteLines(state),
+              ::testing::ElementsAre("History DataBase Not Updated - " + Db().string() +
+                                     ": the file system holding " + folder_.string() + " is full"));
+  for (const char* suffix : {"-shm", "-wal"}) {
+    const std::filesystem::path log = Db().string() + suffix;
+    EXPECT_TRUE(!std::filesystem::exists(log) || std::filesystem::file_size(log) >= 136) << log;
+  }
+  std::filesystem::remove(folder_ / "filler");
+  env.clock.Hold(60s);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_TRUE(BannerNoteLines(state).empty());
+  EXPECT_EQ(Records("Service_Factors"), 3);
 }
 
 struct RefusedLengthCase {
