@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "HistoryFixture.h"
+#include "LocalZone.h"
 #include "torve/db/Database.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
@@ -20,25 +19,6 @@ namespace torve::online::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The local time zone `zone` while the object lives.
-class LocalZone {
- public:
-  explicit LocalZone(const char* zone) {
-    if (const char* now = std::getenv("TZ")) saved_ = now;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~LocalZone() {
-    ::setenv("TZ", saved_.c_str(), 1);
-    ::tzset();
-  }
-  LocalZone(const LocalZone&) = delete;
-  LocalZone& operator=(const LocalZone&) = delete;
-
- private:
-  std::string saved_ = "UTC";
-};
 
 struct FullHistoryCase {
   const char* label;

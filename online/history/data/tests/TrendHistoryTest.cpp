@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <vector>
 
 #include "HistoryFixture.h"
+#include "LocalZone.h"
 #include "torve/history/TrendHistory.h"
 
 namespace torve::history::testing {
@@ -178,30 +177,11 @@ TEST_P(TrendCases, DrawnSeriesAreTheRecords) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrendCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Berlin's local time while the object lives.
-class BerlinTime {
- public:
-  BerlinTime() {
-    if (const char* zone = std::getenv("TZ")) saved_ = zone;
-    ::setenv("TZ", "Europe/Berlin", 1);
-    ::tzset();
-  }
-  ~BerlinTime() {
-    ::setenv("TZ", saved_.c_str(), 1);
-    ::tzset();
-  }
-  BerlinTime(const BerlinTime&) = delete;
-  BerlinTime& operator=(const BerlinTime&) = delete;
-
- private:
-  std::string saved_ = "UTC";
-};
-
 // In the hour the clock is set back in autumn, a record dated 17 s before the one written before it
 // (as a fill record was once dated) is read by its neighbours in the order of writing: each record
 // of the second 02:xx hour is drawn at its time, none taken for one of the first.
 TEST_F(TrendHistoryTest, TheRepeatedAutumnHourIsDrawnWholeAroundARecordDatedBeforeItsPredecessor) {
-  const BerlinTime berlin;
+  const online::testing::LocalZone berlin("Europe/Berlin");
   const std::chrono::sys_days day = std::chrono::year{2026} / 10 / 25;
   env.clock.SetNow(day + 1h + 30min + 30s);  // 02:30:30 of the second hour
   // A record a minute from 02:31 summer time (00:31 UTC), the one of minute 81 dated 01:19:43 UTC.
