@@ -137,6 +137,21 @@ void HoldHistoryNote(OnlineState& state, const std::string& name, const std::fil
   HoldBannerNote(state, HistorySubject(name), HistoryNotUpdatedPrefix + path.string() + ": " + why);
 }
 
+void RememberHistoryFile(OnlineState& state, const std::string& name,
+                         const std::filesystem::path& path) {
+  if (const FileVersionSlot version = VersionOf(path)) {
+    state.HistoryFileChecked[name] = *version;
+  } else {
+    state.HistoryFileChecked.erase(name);
+  }
+}
+
+bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
+                             const std::filesystem::path& path) {
+  const auto remembered = state.HistoryFileChecked.find(name);
+  return remembered != state.HistoryFileChecked.end() && VersionOf(path) == remembered->second;
+}
+
 bool IsUsableMiscName(const std::string& name) {
   return name.find('"') == std::string::npos && name.find('\0') == std::string::npos;
 }

@@ -29,6 +29,15 @@ std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerCon
 void HoldHistoryNote(OnlineState& state, const std::string& name, const std::filesystem::path& path,
                      const std::string& why);
 
+// Remembers controller `name`'s database file at `path` as it is now, checked against the layout
+// or just written by the update; forgets it when there is no file.
+void RememberHistoryFile(OnlineState& state, const std::string& name,
+                         const std::filesystem::path& path);
+// True when the file at `path` is the one last remembered for `name`: the same file number, size
+// and modification time.
+bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
+                             const std::filesystem::path& path);
+
 // True when a miscellaneous column name can name a column: no double quote and no NUL.
 bool IsUsableMiscName(const std::string& name);
 

@@ -286,6 +286,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     Failure failure;
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
+        RememberHistoryFile(state, name, path);
         state.HistoryCheckPending.erase(name);
         state.HistoryNotMade.erase(name);
         EndBannerNote(state, HistorySubject(name));
@@ -313,6 +314,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     SayNotMade(state, context, path, *notMade);
     return;
   }
+  RememberHistoryFile(state, name, path);
   state.HistoryCheckPending.erase(name);
   state.HistoryNotMade.erase(name);
   EndBannerNote(state, HistorySubject(name));

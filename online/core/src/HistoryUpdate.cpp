@@ -7,6 +7,7 @@
 #include "HistoryFiles.h"
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
+#include "torve/db/LocalDateTime.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
@@ -153,24 +154,33 @@ void WriteRecord(db::Database& db, const Table& t, long length, const std::strin
   statement.Run();
 }
 
-// The newest date of the table's records, header included; none when no date can be read.
-std::optional<Clock::time_point> NewestDate(db::Database& db, const Table& t) {
-  db::Statement newest = db.Prepare("SELECT max(\"Date_Time\") FROM " + t.Quoted());
-  if (!newest.Step() || newest.IsNull(0)) return std::nullopt;
-  return ParseDateTimeText(newest.Text(0));
+// The instant of the record written last (the highest rowid, the header when no other is there):
+// its local text read as the instant nearest to now, so that in the hour the clock is set back
+// in autumn the record of the second 02:xx hour is not taken for one of the first. None when its
+// date cannot be read.
+std::optional<std::chrono::sys_seconds> LastWrittenInstant(db::Database& db, const Table& t,
+                                                           Clock::time_point now) {
+  db::Statement last =
+      db.Prepare("SELECT \"Date_Time\" FROM " + t.Quoted() + " ORDER BY rowid DESC LIMIT 1");
+  if (!last.Step() || last.IsNull(0)) return std::nullopt;
+  const std::int64_t nowSeconds =
+      std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
+  const auto instant = db::InstantNearest(last.Text(0), nowSeconds);
+  if (!instant) return std::nullopt;
+  return std::chrono::sys_seconds{std::chrono::seconds{*instant}};
 }
 
-// The first second the entry's next record may be dated: the one after its newest record's. A wall
-// clock set back by more than `period` past that record (put right, the autumn change of local
-// time) is followed instead, so the records after it keep the local time text.
+// The first second the entry's next record may be dated: the one after the record written last.
+// Only that record tells whether the wall clock was set back: when it lies more than `period`
+// ahead of now (the clock put right), the clock is followed instead, so the records after it keep
+// the local time text.
 std::chrono::sys_seconds EarliestNextDate(db::Database& db, const Table& services, const Table& cvs,
                                           Clock::time_point now, std::chrono::seconds period) {
-  using std::chrono::floor;
   std::chrono::sys_seconds earliest{};
   for (const Table* t : {&services, &cvs}) {
-    const auto newest = NewestDate(db, *t);
-    if (newest && *newest <= now + period) {
-      earliest = std::max(earliest, floor<std::chrono::seconds>(*newest) + std::chrono::seconds(1));
+    const auto last = LastWrittenInstant(db, *t, now);
+    if (last && *last <= std::chrono::floor<std::chrono::seconds>(now) + period) {
+      earliest = std::max(earliest, *last + std::chrono::seconds(1));
     }
   }
   return earliest;
@@ -267,6 +277,47 @@ void WriteEntry(db::Database& db, const EntryValues& e, int due) {
   transaction.Commit();
 }
 
+// True when entry `i`'s database may take a record now. A file that is not the one last checked
+// or written (another file put in its place, bytes written over it) is checked against the
+// controller's layout first, as a start request checks it: a foreign layout or a damaged file is
+// moved to a backup and a new database made, so that no record goes into it. False while the
+// check cannot be made (held elsewhere, refused for now); that is said and tried at the next pass.
+bool CheckedBeforeWriting(OnlineState& state, int i, const std::string& name,
+                          const std::filesystem::path& path) {
+  const bool replaced = fs::FileExists(path) && !IsHistoryFileRemembered(state, name, path);
+  if (state.HistoryCheckPending.contains(name) || replaced) SetupHistoryDatabase(state, i);
+  return !state.HistoryCheckPending.contains(name);
+}
+
+// Writes the entry's records (WriteEntry) and remembers the file as the write left it. A file the
+// write finds damaged is handled at once, as a start request handles it (backup, new database,
+// said), and the records go into the new database: at most this pass's record is lost. Any other
+// failure is said in the banner while it holds: a database another program holds, or one the
+// system refuses for now, is tried again at the next pass, never waited for inside this one, so the
+// pass keeps its time.
+void WriteIntoDatabase(OnlineState& state, int i, const std::string& name,
+                       const std::filesystem::path& path, const EntryValues& e, int due) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      {
+        db::Database db = db::Database::Open(path, db::Access::ReadWrite);
+        WriteEntry(db, e, due);
+      }
+      RememberHistoryFile(state, name, path);
+      EndBannerNote(state, HistorySubject(name));
+      return;
+    } catch (const db::DbError& error) {
+      state.HistoryFileChecked.erase(name);
+      if (error.Kind() != db::DbError::Fault::Damaged || attempt > 1) {
+        HoldHistoryNote(state, name, path, error.what());
+        return;
+      }
+      SetupHistoryDatabase(state, i);
+      if (!IsHistoryFileRemembered(state, name, path)) return;
+    }
+  }
+}
+
 // The entry's own results: its simulation output, or the hold values without one.
 void TakeOwnResults(OnlineState& state, ControllerContext& context) {
   HoldMvValues(context);
@@ -302,10 +353,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
   }
   const auto path = own.PathOf(".mdb");
   const std::string name = common::TrimRight(own.Name);
-  if (state.HistoryCheckPending.contains(name)) {
-    SetupHistoryDatabase(state, i);
-    if (state.HistoryCheckPending.contains(name)) return;
-  }
+  if (!CheckedBeforeWriting(state, i, name, path)) return;
   // A controller that runs without a database (started through the queue file, whose start
   // request the scheduler took before any set-up saw it) gets one now, unless its last set-up
   // could not make one.
@@ -320,16 +368,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
                         : std::make_error_code(std::errc::no_such_file_or_directory).message());
     return;
   }
-  try {
-    db::Database db = db::Database::Open(path, db::Access::ReadWrite);
-    WriteEntry(db, e, due);
-    EndBannerNote(state, HistorySubject(name));
-  } catch (const db::DbError& error) {
-    // Said in the banner while it holds. A database another program holds, or one the system
-    // refuses for now, is tried again at the next pass, never waited for inside this one, so the
-    // pass keeps its time; a damaged one is checked and replaced by the next start request.
-    HoldHistoryNote(state, name, path, error.what());
-  }
+  WriteIntoDatabase(state, i, name, path, e, due);
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // A history database that cannot be written is said and repaired: a database whose format the
-// engine cannot use, a table dropped from it, a database that cannot be made (a folder in the way,
-// a read-only folder), one that cannot be opened for a while, and a history length that keeps no
-// records.
+// engine cannot use, a table dropped from it, another file put in its place between two passes, a
+// database that cannot be made (a folder in the way, a read-only folder), one that cannot be opened
+// for a while, and a history length that keeps no records.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -45,24 +50,19 @@ struct FormatCase {
 class HistoryFormatTest : public HistoryFixture,
                           public ::testing::WithParamInterface<FormatCase> {};
 
-// Such a database is damaged like any other: said at the update, backed up under a dated name and
-// replaced by a new one at the next start request, after which the update writes again.
-TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtTheNextStartRequest) {
+// Such a database is damaged like any other: the pass that finds it backs it up under a dated name,
+// says so, makes a new database and writes its record there.
+TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtThePassThatFindsIt) {
   const FormatCase& c = GetParam();
   Setup();
   PatchHeader(Db(), c.offset, c.bytes);
   state.ReportToAlarm = true;
   Running(1);
+  Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_THAT(BannerNoteLines(state),
-              ::testing::ElementsAre(::testing::StartsWith("History DataBase Not Updated - ")));
-  Setup();  // the start request
   EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
                                                        "; Will Rename It BackUp\r\n" + c.error));
   EXPECT_EQ(Backups().size(), 1u);
-  Running(1);
-  Ran(1);
-  UpdateHistoryDatabase(state);
   EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_TRUE(BannerNoteLines(state).empty());
 }
@@ -76,23 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NewerReadVersion", 19, std::string(1, '\3'), "Error #: 26; Description = "}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(HistoryDamageTest, ADroppedTableIsSaidByTheUpdateAndRepairedByTheNextStart) {
+TEST_F(HistoryDamageTest, ADroppedTableIsRepairedByThePassThatFindsIt) {
   Setup();
   Sqlite(Db(), "DROP TABLE \"CV_Factors\"");
   Running(1);
   state.ReportToAlarm = true;
   Ran(1);
   UpdateHistoryDatabase(state);
-  const std::string said = "History DataBase Not Updated - " + Db().string() + ": ";
-  EXPECT_THAT(BannerNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
-  EXPECT_EQ(Records("Service_Factors"), 1);
-
-  state.AlarmMessage.clear();
-  Setup();
   EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string()));
-  EXPECT_EQ(Records("CV_Factors"), 1);
-  Ran(1);
-  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Backups().size(), 1u);
+  EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_EQ(Records("CV_Factors"), 2);
   EXPECT_TRUE(BannerNoteLines(state).empty());
 }
@@ -260,6 +253,145 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::filesystem::path& db) { std::filesystem::remove(db.string() + "-shm"); },
             "readonly database"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Another file put in the database's place between two passes. The pass that finds it handles it
+// as a start request does: the file (with any log files beside it) moved to a backup, a new
+// database made and said, and this pass's record written into the new one, none into the other.
+class HistoryReplacedFileTest : public HistoryFixture {
+ protected:
+  void SetUp() override {
+    Setup();
+    Running(1);
+    state.ReportToAlarm = true;
+    Pass();
+    ASSERT_EQ(Records("Service_Factors"), 2);
+  }
+  void Pass() {
+    env.clock.Hold(60s);
+    Ran(1);
+    UpdateHistoryDatabase(state);
+  }
+  // The pass after the file was put in place: `kept` records stay in the backup.
+  void ExpectHandledAtThisPass(std::int64_t kept) {
+    state.AlarmMessage.clear();
+    Pass();
+    EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
+                                                         "; Will Rename It BackUp"));
+    const std::vector<std::string> backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    if (kept > 0) {
+      const std::filesystem::path backup = Db().parent_path() / backups[0];
+      EXPECT_EQ(Sqlite(backup, "SELECT count(*) FROM \"Service_Factors\""),
+                std::to_string(kept) + "\n");
+    }
+    EXPECT_EQ(Records("Service_Factors"), 2);  // the header and this pass's record
+    EXPECT_EQ(Records("CV_Factors"), 2);
+    EXPECT_TRUE(BannerNoteLines(state).empty());
+    Pass();
+    EXPECT_EQ(Records("Service_Factors"), 3);
+    EXPECT_EQ(Backups().size(), 1u);
+  }
+};
+
+// A database of another controller's layout (its CV named otherwise) renamed over this one.
+TEST_F(HistoryReplacedFileTest, AForeignLayoutRenamedInTakesNoRecord) {
+  const std::filesystem::path foreign = Db().string() + ".foreign";
+  Sqlite(Db(), "VACUUM INTO '" + foreign.string() + "'");
+  Sqlite(foreign, "ALTER TABLE \"CV_Factors\" RENAME COLUMN \"CV1\" TO \"XV1\"");
+  std::filesystem::rename(foreign, Db());
+  ExpectHandledAtThisPass(2);
+}
+
+// 8 KiB of random bytes written in the database's place.
+TEST_F(HistoryReplacedFileTest, RandomBytesInItsPlaceAreHandledAtThisPass) {
+  std::string bytes(8192, '\0');
+  unsigned seed = 107;
+  for (char& c : bytes) c = static_cast<char>(rand_r(&seed));
+  std::ofstream(Db(), std::ios::binary | std::ios::trunc) << bytes;
+  ExpectHandledAtThisPass(0);
+}
+
+// A compacted copy renamed in while a reader held a read transaction, so that the log of the old
+// file is still beside it: the engine reads the copy through the old log as malformed.
+TEST_F(HistoryReplacedFileTest, ACompactedCopyBesideAStaleLogIsHandledAtThisPass) {
+  db::Database reader = db::Database::Open(Db(), db::Access::ReadOnly);
+  reader.Execute("BEGIN");
+  reader.Prepare("SELECT count(*) FROM \"Service_Factors\"").Step();
+  for (int pass = 1; pass <= 3; ++pass) Pass();
+  ASSERT_GT(std::filesystem::file_size(Db().string() + "-wal"), 0u);
+  const std::filesystem::path copy = Db().string() + ".compact";
+  Sqlite(Db(),
+         "DELETE FROM \"Service_Factors\" WHERE rowid > 1; VACUUM INTO '" + copy.string() + "'");
+  std::filesystem::rename(copy, Db());
+  ExpectHandledAtThisPass(0);
+}
+
+// A page damaged in place with the file's size and time kept, so that only the write finds it.
+TEST_F(HistoryReplacedFileTest, ADamagedPageOnlyTheWriteFindsIsHandledAtThisPass) {
+  const auto written = std::filesystem::last_write_time(Db());
+  OverwritePage(Db(), 2);
+  std::filesystem::last_write_time(Db(), written);
+  ExpectHandledAtThisPass(0);
+}
+
+// The controller's folder on a file system of its own, small enough to fill: a tmpfs mounted over
+// it with its files copied in. Skipped where this test may not mount.
+class HistoryFullFileSystemTest : public HistoryFixture {
+ protected:
+  void SetUp() override {
+    folder_ = Db().parent_path();
+    const std::filesystem::path kept = temp / "kept";
+    std::filesystem::copy(folder_, kept, std::filesystem::copy_options::recursive);
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+    std::filesystem::copy(kept, folder_, std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  // Fills the file system to its last byte.
+  void Fill() {
+    const int filler = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'f');
+    for (std::size_t size = block.size(); size > 0; size /= 2) {
+      while (::write(filler, block.data(), size) == static_cast<ssize_t>(size)) {
+      }
+    }
+    ::close(filler);
+  }
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+};
+
+// A write the file system has no space for is said so, with the folder, and leaves no empty log
+// files beside the database; once space is made the next pass writes again.
+TEST_F(HistoryFullFileSystemTest, AWriteWithoutSpaceSaysTheFileSystemIsFull) {
+  Setup();
+  Running(1);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  ASSERT_EQ(Records("Service_Factors"), 2);
+  Fill();
+  env.clock.Hold(60s);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_THAT(BannerNoteLines(state),
+              ::testing::ElementsAre("History DataBase Not Updated - " + Db().string() +
+                                     ": the file system holding " + folder_.string() + " is full"));
+  for (const char* suffix : {"-shm", "-wal"}) {
+    const std::filesystem::path log = Db().string() + suffix;
+    EXPECT_TRUE(!std::filesystem::exists(log) || std::filesystem::file_size(log) >= 136) << log;
+  }
+  std::filesystem::remove(folder_ / "filler");
+  env.clock.Hold(60s);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  EXPECT_TRUE(BannerNoteLines(state).empty());
+  EXPECT_EQ(Records("Service_Factors"), 3);
+}
 
 struct RefusedLengthCase {
   const char* label;

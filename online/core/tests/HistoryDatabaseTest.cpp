@@ -424,31 +424,6 @@ TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
   EXPECT_EQ(Sqlite(Db(), "PRAGMA quick_check"), "ok\n");
 }
 
-TEST_F(HistoryTest, AnUpdateMeetingADamagedDatabaseSaysSoWhileItHoldsAndTheNextStartRepairsIt) {
-  Setup();
-  Running(1);
-  OverwritePage(Db(), 2);
-  state.ReportToAlarm = true;
-  const std::string said = "History DataBase Not Updated - " + Db().string() + ": ";
-  for (int pass = 1; pass <= 2; ++pass) {
-    Ran(1);
-    UpdateHistoryDatabase(state);
-    EXPECT_THAT(BannerNoteLines(state), ::testing::ElementsAre(::testing::StartsWith(said)));
-  }
-  EXPECT_EQ(state.AlarmMessage, "");
-
-  // The operator's next start request checks the database and replaces it.
-  state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
-  state.QueueStartFlag[1] = 1;
-  WriteOnlineQueue(state);
-  EXPECT_EQ(Backups().size(), 1u);
-  EXPECT_TRUE(BannerNoteLines(state).empty());
-  Running(1);
-  Ran(1);
-  UpdateHistoryDatabase(state);
-  EXPECT_EQ(Records("Service_Factors"), 2);
-}
-
 TEST_F(HistoryTest, ALoneWriteAheadLogIsMovedAsideBeforeANewDatabaseIsMade) {
   // The log of another database, left behind without its file.
   const auto other = temp / "other.mdb";

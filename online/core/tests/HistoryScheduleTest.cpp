@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "HistoryFixture.h"
+#include "LocalZone.h"
 #include "torve/db/Database.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
@@ -20,25 +19,6 @@ namespace torve::online::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The local time zone `zone` while the object lives.
-class LocalZone {
- public:
-  explicit LocalZone(const char* zone) {
-    if (const char* now = std::getenv("TZ")) saved_ = now;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~LocalZone() {
-    ::setenv("TZ", saved_.c_str(), 1);
-    ::tzset();
-  }
-  LocalZone(const LocalZone&) = delete;
-  LocalZone& operator=(const LocalZone&) = delete;
-
- private:
-  std::string saved_ = "UTC";
-};
 
 struct FullHistoryCase {
   const char* label;
@@ -98,6 +78,29 @@ INSTANTIATE_TEST_SUITE_P(
         FullHistoryCase{"AutumnChangeOfLocalTime", "Europe/Berlin",
                         std::chrono::sys_days{std::chrono::year{2026} / 10 / 25} + 57min, 0min}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// In the hour local time repeats in autumn, a record's date follows the record written last, not
+// the highest date text (02:58 of the summer hour): a fill record after a held pass is dated after
+// its predecessor of the second 02:xx hour, never before it.
+TEST_F(HistoryFixture, AFillRecordInTheRepeatedAutumnHourIsDatedAfterTheRecordBefore) {
+  const LocalZone zone("Europe/Berlin");
+  const std::chrono::sys_days day = std::chrono::year{2026} / 10 / 25;
+  env.clock.SetNow(day + 58min);  // 02:58 summer time
+  Setup();
+  Running(1);
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  env.clock.SetNow(day + 1h + 22min + 16s);  // 02:22:16 of the second hour
+  Ran(1);
+  UpdateHistoryDatabase(state);
+  env.clock.SetNow(day + 1h + 22min + 59s);  // a held pass: its fill is due a period back
+  Ran(1, 2);
+  UpdateHistoryDatabase(state);
+  EXPECT_EQ(Sqlite(Db(),
+                   "SELECT group_concat(substr(\"Date_Time\", 12), ' ') FROM (SELECT \"Date_Time\" "
+                   "FROM \"Service_Factors\" ORDER BY rowid LIMIT -1 OFFSET 1)"),
+            "02:58:00 02:22:16 02:22:17 02:22:59\n");
+}
 
 TEST_F(HistoryFixture, ADatabaseAnotherProgramHoldsIsSkippedWithoutWaitingAndSaid) {
   state.QueuePeriod[1] = 5;

@@ -64,16 +64,30 @@ DbError::Fault FaultOf(sqlite3* db, int code) {
   }
 }
 
-// The engine's message, followed for a failure of the system's file calls by the system's words
-// ("unable to open database file: Permission denied").
-[[noreturn]] void Fail(sqlite3* db, int code) {
-  std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+// What an error of `code` from `db` says, given the engine's own `message`. A file system without
+// space left (the engine's "database or disk is full", or a file call the system refused for want
+// of space, which the engine calls a "disk I/O error") is said as such, with the database's
+// folder; any other failure of the system's file calls is followed by the system's words ("unable
+// to open database file: Permission denied").
+std::string MessageOf(sqlite3* db, int code, std::string message) {
   const int primary = code & 0xff;
-  const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
-  if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && system != 0) {
-    message += std::string(": ") + std::strerror(system);
+  const bool fileCall =
+      primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+  const int system = db != nullptr && fileCall ? sqlite3_system_errno(db) : 0;
+  if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT) {
+    const char* name = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+    const std::string folder =
+        name != nullptr ? std::filesystem::path(name).parent_path().string() : std::string();
+    return "the file system holding " + folder + " is full";
   }
-  throw DbError(code, message, FaultOf(db, code));
+  if (system != 0) message += std::string(": ") + std::strerror(system);
+  return message;
+}
+
+[[noreturn]] void Fail(sqlite3* db, int code) {
+  throw DbError(code,
+                MessageOf(db, code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
+                FaultOf(db, code));
 }
 
 void Check(sqlite3* db, int code) {
@@ -277,7 +291,7 @@ void Database::Execute(std::string_view sql) {
     const std::string description = message != nullptr ? message : sqlite3_errstr(code);
     sqlite3_free(message);
     const int extended = sqlite3_extended_errcode(db_);
-    throw DbError(extended, description, FaultOf(db_, extended));
+    throw DbError(extended, MessageOf(db_, extended, description), FaultOf(db_, extended));
   }
 }
 

@@ -1,9 +1,7 @@
 #include "torve/history/HistoryTime.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "torve/textio/DateTime.h"
 
@@ -58,33 +56,6 @@ std::string StampText(LocalSeconds seconds) {
 
 long long MinutesBetween(LocalSeconds from, LocalSeconds to) {
   return FloorDiv(to, 60) - FloorDiv(from, 60);
-}
-
-std::vector<long long> InstantsOfStamp(const std::string& stamp) {
-  const std::optional<LocalSeconds> local = ParseStamp(stamp);
-  if (!local) return {};
-  std::vector<long long> instants;
-  for (const int daylight : {1, 0}) {
-    std::tm fields{};
-    std::sscanf(stamp.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &fields.tm_year, &fields.tm_mon,
-                &fields.tm_mday, &fields.tm_hour, &fields.tm_min, &fields.tm_sec);
-    fields.tm_year -= 1900;
-    fields.tm_mon -= 1;
-    fields.tm_isdst = daylight;
-    const std::time_t instant = std::mktime(&fields);
-    if (instant == static_cast<std::time_t>(-1)) continue;
-    // Only an instant the local clock shows as the same text is one of its readings.
-    std::tm shown{};
-    localtime_r(&instant, &shown);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &shown);
-    if (stamp != text || std::find(instants.begin(), instants.end(), instant) != instants.end()) {
-      continue;
-    }
-    instants.push_back(static_cast<long long>(instant));
-  }
-  std::sort(instants.begin(), instants.end());
-  return instants;
 }
 
 long long DaysBetween(LocalSeconds from, LocalSeconds to) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "torve/common/Helpers.h"
+#include "torve/db/LocalDateTime.h"
 #include "torve/history/HistoryTables.h"
 
 namespace torve::history {
@@ -39,11 +41,19 @@ struct TableWalk {
     list += ", " + table.QualifiedAt("t", position);
     sources.push_back({&trend, variable});
   }
-  // The table's records after its header, newest first in the order they were written.
-  db::Statement Start(db::Database& database, const char* table) const {
+  // The table's records after its header whose Date_Time text is `earliest` or later, newest first
+  // in the order they were written. The text bound goes through the Date_Time index, so that
+  // records dated before the window are never touched, however many were written after the ones
+  // inside it.
+  db::Statement Start(db::Database& database, const char* table,
+                      const std::string& earliest) const {
     const std::string name = db::QuoteIdentifier(table);
-    return database.Prepare("SELECT " + list + " FROM " + name + " AS t WHERE t.rowid > " +
-                            "(SELECT min(rowid) FROM " + name + ") ORDER BY t.rowid DESC");
+    db::Statement walk = database.Prepare(
+        "SELECT " + list + " FROM " + name + " AS t WHERE t.rowid IN (SELECT rowid FROM " + name +
+        " WHERE \"Date_Time\" >= ?1) AND t.rowid > (SELECT min(rowid) FROM " + name +
+        ") ORDER BY t.rowid DESC");
+    walk.Bind(1, std::string_view(earliest));
+    return walk;
   }
 };
 
@@ -117,16 +127,14 @@ class CvPartners {
   std::deque<WalkedRecord> ahead_;
 };
 
-// The instant a record's text names: of two readings (the hour the clock is set back) the later
-// one not after `notAfter`, the instant of the record written after it; a record ahead of that
-// takes its earliest reading.
-std::optional<long long> InstantOf(const std::string& stamp, long long notAfter) {
-  const std::vector<long long> instants = InstantsOfStamp(stamp);
-  if (instants.empty()) return std::nullopt;
-  for (auto at = instants.rbegin(); at != instants.rend(); ++at) {
-    if (*at <= notAfter) return *at;
-  }
-  return instants.front();
+// The lowest Date_Time text any instant of the window [from, to] (seconds since 1970 UTC) shows:
+// its start read with the lower of the local clock's offsets at its two ends, which covers a
+// window across the change of local time (a window spans days at most, so one change).
+std::string EarliestStampOf(long long from, long long to) {
+  const auto offset = [](long long at) {
+    return LocalSecondsOf(ui::WallTime(std::chrono::seconds(at))) - at;
+  };
+  return StampText(from + std::min(offset(from), offset(to)));
 }
 
 void Put(const std::vector<TrendSource>& sources, const std::vector<float>& values, int point) {
@@ -155,35 +163,42 @@ TrendSpan ReadTrendRecords(db::Database& database, const TrendCounts& counts, in
 
   const TableWalk serviceWalk = ServiceWalk(service, counts, trends);
   const TableWalk cvWalk = CvWalk(cv, counts, trends);
-  db::Statement walk = serviceWalk.Start(database, ServiceFactorsTable);
-  CvPartners partners(cvWalk.Start(database, CvFactorsTable), cvWalk.sources.size());
   const long long window = static_cast<long long>(horizon) * stepSeconds;
+  const std::string earliest = EarliestStampOf(now - window, now);
+  db::Statement walk = serviceWalk.Start(database, ServiceFactorsTable, earliest);
+  CvPartners partners(cvWalk.Start(database, CvFactorsTable, earliest), cvWalk.sources.size());
 
   std::vector<bool> recorded(static_cast<std::size_t>(horizon) + 1, false);
   TrendSpan span;
-  long long notAfter = now;
+  // Each record's text is read by the record written after it (now for the newest): of two
+  // readings the one nearest to that record's instant.
+  long long neighbour = now;
+  long long walked = 0;
   while (walk.Step()) {
     const WalkedRecord record = Current(walk, serviceWalk.sources.size());
-    const std::optional<long long> instant = InstantOf(record.stamp, notAfter);
-    if (!instant) continue;
-    notAfter = std::min(notAfter, *instant);
-    const long long age = std::max(0LL, now - *instant);
-    if (age >= window) break;
-    const int point = horizon - static_cast<int>(age / stepSeconds);
-    const std::optional<WalkedRecord> partner = partners.PartnerOf(record.stamp);
-    if (!recorded[static_cast<std::size_t>(point)]) {
-      recorded[static_cast<std::size_t>(point)] = true;
-      Put(serviceWalk.sources, record.values, point);
-      if (partner) Put(cvWalk.sources, partner->values, point);
-      span.oldest = span.oldest == 0 ? point : std::min(span.oldest, point);
-      span.newest = std::max(span.newest, point);
+    const std::optional<std::int64_t> instant = db::InstantNearest(record.stamp, neighbour);
+    if (instant) neighbour = *instant;
+    const long long age = instant ? std::max(0LL, now - *instant) : window;
+    // A record outside the window (written while the clock was set back) is passed over: records
+    // inside it may have been written before.
+    if (age < window) {
+      const int point = horizon - static_cast<int>(age / stepSeconds);
+      const std::optional<WalkedRecord> partner = partners.PartnerOf(record.stamp);
+      if (!recorded[static_cast<std::size_t>(point)]) {
+        recorded[static_cast<std::size_t>(point)] = true;
+        Put(serviceWalk.sources, record.values, point);
+        if (partner) Put(cvWalk.sources, partner->values, point);
+        span.oldest = span.oldest == 0 ? point : std::min(span.oldest, point);
+        span.newest = std::max(span.newest, point);
+      }
+      ++span.records;
     }
-    // Records stamped ahead of the ones written after them all land on one point: the walk is
-    // bounded by one record a second over the horizon.
-    if (++span.records % PointsPerPause == 0) {
+    if (++walked % PointsPerPause == 0) {
       common::WaitSeconds(clock, PauseSeconds);
       if (stopped && stopped()) break;
     }
+    // Records stamped ahead of the ones written after them all land on one point: the walk is
+    // bounded by one record a second over the horizon.
     if (span.records > window) break;
   }
   if (span.records == 0) return span;

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "HistoryFixture.h"
+#include "LocalZone.h"
 #include "torve/history/TrendHistory.h"
 
 namespace torve::history::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int H = 30;
 constexpr int Step = 60;  // seconds a point
@@ -81,6 +84,27 @@ std::vector<float> Descending(int from, int count) {
   return values;
 }
 
+// The clock set back an hour 25 minutes ago, ten minutes later put right: eleven records a minute
+// apart, ten dated an hour early, five more up to now.
+std::vector<Record> ClockSetBackAnHourAndPutRight() {
+  std::vector<Record> records;
+  float v = 0;
+  for (long long minute = -25; minute <= 0; ++minute) {
+    const bool setBack = minute >= -14 && minute <= -5;
+    records.push_back({60 * minute - (setBack ? 3600 : 0), ++v});
+  }
+  return records;
+}
+
+// Drawn from it: the five last records, the value before the step over the ten minutes set back,
+// and the eleven records before it.
+std::vector<float> DrawnAfterTheClockWasPutRight() {
+  std::vector<float> drawn{26, 25, 24, 23, 22};
+  drawn.insert(drawn.end(), 10, 11);
+  for (float v = 11; v >= 1; --v) drawn.push_back(v);
+  return drawn;
+}
+
 std::vector<float> Plus(std::vector<float> values, float add) {
   for (float& v : values) v += add;
   return values;
@@ -102,11 +126,13 @@ const TrendCase kCases[] = {
      {20, 8},
      {30, 18}},
     {"FiveSecondsApartOverFourMinutes", SecondsApart(45, 5), 0, {45, 33, 21, 9}, {55, 43, 31, 19}},
-    {"ARecordOlderThanTheHorizonEndsTheWalk",
+    {"RecordsOlderThanTheHorizonAreNotDrawn",
      {{-60LL * (H + 5), 1}, {-60LL * (H + 3), 2}, {-120, 3}, {-60, 4}},
      1,
      {0, 4, 3},
      {0, 14, 13}},
+    {"RecordsOlderThanTheHorizonWrittenLastArePassedOver", ClockSetBackAnHourAndPutRight(), 0,
+     DrawnAfterTheClockWasPutRight(), Plus(DrawnAfterTheClockWasPutRight(), 10)},
     {"RecordsWrittenOutOfTimeOrderAreEachAtTheirTime",
      {{-60, 5}, {-240, 2}, {-120, 4}, {-180, 3}},
      1,
@@ -150,6 +176,63 @@ TEST_P(TrendCases, DrawnSeriesAreTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrendCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In the hour the clock is set back in autumn, a record dated 17 s before the one written before it
+// (as a fill record was once dated) is read by its neighbours in the order of writing: each record
+// of the second 02:xx hour is drawn at its time, none taken for one of the first.
+TEST_F(TrendHistoryTest, TheRepeatedAutumnHourIsDrawnWholeAroundARecordDatedBeforeItsPredecessor) {
+  const online::testing::LocalZone berlin("Europe/Berlin");
+  const std::chrono::sys_days day = std::chrono::year{2026} / 10 / 25;
+  env.clock.SetNow(day + 1h + 30min + 30s);  // 02:30:30 of the second hour
+  // A record a minute from 02:31 summer time (00:31 UTC), the one of minute 81 dated 01:19:43 UTC.
+  for (int m = 31; m <= 90; ++m) {
+    const ui::WallTime at = day + std::chrono::minutes(m) - (m == 81 ? 77s : 0s);
+    const std::string stamp = StampText(LocalSecondsOf(at));
+    Insert("Service_Factors", stamp, {{"MV1", m}});
+    Insert("CV_Factors", stamp, {{"CV1", m}});
+  }
+  TrendArrays trends;
+  const TrendSpan span = Read(trends);
+  EXPECT_EQ(span.oldest, 1);
+  for (int k = 0; k < H; ++k) {
+    // Point H - k shows the record of minute 90 - k; the minute-81 record, dated in minute 80,
+    // is the newer of that minute, and minute 81 holds it on.
+    const float expected = k == 9 || k == 10 ? 81.0f : float(90 - k);
+    EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H - k), expected) << "point " << H - k;
+    EXPECT_FLOAT_EQ(trends.TrendCvValue(1, H - k), expected) << "point " << H - k;
+  }
+}
+
+// Records dated before the window are never walked, however many were written after the ones in
+// it (a clock set back a day): the reading pauses for none of them.
+TEST_F(TrendHistoryTest, RecordsDatedBeforeTheWindowCostTheReadingNothing) {
+  HalfAMinuteOn();
+  for (const Record& r : SecondsApart(10, 60)) Add(r);
+  for (int i = 0; i < 3 * PointsPerPause; ++i) Add({-86400 + 5LL * i, 100});
+  const ui::WallTime start = env.clock.Now();
+  TrendArrays trends;
+  const TrendSpan span = Read(trends);
+  EXPECT_EQ(span.records, 10);
+  EXPECT_EQ(span.oldest, H - 9);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 10);
+  EXPECT_EQ(env.clock.Now(), start);
+}
+
+// A record whose date names no instant (a text that is no time, an hour the clock skipped) is
+// passed over like any record outside the window; the records written before it are drawn.
+TEST_F(TrendHistoryTest, ARecordWithoutAnInstantIsPassedOver) {
+  HalfAMinuteOn();
+  for (const Record& r : SecondsApart(5, 60)) Add(r);
+  for (const char* stamp : {"no time at all", "2026-13-01 00:00:00"}) {
+    Insert("Service_Factors", stamp, {{"MV1", 100}});
+    Insert("CV_Factors", stamp, {{"CV1", 100}});
+  }
+  TrendArrays trends;
+  const TrendSpan span = Read(trends);
+  EXPECT_EQ(span.records, 5);
+  EXPECT_EQ(span.oldest, H - 4);
+  EXPECT_FLOAT_EQ(trends.TrendMvValue(1, H), 5);
+}
 
 TEST_F(TrendHistoryTest, CvLimitsAndSecondCvComeFromTheirPositions) {
   Add({0, 4});

@@ -41,13 +41,18 @@ void SetupHistoryDatabase(OnlineState& state, int entry);
 // Adds to every running entry's database the records its run in this control pass owes
 // (HistoryRecordsDue, which the scheduler set and this takes back): one for a run, a second one
 // before it, dated a period earlier with service factor 0, for a run that came a whole period or
-// more late because the program did not run meanwhile; none for an entry the pass did not run. A full table re-uses the record written
-// longest ago; records older than the history length are deleted first when it was lowered. Each
-// entry's record holds its own controller's values (its files read into its own context, its mode
-// from its queue flags); the displayed controller's records carry the cycle's abort code and the
-// plant's miscellaneous values, the others their solver status and empty miscellaneous columns. A
-// database that is missing, held elsewhere or refused by the system gets no record and is said in
-// the banner while that lasts, never waited for inside the pass.
+// more late because the program did not run meanwhile; none for an entry the pass did not run. A
+// full table re-uses the record written longest ago; records older than the history length are
+// deleted first when it was lowered. Each entry's record holds its own controller's values (its
+// files read into its own context, its mode from its queue flags); the displayed controller's
+// records carry the cycle's abort code and the plant's miscellaneous values, the others their
+// solver status and empty miscellaneous columns. A database that is missing, held elsewhere or
+// refused by the system gets no record and is said in the banner while that lasts, never waited for
+// inside the pass. A record goes only into a database of the controller's layout: a file that is
+// not the one last checked or written (another file number, size or time) is checked first, and a
+// foreign layout or a damaged file, found by that check or by the write, is handled at that pass as
+// SetupHistoryDatabase handles it (backup, new database, said) before the pass's records are
+// written into the new one.
 void UpdateHistoryDatabase(OnlineState& state);
 
 // Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.

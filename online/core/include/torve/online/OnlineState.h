@@ -221,6 +221,10 @@ struct OnlineState {
   // Why the last set-up of a controller's history database made none, by controller name, until
   // a set-up makes or finds one: the update says it while the database is missing.
   std::map<std::string, std::string> HistoryNotMade;
+  // By controller name, its history database file as the last check against the layout or the
+  // last write left it: a file of another number, size or time is checked again before a record
+  // goes into it.
+  std::map<std::string, FileVersion> HistoryFileChecked;
 
   // Set once the program has been asked to end; every routine then returns at once.
   bool Ended = false;

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "torve/ui/Clock.h"
 
@@ -18,11 +17,6 @@ LocalSeconds LocalSecondsOf(ui::WallTime when);
 // Nothing for a text that is not "yyyy-mm-dd hh:mm:ss".
 std::optional<LocalSeconds> ParseStamp(const std::string& stamp);
 std::string StampText(LocalSeconds seconds);
-
-// The instants (seconds since 1970 UTC) at which the local clock of the program's time zone read
-// `stamp` ("yyyy-mm-dd hh:mm:ss"), earliest first: one as a rule, two in the hour the clock is
-// set back in autumn, none for a text that is no such time or one the clock skipped in spring.
-std::vector<long long> InstantsOfStamp(const std::string& stamp);
 
 // Minute and calendar-day boundaries passed from `from` to `to` (negative when `to` is earlier).
 long long MinutesBetween(LocalSeconds from, LocalSeconds to);

@@ -64,10 +64,12 @@ struct TrendSpan {
 // UTC) from an open history database into points 1..horizon: point horizon - k holds the newest
 // record written within the k-th step before now, the steps counted back from now (a record
 // stamped ahead of now counts as written now). The records are walked newest first in the order
-// the tables hold them (the order they were written), never their header record (the first);
-// each is placed at the instant its local Date_Time text names, and in the hour the clock is set
-// back at the reading that does not lie after the record written after it. The walk ends at the
-// first record older than the horizon. Each Service_Factors record's CV_Factors partner is the
+// the tables hold them (the order they were written), never their header record (the first), and
+// only those whose Date_Time text is one the window's instants show or later; each is placed at
+// the instant its local text names, of two readings (the hour the clock is set back) the one
+// nearest to the record written after it. A record outside the window, or whose text names no
+// instant, is passed over, and the walk goes on to the records written before it. Each
+// Service_Factors record's CV_Factors partner is the
 // record of the same Date_Time text met walking that table in the same order; without one, the
 // CV values of its point stay 0. Values are taken by column position (a column the table lacks,
 // or a NULL, gives 0). A point between two records without one of its own keeps the values of the
