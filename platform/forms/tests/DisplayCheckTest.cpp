@@ -139,11 +139,10 @@ TEST_P(DisplayOrder, HoldsTheWindowSystemToTheDisplayThatAnswered) {
   EXPECT_LT(took, std::chrono::seconds(20));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DisplayCheck, DisplayOrder,
-    ::testing::Values(OrderCase{"platform_not_set", "", "xcb"},
-                      OrderCase{"wayland_listed_first", "wayland;xcb", "xcb"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(DisplayCheck, DisplayOrder,
+                         ::testing::Values(OrderCase{"platform_not_set", "", "xcb"},
+                                           OrderCase{"wayland_listed_first", "wayland;xcb", "xcb"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace torve::forms
