@@ -37,9 +37,8 @@ int main(int argc, char** argv) {
   if (const auto answered = torve::sys::AnswerCommandLine(Help, arguments, std::cout, std::cerr)) {
     return *answered;
   }
-  if (!torve::online::IsOnlineCommandLine(arguments)) {
-    return torve::sys::RefuseCommandLine(Help, "the command line does not hold the ten fields",
-                                         std::cerr);
+  if (const auto refusal = torve::online::CommandLineRefusal(arguments)) {
+    return torve::sys::RefuseCommandLine(Help, *refusal, std::cerr);
   }
   if (const auto refused = torve::forms::RefuseWithoutDisplay(Help, std::cerr)) return *refused;
   torve::forms::DesktopServices desktop(argc, argv);

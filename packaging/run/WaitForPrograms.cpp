@@ -9,7 +9,11 @@
 // its child and is waited for like the first one. Each time one ends, the processes below it are
 // looked at: when none of them runs a program file of FOLDER, the run is over. What a program's
 // libraries started on their own (a message bus, a sound server) may live on after the programs;
-// it is not waited for.
+// it is not waited for. Nor is what a program that crashed leaves behind (the online program's
+// link programs, which it kept below itself and would have ended on its exit path): the processes
+// that become its children when such a program ends are named, and neither keep the run waiting
+// nor set its status, and nor do the processes below them. So the status of a crash stands
+// unless a program handed over to ends after it.
 //
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to the
 // programs handed over to: those that are its own children, PROGRAM and the programs whose
@@ -83,8 +87,11 @@ std::map<pid_t, Process> EveryProcess() {
   return processes;
 }
 
-// The processes below this one.
-std::map<pid_t, Process> ProcessesBelow() {
+// A process told from a later one that reuses its id: its id and start time.
+using Identity = std::pair<pid_t, unsigned long long>;
+
+// The processes below this one, less those of `leftBehind` and the processes below them.
+std::map<pid_t, Process> ProcessesBelow(const std::set<Identity>& leftBehind) {
   const std::map<pid_t, Process> every = EveryProcess();
   std::multimap<pid_t, pid_t> children;
   for (const auto& [pid, process] : every) children.emplace(process.parent, pid);
@@ -95,7 +102,9 @@ std::map<pid_t, Process> ProcessesBelow() {
     parents.pop_back();
     const auto [first, last] = children.equal_range(parent);
     for (auto child = first; child != last; ++child) {
-      below.emplace(child->second, every.at(child->second));
+      const Process& process = every.at(child->second);
+      if (leftBehind.contains({child->second, process.startTime})) continue;
+      below.emplace(child->second, process);
       parents.push_back(child->second);
     }
   }
@@ -117,15 +126,16 @@ Runs WhatRuns(pid_t pid, const std::filesystem::path& folder) {
                                                                  : Runs::OtherFile;
 }
 
-// The processes below this one that run a program file of `folder`. Nothing runs only when the
-// processes below were each seen running another file (or a zombie already when listed) and the
-// list read after looking at them is the list read before: a program that hands over and ends
-// while it is looked at changes the list, and the processes are looked at again. Those seen
-// running another file are added to `others`.
+// The processes below this one, apart from those left behind, that run a program file of
+// `folder`. Nothing runs only when the processes below were each seen running another file (or a
+// zombie already when listed) and the list read after looking at them is the list read before: a
+// program that hands over and ends while it is looked at changes the list, and the processes are
+// looked at again. Those seen running another file are added to `others`.
 std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder,
+                                          const std::set<Identity>& leftBehind,
                                           std::map<pid_t, Process>& others) {
   for (;;) {
-    const std::map<pid_t, Process> below = ProcessesBelow();
+    const std::map<pid_t, Process> below = ProcessesBelow(leftBehind);
     std::map<pid_t, Process> programs;
     bool settled = true;
     for (const auto& [pid, process] : below) {
@@ -134,7 +144,7 @@ std::map<pid_t, Process> ProgramsOfFolder(const std::filesystem::path& folder,
       if (runs == Runs::OtherFile) others.emplace(pid, process);
       if (runs == Runs::Unknown && process.state != 'Z') settled = false;
     }
-    if (!programs.empty() || (settled && ProcessesBelow() == below)) return programs;
+    if (!programs.empty() || (settled && ProcessesBelow(leftBehind) == below)) return programs;
   }
 }
 
@@ -214,9 +224,12 @@ std::map<pid_t, Process> HandedOver(const std::map<pid_t, Process>& programs) {
   return handedOver;
 }
 
+// How a process below this one ended, as far as the run goes.
+enum class Ending { NotAProgram, Normally, Crashed };
+
 // The program that ended last, as far as it was one: the processes seen running another file
-// (a message bus a library started) do not count. PROGRAM, `first`, always counts: before its
-// start it runs this program's file.
+// (a message bus a library started) and those a program that crashed left behind do not count.
+// PROGRAM, `first`, always counts: before its start it runs this program's file.
 class LastEnded {
  public:
   explicit LastEnded(pid_t first) : first_(first) {}
@@ -225,22 +238,52 @@ class LastEnded {
       if (pid != first_) others_.emplace(pid, process.startTime);
     }
   }
+  void LeftBehind(const Identity& process) { others_.insert(process); }
   // `pid` ended with `waitStatus` under `name`; `startTime` tells it from a later one of its id.
-  void Ended(pid_t pid, unsigned long long startTime, const std::string& name, int waitStatus) {
-    if (others_.contains({pid, startTime})) return;
+  Ending Ended(pid_t pid, unsigned long long startTime, const std::string& name, int waitStatus) {
+    if (others_.contains({pid, startTime})) return Ending::NotAProgram;
     status_ = ExitStatus(waitStatus);
-    if (WIFSIGNALED(waitStatus)) {
-      std::fprintf(stderr, "torve_wait_for_programs: %s (process %d) ended by signal %d (%s)\n",
-                   name.c_str(), static_cast<int>(pid), WTERMSIG(waitStatus),
-                   strsignal(WTERMSIG(waitStatus)));
-    }
+    if (!WIFSIGNALED(waitStatus)) return Ending::Normally;
+    std::fprintf(stderr, "torve_wait_for_programs: %s (process %d) ended by signal %d (%s)\n",
+                 name.c_str(), static_cast<int>(pid), WTERMSIG(waitStatus),
+                 strsignal(WTERMSIG(waitStatus)));
+    return Ending::Crashed;
   }
   int Status() const { return status_; }
 
  private:
   pid_t first_;
-  std::set<std::pair<pid_t, unsigned long long>> others_;
+  std::set<Identity> others_;
   int status_ = 0;
+};
+
+// This program's own children, as far as they are not left behind.
+class Children {
+ public:
+  explicit Children(const Identity& first) : known_{first} {}
+  // The children of `processes` (a listing of the processes below) are known from now on.
+  void Know(const std::map<pid_t, Process>& processes) {
+    for (const auto& [pid, process] : processes) {
+      if (process.parent == ::getpid()) known_.emplace(pid, process.startTime);
+    }
+  }
+  // After the end of programs that crashed, and of no program that ended normally: the children
+  // not known before came from them, left behind, and are named and added to `leftBehind`.
+  void LeaveBehindNewOnes(std::set<Identity>& leftBehind, LastEnded& last) {
+    for (const auto& [pid, process] : ProcessesBelow(leftBehind)) {
+      const Identity identity{pid, process.startTime};
+      if (process.parent != ::getpid() || known_.contains(identity)) continue;
+      leftBehind.insert(identity);
+      last.LeftBehind(identity);
+      std::fprintf(stderr,
+                   "torve_wait_for_programs: %s (process %d), left behind by a program that "
+                   "crashed, still runs; the run does not wait for it\n",
+                   NameOf(pid).c_str(), static_cast<int>(pid));
+    }
+  }
+
+ private:
+  std::set<Identity> known_;
 };
 
 // The start time of `pid` from /proc/<pid>/stat, also while it is a zombie; 0 when it is gone.
@@ -289,6 +332,8 @@ int main(int argc, char** argv) {
   bool firstEnded = false;
   SignalsPassedOn passed;
   LastEnded last(first);
+  Children children({first, StartTimeOf(first)});
+  std::set<Identity> leftBehind;
   for (;;) {
     signalfd_siginfo info{};
     const ssize_t got = ::read(signals, &info, sizeof info);
@@ -296,6 +341,8 @@ int main(int argc, char** argv) {
     if (got != static_cast<ssize_t>(sizeof info)) break;
     // Each child that ended: its name and start time are read while it is a zombie.
     siginfo_t ended{};
+    bool crashed = false;
+    bool endedNormally = false;
     while (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid > 0) {
       const pid_t pid = ended.si_pid;
       const std::string name = NameOf(pid);
@@ -303,11 +350,16 @@ int main(int argc, char** argv) {
       int status = 0;
       if (::waitpid(pid, &status, 0) != pid) break;
       firstEnded = firstEnded || pid == first;
-      last.Ended(pid, startTime, name, status);
+      const Ending ending = last.Ended(pid, startTime, name, status);
+      crashed = crashed || ending == Ending::Crashed;
+      endedNormally = endedNormally || ending == Ending::Normally;
       ended = {};
     }
+    if (crashed && !endedNormally) children.LeaveBehindNewOnes(leftBehind, last);
     std::map<pid_t, Process> others;
-    std::map<pid_t, Process> programs = ProgramsOfFolder(folder, others);
+    std::map<pid_t, Process> programs = ProgramsOfFolder(folder, leftBehind, others);
+    children.Know(programs);
+    children.Know(others);
     last.Seen(others);
     if (!firstEnded) programs.try_emplace(first, Process{::getpid(), 0, 0});
     const std::map<pid_t, Process> handedOver = HandedOver(programs);

@@ -133,7 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                         {"!!!!/x!!!!!x"},
                         2,
                         Stream::Err,
-                        "torve1: the command line does not hold the ten fields\n",
+                        "torve1: the WARM-BOOT field (field 10) is \"x\": it takes a whole number",
+                        "Usage: torve1 "},
+        CommandLineCase{"torve1_flag_digit_and_more",
+                        "torve1",
+                        {"!!Version 6.1.1!!/nowhere!!!!!1x"},
+                        2,
+                        Stream::Err,
+                        "torve1: the WARM-BOOT field (field 10) is \"1x\": it takes a whole "
+                        "number, digits only, up to 2147483647\n",
+                        ""},
+        CommandLineCase{"torve1_flag_beyond_int",
+                        "torve1",
+                        {"!!Version 6.1.1!!/nowhere!!!!!2147483648"},
+                        2,
+                        Stream::Err,
+                        "torve1: the WARM-BOOT field (field 10) is \"2147483648\"",
                         ""},
         CommandLineCase{"torve_not_a_hand_over_code",
                         "torve",
@@ -246,9 +261,19 @@ TEST(MissingDisplay, IsSaidInOneLine) {
 // A display that is named but does not answer (a stale forwarding, a container) is said in one
 // line, before the window system would abort the program: which display, exit code 1.
 // SilentX: an X display whose server accepts the connection and never answers; SilentWayland: a
-// Wayland socket that accepts and never answers (a hung compositor); WaylandWithoutRuntime: a
-// Wayland socket name with no XDG_RUNTIME_DIR to find it in.
-enum class Named { X, Wayland, Both, XChosen, SilentX, SilentWayland, WaylandWithoutRuntime };
+// Wayland socket that accepts and never answers (a hung compositor); FullWayland: a Wayland
+// socket whose queue of connections is full (a compositor that has stopped accepting);
+// WaylandWithoutRuntime: a Wayland socket name with no XDG_RUNTIME_DIR to find it in.
+enum class Named {
+  X,
+  Wayland,
+  Both,
+  XChosen,
+  SilentX,
+  SilentWayland,
+  FullWayland,
+  WaylandWithoutRuntime
+};
 
 struct UnansweredCase {
   const char* what;
@@ -303,6 +328,42 @@ class SilentXServer {
 // a few seconds, far below the minute after which a run counts as hung.
 constexpr auto SaidWithin = std::chrono::seconds(30);
 
+// A listening Unix socket at `path` that never accepts. With `filled`, its queue of connections
+// is filled, so that a further connect finds no place.
+class MuteSocket {
+ public:
+  MuteSocket(const std::string& path, bool filled)
+      : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    path.copy(address.sun_path, path.size());
+    const auto* at = reinterpret_cast<const sockaddr*>(&address);
+    if (::bind(fd_, at, sizeof address) != 0 || ::listen(fd_, filled ? 0 : 4) != 0) return;
+    listens_ = true;
+    while (filled) {
+      const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (::connect(client, at, sizeof address) != 0) {
+        ::close(client);
+        break;
+      }
+      queued_.push_back(client);
+    }
+  }
+  ~MuteSocket() {
+    for (const int client : queued_) ::close(client);
+    ::close(fd_);
+  }
+  MuteSocket(const MuteSocket&) = delete;
+  MuteSocket& operator=(const MuteSocket&) = delete;
+  bool listens() const { return listens_; }
+
+ private:
+  int fd_;
+  bool listens_ = false;
+  std::vector<int> queued_;
+};
+
 class UnansweredDisplay : public ::testing::TestWithParam<UnansweredCase> {};
 
 TEST_P(UnansweredDisplay, IsSaidInOneLine) {
@@ -311,17 +372,14 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
   const std::string x = FreeXDisplay();
   const std::string wayland = "no-such-wayland-display";
   // A Wayland socket that accepts connections and never answers: beside the X display the
-  // platform is made to use, and alone.
+  // platform is made to use, and alone; and one that takes no more connections.
   fs::testing::TempFolder runtime;
   const std::string mute = "mute-wayland-display";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socketPath = (runtime / mute).string();
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  socketPath.copy(address.sun_path, socketPath.size());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
+  const std::string full = "full-wayland-display";
+  const MuteSocket muteSocket((runtime / mute).string(), false);
+  const MuteSocket fullSocket((runtime / full).string(), true);
+  ASSERT_TRUE(muteSocket.listens());
+  ASSERT_TRUE(fullSocket.listens());
 
   const SilentXServer silent;
   std::vector<std::string> environment;
@@ -358,6 +416,10 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
       environment.push_back("WAYLAND_DISPLAY=" + mute);
       said += mute + " (WAYLAND_DISPLAY): no display server answers there";
       break;
+    case Named::FullWayland:
+      environment.push_back("WAYLAND_DISPLAY=" + full);
+      said += full + " (WAYLAND_DISPLAY): no display server answers there";
+      break;
     case Named::WaylandWithoutRuntime:
       environment.push_back("WAYLAND_DISPLAY=" + mute);
       said += mute + " (WAYLAND_DISPLAY): XDG_RUNTIME_DIR, the folder of the Wayland socket " +
@@ -367,7 +429,6 @@ TEST_P(UnansweredDisplay, IsSaidInOneLine) {
   const auto started = std::chrono::steady_clock::now();
   const ProgramRun run = RunInstalled(c.program, c.arguments, folder.path(), environment);
   EXPECT_LT(std::chrono::steady_clock::now() - started, SaidWithin);
-  ::close(listener);
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_TRUE(run.err.starts_with(said)) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -391,6 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnansweredCase{"torve_wayland_silent", "torve", {}, Named::SilentWayland},
         UnansweredCase{"torvewiz_wayland_silent", "torvewiz", {}, Named::SilentWayland},
         UnansweredCase{"torve1_wayland_silent", "torve1", {OnlineFields}, Named::SilentWayland},
+        UnansweredCase{"torve_wayland_full", "torve", {}, Named::FullWayland},
+        UnansweredCase{"torve1_wayland_full", "torve1", {OnlineFields}, Named::FullWayland},
         UnansweredCase{
             "torve_wayland_without_runtime_folder", "torve", {}, Named::WaylandWithoutRuntime}),
     [](const auto& info) { return std::string(info.param.what); });

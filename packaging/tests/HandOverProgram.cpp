@@ -18,9 +18,10 @@
 //                   program takes its own exit path on them; "second": it stays after the first
 //                   of them, and ends on the next
 //   HANDOVER_LINK   when set, the last program of the chain starts a link program as the online
-//                   program does (a copy of its own file, in a subreaper of its own) that runs
-//                   until SIGUSR1 and logs "link-signal <number>" for each signal it gets; the
-//                   program's exit path ends it with SIGUSR1 and waits for it
+//                   program does (a copy of its own file, in a subreaper of its own) that logs
+//                   "start link <pid>", runs until SIGUSR1 (at most a minute) and logs
+//                   "link-signal <number>" for each signal it gets; the exit path of a program
+//                   that holds ends it with SIGUSR1 and waits for it, one that aborts leaves it
 // The next program is looked for beside this one, or, for the online program, in
 // TORVE_ONLINE_DIR, as the real programs find one another.
 #include <sys/prctl.h>
@@ -169,13 +170,15 @@ int main(int, char** argv) {
     if (Variable("HANDOVER_PAUSE") != "no") {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  } else if (holds) {
+  } else {
     const pid_t link = Variable("HANDOVER_LINK").empty()
                            ? 0
                            : StartLinkProgram(std::filesystem::read_symlink("/proc/self/exe"));
     if (link < 0) return 70;
-    HoldUntilSignalled(step);
-    if (link > 0) EndLinkProgram(link);
+    if (holds) {
+      HoldUntilSignalled(step);
+      if (link > 0) EndLinkProgram(link);
+    }
   }
 
   std::ostringstream end;

@@ -1,7 +1,10 @@
 #include "torve/online/StartUp.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -124,22 +127,38 @@ long GetPlatformId() {
   return LinuxPlatformId;
 }
 
-CommandLine ParseCommandLine(const std::string& text) {
-  std::size_t bangs[CommandLineFields] = {};
+namespace {
+
+// The places of the nine "!" that separate the ten fields (element k ends field k; element 0 is
+// unused); nothing when there are fewer.
+std::optional<std::array<std::size_t, CommandLineFields>> FieldEnds(const std::string& text) {
+  std::array<std::size_t, CommandLineFields> bangs{};
   std::size_t from = 0;
   for (int k = 1; k < CommandLineFields; ++k) {
     const std::size_t at = text.find('!', from);
-    if (at == std::string::npos) {
-      throw common::FileError(5, "Invalid procedure call or argument");
-    }
+    if (at == std::string::npos) return std::nullopt;
     bangs[k] = at;
     from = at + 1;
   }
+  return bangs;
+}
+
+// Field 10, the warm-boot flag: the rest of the line after the ninth "!".
+std::string_view WarmBootField(const std::string& text,
+                               const std::array<std::size_t, CommandLineFields>& bangs) {
+  return std::string_view(text).substr(bangs[CommandLineFields - 1] + 1);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::string& text) {
+  const auto bangs = FieldEnds(text);
+  if (!bangs) throw common::FileError(5, "Invalid procedure call or argument");
   CommandLine line;
-  const std::size_t start = bangs[OfflineDirField - 1] + 1;
-  line.OfflineDir = common::TrimRight(text.substr(start, bangs[OfflineDirField] - start));
-  // Field 10 is the rest of the line: a whole number, nothing before or after its digits.
-  const std::string_view flag = std::string_view(text).substr(bangs[CommandLineFields - 1] + 1);
+  const std::size_t start = (*bangs)[OfflineDirField - 1] + 1;
+  line.OfflineDir = common::TrimRight(text.substr(start, (*bangs)[OfflineDirField] - start));
+  // A whole number, nothing before or after its digits.
+  const std::string_view flag = WarmBootField(text, *bangs);
   const auto [end, error] =
       std::from_chars(flag.data(), flag.data() + flag.size(), line.WarmBootFlag);
   if (flag.empty() || !std::isdigit(static_cast<unsigned char>(flag.front())) ||
@@ -149,12 +168,17 @@ CommandLine ParseCommandLine(const std::string& text) {
   return line;
 }
 
-bool IsOnlineCommandLine(const std::vector<std::string>& arguments) {
+std::optional<std::string> CommandLineRefusal(const std::vector<std::string>& arguments) {
+  const std::string text = JoinArguments(arguments);
   try {
-    (void)ParseCommandLine(JoinArguments(arguments));
-    return true;
+    (void)ParseCommandLine(text);
+    return std::nullopt;
   } catch (const common::FileError&) {
-    return false;
+    const auto bangs = FieldEnds(text);
+    if (!bangs) return "the command line does not hold the ten fields";
+    return "the WARM-BOOT field (field 10) is \"" + std::string(WarmBootField(text, *bangs)) +
+           "\": it takes a whole number, digits only, up to " +
+           std::to_string(std::numeric_limits<int>::max());
   }
 }
 

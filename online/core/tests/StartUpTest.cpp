@@ -39,6 +39,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"ColdStart", "!!!!/opt/torve!!!!!0", "/opt/torve", 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
+struct RefusalCase {
+  const char* label;
+  std::string text;
+  std::string refusal;  // empty: taken
+};
+
+class CommandLineRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+// The program's own refusal before its windows: what is wrong, the refused field quoted whole
+// (all after the ninth "!", further ones included).
+TEST_P(CommandLineRefusalTest, SaysWhy) {
+  const RefusalCase& c = GetParam();
+  EXPECT_EQ(CommandLineRefusal({c.text}).value_or(""), c.refusal);
+}
+
+const std::string WholeNumber = ": it takes a whole number, digits only, up to 2147483647";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineRefusalTest,
+    ::testing::Values(RefusalCase{"Taken", Fields + "1", ""},
+                      RefusalCase{"EightBangs", "a!b!c!d!e!f!g!h!1",
+                                  "the command line does not hold the ten fields"},
+                      RefusalCase{"LetterAfterTheDigit", Fields + "1x",
+                                  "the WARM-BOOT field (field 10) is \"1x\"" + WholeNumber},
+                      RefusalCase{"FieldAfterTheDigit", Fields + "1!0",
+                                  "the WARM-BOOT field (field 10) is \"1!0\"" + WholeNumber},
+                      RefusalCase{"Empty", Fields,
+                                  "the WARM-BOOT field (field 10) is \"\"" + WholeNumber}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct BadCommandCase {
   const char* label;
   std::string text;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace torve::forms {
@@ -87,6 +88,32 @@ bool ReceiveBefore(int fd, void* bytes, std::size_t size,
   return true;
 }
 
+// Connects the non-blocking socket `fd` to `address` before `deadline`. A listener whose queue of
+// connections is full (a compositor that has stopped accepting) refuses a non-blocking connect
+// with EAGAIN until a place comes free, and no poll says when: it is asked again every few
+// milliseconds.
+bool ConnectBefore(int fd, const sockaddr_un& address,
+                   std::chrono::steady_clock::time_point deadline) {
+  constexpr auto Pause = std::chrono::milliseconds(20);
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      return true;
+    }
+    if (errno == EINPROGRESS) {
+      pollfd ready{fd, POLLOUT, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      int error = 0;
+      socklen_t size = sizeof error;
+      return left.count() > 0 && ::poll(&ready, 1, static_cast<int>(left.count())) == 1 &&
+             ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    if (errno != EAGAIN && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() + Pause >= deadline) return false;
+    std::this_thread::sleep_for(Pause);
+  }
+}
+
 // A sync request to the display, then the compositor's messages until the callback's done (true),
 // an error of the display, a malformed message, or the deadline (false).
 bool RoundTrip(int fd, std::chrono::steady_clock::time_point deadline) {
@@ -121,11 +148,9 @@ WaylandDisplay WaylandDisplayAnswers(const std::string& name, const std::string&
   const std::string path = socketPath.string();
   if (path.size() >= sizeof address.sun_path) return WaylandDisplay::Silent;
   path.copy(address.sun_path, path.size());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return WaylandDisplay::Silent;
-  const bool answers =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      RoundTrip(fd, deadline);
+  const bool answers = ConnectBefore(fd, address, deadline) && RoundTrip(fd, deadline);
   ::close(fd);
   return answers ? WaylandDisplay::Answers : WaylandDisplay::Silent;
 }

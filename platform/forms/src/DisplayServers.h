@@ -15,9 +15,10 @@ enum class WaylandDisplay { Answers, Silent, NoRuntimeFolder };
 
 // Whether a Wayland compositor answers at `name`, a socket path or a socket name in
 // `runtimeFolder` (XDG_RUNTIME_DIR; empty when not set): one round trip of the protocol (a sync
-// request and its done event) within `limit`. Silent when nothing listens there, or what listens
-// does not answer in time or answers with an error; NoRuntimeFolder for a socket name without a
-// runtime folder to find it in.
+// request and its done event) within `limit`, the connection included. Silent when nothing
+// listens there, or what listens does not take the connection (its queue full) or does not answer
+// in time or answers with an error; NoRuntimeFolder for a socket name without a runtime folder to
+// find it in.
 WaylandDisplay WaylandDisplayAnswers(const std::string& name, const std::string& runtimeFolder,
                                      std::chrono::milliseconds limit);
 

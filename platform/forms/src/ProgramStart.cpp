@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DisplayServers.h"
 
@@ -21,19 +22,31 @@ std::string Variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// The display servers the window system may open: those of the platforms QT_QPA_PLATFORM lists
-// (";" between platforms, each with its ":" options), which it tries in turn; an X or a Wayland
-// one when it is not set. None is needed when a listed platform draws without one (offscreen,
-// vnc).
+// The display servers the window system may open, in the order it tries them: those of the
+// platforms QT_QPA_PLATFORM lists (";" between platforms, each with its ":" options), in turn;
+// when it is not set, the Wayland display first where one is named (as a Wayland session has it),
+// then the X display. None is needed when a listed platform draws without one (offscreen, vnc).
+enum class Server { X, Wayland };
+
+struct Candidate {
+  Server server;
+  std::string platform;  // the QT_QPA_PLATFORM entry that opens it
+};
+
 struct Servers {
   bool needed = true;
-  bool x = false;
-  bool wayland = false;
+  std::vector<Candidate> inOrder;
+  bool Has(Server server) const {
+    return std::any_of(inOrder.begin(), inOrder.end(),
+                       [server](const Candidate& c) { return c.server == server; });
+  }
 };
 
 Servers ServersToTry() {
   const std::string platforms = Variable("QT_QPA_PLATFORM");
-  if (platforms.empty()) return {true, true, true};
+  if (platforms.empty()) {
+    return {true, {{Server::Wayland, "wayland"}, {Server::X, "xcb"}}};
+  }
   Servers servers;
   std::string_view rest = platforms;
   while (!rest.empty()) {
@@ -41,25 +54,21 @@ Servers ServersToTry() {
     rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
     const std::string_view platform = entry.substr(0, entry.find(':'));
     if (platform == "xcb") {
-      servers.x = true;
+      servers.inOrder.push_back({Server::X, std::string(entry)});
     } else if (platform.starts_with("wayland")) {
-      servers.wayland = true;
+      servers.inOrder.push_back({Server::Wayland, std::string(entry)});
     } else if (!platform.empty()) {
-      return {false, false, false};
+      return {false, {}};
     }
   }
   return servers;
 }
 
-// One display the environment names: its name and the variable that names it.
-struct NamedDisplay {
-  std::string name;
-  const char* variable;
-};
-
 std::string NotSet(const Servers& servers) {
-  if (servers.x && servers.wayland) return "DISPLAY and WAYLAND_DISPLAY are not set";
-  return servers.x ? "DISPLAY is not set" : "WAYLAND_DISPLAY is not set";
+  if (servers.Has(Server::X) && servers.Has(Server::Wayland)) {
+    return "DISPLAY and WAYLAND_DISPLAY are not set";
+  }
+  return servers.Has(Server::X) ? "DISPLAY is not set" : "WAYLAND_DISPLAY is not set";
 }
 
 std::ostream& Advice(const sys::ProgramHelp& help, std::ostream& err) {
@@ -72,18 +81,30 @@ std::ostream& Advice(const sys::ProgramHelp& help, std::ostream& err) {
 std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostream& err) {
   const Servers servers = ServersToTry();
   if (!servers.needed) return std::nullopt;
-  const std::string x = servers.x ? Variable("DISPLAY") : "";
-  const std::string wayland = servers.wayland ? Variable("WAYLAND_DISPLAY") : "";
+  const std::string x = servers.Has(Server::X) ? Variable("DISPLAY") : "";
+  const std::string wayland = servers.Has(Server::Wayland) ? Variable("WAYLAND_DISPLAY") : "";
   if (x.empty() && wayland.empty()) {
     err << help.name << ": no display to open windows on (" << NotSet(servers) << ')';
     Advice(help, err);
     return NoDisplayExitCode;
   }
-  if (!x.empty() && XDisplayAnswers(x, AnswerLimit)) return std::nullopt;
-  const WaylandDisplay waylandAnswer =
-      wayland.empty() ? WaylandDisplay::Silent
-                      : WaylandDisplayAnswers(wayland, Variable("XDG_RUNTIME_DIR"), AnswerLimit);
-  if (waylandAnswer == WaylandDisplay::Answers) return std::nullopt;
+  // The servers are asked in the window system's order, and the window system is held to the
+  // first that answers: left to its own order, it would wait without end on one before it that
+  // does not answer (a Wayland socket beside a live X display).
+  WaylandDisplay waylandAnswer = WaylandDisplay::Silent;
+  for (const Candidate& candidate : servers.inOrder) {
+    bool answers = false;
+    if (candidate.server == Server::X && !x.empty()) {
+      answers = XDisplayAnswers(x, AnswerLimit);
+    } else if (candidate.server == Server::Wayland && !wayland.empty()) {
+      waylandAnswer = WaylandDisplayAnswers(wayland, Variable("XDG_RUNTIME_DIR"), AnswerLimit);
+      answers = waylandAnswer == WaylandDisplay::Answers;
+    }
+    if (answers) {
+      ::setenv("QT_QPA_PLATFORM", candidate.platform.c_str(), 1);
+      return std::nullopt;
+    }
+  }
   err << help.name << ": cannot open the display ";
   if (!x.empty()) err << x << " (DISPLAY)" << (wayland.empty() ? "" : " nor ");
   if (!wayland.empty()) err << wayland << " (WAYLAND_DISPLAY)";

@@ -43,14 +43,22 @@ std::string JsonText(const std::string& text) {
 
 std::string JsonTexts(const std::vector<std::string>& texts) {
   std::string json = "[";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+  // g++ 12 at -O3 falsely reports a copy beyond bounds inside std::string's own code where a
+  // literal is put before a string built on the spot, here and in the three statements below.
   for (std::size_t i = 0; i < texts.size(); ++i) json += (i > 0 ? "," : "") + JsonText(texts[i]);
+#pragma GCC diagnostic pop
   return json + "]";
 }
 
 std::string JsonDelays(const std::map<std::string, int>& delays) {
   std::string json = "{";
   for (const auto& [type, ms] : delays) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     json += (json.size() > 1 ? "," : "") + JsonText(type) + ":" + std::to_string(ms);
+#pragma GCC diagnostic pop
   }
   return json + "}";
 }
@@ -63,7 +71,10 @@ std::string SecurityConfiguration(const TestServerOptions& options) {
   if (!options.users.empty()) {
     json += ",\"users\":[";
     for (std::size_t i = 0; i < options.users.size(); ++i) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
       json += (i > 0 ? "," : "") + JsonTexts({options.users[i].first, options.users[i].second});
+#pragma GCC diagnostic pop
     }
     json += "]";
   }
@@ -83,9 +94,12 @@ std::string Configuration(const std::filesystem::path& folder, const TestServerO
                      ",\"tags\":[";
   for (std::size_t i = 0; i < options.tags.size(); ++i) {
     if (i > 0) json += ',';
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     json += "[" + JsonText(textio::Cp1252ToUtf8(options.tags[i].name)) + "," +
             JsonText(options.tags[i].type) + (options.tags[i].readOnly ? ",\"readonly\"" : "") +
             "]";
+#pragma GCC diagnostic pop
   }
   return json + "]}\n";
 }

@@ -45,7 +45,11 @@ void Fill(db::Database& db, const std::string& table, const std::vector<std::str
 void Create(db::Database& db, const std::string& table, const std::vector<std::string>& columns) {
   std::string sql = "CREATE TABLE " + db::QuoteIdentifier(table) + " (";
   for (std::size_t p = 0; p < columns.size(); ++p) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+    // g++ 12 at -O3 falsely reports a copy beyond bounds inside std::string's own code here.
     sql += (p > 0 ? "," : "") + db::QuoteIdentifier(columns[p]) + (p == 0 ? " DATE" : " REAL");
+#pragma GCC diagnostic pop
   }
   db.Execute(sql + ")");
   db.Execute("CREATE INDEX " + db::QuoteIdentifier("Chrono_" + table) + " ON " +

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ struct CommandLine {
 // (digits only, within int).
 CommandLine ParseCommandLine(const std::string& text);
 
-// Whether the program's arguments, joined by blanks, make a command line ParseCommandLine takes.
-bool IsOnlineCommandLine(const std::vector<std::string>& arguments);
+// Why ParseCommandLine does not take the program's arguments, joined by blanks: fewer than ten
+// fields, or field 10 (WARM-BOOT) not a whole number, which is quoted; nothing when it takes them.
+std::optional<std::string> CommandLineRefusal(const std::vector<std::string>& arguments);
 
 // The platform id: one way of listing processes on this system (the later Windows family's 2).
 long GetPlatformId();

@@ -18,7 +18,9 @@ namespace torve::forms {
 // (WAYLAND_DISPLAY) it may open must be named and answer; a platform that QT_QPA_PLATFORM chooses
 // limits the check to its display, and one that needs no display server (offscreen) passes.
 // Without a display, or when none of those named answers: one line on `err` that says which, and
-// the exit code 1. Nothing when the windows can be opened.
+// the exit code 1. Nothing when the windows can be opened: the displays are asked in the order
+// the window system would try them, and QT_QPA_PLATFORM is set to the platform of the first that
+// answered, so that the window system opens that one and waits on no other.
 std::optional<int> RefuseWithoutDisplay(const sys::ProgramHelp& help, std::ostream& err);
 
 // What a program decides before it opens its windows, in this order: the command line's own
