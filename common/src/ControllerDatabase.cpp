@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"
-#include "torve/common/FsErrors.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"

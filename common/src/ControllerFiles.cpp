@@ -1,7 +1,7 @@
 #include "torve/common/ControllerFiles.h"
 
-#include "torve/common/ControllerName.h"
 #include "torve/common/FsErrors.h"
+#include "torve/common/ControllerName.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/textio/DateTime.h"
@@ -15,8 +15,7 @@ std::filesystem::path ControllerFiles::PathOf(std::string_view extension) const 
 
 std::vector<std::string> ReadOrCreateLines(const std::filesystem::path& path) {
   if (!fs::FileExists(path)) {
-    if (const auto created = fs::ReplaceFile(path, ""); !created)
-      throw ToFileError(created.error());
+    if (const auto created = fs::ReplaceFile(path, ""); !created) throw ToFileError(created.error());
     return {};
   }
   auto bytes = fs::ReadFile(path);

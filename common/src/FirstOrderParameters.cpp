@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "torve/common/FsErrors.h"
 #include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
-#include "torve/common/FsErrors.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"
@@ -20,9 +20,7 @@ struct Record {
   float gain = 0, tau = 0, delay = 0;
 };
 
-std::string MatchKey(std::string_view name) {
-  return ToUpper(TrimRight(name));
-}
+std::string MatchKey(std::string_view name) { return ToUpper(TrimRight(name)); }
 
 }  // namespace
 

@@ -8,9 +8,7 @@
 namespace torve::common {
 namespace {
 
-bool HasModel(float gain) {
-  return std::fabs(gain - NoModelGain) >= NoModelTolerance;
-}
+bool HasModel(float gain) { return std::fabs(gain - NoModelGain) >= NoModelTolerance; }
 
 // A settling time rounded to the nearest integer, halves to the even one. A time beyond the
 // 16-bit range saturates there: the horizon is cut to 480 minutes in the end anyway. One that is
