@@ -347,7 +347,8 @@ TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
   TuningFileMutator mutator(20261217);
   int refused = 0, taken = 0, otherwise = 0;
   std::string first;
-  for (int n = 0; n < 600 && !HasFatalFailure(); ++n) {
+  // Most mutants move a line out of place: enough of them are drawn that many are still taken.
+  for (int n = 0; n < 1000 && !HasFatalFailure(); ++n) {
     const std::string bytes = mutator.Mutant(golden);
     Put(".tv3", bytes);
     const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
@@ -373,8 +374,7 @@ TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
   }
   EXPECT_EQ(otherwise, 0) << "of " << taken << " taken, the first otherwise: " << first;
   EXPECT_GT(refused, 50);
-  // Most mutants move a line out of place; the rest must still be taken in number.
-  EXPECT_GT(taken, 25);
+  EXPECT_GT(taken, 50);
 }
 
 // The golden file and the shipped template's are read without a word and, once written, give the

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -77,12 +76,6 @@ std::variant<TuningFileItems, LineRefusal> ReadTuningLines(const std::filesystem
 // oldest layout); empty for a file without lines. Read before the file is taken, so that a file of
 // another controller is said as such whatever else it holds.
 std::string TuningFileControllerName(const std::vector<std::string>& lines);
-
-// The online program's check of the tuning file's lines before its own reading: the refusal text
-// naming the line, nothing when every line holds its items.
-std::optional<std::string> TuningLinesRefusal(const std::filesystem::path& path,
-                                              const std::vector<std::string>& lines,
-                                              TuningLayout layout, const TagTable& tags);
 
 // The lines of the tuning file in the current layout: the version line, `header` (name, date and
 // time), the trajectory, the blocks of the variables of `tags` in table order and the two option
