@@ -160,6 +160,15 @@ TEST(ReadTuningFile, ARefusalNamesFileLineAndItemAndTakesNothing) {
   EXPECT_EQ(cc->CV_HI(1), untouched->CV_HI(1));
 }
 
+TEST(ReadTuningFile, OptionLinesInAnyFormOfAWholeNumber) {
+  ControllerFolder folder;
+  folder.Apply({{"tv3", 30, "'SOLUTION PASS = ',1.0"}, {"tv3", 31, "'MOVE SUP TYPE = ',1E0"}});
+  auto cc = NewArea();
+  ASSERT_EQ(ReadTuning(folder, *cc), 0);
+  EXPECT_EQ(cc->SOLN_PASS, 1);
+  EXPECT_EQ(cc->MOVE_SUP_TYPE, 1);
+}
+
 TEST(ReadTuningFile, MissingSettingsKeepTheirDefaults) {
   ControllerFolder folder;
   folder.Apply({"tv3", 0, "", 30, 0});
