@@ -162,10 +162,10 @@ TEST(ReadTuningFile, ARefusalNamesFileLineAndItemAndTakesNothing) {
 
 TEST(ReadTuningFile, OptionLinesInAnyFormOfAWholeNumber) {
   ControllerFolder folder;
-  folder.Apply({{"tv3", 30, "'SOLUTION PASS = ',1.0"}, {"tv3", 31, "'MOVE SUP TYPE = ',1E0"}});
+  folder.Apply({{"tv3", 30, "'SOLUTION PASS = ',0.0"}, {"tv3", 31, "'MOVE SUP TYPE = ',1E0"}});
   auto cc = NewArea();
   ASSERT_EQ(ReadTuning(folder, *cc), 0);
-  EXPECT_EQ(cc->SOLN_PASS, 1);
+  EXPECT_EQ(cc->SOLN_PASS, 0);
   EXPECT_EQ(cc->MOVE_SUP_TYPE, 1);
 }
 
