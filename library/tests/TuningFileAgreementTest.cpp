@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "ControllerFolder.h"
 #include "TuningFileOracle.h"
@@ -19,14 +18,9 @@ using common::testing::LibraryItemsOf;
 using testing::ControllerFolder;
 using testing::NewArea;
 
-std::vector<std::string> LinesOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+// The lines of the fixture's tuning file in `folder`.
+std::vector<std::string> TuningLines(const ControllerFolder& folder) {
+  return folder.Lines(folder.File("tv3").filename().string());
 }
 
 // Where the words, flags, actions and options the library took differ from the items of the
@@ -69,7 +63,7 @@ std::optional<std::string> Disagreement(const std::vector<std::string>& lines,
 
 TEST(TuningFileAgreement, MutantsAreRefusedNamingTheLineOrTakenInTheTagFilesOrder) {
   ControllerFolder pristine;
-  const std::vector<std::string> sound = LinesOf(pristine.File("tv3"));
+  const std::vector<std::string> sound = TuningLines(pristine);
   common::testing::TuningFileMutator mutator(20261219);
   int refused = 0, taken = 0;
   for (int n = 0; n < 400 && !::testing::Test::HasFailure(); ++n) {
@@ -89,7 +83,7 @@ TEST(TuningFileAgreement, MutantsAreRefusedNamingTheLineOrTakenInTheTagFilesOrde
       continue;
     }
     ++taken;
-    if (const auto disagreement = Disagreement(LinesOf(folder.File("tv3")), *cc)) {
+    if (const auto disagreement = Disagreement(TuningLines(folder), *cc)) {
       ADD_FAILURE() << *disagreement << " taken otherwise than the file holds it" << shown;
     }
   }
