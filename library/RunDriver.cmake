@@ -41,6 +41,7 @@ torve_add_test(torventx_export_tests
     tests/run/ExportRunTest.cpp
     tests/run/ExportErrorTest.cpp
     tests/run/ExportSafetyTest.cpp
+    tests/run/ExportTuningRefusalTest.cpp
   LIBS torventx torve_textio)
 
 # The same library built at -O0 and at -O3 (the library's own sources; the platform layers as

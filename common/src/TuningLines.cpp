@@ -1,164 +1,70 @@
 #include "torve/common/TuningLines.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
+#include <optional>
+#include <span>
 
 #include "torve/common/LineItems.h"
 #include "torve/common/Text.h"
+#include "torve/textio/ColumnLine.h"
+#include "torve/textio/ListLine.h"
 #include "torve/textio/NumberText.h"
+#include "torve/textio/WholeNumber.h"
 
 namespace torve::common {
 namespace {
 
 constexpr int HeaderLines = 3;
 
-// What an item must be.
-enum class Kind { Any, Number, Int16, StateWord, ZeroOrOne, Direction };
+struct VersionText {
+  const char* text;
+  TuningLayout layout;
+};
+constexpr VersionText Versions[] = {
+    {TuningVersion, TuningLayout::Current},
+    {"VERSION 5.3.0 ", TuningLayout::V530},
+    {"VERSION 5.0   ", TuningLayout::V50},
+};
 
-const char* RangeText(Kind kind) {
-  switch (kind) {
-    case Kind::Number:
-      return "A Number";
-    case Kind::Int16:
-      return "A Whole Number From -32768 To 32767";
-    case Kind::StateWord:
-      return "'YES ' Or 'NO  '";
-    case Kind::ZeroOrOne:
-      return "0 Or 1";
-    case Kind::Direction:
-      return "-1 Or 1";
-    case Kind::Any:
+TuningLayout LayoutOf(const std::string& firstItem) {
+  for (const auto& version : Versions) {
+    if (TrimRight(firstItem) == TrimRight(version.text)) return version.layout;
+  }
+  return TuningLayout::Oldest;
+}
+
+constexpr float CvTuning::*CvAllFields[] = {
+    &CvTuning::CvValidHigh,       &CvTuning::CvValidLow,      &CvTuning::CvTargetHighHigh,
+    &CvTuning::CvTargetLowLow,    &CvTuning::CvTargetHigh,    &CvTuning::CvTargetLow,
+    &CvTuning::CvPenaltyHighHigh, &CvTuning::CvPenaltyLowLow, &CvTuning::CvPenaltyHigh,
+    &CvTuning::CvPenaltyLow,      &CvTuning::CvPenaltyRamp,   &CvTuning::CvMaxDevHigh,
+    &CvTuning::CvMaxDevLow};
+// The oldest layout's CV line: these five, then a number and a whole number that are dropped.
+constexpr float CvTuning::*CvOldestFields[] = {&CvTuning::CvTargetHigh, &CvTuning::CvTargetLow,
+                                               &CvTuning::CvPenaltyHigh, &CvTuning::CvPenaltyLow,
+                                               &CvTuning::CvPenaltyRamp};
+constexpr float MvTuning::*MvAllFields[] = {&MvTuning::MvValidHigh, &MvTuning::MvValidLow,
+                                            &MvTuning::MvLimitHigh, &MvTuning::MvLimitLow,
+                                            &MvTuning::MvMoveSize,  &MvTuning::MvMovePenalty,
+                                            &MvTuning::MvMoveCost,  &MvTuning::MvRestValue};
+
+// The CV values of each layout.
+std::span<float CvTuning::*const> CvFieldsOf(TuningLayout layout) {
+  switch (layout) {
+    case TuningLayout::Current:
+    case TuningLayout::V530:
+      return CvAllFields;
+    case TuningLayout::V50:
+      return std::span(CvAllFields).first(11);
+    case TuningLayout::Oldest:
       break;
   }
-  return "";
+  return CvOldestFields;
 }
 
-// The item as a whole number, when it is one (any decimal or exponent form of one).
-std::optional<double> WholeNumber(const std::string& item) {
-  const auto value = textio::ParseDouble(item);
-  if (!value || !std::isfinite(*value) || *value != std::floor(*value)) return std::nullopt;
-  return value;
+std::span<float MvTuning::*const> MvFieldsOf(TuningLayout layout) {
+  return layout == TuningLayout::Oldest ? std::span(MvAllFields).subspan(2) : MvAllFields;
 }
-
-bool IsOfKind(const std::string& item, Kind kind) {
-  switch (kind) {
-    case Kind::Any:
-      return true;
-    case Kind::Number:
-      return textio::ParseFloat(item).has_value();
-    case Kind::StateWord:
-      return item == "YES " || item == "NO  ";
-    case Kind::Int16: {
-      const auto value = WholeNumber(item);
-      return value && *value >= std::numeric_limits<std::int16_t>::min() &&
-             *value <= std::numeric_limits<std::int16_t>::max();
-    }
-    case Kind::ZeroOrOne: {
-      const auto value = WholeNumber(item);
-      return value && (*value == 0 || *value == 1);
-    }
-    case Kind::Direction: {
-      const auto value = WholeNumber(item);
-      return value && (*value == -1 || *value == 1);
-    }
-  }
-  return false;
-}
-
-// The values line of a variable: `count` numbers, the last of kind `last`.
-std::vector<Kind> ValuesOf(int count, Kind last = Kind::Number) {
-  std::vector<Kind> kinds(static_cast<std::size_t>(count), Kind::Number);
-  if (!kinds.empty()) kinds.back() = last;
-  return kinds;
-}
-
-class TuningCheck {
- public:
-  TuningCheck(const std::filesystem::path& path, const std::vector<std::string>& lines)
-      : path_(path), lines_(lines) {
-    held_ = lines.size();
-    while (held_ > 0 && TrimRight(lines[held_ - 1]).empty()) --held_;
-  }
-
-  bool AtEnd() const { return at_ >= held_; }
-  std::size_t At() const { return at_; }
-  const std::string& Current() const { return lines_[at_]; }
-
-  // The refusal of a file that ends before `what`.
-  std::string EndsBefore(const std::string& what) const {
-    return "File " + path_.string() + " Ends After Line " + std::to_string(at_) + ", Before " +
-           what + " - Not Read";
-  }
-
-  // The refusal of the current line for `text`.
-  std::string Refused(const std::string& text) const {
-    return "File " + path_.string() + ", Line " + std::to_string(at_ + 1) + ": " + text +
-           " - Not Read";
-  }
-
-  // Takes the current line as `what` holding items of `kinds`; the refusal when it does not. A
-  // line with an item that is no number where a number belongs, or a whole number beyond the
-  // 16-bit range, is left to the readers, which report the conversion as they always have.
-  std::optional<std::string> Take(const std::string& what, const std::vector<Kind>& kinds) {
-    if (AtEnd()) return EndsBefore(what);
-    const std::vector<std::string> items = FreeFormatItems(lines_[at_]);
-    for (std::size_t k = 0; k < kinds.size() && k < items.size(); ++k) {
-      if (kinds[k] == Kind::Any || kinds[k] == Kind::StateWord) continue;
-      const auto value = textio::ParseDouble(items[k]);
-      const bool whole = kinds[k] != Kind::Number;
-      if (!value || (kinds[k] == Kind::Number && !textio::ParseFloat(items[k])) ||
-          (whole && !IsOfKind(items[k], Kind::Int16) && *value == std::floor(*value))) {
-        leftToReaders_ = true;
-        return std::nullopt;
-      }
-    }
-    if (items.size() != kinds.size()) {
-      return Refused(what + " Holds " + std::to_string(items.size()) + " Items Where It Takes " +
-                     std::to_string(kinds.size()));
-    }
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-      if (!IsOfKind(items[k], kinds[k])) {
-        return Refused("Item " + std::to_string(k + 1) + " Of " + what + ", " + items[k] +
-                       ", Is Not " + RangeText(kinds[k]));
-      }
-    }
-    ++at_;
-    return std::nullopt;
-  }
-
-  // Takes the current line as the name line `what` whose items must stand in the columns given
-  // as (first, last) pairs, each item of kind `kinds`.
-  std::optional<std::string> TakeNameLine(const std::string& what, const std::vector<Kind>& kinds,
-                                          const std::vector<std::pair<int, int>>& columns) {
-    const std::vector<std::string> items = FreeFormatItems(lines_[at_]);
-    for (std::size_t k = 0; k < columns.size() && k < items.size(); ++k) {
-      const std::string field = Columns(lines_[at_], static_cast<std::size_t>(columns[k].first),
-                                        static_cast<std::size_t>(columns[k].second));
-      const bool number = kinds[k] == Kind::ZeroOrOne || kinds[k] == Kind::Direction;
-      const bool same = number
-                            ? textio::ParseDouble(TrimRight(field)) == textio::ParseDouble(items[k])
-                            : TrimRight(field) == TrimRight(items[k]);
-      if (!same) {
-        return Refused("Item " + std::to_string(k + 1) + " Of " + what +
-                       ", Does Not Stand In Its Columns");
-      }
-    }
-    return Take(what, kinds);
-  }
-
-  void Skip() { ++at_; }
-  // Whether a line was left to the readers' conversion: nothing after it is checked.
-  bool LeftToReaders() const { return leftToReaders_; }
-
- private:
-  const std::filesystem::path& path_;
-  const std::vector<std::string>& lines_;
-  std::size_t held_ = 0;
-  std::size_t at_ = 0;
-  bool leftToReaders_ = false;
-};
 
 // Whether `line` has the shape of a name line: the 16-character name between apostrophes and a
 // comma.
@@ -166,85 +72,478 @@ bool IsNameLine(const std::string& line) {
   return line.size() > 18 && line[0] == '\'' && line[17] == '\'' && line[18] == ',';
 }
 
+// The items of one line, each checked against what it must be; the first refusal is kept.
+class LineItemsCheck {
+ public:
+  LineItemsCheck(const std::filesystem::path& path, std::size_t lineNumber, std::string what,
+                 const std::string& line)
+      : path_(path),
+        lineNumber_(lineNumber),
+        what_(std::move(what)),
+        items_(FreeFormatItems(line)) {}
+
+  // Refuses the line unless it holds `count` items.
+  bool Holds(std::size_t count) {
+    if (items_.size() == count) return true;
+    Refuse(0, what_ + " Holds " + std::to_string(items_.size()) + " Items Where It Takes " +
+                  std::to_string(count));
+    return false;
+  }
+
+  const std::string& Text(std::size_t k) const { return items_[k - 1]; }
+
+  std::optional<float> Number(std::size_t k) {
+    const auto value = textio::ParseFloat(items_[k - 1]);
+    if (!value) Refuse(k, "Is Not A Number");
+    return value;
+  }
+
+  // Item k as a whole number within low..high; `range` names the range in the refusal.
+  std::optional<int> Whole(std::size_t k, int low, int high, const char* range) {
+    const auto value = textio::WholeNumber(items_[k - 1]);
+    if (!value) {
+      Refuse(k, textio::NotAWholeNumberText);
+      return std::nullopt;
+    }
+    if (*value < low || *value > high) {
+      Refuse(k, std::string("Is Not ") + range);
+      return std::nullopt;
+    }
+    return static_cast<int>(*value);
+  }
+
+  // Item k as -1 or 1.
+  std::optional<int> Direction(std::size_t k) {
+    const auto value = Whole(k, -1, 1, "-1 Or 1");
+    if (value && *value == 0) {
+      Refuse(k, "Is Not -1 Or 1");
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  std::optional<std::string> StateWord(std::size_t k) {
+    const std::string& word = items_[k - 1];
+    if (word == "YES " || word == "NO  ") return word;
+    Refuse(k, "Is Not 'YES ' Or 'NO  '");
+    return std::nullopt;
+  }
+
+  const std::optional<LineRefusal>& Refusal() const { return refusal_; }
+
+ private:
+  void Refuse(std::size_t k, const std::string& reason) {
+    if (refusal_) return;
+    if (k == 0) {
+      refusal_ = LineRefusal{path_, lineNumber_, 0, reason};
+    } else {
+      refusal_ = LineRefusal{
+          path_, lineNumber_, k,
+          "Item " + std::to_string(k) + " Of " + what_ + ", " + items_[k - 1] + ", " + reason};
+    }
+  }
+
+  const std::filesystem::path& path_;
+  std::size_t lineNumber_;
+  std::string what_;
+  std::vector<std::string> items_;
+  std::optional<LineRefusal> refusal_;
+};
+
+enum class Role { CV, MV, DV };
+
+// A variable of the tag table and where its tables are.
+struct Block {
+  Role role;
+  int index;  // 1-based within its role
+  std::string name;
+};
+
+std::vector<Block> BlocksOf(const TagTable& tags) {
+  const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
+  std::vector<Block> blocks;
+  for (int i = 1; i <= std::clamp(tags.NumCV, 0, MaxCV); ++i) {
+    blocks.push_back({Role::CV, i, tags.OutputNames[i]});
+  }
+  for (int j = 1; j <= numMV; ++j) blocks.push_back({Role::MV, j, tags.InputNames[j]});
+  for (int k = 1; k <= std::clamp(tags.NumDV, 0, MaxDV); ++k) {
+    blocks.push_back({Role::DV, k, tags.InputNames[std::min(numMV + k, MaxInputs)]});
+  }
+  return blocks;
+}
+
+std::string RoleText(Role role) {
+  return role == Role::CV ? "CV " : role == Role::MV ? "MV " : "DV ";
+}
+
+class TuningReading {
+ public:
+  TuningReading(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                const TagTable& tags, BlockOrder order)
+      : path_(path), lines_(lines), tags_(tags), order_(order) {
+    held_ = lines.size();
+    while (held_ > 0 && TrimRight(lines[held_ - 1]).empty()) --held_;
+  }
+
+  std::optional<LineRefusal> Read(TuningFileItems& out, int modelHorizon) {
+    out.layout = LayoutOf(held_ > 0 ? FirstItem(lines_[0]) : std::string(TuningVersion));
+    out.empty = held_ == 0;
+    Defaults(out, modelHorizon);
+    if (out.empty) return std::nullopt;
+    if (out.layout != TuningLayout::Oldest) {
+      if (auto refusal = OneItem("The Version Line")) return refusal;
+    }
+    std::string* header[] = {&out.name, &out.date, &out.time};
+    for (int n = 0; n < HeaderLines; ++n) {
+      if (AtEnd()) return EndsBefore("The Header Line");
+      LineItemsCheck check = Check("The Header Line");
+      if (check.Holds(1)) *header[n] = check.Text(1);
+      if (check.Refusal()) return check.Refusal();
+      ++at_;
+    }
+    if (auto refusal = Trajectory(out, modelHorizon)) return refusal;
+    if (auto refusal = Body(out)) return refusal;
+    if (auto refusal = Options(out.tuning)) return refusal;
+    if (!AtEnd()) return Refused(0, "Stands After The Option Lines");
+    Complete(out);
+    return std::nullopt;
+  }
+
+ private:
+  static std::string FirstItem(const std::string& line) {
+    const auto items = FreeFormatItems(line);
+    return items.empty() ? std::string() : items.front();
+  }
+
+  bool AtEnd() const { return at_ >= held_; }
+
+  LineItemsCheck Check(std::string what) const {
+    return LineItemsCheck(path_, at_ + 1, std::move(what), lines_[at_]);
+  }
+
+  LineRefusal Refused(std::size_t item, std::string reason) const {
+    return LineRefusal{path_, at_ + 1, item, std::move(reason)};
+  }
+
+  LineRefusal EndsBefore(const std::string& what) const {
+    return LineRefusal{path_, at_ + 1, 0, "The File Ends Before " + what};
+  }
+
+  std::optional<LineRefusal> OneItem(const std::string& what) {
+    LineItemsCheck check = Check(what);
+    check.Holds(1);
+    if (check.Refusal()) return check.Refusal();
+    ++at_;
+    return std::nullopt;
+  }
+
+  void Defaults(TuningFileItems& out, int modelHorizon) const {
+    SetTuningDefaults(out.tuning, modelHorizon);
+    out.storedTimes = out.tuning.TrajectoryTime;
+    if (out.layout != TuningLayout::Oldest) return;
+    for (auto& cv : out.tuning.Cv) cv.CvCritical = "YES ";
+    for (auto& mv : out.tuning.Mv) mv.MvCritical = "YES ";
+    if (tags_.NumDV > 0) {
+      for (auto& dv : out.tuning.Dv) dv.DvCritical = "YES ";
+    }
+  }
+
+  std::optional<LineRefusal> Trajectory(TuningFileItems& out, int modelHorizon) {
+    TuningData& t = out.tuning;
+    for (int p = 1; p <= TrajectoryPoints; ++p) {
+      const std::string what = "Trajectory Point " + std::to_string(p);
+      if (AtEnd()) return EndsBefore(what);
+      LineItemsCheck check = Check(what);
+      if (check.Holds(2)) {
+        const auto time = check.Whole(1, -32768, 32767, "From -32768 To 32767");
+        const auto penalty = check.Number(2);
+        if (time && penalty) {
+          out.storedTimes[p] = *time;
+          t.TrajectoryPenalty[p] = *penalty;
+        }
+      }
+      if (check.Refusal()) return check.Refusal();
+      ++at_;
+    }
+    if (out.layout == TuningLayout::Oldest) {
+      t.TrajectoryTime = out.storedTimes;
+      if (t.TrajectoryTime[15] > modelHorizon || t.TrajectoryTime[14] > modelHorizon) {
+        t.TrajectoryTime = DefaultTrajectoryTimes(modelHorizon);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The block the name line at the present line opens: the next of the table's order, or any of
+  // them by name; nothing for a name the table does not hold (ByName only).
+  std::optional<LineRefusal> FindBlock(const std::vector<Block>& blocks, std::size_t next,
+                                       const Block*& found) const {
+    const std::string& line = lines_[at_];
+    const std::string name = IsNameLine(line) ? line.substr(1, TagNameWidth) : std::string();
+    found = nullptr;
+    if (order_ == BlockOrder::InTableOrder) {
+      if (!IsNameLine(line) || name != blocks[next].name) {
+        return Refused(0, "Is Not The Name Line Of " + RoleText(blocks[next].role) +
+                              TrimRight(blocks[next].name));
+      }
+      found = &blocks[next];
+      return std::nullopt;
+    }
+    if (!IsNameLine(line)) return Refused(0, "Is No Name Line Of A Variable Or An Option");
+    for (const Block& block : blocks) {
+      if (block.name == name) found = &block;
+      if (found) break;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<LineRefusal> Body(TuningFileItems& out) {
+    const std::vector<Block> blocks = BlocksOf(tags_);
+    std::size_t next = 0;
+    while (!AtEnd()) {
+      if (order_ == BlockOrder::InTableOrder && next == blocks.size()) break;
+      if (order_ == BlockOrder::ByName && IsOptionLine()) break;
+      const Block* block = nullptr;
+      if (auto refusal = FindBlock(blocks, next, block)) return refusal;
+      if (!block) {
+        // A variable the table no longer holds: passed over with its values line.
+        ++at_;
+        if (!AtEnd() && !IsNameLine(lines_[at_])) ++at_;
+        continue;
+      }
+      if (auto refusal = ReadBlock(*block, out)) return refusal;
+      ++next;
+    }
+    if (order_ == BlockOrder::InTableOrder && next < blocks.size()) {
+      return EndsBefore("The Name Line Of " + RoleText(blocks[next].role) +
+                        TrimRight(blocks[next].name));
+    }
+    return std::nullopt;
+  }
+
+  bool IsOptionLine() const {
+    const std::string& line = lines_[at_];
+    if (!IsNameLine(line)) return false;
+    const std::string name = line.substr(1, TagNameWidth);
+    return name == SolutionPassLabel || name == MoveSupTypeLabel;
+  }
+
+  std::optional<LineRefusal> ReadBlock(const Block& block, TuningFileItems& out) {
+    const TuningLayout layout = out.layout;
+    TuningData& t = out.tuning;
+    const std::string variable = RoleText(block.role) + TrimRight(block.name);
+    LineItemsCheck head = Check("The Name Line Of " + variable);
+    switch (block.role) {
+      case Role::CV: {
+        CvTuning& cv = t.Cv[block.index];
+        const bool reset = layout == TuningLayout::Current;
+        if (head.Holds(reset ? 3 : 2)) {
+          if (const auto word = head.StateWord(2)) cv.CvCritical = *word;
+          if (reset) {
+            if (const auto flag = head.Whole(3, 0, 1, "0 Or 1")) cv.CvResetFlag = *flag;
+          }
+        }
+        break;
+      }
+      case Role::MV:
+        if (head.Holds(3)) {
+          MvTuning& mv = t.Mv[block.index];
+          if (const auto word = head.StateWord(2)) mv.MvCritical = *word;
+          if (const auto word = head.StateWord(3)) mv.MvRestPoint = *word;
+        }
+        break;
+      case Role::DV:
+        if (head.Holds(2)) {
+          if (const auto word = head.StateWord(2)) t.Dv[block.index].DvCritical = *word;
+        }
+        break;
+    }
+    if (head.Refusal()) return head.Refusal();
+    ++at_;
+    if (block.role == Role::DV && layout == TuningLayout::Oldest) return std::nullopt;
+    const std::string what = "The Values Line Of " + variable;
+    if (AtEnd()) return EndsBefore(what);
+    if (IsNameLine(lines_[at_])) return Refused(0, what + " Is Missing");
+    LineItemsCheck values = Check(what);
+    switch (block.role) {
+      case Role::CV:
+        ReadCvValues(values, layout, t.Cv[block.index]);
+        break;
+      case Role::MV:
+        ReadMvValues(values, layout, t.Mv[block.index]);
+        break;
+      case Role::DV:
+        if (values.Holds(2)) {
+          DvTuning& dv = t.Dv[block.index];
+          const auto high = values.Number(1);
+          const auto low = values.Number(2);
+          if (high && low) {
+            dv.DvValidHigh = *high;
+            dv.DvValidLow = *low;
+          }
+        }
+        break;
+    }
+    if (values.Refusal()) return values.Refusal();
+    ++at_;
+    return std::nullopt;
+  }
+
+  static void ReadCvValues(LineItemsCheck& values, TuningLayout layout, CvTuning& cv) {
+    const auto fields = CvFieldsOf(layout);
+    const bool oldest = layout == TuningLayout::Oldest;
+    if (!values.Holds(oldest ? 7 : fields.size())) return;
+    CvTuning read = cv;
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+      if (const auto value = values.Number(n + 1)) read.*fields[n] = *value;
+    }
+    if (oldest) {
+      values.Number(6);
+      values.Whole(7, -32768, 32767, "From -32768 To 32767");
+    }
+    if (!values.Refusal()) cv = read;
+  }
+
+  static void ReadMvValues(LineItemsCheck& values, TuningLayout layout, MvTuning& mv) {
+    const auto fields = MvFieldsOf(layout);
+    if (!values.Holds(fields.size() + 1)) return;
+    MvTuning read = mv;
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+      if (const auto value = values.Number(n + 1)) read.*fields[n] = *value;
+    }
+    if (const auto action = values.Direction(fields.size() + 1)) read.MvAction = *action;
+    if (!values.Refusal()) mv = read;
+  }
+
+  // The two option lines, each optional, in their order.
+  std::optional<LineRefusal> Options(TuningData& t) {
+    struct Option {
+      const char* label;
+      int* value;
+      bool direction;  // -1 or 1; else 0 or 1
+    };
+    const Option options[] = {{SolutionPassLabel, &t.SolutionPass, false},
+                              {MoveSupTypeLabel, &t.MoveSuppressionType, true}};
+    for (const Option& option : options) {
+      if (AtEnd()) return std::nullopt;
+      const std::string label = TrimRight(std::string(option.label).substr(0, 13));
+      const std::string& line = lines_[at_];
+      if (!IsNameLine(line) || line.substr(1, TagNameWidth) != option.label) {
+        return Refused(0, "Is Not The Option Line " + label);
+      }
+      LineItemsCheck check = Check("The Option Line " + label);
+      if (check.Holds(2)) {
+        const auto value = option.direction ? check.Direction(2) : check.Whole(2, 0, 1, "0 Or 1");
+        if (value) *option.value = *value;
+      }
+      if (check.Refusal()) return check.Refusal();
+      ++at_;
+    }
+    return std::nullopt;
+  }
+
+  // What the older layouts lack, as the current layout holds it.
+  void Complete(TuningFileItems& out) const {
+    const int numCV = std::clamp(tags_.NumCV, 0, MaxCV);
+    TuningData& t = out.tuning;
+    if (out.layout == TuningLayout::Oldest) {
+      for (int i = 1; i <= numCV; ++i) {
+        t.Cv[i].CvValidHigh = t.Cv[i].CvTargetHighHigh = Unbounded;
+        t.Cv[i].CvValidLow = t.Cv[i].CvTargetLowLow = -Unbounded;
+      }
+      for (int j = 1; j <= std::clamp(tags_.NumMV, 0, MaxMV); ++j) {
+        t.Mv[j].MvValidHigh = Unbounded;
+        t.Mv[j].MvValidLow = -Unbounded;
+      }
+      for (int k = 1; k <= std::clamp(tags_.NumDV, 0, MaxDV); ++k) {
+        t.Dv[k].DvValidHigh = Unbounded;
+        t.Dv[k].DvValidLow = -Unbounded;
+      }
+    }
+    if (out.layout == TuningLayout::Oldest || out.layout == TuningLayout::V50) {
+      for (int i = 1; i <= numCV; ++i) t.Cv[i].CvMaxDevHigh = t.Cv[i].CvMaxDevLow = Unbounded;
+    }
+  }
+
+  const std::filesystem::path& path_;
+  const std::vector<std::string>& lines_;
+  const TagTable& tags_;
+  BlockOrder order_;
+  std::size_t held_ = 0;
+  std::size_t at_ = 0;
+};
+
+std::string NameAndWord(const std::string& name, const std::string& word) {
+  return textio::ApostropheText(name, TagNameWidth) + "," +
+         textio::ApostropheText(word, StateWordWidth);
+}
+
 }  // namespace
 
-std::optional<std::string> TuningLinesRefusal(const std::filesystem::path& path,
-                                              const std::vector<std::string>& lines,
-                                              TuningLayout layout, const TagTable& tags) {
-  TuningCheck check(path, lines);
-  const bool oldest = layout == TuningLayout::Oldest;
-  if (!oldest) {
-    if (auto refusal = check.Take("The Version Line", {Kind::Any})) return refusal;
+std::string LineRefusal::Text() const {
+  return "File " + file.string() + ", Line " + std::to_string(line) + ": " + reason + " - Not Read";
+}
+
+std::string TuningFileControllerName(const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  const auto first = FreeFormatItems(lines[0]);
+  const bool versioned = !first.empty() && LayoutOf(first.front()) != TuningLayout::Oldest;
+  if (!versioned) return first.empty() ? std::string() : first.front();
+  const auto second = lines.size() > 1 ? FreeFormatItems(lines[1]) : std::vector<std::string>{};
+  return second.empty() ? std::string() : second.front();
+}
+
+std::variant<TuningFileItems, LineRefusal> ReadTuningLines(const std::filesystem::path& path,
+                                                           const std::vector<std::string>& lines,
+                                                           const TagTable& tags, int modelHorizon,
+                                                           BlockOrder order) {
+  TuningFileItems items;
+  if (auto refusal = TuningReading(path, lines, tags, order).Read(items, modelHorizon)) {
+    return *std::move(refusal);
   }
-  for (int n = 0; n < HeaderLines; ++n) {
-    if (auto refusal = check.Take("The Header Line", {Kind::Any})) return refusal;
+  return items;
+}
+
+std::vector<std::string> TuningFileLines(const TuningData& t, const TagTable& tags,
+                                         std::vector<std::string> header) {
+  std::vector<std::string> lines{textio::QuotedText(TuningVersion)};
+  for (std::string& line : header) lines.push_back(std::move(line));
+  for (int p = 1; p <= TrajectoryPoints; ++p) {
+    lines.push_back(
+        textio::ListLineBuilder().Integer(t.TrajectoryTime[p]).Real(t.TrajectoryPenalty[p]).Str());
   }
-  // A file may end before or among its points and variables: what it lacks keeps its default.
-  for (int p = 1; p <= TrajectoryPoints && !check.AtEnd() && !check.LeftToReaders(); ++p) {
-    const std::string what = "Trajectory Point " + std::to_string(p);
-    if (auto refusal = check.Take(what, {Kind::Int16, Kind::Number})) return refusal;
-  }
-  const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
-  const int numCV = std::clamp(tags.NumCV, 0, MaxCV);
-  const int numDV = std::clamp(tags.NumDV, 0, MaxDV);
-  const int cvValues = oldest ? 7 : layout == TuningLayout::V50 ? 11 : 13;
-  const std::pair<int, int> name{2, 17}, critical{21, 24};
-  while (!check.AtEnd() && !check.LeftToReaders()) {
-    const std::string& line = check.Current();
-    if (TrimRight(line).empty()) {
-      check.Skip();
-      continue;
-    }
-    if (!IsNameLine(line)) return check.Refused("Is No Name Line Of A Variable Or An Option");
-    const std::string field = Columns(line, 2, 17);
-    std::optional<std::string> refusal;
-    std::vector<Kind> values;
-    std::string variable;
-    if (FindName(tags.OutputNames, 0, numCV, field) != 0) {
-      variable = "CV " + TrimRight(field);
-      if (layout == TuningLayout::Current) {
-        refusal = check.TakeNameLine("The Name Line Of " + variable,
-                                     {Kind::Any, Kind::StateWord, Kind::ZeroOrOne},
-                                     {name, critical, {27, 29}});
-      } else {
-        refusal = check.TakeNameLine("The Name Line Of " + variable, {Kind::Any, Kind::StateWord},
-                                     {name, critical});
+  for (const Block& block : BlocksOf(tags)) {
+    textio::ListLineBuilder values;
+    switch (block.role) {
+      case Role::CV: {
+        const CvTuning& cv = t.Cv[block.index];
+        lines.push_back(NameAndWord(block.name, cv.CvCritical) + "," +
+                        textio::ColumnInteger(cv.CvResetFlag));
+        for (auto field : CvAllFields) values.Real(cv.*field);
+        break;
       }
-      values = ValuesOf(cvValues, oldest ? Kind::Int16 : Kind::Number);
-    } else if (FindName(tags.InputNames, 0, numMV, field) != 0) {
-      variable = "MV " + TrimRight(field);
-      refusal = check.TakeNameLine("The Name Line Of " + variable,
-                                   {Kind::Any, Kind::StateWord, Kind::StateWord},
-                                   {name, critical, {28, 31}});
-      values = ValuesOf(oldest ? 7 : 9, Kind::Direction);
-    } else if (FindName(tags.InputNames, numMV, numDV, field) != 0) {
-      variable = "DV " + TrimRight(field);
-      refusal = check.TakeNameLine("The Name Line Of " + variable, {Kind::Any, Kind::StateWord},
-                                   {name, critical});
-      if (!oldest) values = ValuesOf(2);
-    } else if (field == SolutionPassLabel || field == MoveSupTypeLabel) {
-      const Kind kind = field == SolutionPassLabel ? Kind::ZeroOrOne : Kind::Direction;
-      // The option's name without its " = ".
-      refusal = check.TakeNameLine("The Option Line " + field.substr(0, 13), {Kind::Any, kind},
-                                   {name, {20, 22}});
-    } else {
-      // A variable the tag table no longer holds: passed over with its values line.
-      check.Skip();
-      if (!check.AtEnd() && !IsNameLine(check.Current())) check.Skip();
-      continue;
-    }
-    if (refusal) return refusal;
-    // A name line that is the last line leaves its variable's values as they were.
-    if (!values.empty() && !check.AtEnd() && !check.LeftToReaders()) {
-      if (IsNameLine(check.Current())) {
-        return check.Refused("The Values Line Of " + variable + " Is Missing");
+      case Role::MV: {
+        const MvTuning& mv = t.Mv[block.index];
+        lines.push_back(NameAndWord(block.name, mv.MvCritical) + "," +
+                        textio::ApostropheText(mv.MvRestPoint, StateWordWidth));
+        for (auto field : MvAllFields) values.Real(mv.*field);
+        values.Integer(mv.MvAction);
+        break;
       }
-      if (auto valuesRefusal = check.Take("The Values Line Of " + variable, values)) {
-        return valuesRefusal;
+      case Role::DV: {
+        const DvTuning& dv = t.Dv[block.index];
+        lines.push_back(NameAndWord(block.name, dv.DvCritical));
+        values.Real(dv.DvValidHigh).Real(dv.DvValidLow);
+        break;
       }
     }
+    lines.push_back(values.Str());
   }
-  return std::nullopt;
+  lines.push_back(textio::ApostropheText(SolutionPassLabel, TagNameWidth) + "," +
+                  textio::ColumnInteger(t.SolutionPass));
+  lines.push_back(textio::ApostropheText(MoveSupTypeLabel, TagNameWidth) + "," +
+                  textio::ColumnInteger(t.MoveSuppressionType));
+  return lines;
 }
 
 }  // namespace torve::common

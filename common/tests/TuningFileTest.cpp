@@ -132,6 +132,8 @@ TEST_F(TuningFileTest, OldestLayoutTrajectoryTimes) {
       {90, 90, 90, true},
   };
   for (const auto& c : cases) {
+    // A table without variables: the file ends after its trajectory.
+    const TagTable tags;
     std::vector<std::string> lines{"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\""};
     for (int p = 1; p <= 13; ++p) lines.push_back(std::to_string(5 * p) + "," + std::to_string(p));
     lines.push_back(std::to_string(c.time14) + ",14");
@@ -167,13 +169,15 @@ TEST_F(TuningFileTest, CurrentLayoutIsNotRewritten) {
   EXPECT_EQ(tuning.Mv[2].MvRestPoint, "YES ");
 }
 
-TEST_F(TuningFileTest, VariablesMissingFromTheFileKeepTheirDefaults) {
+// A file carried over to a changed tag table is read by name.
+TEST_F(TuningFileTest, CarriedOverVariablesMissingFromTheFileKeepTheirDefaults) {
   std::vector<std::string> lines = golden;
   lines[PiName] = "'GONE            ','NO  ', 0 ";  // PI203 is missing, a removed CV stands there
   lines[AiName].replace(26, 3, " 1 ");              // a reset request of the online program
-  lines.resize(TiName + 1);                         // the DV's name line is the last line
+  lines.resize(TiName);                             // the DV and the options are missing
   Put(".tv3", textio::JoinLines(lines));
-  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp, nullptr, BlockOrder::ByName),
+            ReadResult::Read);
   EXPECT_EQ(tuning.Cv[3], CvTuning{});
   EXPECT_EQ(tuning.Cv[1].CvResetFlag, 1);
   EXPECT_EQ(tuning.Dv[1], DvTuning{});
@@ -198,36 +202,35 @@ TEST_F(TuningFileTest, MissingFileGivesTheDefaultsAndStaysEmpty) {
   EXPECT_EQ(tuning.SolutionPass, 1);
 }
 
-struct BadTuningCase {
-  const char* what;
-  int line;
-  std::string replacement;
-  int error;
-};
+TEST_F(TuningFileTest, ARefusedFileLeavesTheTablesAsTheyWere) {
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
+  const TuningData before = tuning;
+  std::vector<std::string> lines = golden;
+  lines[TiValues] = "50,x";
+  Put(".tv3", textio::JoinLines(lines));
+  AnsweringDialogs answers(true);
+  EXPECT_EQ(ReadTuningFile(ControllerFiles{folder.path(), "TEST    ", answers, clock}, tags, 50,
+                           tuning, stamp),
+            ReadResult::Failed);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_NE(answers.shown[0].text.find(", Line 31: Item 2 Of The Values Line Of DV TI301, x, Is "
+                                       "Not A Number"),
+            std::string::npos)
+      << answers.shown[0].text;
+  EXPECT_EQ(tuning.Mv, before.Mv);
+  EXPECT_EQ(tuning.Cv, before.Cv);
+  EXPECT_EQ(tuning.TrajectoryPenalty, before.TrajectoryPenalty);
+}
 
-TEST_F(TuningFileTest, UnreadableValuesReachTheCaller) {
-  const BadTuningCase cases[] = {
-      {"penalty", FirstPoint + 2, "10,high", ErrTypeMismatch},
-      {"CV value", AiValues, "100,0,x", ErrTypeMismatch},
-      {"MV action", FicValues, "200,0,150,20,5,0.1,-1.5,0,99999", ErrOverflow},
-      {"solution pass", TiValues + 1, "'SOLUTION PASS = ', x ", ErrTypeMismatch},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> lines = golden;
-    lines[c.line] = c.replacement;
-    Put(".tv3", textio::JoinLines(lines));
-    try {
-      (void)ReadTuningFile(Files(), tags, 50, tuning, stamp);
-      ADD_FAILURE() << c.what;
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.Number(), c.error) << c.what;
-    }
-    EXPECT_EQ(Get(".tv3"), textio::JoinLines(lines)) << c.what;
-  }
-  // What was read before the last fault stays; what follows it keeps its default.
-  EXPECT_EQ(tuning.Mv[2].MvRestValue, 350.0f);
-  EXPECT_EQ(tuning.Dv[1].DvValidLow, -30.0f);
-  EXPECT_EQ(tuning.SolutionPass, 1);
+// Options written as whole numbers in any form are taken as the whole numbers they are.
+TEST_F(TuningFileTest, OptionLinesInAnyFormOfAWholeNumber) {
+  std::vector<std::string> lines = golden;
+  lines[TiValues + 1] = "'SOLUTION PASS = ',0.0";
+  lines[TiValues + 2] = "'MOVE SUP TYPE = ',1.0";
+  Put(".tv3", textio::JoinLines(lines));
+  ASSERT_EQ(ReadTuningFile(Files(), tags, 50, tuning, stamp), ReadResult::Read);
+  EXPECT_EQ(tuning.SolutionPass, 0);
+  EXPECT_EQ(tuning.MoveSuppressionType, 1);
 }
 
 // A file whose lines do not hold their items, or whose items leave their range, is refused with
@@ -268,13 +271,41 @@ INSTANTIATE_TEST_SUITE_P(
                           [](auto& lines) {
                             lines.insert(lines.begin() + FirstPoint + 6, lines[FirstPoint + 6]);
                           },
-                          ", Line 20: Is No Name Line Of A Variable Or An Option - Not Read"},
+                          ", Line 20: Is Not The Name Line Of CV AI201 - Not Read"},
         RefusedTuningCase{"EmptyLineAmongTheTrajectory",
                           [](auto& lines) { lines.insert(lines.begin() + FirstPoint + 3, ""); },
                           ", Line 8: Trajectory Point 4 Holds 0 Items Where It Takes 2 - Not Read"},
-        RefusedTuningCase{"TrajectoryTimeNotWhole", Replace(FirstPoint, "3.5,100"),
-                          ", Line 5: Item 1 Of Trajectory Point 1, 3.5, Is Not A Whole Number From "
-                          "-32768 To 32767 - Not Read"},
+        RefusedTuningCase{
+            "TrajectoryTimeNotWhole", Replace(FirstPoint, "3.5,100"),
+            ", Line 5: Item 1 Of Trajectory Point 1, 3.5, Is Not A Whole Number - Not "
+            "Read"},
+        RefusedTuningCase{"TrajectoryTimeBelowTheSmallestWhole", Replace(FirstPoint, "1e-400,100"),
+                          ", Line 5: Item 1 Of Trajectory Point 1, 1e-400, Is Not A Whole Number - "
+                          "Not Read"},
+        RefusedTuningCase{"TrajectoryTimeBeyondItsField", Replace(FirstPoint, "70000,100"),
+                          ", Line 5: Item 1 Of Trajectory Point 1, 70000, Is Not From -32768 To "
+                          "32767 - Not Read"},
+        RefusedTuningCase{
+            "PenaltyNotANumber", Replace(FirstPoint + 2, "10,high"),
+            ", Line 7: Item 2 Of Trajectory Point 3, high, Is Not A Number - Not Read"},
+        RefusedTuningCase{
+            "MvActionBeyondItsField", Replace(FicValues, "200,0,150,20,5,0.1,-1.5,0,70000"),
+            ", Line 27: Item 9 Of The Values Line Of MV FIC101, 70000, Is Not -1 Or 1 "
+            "- Not Read"},
+        RefusedTuningCase{"CvBlocksOutOfOrder",
+                          [](auto& lines) {
+                            std::swap(lines[AiName], lines[LiName]);
+                            std::swap(lines[AiValues], lines[LiValues]);
+                          },
+                          ", Line 20: Is Not The Name Line Of CV AI201 - Not Read"},
+        RefusedTuningCase{"UnknownBlock",
+                          [](auto& lines) {
+                            lines.insert(lines.begin() + LiName,
+                                         {"'GONE            ','NO  ', 0 ", lines[LiValues]});
+                          },
+                          ", Line 22: Is Not The Name Line Of CV LI202 - Not Read"},
+        RefusedTuningCase{"DamagedName", Replace(AiName, "'AI201         x ','YES ', 0 "),
+                          ", Line 20: Is Not The Name Line Of CV AI201 - Not Read"},
         RefusedTuningCase{"CvValuesLineAnItemShort",
                           Replace(AiValues, "100,0,99.5,90,98,97.5,1000,1000,10,10,0,1000000"),
                           ", Line 21: The Values Line Of CV AI201 Holds 12 Items Where It Takes 13 "
@@ -310,26 +341,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // Over mutants of the golden file (items added, lost or replaced, lines doubled, lost, swapped,
-// emptied, the file cut), the reader either refuses the file with one message that names the line,
-// or reports a value that does not convert, or takes exactly what the mutant's lines hold.
+// emptied, the file cut), the reader either refuses the file with one message that names the line
+// or takes exactly what the mutant's lines hold.
 TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
   TuningFileMutator mutator(20261217);
   int refused = 0, taken = 0, otherwise = 0;
   std::string first;
-  for (int n = 0; n < 600 && !HasFatalFailure(); ++n) {
+  // Most mutants move a line out of place: enough of them are drawn that many are still taken.
+  for (int n = 0; n < 1000 && !HasFatalFailure(); ++n) {
     const std::string bytes = mutator.Mutant(golden);
     Put(".tv3", bytes);
     const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
     AnsweringDialogs answers(true);
     TuningData read;
     FileStamp readStamp;
-    ReadResult result{};
-    try {
-      result = ReadTuningFile(ControllerFiles{folder.path(), "TEST    ", answers, clock}, tags, 50,
-                              read, readStamp);
-    } catch (const FileError&) {
-      continue;  // a value that does not convert reaches the caller
-    }
+    const ReadResult result = ReadTuningFile(
+        ControllerFiles{folder.path(), "TEST    ", answers, clock}, tags, 50, read, readStamp);
     if (result == ReadResult::Failed) {
       ASSERT_EQ(answers.shown.size(), 1u) << shown;
       EXPECT_EQ(answers.shown[0].icon, ui::Icon::Exclamation) << shown;

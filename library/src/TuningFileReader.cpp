@@ -1,8 +1,10 @@
 #include "torve/library/TuningFileReader.h"
 
 #include <string>
+#include <variant>
 
-#include "ReaderSession.h"
+#include "torve/common/TuningLines.h"
+#include "torve/library/LibraryFiles.h"
 #include "torve/library/Transforms.h"
 #include "torve/library/TuningChecks.h"
 
@@ -13,103 +15,120 @@ constexpr std::int32_t kCheckFailed = 1;
 constexpr std::int32_t kNoMoves = 2;
 constexpr std::int32_t kUnreadable = 3;
 
-bool ReadTrajectory(textio::FreeFormatReader& reader, ControllerCommon& cc) {
+// The lines before the first CV's block: the version line, the header and the trajectory.
+constexpr int kLinesBeforeBlocks = 4 + 15;
+
+// The tag table of the file's reading: the names of the CVs, MVs and feedforwards in their order.
+common::TagTable NamesOf(const ControllerCommon& cc) {
+  common::TagTable tags;
+  tags.NumCV = cc.NCV;
+  tags.NumMV = cc.NMV;
+  tags.NumDV = cc.NFF;
+  for (int c = 1; c <= cc.NCV; ++c) tags.OutputNames[c] = cc.CV_NAMES(c).Str();
+  for (int i = 1; i <= cc.NMV; ++i) tags.InputNames[i] = cc.MV_NAMES(i).Str();
+  for (int f = 1; f <= cc.NFF; ++f) tags.InputNames[cc.NMV + f] = cc.FF_NAMES(f).Str();
+  return tags;
+}
+
+void Fill(const common::TuningFileItems& items, ControllerCommon& cc) {
+  const common::TuningData& t = items.tuning;
   for (int k = 1; k <= 15; ++k) {
-    std::int32_t minutes = 0;
-    float penalty = 0.0f;
-    if (!Ok(reader.Read({minutes, penalty}))) return false;
-    const std::int32_t steps = TrajectorySteps(minutes, cc.STEPS_PER_MIN);
+    const std::int32_t steps = TrajectorySteps(items.storedTimes[k], cc.STEPS_PER_MIN);
     cc.TRAJ_TIME(2 * k - 1) = cc.TRAJ_TIME(2 * k) = steps;
-    cc.TRAJ_PENALTY(2 * k - 1) = cc.TRAJ_PENALTY(2 * k) = penalty;
+    cc.TRAJ_PENALTY(2 * k - 1) = cc.TRAJ_PENALTY(2 * k) = t.TrajectoryPenalty[k];
   }
-  return true;
+  for (int c = 1; c <= cc.NCV; ++c) {
+    const common::CvTuning& cv = t.Cv[c];
+    cc.CV_CRITICAL(c) = cv.CvCritical;
+    cc.CV_RESET(c) = cv.CvResetFlag;
+    cc.CV_VALID_HI(c) = cv.CvValidHigh;
+    cc.CV_VALID_LO(c) = cv.CvValidLow;
+    cc.CV_HIHI(c) = cv.CvTargetHighHigh;
+    cc.CV_LOLO(c) = cv.CvTargetLowLow;
+    cc.CV_HI(c) = cv.CvTargetHigh;
+    cc.CV_LO(c) = cv.CvTargetLow;
+    cc.CV_PEN_HIHI(c) = cv.CvPenaltyHighHigh;
+    cc.CV_PEN_LOLO(c) = cv.CvPenaltyLowLow;
+    cc.CV_PEN_HI(c) = cv.CvPenaltyHigh;
+    cc.CV_PEN_LO(c) = cv.CvPenaltyLow;
+    cc.CV_PEN_RAMP(c) = cv.CvPenaltyRamp;
+    cc.CV_MAXDEV_HI(c) = cv.CvMaxDevHigh;
+    cc.CV_MAXDEV_LO(c) = cv.CvMaxDevLow;
+  }
+  for (int i = 1; i <= cc.NMV; ++i) {
+    const common::MvTuning& mv = t.Mv[i];
+    cc.MV_CRITICAL(i) = mv.MvCritical;
+    cc.MV_REST_POINT(i) = mv.MvRestPoint;
+    cc.MV_VALID_HI(i) = mv.MvValidHigh;
+    cc.MV_VALID_LO(i) = mv.MvValidLow;
+    cc.MV_HI(i) = mv.MvLimitHigh;
+    cc.MV_LO(i) = mv.MvLimitLow;
+    cc.MV_MOVE_SIZE(i) = mv.MvMoveSize;
+    cc.MV_MOVE_PENALTY(i) = mv.MvMovePenalty;
+    cc.MV_MOVE_COST(i) = mv.MvMoveCost;
+    cc.MV_REST_VALUE(i) = mv.MvRestValue;
+    cc.MV_ACTION(i) = mv.MvAction;
+  }
+  for (int f = 1; f <= cc.NFF; ++f) {
+    const common::DvTuning& dv = t.Dv[f];
+    cc.FF_CRITICAL(f) = dv.DvCritical;
+    cc.FF_VALID_HI(f) = dv.DvValidHigh;
+    cc.FF_VALID_LO(f) = dv.DvValidLow;
+  }
+  cc.SOLN_PASS = t.SolutionPass;
+  cc.MOVE_SUP_TYPE = t.MoveSuppressionType;
 }
 
-bool ReadCv(textio::FreeFormatReader& reader, ControllerCommon& cc, int c) {
-  std::string name, critical;
-  std::int32_t reset = 0;
-  if (!Ok(reader.Read({{name, 16}, {critical, 4}, reset}))) return false;
-  cc.CV_CRITICAL(c) = critical;
-  cc.CV_RESET(c) = reset;
-  return Ok(
-      reader.Read({cc.CV_VALID_HI(c), cc.CV_VALID_LO(c), cc.CV_HIHI(c), cc.CV_LOLO(c), cc.CV_HI(c),
-                   cc.CV_LO(c), cc.CV_PEN_HIHI(c), cc.CV_PEN_LOLO(c), cc.CV_PEN_HI(c),
-                   cc.CV_PEN_LO(c), cc.CV_PEN_RAMP(c), cc.CV_MAXDEV_HI(c), cc.CV_MAXDEV_LO(c)}));
-}
-
-bool ReadMv(textio::FreeFormatReader& reader, ControllerCommon& cc, int i) {
-  std::string name, critical, restPoint;
-  if (!Ok(reader.Read({{name, 16}, {critical, 4}, {restPoint, 4}}))) return false;
-  cc.MV_CRITICAL(i) = critical;
-  cc.MV_REST_POINT(i) = restPoint;
-  return Ok(reader.Read({cc.MV_VALID_HI(i), cc.MV_VALID_LO(i), cc.MV_HI(i), cc.MV_LO(i),
-                         cc.MV_MOVE_SIZE(i), cc.MV_MOVE_PENALTY(i), cc.MV_MOVE_COST(i),
-                         cc.MV_REST_VALUE(i), cc.MV_ACTION(i)}));
-}
-
-bool ReadFf(textio::FreeFormatReader& reader, ControllerCommon& cc, int f) {
-  std::string name, critical;
-  if (!Ok(reader.Read({{name, 16}, {critical, 4}}))) return false;
-  cc.FF_CRITICAL(f) = critical;
-  return Ok(reader.Read({cc.FF_VALID_HI(f), cc.FF_VALID_LO(f)}));
-}
-
-// Reads `count` variables in turn with `read` and checks each with `check`. A record that cannot
-// be read writes an entry and stops the reading (false); each variable that fails its check writes
-// an entry and sets the check status, and reading goes on.
-template <typename Read, typename Check>
-bool ReadVariables(ReaderSession& session, int count, Read read, Check check,
-                   std::int32_t& status) {
+// Checks `count` variables with `check`; each that fails writes an entry naming its values line
+// (the line `firstValuesLine` + 2 (n - 1)) and sets the check status.
+template <typename Check>
+void CheckVariables(const LibraryContext& ctx, const ControllerCommon& cc,
+                    const std::vector<std::string>& lines, int count, int firstValuesLine,
+                    Check check, std::int32_t& status) {
   for (int n = 1; n <= count; ++n) {
-    if (!read(n)) {
-      session.Log();
-      return false;
-    }
-    if (check(n)) {
-      session.Log();
-      status = kCheckFailed;
-    }
-  }
-  return true;
-}
-
-// "SOLUTION PASS = " and "MOVE SUP TYPE = ": each a text and an integer; the first that cannot
-// be read ends the reading and leaves the defaults of what is not yet read.
-void ReadSettings(textio::FreeFormatReader& reader, ControllerCommon& cc) {
-  cc.SOLN_PASS = 1;
-  cc.MOVE_SUP_TYPE = -1;
-  for (std::int32_t* setting : {&cc.SOLN_PASS, &cc.MOVE_SUP_TYPE}) {
-    std::string label;
-    std::int32_t value = 0;
-    if (!Ok(reader.Read({{label, 16}, value}))) return;
-    *setting = value;
+    if (!check(n)) continue;
+    LOG_EVENT(ctx, cc.CTRL_NAME, ".TV3",
+              lines[static_cast<std::size_t>(firstValuesLine + 2 * (n - 1) - 1)]);
+    status = kCheckFailed;
   }
 }
 
 }  // namespace
 
 std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
-                              std::string_view tuningFile) {
-  auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, tuningFile);
+                              std::string_view tuningFile, std::string* refusalText) {
+  const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, tuningFile);
   if (!lines) return kUnreadable;
-  ReaderSession session(ctx, cc.CTRL_NAME, ".TV3", std::move(*lines));
-  auto& reader = session.reader();
-  if (!session.Skip(4) || !ReadTrajectory(reader, cc)) {
-    session.Log();
+  // The library reads the current layout only, every block in the tag file's order; the model
+  // horizon only shapes defaults, which a file taken here never keeps for its trajectory.
+  const common::TagTable names = NamesOf(cc);
+  auto read = common::ReadTuningLines(std::string(tuningFile), *lines, names, 1,
+                                      common::BlockOrder::InTableOrder);
+  if (const auto* items = std::get_if<common::TuningFileItems>(&read);
+      items && (items->empty || items->layout != common::TuningLayout::Current)) {
+    read = common::LineRefusal{
+        std::string(tuningFile), 1, 0,
+        items->empty ? "The File Is Empty"
+                     : "Is Not The Version Line " + std::string(common::TuningVersion)};
+  }
+  if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
+    const std::size_t at = refusal->line - 1;
+    LOG_EVENT(ctx, cc.CTRL_NAME, ".TV3", at < lines->size() ? (*lines)[at] : std::string());
+    if (refusalText) *refusalText = refusal->Text();
     return kUnreadable;
   }
+  Fill(std::get<common::TuningFileItems>(read), cc);
+
   std::int32_t status = 0;
-  const bool complete = ReadVariables(
-                            session, cc.NCV, [&](int c) { return ReadCv(reader, cc, c); },
-                            [&](int c) { return CheckCvTuning(cc, c); }, status) &&
-                        ReadVariables(
-                            session, cc.NMV, [&](int i) { return ReadMv(reader, cc, i); },
-                            [&](int i) { return CheckMvTuning(cc, i); }, status) &&
-                        ReadVariables(
-                            session, cc.NFF, [&](int f) { return ReadFf(reader, cc, f); },
-                            [&](int f) { return CheckFfTuning(cc, f); }, status);
-  if (!complete) return kUnreadable;
-  ReadSettings(reader, cc);
+  const int firstCv = kLinesBeforeBlocks + 2;
+  const int firstMv = firstCv + 2 * cc.NCV;
+  const int firstFf = firstMv + 2 * cc.NMV;
+  CheckVariables(
+      ctx, cc, *lines, cc.NCV, firstCv, [&](int c) { return CheckCvTuning(cc, c); }, status);
+  CheckVariables(
+      ctx, cc, *lines, cc.NMV, firstMv, [&](int i) { return CheckMvTuning(cc, i); }, status);
+  CheckVariables(
+      ctx, cc, *lines, cc.NFF, firstFf, [&](int f) { return CheckFfTuning(cc, f); }, status);
 
   if (XFORM_LIMITS(cc) != 0) status = kUnreadable;
   bool anyMove = false;

@@ -110,7 +110,29 @@ TEST(ReadTuningFile, Statuses) {
       {"cut after a name line", {{"tv3", 0, "", 25, 0}}, 3, 1},
       {"cut inside the version line", {{"tv3", 0, "", 1, 5}}, 3, 1},
       {"settings lines cut", {{"tv3", 0, "", 30, 0}}, 0, 0},
-      {"move suppression line unreadable", {{"tv3", 31, "'MOVE SUP TYPE = ',x"}}, 0, 0},
+      // A file the workbench and the online program refuse is refused here too, naming the line
+      // in the event log, and nothing of it is taken.
+      {"move suppression line unreadable", {{"tv3", 31, "'MOVE SUP TYPE = ',x"}}, 3, 1},
+      {"move suppression type 65", {{"tv3", 31, "'MOVE SUP TYPE = ',65"}}, 3, 1},
+      {"solution pass 99", {{"tv3", 30, "'SOLUTION PASS = ',99"}}, 3, 1},
+      {"MV action 5", {{"tv3", 25, "200,0,150,50,5,1,0,0,5"}}, 3, 1},
+      {"MV action 70000", {{"tv3", 25, "200,0,150,50,5,1,0,0,70000"}}, 3, 1},
+      {"CV reset 7", {{"tv3", 20, "'CV1             ','NO  ', 7 "}}, 3, 1},
+      {"CV critical flag MAYB", {{"tv3", 22, "'CV2             ','MAYB', 0 "}}, 3, 1},
+      {"trajectory time 70000", {{"tv3", 5, "70000,100"}}, 3, 1},
+      {"CV blocks out of order",
+       {{"tv3", 20, "'CV2             ','YES ', 0 "},
+        {"tv3", 21, "100,0,90,10,60,40,5,5,0,1,0,5,5"},
+        {"tv3", 22, "'CV1             ','NO  ', 0 "},
+        {"tv3", 23, "1000000,-1000000,1000000,0,60,40,0,0,1,1,0,1000000,1000000"}},
+       3,
+       1},
+      {"unknown block in place of MV1", {{"tv3", 24, "'GONE            ','NO  ','NO  '"}}, 3, 1},
+      {"an item more on a values line", {{"tv3", 29, "1000000,-1000000,0"}}, 3, 1},
+      {"option lines 0.0 and -1.0 are whole numbers",
+       {{"tv3", 30, "'SOLUTION PASS = ',0.0"}, {"tv3", 31, "'MOVE SUP TYPE = ',-1.0"}},
+       0,
+       0},
   };
   for (const Row& r : rows) {
     ControllerFolder folder;
@@ -119,6 +141,32 @@ TEST(ReadTuningFile, Statuses) {
     EXPECT_EQ(ReadTuning(folder, *cc), r.status) << r.what;
     EXPECT_EQ(folder.LogEntries(), r.logEntries) << r.what;
   }
+}
+
+TEST(ReadTuningFile, ARefusalNamesFileLineAndItemAndTakesNothing) {
+  ControllerFolder folder;
+  folder.Apply({"tv3", 31, "'MOVE SUP TYPE = ',65"});
+  auto cc = NewArea();
+  ASSERT_EQ(READ_TAG_FILE(folder.Context(), *cc, "TEST.tv1"), 0);
+  ASSERT_EQ(READ_MODEL_FILE(folder.Context(), *cc, "TEST.tv2", "TEST.tvk", "TEST.tw", -1, 60), 0);
+  std::string refusal;
+  EXPECT_EQ(READ_TUNING_FILE(folder.Context(), *cc, "TEST.tv3", &refusal), 3);
+  EXPECT_EQ(refusal,
+            "File TEST.tv3, Line 31: Item 2 Of The Option Line MOVE SUP TYPE, 65, Is Not -1 Or 1 "
+            "- Not Read");
+  const auto untouched = NewArea();
+  EXPECT_EQ(cc->MOVE_SUP_TYPE, untouched->MOVE_SUP_TYPE);
+  EXPECT_EQ(cc->MV_MOVE_SIZE(1), untouched->MV_MOVE_SIZE(1));
+  EXPECT_EQ(cc->CV_HI(1), untouched->CV_HI(1));
+}
+
+TEST(ReadTuningFile, OptionLinesInAnyFormOfAWholeNumber) {
+  ControllerFolder folder;
+  folder.Apply({{"tv3", 30, "'SOLUTION PASS = ',0.0"}, {"tv3", 31, "'MOVE SUP TYPE = ',1E0"}});
+  auto cc = NewArea();
+  ASSERT_EQ(ReadTuning(folder, *cc), 0);
+  EXPECT_EQ(cc->SOLN_PASS, 0);
+  EXPECT_EQ(cc->MOVE_SUP_TYPE, 1);
 }
 
 TEST(ReadTuningFile, MissingSettingsKeepTheirDefaults) {

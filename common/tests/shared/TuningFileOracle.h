@@ -26,12 +26,48 @@ inline bool HoldsNumbers(const std::vector<std::string>& items, const std::vecto
   return true;
 }
 
+// The first value of `taken` outside its field's range or word list, for the variables of `tags`;
+// nothing when every value is one its field takes. What a reader took must pass this whatever the
+// file held: a taken file is compared with its own items below, which a value out of its range
+// would match.
+inline std::optional<std::string> OutsideItsField(const TuningData& taken, const TagTable& tags) {
+  const auto isWord = [](const std::string& word) { return word == "YES " || word == "NO  "; };
+  for (int p = 1; p <= TrajectoryPoints; ++p) {
+    if (taken.TrajectoryTime[p] < -32768 || taken.TrajectoryTime[p] > 32767) {
+      return "trajectory time " + std::to_string(p) + " taken beyond its field";
+    }
+  }
+  for (int i = 1; i <= tags.NumCV; ++i) {
+    const CvTuning& cv = taken.Cv[i];
+    if (!isWord(cv.CvCritical) || (cv.CvResetFlag != 0 && cv.CvResetFlag != 1)) {
+      return "CV " + std::to_string(i) + " taken with a word or flag outside its field";
+    }
+  }
+  for (int j = 1; j <= tags.NumMV; ++j) {
+    const MvTuning& mv = taken.Mv[j];
+    if (!isWord(mv.MvCritical) || !isWord(mv.MvRestPoint) ||
+        (mv.MvAction != 1 && mv.MvAction != -1)) {
+      return "MV " + std::to_string(j) + " taken with a word or action outside its field";
+    }
+  }
+  for (int k = 1; k <= tags.NumDV; ++k) {
+    if (!isWord(taken.Dv[k].DvCritical))
+      return "DV " + std::to_string(k) + " taken with a bad word";
+  }
+  if ((taken.SolutionPass != 0 && taken.SolutionPass != 1) ||
+      (taken.MoveSuppressionType != 1 && taken.MoveSuppressionType != -1)) {
+    return "an option taken outside its field";
+  }
+  return std::nullopt;
+}
+
 // Where `taken` differs from the current-layout tuning file of `lines` for the variables of
 // `tags`; nothing when it holds exactly what the file holds (variables and points the file lacks
 // are not compared). `takesTimes`: the reader takes the trajectory times from the file.
 inline std::optional<std::string> TuningDifference(std::vector<std::string> lines,
                                                    const TagTable& tags, const TuningData& taken,
                                                    bool takesTimes) {
+  if (auto outside = OutsideItsField(taken, tags)) return outside;
   while (!lines.empty() && TrimRight(lines.back()).empty()) lines.pop_back();
   const auto at = [](std::size_t n) { return "line " + std::to_string(n + 1); };
   std::size_t n = 4;
@@ -116,8 +152,9 @@ class TuningFileMutator {
 
  private:
   // Items a change writes: options beyond their range, halves, the other state word, numbers.
-  static constexpr const char* kItems[] = {"99",  "32",     "65",     "0", "1",     "-1",
-                                           "3.5", "'NO  '", "'MAYB'", "7", "1E+07", "x"};
+  static constexpr const char* kItems[] = {"99",    "32",  "65",     "0",      "1",
+                                           "-1",    "3.5", "'NO  '", "'MAYB'", "7",
+                                           "1E+07", "x",   "70000",  "1.0",    "'YES '"};
 
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   std::size_t After(std::size_t size) {
@@ -129,7 +166,7 @@ class TuningFileMutator {
     if (lines.size() < 6) return;
     const std::size_t at = After(lines.size());
     std::string& line = lines[at];
-    switch (Pick(0, 7)) {
+    switch (Pick(0, 8)) {
       case 0:  // an item more
         line += std::string(",") + AnyItem();
         break;
@@ -153,6 +190,18 @@ class TuningFileMutator {
       case 6:  // an empty line
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string());
         break;
+      case 7: {  // an item inside the line replaced: a word, a flag, a number
+        std::vector<std::size_t> commas;
+        for (std::size_t c = 0; c < line.size(); ++c) {
+          if (line[c] == ',') commas.push_back(c);
+        }
+        if (commas.empty()) break;
+        const std::size_t k =
+            static_cast<std::size_t>(Pick(0, static_cast<int>(commas.size()) - 1));
+        const std::size_t end = k + 1 < commas.size() ? commas[k + 1] : line.size();
+        line = line.substr(0, commas[k] + 1) + AnyItem() + line.substr(end);
+        break;
+      }
       default:  // the file cut after a line
         lines.resize(at);
         break;

@@ -151,12 +151,14 @@ void EchoProcess(const ControllerCommon& cc, std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::vector<std::string> ErrorReportLines(const Name8& name, int number, const DateTime& when) {
+std::vector<std::string> ErrorReportLines(const Name8& name, int number, const DateTime& when,
+                                          const std::string& cause) {
   std::vector<std::string> lines = LibraryHeaderLines(name.View(), when);
   const int textOf = number < 1 ? 1 : number;
   if (textOf < static_cast<int>(kErrorTexts.size()) && !kErrorTexts[textOf].empty()) {
     lines.push_back("  ERROR #" + textio::EditI(number, 2) + std::string(kErrorTexts[textOf]));
   }
+  if (!cause.empty()) lines.push_back("  " + cause);
   return lines;
 }
 

@@ -18,7 +18,10 @@ namespace torve::library {
 
 // The error report: the header and "  ERROR #" with the number as I2 and its text. Numbers 11 and
 // 16 to 19 have no text and give the header alone; a number below 1 takes the text of number 1.
-std::vector<std::string> ErrorReportLines(const Name8& name, int number, const DateTime& when);
+// A `cause` that is not empty (a reader's refusal naming file and line) follows as a line of its
+// own, indented as the error line.
+std::vector<std::string> ErrorReportLines(const Name8& name, int number, const DateTime& when,
+                                          const std::string& cause = {});
 
 // The input echo of the run, stamped with the run's date and time.
 std::vector<std::string> InputEchoLines(const ControllerCommon& cc);

@@ -17,9 +17,10 @@ bool Write(const ControllerCommon& cc, const LibraryContext& ctx, const char* ex
 
 }  // namespace
 
-void WriteErrorReport(const LibraryContext& ctx, const Name8& name, std::int32_t number) {
+void WriteErrorReport(const LibraryContext& ctx, const Name8& name, std::int32_t number,
+                      const std::string& cause) {
   WriteWithRetry(ctx, name, ControllerFileName(name, "tv8"),
-                 textio::JoinLines(ErrorReportLines(name, number, ctx.clock())));
+                 textio::JoinLines(ErrorReportLines(name, number, ctx.clock(), cause)));
 }
 
 void WriteInputEcho(const ControllerCommon& cc, const LibraryContext& ctx) {

@@ -10,8 +10,10 @@
 
 namespace torve::library {
 
-// Replaces <NAME>.tv8 by the error report of `number`, stamped with the clock's present reading.
-void WriteErrorReport(const LibraryContext& ctx, const Name8& name, std::int32_t number);
+// Replaces <NAME>.tv8 by the error report of `number` and its `cause` (ErrorReportLines), stamped
+// with the clock's present reading.
+void WriteErrorReport(const LibraryContext& ctx, const Name8& name, std::int32_t number,
+                      const std::string& cause = {});
 
 // Replaces <NAME>.tv8 by the input echo of the run.
 void WriteInputEcho(const ControllerCommon& cc, const LibraryContext& ctx);

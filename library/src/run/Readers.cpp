@@ -38,14 +38,14 @@ std::int32_t ProcessDataError(std::int32_t status, std::int32_t runFlag) {
 }
 
 std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t mode,
-                        std::int32_t interval) {
+                        std::int32_t interval, std::string* refusal) {
   const Name8& name = cc.CTRL_NAME;
   if (READ_TAG_FILE(ctx, cc, ControllerFileName(name, "tv1")) != 0) return 1;
   if (READ_MODEL_FILE(ctx, cc, ControllerFileName(name, "tv2"), ControllerFileName(name, "tvk"),
                       ControllerFileName(name, "tw"), mode, interval) != 0) {
     return 2;
   }
-  if (READ_TUNING_FILE(ctx, cc, ControllerFileName(name, "tv3")) != 0) return 3;
+  if (READ_TUNING_FILE(ctx, cc, ControllerFileName(name, "tv3"), refusal) != 0) return 3;
   std::int32_t status =
       READ_PROCESS_FILE(ctx, cc, cc.PASS_NO, ControllerFileName(name, "tv4"),
                         ControllerFileName(name, "tvs"), mode, cc.START_MODE_AT_ENTRY, interval);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "torve/library/ControllerCommon.h"
 #include "torve/library/LibraryContext.h"
@@ -15,9 +16,10 @@ namespace torve::library {
 // CTRL_NAME, each only when the one before succeeded. Returns 0 or the run's error number: 1, 2, 3
 // for the first three readers; for the process data 4 (no MV on computer control, in a control
 // call only: a predict call goes on), 5, 6, 7, 8 (also for a simulation file online or a process
-// file in a workbench call), 14 or 15.
+// file in a workbench call), 14 or 15. A reader's refusal of its file, naming file and line, goes
+// to `refusal` when given.
 std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t mode,
-                        std::int32_t interval);
+                        std::int32_t interval, std::string* refusal = nullptr);
 
 // Maps the process-data reader's status to the run's error number (0: the run goes on).
 std::int32_t ProcessDataError(std::int32_t status, std::int32_t runFlag);

@@ -35,9 +35,10 @@ bool RunExceedsTrajectoryTables(const ControllerCommon& cc) {
   return static_cast<long long>(cc.SIMTIM) + reach - 1 > kMaxTrajectoryRows;
 }
 
-void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t number) {
+void ReportError(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t number,
+                 const std::string& cause = {}) {
   cc.RESULT_CODE = number;
-  WriteErrorReport(ctx, cc.CTRL_NAME, number);
+  WriteErrorReport(ctx, cc.CTRL_NAME, number, cause);
 }
 
 // Optimiser code 2: the pre-solve and the optimisation passes leave the plan in MOVE_PLAN. Code 3
@@ -204,10 +205,11 @@ void RunCollectingOutputs(ControllerCommon& cc, const LibraryContext& ctx,
   cc.START_MODE_AT_ENTRY = cc.START_MODE;
   if (!IsWorkbenchContinuation(cc, mode)) ClearControllerData(cc);
 
-  std::int32_t error = RunReaders(cc, ctx, mode, interval);
+  std::string refusal;
+  std::int32_t error = RunReaders(cc, ctx, mode, interval, &refusal);
   if (error == 0 && RunExceedsTrajectoryTables(cc)) error = kErrorRunTooLong;
   if (error != 0) {
-    ReportError(cc, ctx, error);
+    ReportError(cc, ctx, error, refusal);
     Tail(cc, ctx, platform, mode);
     return;
   }

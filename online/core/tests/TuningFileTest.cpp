@@ -82,8 +82,9 @@ TEST_F(TuningFileTest, WrittenTablesReadBack) {
   EXPECT_EQ(tuning().TrajectoryTime, written.TrajectoryTime);
 }
 
-TEST_F(TuningFileTest, AHeaderOnlyFileKeepsTheDefaults) {
-  PutFile(".tv3", Concat({{"\"VERSION 5.6.3 \""}, kTuningHeader}));
+TEST_F(TuningFileTest, AnEmptyFileGivesTheDefaultsAtTheFirstRead) {
+  PutFile(".tv3", {});
+  tuning().Cv[1].CvTargetHigh = 33;
   Read();
   EXPECT_EQ(tuning().TrajectoryTime,
             (std::array<int, 16>{0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9, 10}));
@@ -139,10 +140,7 @@ struct LayoutCase {
   std::function<void(const common::TuningData&)> check;
 };
 
-class OlderLayoutTest : public TuningFileTest, public ::testing::WithParamInterface<LayoutCase> {
- protected:
-  OlderLayoutTest() { SetTags(1, 2, 1); }
-};
+class OlderLayoutTest : public TuningFileTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(OlderLayoutTest, IsUpgradedAndRewrittenInTheCurrentLayout) {
   const LayoutCase& c = GetParam();
@@ -164,53 +162,48 @@ const std::vector<std::string> TailMvDv{"'MV1             ','NO  ','YES '", "1,2
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OlderLayoutTest,
-    ::testing::Values(LayoutCase{"Version530",
-                                 Concat({{"\"VERSION 5.3.0 \""},
-                                         kTuningHeader,
-                                         Trajectory(),
-                                         {"'CV1             ','YES '",
-                                          "1,2,3,4,5,6,7,8,9,10,11,12,13"},
-                                         TailMvDv}),
-                                 [](const common::TuningData& t) {
-                                   EXPECT_EQ(t.Cv[1].CvMaxDevHigh, 12.0f);
-                                   EXPECT_EQ(t.Cv[2].CvCritical, "NO  ");
-                                 }},
-                      LayoutCase{"Version50",
-                                 Concat({{"\"VERSION 5.0   \""},
-                                         kTuningHeader,
-                                         Trajectory(),
-                                         {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11"},
-                                         TailMvDv}),
-                                 [](const common::TuningData& t) {
-                                   EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 11.0f);
-                                   EXPECT_EQ(t.Cv[1].CvMaxDevHigh, Unbounded);
-                                   EXPECT_EQ(t.Cv[2].CvMaxDevLow, Unbounded);
-                                   EXPECT_EQ(t.Cv[1].CvValidHigh, 1.0f);
-                                   EXPECT_EQ(t.Dv[1].DvValidHigh, 100.0f);
-                                 }},
-                      LayoutCase{"Oldest",
-                                 Concat({kTuningHeader,
-                                         Trajectory(),
-                                         {"'CV1             ','YES '", "1,2,3,4,5,6.5,7",
-                                          "'MV1             ','NO  ','YES '", "10,-10,1,2,3,4,-1",
-                                          "'DV1             ','NO  '"}}),
-                                 [](const common::TuningData& t) {
-                                   EXPECT_EQ(t.Cv[1].CvTargetHigh, 1.0f);
-                                   EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 5.0f);
-                                   EXPECT_EQ(t.Cv[1].CvValidHigh, Unbounded);
-                                   EXPECT_EQ(t.Cv[1].CvTargetHighHigh, Unbounded);
-                                   EXPECT_EQ(t.Cv[1].CvTargetLowLow, -Unbounded);
-                                   EXPECT_EQ(t.Cv[1].CvPenaltyHighHigh, 0.0f);
-                                   EXPECT_EQ(t.Cv[1].CvMaxDevLow, Unbounded);
-                                   EXPECT_EQ(t.Cv[2].CvCritical, "YES ");
-                                   EXPECT_EQ(t.Mv[1].MvLimitLow, -10.0f);
-                                   EXPECT_EQ(t.Mv[1].MvRestValue, 4.0f);
-                                   EXPECT_EQ(t.Mv[1].MvAction, -1);
-                                   EXPECT_EQ(t.Mv[1].MvValidLow, -Unbounded);
-                                   EXPECT_EQ(t.Dv[1].DvCritical, "NO  ");
-                                   EXPECT_EQ(t.Dv[1].DvValidHigh, Unbounded);
-                                   EXPECT_EQ(t.TrajectoryTime[15], 30);
-                                 }}),
+    ::testing::Values(
+        LayoutCase{"Version530",
+                   Concat({{"\"VERSION 5.3.0 \""},
+                           kTuningHeader,
+                           Trajectory(),
+                           {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11,12,13"},
+                           TailMvDv}),
+                   [](const common::TuningData& t) { EXPECT_EQ(t.Cv[1].CvMaxDevHigh, 12.0f); }},
+        LayoutCase{"Version50",
+                   Concat({{"\"VERSION 5.0   \""},
+                           kTuningHeader,
+                           Trajectory(),
+                           {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11"},
+                           TailMvDv}),
+                   [](const common::TuningData& t) {
+                     EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 11.0f);
+                     EXPECT_EQ(t.Cv[1].CvMaxDevHigh, Unbounded);
+                     EXPECT_EQ(t.Cv[1].CvValidHigh, 1.0f);
+                     EXPECT_EQ(t.Dv[1].DvValidHigh, 100.0f);
+                   }},
+        LayoutCase{"Oldest",
+                   Concat({kTuningHeader,
+                           Trajectory(),
+                           {"'CV1             ','YES '", "1,2,3,4,5,6.5,7",
+                            "'MV1             ','NO  ','YES '", "10,-10,1,2,3,4,-1",
+                            "'DV1             ','NO  '"}}),
+                   [](const common::TuningData& t) {
+                     EXPECT_EQ(t.Cv[1].CvTargetHigh, 1.0f);
+                     EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 5.0f);
+                     EXPECT_EQ(t.Cv[1].CvValidHigh, Unbounded);
+                     EXPECT_EQ(t.Cv[1].CvTargetHighHigh, Unbounded);
+                     EXPECT_EQ(t.Cv[1].CvTargetLowLow, -Unbounded);
+                     EXPECT_EQ(t.Cv[1].CvPenaltyHighHigh, 0.0f);
+                     EXPECT_EQ(t.Cv[1].CvMaxDevLow, Unbounded);
+                     EXPECT_EQ(t.Mv[1].MvLimitLow, -10.0f);
+                     EXPECT_EQ(t.Mv[1].MvRestValue, 4.0f);
+                     EXPECT_EQ(t.Mv[1].MvAction, -1);
+                     EXPECT_EQ(t.Mv[1].MvValidLow, -Unbounded);
+                     EXPECT_EQ(t.Dv[1].DvCritical, "NO  ");
+                     EXPECT_EQ(t.Dv[1].DvValidHigh, Unbounded);
+                     EXPECT_EQ(t.TrajectoryTime[15], 30);
+                   }}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewritten) {
@@ -227,14 +220,34 @@ TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewri
   EXPECT_EQ(FileLines(".tv3"), other);
 }
 
-TEST_F(TuningFileTest, ADamagedFileIsReadOnceUntilRewritten) {
-  PutFile(".tv3", CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13"));
+// A file with an item that is no number is looked at again a second later, in case it was caught
+// while rewritten; then it is said with its line and item, nothing of it taken (not the trajectory
+// before the item either), kept in the alarm list, and not written over by the display pass.
+TEST_F(TuningFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
+  const std::vector<std::string> damaged = CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13");
+  PutFile(".tv3", damaged);
+  const common::TuningData before = tuning();
+  const std::string refusal = "File " + context.PathOf(".tv3").string() +
+                              ", Line 21: Item 3 Of The Values Line Of CV CV1, x, Is Not A "
+                              "Number - Not Read";
+  env.dialogs.ExpectMessage({OnlineTitle, refusal, ui::Icon::Exclamation, ui::Buttons::OK});
   Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);
   Read();
-  EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+  EXPECT_NEAR(Elapsed(), 1.0, 0.05);  // not read again until it changes
   EXPECT_EQ(state.FileEofText, "");
-  EXPECT_EQ(tuning().Cv[1].CvValidHigh, Unbounded);
+  EXPECT_EQ(tuning().Cv, before.Cv);
+  EXPECT_EQ(tuning().TrajectoryPenalty, before.TrajectoryPenalty);
+  EXPECT_EQ(tuning().SolutionPass, before.SolutionPass);
+  EXPECT_TRUE(context.TuningForeign);
+  WriteTuningFile(state, context);
+  EXPECT_EQ(FileLines(".tv3"), damaged);
+  // A sound file put in its place is taken and may be written again.
+  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  Read();
+  EXPECT_FALSE(context.TuningForeign);
+  EXPECT_EQ(tuning().Cv[1].CvTargetLowLow, 4.0f);
 }
 
 class ActionBeyondRangeTest : public TuningFileTest,
@@ -244,7 +257,16 @@ TEST_P(ActionBeyondRangeTest, IsADamagedLineNotAnAction) {
   std::vector<std::string> file = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
   file[kTuningHeader.size() + 1 + 15 + 3] = std::string("1,2,3,4,5,6,7,8,") + GetParam();
   PutFile(".tv3", file);
+  env.dialogs.ExpectMessage(
+      {OnlineTitle,
+       "File " + context.PathOf(".tv3").string() +
+           ", Line 23: Item 9 Of The Values Line Of MV MV1, " + GetParam() + ", Is Not " +
+           (std::string(GetParam()).find("e38") == std::string::npos ? "-1 Or 1"
+                                                                     : "A Whole Number") +
+           " - Not Read",
+       ui::Icon::Exclamation, ui::Buttons::OK});
   Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);  // read as a damaged file is
   EXPECT_EQ(tuning().Mv[1].MvAction, 1);
   EXPECT_EQ(tuning().Mv[1].MvValidHigh, Unbounded);
@@ -260,7 +282,12 @@ TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
     ++rewrites;
     PutFile(".tv3", CurrentFile(std::string(rewrites % 2 + 1, '1') + ",x"));
   });
-  Read();
+  try {
+    Read();
+  } catch (const ui::UnexpectedDialog&) {
+  }
+  ASSERT_EQ(env.dialogs.Shown().size(), 1u);
+  EXPECT_NE(env.dialogs.Shown()[0].text.find(", Line 21: "), std::string::npos);
   EXPECT_EQ(state.FileEofText,
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv3").string());
   EXPECT_NEAR(Elapsed(), 6.0, 0.2);
@@ -268,21 +295,20 @@ TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
 
 // Over mutants of a sound file (items added, lost or replaced, lines doubled, lost, swapped,
 // emptied, the file cut), the reader either refuses the file with one message that names the
-// line, or waits for a file whose value does not convert, or takes exactly what the mutant's
-// lines hold.
+// line, or takes exactly what the mutant's lines hold.
 TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
   common::testing::TuningFileMutator mutator(20261218);
   const std::vector<std::string> sound = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
   int refused = 0, taken = 0, otherwise = 0;
   std::string first;
-  for (int n = 0; n < 300 && !HasFatalFailure(); ++n) {
+  // Most mutants move a line out of place: enough of them are drawn that many are still taken.
+  for (int n = 0; n < 700 && !HasFatalFailure(); ++n) {
     const std::string bytes = mutator.Mutant(sound);
     temp.Put(std::filesystem::path("online/PU01/PU01.tv3"), bytes);
     const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
     context.Gates.Tuning.reset();
     context.TuningForeign = false;
     const std::size_t shownBefore = env.dialogs.Shown().size();
-    const double startedAt = Elapsed();
     try {
       Read();
     } catch (const ui::UnexpectedDialog&) {
@@ -293,9 +319,6 @@ TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
       ++refused;
       continue;
     }
-    // A value that does not convert: the file is looked at again a second later and then left
-    // until it changes, as a file caught while it is written.
-    if (Elapsed() > startedAt) continue;
     ++taken;
     if (const auto difference = common::testing::TuningDifference(textio::SplitLines(bytes),
                                                                   context.Tags, tuning(), true)) {

@@ -49,14 +49,18 @@ TEST_P(WholeNumberTextTest, TakesAnyFormOfAWholeNumberAndNeverRounds) {
   EXPECT_EQ(WholeNumber(GetParam().text), GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WholeNumberTextTest,
-                         ::testing::Values(TextCase{"20160", 20160}, TextCase{"20160.0", 20160},
-                                           TextCase{"1.2E1", 12}, TextCase{"-20160", -20160},
-                                           TextCase{"0", 0}, TextCase{"12.4", std::nullopt},
-                                           TextCase{"0.5", std::nullopt},
-                                           TextCase{"x", std::nullopt}, TextCase{"", std::nullopt},
-                                           TextCase{"9000000000000000", 9000000000000000},
-                                           TextCase{"1E16", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WholeNumberTextTest,
+    ::testing::Values(TextCase{"20160", 20160}, TextCase{"20160.0", 20160}, TextCase{"1.2E1", 12},
+                      TextCase{"-20160", -20160}, TextCase{"0", 0}, TextCase{"12.4", std::nullopt},
+                      TextCase{"0.5", std::nullopt}, TextCase{"x", std::nullopt},
+                      TextCase{"", std::nullopt}, TextCase{"9000000000000000", 9000000000000000},
+                      TextCase{"1E16", std::nullopt}, TextCase{"1e-400", std::nullopt},
+                      TextCase{"-1E-400", std::nullopt}, TextCase{"0E-400", 0}, TextCase{"0.0", 0},
+                      TextCase{"1.00000000000000001", std::nullopt}, TextCase{"120E-1", 12},
+                      TextCase{"1D3", 1000}, TextCase{" 1.0 ", 1}, TextCase{".5E1", 5},
+                      TextCase{"5.E0", 5}, TextCase{"1.25E1", std::nullopt},
+                      TextCase{"1e", std::nullopt}));
 
 TEST(ClockTimeOf, TakesTheClocksRangeAndRefusesTheYear9999) {
   EXPECT_EQ(ClockTimeOf(0), std::chrono::system_clock::time_point());

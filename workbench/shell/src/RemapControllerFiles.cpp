@@ -31,8 +31,11 @@ bool RemapControllerFiles(const common::ControllerFiles& files, ControllerTables
     // A reader that does not read (a file naming another controller) has reported it itself.
     if (common::ReadModelFile(files, remapped->tags, remapped->model, remapped->stamp) !=
             ReadResult::Read ||
+        // The tuning file was written for the tag table before the change: its blocks are
+        // carried over by name.
         common::ReadTuningFile(files, remapped->tags, remapped->model.ModelHorizon,
-                               remapped->tuning, remapped->stamp) != ReadResult::Read ||
+                               remapped->tuning, remapped->stamp, nullptr,
+                               common::BlockOrder::ByName) != ReadResult::Read ||
         common::ReadProcessDataFile(files, remapped->tags, remapped->data) != ReadResult::Read) {
       return false;
     }

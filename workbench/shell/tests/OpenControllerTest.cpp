@@ -30,14 +30,6 @@ std::string JoinCrLf(const Lines& lines) {
   return text;
 }
 
-ui::Message ErrorBox(const std::string& number, const std::string& description,
-                     const std::string& location) {
-  return {common::WorkbenchTitle,
-          "Error # " + number + "\r\nError Description: " + description +
-              "\r\nError Location: " + location,
-          ui::Icon::Stop, ui::Buttons::OK};
-}
-
 const ui::Message Upgrade{common::WorkbenchTitle, common::TagUpgradeText, ui::Icon::Question,
                           ui::Buttons::OKCancel};
 
@@ -113,11 +105,14 @@ TEST_F(OpenControllerTest, GivesEveryTableOrNone) {
          ui::Answer::OK}},
        false,
        false},
-      {"a tuning file that does not convert",
+      {"a tuning file with an item that is no whole number, refused naming its line",
        ControllerFilesUpTo::ProcessDataFile,
        3,
        [](Lines& l) { l[4] = "x,100"; },
-       {{ErrorBox("13", "Type mismatch", "Read Data File for Controller SHELL    .tv3"),
+       {{{common::WorkbenchTitle,
+          "File " + (offline / "SHELL" / "SHELL.TV3").string() +
+              ", Line 5: Item 1 Of Trajectory Point 1, x, Is Not A Whole Number - Not Read",
+          ui::Icon::Exclamation, ui::Buttons::OK},
          ui::Answer::OK}},
        false,
        false},
