@@ -209,23 +209,22 @@ std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts) {
 }
 
 std::optional<std::string> TakeCounts(const std::filesystem::path& path,
-                                      const std::vector<std::string>& lines, RoleCounts& counts) {
+                                      const std::vector<std::string>& lines,
+                                      TagFileCounts& counts) {
   if (lines.size() < CountsLine) {
     return ReadOnlyPrefix + path.string() + TagFileEndsText + std::to_string(lines.size()) +
            TagFileNoCountsText;
   }
   textio::ListReader items({lines[CountsLine - 1]});
-  // The library's two values are read as the counts are, and dropped.
-  int libraryValue = 0;
   const struct {
     const char* kind;
     int* count;
     int limit;
-  } kinds[] = {{"MV", &counts.NumMV, MaxMV},
-               {"DV", &counts.NumDV, MaxDV},
-               {"CV", &counts.NumCV, MaxCV},
-               {"Trajectory Point", &libraryValue, LibraryValueLimit},
-               {"Moves Per MV", &libraryValue, LibraryValueLimit}};
+  } kinds[] = {{"MV", &counts.roles.NumMV, MaxMV},
+               {"DV", &counts.roles.NumDV, MaxDV},
+               {"CV", &counts.roles.NumCV, MaxCV},
+               {"Trajectory Point", &counts.trajectoryPoints, LibraryValueLimit},
+               {"Moves Per MV", &counts.movesPerMv, LibraryValueLimit}};
   for (const auto& [kind, count, limit] : kinds) {
     if (const auto fault = CountFault(items.NextItem(), limit, *count)) {
       return ReadOnlyPrefix + path.string() + TagCountLineText + kind + TagCountText + *fault;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ReaderSession.h"
+#include "torve/common/StepResponseFile.h"
 #include "torve/fs/Resolve.h"
 #include "torve/library/StepResponses.h"
 #include "torve/library/TagModelReaders.h"
@@ -112,8 +113,16 @@ std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& c
   std::vector<float> ordinates(static_cast<std::size_t>(count));
   while (!session.OnlyBlankRecordsLeft()) {
     std::string cvName, inputName;
-    if (!Ok(reader.Read({{cvName, 16}})) || !Ok(reader.Read({{inputName, 16}})) ||
-        !Ok(reader.ReadAll(ordinates))) {
+    if (!Ok(reader.Read({{cvName, 16}})) || !Ok(reader.Read({{inputName, 16}}))) {
+      session.Log();
+      return kUnreadable;
+    }
+    if (const auto refusal =
+            common::OrdinateLinesRefusal(session.Lines(), reader.RecordIndex(), count)) {
+      LOG_EVENT(ctx, cc.CTRL_NAME, ".TV2", fileName + ", " + *refusal);
+      return kUnreadable;
+    }
+    if (!Ok(reader.ReadAll(ordinates))) {
       session.Log();
       return kUnreadable;
     }

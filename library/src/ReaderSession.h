@@ -24,6 +24,7 @@ class ReaderSession {
         reader_(std::move(lines)) {}
 
   textio::FreeFormatReader& reader() { return reader_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
 
   // True when every record left holds nothing but blanks: the file has ended for a reader that
   // reads records until the end.
