@@ -37,6 +37,7 @@ void TakeTagTables(ControllerCommon& cc, const common::TagFileTables& taken) {
   cc.NMV = table.NumMV;
   cc.NFF = table.NumDV;
   cc.NCV = table.NumCV;
+  // The reading takes 2 to 15 points and up to 10 moves: within the tables.
   cc.NP = taken.trajectoryPoints * 2;
   cc.NM = taken.movesPerMv <= 1 ? 2 : taken.movesPerMv;
   int mvCount = 0, ffCount = 0, cvCount = 0;
@@ -91,7 +92,6 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
       status = kFailed;
     }
   }
-  if (cc.NM > kMaxMoves || cc.NP > kMaxPoints || cc.NP < 4) status = kFailed;
   return status;
 }
 

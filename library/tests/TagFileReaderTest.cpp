@@ -54,8 +54,8 @@ TEST(ReadTagFile, CountsAndRecords) {
   };
   const Row rows[] = {
       {"NM of 1 is raised to 2", {{"tv1", 4, "2,1,2,15,1"}}, 0, 2, 0},
-      {"16 points (32) fail", {{"tv1", 4, "2,1,2,16,10"}}, 1, 10, 0},
-      {"11 moves fail", {{"tv1", 4, "2,1,2,15,11"}}, 1, 11, 0},
+      {"16 points (32) are refused", {{"tv1", 4, "2,1,2,16,10"}}, 1, 0, 1},
+      {"11 moves are refused", {{"tv1", 4, "2,1,2,15,11"}}, 1, 0, 1},
       {"a tag more than the file holds is refused", {{"tv1", 4, "2,1,3,15,10"}}, 1, 0, 1},
       {"a zero multiplier is logged and reading goes on",
        {{"tv1", 5,
@@ -74,7 +74,7 @@ TEST(ReadTagFile, CountsAndRecords) {
       {"counts beyond the tables", {{"tv1", 4, "31,1,2,15,10"}}, 1, 0, 1},
       {"negative count", {{"tv1", 4, "2,-1,2,15,10"}}, 1, 0, 1},
       {"huge point and move counts", {{"tv1", 4, "2,1,2,2000000000,2147483647"}}, 1, 0, 1},
-      {"too few points for a trajectory", {{"tv1", 4, "2,1,2,1,10"}}, 1, 10, 0},
+      {"too few points for a trajectory", {{"tv1", 4, "2,1,2,1,10"}}, 1, 0, 1},
       {"garbled count line", {{"tv1", 4, "2,x,2,15,10"}}, 1, 0, 1},
       {"garbled scale", {{"tv1", 6, kMv1.substr(0, 90) + "abc,'NONE',"}}, 1, 0, 1},
       {"cut inside the count line", {{"tv1", 0, "", 4, 3}}, 1, 0, 1},

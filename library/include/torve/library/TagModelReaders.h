@@ -18,7 +18,7 @@ namespace torve::library {
 // the MvAsDv lines. Status 0, or 1 when the file is missing; when the reading refuses it (one
 // event-log entry with the refusal, which names the file and line); when a tag line is of the
 // previous layout or holds a scale that does not convert (logged with that line); when a
-// multiplier is zero (logged, reading goes on); or when NM is above 10 or NP is not 4..30.
+// multiplier is zero (logged, reading goes on).
 std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                            std::string_view tagFile);
 
