@@ -45,6 +45,8 @@ class ReaderSession {
 
   // Writes the reader's event-log entry with the line last read.
   void Log() const { LOG_EVENT(ctx_, ctrlName_, sourceTag_, reader_.LastRecord()); }
+  // Writes the reader's event-log entry with `text`, a refusal that names its line.
+  void Log(std::string_view text) const { LOG_EVENT(ctx_, ctrlName_, sourceTag_, text); }
 
  private:
   const LibraryContext& ctx_;

@@ -5,6 +5,7 @@
 #include "ControllerFileHelpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
+#include "torve/common/ModelLines.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/TagFileReading.h"
 #include "torve/common/TagLines.h"
@@ -279,6 +280,10 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   while (!reader.AtEnd()) {
     const std::string names = reader.NextLine().value_or("");
     if (common::TrimRight(names).empty()) break;
+    if (const auto refusal = common::ModelNamesLineRefusal(path, names, reader.LineIndex())) {
+      Report(state, *refusal, ui::Icon::Exclamation);
+      return;
+    }
     float values[3];
     for (float& value : values) {
       const auto read = reader.NextFloat();
