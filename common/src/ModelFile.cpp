@@ -9,6 +9,7 @@
 #include "torve/common/LeadingNumber.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelHorizon.h"
+#include "torve/common/ModelLines.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
@@ -77,6 +78,11 @@ ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, Mod
   while (!reader.AtEnd()) {
     const std::string names = reader.Line();
     if (TrimRight(names).empty()) break;
+    if (const auto refusal = ModelNamesLineRefusal(files.PathOf(".tv2"), names,
+                                                   static_cast<std::size_t>(reader.LineIndex()))) {
+      ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
+      return ReadResult::Failed;
+    }
     const std::string cv = Columns(names, 2, 17);
     const std::string input = Columns(names, 21, 36);
     const char source = Columns(names, 40, 40)[0];

@@ -51,9 +51,10 @@ std::string NameFrom(std::string_view line, NameColumns columns) {
   return PadName(first < line.size() ? std::string(line.substr(first, TagNameWidth)) : "");
 }
 
-// Reads `count` numbers from line `next` on; leaves `next` at the line after the last one used.
+// Reads `count` numbers from line `next` on, the line of the last holding no more; leaves `next`
+// at the line after the last one used.
 bool ReadOrdinates(const std::vector<std::string>& lines, std::size_t& next, int count,
-                   std::vector<float>& out) {
+                   std::vector<float>& out, std::string& refusal) {
   out.clear();
   out.reserve(static_cast<std::size_t>(count));
   if (count == 0) {
@@ -61,6 +62,10 @@ bool ReadOrdinates(const std::vector<std::string>& lines, std::size_t& next, int
     if (next >= lines.size()) return false;
     ++next;
     return true;
+  }
+  if (auto fault = OrdinateLinesRefusal(lines, next, count)) {
+    refusal = std::move(*fault);
+    return false;
   }
   while (static_cast<int>(out.size()) < count) {
     if (next >= lines.size()) return false;
@@ -76,6 +81,22 @@ bool ReadOrdinates(const std::vector<std::string>& lines, std::size_t& next, int
 }
 
 }  // namespace
+
+std::optional<std::string> OrdinateLinesRefusal(const std::vector<std::string>& lines,
+                                                std::size_t first, int count) {
+  std::size_t before = 0;  // ordinates on the lines before line `first`
+  for (; first < lines.size(); ++first) {
+    const std::size_t held = Items(lines[first]).size();
+    const auto wanted = static_cast<std::size_t>(count);
+    if (before + held > wanted) {
+      return "Line " + std::to_string(first + 1) + ": Item " + std::to_string(wanted - before + 1) +
+             " Is An Ordinate Beyond The Horizon Of " + std::to_string(count);
+    }
+    before += held;
+    if (before == wanted) break;
+  }
+  return std::nullopt;
+}
 
 StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names,
                                       BlankLines blanks) {
@@ -114,7 +135,7 @@ StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names,
       return read;
     }
     model.InputName = NameFrom(lines[next++], names);
-    if (!ReadOrdinates(lines, next, data.Horizon, model.Ordinates)) return read;
+    if (!ReadOrdinates(lines, next, data.Horizon, model.Ordinates, read.Refusal)) return read;
     data.Models.push_back(std::move(model));
   }
   read.Complete = true;

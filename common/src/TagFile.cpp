@@ -9,6 +9,7 @@
 #include "torve/common/FileError.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Messages.h"
+#include "torve/common/TagFileReading.h"
 #include "torve/common/TagLines.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
@@ -58,8 +59,7 @@ bool ReportCountsOutsideLimits(ui::Dialogs& dialogs, const RoleCounts& counts) {
   return !messages.empty();
 }
 
-// Shows the refusal of the file (TakeCounts, LineCountRefusal, TagLinesRefusal,
-// TagLineFormRefusal, TakeTagFileTail), if any; true when there was one.
+// Shows the refusal of the file (ReadTagFileLines), if any; true when there was one.
 bool ReportRefusal(const ControllerFiles& files, const std::optional<std::string>& refusal) {
   if (refusal) {
     ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
@@ -87,7 +87,6 @@ struct TagFileContent {
 TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileStamp& stamp) {
   TagFileContent content;
   StatementTrap trap;
-  table.ClearNameLists();
   std::vector<std::string> lines;
   trap.Run([&] { lines = ReadOrCreateLines(files.PathOf(".tv1")); });
   content.failure = trap.Failure();
@@ -96,12 +95,11 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
     return content;
   }
   if (lines.empty()) {
+    table.ClearNameLists();
     table.NumTags = 0;
     return content;
   }
   const std::filesystem::path path = files.PathOf(".tv1");
-  RoleCounts counts;
-  const auto countsRefusal = TakeCounts(path, lines, counts);
   ItemReader reader(lines);
 
   std::string name;
@@ -112,35 +110,17 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   }
   trap.Run([&] { stamp.FileDate = reader.Text(); });
   trap.Run([&] { stamp.FileTime = reader.Text(); });
-  // Every table of the workbench is sized for the limits, and the file must hold every line its
-  // counts call for and no more: a file beyond them, or one of other lines, is not read on.
-  if (ReportRefusal(files, countsRefusal) ||
-      ReportRefusal(files, LineCountRefusal(path, lines, counts))) {
+  // Every table of the workbench is sized for the limits: a file the reading refuses leaves the
+  // table as it was.
+  const TagFileReading reading = ReadTagFileLines(path, lines, table);
+  if (ReportRefusal(files, reading.tables ? std::nullopt : std::optional(reading.refusal))) {
     content.result = ReadResult::Failed;
     return content;
   }
-  // Line 4 holds the counts, taken above, and two values that only the library reads.
-  while (reader.LineIndex() < 4) reader.Line();
-  table.NumMV = counts.NumMV;
-  table.NumDV = counts.NumDV;
-  table.NumCV = counts.NumCV;
-
-  const int announced = table.NumMV + table.NumDV + table.NumCV;
-  int i = 0;
-  while (i < announced) {
-    const std::string line = reader.Line();
-    ++i;
-    if (!TakeTagLine(line, table.Tags[i])) trap.Run([] { throw FileError::TypeMismatch(); });
-    content.previousLayout = content.previousLayout || IsPreviousLayoutLine(line);
-  }
-  table.NumTags = i;
-  if (ReportRefusal(files, TagLinesRefusal(path, table)) ||
-      ReportRefusal(files, TagLineFormRefusal(path, lines, table)) ||
-      ReportRefusal(files, TakeTagFileTail(path, lines, table))) {
-    content.result = ReadResult::Failed;
-    return content;
-  }
-  FillNameLists(table);
+  table = reading.tables->table;
+  if (reading.tables->firstUnconvertedScaleTag != 0)
+    trap.Run([] { throw FileError::TypeMismatch(); });
+  content.previousLayout = reading.tables->firstPreviousLayoutTag != 0;
   content.failure = trap.Failure();
   return content;
 }

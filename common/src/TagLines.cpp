@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "torve/common/LineItems.h"
 #include "torve/common/Messages.h"
@@ -21,8 +20,11 @@ constexpr int CountsLine = 4;
 constexpr int FirstTagLine = 5;
 // Width of a scale field on a tag line.
 constexpr std::size_t ScaleFieldWidth = 8;
-// The library's two values on line 4 are read as 16-bit integers.
-constexpr int LibraryValueLimit = std::numeric_limits<std::int16_t>::max();
+// The library's two values on line 4: its tables hold 2 to 15 trajectory points (each taken twice)
+// and up to 10 moves per MV.
+constexpr int MinTrajectoryPoints = 2;
+constexpr int MaxTrajectoryPoints = 15;
+constexpr int MaxMovesPerMv = 10;
 
 // Column of flag k (0..6) on a tag line.
 constexpr std::size_t FlagColumn(int k) {
@@ -56,9 +58,9 @@ bool HasNonZeroDigit(std::string_view text) {
          std::string_view::npos;
 }
 
-// Why `item`, a count as it stands on line 4, is no count of at most `limit`; nothing when it is
+// Why `item`, a count as it stands on line 4, is no count of `low` to `limit`; nothing when it is
 // one, then in `count`.
-std::optional<std::string> CountFault(const std::optional<std::string>& item, int limit,
+std::optional<std::string> CountFault(const std::optional<std::string>& item, int low, int limit,
                                       int& count) {
   if (!item || item->empty()) return TagCountMissingText;
   const std::string shown = *item + " ";
@@ -67,6 +69,7 @@ std::optional<std::string> CountFault(const std::optional<std::string>& item, in
     return shown + TagCountNotWholeText;
   }
   if (*value < 0) return shown + TagCountNegativeText;
+  if (*value < low) return shown + TagCountBelowText + std::to_string(low) + NotReadText;
   if (*value > limit) return shown + TagCountAboveText + std::to_string(limit) + NotReadText;
   count = static_cast<int>(*value);
   return std::nullopt;
@@ -209,25 +212,26 @@ std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts) {
 }
 
 std::optional<std::string> TakeCounts(const std::filesystem::path& path,
-                                      const std::vector<std::string>& lines, RoleCounts& counts) {
+                                      const std::vector<std::string>& lines,
+                                      TagFileCounts& counts) {
   if (lines.size() < CountsLine) {
     return ReadOnlyPrefix + path.string() + TagFileEndsText + std::to_string(lines.size()) +
            TagFileNoCountsText;
   }
   textio::ListReader items({lines[CountsLine - 1]});
-  // The library's two values are read as the counts are, and dropped.
-  int libraryValue = 0;
   const struct {
     const char* kind;
     int* count;
+    int low;
     int limit;
-  } kinds[] = {{"MV", &counts.NumMV, MaxMV},
-               {"DV", &counts.NumDV, MaxDV},
-               {"CV", &counts.NumCV, MaxCV},
-               {"Trajectory Point", &libraryValue, LibraryValueLimit},
-               {"Moves Per MV", &libraryValue, LibraryValueLimit}};
-  for (const auto& [kind, count, limit] : kinds) {
-    if (const auto fault = CountFault(items.NextItem(), limit, *count)) {
+  } kinds[] = {{"MV", &counts.roles.NumMV, 0, MaxMV},
+               {"DV", &counts.roles.NumDV, 0, MaxDV},
+               {"CV", &counts.roles.NumCV, 0, MaxCV},
+               {"Trajectory Point", &counts.trajectoryPoints, MinTrajectoryPoints,
+                MaxTrajectoryPoints},
+               {"Moves Per MV", &counts.movesPerMv, 0, MaxMovesPerMv}};
+  for (const auto& [kind, count, low, limit] : kinds) {
+    if (const auto fault = CountFault(items.NextItem(), low, limit, *count)) {
       return ReadOnlyPrefix + path.string() + TagCountLineText + kind + TagCountText + *fault;
     }
   }

@@ -82,6 +82,35 @@ TEST_F(ModelFileTest, PairsOfUnknownNamesAreDroppedAndABlankLineEndsThem) {
   EXPECT_EQ(stamp, (FileStamp{"2026/05/07", "09:05:03"}));
 }
 
+// A names line whose items stand otherwise than in their columns is refused, naming its line and
+// item: read by column it would give other names than the library's list reading.
+TEST_F(ModelFileTest, ANamesLineOutOfItsColumnsIsRefusedNamingLineAndItem) {
+  const struct {
+    const char* line;
+    int item;
+  } cases[] = {
+      {"'AI201           ', 'FIC101          ',' '", 2},
+      {"'AI201           ','FIC101          ', '2'", 3},
+      {"'AI201          ','FIC101          ',' '", 1},
+      {"'AI201           ','FIC101          ',' ','x'", 4},
+      {"'AI201           ','FIC101          ','2',", 4},
+  };
+  for (const auto& c : cases) {
+    Put(".tv2", kModelHeader + CrLfLines({"50,0,60", "'AI201           ','TI301           ','Z'",
+                                          "7,8,9", c.line, "1.5,10,5"}));
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage({"TORVE",
+                           "File " + (folder / "TEST.tv2").string() + ", Line 8: Item " +
+                               std::to_string(c.item) + ModelNamesLineText,
+                           ui::Icon::Exclamation, ui::Buttons::OK});
+    EXPECT_EQ(
+        ReadModelFile(ControllerFiles{folder.path(), "TEST", answers, clock}, tags, model, stamp),
+        ReadResult::Failed)
+        << c.line;
+    EXPECT_TRUE(answers.AllAnswered()) << c.line;
+  }
+}
+
 struct BadPairCase {
   std::vector<std::string> pairs;
   int error;

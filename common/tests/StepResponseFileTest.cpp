@@ -101,8 +101,43 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"HorizonNotANumber", Header("abc,0,60") + kModelA, NameColumns::Quoted,
                  BlankLines::EndModels, false, 0, std::nullopt},
         ReadCase{"NegativeHorizon", Header("-5,0,60") + kModelA, NameColumns::Quoted,
-                 BlankLines::EndModels, false, 0, std::nullopt}),
+                 BlankLines::EndModels, false, 0, std::nullopt},
+        ReadCase{"AnOrdinateMoreOnALine",
+                 Header("2,0,60") + kModelA +
+                     CrLfLines({"'LI202           '", "'FIC101          '", "  3.0 4.0 5.0"}),
+                 NameColumns::Quoted, BlankLines::EndModels, false, 1, 60},
+        ReadCase{"OrdinatesOfOneLineOverTwo",
+                 Header("2,0,60") +
+                     CrLfLines({"'LI202           '", "'FIC101          '", "  3.0", "  4.0"}),
+                 NameColumns::Quoted, BlankLines::EndModels, true, 1, 60}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The ordinates end with their line: an ordinate more on any line names the line and item where
+// the horizon's ordinates end, instead of shifting the later steps and dropping the last.
+TEST(StepResponseFileTest, AnOrdinateBeyondTheHorizonIsRefusedNamingLineAndItem) {
+  const struct {
+    std::vector<std::string> lines;
+    int count;
+    std::optional<std::string> refusal;
+  } cases[] = {
+      {{"1 2 3 4 5", "6 7"}, 7, std::nullopt},
+      {{"1,2,3", "", "4 5 6", "'LI202'"}, 6, std::nullopt},
+      {{"1 2 3 4 5 6 7"}, 7, std::nullopt},
+      {{"1 2 3 4 5"}, 7, std::nullopt},
+      {{"1 2 3 4 5 6", "7 8"}, 7, "Line 2: Item 2 Is An Ordinate Beyond The Horizon Of 7"},
+      {{"1 2 3 4 5 6 7 8"}, 7, "Line 1: Item 8 Is An Ordinate Beyond The Horizon Of 7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OrdinateLinesRefusal(c.lines, 0, c.count), c.refusal) << c.lines.front();
+  }
+  const auto read = ReadStepResponseFile(
+      Header("6,0,60") +
+          CrLfLines({"'AI201           '", "'FIC101          '", "  1 2 3 4 5", "  6 7", ""}),
+      NameColumns::Quoted, BlankLines::EndModels);
+  EXPECT_FALSE(read.Complete);
+  EXPECT_TRUE(read.Data.Models.empty());
+  EXPECT_EQ(read.Refusal, "Line 8: Item 2 Is An Ordinate Beyond The Horizon Of 6");
+}
 
 TEST(StepResponseFileTest, NamesAreTakenFromTheirColumns) {
   const auto quoted =

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "ReaderSession.h"
+#include "torve/common/ModelLines.h"
+#include "torve/common/StepResponseFile.h"
 #include "torve/fs/Resolve.h"
 #include "torve/library/StepResponses.h"
 #include "torve/library/TagModelReaders.h"
@@ -49,10 +51,18 @@ std::int32_t ReadHorizon(ReaderSession& session, ControllerCommon& cc, char& def
 }
 
 // The pair records: first-order responses now, step-response sources marked in PAIR_SOURCE.
-std::int32_t ReadPairs(ReaderSession& session, ControllerCommon& cc, ResponseRefill& refill,
-                       char defaultSource, std::int32_t intervalSeconds) {
+std::int32_t ReadPairs(ReaderSession& session, std::string_view fileName, ControllerCommon& cc,
+                       ResponseRefill& refill, char defaultSource, std::int32_t intervalSeconds) {
   auto& reader = session.reader();
   while (!session.OnlyBlankRecordsLeft()) {
+    // A blank line ends the pairs, as it does for the programs with windows.
+    const std::size_t at = reader.RecordIndex();
+    const std::string& names = session.Lines()[at];
+    if (names.find_first_not_of(' ') == std::string::npos) break;
+    if (const auto refusal = common::ModelNamesLineRefusal(std::string(fileName), names, at + 1)) {
+      session.Log(*refusal);
+      return kUnreadable;
+    }
     std::string cvName, inputName, source;
     float gain = 0.0f, tau = 0.0f, theta = 0.0f;
     if (!Ok(reader.Read({{cvName, 16}, {inputName, 16}, {source, 1}})) ||
@@ -112,8 +122,16 @@ std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& c
   std::vector<float> ordinates(static_cast<std::size_t>(count));
   while (!session.OnlyBlankRecordsLeft()) {
     std::string cvName, inputName;
-    if (!Ok(reader.Read({{cvName, 16}})) || !Ok(reader.Read({{inputName, 16}})) ||
-        !Ok(reader.ReadAll(ordinates))) {
+    if (!Ok(reader.Read({{cvName, 16}})) || !Ok(reader.Read({{inputName, 16}}))) {
+      session.Log();
+      return kUnreadable;
+    }
+    if (const auto refusal =
+            common::OrdinateLinesRefusal(session.Lines(), reader.RecordIndex(), count)) {
+      session.Log(fileName + ", " + *refusal);
+      return kUnreadable;
+    }
+    if (!Ok(reader.ReadAll(ordinates))) {
       session.Log();
       return kUnreadable;
     }
@@ -155,7 +173,8 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   if (const std::int32_t status = ReadHorizon(session, cc, defaultSource)) return status;
   if (keepResponses) return 0;
 
-  if (const std::int32_t status = ReadPairs(session, cc, *refill, defaultSource, intervalSeconds)) {
+  if (const std::int32_t status =
+          ReadPairs(session, modelFile, cc, *refill, defaultSource, intervalSeconds)) {
     return status;
   }
   for (int c = 1; c <= cc.NCV; ++c) {

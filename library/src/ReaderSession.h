@@ -24,6 +24,7 @@ class ReaderSession {
         reader_(std::move(lines)) {}
 
   textio::FreeFormatReader& reader() { return reader_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
 
   // True when every record left holds nothing but blanks: the file has ended for a reader that
   // reads records until the end.
@@ -44,6 +45,8 @@ class ReaderSession {
 
   // Writes the reader's event-log entry with the line last read.
   void Log() const { LOG_EVENT(ctx_, ctrlName_, sourceTag_, reader_.LastRecord()); }
+  // Writes the reader's event-log entry with `text`, a refusal that names its line.
+  void Log(std::string_view text) const { LOG_EVENT(ctx_, ctrlName_, sourceTag_, text); }
 
  private:
   const LibraryContext& ctx_;

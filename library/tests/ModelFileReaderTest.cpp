@@ -71,6 +71,23 @@ TEST(ReadModelFile, ClearsTheResponsesOfTheCallBefore) {
   EXPECT_EQ(cc->PAIR_SOURCE(40, 40), ' ');
 }
 
+const std::string kOrdinatesOneToFive =
+    "  1.000000E-01  2.000000E-01  3.000000E-01  4.000000E-01  5.000000E-01";
+const std::string kOrdinatesSixToTen =
+    "  6.000000E-01  7.000000E-01  8.000000E-01  9.000000E-01  1.000000E+00";
+
+// The event-log entry of a refused ordinate line names the file, its line and the item.
+TEST(ReadModelFile, AnOrdinateMoreIsRefusedNamingTheLineAndItem) {
+  ControllerFolder folder;
+  folder.Apply({"tw1", 7, kOrdinatesOneToFive + "  5.500000E-01"});
+  auto cc = NewArea();
+  EXPECT_EQ(ReadModel(folder, *cc, 60), 1);
+  const std::vector<std::string> log = folder.Lines("TEST.log");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_NE(log[1].find("TEST.tw1, Line 8: Item 5 Is An Ordinate Beyond"), std::string::npos)
+      << log[1];
+}
+
 TEST(ReadModelFile, Failures) {
   struct Row {
     const char* what;
@@ -87,6 +104,11 @@ TEST(ReadModelFile, Failures) {
       {"horizon beyond any step count", {{"tv2", 5, "2147483647,0,60"}}, 1, 2, 0},
       {"no interval", {}, 0, 2, 0},
       {"garbled pair values", {{"tv2", 7, "2,x,1"}}, 60, 1, 1},
+      {"a blank after a comma on a names line",
+       {{"tv2", 6, "'CV1             ', 'MV1             ',' '"}},
+       60,
+       1,
+       1},
       {"garbled horizon", {{"tv2", 5, "sixty,0,60"}}, 60, 1, 1},
       {"cut after a names line", {{"tv2", 0, "", 17, 0}}, 60, 1, 1},
       {"cut inside a values line", {{"tv2", 0, "", 7, 2}}, 60, 1, 1},
@@ -94,6 +116,12 @@ TEST(ReadModelFile, Failures) {
       {"garbled ordinate", {{"tw1", 7, "  1.000000E-01  x"}}, 60, 1, 1},
       {"no ordinates", {{"tw1", 4, "0,0,60"}}, 60, 1, 1},
       {"more ordinates than the tables hold", {{"tw1", 4, "2881,0,60"}}, 60, 1, 1},
+      {"an ordinate more on a line, which would shift the later steps",
+       {{"tw1", 7, kOrdinatesOneToFive + "  5.500000E-01"}},
+       60,
+       1,
+       1},
+      {"an ordinate more on the last line", {{"tw1", 8, kOrdinatesSixToTen + "  1.0"}}, 60, 1, 1},
       {"a pair whose step-response file is missing",
        {{"tv2", 14, "'CV2             ','MV2             ','2'"}},
        60,

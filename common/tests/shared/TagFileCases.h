@@ -211,7 +211,11 @@ inline std::vector<TagFileCase> SharedTagFileCases() {
           {"ExtraUnitsLine", extraUnits, GoesOn(16, "2, 1, 2")},
           // Line 4's values for the library are read as the counts are.
           {"MovesPerMvBeyondTheRange", withCounts("2,1,2,15,1e9"),
-           Line4Refused("Moves Per MV", "1e9", "Is Above 32767")},
+           Line4Refused("Moves Per MV", "1e9", "Is Above 10")},
+          {"TrajectoryPointsBeyondTheLibrarysTables", withCounts("2,1,2,16,10"),
+           Line4Refused("Trajectory Point", "16", "Is Above 15")},
+          {"TooFewTrajectoryPoints", withCounts("2,1,2,1,10"),
+           Line4Refused("Trajectory Point", "1", "Is Below 2")},
           {"TrajectoryPointsThatAreText", withCounts("2,1,2,x,10"),
            Line4Refused("Trajectory Point", "x", "Is Not A Whole Number")},
           {"MovesPerMvMissing", withCounts("2,1,2,15"),

@@ -70,6 +70,12 @@ class TagFileMutator {
   static constexpr const char* kCounts[] = {"-1", "0",  "-0", "1e-400", "1",  "1.5", "2",  "2.5",
                                             "5",  "9",  "10", "11",     "29", "30",  "31", "39",
                                             "40", "41", "79", "80",     "81", "x"};
+  // Transform words outside the list ('NONE', 'LOG ', 'SQRT'), in columns 96-99.
+  static constexpr const char* kOtherWords[] = {"LN  ", "none", "EXP ", "LOG1", "    ", "NON "};
+  // Scale fields that stand outside what the 8-character field writes back: beyond its range, or
+  // with more than 3 decimals.
+  static constexpr const char* kOtherScales[] = {"10000.00", "-1000.00", "0.123456", "1.0E+005",
+                                                 "-999.999", "9999.999", "0001.500", "1e-45   "};
   // Bytes a mutation writes into a line: the flag mark, separators, quotes, line ends, digits.
   static constexpr char kBytes[] = {'X', ' ', '\'', ',', '"', '\r', '\n',
                                     '0', '1', '9',  '-', '.', 'E',  '\0'};
@@ -83,7 +89,7 @@ class TagFileMutator {
   void Mutate(std::vector<std::string>& lines) {
     if (lines.empty()) lines.emplace_back();
     std::string& line = lines[Index(lines.size())];
-    switch (Pick(0, 9)) {
+    switch (Pick(0, 11)) {
       case 0:  // a byte changed
         if (!line.empty()) line[Index(line.size())] = kBytes[Index(sizeof kBytes)];
         break;
@@ -119,6 +125,16 @@ class TagFileMutator {
         break;
       case 8:  // a byte added at the end of a line
         line += kBytes[Index(sizeof kBytes)];
+        break;
+      case 9:  // a transform word outside the list
+        if (line.size() >= 100 && line[94] == '\'') {
+          line.replace(95, 4, kOtherWords[Index(std::size(kOtherWords))]);
+        }
+        break;
+      case 10:  // a scale field out of its range or of more decimals (columns 77-84 or 86-93)
+        if (line.size() >= 93) {
+          line.replace(Pick(0, 1) == 0 ? 76 : 85, 8, kOtherScales[Index(std::size(kOtherScales))]);
+        }
         break;
       default:  // the tag lines of the previous layout: each ends after its seventh flag
         for (std::size_t n = 4; n < lines.size(); ++n) {

@@ -6,6 +6,8 @@
 // names of its own CV's row and each units line the units of its tag.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,14 +19,17 @@
 
 namespace torve::common::testing {
 
-// An item as the oracle compares it: a number by its value, a text without trailing blanks.
-inline std::string Normalized(const std::string& item) {
-  const auto number = textio::ParseDouble(item);
-  return number ? "#" + std::to_string(*number) : TrimRight(item);
+// An item as the oracle compares it: a number by its value as the tables hold it (a 32-bit float;
+// counts are exact in one), a text without trailing blanks.
+inline std::string NumberItem(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "#%.9g", static_cast<double>(value));
+  return text;
 }
 
-inline std::string NumberItem(double value) {
-  return "#" + std::to_string(value);
+inline std::string Normalized(const std::string& item) {
+  const auto number = textio::ParseFloat(item);
+  return number ? NumberItem(*number) : TrimRight(item);
 }
 
 // The items of `line` as the computation library's free-format reading takes them, at most 64:
@@ -47,6 +52,19 @@ inline std::vector<std::string> TagItems(const Tag& tag, bool previousLayout) {
   items.push_back(NumberItem(tag.TagScaleMult));
   items.push_back(Normalized(tag.TagTransform));
   return items;
+}
+
+// Whether `word` is one of the transform words a tag line may hold.
+inline bool IsTransformWord(const std::string& word) {
+  return word == "NONE" || word == "LOG " || word == "SQRT";
+}
+
+// Whether `value` is one that a scale field of 8 characters holds: -999.999 to 9999.999, to
+// 3 decimals.
+inline bool IsScaleFieldValue(float value) {
+  const double thousandths = static_cast<double>(value) * 1000.0;
+  return value >= -999.999f && value <= 9999.999f &&
+         static_cast<float>(std::nearbyint(thousandths) / 1000.0) == value;
 }
 
 inline std::string Joined(const std::vector<std::string>& items) {
@@ -105,6 +123,13 @@ inline std::optional<std::string> DifferenceFromTheFile(std::vector<std::string>
     if (held != want) {
       return "line " + std::to_string(at + 1) + " holds " + Joined(held) + ", taken " +
              Joined(want);
+    }
+    if (!previous && !IsTransformWord(tag.TagTransform)) {
+      return "line " + std::to_string(at + 1) + " took the transform word '" + tag.TagTransform +
+             "', which is none of 'NONE', 'LOG ', 'SQRT'";
+    }
+    if (!IsScaleFieldValue(tag.TagScaleAdd) || !IsScaleFieldValue(tag.TagScaleMult)) {
+      return "line " + std::to_string(at + 1) + " took a scale its field does not hold";
     }
     if (held.size() == 9 &&
         (tag.TagScaleAdd != 0 || tag.TagScaleMult != 1 || tag.TagTransform != "NONE")) {

@@ -53,6 +53,10 @@ void TowardNewTargets(const FixtureFolder& f, const std::string& processLine,
 
 const std::string kLimitsLine =
     "  ERROR # 3 - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0";
+// A scale its 8-character field does not hold (more decimals, beyond its range) is refused by the
+// tag file's reading, as the programs with windows refuse it.
+const std::string kTagLine =
+    "  ERROR # 1 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS";
 const std::string kModelLine =
     "  ERROR # 2 - FILE TV2 INVALID MODELFILE NAME,MODEL DATA OR MAXIMUM HORIZON TIME";
 const std::string kCommandLine = "  ERROR #16 - INCORRECT CONTROLLER NAME OR RUN COMMAND";
@@ -85,8 +89,8 @@ const SafetyCase kSafetyCases[] = {
        f.ReplaceLine("FO11.tv1", 5, MvTagLine("0000.000", "-0.00001"));
      },
      {.name = "FO11"},
-     2,
-     kModelLine},
+     1,
+     kTagLine},
     {"CvLimitsBeyondFloatRange",
      [](const FixtureFolder& f) {
        f.ReplaceLine("FO11.tv1", 6,
@@ -94,8 +98,8 @@ const SafetyCase kSafetyCases[] = {
                      ",0000.000,1.0E35,'NONE',");
      },
      {.name = "FO11"},
-     3,
-     kLimitsLine},
+     1,
+     kTagLine},
     // A 10-minute horizon at 150 s is 4 steps, fewer than the last move time: the MV's value after
     // its last planned move is the last one of the horizon, the same 22 as no move was planned.
     {"HorizonShorterThanTheLastMove",

@@ -5,7 +5,9 @@
 #include "ControllerFileHelpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
+#include "torve/common/ModelLines.h"
 #include "torve/common/TagFile.h"
+#include "torve/common/TagFileReading.h"
 #include "torve/common/TagLines.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -55,44 +57,26 @@ void BlankNameLists(common::TagTable& tags) {
 // the tables as they were, or as the upgrade or the declined upgrade left them.
 enum class TagRead { Read, Partial, Refused, Upgraded, Stopped };
 
-// Reads the tag lines, the disturbance block and the units of the file's `lines` into `tags`,
-// whose counts are those of line 4, and makes them the context's. Lines that the shared checks
-// refuse are reported and change nothing; a file of the previous layout asks once whether to
+// Makes the tables `taken` the context's; a file of the previous layout asks once whether to
 // upgrade it.
-TagRead ReadTagLines(OnlineState& state, ControllerContext& context, common::TagTable& tags,
-                     textio::ListReader& reader, const std::vector<std::string>& lines) {
-  const int total = tags.NumMV + tags.NumDV + tags.NumCV;
-  int i = 0, previousAt = 0;
-  bool converted = true;
-  while (i < total && !reader.AtEnd()) {
-    const std::string line = reader.NextLine().value_or("");
-    converted = common::TakeTagLine(line, tags.Tags[++i]) && converted;
-    if (previousAt == 0 && common::IsPreviousLayoutLine(line)) previousAt = i;
-  }
-  tags.NumTags = i;
-  const auto path = context.PathOf(".tv1");
-  auto refusal = common::TagLinesRefusal(path, tags);
-  if (!refusal) refusal = common::TagLineFormRefusal(path, lines, tags);
-  if (!refusal) refusal = common::TakeTagFileTail(path, lines, tags);
-  if (refusal) {
-    Report(state, *refusal, ui::Icon::Exclamation);
-    return TagRead::Refused;
-  }
-  if (previousAt != 0 && state.TagUpgradeAsked == 0) {
+TagRead TakeTagTables(OnlineState& state, ControllerContext& context,
+                      const common::TagFileTables& taken) {
+  common::TagTable tags = taken.table;
+  if (taken.firstPreviousLayoutTag != 0 && state.TagUpgradeAsked == 0) {
     state.TagUpgradeAsked = -1;
     if (ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, TagUpgradeQuestion),
                    ui::Buttons::OKCancel, ui::Icon::Question, OnlineTitle) == ui::Answer::OK) {
       UpgradeTagFile(state, context);
       return TagRead::Upgraded;
     }
-    tags.NumTags = previousAt;
+    tags.NumTags = taken.firstPreviousLayoutTag;
     common::FillNameLists(tags);
     context.Tags = tags;
     OfferExit(state);
     return TagRead::Stopped;
   }
-  common::FillNameLists(tags);
   context.Tags = tags;
+  const bool converted = taken.firstUnconvertedScaleTag == 0;
   if (!converted) {
     ui::MsgBox(forms::Env().Dialogs(), TagConversionText, ui::Buttons::OKCancel, ui::Icon::Stop,
                OnlineTitle);
@@ -128,30 +112,19 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
   }
   context.FileDate = common::FixedWidth(reader.NextItem().value_or(""), 10);
   context.FileTime = common::FixedWidth(reader.NextItem().value_or(""), 8);
-  // The counts of line 4 (its two further values are the library's); the file must hold every
-  // line they call for and no more.
-  common::RoleCounts counts;
-  if (const auto refusal = common::TakeCounts(path, lines, counts)) {
-    Report(state, *refusal, ui::Icon::Exclamation);
+  // The tables change only once the file is taken: a refused file leaves them as they were.
+  const common::TagFileReading reading = common::ReadTagFileLines(path, lines, context.Tags);
+  if (!reading.tables) {
+    Report(state, reading.refusal, ui::Icon::Exclamation);
     return TagRead::Refused;
   }
-  if (const auto refusal = common::LineCountRefusal(path, lines, counts)) {
-    Report(state, *refusal, ui::Icon::Exclamation);
-    return TagRead::Refused;
-  }
-  while (reader.LineIndex() < 4) reader.NextLine();
-  // The tables change only once the tag lines are taken: a refused file leaves them as they were.
-  common::TagTable tags = context.Tags;
-  BlankNameLists(tags);
-  tags.NumMV = counts.NumMV;
-  tags.NumDV = counts.NumDV;
-  tags.NumCV = counts.NumCV;
+  const common::TagTable& tags = reading.tables->table;
   if (tags.NumMV + tags.NumCV + tags.NumDV < 2) {
     Report(state, InvalidCountText, ui::Icon::Stop);
     OfferExit(state);
     if (state.Ended) return TagRead::Stopped;
   }
-  const TagRead read = ReadTagLines(state, context, tags, reader, lines);
+  const TagRead read = TakeTagTables(state, context, *reading.tables);
   if (read == TagRead::Read || read == TagRead::Partial) MvAsDvToMatrix(context);
   return read;
 }
@@ -307,6 +280,10 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   while (!reader.AtEnd()) {
     const std::string names = reader.NextLine().value_or("");
     if (common::TrimRight(names).empty()) break;
+    if (const auto refusal = common::ModelNamesLineRefusal(path, names, reader.LineIndex())) {
+      Report(state, *refusal, ui::Icon::Exclamation);
+      return;
+    }
     float values[3];
     for (float& value : values) {
       const auto read = reader.NextFloat();

@@ -4,6 +4,7 @@
 #include "TagFileCases.h"
 #include "TagFileMutants.h"
 #include "TagFileOracle.h"
+#include "torve/common/Messages.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
 #include "torve/online/BannerNotes.h"
@@ -519,6 +520,20 @@ TEST_F(ModelFileTest, TakesKnownPairsAndPassesOverTheRest) {
   EXPECT_EQ(model.ModelSource[2][2], '1');
   // The reading stops at the blank line.
   EXPECT_EQ(model.ModelParams[1][1][1], 0.0f);
+}
+
+// A names line with a blank after a comma is refused naming its line and item, as the workbench and
+// the library refuse it, instead of its pair being passed over for a name read out of its columns.
+TEST_F(ModelFileTest, ANamesLineOutOfItsColumnsIsRefusedNamingLineAndItem) {
+  PutModel("60,0,60", {Pair("CV1", "DV1", 'Z'), "1.5,2,3",
+                       "'" + N16("CV2") + "', '" + N16("MV2") + "','1'", "-99.99,4,0.5"});
+  env.dialogs.ExpectMessage(
+      {OnlineTitle,
+       "File " + context.PathOf(".tv2").string() + ", Line 8: Item 2" + common::ModelNamesLineText,
+       ui::Icon::Exclamation, ui::Buttons::OK});
+  ReadModelFile(state, context);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(context.Model.ModelParams[2][2][1], 0.0f);
 }
 
 TEST_F(ModelFileTest, AMissingFileStartsTheWorkbenchAndEnds) {

@@ -1,7 +1,6 @@
 #include "ReadHelpers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -25,8 +24,7 @@ std::string Unquoted(std::string_view line) {
 }
 
 bool IsNumberNotWhole(std::string_view text) {
-  const auto value = textio::ParseDouble(text);
-  return value && *value != std::floor(*value);
+  return textio::ParseDouble(text).has_value() && !textio::WholeNumber(text).has_value();
 }
 
 std::optional<int> Code(std::string_view text) {

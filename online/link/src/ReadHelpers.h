@@ -35,7 +35,7 @@ std::string Unquoted(std::string_view line);
 // The text as a 16-bit code: a whole number (textio::WholeNumber) from -32768 to 32767; nothing
 // for any other text, a number that is not whole ("12.4", "3.5") among them: no code is rounded.
 std::optional<int> Code(std::string_view text);
-// Whether the text is a number that is not whole.
+// Whether the text is a number that is not a whole number (textio::WholeNumber).
 bool IsNumberNotWhole(std::string_view text);
 
 // The fields every reader resets before it reads.

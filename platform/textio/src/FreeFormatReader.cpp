@@ -19,12 +19,14 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// Splits one record into items. `afterValue` carries across records: a comma that follows a value
-// (with only blanks or line ends between) separates, a comma that does not marks a null item.
-std::vector<Item> SplitRecord(const std::string& record, bool& afterValue) {
+// Splits one record into items, at most `wanted` of them: a read drops the rest of the record, so
+// a long record is never split beyond what the read takes. `afterValue` carries across records: a
+// comma that follows a value (with only blanks or line ends between) separates, a comma that does
+// not marks a null item.
+std::vector<Item> SplitRecord(const std::string& record, bool& afterValue, std::size_t wanted) {
   std::vector<Item> items;
   std::size_t pos = 0;
-  while (true) {
+  while (items.size() < wanted) {
     while (pos < record.size() && IsBlank(record[pos])) ++pos;
     if (pos >= record.size()) return items;
     const char c = record[pos];
@@ -57,6 +59,7 @@ std::vector<Item> SplitRecord(const std::string& record, bool& afterValue) {
     items.push_back(std::move(item));
     afterValue = true;
   }
+  return items;
 }
 
 // Stores one item into its target; false when it does not convert. A null item changes nothing.
@@ -110,7 +113,8 @@ ReadResult FreeFormatReader::Read(std::span<const FreeTarget> targets) {
   std::size_t record = next_;
   while (record < lines_.size()) {
     last_ = lines_[record];
-    const std::vector<Item> items = SplitRecord(lines_[record], afterValue);
+    const std::vector<Item> items =
+        SplitRecord(lines_[record], afterValue, targets.size() - filled);
     for (const Item& item : items) {
       if (!Store(item, targets[filled])) {
         next_ = record;

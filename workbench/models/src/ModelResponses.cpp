@@ -82,6 +82,13 @@ void LoadFile(const common::ControllerFiles& files, const TagTable& tags, const 
   if (!bytes) return;
   const auto read =
       common::ReadStepResponseFile(bytes.value(), slot.names, common::BlankLines::EndModels);
+  // A model whose ordinate lines do not hold five ordinates each is not taken: an ordinate more or
+  // less on a line would shift every later step.
+  if (!read.Refusal.empty()) {
+    ui::MsgBox(files.dialogs,
+               common::ReadOnlyPrefix + path->string() + ", " + read.Refusal + common::NotReadText,
+               ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+  }
   const auto& data = read.Data;
   stamp.FileDate = data.Date.substr(0, 10);
   stamp.FileTime = data.Time.substr(0, 8);

@@ -253,6 +253,27 @@ TEST_F(ModelFilesTest, HorizonOverTheLimitIsReportedAndCut) {
   }
 }
 
+// An ordinate more than the horizon on a model's lines is said, naming the line and item, and that
+// model is not taken: an ordinate more on an earlier line would shift every later step, and the
+// item after the last would be dropped without a word.
+TEST_F(ModelFilesTest, AnOrdinateBeyondTheHorizonIsSaidAndItsModelNotTaken) {
+  Put("TEST.tw1", StepFile("2,0,60", {{"AI201", "FIC101", "1 2 3"}}));
+  model.ModelHorizon = 60;
+  model.ModelSource[kAi][kFic] = '1';
+  dialogs.ExpectMessage({"TORVE",
+                         "File " + (folder.path() / "TEST.tw1").string() +
+                             ", Line 7: Item 3 Is An Ordinate Beyond The Horizon Of 2 - Not Read",
+                         ui::Icon::Exclamation, ui::Buttons::OK});
+  ResponseStore store;
+  common::FileStamp stamp;
+  LoadModelResponses(Files(), tags, model, store, stamp, [](int) {});
+  EXPECT_TRUE(dialogs.AllAnswered());
+  GainMatrix gains{};
+  const auto r = ReadMdldata(store, tags, model, kFic, kAi, -1, 2, gains);
+  EXPECT_EQ(r.Series1[2], 0.0f);
+  EXPECT_EQ(r.Series1[60], 0.0f);
+}
+
 TEST_F(ModelFilesTest, IdentificationComparisonShowsBothPlotFiles) {
   const auto plain = [](const std::string& ordinates) {
     return testing::CrLfLines(

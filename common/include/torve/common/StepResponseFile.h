@@ -44,7 +44,18 @@ struct StepResponseRead {
   // True when the whole file was read; false when the header, a name line or an ordinate could
   // not be read (an end of file inside a model, a word among the ordinates, a bad horizon line).
   bool Complete = false;
+  // Why an ordinate line was refused (OrdinateLinesRefusal); empty for any other failure.
+  std::string Refusal;
 };
+
+// The refusal of the ordinate lines of one model, from line index `first` of `lines` on, for
+// `count` ordinates read as free-form numbers over as many lines as they take: the line that holds
+// the last ordinate holds no more, since what stands after it would be dropped and an ordinate
+// more anywhere before would shift every later step. "Line <n>: Item <k> Is An Ordinate Beyond
+// The Horizon Of <count>"; nothing when the ordinates end with their line, or the lines end first
+// (which the reading reports itself).
+std::optional<std::string> OrdinateLinesRefusal(const std::vector<std::string>& lines,
+                                                std::size_t first, int count);
 
 // The horizon a step-response file reports when line 4 holds one beyond the 16-bit range.
 inline constexpr int kBeyondHorizonRange = 32768;

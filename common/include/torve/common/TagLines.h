@@ -28,20 +28,29 @@ std::string TagLineOf(const Tag& tag);
 // messages).
 std::vector<std::string> CountsOutsideLimits(const RoleCounts& counts);
 
-// The counts on line 4 of the tag file at `path`, whose lines are `lines`, in `counts` (NumMV,
-// NumDV, NumCV). Each of the line's five items is a whole number from 0 (any decimal or exponent
-// form of one), up to its limit: 30 MVs, 10 DVs, 40 CVs, and 32767 trajectory points and moves
-// per MV (the library's two values, which no reader keeps). The refusal of the file instead, for
-// the first that applies:
+// The items of line 4 of a tag file: the counts of its roles and the computation library's two
+// values, the trajectory points and the moves per MV.
+struct TagFileCounts {
+  RoleCounts roles;
+  int trajectoryPoints = 0;
+  int movesPerMv = 0;
+};
+
+// The items on line 4 of the tag file at `path`, whose lines are `lines`, in `counts`. Each of the
+// line's five items is a whole number from 0 (any decimal or exponent form of one), up to its
+// limit: 30 MVs, 10 DVs, 40 CVs, and the library's two values, 2 to 15 trajectory points and up to
+// 10 moves per MV, as its tables hold them. The refusal of the file instead, for the first that
+// applies:
 //  - no line 4: "File <path> Ends After Line <n>, Before Its Counts Line 4 - Not Read";
-//  - an item missing, negative, not a whole number or above its limit, in the line's order:
+//  - an item missing, negative, not a whole number, below or above its range, in the line's order:
 //    "File <path>, Line 4: The DV Count 0.6 Is Not A Whole Number - Not Read" ("... The CV Count
 //    -1 Is Negative - Not Read", "... The CV Count Is Missing - Not Read", "... The MV Count 31 Is
-//    Above 30 - Not Read", "... The Moves Per MV Count 1e9 Is Above 32767 - Not Read"). A text
+//    Above 30 - Not Read", "... The Moves Per MV Count 1e9 Is Above 10 - Not Read",
+//    "... The Trajectory Point Count 1 Is Below 2 - Not Read"). A text
 //    that reads as zero only because its value is below the smallest number (1e-400) is no whole
 //    number.
 std::optional<std::string> TakeCounts(const std::filesystem::path& path,
-                                      const std::vector<std::string>& lines, RoleCounts& counts);
+                                      const std::vector<std::string>& lines, TagFileCounts& counts);
 
 // The refusal of a tag file of `lines` that holds fewer or more lines than its counts call for:
 // the header, the counts line, one tag line and one units line per tag and one MvAsDv line per

@@ -12,11 +12,13 @@
 
 namespace torve::library {
 
-// Reads <NAME>.tv1: the counts of line 4 (NP doubled, NM raised to 2), one record per tag (name,
-// description, seven flags, scale addend, multiplier, transform), the names per role, the analyzer
-// and ramp flags, and MV_ACTS_ON from the MvAsDv block. Status 0, or 1 when the file is missing,
-// a record cannot be read (logged), a multiplier is zero (logged, reading goes on), a count lies
-// outside the tables or differs from the names found, NM is above 10, or NP is not 4..30.
+// Reads <NAME>.tv1 through the tag file's one reading (common::ReadTagFileLines), which the
+// programs with windows share: the counts of line 4 (NP doubled, NM raised to 2), the tags (names
+// per role, scale addend, multiplier, transform, the analyzer and ramp flags) and MV_ACTS_ON from
+// the MvAsDv lines. Status 0, or 1 when the file is missing; when the reading refuses it (one
+// event-log entry with the refusal, which names the file and line); when a tag line is of the
+// previous layout or holds a scale that does not convert (logged with that line); when a
+// multiplier is zero (logged, reading goes on).
 std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                            std::string_view tagFile);
 
@@ -24,8 +26,9 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
 // is "<NAME>.tw"): sets STEPS_PER_MIN and MAXSS, clears and fills STEP_RESPONSES, then places the
 // trajectory points and move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the
 // responses in force and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880
-// steps or the interval is not positive; 1 when a file is missing, a record cannot be read (logged)
-// or a scaled response is not finite.
+// steps or the interval is not positive; 1 when a file is missing, a record cannot be read (logged),
+// a model's ordinates end on a line that holds more (common::OrdinateLinesRefusal, logged with the
+// file, line and item) or a scaled response is not finite.
 std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                              std::string_view modelFile, std::string_view workFile,
                              std::string_view stepBase, std::int32_t mode,

@@ -1,0 +1,120 @@
+// Over mutants of the shipped template controller's tag file, the library and the workbench read
+// alike: a file the workbench refuses by its checks the library refuses, its event-log entry
+// holding the same refusal and line; a file the workbench takes without a word the library takes
+// to the same names, scales, transforms and flags, or refuses by a rule on its own values alone (a
+// zero multiplier, which it divides by). The online program reads through the same reading as the
+// workbench, which its own mutant test holds it to.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "ControllerFolder.h"
+#include "TagFileMutants.h"
+#include "torve/common/TagFile.h"
+#include "torve/library/TagModelReaders.h"
+#include "torve/ui/VirtualClock.h"
+
+namespace torve::library {
+namespace {
+
+using testing::ControllerFolder;
+using testing::NewArea;
+
+constexpr int kMutants = 1500;
+
+ui::WallTime AnyTime() {
+  using namespace std::chrono;
+  return sys_days{year{2026} / May / 7} + hours{9};
+}
+
+// The refusal as the library's event log holds it: the workbench's text without its folder.
+std::string WithoutFolder(const std::string& refusal, const std::filesystem::path& folder) {
+  const std::string prefix = "File " + (folder / "").string();
+  return refusal.rfind(prefix, 0) == 0 ? "File " + refusal.substr(prefix.size()) : refusal;
+}
+
+bool HasZeroMultiplier(const common::TagTable& table) {
+  for (int n = 1; n <= table.NumTags; ++n) {
+    if (table.Tags[n].TagScaleMult == 0.0f) return true;
+  }
+  return false;
+}
+
+// The library's tables hold what the workbench took, tag by tag and name list by name list.
+void ExpectSameTables(const ControllerCommon& cc, const common::TagTable& taken,
+                      const std::string& shown) {
+  ASSERT_EQ((std::array{cc.NMV, cc.NFF, cc.NCV}),
+            (std::array{taken.NumMV, taken.NumDV, taken.NumCV}))
+      << shown;
+  for (int n = 1; n <= taken.NumTags; ++n) {
+    const common::Tag& tag = taken.Tags[n];
+    ASSERT_EQ(cc.TAG_OFFSET(n), tag.TagScaleAdd) << n << shown;
+    ASSERT_EQ(cc.TAG_SCALE(n), tag.TagScaleMult) << n << shown;
+    ASSERT_EQ(cc.TAG_XFORM(n), Word(tag.TagTransform)) << n << shown;
+  }
+  for (int i = 1; i <= taken.NumMV; ++i) {
+    ASSERT_EQ(cc.MV_NAMES(i), Name16(taken.InputNames[i])) << i << shown;
+  }
+  for (int i = 1; i <= taken.NumDV; ++i) {
+    ASSERT_EQ(cc.FF_NAMES(i), Name16(taken.InputNames[taken.NumMV + i])) << i << shown;
+  }
+  for (int c = 1; c <= taken.NumCV; ++c) {
+    ASSERT_EQ(cc.CV_NAMES(c), Name16(taken.OutputNames[c])) << c << shown;
+    for (int m = 1; m <= taken.NumMV; ++m) {
+      const auto& row = taken.MvAsDv[c];
+      const bool disturbance =
+          std::find(row.begin() + 1, row.end(), taken.InputNames[m]) != row.end();
+      ASSERT_EQ(cc.MV_ACTS_ON(c, m), disturbance ? 0 : 1) << c << "," << m << shown;
+    }
+  }
+}
+
+TEST(TagFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTables) {
+  std::vector<std::string> shipped = common::testing::ShippedLines(TORVE_SHIPPED_DIR, 1);
+  ASSERT_GT(shipped.size(), 10u);
+  common::testing::TagFileMutator mutator(20261217, TORVE_SHIPPED_DIR);
+  ui::VirtualClock clock(AnyTime());
+  int refused = 0, taken = 0;
+  for (int n = 0; n < kMutants && !::testing::Test::HasFatalFailure(); ++n) {
+    ControllerFolder folder;
+    const std::string bytes = mutator.Mutant(shipped);
+    std::ofstream(folder.path() / "SHELL.tv1", std::ios::binary) << bytes;
+    const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
+    common::testing::AnsweringDialogs workbench(false);
+    common::TagTable expected;
+    common::FileStamp stamp;
+    const common::ReadResult result = common::ReadTagFile(
+        common::ControllerFiles{folder.path(), "SHELL", workbench, clock}, expected, stamp);
+    const bool refusedByChecks = result == common::ReadResult::Failed &&
+                                 workbench.shown.size() == 1 &&
+                                 workbench.shown[0].icon == ui::Icon::Exclamation;
+    const bool takenSilently =
+        result == common::ReadResult::Read && workbench.shown.empty() && expected.NumTags > 0;
+    if (!refusedByChecks && !takenSilently) continue;  // asked, or a value that did not convert
+    auto cc = NewArea();
+    const std::int32_t status = READ_TAG_FILE(folder.Context(), *cc, "SHELL.tv1");
+    if (refusedByChecks) {
+      ASSERT_EQ(status, 1) << workbench.shown[0].text << shown;
+      ASSERT_EQ(folder.LogEntries(), 1) << shown;
+      const std::string said = WithoutFolder(workbench.shown[0].text, folder.path());
+      ASSERT_NE(folder.Lines("TEST.log")[1].find(said.substr(0, 80)), std::string::npos)
+          << said << shown;
+      ++refused;
+      continue;
+    }
+    if (status != 0) {
+      ASSERT_TRUE(HasZeroMultiplier(expected))
+          << "the library refused what the workbench took" << shown;
+      continue;
+    }
+    ExpectSameTables(*cc, expected, shown);
+    ++taken;
+  }
+  EXPECT_GT(refused, kMutants / 10);
+  EXPECT_GT(taken, kMutants / 20);
+}
+
+}  // namespace
+}  // namespace torve::library
