@@ -66,8 +66,12 @@ void UaSession::ReadServerTables() {
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);
   maxMonitoredItemsPerCall_ = LimitOf(values[2]);
-  if (!ua::IsBad(values[3].status) && values[3].value.type == ua::BuiltIn::String) {
-    namespaceUris_ = values[3].value.texts;
+  TakeNamespaceTable(values[3]);
+}
+
+void UaSession::TakeNamespaceTable(const ua::DataValue& value) {
+  if (!ua::IsBad(value.status) && value.value.type == ua::BuiltIn::String) {
+    namespaceUris_ = value.value.texts;
   }
 }
 
@@ -211,6 +215,20 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     auto found = groups_.find(group);
     if (found == groups_.end()) return handles;
     subscription = found->second;
+  }
+  // A name's index means nothing without the table: the items wait for a session that has it.
+  if (namespaceUris_.empty()) {
+    const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+    const std::vector<ua::DataValue> read = ReadValues(table);
+    if (!read.empty()) TakeNamespaceTable(read.front());
+  }
+  if (namespaceUris_.empty()) {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : itemNames) {
+      itemRefusals_[name] = "the server's namespace table could not be read, so item " +
+                            textio::Cp1252ToUtf8(name) + " is not added";
+    }
+    return handles;
   }
   // Each item's type decides how written values are converted; an unknown node fails here.
   std::vector<Item> items;
