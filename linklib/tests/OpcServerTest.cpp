@@ -243,6 +243,40 @@ TEST_F(OpcServer, NotificationsThatEndedAreMadeAgainAtTheNextTick) {
   core->StopCommunications();
 }
 
+// A write the server refuses, and one made while the connection is down, are each logged with
+// the tag and why; the export has done its part all the same.
+TEST_F(ServedLink, AWriteThatDidNotReachItsItemIsLoggedWithItsTagAndStatus) {
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Int32", true}};
+  if (!StartServer(options)) return;
+  Make(std::make_unique<link::UaOpcClient>());
+  ASSERT_EQ(Init(1, 1, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  ASSERT_EQ(core->StartCommunications(), 1);
+  EXPECT_TRUE(Arrives([&] { return core->Tag(1).Updated == 1; }));
+  StartLogging();
+  const float refused[1] = {5.0f};
+  EXPECT_EQ(core->WriteValueList(refused), 1);
+  core->WaitForOpcCalls();
+  EXPECT_TRUE(Arrives([&] {
+    const std::vector<std::string> texts = LoggedTexts();
+    return std::find(texts.begin(), texts.end(), "Value Not Written: W1 (refused: 0x803B0000)") !=
+           texts.end();
+  })) << ::testing::PrintToString(LoggedTexts());
+
+  server->Kill();
+  float values[1] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  Pump(kStartPeriodMs);  // the tick finds the connection lost
+  StartLogging();
+  EXPECT_EQ(core->WriteValue("W1", 6.0f), 1);
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Value Not Written: W1 (not connected)"),
+            texts.end())
+      << ::testing::PrintToString(texts);
+  core->StopCommunications();
+}
+
 // A tag on a server whose namespaces come in another order, or not at all, after its restart.
 struct RenumberedCase {
   const char* name;
