@@ -140,10 +140,13 @@ void LinkCore::TakeOpcReconnection(OpcSetUp made, std::uint64_t generation) {
     Log("Can't find Server");
     return;
   }
+  bool added = false;
   for (std::uint32_t i = 0; i < state_.TagCount && i < made.items.size(); ++i) {
     table_[i].OpcItem = made.items[i];
+    added = added || (table_[i].Updated == 0 && made.items[i] != link::kFailed);
   }
-  Log("Reconnected to Server");
+  // A connection that got no item brings no values: it is not said to be back.
+  if (added) Log("Reconnected to Server");
 }
 
 }  // namespace torve::linklib

@@ -258,6 +258,23 @@ TEST_F(OpcLink, ALostConnectionIsNoLinkUntilTheTickConnectsAgain) {
   EXPECT_TRUE(opc->IsConnected(core->State().OpcServer));
 }
 
+// A reconnect whose items the server all refused brings no values: the log does not say the
+// server is back.
+TEST_F(OpcLink, AReconnectThatGotNoItemIsNotSaidToBeBack) {
+  Start();
+  opc->DropConnection(core->State().OpcServer);
+  opc->Fail("AddItems", 10);  // every round of names the reconnect asks for
+  StartLogging();
+  Pump(5000);
+  core->WaitForOpcCalls();
+  Pump(1);
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Invalid Tag Handle: R1"), texts.end())
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Reconnected to Server"), texts.end())
+      << ::testing::PrintToString(texts);
+}
+
 TEST_F(OpcLink, ValuesSilentPastTheRefreshLimitAreBadUntilOneArrives) {
   Start();
   float values[4];
