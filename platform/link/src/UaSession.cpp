@@ -31,6 +31,12 @@ std::string EndedSubscription(std::uint32_t status) {
   return "the server ended the subscription (" + ua::StatusCodeText(status) + ")";
 }
 
+// Why the server refused the item, with its status.
+std::string RefusedItem(const std::string& itemName, std::uint32_t status) {
+  return "the server refused item " + textio::Cp1252ToUtf8(itemName) + " (" +
+         ua::StatusCodeText(status) + ")";
+}
+
 std::uint32_t LimitOf(const ua::DataValue& value) {
   const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
   if (ua::IsBad(value.status) || limit == nullptr || *limit > UINT32_MAX) return 0;
@@ -261,7 +267,11 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     // Registered first: the first value may come before the answer.
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (ua::IsBad(values[2 * i].status)) continue;
+      if (ua::IsBad(values[2 * i].status)) {
+        itemRefusals_[itemNames[resolved[i]]] =
+            RefusedItem(itemNames[resolved[i]], values[2 * i].status);
+        continue;
+      }
       const std::string& name = itemNames[resolved[i]];
       const std::uint16_t ns = items[i].node.namespaceIndex;
       if (itemNamespaces_ && ns < namespaceUris_.size()) {
@@ -280,6 +290,8 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     const auto handle = static_cast<Handle>(monitors[k].clientHandle);
     if (ua::IsBad(created[k].status)) {
       items_.erase(handle);
+      itemRefusals_[itemNames[positions[k]]] =
+          RefusedItem(itemNames[positions[k]], created[k].status);
       continue;
     }
     items_[handle].monitoredId = created[k].id;

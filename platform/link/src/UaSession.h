@@ -50,8 +50,8 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // first added on this server; an item whose URI the server no longer has is refused, and every
   // item while the server's namespace table cannot be read.
   std::vector<Handle> AddItems(Handle group, std::span<const std::string> itemNames);
-  // Why the last AddItems refused the item of that name, when it can tell (a namespace the
-  // server does not have); empty otherwise. UTF-8.
+  // Why the last AddItems refused the item of that name: the server's status for it, a namespace
+  // the server does not have, a namespace table not read; empty when it was not refused. UTF-8.
   std::string ItemRefusal(const std::string& itemName) const;
   void RemoveItem(Handle group, Handle item);
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);

@@ -167,6 +167,10 @@ TEST_F(UaServer, NodeIdFormsAndUnknownItems) {
   }
   for (const std::string name : {"Missing", "ns=1;i=999999", "s=Plain", "ns=9;s=Plain"}) {
     EXPECT_EQ(client.AddItem(connection, group, name), kFailed) << name;
+    // The refusal names the server's status for the node.
+    EXPECT_TRUE(client.ItemRefusal(connection, name)
+                    .starts_with("the server refused item " + name + " (0x80"))
+        << client.ItemRefusal(connection, name);
   }
   EXPECT_EQ(client.AddItem(connection, group + 100, "Plain"), kFailed);
   EXPECT_EQ(client.AddItem(connection + 100, group, "Plain"), kFailed);
