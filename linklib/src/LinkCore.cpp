@@ -31,6 +31,8 @@ LinkCore::LinkCore(std::unique_ptr<link::DdeTransport> dde, std::unique_ptr<link
 
 LinkCore::~LinkCore() {
   host_.Forget();
+  // The call under way ends within its limit; nothing queued is begun.
+  worker_.reset();
   StopCommunications();
   if (diagnostics_.Enabled()) DebugMode(0);
   // Whatever a failed start left open goes too, and the OPC client's threads end before the
@@ -49,6 +51,7 @@ void LinkCore::NoteFailure(const char* name, const char* why) noexcept {
   // Writes gathered before the failure are not sent with a later export's.
   pendingItems_.clear();
   pendingValues_.clear();
+  pendingTags_.clear();
   try {
     Log(std::string(name) + " failed: " + why);
   } catch (...) {
@@ -160,7 +163,7 @@ std::int32_t LinkCore::WriteValue(const char* name, float value) {
     const std::int64_t index = FindTag(table_, state_.TagCount, name);
     if (index < 0) return 0;
     WriteTagValue(static_cast<std::uint32_t>(index), Printf("%f", static_cast<double>(value)));
-    FlushOpcWrites();
+    FlushOpcWrites("WRITE_VALUE");
     return 1;
   });
 }
@@ -179,7 +182,7 @@ std::int32_t LinkCore::WriteValueList(const float* values) {
       if (table_[k].Name.empty() || noWrite) continue;
       WriteTagValue(k, Printf("%7.4f", static_cast<double>(v)));
     }
-    FlushOpcWrites();
+    FlushOpcWrites("WRITE_VALUE_LIST");
     Log("RETURNING FROM WRITE_VALUE_LIST");
     return 1;
   });

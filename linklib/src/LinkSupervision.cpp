@@ -94,13 +94,19 @@ void LinkCore::Tick() {
   }
   state_.ErrorCount = bad ? state_.ErrorCount + 1 : 0;
 
+  // A connection whose notifications ended (its Publish requests failed, the server ended its
+  // subscription) is repaired now: the refresh makes the subscriptions again.
+  const bool notificationsEnded = state_.OpcMode() && state_.Started &&
+                                  opc_->IsConnected(state_.OpcServer) &&
+                                  !opc_->NotificationFailure(state_.OpcServer).empty();
+  if (notificationsEnded) RefreshOpc();
   if (Silent()) {
     Log("Communications Refreshing");
     if (state_.OpcMode()) {
       // Values that stopped coming are stale: flagged bad, so the refresh asks for them again.
       if (!state_.BadData) Log("Bad data. OUT file data will not be sent to the server.");
       state_.BadData = bad = true;
-      opc_->Refresh(state_.OpcServer, state_.OpcGroup);
+      if (!notificationsEnded) RefreshOpc();
     } else {
       state_.ErrorCount = kReconnectAfterBadTicks + 1;
     }
@@ -112,8 +118,10 @@ void LinkCore::Tick() {
     Reconnect(lost);
     bad = false;
   }
-  if (state_.OpcMode() && state_.Started && !opc_->IsConnected(state_.OpcServer)) {
-    ReconnectOpc(lost);
+  if (state_.OpcMode() && state_.Started &&
+      (opcReconnecting_ || !opc_->IsConnected(state_.OpcServer))) {
+    ReconnectOpc();
+    lost = true;
   }
 
   if (snapshotFailed) Log("Bad Data To .IN File");
@@ -121,6 +129,12 @@ void LinkCore::Tick() {
   if (lost) Log("Lost Connection With Server");
   state_.TickBusy = false;
   state_.BadData = false;
+}
+
+void LinkCore::RefreshOpc() {
+  RunOpcCalls("supervision tick", [this, server = state_.OpcServer, group = state_.OpcGroup] {
+    opc_->Refresh(server, group);
+  });
 }
 
 bool LinkCore::Silent() const {

@@ -7,6 +7,7 @@
 
 #include "Printf.h"
 #include "torve/link/Deadline.h"
+#include "torve/link/StatusCodeText.h"
 #include "torve/linklib/LinkCore.h"
 #include "torve/linklib/ValueText.h"
 
@@ -63,6 +64,18 @@ const char* TransactionName(link::DdeTransactionType type) {
       return "XTYP_MONITOR";
     default:
       return nullptr;
+  }
+}
+
+// Why a write did not reach the item, in the words of the log.
+std::string WriteFailure(const link::ItemWrite& outcome) {
+  switch (outcome.status) {
+    case link::WriteStatus::Refused:
+      return "refused: " + link::StatusCodeText(outcome.serverStatus);
+    case link::WriteStatus::NotSent:
+      return "does not fit the item";
+    default:
+      return "no answer";
   }
 }
 
@@ -126,6 +139,7 @@ void LinkCore::ReleaseConnections() {
     dde_->Disconnect(state_.Conversation);
     state_.Conversation = 0;
   }
+  ++opcGeneration_;
   if (state_.OpcServer != link::kFailed) {
     opc_->Disconnect(state_.OpcServer);
     state_.OpcServer = link::kFailed;
@@ -225,25 +239,6 @@ std::int32_t LinkCore::StartCommunications() {
   });
 }
 
-void LinkCore::ReconnectOpc(bool& lost) {
-  lost = true;
-  Log("Trying to reconnect to Server");
-  const ExchangeDeadline deadline(*opc_, startStopLimit_);
-  if (state_.OpcServer != link::kFailed) opc_->Disconnect(state_.OpcServer);
-  state_.OpcServer = state_.OpcGroup = link::kFailed;
-  const bool connected = InitializeOpc();
-  if (TimedOut(deadline, "Reconnect", "connecting") || !connected) {
-    Log("Can't find Server");
-    return;
-  }
-  ResetUpdated();
-  AddOpcItems();
-  EnableOpcNotification(deadline);
-  if (TimedOut(deadline, "Reconnect", "adding the items")) return;
-  Log("Reconnected to Server");
-  lost = false;
-}
-
 bool LinkCore::StartDde() {
   state_.Conversation = dde_->Connect(state_.Server1Handle, state_.TopicHandle);
   if (state_.Conversation == 0) {
@@ -261,69 +256,34 @@ bool LinkCore::StartDde() {
 }
 
 bool LinkCore::InitializeOpc() {
-  Log("Entering Initialize_OPC");
-  state_.OpcServer = opc_->Connect(state_.Machine, state_.Server1);
-  Log(state_.OpcServer != link::kFailed ? "Connected!" : "Not Connected!");
-  if (state_.OpcServer == link::kFailed && !opc_->LastConnectError().empty()) {
-    Log(opc_->LastConnectError());
-  }
-  state_.UpdateRate = kOpcUpdateRateMs;
-  state_.OpcGroup = opc_->AddGroup(state_.OpcServer, state_.Topic, state_.UpdateRate);
-  Log("Group Added");
-  Log(Printf("Update rate = %d", state_.UpdateRate));
-  Log("Leaving Initialize_OPC");
-  return state_.OpcServer != link::kFailed;
+  OpcSetUp made;
+  ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made);
+  LogLines(made.lines);
+  state_.OpcServer = made.server;
+  state_.OpcGroup = made.group;
+  state_.UpdateRate = made.updateRate;
+  return made.server != link::kFailed;
 }
 
-// Gives every tag to be started its item: a tag shares the item of an earlier tag of the same
-// name, else its name is asked of the server, all names of a round in one batch. A name the
-// server refused is asked again for the next tag of that name, in a later round.
 void LinkCore::AddOpcItems() {
-  std::vector<std::uint32_t> waiting;
-  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
-    if (table_[i].Updated != 0) continue;
-    table_[i].OpcItem = 0;
-    waiting.push_back(i);
-  }
-  while (!waiting.empty()) {
-    std::vector<std::uint32_t> asked, later;
-    std::vector<std::string> names;
-    for (std::uint32_t i : waiting) {
-      LinkTag& tag = table_[i];
-      for (std::uint32_t j = 0; j < i; ++j) {
-        if (table_[j].Name == tag.Name && table_[j].OpcItem != link::kFailed &&
-            table_[j].OpcItem != 0) {
-          tag.OpcItem = table_[j].OpcItem;
-        }
-      }
-      if (tag.OpcItem != 0) continue;
-      const bool nameAsked = std::find(names.begin(), names.end(), tag.Name) != names.end();
-      (nameAsked ? later : asked).push_back(i);
-      if (!nameAsked) names.push_back(tag.Name);
+  OpcSetUp made{state_.OpcServer, state_.OpcGroup, state_.UpdateRate, {}, {}};
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) made.items.push_back(table_[i].OpcItem);
+  AddOpcItems(*opc_, NamesToStart(), made);
+  LogLines(made.lines);
+  for (std::uint32_t i = 0; i < state_.TagCount; ++i) table_[i].OpcItem = made.items[i];
+}
+
+link::NotificationSink LinkCore::OpcSink() {
+  return [this](const link::ItemNotification& change) {
+    // From the client's thread: handled on the host's thread, the newest of each item.
+    if (opcChanges_.Put(change)) {
+      host_.Post([this] { Guarded("OPC notification", [&] { TakeOpcChanges(); }); });
     }
-    const std::vector<link::Handle> handles =
-        names.empty() ? std::vector<link::Handle>{}
-                      : opc_->AddItems(state_.OpcServer, state_.OpcGroup, names);
-    for (std::size_t k = 0; k < asked.size(); ++k) table_[asked[k]].OpcItem = handles[k];
-    waiting = std::move(later);
-  }
-  for (std::uint32_t i = 0; i < state_.TagCount; ++i) {
-    if (table_[i].Updated == 0 && table_[i].OpcItem == link::kFailed) {
-      Log("Invalid Tag Handle: " + table_[i].Name);
-      const std::string why = opc_->ItemRefusal(state_.OpcServer, table_[i].Name);
-      if (!why.empty()) Log(why);
-    }
-  }
+  };
 }
 
 void LinkCore::EnableOpcNotification(const ExchangeDeadline& deadline) {
-  const bool enabled =
-      opc_->EnableNotification(state_.OpcServer, [this](const link::ItemNotification& change) {
-        // From the client's thread: handled on the host's thread, the newest of each item.
-        if (opcChanges_.Put(change)) {
-          host_.Post([this] { Guarded("OPC notification", [&] { TakeOpcChanges(); }); });
-        }
-      });
+  const bool enabled = opc_->EnableNotification(state_.OpcServer, OpcSink());
   Log(enabled ? "Callback enabled" : "Callback not enabled");
   // The first values are asked for at once, and the host's thread stays blocked until every item
   // has one, from the refresh or the subscription, at most for the start's whole wait: a server
@@ -455,7 +415,10 @@ void LinkCore::WriteTagValue(std::uint32_t index, const std::string& text) {
     if (const char* line = DdeErrorLine(dde_->LastError())) Log(line);
     return;
   }
-  if (state_.OpcServer == link::kFailed) return;
+  if (state_.OpcServer == link::kFailed) {
+    Log("Value Not Written: " + tag.Name + " (not connected)");
+    return;
+  }
   WriteRefusal refusal = WriteRefusal::UnsupportedType;
   std::optional<link::OpcVariant> value;
   if (tag.LastOpcValue) value = WrittenVariant(tag.LastOpcValue->type, text, refusal);
@@ -466,14 +429,31 @@ void LinkCore::WriteTagValue(std::uint32_t index, const std::string& text) {
   }
   pendingItems_.push_back(tag.OpcItem);
   pendingValues_.push_back(std::move(*value));
+  pendingTags_.push_back(tag.Name);
 }
 
-void LinkCore::FlushOpcWrites() {
+// The writes wait on the server away from the host's thread; each that the server did not take
+// is logged on the host's thread once its answer is there.
+void LinkCore::FlushOpcWrites(const char* exportName) {
   if (!pendingItems_.empty()) {
-    opc_->WriteItems(state_.OpcServer, state_.OpcGroup, pendingItems_, pendingValues_);
+    RunOpcCalls(exportName, [this, server = state_.OpcServer, group = state_.OpcGroup,
+                             items = std::move(pendingItems_), values = std::move(pendingValues_),
+                             tags = std::move(pendingTags_)] {
+      std::vector<link::ItemWrite> outcomes = opc_->WriteItems(server, group, items, values);
+      outcomes.resize(items.size());
+      host_.Post([this, tags, outcomes] {
+        Guarded("OPC write", [&] {
+          for (std::size_t k = 0; k < tags.size(); ++k) {
+            if (outcomes[k].status == link::WriteStatus::Written) continue;
+            Log("Value Not Written: " + tags[k] + " (" + WriteFailure(outcomes[k]) + ")");
+          }
+        });
+      });
+    });
   }
   pendingItems_.clear();
   pendingValues_.clear();
+  pendingTags_.clear();
 }
 
 }  // namespace torve::linklib

@@ -36,8 +36,9 @@ std::vector<ExportCase> ExportCases() {
        [](LinkCore& c) { return c.Initialize("TEST", -1, 1, -1, "opc.tcp://plant", "", "T", ""); },
        0, true},
       {"READ_VALUE_LIST", [](LinkCore& c) { return c.ReadValueList(values); }, 0, true},
-      {"WRITE_VALUE", [](LinkCore& c) { return c.WriteValue("W1", 2.0f); }, 0, true},
-      {"WRITE_VALUE_LIST", [](LinkCore& c) { return c.WriteValueList(writes); }, 0, true},
+      // The writes wait on the server away from the host's thread: the export has done its part.
+      {"WRITE_VALUE", [](LinkCore& c) { return c.WriteValue("W1", 2.0f); }, 1, true},
+      {"WRITE_VALUE_LIST", [](LinkCore& c) { return c.WriteValueList(writes); }, 1, true},
       {"ADD_TAG", [](LinkCore& c) { return c.AddTag(2, "W1", 2); }, 1, false},
       {"SET_FREQUENCY", [](LinkCore& c) { return c.SetFrequency(30); }, 1, false},
       {"READ_VALUE", [](LinkCore& c) { return c.ReadValue("R1"); }, 0, false},
@@ -86,6 +87,8 @@ TEST_P(ExportGuard, AClientThatThrowsGivesTheRefusalAndALoggedReason) {
   double result = -7;
   EXPECT_NO_THROW(result = c.call(*core));
   EXPECT_EQ(result, c.result);
+  core->WaitForOpcCalls();
+  Pump(1);
   const std::string line = std::string(c.name) + " failed: the client threw from ";
   const std::vector<std::string> texts = LoggedTexts();
   const bool logged = std::any_of(texts.begin(), texts.end(),

@@ -214,6 +214,7 @@ TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
   EXPECT_EQ(core->WriteValueList(second), 1);
   EXPECT_EQ(core->WriteValue("R2", 5.0f), 1);
   EXPECT_EQ(core->WriteValue("BAD", 5.0f), 1);  // no value yet: nothing written
+  core->WaitForOpcCalls();
 
   std::vector<std::string> batches;
   for (const std::string& call : opc->Calls()) {
@@ -232,8 +233,9 @@ TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
   EXPECT_EQ(texts[texts.size() - 2], "Unknown or Unsupported OPC Type");
 }
 
-// A lost connection is no link until the next tick, which logs the bad data and makes the
-// connection, its group and its items again.
+// A lost connection is no link until the next tick, which logs the bad data and the lost
+// connection and makes the connection, its group and its items again away from the host's thread;
+// the host's thread takes what it made once it is there.
 TEST_F(OpcLink, ALostConnectionIsNoLinkUntilTheTickConnectsAgain) {
   Start();
   const link::Handle lost = core->State().OpcServer;
@@ -243,15 +245,34 @@ TEST_F(OpcLink, ALostConnectionIsNoLinkUntilTheTickConnectsAgain) {
   EXPECT_EQ(core->ReadValueList(values), 0);
   EXPECT_EQ(values[0], 1.5f);
   Pump(5000);
-  EXPECT_EQ(
-      LoggedTexts(),
-      (std::vector<std::string>{
-          "Bad data. OUT file data will not be sent to the server.",
-          "Trying to reconnect to Server", "Entering Initialize_OPC", "Connected!", "Group Added",
-          "Update rate = 1000", "Leaving Initialize_OPC", "Invalid Tag Handle: BAD",
-          "Callback enabled", "Reconnected to Server", "Bad Data From Server"}));
+  core->WaitForOpcCalls();
+  Pump(1);
+  EXPECT_EQ(LoggedTexts(),
+            (std::vector<std::string>{"Bad data. OUT file data will not be sent to the server.",
+                                      "Trying to reconnect to Server", "Bad Data From Server",
+                                      "Lost Connection With Server", "Entering Initialize_OPC",
+                                      "Connected!", "Group Added", "Update rate = 1000",
+                                      "Leaving Initialize_OPC", "Invalid Tag Handle: BAD",
+                                      "Reconnected to Server", "Callback enabled"}));
   EXPECT_NE(core->State().OpcServer, lost);
   EXPECT_TRUE(opc->IsConnected(core->State().OpcServer));
+}
+
+// A reconnect whose items the server all refused brings no values: the log does not say the
+// server is back.
+TEST_F(OpcLink, AReconnectThatGotNoItemIsNotSaidToBeBack) {
+  Start();
+  opc->DropConnection(core->State().OpcServer);
+  opc->Fail("AddItems", 10);  // every round of names the reconnect asks for
+  StartLogging();
+  Pump(5000);
+  core->WaitForOpcCalls();
+  Pump(1);
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Invalid Tag Handle: R1"), texts.end())
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Reconnected to Server"), texts.end())
+      << ::testing::PrintToString(texts);
 }
 
 TEST_F(OpcLink, ValuesSilentPastTheRefreshLimitAreBadUntilOneArrives) {
@@ -264,6 +285,7 @@ TEST_F(OpcLink, ValuesSilentPastTheRefreshLimitAreBadUntilOneArrives) {
   Pump(5000);
   EXPECT_EQ(core->ReadValueList(values), 0);
   EXPECT_EQ(values[0], 1.5f);
+  core->WaitForOpcCalls();
   const std::vector<std::string> texts = LoggedTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Bad Data From Server"), 1);
   const auto& calls = opc->Calls();

@@ -189,6 +189,94 @@ TEST_F(OpcServer, ASessionTheServerEndedIsOpenedAgainAtTheNextTick) {
   core->StopCommunications();
 }
 
+// A server that ends the link's session and then stops answering: each tick returns at once, as
+// the reconnect waits on the server away from the host's thread, and the link is back once the
+// server answers again.
+TEST_F(OpcServer, ATickNeverHoldsTheHostsThreadWhileTheServerIsSilent) {
+  if (!Start()) return;
+  float values[4] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  ASSERT_TRUE(server->KillSessions());
+  ASSERT_TRUE(server->Stall(true));
+  // Longer than two steps of a connect, each of which waits up to its 5 s limit.
+  const auto silentUntil = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+  std::chrono::steady_clock::duration longestHold{};
+  int ticks = 0;
+  while (std::chrono::steady_clock::now() < silentUntil) {
+    const auto began = std::chrono::steady_clock::now();
+    Pump(kStartPeriodMs);  // one tick and the work posted meanwhile
+    longestHold = std::max(longestHold, std::chrono::steady_clock::now() - began);
+    ++ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GT(ticks, 10);
+  // The host's thread may be held half a second at most; a tick that waited on the server would
+  // hold it a whole call limit.
+  EXPECT_LE(longestHold, std::chrono::milliseconds(500));
+  EXPECT_EQ(core->ReadValueList(values), 0);
+
+  ASSERT_TRUE(server->Stall(false));
+  EXPECT_TRUE(Eventually(
+      [&] {
+        Pump(kStartPeriodMs);
+        return core->ReadValueList(values) == 1;
+      },
+      std::chrono::seconds(40)));
+  core->StopCommunications();
+}
+
+// A server that answers every Publish request with a ServiceFault for a while: the link is down
+// meanwhile, and back within one tick of the server answering again, with new values.
+TEST_F(OpcServer, NotificationsThatEndedAreMadeAgainAtTheNextTick) {
+  if (!Start()) return;
+  float values[4] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  ASSERT_TRUE(server->FaultPublish(true));
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  Pump(kStartPeriodMs);
+  core->WaitForOpcCalls();
+  ASSERT_TRUE(server->FaultPublish(false));
+  PlantWrites("R1", OpcVariant::Double(6.5));
+  Pump(kStartPeriodMs);  // the one tick that repairs the link
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == 6.5f; }))
+      << values[0] << ::testing::PrintToString(LoggedTexts());
+  core->StopCommunications();
+}
+
+// A write the server refuses, and one made while the connection is down, are each logged with
+// the tag and why; the export has done its part all the same.
+TEST_F(ServedLink, AWriteThatDidNotReachItsItemIsLoggedWithItsTagAndStatus) {
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Int32", true}};
+  if (!StartServer(options)) return;
+  Make(std::make_unique<link::UaOpcClient>());
+  ASSERT_EQ(Init(1, 1, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  ASSERT_EQ(core->StartCommunications(), 1);
+  EXPECT_TRUE(Arrives([&] { return core->Tag(1).Updated == 1; }));
+  StartLogging();
+  const float refused[1] = {5.0f};
+  EXPECT_EQ(core->WriteValueList(refused), 1);
+  core->WaitForOpcCalls();
+  EXPECT_TRUE(Arrives([&] {
+    const std::vector<std::string> texts = LoggedTexts();
+    return std::find(texts.begin(), texts.end(), "Value Not Written: W1 (refused: 0x803B0000)") !=
+           texts.end();
+  })) << ::testing::PrintToString(LoggedTexts());
+
+  server->Kill();
+  float values[1] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  Pump(kStartPeriodMs);  // the tick finds the connection lost
+  StartLogging();
+  EXPECT_EQ(core->WriteValue("W1", 6.0f), 1);
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Value Not Written: W1 (not connected)"),
+            texts.end())
+      << ::testing::PrintToString(texts);
+  core->StopCommunications();
+}
+
 // A tag on a server whose namespaces come in another order, or not at all, after its restart.
 struct RenumberedCase {
   const char* name;

@@ -1,5 +1,7 @@
 #include "torve/console/OnlineProgramParts.h"
 
+#include <chrono>
+
 #include "torve/console/Cycles.h"
 #include "torve/console/LabModelWiring.h"
 #include "torve/console/MainWindow.h"
@@ -44,14 +46,22 @@ OnlineProgramParts::OnlineProgramParts(linkcontrol::LinkProcesses& linkProcesses
 void OnlineProgramParts::Main(const std::vector<std::string>& arguments,
                               const std::filesystem::path& startFolder) {
   InstallMainWindow(program, mainWindow, hooks);
-  stopSignals = std::make_unique<forms::StopSignals>([this](int) {
-    if (program.state.Ended) return;
-    if (mainWindow) {
-      mainWindow->StopFromSystem();
-    } else {
-      online::EndProgram(program.state);
-    }
-  });
+  stopSignals = std::make_unique<forms::StopSignals>(
+      [this](int) {
+        if (program.state.Ended) return;
+        if (mainWindow) {
+          mainWindow->StopFromSystem();
+        } else {
+          online::EndProgram(program.state);
+        }
+      },
+      // While the stop waits for the work under way, no call to an OPC server begins: a link
+      // start or reconnect ends with the call in flight, within its limit.
+      [this] {
+        const auto now = std::chrono::steady_clock::now();
+        wtOpcClient.SetDeadline(now);
+        rtpOpcClient.SetDeadline(now);
+      });
   // Both OPC modules reach their servers with the online folder's certificate, trust list and
   // per-server security, read at each connect: a change the engineer makes while the program
   // runs is taken at the next link start or reconnect.

@@ -314,7 +314,7 @@ TEST_P(BothModulesTest, NoItemIsAskedForOnceTheConnectionIsLost) {
   client.DropConnection(m.ConnectionHandle());  // as a call without answer in time does
   EXPECT_EQ(m.AddReadItem("TAG2"), -1);
   EXPECT_EQ(m.AddWriteItem("OUT1"), -1);
-  EXPECT_EQ(CallsStartingWith("AddItem("), 1);
+  EXPECT_EQ(CallsStartingWith("AddItems("), 1);
 }
 
 TEST_P(BothModulesTest, ReadAllReadsTheItemsInOneBatch) {

@@ -54,6 +54,15 @@ void CloseDialogBoxes() {
   }
 }
 
+// Hides every modal window shown now that is not a dialog box: the loop that shows it returns as
+// it does when the window's own close is done.
+void HideModalWindows() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QDialog*>(top) != nullptr || !top->isVisible()) continue;
+    if (top->windowModality() != Qt::NonModal) top->hide();
+  }
+}
+
 }  // namespace
 
 struct StopSignals::Watch {
@@ -62,7 +71,8 @@ struct StopSignals::Watch {
   std::array<bool, Stops.size()> takenOver{};
   std::unique_ptr<QSocketNotifier> notifier;
   std::function<void(int)> stop;
-  int waiting = 0;  // the signal of a stop not yet taken
+  std::function<void()> noted;  // runs when a stop arrives
+  int waiting = 0;              // the signal of a stop not yet taken
   bool stopped = false;
   QTimer lookAgain;
 
@@ -72,6 +82,7 @@ struct StopSignals::Watch {
     if (waiting == 0 || stopped) return;
     if (!InProgramEventLoop()) {
       CloseDialogBoxes();
+      HideModalWindows();
       lookAgain.start(WaitingStopLookMs);
       return;
     }
@@ -81,20 +92,25 @@ struct StopSignals::Watch {
   }
 };
 
-StopSignals::StopSignals(std::function<void(int signal)> stop) : watch_(std::make_unique<Watch>()) {
+StopSignals::StopSignals(std::function<void(int signal)> stop, std::function<void()> waiting)
+    : watch_(std::make_unique<Watch>()) {
   if (::pipe2(watch_->fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   writeEnd = watch_->fds[1];
   Watch* watch = watch_.get();
   watch->stop = std::move(stop);
+  watch->noted = std::move(waiting);
   watch->lookAgain.setSingleShot(true);
   QObject::connect(&watch->lookAgain, &QTimer::timeout,
                    [watch] { watch->TakeWhenInProgramLoop(); });
   watch->notifier = std::make_unique<QSocketNotifier>(watch->fds[0], QSocketNotifier::Read);
   QObject::connect(watch->notifier.get(), &QSocketNotifier::activated, [watch] {
     unsigned char number = 0;
+    bool arrived = false;
     while (::read(watch->fds[0], &number, 1) == 1) {
+      arrived = arrived || watch->waiting == 0;
       if (watch->waiting == 0) watch->waiting = number;
     }
+    if (arrived && watch->noted) watch->noted();
     watch->TakeWhenInProgramLoop();
   });
   struct sigaction note {};

@@ -1,13 +1,15 @@
 // A stop from the system is taken from the program's own event loop, never from inside another
-// one that a handler runs (a message box, a wait, the loop that waits on a call made away from the
-// window thread): it is taken once that loop has returned, and a box still asking is closed by the
-// stop so that nothing holds it up. A stop signal the program was started ignoring stays ignored.
+// one that a handler runs (a message box, a modal window, a wait, the loop that waits on a call
+// made away from the window thread): it is taken once that loop has returned, and a box still
+// asking is closed and a modal window hidden by the stop so that nothing holds it up. A stop signal
+// the program was started ignoring stays ignored.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPrinter>
 #include <QTimer>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "torve/forms/Dispatch.h"
 #include "torve/forms/QtClock.h"
 #include "torve/forms/QtDialogs.h"
 #include "torve/forms/StopSignals.h"
@@ -81,6 +84,32 @@ std::string SlowCallAwayFromTheWindowThread() {
   return "call returned " + std::to_string(call.get());
 }
 
+// A modal window nobody closes, its loop run as a modal form's is; the test hides it after 3 s
+// when nothing else has.
+std::string UnclosedModalWindow() {
+  QWidget window;
+  window.setWindowModality(Qt::ApplicationModal);
+  window.show();
+  bool hiddenByTheTest = false;
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [&] {
+    hiddenByTheTest = true;
+    window.hide();
+  });
+  fallback.start(3000);
+  QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!window.isVisible()) loop.quit();
+  });
+  poll.start(20);
+  const NestedLoopScope nested;
+  loop.exec();
+  return hiddenByTheTest ? "window hidden by the test" : "window hidden";
+}
+
 std::string WaitOfTheClock() {
   QtClock clock;
   QTimer::singleShot(50, [] { ::raise(SIGTERM); });
@@ -103,12 +132,27 @@ TEST_P(StopInsideAnotherLoop, IsTakenOnceThatLoopHasReturned) {
   EXPECT_EQ(events, (std::vector<std::string>{GetParam().ending, "TERM"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, StopInsideAnotherLoop,
-                         ::testing::Values(LoopCase{"Box", UnansweredBox, "box answered No"},
-                                           LoopCase{"SlowCall", SlowCallAwayFromTheWindowThread,
-                                                    "call returned 42"},
-                                           LoopCase{"Wait", WaitOfTheClock, "wait returned"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Loops, StopInsideAnotherLoop,
+    ::testing::Values(LoopCase{"Box", UnansweredBox, "box answered No"},
+                      LoopCase{"SlowCall", SlowCallAwayFromTheWindowThread, "call returned 42"},
+                      LoopCase{"Wait", WaitOfTheClock, "wait returned"},
+                      LoopCase{"ModalWindow", UnclosedModalWindow, "window hidden"}),
+    [](const auto& info) { return info.param.name; });
+
+// The work under way hears of the stop at once, inside the loop that runs, so that it begins no
+// new call; the stop itself still waits for that loop.
+TEST(StopSignalsTest, TheWaitingStopIsSaidInsideTheLoopThatRuns) {
+  testing::EnsureApplication();
+  std::vector<std::string> events;
+  {
+    const StopSignals stops([&](int) { events.push_back("stop"); },
+                            [&] { events.push_back("waiting"); });
+    events.push_back(SlowCallAwayFromTheWindowThread());
+    TakeEventsUntil([&] { return events.size() > 2; }, 2000ms);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"waiting", "call returned 42", "stop"}));
+}
 
 TEST(StopSignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
   testing::EnsureApplication();

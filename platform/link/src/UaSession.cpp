@@ -31,6 +31,12 @@ std::string EndedSubscription(std::uint32_t status) {
   return "the server ended the subscription (" + ua::StatusCodeText(status) + ")";
 }
 
+// Why the server refused the item, with its status.
+std::string RefusedItem(const std::string& itemName, std::uint32_t status) {
+  return "the server refused item " + textio::Cp1252ToUtf8(itemName) + " (" +
+         ua::StatusCodeText(status) + ")";
+}
+
 std::uint32_t LimitOf(const ua::DataValue& value) {
   const auto* limit = std::get_if<std::uint64_t>(&value.value.value);
   if (ua::IsBad(value.status) || limit == nullptr || *limit > UINT32_MAX) return 0;
@@ -66,8 +72,12 @@ void UaSession::ReadServerTables() {
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);
   maxMonitoredItemsPerCall_ = LimitOf(values[2]);
-  if (!ua::IsBad(values[3].status) && values[3].value.type == ua::BuiltIn::String) {
-    namespaceUris_ = values[3].value.texts;
+  TakeNamespaceTable(values[3]);
+}
+
+void UaSession::TakeNamespaceTable(const ua::DataValue& value) {
+  if (!ua::IsBad(value.status) && value.value.type == ua::BuiltIn::String) {
+    namespaceUris_ = value.value.texts;
   }
 }
 
@@ -212,6 +222,20 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     if (found == groups_.end()) return handles;
     subscription = found->second;
   }
+  // A name's index means nothing without the table: the items wait for a session that has it.
+  if (namespaceUris_.empty()) {
+    const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+    const std::vector<ua::DataValue> read = ReadValues(table);
+    if (!read.empty()) TakeNamespaceTable(read.front());
+  }
+  if (namespaceUris_.empty()) {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : itemNames) {
+      itemRefusals_[name] = "the server's namespace table could not be read, so item " +
+                            textio::Cp1252ToUtf8(name) + " is not added";
+    }
+    return handles;
+  }
   // Each item's type decides how written values are converted; an unknown node fails here.
   std::vector<Item> items;
   std::vector<std::size_t> resolved;  // the position of each item in `itemNames`
@@ -243,7 +267,11 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     // Registered first: the first value may come before the answer.
     std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (ua::IsBad(values[2 * i].status)) continue;
+      if (ua::IsBad(values[2 * i].status)) {
+        itemRefusals_[itemNames[resolved[i]]] =
+            RefusedItem(itemNames[resolved[i]], values[2 * i].status);
+        continue;
+      }
       const std::string& name = itemNames[resolved[i]];
       const std::uint16_t ns = items[i].node.namespaceIndex;
       if (itemNamespaces_ && ns < namespaceUris_.size()) {
@@ -262,6 +290,8 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     const auto handle = static_cast<Handle>(monitors[k].clientHandle);
     if (ua::IsBad(created[k].status)) {
       items_.erase(handle);
+      itemRefusals_[itemNames[positions[k]]] =
+          RefusedItem(itemNames[positions[k]], created[k].status);
       continue;
     }
     items_[handle].monitoredId = created[k].id;

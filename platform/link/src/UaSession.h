@@ -47,10 +47,11 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // Adds the items, reading their types and creating their monitored items in as few calls as
   // the server's limits allow: one handle per name, -1 for each unknown or refused. An item's
   // namespace is the one whose URI its name gives, or whose URI its index named when the item was
-  // first added on this server; an item whose URI the server no longer has is refused.
+  // first added on this server; an item whose URI the server no longer has is refused, and every
+  // item while the server's namespace table cannot be read.
   std::vector<Handle> AddItems(Handle group, std::span<const std::string> itemNames);
-  // Why the last AddItems refused the item of that name, when it can tell (a namespace the
-  // server does not have); empty otherwise. UTF-8.
+  // Why the last AddItems refused the item of that name: the server's status for it, a namespace
+  // the server does not have, a namespace table not read; empty when it was not refused. UTF-8.
   std::string ItemRefusal(const std::string& itemName) const;
   void RemoveItem(Handle group, Handle item);
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
@@ -75,6 +76,8 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   // Reads the server's operation limits and its namespace table.
   void ReadServerTables();
+  // Takes the namespace table from the value read; an unreadable one leaves the table empty.
+  void TakeNamespaceTable(const ua::DataValue& value);
   // The node of the item name in this session's namespace table; none, with why in `refusal`,
   // when the namespace the item is known by is not on the server.
   std::optional<ua::NodeId> ResolveItem(const std::string& itemName, std::string& refusal) const;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -52,15 +53,17 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
   return json + "]";
 }
 
-std::string JsonDelays(const std::map<std::string, int>& delays) {
-  std::string json = "{";
-  for (const auto& [type, ms] : delays) {
+// How the server answers: the delay of each request type, the random spread, the faults.
+std::string AnswerBehaviour(const TestServerOptions& options) {
+  std::string json = ",\"delays\":{";
+  for (const auto& [type, ms] : options.answerDelaysMs) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
-    json += (json.size() > 1 ? "," : "") + JsonText(type) + ":" + std::to_string(ms);
+    json += (json.back() == '{' ? "" : ",") + JsonText(type) + ":" + std::to_string(ms);
 #pragma GCC diagnostic pop
   }
-  return json + "}";
+  return json + "},\"spread\":" + std::to_string(options.answerSpreadMs) +
+         (options.faultNamespaceRead ? ",\"faultNamespaceRead\":true" : "");
 }
 
 // The security options, each only when it differs from the server's default.
@@ -88,8 +91,7 @@ std::string Configuration(const std::filesystem::path& folder, const TestServerO
   std::string json = "{\"pki\":" + JsonText(folder.string()) +
                      ",\"name\":" + JsonText(textio::Cp1252ToUtf8(options.applicationName)) +
                      ",\"limit\":" + std::to_string(options.operationLimit) +
-                     ",\"delays\":" + JsonDelays(options.answerDelaysMs) +
-                     ",\"namespaces\":" + JsonTexts(options.namespaces) +
+                     AnswerBehaviour(options) + ",\"namespaces\":" + JsonTexts(options.namespaces) +
                      SecurityConfiguration(options) + ",\"port\":" + std::to_string(options.port) +
                      ",\"tags\":[";
   for (std::size_t i = 0; i < options.tags.size(); ++i) {
@@ -250,6 +252,24 @@ bool TestServer::SetValue(const std::string& tag, double value) {
 bool TestServer::SetStatus(const std::string& tag, const std::string& status) {
   return Command("\"set\":" + JsonText(textio::Cp1252ToUtf8(tag)) +
                  ",\"status\":" + JsonText(status));
+}
+
+std::map<std::string, int> TestServer::RequestCounts() {
+  std::map<std::string, int> counts;
+  if (!Command("\"counts\":true")) return counts;
+  const std::string output = Output();
+  const std::size_t line = output.rfind("COUNTS ");
+  if (line == std::string::npos) return counts;
+  const std::string json = output.substr(line, output.find('\n', line) - line);
+  static const std::regex kEntry("\"(\\w+)\":(\\d+)");
+  for (std::sregex_iterator it(json.begin(), json.end(), kEntry), end; it != end; ++it) {
+    counts[(*it)[1]] = std::stoi((*it)[2]);
+  }
+  return counts;
+}
+
+bool TestServer::FaultPublish(bool faulted) {
+  return Command(std::string("\"faultPublish\":") + (faulted ? "true" : "false"));
 }
 
 bool TestServer::DropSubscriptions() {

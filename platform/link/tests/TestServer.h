@@ -24,9 +24,12 @@ struct TestServerOptions {
   std::string applicationName = "TorveTestServer";  // Windows-1252
   std::vector<TestTag> tags;
   int operationLimit = 0;  // nodes per read, write and monitored-item call; 0 = none
-  // Request type ("Read", "Write", "CreateSubscription", "CreateMonitoredItems", ...) -> how
-  // much later each request of that type is answered.
+  // Request type ("Read", "Write", "CreateSubscription", "CreateMonitoredItems", ..., "*" for
+  // every type not named) -> how much later each request of that type is answered; each is
+  // answered later still by up to `answerSpreadMs`, at random.
   std::map<std::string, int> answerDelaysMs;
+  int answerSpreadMs = 0;
+  bool faultNamespaceRead = false;  // every Read of the NamespaceArray gets a ServiceFault
   // Namespace URIs registered after the server's own (index 1), at 2, 3, ... in this order.
   std::vector<std::string> namespaces;
   // The endpoints' security: policy names ("None", "Basic256Sha256", ...) and mode names
@@ -74,6 +77,11 @@ class TestServer {
   bool SetStatus(const std::string& tag, const std::string& status);
   // While stalled, no connection is read from or answered; new connections are held the same.
   bool Stall(bool stalled);
+  // How many requests of each type ("Read", "CreateMonitoredItems", ...) the server received
+  // since it started; empty when it cannot tell.
+  std::map<std::string, int> RequestCounts();
+  // While `faulted`, every Publish request is answered with a ServiceFault.
+  bool FaultPublish(bool faulted);
   // Every session loses its subscriptions: their Publish requests fail from then on.
   bool DropSubscriptions();
   // The server ends every session and keeps its channel: their calls are answered

@@ -167,6 +167,10 @@ TEST_F(UaServer, NodeIdFormsAndUnknownItems) {
   }
   for (const std::string name : {"Missing", "ns=1;i=999999", "s=Plain", "ns=9;s=Plain"}) {
     EXPECT_EQ(client.AddItem(connection, group, name), kFailed) << name;
+    // The refusal names the server's status for the node.
+    EXPECT_TRUE(client.ItemRefusal(connection, name)
+                    .starts_with("the server refused item " + name + " (0x80"))
+        << client.ItemRefusal(connection, name);
   }
   EXPECT_EQ(client.AddItem(connection, group + 100, "Plain"), kFailed);
   EXPECT_EQ(client.AddItem(connection + 100, group, "Plain"), kFailed);
@@ -418,6 +422,40 @@ TEST_F(UaServer, AStalledServerIsLostAfterOneTimeLimit) {
   EXPECT_EQ(client.Connect("", server->Endpoint()), kFailed);
   ASSERT_TRUE(server->Stall(false));
   EXPECT_GT(client.Connect("", server->Endpoint()), 0);
+}
+
+// A session whose Read of the namespace table the server failed adds no item, and says why; a
+// later session that reads the table adds it in the namespace its index names there, and keeps
+// that namespace over a restart that numbers the namespaces anew.
+TEST_F(UaServer, NoItemIsAddedWithoutTheServersNamespaceTable) {
+  const std::string unitA = "urn:plant:unitA", unitB = "urn:plant:unitB";
+  TestServerOptions options =
+      WithTags({{"nsu=" + unitA + ";s=SP", "Double"}, {"nsu=" + unitB + ";s=SP", "Double"}});
+  options.namespaces = {unitA, unitB};
+  options.faultNamespaceRead = true;
+  if (!Start(options)) return;
+  const auto serve = [&](std::vector<std::string> namespaces) {
+    options.namespaces = std::move(namespaces);
+    options.faultNamespaceRead = false;
+    return server->Restart(options) && server->SetValue("nsu=" + unitA + ";s=SP", 1.0) &&
+           server->SetValue("nsu=" + unitB + ";s=SP", 2.0);
+  };
+  UaOpcClient client;
+  // A new session's value of the item "ns=2;s=SP"; empty when it was not added.
+  const auto sessionReads = [&] {
+    client.Disconnect(connection);
+    if (!Open(client)) return OpcVariant();
+    return client.ReadItem(connection, group, client.AddItem(connection, group, "ns=2;s=SP")).value;
+  };
+
+  EXPECT_EQ(sessionReads(), OpcVariant());
+  EXPECT_NE(client.ItemRefusal(connection, "ns=2;s=SP").find("namespace table"), std::string::npos)
+      << client.ItemRefusal(connection, "ns=2;s=SP");
+
+  ASSERT_TRUE(serve({unitB, unitA})) << server->Output();
+  EXPECT_EQ(sessionReads(), OpcVariant::Double(2.0));
+  ASSERT_TRUE(serve({unitA, unitB})) << server->Output();
+  EXPECT_EQ(sessionReads(), OpcVariant::Double(2.0));
 }
 
 TEST_F(UaServer, ARestartedServerTakesNewConnectionsOnItsPort) {

@@ -3,8 +3,9 @@
 // transports, the supervision tick and the diagnostics. The exported functions of libtorvelnk.so
 // forward to one instance; tests make their own.
 //
-// Everything runs on the host's thread except Post-ed OPC notifications, which arrive from the
-// OPC client's thread and run on the host's thread.
+// Everything runs on the host's thread but the calls that wait on an OPC server after the start:
+// the tick's refresh and reconnect and the writes run on the library's OPC thread, and what they
+// bring is Post-ed back to the host's thread, as the OPC notifications are from the client's.
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "torve/linklib/LatestChanges.h"
 #include "torve/linklib/LinkDiagnostics.h"
 #include "torve/linklib/LinkState.h"
+#include "torve/linklib/OpcWorker.h"
 
 namespace torve::linklib {
 
@@ -75,6 +77,8 @@ class LinkCore {
   bool DiagnosticMode() const { return diagnostics_.Enabled(); }
   // Runs work posted from other threads (what an export does first without a host).
   void RunPosted() { host_.RunPosted(); }
+  // Waits until the calls given to the OPC server's thread so far have ended.
+  void WaitForOpcCalls() { worker_->Drain(); }
 
  private:
   // Diagnostics.
@@ -86,8 +90,31 @@ class LinkCore {
   void ResetUpdated();
   void ReleaseConnections();
   bool StartDde();
+  // What connecting to the OPC server made: the connection, its group, each tag's item, and the
+  // log's lines of it in order. Made on any thread, taken on the host's.
+  struct OpcSetUp {
+    link::Handle server = link::kFailed;
+    link::Handle group = link::kFailed;
+    std::int32_t updateRate = 0;
+    std::vector<link::Handle> items;  // per tag, as LinkTag::OpcItem
+    std::vector<std::string> lines;
+  };
+  // Connects to `server` at `machine` and adds the group of `topic`.
+  static void ConnectOpc(link::OpcClient& opc, const std::string& machine,
+                         const std::string& server, const std::string& topic, OpcSetUp& made);
+  // Gives each tag whose name is given in `names` (empty: not started) its item in `made.items`:
+  // a tag shares the item of an earlier tag of the same name, else its name is asked of the
+  // server, all names of a round in one batch. A name the server refused is asked again for
+  // the next tag of that name, in a later round.
+  static void AddOpcItems(link::OpcClient& opc, const std::vector<std::string>& names,
+                          OpcSetUp& made);
+  // The names of the tags a start gives an item, empty for the others.
+  std::vector<std::string> NamesToStart() const;
+  void LogLines(const std::vector<std::string>& lines);
   bool InitializeOpc();
   void AddOpcItems();
+  // The sink of the OPC notifications: the newest of each item, handled on the host's thread.
+  link::NotificationSink OpcSink();
   // Enables the notifications, waits for the server's first values (not past the deadline)
   // and asks for them.
   void EnableOpcNotification(const ExchangeDeadline& deadline);
@@ -103,7 +130,11 @@ class LinkCore {
   void LogBadValue(LinkTag& tag, const char* badLine);
   void StoreValue(LinkTag& tag, double value, const char* badLine);
   void WriteTagValue(std::uint32_t index, const std::string& text);
-  void FlushOpcWrites();
+  // Sends the writes gathered by the export `exportName`.
+  void FlushOpcWrites(const char* exportName);
+  // Runs `work` on the OPC thread; an exception it lets out is noted on the host's thread as a
+  // failure of `name`, and `failed` runs there then.
+  void RunOpcCalls(const char* name, std::function<void()> work, std::function<void()> failed = {});
   // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come.
   bool LinkAlive() const;
   // Logs why the OPC notifications ended, once for each reason.
@@ -112,10 +143,15 @@ class LinkCore {
   void SetTimer(std::int32_t periodMs);
   bool JudgeData();
   void Reconnect(bool& lost);
-  // Makes a lost OPC connection again (the server ended the session, or the channel went), with
-  // its group, items and notifications, within the start's time limit; `lost` stays true when
-  // it could not.
-  void ReconnectOpc(bool& lost);
+  // Asks the server for every item's value again, away from the host's thread; a connection
+  // whose notifications ended gets its subscriptions again first.
+  void RefreshOpc();
+  // Starts making a lost OPC connection again (the server ended the session, or the channel
+  // went), with its group, items and notifications, away from the host's thread; nothing while
+  // one is under way. The host's thread takes the outcome once it is there.
+  void ReconnectOpc();
+  // Takes what a reconnect made, unless a start or stop came in between (then it is ended).
+  void TakeOpcReconnection(OpcSetUp made, std::uint64_t generation);
   void RunPostedWithoutHost();
   // The stop without its guard, for the exports that stop on the way.
   std::int32_t Stop();
@@ -130,14 +166,20 @@ class LinkCore {
 
   std::unique_ptr<link::DdeTransport> dde_;
   std::unique_ptr<link::OpcClient> opc_;
+  // Where the calls of the tick and the reconnect wait on the OPC server.
+  std::unique_ptr<OpcWorker> worker_ = std::make_unique<OpcWorker>();
+  // Counts starts and stops, so that a reconnect that ended after one is not taken.
+  std::uint64_t opcGeneration_ = 0;
+  bool opcReconnecting_ = false;
   HostBridge host_;
   LatestChanges opcChanges_;
   LinkDiagnostics diagnostics_;
   LinkState state_;
   std::vector<LinkTag> table_;
-  // OPC writes gathered during one export and sent in one batch.
+  // OPC writes gathered during one export and sent in one batch, away from the host's thread.
   std::vector<link::Handle> pendingItems_;
   std::vector<link::OpcVariant> pendingValues_;
+  std::vector<std::string> pendingTags_;  // the name of each tag written
   std::chrono::milliseconds startStopLimit_{kStartStopLimitMs};
   // The reason the OPC notifications ended that was logged last.
   std::string loggedOpcFailure_;

@@ -1,5 +1,6 @@
 // The link switch of the menu item "Link&Status" and the link period of "Link&Freq".
 
+#include <span>
 #include <system_error>
 
 #include "LinkProgramFile.h"
@@ -226,14 +227,17 @@ bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* m
   const int total = reads + link_.Counts.WriteCount;
   ReadItemsFound = 0;
   WriteItemsFound = 0;
-  for (int i = 1; i <= total; ++i) {
-    const bool read = i <= reads;
-    const std::string& tag = link_.LinkTagList[static_cast<std::size_t>(i)];
-    const long handle = read ? module->AddReadItem(tag) : module->AddWriteItem(tag);
+  // Every item at once: the server is asked for all of them in as few calls as it allows.
+  const std::span<const std::string> listed = std::span(link_.LinkTagList).subspan(1);
+  const auto tags = listed.first(std::min(listed.size(), static_cast<std::size_t>(total)));
+  const auto readTags = tags.first(std::min(tags.size(), static_cast<std::size_t>(reads)));
+  const std::vector<long> handles = module->AddItems(readTags, tags.subspan(readTags.size()));
+  for (int i = 1; i <= total && static_cast<std::size_t>(i) <= handles.size(); ++i) {
+    const long handle = handles[static_cast<std::size_t>(i - 1)];
     link_.OpcItemHandles[static_cast<std::size_t>(i)] = handle;
-    w.LinkPercent = std::min(100.0f, 100.0f * static_cast<float>(i) / static_cast<float>(total));
-    if (handle >= 1) ++(read ? ReadItemsFound : WriteItemsFound);
+    if (handle >= 1) ++(i <= reads ? ReadItemsFound : WriteItemsFound);
   }
+  w.LinkPercent = 100.0f;
   Wait(1.0f);
   w.Timer3.SetEnabled(false);
   link_.OpcJustConnected = -1;

@@ -57,7 +57,8 @@ TEST_F(OpcLinkSwitchTest, AConnectedModuleGetsEveryItemAndTheLinkSwitchesOn) {
     }
   }
   EXPECT_GE(named, 2);
-  EXPECT_EQ(Calls("AddItem("), named);
+  // Every item in one call to the client, which splits it only as the server's limits say.
+  EXPECT_EQ(Calls("AddItems("), 1);
   EXPECT_EQ(control.ReadItemsFound + control.WriteItemsFound, named);
   ASSERT_GT(W().lstLinkMsg.ListCount(), 0);
   EXPECT_NE(W().lstLinkMsg.List(0).find(": OPCEnum Server Check For"), std::string::npos);

@@ -24,8 +24,6 @@ constexpr int Tries = 3;
 // Every call to the server, each step of a connection and the set-up of its group wait at most
 // this long; each runs away from the window thread, whose events run meanwhile.
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
-// The item set-up lets window events run at least this often.
-constexpr std::chrono::milliseconds EventsEvery = 100ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
 constexpr char ServerNotConnecting[] = " Server Not Connecting";
@@ -57,6 +55,20 @@ auto OffWindowThread(Call call) -> decltype(call()) {
   auto done = std::async(std::launch::async, std::move(call));
   while (done.wait_for(10ms) != std::future_status::ready) forms::Env().Clock().ProcessEvents();
   return done.get();
+}
+
+// Why the client refused each item it can tell about, of the items asked by `names` that got
+// the handles `made`.
+std::vector<std::string> ItemRefusals(link::OpcClient& client, link::Handle connection,
+                                      std::span<const std::string> names,
+                                      std::span<const link::Handle> made) {
+  std::vector<std::string> refusals;
+  for (std::size_t a = 0; a < names.size() && a < made.size(); ++a) {
+    if (made[a] != link::kFailed) continue;
+    std::string why = client.ItemRefusal(connection, names[a]);
+    if (!why.empty()) refusals.push_back(std::move(why));
+  }
+  return refusals;
 }
 
 // The line of a connect to `server` that the security refused for `reason`; empty without one.
@@ -202,45 +214,68 @@ void OpcClientModule::Fail(const std::string& text) {
 }
 
 long OpcClientModule::AddReadItem(const std::string& name) {
-  if (readCount_ + writeCount_ >= OpcItemCapacity) return link::kFailed;
-  ++readCount_;
-  return AddItem(name, readCount_);
+  return AddItems(std::span(&name, 1), {}).front();
 }
 
 long OpcClientModule::AddWriteItem(const std::string& name) {
-  if (readCount_ + writeCount_ >= OpcItemCapacity) return link::kFailed;
-  ++writeCount_;
-  return AddItem(name, readCount_ + writeCount_);
+  return AddItems({}, std::span(&name, 1)).front();
 }
 
-// A lost connection (a call without answer counts as one) makes every later item fail at once.
-link::Handle OpcClientModule::AddItem(const std::string& name, int index) {
-  link::Handle& handle = itemHandles_[index];
-  itemNames_[index].clear();
-  if (common::TrimRight(name).empty()) {
-    handle = traits_.blankHandle;
-  } else {
-    const std::optional<std::string> itemName = BufferedName(name);
-    if (itemName) itemNames_[index] = *itemName;
-    LetEventsRun();
-    handle = itemName && client_.IsConnected(connection_)
-                 ? OffWindowThread([this, connection = connection_, group = group_, &itemName] {
-                     return client_.AddItem(connection, group, *itemName);
-                   })
-                 : link::kFailed;
-    const std::string refusal =
-        handle == link::kFailed && itemName ? client_.ItemRefusal(connection_, *itemName) : "";
-    if (!refusal.empty()) window_().AddLinkMessage(ErrorPrefix + refusal);
+std::vector<long> OpcClientModule::AddItems(std::span<const std::string> readTags,
+                                            std::span<const std::string> writeTags) {
+  // The index of each tag in the handle table; 0 where the table is full.
+  std::vector<int> indexes;
+  std::vector<std::string> names;
+  for (const std::string& tag : readTags) {
+    const bool room = readCount_ + writeCount_ < OpcItemCapacity;
+    indexes.push_back(room ? ++readCount_ : 0);
+    names.push_back(tag);
   }
-  if (IsItem(handle)) indexOfHandle_[handle] = index;
-  return handle;
+  for (const std::string& tag : writeTags) {
+    const bool room = readCount_ + writeCount_ < OpcItemCapacity;
+    indexes.push_back(room ? readCount_ + ++writeCount_ : 0);
+    names.push_back(tag);
+  }
+  return AddItemsAt(indexes, names);
 }
 
-void OpcClientModule::LetEventsRun() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastEvents_ < EventsEvery) return;
-  forms::Env().Clock().ProcessEvents();
-  lastEvents_ = std::chrono::steady_clock::now();
+// A lost connection (a call without answer counts as one) makes every item fail at once.
+std::vector<long> OpcClientModule::AddItemsAt(std::span<const int> indexes,
+                                              std::span<const std::string> names) {
+  std::vector<long> handles(names.size(), link::kFailed);
+  std::vector<std::string> asked;
+  std::vector<std::size_t> askedFor;  // the position in `names` of each name asked
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const int index = indexes[k];
+    if (index == 0) continue;
+    itemNames_[index].clear();
+    itemHandles_[index] = link::kFailed;
+    if (common::TrimRight(names[k]).empty()) {
+      itemHandles_[index] = traits_.blankHandle;
+      handles[k] = traits_.blankHandle;
+      continue;
+    }
+    const std::optional<std::string> itemName = BufferedName(names[k]);
+    if (!itemName) continue;
+    itemNames_[index] = *itemName;
+    asked.push_back(*itemName);
+    askedFor.push_back(k);
+  }
+  std::vector<link::Handle> made(asked.size(), link::kFailed);
+  if (!asked.empty() && client_.IsConnected(connection_)) {
+    made = OffWindowThread([this, connection = connection_, group = group_, &asked] {
+      return client_.AddItems(connection, group, asked);
+    });
+  }
+  for (const std::string& refusal : ItemRefusals(client_, connection_, asked, made))
+    window_().AddLinkMessage(ErrorPrefix + refusal);
+  for (std::size_t a = 0; a < asked.size() && a < made.size(); ++a) {
+    const std::size_t k = askedFor[a];
+    itemHandles_[indexes[k]] = made[a];
+    handles[k] = made[a];
+    if (IsItem(made[a])) indexOfHandle_[made[a]] = indexes[k];
+  }
+  return handles;
 }
 
 OpcValue OpcClientModule::ReadValue(int n, const link::ItemRead& read) const {
@@ -293,33 +328,39 @@ void OpcClientModule::Reconnect() {
   std::vector<std::string> names(itemNames_.begin(), itemNames_.begin() + plan.handles.size());
   // Off the window thread: the connection, the group and every item again, as the link start
   // made them. The client is not used from the window thread meanwhile.
-  reconnecting_ =
-      std::async(std::launch::async,
-                 [&client = client_, server = server_, computer = computer_, group = groupName_,
-                  rate = rate_, plan = std::move(plan), names = std::move(names)]() mutable {
-                   client.Disconnect(plan.connection);
-                   Reconnection made;
-                   made.connection = client.Connect(computer, server);
-                   if (made.connection == link::kFailed)
-                     made.refusedFor = client.LastConnectRefused() ? client.LastConnectError() : "";
-                   std::int32_t granted = rate;
-                   if (made.connection != link::kFailed)
-                     made.group = client.AddGroup(made.connection, group, granted);
-                   made.handles = std::move(plan.handles);
-                   for (std::size_t i = 1; i < names.size() && made.group != link::kFailed; ++i) {
-                     if (names[i].empty()) continue;
-                     made.handles[i] = client.AddItem(made.connection, made.group, names[i]);
-                     if (made.handles[i] != link::kFailed) continue;
-                     if (!client.IsConnected(made.connection)) made.group = link::kFailed;
-                     const std::string why = client.ItemRefusal(made.connection, names[i]);
-                     if (!why.empty()) made.itemRefusals.push_back(why);
-                   }
-                   if (made.group == link::kFailed && made.connection != link::kFailed) {
-                     client.Disconnect(made.connection);
-                     made.connection = link::kFailed;
-                   }
-                   return made;
-                 });
+  reconnecting_ = std::async(std::launch::async, [&client = client_, server = server_,
+                                                  computer = computer_, group = groupName_,
+                                                  rate = rate_, plan = std::move(plan),
+                                                  names = std::move(names)]() mutable {
+    client.Disconnect(plan.connection);
+    Reconnection made;
+    made.connection = client.Connect(computer, server);
+    if (made.connection == link::kFailed)
+      made.refusedFor = client.LastConnectRefused() ? client.LastConnectError() : "";
+    std::int32_t granted = rate;
+    if (made.connection != link::kFailed)
+      made.group = client.AddGroup(made.connection, group, granted);
+    made.handles = std::move(plan.handles);
+    std::vector<std::string> asked;
+    std::vector<std::size_t> askedFor;  // the index of each name asked
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      if (names[i].empty()) continue;
+      asked.push_back(names[i]);
+      askedFor.push_back(i);
+    }
+    if (made.group != link::kFailed && !asked.empty()) {
+      const std::vector<link::Handle> items = client.AddItems(made.connection, made.group, asked);
+      for (std::size_t a = 0; a < askedFor.size() && a < items.size(); ++a)
+        made.handles[askedFor[a]] = items[a];
+      made.itemRefusals = ItemRefusals(client, made.connection, asked, items);
+      if (!client.IsConnected(made.connection)) made.group = link::kFailed;
+    }
+    if (made.group == link::kFailed && made.connection != link::kFailed) {
+      client.Disconnect(made.connection);
+      made.connection = link::kFailed;
+    }
+    return made;
+  });
 }
 
 void OpcClientModule::TakeReconnection(bool wait) {

@@ -1,7 +1,10 @@
 // OPC UA server for the link client's tests. It reads one JSON line from stdin:
 //   {"pki": folder, "name": application name, "limit": operation limit (0 = none),
 //    "delays": {request type: ms each request of that type ("Read", "Write",
-//               "CreateSubscription", "CreateMonitoredItems", ...) is answered late},
+//               "CreateSubscription", "CreateMonitoredItems", ..., "*" every type) is answered
+//               late},
+//    "spread": ms up to which each late answer is later still, at random,
+//    "faultNamespaceRead": true to answer every Read of the NamespaceArray with a ServiceFault,
 //    "namespaces": [uri, ...] registered after the server's own in this order,
 //    "port": port (0 = a free one), "tags": [[name, type, "readonly"?], ...],
 //    "policies": [policy name, ...], "modes": [mode name, ...],
@@ -34,6 +37,9 @@
 //                                answered at once with a status change of the subscription to
 //                                that status, as a server whose subscriptions timed out; with ""
 //                                as a keep-alive, without notifications
+//   {"id": n, "faultPublish": true}  every Publish request is answered with a ServiceFault
+//                                     (BadInternalError) until the same with false
+//   {"id": n, "counts": true}  prints "COUNTS {request type: requests received, ...}"
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -48,6 +54,7 @@ const {
   SecurityPolicy,
   StatusCodes,
   PublishResponse,
+  ServiceFault,
   StatusChangeNotification,
   nodesets,
 } = require("node-opcua");
@@ -155,9 +162,7 @@ async function main(config) {
     },
   });
   await server.initialize();
-  for (const [type, ms] of Object.entries(config.delays || {})) {
-    delayAnswers(server, type + "Request", ms);
-  }
+  requests.watch(server, config.delays || {}, config.spread || 0, config.faultNamespaceRead);
   const addressSpace = server.engine.addressSpace;
   const namespaces = new Map();
   const withFolder = (namespace, name) => {
@@ -183,13 +188,35 @@ async function main(config) {
   return server;
 }
 
-// Answers every request of that type `ms` later, as a busy server does.
-function delayAnswers(server, requestType, ms) {
-  if (ms <= 0) return;
-  const handler = server[`_on_${requestType}`];
-  server[`_on_${requestType}`] = (message, channel) =>
-    setTimeout(() => handler.call(server, message, channel), ms);
+const NAMESPACE_ARRAY = 2255;
+
+function readsNamespaceArray(request) {
+  return (request.nodesToRead || []).some(
+    (node) => node.nodeId.namespace === 0 && node.nodeId.value === NAMESPACE_ARRAY,
+  );
 }
+
+// Counts the requests of each type the server receives, and takes each up `delays[type]` (or
+// `delays["*"]`) ms later, plus up to `spread` ms at random, as a busy server does.
+const requests = {
+  counts: {},
+  watch(server, delays, spread, faultNamespaceRead) {
+    const take = server.on_request.bind(server);
+    server.on_request = (message, channel) => {
+      const type = message.request.schema.name.replace(/Request$/, "");
+      this.counts[type] = (this.counts[type] || 0) + 1;
+      if (faultNamespaceRead && type === "Read" && readsNamespaceArray(message.request)) {
+        const fault = new ServiceFault({
+          responseHeader: { serviceResult: StatusCodes.BadInternalError },
+        });
+        return channel.send_response("MSG", fault, message, () => {});
+      }
+      const ms = delays[type] !== undefined ? delays[type] : delays["*"] || 0;
+      if (ms <= 0) return take(message, channel);
+      setTimeout(() => take(message, channel), ms + Math.random() * spread);
+    };
+  },
+};
 
 // Answers every Publish request at once with a status change of the session's subscription to
 // `status`, or without notifications when it is null.
@@ -208,6 +235,20 @@ function answerPublishAtOnce(server, status) {
         }),
       );
     });
+}
+
+// Answers every Publish request with a ServiceFault while `on`, as a server in trouble does; the
+// server's own answers come back with false.
+function faultPublish(server, on) {
+  if (!server.ownPublish) server.ownPublish = server._on_PublishRequest;
+  server._on_PublishRequest = on
+    ? (message, channel) => {
+        const fault = new ServiceFault({
+          responseHeader: { serviceResult: StatusCodes.BadInternalError },
+        });
+        channel.send_response("MSG", fault, message, () => {});
+      }
+    : server.ownPublish;
 }
 
 // Holds every client connection still and silent on request: nothing is read from it and
@@ -255,6 +296,14 @@ const commands = {
   ready: false,
   variables: new Map(),
   run(command) {
+    if (command.counts) {
+      process.stdout.write("COUNTS " + JSON.stringify(requests.counts) + "\n");
+      return;
+    }
+    if (command.faultPublish !== undefined) {
+      faultPublish(server, command.faultPublish);
+      return;
+    }
     if (command.stall !== undefined) {
       stalls.set(command.stall);
       return;

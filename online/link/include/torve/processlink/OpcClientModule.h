@@ -68,6 +68,8 @@ class OpcClientModule : public OpcModule {
                const std::string& title) override;
   long AddReadItem(const std::string& name) override;
   long AddWriteItem(const std::string& name) override;
+  std::vector<long> AddItems(std::span<const std::string> readTags,
+                             std::span<const std::string> writeTags) override;
   bool ReadAll(std::vector<OpcValue>& values) override;
   void WriteOne(const OpcValue& value, long handle) override;
   bool WriteAll(const std::vector<OpcValue>& values) override;
@@ -107,8 +109,9 @@ class OpcClientModule : public OpcModule {
   // Replaces the lost connection by a new one to the same server; -1 when none was made.
   void ConnectAgain();
   std::int32_t UpdateRateMs();
-  // Adds the item of `name` at `index` of the handle table.
-  link::Handle AddItem(const std::string& name, int index);
+  // Adds the items of `names` at `indexes` of the handle table (0: no room, the item is refused),
+  // in as few calls to the server as it allows.
+  std::vector<long> AddItemsAt(std::span<const int> indexes, std::span<const std::string> names);
   bool IsItem(link::Handle handle) const { return handle >= traits_.lowestItemHandle; }
   void Fail(const std::string& text);
   // Starts connecting again in the background, unless an attempt ran within the link period.
@@ -119,8 +122,6 @@ class OpcClientModule : public OpcModule {
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
   // Counts the writes that failed and lists each failure once, until the item is written again.
   void NoteWrites(std::span<const int> indexes, std::span<const link::ItemWrite> outcomes);
-  // Lets window events run when the set-up has held the window thread for a while.
-  void LetEventsRun();
 
   OpcModuleTraits traits_;
   link::OpcClient& client_;
@@ -147,7 +148,6 @@ class OpcClientModule : public OpcModule {
   std::string refusal_;         // ConnectRefusal()
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
   std::future<Reconnection> reconnecting_;
-  std::chrono::steady_clock::time_point lastEvents_{};
 };
 
 }  // namespace torve::processlink

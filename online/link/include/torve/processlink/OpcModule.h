@@ -4,6 +4,7 @@
 // write of one write item and of every write item, and disconnecting.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,16 @@ class OpcModule {
   // returns its handle: 1 or more for an item, below 1 for a refused item or a blank tag.
   virtual long AddReadItem(const std::string& tag) = 0;
   virtual long AddWriteItem(const std::string& tag) = 0;
+  // Adds the read items, then the write items, each as AddReadItem and AddWriteItem would, one
+  // handle per tag in that order; a module that talks to a server asks it for all of them in as
+  // few calls as the server allows.
+  virtual std::vector<long> AddItems(std::span<const std::string> readTags,
+                                     std::span<const std::string> writeTags) {
+    std::vector<long> handles;
+    for (const std::string& tag : readTags) handles.push_back(AddReadItem(tag));
+    for (const std::string& tag : writeTags) handles.push_back(AddWriteItem(tag));
+    return handles;
+  }
   // Removes the items and the group and disconnects.
   virtual void Disconnect() = 0;
   // Fills values[j] with the value of read item j (j from 1): an empty text for a blank tag,

@@ -14,10 +14,13 @@ class StopSignals {
   // before (as nohup starts a program), which stays ignored: the first of them calls `stop` with
   // its number from the program's own event loop (later ones are not passed on). A stop that
   // comes while another loop runs (a handler's wait, a call waited on away from the window
-  // thread, a message box) is taken once that loop has returned, never inside it; meanwhile every
-  // dialog box that asks is closed as its close box would (InProgramEventLoop). Needs the windows
-  // layer's application. One StopSignals at a time.
-  explicit StopSignals(std::function<void(int signal)> stop);
+  // thread, a message box, a modal form) is taken once that loop has returned, never inside it;
+  // meanwhile every dialog box that asks is closed as its close box would, and every modal
+  // window is hidden, which ends its loop (InProgramEventLoop). `waiting`, when given, runs as
+  // soon as the stop arrives, inside whatever loop runs then: it lets the work under way end
+  // sooner (no new call to a server) and must not wait itself. Needs the windows layer's
+  // application. One StopSignals at a time.
+  explicit StopSignals(std::function<void(int signal)> stop, std::function<void()> waiting = {});
   // Restores the handling the signals had before.
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
