@@ -355,6 +355,9 @@ class MovesGoingNowhereTest : public CycleFixture,
   static void LinkOff(MovesGoingNowhereTest& t) { t.state.LinkSwitch[1] = "OFF"; }
   static void Standby(MovesGoingNowhereTest& t) { t.link.StandbyFlag = 1; }
   static void LinkProgramDown(MovesGoingNowhereTest& t) { t.link.LinkProgramMissing = true; }
+  static void InputNotTaken(MovesGoingNowhereTest& t) {
+    t.link.InputNotTaken = (t.FileOf("PU01", ".in").string() + ": changing at every look");
+  }
   // The pass stops inside its library call for 250 s (a paused machine, a debugger), long past
   // the age limit of the plant values read before it.
   static void FrozenPastTheAgeLimit(MovesGoingNowhereTest& t) {
@@ -401,6 +404,28 @@ class MovesGoingNowhereTest : public CycleFixture,
     return values;
   }
 
+  // The service factors and statuses of the records of runs, in order, and how many records
+  // were of periods in which no run took place (each with a service factor of 0, else it is
+  // counted as a run's).
+  struct RunRecords {
+    std::vector<double> factors, statuses;
+    int fills = 0;
+  };
+  RunRecords RunRecordsOf(const std::string& name) const {
+    const std::vector<double> factors = Recorded(name, "ServFac");
+    const std::vector<double> statuses = Recorded(name, "AbortCode");
+    RunRecords runs;
+    for (std::size_t r = 0; r < factors.size() && r < statuses.size(); ++r) {
+      if (statuses[r] == online::NoRunStatus && factors[r] == 0.0) {
+        ++runs.fills;
+      } else {
+        runs.factors.push_back(factors[r]);
+        runs.statuses.push_back(statuses[r]);
+      }
+    }
+    return runs;
+  }
+
   bool resultsWritten = true;
   processlink::LinkState link;
   processlink::PlantLink plantLink{state, link};
@@ -414,11 +439,12 @@ TEST_P(MovesGoingNowhereTest, EachRunRecordsWhetherItsMovesReachedThePlantAndWhy
   ControlPass();
   ASSERT_EQ(solver.calls.size(), 4u);
   const bool sent = c.cause == nullptr;
-  // A frozen pass is followed by the record of the period it missed.
-  const std::size_t records = Recorded("PU01", "ServFac").size();
-  ASSERT_GE(records, 2u);
-  EXPECT_EQ(Recorded("PU01", "ServFac"), std::vector<double>(records, sent ? 100.0 : 0.0));
-  EXPECT_EQ(Recorded("PU01", "AbortCode"), std::vector<double>(records, c.status));
+  // A frozen pass is followed by the record of the period it missed, which says that no run took
+  // place and counts as not controlled.
+  const RunRecords pu01 = RunRecordsOf("PU01");
+  EXPECT_EQ(pu01.fills, c.fault == FrozenPastTheAgeLimit ? 1 : 0);
+  EXPECT_EQ(pu01.factors, std::vector<double>(2, sent ? 100.0 : 0.0));
+  EXPECT_EQ(pu01.statuses, std::vector<double>(2, c.status));
   const std::string banner = online::BannerText(state);
   const std::size_t note = banner.find(online::MovesNotSentPrefix);
   if (sent) {
@@ -434,8 +460,10 @@ TEST_P(MovesGoingNowhereTest, EachRunRecordsWhetherItsMovesReachedThePlantAndWhy
   // The controller not displayed sends nothing, whatever its run.
   const double notDisplayed =
       c.status > 0 && c.status <= 21 ? c.status : online::NotDisplayedStatus;
-  EXPECT_EQ(Recorded("PU02", "ServFac"), std::vector<double>(records, 0.0));
-  EXPECT_EQ(Recorded("PU02", "AbortCode"), std::vector<double>(records, notDisplayed));
+  const RunRecords pu02 = RunRecordsOf("PU02");
+  EXPECT_EQ(pu02.fills, pu01.fills);
+  EXPECT_EQ(pu02.factors, std::vector<double>(2, 0.0));
+  EXPECT_EQ(pu02.statuses, std::vector<double>(2, notDisplayed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,7 +485,9 @@ INSTANTIATE_TEST_SUITE_P(
         NowhereCase{"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown,
                     online::LinkProgramDownStatus, processlink::LinkProgramDownCause},
         NowhereCase{"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
-                    online::PlantValuesTooOldStatus, processlink::PlantValuesTooOldCause}),
+                    online::PlantValuesTooOldStatus, processlink::PlantValuesTooOldCause},
+        NowhereCase{"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken,
+                    online::PlantValuesNotTakenStatus, processlink::PlantValuesNotTakenCause}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "torve/online/FileAccess.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <type_traits>
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/FsErrors.h"
@@ -30,13 +35,7 @@ void Wait(std::chrono::milliseconds pause) {
   WaitSeconds(static_cast<float>(pause.count()) / 1000.0f);
 }
 
-}  // namespace
-
-FileVersionSlot VersionOf(const std::filesystem::path& path) {
-  const auto found = fs::FindFile(path);
-  if (!found) return std::nullopt;
-  struct stat status {};
-  if (::stat(found->c_str(), &status) != 0) return std::nullopt;
+FileVersion VersionFrom(const struct stat& status) {
   const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
                      std::chrono::nanoseconds(status.st_mtim.tv_nsec);
   return FileVersion{std::chrono::system_clock::time_point(
@@ -45,17 +44,22 @@ FileVersionSlot VersionOf(const std::filesystem::path& path) {
                      static_cast<std::uintmax_t>(status.st_ino)};
 }
 
-std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path) {
+void CloseOpening(const int* descriptor) {
+  ::close(*descriptor);
+  delete descriptor;
+}
+
+// Reads `path` with `attempt`, trying as InputPlan says; each wait and the outcome are noted.
+template <class Attempt>
+auto ReadWithTries(OnlineState& state, const std::filesystem::path& path, Attempt&& attempt)
+    -> std::optional<std::decay_t<decltype(attempt().value())>> {
   auto read = fs::WithRetries(
       InputPlan,
       [&](std::chrono::milliseconds pause) {
         Wait(pause);
         Note(state, InputWaitNote, path);
       },
-      [&]() -> fs::Result<std::string> {
-        const auto found = fs::FindFile(path);
-        return fs::ReadFile(found ? *found : path);
-      });
+      attempt);
   if (!read) {
     state.OpenFailed = -1;
     Note(state, InputTimeOutNote, path);
@@ -64,6 +68,49 @@ std::optional<std::string> OpenTextForInput(OnlineState& state, const std::files
   state.OpenFailed = 0;
   Note(state, InputOkayNote, path);
   return std::move(read).value();
+}
+
+}  // namespace
+
+FileVersionSlot VersionOf(const std::filesystem::path& path) {
+  const auto found = fs::FindFile(path);
+  if (!found) return std::nullopt;
+  struct stat status {};
+  if (::stat(found->c_str(), &status) != 0) return std::nullopt;
+  return VersionFrom(status);
+}
+
+std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path) {
+  return ReadWithTries(state, path, [&]() -> fs::Result<std::string> {
+    const auto found = fs::FindFile(path);
+    return fs::ReadFile(found ? *found : path);
+  });
+}
+
+std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::filesystem::path& path) {
+  return ReadWithTries(state, path, [&]() -> fs::Result<HeldReading> {
+    const auto found = fs::FindFile(path);
+    const std::filesystem::path name = found ? *found : path;
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return fs::ErrorFromErrno(errno, "open " + name.string());
+    HeldReading reading{std::shared_ptr<const int>(new int(descriptor), CloseOpening)};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+      return fs::ErrorFromErrno(errno, "stat " + name.string());
+    reading.before = VersionFrom(status);
+    char buffer[8192];
+    for (;;) {
+      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return fs::ErrorFromErrno(errno, "read " + name.string());
+      if (got == 0) break;
+      reading.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (::fstat(descriptor, &status) != 0)
+      return fs::ErrorFromErrno(errno, "stat " + name.string());
+    reading.after = VersionFrom(status);
+    return reading;
+  });
 }
 
 std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,

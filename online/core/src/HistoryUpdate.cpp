@@ -190,13 +190,19 @@ struct Counts {
   int mv = 0, dv = 0, cv = 0, misc = 0;
 };
 
+// The status a record keeps: the run's, or for a period in which the entry did not run, that no
+// run took place (the run written after it has its own).
+int RecordStatus(const EntryValues& e, bool missed) {
+  return missed ? NoRunStatus : e.abortCode;
+}
+
 // The Service_Factors values of the entry; `missed` for the record of a period in which the entry
 // did not run, which counts as not controlled.
 std::vector<Value> ServiceFactorsValues(const EntryValues& e, const Counts& n, bool missed) {
   const ControllerContext& c = *e.context;
   const common::TagTable& tags = c.Tags;
   std::vector<Value> values(static_cast<std::size_t>(3 + 6 * n.mv + n.dv + n.misc));
-  values[1] = e.abortCode;
+  values[1] = RecordStatus(e, missed);
   values[2] = missed ? 0.0f : ServiceFactorOf(c.Process, n.mv, e.mode);
   for (int k = 1; k <= n.mv; ++k) {
     const bool known = k <= tags.NumMV;

@@ -42,7 +42,9 @@ std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
 // Whole: every value read. TailMissing: every required value read, optional ones missing at the
 // end (the writer may not have written them yet). LastValueOpen: every required value read, but
 // the last value taken stands on a last line without its line end, so it may still be growing.
-enum class Parse { Whole, TailMissing, Short, LastValueOpen };
+// ExtraText: every value read, and more than line ends after the last (another copy appended, a
+// stray line): which values are meant cannot be told.
+enum class Parse { Whole, TailMissing, Short, LastValueOpen, ExtraText };
 
 struct Parsed {
   Parse outcome = Parse::Short;
@@ -50,8 +52,18 @@ struct Parsed {
   std::string date{}, time{};   // of the header
 };
 
-// Takes the header and the values of one read of the file.
-Parsed ParseFile(const std::string& text, std::size_t count, int firstOptional) {
+// Whether only blanks and line ends stand in the rest of the reader's lines.
+bool NothingLeft(textio::ListReader& reader) {
+  while (const auto rest = reader.NextLine()) {
+    if (rest->find_first_not_of(" \t\r") != std::string::npos) return false;
+  }
+  return true;
+}
+
+// Takes the header and the values of one read of the file; what follows them counts only when
+// they are the file's whole layout.
+Parsed ParseFile(const std::string& text, std::size_t count, int firstOptional,
+                 InputLayout layout) {
   std::vector<std::string> lines = textio::SplitLines(text);
   const std::size_t lineCount = lines.size();
   textio::ListReader reader(std::move(lines));
@@ -73,34 +85,63 @@ Parsed ParseFile(const std::string& text, std::size_t count, int firstOptional) 
   }
   const bool lastLineOpen = !text.empty() && text.back() != '\n';
   if (lastLineOpen && reader.LastItemLine() + 1 == lineCount) return {Parse::LastValueOpen};
+  if (layout == InputLayout::Whole && !NothingLeft(reader)) return {Parse::ExtraText};
   return parsed;
 }
 
-// Whether a file read whole, or missing only its optional tail, is quiet enough to be taken: the
-// same version (`before` and `after` its read) and either written LookAgainDelay or more ago or
-// found the same, text and all, by a look that long before. A file missing its tail is taken only
-// on that second look. A version not taken is remembered for the next look.
-bool Quiet(InputFileLooks& looks, Parse outcome, const online::FileVersionSlot& before,
-           const online::FileVersionSlot& after, const std::string& text) {
-  if (!before || before != after) {
+// Why a file not taken was not, said after its path.
+const char* ReasonOf(Parse outcome) {
+  switch (outcome) {
+    case Parse::LastValueOpen:
+      return LastValueOpenNote;
+    case Parse::ExtraText:
+      return ExtraTextNote;
+    case Parse::Short:
+      return ValuesMissingNote;
+    case Parse::Whole:
+    case Parse::TailMissing:
+      break;
+  }
+  return NeverQuietNote;
+}
+
+// The latest moment the version may have been written: its time, or the end of its second when
+// the time has no fraction of a second (a file system that keeps whole seconds: a write later in
+// that second gives the same time).
+system_clock::time_point LatestWrite(const online::FileVersion& version) {
+  const auto second = floor<seconds>(version.time);
+  return version.time == second ? second + seconds(1) : version.time;
+}
+
+// Whether a file read whole, or missing only its optional tail, may be taken: `unchanged` across
+// its read, and either a new file put in place whole (`newFile`: another file number than
+// at the last look), or quiet: written LookAgainDelay or more before now by its latest possible
+// write time, or found the same, text and all, by a look that long before. A file missing its
+// tail, and a file whose time lies ahead of this program's clock (which tells nothing), are taken
+// only on that second look. A version not taken is remembered for the next look.
+bool Quiet(InputFileLooks& looks, Parse outcome, const online::HeldReading& reading, bool unchanged,
+           bool newFile) {
+  if (!unchanged) {
     looks.seen.reset();
     return false;
   }
+  if (outcome == Parse::Whole && newFile) return true;
   const auto now = forms::Env().Clock().Monotonic();
-  if (looks.seen && looks.seen->version == *after && looks.seen->text == text) {
+  if (looks.seen && looks.seen->version == reading.after && looks.seen->text == reading.text) {
     if (now - looks.seen->since >= LookAgainDelay) return true;
   } else {
-    looks.seen = InputFileLooks::SeenVersion{*after, text, now};
+    looks.seen = InputFileLooks::SeenVersion{reading.after, reading.text, now};
   }
-  return outcome == Parse::Whole && forms::Env().Clock().Now() - after->time >= LookAgainDelay;
+  const auto wallNow = forms::Env().Clock().Now();
+  return outcome == Parse::Whole && reading.after.time <= wallNow &&
+         wallNow - LatestWrite(reading.after) >= LookAgainDelay;
 }
 
 }  // namespace
 
 bool RecheckDue(const InputFileLooks& looks) {
-  const auto now = forms::Env().Clock().Monotonic();
-  const auto recent = [&](const auto& since) { return since && now - *since < ShortFileLimit; };
-  return recent(looks.shortSince) || recent(looks.unsettledSince);
+  return looks.notTakenSince &&
+         forms::Env().Clock().Monotonic() - *looks.notTakenSince < ShortFileLimit;
 }
 
 long long AgeSeconds(system_clock::time_point then, system_clock::time_point now) {
@@ -112,7 +153,7 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry) {
 }
 
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
-                                  int firstOptional, InputFileLooks& looks) {
+                                  int firstOptional, InputLayout layout, InputFileLooks& looks) {
   const auto paths = PathsOf(state, entry);
   if (!paths) return {};
   std::filesystem::path path = paths->in;
@@ -128,33 +169,35 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   }
 
   std::filesystem::path reading = path;
-  online::FileVersionSlot before = version;
-  auto text = online::OpenTextForInput(state, reading);
-  if (!text) {
+  online::FileVersionSlot seen = version;
+  auto held = online::OpenHeldForInput(state, reading);
+  if (!held) {
     reading = paths->in0;
-    before = online::VersionOf(reading);
-    text = online::OpenTextForInput(state, reading);
+    seen = online::VersionOf(reading);
+    held = online::OpenHeldForInput(state, reading);
   }
-  if (!text) return {InputFileRead::Unopened, version};
-  const online::FileVersionSlot after = online::VersionOf(reading);
-  Parsed parsed = ParseFile(*text, values.size(), firstOptional);
+  if (!held) return {InputFileRead::Unopened, version};
+  // The same version from the first look at the name to the end of the read: a file replaced
+  // while its opening waited is no more quiet than one that changed while it was read.
+  const bool unchanged = seen == held->before && held->before == held->after;
+  const bool newFile = looks.last && looks.last->fileNumber != held->after.fileNumber;
+  looks.last = InputFileLooks::LastLook{held->opening, held->after.fileNumber};
+  Parsed parsed = ParseFile(held->text, values.size(), firstOptional, layout);
+  const bool parsedWhole = parsed.outcome == Parse::Whole || parsed.outcome == Parse::TailMissing;
+  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile)) {
+    std::copy(parsed.values.begin() + 1, parsed.values.end(), values.begin() + 1);
+    state.Displayed.FileDate = common::FixedWidth(parsed.date, FileDateWidth);
+    state.Displayed.FileTime = common::FixedWidth(parsed.time, FileTimeWidth);
+    looks.reset();
+    return {InputFileRead::Complete, version, reading};
+  }
+  if (!parsedWhole) looks.seen.reset();
+  // Whatever keeps a file from being taken, it is said once it has lasted the short-file limit.
   const auto now = forms::Env().Clock().Monotonic();
-  if (parsed.outcome == Parse::Whole || parsed.outcome == Parse::TailMissing) {
-    if (Quiet(looks, parsed.outcome, before, after, *text)) {
-      std::copy(parsed.values.begin() + 1, parsed.values.end(), values.begin() + 1);
-      state.Displayed.FileDate = common::FixedWidth(parsed.date, FileDateWidth);
-      state.Displayed.FileTime = common::FixedWidth(parsed.time, FileTimeWidth);
-      looks.reset();
-      return {InputFileRead::Complete, version, reading};
-    }
-    if (!looks.unsettledSince) looks.unsettledSince = now;
+  if (!looks.notTakenSince) looks.notTakenSince = now;
+  if (now - *looks.notTakenSince < ShortFileLimit)
     return {InputFileRead::Incomplete, version, reading};
-  }
-  looks.seen.reset();
-  if (!looks.shortSince) looks.shortSince = now;
-  if (now - *looks.shortSince < ShortFileLimit)
-    return {InputFileRead::Incomplete, version, reading};
-  const std::string reason = parsed.outcome == Parse::LastValueOpen ? LastValueOpenNote : "";
+  const std::string reason = ReasonOf(parsed.outcome);
   state.FileEofText = online::GeneralDate(forms::Env().Clock().Now()) + IncompleteInputFileNote +
                       reading.string() + reason;
   return {InputFileRead::Short, version, reading, reason};

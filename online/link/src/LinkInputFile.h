@@ -17,20 +17,24 @@ namespace torve::processlink {
 enum class InputFileRead {
   None,        // neither file exists, or the newer is too old: no data
   Unopened,    // both files kept failing to open
-  Incomplete,  // short, damaged or not yet quiet: nothing taken, looked at again
-  Short,       // still short or damaged 5 s or more after it was first seen so
+  Incomplete,  // short, damaged, not yet quiet or with text after its values: looked at again
+  Short,       // still not taken 5 s or more after a look first did not take it
   Complete,    // every value read
 };
+
+// Whether the values asked for are the file's whole layout, so that nothing may follow them, or
+// its first values only (another controller's file, whose layout is its own).
+enum class InputLayout { Whole, FirstValues };
 
 struct InputFileResult {
   InputFileRead outcome = InputFileRead::None;
   online::FileVersionSlot time;  // the date-time of the file chosen; none when there is none
   std::filesystem::path file{};  // the file read, when it was
-  std::string reason{};          // of a Short file, said after its path; may be empty
+  std::string reason{};          // why a Short file was not taken, said after its path
 };
 
-// Whether a file not taken is to be looked at again soon: within 5 s of when it was first seen
-// short, or first seen whole but not quiet.
+// Whether a file not taken is to be looked at again soon: within 5 s of the first look that did
+// not take it.
 bool RecheckDue(const InputFileLooks& looks);
 
 // Whole seconds from `then` to `now`, each taken to its second first.
@@ -45,17 +49,22 @@ long long DataAgeLimitSeconds(const online::OnlineState& state, int entry);
 // `firstOptional` on may be missing at the end of the file and then read 0; a missing earlier
 // value or a field that is no number makes the file short, and so does a last value without its
 // line end, however long the file stays so (its writer may still be writing it, or have died
-// inside it). A file is taken only when it is the same version (size, time and file number) before
-// and after its read, and quiet: its time LookAgainDelay (0.5 s) or more before now, or a look that
-// long before found the same version and text; a file missing optional values is taken only on
-// that second look. A file not taken is never waited for (a wait would hold the window and the
-// control cycle): it is Incomplete and looked at again soon (RecheckDue), and one still short at a
-// look 5 s or more after it was first seen short (`looks`, the entry's, kept between passes) is
-// Short, noted in FileEofText with " Incomplete DDE File - ", the path and the reason, until a
-// complete one is read. `values` keeps what it held unless the read completes; a file older than
-// the data age limit is no data. The header's date and time of a file taken go into the displayed
+// inside it); a file with anything but line ends after its last value is not taken either, when
+// `values` is its whole layout (InputLayout::Whole). A
+// file is read through one opening and taken only when that opening finds it the same version
+// (size, time and file number) before and after the read, and either it is a new file put in
+// place whole (another file number than at the last look, with no value missing), or it is quiet:
+// its time LookAgainDelay (0.5 s) or more before now, a time without a fraction of a second
+// counting as the end of its second, or a look that long before found the same version and text;
+// a file missing optional values, or whose time lies ahead of the clock, is taken only on that
+// second look. A file not taken is never waited for (a wait would hold the window and the control
+// cycle): it is Incomplete and looked at again soon (RecheckDue); one still not taken at a look
+// 5 s or more after a look first did not take it (`looks`, the entry's, kept between passes) is
+// Short, noted in FileEofText with " Incomplete DDE File - ", the path and the reason, until one
+// is taken. `values` keeps what it held unless the read completes; a file older than the data age
+// limit is no data. The header's date and time of a file taken go into the displayed
 // controller's FileDate and FileTime.
 InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::span<float> values,
-                                  int firstOptional, InputFileLooks& looks);
+                                  int firstOptional, InputLayout layout, InputFileLooks& looks);
 
 }  // namespace torve::processlink

@@ -155,8 +155,15 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
   state.CycleAbortCode = status;
   if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
   const bool moves = status == 0;
-  // Moves computed from values that are too old now are not sent at all.
-  if (moves && LinkIsOn(state) && link.StandbyFlag != 1 && PlantValuesTooOld(state, link)) {
+  // Moves are not sent while the link input file is not taken (the plant stands behind no
+  // values), nor when the values they were computed from are too old now.
+  const bool held = moves && LinkIsOn(state) && link.StandbyFlag != 1;
+  if (held && !link.InputNotTaken.empty()) {
+    return online::OutputFailure{common::Trim(link.Config.LinkProgram),
+                                 PlantValuesNotTakenCause + link.InputNotTaken,
+                                 online::PlantValuesNotTakenStatus};
+  }
+  if (held && PlantValuesTooOld(state, link)) {
     return HeldBack(link, PlantValuesTooOldCause, online::PlantValuesTooOldStatus);
   }
   const std::optional<online::OutputFailure> failure = WriteByTransport(state, link, status);

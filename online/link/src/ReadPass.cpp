@@ -145,10 +145,11 @@ EntryResult ReadFile(online::OnlineState& state, LinkState& link, int entry) {
     const int misc = link.Config.MiscTagCount;
     const int count = 18 * t.NumMV + 21 * t.NumCV + 6 + 6 * t.NumDV + misc + 3 * t.NumCV + 1;
     result = ReadLinkInputFile(state, entry, std::span(link.LinkValues).first(count + 1),
-                               count - misc, link.InputLooks[entry]);
+                               count - misc, InputLayout::Whole, link.InputLooks[entry]);
     switches = SwitchesOf(link);
   } else {
-    result = ReadLinkInputFile(state, entry, switches, SwitchCount + 1, link.InputLooks[entry]);
+    result = ReadLinkInputFile(state, entry, switches, SwitchCount + 1, InputLayout::FirstValues,
+                               link.InputLooks[entry]);
   }
   if (result.outcome == InputFileRead::Complete) link.LinkValueBad.fill(false);
   switch (result.outcome) {
@@ -187,6 +188,8 @@ void TrackValuesAge(online::OnlineState& state, LinkState& link, int entry,
                     const EntryResult& read) {
   using namespace std::chrono;
   const auto now = forms::Env().Clock().Monotonic();
+  link.InputNotTaken =
+      read.outcome == EntryRead::Short ? read.file.string() + read.reason : std::string();
   if (read.outcome == EntryRead::Complete) {
     const long long ageThen = AgeSeconds(read.time->time, forms::Env().Clock().Now());
     link.ValuesTaken = {entry, now, seconds(std::max(0LL, ageThen))};
@@ -266,13 +269,13 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
   const LinkKind kind = LinkKindOf(link.Config.LinkProgram);
   // An entry no longer queued or linked has no input to look at again.
   for (int i = state.QueueCount + 1; i < static_cast<int>(link.InputLooks.size()); ++i) {
-    link.InputLooks[i].reset();
+    link.InputLooks[i].forget();
   }
   for (int i = 1; i <= state.QueueCount; ++i) {
     state.LinkStatus[i] = 0;
     if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
       state.LinkFileTime[i].reset();
-      link.InputLooks[i].reset();
+      link.InputLooks[i].forget();
       continue;
     }
     EntryResult read;

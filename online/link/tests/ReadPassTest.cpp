@@ -88,7 +88,7 @@ TEST_P(FileAgeTest, AFileOlderThanThreeLinkPeriodsAndARunPeriodAndFiveSecondsIsS
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, FileAgeTest,
-                         ::testing::Values(AgeCase{1, true}, AgeCase{125, true},
+                         ::testing::Values(AgeCase{2, true}, AgeCase{125, true},
                                            AgeCase{126, false}));
 
 TEST_F(ReadPassTest, APreviousCopyIsReadWhenTheFileIsMissing) {
@@ -188,8 +188,11 @@ TEST_P(TornInputFileTest, ACutFileIsCountedShortUntilTheWholeFileIsTaken) {
   const std::string whole = WholeFile(values);
   const std::vector<float> untouched(values.size(), -7.0f);
   std::vector<std::size_t> takenCuts, wholeNotTaken;
+  // The writes fall a quarter of a second into their seconds, on a file system that keeps the
+  // fraction (a whole-second time may stand for any moment of its second).
+  env.clock.Hold(std::chrono::milliseconds(250));
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
-    link.InputLooks[1].reset();
+    link.InputLooks[1].forget();
     link.LinkValues.fill(-7.0f);
     state.LinkStatus[1] = 0;
     Write(std::string_view(whole).substr(0, cut));
@@ -249,7 +252,7 @@ TEST_P(DamagedFileTest, IsNotWaitedForAndAsksForTheStopWhenStillIncompleteAtALat
   Read_DDEFile(state, link);
   EXPECT_DOUBLE_EQ(Elapsed(), 5.0);
   const std::string noted = online::GeneralDate(env.clock.Now()) + IncompleteInputFileNote +
-                            InputPath("LINK1", ".in").string();
+                            InputPath("LINK1", ".in").string() + ValuesMissingNote;
   EXPECT_EQ(state.FileEofText, noted);
   EXPECT_EQ(state.AlarmMessage, noted);
   EXPECT_EQ(state.LinkStatus[1], 0);
@@ -775,7 +778,11 @@ class DeadLinkTest : public ReadPassTest, public ::testing::WithParamInterface<L
       opc.items[index] = v;
       texts[index] = std::to_string(v);
     }
-    // The file dated now and read half a second later, once quiet: its age counts from now.
+    // The file dated now, a quarter of a second into the second on a file system that keeps
+    // the fraction, and read half a second later, once quiet: its age counts from now.
+    const auto into = std::chrono::duration_cast<std::chrono::milliseconds>(
+        env.clock.Now() - std::chrono::floor<std::chrono::seconds>(env.clock.Now()));
+    env.clock.Hold((std::chrono::milliseconds(1250) - into) % std::chrono::seconds(1));
     PutInput("LINK1", ".in", Values(texts), 0);
     env.clock.Hold(std::chrono::milliseconds(500));
   }

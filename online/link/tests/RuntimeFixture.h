@@ -46,10 +46,11 @@ class RuntimeFixture : public LinkFixture {
     return Values(set, ReadCount());
   }
   // Writes <name>/<name><extension> with the header and `values`, dated `age` seconds before
-  // the virtual clock's now: by default a file its writer finished a second ago, quiet enough to
-  // be taken at the first look.
+  // the virtual clock's now: by default a file its writer finished two seconds ago, quiet enough
+  // to be taken at the first look (a time without a fraction of a second counts as the end of its
+  // second, so one a second old may have been written just now).
   void PutInput(const std::string& name, const std::string& extension,
-                const std::vector<std::string>& values, int age = 1);
+                const std::vector<std::string>& values, int age = 2);
   std::filesystem::path InputPath(const std::string& name, const std::string& extension) const;
   // Seconds of virtual time since the test began.
   double Elapsed() const;

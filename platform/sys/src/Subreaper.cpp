@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Launch.h"
 #include "ProcFiles.h"
@@ -32,6 +34,13 @@ std::optional<Stat> StatOf(pid_t pid) {
 // Whether `stat` is that of this program's child that ended and waits to be collected.
 bool EndedChild(const std::optional<Stat>& stat) {
   return stat && stat->state == 'Z' && stat->parent == ::getpid();
+}
+
+// The processes seen below a program StartProgram started here while another process was their
+// parent, by id: their start times.
+std::map<pid_t, std::uint64_t>& SeenBelowStarted() {
+  static std::map<pid_t, std::uint64_t> seen;
+  return seen;
 }
 
 }  // namespace
@@ -69,9 +78,50 @@ void CollectEndedStartedPrograms() {
   }
 }
 
+void NoteDescendants(const ProcessListing& listing) {
+  std::map<pid_t, std::vector<const ProcessEntry*>> children;
+  for (const ProcessEntry& process : listing.processes)
+    children[process.parent].push_back(&process);
+  std::map<pid_t, std::uint64_t> below;
+  std::vector<const ProcessEntry*> open;
+  for (const ProcessEntry& process : listing.processes) {
+    if (StartedHere(process.pid, process.startTime)) open.push_back(&process);
+  }
+  while (!open.empty()) {
+    const ProcessEntry* parent = open.back();
+    open.pop_back();
+    for (const ProcessEntry* child : children[parent->pid]) {
+      if (child->pid == parent->pid || below.contains(child->pid)) continue;
+      below[child->pid] = child->startTime;
+      open.push_back(child);
+    }
+  }
+  const std::lock_guard<std::mutex> hold(startedLock);
+  std::map<pid_t, std::uint64_t>& seen = SeenBelowStarted();
+  // A process no longer listed has been collected: its id may name another process next.
+  std::erase_if(seen, [&](const auto& entry) {
+    return std::none_of(listing.processes.begin(), listing.processes.end(),
+                        [&](const ProcessEntry& p) { return p.pid == entry.first; });
+  });
+  for (const auto& [pid, startTime] : below) {
+    // Seen while another program was its parent: if it is this program's child later, it was
+    // taken in.
+    const auto listed = std::find_if(listing.processes.begin(), listing.processes.end(),
+                                     [&](const ProcessEntry& p) { return p.pid == pid; });
+    if (listed->parent != ::getpid()) seen[pid] = startTime;
+  }
+}
+
 bool TakenIn(const ProcessEntry& process) {
   return process.parent == ::getpid() && process.session > 0 && process.session != ::getsid(0) &&
          !StartedHere(process.pid, process.startTime);
+}
+
+bool SeenTakenIn(const ProcessEntry& process) {
+  if (process.parent != ::getpid() || StartedHere(process.pid, process.startTime)) return false;
+  const std::lock_guard<std::mutex> hold(startedLock);
+  const auto found = SeenBelowStarted().find(process.pid);
+  return found != SeenBelowStarted().end() && found->second == process.startTime;
 }
 
 void CollectEndedTakenIn() {
@@ -88,7 +138,7 @@ void CollectEndedTakenIn() {
       process.parent = stat->parent;
       process.session = stat->session;
       process.startTime = stat->startTime;
-      if (TakenIn(process)) (void)::waitpid(child, nullptr, WNOHANG);
+      if (SeenTakenIn(process)) (void)::waitpid(child, nullptr, WNOHANG);
     }
   }
 }

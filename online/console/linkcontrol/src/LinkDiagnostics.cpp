@@ -87,10 +87,13 @@ void ProcessLinkControl::Check_Link(OnlineMainWindow& w) {
       ++LinkMissCount >= RestartAtMiss) {
     if (const std::optional<long> pid = LaunchLinkProgram()) {
       state_.LinkProcessId = static_cast<int>(*pid);
-      link_.LinkProgramMissing = false;
     }
     LinkMissCount = 0;
     common::WaitSeconds(forms::Env().Clock(), 1.0f);
+    // A start that returned an id proves nothing (the program may have ended at once): only a look
+    // after it that finds the family running clears the miss.
+    linkProgramRunning_ = LinkProgramRuns(w);
+    link_.LinkProgramMissing = !linkProgramRunning_;
   }
   w.lblDebug.SetCaption("Exit Check_Link");
 }

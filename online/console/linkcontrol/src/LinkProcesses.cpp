@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "torve/sys/Process.h"
+#include "torve/sys/Subreaper.h"
 
 namespace torve::console::linkcontrol {
 
@@ -15,7 +16,11 @@ std::optional<long> SystemLinkProcesses::Start(const std::vector<std::string>& a
 }
 
 sys::ProcessListing SystemLinkProcesses::List() {
-  return sys::ListProcesses(procRoot_);
+  sys::ProcessListing listing = sys::ListProcesses(procRoot_);
+  // Every look remembers what the programs started here started in turn, so that a process later
+  // taken in is known as one, and no child of this program's own is.
+  sys::NoteDescendants(listing);
+  return listing;
 }
 
 bool SystemLinkProcesses::End(const sys::ProcessEntry& process, bool force) {

@@ -133,6 +133,18 @@ void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
   SetCycleTimers(w, true);
 }
 
+namespace {
+
+// Why the output file could not be deleted: a file in use is probably held by the link program;
+// any other cause is the system's own.
+std::string OutputNotDeletedReason(const std::error_code& error) {
+  if (error == std::errc::device_or_resource_busy || error == std::errc::text_file_busy)
+    return " Is Probably Attached to the DDE Client Program";
+  return " Cannot Be Deleted - " + error.message();
+}
+
+}  // namespace
+
 // Deletes a stale output file, rewrites the interface file (which registers the tags) and copies
 // the DDE link program from the offline folder.
 bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
@@ -142,11 +154,10 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   int failures = 0;
   for (;;) {
     std::error_code error;
-    if (!std::filesystem::exists(output, error)) break;
-    if (std::filesystem::remove(output, error) && !error) break;
+    if (!std::filesystem::exists(output, error) && !error) break;
+    if (!error && std::filesystem::remove(output, error) && !error) break;
     if (++failures > OutputDeleteFailures) {
-      Show("Unable to Start Link, File " + name + ".out" + br +
-               " Is Probably Attached to the DDE Client Program" + br +
+      Show("Unable to Start Link, File " + name + ".out" + br + OutputNotDeletedReason(error) + br +
                " Please Delete This File Manually and Retry Link",
            ui::Icon::Stop);
       state_.DialogFlags.DialogBusy = 0;

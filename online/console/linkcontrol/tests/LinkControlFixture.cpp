@@ -12,6 +12,15 @@ std::optional<long> RecordingProcesses::Start(const std::vector<std::string>& ar
                                               forms::WindowStyle style, const std::string& mark) {
   launches.push_back({argv, folder, style, mark});
   if (startFails) return std::nullopt;
+  if (listAfterLaunch) {
+    sys::ProcessEntry started;
+    started.pid = static_cast<pid_t>(nextId);
+    started.program = argv.front();
+    started.arguments = argv;
+    started.folder = folder;
+    started.mark = mark;
+    running.processes.push_back(started);
+  }
   return nextId++;
 }
 

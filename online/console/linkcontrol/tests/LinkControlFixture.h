@@ -36,8 +36,9 @@ class RecordingProcesses : public LinkProcesses {
   std::vector<std::string> ends;
   bool ignoresEnd = false;
   bool startFails = false;
-  long nextId = 4001;           // the id the next start hands out
-  sys::ProcessListing running;  // what List gives
+  bool listAfterLaunch = false;  // a program started stays running in `running`
+  long nextId = 4001;            // the id the next start hands out
+  sys::ProcessListing running;   // what List gives
   int listings = 0;
 };
 

@@ -54,6 +54,26 @@ TEST_F(WatchdogTest, AFailedRestartKeepsTheOldIdAndCountsAgainFromZero) {
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
+// A link program that ends as soon as it is started: each restart returns an id, but no look
+// finds it running, so its output file is never counted as reaching the plant.
+TEST_F(WatchdogTest, ARestartThatEndsAtOnceLeavesTheProgramMissing) {
+  for (int pass = 1; pass <= 9; ++pass) {
+    Pass(false);
+    EXPECT_TRUE(plant.LinkProgramMissing) << "pass " << pass;
+  }
+  EXPECT_EQ(processes.launches.size(), 3u);
+  EXPECT_FALSE(control.LinkProgramRunning());
+}
+
+// A restart whose program is found by the look after it is no longer missing.
+TEST_F(WatchdogTest, ARestartFoundRunningClearsTheMiss) {
+  processes.listAfterLaunch = true;
+  for (int pass = 1; pass <= 3; ++pass) Pass(false);
+  ASSERT_EQ(processes.launches.size(), 1u);
+  EXPECT_FALSE(plant.LinkProgramMissing);
+  EXPECT_TRUE(control.LinkProgramRunning());
+}
+
 TEST_F(WatchdogTest, AnIdTakenOverByAnotherProgramIsAMiss) {
   processes.running.processes = {{4000, Folder() / "OTHER"}};
   control.Check_Link(W());

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "LinkControlFixture.h"
 #include "torve/processlink/InterfaceFile.h"
@@ -24,13 +25,18 @@ bool Ended(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
-class LinkFamilyCollectionTest : public LinkControlFixture,
-                                 public ::testing::WithParamInterface<bool> {
+// How a child of this program's own leaves its parent's ways: a group of its own, as a job started
+// by a shell is, or a session of its own, as a daemon makes.
+enum class ChildShape { OwnGroup, OwnSession };
+
+class LinkFamilyCollectionTest
+    : public LinkControlFixture,
+      public ::testing::WithParamInterface<std::tuple<bool, ChildShape>> {
  protected:
   void SetUp() override {
     StartWith("LINKPRG");
     S().WarmBootFlag = 1;
-    plant.Config.LinkAutoRestart = GetParam();
+    plant.Config.LinkAutoRestart = std::get<0>(GetParam());
     ASSERT_TRUE(processlink::WriteInterfaceFile(S(), plant));
     PutFile(Folder() / "LINKPRG", "#!/bin/sh\nexec sleep 60\n");
     std::filesystem::permissions(Folder() / "LINKPRG", std::filesystem::perms::owner_exec,
@@ -51,11 +57,14 @@ TEST_P(LinkFamilyCollectionTest, AChildOutsideTheLinkProgramIsLeftToItsWaiter) {
   online.StartLink();
   ASSERT_GT(S().LinkProcessId, 1);
 
-  // A child of this program's own, in a group of its own, as a job started by a shell is.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::setpgid(0, 0);
+    if (std::get<1>(GetParam()) == ChildShape::OwnGroup) {
+      ::setpgid(0, 0);
+    } else {
+      ::setsid();
+    }
     ::_exit(7);
   }
   for (int wait = 0; wait < 500 && !Ended(child); ++wait) ::usleep(10000);
@@ -68,8 +77,14 @@ TEST_P(LinkFamilyCollectionTest, AChildOutsideTheLinkProgramIsLeftToItsWaiter) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(AutoRestart, LinkFamilyCollectionTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+INSTANTIATE_TEST_SUITE_P(
+    Children, LinkFamilyCollectionTest,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(ChildShape::OwnGroup, ChildShape::OwnSession)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) ? "RestartOn" : "RestartOff") +
+             (std::get<1>(info.param) == ChildShape::OwnGroup ? "OwnGroup" : "OwnSession");
+    });
 
 }  // namespace
 }  // namespace torve::console::linkcontrol::testing

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LinkStopTest,
                                            StopCase{"RTPOPC", {}, 1, false},
                                            StopCase{"LINKPRG", {}, 0, true}));
 
+// The message names the system's reason: the file is not held by anything here.
 TEST_F(LinkSwitchTest, AnOutputFileThatCannotBeDeletedIsTriedElevenTimes) {
   StartWith("LINKPRG");
   // A folder in the file's place cannot be removed while it holds a file.
@@ -152,7 +153,7 @@ TEST_F(LinkSwitchTest, AnOutputFileThatCannotBeDeletedIsTriedElevenTimes) {
   const std::string br = S().CrLf;
   env.dialogs.ExpectMessage({online::OnlineTitle,
                              "Unable to Start Link, File PU01.out" + br +
-                                 " Is Probably Attached to the DDE Client Program" + br +
+                                 " Cannot Be Deleted - Directory not empty" + br +
                                  " Please Delete This File Manually and Retry Link",
                              ui::Icon::Stop, ui::Buttons::OK});
   const double before = Elapsed();

@@ -4,6 +4,7 @@
 // changed since a reader last took it.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,19 @@ std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,
 // The same, giving the file's bytes as they stand, for a reader that must tell whether its last
 // line has its line end.
 std::optional<std::string> OpenTextForInput(OnlineState& state, const std::filesystem::path& path);
+
+// One reading of a file through a single opening: its bytes, its version as that opening found it
+// just before the bytes were read and just after, and the opening itself. While anyone holds
+// `opening`, the system gives no other file the file number of this one, even after it is deleted
+// or renamed over: a later look that finds another number found another file.
+struct HeldReading {
+  std::shared_ptr<const int> opening;
+  FileVersion before{}, after{};
+  std::string text{};
+};
+
+// OpenTextForInput through one opening, with the same tries and notes.
+std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::filesystem::path& path);
 
 // Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
 // failed try noted before its wait, giving up 10.5 s after the first). A failure that waiting

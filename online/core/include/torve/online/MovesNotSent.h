@@ -22,5 +22,11 @@ inline constexpr int PlantValuesTooOldStatus = 27;
 inline constexpr int OutputsNotCarriedStatus = 28;
 // The controller is not the displayed one, whose moves alone go to the plant.
 inline constexpr int NotDisplayedStatus = 29;
+// The link input file has not been taken for the short-file limit or longer (short, a last value
+// without its line end, text after the last value, never quiet): the moves were computed from
+// values the plant no longer stands behind. Follows the script statuses (30 to 49).
+inline constexpr int PlantValuesNotTakenStatus = 50;
+// A record for a period in which the controller did not run: no run, so no moves.
+inline constexpr int NoRunStatus = 51;
 
 }  // namespace torve::online

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,22 +21,33 @@
 namespace torve::processlink {
 
 // What the reads of one queue entry's link input file leave for the next look, in monotonic time:
-// when the file was first seen short or damaged, when it was first seen whole but not yet quiet
-// (written too lately, or changed while it was read), and the last version seen whole, with its
-// text and when it was first seen. Nothing while the file is taken or missing.
+// when the file was first not taken since it was last taken (short, damaged, not yet quiet,
+// changed while it was read, text after its last value), the last version seen whole, with its
+// text and when it was first seen, and the opening of the file at the last look with its file
+// number (kept open so that no later file gets that number: another number is another file).
 struct InputFileLooks {
   struct SeenVersion {
     online::FileVersion version;
     std::string text;
     std::chrono::steady_clock::time_point since;
   };
-  std::optional<std::chrono::steady_clock::time_point> shortSince;
-  std::optional<std::chrono::steady_clock::time_point> unsettledSince;
+  struct LastLook {
+    std::shared_ptr<const int> opening;
+    std::uintmax_t fileNumber = 0;
+  };
+  std::optional<std::chrono::steady_clock::time_point> notTakenSince;
   std::optional<SeenVersion> seen;
+  std::optional<LastLook> last;
+  // After a take, or when there is no file to look at: the file's history starts again, but the
+  // last opening stays, so that the next file is still told from it.
   void reset() {
-    shortSince.reset();
-    unsettledSince.reset();
+    notTakenSince.reset();
     seen.reset();
+  }
+  // When the entry is no longer looked at.
+  void forget() {
+    reset();
+    last.reset();
   }
 };
 
@@ -131,6 +143,9 @@ struct LinkState {
   // Set while the link watchdog's last look did not find the separate link program running: the
   // link output file then reaches nobody.
   bool LinkProgramMissing = false;
+  // While the displayed entry's link input file has not been taken for the short-file limit or
+  // longer: its path and why; empty once one is taken.
+  std::string InputNotTaken;
   std::vector<OpcValue> OpcReadValues = std::vector<OpcValue>(OpcReadCapacity + 1);
   ui::WallTime OpcLastRead{};
   // The banner the read pass showed while the link delivered nothing; empty once a read

@@ -56,6 +56,8 @@ inline constexpr const char* OpcNotWrittenCause = "OPC Write Failed Or Link Down
 inline constexpr const char* PlantStandbyCause = "Plant In Standby";
 inline constexpr const char* LinkProgramDownCause = "Link Program Not Running";
 inline constexpr const char* PlantValuesTooOldCause = "Plant Values Too Old";
+// Followed by the link input file's path and why it was not taken.
+inline constexpr const char* PlantValuesNotTakenCause = "Plant Values Not Taken - ";
 
 // The banner while an OPC read does not complete, and while read items have no good value.
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";
@@ -74,7 +76,14 @@ inline constexpr const char* PlantValuesTooOldText =
 
 // Notes of the link's diagnostics, after the date and time and before the file's path.
 inline constexpr const char* IncompleteInputFileNote = " Incomplete DDE File - ";
-// After the path: why a link input file stayed incomplete, when its last value has no line end.
+// After the path: why a link input file was not taken within the short-file limit: when its last
+// value has no line end,
 inline constexpr const char* LastValueOpenNote = ": last value has no line end";
+// ... when values are missing or are no numbers,
+inline constexpr const char* ValuesMissingNote = ": values missing";
+// ... when anything but line ends follows its last value (another copy, a stray line),
+inline constexpr const char* ExtraTextNote = ": text after the last value";
+// ... and when it was whole but changed at every look, so never quiet.
+inline constexpr const char* NeverQuietNote = ": changing at every look";
 
 }  // namespace torve::processlink

@@ -29,14 +29,24 @@ void CollectEndedStartedPrograms();
 // was collected. Any other process, or one still running, is left alone.
 bool CollectEnded(pid_t pid, std::uint64_t startTime);
 
-// Whether `process`, a child of this program, was taken in (TakeInLeftProcesses) rather than
+// Remembers the processes of `listing` that descend from a program StartProgram started here and
+// have another parent than this program: the only ones this program may later collect as taken
+// in (SeenTakenIn).
+void NoteDescendants(const ProcessListing& listing);
+
+// Whether `process`, a child of this program, looks taken in (TakeInLeftProcesses) rather than
 // started here: it runs in another session than this program's (a program StartProgram started
 // runs in a session of its own, and what it starts stays there or leaves it for a new one, while
 // a child this program makes itself shares its session unless it leaves it), and StartProgram did
-// not start it.
+// not start it. Enough to count it as serving a link program, never to collect it.
 bool TakenIn(const ProcessEntry& process);
 
-// Collects the processes taken in (TakenIn) that have ended.
+// Whether `process`, a child of this program, was seen taken in: a listing (NoteDescendants) saw
+// it, with the same start time, below a program StartProgram started while another process was
+// its parent. A child this program made itself is never one, whatever session it moved to.
+bool SeenTakenIn(const ProcessEntry& process);
+
+// Collects the processes seen taken in (SeenTakenIn) that have ended; no other child.
 void CollectEndedTakenIn();
 
 }  // namespace torve::sys
