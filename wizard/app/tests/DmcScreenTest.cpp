@@ -113,8 +113,8 @@ TEST_F(DmcScreenTest, AHeaderBeyondTheLimitsOrUnreadableDisablesTheControls) {
   EXPECT_TRUE(Ready());
   env.dialogs.ExpectMessage(
       {"TORVEWIZ",
-       "Error # 62\n\rError Description: Input past end of file\n\rDMI File short.MDL May Be "
-       "Corrupted/Incomplete",
+       "Error # 62\n\rError Description: Input past end of file\n\rThe File Ends Before The "
+       "Count Of Coefficients\n\rDMI File short.MDL May Be Corrupted/Incomplete",
        ui::Icon::Exclamation});
   Open("short.MDL");
   EXPECT_FALSE(Ready());
