@@ -78,8 +78,12 @@ bool MatchesPattern(const std::string& name, const std::string& patterns) {
     std::size_t end = patterns.find(';', start);
     if (end == std::string::npos) end = patterns.size();
     std::string pattern = Lower(patterns.substr(start, end - start));
-    // "*.*" means every file, with or without an extension.
+    // "*.*" means every file, with or without an extension. g++ 12 at -O3 falsely reports a copy
+    // beyond bounds inside std::string's own code for this assignment.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     if (pattern == "*.*") pattern = "*";
+#pragma GCC diagnostic pop
     if (!pattern.empty() && WildcardMatch(pattern.c_str(), lowerName.c_str())) return true;
     start = end + 1;
   }
