@@ -212,8 +212,8 @@ const ReadableCase kReadableCases[] = {
        f.Dialogs().ExpectMessageText(simulation::SolverMissingText + absent.LibraryFile().string());
        Click(tuning.cmdSimulRun[0]);
        Problems problems;
-       ExpectFileDate(problems, tuning.Label2);
-       ExpectFileDate(problems, tuning.Label3);
+       ExpectFileDate(problems, tuning.lastTuningLabel);
+       ExpectFileDate(problems, tuning.lastSimulationLabel);
        return problems;
      }},
     {"link_debug_before_any_write",

@@ -75,10 +75,10 @@ const std::string kEmpty = "The Cell Is Empty - Please Enter a Numeric Value";
 const TypedCell kTypedCells[] = {
     {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::MSHFlexGrid1), 1, 2,
      "1x", kNotANumber},
-    {"tuning_target_low_empty", Tuning, CellsOf(&simulation::TuningScreen::MSHFlexGrid1), 2, 2, "",
+    {"tuning_target_low_empty", Tuning, CellsOf(&simulation::TuningScreen::cvGrid), 2, 2, "",
      kEmpty},
-    {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::MSHFlexGrid2), 2,
-     1, "1x", kNotANumber},
+    {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::mvGrid), 2, 1,
+     "1x", kNotANumber},
     {"online_target_low_not_a_number", OnlineWindow,
      CellsOf(&console::OnlineMainWindow::MSHFlexGrid1), 2, 2, "1x", kNotANumber},
 };
