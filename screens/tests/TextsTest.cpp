@@ -92,7 +92,7 @@ TEST_F(SummaryResults, ShowNoValuesBeforeAnyRun) {
   ReadShell();
   auto& summary =
       dynamic_cast<simulation::SimulationSummary&>(Shown("workbench/SimulationSummary"));
-  const forms::Grid& grid = summary.MSHFlexGrid1;
+  const forms::Grid& grid = summary.resultsGrid;
   ASSERT_GT(grid.Rows(), 2);
   for (int row = 1; row < grid.Rows(); ++row) {
     for (int col = 1; col < grid.Cols(); ++col) {

@@ -366,15 +366,15 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
   TypeInto(s.mvGrid, 3, 7, "0");  // FIC200's move cost
   ScrollTo(s.iterationsScroll, 60);
   ExpectSummary([](SimulationSummary& summary) {
-    const auto& grid = summary.MSHFlexGrid1;
+    const auto& grid = summary.resultsGrid;
     EXPECT_EQ(grid.Rows(), 6);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.TextMatrix(3, col), "") << col;
     EXPECT_EQ(grid.TextMatrix(0, 3), "@ Time = 104");
     EXPECT_EQ(grid.TextMatrix(1, 0), "FIC100          ");
     EXPECT_EQ(grid.TextMatrix(1, 1), "45.0");
     EXPECT_EQ(grid.TextMatrix(4, 0), "AI300           ");
-    EXPECT_EQ(summary.Label2.Caption(), "Mode: Start");
-    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+    EXPECT_EQ(summary.modeLabel.Caption(), "Mode: Start");
+    EXPECT_EQ(summary.errorLabel.Caption(), "Error #: 0");
     SaveScreenshot(summary, "SimulationSummary.png");
   });
   Click(s.cmdSimulRun[0]);
@@ -416,7 +416,7 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
   }
   ScrollTo(s.iterationsScroll, 90);
   ExpectSummary(
-      [](SimulationSummary& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
+      [](SimulationSummary& summary) { EXPECT_EQ(summary.modeLabel.Caption(), "Mode: Continue"); });
   Click(s.cmdSimulRun[1]);
   ASSERT_EQ(c.SolverStatus, 0);
   EXPECT_EQ(RunLine().substr(0, 5), "2,30,");
@@ -584,9 +584,9 @@ TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
   TuningScreen& s = Open();
   ExpectSummary([](SimulationSummary& summary) {
     // No run yet: no values, only the variables' names; it says so and offers no plots.
-    EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "");
-    EXPECT_EQ(summary.Label1.Caption(), NoRunStatus);
-    EXPECT_EQ(summary.Label3.Caption(), "Error:");
+    EXPECT_EQ(summary.resultsGrid.TextMatrix(1, 1), "");
+    EXPECT_EQ(summary.statusLabel.Caption(), NoRunStatus);
+    EXPECT_EQ(summary.errorLabel.Caption(), "Error:");
     EXPECT_FALSE(summary.cmdSPlots[0].IsReachable());
   });
   forms::testing::ChooseMenu(s.mnuResults);
