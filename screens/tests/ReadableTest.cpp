@@ -275,7 +275,7 @@ const AtLimitCase kAtLimitCases[] = {
        // FIC100 on its high limit from the start.
        for (int k = 1; k <= 61; ++k) f.workbench->controller.results.SimMvValue(1, k) = 27;
        return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
-           .MSChart1[0];
+           .resultCharts[0];
      }},
     {"online_predictions",
      [](ScreensFixture& f) -> forms::Chart& {
@@ -375,7 +375,7 @@ forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {
     r.SimCvOpenLoop(1, k) = r.SimDvValue(1, k) = value;
   }
   return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
-      .MSChart1[0];
+      .resultCharts[0];
 }
 
 const SignalCase kSignalCases[] = {

@@ -470,7 +470,7 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
                             Kind{2, 4, forms::colors::Cyan, "AI300           "},
                             Kind{3, 4, forms::colors::Cyan, "TI400           "},
                             Kind{4, 1, forms::colors::Red, "FI500           "}}) {
-        const forms::Chart& chart = charts.MSChart1[k.chart];
+        const forms::Chart& chart = charts.resultCharts[k.chart];
         EXPECT_TRUE(chart.Visible()) << k.name;
         EXPECT_EQ(chart.Title(), k.name);
         EXPECT_EQ(chart.ColumnCount(), k.series) << k.name;
@@ -478,14 +478,14 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
         EXPECT_EQ(chart.RowCount(), c.points) << k.name;
       }
       for (int p = 1; p <= c.points; ++p) {
-        EXPECT_EQ(charts.MSChart1[1].Value(p, 1), r.SimMvValue(kFIC200, p)) << p;
-        EXPECT_EQ(charts.MSChart1[1].Value(p, 2), r.SimMvHighLimit(kFIC200, p)) << p;
-        EXPECT_EQ(charts.MSChart1[1].Value(p, 3), r.SimMvLowLimit(kFIC200, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 1), r.SimCvValue(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 2), r.SimCvHighLimit(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 3), r.SimCvLowLimit(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[4].Value(p, 1), r.SimDvValue(1, p)) << p;
+        EXPECT_EQ(charts.resultCharts[1].Value(p, 1), r.SimMvValue(kFIC200, p)) << p;
+        EXPECT_EQ(charts.resultCharts[1].Value(p, 2), r.SimMvHighLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.resultCharts[1].Value(p, 3), r.SimMvLowLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 1), r.SimCvValue(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 2), r.SimCvHighLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 3), r.SimCvLowLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[4].Value(p, 1), r.SimDvValue(1, p)) << p;
       }
       if (c.button == 0) SaveScreenshot(charts, "SimulationCharts.png");
       ChooseMenu(charts.mnuExit);
@@ -511,7 +511,7 @@ TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen)
   });
   env.modals.Expect("SimulationCharts", [](forms::Form& form) {
     auto& charts = dynamic_cast<SimulationCharts&>(form);
-    charts.MSChart1_ChartSelected(2);  // AI300 enlarged
+    charts.resultCharts_ChartSelected(2);  // AI300 enlarged
     ChooseMenu(charts.mnuReport);
   });
   env.modals.Expect("SimulationTables", [&r](forms::Form& form) {
@@ -530,8 +530,8 @@ TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen)
   env.modals.Expect("SimulationCharts", [this](forms::Form& form) {
     auto& charts = dynamic_cast<SimulationCharts&>(form);
     EXPECT_EQ(Controller().ReportReturnView, 6);
-    EXPECT_TRUE(charts.MSChart1[2].Visible());
-    EXPECT_FALSE(charts.MSChart1[0].Visible());  // still enlarged
+    EXPECT_TRUE(charts.resultCharts[2].Visible());
+    EXPECT_FALSE(charts.resultCharts[0].Visible());  // still enlarged
     ChooseMenu(charts.mnuReport);
   });
   env.modals.Expect("SimulationTables", [](forms::Form& form) {
