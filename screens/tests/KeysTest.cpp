@@ -153,7 +153,7 @@ const KeysCase kKeysCases[] = {
       {GridOf(&TuningScreen::trajectoryGrid), 2, 1, "5", "5.0"}}},
     {"workbench_model_editor",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/ModelEditor"); },
-     {{GridOf(&models::ModelEditor::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
+     {{GridOf(&models::ModelEditor::modelGrid), 1, 2, "1.5", "1.5"}}},
     {"workbench_goals",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();

@@ -73,8 +73,8 @@ const std::string kNotANumber = "\"1x\" Is Not a Number - Please Enter a Numeric
 const std::string kEmpty = "The Cell Is Empty - Please Enter a Numeric Value";
 
 const TypedCell kTypedCells[] = {
-    {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::MSHFlexGrid1), 1, 2,
-     "1x", kNotANumber},
+    {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::modelGrid), 1, 2, "1x",
+     kNotANumber},
     {"tuning_target_low_empty", Tuning, CellsOf(&simulation::TuningScreen::cvGrid), 2, 2, "",
      kEmpty},
     {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::mvGrid), 2, 1,
