@@ -100,8 +100,8 @@ TEST_F(IdentResultsScreenTest, ThePlotWindowShowsTheModelsWithoutTheEditorOpened
   // The date and time of the plot files just written, not an empty stamp ("; ").
   const common::FileStamp& written = screen.Tables.stamp;
   EXPECT_FALSE(written.FileDate.empty());
-  EXPECT_EQ(plot.Label2.Caption(), written.FileDate + "; " + written.FileTime);
-  EXPECT_TRUE(plot.MSChart1[0].Visible());
+  EXPECT_EQ(plot.fileDateLabel.Caption(), written.FileDate + "; " + written.FileTime);
+  EXPECT_TRUE(plot.modelCharts[0].Visible());
   EXPECT_EQ(workbench.controller.model.ModelHorizon, 5);
 }
 

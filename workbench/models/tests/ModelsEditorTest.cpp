@@ -447,8 +447,8 @@ TEST_F(ModelsPlotLaunchTest, OverlaidPlotRefillsTheGridWithTheCurveChosenThere) 
   env.modals.Expect("ModelView", [&](forms::Form& form) {
     auto& plot = static_cast<ModelView&>(form);
     EXPECT_FALSE(m.Visible());
-    forms::testing::DblClickPlot(plot.MSChart1[0]);  // TIC2 and FC1
-    Click(plot.Option1[1]);
+    forms::testing::DblClickPlot(plot.modelCharts[0]);  // TIC2 and FC1
+    Click(plot.curveOption[1]);
     Click(plot.OK1);
     ChooseMenu(plot.mnuExit);
   });
@@ -473,8 +473,8 @@ TEST_F(ModelsPlotLaunchTest, ACurveChosenAfterTheGainReportIsKeptOnSave) {
   EXPECT_FALSE(m.Visible());
   ASSERT_NE(plot->Report(), nullptr);
   ChooseMenu(plot->Report()->mnuExit);
-  forms::testing::DblClickPlot(plot->MSChart1[0]);  // TIC2 and FC1
-  Click(plot->Option1[1]);
+  forms::testing::DblClickPlot(plot->modelCharts[0]);  // TIC2 and FC1
+  Click(plot->curveOption[1]);
   Click(plot->OK1);
   ChooseMenu(plot->mnuExit);
   env.clock.Wait(std::chrono::milliseconds(500));  // the main menu opens the editor again
