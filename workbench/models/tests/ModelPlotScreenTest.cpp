@@ -269,8 +269,8 @@ TEST_F(ModelPlotScreenTest, ControllabilityHidesTheViewUntilTheReportCloses) {
   EXPECT_FALSE(v.Visible());
   ControllabilityReport* report = v.Report();
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(report->List1.List(0), "1.343");
-  EXPECT_EQ(report->Label6.Caption(), "Very Difficult");
+  EXPECT_EQ(report->singularValuesList.List(0), "1.343");
+  EXPECT_EQ(report->severityLabel.Caption(), "Very Difficult");
   ChooseMenu(report->mnuExit);
   EXPECT_TRUE(v.Visible());
 }

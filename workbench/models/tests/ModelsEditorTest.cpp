@@ -283,8 +283,8 @@ TEST_P(DegenerateControllerTest, PlotsStayOffAndTheGainReportRefuses) {
   auto gains = std::make_unique<GainMatrix>();
   ControllabilityReport report(*workbench, *gains, {});
   report.Show();
-  EXPECT_EQ(report.List1.ListCount(), 0);
-  EXPECT_EQ(report.Label6.Caption(), "");
+  EXPECT_EQ(report.singularValuesList.ListCount(), 0);
+  EXPECT_EQ(report.severityLabel.Caption(), "");
   EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
