@@ -110,7 +110,7 @@ void ExpectPlatformRightAfterVersion(Problems& problems, const forms::Label& ver
 
 identification::QuickView& OpenQuickView(ScreensFixture& f) {
   auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
-  viewer.Dir1.SetPath(f.offline);
+  viewer.dataFolderList.SetPath(f.offline);
   return viewer;
 }
 
@@ -160,8 +160,9 @@ const ReadableCase kReadableCases[] = {
        }
        f.Temp().Put("torve/plant.csv", csv);
        identification::QuickView& viewer = OpenQuickView(f);
-       for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-         if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+       for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+         if (viewer.dataFileList.List(i) == "plant.csv")
+           forms::testing::ChooseFile(viewer.dataFileList, i);
        }
        f.Dialogs().ExpectMessageText("File Has 3 Fields");
        Click(viewer.cmdOK);
@@ -175,9 +176,9 @@ const ReadableCase kReadableCases[] = {
        }
        identification::QuickView& viewer = OpenQuickView(f);
        Problems problems;
-       for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-         if (viewer.File1.List(i) != "plant.csv") {
-           problems.push_back("lists " + viewer.File1.List(i));
+       for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+         if (viewer.dataFileList.List(i) != "plant.csv") {
+           problems.push_back("lists " + viewer.dataFileList.List(i));
          }
        }
        return problems;
@@ -342,13 +343,14 @@ forms::Chart& QuickViewOf(ScreensFixture& f, double base, double range) {
   }
   f.Temp().Put("torve/plant.csv", csv);
   identification::QuickView& viewer = OpenQuickView(f);
-  for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-    if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+  for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+    if (viewer.dataFileList.List(i) == "plant.csv")
+      forms::testing::ChooseFile(viewer.dataFileList, i);
   }
   f.Dialogs().ExpectMessageText("File Has 1 Fields");
   Click(viewer.cmdOK);
   ChooseMenu(viewer.PlotAll);
-  return viewer.MSChart1[0];
+  return viewer.dataCharts[0];
 }
 
 forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
