@@ -133,11 +133,11 @@ const ReadableCase kReadableCases[] = {
        identification::IdentificationScreen& screen = OpenIdentification(f);
        // AI300, the first CV, is drawn in the third chart, after the MVs.
        int cv = 0;
-       while (screen.MSChart1[cv].ColumnLabel(1).rfind("AI300", 0) != 0) ++cv;
-       forms::testing::DblClickPlot(screen.MSChart1[cv],
+       while (screen.dataCharts[cv].ColumnLabel(1).rfind("AI300", 0) != 0) ++cv;
+       forms::testing::DblClickPlot(screen.dataCharts[cv],
                                     forms::mouse_flags::Left | forms::mouse_flags::Shift);
        Problems problems = UnreadableTexts(screen);
-       ExpectTitleNames(problems, screen.MSChart2[0], "AI300");
+       ExpectTitleNames(problems, screen.comparisonChart[0], "AI300");
        return problems;
      }},
     {"fit_comparison",

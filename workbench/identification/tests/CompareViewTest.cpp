@@ -76,8 +76,8 @@ struct CompareWay {
 
 forms::Chart& ShowOnTheScreen(IdentificationScreen& screen) {
   ChooseMenu(screen.PlotAll);
-  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  return screen.MSChart2[0];
+  DblClickPlot(screen.dataCharts[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  return screen.comparisonChart[0];
 }
 
 forms::Chart& ShowInTheView(IdentificationScreen& screen) {
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, ComparePointNumbersTest,
 TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoubleClick) {
   IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
-  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  forms::Chart& chart = screen.MSChart2[0];
+  DblClickPlot(screen.dataCharts[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  forms::Chart& chart = screen.comparisonChart[0];
   ASSERT_TRUE(chart.Visible());
-  EXPECT_FALSE(screen.MSChart1[1].Visible());
+  EXPECT_FALSE(screen.dataCharts[1].Visible());
   EXPECT_FALSE(screen.mnuModels.Enabled());
   EXPECT_FALSE(screen.Plot.Enabled());
   EXPECT_EQ(chart.Title(), kTitle);
@@ -122,7 +122,7 @@ TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoub
 
   DblClickPlot(chart);
   EXPECT_FALSE(chart.Visible());
-  EXPECT_TRUE(screen.MSChart1[1].Visible());
+  EXPECT_TRUE(screen.dataCharts[1].Visible());
   EXPECT_TRUE(screen.mnuModels.Enabled());
 }
 
@@ -132,25 +132,25 @@ TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport
   const int shift = forms::mouse_flags::Left | forms::mouse_flags::Shift;
   env.dialogs.ExpectMessage({kIdentTitle, "Tag Selected Is Not a Quality/Dependent Variable",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  DblClickPlot(screen.MSChart1[2], shift);
+  DblClickPlot(screen.dataCharts[2], shift);
   env.dialogs.ExpectMessage({kIdentTitle,
                              "NO Identification Data Found For The Variable Selected\r\n Please "
                              "Re-Identify or Select Another Variable",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  DblClickPlot(screen.MSChart1[0], shift);
+  DblClickPlot(screen.dataCharts[0], shift);
   std::filesystem::remove(Controller() / "test.tdd");
   env.dialogs.ExpectMessage({kIdentTitle, "Identification File Not Available - Please ReIdentify",
                              ui::Icon::Stop, ui::Buttons::OK});
-  DblClickPlot(screen.MSChart1[1], shift);
-  EXPECT_FALSE(screen.MSChart2[0].Visible());
+  DblClickPlot(screen.dataCharts[1], shift);
+  EXPECT_FALSE(screen.comparisonChart[0].Visible());
 }
 
 TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
   IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
-  forms::testing::RightClick(screen.MSChart1[0]);
-  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  forms::Chart& chart = screen.MSChart2[0];
+  forms::testing::RightClick(screen.dataCharts[0]);
+  DblClickPlot(screen.dataCharts[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  forms::Chart& chart = screen.comparisonChart[0];
   forms::testing::RightClick(chart);
   EXPECT_EQ(screen.CopyChartKind, kComparisonCopyChart);
   EXPECT_EQ(screen.CopyChartIndex, 0);
@@ -158,7 +158,7 @@ TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
   screen.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
   ASSERT_FALSE(env.clipboard.image.IsEmpty());
   EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(chart));
-  EXPECT_NE(testing::PictureSize(chart), testing::PictureSize(screen.MSChart1[0]));
+  EXPECT_NE(testing::PictureSize(chart), testing::PictureSize(screen.dataCharts[0]));
 }
 
 TEST_F(CompareViewTest, CompareModelExplainsBothWays) {
