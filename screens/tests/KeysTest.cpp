@@ -293,23 +293,24 @@ TEST_P(IdentOptionsByKey, ActsAsAClickOnTheCurrentCell) {
   constexpr int kIdentifyCol = 4;
   constexpr int kSetRow = 2;
   constexpr int kFirstCvRow = 4;
-  const int cvs = options.Grid1.Rows() - kFirstCvRow;
+  const int cvs = options.optionsGrid.Rows() - kFirstCvRow;
   ASSERT_GT(cvs, 1);
   // IDENTIFY starts at NO for every CV once the identification screen has cleared the choices.
-  for (int cv = 1; cv <= cvs; ++cv) EXPECT_EQ(options.Grid1.TextMatrix(cv + 3, kIdentifyCol), "NO");
+  for (int cv = 1; cv <= cvs; ++cv)
+    EXPECT_EQ(options.optionsGrid.TextMatrix(cv + 3, kIdentifyCol), "NO");
 
-  Press(options.Grid1, kSetRow, kIdentifyCol);  // "Set - Yes"
+  Press(options.optionsGrid, kSetRow, kIdentifyCol);  // "Set - Yes"
   for (int cv = 1; cv <= cvs; ++cv) {
-    EXPECT_EQ(options.Grid1.TextMatrix(cv + 3, kIdentifyCol), "YES") << cv;
+    EXPECT_EQ(options.optionsGrid.TextMatrix(cv + 3, kIdentifyCol), "YES") << cv;
     EXPECT_EQ(choices.Options.CvIdentify[static_cast<std::size_t>(cv)], identification::kYes);
   }
-  Press(options.Grid1, kFirstCvRow, kIdentifyCol);  // the first CV's own cell turns back
-  EXPECT_EQ(options.Grid1.TextMatrix(kFirstCvRow, kIdentifyCol), "NO");
+  Press(options.optionsGrid, kFirstCvRow, kIdentifyCol);  // the first CV's own cell turns back
+  EXPECT_EQ(options.optionsGrid.TextMatrix(kFirstCvRow, kIdentifyCol), "NO");
   EXPECT_EQ(choices.Options.CvIdentify[1], identification::kNo);
-  EXPECT_EQ(options.Grid1.TextMatrix(kFirstCvRow + 1, kIdentifyCol), "YES");
+  EXPECT_EQ(options.optionsGrid.TextMatrix(kFirstCvRow + 1, kIdentifyCol), "YES");
 
-  Press(options.MSHFlexGrid2, 1, 1);  // INCLUDE of the first input
-  EXPECT_EQ(options.MSHFlexGrid2.TextMatrix(1, 1), "NO");
+  Press(options.exclusionGrid, 1, 1);  // INCLUDE of the first input
+  EXPECT_EQ(options.exclusionGrid.TextMatrix(1, 1), "NO");
   EXPECT_EQ(choices.ExcludedInputs[1], identification::kYes);
 }
 

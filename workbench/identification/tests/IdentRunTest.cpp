@@ -77,7 +77,7 @@ class IdentRunTest : public testing::IdentScreenFixture {
   void ExpectOptionsIdentifyingEveryCv() {
     env.modals.Expect("IdentificationOptions", [](forms::Form& form) {
       auto& options = static_cast<IdentificationOptions&>(form);
-      ClickCell(options.Grid1, 2, 4);
+      ClickCell(options.optionsGrid, 2, 4);
       ChooseMenu(options.Okay1);
     });
   }
@@ -359,7 +359,7 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
   void Identify(IdentificationScreen& screen, const std::string& answer) {
     env.modals.Expect("IdentificationOptions", [](forms::Form& form) {
       auto& options = static_cast<IdentificationOptions&>(form);
-      ClickCell(options.Grid1, 4, 4);
+      ClickCell(options.optionsGrid, 4, 4);
       ChooseMenu(options.Okay1);
     });
     env.dialogs.ExpectMessageText(std::string(kProceed) + "1\r\nData End Point #   = 2000\r\n" +
