@@ -246,17 +246,17 @@ TEST_P(CompareByKey, ComparesTheCvOfTheCurrentCell) {
   ReadShell();
   auto& view = dynamic_cast<identification::FitComparison&>(Shown("identification/FitComparison"));
   Activate(view);
-  view.Grid1.SetFocus();
-  view.Grid1.SetRow(1);
-  view.Grid1.SetCol(1);
+  view.cvGrid.SetFocus();
+  view.cvGrid.SetRow(1);
+  view.cvGrid.SetCol(1);
   PressOnDesktop(GetParam().key, GetParam().text);
-  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "YES");
+  EXPECT_EQ(view.cvGrid.TextMatrix(1, 1), "YES");
   EXPECT_EQ(view.CompareSelected[1], -1);
-  EXPECT_TRUE(view.MSChart1[0].Visible());
+  EXPECT_TRUE(view.comparisonChart[0].Visible());
   // The same key again takes the comparison back, as a second click does.
   PressOnDesktop(GetParam().key, GetParam().text);
-  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
-  EXPECT_FALSE(view.MSChart1[0].Visible());
+  EXPECT_EQ(view.cvGrid.TextMatrix(1, 1), "NO");
+  EXPECT_FALSE(view.comparisonChart[0].Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, CompareByKey,

@@ -146,9 +146,9 @@ const ReadableCase kReadableCases[] = {
        f.ReadShell();
        auto& view =
            dynamic_cast<identification::FitComparison&>(f.Shown("identification/FitComparison"));
-       forms::testing::ClickCell(view.Grid1, 1, 1);
+       forms::testing::ClickCell(view.cvGrid, 1, 1);
        Problems problems = UnreadableTexts(view);
-       ExpectTitleNames(problems, view.MSChart1[0], "AI300");
+       ExpectTitleNames(problems, view.comparisonChart[0], "AI300");
        return problems;
      }},
     {"quick_view",

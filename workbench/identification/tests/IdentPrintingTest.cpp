@@ -330,7 +330,7 @@ TEST_F(IdentPrintingTest, CompareViewPrintsItsChartOnWhite) {
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.mnuCompare);
   FitComparison& view = *screen.CompareView;
-  forms::Chart& chart = view.MSChart1[0];
+  forms::Chart& chart = view.comparisonChart[0];
   NotingPrinter printer(env.clock, [&] {
     return chart.BackdropColor() == forms::colors::White ? std::string("white") : "not white";
   });
