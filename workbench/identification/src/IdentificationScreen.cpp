@@ -179,9 +179,9 @@ void IdentificationScreen::Form_Load() {
   workbench_.identChoices.ExcludedInputs.fill(kNo);
   Timer_Replot.SetEnabled(false);
   workbench::IdentificationSplash& splash = workbench_.ProgressSplash();
-  splash.ProgressBar1.SetRange(0, 1);
-  splash.ProgressBar1.SetValue(0);
-  splash.ProgressBar1.SetVisible(true);
+  splash.readProgress.SetRange(0, 1);
+  splash.readProgress.SetValue(0);
+  splash.readProgress.SetVisible(true);
 
   const bool read =
       workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::TagFile, Tables);
@@ -194,8 +194,8 @@ void IdentificationScreen::Form_Load() {
     splash.Unload();
     return;
   }
-  splash.ProgressBar1.SetRange(0, std::max(TagCount(), 1));
-  LabelBarProgress progress(splash.Label3, splash.ProgressBar1, nullptr);
+  splash.readProgress.SetRange(0, std::max(TagCount(), 1));
+  LabelBarProgress progress(splash.fileNameLabel, splash.readProgress, nullptr);
   LoadData(progress);
   controllerLabel.SetCaption("Controller: " + workbench_.state.ActiveController());
   Page.ResetPlotRange();

@@ -80,12 +80,13 @@ TEST(Splashes, ShowEveryTextWhole) {
   env.Advance(ui::Milliseconds(250));
   IdentificationSplash progress("/plant/torve");
   progress.Show();
-  progress.Label3.SetCaption("/plant/torve/SHELL/SHELL.tv1");
+  progress.fileNameLabel.SetCaption("/plant/torve/SHELL/SHELL.tv1");
   for (const forms::Label* label :
        {&start.lblProductName, &start.lblCompanyProduct, &start.lblVersion, &start.lblPlatform,
         &start.descriptionLabel, &start.lblWarning, &start.animationCaptionLabel,
         &progress.lblProductName, &progress.lblCompanyProduct, &progress.lblVersion,
-        &progress.lblPlatform, &progress.Label1, &progress.Label3, &progress.lblWarning}) {
+        &progress.lblPlatform, &progress.readingLabel, &progress.fileNameLabel,
+        &progress.lblWarning}) {
     EXPECT_FALSE(label->IsCaptionCut()) << label->Name() << ": " << label->Caption();
   }
 }
@@ -114,7 +115,7 @@ TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolderUntilItCloses) {
   splash.Show();
   EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{"/plant/torve/chimes.wav"});
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE-ID");
-  EXPECT_EQ(splash.Label1.Caption(), "Reading Data Files:");
+  EXPECT_EQ(splash.readingLabel.Caption(), "Reading Data Files:");
   EXPECT_TRUE(env.media.playing);
   splash.Unload();
   EXPECT_FALSE(env.media.playing);  // closing the window stops its sound
