@@ -132,8 +132,8 @@ TEST_F(TagTableEditorRenameTest, RenamesEveryNameFieldAndKeepsTheMark) {
   ASSERT_EQ(common::ReadModelFile(Files(), Tags(), model, stamp), common::ReadResult::Read);
   EXPECT_EQ(model.ModelParams[1][1][common::ModelGain], 101.0f);
   Click(Goals().cmdAdv);
-  EXPECT_EQ(Goals().Advanced().Grid1.TextMatrix(0, 1), "FC2");
-  EXPECT_EQ(Goals().Advanced().Grid1.TextMatrix(1, 1), "X");
+  EXPECT_EQ(Goals().Advanced().safetyDvGrid.TextMatrix(0, 1), "FC2");
+  EXPECT_EQ(Goals().Advanced().safetyDvGrid.TextMatrix(1, 1), "X");
   ChooseMenu(Goals().Advanced().mnuCancel);
 }
 
