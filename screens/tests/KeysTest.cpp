@@ -159,7 +159,7 @@ const KeysCase kKeysCases[] = {
        f.ReadShell();
        return f.Shown("workbench/TagTableEditor");
      },
-     {{GridOf(&workbench::TagTableEditor::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
+     {{GridOf(&workbench::TagTableEditor::tagGrid), 2, workbench::SortNumberCol, "1", "1"}}},
     {"workbench_main_menu",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/MainMenuScreen"); },
      {}},
