@@ -141,8 +141,8 @@ const FailureCase kFailureCases[] = {
        f.Activate(tuning);
        f.Dialogs().ExpectMessage({common::WorkbenchTitle, "Please Enter a Numeric Value",
                                   Icon::Exclamation, Buttons::OKCancel});
-       TypeIntoCell(tuning, tuning.MSHFlexGrid2, 2, 6, "abc");
-       EXPECT_NE(tuning.MSHFlexGrid2.TextMatrix(2, 6), "abc");
+       TypeIntoCell(tuning, tuning.mvGrid, 2, 6, "abc");
+       EXPECT_NE(tuning.mvGrid.TextMatrix(2, 6), "abc");
      }},
     {"online_move_size_not_a_number",
      [](ScreensFixture& f) {

@@ -147,19 +147,19 @@ using tags::TagAttributesScreen;
 const KeysCase kKeysCases[] = {
     {"workbench_tuning",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/TuningScreen"); },
-     {{GridOf(&TuningScreen::MSHFlexGrid1), 2, 6, "7", "7.0"},
-      {GridOf(&TuningScreen::MSHFlexGrid2), 2, 6, "3", "3.0"},
-      {GridOf(&TuningScreen::MSHFlexGrid3), 2, 1, "2", "2.0"},
-      {GridOf(&TuningScreen::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+     {{GridOf(&TuningScreen::cvGrid), 2, 6, "7", "7.0"},
+      {GridOf(&TuningScreen::mvGrid), 2, 6, "3", "3.0"},
+      {GridOf(&TuningScreen::dvGrid), 2, 1, "2", "2.0"},
+      {GridOf(&TuningScreen::trajectoryGrid), 2, 1, "5", "5.0"}}},
     {"workbench_model_editor",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/ModelEditor"); },
-     {{GridOf(&models::ModelEditor::MSHFlexGrid1), 1, 2, "1.5", "1.5"}}},
+     {{GridOf(&models::ModelEditor::modelGrid), 1, 2, "1.5", "1.5"}}},
     {"workbench_goals",
      [](ScreensFixture& f) -> forms::Form& {
        f.ReadShell();
        return f.Shown("workbench/TagTableEditor");
      },
-     {{GridOf(&workbench::TagTableEditor::Grid1), 2, workbench::SortNumberCol, "1", "1"}}},
+     {{GridOf(&workbench::TagTableEditor::tagGrid), 2, workbench::SortNumberCol, "1", "1"}}},
     {"workbench_main_menu",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("workbench/MainMenuScreen"); },
      {}},
@@ -246,17 +246,17 @@ TEST_P(CompareByKey, ComparesTheCvOfTheCurrentCell) {
   ReadShell();
   auto& view = dynamic_cast<identification::FitComparison&>(Shown("identification/FitComparison"));
   Activate(view);
-  view.Grid1.SetFocus();
-  view.Grid1.SetRow(1);
-  view.Grid1.SetCol(1);
+  view.cvGrid.SetFocus();
+  view.cvGrid.SetRow(1);
+  view.cvGrid.SetCol(1);
   PressOnDesktop(GetParam().key, GetParam().text);
-  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "YES");
+  EXPECT_EQ(view.cvGrid.TextMatrix(1, 1), "YES");
   EXPECT_EQ(view.CompareSelected[1], -1);
-  EXPECT_TRUE(view.MSChart1[0].Visible());
+  EXPECT_TRUE(view.comparisonChart[0].Visible());
   // The same key again takes the comparison back, as a second click does.
   PressOnDesktop(GetParam().key, GetParam().text);
-  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
-  EXPECT_FALSE(view.MSChart1[0].Visible());
+  EXPECT_EQ(view.cvGrid.TextMatrix(1, 1), "NO");
+  EXPECT_FALSE(view.comparisonChart[0].Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, CompareByKey,
@@ -293,23 +293,24 @@ TEST_P(IdentOptionsByKey, ActsAsAClickOnTheCurrentCell) {
   constexpr int kIdentifyCol = 4;
   constexpr int kSetRow = 2;
   constexpr int kFirstCvRow = 4;
-  const int cvs = options.Grid1.Rows() - kFirstCvRow;
+  const int cvs = options.optionsGrid.Rows() - kFirstCvRow;
   ASSERT_GT(cvs, 1);
   // IDENTIFY starts at NO for every CV once the identification screen has cleared the choices.
-  for (int cv = 1; cv <= cvs; ++cv) EXPECT_EQ(options.Grid1.TextMatrix(cv + 3, kIdentifyCol), "NO");
+  for (int cv = 1; cv <= cvs; ++cv)
+    EXPECT_EQ(options.optionsGrid.TextMatrix(cv + 3, kIdentifyCol), "NO");
 
-  Press(options.Grid1, kSetRow, kIdentifyCol);  // "Set - Yes"
+  Press(options.optionsGrid, kSetRow, kIdentifyCol);  // "Set - Yes"
   for (int cv = 1; cv <= cvs; ++cv) {
-    EXPECT_EQ(options.Grid1.TextMatrix(cv + 3, kIdentifyCol), "YES") << cv;
+    EXPECT_EQ(options.optionsGrid.TextMatrix(cv + 3, kIdentifyCol), "YES") << cv;
     EXPECT_EQ(choices.Options.CvIdentify[static_cast<std::size_t>(cv)], identification::kYes);
   }
-  Press(options.Grid1, kFirstCvRow, kIdentifyCol);  // the first CV's own cell turns back
-  EXPECT_EQ(options.Grid1.TextMatrix(kFirstCvRow, kIdentifyCol), "NO");
+  Press(options.optionsGrid, kFirstCvRow, kIdentifyCol);  // the first CV's own cell turns back
+  EXPECT_EQ(options.optionsGrid.TextMatrix(kFirstCvRow, kIdentifyCol), "NO");
   EXPECT_EQ(choices.Options.CvIdentify[1], identification::kNo);
-  EXPECT_EQ(options.Grid1.TextMatrix(kFirstCvRow + 1, kIdentifyCol), "YES");
+  EXPECT_EQ(options.optionsGrid.TextMatrix(kFirstCvRow + 1, kIdentifyCol), "YES");
 
-  Press(options.MSHFlexGrid2, 1, 1);  // INCLUDE of the first input
-  EXPECT_EQ(options.MSHFlexGrid2.TextMatrix(1, 1), "NO");
+  Press(options.exclusionGrid, 1, 1);  // INCLUDE of the first input
+  EXPECT_EQ(options.exclusionGrid.TextMatrix(1, 1), "NO");
   EXPECT_EQ(choices.ExcludedInputs[1], identification::kYes);
 }
 

@@ -83,9 +83,10 @@ identification::QuickView& QuickViewOfSixColumns(ScreensFixture& f) {
   }
   f.Temp().Put("torve/plant.csv", csv);
   auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
-  viewer.Dir1.SetPath(f.offline);
-  for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-    if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+  viewer.dataFolderList.SetPath(f.offline);
+  for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+    if (viewer.dataFileList.List(i) == "plant.csv")
+      forms::testing::ChooseFile(viewer.dataFileList, i);
   }
   f.Dialogs().ExpectMessageText("File Has 6 Fields");
   Click(viewer.cmdOK);

@@ -110,7 +110,7 @@ void ExpectPlatformRightAfterVersion(Problems& problems, const forms::Label& ver
 
 identification::QuickView& OpenQuickView(ScreensFixture& f) {
   auto& viewer = dynamic_cast<identification::QuickView&>(f.Shown("identification/QuickView"));
-  viewer.Dir1.SetPath(f.offline);
+  viewer.dataFolderList.SetPath(f.offline);
   return viewer;
 }
 
@@ -133,11 +133,11 @@ const ReadableCase kReadableCases[] = {
        identification::IdentificationScreen& screen = OpenIdentification(f);
        // AI300, the first CV, is drawn in the third chart, after the MVs.
        int cv = 0;
-       while (screen.MSChart1[cv].ColumnLabel(1).rfind("AI300", 0) != 0) ++cv;
-       forms::testing::DblClickPlot(screen.MSChart1[cv],
+       while (screen.dataCharts[cv].ColumnLabel(1).rfind("AI300", 0) != 0) ++cv;
+       forms::testing::DblClickPlot(screen.dataCharts[cv],
                                     forms::mouse_flags::Left | forms::mouse_flags::Shift);
        Problems problems = UnreadableTexts(screen);
-       ExpectTitleNames(problems, screen.MSChart2[0], "AI300");
+       ExpectTitleNames(problems, screen.comparisonChart[0], "AI300");
        return problems;
      }},
     {"fit_comparison",
@@ -146,9 +146,9 @@ const ReadableCase kReadableCases[] = {
        f.ReadShell();
        auto& view =
            dynamic_cast<identification::FitComparison&>(f.Shown("identification/FitComparison"));
-       forms::testing::ClickCell(view.Grid1, 1, 1);
+       forms::testing::ClickCell(view.cvGrid, 1, 1);
        Problems problems = UnreadableTexts(view);
-       ExpectTitleNames(problems, view.MSChart1[0], "AI300");
+       ExpectTitleNames(problems, view.comparisonChart[0], "AI300");
        return problems;
      }},
     {"quick_view",
@@ -160,8 +160,9 @@ const ReadableCase kReadableCases[] = {
        }
        f.Temp().Put("torve/plant.csv", csv);
        identification::QuickView& viewer = OpenQuickView(f);
-       for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-         if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+       for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+         if (viewer.dataFileList.List(i) == "plant.csv")
+           forms::testing::ChooseFile(viewer.dataFileList, i);
        }
        f.Dialogs().ExpectMessageText("File Has 3 Fields");
        Click(viewer.cmdOK);
@@ -175,9 +176,9 @@ const ReadableCase kReadableCases[] = {
        }
        identification::QuickView& viewer = OpenQuickView(f);
        Problems problems;
-       for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-         if (viewer.File1.List(i) != "plant.csv") {
-           problems.push_back("lists " + viewer.File1.List(i));
+       for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+         if (viewer.dataFileList.List(i) != "plant.csv") {
+           problems.push_back("lists " + viewer.dataFileList.List(i));
          }
        }
        return problems;
@@ -212,8 +213,8 @@ const ReadableCase kReadableCases[] = {
        f.Dialogs().ExpectMessageText(simulation::SolverMissingText + absent.LibraryFile().string());
        Click(tuning.cmdSimulRun[0]);
        Problems problems;
-       ExpectFileDate(problems, tuning.Label2);
-       ExpectFileDate(problems, tuning.Label3);
+       ExpectFileDate(problems, tuning.lastTuningLabel);
+       ExpectFileDate(problems, tuning.lastSimulationLabel);
        return problems;
      }},
     {"link_debug_before_any_write",
@@ -275,7 +276,7 @@ const AtLimitCase kAtLimitCases[] = {
        // FIC100 on its high limit from the start.
        for (int k = 1; k <= 61; ++k) f.workbench->controller.results.SimMvValue(1, k) = 27;
        return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
-           .MSChart1[0];
+           .resultCharts[0];
      }},
     {"online_predictions",
      [](ScreensFixture& f) -> forms::Chart& {
@@ -342,13 +343,14 @@ forms::Chart& QuickViewOf(ScreensFixture& f, double base, double range) {
   }
   f.Temp().Put("torve/plant.csv", csv);
   identification::QuickView& viewer = OpenQuickView(f);
-  for (int i = 0; i < viewer.File1.ListCount(); ++i) {
-    if (viewer.File1.List(i) == "plant.csv") forms::testing::ChooseFile(viewer.File1, i);
+  for (int i = 0; i < viewer.dataFileList.ListCount(); ++i) {
+    if (viewer.dataFileList.List(i) == "plant.csv")
+      forms::testing::ChooseFile(viewer.dataFileList, i);
   }
   f.Dialogs().ExpectMessageText("File Has 1 Fields");
   Click(viewer.cmdOK);
   ChooseMenu(viewer.PlotAll);
-  return viewer.MSChart1[0];
+  return viewer.dataCharts[0];
 }
 
 forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
@@ -375,7 +377,7 @@ forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {
     r.SimCvOpenLoop(1, k) = r.SimDvValue(1, k) = value;
   }
   return dynamic_cast<simulation::SimulationCharts&>(f.Shown("workbench/SimulationCharts"))
-      .MSChart1[0];
+      .resultCharts[0];
 }
 
 const SignalCase kSignalCases[] = {

@@ -96,7 +96,7 @@ const SaveCase kSaveCases[] = {
        // No CV is marked in the options: the file is written with the models' names only.
        f.Modals().Expect("IdentificationOptions", [](forms::Form& options) { options.Unload(); });
        ChooseMenu(screen->mnuSave);
-       screen->List2.SetListIndex(1);
+       screen->modelFileList.SetListIndex(1);
        screen->cmdOK2.ClickByUser();
        EXPECT_TRUE(screen->lblStatusShow.Visible());
        return std::pair{screen->lblStatusShow.Caption(),

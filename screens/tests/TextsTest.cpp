@@ -73,12 +73,12 @@ const std::string kNotANumber = "\"1x\" Is Not a Number - Please Enter a Numeric
 const std::string kEmpty = "The Cell Is Empty - Please Enter a Numeric Value";
 
 const TypedCell kTypedCells[] = {
-    {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::MSHFlexGrid1), 1, 2,
-     "1x", kNotANumber},
-    {"tuning_target_low_empty", Tuning, CellsOf(&simulation::TuningScreen::MSHFlexGrid1), 2, 2, "",
+    {"model_gain_not_a_number", ModelEditor, CellsOf(&models::ModelEditor::modelGrid), 1, 2, "1x",
+     kNotANumber},
+    {"tuning_target_low_empty", Tuning, CellsOf(&simulation::TuningScreen::cvGrid), 2, 2, "",
      kEmpty},
-    {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::MSHFlexGrid2), 2,
-     1, "1x", kNotANumber},
+    {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::mvGrid), 2, 1,
+     "1x", kNotANumber},
     {"online_target_low_not_a_number", OnlineWindow,
      CellsOf(&console::OnlineMainWindow::MSHFlexGrid1), 2, 2, "1x", kNotANumber},
 };
@@ -92,7 +92,7 @@ TEST_F(SummaryResults, ShowNoValuesBeforeAnyRun) {
   ReadShell();
   auto& summary =
       dynamic_cast<simulation::SimulationSummary&>(Shown("workbench/SimulationSummary"));
-  const forms::Grid& grid = summary.MSHFlexGrid1;
+  const forms::Grid& grid = summary.resultsGrid;
   ASSERT_GT(grid.Rows(), 2);
   for (int row = 1; row < grid.Rows(); ++row) {
     for (int col = 1; col < grid.Cols(); ++col) {

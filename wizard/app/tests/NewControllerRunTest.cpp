@@ -116,17 +116,17 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
     const auto& tags = workbench.controller.tags;
     for (int mv = 1; mv <= tags.NumMV; ++mv) {
       for (const auto& [col, text] : {std::pair{1, "100"}, std::pair{3, "50"}, std::pair{6, "5"}}) {
-        ClickCell(tuning.MSHFlexGrid2, mv + 1, col);
-        Type(tuning.MSHFlexGrid2, text);
+        ClickCell(tuning.mvGrid, mv + 1, col);
+        Type(tuning.mvGrid, text);
         Key(tuning, forms::key::Return);
       }
-      ClickTo(tuning.MSHFlexGrid2, mv + 1, 9, "COMP");
-      ClickTo(tuning.MSHFlexGrid2, mv + 1, 11, "ON");
-      ClickTo(tuning.MSHFlexGrid2, mv + 1, 12, "GOOD");
+      ClickTo(tuning.mvGrid, mv + 1, 9, "COMP");
+      ClickTo(tuning.mvGrid, mv + 1, 11, "ON");
+      ClickTo(tuning.mvGrid, mv + 1, 12, "GOOD");
     }
     for (int cv = 1; cv <= tags.NumCV; ++cv) {
-      ClickTo(tuning.MSHFlexGrid1, cv + 1, 9, "ON");
-      ClickTo(tuning.MSHFlexGrid1, cv + 1, 16, "GOOD");
+      ClickTo(tuning.cvGrid, cv + 1, 9, "ON");
+      ClickTo(tuning.cvGrid, cv + 1, 16, "GOOD");
     }
   }
 

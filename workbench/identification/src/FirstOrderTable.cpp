@@ -51,22 +51,22 @@ FirstOrderTable::FirstOrderTable(const std::string& controllerName, const common
   SetFont(DialogFont());
   SetBackColor(RGB(192, 192, 192));
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
-  Label2.Move(1530, 105, 3000, 255);
-  Label2.SetAutoSize(true);
-  Label2.SetBackColor(RGB(255, 255, 192));
-  Label2.SetForeColor(RGB(192, 0, 0));
-  Label1.Move(1515, 420, 6030, 255);
-  Label1.SetCaption("First Order Model Parameters");
-  Label1.SetAlignment(Alignment::Center);
-  Label1.SetBackColor(RGB(128, 128, 128));
-  Label1.SetForeColor(RGB(255, 255, 0));
-  Grid1.Move(1515, 675, 6030, 4000);
+  controllerLabel.Move(1530, 105, 3000, 255);
+  controllerLabel.SetAutoSize(true);
+  controllerLabel.SetBackColor(RGB(255, 255, 192));
+  controllerLabel.SetForeColor(RGB(192, 0, 0));
+  titleLabel.Move(1515, 420, 6030, 255);
+  titleLabel.SetCaption("First Order Model Parameters");
+  titleLabel.SetAlignment(Alignment::Center);
+  titleLabel.SetBackColor(RGB(128, 128, 128));
+  titleLabel.SetForeColor(RGB(255, 255, 0));
+  parametersGrid.Move(1515, 675, 6030, 4000);
   mnuEdit.SetVisible(false);
   HelpContextID = kIdentHelpTopic;
 
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(parametersGrid, MouseUp);
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(PSetup, Click);
   TORVE_BIND(PrintScreen, Click);
@@ -79,69 +79,69 @@ void FirstOrderTable::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   forms::HourglassPointer busy;
-  Label2.SetCaption("Controller: " + controllerName_);
+  controllerLabel.SetCaption("Controller: " + controllerName_);
   FillFirstOrderGrid();
 }
 
 void FirstOrderTable::FillFirstOrderGrid() {
   const int numCv = std::clamp(tags_.NumCV, 0, common::MaxCV);
   const int numInputs = std::clamp(tags_.NumInputs(), 0, common::MaxInputs);
-  Grid1.SetRedraw(false);
-  Grid1.SetCols(5);
-  Grid1.SetRows(numInputs * numCv + kHeaderRows);
-  Grid1.SetFixedRows(kHeaderRows);
-  Grid1.SetFixedCols(0);
+  parametersGrid.SetRedraw(false);
+  parametersGrid.SetCols(5);
+  parametersGrid.SetRows(numInputs * numCv + kHeaderRows);
+  parametersGrid.SetFixedRows(kHeaderRows);
+  parametersGrid.SetFixedCols(0);
   for (int col = 0; col < 5; ++col) {
-    Grid1.SetTextMatrix(0, col, kColumns[col].header0);
-    Grid1.SetTextMatrix(1, col, kColumns[col].header1);
+    parametersGrid.SetTextMatrix(0, col, kColumns[col].header0);
+    parametersGrid.SetTextMatrix(1, col, kColumns[col].header1);
     for (int row = 0; row < kHeaderRows; ++row) {
       const forms::Color back = col == 0   ? RGB(170, 170, 50)
                                 : row == 0 ? RGB(255, 128, 128)
                                            : RGB(128, 128, 255);
-      Grid1.SetBackColorAt(row, col, back);
-      if (col > 0) Grid1.SetAlignmentAt(row, col, Alignment::Center);
+      parametersGrid.SetBackColorAt(row, col, back);
+      if (col > 0) parametersGrid.SetAlignmentAt(row, col, Alignment::Center);
     }
   }
   const int limit = screens::SmallScreen ? kVisibleRowsSmall : kVisibleRows;
-  double height = Grid1.RowHeight(0) + Grid1.RowHeight(1);
+  double height = parametersGrid.RowHeight(0) + parametersGrid.RowHeight(1);
   int row = kHeaderRows;
   for (int cv = 1; cv <= numCv; ++cv) {
-    Grid1.SetTextMatrix(row, 0, tags_.OutputNames[cv]);
-    Grid1.SetAlignmentAt(row, 0, Alignment::Left);
-    Grid1.SetBackColorAt(row, 0, RGB(210, 210, 50));
+    parametersGrid.SetTextMatrix(row, 0, tags_.OutputNames[cv]);
+    parametersGrid.SetAlignmentAt(row, 0, Alignment::Left);
+    parametersGrid.SetBackColorAt(row, 0, RGB(210, 210, 50));
     for (int input = 1; input <= numInputs; ++input) {
       const forms::Color color = input <= tags_.NumMV ? RGB(255, 0, 0) : RGB(0, 0, 255);
-      Grid1.SetTextMatrix(row, 1, tags_.InputNames[input]);
-      Grid1.SetAlignmentAt(row, 1, Alignment::Left);
+      parametersGrid.SetTextMatrix(row, 1, tags_.InputNames[input]);
+      parametersGrid.SetAlignmentAt(row, 1, Alignment::Left);
       for (int item = common::ModelGain; item <= common::ModelDelay; ++item) {
-        Grid1.SetTextMatrix(
+        parametersGrid.SetTextMatrix(
             row, 1 + item,
             textio::FormatNumber(model_.ModelParams[cv][input][item], kParamFormats[item - 1]));
       }
-      for (int col = 1; col < 5; ++col) Grid1.SetForeColorAt(row, col, color);
-      if (row <= limit) height += Grid1.RowHeight(row);
+      for (int col = 1; col < 5; ++col) parametersGrid.SetForeColorAt(row, col, color);
+      if (row <= limit) height += parametersGrid.RowHeight(row);
       ++row;
     }
   }
   double width = 0;
   for (int col = 0; col < 5; ++col) {
-    FitColumn(*this, Grid1, col, kColumns[col].width);
-    width += Grid1.ColWidth(col);
+    FitColumn(*this, parametersGrid, col, kColumns[col].width);
+    width += parametersGrid.ColWidth(col);
   }
-  Grid1.SetRedraw(true);
+  parametersGrid.SetRedraw(true);
   const bool allShown = row <= limit;
   width += 290.7 * screens::ScreenScaleX;
   height += (allShown ? 85.5 : 290.7) * screens::ScreenScaleX;
-  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
-  Label1.SetWidth(width);
+  parametersGrid.Move(parametersGrid.Left(), parametersGrid.Top(), width, height);
+  titleLabel.SetWidth(width);
 }
 
-void FirstOrderTable::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void FirstOrderTable::parametersGrid_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
 void FirstOrderTable::mnuCopy_Click() {
-  screens::CopyGrid(Grid1);
+  screens::CopyGrid(parametersGrid);
   forms::SetHourglass(false);
 }
 

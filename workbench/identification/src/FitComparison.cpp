@@ -40,25 +40,25 @@ FitComparison::FitComparison(const std::string& controllerName, const common::Ta
   SetCaption("TORVEID - Compare");
   SetFont(DialogFont());
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
-  Frame1.Move(270, 975, 2895, 3900);
-  Frame1.SetCaption("Quality/Controlled Variables");
+  cvFrame.Move(270, 975, 2895, 3900);
+  cvFrame.SetCaption("Quality/Controlled Variables");
   // A dark caption: the light yellow of the design cannot be read on the frame's grey.
-  Frame1.SetForeColor(RGB(0, 0, 128));
-  Grid1.Move(60, 240, 2775, 3600);
-  MSChart1[0].Move(3450, 1110, 5850, 5595);
-  Label1.Move(270, 4900, 2895, 255);
-  Label1.SetCaption("Click On The Variable to Compare");
-  Label1.SetBackColor(RGB(192, 192, 192));
-  Label1.SetForeColor(RGB(0, 0, 255));
-  Label1.SetAutoSize(true);
+  cvFrame.SetForeColor(RGB(0, 0, 128));
+  cvGrid.Move(60, 240, 2775, 3600);
+  comparisonChart[0].Move(3450, 1110, 5850, 5595);
+  clickHintLabel.Move(270, 4900, 2895, 255);
+  clickHintLabel.SetCaption("Click On The Variable to Compare");
+  clickHintLabel.SetBackColor(RGB(192, 192, 192));
+  clickHintLabel.SetForeColor(RGB(0, 0, 255));
+  clickHintLabel.SetAutoSize(true);
   HelpContextID = kIdentHelpTopic;
   mnuEdit.SetVisible(false);
 
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Grid1, Click);
-  TORVE_BIND(Grid1, KeyPress);
-  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(cvGrid, Click);
+  TORVE_BIND(cvGrid, KeyPress);
+  TORVE_BIND(comparisonChart, MouseUp);
   TORVE_BIND(PSetup, Click);
   TORVE_BIND(PrintScreen, Click);
   TORVE_BIND(PrintFile, Click);
@@ -75,65 +75,68 @@ void FitComparison::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   forms::HourglassPointer busy;
-  Frame1.SetCaption(common::TrimRight(controllerName_) + " - Quality/Controlled Variables");
+  cvFrame.SetCaption(common::TrimRight(controllerName_) + " - Quality/Controlled Variables");
   Display_Identc();
   // The chart takes the window's width right of the list, so that its long title has room.
-  const double left = Frame1.Left() + Frame1.Width() + 60 * screens::ScreenScaleX;
-  MSChart1[0].Move(left, MSChart1[0].Top(), std::max(MSChart1[0].Width(), ScaleWidth() - left - 60),
-                   MSChart1[0].Height());
-  MSChart1[0].SetVisible(false);
+  const double left = cvFrame.Left() + cvFrame.Width() + 60 * screens::ScreenScaleX;
+  comparisonChart[0].Move(left, comparisonChart[0].Top(),
+                          std::max(comparisonChart[0].Width(), ScaleWidth() - left - 60),
+                          comparisonChart[0].Height());
+  comparisonChart[0].SetVisible(false);
 }
 
 void FitComparison::Display_Identc() {
-  Grid1.SetCols(2);
-  Grid1.SetRows(NumCv() + 1);
-  Grid1.SetFixedRows(1);
-  Grid1.SetFixedCols(0);
-  Grid1.SetTextMatrix(0, 0, "TAG NAME");
-  Grid1.SetTextMatrix(0, 1, "COMPARE");
+  cvGrid.SetCols(2);
+  cvGrid.SetRows(NumCv() + 1);
+  cvGrid.SetFixedRows(1);
+  cvGrid.SetFixedCols(0);
+  cvGrid.SetTextMatrix(0, 0, "TAG NAME");
+  cvGrid.SetTextMatrix(0, 1, "COMPARE");
   for (int cv = 1; cv <= NumCv(); ++cv) {
-    Grid1.SetTextMatrix(cv, 0, tags_.OutputNames[cv]);
-    Grid1.SetAlignmentAt(cv, 0, forms::Alignment::Left);
-    Grid1.SetTextMatrix(cv, 1, "NO");
+    cvGrid.SetTextMatrix(cv, 0, tags_.OutputNames[cv]);
+    cvGrid.SetAlignmentAt(cv, 0, forms::Alignment::Left);
+    cvGrid.SetTextMatrix(cv, 1, "NO");
   }
-  FitColumn(*this, Grid1, 0, 1710);
-  FitColumn(*this, Grid1, 1, 1140);
+  FitColumn(*this, cvGrid, 0, 1710);
+  FitColumn(*this, cvGrid, 1, 1140);
   double height = 0;
-  for (int row = 0; row <= std::min(NumCv(), kVisibleCvRows); ++row) height += Grid1.RowHeight(row);
-  const double width = Grid1.ColWidth(0) + Grid1.ColWidth(1) + 85.5 * screens::ScreenScaleX;
+  for (int row = 0; row <= std::min(NumCv(), kVisibleCvRows); ++row)
+    height += cvGrid.RowHeight(row);
+  const double width = cvGrid.ColWidth(0) + cvGrid.ColWidth(1) + 85.5 * screens::ScreenScaleX;
   height += (NumCv() <= kVisibleCvRows ? 85.5 : 290.7) * screens::ScreenScaleX;
-  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
-  Frame1.Move(Frame1.Left(), Frame1.Top(), width + 85.5 * screens::ScreenScaleX,
-              Grid1.Top() + height + 85.5 * screens::ScreenScaleY);
-  Label1.Move(Frame1.Left(), Frame1.Top() + Frame1.Height() + 0.3 * Label1.Height(), Frame1.Width(),
-              Label1.Height());
+  cvGrid.Move(cvGrid.Left(), cvGrid.Top(), width, height);
+  cvFrame.Move(cvFrame.Left(), cvFrame.Top(), width + 85.5 * screens::ScreenScaleX,
+               cvGrid.Top() + height + 85.5 * screens::ScreenScaleY);
+  clickHintLabel.Move(cvFrame.Left(),
+                      cvFrame.Top() + cvFrame.Height() + 0.3 * clickHintLabel.Height(),
+                      cvFrame.Width(), clickHintLabel.Height());
 }
 
-void FitComparison::Grid1_Click() {
-  const int row = Grid1.Row();
+void FitComparison::cvGrid_Click() {
+  const int row = cvGrid.Row();
   if (row < 1 || row > NumCv()) return;
-  if (Grid1.Text() != "YES") {
+  if (cvGrid.Text() != "YES") {
     {
       forms::HourglassPointer busy;
       for (int cv = 1; cv <= NumCv(); ++cv) {
-        Grid1.SetTextMatrix(cv, 1, "NO");
+        cvGrid.SetTextMatrix(cv, 1, "NO");
         CompareSelected[static_cast<std::size_t>(cv)] = 0;
       }
-      Grid1.SetTextMatrix(row, 1, "YES");
+      cvGrid.SetTextMatrix(row, 1, "YES");
       CompareSelected[static_cast<std::size_t>(row)] = -1;
     }
     Display_Pic();
   } else {
-    Grid1.SetTextMatrix(row, 1, "NO");
+    cvGrid.SetTextMatrix(row, 1, "NO");
     CompareSelected[static_cast<std::size_t>(row)] = 0;
-    MSChart1[0].SetVisible(false);
+    comparisonChart[0].SetVisible(false);
   }
 }
 
 // Return or Space on a COMPARE cell does what a click on it does.
-void FitComparison::Grid1_KeyPress(int& keyAscii) {
+void FitComparison::cvGrid_KeyPress(int& keyAscii) {
   if (keyAscii != forms::key::Return && keyAscii != forms::key::Space) return;
-  if (Grid1.Col() == 1) Grid1_Click();
+  if (cvGrid.Col() == 1) cvGrid_Click();
 }
 
 void FitComparison::Display_Pic() {
@@ -162,23 +165,23 @@ void FitComparison::Display_Pic() {
     Warn(std::string("NO Identification Data Found - SELECT Another") +
          " Variable or RETURN and re-IDENTIFY");
 #pragma GCC diagnostic pop
-    Grid1.SetTextMatrix(chosen, 1, "NO");
+    cvGrid.SetTextMatrix(chosen, 1, "NO");
     return;
   }
-  DrawCompareChart(*scan, row.TagName, MSChart1[0]);
-  MSChart1[0].SetVisible(true);
+  DrawCompareChart(*scan, row.TagName, comparisonChart[0]);
+  comparisonChart[0].SetVisible(true);
   // Built now, at the size it is shown: a chart already shown would otherwise stay as the desktop
   // last painted it, with the previous CV's title, axis and lines.
-  MSChart1[0].Refresh();
+  comparisonChart[0].Refresh();
 }
 
-void FitComparison::MSChart1_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/,
-                                     float /*y*/) {
+void FitComparison::comparisonChart_MouseUp(int /*index*/, int button, int /*shift*/, float /*x*/,
+                                            float /*y*/) {
   if (button == forms::mouse::Right) PopupMenu(mnuEdit);
 }
 
 void FitComparison::mnuCopy_Click() {
-  MSChart1[0].CopyPicture();
+  comparisonChart[0].CopyPicture();
 }
 
 void FitComparison::PSetup_Click() {
@@ -186,7 +189,7 @@ void FitComparison::PSetup_Click() {
 }
 
 void FitComparison::PrintScreen_Click() {
-  PrintIdentScreen(*this, {&MSChart1[0]});
+  PrintIdentScreen(*this, {&comparisonChart[0]});
 }
 
 void FitComparison::PrintFile_Click() {

@@ -130,30 +130,30 @@ IdentificationOptions::IdentificationOptions(const std::string& controllerName,
   SetCaption("TORVEID - Identification");
   SetFont(DialogFont());
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
-  Label2.Move(750, 300, 3000, 255);
-  Label2.SetAutoSize(true);
-  Label2.SetBackColor(RGB(255, 255, 192));
-  Label2.SetForeColor(RGB(192, 0, 0));
-  Framed(Label4, {350, 770, 6225, 285},
+  controllerLabel.Move(750, 300, 3000, 255);
+  controllerLabel.SetAutoSize(true);
+  controllerLabel.SetBackColor(RGB(255, 255, 192));
+  controllerLabel.SetForeColor(RGB(192, 0, 0));
+  Framed(gainLimitNoteLabel, {350, 770, 6225, 285},
          "Note: Identified Model Gains Limited Between -100 and +100", RGB(255, 128, 0),
          RGB(255, 255, 192));
-  Framed(Label3, {350, 1015, 6225, 285}, "Click On Items To Change/Select", RGB(255, 255, 128),
-         forms::colors::Black);
-  Grid1.Move(350, 1235, 6225, 4000);
-  Framed(Label5, {6830, 770, 3195, 465},
+  Framed(clickHintLabel, {350, 1015, 6225, 285}, "Click On Items To Change/Select",
+         RGB(255, 255, 128), forms::colors::Black);
+  optionsGrid.Move(350, 1235, 6225, 4000);
+  Framed(exclusionPromptLabel, {6830, 770, 3195, 465},
          "Select Independent Variables To Be Excluded From Identification Analysis",
          RGB(128, 128, 255), RGB(255, 255, 192));
-  MSHFlexGrid2.Move(6830, 1235, 2400, 3000);
-  Framed(Label6, {6830, 4235, 3165, 720},
+  exclusionGrid.Move(6830, 1235, 2400, 3000);
+  Framed(exclusionNoteLabel, {6830, 4235, 3165, 720},
          "Note: All Independent Variables Excluded From Identification Will Be Assumed To Have "
          "Zero Models",
          forms::colors::Black, RGB(255, 0, 0), Alignment::Left);
 
   TORVE_BIND(Form, Load);
-  TORVE_BIND(Grid1, Click);
-  TORVE_BIND(Grid1, KeyPress);
-  TORVE_BIND(MSHFlexGrid2, Click);
-  TORVE_BIND(MSHFlexGrid2, KeyPress);
+  TORVE_BIND(optionsGrid, Click);
+  TORVE_BIND(optionsGrid, KeyPress);
+  TORVE_BIND(exclusionGrid, Click);
+  TORVE_BIND(exclusionGrid, KeyPress);
   TORVE_BIND(Okay1, Click);
   TORVE_BIND(Help1, Click);
 }
@@ -170,57 +170,57 @@ void IdentificationOptions::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   forms::HourglassPointer busy;
-  Label2.SetCaption("Controller: " + controllerName_);
+  controllerLabel.SetCaption("Controller: " + controllerName_);
   for (int cv = 1; cv <= NumCv(); ++cv) choices_.Options.CvSaveModel[cv] = kNo;
   FillIdentOptionsGrid();
 }
 
 void IdentificationOptions::FillIdentOptionsGrid() {
-  Grid1.SetRedraw(false);
-  Grid1.SetCols(6);
-  Grid1.SetRows(NumCv() + kFirstCvRow);
-  Grid1.SetFixedRows(kHeaderRows);
-  Grid1.SetFixedCols(1);
-  Grid1.SetTextMatrix(0, 0, "QUALITY");
-  Grid1.SetTextMatrix(1, 0, "VARIABLE");
+  optionsGrid.SetRedraw(false);
+  optionsGrid.SetCols(6);
+  optionsGrid.SetRows(NumCv() + kFirstCvRow);
+  optionsGrid.SetFixedRows(kHeaderRows);
+  optionsGrid.SetFixedCols(1);
+  optionsGrid.SetTextMatrix(0, 0, "QUALITY");
+  optionsGrid.SetTextMatrix(1, 0, "VARIABLE");
   for (int col = 1; col <= 5; ++col) {
     const OptionColumn& column = ColumnOf(col);
-    Grid1.SetColAlignment(col, Alignment::Center);
-    Grid1.SetTextMatrix(0, col, column.header0);
-    Grid1.SetTextMatrix(1, col, column.header1);
-    Grid1.SetTextMatrix(kSetRow, col, column.setText);
-    Grid1.SetTextMatrix(kResetRow, col, column.resetText);
-    Grid1.SetBackColorAt(kSetRow, col, kSetResetBack);
-    Grid1.SetBackColorAt(kResetRow, col, kSetResetBack);
+    optionsGrid.SetColAlignment(col, Alignment::Center);
+    optionsGrid.SetTextMatrix(0, col, column.header0);
+    optionsGrid.SetTextMatrix(1, col, column.header1);
+    optionsGrid.SetTextMatrix(kSetRow, col, column.setText);
+    optionsGrid.SetTextMatrix(kResetRow, col, column.resetText);
+    optionsGrid.SetBackColorAt(kSetRow, col, kSetResetBack);
+    optionsGrid.SetBackColorAt(kResetRow, col, kSetResetBack);
     for (int cv = 1; cv <= NumCv(); ++cv) {
-      Grid1.SetTextMatrix(cv + 3, col, OptionText(col, (choices_.Options.*column.table)[cv]));
+      optionsGrid.SetTextMatrix(cv + 3, col, OptionText(col, (choices_.Options.*column.table)[cv]));
     }
   }
   for (int cv = 1; cv <= NumCv(); ++cv) {
-    Grid1.SetTextMatrix(cv + 3, 0, tags_.OutputNames[cv]);
-    Grid1.SetAlignmentAt(cv + 3, 0, Alignment::Left);
+    optionsGrid.SetTextMatrix(cv + 3, 0, tags_.OutputNames[cv]);
+    optionsGrid.SetAlignmentAt(cv + 3, 0, Alignment::Left);
   }
-  FitColumn(*this, Grid1, 0, 1425);
-  for (int col = 1; col <= 5; ++col) FitColumn(*this, Grid1, col, ColumnOf(col).width);
-  Grid1.SetRedraw(true);
+  FitColumn(*this, optionsGrid, 0, 1425);
+  for (int col = 1; col <= 5; ++col) FitColumn(*this, optionsGrid, col, ColumnOf(col).width);
+  optionsGrid.SetRedraw(true);
   SizeOptionsGrid();
 
-  MSHFlexGrid2.SetRedraw(false);
-  MSHFlexGrid2.SetCols(2);
-  MSHFlexGrid2.SetRows(NumInputs() + 1);
-  MSHFlexGrid2.SetFixedRows(1);
-  MSHFlexGrid2.SetFixedCols(1);
-  MSHFlexGrid2.SetColAlignment(1, Alignment::Center);
-  MSHFlexGrid2.SetTextMatrix(0, 0, "SAFETY/DISTURBANCE");
-  MSHFlexGrid2.SetTextMatrix(0, 1, "INCLUDE");
+  exclusionGrid.SetRedraw(false);
+  exclusionGrid.SetCols(2);
+  exclusionGrid.SetRows(NumInputs() + 1);
+  exclusionGrid.SetFixedRows(1);
+  exclusionGrid.SetFixedCols(1);
+  exclusionGrid.SetColAlignment(1, Alignment::Center);
+  exclusionGrid.SetTextMatrix(0, 0, "SAFETY/DISTURBANCE");
+  exclusionGrid.SetTextMatrix(0, 1, "INCLUDE");
   for (int input = 1; input <= NumInputs(); ++input) {
-    MSHFlexGrid2.SetTextMatrix(input, 0, tags_.InputNames[input]);
-    MSHFlexGrid2.SetAlignmentAt(input, 0, Alignment::Left);
-    MSHFlexGrid2.SetTextMatrix(input, 1, YesNo(choices_.ExcludedInputs[input] != kYes));
+    exclusionGrid.SetTextMatrix(input, 0, tags_.InputNames[input]);
+    exclusionGrid.SetAlignmentAt(input, 0, Alignment::Left);
+    exclusionGrid.SetTextMatrix(input, 1, YesNo(choices_.ExcludedInputs[input] != kYes));
   }
-  FitColumn(*this, MSHFlexGrid2, 0, 1567.5);
-  FitColumn(*this, MSHFlexGrid2, 1, 712.5);
-  MSHFlexGrid2.SetRedraw(true);
+  FitColumn(*this, exclusionGrid, 0, 1567.5);
+  FitColumn(*this, exclusionGrid, 1, 712.5);
+  exclusionGrid.SetRedraw(true);
   SizeInputsGrid();
 }
 
@@ -230,37 +230,39 @@ void IdentificationOptions::SizeOptionsGrid() {
   const int visible = screens::SmallScreen ? kVisibleCvRowsSmall : kVisibleCvRows;
   double height = 0;
   for (int row = 0; row < kFirstCvRow + std::min(NumCv(), visible); ++row) {
-    height += Grid1.RowHeight(row);
+    height += optionsGrid.RowHeight(row);
   }
   double width = 199.5 * screens::ScreenScaleX;
-  for (int col = 0; col < 6; ++col) width += Grid1.ColWidth(col);
+  for (int col = 0; col < 6; ++col) width += optionsGrid.ColWidth(col);
   height += (NumCv() <= visible ? 85.5 : 290.7) * screens::ScreenScaleX;
-  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
-  Label3.SetWidth(width);
-  Label4.SetWidth(width);
+  optionsGrid.Move(optionsGrid.Left(), optionsGrid.Top(), width, height);
+  clickHintLabel.SetWidth(width);
+  gainLimitNoteLabel.SetWidth(width);
 }
 
 void IdentificationOptions::SizeInputsGrid() {
-  double height = MSHFlexGrid2.RowHeight(0);
+  double height = exclusionGrid.RowHeight(0);
   for (int row = 1; row <= std::min(NumInputs(), kVisibleInputRows); ++row) {
-    height += MSHFlexGrid2.RowHeight(row);
+    height += exclusionGrid.RowHeight(row);
   }
   const double width =
-      85.5 * screens::ScreenScaleX + MSHFlexGrid2.ColWidth(0) + MSHFlexGrid2.ColWidth(1);
+      85.5 * screens::ScreenScaleX + exclusionGrid.ColWidth(0) + exclusionGrid.ColWidth(1);
   height += 85.5 * screens::ScreenScaleX;
-  MSHFlexGrid2.Move(MSHFlexGrid2.Left(), Label5.Top() + Label5.Height(), width, height);
-  Label5.SetWidth(width);
-  Label6.Move(Label6.Left(), MSHFlexGrid2.Top() + MSHFlexGrid2.Height(), width, Label6.Height());
+  exclusionGrid.Move(exclusionGrid.Left(),
+                     exclusionPromptLabel.Top() + exclusionPromptLabel.Height(), width, height);
+  exclusionPromptLabel.SetWidth(width);
+  exclusionNoteLabel.Move(exclusionNoteLabel.Left(), exclusionGrid.Top() + exclusionGrid.Height(),
+                          width, exclusionNoteLabel.Height());
 }
 
-void IdentificationOptions::Grid1_Click() {
-  ChangeOption(Grid1.MouseRow(), Grid1.MouseCol());
+void IdentificationOptions::optionsGrid_Click() {
+  ChangeOption(optionsGrid.MouseRow(), optionsGrid.MouseCol());
 }
 
-void IdentificationOptions::Grid1_KeyPress(int& keyAscii) {
+void IdentificationOptions::optionsGrid_KeyPress(int& keyAscii) {
   if (!ActsAsClick(keyAscii)) return;
   keyAscii = 0;
-  ChangeOption(Grid1.Row(), Grid1.Col());
+  ChangeOption(optionsGrid.Row(), optionsGrid.Col());
 }
 
 void IdentificationOptions::ChangeOption(int row, int col) {
@@ -271,33 +273,33 @@ void IdentificationOptions::ChangeOption(int row, int col) {
     const bool set = row == kSetRow;
     for (int cv = 1; cv <= NumCv(); ++cv) {
       table[cv] = set ? column.setValue : column.resetValue;
-      Grid1.SetTextMatrix(cv + 3, col, OptionText(col, table[cv]));
+      optionsGrid.SetTextMatrix(cv + 3, col, OptionText(col, table[cv]));
     }
   } else {
     const int cv = row - 3;
-    if (const auto value = ClickedValue(col, Grid1.TextMatrix(row, col))) {
+    if (const auto value = ClickedValue(col, optionsGrid.TextMatrix(row, col))) {
       table[cv] = *value;
-      Grid1.SetTextMatrix(row, col, OptionText(col, *value));
+      optionsGrid.SetTextMatrix(row, col, OptionText(col, *value));
     }
   }
-  Grid1.SetCellAlignment(Alignment::Center);
+  optionsGrid.SetCellAlignment(Alignment::Center);
 }
 
-void IdentificationOptions::MSHFlexGrid2_Click() {
-  ChangeInclusion(MSHFlexGrid2.MouseRow(), MSHFlexGrid2.MouseCol());
+void IdentificationOptions::exclusionGrid_Click() {
+  ChangeInclusion(exclusionGrid.MouseRow(), exclusionGrid.MouseCol());
 }
 
-void IdentificationOptions::MSHFlexGrid2_KeyPress(int& keyAscii) {
+void IdentificationOptions::exclusionGrid_KeyPress(int& keyAscii) {
   if (!ActsAsClick(keyAscii)) return;
   keyAscii = 0;
-  ChangeInclusion(MSHFlexGrid2.Row(), MSHFlexGrid2.Col());
+  ChangeInclusion(exclusionGrid.Row(), exclusionGrid.Col());
 }
 
 void IdentificationOptions::ChangeInclusion(int row, int col) {
   if (row < 1 || col != 1) return;
-  const bool exclude = MSHFlexGrid2.TextMatrix(row, col) != "NO";
+  const bool exclude = exclusionGrid.TextMatrix(row, col) != "NO";
   choices_.ExcludedInputs[row] = exclude ? kYes : kNo;
-  MSHFlexGrid2.SetTextMatrix(row, col, YesNo(!exclude));
+  exclusionGrid.SetTextMatrix(row, col, YesNo(!exclude));
   const int excluded =
       static_cast<int>(std::count(choices_.ExcludedInputs.begin() + 1,
                                   choices_.ExcludedInputs.begin() + 1 + NumInputs(), kYes));
@@ -305,10 +307,10 @@ void IdentificationOptions::ChangeInclusion(int row, int col) {
     ui::MsgBox(forms::Env().Dialogs(),
                "ALL Independent Tags Cannot Be Excluded From Identification", ui::Buttons::OK,
                ui::Icon::Exclamation, kIdentTitle);
-    MSHFlexGrid2.SetTextMatrix(row, col, "YES");
+    exclusionGrid.SetTextMatrix(row, col, "YES");
     choices_.ExcludedInputs[row] = kNo;
   }
-  MSHFlexGrid2.SetCellAlignment(Alignment::Center);
+  exclusionGrid.SetCellAlignment(Alignment::Center);
 }
 
 void IdentificationOptions::Okay1_Click() {

@@ -61,8 +61,8 @@ IdentificationScreen::IdentificationScreen(workbench::Workbench& workbench)
     : Form("IdentificationScreen"),
       Console(&DesktopConsole()),
       workbench_(workbench),
-      Page({*this, MSChart1, List1, cmdGO, HScroll1, HScroll2, Label9, Label10, lblStatusShow,
-            Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
+      Page({*this, dataCharts, tagList, cmdGO, startScroll, endScroll, startPointLabel,
+            endPointLabel, lblStatusShow, Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
            *this,
            {.tagCount = [this] { return TagCount(); },
             .pointCount = [this] { return Data.PointCount; },
@@ -70,7 +70,7 @@ IdentificationScreen::IdentificationScreen(workbench::Workbench& workbench)
             .setChosen = [this](int position, bool chosen) { SetChosen(position, chosen); },
             .draw = [this](int chart, int position) { return DrawTag(chart, position); },
             .acceptGo = [this] { return AcceptGo(); },
-            .beforePage = [this] { Label2.SetVisible(false); },
+            .beforePage = [this] { transformLabel.SetVisible(false); },
             .cursorPattern = "#####0.0##",
             .zoomRestoresWidth = true}) {
   TORVE_BIND(Form, Load);
@@ -81,8 +81,8 @@ IdentificationScreen::IdentificationScreen(workbench::Workbench& workbench)
   TORVE_BIND(mnuExit, Click);
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
-  TORVE_BIND(File1, DblClick);
-  TORVE_BIND(Dir1, Change);
+  TORVE_BIND(dataFileList, DblClick);
+  TORVE_BIND(dataFolderList, Change);
   TORVE_BIND(mnuTimeUnit, Click);
   TORVE_BIND(mnuUsageTips, Click);
   TORVE_BIND(mnuIdentification, Click);
@@ -95,13 +95,13 @@ IdentificationScreen::IdentificationScreen(workbench::Workbench& workbench)
   TORVE_BIND(mnuViewParams, Click);
   TORVE_BIND(mnuCompare, Click);
   TORVE_BIND(mnuCompareModel, Click);
-  TORVE_BIND(MSChart2, PlotActivated);
-  TORVE_BIND(List2, Click);
+  TORVE_BIND(comparisonChart, PlotActivated);
+  TORVE_BIND(modelFileList, Click);
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCANCEL2, Click);
-  TORVE_BIND(MSChart1, PlotActivated);
-  TORVE_BIND(MSChart1, MouseUp);
-  TORVE_BIND(MSChart2, MouseUp);
+  TORVE_BIND(dataCharts, PlotActivated);
+  TORVE_BIND(dataCharts, MouseUp);
+  TORVE_BIND(comparisonChart, MouseUp);
   TORVE_BIND(PSetup, Click);
   TORVE_BIND(PrintScreen, Click);
   TORVE_BIND(PrintAll, Click);
@@ -115,34 +115,37 @@ void IdentificationScreen::Layout() {
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
   HelpContextID = kIdentHelpTopic;
   SetBackColor(RGB(0, 0, 0));
-  Label8.Move(120, 60, 3600, 285);
-  Label8.SetForeColor(RGB(255, 255, 255));
-  Label8.SetBackColor(RGB(0, 0, 0));
-  Label2.Move(6600, 60, 2000, 285);
-  Label2.SetCaption("Scaled/Transform");
-  Label2.SetForeColor(RGB(255, 0, 255));
-  Label2.SetBackColor(RGB(0, 0, 0));
-  Label2.SetVisible(false);
+  controllerLabel.Move(120, 60, 3600, 285);
+  controllerLabel.SetForeColor(RGB(255, 255, 255));
+  controllerLabel.SetBackColor(RGB(0, 0, 0));
+  transformLabel.Move(6600, 60, 2000, 285);
+  transformLabel.SetCaption("Scaled/Transform");
+  transformLabel.SetForeColor(RGB(255, 0, 255));
+  transformLabel.SetBackColor(RGB(0, 0, 0));
+  transformLabel.SetVisible(false);
 
   Page.LayoutChartArea(300);
-  MSChart2[0].SetBackdropColor(RGB(0, 0, 0));
-  MSChart2[0].SetVisible(false);
+  comparisonChart[0].SetBackdropColor(RGB(0, 0, 0));
+  comparisonChart[0].SetVisible(false);
 
   // Below the chart area, which takes 0.85 of the inner height under the top line.
-  Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {});
-  Label11.SetCaption("TORVEID");
-  for (forms::Label* label : {&Label5, &Label6, &Label11, &Label1}) {
+  Page.LayoutRangeRow({startCaptionLabel, screenNameLabel, endCaptionLabel, cursorCaptionLabel},
+                      6380, {});
+  screenNameLabel.SetCaption("TORVEID");
+  for (forms::Label* label :
+       {&startCaptionLabel, &endCaptionLabel, &screenNameLabel, &cursorCaptionLabel}) {
     label->SetForeColor(RGB(255, 255, 255));
     label->SetBackColor(RGB(0, 0, 0));
   }
 
-  Frame1.Move(120, 300, 9100, 5500);
-  Frame1.SetCaption("TORVEID - Data File Select");
-  Frame1.SetBackColor(RGB(192, 192, 192));
-  for (forms::Label* label : {&lblCsvInfo, &Label3}) label->SetBackColor(RGB(192, 192, 192));
-  Label3.SetForeColor(RGB(255, 0, 0));
-  Dir1.Move(240, 360, 3300, 3400);
-  File1.Move(3700, 360, 3000, 3400);
+  dataFileFrame.Move(120, 300, 9100, 5500);
+  dataFileFrame.SetCaption("TORVEID - Data File Select");
+  dataFileFrame.SetBackColor(RGB(192, 192, 192));
+  for (forms::Label* label : {&lblCsvInfo, &readProgressLabel})
+    label->SetBackColor(RGB(192, 192, 192));
+  readProgressLabel.SetForeColor(RGB(255, 0, 0));
+  dataFolderList.Move(240, 360, 3300, 3400);
+  dataFileList.Move(3700, 360, 3000, 3400);
   cmdOK.Move(6900, 360, 1300, 420);
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);
@@ -150,10 +153,10 @@ void IdentificationScreen::Layout() {
   cmdCancel.SetCancel(true);
   lblCsvInfo.Move(240, 3850, 8600, 1050);
   lblCsvInfo.SetCaption("Csv Info:");
-  Label3.Move(240, 5000, 4200, 285);
-  Label3.SetBorder(true);
-  ProgressBar1.Move(4600, 5000, 4260, 285);
-  Frame1.SetVisible(false);
+  readProgressLabel.Move(240, 5000, 4200, 285);
+  readProgressLabel.SetBorder(true);
+  readProgress.Move(4600, 5000, 4260, 285);
+  dataFileFrame.SetVisible(false);
   mnuEdit.SetVisible(false);
   LayoutSaveOptions();
 }
@@ -170,15 +173,15 @@ void IdentificationScreen::Form_Load() {
   screens::Wait(0.2f);
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
-  Frame1.SetVisible(false);
+  dataFileFrame.SetVisible(false);
   workbench_.controller.DataChanged = false;
   HistoryNoteShown = false;
   workbench_.identChoices.ExcludedInputs.fill(kNo);
   Timer_Replot.SetEnabled(false);
   workbench::IdentificationSplash& splash = workbench_.ProgressSplash();
-  splash.ProgressBar1.SetRange(0, 1);
-  splash.ProgressBar1.SetValue(0);
-  splash.ProgressBar1.SetVisible(true);
+  splash.readProgress.SetRange(0, 1);
+  splash.readProgress.SetValue(0);
+  splash.readProgress.SetVisible(true);
 
   const bool read =
       workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::TagFile, Tables);
@@ -191,10 +194,10 @@ void IdentificationScreen::Form_Load() {
     splash.Unload();
     return;
   }
-  splash.ProgressBar1.SetRange(0, std::max(TagCount(), 1));
-  LabelBarProgress progress(splash.Label3, splash.ProgressBar1, nullptr);
+  splash.readProgress.SetRange(0, std::max(TagCount(), 1));
+  LabelBarProgress progress(splash.fileNameLabel, splash.readProgress, nullptr);
   LoadData(progress);
-  Label8.SetCaption("Controller: " + workbench_.state.ActiveController());
+  controllerLabel.SetCaption("Controller: " + workbench_.state.ActiveController());
   Page.ResetPlotRange();
   splash.Unload();
   forms::SetHourglass(false);
@@ -202,18 +205,18 @@ void IdentificationScreen::Form_Load() {
   workbench_.controller.model.DataInterval = kDefaultDataInterval;
   MaxPlotTags = 3;
   cmdGO.SetVisible(false);
-  List1.SetVisible(false);
-  List1.Clear();
+  tagList.SetVisible(false);
+  tagList.Clear();
   for (int i = 1; i <= Tables.tags.NumCV; ++i) {
-    List1.AddItem(Tables.tags.OutputNames[static_cast<std::size_t>(i)]);
+    tagList.AddItem(Tables.tags.OutputNames[static_cast<std::size_t>(i)]);
     CvPlotSelected[static_cast<std::size_t>(i)] = 0;
   }
   for (int i = 1; i <= Tables.tags.NumMV + Tables.tags.NumDV; ++i) {
-    List1.AddItem(Tables.tags.InputNames[static_cast<std::size_t>(i)]);
+    tagList.AddItem(Tables.tags.InputNames[static_cast<std::size_t>(i)]);
     InputPlotSelected[static_cast<std::size_t>(i)] = 0;
   }
   // 18 pixels a tag, at most 20 entries shown.
-  List1.SetHeight(std::min(Tables.tags.NumTags, 20) * 18 * 15.0);
+  tagList.SetHeight(std::min(Tables.tags.NumTags, 20) * 18 * 15.0);
 }
 
 void IdentificationScreen::LoadData(Progress& progress) {
@@ -229,13 +232,13 @@ void IdentificationScreen::LoadData(Progress& progress) {
 }
 
 void IdentificationScreen::Form_Resize() {
-  File1.SetHeight(Dir1.Height());
+  dataFileList.SetHeight(dataFolderList.Height());
   if (ChartsPerPage <= 0) return;
   Page.LayoutCharts();
   int visible = 0;
   int shown = 0;
   for (int i = 0; i < ChartsPerPage; ++i) {
-    if (MSChart1[i].Visible()) {
+    if (dataCharts[i].Visible()) {
       ++visible;
       shown = i;
     }
@@ -300,16 +303,17 @@ void IdentificationScreen::mnuSelectData_Click() {
                  // The import's own column limit, so that the note promises what it reads.
                  "4) Maximum of " + textio::FormatNumber(kMaxCsvColumns - 1, "#0") +
                      " Tags (excluding Column 1 for Time) and 20000 Rows"}));
-  Label3.SetVisible(false);
-  ProgressBar1.SetVisible(false);
-  File1.Move(File1.Left(), Dir1.Top(), File1.Width(), Dir1.Height());
-  File1.SetPattern("*.csv");
-  Dir1.SetPath(workbench_.state.ActiveControllerFolder());
-  File1.SetPath(Dir1.Path());
+  readProgressLabel.SetVisible(false);
+  readProgress.SetVisible(false);
+  dataFileList.Move(dataFileList.Left(), dataFolderList.Top(), dataFileList.Width(),
+                    dataFolderList.Height());
+  dataFileList.SetPattern("*.csv");
+  dataFolderList.SetPath(workbench_.state.ActiveControllerFolder());
+  dataFileList.SetPath(dataFolderList.Path());
 }
 
 void IdentificationScreen::mnuConvertHistory_Click() {
-  LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
+  LabelBarProgress progress(readProgressLabel, readProgress, &lblStatusShow);
   HistoryConversionContext context{
       forms::Env().Dialogs(),     progress,
       workbench_.state.OnlineDir, workbench_.state.ActiveControllerFolder(),
@@ -317,16 +321,16 @@ void IdentificationScreen::mnuConvertHistory_Click() {
   ConvertHistoryMdb(context);
 }
 
-void IdentificationScreen::Dir1_Change() {
-  File1.SetPattern("*.csv");
-  File1.SetPath(Dir1.Path());
+void IdentificationScreen::dataFolderList_Change() {
+  dataFileList.SetPattern("*.csv");
+  dataFileList.SetPath(dataFolderList.Path());
 }
 
 void IdentificationScreen::cmdOK_Click() {
   ImportSelectedFile();
 }
 
-void IdentificationScreen::File1_DblClick() {
+void IdentificationScreen::dataFileList_DblClick() {
   ImportSelectedFile();
 }
 
@@ -335,24 +339,25 @@ void IdentificationScreen::cmdCancel_Click() {
 }
 
 void IdentificationScreen::ImportSelectedFile() {
-  if (importing_ || File1.FileName().empty()) return;
+  if (importing_ || dataFileList.FileName().empty()) return;
   importing_ = true;
   // The import pauses with events running: the frame's controls wait until it ends, so that a
   // second import cannot start inside the first.
   for (forms::Control* control :
-       std::initializer_list<forms::Control*>{&Dir1, &File1, &cmdOK, &cmdCancel}) {
+       std::initializer_list<forms::Control*>{&dataFolderList, &dataFileList, &cmdOK, &cmdCancel}) {
     control->SetEnabled(false);
   }
-  LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
+  LabelBarProgress progress(readProgressLabel, readProgress, &lblStatusShow);
   CsvImportContext context{forms::Env().Dialogs(), progress,
                            workbench_.state.ActiveControllerFolder(), TagCount()};
-  if (ImportCsvData(Dir1.Path() / File1.FileName(), context) == CsvImportOutcome::Written) {
+  if (ImportCsvData(dataFolderList.Path() / dataFileList.FileName(), context) ==
+      CsvImportOutcome::Written) {
     LoadData(progress);
     Page.ResetPlotRange();
   }
   forms::SetHourglass(false);
   for (forms::Control* control :
-       std::initializer_list<forms::Control*>{&Dir1, &File1, &cmdOK, &cmdCancel}) {
+       std::initializer_list<forms::Control*>{&dataFolderList, &dataFileList, &cmdOK, &cmdCancel}) {
     control->SetEnabled(true);
   }
   importing_ = false;
@@ -360,22 +365,22 @@ void IdentificationScreen::ImportSelectedFile() {
 }
 
 void IdentificationScreen::ShowDataFileFrame() {
-  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(false);
+  for (int i = 0; i < 3; ++i) dataCharts[i].SetEnabled(false);
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1, &mnuModels, &mnuTimeUnit}) {
     menu->SetEnabled(false);
   }
-  Frame1.SetVisible(true);
-  Frame1.ZOrder(0);
+  dataFileFrame.SetVisible(true);
+  dataFileFrame.ZOrder(0);
   // The frame takes the keys: the file list is where the choice begins.
-  File1.SetFocus();
+  dataFileList.SetFocus();
 }
 
 void IdentificationScreen::EnablePlotMenus() {
-  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(true);
+  for (int i = 0; i < 3; ++i) dataCharts[i].SetEnabled(true);
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1, &mnuModels, &mnuTimeUnit}) {
     menu->SetEnabled(true);
   }
-  Frame1.SetVisible(false);
+  dataFileFrame.SetVisible(false);
 }
 
 void RegisterIdentificationScreen(workbench::Workbench& workbench,

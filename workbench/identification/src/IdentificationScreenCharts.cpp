@@ -47,7 +47,7 @@ void IdentificationScreen::SetChosen(int position, bool chosen) {
 }
 
 bool IdentificationScreen::AcceptGo() {
-  if (HScroll1.Value() <= 1 && HScroll2.Value() <= 0) {
+  if (startScroll.Value() <= 1 && endScroll.Value() <= 0) {
     Tell("No Data Available To Plot", ui::Icon::Exclamation);
     return false;
   }
@@ -91,16 +91,16 @@ bool IdentificationScreen::DrawTag(int chart, int position) {
   settings.ChartSeriesLabels[4] = "";
   settings.ChartLegendVisible = true;
   settings.ChartLegendLocation = 0;
-  forms::Chart& target = MSChart1[chart];
+  forms::Chart& target = dataCharts[chart];
   SetupDataChart(settings, scaled ? 2 : 1, m, target, StartPoint, ChartsPerPage);
   target.SetVisible(true);
-  if (scaled) Label2.SetVisible(true);
+  if (scaled) transformLabel.SetVisible(true);
   return true;
 }
 
 // Chart events.
 
-void IdentificationScreen::MSChart1_PlotActivated(int index, int mouseFlags) {
+void IdentificationScreen::dataCharts_PlotActivated(int index, int mouseFlags) {
   // Left button with Shift opens the model comparison instead of the analysis.
   if (mouseFlags == (forms::mouse_flags::Left | forms::mouse_flags::Shift)) {
     ComparePlot(index);
@@ -110,7 +110,7 @@ void IdentificationScreen::MSChart1_PlotActivated(int index, int mouseFlags) {
 }
 
 void IdentificationScreen::AnalyseTag(int index) {
-  forms::Chart& chart = MSChart1[index];
+  forms::Chart& chart = dataCharts[index];
   screens::ChartSettings& settings = screens::SharedChartSettings();
   chart.SetColumn(1);
   const int n = chart.RowCount();

@@ -29,7 +29,7 @@ void IdentificationScreen::ReturnFromView() {
 }
 
 void IdentificationScreen::ComparePlot(int index) {
-  const std::string label = common::PadName(common::TrimRight(MSChart1[index].ColumnLabel(1)));
+  const std::string label = common::PadName(common::TrimRight(dataCharts[index].ColumnLabel(1)));
   const common::TagTable& tags = Tables.tags;
   int cv = 0;
   for (int i = 1; i <= tags.NumCV && cv == 0; ++i) {
@@ -55,17 +55,17 @@ void IdentificationScreen::ComparePlot(int index) {
 #pragma GCC diagnostic pop
     return;
   }
-  for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(false);
+  for (int k = 0; k < ChartsPerPage; ++k) dataCharts[k].SetVisible(false);
   for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(false);
-  MSChart2[0].Move(MSChart1[0].Left(), MSChart1[0].Top(), ScaleWidth() * 0.95,
-                   ScaleHeight() * 0.85);
-  DrawCompareChart(*scan, tag.TagName, MSChart2[0]);
-  MSChart2[0].SetVisible(true);
+  comparisonChart[0].Move(dataCharts[0].Left(), dataCharts[0].Top(), ScaleWidth() * 0.95,
+                          ScaleHeight() * 0.85);
+  DrawCompareChart(*scan, tag.TagName, comparisonChart[0]);
+  comparisonChart[0].SetVisible(true);
 }
 
-void IdentificationScreen::MSChart2_PlotActivated(int /*index*/, int /*mouseFlags*/) {
-  MSChart2[0].SetVisible(false);
-  for (int k = 0; k < ChartsPerPage; ++k) MSChart1[k].SetVisible(true);
+void IdentificationScreen::comparisonChart_PlotActivated(int /*index*/, int /*mouseFlags*/) {
+  comparisonChart[0].SetVisible(false);
+  for (int k = 0; k < ChartsPerPage; ++k) dataCharts[k].SetVisible(true);
   for (forms::Menu* menu : CompareLockedMenus(*this)) menu->SetEnabled(true);
 }
 

@@ -9,16 +9,16 @@
 
 namespace torve::identification {
 
-void IdentificationScreen::MSChart1_MouseUp(int index, int button, int /*shift*/, float /*x*/,
-                                            float /*y*/) {
+void IdentificationScreen::dataCharts_MouseUp(int index, int button, int /*shift*/, float /*x*/,
+                                              float /*y*/) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   CopyChartKind = kDataCopyChart;
   PopupMenu(mnuEdit);
 }
 
-void IdentificationScreen::MSChart2_MouseUp(int index, int button, int /*shift*/, float /*x*/,
-                                            float /*y*/) {
+void IdentificationScreen::comparisonChart_MouseUp(int index, int button, int /*shift*/,
+                                                   float /*x*/, float /*y*/) {
   if (button != forms::mouse::Right) return;
   CopyChartKind = kComparisonCopyChart;
   CopyChartIndex = index;
@@ -26,7 +26,7 @@ void IdentificationScreen::MSChart2_MouseUp(int index, int button, int /*shift*/
 }
 
 void IdentificationScreen::mnuCopy_Click() {
-  CopyClickedChart(CopyChartKind, CopyChartIndex, MSChart1, &MSChart2);
+  CopyClickedChart(CopyChartKind, CopyChartIndex, dataCharts, &comparisonChart);
 }
 
 void IdentificationScreen::PSetup_Click() {
@@ -34,11 +34,11 @@ void IdentificationScreen::PSetup_Click() {
 }
 
 void IdentificationScreen::PrintScreen_Click() {
-  PrintIdentScreen(*this, PageCharts(MSChart1, ChartsPerPage));
+  PrintIdentScreen(*this, PageCharts(dataCharts, ChartsPerPage));
 }
 
 void IdentificationScreen::PrintAll_Click() {
-  PrintAllPages(*this, MSChart1, SelectedTagCount, ChartsPerPage, [this] { Page.Next(); });
+  PrintAllPages(*this, dataCharts, SelectedTagCount, ChartsPerPage, [this] { Page.Next(); });
 }
 
 void IdentificationScreen::PrintFile_Click() {

@@ -37,26 +37,26 @@ bool AnyMarked(const CvFlags& flags, int numCv) {
 }  // namespace
 
 void IdentificationScreen::LayoutSaveOptions() {
-  Frame2.Move(120, 300, 6500, 3000);
-  Frame2.SetCaption("TORVEID - Save Options");
-  Frame2.SetBackColor(RGB(192, 192, 192));
-  Label4.Move(240, 360, 2400, 255);
-  Label4.SetCaption("Select Model File:");
-  Label4.SetBackColor(RGB(192, 192, 192));
-  List2.Move(240, 660, 2400, 1200);
-  Frame3.Move(2880, 360, 3400, 1500);
-  Frame3.SetCaption("File Options");
-  Frame3.SetBackColor(RGB(192, 192, 192));
-  Option1[0].Move(120, 360, 3160, 480);
-  Option1[0].SetCaption("Overwrite Existing Model File");
-  Option1[1].Move(120, 900, 3160, 480);
-  Option1[1].SetCaption("Combine With Existing Model File");
+  saveOptionsFrame.Move(120, 300, 6500, 3000);
+  saveOptionsFrame.SetCaption("TORVEID - Save Options");
+  saveOptionsFrame.SetBackColor(RGB(192, 192, 192));
+  modelFilePromptLabel.Move(240, 360, 2400, 255);
+  modelFilePromptLabel.SetCaption("Select Model File:");
+  modelFilePromptLabel.SetBackColor(RGB(192, 192, 192));
+  modelFileList.Move(240, 660, 2400, 1200);
+  fileOptionsFrame.Move(2880, 360, 3400, 1500);
+  fileOptionsFrame.SetCaption("File Options");
+  fileOptionsFrame.SetBackColor(RGB(192, 192, 192));
+  saveModeOption[0].Move(120, 360, 3160, 480);
+  saveModeOption[0].SetCaption("Overwrite Existing Model File");
+  saveModeOption[1].Move(120, 900, 3160, 480);
+  saveModeOption[1].SetCaption("Combine With Existing Model File");
   cmdOK2.Move(1500, 2200, 1300, 420);
   cmdOK2.SetCaption("OKAY");
   cmdCANCEL2.Move(3700, 2200, 1300, 420);
   cmdCANCEL2.SetCaption("CANCEL");
   cmdCANCEL2.SetCancel(true);
-  Frame2.SetVisible(false);
+  saveOptionsFrame.SetVisible(false);
 }
 
 MarkedResults IdentificationScreen::ReadResults(const CvFlags& marked) {
@@ -130,34 +130,35 @@ void IdentificationScreen::OpenSaveOptions(int chosen) {
                                   workbench_.state.OfflineDir / "torve.hlp");
     options.Show(forms::Modality::Modal);
   }
-  Frame2.Move(Frame2.Left(), Frame1.Top(), Frame2.Width(), Frame2.Height());
-  Frame3.SetEnabled(false);
-  List2.Clear();
+  saveOptionsFrame.Move(saveOptionsFrame.Left(), dataFileFrame.Top(), saveOptionsFrame.Width(),
+                        saveOptionsFrame.Height());
+  fileOptionsFrame.SetEnabled(false);
+  modelFileList.Clear();
   for (int n = 0; n < common::StepResponseFiles; ++n) {
-    List2.AddItem(ControllerName() + ".tw" + std::to_string(n));
+    modelFileList.AddItem(ControllerName() + ".tw" + std::to_string(n));
   }
-  Option1[1].SetValue(true);
-  Frame2.SetVisible(true);
-  Frame2.ZOrder();
+  saveModeOption[1].SetValue(true);
+  saveOptionsFrame.SetVisible(true);
+  saveOptionsFrame.ZOrder();
   // The frame takes the keys: the list of model files is where the choice begins.
-  List2.SetFocus();
-  if (chosen >= 0) List2.SetListIndex(chosen);
+  modelFileList.SetFocus();
+  if (chosen >= 0) modelFileList.SetListIndex(chosen);
 }
 
-void IdentificationScreen::List2_Click() {
-  if (List2.ListIndex() < 0) return;
+void IdentificationScreen::modelFileList_Click() {
+  if (modelFileList.ListIndex() < 0) return;
   const bool exists = fs::FileExists(workbench_.state.OfflineDir / ControllerName() /
-                                     List2.List(List2.ListIndex()));
-  Frame3.SetEnabled(exists);
-  Option1[exists ? 1 : 0].SetValue(true);
+                                     modelFileList.List(modelFileList.ListIndex()));
+  fileOptionsFrame.SetEnabled(exists);
+  saveModeOption[exists ? 1 : 0].SetValue(true);
 }
 
 void IdentificationScreen::cmdOK2_Click() {
-  if (List2.ListIndex() < 0) {
+  if (modelFileList.ListIndex() < 0) {
     Tell("Select Model File Name, Or CANCEL", ui::Icon::Exclamation);
     return;
   }
-  Frame2.SetVisible(false);
+  saveOptionsFrame.SetVisible(false);
   bool saved = false;
   {
     forms::HourglassPointer busy;
@@ -172,7 +173,7 @@ void IdentificationScreen::cmdOK2_Click() {
 }
 
 void IdentificationScreen::cmdCANCEL2_Click() {
-  Frame2.SetVisible(false);
+  saveOptionsFrame.SetVisible(false);
   exitAfterSave_ = false;
   forms::SetHourglass(false);
 }
@@ -180,7 +181,7 @@ void IdentificationScreen::cmdCANCEL2_Click() {
 bool IdentificationScreen::SaveModels() {
   ui::Dialogs& dialogs = forms::Env().Dialogs();
   const std::filesystem::path folder = workbench_.state.OfflineDir / ControllerName();
-  const std::string entry = List2.List(List2.ListIndex());
+  const std::string entry = modelFileList.List(modelFileList.ListIndex());
   const std::optional<std::filesystem::path> existing = fs::FindFile(folder / entry);
   const std::filesystem::path target = existing.value_or(folder / entry);
 
@@ -188,7 +189,7 @@ bool IdentificationScreen::SaveModels() {
   SaveSources sources;
   sources.DataInterval = model.DataInterval;
   sources.CombineFileName = entry;
-  if (existing && Option1[1].Value()) {
+  if (existing && saveModeOption[1].Value()) {
     fs::Result<std::string> bytes = fs::ReadFile(*existing);
     sources.Combine = bytes ? std::move(bytes).value() : std::string();
   }

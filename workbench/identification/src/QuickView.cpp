@@ -46,8 +46,8 @@ std::string CsvNotes() {
 QuickView::QuickView(workbench::Workbench& workbench)
     : Form("QuickView"),
       workbench_(workbench),
-      Page({*this, MSChart1, List1, cmdGO, HScroll1, HScroll2, Label9, Label10, lblStatusShow,
-            Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
+      Page({*this, dataCharts, tagList, cmdGO, startScroll, endScroll, startPointLabel,
+            endPointLabel, lblStatusShow, Timer_Replot, PlotAll, PlotSelect, PlotReset, Next1},
            *this,
            {.tagCount = [this] { return NumColumns; },
             // No file read yet: no points, whatever PointCount starts at.
@@ -70,15 +70,15 @@ QuickView::QuickView(workbench::Workbench& workbench)
   TORVE_BIND(Form, Unload);
   TORVE_BIND(mnuSelectData, Click);
   TORVE_BIND(mnuExit, Click);
-  TORVE_BIND(Dir1, Change);
+  TORVE_BIND(dataFolderList, Change);
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
-  TORVE_BIND(File1, DblClick);
+  TORVE_BIND(dataFileList, DblClick);
   TORVE_BIND(CursorVal, Click);
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(Next1, Click);
-  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(dataCharts, MouseUp);
   TORVE_BIND(PSetup, Click);
   TORVE_BIND(PrintScreen, Click);
   TORVE_BIND(PrintAll, Click);
@@ -93,23 +93,24 @@ void QuickView::Layout() {
   HelpContextID = kQuickViewHelpTopic;
   SetBackColor(kGrey);
   SetFont({"MS Sans Serif", 8.25, true});
-  Label2.Move(120, 60, 6000, 255);
+  dataFileNameLabel.Move(120, 60, 6000, 255);
 
   Page.LayoutChartArea(330);
   // Below the chart area, which takes 0.85 of the inner height.
-  Page.LayoutRangeRow({Label5, Label11, Label6, Label1}, 6380, {600, 1500, 2725});
-  Label11.SetCaption("TORVE- QuickView");
-  Label11.SetAlignment(forms::Alignment::Center);
+  Page.LayoutRangeRow({startCaptionLabel, screenNameLabel, endCaptionLabel, cursorCaptionLabel},
+                      6380, {600, 1500, 2725});
+  screenNameLabel.SetCaption("TORVE- QuickView");
+  screenNameLabel.SetAlignment(forms::Alignment::Center);
   // The label is disabled: in colours of its own it is drawn in them, not pale on the grey.
-  Label11.SetBackColor(kGrey);
-  Label11.SetForeColor(forms::colors::Black);
+  screenNameLabel.SetBackColor(kGrey);
+  screenNameLabel.SetForeColor(forms::colors::Black);
 
-  Frame1.Move(120, 330, 9100, 5500);
-  Frame1.SetCaption("TORVE QuickView - Data File Select");
-  Frame1.SetBackColor(kGrey);
-  Label3.SetForeColor(RGB(255, 0, 0));
+  dataFileFrame.Move(120, 330, 9100, 5500);
+  dataFileFrame.SetCaption("TORVE QuickView - Data File Select");
+  dataFileFrame.SetBackColor(kGrey);
+  readProgressLabel.SetForeColor(RGB(255, 0, 0));
   PlaceFolderList(false);
-  File1.Move(3700, kDirTop, 3000, kDirHeight);
+  dataFileList.Move(3700, kDirTop, 3000, kDirHeight);
   cmdOK.Move(6900, 360, 1300, 420);
   cmdOK.SetCaption("OKAY");
   cmdCancel.Move(6900, 900, 1300, 420);
@@ -119,17 +120,17 @@ void QuickView::Layout() {
   lblCsvInfo.SetCaption("Csv Info:");
   lblCsvInfo.SetBorder(true);
   lblCsvInfo.SetEnabled(false);
-  Label3.Move(240, 5000, 4200, 285);
-  Label3.SetBorder(true);
-  ProgressBar1.Move(4600, 5000, 4260, 285);
-  ProgressBar1.SetVisible(false);
-  Frame1.SetVisible(false);
+  readProgressLabel.Move(240, 5000, 4200, 285);
+  readProgressLabel.SetBorder(true);
+  readProgress.Move(4600, 5000, 4260, 285);
+  readProgress.SetVisible(false);
+  dataFileFrame.SetVisible(false);
   mnuEdit.SetVisible(false);
 }
 
 void QuickView::PlaceFolderList(bool scaled) {
-  Dir1.Move(kDirLeft * (scaled ? screens::ScreenScaleX : 1), kDirTop, kDirWidth,
-            kDirHeight * (scaled ? screens::ScreenScaleY : 1));
+  dataFolderList.Move(kDirLeft * (scaled ? screens::ScreenScaleX : 1), kDirTop, kDirWidth,
+                      kDirHeight * (scaled ? screens::ScreenScaleY : 1));
 }
 
 void QuickView::Form_Load() {
@@ -139,18 +140,18 @@ void QuickView::Form_Load() {
   Timer_Replot.SetEnabled(false);
   MaxPlotTags = 3;
   cmdGO.SetVisible(false);
-  List1.SetVisible(false);
+  tagList.SetVisible(false);
   PointCount = 1;
   Page.ResetPlotRange();
-  if (Dir1.Path().empty() && std::filesystem::is_directory(workbench_.state.OfflineDir)) {
-    Dir1.SetPath(workbench_.state.OfflineDir);
+  if (dataFolderList.Path().empty() && std::filesystem::is_directory(workbench_.state.OfflineDir)) {
+    dataFolderList.SetPath(workbench_.state.OfflineDir);
   }
   mnuSelectData_Click();
   forms::SetHourglass(false);
 }
 
 void QuickView::Form_Resize() {
-  File1.SetHeight(Dir1.Height());
+  dataFileList.SetHeight(dataFolderList.Height());
 }
 
 void QuickView::Form_Unload(int& /*cancel*/) {
@@ -188,18 +189,19 @@ void QuickView::mnuHelp_Click() {
 void QuickView::mnuSelectData_Click() {
   ShowDataFileFrame();
   lblCsvInfo.SetCaption(CsvNotes());
-  Label3.SetVisible(false);
+  readProgressLabel.SetVisible(false);
   // The folder list keeps its design size when the window is fitted: stretch it here (from its
   // design place, so opening the frame again does not stretch it twice).
   PlaceFolderList(true);
-  File1.Move(File1.Left(), Dir1.Top(), File1.Width(), Dir1.Height());
+  dataFileList.Move(dataFileList.Left(), dataFolderList.Top(), dataFileList.Width(),
+                    dataFolderList.Height());
   // Only the comma-separated files the loader reads.
-  File1.SetPattern("*.csv");
-  File1.SetPath(Dir1.Path());
+  dataFileList.SetPattern("*.csv");
+  dataFileList.SetPath(dataFolderList.Path());
 }
 
-void QuickView::Dir1_Change() {
-  File1.SetPath(Dir1.Path());
+void QuickView::dataFolderList_Change() {
+  dataFileList.SetPath(dataFolderList.Path());
 }
 
 void QuickView::cmdCancel_Click() {
@@ -211,13 +213,13 @@ void QuickView::cmdOK_Click() {
   LoadCsvData();
 }
 
-void QuickView::File1_DblClick() {
+void QuickView::dataFileList_DblClick() {
   LoadCsvData();
 }
 
 void QuickView::SetFrameEnabled(bool enabled) {
   for (forms::Control* control :
-       std::initializer_list<forms::Control*>{&Dir1, &File1, &cmdOK, &cmdCancel}) {
+       std::initializer_list<forms::Control*>{&dataFolderList, &dataFileList, &cmdOK, &cmdCancel}) {
     control->SetEnabled(enabled);
   }
 }
@@ -225,12 +227,13 @@ void QuickView::SetFrameEnabled(bool enabled) {
 void QuickView::LoadCsvData() {
   if (loading_) return;
   loading_ = true;
-  Label2.SetCaption(File1.FileName());
+  dataFileNameLabel.SetCaption(dataFileList.FileName());
   // The load pauses with events running: the frame waits until it ends, so that a second load
   // or a CANCEL cannot act inside it.
   SetFrameEnabled(false);
-  LabelBarProgress progress(Label3, ProgressBar1, &lblStatusShow);
-  CsvRead read = ReadViewerCsv(Dir1.Path() / File1.FileName(), forms::Env().Dialogs(), progress);
+  LabelBarProgress progress(readProgressLabel, readProgress, &lblStatusShow);
+  CsvRead read = ReadViewerCsv(dataFolderList.Path() / dataFileList.FileName(),
+                               forms::Env().Dialogs(), progress);
   forms::SetHourglass(false);
   SetFrameEnabled(true);
   loading_ = false;
@@ -240,15 +243,15 @@ void QuickView::LoadCsvData() {
     Data = std::move(read.data);
     MaxPlotTags = 3;
     cmdGO.SetVisible(false);
-    List1.SetVisible(false);
+    tagList.SetVisible(false);
     NumColumns = Data.Columns();
-    List1.Clear();
+    tagList.Clear();
     for (int c = 1; c <= NumColumns; ++c) {
-      List1.AddItem(Data.names[static_cast<std::size_t>(c - 1)]);
+      tagList.AddItem(Data.names[static_cast<std::size_t>(c - 1)]);
       ColumnPlotSelected[static_cast<std::size_t>(c)] = 0;
     }
     // 18 pixels an entry, at most 20 entries shown.
-    List1.SetHeight(std::min(NumColumns, 20) * 18 * 15.0);
+    tagList.SetHeight(std::min(NumColumns, 20) * 18 * 15.0);
     PointCount = Data.rows;
     Page.ResetPlotRange();
   }
@@ -256,18 +259,18 @@ void QuickView::LoadCsvData() {
 }
 
 void QuickView::ShowDataFileFrame() {
-  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(false);
+  for (int i = 0; i < 3; ++i) dataCharts[i].SetEnabled(false);
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1}) menu->SetEnabled(false);
-  Frame1.SetVisible(true);
-  Frame1.ZOrder(0);
+  dataFileFrame.SetVisible(true);
+  dataFileFrame.ZOrder(0);
   // The frame takes the keys: the file list is where the choice begins.
-  File1.SetFocus();
+  dataFileList.SetFocus();
 }
 
 void QuickView::EnablePlotMenus() {
-  for (int i = 0; i < 3; ++i) MSChart1[i].SetEnabled(true);
+  for (int i = 0; i < 3; ++i) dataCharts[i].SetEnabled(true);
   for (forms::Menu* menu : {&mnuFile, &mnuEdit, &Plot, &Next1}) menu->SetEnabled(true);
-  Frame1.SetVisible(false);
+  dataFileFrame.SetVisible(false);
 }
 
 // The charts.
@@ -283,7 +286,7 @@ bool QuickView::DrawColumn(int chart, int column) {
   for (int i = 2; i <= 4; ++i) settings.ChartSeriesLabels[static_cast<std::size_t>(i)] = "";
   settings.ChartLegendVisible = true;
   settings.ChartLegendLocation = 0;
-  forms::Chart& target = MSChart1[chart];
+  forms::Chart& target = dataCharts[chart];
   SetupDataChart(settings, 1, m, target, StartPoint, ChartsPerPage, kQuickViewChartStyle);
   target.SetVisible(true);
   return true;

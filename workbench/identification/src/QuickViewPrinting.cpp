@@ -9,7 +9,7 @@
 
 namespace torve::identification {
 
-void QuickView::MSChart1_MouseUp(int index, int button, int /*shift*/, float /*x*/, float /*y*/) {
+void QuickView::dataCharts_MouseUp(int index, int button, int /*shift*/, float /*x*/, float /*y*/) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   CopyChartKind = kDataCopyChart;
@@ -17,7 +17,7 @@ void QuickView::MSChart1_MouseUp(int index, int button, int /*shift*/, float /*x
 }
 
 void QuickView::mnuCopy_Click() {
-  CopyClickedChart(CopyChartKind, CopyChartIndex, MSChart1);
+  CopyClickedChart(CopyChartKind, CopyChartIndex, dataCharts);
 }
 
 void QuickView::PSetup_Click() {
@@ -25,12 +25,13 @@ void QuickView::PSetup_Click() {
 }
 
 void QuickView::PrintScreen_Click() {
-  PrintIdentScreen(*this, PageCharts(MSChart1, ChartsPerPage));
+  PrintIdentScreen(*this, PageCharts(dataCharts, ChartsPerPage));
 }
 
 void QuickView::PrintAll_Click() {
   // Each page is followed by the viewer's whole "&Next", its cursor box emptied too.
-  PrintAllPages(*this, MSChart1, SelectedTagCount, ChartsPerPage, [this] { Next1.OnClick.Fire(); });
+  PrintAllPages(*this, dataCharts, SelectedTagCount, ChartsPerPage,
+                [this] { Next1.OnClick.Fire(); });
 }
 
 void QuickView::PrintFile_Click() {

@@ -76,14 +76,14 @@ struct CompareWay {
 
 forms::Chart& ShowOnTheScreen(IdentificationScreen& screen) {
   ChooseMenu(screen.PlotAll);
-  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  return screen.MSChart2[0];
+  DblClickPlot(screen.dataCharts[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  return screen.comparisonChart[0];
 }
 
 forms::Chart& ShowInTheView(IdentificationScreen& screen) {
   ChooseMenu(screen.mnuCompare);
-  ClickCell(screen.CompareView->Grid1, 2, 1);
-  return screen.CompareView->MSChart1[0];
+  ClickCell(screen.CompareView->cvGrid, 2, 1);
+  return screen.CompareView->comparisonChart[0];
 }
 
 class ComparePointNumbersTest : public CompareViewTest,
@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, ComparePointNumbersTest,
 TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoubleClick) {
   IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
-  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  forms::Chart& chart = screen.MSChart2[0];
+  DblClickPlot(screen.dataCharts[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  forms::Chart& chart = screen.comparisonChart[0];
   ASSERT_TRUE(chart.Visible());
-  EXPECT_FALSE(screen.MSChart1[1].Visible());
+  EXPECT_FALSE(screen.dataCharts[1].Visible());
   EXPECT_FALSE(screen.mnuModels.Enabled());
   EXPECT_FALSE(screen.Plot.Enabled());
   EXPECT_EQ(chart.Title(), kTitle);
@@ -122,7 +122,7 @@ TEST_F(CompareViewTest, ShiftDoubleClickOnACvChartShowsTheComparisonUntilItsDoub
 
   DblClickPlot(chart);
   EXPECT_FALSE(chart.Visible());
-  EXPECT_TRUE(screen.MSChart1[1].Visible());
+  EXPECT_TRUE(screen.dataCharts[1].Visible());
   EXPECT_TRUE(screen.mnuModels.Enabled());
 }
 
@@ -132,25 +132,25 @@ TEST_F(CompareViewTest, ShiftDoubleClickWarnsForAnInputACvWithoutBlockOrNoReport
   const int shift = forms::mouse_flags::Left | forms::mouse_flags::Shift;
   env.dialogs.ExpectMessage({kIdentTitle, "Tag Selected Is Not a Quality/Dependent Variable",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  DblClickPlot(screen.MSChart1[2], shift);
+  DblClickPlot(screen.dataCharts[2], shift);
   env.dialogs.ExpectMessage({kIdentTitle,
                              "NO Identification Data Found For The Variable Selected\r\n Please "
                              "Re-Identify or Select Another Variable",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  DblClickPlot(screen.MSChart1[0], shift);
+  DblClickPlot(screen.dataCharts[0], shift);
   std::filesystem::remove(Controller() / "test.tdd");
   env.dialogs.ExpectMessage({kIdentTitle, "Identification File Not Available - Please ReIdentify",
                              ui::Icon::Stop, ui::Buttons::OK});
-  DblClickPlot(screen.MSChart1[1], shift);
-  EXPECT_FALSE(screen.MSChart2[0].Visible());
+  DblClickPlot(screen.dataCharts[1], shift);
+  EXPECT_FALSE(screen.comparisonChart[0].Visible());
 }
 
 TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
   IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.PlotAll);
-  forms::testing::RightClick(screen.MSChart1[0]);
-  DblClickPlot(screen.MSChart1[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  forms::Chart& chart = screen.MSChart2[0];
+  forms::testing::RightClick(screen.dataCharts[0]);
+  DblClickPlot(screen.dataCharts[1], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  forms::Chart& chart = screen.comparisonChart[0];
   forms::testing::RightClick(chart);
   EXPECT_EQ(screen.CopyChartKind, kComparisonCopyChart);
   EXPECT_EQ(screen.CopyChartIndex, 0);
@@ -158,7 +158,7 @@ TEST_F(CompareViewTest, RightClickOnTheComparisonChartThenCopyCopiesThatChart) {
   screen.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
   ASSERT_FALSE(env.clipboard.image.IsEmpty());
   EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(chart));
-  EXPECT_NE(testing::PictureSize(chart), testing::PictureSize(screen.MSChart1[0]));
+  EXPECT_NE(testing::PictureSize(chart), testing::PictureSize(screen.dataCharts[0]));
 }
 
 TEST_F(CompareViewTest, CompareModelExplainsBothWays) {
@@ -179,36 +179,37 @@ TEST_F(CompareViewTest, TheViewDrawsTheClickedCvAndItsClosingShowsTheScreen) {
   FitComparison& view = *screen.CompareView;
   EXPECT_FALSE(screen.Visible());
   EXPECT_FALSE(screen.Timer_Replot.Enabled());
-  EXPECT_EQ(view.Frame1.Caption(), "TEST - Quality/Controlled Variables");
-  ASSERT_EQ(view.Grid1.Rows(), 3);
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 0), "CV2             ");
-  EXPECT_FALSE(view.MSChart1[0].Visible());
+  EXPECT_EQ(view.cvFrame.Caption(), "TEST - Quality/Controlled Variables");
+  ASSERT_EQ(view.cvGrid.Rows(), 3);
+  EXPECT_EQ(view.cvGrid.TextMatrix(2, 0), "CV2             ");
+  EXPECT_FALSE(view.comparisonChart[0].Visible());
 
-  ClickCell(view.Grid1, 2, 1);
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "YES");
+  ClickCell(view.cvGrid, 2, 1);
+  EXPECT_EQ(view.cvGrid.TextMatrix(2, 1), "YES");
   EXPECT_EQ(view.CompareSelected[2], -1);
-  ASSERT_TRUE(view.MSChart1[0].Visible());
-  EXPECT_EQ(view.MSChart1[0].Title(), kTitle);
-  EXPECT_EQ(view.MSChart1[0].RowCount(), 40);
+  ASSERT_TRUE(view.comparisonChart[0].Visible());
+  EXPECT_EQ(view.comparisonChart[0].Title(), kTitle);
+  EXPECT_EQ(view.comparisonChart[0].RowCount(), 40);
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
   EXPECT_TRUE(forms::testing::SavePng(
       view, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-compare-view.png"));
 
-  forms::testing::RightClick(view.MSChart1[0]);
+  forms::testing::RightClick(view.comparisonChart[0]);
   EXPECT_EQ(view.LastPopupMenu(), &view.mnuEdit);
   view.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
-  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(view.MSChart1[0]));
+  EXPECT_EQ(testing::PictureSize(env.clipboard.image),
+            testing::PictureSize(view.comparisonChart[0]));
 
-  ClickCell(view.Grid1, 2, 1);
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "NO");
-  EXPECT_FALSE(view.MSChart1[0].Visible());
+  ClickCell(view.cvGrid, 2, 1);
+  EXPECT_EQ(view.cvGrid.TextMatrix(2, 1), "NO");
+  EXPECT_FALSE(view.comparisonChart[0].Visible());
 
   env.dialogs.ExpectMessage({kIdentTitle,
                              "NO Identification Data Found - SELECT Another Variable or RETURN "
                              "and re-IDENTIFY",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  ClickCell(view.Grid1, 1, 0);
-  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
+  ClickCell(view.cvGrid, 1, 0);
+  EXPECT_EQ(view.cvGrid.TextMatrix(1, 1), "NO");
 
   ChooseMenu(view.mnuReturn);
   EXPECT_TRUE(screen.Visible());
@@ -241,7 +242,7 @@ TEST_F(CompareViewTest, TheListCaptionIsReadable) {
   IdentificationScreen& screen = OpenWithReport();
   ChooseMenu(screen.mnuCompare);
   ASSERT_NE(screen.CompareView, nullptr);
-  const forms::Frame& frame = screen.CompareView->Frame1;
+  const forms::Frame& frame = screen.CompareView->cvFrame;
   EXPECT_GE(forms::testing::ContrastRatio(frame.ForeColor(), frame.BackColor()),
             forms::testing::kReadableContrast);
 }
@@ -284,7 +285,7 @@ TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
   ChooseMenu(screen.mnuCompare);
   ASSERT_NE(screen.CompareView, nullptr);
   FitComparison& view = *screen.CompareView;
-  forms::Chart& chart = view.MSChart1[0];
+  forms::Chart& chart = view.comparisonChart[0];
   auto expect_drawn = [&](const CompareBlock& block, const char* step) {
     SCOPED_TRACE(step);
     env.Idle();
@@ -304,17 +305,17 @@ TEST_F(CompareViewTest, EveryChoiceDrawsTheChosenCv) {
     EXPECT_DOUBLE_EQ(shown.axisMinimum + shown.axisMaximum, range.minimum + range.maximum);
     EXPECT_NEAR(shown.axisMaximum - shown.axisMinimum, 1.1 * (range.maximum - range.minimum), 1e-9);
   };
-  ClickCell(view.Grid1, 1, 0);
+  ClickCell(view.cvGrid, 1, 0);
   expect_drawn(cv1, "none to CV1");
-  ClickCell(view.Grid1, 2, 0);
-  EXPECT_EQ(view.Grid1.TextMatrix(1, 1), "NO");
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 1), "YES");
+  ClickCell(view.cvGrid, 2, 0);
+  EXPECT_EQ(view.cvGrid.TextMatrix(1, 1), "NO");
+  EXPECT_EQ(view.cvGrid.TextMatrix(2, 1), "YES");
   expect_drawn(cv2, "CV1 to CV2");
-  ClickCell(view.Grid1, 1, 0);
+  ClickCell(view.cvGrid, 1, 0);
   expect_drawn(cv1, "CV2 to CV1");
-  ClickCell(view.Grid1, 1, 1);
+  ClickCell(view.cvGrid, 1, 1);
   EXPECT_FALSE(chart.Visible());
-  ClickCell(view.Grid1, 1, 0);
+  ClickCell(view.cvGrid, 1, 0);
   expect_drawn(cv1, "CV1 hidden and chosen again");
 }
 

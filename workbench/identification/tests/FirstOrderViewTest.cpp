@@ -40,22 +40,23 @@ TEST_F(FirstOrderViewTest, ShowsEveryPairOnItsRowAndHidesTheScreen) {
   EXPECT_TRUE(view.Visible());
   EXPECT_FALSE(screen.Visible());
   EXPECT_FALSE(screen.Timer_Replot.Enabled());
-  EXPECT_EQ(view.Label2.Caption(), "Controller: TEST    ");
-  ASSERT_EQ(view.Grid1.Rows(), 11);
-  EXPECT_EQ(view.Grid1.TextMatrix(0, 1), "SAFETY/DISTURBANCE");
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 0), "CV1             ");
-  EXPECT_EQ(view.Grid1.TextMatrix(3, 0), "");
-  EXPECT_EQ(view.Grid1.TextMatrix(5, 0), "CV2             ");
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 2), "1.2346");
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 3), "12.0");
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 4), "0.25");
-  EXPECT_EQ(view.Grid1.TextMatrix(7, 1), "DV1             ");
-  EXPECT_EQ(view.Grid1.TextMatrix(7, 2), "-0.5");
-  EXPECT_EQ(view.Grid1.TextMatrix(9, 2), "2.0");
-  EXPECT_EQ(view.Grid1.TextMatrix(10, 3), "0.0");
+  EXPECT_EQ(view.controllerLabel.Caption(), "Controller: TEST    ");
+  ASSERT_EQ(view.parametersGrid.Rows(), 11);
+  EXPECT_EQ(view.parametersGrid.TextMatrix(0, 1), "SAFETY/DISTURBANCE");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(2, 0), "CV1             ");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(3, 0), "");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(5, 0), "CV2             ");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(2, 2), "1.2346");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(2, 3), "12.0");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(2, 4), "0.25");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(7, 1), "DV1             ");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(7, 2), "-0.5");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(9, 2), "2.0");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(10, 3), "0.0");
   for (int row = 2; row < 11; ++row) {
     const bool dv = (row - 2) % 3 == 2;
-    EXPECT_EQ(view.Grid1.ForeColorAt(row, 2), dv ? forms::RGB(0, 0, 255) : forms::RGB(255, 0, 0))
+    EXPECT_EQ(view.parametersGrid.ForeColorAt(row, 2),
+              dv ? forms::RGB(0, 0, 255) : forms::RGB(255, 0, 0))
         << row;
   }
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
@@ -81,7 +82,7 @@ TEST_F(FirstOrderViewTest, CopyPutsTheWholeTableOnTheClipboard) {
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.mnuViewParams);
   FirstOrderTable& view = View(screen);
-  forms::testing::RightClick(view.Grid1);
+  forms::testing::RightClick(view.parametersGrid);
   EXPECT_EQ(view.LastPopupMenu(), &view.mnuEdit);
   // An item of the hidden menu is chosen as its pop-up would.
   view.mnuCopy.OnClick.Fire();
@@ -99,8 +100,8 @@ TEST_F(FirstOrderViewTest, AMissingFileIsReportedAndTheTableShowsZeros) {
                              ui::Icon::Information, ui::Buttons::OK});
   ChooseMenu(screen.mnuViewParams);
   FirstOrderTable& view = View(screen);
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 2), "0.0");
-  EXPECT_EQ(view.Grid1.TextMatrix(2, 4), "0.0");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(2, 2), "0.0");
+  EXPECT_EQ(view.parametersGrid.TextMatrix(2, 4), "0.0");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class IdentOptionsDialogTest : public ::testing::Test {
 
   std::vector<std::string> CvRow(int cv) const {
     std::vector<std::string> texts;
-    for (int col = 1; col <= 5; ++col) texts.push_back(dialog->Grid1.TextMatrix(cv + 3, col));
+    for (int col = 1; col <= 5; ++col) texts.push_back(dialog->optionsGrid.TextMatrix(cv + 3, col));
     return texts;
   }
 
@@ -56,20 +56,22 @@ class IdentOptionsDialogTest : public ::testing::Test {
 TEST_F(IdentOptionsDialogTest, FirstShowingReadsTheDefaults) {
   IdentificationOptions& form = Show(2, 3);
   EXPECT_EQ(form.Caption(), "TORVEID - Identification");
-  EXPECT_EQ(form.Label2.Caption(), "Controller: R1      ");
-  EXPECT_EQ(form.Grid1.Rows(), 6);
-  EXPECT_EQ(form.Grid1.TextMatrix(0, 3), "FILTER, 1-5");
-  EXPECT_EQ(form.Grid1.TextMatrix(1, 3), "AUTO,None");
-  EXPECT_EQ(form.Grid1.TextMatrix(2, 1), "Set - 1stOrder");
-  EXPECT_EQ(form.Grid1.TextMatrix(3, 3), "Reset - Auto");
-  EXPECT_EQ(form.Grid1.TextMatrix(5, 0), "CV2             ");
+  EXPECT_EQ(form.controllerLabel.Caption(), "Controller: R1      ");
+  EXPECT_EQ(form.optionsGrid.Rows(), 6);
+  EXPECT_EQ(form.optionsGrid.TextMatrix(0, 3), "FILTER, 1-5");
+  EXPECT_EQ(form.optionsGrid.TextMatrix(1, 3), "AUTO,None");
+  EXPECT_EQ(form.optionsGrid.TextMatrix(2, 1), "Set - 1stOrder");
+  EXPECT_EQ(form.optionsGrid.TextMatrix(3, 3), "Reset - Auto");
+  EXPECT_EQ(form.optionsGrid.TextMatrix(5, 0), "CV2             ");
   EXPECT_EQ(CvRow(1), (std::vector<std::string>{"Full ID", "NO", "Auto", "NO", "NO"}));
-  EXPECT_EQ(form.MSHFlexGrid2.Rows(), 4);
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(0, 0), "SAFETY/DISTURBANCE");
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(2, 0), "MV2             ");
-  for (int input = 1; input <= 3; ++input) EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(input, 1), "YES");
-  EXPECT_EQ(form.MSHFlexGrid2.Top(), form.Label5.Top() + form.Label5.Height());
-  EXPECT_EQ(form.Label6.Top(), form.MSHFlexGrid2.Top() + form.MSHFlexGrid2.Height());
+  EXPECT_EQ(form.exclusionGrid.Rows(), 4);
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(0, 0), "SAFETY/DISTURBANCE");
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(2, 0), "MV2             ");
+  for (int input = 1; input <= 3; ++input)
+    EXPECT_EQ(form.exclusionGrid.TextMatrix(input, 1), "YES");
+  EXPECT_EQ(form.exclusionGrid.Top(),
+            form.exclusionPromptLabel.Top() + form.exclusionPromptLabel.Height());
+  EXPECT_EQ(form.exclusionNoteLabel.Top(), form.exclusionGrid.Top() + form.exclusionGrid.Height());
   EXPECT_TRUE(forms::testing::SavePng(
       form, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-options.png"));
 }
@@ -90,7 +92,7 @@ class IdentOptionsClicks : public IdentOptionsDialogTest,
 TEST_P(IdentOptionsClicks, ChangeTheCellAndTheTable) {
   const ClickCase& c = GetParam();
   IdentificationOptions& form = Show(2, 2);
-  for (int k = 0; k < c.clicks; ++k) ClickCell(form.Grid1, c.row, c.col);
+  for (int k = 0; k < c.clicks; ++k) ClickCell(form.optionsGrid, c.row, c.col);
   EXPECT_EQ(CvRow(1), c.cv1);
   const IdentOptions& o = choices.Options;
   EXPECT_EQ((std::vector<std::int16_t>{o.CvIdentify[1], o.CvSaveModel[1], o.CvFilterLevel[1],
@@ -200,43 +202,43 @@ TEST_F(IdentOptionsDialogTest, ChoicesCarryOverButSaveModelStartsAtNoEachShowing
   IdentificationOptions& form = Show(1, 2);
   EXPECT_EQ(CvRow(1), (std::vector<std::string>{"1st Order", "YES", "4", "YES", "NO"}));
   EXPECT_EQ(choices.Options.CvSaveModel[1], kNo);
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(2, 1), "NO");
-  ClickCell(form.Grid1, 4, 5);
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(2, 1), "NO");
+  ClickCell(form.optionsGrid, 4, 5);
   EXPECT_TRUE(forms::testing::CloseByUser(form));
   EXPECT_EQ(choices.Options.CvSaveModel[1], kYes);  // closing keeps every choice
 }
 
 TEST_F(IdentOptionsDialogTest, EveryInputButOneMayBeExcluded) {
   IdentificationOptions& form = Show(1, 3);
-  ClickCell(form.MSHFlexGrid2, 1, 1);
-  ClickCell(form.MSHFlexGrid2, 3, 1);
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(1, 1), "NO");
+  ClickCell(form.exclusionGrid, 1, 1);
+  ClickCell(form.exclusionGrid, 3, 1);
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(1, 1), "NO");
   EXPECT_EQ(choices.ExcludedInputs[3], kYes);
   env.dialogs.ExpectMessage(kAllExcluded);
-  ClickCell(form.MSHFlexGrid2, 2, 1);
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(2, 1), "YES");
+  ClickCell(form.exclusionGrid, 2, 1);
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(2, 1), "YES");
   EXPECT_EQ(choices.ExcludedInputs[2], kNo);
-  ClickCell(form.MSHFlexGrid2, 1, 1);  // included again
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(1, 1), "YES");
+  ClickCell(form.exclusionGrid, 1, 1);  // included again
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(1, 1), "YES");
   EXPECT_EQ(choices.ExcludedInputs[1], kNo);
-  ClickCell(form.MSHFlexGrid2, 0, 1);
-  ClickCell(form.MSHFlexGrid2, 1, 0);
+  ClickCell(form.exclusionGrid, 0, 1);
+  ClickCell(form.exclusionGrid, 1, 0);
   EXPECT_EQ(choices.ExcludedInputs[1], kNo);
 }
 
 TEST_F(IdentOptionsDialogTest, ASingleInputCannotBeExcluded) {
   IdentificationOptions& form = Show(1, 1);
   env.dialogs.ExpectMessage(kAllExcluded);
-  ClickCell(form.MSHFlexGrid2, 1, 1);
-  EXPECT_EQ(form.MSHFlexGrid2.TextMatrix(1, 1), "YES");
+  ClickCell(form.exclusionGrid, 1, 1);
+  EXPECT_EQ(form.exclusionGrid.TextMatrix(1, 1), "YES");
   EXPECT_EQ(choices.ExcludedInputs[1], kNo);
 }
 
 TEST_F(IdentOptionsDialogTest, WithoutCvsSetAndResetChangeNothing) {
   IdentificationOptions& form = Show(0, 1);
-  EXPECT_EQ(form.Grid1.Rows(), 4);
-  ClickCell(form.Grid1, 2, 4);
-  ClickCell(form.Grid1, 3, 3);
+  EXPECT_EQ(form.optionsGrid.Rows(), 4);
+  ClickCell(form.optionsGrid, 2, 4);
+  ClickCell(form.optionsGrid, 3, 3);
   EXPECT_EQ(choices.Options.CvIdentify, CvFlags{});
   EXPECT_EQ(choices.Options.CvFilterLevel, CvFlags{});
 }
@@ -258,16 +260,17 @@ TEST_P(IdentOptionsSizes, GridsShowTheirVisibleRowsAndWidenTheMarginWhenScrollin
   const double scale = screens::ScreenScaleX;
   double rows = 0;
   for (int row = 0; row < 4 + visible + std::min(c.cvsBeyondVisible, 0); ++row) {
-    rows += dialog->Grid1.RowHeight(row);
+    rows += dialog->optionsGrid.RowHeight(row);
   }
-  EXPECT_DOUBLE_EQ(dialog->Grid1.Height(), rows + (c.cvsBeyondVisible > 0 ? 290.7 : 85.5) * scale);
+  EXPECT_DOUBLE_EQ(dialog->optionsGrid.Height(),
+                   rows + (c.cvsBeyondVisible > 0 ? 290.7 : 85.5) * scale);
   double inputRows = 0;
   for (int row = 0; row <= std::min(c.inputs, 15); ++row) {
-    inputRows += dialog->MSHFlexGrid2.RowHeight(row);
+    inputRows += dialog->exclusionGrid.RowHeight(row);
   }
-  EXPECT_DOUBLE_EQ(dialog->MSHFlexGrid2.Height(), inputRows + 85.5 * scale);
-  EXPECT_DOUBLE_EQ(dialog->Label3.Width(), dialog->Grid1.Width());
-  EXPECT_DOUBLE_EQ(dialog->Label6.Width(), dialog->MSHFlexGrid2.Width());
+  EXPECT_DOUBLE_EQ(dialog->exclusionGrid.Height(), inputRows + 85.5 * scale);
+  EXPECT_DOUBLE_EQ(dialog->clickHintLabel.Width(), dialog->optionsGrid.Width());
+  EXPECT_DOUBLE_EQ(dialog->exclusionNoteLabel.Width(), dialog->exclusionGrid.Width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdentOptionsSizes,

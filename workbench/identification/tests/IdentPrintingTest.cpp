@@ -93,7 +93,7 @@ void ExpectTimes(const std::vector<int>& times, const std::vector<int>& expected
 std::string ShownCharts(IdentificationScreen& screen) {
   std::string text;
   for (int i = 0; i < 3; ++i) {
-    forms::Chart& chart = screen.MSChart1[i];
+    forms::Chart& chart = screen.dataCharts[i];
     if (!chart.Visible()) continue;
     text += common::TrimRight(chart.ColumnLabel(1));
     text += chart.BackdropColor() == forms::colors::White   ? "w "
@@ -330,7 +330,7 @@ TEST_F(IdentPrintingTest, CompareViewPrintsItsChartOnWhite) {
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.mnuCompare);
   FitComparison& view = *screen.CompareView;
-  forms::Chart& chart = view.MSChart1[0];
+  forms::Chart& chart = view.comparisonChart[0];
   NotingPrinter printer(env.clock, [&] {
     return chart.BackdropColor() == forms::colors::White ? std::string("white") : "not white";
   });
@@ -362,15 +362,15 @@ TEST_F(IdentPrintingTest, RightClickOnADataChartThenCopyCopiesThatChart) {
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
   // Zoomed, chart 1 is taller than the others, so its picture tells it apart.
-  forms::testing::ClickOutsidePlot(screen.MSChart1[1]);
-  RightClick(screen.MSChart1[1]);
+  forms::testing::ClickOutsidePlot(screen.dataCharts[1]);
+  RightClick(screen.dataCharts[1]);
   EXPECT_EQ(screen.CopyChartKind, kDataCopyChart);
   EXPECT_EQ(screen.CopyChartIndex, 1);
   EXPECT_EQ(screen.LastPopupMenu(), &screen.mnuEdit);
   screen.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
   ASSERT_FALSE(env.clipboard.image.IsEmpty());
-  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(screen.MSChart1[1]));
-  EXPECT_NE(testing::PictureSize(screen.MSChart1[1]), testing::PictureSize(screen.MSChart1[0]));
+  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(screen.dataCharts[1]));
+  EXPECT_NE(testing::PictureSize(screen.dataCharts[1]), testing::PictureSize(screen.dataCharts[0]));
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(IdentResultsScreenTest, ThePlotWindowShowsTheModelsWithoutTheEditorOpened
   // The date and time of the plot files just written, not an empty stamp ("; ").
   const common::FileStamp& written = screen.Tables.stamp;
   EXPECT_FALSE(written.FileDate.empty());
-  EXPECT_EQ(plot.Label2.Caption(), written.FileDate + "; " + written.FileTime);
-  EXPECT_TRUE(plot.MSChart1[0].Visible());
+  EXPECT_EQ(plot.fileDateLabel.Caption(), written.FileDate + "; " + written.FileTime);
+  EXPECT_TRUE(plot.modelCharts[0].Visible());
   EXPECT_EQ(workbench.controller.model.ModelHorizon, 5);
 }
 
@@ -109,18 +109,19 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw0NamesItTheCurrentModelFile) {
   IdentificationScreen& screen = OpenWithResults();
   ExpectSaveMarks(1);
   ChooseMenu(screen.mnuSave);
-  EXPECT_TRUE(screen.Frame2.Visible());
+  EXPECT_TRUE(screen.saveOptionsFrame.Visible());
   // The frame has the focus, and Tab keeps it there.
-  EXPECT_EQ(screen.ActiveControl(), &screen.List2);
+  EXPECT_EQ(screen.ActiveControl(), &screen.modelFileList);
   forms::testing::Key(screen, forms::key::Tab);
   ASSERT_NE(screen.ActiveControl(), nullptr);
-  EXPECT_TRUE(screen.ActiveControl()->IsInside(screen.Frame2)) << screen.ActiveControl()->Name();
-  EXPECT_EQ(screen.List2.List(3), "TEST.tw3");
-  screen.List2.SetListIndex(0);
-  EXPECT_FALSE(screen.Frame3.Enabled());
-  EXPECT_TRUE(screen.Option1[0].Value());
+  EXPECT_TRUE(screen.ActiveControl()->IsInside(screen.saveOptionsFrame))
+      << screen.ActiveControl()->Name();
+  EXPECT_EQ(screen.modelFileList.List(3), "TEST.tw3");
+  screen.modelFileList.SetListIndex(0);
+  EXPECT_FALSE(screen.fileOptionsFrame.Enabled());
+  EXPECT_TRUE(screen.saveModeOption[0].Value());
   screen.cmdOK2.ClickByUser();
-  EXPECT_FALSE(screen.Frame2.Visible());
+  EXPECT_FALSE(screen.saveOptionsFrame.Visible());
   const auto read = common::ReadStepResponseFile(ModelFile("TEST.tw0"), common::NameColumns::Quoted,
                                                  common::BlankLines::EndModels);
   ASSERT_TRUE(read.Complete);
@@ -139,8 +140,8 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw1KeepsTheCurrentModelFileAndOkayNeedsAn
   env.dialogs.ExpectMessage(
       {kIdentTitle, "Select Model File Name, Or CANCEL", ui::Icon::Exclamation, ui::Buttons::OK});
   screen.cmdOK2.ClickByUser();
-  EXPECT_TRUE(screen.Frame2.Visible());
-  screen.List2.SetListIndex(1);
+  EXPECT_TRUE(screen.saveOptionsFrame.Visible());
+  screen.modelFileList.SetListIndex(1);
   screen.cmdOK2.ClickByUser();
   EXPECT_TRUE(std::filesystem::exists(Controller() / "TEST.tw1"));
   EXPECT_EQ(workbench.controller.model.CurrentModelFile, ' ');
@@ -152,9 +153,9 @@ TEST_F(IdentResultsScreenTest, ARefusedCombineOrFailedWriteLeavesTheFileByteEqua
   ASSERT_TRUE(fs::ReplaceFile(Controller() / "TEST.tw2", old));
   ExpectSaveMarks(1);
   ChooseMenu(screen.mnuSave);
-  screen.List2.SetListIndex(2);
-  EXPECT_TRUE(screen.Frame3.Enabled());
-  EXPECT_TRUE(screen.Option1[1].Value());
+  screen.modelFileList.SetListIndex(2);
+  EXPECT_TRUE(screen.fileOptionsFrame.Enabled());
+  EXPECT_TRUE(screen.saveModeOption[1].Value());
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-save-options.png"));
@@ -168,8 +169,8 @@ TEST_F(IdentResultsScreenTest, ARefusedCombineOrFailedWriteLeavesTheFileByteEqua
   ExpectSaveMarks(1);
   ChooseMenu(screen.mnuSave);
   std::filesystem::create_directory(Controller() / "TEST.tw3");
-  screen.List2.SetListIndex(3);
-  screen.Option1[0].SetValue(true);
+  screen.modelFileList.SetListIndex(3);
+  screen.saveModeOption[0].SetValue(true);
   env.dialogs.ExpectMessageText("Error # 70\r\nError Description: writing " +
                                 (Controller() / "TEST.tw3").string() +
                                 ": Is a directory\r\nError Location: Save Models TEST.tw3");
@@ -204,8 +205,8 @@ TEST_P(ExitQuestionTest, YesSavesIntoTw0BeforeLeaving) {
   if (c.unloaded) env.dialogs.ExpectMessageText(testing::kNoDatabaseText);
   ChooseMenu(screen.mnuExit);
   if (c.answer == ui::Answer::Yes) {
-    ASSERT_TRUE(screen.Frame2.Visible());
-    EXPECT_EQ(screen.List2.ListIndex(), 0);
+    ASSERT_TRUE(screen.saveOptionsFrame.Visible());
+    EXPECT_EQ(screen.modelFileList.ListIndex(), 0);
     (c.okay ? screen.cmdOK2 : screen.cmdCANCEL2).ClickByUser();
   }
   EXPECT_EQ(forms::FindLoadedForm(kIdentTitle) == nullptr, c.unloaded);

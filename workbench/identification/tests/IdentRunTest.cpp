@@ -77,7 +77,7 @@ class IdentRunTest : public testing::IdentScreenFixture {
   void ExpectOptionsIdentifyingEveryCv() {
     env.modals.Expect("IdentificationOptions", [](forms::Form& form) {
       auto& options = static_cast<IdentificationOptions&>(form);
-      ClickCell(options.Grid1, 2, 4);
+      ClickCell(options.optionsGrid, 2, 4);
       ChooseMenu(options.Okay1);
     });
   }
@@ -347,7 +347,7 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
     folder.Put("TEST/plant.csv", csv);
     IdentificationScreen& screen = Open();
     ChooseMenu(screen.mnuSelectData);
-    forms::testing::ChooseFile(screen.File1, 0);
+    forms::testing::ChooseFile(screen.dataFileList, 0);
     ExpectImportQuestions(3, ui::Answer::No);
     forms::testing::Click(screen.cmdOK);
     EXPECT_EQ(screen.Data.PointCount, kPoints);
@@ -359,7 +359,7 @@ class IdentRealRunTest : public testing::IdentScreenFixture {
   void Identify(IdentificationScreen& screen, const std::string& answer) {
     env.modals.Expect("IdentificationOptions", [](forms::Form& form) {
       auto& options = static_cast<IdentificationOptions&>(form);
-      ClickCell(options.Grid1, 4, 4);
+      ClickCell(options.optionsGrid, 4, 4);
       ChooseMenu(options.Okay1);
     });
     env.dialogs.ExpectMessageText(std::string(kProceed) + "1\r\nData End Point #   = 2000\r\n" +
@@ -428,7 +428,7 @@ TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
     form.Unload();
   });
   ChooseMenu(screen.mnuSave);
-  screen.List2.SetListIndex(0);
+  screen.modelFileList.SetListIndex(0);
   forms::testing::Click(screen.cmdOK2);
   const auto saved =
       common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.tw0").value(),
@@ -449,8 +449,8 @@ TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
     return text.substr(text.find_first_not_of(' '));
   };
   ChooseMenu(screen.PlotAll);
-  DblClickPlot(screen.MSChart1[0], forms::mouse_flags::Left | forms::mouse_flags::Shift);
-  const std::string title = screen.MSChart2[0].Title();
+  DblClickPlot(screen.dataCharts[0], forms::mouse_flags::Left | forms::mouse_flags::Shift);
+  const std::string title = screen.comparisonChart[0].Title();
   EXPECT_NE(title.find("R-Sq = " + rSquare(full) + "/" + rSquare(first)), std::string::npos)
       << title;
 }

@@ -96,7 +96,7 @@ class IdentScreenFixture : public ::testing::Test {
   static std::vector<std::string> ChartNames(IdentificationScreen& screen) {
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
-      if (screen.MSChart1[i].Visible()) names.push_back(screen.MSChart1[i].ColumnLabel(1));
+      if (screen.dataCharts[i].Visible()) names.push_back(screen.dataCharts[i].ColumnLabel(1));
     }
     return names;
   }

@@ -38,15 +38,15 @@ TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
   workbench.controller.model.DataInterval = 30;
   IdentificationScreen& screen = Open();
   EXPECT_EQ(screen.Data.PointCount, 200);
-  EXPECT_EQ(screen.Label8.Caption(), "Controller: TEST    ");
+  EXPECT_EQ(screen.controllerLabel.Caption(), "Controller: TEST    ");
   EXPECT_EQ(workbench.controller.model.DataInterval, 60);
-  ASSERT_EQ(screen.List1.ListCount(), 4);
-  EXPECT_EQ(screen.List1.List(0), common::PadName("CV1"));
-  EXPECT_EQ(screen.List1.List(2), common::PadName("MV1"));
-  EXPECT_FALSE(screen.List1.Visible());
+  ASSERT_EQ(screen.tagList.ListCount(), 4);
+  EXPECT_EQ(screen.tagList.List(0), common::PadName("CV1"));
+  EXPECT_EQ(screen.tagList.List(2), common::PadName("MV1"));
+  EXPECT_FALSE(screen.tagList.Visible());
   EXPECT_FALSE(workbench.ProgressSplash().IsLoaded());
-  EXPECT_EQ(screen.HScroll2.Value(), 200);
-  EXPECT_EQ(screen.Label10.Caption(), "200");
+  EXPECT_EQ(screen.endScroll.Value(), 200);
+  EXPECT_EQ(screen.endPointLabel.Caption(), "200");
 }
 
 // Each menu item shows an access key of its own, "&Save Models..." and "Print &Screen" too.
@@ -63,7 +63,7 @@ TEST_F(IdentScreenTest, OpeningWithoutMvsAndCvsSaysSoAndStaysEmpty) {
                              "Please Exit, Configure the problem and Retry",
                              ui::Icon::Stop, ui::Buttons::OK});
   IdentificationScreen& screen = Open();
-  EXPECT_EQ(screen.List1.ListCount(), 0);
+  EXPECT_EQ(screen.tagList.ListCount(), 0);
   EXPECT_FALSE(workbench.ProgressSplash().IsLoaded());
   env.dialogs.ExpectMessageText(kNoDatabaseText);
   ChooseMenu(screen.mnuExit);
@@ -75,7 +75,7 @@ TEST_F(IdentScreenTest, NoDataWarnsOnGoAndOnAll) {
   PutTags({{"CV1", 'C'}, {"MV1", 'M'}});
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotSelect);
-  forms::testing::Select(screen.List1, 0);
+  forms::testing::Select(screen.tagList, 0);
   env.dialogs.ExpectMessage(
       {kIdentTitle, "No Data Available To Plot", ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdGO);
@@ -83,12 +83,12 @@ TEST_F(IdentScreenTest, NoDataWarnsOnGoAndOnAll) {
       {kIdentTitle, "No Data Available To Plot", ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(screen.PlotAll);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_FALSE(screen.MSChart1[0].Visible());
+  EXPECT_FALSE(screen.dataCharts[0].Visible());
   // Without data there is no range to show nor to move.
-  EXPECT_EQ(screen.Label9.Caption(), "");
-  EXPECT_EQ(screen.Label10.Caption(), "");
-  EXPECT_FALSE(screen.HScroll1.IsReachable());
-  EXPECT_FALSE(screen.HScroll2.IsReachable());
+  EXPECT_EQ(screen.startPointLabel.Caption(), "");
+  EXPECT_EQ(screen.endPointLabel.Caption(), "");
+  EXPECT_FALSE(screen.startScroll.IsReachable());
+  EXPECT_FALSE(screen.endScroll.IsReachable());
 }
 
 struct TinyRangeCase {
@@ -108,12 +108,12 @@ TEST_P(TinyDataRangeTest, StaysInsideTheData) {
   PutData("MV1", 1, 20);
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
-  ScrollTo(GetParam().startBar ? screen.HScroll1 : screen.HScroll2, GetParam().to);
+  ScrollTo(GetParam().startBar ? screen.startScroll : screen.endScroll, GetParam().to);
   env.Advance(ui::Milliseconds(1500));
   EXPECT_EQ(screen.StartPoint, 1);
   EXPECT_EQ(screen.EndPoint, 1);
-  ASSERT_EQ(screen.MSChart1[0].RowCount(), 1);
-  EXPECT_EQ(screen.MSChart1[0].RowLabel(1), "1");
+  ASSERT_EQ(screen.dataCharts[0].RowCount(), 1);
+  EXPECT_EQ(screen.dataCharts[0].RowLabel(1), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(IdentScreen, TinyDataRangeTest,
@@ -127,12 +127,12 @@ TEST_F(IdentScreenTest, PagesOfThreeChartsWrapAndTheScaledTagHasASecondSeries) {
   ChooseMenu(screen.PlotAll);
   const auto name = [](const char* tag) { return common::PadName(tag); };
   EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{name("CV1"), name("CV2"), name("MV1")}));
-  EXPECT_EQ(screen.MSChart1[0].ColumnCount(), 1);
-  EXPECT_EQ(screen.MSChart1[1].ColumnCount(), 2);
-  EXPECT_TRUE(screen.MSChart1[1].OnSecondaryAxis(2));
-  EXPECT_DOUBLE_EQ(screen.MSChart1[1].Value(1, 2), 2 * screen.MSChart1[1].Value(1, 1));
-  EXPECT_TRUE(screen.Label2.Visible());
-  EXPECT_EQ(screen.MSChart1[0].RowCount(), 200);
+  EXPECT_EQ(screen.dataCharts[0].ColumnCount(), 1);
+  EXPECT_EQ(screen.dataCharts[1].ColumnCount(), 2);
+  EXPECT_TRUE(screen.dataCharts[1].OnSecondaryAxis(2));
+  EXPECT_DOUBLE_EQ(screen.dataCharts[1].Value(1, 2), 2 * screen.dataCharts[1].Value(1, 1));
+  EXPECT_TRUE(screen.transformLabel.Visible());
+  EXPECT_EQ(screen.dataCharts[0].RowCount(), 200);
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-charts.png"));
   ChooseMenu(screen.Next1);
@@ -146,11 +146,11 @@ TEST_F(IdentScreenTest, TickingAFourthTagIsRefused) {
   PutStandardController();
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotSelect);
-  for (int i = 0; i < 3; ++i) forms::testing::Select(screen.List1, i);
+  for (int i = 0; i < 3; ++i) forms::testing::Select(screen.tagList, i);
   env.dialogs.ExpectMessage({"", "MAXIMUM OF 3 TAGS CAN BE PLOTTED SIMULTANEOUSLY",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  forms::testing::Select(screen.List1, 3);
-  EXPECT_FALSE(screen.List1.Selected(3));
+  forms::testing::Select(screen.tagList, 3);
+  EXPECT_FALSE(screen.tagList.Selected(3));
   EXPECT_EQ(screen.InputPlotSelected[2], 0);
   Click(screen.cmdGO);
   EXPECT_EQ(ChartNames(screen).size(), 3u);
@@ -160,15 +160,15 @@ TEST_F(IdentScreenTest, ScrollMovesRedrawOnceAfterTheRangeRested) {
   PutStandardController();
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
-  ScrollTo(screen.HScroll1, 10);
+  ScrollTo(screen.startScroll, 10);
   env.Advance(ui::Milliseconds(300));
-  ScrollTo(screen.HScroll1, 20);
-  EXPECT_EQ(screen.Label9.Caption(), "20");
+  ScrollTo(screen.startScroll, 20);
+  EXPECT_EQ(screen.startPointLabel.Caption(), "20");
   env.Advance(ui::Milliseconds(650));
-  EXPECT_EQ(screen.MSChart1[0].RowCount(), 200);  // not yet redrawn
+  EXPECT_EQ(screen.dataCharts[0].RowCount(), 200);  // not yet redrawn
   env.Advance(ui::Milliseconds(800));
-  EXPECT_EQ(screen.MSChart1[0].RowCount(), 181);
-  EXPECT_EQ(screen.MSChart1[0].RowLabel(1), "20");
+  EXPECT_EQ(screen.dataCharts[0].RowCount(), 181);
+  EXPECT_EQ(screen.dataCharts[0].RowLabel(1), "20");
   EXPECT_EQ(screen.StartPoint, 20);
   EXPECT_FALSE(screen.Timer_Replot.Enabled());
 }
@@ -183,36 +183,36 @@ TEST_F(IdentScreenTest, TypedRangeIsClamped) {
     std::string start;
     std::string end;
   };
-  for (const Case& c : {Case{&screen.Label9, "Enter Plot Start Time", "0", "1", "200"},
-                        Case{&screen.Label9, "Enter Plot Start Time", "500", "199", "200"},
-                        Case{&screen.Label10, "Enter Plot End Time", "99999", "199", "200"},
-                        Case{&screen.Label10, "Enter Plot End Time", "3", "199", "200"}}) {
+  for (const Case& c : {Case{&screen.startPointLabel, "Enter Plot Start Time", "0", "1", "200"},
+                        Case{&screen.startPointLabel, "Enter Plot Start Time", "500", "199", "200"},
+                        Case{&screen.endPointLabel, "Enter Plot End Time", "99999", "199", "200"},
+                        Case{&screen.endPointLabel, "Enter Plot End Time", "3", "199", "200"}}) {
     env.dialogs.ExpectInput(c.prompt, std::string(c.answer));
     Click(*c.box);
-    EXPECT_EQ(screen.Label9.Caption(), c.start) << c.answer;
-    EXPECT_EQ(screen.Label10.Caption(), c.end) << c.answer;
+    EXPECT_EQ(screen.startPointLabel.Caption(), c.start) << c.answer;
+    EXPECT_EQ(screen.endPointLabel.Caption(), c.end) << c.answer;
   }
   env.dialogs.ExpectInput("Enter Plot Start Time", std::string("abc"));
   env.dialogs.ExpectInput("Enter Plot Start Time", std::string(" "));
-  Click(screen.Label9);
-  EXPECT_EQ(screen.Label9.Caption(), "199");
+  Click(screen.startPointLabel);
+  EXPECT_EQ(screen.startPointLabel.Caption(), "199");
 }
 
 TEST_F(IdentScreenTest, CursorBoxZoomAndAnalysis) {
   PutStandardController();
   IdentificationScreen& screen = Open();
   ChooseMenu(screen.PlotAll);
-  ClickPoint(screen.MSChart1[1], 2, 3);
+  ClickPoint(screen.dataCharts[1], 2, 3);
   EXPECT_EQ(screen.lblStatusShow.Caption(),
             "CV2 - Scaled/Xformed (3, " +
-                textio::FormatNumber(screen.MSChart1[1].Value(3, 2), "#####0.0##") + ")");
+                textio::FormatNumber(screen.dataCharts[1].Value(3, 2), "#####0.0##") + ")");
   EXPECT_EQ(screen.lblStatusShow.ForeColor(), forms::RGB(255, 255, 0));
-  ClickPoint(screen.MSChart1[2], 1, 1);
+  ClickPoint(screen.dataCharts[2], 1, 1);
   EXPECT_EQ(screen.lblStatusShow.ForeColor(), forms::RGB(0, 0, 255));
 
-  ClickOutsidePlot(screen.MSChart1[1]);
+  ClickOutsidePlot(screen.dataCharts[1]);
   EXPECT_EQ(ChartNames(screen), std::vector<std::string>{common::PadName("CV2")});
-  ClickOutsidePlot(screen.MSChart1[1]);
+  ClickOutsidePlot(screen.dataCharts[1]);
   EXPECT_EQ(ChartNames(screen).size(), 3u);
 
   env.dialogs.ExpectMessageText(
@@ -220,7 +220,7 @@ TEST_F(IdentScreenTest, CursorBoxZoomAndAnalysis) {
       "Data Start:  1\r\nData End:    200\r\nAverage:     20.0\r\n"
       "Avg. Dev.:   1.000\r\nMax. Dev.:   1.000\r\nSegments:    1\r\n"
       "  Segment 1 From 1 To 200\r\n");
-  DblClickPlot(screen.MSChart1[2]);
+  DblClickPlot(screen.dataCharts[2]);
 }
 
 TEST_F(IdentScreenTest, FailedSqrtDrawShowsOneBoxOnly) {
@@ -233,7 +233,7 @@ TEST_F(IdentScreenTest, FailedSqrtDrawShowsOneBoxOnly) {
       "Scaled Value is -99.0");
   ChooseMenu(screen.PlotAll);
   EXPECT_TRUE(ChartNames(screen).empty());
-  ScrollTo(screen.HScroll1, 5);
+  ScrollTo(screen.startScroll, 5);
   env.dialogs.ExpectMessageText(
       "INVALID SQRT Transform for CV1             \r\nRaw Data Value is 99.0\r\n"
       "Scaled Value is -99.0");
@@ -252,27 +252,28 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
   const std::string note = screen.lblCsvInfo.Caption();
   EXPECT_EQ(note.substr(note.rfind("4)")),
             "4) Maximum of 255 Tags (excluding Column 1 for Time) and 20000 Rows");
-  EXPECT_TRUE(screen.Frame1.Visible());
+  EXPECT_TRUE(screen.dataFileFrame.Visible());
   EXPECT_FALSE(screen.Plot.Enabled());
   EXPECT_TRUE(screen.Chart_Details.Enabled());
   // The frame has the focus, and Tab keeps it there.
-  EXPECT_EQ(screen.ActiveControl(), &screen.File1);
+  EXPECT_EQ(screen.ActiveControl(), &screen.dataFileList);
   forms::testing::Key(screen, forms::key::Tab);
   ASSERT_NE(screen.ActiveControl(), nullptr);
-  EXPECT_TRUE(screen.ActiveControl()->IsInside(screen.Frame1)) << screen.ActiveControl()->Name();
+  EXPECT_TRUE(screen.ActiveControl()->IsInside(screen.dataFileFrame))
+      << screen.ActiveControl()->Name();
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
-  ASSERT_EQ(screen.File1.ListCount(), 1);
-  ChooseFile(screen.File1, 0);
+  ASSERT_EQ(screen.dataFileList.ListCount(), 1);
+  ChooseFile(screen.dataFileList, 0);
   ExpectImportQuestions(3, ui::Answer::Yes);
   Click(screen.cmdOK);
-  EXPECT_FALSE(screen.Frame1.Visible());
+  EXPECT_FALSE(screen.dataFileFrame.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
   // CV2 and DV1 lost their files: the loader's count comes from the new files.
   EXPECT_EQ(screen.Data.PointCount, 30);
   EXPECT_EQ(screen.Data.Cv(1, 30), 30.0f);
   EXPECT_EQ(screen.Data.Cv(2, 1), kMissing);
-  EXPECT_EQ(screen.HScroll2.Value(), 30);
+  EXPECT_EQ(screen.endScroll.Value(), 30);
 }
 
 TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
@@ -282,11 +283,11 @@ TEST_F(IdentScreenTest, TheFrameIsLockedWhileAnImportRuns) {
   for (int row = 1; row <= 1000; ++row) csv += std::to_string(row) + "\r\n";
   folder.Put("TEST/plant.csv", csv);
   ChooseMenu(screen.mnuSelectData);
-  ChooseFile(screen.File1, 0);
+  ChooseFile(screen.dataFileList, 0);
   // While the import pauses, a second press of OKAY or a double click on the file is refused.
   std::vector<bool> reachable;
   const auto probe = env.clock.StartTimer(ui::Milliseconds(100), [&] {
-    reachable.push_back(screen.cmdOK.IsReachable() || screen.File1.IsReachable());
+    reachable.push_back(screen.cmdOK.IsReachable() || screen.dataFileList.IsReachable());
   });
   env.dialogs.ExpectMessageText("File Has 1 Fields");
   env.dialogs.ExpectMessageText(

@@ -70,9 +70,9 @@ class QuickViewTest : public ::testing::Test {
   }
 
   static void ChooseNamed(QuickView& screen, const std::string& name) {
-    for (int i = 0; i < screen.File1.ListCount(); ++i) {
-      if (screen.File1.List(i) == name) {
-        ChooseFile(screen.File1, i);
+    for (int i = 0; i < screen.dataFileList.ListCount(); ++i) {
+      if (screen.dataFileList.List(i) == name) {
+        ChooseFile(screen.dataFileList, i);
         return;
       }
     }
@@ -82,7 +82,7 @@ class QuickViewTest : public ::testing::Test {
   // Shows the frame (unless it is open), chooses `name` and clicks OKAY, expecting the column
   // count message first.
   void Load(QuickView& screen, const std::string& name, int columns) {
-    if (!screen.Frame1.Visible()) ChooseMenu(screen.mnuSelectData);
+    if (!screen.dataFileFrame.Visible()) ChooseMenu(screen.mnuSelectData);
     ChooseNamed(screen, name);
     env.dialogs.ExpectMessage({"TORVE", "File Has " + std::to_string(columns) + " Fields",
                                ui::Icon::Information, ui::Buttons::OK});
@@ -92,14 +92,14 @@ class QuickViewTest : public ::testing::Test {
   static std::vector<std::string> ChartNames(QuickView& screen) {
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
-      if (screen.MSChart1[i].Visible()) names.push_back(screen.MSChart1[i].ColumnLabel(1));
+      if (screen.dataCharts[i].Visible()) names.push_back(screen.dataCharts[i].ColumnLabel(1));
     }
     return names;
   }
 
   static std::vector<std::string> ListNames(QuickView& screen) {
     std::vector<std::string> names;
-    for (int i = 0; i < screen.List1.ListCount(); ++i) names.push_back(screen.List1.List(i));
+    for (int i = 0; i < screen.tagList.ListCount(); ++i) names.push_back(screen.tagList.List(i));
     return names;
   }
 
@@ -124,15 +124,16 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
   folder.Put("README", "x");
   QuickView& screen = Open();
   EXPECT_EQ(screen.Caption(), "TORVE-QuickView");
-  EXPECT_TRUE(screen.Frame1.Visible());
-  EXPECT_EQ(screen.Frame1.Caption(), "TORVE QuickView - Data File Select");
+  EXPECT_TRUE(screen.dataFileFrame.Visible());
+  EXPECT_EQ(screen.dataFileFrame.Caption(), "TORVE QuickView - Data File Select");
   EXPECT_EQ(screen.lblCsvInfo.Caption(),
             "Notes:\r\n1) Data File Should Be of .csv format\r\n"
             "2) Tag Names Should be Row 1 Column Headers - No blanks or '.' Allowed\r\n"
             "3) Rows 2 and 3 for comments/descriptions - Columns Should Not Be Blank\r\n"
             "4) Maximum of 80 Tags (excluding Column 1 for Time) and 20000 Rows");
   std::vector<std::string> files;
-  for (int i = 0; i < screen.File1.ListCount(); ++i) files.push_back(screen.File1.List(i));
+  for (int i = 0; i < screen.dataFileList.ListCount(); ++i)
+    files.push_back(screen.dataFileList.List(i));
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"LAB.CSV", "plant.csv"}));
   for (forms::Menu* menu : {&screen.mnuFile, &screen.Plot, &screen.Next1}) {
@@ -140,22 +141,22 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
   }
   EXPECT_TRUE(screen.Chart_Details.Enabled());
   EXPECT_TRUE(screen.mnuHelp.Enabled());
-  EXPECT_FALSE(screen.MSChart1[0].Enabled());
+  EXPECT_FALSE(screen.dataCharts[0].Enabled());
   // The frame has the file list in focus; without data there is no range to show.
-  EXPECT_EQ(screen.ActiveControl(), &screen.File1);
-  EXPECT_EQ(screen.Label9.Caption(), "");
-  EXPECT_EQ(screen.Label10.Caption(), "");
-  EXPECT_FALSE(screen.HScroll1.IsReachable());
-  EXPECT_EQ(screen.File1.Height(), screen.Dir1.Height());
-  EXPECT_EQ(screen.File1.Top(), screen.Dir1.Top());
+  EXPECT_EQ(screen.ActiveControl(), &screen.dataFileList);
+  EXPECT_EQ(screen.startPointLabel.Caption(), "");
+  EXPECT_EQ(screen.endPointLabel.Caption(), "");
+  EXPECT_FALSE(screen.startScroll.IsReachable());
+  EXPECT_EQ(screen.dataFileList.Height(), screen.dataFolderList.Height());
+  EXPECT_EQ(screen.dataFileList.Top(), screen.dataFolderList.Top());
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "QuickView_data_file_frame.png"));
 
   Click(screen.cmdCancel);
-  EXPECT_FALSE(screen.Frame1.Visible());
+  EXPECT_FALSE(screen.dataFileFrame.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
-  EXPECT_TRUE(screen.MSChart1[0].Enabled());
+  EXPECT_TRUE(screen.dataCharts[0].Enabled());
 }
 
 // The viewer's name between the range boxes is a disabled label, drawn readable on the grey.
@@ -163,26 +164,26 @@ TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
 TEST_F(QuickViewTest, EscOnTheDataFileFrameCancelsIt) {
   folder.Put("plant.csv", "A\r\n");
   const std::vector<std::function<forms::Control&(QuickView&)>> focused = {
-      [](QuickView& s) -> forms::Control& { return s.Dir1; },
-      [](QuickView& s) -> forms::Control& { return s.File1; },
+      [](QuickView& s) -> forms::Control& { return s.dataFolderList; },
+      [](QuickView& s) -> forms::Control& { return s.dataFileList; },
       [](QuickView& s) -> forms::Control& { return s.cmdOK; },
       [](QuickView& s) -> forms::Control& { return s.cmdCancel; },
   };
   for (const auto& control : focused) {
     QuickView& screen = Open();
-    if (!screen.Frame1.Visible()) ChooseMenu(screen.mnuSelectData);
+    if (!screen.dataFileFrame.Visible()) ChooseMenu(screen.mnuSelectData);
     control(screen).SetFocus();
     const std::string name = control(screen).Name();
     ASSERT_EQ(screen.ActiveControl(), &control(screen)) << name;
     forms::testing::Key(screen, forms::key::Escape);
-    EXPECT_FALSE(screen.Frame1.Visible()) << name;
+    EXPECT_FALSE(screen.dataFileFrame.Visible()) << name;
     EXPECT_TRUE(screen.Plot.Enabled()) << name;
   }
 }
 
 TEST_F(QuickViewTest, TheCaptionBetweenTheRangeBoxesCanBeRead) {
   QuickView& screen = Open();
-  EXPECT_FALSE(screen.Label11.Enabled());
+  EXPECT_FALSE(screen.screenNameLabel.Enabled());
   const QLabel* shown = nullptr;
   for (const QLabel* label : forms::testing::DesktopWindowOf(screen)->findChildren<QLabel*>()) {
     if (label->text() == "TORVE- QuickView") shown = label;
@@ -195,17 +196,17 @@ TEST_F(QuickViewTest, AWholeLoadListsTheColumnsAndSetsTheRange) {
   folder.Put("plant.csv", CsvFile({"Time", "FLOW", "TEMP", "LEVEL"}, 5, Counting));
   QuickView& screen = Open();
   Load(screen, "plant.csv", 4);
-  EXPECT_FALSE(screen.Frame1.Visible());
+  EXPECT_FALSE(screen.dataFileFrame.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
-  EXPECT_EQ(screen.Label2.Caption(), "plant.csv");
+  EXPECT_EQ(screen.dataFileNameLabel.Caption(), "plant.csv");
   EXPECT_EQ(ListNames(screen), (std::vector<std::string>{"Time", "FLOW", "TEMP", "LEVEL"}));
-  EXPECT_FALSE(screen.List1.Visible());
+  EXPECT_FALSE(screen.tagList.Visible());
   EXPECT_EQ(screen.NumColumns, 4);
   EXPECT_EQ(screen.PointCount, 5);
   EXPECT_EQ(screen.lblStatusShow.Caption(), "Total Lines in File - 5");
-  EXPECT_EQ(screen.Label9.Caption(), "1");
-  EXPECT_EQ(screen.Label10.Caption(), "5");
-  EXPECT_EQ(screen.HScroll2.Value(), 5);
+  EXPECT_EQ(screen.startPointLabel.Caption(), "1");
+  EXPECT_EQ(screen.endPointLabel.Caption(), "5");
+  EXPECT_EQ(screen.endScroll.Value(), 5);
   EXPECT_FALSE(screen.RangeChanged);
   EXPECT_EQ(ChartNames(screen), std::vector<std::string>{});
 }
@@ -219,7 +220,7 @@ TEST_F(QuickViewTest, AFileThatCannotBeReadKeepsTheFrameOpen) {
                              "File " + (folder / "gone.csv").string() + " Not Found - ABORTING",
                              ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdOK);
-  EXPECT_TRUE(screen.Frame1.Visible());
+  EXPECT_TRUE(screen.dataFileFrame.Visible());
   EXPECT_FALSE(screen.Plot.Enabled());
   EXPECT_TRUE(screen.cmdOK.Enabled());
 }
@@ -254,15 +255,15 @@ TEST_F(QuickViewTest, ALoadThatStopsKeepsTheDataSetShownBefore) {
     env.dialogs.ExpectMessage({"TORVE", c.message, c.icon, ui::Buttons::OK});
     Click(screen.cmdOK);
     EXPECT_TRUE(env.dialogs.AllAnswered()) << c.name;
-    EXPECT_FALSE(screen.Frame1.Visible()) << c.name;
+    EXPECT_FALSE(screen.dataFileFrame.Visible()) << c.name;
     EXPECT_EQ(screen.Data.names, (std::vector<std::string>{"A", "B"})) << c.name;
     EXPECT_EQ(ListNames(screen), (std::vector<std::string>{"A", "B"})) << c.name;
     EXPECT_EQ(screen.NumColumns, 2) << c.name;
     EXPECT_EQ(screen.PointCount, 7) << c.name;
     // The page drawn again shows the earlier rows, not the stopped file's.
     ChooseMenu(screen.Next1);
-    EXPECT_EQ(screen.MSChart1[0].Value(7, 1), 107.0) << c.name;
-    EXPECT_EQ(screen.MSChart1[0].ColumnLabel(1), "A") << c.name;
+    EXPECT_EQ(screen.dataCharts[0].Value(7, 1), 107.0) << c.name;
+    EXPECT_EQ(screen.dataCharts[0].ColumnLabel(1), "A") << c.name;
   }
 }
 
@@ -272,7 +273,7 @@ TEST_F(QuickViewTest, TheFrameWaitsWhileALoadRuns) {
   std::vector<bool> enabledDuringPauses;
   const auto timer = env.clock.StartTimer(ui::Milliseconds(50), [&] {
     for (forms::Control* control : std::initializer_list<forms::Control*>{
-             &screen.cmdOK, &screen.cmdCancel, &screen.File1, &screen.Dir1}) {
+             &screen.cmdOK, &screen.cmdCancel, &screen.dataFileList, &screen.dataFolderList}) {
       enabledDuringPauses.push_back(control->Enabled());
     }
   });
@@ -282,17 +283,17 @@ TEST_F(QuickViewTest, TheFrameWaitsWhileALoadRuns) {
   EXPECT_EQ(std::count(enabledDuringPauses.begin(), enabledDuringPauses.end(), true), 0);
   ChooseMenu(screen.mnuSelectData);
   EXPECT_TRUE(screen.cmdOK.Enabled());
-  EXPECT_TRUE(screen.Dir1.Enabled());
+  EXPECT_TRUE(screen.dataFolderList.Enabled());
 }
 
 TEST_F(QuickViewTest, AFourthTickIsRefusedAndTheThreeChoicesStay) {
   QuickView& screen = OpenFiveColumns();
   ChooseMenu(screen.PlotSelect);
-  for (int i : {0, 2, 4}) Select(screen.List1, i);
+  for (int i : {0, 2, 4}) Select(screen.tagList, i);
   env.dialogs.ExpectMessage({"", "MAXIMUM OF 3 TAGS CAN BE PLOTTED SIMULTANEOUSLY",
                              ui::Icon::Exclamation, ui::Buttons::OK});
-  Select(screen.List1, 1);
-  EXPECT_FALSE(screen.List1.Selected(1));
+  Select(screen.tagList, 1);
+  EXPECT_FALSE(screen.tagList.Selected(1));
   EXPECT_EQ(std::vector<std::int16_t>(screen.ColumnPlotSelected.begin(),
                                       screen.ColumnPlotSelected.begin() + 6),
             (std::vector<std::int16_t>{0, -1, 0, -1, 0, -1}));
@@ -316,10 +317,10 @@ TEST_F(QuickViewTest, GoAfterAllWithoutTicksKeepsThePageAndWithNothingChosenHide
   ChooseMenu(screen.PlotSelect);
   Click(screen.cmdGO);
   EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_FALSE(screen.List1.Visible());
+  EXPECT_FALSE(screen.tagList.Visible());
 
   ChooseMenu(screen.PlotReset);
-  EXPECT_TRUE(screen.List1.Visible());
+  EXPECT_TRUE(screen.tagList.Visible());
   EXPECT_EQ(ChartNames(screen), std::vector<std::string>{});
   Click(screen.cmdGO);
   EXPECT_EQ(ChartNames(screen), std::vector<std::string>{});
@@ -339,15 +340,15 @@ TEST_F(QuickViewTest, TwoMovesOfTheEndBarReplotOnceAfterTheRangeRests) {
   QuickView& screen = OpenFiveColumns();
   ChooseMenu(screen.PlotAll);
   ChooseMenu(screen.Next1);  // page D, E, A
-  ScrollTo(screen.HScroll2, 150);
+  ScrollTo(screen.endScroll, 150);
   env.Advance(ui::Milliseconds(300));
-  ScrollTo(screen.HScroll2, 120);
+  ScrollTo(screen.endScroll, 120);
   EXPECT_TRUE(screen.RangeChanged);
   env.Advance(ui::Milliseconds(650));
-  EXPECT_EQ(screen.MSChart1[0].RowCount(), 200) << "not drawn within 700 ms of the last move";
+  EXPECT_EQ(screen.dataCharts[0].RowCount(), 200) << "not drawn within 700 ms of the last move";
   env.Advance(ui::Milliseconds(1400 - 650));
   EXPECT_FALSE(screen.RangeChanged);
-  EXPECT_EQ(screen.MSChart1[0].RowCount(), 120);
+  EXPECT_EQ(screen.dataCharts[0].RowCount(), 120);
   EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{"D", "E", "A"}));
   EXPECT_EQ(screen.EndPoint, 120);
   EXPECT_FALSE(screen.Timer_Replot.Enabled());
@@ -355,36 +356,36 @@ TEST_F(QuickViewTest, TwoMovesOfTheEndBarReplotOnceAfterTheRangeRests) {
 
 TEST_F(QuickViewTest, TheBarsStayApartAndThePromptsClampToTheData) {
   QuickView& screen = OpenFiveColumns();
-  ScrollTo(screen.HScroll2, 50);
-  EXPECT_EQ(screen.HScroll1.Max(), 49);
-  ScrollTo(screen.HScroll1, 49);
-  EXPECT_EQ(screen.HScroll2.Min(), 50);
-  EXPECT_EQ(screen.Label9.Caption(), "49");
+  ScrollTo(screen.endScroll, 50);
+  EXPECT_EQ(screen.startScroll.Max(), 49);
+  ScrollTo(screen.startScroll, 49);
+  EXPECT_EQ(screen.endScroll.Min(), 50);
+  EXPECT_EQ(screen.startPointLabel.Caption(), "49");
 
   env.dialogs.ExpectInput("Enter Plot End Time", "99999");
-  Click(screen.Label10);
-  EXPECT_EQ(screen.HScroll2.Value(), 200);
-  EXPECT_EQ(screen.Label10.Caption(), "200");
+  Click(screen.endPointLabel);
+  EXPECT_EQ(screen.endScroll.Value(), 200);
+  EXPECT_EQ(screen.endPointLabel.Caption(), "200");
   env.dialogs.ExpectInput("Enter Plot Start Time", "abc");
   env.dialogs.ExpectInput("Enter Plot Start Time", "0");
-  Click(screen.Label9);
-  EXPECT_EQ(screen.HScroll1.Value(), 1);
-  EXPECT_EQ(screen.Label9.Caption(), "1");
+  Click(screen.startPointLabel);
+  EXPECT_EQ(screen.startScroll.Value(), 1);
+  EXPECT_EQ(screen.startPointLabel.Caption(), "1");
   env.dialogs.ExpectInput("Enter Plot Start Time", "  ");
-  Click(screen.Label9);
-  EXPECT_EQ(screen.HScroll1.Value(), 1);
+  Click(screen.startPointLabel);
+  EXPECT_EQ(screen.startScroll.Value(), 1);
 }
 
 TEST_F(QuickViewTest, APointShowsItsColumnRowAndValueInTheChartsColour) {
   QuickView& screen = OpenFiveColumns();
   env.dialogs.ExpectInput("Enter Plot Start Time", "101");
-  Click(screen.Label9);
+  Click(screen.startPointLabel);
   env.Advance(ui::Milliseconds(1400));
   ChooseMenu(screen.PlotAll);
-  ClickPoint(screen.MSChart1[1], 1, 10);
+  ClickPoint(screen.dataCharts[1], 1, 10);
   EXPECT_EQ(screen.lblStatusShow.Caption(), "B (110, 310.0)");
   EXPECT_EQ(screen.lblStatusShow.ForeColor(), forms::RGB(255, 255, 0));
-  ClickPoint(screen.MSChart1[2], 1, 1);
+  ClickPoint(screen.dataCharts[2], 1, 1);
   EXPECT_EQ(screen.lblStatusShow.ForeColor(), forms::RGB(0, 0, 255));
 }
 
@@ -392,22 +393,22 @@ TEST_F(QuickViewTest, ZoomEnlargesOneOfThreeAndRestoresTheStackButNotASingleChar
   QuickView& screen = OpenFiveColumns();
   ChooseMenu(screen.PlotAll);
   const double full = screen.ScaleHeight() * 0.85;
-  const double top = screen.MSChart1[0].Top();
-  ClickOutsidePlot(screen.MSChart1[1]);
+  const double top = screen.dataCharts[0].Top();
+  ClickOutsidePlot(screen.dataCharts[1]);
   EXPECT_EQ(ChartNames(screen), std::vector<std::string>{"B"});
-  EXPECT_DOUBLE_EQ(screen.MSChart1[1].Height(), full);
-  EXPECT_DOUBLE_EQ(screen.MSChart1[1].Top(), top);
-  ClickOutsidePlot(screen.MSChart1[1]);
+  EXPECT_DOUBLE_EQ(screen.dataCharts[1].Height(), full);
+  EXPECT_DOUBLE_EQ(screen.dataCharts[1].Top(), top);
+  ClickOutsidePlot(screen.dataCharts[1]);
   EXPECT_EQ(ChartNames(screen), (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_DOUBLE_EQ(screen.MSChart1[1].Top(), top + full / 3);
-  EXPECT_DOUBLE_EQ(screen.MSChart1[2].Height(), full / 3);
+  EXPECT_DOUBLE_EQ(screen.dataCharts[1].Top(), top + full / 3);
+  EXPECT_DOUBLE_EQ(screen.dataCharts[2].Height(), full / 3);
 
   ChooseMenu(screen.PlotReset);
-  Select(screen.List1, 3);
+  Select(screen.tagList, 3);
   Click(screen.cmdGO);
-  const double alone = screen.MSChart1[0].Height();
-  ClickOutsidePlot(screen.MSChart1[0]);
-  EXPECT_DOUBLE_EQ(screen.MSChart1[0].Height(), alone);
+  const double alone = screen.dataCharts[0].Height();
+  ClickOutsidePlot(screen.dataCharts[0]);
+  EXPECT_DOUBLE_EQ(screen.dataCharts[0].Height(), alone);
   EXPECT_EQ(ChartNames(screen), std::vector<std::string>{"D"});
 }
 
@@ -432,7 +433,7 @@ TEST_F(QuickViewTest, ChartScalesWidenNarrowSpansToATenthAndKeepTheChartsLabels)
   for (const Case& c : cases) {
     Load(screen, std::string(c.name) + ".csv", 1);
     ChooseMenu(screen.PlotAll);
-    const forms::AxisSettings& axis = screen.MSChart1[0].Axis(forms::AxisId::Y);
+    const forms::AxisSettings& axis = screen.dataCharts[0].Axis(forms::AxisId::Y);
     EXPECT_NEAR(axis.minimum, c.minimum, 1e-6) << c.name;
     EXPECT_NEAR(axis.maximum, c.maximum, 1e-6) << c.name;
     EXPECT_EQ(axis.majorDivisions, 10) << c.name;
@@ -447,9 +448,9 @@ TEST_F(QuickViewTest, EveryOneOf20004RowsIsDrawn) {
   QuickView& screen = Open();
   Load(screen, "big.csv", 2);
   EXPECT_EQ(screen.PointCount, 20004);
-  EXPECT_EQ(screen.Label10.Caption(), "20004");
+  EXPECT_EQ(screen.endPointLabel.Caption(), "20004");
   ChooseMenu(screen.PlotAll);
-  const forms::Chart& chart = screen.MSChart1[1];
+  const forms::Chart& chart = screen.dataCharts[1];
   ASSERT_EQ(chart.RowCount(), 20004);
   EXPECT_EQ(chart.Value(10086, 1), 10086.0);
   EXPECT_EQ(chart.Value(20004, 1), 20004.0);
@@ -488,9 +489,9 @@ TEST_F(QuickViewTest, ThreeChartsLookRight) {
   QuickView& screen = Open();
   Load(screen, "plant.csv", 4);
   ChooseMenu(screen.PlotSelect);
-  for (int i : {1, 2, 3}) Select(screen.List1, i);
+  for (int i : {1, 2, 3}) Select(screen.tagList, i);
   Click(screen.cmdGO);
-  ClickPoint(screen.MSChart1[0], 1, 40);
+  ClickPoint(screen.dataCharts[0], 1, 40);
   ASSERT_EQ(ChartNames(screen), (std::vector<std::string>{"FLOW", "TEMP", "LEVEL"}));
   std::filesystem::create_directories(TORVE_SCREENSHOT_DIR);
   EXPECT_TRUE(forms::testing::SavePng(
@@ -506,7 +507,7 @@ class PageNotingPrinter : public forms::Printing {
   void PrintForm(const forms::Form&) override {
     std::string shown;
     for (int i = 0; i < 3; ++i) {
-      const forms::Chart& chart = screen_.MSChart1[i];
+      const forms::Chart& chart = screen_.dataCharts[i];
       if (!chart.Visible()) continue;
       shown += chart.ColumnLabel(1) + (chart.BackdropColor() == forms::colors::White ? "w " : "b ");
     }
@@ -558,7 +559,7 @@ TEST_F(QuickViewPrintTest, PrintScreenPrintsEachCopyOnWhiteTwoSecondsApart) {
   EXPECT_GE(printer.times[1] - printer.times[0], 2000);
   EXPECT_LT(printer.times[1] - printer.times[0], 2100);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(screen.MSChart1[i].BackdropColor(), forms::colors::Black) << i;
+    EXPECT_EQ(screen.dataCharts[i].BackdropColor(), forms::colors::Black) << i;
   }
   EXPECT_FALSE(forms::IsHourglass());
 }
@@ -566,7 +567,7 @@ TEST_F(QuickViewPrintTest, PrintScreenPrintsEachCopyOnWhiteTwoSecondsApart) {
 TEST_F(QuickViewPrintTest, PrintAllPrintsEveryPageAndEndsOnTheNext) {
   QuickView& screen = OpenFiveColumns();
   ChooseMenu(screen.PlotAll);
-  ClickPoint(screen.MSChart1[0], 1, 3);
+  ClickPoint(screen.dataCharts[0], 1, 3);
   PageNotingPrinter printer(env.clock, screen);
   Use(printer);
   ChooseMenu(screen.PrintAll);
@@ -595,15 +596,15 @@ TEST_F(QuickViewPrintTest, RightClickThenCopyCopiesThatChart) {
   QuickView& screen = OpenFiveColumns();
   ChooseMenu(screen.PlotAll);
   // Zoomed, chart 2 is taller than the others, so its picture tells it apart.
-  ClickOutsidePlot(screen.MSChart1[2]);
-  forms::testing::RightClick(screen.MSChart1[2]);
+  ClickOutsidePlot(screen.dataCharts[2]);
+  forms::testing::RightClick(screen.dataCharts[2]);
   EXPECT_EQ(screen.CopyChartKind, kDataCopyChart);
   EXPECT_EQ(screen.CopyChartIndex, 2);
   EXPECT_EQ(screen.LastPopupMenu(), &screen.mnuEdit);
   screen.mnuCopy.OnClick.Fire();  // as the pop-up chooses it
   ASSERT_FALSE(env.clipboard.image.IsEmpty());
-  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(screen.MSChart1[2]));
-  EXPECT_NE(testing::PictureSize(screen.MSChart1[2]), testing::PictureSize(screen.MSChart1[0]));
+  EXPECT_EQ(testing::PictureSize(env.clipboard.image), testing::PictureSize(screen.dataCharts[2]));
+  EXPECT_NE(testing::PictureSize(screen.dataCharts[2]), testing::PictureSize(screen.dataCharts[0]));
 }
 
 }  // namespace

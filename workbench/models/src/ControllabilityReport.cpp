@@ -38,7 +38,7 @@ ControllabilityReport::ControllabilityReport(workbench::Workbench& workbench,
       closed_(std::move(closed)) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(gainGrid, MouseUp);
   TORVE_BIND(mnuPrinterSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
   TORVE_BIND(mnuPrintFile, Click);
@@ -48,21 +48,21 @@ ControllabilityReport::ControllabilityReport(workbench::Workbench& workbench,
 
   SetCaption(GainReportCaption);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
-  Frame1.Move(120, 120, 9200, 3900);
-  Grid1.Move(60, 240, 9080, 3550);
-  Label1.Move(120, 4200, 2400, 250);
-  Label1.SetCaption("Singular Values");
-  List1.Move(120, 4480, 2400, 2000);
-  Label3.Move(3000, 4480, 2000, 250);
-  Label3.SetCaption("Condition Number:");
-  Label4.Move(5100, 4480, 1800, 250);
-  Label5.Move(3000, 4900, 2000, 250);
-  Label5.SetCaption("Problem Severity:");
-  Label6.Move(5100, 4900, 1800, 250);
-  Label7.Move(3000, 5400, 2000, 250);
-  Label7.SetCaption("With Scaling");
-  Label7.SetForeColor(forms::RGB(200, 0, 0));
-  Label7.SetVisible(false);
+  gainFrame.Move(120, 120, 9200, 3900);
+  gainGrid.Move(60, 240, 9080, 3550);
+  singularValuesTitleLabel.Move(120, 4200, 2400, 250);
+  singularValuesTitleLabel.SetCaption("Singular Values");
+  singularValuesList.Move(120, 4480, 2400, 2000);
+  conditionNumberTitleLabel.Move(3000, 4480, 2000, 250);
+  conditionNumberTitleLabel.SetCaption("Condition Number:");
+  conditionNumberLabel.Move(5100, 4480, 1800, 250);
+  severityTitleLabel.Move(3000, 4900, 2000, 250);
+  severityTitleLabel.SetCaption("Problem Severity:");
+  severityLabel.Move(5100, 4900, 1800, 250);
+  scalingLabel.Move(3000, 5400, 2000, 250);
+  scalingLabel.SetCaption("With Scaling");
+  scalingLabel.SetForeColor(forms::RGB(200, 0, 0));
+  scalingLabel.SetVisible(false);
   mnuEdit.SetVisible(false);
 }
 
@@ -80,54 +80,54 @@ void ControllabilityReport::BuildGainReport() {
   }
   FillGainGrid();
   ListSingularValues();
-  Label7.SetVisible(ShowsScaling(tags));
-  Frame1.SetCaption(GainGridCaption(tags));
+  scalingLabel.SetVisible(ShowsScaling(tags));
+  gainFrame.SetCaption(GainGridCaption(tags));
 }
 
 void ControllabilityReport::FillGainGrid() {
   const auto cells = GainGridTexts(gains_, workbench_.controller.tags);
   const int rows = static_cast<int>(cells.size());
   const int cols = static_cast<int>(cells[0].size());
-  Grid1.SetRows(rows);
-  Grid1.SetCols(cols);
-  Grid1.SetFixedRows(2);
-  Grid1.SetFixedCols(2);
+  gainGrid.SetRows(rows);
+  gainGrid.SetCols(cols);
+  gainGrid.SetFixedRows(2);
+  gainGrid.SetFixedCols(2);
   for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < cols; ++col) Grid1.SetTextMatrix(row, col, cells[row][col]);
+    for (int col = 0; col < cols; ++col) gainGrid.SetTextMatrix(row, col, cells[row][col]);
   }
-  for (int col = 2; col < cols; ++col) Grid1.SetAlignmentAt(0, col, Alignment::Left);
-  Grid1.SetAlignmentAt(1, 1, Alignment::Center);
-  for (int row = 2; row < rows; ++row) Grid1.SetAlignmentAt(row, 0, Alignment::Left);
+  for (int col = 2; col < cols; ++col) gainGrid.SetAlignmentAt(0, col, Alignment::Left);
+  gainGrid.SetAlignmentAt(1, 1, Alignment::Center);
+  for (int row = 2; row < rows; ++row) gainGrid.SetAlignmentAt(row, 0, Alignment::Left);
   SizeGainGrid();
 }
 
 void ControllabilityReport::SizeGainGrid() {
-  const int rows = Grid1.Rows();
-  const int cols = Grid1.Cols();
-  Grid1.SetColWidth(0, kNameColWidth * ScreenScaleX);
-  Grid1.SetColWidth(1, kScaleColWidth * ScreenScaleX);
-  for (int col = 2; col < cols; ++col) Grid1.SetColWidth(col, kGainColWidth * ScreenScaleX);
-  Grid1.SetRowHeight(0, kHeaderRowHeight * ScreenScaleY);
-  for (int row = 1; row < rows; ++row) Grid1.SetRowHeight(row, kRowHeight * ScreenScaleY);
+  const int rows = gainGrid.Rows();
+  const int cols = gainGrid.Cols();
+  gainGrid.SetColWidth(0, kNameColWidth * ScreenScaleX);
+  gainGrid.SetColWidth(1, kScaleColWidth * ScreenScaleX);
+  for (int col = 2; col < cols; ++col) gainGrid.SetColWidth(col, kGainColWidth * ScreenScaleX);
+  gainGrid.SetRowHeight(0, kHeaderRowHeight * ScreenScaleY);
+  for (int row = 1; row < rows; ++row) gainGrid.SetRowHeight(row, kRowHeight * ScreenScaleY);
 
   const int numCV = cols - 2;
   const int numInputs = rows - 2;
-  double height = Grid1.RowHeight(0) + Grid1.RowHeight(1) + 57 * ScreenScaleX;
+  double height = gainGrid.RowHeight(0) + gainGrid.RowHeight(1) + 57 * ScreenScaleX;
   for (int row = 2; row < 2 + std::min(numInputs, kRowsShown); ++row)
-    height += Grid1.RowHeight(row);
+    height += gainGrid.RowHeight(row);
   if (numCV > kCvColsShown) height += 171 * ScreenScaleX;  // the horizontal scroll bar
-  double width = Grid1.ColWidth(0) + Grid1.ColWidth(1);
-  for (int col = 2; col < 2 + std::min(numCV, kCvColsShown); ++col) width += Grid1.ColWidth(col);
+  double width = gainGrid.ColWidth(0) + gainGrid.ColWidth(1);
+  for (int col = 2; col < 2 + std::min(numCV, kCvColsShown); ++col) width += gainGrid.ColWidth(col);
   const bool scrolls = numInputs >= 11;
   width += (scrolls ? 185.25 : 57) * ScreenScaleX;  // room for the vertical scroll bar
-  Grid1.SetAllowUserResizing(scrolls);
-  Grid1.Move(Grid1.Left(), Grid1.Top(), width, height);
+  gainGrid.SetAllowUserResizing(scrolls);
+  gainGrid.Move(gainGrid.Left(), gainGrid.Top(), width, height);
 }
 
 void ControllabilityReport::ListSingularValues() {
-  List1.Clear();
-  Label4.SetCaption("");
-  Label6.SetCaption("");
+  singularValuesList.Clear();
+  conditionNumberLabel.SetCaption("");
+  severityLabel.SetCaption("");
   const auto& tags = workbench_.controller.tags;
   // A scale factor of 0 cannot be divided by: the tag editor's own range message, and no values.
   if (HasZeroMvScale(tags)) {
@@ -145,18 +145,18 @@ void ControllabilityReport::ListSingularValues() {
   std::vector<std::string> lines;
   for (std::size_t i = 1; i < values->size(); ++i) {
     lines.push_back(SingularValueText((*values)[i]));
-    List1.AddItem(lines.back());
+    singularValuesList.AddItem(lines.back());
   }
   const auto rated = RateConditioning(lines, tags.NumMV, tags.NumCV);
-  Label4.SetCaption(rated.number);
-  Label6.SetCaption(rated.severity);
+  conditionNumberLabel.SetCaption(rated.number);
+  severityLabel.SetCaption(rated.severity);
 }
 
 void ControllabilityReport::Form_Unload(int& /*cancel*/) {
   if (closed_) closed_();
 }
 
-void ControllabilityReport::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void ControllabilityReport::gainGrid_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
@@ -177,7 +177,7 @@ void ControllabilityReport::mnuExit_Click() {
 }
 
 void ControllabilityReport::mnuCopy_Click() {
-  screens::CopyGrid(Grid1);
+  screens::CopyGrid(gainGrid);
 }
 
 void ControllabilityReport::mnuHelp_Click() {

@@ -63,10 +63,10 @@ ModelEditor::ModelEditor(workbench::Workbench& workbench)
   TORVE_BIND(Form, Unload);
   TORVE_BIND(OptCV, Click);
   TORVE_BIND(OptMV, Click);
-  TORVE_BIND(Check1, Click);
-  TORVE_BIND(MSHFlexGrid1, Click);
-  TORVE_BIND(MSHFlexGrid1, MouseUp);
-  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(defaultModelFileCheck, Click);
+  TORVE_BIND(modelGrid, Click);
+  TORVE_BIND(modelGrid, MouseUp);
+  TORVE_BIND(scaleFactorBox, LostFocus);
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdDismiss, Click);
   TORVE_BIND(mnuSave, Click);
@@ -80,13 +80,13 @@ ModelEditor::ModelEditor(workbench::Workbench& workbench)
   TORVE_BIND(mnuHelp, Click);
   TORVE_BIND(mnuPlotSingle, Click);
   TORVE_BIND(mnuPlotMultiple, Click);
-  TORVE_BIND(List4, ItemCheck);
+  TORVE_BIND(multiPlotFilesList, ItemCheck);
   TORVE_BIND(cmdOK2, Click);
   TORVE_BIND(cmdCancel, Click);
   SetCaption(ModelsCaption);
   LayOut();
   editing_ = std::make_unique<screens::CellEditSession>(
-      MSHFlexGrid1, txtEdit,
+      modelGrid, txtEdit,
       screens::CellEditRules{
           [this](int row, int col) {
             return modelsLoaded_ && row >= 1 && col >= GainCol && col <= DelayCol;
@@ -103,37 +103,37 @@ common::ControllerFiles ModelEditor::Files() const {
 
 void ModelEditor::LayOut() {
   Move(0, 0, 9450, 7050);
-  Frame1.Move(120, 60, 2900, 900);
-  Frame1.SetCaption("Select Display Option");
+  displayFrame.Move(120, 60, 2900, 900);
+  displayFrame.SetCaption("Select Display Option");
   OptCV.Move(200, 280, 2500, 250);
   OptCV.SetCaption("By Quality Tags");
   OptMV.Move(200, 560, 2500, 250);
   OptMV.SetCaption("By Safety/Econ.Tags");
 
-  Frame4.Move(3140, 60, 6180, 900);
-  Label1.Move(150, 250, 2100, 230);
-  Label1.SetCaption("Default Model File Name:");
-  Check1.Move(150, 540, 2100, 250);
-  Label9.Move(2400, 250, 1100, 230);
-  Label9.SetCaption("Last Update:");
-  Label17.Move(3550, 250, 1500, 230);
-  Label2.Move(2400, 560, 3600, 250);
+  controllerFrame.Move(3140, 60, 6180, 900);
+  defaultModelFileLabel.Move(150, 250, 2100, 230);
+  defaultModelFileLabel.SetCaption("Default Model File Name:");
+  defaultModelFileCheck.Move(150, 540, 2100, 250);
+  lastUpdateCaptionLabel.Move(2400, 250, 1100, 230);
+  lastUpdateCaptionLabel.SetCaption("Last Update:");
+  lastUpdateLabel.Move(3550, 250, 1500, 230);
+  timeUnitLabel.Move(2400, 560, 3600, 250);
 
-  Frame2.Move(120, 1020, 7600, 5300);
-  MSHFlexGrid1.Move(70, 150, 7400, 5000);
+  modelFrame.Move(120, 1020, 7600, 5300);
+  modelGrid.Move(70, 150, 7400, 5000);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
 
-  Label12.Move(120, 6450, 6000, 250);
-  Label12.SetCaption("Note: TAU (Time Constant) and  DELAY in Minutes");
+  unitsNoteLabel.Move(120, 6450, 6000, 250);
+  unitsNoteLabel.SetCaption("Note: TAU (Time Constant) and  DELAY in Minutes");
 
   mnuEdit.SetVisible(false);
   LayOutUtilities();
-  Frame5.Move(1400, 1020, 5200, 3000);
-  Frame5.SetCaption("MultiPlot - Check All Model Files To Plot Simultaneously");
-  Frame5.SetBackColor(forms::colors::ButtonFace);
-  Frame5.SetVisible(false);
-  List4.Move(300, 400, 2400, 1800);
+  multiPlotFrame.Move(1400, 1020, 5200, 3000);
+  multiPlotFrame.SetCaption("MultiPlot - Check All Model Files To Plot Simultaneously");
+  multiPlotFrame.SetBackColor(forms::colors::ButtonFace);
+  multiPlotFrame.SetVisible(false);
+  multiPlotFilesList.Move(300, 400, 2400, 1800);
   cmdOK2.Move(3000, 600, 1600, 400);
   cmdOK2.SetCaption("OKAY");
   cmdCancel.Move(3000, 1300, 1600, 400);
@@ -142,39 +142,39 @@ void ModelEditor::LayOut() {
 }
 
 void ModelEditor::LayOutUtilities() {
-  Frame3.Move(1400, 1020, 7900, 5300);
-  Frame3.SetCaption("Model File Scaling");
-  Frame3.SetVisible(false);
+  utilitiesFrame.Move(1400, 1020, 7900, 5300);
+  utilitiesFrame.SetCaption("Model File Scaling");
+  utilitiesFrame.SetVisible(false);
   // The frame lies over the grid while it is open: opaque, so the grid does not show through.
-  Frame3.SetBackColor(forms::colors::ButtonFace);
-  Label8.Move(150, 250, 7500, 250);
-  Label8.SetCaption("Selected Model File(s) are Updated With New Scaled Model(s)");
-  Label4.Move(900, 600, 2300, 230);
-  Label4.SetCaption("SAFETY/ECONOMIC TAG");
-  Label5.Move(900, 830, 2300, 230);
-  Label5.SetCaption("DISTURBANCE TAG");
-  Label6.Move(3400, 830, 2300, 230);
-  Label6.SetCaption("QUALITY TAG");
+  utilitiesFrame.SetBackColor(forms::colors::ButtonFace);
+  utilityNoteLabel.Move(150, 250, 7500, 250);
+  utilityNoteLabel.SetCaption("Selected Model File(s) are Updated With New Scaled Model(s)");
+  economicTagLabel.Move(900, 600, 2300, 230);
+  economicTagLabel.SetCaption("SAFETY/ECONOMIC TAG");
+  disturbanceTagLabel.Move(900, 830, 2300, 230);
+  disturbanceTagLabel.SetCaption("DISTURBANCE TAG");
+  qualityTagLabel.Move(3400, 830, 2300, 230);
+  qualityTagLabel.SetCaption("QUALITY TAG");
   lblFrom.Move(150, 1100, 700, 230);
   lblFrom.SetCaption("From: ");
-  List1.Move(900, 1100, 2300, 1600);
-  List2.Move(3400, 1100, 2300, 1600);
+  fromInputList.Move(900, 1100, 2300, 1600);
+  fromCvList.Move(3400, 1100, 2300, 1600);
   lblCopyTo.Move(150, 2850, 750, 230);
   lblCopyTo.SetCaption("Copy To: ");
-  List5.Move(900, 2850, 2300, 1300);
-  List6.Move(3400, 2850, 2300, 1300);
+  toInputList.Move(900, 2850, 2300, 1300);
+  toCvList.Move(3400, 2850, 2300, 1300);
   lblFiles.Move(5900, 600, 1800, 230);
   lblFiles.SetCaption("Files: ");
-  List3.Move(5900, 1100, 1850, 1600);
+  modelFilesList.Move(5900, 1100, 1850, 1600);
   lblScale.Move(5900, 2850, 1800, 230);
   lblScale.SetCaption("Scale Factor:");
-  Text1.Move(5900, 3100, 1400, 300);
-  Text1.SetText("1.0");
+  scaleFactorBox.Move(5900, 3100, 1400, 300);
+  scaleFactorBox.SetText("1.0");
   cmdOK.Move(900, 4400, 1600, 400);
   cmdDismiss.Move(3400, 4400, 1600, 400);
   cmdDismiss.SetCaption("DISMISS");
-  Label3.Move(900, 4900, 6800, 250);
-  Label3.SetVisible(false);
+  utilityProgressLabel.Move(900, 4900, 6800, 250);
+  utilityProgressLabel.SetVisible(false);
 }
 
 void ModelEditor::Form_Load() {
@@ -182,16 +182,17 @@ void ModelEditor::Form_Load() {
 }
 
 void ModelEditor::Form_Resize() {
-  Label2.SetHeight(250);
+  timeUnitLabel.SetHeight(250);
 }
 
 void ModelEditor::OpenModelsEditor() {
   controller_.DataChanged = false;
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
-  Frame4.SetCaption("Controller Name: " + common::TrimRight(workbench_.state.ActiveController()));
-  Frame3.SetVisible(false);
-  Frame5.SetVisible(false);
+  controllerFrame.SetCaption("Controller Name: " +
+                             common::TrimRight(workbench_.state.ActiveController()));
+  utilitiesFrame.SetVisible(false);
+  multiPlotFrame.SetVisible(false);
   controller_.ModelPlotInput = 0;
   controller_.ModelPlotCv = 0;
   modelsLoaded_ = false;
@@ -200,10 +201,10 @@ void ModelEditor::OpenModelsEditor() {
   mnuSave.SetEnabled(false);
   mnuModelUtil.SetEnabled(false);
   mnuPlot.SetEnabled(false);
-  MSHFlexGrid1.SetCols(ModelGridCols);
-  MSHFlexGrid1.SetRows(2);
-  MSHFlexGrid1.SetFixedRows(1);
-  MSHFlexGrid1.SetFixedCols(2);
+  modelGrid.SetCols(ModelGridCols);
+  modelGrid.SetRows(2);
+  modelGrid.SetFixedRows(1);
+  modelGrid.SetFixedCols(2);
   if (!workbench::OpenControllerFiles(workbench_, workbench::ControllerFilesUpTo::TagFile,
                                       controller_)) {
     return;
@@ -221,13 +222,13 @@ void ModelEditor::OpenModelsEditor() {
   mnuSave.SetEnabled(true);
   mnuModelUtil.SetEnabled(true);
   mnuPlot.SetEnabled(true);
-  Label2.SetCaption("Last Model ID Time Unit = " +
-                    textio::FormatNumber(controller_.model.DataInterval, "##0") + " sec");
-  Label17.SetCaption(controller_.stamp.FileDate);
+  timeUnitLabel.SetCaption("Last Model ID Time Unit = " +
+                           textio::FormatNumber(controller_.model.DataInterval, "##0") + " sec");
+  lastUpdateLabel.SetCaption(controller_.stamp.FileDate);
   for (int col = 0; col < ModelGridCols; ++col) {
-    MSHFlexGrid1.SetColWidth(col, std::round(kColumns[col].width * ScreenScaleX));
+    modelGrid.SetColWidth(col, std::round(kColumns[col].width * ScreenScaleX));
   }
-  MSHFlexGrid1.SetRows(tags.NumCV * tags.NumInputs() + 1);
+  modelGrid.SetRows(tags.NumCV * tags.NumInputs() + 1);
   txtEdit.SetText("");
   if (OptCV.Value()) {
     FillModelGrid();
@@ -259,16 +260,17 @@ std::string ModelEditor::SourceText(char source) const {
 
 void ModelEditor::FillModelGrid() {
   const bool defaultFile = controller_.model.CurrentModelFile == '0';
-  if ((Check1.Value() == 1) != defaultFile) Check1.SetValue(defaultFile ? 1 : 0);
+  if ((defaultModelFileCheck.Value() == 1) != defaultFile)
+    defaultModelFileCheck.SetValue(defaultFile ? 1 : 0);
   for (int col = 0; col < ModelGridCols; ++col) {
-    MSHFlexGrid1.SetTextMatrix(0, col, byCv_ ? kColumns[col].byCv : kColumns[col].byInput);
-    const bool cvHeading = std::string(MSHFlexGrid1.TextMatrix(0, col)) == "DEPENDENT VAR";
-    MSHFlexGrid1.SetBackColorAt(0, col,
-                                col >= GainCol ? kValueHeader
-                                : cvHeading    ? kCvHeader
-                                               : kInputHeader);
-    MSHFlexGrid1.SetForeColorAt(0, col, forms::colors::Black);
-    MSHFlexGrid1.SetAlignmentAt(0, col, Alignment::Center);
+    modelGrid.SetTextMatrix(0, col, byCv_ ? kColumns[col].byCv : kColumns[col].byInput);
+    const bool cvHeading = std::string(modelGrid.TextMatrix(0, col)) == "DEPENDENT VAR";
+    modelGrid.SetBackColorAt(0, col,
+                             col >= GainCol ? kValueHeader
+                             : cvHeading    ? kCvHeader
+                                            : kInputHeader);
+    modelGrid.SetForeColorAt(0, col, forms::colors::Black);
+    modelGrid.SetAlignmentAt(0, col, Alignment::Center);
   }
   const auto& tags = controller_.tags;
   const int rows = tags.NumCV * tags.NumInputs();
@@ -300,28 +302,28 @@ void ModelEditor::FillRow(int row, int cv, int input) {
       dv ? kDv : forms::colors::Black, dv ? kDv : forms::colors::Black,
       dv ? kDv : forms::colors::Black, dv ? kDv : kMvSource};
   for (int col = 0; col < ModelGridCols; ++col) {
-    MSHFlexGrid1.SetTextMatrix(row, col, cells[col]);
-    MSHFlexGrid1.SetForeColorAt(row, col, colours[col]);
-    MSHFlexGrid1.SetAlignmentAt(row, col,
-                                col < GainCol && byCv_ ? Alignment::Left
-                                : col == SourceCol     ? Alignment::Right
-                                                       : MSHFlexGrid1.AlignmentAt(row, col));
+    modelGrid.SetTextMatrix(row, col, cells[col]);
+    modelGrid.SetForeColorAt(row, col, colours[col]);
+    modelGrid.SetAlignmentAt(row, col,
+                             col < GainCol && byCv_ ? Alignment::Left
+                             : col == SourceCol     ? Alignment::Right
+                                                    : modelGrid.AlignmentAt(row, col));
   }
 }
 
 void ModelEditor::SizeModelGrid() {
-  const int rows = MSHFlexGrid1.Rows() - 1;
+  const int rows = modelGrid.Rows() - 1;
   const int visible = screens::SmallScreen ? kVisibleRowsSmall : kVisibleRows;
-  double height = MSHFlexGrid1.RowHeight(0) + MSHFlexGrid1.RowHeight(1);
-  for (int row = 1; row <= std::min(rows, visible); ++row) height += MSHFlexGrid1.RowHeight(row);
+  double height = modelGrid.RowHeight(0) + modelGrid.RowHeight(1);
+  for (int row = 1; row <= std::min(rows, visible); ++row) height += modelGrid.RowHeight(row);
   height += 290.7 * ScreenScaleX;
   double width = 0;
-  for (int col = 0; col < ModelGridCols; ++col) width += MSHFlexGrid1.ColWidth(col);
+  for (int col = 0; col < ModelGridCols; ++col) width += modelGrid.ColWidth(col);
   width += (rows >= visible ? 256.5 : 85.5) * ScreenScaleX;
-  MSHFlexGrid1.SetWidth(width);
-  MSHFlexGrid1.SetHeight(height);
-  Frame2.SetWidth(width + 142.5 * ScreenScaleX);
-  Frame2.SetHeight(MSHFlexGrid1.Top() + height + 70);
+  modelGrid.SetWidth(width);
+  modelGrid.SetHeight(height);
+  modelFrame.SetWidth(width + 142.5 * ScreenScaleX);
+  modelFrame.SetHeight(modelGrid.Top() + height + 70);
 }
 
 void ModelEditor::OptCV_Click() {
@@ -340,12 +342,12 @@ bool ModelEditor::CheckCell(int row, int col, std::string& text) {
   EditCol = col;
   std::tie(EditCv, EditInput) = PairOfRow(row);
   const int partnerCol = col == TauCol ? DelayCol : TauCol;
-  const float partner = textio::ParseFloat(MSHFlexGrid1.TextMatrix(row, partnerCol)).value_or(0.0f);
+  const float partner = textio::ParseFloat(modelGrid.TextMatrix(row, partnerCol)).value_or(0.0f);
   auto value = AcceptModelValue(col, text, partner);
   const bool accepted = value.has_value();
   if (!accepted) {
     Ask(ModelValueMessage(col, text), ui::Buttons::OKCancel, ui::Icon::Exclamation);
-    text = MSHFlexGrid1.TextMatrix(row, col);
+    text = modelGrid.TextMatrix(row, col);
     value = textio::ParseFloat(text).value_or(0.0f);
   }
   text = textio::FormatNumber(*value, ModelValueFormat(col));
@@ -354,19 +356,19 @@ bool ModelEditor::CheckCell(int row, int col, std::string& text) {
   return accepted;
 }
 
-void ModelEditor::MSHFlexGrid1_Click() {
+void ModelEditor::modelGrid_Click() {
   CycleModelSource();
 }
 
 void ModelEditor::CycleModelSource() {
   controller_.DataChanged = true;
   forms::HourglassPointer hourglass;
-  EditCol = MSHFlexGrid1.MouseCol();
-  EditRow = MSHFlexGrid1.MouseRow();
+  EditCol = modelGrid.MouseCol();
+  EditRow = modelGrid.MouseRow();
   if (!modelsLoaded_ || EditRow < 1) return;
   std::tie(EditCv, EditInput) = PairOfRow(EditRow);
   if (EditCol != SourceCol) return;
-  std::string text = common::TrimRight(MSHFlexGrid1.TextMatrix(EditRow, SourceCol));
+  std::string text = common::TrimRight(modelGrid.TextMatrix(EditRow, SourceCol));
   if (text.empty()) text = "?";
   char next = ' ';
   switch (text.back()) {
@@ -390,23 +392,23 @@ void ModelEditor::CycleModelSource() {
       break;
   }
   controller_.model.ModelSource[EditCv][EditInput] = next;
-  MSHFlexGrid1.SetTextMatrix(EditRow, SourceCol, SourceText(next));
+  modelGrid.SetTextMatrix(EditRow, SourceCol, SourceText(next));
 }
 
 void ModelEditor::GridToModels() {
   auto& model = controller_.model;
-  const int rows = MSHFlexGrid1.Rows() - 1;
+  const int rows = modelGrid.Rows() - 1;
   for (int row = 1; row <= rows; ++row) {
     const auto [cv, input] = PairOfRow(row);
     for (int col = GainCol; col <= DelayCol; ++col) {
       model.ModelParams[cv][input][col - 1] =
-          textio::ParseFloat(MSHFlexGrid1.TextMatrix(row, col)).value_or(0.0f);
+          textio::ParseFloat(modelGrid.TextMatrix(row, col)).value_or(0.0f);
     }
-    const std::string source = common::TrimRight(MSHFlexGrid1.TextMatrix(row, SourceCol));
+    const std::string source = common::TrimRight(modelGrid.TextMatrix(row, SourceCol));
     model.ModelSource[cv][input] = source.empty() ? ' ' : source == "Zero" ? 'Z' : source.back();
   }
-  MSHFlexGrid1.SetRow(rows);
-  MSHFlexGrid1.SetCol(SourceCol);
+  modelGrid.SetRow(rows);
+  modelGrid.SetCol(SourceCol);
 }
 
 int ModelEditor::CheckModelFiles() {
@@ -499,7 +501,7 @@ void ModelEditor::Form_Unload(int& /*cancel*/) {
   if (!workbench_.state.Ending) workbench_.ShowMainMenu();
 }
 
-void ModelEditor::Check1_Click() {
+void ModelEditor::defaultModelFileCheck_Click() {
   ToggleDefaultModelFile();
 }
 
@@ -507,26 +509,26 @@ void ModelEditor::ToggleDefaultModelFile() {
   controller_.DataChanged = true;
   forms::HourglassPointer hourglass;
   const auto files = Files();
-  if (Check1.Value() == 1) {
+  if (defaultModelFileCheck.Value() == 1) {
     if (!fs::FileExists(files.folder / common::ControllerFileName(files.name, ".tw0"))) {
       Warn("Default Model File " + common::TrimRight(files.name) + ".TW0 Does Not Exist");
-      Check1.SetValue(0);
+      defaultModelFileCheck.SetValue(0);
       return;
     }
-    Check1.SetCaption(common::TrimRight(files.name) + ".TW0");
+    defaultModelFileCheck.SetCaption(common::TrimRight(files.name) + ".TW0");
     controller_.model.CurrentModelFile = '0';
     return;
   }
   controller_.model.CurrentModelFile = ' ';
-  Check1.SetCaption("");
+  defaultModelFileCheck.SetCaption("");
 }
 
-void ModelEditor::MSHFlexGrid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void ModelEditor::modelGrid_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
 void ModelEditor::mnuCopy_Click() {
-  screens::CopyGrid(MSHFlexGrid1);
+  screens::CopyGrid(modelGrid);
 }
 
 void ModelEditor::mnuHelp_Click() {

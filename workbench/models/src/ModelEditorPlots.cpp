@@ -50,37 +50,38 @@ void ModelEditor::EnableMultiPlotChoice(bool enabled) {
   mnuFile.SetEnabled(enabled);
   mnuPlot.SetEnabled(enabled);
   mnuModelScaling.SetEnabled(enabled);
-  Frame1.SetEnabled(enabled);
-  Frame2.SetEnabled(enabled);
-  Frame4.SetEnabled(enabled);
+  displayFrame.SetEnabled(enabled);
+  modelFrame.SetEnabled(enabled);
+  controllerFrame.SetEnabled(enabled);
 }
 
 void ModelEditor::ShowMultiPlotChoice() {
   GridToModels();
-  List4.Clear();
+  multiPlotFilesList.Clear();
   const auto files = Files();
-  for (const int n : ExistingModelFiles(files)) List4.AddItem(ModelFileLine(files.name, n));
-  if (List4.ListCount() == 0) {
+  for (const int n : ExistingModelFiles(files))
+    multiPlotFilesList.AddItem(ModelFileLine(files.name, n));
+  if (multiPlotFilesList.ListCount() == 0) {
     Warn("No Model Files Exist For MultiPloting");
     return;
   }
   EnableMultiPlotChoice(false);
-  Frame3.SetVisible(false);
-  Frame5.SetVisible(true);
-  Frame5.ZOrder(0);
+  utilitiesFrame.SetVisible(false);
+  multiPlotFrame.SetVisible(true);
+  multiPlotFrame.ZOrder(0);
 }
 
-void ModelEditor::List4_ItemCheck(int item) {
-  const std::string line = List4.List(item);
+void ModelEditor::multiPlotFilesList_ItemCheck(int item) {
+  const std::string line = multiPlotFilesList.List(item);
   const char digit = line.back();  // the digit after ".TW"
   controller_.ModelFileSelected[static_cast<std::size_t>(digit - '0' + 1)] =
-      List4.Selected(item) ? 1 : 0;
+      multiPlotFilesList.Selected(item) ? 1 : 0;
 }
 
 void ModelEditor::StartMultiPlot() {
   EnableMultiPlotChoice(true);
-  Frame3.SetVisible(false);
-  Frame5.SetVisible(false);
+  utilitiesFrame.SetVisible(false);
+  multiPlotFrame.SetVisible(false);
   const auto& chosen = controller_.ModelFileSelected;
   if (std::accumulate(chosen.begin() + 1, chosen.end(), 0) <= 0) {
     SetMousePointer(forms::MousePointer::Arrow);
@@ -125,8 +126,8 @@ void ModelEditor::cmdOK2_Click() {
 void ModelEditor::cmdCancel_Click() {
   controller_.ModelFileSelected = {};
   EnableMultiPlotChoice(true);
-  Frame3.SetVisible(false);
-  Frame5.SetVisible(false);
+  utilitiesFrame.SetVisible(false);
+  multiPlotFrame.SetVisible(false);
 }
 
 }  // namespace torve::models

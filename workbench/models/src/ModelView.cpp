@@ -57,9 +57,9 @@ ModelView::ModelView(workbench::Workbench& workbench)
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(MSChart1, ChartSelected);
-  TORVE_BIND(MSChart1, DblClick);
-  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(modelCharts, ChartSelected);
+  TORVE_BIND(modelCharts, DblClick);
+  TORVE_BIND(modelCharts, MouseUp);
   TORVE_BIND(OK1, Click);
   TORVE_BIND(Cancel, Click);
   TORVE_BIND(cmdOKAY, Click);
@@ -89,47 +89,47 @@ void ModelView::LayOut() {
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
   SetBackColor(RGB(192, 192, 192));
   SetFont({"Small Fonts", 7.5, true});
-  MSChart1[0].Move(210, 195, 2715, 2250);
-  MSChart1[0].SetBackdropColor(forms::colors::Black);
-  Label2.Move(210, 6500, 1900, 250);
-  Label1.Move(2200, 6500, 3600, 250);
-  Label1.SetForeColor(forms::colors::White);
-  Label1.SetBackColor(forms::colors::Blue);
-  Label4.Move(6000, 6500, 700, 250);
-  Label4.SetCaption("TORVE ");
-  Label3.Move(6750, 6500, 1500, 250);
-  Label3.SetForeColor(RGB(128, 0, 0));
-  Label5.Move(210, 6780, 1900, 230);
-  Label5.SetCaption("Plots With Transformations");
-  Label5.SetForeColor(forms::colors::Blue);
-  Label5.SetBackColor(forms::colors::Yellow);
-  ProgressBar1.Move(2200, 6780, 3600, 200);
-  ProgressBar1.SetVisible(false);
+  modelCharts[0].Move(210, 195, 2715, 2250);
+  modelCharts[0].SetBackdropColor(forms::colors::Black);
+  fileDateLabel.Move(210, 6500, 1900, 250);
+  horizonLabel.Move(2200, 6500, 3600, 250);
+  horizonLabel.SetForeColor(forms::colors::White);
+  horizonLabel.SetBackColor(forms::colors::Blue);
+  productLabel.Move(6000, 6500, 700, 250);
+  productLabel.SetCaption("TORVE ");
+  controllerLabel.Move(6750, 6500, 1500, 250);
+  controllerLabel.SetForeColor(RGB(128, 0, 0));
+  transformationsLabel.Move(210, 6780, 1900, 230);
+  transformationsLabel.SetCaption("Plots With Transformations");
+  transformationsLabel.SetForeColor(forms::colors::Blue);
+  transformationsLabel.SetBackColor(forms::colors::Yellow);
+  drawProgress.Move(2200, 6780, 3600, 200);
+  drawProgress.SetVisible(false);
 
-  Frame1.Move(3000, 1500, 3200, 2600);
-  Frame1.SetCaption("Select Model Curve");
-  Frame1.SetBackColor(RGB(128, 128, 128));
-  Option1[0].Move(200, 300, 2800, 300);
-  Option1[0].SetCaption("Zero");
+  curveFrame.Move(3000, 1500, 3200, 2600);
+  curveFrame.SetCaption("Select Model Curve");
+  curveFrame.SetBackColor(RGB(128, 128, 128));
+  curveOption[0].Move(200, 300, 2800, 300);
+  curveOption[0].SetCaption("Zero");
   OK1.Move(200, 2000, 1200, 400);
   OK1.SetCaption("OK");
   Cancel.Move(1700, 2000, 1200, 400);
   Cancel.SetCaption("CANCEL");
   Cancel.SetCancel(true);
 
-  Frame2.Move(1500, 800, 6400, 5000);
-  Frame2.SetCaption("Model Select");
-  Frame2.SetBackColor(RGB(128, 128, 128));
-  Label6.Move(200, 300, 6000, 250);
-  Label6.SetCaption("Select Tag Pair Combination To Display Model(s)");
-  Label7.Move(200, 700, 2900, 230);
-  Label7.SetCaption("SAFETY/ECONOMIC TAG");
-  Label8.Move(200, 930, 2900, 230);
-  Label8.SetCaption("DISTURBANCE TAG");
-  Label9.Move(3300, 930, 2900, 230);
-  Label9.SetCaption("QUALITY TAG");
-  List1.Move(200, 1200, 2900, 3000);
-  List2.Move(3300, 1200, 2900, 3000);
+  pairFrame.Move(1500, 800, 6400, 5000);
+  pairFrame.SetCaption("Model Select");
+  pairFrame.SetBackColor(RGB(128, 128, 128));
+  pairPromptLabel.Move(200, 300, 6000, 250);
+  pairPromptLabel.SetCaption("Select Tag Pair Combination To Display Model(s)");
+  economicTagLabel.Move(200, 700, 2900, 230);
+  economicTagLabel.SetCaption("SAFETY/ECONOMIC TAG");
+  disturbanceTagLabel.Move(200, 930, 2900, 230);
+  disturbanceTagLabel.SetCaption("DISTURBANCE TAG");
+  qualityTagLabel.Move(3300, 930, 2900, 230);
+  qualityTagLabel.SetCaption("QUALITY TAG");
+  inputList.Move(200, 1200, 2900, 3000);
+  cvList.Move(3300, 1200, 2900, 3000);
   cmdOKAY.Move(1200, 4400, 1500, 400);
   cmdOKAY.SetCaption("OKAY");
   cmdCancel.Move(3700, 4400, 1500, 400);
@@ -164,12 +164,12 @@ void ModelView::Form_Load() {
                     controller_.ModelPlotCv);
   }
   ComputePageCount(page_, NumInputs(), NumCV());
-  Label2.SetCaption(controller_.stamp.FileDate + "; " + controller_.stamp.FileTime);
-  Label3.SetCaption(workbench_.state.ActiveController());
-  Frame1.SetVisible(false);
-  Frame2.SetVisible(false);
-  MSChart1[0].SetVisible(false);
-  Label5.SetVisible(false);
+  fileDateLabel.SetCaption(controller_.stamp.FileDate + "; " + controller_.stamp.FileTime);
+  controllerLabel.SetCaption(workbench_.state.ActiveController());
+  curveFrame.SetVisible(false);
+  pairFrame.SetVisible(false);
+  modelCharts[0].SetVisible(false);
+  transformationsLabel.SetVisible(false);
   InitPagePosition(page_, controller_.ModelPlotInput, controller_.ModelPlotCv);
   mnuModel.SetEnabled(ChosenCount() >= 1);
   mnuCalc.SetEnabled(ChosenCount() < 2);
@@ -178,12 +178,12 @@ void ModelView::Form_Load() {
 
 void ModelView::ShowProgress(int step) {
   if (step == ProgressHidden) {
-    ProgressBar1.SetVisible(false);
+    drawProgress.SetVisible(false);
     return;
   }
-  ProgressBar1.SetRange(0, kProgressSteps);
-  ProgressBar1.SetValue(step);
-  ProgressBar1.SetVisible(true);
+  drawProgress.SetRange(0, kProgressSteps);
+  drawProgress.SetValue(step);
+  drawProgress.SetVisible(true);
 }
 
 void ModelView::Form_Resize() {
@@ -195,8 +195,8 @@ void ModelView::Form_Resize() {
   }
   int visible = 0;
   int lastVisible = 0;
-  for (int i = 0; i < page_.ChartRows * page_.ChartCols && MSChart1.Exists(i); ++i) {
-    if (MSChart1[i].Visible()) {
+  for (int i = 0; i < page_.ChartRows * page_.ChartCols && modelCharts.Exists(i); ++i) {
+    if (modelCharts[i].Visible()) {
       ++visible;
       lastVisible = i;
     }
@@ -204,22 +204,22 @@ void ModelView::Form_Resize() {
   ArrangeCharts();
   if (visible == 1) ToggleChartZoom(lastVisible);
   firstResizePending_ = false;
-  Label1.SetAutoSize(true);
+  horizonLabel.SetAutoSize(true);
 }
 
 void ModelView::HideCharts(int rows, int cols) {
   for (int i = 0; i < std::max(1, rows * cols); ++i) {
-    if (MSChart1.Exists(i)) MSChart1[i].SetVisible(false);
+    if (modelCharts.Exists(i)) modelCharts[i].SetVisible(false);
   }
 }
 
 void ModelView::PlaceChart(int index, double w, double h) {
   const int rows = page_.ChartRows;
-  forms::Chart& chart = MSChart1[index];
+  forms::Chart& chart = modelCharts[index];
   if (index % rows == 0) {  // a column head, right of the one before, at chart 0's top
-    chart.Move(MSChart1[index - rows].Left() + w, MSChart1[0].Top(), w, h);
+    chart.Move(modelCharts[index - rows].Left() + w, modelCharts[0].Top(), w, h);
   } else {
-    chart.Move(MSChart1[index - 1].Left(), MSChart1[index - 1].Top() + h, w, h);
+    chart.Move(modelCharts[index - 1].Left(), modelCharts[index - 1].Top() + h, w, h);
   }
 }
 
@@ -230,33 +230,34 @@ void ModelView::ArrangeCharts() {
   const int cols = page_.ChartCols;
   const double w = ScaleWidth() * kPageWidthShare / cols;
   const double h = ScaleHeight() * kPageHeightShare / rows;
-  forms::Chart& first = MSChart1[0];
+  forms::Chart& first = modelCharts[0];
   first.Move(first.Left(), first.Top(), w, h);
   for (int index = 1; index < rows * cols; ++index) {
-    if (!MSChart1.Exists(index)) MSChart1.Load(index);
-    forms::Chart& chart = MSChart1[index];
+    if (!modelCharts.Exists(index)) modelCharts.Load(index);
+    forms::Chart& chart = modelCharts[index];
     PlaceChart(index, w, h);
     chart.SetVisible(false);
     chart.SetTitle("");
   }
   screens::Wait(kColumnWait);
   PlotModelPage();
-  const forms::Chart& bottom = MSChart1[rows - 1];
+  const forms::Chart& bottom = modelCharts[rows - 1];
   const double top = bottom.Top() + bottom.Height() + 10;
-  for (forms::Label* label : {&Label1, &Label2, &Label3, &Label4, &Label5}) {
+  for (forms::Label* label :
+       {&horizonLabel, &fileDateLabel, &controllerLabel, &productLabel, &transformationsLabel}) {
     label->Move(label->Left(), top, label->Width(), label->Height());
   }
-  ProgressBar1.Move(ProgressBar1.Left(), top + Label1.Height() + 20, ProgressBar1.Width(),
-                    ProgressBar1.Height());
+  drawProgress.Move(drawProgress.Left(), top + horizonLabel.Height() + 20, drawProgress.Width(),
+                    drawProgress.Height());
   mnuCalc.SetEnabled(ChosenCount() <= 1);
 }
 
 void ModelView::PlotModelPage() {
   forms::HourglassPointer hourglass;
-  const double chartWidth = MSChart1[0].Width();
+  const double chartWidth = modelCharts[0].Width();
   DrawnFirstInput = page_.PageFirstInput;
   DrawnFirstCv = page_.PageFirstCv;
-  Label5.SetVisible(false);
+  transformationsLabel.SetVisible(false);
   int k = 0;
   for (int c = 1; c <= page_.ChartCols; ++c) {
     const int cv = page_.PageFirstCv + c - 1;
@@ -272,7 +273,7 @@ void ModelView::PlotModelPage() {
     PrintCvHeading(c, cv, chartWidth);
     screens::Wait(kColumnWait);
   }
-  Label1.SetCaption(
+  horizonLabel.SetCaption(
       "TIME HORIZON = " + textio::FormatNumber(controller_.model.ModelHorizon, "##0") +
       " UNITS; 1 UNIT = " + textio::FormatNumber(controller_.model.DataInterval, "##0") + " SEC.");
 }
@@ -323,9 +324,9 @@ void ModelView::DrawPair(int index, int row, int col, int input, int cv) {
   s.ChartTitleColor = kModelTitleColor;
   s.ChartLegendVisible = page_.ChartRows <= 2;
   s.ChartLegendLocation = 0;
-  if (!MSChart1.Exists(index)) MSChart1.Load(index);
-  screens::DrawChart(s, seriesCount, points, MSChart1[index], 0);
-  MSChart1[index].SetVisible(true);
+  if (!modelCharts.Exists(index)) modelCharts.Load(index);
+  screens::DrawChart(s, seriesCount, points, modelCharts[index], 0);
+  modelCharts[index].SetVisible(true);
   ShowTransformLabel(TagOfInput(tags, input));
 }
 
@@ -358,7 +359,7 @@ void ModelView::PrintCvHeading(int col, int cv, double chartWidth) {
 
 void ModelView::ShowTransformLabel(int tag) {
   if (controller_.tags.Tags[static_cast<std::size_t>(tag)].TagTransform != "NONE") {
-    Label5.SetVisible(true);
+    transformationsLabel.SetVisible(true);
   }
 }
 
@@ -371,8 +372,8 @@ void ModelView::EnablePageMenus() {
 
 void ModelView::ToggleChartZoom(int index) {
   forms::HourglassPointer hourglass;
-  forms::Chart& chart = MSChart1[index];
-  forms::Chart& first = MSChart1[0];
+  forms::Chart& chart = modelCharts[index];
+  forms::Chart& first = modelCharts[0];
   const double innerWidth = ScaleWidth();
   const double innerHeight = ScaleHeight();
   const int rows = page_.ChartRows;
@@ -395,15 +396,15 @@ void ModelView::ToggleChartZoom(int index) {
   chart.SetLegendVisible(false);
   chart.SetTitleVisible(false);
   first.Move(first.Left(), first.Top(), w, h);
-  for (int i = 1; i < rows * cols && MSChart1.Exists(i); ++i) PlaceChart(i, w, h);
-  for (int i = 0; i < rows * cols && MSChart1.Exists(i); ++i) {
-    MSChart1[i].SetVisible(!common::TrimRight(MSChart1[i].Title()).empty());
+  for (int i = 1; i < rows * cols && modelCharts.Exists(i); ++i) PlaceChart(i, w, h);
+  for (int i = 0; i < rows * cols && modelCharts.Exists(i); ++i) {
+    modelCharts[i].SetVisible(!common::TrimRight(modelCharts[i].Title()).empty());
   }
-  if (!Frame1.Visible() && !Frame2.Visible()) EnablePageMenus();
+  if (!curveFrame.Visible() && !pairFrame.Visible()) EnablePageMenus();
 }
 
 void ModelView::OpenModelCurveChoice(int index) {
-  if (Frame1.Visible()) return;
+  if (curveFrame.Visible()) return;
   const auto position = PositionOfChart(index, page_.ChartRows);
   CurveChoiceColumn = position.col;
   CurveChoiceRow = position.row;
@@ -422,10 +423,10 @@ void ModelView::OpenModelCurveChoice(int index) {
   const auto options =
       CurveOptions(workbench_.state.ActiveController(), controller_.ModelFileSelected);
   for (int i = 0; i < static_cast<int>(options.size()); ++i) {
-    if (!Option1.Exists(i)) Option1.Load(i);
-    forms::OptionButton& option = Option1[i];
+    if (!curveOption.Exists(i)) curveOption.Load(i);
+    forms::OptionButton& option = curveOption[i];
     if (i > 0) {
-      const forms::OptionButton& above = Option1[i - 1];
+      const forms::OptionButton& above = curveOption[i - 1];
       option.Move(above.Left(), above.Top() + above.Height(), above.Width(), above.Height());
     }
     option.SetCaption(options[static_cast<std::size_t>(i)].caption);
@@ -433,15 +434,15 @@ void ModelView::OpenModelCurveChoice(int index) {
     option.SetValue(false);
     option.SetVisible(true);
   }
-  Frame1.SetVisible(true);
-  Frame1.ZOrder(0);
+  curveFrame.SetVisible(true);
+  curveFrame.ZOrder(0);
 }
 
 void ModelView::ApplyModelCurveChoice() {
   const auto options =
       CurveOptions(workbench_.state.ActiveController(), controller_.ModelFileSelected);
-  for (int i = 0; i < static_cast<int>(options.size()) && Option1.Exists(i); ++i) {
-    if (!Option1[i].Value()) continue;
+  for (int i = 0; i < static_cast<int>(options.size()) && curveOption.Exists(i); ++i) {
+    if (!curveOption[i].Value()) continue;
     const int input = DrawnFirstInput + CurveChoiceRow - 1;
     const int cv = DrawnFirstCv + CurveChoiceColumn - 1;
     controller_.model.ModelSource[static_cast<std::size_t>(cv)][static_cast<std::size_t>(input)] =
@@ -452,8 +453,8 @@ void ModelView::ApplyModelCurveChoice() {
 }
 
 void ModelView::CloseCurveChoice() {
-  while (Option1.UBound() > 0) Option1.Unload(Option1.UBound());
-  Frame1.SetVisible(false);
+  while (curveOption.UBound() > 0) curveOption.Unload(curveOption.UBound());
+  curveFrame.SetVisible(false);
   mnuFile.SetEnabled(true);
   mnuDisplay.SetEnabled(true);
   mnuNEXT.SetEnabled(true);
@@ -490,15 +491,16 @@ void ModelView::Form_Unload(int& /*cancel*/) {
   if (!state.Ending) workbench_.ShowMainMenu();
 }
 
-void ModelView::MSChart1_ChartSelected(int index) {
+void ModelView::modelCharts_ChartSelected(int index) {
   ToggleChartZoom(index);
 }
 
-void ModelView::MSChart1_DblClick(int index) {
+void ModelView::modelCharts_DblClick(int index) {
   OpenModelCurveChoice(index);
 }
 
-void ModelView::MSChart1_MouseUp(int index, int button, int /*shift*/, float /*x*/, float /*y*/) {
+void ModelView::modelCharts_MouseUp(int index, int button, int /*shift*/, float /*x*/,
+                                    float /*y*/) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   PopupMenu(mnuEdit);
@@ -518,42 +520,42 @@ void ModelView::mnuDisplayModels_Click() {
   mnuDisplay.SetEnabled(false);
   mnuNEXT.SetEnabled(false);
   mnuCalc.SetEnabled(false);
-  Frame1.SetEnabled(false);
+  curveFrame.SetEnabled(false);
   const auto& tags = controller_.tags;
-  List1.Clear();
-  if (NumInputs() >= 2) List1.AddItem("ALL");
+  inputList.Clear();
+  if (NumInputs() >= 2) inputList.AddItem("ALL");
   for (int i = 1; i <= NumInputs(); ++i)
-    List1.AddItem(tags.InputNames[static_cast<std::size_t>(i)]);
-  List2.Clear();
-  if (NumCV() >= 2) List2.AddItem("ALL");
-  for (int j = 1; j <= NumCV(); ++j) List2.AddItem(tags.OutputNames[static_cast<std::size_t>(j)]);
-  Frame2.SetVisible(true);
-  Frame2.ZOrder(0);
+    inputList.AddItem(tags.InputNames[static_cast<std::size_t>(i)]);
+  cvList.Clear();
+  if (NumCV() >= 2) cvList.AddItem("ALL");
+  for (int j = 1; j <= NumCV(); ++j) cvList.AddItem(tags.OutputNames[static_cast<std::size_t>(j)]);
+  pairFrame.SetVisible(true);
+  pairFrame.ZOrder(0);
 }
 
 void ModelView::cmdOKAY_Click() {
-  if (List1.ListIndex() < 0 || List2.ListIndex() < 0) {
+  if (inputList.ListIndex() < 0 || cvList.ListIndex() < 0) {
     Ask(kSelectBoth, ui::Buttons::OK, ui::Icon::Stop);
     return;
   }
   forms::HourglassPointer hourglass;
   // With a single input or CV the list has no "ALL": its only entry stands for all.
-  controller_.ModelPlotInput = static_cast<std::int16_t>(List1.ListIndex());
-  controller_.ModelPlotCv = static_cast<std::int16_t>(List2.ListIndex());
-  Frame2.SetVisible(false);
+  controller_.ModelPlotInput = static_cast<std::int16_t>(inputList.ListIndex());
+  controller_.ModelPlotCv = static_cast<std::int16_t>(cvList.ListIndex());
+  pairFrame.SetVisible(false);
   HideCharts(page_.ChartRows, page_.ChartCols);
   SelectionLayout(page_, NumInputs(), NumCV(), controller_.ModelPlotInput, controller_.ModelPlotCv);
   ComputePageCount(page_, NumInputs(), NumCV());
   InitPagePosition(page_, controller_.ModelPlotInput, controller_.ModelPlotCv);
   ArrangeCharts();
   EnablePageMenus();
-  Frame1.SetEnabled(true);
+  curveFrame.SetEnabled(true);
 }
 
 void ModelView::cmdCancel_Click() {
-  Frame2.SetVisible(false);
+  pairFrame.SetVisible(false);
   EnablePageMenus();
-  Frame1.SetEnabled(true);
+  curveFrame.SetEnabled(true);
 }
 
 void ModelView::mnuNEXT_Click() {
@@ -631,8 +633,8 @@ void ModelView::mnuPrintSize_Click() {
 
 std::vector<forms::Chart*> ModelView::PageCharts() {
   std::vector<forms::Chart*> charts;
-  for (int i = 0; i < page_.ChartRows * page_.ChartCols && MSChart1.Exists(i); ++i) {
-    charts.push_back(&MSChart1[i]);
+  for (int i = 0; i < page_.ChartRows * page_.ChartCols && modelCharts.Exists(i); ++i) {
+    charts.push_back(&modelCharts[i]);
   }
   return charts;
 }
@@ -651,10 +653,10 @@ void ModelView::mnuPrintAll_Click() {
 
 void ModelView::mnuPrintScreen_Click() {
   Drawing().ForeColor = forms::colors::White;
-  Label1.SetForeColor(forms::colors::White);
+  horizonLabel.SetForeColor(forms::colors::White);
   screens::PrintScreenOrReport(*this, PageCharts());
   Drawing().ForeColor = RGB(0, 255, 0);
-  Label1.SetForeColor(RGB(255, 255, 0));
+  horizonLabel.SetForeColor(RGB(255, 255, 0));
 }
 
 void ModelView::mnuPrintFile_Click() {
@@ -666,7 +668,7 @@ void ModelView::mnuExit_Click() {
 }
 
 void ModelView::mnuCopyChart_Click() {
-  MSChart1[CopyChartIndex].CopyPicture();
+  modelCharts[CopyChartIndex].CopyPicture();
 }
 
 void ModelView::mnuHelp_Click() {

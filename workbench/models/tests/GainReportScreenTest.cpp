@@ -33,7 +33,8 @@ class GainReportScreenTest : public testing::ShellTest {
   }
   std::vector<std::string> Listed() {
     std::vector<std::string> lines;
-    for (int i = 0; i < report->List1.ListCount(); ++i) lines.push_back(report->List1.List(i));
+    for (int i = 0; i < report->singularValuesList.ListCount(); ++i)
+      lines.push_back(report->singularValuesList.List(i));
     return lines;
   }
 
@@ -46,24 +47,24 @@ TEST_F(GainReportScreenTest, RatesShellVeryDifficult) {
   ControllabilityReport& r = Open();
   EXPECT_EQ(r.Caption(), "TORVE - GAINS & SINGULAR VALUES");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"1.343", "0.009"}));
-  EXPECT_EQ(r.Label4.Caption(), "149.222");
-  EXPECT_EQ(r.Label6.Caption(), "Very Difficult");
-  EXPECT_FALSE(r.Label7.Visible());
-  EXPECT_EQ(r.Frame1.Caption(), "Steady State Matrix - Without Scaling");
-  ASSERT_EQ(r.Grid1.Rows(), 5);  // headers, scale factors, FIC100, FIC200, FI500
-  ASSERT_EQ(r.Grid1.Cols(), 4);
-  EXPECT_EQ(r.Grid1.TextMatrix(0, 2), "  AI300");
-  EXPECT_EQ(r.Grid1.TextMatrix(1, 1), "Scale Factor");
-  EXPECT_EQ(r.Grid1.TextMatrix(4, 0), "FI500           ");
-  EXPECT_FALSE(r.Grid1.TextMatrix(2, 2).empty());
+  EXPECT_EQ(r.conditionNumberLabel.Caption(), "149.222");
+  EXPECT_EQ(r.severityLabel.Caption(), "Very Difficult");
+  EXPECT_FALSE(r.scalingLabel.Visible());
+  EXPECT_EQ(r.gainFrame.Caption(), "Steady State Matrix - Without Scaling");
+  ASSERT_EQ(r.gainGrid.Rows(), 5);  // headers, scale factors, FIC100, FIC200, FI500
+  ASSERT_EQ(r.gainGrid.Cols(), 4);
+  EXPECT_EQ(r.gainGrid.TextMatrix(0, 2), "  AI300");
+  EXPECT_EQ(r.gainGrid.TextMatrix(1, 1), "Scale Factor");
+  EXPECT_EQ(r.gainGrid.TextMatrix(4, 0), "FI500           ");
+  EXPECT_FALSE(r.gainGrid.TextMatrix(2, 2).empty());
   EXPECT_TRUE(SaveScreen(r, "mltplotb.png"));
 }
 
 TEST_F(GainReportScreenTest, ScalingShowsItsLabelAndChangesTheValues) {
   Controller().tags.Tags[3].TagScaleMult = 2.0f;  // AI300
   ControllabilityReport& r = Open();
-  EXPECT_TRUE(r.Label7.Visible());
-  EXPECT_EQ(r.Grid1.TextMatrix(1, 2), "2.0");
+  EXPECT_TRUE(r.scalingLabel.Visible());
+  EXPECT_EQ(r.gainGrid.TextMatrix(1, 2), "2.0");
   EXPECT_NE(Listed(), (std::vector<std::string>{"1.343", "0.009"}));
 }
 
@@ -71,9 +72,9 @@ TEST_F(GainReportScreenTest, AnMvWithScaleZeroGetsTheRangeMessageAndNoValues) {
   Controller().tags.Tags[2].TagScaleMult = 0.0f;  // FIC200
   env.dialogs.ExpectMessage({"TORVE", ZeroScaleMessage, ui::Icon::Stop, ui::Buttons::OK});
   ControllabilityReport& r = Open();
-  EXPECT_EQ(r.List1.ListCount(), 0);
-  EXPECT_EQ(r.Label4.Caption(), "");
-  EXPECT_EQ(r.Label6.Caption(), "");
+  EXPECT_EQ(r.singularValuesList.ListCount(), 0);
+  EXPECT_EQ(r.conditionNumberLabel.Caption(), "");
+  EXPECT_EQ(r.severityLabel.Caption(), "");
 }
 
 TEST_F(GainReportScreenTest, ADecompositionThatDoesNotConvergeShowsNothingStale) {
@@ -82,9 +83,9 @@ TEST_F(GainReportScreenTest, ADecompositionThatDoesNotConvergeShowsNothingStale)
   env.dialogs.ExpectMessage(
       {"TORVE", NoConvergenceMessage, ui::Icon::Exclamation, ui::Buttons::OK});
   ControllabilityReport& r = Open();
-  EXPECT_EQ(r.List1.ListCount(), 0);
-  EXPECT_EQ(r.Label4.Caption(), "");
-  EXPECT_EQ(r.Label6.Caption(), "");
+  EXPECT_EQ(r.singularValuesList.ListCount(), 0);
+  EXPECT_EQ(r.conditionNumberLabel.Caption(), "");
+  EXPECT_EQ(r.severityLabel.Caption(), "");
 }
 
 TEST_F(GainReportScreenTest, ExitRunsTheClosingHandOver) {
@@ -96,7 +97,7 @@ TEST_F(GainReportScreenTest, ExitRunsTheClosingHandOver) {
 
 TEST_F(GainReportScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
   ControllabilityReport& r = Open();
-  forms::testing::RightClick(r.Grid1);
+  forms::testing::RightClick(r.gainGrid);
   ASSERT_EQ(r.LastPopupMenu(), &r.mnuEdit);
   r.mnuCopy.OnClick.Fire();  // an item of the hidden menu, chosen as its pop-up would
   const std::string& text = env.clipboard.text;

@@ -49,8 +49,8 @@ class ModelPlotScreenTest : public testing::ShellTest {
   ModelView& View() { return *workbench->modelPlot; }
   std::vector<int> VisibleCharts() {
     std::vector<int> shown;
-    for (int i = 0; i <= View().MSChart1.UBound(); ++i) {
-      if (View().MSChart1.Exists(i) && View().MSChart1[i].Visible()) shown.push_back(i);
+    for (int i = 0; i <= View().modelCharts.UBound(); ++i) {
+      if (View().modelCharts.Exists(i) && View().modelCharts[i].Visible()) shown.push_back(i);
     }
     return shown;
   }
@@ -67,7 +67,7 @@ TEST_F(ModelPlotScreenTest, ThreeByTwoIsOnePageThatNextRedraws) {
   EXPECT_EQ(v.Page().ChartPages, 1);
   EXPECT_EQ(VisibleCharts(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
   // Chart 4 is FIC200 on TI400: gain 1.2 with tau 7 and delay 2, seen at 52 units.
-  const forms::Chart& chart = v.MSChart1[4];
+  const forms::Chart& chart = v.modelCharts[4];
   EXPECT_EQ(chart.Title(), "FIC200 :: TI400           ");
   EXPECT_EQ(chart.ColumnCount(), 1);
   EXPECT_EQ(chart.ColumnLabel(1).substr(0, 4), "K = ");
@@ -75,28 +75,28 @@ TEST_F(ModelPlotScreenTest, ThreeByTwoIsOnePageThatNextRedraws) {
   EXPECT_EQ(chart.RowCount(), 52);
   EXPECT_EQ(chart.Value(1, 1), 0.0);
   EXPECT_GT(chart.Value(52, 1), 1.1);
-  EXPECT_EQ(v.Label1.Caption(), "TIME HORIZON = 52 UNITS; 1 UNIT = 60 SEC.");
+  EXPECT_EQ(v.horizonLabel.Caption(), "TIME HORIZON = 52 UNITS; 1 UNIT = 60 SEC.");
   EXPECT_TRUE(v.mnuCalc.Enabled());
   EXPECT_FALSE(v.mnuModel.Enabled());
-  EXPECT_FALSE(v.Label5.Visible());
-  EXPECT_FALSE(v.ProgressBar1.Visible());  // the loading ran through its seven steps
-  EXPECT_EQ(v.ProgressBar1.Value(), 7);
+  EXPECT_FALSE(v.transformationsLabel.Visible());
+  EXPECT_FALSE(v.drawProgress.Visible());  // the loading ran through its seven steps
+  EXPECT_EQ(v.drawProgress.Value(), 7);
   EXPECT_TRUE(SaveScreen(v, "mltplot.png"));
 
-  v.MSChart1[4].SetTitle("");  // a redraw gives the title back
+  v.modelCharts[4].SetTitle("");  // a redraw gives the title back
   ChooseMenu(v.mnuNEXT);
   EXPECT_EQ(v.Page().PageFirstInput, 1);
-  EXPECT_EQ(v.MSChart1[4].Title(), "FIC200 :: TI400           ");
+  EXPECT_EQ(v.modelCharts[4].Title(), "FIC200 :: TI400           ");
 }
 
 TEST_F(ModelPlotScreenTest, SixtyUnitsGiveSixtyPointsFromTimeZero) {
   Controller().model.ModelHorizon = 60;
   ModelView& v = Open();
-  const forms::Chart& chart = v.MSChart1[0];
+  const forms::Chart& chart = v.modelCharts[0];
   EXPECT_EQ(chart.RowCount(), 60);
   EXPECT_EQ(chart.RowLabel(1), "0");
   EXPECT_EQ(chart.RowLabel(31), "30");
-  EXPECT_EQ(v.Label1.Caption(), "TIME HORIZON = 60 UNITS; 1 UNIT = 60 SEC.");
+  EXPECT_EQ(v.horizonLabel.Caption(), "TIME HORIZON = 60 UNITS; 1 UNIT = 60 SEC.");
 }
 
 TEST_F(ModelPlotScreenTest, TwoOverlayFilesLayTheFirstInTheHigherSeries) {
@@ -104,7 +104,7 @@ TEST_F(ModelPlotScreenTest, TwoOverlayFilesLayTheFirstInTheHigherSeries) {
   Put("SHELL.tw2", ShellStepFile(0.02f, 52));
   Choose({0, 2});
   ModelView& v = Open();
-  const forms::Chart& chart = v.MSChart1[0];
+  const forms::Chart& chart = v.modelCharts[0];
   ASSERT_EQ(chart.ColumnCount(), 2);
   EXPECT_EQ(chart.ColumnLabel(1), ".TW2");
   EXPECT_EQ(chart.ColumnLabel(2), ".TW0");
@@ -113,23 +113,23 @@ TEST_F(ModelPlotScreenTest, TwoOverlayFilesLayTheFirstInTheHigherSeries) {
   EXPECT_FALSE(v.mnuCalc.Enabled());
   EXPECT_TRUE(v.mnuModel.Enabled());
 
-  forms::testing::DblClickPlot(v.MSChart1[4]);  // FIC200 on TI400
-  ASSERT_TRUE(v.Frame1.Visible());
+  forms::testing::DblClickPlot(v.modelCharts[4]);  // FIC200 on TI400
+  ASSERT_TRUE(v.curveFrame.Visible());
   EXPECT_FALSE(v.mnuFile.Enabled());
   EXPECT_FALSE(v.mnuNEXT.Enabled());
-  ASSERT_EQ(v.Option1.Count(), 3);
-  EXPECT_EQ(v.Option1[0].Caption(), "Zero");
-  EXPECT_EQ(v.Option1[1].Caption(), "SHELL.TW0");
-  EXPECT_EQ(v.Option1[1].ForeColor(), forms::RGB(255, 255, 0));
-  EXPECT_EQ(v.Option1[2].Caption(), "SHELL.TW2");
-  EXPECT_EQ(v.Option1[2].ForeColor(), forms::RGB(255, 0, 0));
+  ASSERT_EQ(v.curveOption.Count(), 3);
+  EXPECT_EQ(v.curveOption[0].Caption(), "Zero");
+  EXPECT_EQ(v.curveOption[1].Caption(), "SHELL.TW0");
+  EXPECT_EQ(v.curveOption[1].ForeColor(), forms::RGB(255, 255, 0));
+  EXPECT_EQ(v.curveOption[2].Caption(), "SHELL.TW2");
+  EXPECT_EQ(v.curveOption[2].ForeColor(), forms::RGB(255, 0, 0));
   Click(v.OK1);  // nothing chosen: the frame stays
-  EXPECT_TRUE(v.Frame1.Visible());
-  Click(v.Option1[2]);
+  EXPECT_TRUE(v.curveFrame.Visible());
+  Click(v.curveOption[2]);
   Click(v.OK1);
-  EXPECT_FALSE(v.Frame1.Visible());
+  EXPECT_FALSE(v.curveFrame.Visible());
   EXPECT_EQ(Controller().model.ModelSource[kTi400][kFic200], '2');
-  EXPECT_EQ(v.Option1.Count(), 1);
+  EXPECT_EQ(v.curveOption.Count(), 1);
   EXPECT_TRUE(v.mnuFile.Enabled());
 }
 
@@ -137,8 +137,8 @@ TEST_F(ModelPlotScreenTest, OneOverlayFileShowsItsGain) {
   Put("SHELL.tw1", ShellStepFile(0.01f, 52));
   Choose({1});
   ModelView& v = Open();
-  EXPECT_EQ(v.MSChart1[0].ColumnCount(), 1);
-  EXPECT_EQ(v.MSChart1[0].ColumnLabel(1), "K = 0.52");
+  EXPECT_EQ(v.modelCharts[0].ColumnCount(), 1);
+  EXPECT_EQ(v.modelCharts[0].ColumnLabel(1), "K = 0.52");
   EXPECT_TRUE(v.mnuCalc.Enabled());
 }
 
@@ -146,24 +146,24 @@ TEST_F(ModelPlotScreenTest, DoubleClickWithoutOverlaysOnlyWarns) {
   ModelView& v = Open();
   env.dialogs.ExpectMessage(
       {"TORVE", CurveChoiceOnlyWithOverlays, ui::Icon::Exclamation, ui::Buttons::OK});
-  forms::testing::DblClickPlot(v.MSChart1[0]);
-  EXPECT_FALSE(v.Frame1.Visible());
+  forms::testing::DblClickPlot(v.modelCharts[0]);
+  EXPECT_FALSE(v.curveFrame.Visible());
   EXPECT_TRUE(v.mnuFile.Enabled());
 }
 
 TEST_F(ModelPlotScreenTest, ZoomDisablesTheMenusUntilRestored) {
   ModelView& v = Open();
-  forms::testing::ClickOutsidePlot(v.MSChart1[3]);
+  forms::testing::ClickOutsidePlot(v.modelCharts[3]);
   EXPECT_EQ(VisibleCharts(), std::vector<int>{3});
-  EXPECT_TRUE(v.MSChart1[3].TitleVisible());
-  EXPECT_TRUE(v.MSChart1[3].LegendVisible());
+  EXPECT_TRUE(v.modelCharts[3].TitleVisible());
+  EXPECT_TRUE(v.modelCharts[3].LegendVisible());
   for (forms::Menu* menu : {&v.mnuFile, &v.mnuDisplay, &v.mnuNEXT, &v.mnuCalc}) {
     EXPECT_FALSE(menu->Enabled()) << menu->Name();
   }
   EXPECT_TRUE(SaveScreen(v, "mltplot-zoom.png"));
-  forms::testing::ClickOutsidePlot(v.MSChart1[3]);
+  forms::testing::ClickOutsidePlot(v.modelCharts[3]);
   EXPECT_EQ(VisibleCharts(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-  EXPECT_FALSE(v.MSChart1[3].TitleVisible());
+  EXPECT_FALSE(v.modelCharts[3].TitleVisible());
   for (forms::Menu* menu : {&v.mnuFile, &v.mnuDisplay, &v.mnuNEXT, &v.mnuCalc}) {
     EXPECT_TRUE(menu->Enabled()) << menu->Name();
   }
@@ -172,39 +172,39 @@ TEST_F(ModelPlotScreenTest, ZoomDisablesTheMenusUntilRestored) {
 TEST_F(ModelPlotScreenTest, ModelSelectOfOneInputKeepsOneRowThroughDisplayAll) {
   ModelView& v = Open();
   ChooseMenu(v.mnuDisplayModels);
-  ASSERT_TRUE(v.Frame2.Visible());
-  EXPECT_EQ(v.List1.List(0), "ALL");
-  EXPECT_EQ(v.List1.List(kFi500), common::PadName("FI500"));
+  ASSERT_TRUE(v.pairFrame.Visible());
+  EXPECT_EQ(v.inputList.List(0), "ALL");
+  EXPECT_EQ(v.inputList.List(kFi500), common::PadName("FI500"));
   env.dialogs.ExpectMessage({"TORVE",
                              "Please Select Both Safety/Disturbance Variable(s) and\r\nQuality "
                              "Variable(s) For Plotting",
                              ui::Icon::Stop, ui::Buttons::OK});
   Click(v.cmdOKAY);
-  forms::testing::Select(v.List1, kFic200);
-  forms::testing::Select(v.List2, 0);
+  forms::testing::Select(v.inputList, kFic200);
+  forms::testing::Select(v.cvList, 0);
   Click(v.cmdOKAY);
-  EXPECT_FALSE(v.Frame2.Visible());
+  EXPECT_FALSE(v.pairFrame.Visible());
   EXPECT_EQ(Controller().ModelPlotInput, kFic200);
   EXPECT_EQ(v.Page().ChartRows, 1);
   EXPECT_EQ(v.Page().ChartCols, 2);
   EXPECT_EQ(VisibleCharts(), (std::vector<int>{0, 1}));
-  EXPECT_EQ(v.MSChart1[1].Title(), "FIC200 :: TI400           ");
-  EXPECT_TRUE(v.MSChart1[0].LegendVisible());  // one row shows the legends
+  EXPECT_EQ(v.modelCharts[1].Title(), "FIC200 :: TI400           ");
+  EXPECT_TRUE(v.modelCharts[0].LegendVisible());  // one row shows the legends
   ChooseMenu(v.mnuDisplayAll);
   EXPECT_EQ(Controller().ModelPlotInput, 0);
   EXPECT_EQ(v.Page().ChartRows, 1);
-  EXPECT_EQ(v.MSChart1[0].Title(), "FIC100 :: AI300           ");
+  EXPECT_EQ(v.modelCharts[0].Title(), "FIC100 :: AI300           ");
 }
 
 TEST_F(ModelPlotScreenTest, ATransformedTagShowsTheTransformLabel) {
   Controller().tags.Tags[5].TagTransform = "LOG ";  // FI500, a DV
   ModelView& v = Open();
-  EXPECT_TRUE(v.Label5.Visible());
+  EXPECT_TRUE(v.transformationsLabel.Visible());
 }
 
 TEST_F(ModelPlotScreenTest, RightButtonCopiesTheChartItWasReleasedOver) {
   ModelView& v = Open();
-  forms::testing::RightClick(v.MSChart1[2]);
+  forms::testing::RightClick(v.modelCharts[2]);
   EXPECT_EQ(v.CopyChartIndex, 2);
   ASSERT_EQ(v.LastPopupMenu(), &v.mnuEdit);
   v.mnuCopyChart.OnClick.Fire();  // an item of the hidden menu, chosen as its pop-up would
@@ -237,7 +237,7 @@ TEST_F(ModelPlotScreenTest, PrintAllPrintsEveryPageAndEndsWhereItStarted) {
 TEST_F(ModelPlotScreenTest, PrintSizeRescalesWithoutRedrawing) {
   ModelView& v = Open();
   const double width = v.Width();
-  v.MSChart1[4].SetTitle("");
+  v.modelCharts[4].SetTitle("");
   env.dialogs.ExpectMessageText(
       "This Option Sizes The Screen Image for Letter/A4 Landscape Printing\r\nTo Resize It Back "
       "To Its Full Screen, Please Press Windows Maximize Button",
@@ -250,7 +250,7 @@ TEST_F(ModelPlotScreenTest, PrintSizeRescalesWithoutRedrawing) {
   ChooseMenu(v.mnuPrintSize);
   const forms::ScreenArea screen = forms::ScreenSize();
   EXPECT_NEAR(v.Width(), width * std::min(14760 / screen.width, 10800 / screen.height), 1.0);
-  EXPECT_EQ(v.MSChart1[4].Title(), "");  // the resizes drew nothing
+  EXPECT_EQ(v.modelCharts[4].Title(), "");  // the resizes drew nothing
 }
 
 TEST_F(ModelPlotScreenTest, TwoRowsShowLegends) {
@@ -260,7 +260,7 @@ TEST_F(ModelPlotScreenTest, TwoRowsShowLegends) {
   ChooseMenu(v.mnuDisplayFormat);
   EXPECT_EQ(v.Page().ChartRows, 2);
   EXPECT_EQ(v.Page().ChartPages, 2);
-  EXPECT_TRUE(v.MSChart1[0].LegendVisible());
+  EXPECT_TRUE(v.modelCharts[0].LegendVisible());
 }
 
 TEST_F(ModelPlotScreenTest, ControllabilityHidesTheViewUntilTheReportCloses) {
@@ -269,8 +269,8 @@ TEST_F(ModelPlotScreenTest, ControllabilityHidesTheViewUntilTheReportCloses) {
   EXPECT_FALSE(v.Visible());
   ControllabilityReport* report = v.Report();
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(report->List1.List(0), "1.343");
-  EXPECT_EQ(report->Label6.Caption(), "Very Difficult");
+  EXPECT_EQ(report->singularValuesList.List(0), "1.343");
+  EXPECT_EQ(report->severityLabel.Caption(), "Very Difficult");
   ChooseMenu(report->mnuExit);
   EXPECT_TRUE(v.Visible());
 }
@@ -299,7 +299,7 @@ TEST_F(ModelPlotScreenTest, IdentificationComparisonAndItsFilesDeletedOnClosing)
   Put("SHELL.tm2", plotFile("  1.500000E+00  2.500000E+00  3.000000E+00"));
   Controller().model.ModelHorizon = 3;
   ModelView& v = Open(IdentificationCaller);
-  const forms::Chart& chart = v.MSChart1[0];
+  const forms::Chart& chart = v.modelCharts[0];
   ASSERT_EQ(chart.ColumnCount(), 2);
   EXPECT_EQ(chart.ColumnLabel(1), "FullID");
   EXPECT_EQ(chart.ColumnLabel(2), "1st order");

@@ -31,7 +31,7 @@ class ModelsEditorTest : public workbench::testing::TagTableEditorTest {
   ModelEditor& Editor() { return *workbench->modelsEditor; }
   common::ModelData& Model() { return workbench->controller.model; }
   void Commit(int row, int col, const std::string& text) {
-    DblClickCell(Editor().MSHFlexGrid1, row, col);
+    DblClickCell(Editor().modelGrid, row, col);
     Editor().txtEdit.SetText(text);
     Key(Editor(), forms::key::Return);
   }
@@ -70,12 +70,12 @@ class ModelsEditorTest : public workbench::testing::TagTableEditorTest {
 TEST_F(ModelsEditorTest, FillsOneRowPerPairGroupedByCvThenByInput) {
   PutStandardController();
   ModelEditor& m = OpenEditor();
-  auto& g = m.MSHFlexGrid1;
+  auto& g = m.modelGrid;
   ASSERT_EQ(g.Rows(), 19);
   EXPECT_TRUE(SaveScreen("models.png"));
   EXPECT_EQ(m.Caption(), "TORVE - DYNAMIC MODELS");
-  EXPECT_EQ(m.Frame4.Caption(), "Controller Name: TEST");
-  EXPECT_EQ(m.Label2.Caption(), "Last Model ID Time Unit = 60 sec");
+  EXPECT_EQ(m.controllerFrame.Caption(), "Controller Name: TEST");
+  EXPECT_EQ(m.timeUnitLabel.Caption(), "Last Model ID Time Unit = 60 sec");
   const std::vector<std::string> row1{"TIC2", "FC1", "101.0", "1.0", "1.0", ""};
   const std::vector<std::string> row6{"", "PI9", "106.0", "1.0", "6.0", ""};
   for (int col = 0; col < ModelGridCols; ++col) {
@@ -126,7 +126,7 @@ TEST_P(ModelsCheckTest, KeepsOrRefusesTheTypedValue) {
   if (c.message) ExpectWarning(*c.message, ui::Buttons::OKCancel);
   Commit(1, c.col, c.typed);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(m.MSHFlexGrid1.TextMatrix(1, c.col), c.shown);
+  EXPECT_EQ(m.modelGrid.TextMatrix(1, c.col), c.shown);
   EXPECT_FLOAT_EQ(Model().ModelParams[1][1][c.col - 1], c.stored);
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
@@ -156,8 +156,8 @@ TEST_F(ModelsEditorTest, SixClicksCycleTheSource) {
                                                         {"TEST.tw2", '2'}, {"TEST.tw3", '3'},
                                                         {"Zero", 'Z'},     {"", ' '}};
   for (const auto& [text, source] : steps) {
-    ClickCell(m.MSHFlexGrid1, 2, SourceCol);  // TIC2 / FC3
-    EXPECT_EQ(m.MSHFlexGrid1.TextMatrix(2, SourceCol), text);
+    ClickCell(m.modelGrid, 2, SourceCol);  // TIC2 / FC3
+    EXPECT_EQ(m.modelGrid.TextMatrix(2, SourceCol), text);
     EXPECT_EQ(Model().ModelSource[1][2], source);
   }
   EXPECT_TRUE(workbench->controller.DataChanged);
@@ -167,8 +167,8 @@ TEST_F(ModelsEditorTest, SaveWithAMissingFileWritesNothing) {
   PutStandardController();
   const std::string before = Bytes(".tv2");
   ModelEditor& m = OpenEditor();
-  for (int click = 0; click < 3; ++click) ClickCell(m.MSHFlexGrid1, 2, SourceCol);  // .tw2
-  ClickCell(m.MSHFlexGrid1, 3, SourceCol);  // .tw0, which only the default file needs
+  for (int click = 0; click < 3; ++click) ClickCell(m.modelGrid, 2, SourceCol);  // .tw2
+  ClickCell(m.modelGrid, 3, SourceCol);  // .tw0, which only the default file needs
   ExpectWarning("Model File TEST.TW2 Does Not Exist");
   ChooseMenu(m.mnuSave);
   EXPECT_TRUE(env.dialogs.AllAnswered());
@@ -227,17 +227,17 @@ TEST_F(ModelsEditorTest, DefaultFileOpensChangedAndAMissingOneIsCleared) {
   PutStepFile(0);
   ChangeModelFile([](common::ModelData& model) { model.CurrentModelFile = '0'; });
   ModelEditor& m = OpenEditor();
-  EXPECT_EQ(m.Check1.Value(), 1);
-  EXPECT_EQ(m.Check1.Caption(), "TEST.TW0");
+  EXPECT_EQ(m.defaultModelFileCheck.Value(), 1);
+  EXPECT_EQ(m.defaultModelFileCheck.Caption(), "TEST.TW0");
   EXPECT_TRUE(workbench->controller.DataChanged);
 
   std::filesystem::remove(Path(".tw0"));
-  Click(m.Check1);
+  Click(m.defaultModelFileCheck);
   EXPECT_EQ(Model().CurrentModelFile, ' ');
   ExpectWarning("Default Model File TEST.TW0 Does Not Exist");
-  Click(m.Check1);
+  Click(m.defaultModelFileCheck);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(m.Check1.Value(), 0);
+  EXPECT_EQ(m.defaultModelFileCheck.Value(), 0);
   EXPECT_EQ(Model().CurrentModelFile, ' ');
 }
 
@@ -255,7 +255,7 @@ TEST_F(ModelsEditorTest, WithoutMvsNothingIsReadOrWritten) {
   EXPECT_FALSE(m.ModelsLoaded());
   EXPECT_FALSE(m.mnuSave.Enabled());
   EXPECT_FALSE(m.mnuModelUtil.Enabled());
-  ClickCell(m.MSHFlexGrid1, 1, SourceCol);
+  ClickCell(m.modelGrid, 1, SourceCol);
   ChooseMenu(m.mnuExit);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(Bytes(".tv2"), before);
@@ -283,8 +283,8 @@ TEST_P(DegenerateControllerTest, PlotsStayOffAndTheGainReportRefuses) {
   auto gains = std::make_unique<GainMatrix>();
   ControllabilityReport report(*workbench, *gains, {});
   report.Show();
-  EXPECT_EQ(report.List1.ListCount(), 0);
-  EXPECT_EQ(report.Label6.Caption(), "");
+  EXPECT_EQ(report.singularValuesList.ListCount(), 0);
+  EXPECT_EQ(report.severityLabel.Caption(), "");
   EXPECT_TRUE(env.dialogs.AllAnswered());
 }
 
@@ -316,7 +316,7 @@ TEST_F(ModelsEditorTest, AHiddenEditorIsShownAsItWas) {
   EXPECT_EQ(&OpenEditor(), &m);
   EXPECT_TRUE(m.Visible());
   EXPECT_TRUE(m.OptMV.Value());
-  EXPECT_EQ(m.MSHFlexGrid1.TextMatrix(1, GainCol), "7.0");
+  EXPECT_EQ(m.modelGrid.TextMatrix(1, GainCol), "7.0");
 }
 
 TEST_F(ModelsEditorTest, UtilitiesFrameScalesTheChosenFile) {
@@ -324,33 +324,33 @@ TEST_F(ModelsEditorTest, UtilitiesFrameScalesTheChosenFile) {
   PutStepFile(1);
   ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuModelScaling);
-  ASSERT_TRUE(m.Frame3.Visible());
-  EXPECT_FALSE(m.Frame2.Enabled());
+  ASSERT_TRUE(m.utilitiesFrame.Visible());
+  EXPECT_FALSE(m.modelFrame.Enabled());
   EXPECT_FALSE(m.mnuFile.Enabled());
   EXPECT_EQ(m.cmdOK.Caption(), "SCALE");
-  ASSERT_EQ(m.List3.ListCount(), 1);
-  EXPECT_EQ(m.List3.List(0), "TEST.TW1");
+  ASSERT_EQ(m.modelFilesList.ListCount(), 1);
+  EXPECT_EQ(m.modelFilesList.List(0), "TEST.TW1");
   ExpectWarning("Please Select A Tag Name from each List and At Least 1 Model File");
   Click(m.cmdOK);
-  forms::testing::Select(m.List1, 0);
-  forms::testing::Select(m.List2, 1);
-  m.List3.SetSelected(0, true);
-  forms::testing::Type(m.Text1, "1000.5");
+  forms::testing::Select(m.fromInputList, 0);
+  forms::testing::Select(m.fromCvList, 1);
+  m.modelFilesList.SetSelected(0, true);
+  forms::testing::Type(m.scaleFactorBox, "1000.5");
   ExpectWarning("Model Scaling Should Be Between -1000.0 and 1000.0");
   Click(m.cmdOK);
-  EXPECT_EQ(m.Text1.Text(), "1.0");
-  m.Text1.SetText("2");
+  EXPECT_EQ(m.scaleFactorBox.Text(), "1.0");
+  m.scaleFactorBox.SetText("2");
   Click(m.cmdOK);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(m.Label3.Caption(), "TEST     - Completed");
+  EXPECT_EQ(m.utilityProgressLabel.Caption(), "TEST     - Completed");
   const auto read = common::ReadStepResponseFile(Bytes(".tw1"), common::NameColumns::Quoted,
                                                  common::BlankLines::EndModels);
   ASSERT_EQ(read.Data.Models.size(), 1u);
   EXPECT_EQ(read.Data.Models[0].Ordinates, (std::vector<float>{2, 4}));
   EXPECT_TRUE(SaveScreen("models-utilities.png"));
   Click(m.cmdDismiss);
-  EXPECT_FALSE(m.Frame3.Visible());
-  EXPECT_TRUE(m.Frame2.Enabled());
+  EXPECT_FALSE(m.utilitiesFrame.Visible());
+  EXPECT_TRUE(m.modelFrame.Enabled());
 }
 
 // The plot commands and the choice of overlay files.
@@ -362,12 +362,13 @@ class ModelsPlotLaunchTest : public ModelsEditorTest {
     PutStepFile(3);
     ModelEditor& m = OpenEditor();
     ChooseMenu(m.mnuPlotMultiple);
-    m.List4.ClickEntry(0);
+    m.multiPlotFilesList.ClickEntry(0);
     return m;
   }
   std::vector<std::string> Listed() {
     std::vector<std::string> lines;
-    for (int i = 0; i < Editor().List4.ListCount(); ++i) lines.push_back(Editor().List4.List(i));
+    for (int i = 0; i < Editor().multiPlotFilesList.ListCount(); ++i)
+      lines.push_back(Editor().multiPlotFilesList.List(i));
     return lines;
   }
 };
@@ -378,21 +379,21 @@ TEST_F(ModelsPlotLaunchTest, ListsOnlyExistingFilesAndTickingChoosesThem) {
   PutStepFile(3);
   ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuPlotMultiple);
-  ASSERT_TRUE(m.Frame5.Visible());
-  EXPECT_EQ(m.Frame5.Caption(), "MultiPlot - Check All Model Files To Plot Simultaneously");
+  ASSERT_TRUE(m.multiPlotFrame.Visible());
+  EXPECT_EQ(m.multiPlotFrame.Caption(), "MultiPlot - Check All Model Files To Plot Simultaneously");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"TEST.TW1", "TEST.TW3"}));
   EXPECT_TRUE(SaveScreen("models-multiplot.png"));
   for (auto* off : {&m.mnuFile, &m.mnuPlot, &m.mnuModelScaling}) EXPECT_FALSE(off->Enabled());
   EXPECT_TRUE(m.mnuModelCopy.Enabled());
-  EXPECT_FALSE(m.Frame2.Enabled());
-  m.List4.ClickEntry(1);
+  EXPECT_FALSE(m.modelFrame.Enabled());
+  m.multiPlotFilesList.ClickEntry(1);
   EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{0, 0, 0, 0, 1}));
-  m.List4.ClickEntry(1);
+  m.multiPlotFilesList.ClickEntry(1);
   EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{}));
-  m.List4.ClickEntry(0);
+  m.multiPlotFilesList.ClickEntry(0);
   Click(m.cmdCancel);
   EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{}));
-  EXPECT_FALSE(m.Frame5.Visible());
+  EXPECT_FALSE(m.multiPlotFrame.Visible());
   EXPECT_TRUE(m.mnuPlot.Enabled());
   EXPECT_TRUE(m.mnuModelScaling.Enabled());
 }
@@ -402,7 +403,7 @@ TEST_F(ModelsPlotLaunchTest, WithoutModelFilesTheChoiceDoesNotOpen) {
   ModelEditor& m = OpenEditor();
   ExpectWarning("No Model Files Exist For MultiPloting");
   ChooseMenu(m.mnuPlotMultiple);
-  EXPECT_FALSE(m.Frame5.Visible());
+  EXPECT_FALSE(m.multiPlotFrame.Visible());
   EXPECT_TRUE(m.mnuPlot.Enabled());
 }
 
@@ -412,7 +413,7 @@ TEST_F(ModelsPlotLaunchTest, OkayWithNothingTickedOnlyClosesTheChoice) {
   ModelEditor& m = OpenEditor();
   ChooseMenu(m.mnuPlotMultiple);
   Click(m.cmdOK2);  // no modal plot is expected
-  EXPECT_FALSE(m.Frame5.Visible());
+  EXPECT_FALSE(m.multiPlotFrame.Visible());
   EXPECT_TRUE(m.Visible());
   EXPECT_FALSE(workbench->modelPlot.Exists());
 }
@@ -446,15 +447,15 @@ TEST_F(ModelsPlotLaunchTest, OverlaidPlotRefillsTheGridWithTheCurveChosenThere) 
   env.modals.Expect("ModelView", [&](forms::Form& form) {
     auto& plot = static_cast<ModelView&>(form);
     EXPECT_FALSE(m.Visible());
-    forms::testing::DblClickPlot(plot.MSChart1[0]);  // TIC2 and FC1
-    Click(plot.Option1[1]);
+    forms::testing::DblClickPlot(plot.modelCharts[0]);  // TIC2 and FC1
+    Click(plot.curveOption[1]);
     Click(plot.OK1);
     ChooseMenu(plot.mnuExit);
   });
   Click(m.cmdOK2);
   EXPECT_TRUE(m.Visible());
   EXPECT_EQ(Model().ModelSource[1][1], '3');
-  EXPECT_EQ(m.MSHFlexGrid1.TextMatrix(1, SourceCol), "TEST.tw3");
+  EXPECT_EQ(m.modelGrid.TextMatrix(1, SourceCol), "TEST.tw3");
   EXPECT_EQ(workbench->controller.ModelFileSelected, (common::ModelFileSelection{}));
 }
 
@@ -472,13 +473,13 @@ TEST_F(ModelsPlotLaunchTest, ACurveChosenAfterTheGainReportIsKeptOnSave) {
   EXPECT_FALSE(m.Visible());
   ASSERT_NE(plot->Report(), nullptr);
   ChooseMenu(plot->Report()->mnuExit);
-  forms::testing::DblClickPlot(plot->MSChart1[0]);  // TIC2 and FC1
-  Click(plot->Option1[1]);
+  forms::testing::DblClickPlot(plot->modelCharts[0]);  // TIC2 and FC1
+  Click(plot->curveOption[1]);
   Click(plot->OK1);
   ChooseMenu(plot->mnuExit);
   env.clock.Wait(std::chrono::milliseconds(500));  // the main menu opens the editor again
   EXPECT_TRUE(m.Visible());
-  EXPECT_EQ(m.MSHFlexGrid1.TextMatrix(1, SourceCol), "TEST.tw3");
+  EXPECT_EQ(m.modelGrid.TextMatrix(1, SourceCol), "TEST.tw3");
   ChooseMenu(m.mnuSave);
   EXPECT_EQ(Model().ModelSource[1][1], '3');
   workbench::ControllerTables t;

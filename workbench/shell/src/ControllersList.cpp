@@ -52,8 +52,8 @@ ControllersList::ControllersList(Workbench& workbench)
   TORVE_BIND(Import, Click);
   TORVE_BIND(Exit2, Click);
   TORVE_BIND(Cancel2, Click);
-  TORVE_BIND(Dir1, Change);
-  TORVE_BIND(Dir2, Change);
+  TORVE_BIND(fromFolderPicker, Change);
+  TORVE_BIND(toFolderPicker, Change);
   TORVE_BIND(Okay2, Click);
   TORVE_BIND(mnuHelp, Click);
   Layout();
@@ -65,8 +65,8 @@ void ControllersList::Layout() {
   SetCaption(ControllersCaption);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
 
-  Frame2.Move(900, 300, 7500, 5900);
-  Frame2.SetCaption("Select Controller");
+  listFrame.Move(900, 300, 7500, 5900);
+  listFrame.SetCaption("Select Controller");
   lblActive.Move(300, 450, 2100, 330);
   lblActive.SetCaption("ACTIVE CONTROLLER ");
   lblActive.SetAlignment(forms::Alignment::Right);
@@ -90,31 +90,32 @@ void ControllersList::Layout() {
     top += 700;
   }
 
-  Frame1.Move(250, 200, 8900, 6100);
-  Frame1.SetCaption(ExportFaceCaption);
-  Frame1.SetVisible(false);
+  copyFrame.Move(250, 200, 8900, 6100);
+  copyFrame.SetCaption(ExportFaceCaption);
+  copyFrame.SetVisible(false);
   lblFrom.Move(200, 350, 1000, 300);
   lblFrom.SetCaption("From:");
   lblName1.Move(200, 780, 1550, 300);
   lblName1.SetCaption("Controller Name:");
-  Text1.Move(1800, 750, 2450, 345);
+  fromNameBox.Move(1800, 750, 2450, 345);
   lblTo.Move(4550, 350, 500, 300);
   lblTo.SetCaption("To:");
   lblNewPath.Move(5100, 350, 3600, 300);
   lblNewPath.SetCaption("Enter New Full Path Name or Select");
   lblName2.Move(4550, 780, 1550, 300);
   lblName2.SetCaption("Controller Name:");
-  Text2.Move(6150, 750, 2450, 345);
-  for (forms::FolderPicker* picker : {&Dir1, &Dir2}) picker->Move(0, 0, 100, 100);
+  toNameBox.Move(6150, 750, 2450, 345);
+  for (forms::FolderPicker* picker : {&fromFolderPicker, &toFolderPicker})
+    picker->Move(0, 0, 100, 100);
   struct CheckPlace {
     forms::CheckBox& box;
     const char* caption;
     double left;
   };
-  const CheckPlace checks[] = {{Check1, "Controller Files", 200},
-                               {Check2, "Model Files", 2350},
-                               {Check3, "Response Files", 4500},
-                               {Check4, "Solution Files", 6650}};
+  const CheckPlace checks[] = {{controllerFilesCheck, "Controller Files", 200},
+                               {modelFilesCheck, "Model Files", 2350},
+                               {responseFilesCheck, "Response Files", 4500},
+                               {solutionFilesCheck, "Solution Files", 6650}};
   for (const CheckPlace& check : checks) {
     check.box.Move(check.left, 4500, 2050, 345);
     check.box.SetCaption(check.caption);
@@ -136,10 +137,10 @@ void ControllersList::Form_Resize() {
                             const forms::TextBox& text) {
     const double top = std::max(label.Top() + label.Height(), text.Top() + text.Height()) + 100;
     picker.Move(label.Left(), top, text.Left() + text.Width() - label.Left(),
-                std::max(300.0, Check1.Top() - 150 - top));
+                std::max(300.0, controllerFilesCheck.Top() - 150 - top));
   };
-  place(Dir1, lblName1, Text1);
-  place(Dir2, lblName2, Text2);
+  place(fromFolderPicker, lblName1, fromNameBox);
+  place(toFolderPicker, lblName2, toNameBox);
 }
 
 void ControllersList::Form_Load() {
@@ -148,13 +149,13 @@ void ControllersList::Form_Load() {
   Form_Resize();
   ReadShellDatabase(state_);
   ImportMode = 0;
-  Frame1.SetVisible(false);
+  copyFrame.SetVisible(false);
   Selected.SetCaption(state_.ActiveController());
   Names.Clear();
   const auto& names = state_.Database.ControllerNames;
   for (std::size_t k = 1; k < names.size(); ++k) Names.AddItem(common::TrimRight(names[k]));
   refreshingPickers_ = true;
-  for (forms::FolderPicker* picker : {&Dir1, &Dir2}) {
+  for (forms::FolderPicker* picker : {&fromFolderPicker, &toFolderPicker}) {
     try {
       picker->SetPath(state_.OfflineDir);
     } catch (const std::invalid_argument&) {
@@ -316,7 +317,7 @@ void ControllersList::RemoveFromOnlineQueue(const std::string& name) {
 }
 
 void ControllersList::mnuHelp_Click() {
-  HelpContextID = Frame1.Visible() ? 61 : 69;
+  HelpContextID = copyFrame.Visible() ? 61 : 69;
   screens::ShowHelpTopic(*this, HelpContextID, state_.OfflineDir / HelpFileName);
 }
 

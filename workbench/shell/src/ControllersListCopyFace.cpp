@@ -34,29 +34,29 @@ ControllerFolderText ReadFolderText(const std::string& typed) {
 
 void ControllersList::ShowCopyFace(bool importing) {
   forms::HourglassPointer hourglass;
-  Frame2.SetEnabled(false);
-  Frame2.SetVisible(false);
-  Frame1.SetVisible(true);
+  listFrame.SetEnabled(false);
+  listFrame.SetVisible(false);
+  copyFrame.SetVisible(true);
   mnuFile.SetEnabled(false);
   RefreshPickers();
-  Text1.SetText("");
-  Text2.SetText("");
-  Frame1.SetCaption(importing ? ImportFaceCaption : ExportFaceCaption);
+  fromNameBox.SetText("");
+  toNameBox.SetText("");
+  copyFrame.SetCaption(importing ? ImportFaceCaption : ExportFaceCaption);
   if (importing) ImportMode = -1;
 }
 
 void ControllersList::ShowListFace() {
   forms::HourglassPointer hourglass;
   ImportMode = 0;
-  Frame1.SetVisible(false);
-  Frame2.SetEnabled(true);
-  Frame2.SetVisible(true);
+  copyFrame.SetVisible(false);
+  listFrame.SetEnabled(true);
+  listFrame.SetVisible(true);
   mnuFile.SetEnabled(true);
 }
 
 void ControllersList::RefreshPickers() {
   refreshingPickers_ = true;
-  for (forms::FolderPicker* picker : {&Dir1, &Dir2}) {
+  for (forms::FolderPicker* picker : {&fromFolderPicker, &toFolderPicker}) {
     const stdfs::path shown = picker->Path();
     try {
       // A picker reads its folder when it opens one; opening the one above first makes it read
@@ -96,35 +96,35 @@ bool ControllersList::IsUnderOnlineFolder(const std::string& path) const {
   return IsInsideFolder(path, state_.OnlineDir, state_.OfflineDir);
 }
 
-void ControllersList::Dir1_Change() {
+void ControllersList::fromFolderPicker_Change() {
   if (refreshingPickers_) return;
-  Text1.SetText(Dir1.Path().string());
+  fromNameBox.SetText(fromFolderPicker.Path().string());
 }
 
-void ControllersList::Dir2_Change() {
+void ControllersList::toFolderPicker_Change() {
   if (refreshingPickers_) return;
-  const std::string picked = Dir2.Path().string();
+  const std::string picked = toFolderPicker.Path().string();
   if (IsUnderOnlineFolder(picked)) {
     ui::MsgBox(forms::Env().Dialogs(), CopyToOnlineRefusedText, ui::Buttons::OK, ui::Icon::Stop,
                common::WorkbenchTitle);
     return;
   }
-  Text2.SetText(picked);
+  toNameBox.SetText(picked);
 }
 
 void ControllersList::Okay2_Click() {
   forms::HourglassPointer hourglass;
   ui::Dialogs& dialogs = forms::Env().Dialogs();
-  const ControllerFolderText source = ReadFolderText(Text1.Text());
-  const ControllerFolderText target = ReadFolderText(Text2.Text());
-  Text1.SetText(source.text);
-  Text2.SetText(target.text);
+  const ControllerFolderText source = ReadFolderText(fromNameBox.Text());
+  const ControllerFolderText target = ReadFolderText(toNameBox.Text());
+  fromNameBox.SetText(source.text);
+  toNameBox.SetText(target.text);
   if (CheckNewControllerName(dialogs, source.name) != 0) {
-    Text1.SetText("");
+    fromNameBox.SetText("");
     return;
   }
   if (CheckNewControllerName(dialogs, target.name) != 0) {
-    Text2.SetText("");
+    toNameBox.SetText("");
     return;
   }
   // Typed or picked, a target inside the online folder would overwrite what the online program
@@ -160,8 +160,8 @@ void ControllersList::Okay2_Click() {
     case FolderCreation::Failed:
       break;  // a folder that could not be made fails the copies, which report it
   }
-  const CopyGroups groups{Check1.Value() == 1, Check2.Value() == 1, Check3.Value() == 1,
-                          Check4.Value() == 1};
+  const CopyGroups groups{controllerFilesCheck.Value() == 1, modelFilesCheck.Value() == 1,
+                          responseFilesCheck.Value() == 1, solutionFilesCheck.Value() == 1};
   if (!CopyControllerFiles(dialogs, sourceFolder, source.name, targetFolder, target.name, groups)) {
     return;
   }

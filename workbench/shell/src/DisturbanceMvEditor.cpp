@@ -39,8 +39,8 @@ DisturbanceMvEditor::DisturbanceMvEditor(common::TagTable& tags, bool& changed,
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Grid1, Click);
-  TORVE_BIND(Grid1, MouseUp);
+  TORVE_BIND(safetyDvGrid, Click);
+  TORVE_BIND(safetyDvGrid, MouseUp);
   TORVE_BIND(mnuPSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
   TORVE_BIND(mnuPrintFile, Click);
@@ -50,13 +50,13 @@ DisturbanceMvEditor::DisturbanceMvEditor(common::TagTable& tags, bool& changed,
   TORVE_BIND(mnuHelp, Click);
   SetCaption(GoalsAdvancedCaption);
   mnuEdit.SetVisible(false);
-  Frame1.SetCaption("Safety/Manipulated Variable As a Disturbance Variable");
-  Frame1.Move(240, 240, 8900, 5600);
-  Grid1.Move(kGridLeft, kGridTop, 8800, 5300);
-  Label2.SetCaption(
+  safetyDvFrame.SetCaption("Safety/Manipulated Variable As a Disturbance Variable");
+  safetyDvFrame.Move(240, 240, 8900, 5600);
+  safetyDvGrid.Move(kGridLeft, kGridTop, 8800, 5300);
+  instructionLabel.SetCaption(
       "Please Enter a  X in the Cell Where The Safety Variable Should Be Used As a Disturbance "
       "Variable");
-  Label2.Move(240, 6000, 8900, 450);
+  instructionLabel.Move(240, 6000, 8900, 450);
 }
 
 void DisturbanceMvEditor::Form_Load() {
@@ -64,33 +64,33 @@ void DisturbanceMvEditor::Form_Load() {
   SetState(forms::WindowState::Normal);
   const int numMV = ShownMvs();
   const int numCV = ShownCvs();
-  Grid1.SetRows(numCV + 1);
-  Grid1.SetCols(numMV + 1);
-  Grid1.SetFixedRows(1);
-  Grid1.SetFixedCols(1);
-  Grid1.SetColWidth(0, 1140 * ScreenScaleX);
+  safetyDvGrid.SetRows(numCV + 1);
+  safetyDvGrid.SetCols(numMV + 1);
+  safetyDvGrid.SetFixedRows(1);
+  safetyDvGrid.SetFixedCols(1);
+  safetyDvGrid.SetColWidth(0, 1140 * ScreenScaleX);
   for (int j = 1; j <= numMV; ++j) {
-    Grid1.SetColWidth(j, 936 * ScreenScaleX);
-    Grid1.SetTextMatrix(0, j, common::TrimRight(tags_.InputNames[j]));
-    Grid1.SetAlignmentAt(0, j, Alignment::Center);
-    Grid1.SetBackColorAt(0, j, forms::RGB(255, 128, 128));
-    Grid1.SetColAlignment(j, Alignment::Center);
+    safetyDvGrid.SetColWidth(j, 936 * ScreenScaleX);
+    safetyDvGrid.SetTextMatrix(0, j, common::TrimRight(tags_.InputNames[j]));
+    safetyDvGrid.SetAlignmentAt(0, j, Alignment::Center);
+    safetyDvGrid.SetBackColorAt(0, j, forms::RGB(255, 128, 128));
+    safetyDvGrid.SetColAlignment(j, Alignment::Center);
   }
   for (int i = 1; i <= numCV; ++i) {
-    Grid1.SetTextMatrix(i, 0, tags_.OutputNames[i]);
-    Grid1.SetAlignmentAt(i, 0, Alignment::Left);
+    safetyDvGrid.SetTextMatrix(i, 0, tags_.OutputNames[i]);
+    safetyDvGrid.SetAlignmentAt(i, 0, Alignment::Left);
   }
 
-  double width = Grid1.ColWidth(0);
-  for (int j = 1; j <= std::min(numMV, kShownMvs); ++j) width += Grid1.ColWidth(j);
+  double width = safetyDvGrid.ColWidth(0);
+  for (int j = 1; j <= std::min(numMV, kShownMvs); ++j) width += safetyDvGrid.ColWidth(j);
   width += (numMV > kShownMvs ? kScrollAllowance : kPlainAllowance) * ScreenScaleX;
-  double height = Grid1.RowHeight(0);
-  for (int i = 1; i <= std::min(numCV, kShownCvs); ++i) height += Grid1.RowHeight(i);
+  double height = safetyDvGrid.RowHeight(0);
+  for (int i = 1; i <= std::min(numCV, kShownCvs); ++i) height += safetyDvGrid.RowHeight(i);
   height += (numCV > kShownCvs ? kScrollAllowance : kPlainAllowance) * ScreenScaleY;
-  Grid1.Move(kGridLeft * ScreenScaleX, kGridTop * ScreenScaleY, width, height);
-  Frame1.SetWidth(width + kPlainAllowance * ScreenScaleX);
-  Frame1.SetHeight(height + kGridTop * ScreenScaleY);
-  Label2.SetWidth(width);
+  safetyDvGrid.Move(kGridLeft * ScreenScaleX, kGridTop * ScreenScaleY, width, height);
+  safetyDvFrame.SetWidth(width + kPlainAllowance * ScreenScaleX);
+  safetyDvFrame.SetHeight(height + kGridTop * ScreenScaleY);
+  instructionLabel.SetWidth(width);
 
   for (int i = 1; i <= numCV; ++i) {
     int k = 0;
@@ -102,7 +102,7 @@ void DisturbanceMvEditor::Form_Load() {
       const auto& row = tags_.MvAsDv[k];
       if (std::find(row.begin() + 1, row.begin() + 1 + numMV, tags_.InputNames[j]) !=
           row.begin() + 1 + numMV) {
-        Grid1.SetTextMatrix(i, j, kMark);
+        safetyDvGrid.SetTextMatrix(i, j, kMark);
       }
     }
   }
@@ -118,9 +118,10 @@ int DisturbanceMvEditor::ShownCvs() const {
 }
 
 void DisturbanceMvEditor::Form_Resize() {
-  Frame1.SetWidth(Grid1.Width() + kPlainAllowance * ScreenScaleX);
-  Frame1.SetHeight(Grid1.Height() + 285 * ScreenScaleY);
-  Label2.SetTop(Frame1.Top() + Frame1.Height() + 0.3 * Label2.Height());
+  safetyDvFrame.SetWidth(safetyDvGrid.Width() + kPlainAllowance * ScreenScaleX);
+  safetyDvFrame.SetHeight(safetyDvGrid.Height() + 285 * ScreenScaleY);
+  instructionLabel.SetTop(safetyDvFrame.Top() + safetyDvFrame.Height() +
+                          0.3 * instructionLabel.Height());
 }
 
 void DisturbanceMvEditor::Form_Unload(int& /*cancel*/) {
@@ -128,14 +129,15 @@ void DisturbanceMvEditor::Form_Unload(int& /*cancel*/) {
   if (returnTo_) forms::RunWhenIdle(*this, returnTo_);
 }
 
-void DisturbanceMvEditor::Grid1_Click() {
-  const int row = Grid1.MouseRow();
-  const int col = Grid1.MouseCol();
+void DisturbanceMvEditor::safetyDvGrid_Click() {
+  const int row = safetyDvGrid.MouseRow();
+  const int col = safetyDvGrid.MouseCol();
   if (row < 1 || col < 1) return;
-  Grid1.SetTextMatrix(row, col, Grid1.TextMatrix(row, col).empty() ? kMark : "");
+  safetyDvGrid.SetTextMatrix(row, col, safetyDvGrid.TextMatrix(row, col).empty() ? kMark : "");
 }
 
-void DisturbanceMvEditor::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void DisturbanceMvEditor::safetyDvGrid_MouseUp(int button, int /*shift*/, float /*x*/,
+                                               float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
@@ -154,10 +156,11 @@ void DisturbanceMvEditor::mnuPrintFile_Click() {
 void DisturbanceMvEditor::mnuUpdate_Click() {
   const std::string blank(common::TagNameWidth, ' ');
   for (int i = 1; i <= ShownCvs(); ++i) {
-    tags_.MvAsDv[i][0] = Grid1.TextMatrix(i, 0);
+    tags_.MvAsDv[i][0] = safetyDvGrid.TextMatrix(i, 0);
     for (int j = 1; j <= ShownMvs(); ++j) {
-      tags_.MvAsDv[i][j] =
-          Grid1.TextMatrix(i, j) == kMark ? common::PadName(Grid1.TextMatrix(0, j)) : blank;
+      tags_.MvAsDv[i][j] = safetyDvGrid.TextMatrix(i, j) == kMark
+                               ? common::PadName(safetyDvGrid.TextMatrix(0, j))
+                               : blank;
     }
   }
   changed_ = true;
@@ -165,7 +168,7 @@ void DisturbanceMvEditor::mnuUpdate_Click() {
 }
 
 void DisturbanceMvEditor::mnuCopy_Click() {
-  screens::CopyGrid(Grid1);
+  screens::CopyGrid(safetyDvGrid);
 }
 
 void DisturbanceMvEditor::mnuHelp_Click() {

@@ -26,8 +26,8 @@ void IdentificationSplash::Layout() {
   imgLogo.Move(150, 150, 1500, 1500);
   imgLogo.SetBorder(true);
   imgLogo.SetBackColor(RGB(0, 0, 128));
-  Picture1.Move(150, 1800, 1500, 1300);
-  Picture1.SetBackColor(RGB(0, 0, 128));
+  lowerPicture.Move(150, 1800, 1500, 1300);
+  lowerPicture.SetBackColor(RGB(0, 0, 128));
   lblProductName.Move(1900, 150, 4400, 800);
   lblProductName.SetFont("Arial", 32.25, true);
   lblProductName.SetForeColor(RGB(0, 128, 0));
@@ -36,14 +36,14 @@ void IdentificationSplash::Layout() {
   lblCompanyProduct.Move(1900, 1050, 4400, 300);
   lblVersion.Move(1900, 1400, 2000, 300);
   lblPlatform.Move(3900, 1400, 2400, 300);
-  Label1.Move(1900, 1850, 1700, 300);
-  Label1.SetFont("Tahoma", 9, true);
-  Label1.SetForeColor(RGB(255, 0, 0));
-  ProgressBar1.Move(3650, 1850, 2650, 300);
-  Label3.Move(1900, 2250, 4400, 300);
-  Label3.SetForeColor(RGB(255, 0, 0));
-  Label3.SetBackColor(RGB(255, 255, 192));
-  Label3.SetBorder(true);
+  readingLabel.Move(1900, 1850, 1700, 300);
+  readingLabel.SetFont("Tahoma", 9, true);
+  readingLabel.SetForeColor(RGB(255, 0, 0));
+  readProgress.Move(3650, 1850, 2650, 300);
+  fileNameLabel.Move(1900, 2250, 4400, 300);
+  fileNameLabel.SetForeColor(RGB(255, 0, 0));
+  fileNameLabel.SetBackColor(RGB(255, 255, 192));
+  fileNameLabel.SetBorder(true);
   lblWarning.Move(1900, 2700, 4400, 850);
 }
 
@@ -53,7 +53,7 @@ void IdentificationSplash::Form_Load() {
   lblVersion.SetCaption(VersionText);
   lblPlatform.SetCaption(PlatformName);
   lblWarning.SetCaption(LegalNotice);
-  Label1.SetCaption("Reading Data Files:");
+  readingLabel.SetCaption("Reading Data Files:");
   // The sound plays while the window is open; without a playable file it shows silently.
   forms::Env().Media().PlaySound(offlineDir_ / ProgressSoundFile);
 }

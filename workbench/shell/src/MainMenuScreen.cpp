@@ -60,7 +60,7 @@ MainMenuScreen::MainMenuScreen(Workbench& workbench)
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(activeControllerTimer, Timer);
   TORVE_BIND(ImgCntlName, Click);
   TORVE_BIND(CmdCntlName, Click);
   TORVE_BIND(ImgGoals, Click);
@@ -102,8 +102,8 @@ void MainMenuScreen::Layout() {
   SetBackColor(forms::colors::ButtonFace);
   Move(0, 0, 9450, 7050);
 
-  Frame1.Move(kFrameLeft, kFrameTop, 8900, 6300);
-  Frame1.SetCaption("");
+  workflowFrame.Move(kFrameLeft, kFrameTop, 8900, 6300);
+  workflowFrame.SetCaption("");
   // Inside the frame's border line, which stays whole around it.
   picWorkflow.Move(forms::kTwipsPerPixel, forms::kTwipsPerPixel, 8900 - 2 * forms::kTwipsPerPixel,
                    6300 - 2 * forms::kTwipsPerPixel);
@@ -205,8 +205,8 @@ void MainMenuScreen::DrawConnectors() {
 void MainMenuScreen::CentreOnWorkArea() {
   // The window holds the workflow frame with its design margins, whatever the desktop's title
   // and menu bars take of it.
-  const double missingWidth = Frame1.Width() + 2 * kFrameLeft - ScaleWidth();
-  const double missingHeight = Frame1.Height() + 2 * kFrameTop - ScaleHeight();
+  const double missingWidth = workflowFrame.Width() + 2 * kFrameLeft - ScaleWidth();
+  const double missingHeight = workflowFrame.Height() + 2 * kFrameTop - ScaleHeight();
   Move(Left(), Top(), Width() + std::max(0.0, missingWidth),
        Height() + std::max(0.0, missingHeight));
   CentreForm(*this, Width(), Height(), forms::WorkArea());
@@ -220,12 +220,13 @@ void MainMenuScreen::Form_Load() {
   DrawConnectors();
   CentreOnWorkArea();
   forms::SetHourglass(false);
-  Timer1.SetEnabled(true);
+  activeControllerTimer.SetEnabled(true);
 }
 
 void MainMenuScreen::Form_Resize() {
-  Frame1.Move((ScaleWidth() - Frame1.Width()) / 2, (ScaleHeight() - Frame1.Height()) / 2,
-              Frame1.Width(), Frame1.Height());
+  workflowFrame.Move((ScaleWidth() - workflowFrame.Width()) / 2,
+                     (ScaleHeight() - workflowFrame.Height()) / 2, workflowFrame.Width(),
+                     workflowFrame.Height());
 }
 
 void MainMenuScreen::Form_Unload(int&) {
@@ -248,7 +249,7 @@ void MainMenuScreen::WriteDatabase() {
   }
 }
 
-void MainMenuScreen::Timer1_Timer() {
+void MainMenuScreen::activeControllerTimer_Timer() {
   const std::string& active = state_.ActiveController();
   if (LabCntlActive.Caption() != active) {
     LabCntlActive.SetCaption(active);

@@ -35,7 +35,7 @@ OnlineMenu::OnlineMenu(Workbench& workbench)
     : Form("OnlineMenu"), workbench_(workbench), state_(workbench.state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(clockTimer, Timer);
   TORVE_BIND(ON_OFF, Click);
   TORVE_BIND(OFF_ON, Click);
   TORVE_BIND(online, Click);
@@ -50,8 +50,8 @@ OnlineMenu::OnlineMenu(Workbench& workbench)
 void OnlineMenu::Layout() {
   SetCaption(OnlineMenuCaption);
   CentreForm(*this, 6300, 4800, forms::WorkArea());
-  Frame1.Move(300, 200, 5600, 3700);
-  Frame1.SetFont("Arial", 9, true);
+  clockFrame.Move(300, 200, 5600, 3700);
+  clockFrame.SetFont("Arial", 9, true);
   struct Place {
     forms::CheckBox& box;
     const char* caption;
@@ -72,7 +72,7 @@ void OnlineMenu::Layout() {
 }
 
 void OnlineMenu::Form_Load() {
-  Timer1.SetEnabled(true);
+  clockTimer.SetEnabled(true);
   ShowOnlineClock();
   SetState(forms::WindowState::Normal);
   ON_OFF.SetValue(0);
@@ -83,19 +83,19 @@ void OnlineMenu::Form_Load() {
 }
 
 void OnlineMenu::Form_Unload(int&) {
-  Timer1.SetEnabled(false);
+  clockTimer.SetEnabled(false);
   state_.PendingView = kNoView;
   workbench_.ShowMainMenu();
 }
 
-void OnlineMenu::Timer1_Timer() {
+void OnlineMenu::clockTimer_Timer() {
   ShowOnlineClock();
 }
 
 void OnlineMenu::ShowOnlineClock() {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
-  Frame1.SetCaption(textio::FormatDate(now) + " " + textio::FormatTime(now) + " - " +
-                    common::ControllerNameField(state_.ActiveController()));
+  clockFrame.SetCaption(textio::FormatDate(now) + " " + textio::FormatTime(now) + " - " +
+                        common::ControllerNameField(state_.ActiveController()));
 }
 
 std::string OnlineMenu::UsableName() {
@@ -107,9 +107,9 @@ template <class Transfer>
 void OnlineMenu::WithClockStopped(Transfer&& transfer) {
   const std::string name = UsableName();
   if (name.empty()) return;
-  Timer1.SetEnabled(false);
+  clockTimer.SetEnabled(false);
   transfer(forms::Env().Dialogs(), state_.OfflineDir, state_.OnlineDir, name);
-  Timer1.SetEnabled(true);
+  clockTimer.SetEnabled(true);
   forms::SetHourglass(false);
 }
 
@@ -196,7 +196,7 @@ void OnlineMenu::RunOnlineController() {
     return;
   }
   forms::SetHourglass(false);
-  Timer1.SetEnabled(false);
+  clockTimer.SetEnabled(false);
   state_.Database.RestartState = kBackFromOnline;
   if (state_.WarmBootFlag == 1) {
     state_.Database.RestartState = kBackFromOnlineWarmBoot;

@@ -50,14 +50,14 @@ std::vector<TrendPoint> SplashTrend(double left, double width, double y0,
 
 StartSplash::StartSplash() : Form("StartSplash") {
   TORVE_BIND(Form, Load);
-  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(animationTimer, Timer);
   SetBorderStyle(forms::BorderStyle::None);
   SetShowInTaskbar(false);
   Layout();
 }
 
 std::vector<forms::Image*> StartSplash::Images() {
-  return {&Image1, &Image2, &Image3, &Image4};
+  return {&greenBlock, &blueBlock, &yellowBlock, &redBlock};
 }
 
 void StartSplash::Layout() {
@@ -65,19 +65,19 @@ void StartSplash::Layout() {
   SetBackColor(forms::colors::ButtonFace);
   CentreForm(*this, 8500, 4200, forms::ScreenSize());
 
-  Frame1.Move(120, 120, 3600, 3960);
-  Frame1.SetBackColor(kDarkRed);
-  Label3.Move(120, 240, 3360, 560);
-  Label3.SetFont("Arial", 21.75, true);
-  Label3.SetForeColor(kBrightGreen);
-  Label3.SetBackColor(kDarkRed);
-  Label3.SetVisible(false);
-  Picture1.Move(120, 840, 3360, 2400);
-  Picture1.SetBackColor(kDarkRed);
-  Picture1.Drawing().ForeColor = forms::colors::Yellow;
-  Picture3.Move(120, 840, 3360, 2400);
-  Picture3.SetBackColor(kDarkRed);
-  Picture3.SetVisible(false);
+  animationFrame.Move(120, 120, 3600, 3960);
+  animationFrame.SetBackColor(kDarkRed);
+  animationCaptionLabel.Move(120, 240, 3360, 560);
+  animationCaptionLabel.SetFont("Arial", 21.75, true);
+  animationCaptionLabel.SetForeColor(kBrightGreen);
+  animationCaptionLabel.SetBackColor(kDarkRed);
+  animationCaptionLabel.SetVisible(false);
+  trendPicture.Move(120, 840, 3360, 2400);
+  trendPicture.SetBackColor(kDarkRed);
+  trendPicture.Drawing().ForeColor = forms::colors::Yellow;
+  calmPicture.Move(120, 840, 3360, 2400);
+  calmPicture.SetBackColor(kDarkRed);
+  calmPicture.SetVisible(false);
   const forms::Color imageColors[] = {RGB(0, 128, 0), RGB(0, 0, 255), RGB(255, 255, 0),
                                       RGB(255, 0, 0)};
   int k = 0;
@@ -96,58 +96,60 @@ void StartSplash::Layout() {
   // As wide as its text, so that the platform follows the version without a gap.
   lblVersion.SetAutoSize(true);
   lblPlatform.Move(3960 + 1200, 1500, 3200, 300);
-  Label1.Move(3960, 1850, 4400, 300);
-  Picture2.Move(3960, 2250, 4400, 900);
-  Picture2.SetBorder(true);
+  descriptionLabel.Move(3960, 1850, 4400, 300);
+  sidePicture.Move(3960, 2250, 4400, 900);
+  sidePicture.SetBorder(true);
   lblWarning.Move(3960, 3250, 4400, 850);
 }
 
 void StartSplash::Form_Load() {
-  Timer1.SetEnabled(false);
+  animationTimer.SetEnabled(false);
   for (forms::Image* image : Images()) image->SetVisible(false);
   lblProductName.SetCaption(kProductWord);
   lblCompanyProduct.SetCaption("Ambit Seeking Controller");
   lblVersion.SetCaption(VersionText);
   lblPlatform.SetCaption(std::string(", ") + PlatformName);
-  Label1.SetCaption("Multivariable Predictive Controller With Script");
+  descriptionLabel.SetCaption("Multivariable Predictive Controller With Script");
   lblWarning.SetCaption(LegalNotice);
   // The labels line up on the left edge of the company line.
-  for (forms::Label* label : {&lblProductName, &lblVersion, &Label1}) {
+  for (forms::Label* label : {&lblProductName, &lblVersion, &descriptionLabel}) {
     label->SetLeft(lblCompanyProduct.Left());
   }
   lblPlatform.Move(lblVersion.Left() + lblVersion.Width(), lblVersion.Top(), lblPlatform.Width(),
                    lblVersion.Height());
 
   // The calm trend of the second scene, with its setpoint.
-  forms::Canvas& calm = Picture3.Drawing();
+  forms::Canvas& calm = calmPicture.Drawing();
   calm.Cls();
-  const double middle = Picture3.Height() / 2;
-  calm.Line(0, middle, Picture3.Width(), middle, forms::colors::Cyan);
-  calm.Line(0, middle + 300, Picture3.Width() / 3, middle + 40, forms::colors::Green);
-  calm.Line(Picture3.Width() / 3, middle + 40, Picture3.Width(), middle, forms::colors::Green);
-  Timer1.SetEnabled(true);
+  const double middle = calmPicture.Height() / 2;
+  calm.Line(0, middle, calmPicture.Width(), middle, forms::colors::Cyan);
+  calm.Line(0, middle + 300, calmPicture.Width() / 3, middle + 40, forms::colors::Green);
+  calm.Line(calmPicture.Width() / 3, middle + 40, calmPicture.Width(), middle,
+            forms::colors::Green);
+  animationTimer.SetEnabled(true);
 }
 
-void StartSplash::Timer1_Timer() {
-  Timer1.SetEnabled(false);
+void StartSplash::animationTimer_Timer() {
+  animationTimer.SetEnabled(false);
   lblProductName.SetCaption(std::string(kProductWord, 1));
   lblProductName.SetVisible(true);
-  Label3.SetCaption("TORVE Simulation");
-  Label3.SetVisible(true);
+  animationCaptionLabel.SetCaption("TORVE Simulation");
+  animationCaptionLabel.SetVisible(true);
 
   std::minstd_rand random(SecondsSinceMidnight() + 1);
   const auto uniform = [&random] {
     return static_cast<double>(random() - random.min()) /
            (static_cast<double>(random.max() - random.min()) + 1);
   };
-  const double y0 = Picture1.Top() + 0.2 * Picture1.Height();
-  const std::vector<TrendPoint> trend = SplashTrend(Picture1.Left(), Picture1.Width(), y0, uniform);
-  forms::Canvas& drawing = Picture1.Drawing();
+  const double y0 = trendPicture.Top() + 0.2 * trendPicture.Height();
+  const std::vector<TrendPoint> trend =
+      SplashTrend(trendPicture.Left(), trendPicture.Width(), y0, uniform);
+  forms::Canvas& drawing = trendPicture.Drawing();
   TrendPoint from{0, 0};
   for (std::size_t i = 0; i < trend.size(); ++i) {
     if (i == 30) {
       Wait(0.2f);
-      Label3.SetVisible(true);
+      animationCaptionLabel.SetVisible(true);
       Wait(0.2f);
     }
     drawing.Line(from.x, from.y, trend[i].x, trend[i].y,
@@ -156,21 +158,21 @@ void StartSplash::Timer1_Timer() {
     Wait(0.02f);
   }
 
-  Frame1.SetBackColor(Label3.BackColor());
-  Picture1.SetVisible(false);
+  animationFrame.SetBackColor(animationCaptionLabel.BackColor());
+  trendPicture.SetVisible(false);
   Wait(0.5f);
-  Label3.SetCaption("TORVE For Real");
-  Picture3.SetVisible(true);
+  animationCaptionLabel.SetCaption("TORVE For Real");
+  calmPicture.SetVisible(true);
   lblProductName.SetCaption("TORV");
   Wait(2);
-  Label3.SetCaption(kProductWord);
-  Picture3.SetVisible(false);
+  animationCaptionLabel.SetCaption(kProductWord);
+  calmPicture.SetVisible(false);
   for (forms::Image* image : Images()) image->SetVisible(true);
   Wait(0.3f);
   lblProductName.SetCaption(kProductWord);
   Wait(0.3f);
-  Frame1.SetBackColor(kGrey);
-  Label3.SetBackColor(kGrey);
+  animationFrame.SetBackColor(kGrey);
+  animationCaptionLabel.SetBackColor(kGrey);
   Wait(0.1f);
   animationDone_ = true;
 }

@@ -95,14 +95,14 @@ TagTableEditor::TagTableEditor(Workbench& workbench)
   TORVE_BIND(cmdRename, Click);
   TORVE_BIND(cmdAdv, Click);
   TORVE_BIND(CmdSort, Click);
-  TORVE_BIND(Grid1, Click);
-  TORVE_BIND(Grid1, KeyPress);
-  TORVE_BIND(Grid1, KeyDown);
-  TORVE_BIND(Grid1, DblClick);
-  TORVE_BIND(Grid1, GotFocus);
-  TORVE_BIND(Grid1, LeaveCell);
-  TORVE_BIND(Grid1, MouseUp);
-  TORVE_BIND(Grid1, Tab);
+  TORVE_BIND(tagGrid, Click);
+  TORVE_BIND(tagGrid, KeyPress);
+  TORVE_BIND(tagGrid, KeyDown);
+  TORVE_BIND(tagGrid, DblClick);
+  TORVE_BIND(tagGrid, GotFocus);
+  TORVE_BIND(tagGrid, LeaveCell);
+  TORVE_BIND(tagGrid, MouseUp);
+  TORVE_BIND(tagGrid, Tab);
   TORVE_BIND(txtEdit, KeyDown);
   TORVE_BIND(txtEdit, Tab);
   TORVE_BIND(txtEdit, KeyPress);
@@ -113,10 +113,10 @@ TagTableEditor::TagTableEditor(Workbench& workbench)
   TORVE_BIND(AddSafe, Click);
   TORVE_BIND(AddQual, Click);
   TORVE_BIND(AddEcon, Click);
-  TORVE_BIND(Option1, Click);
+  TORVE_BIND(transformButton, Click);
   TORVE_BIND(AddName, LostFocus);
-  TORVE_BIND(Text1, LostFocus);
-  TORVE_BIND(Text2, LostFocus);
+  TORVE_BIND(scaleAddBox, LostFocus);
+  TORVE_BIND(scaleMultBox, LostFocus);
   TORVE_BIND(cmdAddOK, Click);
   TORVE_BIND(cmdAddCancel, Click);
   TORVE_BIND(mnuSave, Click);
@@ -142,8 +142,8 @@ void TagTableEditor::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   lblXform.SetVisible(true);
-  Option1.SetVisible(true);
-  Label31.SetCaption(common::TrimRight(workbench_.state.ActiveController()));
+  transformButton.SetVisible(true);
+  controllerNameLabel.SetCaption(common::TrimRight(workbench_.state.ActiveController()));
   SetUpGrid();
   RecordLoadedTags();
   ReportTagTableFaults(controller_.tags, TagFaultsOnOpenText);
@@ -155,15 +155,15 @@ void TagTableEditor::SetUpGrid() {
   const common::TagTable& t = controller_.tags;
   // One row a tag: an empty tag file leaves the counts of the table read before.
   SetTagRows(t.NumTags);
-  Grid1.SetCols(GoalsGridCols);
-  Grid1.SetFixedCols(0);
+  tagGrid.SetCols(GoalsGridCols);
+  tagGrid.SetFixedCols(0);
   for (int col = 0; col < GoalsGridCols; ++col) {
     const Column& c = kColumns[col];
-    Grid1.SetColWidth(col, c.width * ScreenScaleX);
-    Grid1.SetColAlignment(col, c.alignment);
+    tagGrid.SetColWidth(col, c.width * ScreenScaleX);
+    tagGrid.SetColAlignment(col, c.alignment);
     for (int row = 0; row < 2; ++row) {
-      Grid1.SetTextMatrix(row, col, row == 0 ? c.heading0 : c.heading1);
-      Grid1.SetAlignmentAt(row, col, col == 0 ? Alignment::Left : Alignment::Center);
+      tagGrid.SetTextMatrix(row, col, row == 0 ? c.heading0 : c.heading1);
+      tagGrid.SetAlignmentAt(row, col, col == 0 ? Alignment::Left : Alignment::Center);
     }
   }
   SizeGoalsGrid();
@@ -172,9 +172,9 @@ void TagTableEditor::SetUpGrid() {
 // The grid keeps at least one row that is not fixed: without tags the second heading row is one.
 void TagTableEditor::SetTagRows(int tags) {
   const int rows = tags + 2;
-  if (rows <= Grid1.FixedRows()) Grid1.SetFixedRows(rows - 1);
-  Grid1.SetRows(rows);
-  Grid1.SetFixedRows(std::min(2, rows - 1));
+  if (rows <= tagGrid.FixedRows()) tagGrid.SetFixedRows(rows - 1);
+  tagGrid.SetRows(rows);
+  tagGrid.SetFixedRows(std::min(2, rows - 1));
 }
 
 void TagTableEditor::RecordLoadedTags() {
@@ -189,7 +189,7 @@ void TagTableEditor::FillGoalsGrid() {
   forms::HourglassPointer hourglass;
   common::TagTable& t = controller_.tags;
   SortAndAlignTags(t);
-  Label33.SetCaption(common::TrimRight(controller_.stamp.FileDate));
+  lastUpdateDateLabel.SetCaption(common::TrimRight(controller_.stamp.FileDate));
   SetTagRows(t.NumTags);
   for (int i = 1; i <= t.NumTags; ++i) {
     const common::Tag& tag = t.Tags[i];
@@ -208,20 +208,20 @@ void TagTableEditor::FillGoalsGrid() {
                                               tag.TagTransform,
                                               tag.TagUnits,
                                               ""};
-    for (int col = 0; col < GoalsGridCols; ++col) Grid1.SetTextMatrix(row, col, cells[col]);
+    for (int col = 0; col < GoalsGridCols; ++col) tagGrid.SetTextMatrix(row, col, cells[col]);
     const int sortNumber = i <= t.NumMV             ? i
                            : i <= t.NumMV + t.NumCV ? i - t.NumMV
                                                     : i - t.NumMV - t.NumCV;
-    Grid1.SetTextMatrix(row, SortNumberCol, textio::FormatNumber(sortNumber, "#0"));
-    Grid1.SetForeColorAt(row, SortNumberCol, kSortColour);
-    Grid1.SetForeColorAt(row, 0,
-                         i <= t.NumMV             ? kMvColour
-                         : i <= t.NumMV + t.NumCV ? kCvColour
-                                                  : kDvColour);
+    tagGrid.SetTextMatrix(row, SortNumberCol, textio::FormatNumber(sortNumber, "#0"));
+    tagGrid.SetForeColorAt(row, SortNumberCol, kSortColour);
+    tagGrid.SetForeColorAt(row, 0,
+                           i <= t.NumMV             ? kMvColour
+                           : i <= t.NumMV + t.NumCV ? kCvColour
+                                                    : kDvColour);
   }
-  Label11.SetCaption("MVs: " + textio::FormatNumber(t.NumMV, "#0"));
-  Label12.SetCaption("CVs: " + textio::FormatNumber(t.NumCV, "#0"));
-  Label13.SetCaption("DVs: " + textio::FormatNumber(t.NumDV, "#0"));
+  mvCountLabel.SetCaption("MVs: " + textio::FormatNumber(t.NumMV, "#0"));
+  cvCountLabel.SetCaption("CVs: " + textio::FormatNumber(t.NumCV, "#0"));
+  dvCountLabel.SetCaption("DVs: " + textio::FormatNumber(t.NumDV, "#0"));
   SizeGoalsGrid();
 }
 
@@ -231,20 +231,20 @@ void TagTableEditor::SizeGoalsGrid() {
   const int shown = std::min(all, screens::SmallScreen ? kMaxShownRowsSmall : kMaxShownRows);
   const bool allFit = shown >= all;
   double width = 0;
-  for (int col = 0; col < GoalsGridCols; ++col) width += Grid1.ColWidth(col);
+  for (int col = 0; col < GoalsGridCols; ++col) width += tagGrid.ColWidth(col);
   width += (allFit ? 62.7 : 213.75) * ScreenScaleX;
-  const double height = Grid1.RowHeight(0) * (shown + 3) + 57 * ScreenScaleX;
-  Grid1.SetWidth(width);
-  Grid1.SetHeight(height);
-  Grid1.SetAllowUserResizing(!allFit);
-  fraGrid.SetWidth(std::max(fraGrid.Width(), Grid1.Left() + width + Grid1.Left()));
-  fraGrid.SetHeight(Grid1.Top() + height + Grid1.Left());
+  const double height = tagGrid.RowHeight(0) * (shown + 3) + 57 * ScreenScaleX;
+  tagGrid.SetWidth(width);
+  tagGrid.SetHeight(height);
+  tagGrid.SetAllowUserResizing(!allFit);
+  fraGrid.SetWidth(std::max(fraGrid.Width(), tagGrid.Left() + width + tagGrid.Left()));
+  fraGrid.SetHeight(tagGrid.Top() + height + tagGrid.Left());
 }
 
 void TagTableEditor::cmdVarDel_Click() {
   common::TagTable& t = controller_.tags;
-  const int row = Grid1.Row();
-  if (Grid1.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
+  const int row = tagGrid.Row();
+  if (tagGrid.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
     Warn("Select TagName/Variable To Delete");
     return;
   }
@@ -261,52 +261,52 @@ void TagTableEditor::cmdVarDel_Click() {
   controller_.DataChanged = true;
 }
 
-void TagTableEditor::Grid1_Click() {
+void TagTableEditor::tagGrid_Click() {
   forms::HourglassPointer hourglass;
-  ClickedRow = Grid1.MouseRow();
-  ClickedCol = Grid1.MouseCol();
+  ClickedRow = tagGrid.MouseRow();
+  ClickedCol = tagGrid.MouseCol();
 }
 
-void TagTableEditor::Grid1_KeyPress(int& keyAscii) {
-  editRow_ = Grid1.Row();
-  editCol_ = Grid1.Col();
-  screens::GridEditStart(Grid1, txtEdit, keyAscii);
+void TagTableEditor::tagGrid_KeyPress(int& keyAscii) {
+  editRow_ = tagGrid.Row();
+  editCol_ = tagGrid.Col();
+  screens::GridEditStart(tagGrid, txtEdit, keyAscii);
 }
 
 // Delete opens the editor empty over the cell, for its new value.
-void TagTableEditor::Grid1_KeyDown(int& keyCode, int /*shift*/) {
+void TagTableEditor::tagGrid_KeyDown(int& keyCode, int /*shift*/) {
   if (keyCode != forms::key::Delete || txtEdit.Visible()) return;
   int empty = forms::key::Back;
-  Grid1_KeyPress(empty);
+  tagGrid_KeyPress(empty);
   txtEdit.SetText("");
 }
 
-void TagTableEditor::Grid1_DblClick() {
-  editRow_ = Grid1.Row();
-  editCol_ = Grid1.Col();
-  screens::GridEditStart(Grid1, txtEdit, forms::key::Space);
+void TagTableEditor::tagGrid_DblClick() {
+  editRow_ = tagGrid.Row();
+  editCol_ = tagGrid.Col();
+  screens::GridEditStart(tagGrid, txtEdit, forms::key::Space);
 }
 
-void TagTableEditor::Grid1_GotFocus() {
+void TagTableEditor::tagGrid_GotFocus() {
   if (txtEdit.Visible()) CommitGridEdit();
 }
 
-void TagTableEditor::Grid1_LeaveCell() {
+void TagTableEditor::tagGrid_LeaveCell() {
   if (txtEdit.Visible()) CommitGridEdit();
 }
 
 void TagTableEditor::txtEdit_KeyDown(int& keyCode, int /*shift*/) {
-  screens::GridEditKeyDown(Grid1, txtEdit, keyCode);
+  screens::GridEditKeyDown(tagGrid, txtEdit, keyCode);
 }
 
-void TagTableEditor::Grid1_Tab(bool forward, bool& kept) {
-  kept = screens::TabToCell(Grid1, forward);
+void TagTableEditor::tagGrid_Tab(bool forward, bool& kept) {
+  kept = screens::TabToCell(tagGrid, forward);
 }
 
 // Tab ends the edit as leaving the editor for the grid does, then moves on from the cell.
 void TagTableEditor::txtEdit_Tab(bool forward, bool& kept) {
-  Grid1.SetFocus();
-  kept = screens::TabToCell(Grid1, forward);
+  tagGrid.SetFocus();
+  kept = screens::TabToCell(tagGrid, forward);
 }
 
 void TagTableEditor::txtEdit_KeyPress(int& keyAscii) {
@@ -329,7 +329,7 @@ void TagTableEditor::CommitGridEdit() {
          ui::Buttons::OKCancel);
     return;
   }
-  Grid1.SetTextMatrix(editRow_, editCol_, typed);
+  tagGrid.SetTextMatrix(editRow_, editCol_, typed);
   controller_.DataChanged = true;
 }
 
@@ -392,12 +392,12 @@ void TagTableEditor::cmdAdv_Click() {
   advanced_->Show();
 }
 
-void TagTableEditor::Grid1_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+void TagTableEditor::tagGrid_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
 void TagTableEditor::mnuCopy_Click() {
-  screens::CopyGrid(Grid1);
+  screens::CopyGrid(tagGrid);
 }
 
 void TagTableEditor::mnuPSetup_Click() {

@@ -85,18 +85,18 @@ void TagTableEditor::cmdVarAdd_Click() {
        {&lblSP, &lblDV, &lblIntg, &lblAnaly, &lblSafe, &lblQual, &lblEcon, &lblGoalsLimits}) {
     label->SetVisible(true);
   }
-  Text1.SetText("0.0");
-  Text2.SetText("1.0");
-  Option1.SetCaption(kNone);
+  scaleAddBox.SetText("0.0");
+  scaleMultBox.SetText("1.0");
+  transformButton.SetCaption(kNone);
   lblXform.SetVisible(true);
-  Option1.SetVisible(true);
-  Text3.SetText("");
+  transformButton.SetVisible(true);
+  unitsBox.SetText("");
   EditRow = 0;
   controller_.DataChanged = true;
 }
 
 void TagTableEditor::cmdVarChange_Click() {
-  const int row = Grid1.Row();
+  const int row = tagGrid.Row();
   if (row < 2 || row - 1 > controller_.tags.NumTags) {
     Warn("Select Variable Name To Change");
     return;
@@ -119,13 +119,13 @@ void TagTableEditor::LoadFrameFrom(const common::Tag& tag) {
   SetBox(AddSafe, tag.TagSafetyFlag == 'X');
   SetBox(AddQual, tag.TagQualityFlag == 'X');
   SetBox(AddEcon, tag.TagEconFlag == 'X');
-  Text1.SetText(textio::FormatNumber(tag.TagScaleAdd, kScalePattern));
-  Text2.SetText(textio::FormatNumber(tag.TagScaleMult, kScalePattern));
-  Option1.SetCaption(tag.TagTransform);
-  Text3.SetText(tag.TagUnits);
+  scaleAddBox.SetText(textio::FormatNumber(tag.TagScaleAdd, kScalePattern));
+  scaleMultBox.SetText(textio::FormatNumber(tag.TagScaleMult, kScalePattern));
+  transformButton.SetCaption(tag.TagTransform);
+  unitsBox.SetText(tag.TagUnits);
   const bool setpoint = tag.TagSpFlag == 'X';
   lblXform.SetVisible(!setpoint);
-  Option1.SetVisible(!setpoint);
+  transformButton.SetVisible(!setpoint);
 }
 
 void TagTableEditor::ShowAttributeChoices() {
@@ -146,7 +146,7 @@ void TagTableEditor::ShowAttributeChoices() {
   }
   lblGoalsLimits.SetVisible(c.goalsHeading);
   if (c.tickQuality) SetBox(AddQual, true);
-  if (c.transformNone) Option1.SetCaption(kNone);
+  if (c.transformNone) transformButton.SetCaption(kNone);
 }
 
 void TagTableEditor::AddSP_Click() {
@@ -159,7 +159,8 @@ void TagTableEditor::AddDV_Click() {
 
 void TagTableEditor::CheckTickedBox(forms::CheckBox& checkBox, FlagBox box) {
   if (settingBoxes_ || checkBox.Value() != 1) return;
-  const auto messages = FlagRuleMessages(box, Boxes(), AddName.Text().empty(), Option1.Caption());
+  const auto messages =
+      FlagRuleMessages(box, Boxes(), AddName.Text().empty(), transformButton.Caption());
   for (const std::string& message : messages) Warn(message);
   if (!messages.empty()) SetBox(checkBox, false);
 }
@@ -176,9 +177,9 @@ void TagTableEditor::AddSafe_Click() {
   if (settingBoxes_) return;
   CheckTickedBox(AddSafe, FlagBox::Safety);
   const bool safety = AddSafe.Value() == 1;
-  if (!safety) Option1.SetCaption(kNone);
+  if (!safety) transformButton.SetCaption(kNone);
   lblXform.SetVisible(!safety);
-  Option1.SetVisible(!safety);
+  transformButton.SetVisible(!safety);
 }
 
 void TagTableEditor::AddQual_Click() {
@@ -189,15 +190,15 @@ void TagTableEditor::AddEcon_Click() {
   CheckTickedBox(AddEcon, FlagBox::Economic);
 }
 
-void TagTableEditor::Option1_Click() {
+void TagTableEditor::transformButton_Click() {
   if (settingBoxes_) return;
-  SetBox(Option1, false);
+  SetBox(transformButton, false);
   if (AddSafe.Value() == 1) {
     Warn("Transformation Not Allowed For A Safety Variable");
-    Option1.SetCaption(kNone);
+    transformButton.SetCaption(kNone);
     return;
   }
-  Option1.SetCaption(Option1.Caption() == kNone ? kLog : kNone);
+  transformButton.SetCaption(transformButton.Caption() == kNone ? kLog : kNone);
 }
 
 void TagTableEditor::AddName_LostFocus() {
@@ -206,27 +207,27 @@ void TagTableEditor::AddName_LostFocus() {
   }
 }
 
-void TagTableEditor::Text1_LostFocus() {
+void TagTableEditor::scaleAddBox_LostFocus() {
   cmdAddOK.SetFocus();
-  const auto value = ScaleValue(Text1.Text(), false);
+  const auto value = ScaleValue(scaleAddBox.Text(), false);
   if (!value) {
     Tell("Scale Add Factor Should Be Between -999.99 And 1000.00", ui::Buttons::OK, ui::Icon::Stop);
-    Text1.SetText("0");
+    scaleAddBox.SetText("0");
     return;
   }
-  Text1.SetText(textio::FormatNumber(*value, kScalePattern));
+  scaleAddBox.SetText(textio::FormatNumber(*value, kScalePattern));
 }
 
-void TagTableEditor::Text2_LostFocus() {
+void TagTableEditor::scaleMultBox_LostFocus() {
   cmdAddOK.SetFocus();
-  const auto value = ScaleValue(Text2.Text(), true);
+  const auto value = ScaleValue(scaleMultBox.Text(), true);
   if (!value) {
     Tell("Scale Multiplication Factor Should Be Between\r\n-999.99 And 1000.00, and Non-Zero",
          ui::Buttons::OK, ui::Icon::Stop);
-    Text2.SetText("1");
+    scaleMultBox.SetText("1");
     return;
   }
-  Text2.SetText(textio::FormatNumber(*value, kScalePattern));
+  scaleMultBox.SetText(textio::FormatNumber(*value, kScalePattern));
 }
 
 void TagTableEditor::cmdAddCancel_Click() {
@@ -278,7 +279,8 @@ bool TagTableEditor::RoleAccepted() {
                                              {flags.econ, FlagBox::Economic}};
   for (const auto& [isTicked, box] : ticked) {
     if (!isTicked) continue;
-    for (const std::string& message : FlagRuleMessages(box, flags, false, Option1.Caption())) {
+    for (const std::string& message :
+         FlagRuleMessages(box, flags, false, transformButton.Caption())) {
       Warn(message);
     }
   }
@@ -319,8 +321,8 @@ void TagTableEditor::cmdAddOK_Click() {
   HideAddFrame();
   if (!RoomForRole()) return;
   common::TagTable& t = controller_.tags;
-  const auto scaleAdd = textio::ParseFloat(Text1.Text());
-  const auto scaleMult = textio::ParseFloat(Text2.Text());
+  const auto scaleAdd = textio::ParseFloat(scaleAddBox.Text());
+  const auto scaleMult = textio::ParseFloat(scaleMultBox.Text());
   if (!scaleAdd || !scaleMult || (EditRow == 0 && t.NumTags >= common::MaxTags)) {
     Warn(!scaleAdd || !scaleMult ? "Error #: 13; Type mismatch"
                                  : "Error #: 9; Subscript out of range");
@@ -340,8 +342,8 @@ void TagTableEditor::cmdAddOK_Click() {
   tag.TagEconFlag = FlagOf(AddEcon);
   tag.TagScaleAdd = *scaleAdd;
   tag.TagScaleMult = *scaleMult;
-  tag.TagTransform = Option1.Caption();
-  tag.TagUnits = Text3.Text();
+  tag.TagTransform = transformButton.Caption();
+  tag.TagUnits = unitsBox.Text();
   FillGoalsGrid();
 }
 

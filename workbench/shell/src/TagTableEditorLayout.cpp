@@ -24,20 +24,20 @@ void PlaceLabel(forms::Label& label, const char* caption, double left, double to
 
 void TagTableEditor::LayOut() {
   PlaceLabel(lblControllerName, "Controller Name:", 120, 60, 1500);
-  PlaceLabel(Label31, "", 1650, 60, 1500);
+  PlaceLabel(controllerNameLabel, "", 1650, 60, 1500);
   PlaceLabel(lblLastUpdate, "Last Update:", 5000, 60, 1200);
-  PlaceLabel(Label33, "", 6250, 60, 1500);
+  PlaceLabel(lastUpdateDateLabel, "", 6250, 60, 1500);
   PlaceLabel(lblLimits, "Operating Limits\nOperating Targets\nCost Variables", 120, 340, 2200, 700);
   PlaceLabel(lblBanner, "RELATE PROCESS VARIABLES TO GOALS", 2500, 560, 4400);
   lblBanner.SetAlignment(forms::Alignment::Center);
   lblBanner.SetFont("Arial", 10, true);
   PlaceLabel(lblGoals, "Safety Goals\nQuality Goals\nEconomic Goals", 7100, 340, 2200, 700);
   lblGoals.SetAlignment(forms::Alignment::Right);
-  PlaceLabel(Label11, "MVs:", 120, 1080, 1200);
-  PlaceLabel(Label12, "CVs:", 1400, 1080, 1200);
-  PlaceLabel(Label13, "DVs:", 2700, 1080, 1200);
-  PlaceLabel(Label15, "", 5000, 1000, 3000, 500);
-  Label15.SetVisible(false);
+  PlaceLabel(mvCountLabel, "MVs:", 120, 1080, 1200);
+  PlaceLabel(cvCountLabel, "CVs:", 1400, 1080, 1200);
+  PlaceLabel(dvCountLabel, "DVs:", 2700, 1080, 1200);
+  PlaceLabel(renameProgressLabel, "", 5000, 1000, 3000, 500);
+  renameProgressLabel.SetVisible(false);
 
   Place(fraGrid, 120, 1330, 9210, 3300);
   const char* buttons[] = {"ADD", "CHANGE", "DELETE", "RENAME", "ADVANCED", "SORT"};
@@ -47,9 +47,9 @@ void TagTableEditor::LayOut() {
     controls[i]->SetCaption(buttons[i]);
     Place(*controls[i], 120 + i * (kButtonWidth + kButtonGap), 220, kButtonWidth, 360);
   }
-  Place(Grid1, 60, 700, 9000, 2500);
+  Place(tagGrid, 60, 700, 9000, 2500);
   // Small enough for the narrow flag columns to show their headings whole.
-  Grid1.SetFont("Arial", 7, false);
+  tagGrid.SetFont("Arial", 7, false);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
 
@@ -62,11 +62,11 @@ void TagTableEditor::LayOut() {
   PlaceLabel(lblXform, "Xform", 8350, 240, 700);
   Place(AddName, 120, 500, 1850, kBoxHeight);
   Place(AddDesc, 2100, 500, 2750, kBoxHeight);
-  Place(Text3, 5000, 500, 1300, kBoxHeight);
-  Place(Text1, 6500, 500, 800, kBoxHeight);
-  Place(Text2, 7400, 500, 800, kBoxHeight);
-  Place(Option1, 8350, 500, 700, kBoxHeight);
-  Option1.SetCaption("NONE");
+  Place(unitsBox, 5000, 500, 1300, kBoxHeight);
+  Place(scaleAddBox, 6500, 500, 800, kBoxHeight);
+  Place(scaleMultBox, 7400, 500, 800, kBoxHeight);
+  Place(transformButton, 8350, 500, 700, kBoxHeight);
+  transformButton.SetCaption("NONE");
 
   PlaceLabel(lblAttributes, "Tag Attributes", 120, 920, 3000);
   PlaceLabel(lblGoalsLimits, "Goals/Limits", 3400, 920, 2700);
@@ -104,8 +104,8 @@ void TagTableEditor::LayOut() {
 // twips high and the name box lines up with the description box.
 void TagTableEditor::Form_Resize() {
   lblXform.SetTop(lblScaleMult.Top());
-  Option1.SetTop(Text2.Top());
-  for (forms::TextBox* box : {&AddName, &AddDesc, &Text3, &Text1, &Text2}) {
+  transformButton.SetTop(scaleMultBox.Top());
+  for (forms::TextBox* box : {&AddName, &AddDesc, &unitsBox, &scaleAddBox, &scaleMultBox}) {
     box->SetHeight(kBoxHeight);
   }
   AddName.SetTop(AddDesc.Top());

@@ -40,8 +40,8 @@ std::string RenameConfirmation(const std::string& oldName, const std::string& ne
 
 void TagTableEditor::RenameTagInFiles() {
   common::TagTable& t = controller_.tags;
-  const int row = Grid1.Row();
-  if (Grid1.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
+  const int row = tagGrid.Row();
+  if (tagGrid.Col() != 0 || row < 2 || row - 1 > t.NumTags) {
     Ask("Select TagName/Variable To ReName", ui::Buttons::OK, ui::Icon::Exclamation);
     return;
   }
@@ -71,9 +71,10 @@ void TagTableEditor::RenameTagInFiles() {
   files.online = state.OnlineDir / name / (name + ".tvf");
   const auto progress = [this](const std::filesystem::path& file, bool done) {
     const std::string extension = file.extension().string();
-    Label15.SetCaption("File " + extension +
-                       (done ? "\r\n    - ReNaming Completed" : "\r\n   - ReNaming In Progress"));
-    Label15.SetVisible(true);
+    renameProgressLabel.SetCaption(
+        "File " + extension +
+        (done ? "\r\n    - ReNaming Completed" : "\r\n   - ReNaming In Progress"));
+    renameProgressLabel.SetVisible(true);
     screens::Wait(done ? 0.5f : 0.2f);
   };
   const RenameOutcome outcome = RenameTagInControllerFiles(files, oldName, newName, progress);
@@ -89,18 +90,18 @@ void TagTableEditor::RenameTagInFiles() {
     }
   }
   FillGoalsGrid();
-  Label15.SetCaption("");
-  Label15.SetVisible(false);
+  renameProgressLabel.SetCaption("");
+  renameProgressLabel.SetVisible(false);
   HideAddFrame();
 }
 
 void TagTableEditor::ApplySortNumbers() {
-  Grid1.SetCol(SortNumberCol);
+  tagGrid.SetCol(SortNumberCol);
   common::TagTable& t = controller_.tags;
   const int count = t.NumMV + t.NumCV + t.NumDV;
   std::vector<std::optional<int>> numbers;
   for (int i = 1; i <= count; ++i)
-    numbers.push_back(SortNumberOf(Grid1.TextMatrix(i + 1, SortNumberCol)));
+    numbers.push_back(SortNumberOf(tagGrid.TextMatrix(i + 1, SortNumberCol)));
   if (const auto duplicate = DuplicateSortNumber(t, numbers)) {
     Ask(*duplicate, ui::Buttons::OK, ui::Icon::Exclamation);
     SetMousePointer(forms::MousePointer::Arrow);

@@ -36,10 +36,10 @@ TitleScreen::TitleScreen(Workbench& workbench) : Form("TitleScreen"), workbench_
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Resize);
-  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(openingTimer, Timer);
   TORVE_BIND(Continue1, Click);
   TORVE_BIND(Exit1, Click);
-  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(answerBox, LostFocus);
   Layout();
 }
 
@@ -49,34 +49,34 @@ void TitleScreen::Layout() {
   SetBackColor(kDarkBlue);
   Move(0, 0, screens::kDesignWidthTwips, screens::kDesignHeightTwips);
 
-  Label6.Move(0, 100, 9450, 1100);
-  Label6.SetCaption("T O R V E");
-  Label6.SetFont("Arial", 44, true);
-  Label6.SetAlignment(forms::Alignment::Center);
-  Label6.SetBackColor(kDarkBlue);
-  Label6.SetForeColor(forms::colors::White);
-  Label6.SetVisible(false);
+  productWordLabel.Move(0, 100, 9450, 1100);
+  productWordLabel.SetCaption("T O R V E");
+  productWordLabel.SetFont("Arial", 44, true);
+  productWordLabel.SetAlignment(forms::Alignment::Center);
+  productWordLabel.SetBackColor(kDarkBlue);
+  productWordLabel.SetForeColor(forms::colors::White);
+  productWordLabel.SetVisible(false);
 
-  Picture1.Move(300, 2400, 1500, 1500);
-  Picture2.Move(7650, 2400, 1500, 1500);
-  Picture3.Move(3975, 2400, 1500, 1500);
-  for (forms::PictureBox* picture : {&Picture1, &Picture2, &Picture3}) {
+  leftPicture.Move(300, 2400, 1500, 1500);
+  rightPicture.Move(7650, 2400, 1500, 1500);
+  middlePicture.Move(3975, 2400, 1500, 1500);
+  for (forms::PictureBox* picture : {&leftPicture, &rightPicture, &middlePicture}) {
     picture->SetBackColor(kDarkBlue);
     DrawPicture(*picture);
   }
 
-  List1.Move(150, 2300, 6900, 3800);
-  List1.SetFont("Courier New", 7, false);
-  List1.SetVisible(false);
+  agreementList.Move(150, 2300, 6900, 3800);
+  agreementList.SetFont("Courier New", 7, false);
+  agreementList.SetVisible(false);
 
-  Frame1.Move(7200, 2300, 2100, 3800);
-  Frame1.SetCaption("");
-  Frame1.SetVisible(false);
-  Label2.Move(120, 240, 1860, 1500);
-  Label2.SetFont("Arial", 9, true);
-  Label2.SetForeColor(forms::colors::White);
-  Label2.SetBackColor(kDarkBlue);
-  Text1.Move(120, 1850, 1860, 390);
+  acceptanceFrame.Move(7200, 2300, 2100, 3800);
+  acceptanceFrame.SetCaption("");
+  acceptanceFrame.SetVisible(false);
+  instructionLabel.Move(120, 240, 1860, 1500);
+  instructionLabel.SetFont("Arial", 9, true);
+  instructionLabel.SetForeColor(forms::colors::White);
+  instructionLabel.SetBackColor(kDarkBlue);
+  answerBox.Move(120, 1850, 1860, 390);
   Exit1.Move(120, 2500, 1860, 450);
   Exit1.SetCaption("EXIT");
   Exit1.SetForeColor(RGB(255, 0, 0));
@@ -84,7 +84,7 @@ void TitleScreen::Layout() {
   Continue1.SetCaption("CONTINUE");
   Continue1.SetForeColor(RGB(0, 160, 0));
 
-  for (forms::Label* notice : {&Label3, &Label1}) {
+  for (forms::Label* notice : {&notAcceptedLabel, &acceptedLabel}) {
     notice->Move(300, 6250, 8850, 500);
     notice->SetFont("Arial", 10, true);
     notice->SetAlignment(forms::Alignment::Center);
@@ -92,8 +92,8 @@ void TitleScreen::Layout() {
     notice->SetForeColor(RGB(255, 255, 0));
     notice->SetVisible(false);
   }
-  Label3.SetCaption(DeclinedNotice);
-  Label1.SetCaption(AcceptedNotice);
+  notAcceptedLabel.SetCaption(DeclinedNotice);
+  acceptedLabel.SetCaption(AcceptedNotice);
 }
 
 // The product picture: a step response rising to its setpoint.
@@ -116,10 +116,10 @@ void TitleScreen::DrawPicture(forms::PictureBox& picture) {
 void TitleScreen::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
-  Picture3.SetVisible(false);
+  middlePicture.SetVisible(false);
   colorTable_[0] = 15;
   for (int k = 1; k < 16; ++k) colorTable_[k] = k;
-  Label6.SetVisible(true);
+  productWordLabel.SetVisible(true);
   tickCount_ = 0;
 }
 
@@ -146,19 +146,19 @@ void TitleScreen::DrawTitleBanner() {
   canvas.Print(VersionText);
 }
 
-void TitleScreen::Timer1_Timer() {
+void TitleScreen::openingTimer_Timer() {
   if (tickCount_ <= 15) {
-    const double step = Picture1.Width() / 5;
-    Picture1.SetLeft(Picture1.Left() + step);
-    Picture2.SetLeft(Picture2.Left() - step);
-    Label6.SetForeColor(PaletteColor(colorTable_[tickCount_]));
+    const double step = leftPicture.Width() / 5;
+    leftPicture.SetLeft(leftPicture.Left() + step);
+    rightPicture.SetLeft(rightPicture.Left() - step);
+    productWordLabel.SetForeColor(PaletteColor(colorTable_[tickCount_]));
     tickCount_ += 3;
     return;
   }
-  Picture1.SetVisible(false);
-  Picture2.SetVisible(false);
-  Picture3.SetVisible(true);
-  Timer1.SetEnabled(false);
+  leftPicture.SetVisible(false);
+  rightPicture.SetVisible(false);
+  middlePicture.SetVisible(true);
+  openingTimer.SetEnabled(false);
   Wait(0.5f);
   CheckFirstRun();
 }
@@ -171,18 +171,18 @@ void TitleScreen::CheckFirstRun() {
     return;
   }
   Wait(0.5f);
-  List1.SetVisible(true);
+  agreementList.SetVisible(true);
   Wait(1);
-  for (const std::string& line : AgreementLines()) List1.AddItem(line);
+  for (const std::string& line : AgreementLines()) agreementList.AddItem(line);
   Wait(1);
-  Frame1.SetVisible(true);
-  Label2.SetCaption(AgreementInstruction);
+  acceptanceFrame.SetVisible(true);
+  instructionLabel.SetCaption(AgreementInstruction);
   state.AgreementReady = true;
   forms::SetHourglass(false);
 }
 
 bool TitleScreen::Accepted() const {
-  std::string answer = Text1.Text();
+  std::string answer = answerBox.Text();
   std::transform(answer.begin(), answer.end(), answer.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   const auto first = answer.find_first_not_of(' ');
@@ -199,7 +199,7 @@ void TitleScreen::Continue1_Click() {
   }
   ShellState& state = workbench_.state;
   forms::SetHourglass(true);
-  Label1.SetVisible(true);
+  acceptedLabel.SetVisible(true);
   Wait(1);
   if (InstallShippedFiles(state.OfflineDir, state.OnlineDir, forms::Env().Dialogs()) ==
       InstallResult::FolderFailed) {
@@ -217,7 +217,7 @@ void TitleScreen::Exit1_Click() {
   DeclineAgreement();
 }
 
-void TitleScreen::Text1_LostFocus() {
+void TitleScreen::answerBox_LostFocus() {
   if (deciding_ || Accepted()) return;
   deciding_ = true;
   DeclineAgreement();
@@ -233,7 +233,7 @@ void TitleScreen::Form_QueryUnload(int& cancel, int mode) {
 }
 
 void TitleScreen::DeclineAgreement() {
-  Label3.SetVisible(true);
+  notAcceptedLabel.SetVisible(true);
   Wait(2);
   workbench_.EndProgram(0);
 }

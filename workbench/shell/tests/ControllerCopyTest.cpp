@@ -34,9 +34,10 @@ class ControllerCopyTest : public testing::ControllersListTest {
   ControllersList& Face(const std::string& from, const std::string& to, std::vector<int> ticked,
                         std::int16_t mode = kExportController) {
     ControllersList& list = OpenList("DEF", {"DEF"}, mode);
-    Type(list.Text1, from);
-    Type(list.Text2, to);
-    forms::CheckBox* boxes[] = {&list.Check1, &list.Check2, &list.Check3, &list.Check4};
+    Type(list.fromNameBox, from);
+    Type(list.toNameBox, to);
+    forms::CheckBox* boxes[] = {&list.controllerFilesCheck, &list.modelFilesCheck,
+                                &list.responseFilesCheck, &list.solutionFilesCheck};
     for (int k : ticked) Click(*boxes[k - 1]);
     return list;
   }
@@ -56,20 +57,20 @@ class ControllerCopyTest : public testing::ControllersListTest {
 
 TEST_F(ControllerCopyTest, TheExportFaceShowsBothFoldersAndTheGroups) {
   ControllersList& list = OpenList("DEF", {"DEF"}, kExportController);
-  EXPECT_TRUE(list.Frame1.Visible());
-  EXPECT_FALSE(list.Frame2.Visible());
+  EXPECT_TRUE(list.copyFrame.Visible());
+  EXPECT_FALSE(list.listFrame.Visible());
   EXPECT_FALSE(list.mnuFile.Enabled());
-  EXPECT_EQ(list.Frame1.Caption(), ExportFaceCaption);
-  EXPECT_EQ(list.Text1.Text(), "");
+  EXPECT_EQ(list.copyFrame.Caption(), ExportFaceCaption);
+  EXPECT_EQ(list.fromNameBox.Text(), "");
   EXPECT_EQ(list.ImportMode, 0);
   EXPECT_EQ(workbench->state.ControllerListMode, kSelectController);
-  list.Dir1.SetPath(plant);
-  EXPECT_EQ(list.Text1.Text(), plant.string());
+  list.fromFolderPicker.SetPath(plant);
+  EXPECT_EQ(list.fromNameBox.Text(), plant.string());
   std::filesystem::create_directories(testing::ScreenshotFolder());
   EXPECT_TRUE(
       forms::testing::SavePng(list, testing::ScreenshotFolder() / "controllers-export.png"));
   Click(list.Exit2);
-  EXPECT_TRUE(list.Frame2.Visible());
+  EXPECT_TRUE(list.listFrame.Visible());
   EXPECT_TRUE(list.mnuFile.Enabled());
 }
 
@@ -117,7 +118,7 @@ TEST_F(ControllerCopyTest, NamesAreTestedNotThePathsAboveThem) {
   ControllersList& list = Face(spaced.string(), (folder / "my backup/xyz").string(), {1});
   stdfs::create_directories(folder / "my backup");
   Click(list.Okay2);
-  EXPECT_EQ(list.Text2.Text(), (folder / "my backup/XYZ").string());
+  EXPECT_EQ(list.toNameBox.Text(), (folder / "my backup/XYZ").string());
   EXPECT_EQ(Entries(folder / "my backup/XYZ"), std::vector<std::string>{"XYZ.tv1"});
 }
 
@@ -138,8 +139,8 @@ TEST_F(ControllerCopyTest, ANameThatFailsTheRuleEmptiesItsBox) {
     ControllersList& list = Face(c.from, c.to, {1});
     env.dialogs.ExpectMessage(Msg(InvalidControllerNameText, ui::Icon::None));
     Click(list.Okay2);
-    EXPECT_EQ(list.Text1.Text().empty(), c.sourceFails) << c.name;
-    EXPECT_EQ(list.Text2.Text().empty(), !c.sourceFails) << c.name;
+    EXPECT_EQ(list.fromNameBox.Text().empty(), c.sourceFails) << c.name;
+    EXPECT_EQ(list.toNameBox.Text().empty(), !c.sourceFails) << c.name;
     EXPECT_EQ(Entries(backup), std::vector<std::string>{}) << c.name;
     NewRun();
   }
@@ -170,11 +171,11 @@ TEST_F(ControllerCopyTest, ATargetInsideTheOnlineFolderIsRefused) {
 TEST_F(ControllerCopyTest, PickingAFolderInsideTheOnlineFolderKeepsTheTarget) {
   stdfs::create_directories(online / "ABC");
   ControllersList& list = OpenList("DEF", {"DEF"}, kExportController);
-  list.Dir2.SetPath(backup);
-  EXPECT_EQ(list.Text2.Text(), backup.string());
+  list.toFolderPicker.SetPath(backup);
+  EXPECT_EQ(list.toNameBox.Text(), backup.string());
   env.dialogs.ExpectMessage(Msg(CopyToOnlineRefusedText, ui::Icon::Stop));
-  list.Dir2.SetPath(online / "ABC");
-  EXPECT_EQ(list.Text2.Text(), backup.string());
+  list.toFolderPicker.SetPath(online / "ABC");
+  EXPECT_EQ(list.toNameBox.Text(), backup.string());
 }
 
 TEST_F(ControllerCopyTest, AnExistingTargetIsUpdatedOnlyAfterYes) {

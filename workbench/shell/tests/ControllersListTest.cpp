@@ -31,8 +31,8 @@ TEST_F(ControllersListTest, OpensOnTheListSortedWithTheActiveController) {
   ControllersList& list = OpenList("DEF", {"GHI", "ABC", "DEF"});
   EXPECT_TRUE(list.Visible());
   EXPECT_EQ(list.Caption(), ControllersCaption);
-  EXPECT_TRUE(list.Frame2.Visible());
-  EXPECT_FALSE(list.Frame1.Visible());
+  EXPECT_TRUE(list.listFrame.Visible());
+  EXPECT_FALSE(list.copyFrame.Visible());
   EXPECT_EQ(Shown(list), (std::vector<std::string>{"ABC", "DEF", "GHI"}));
   EXPECT_EQ(list.Selected.Caption(), "DEF     ");
   EXPECT_FALSE(workbench->MainMenu().Visible());

@@ -69,11 +69,11 @@ TEST_F(OnlineMenuTest, ShowsTheClockWithTheControllerAndKeepsItGoing) {
   env.clock.SetNow(ui::WallTime{} + std::chrono::seconds(1778144703));  // 2026/05/07 09:05:03
   OnlineMenu& menu = OpenMenu();
   EXPECT_EQ(menu.Caption(), OnlineMenuCaption);
-  EXPECT_EQ(menu.Frame1.Caption(), "2026/05/07 09:05:03 - ABC     ");
+  EXPECT_EQ(menu.clockFrame.Caption(), "2026/05/07 09:05:03 - ABC     ");
   EXPECT_EQ(menu.OFF_ON.Caption(), "X'fer OFFLINE Files To ONLINE");
   EXPECT_EQ(menu.online.Caption(), "RUN/VIEW  ONLINE Controller");
   env.Advance(ui::Milliseconds(5000));
-  EXPECT_EQ(menu.Frame1.Caption(), "2026/05/07 09:05:08 - ABC     ");
+  EXPECT_EQ(menu.clockFrame.Caption(), "2026/05/07 09:05:08 - ABC     ");
   std::filesystem::create_directories(testing::ScreenshotFolder());
   EXPECT_TRUE(forms::testing::SavePng(menu, testing::ScreenshotFolder() / "online-menu.png"));
 
@@ -106,7 +106,7 @@ TEST_F(OnlineMenuTest, TransferToOnlineCopiesTheFilesTheOnlineProgramRunsOn) {
   EXPECT_EQ(Entries(online / "ABC"),
             (std::vector<std::string>{"ABC.tv1", "ABC.tv2", "ABC.tv3", "ABC.tw0", "ABC.tw2"}));
   EXPECT_EQ(testing::Bytes(online / "ABC/ABC.tv3"), testing::Bytes(offline / "ABC/ABC.tv3"));
-  EXPECT_TRUE(menu.Timer1.Enabled());
+  EXPECT_TRUE(menu.clockTimer.Enabled());
   EXPECT_FALSE(forms::IsHourglass());
 }
 
@@ -133,7 +133,7 @@ TEST_F(OnlineMenuTest, AnExistingOnlineFolderIsOverwrittenOnlyAfterTwoYes) {
                                             "ABC.tvf", "ABC.tw0", "ABC.tw2"}
                  : std::vector<std::string>{"ABC.tv8", "ABC.tvf", "ABC.tvs"};
     EXPECT_EQ(Entries(online / "ABC"), after) << c.answers.size();
-    EXPECT_TRUE(menu.Timer1.Enabled());
+    EXPECT_TRUE(menu.clockTimer.Enabled());
     stdfs::remove_all(online / "ABC");
     NewRun();
   }
@@ -150,7 +150,7 @@ TEST_F(OnlineMenuTest, AMissingTuningFileStopsBeforeTheStepResponsesAndTheDeleti
                                 ui::Icon::Exclamation));
   Click(menu.OFF_ON);
   EXPECT_EQ(Entries(online / "ABC"), (std::vector<std::string>{"ABC.tv1", "ABC.tv2", "ABC.tv8"}));
-  EXPECT_TRUE(menu.Timer1.Enabled());
+  EXPECT_TRUE(menu.clockTimer.Enabled());
 }
 
 TEST_F(OnlineMenuTest, TransferBackCreatesTheOfflineFolderAndBringsEveryControllerFile) {

@@ -47,7 +47,7 @@ TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
   StartSplash splash;
   splash.Show();
   EXPECT_FALSE(splash.lblProductName.Visible());
-  EXPECT_FALSE(splash.Image1.Visible());
+  EXPECT_FALSE(splash.greenBlock.Visible());
   const auto start = env.clock.Now();
   // The first tick comes after 200 ms; the animation's own waits nest inside this one.
   env.Advance(ui::Milliseconds(250));
@@ -56,15 +56,16 @@ TEST(StartSplash, PlaysItsAnimationOnceOnItsFirstTick) {
   // 4.8 s of waits after the first tick; each wait ends on the first hundredth past its time.
   EXPECT_GE(took.count(), 200 + 4800);
   EXPECT_LT(took.count(), 200 + 4800 + 1000);
-  EXPECT_FALSE(splash.Timer1.Enabled());
+  EXPECT_FALSE(splash.animationTimer.Enabled());
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE");
-  EXPECT_EQ(splash.Label3.Caption(), "TORVE");
-  EXPECT_FALSE(splash.Picture1.Visible());
-  EXPECT_FALSE(splash.Picture3.Visible());
-  for (auto* image : {&splash.Image1, &splash.Image2, &splash.Image3, &splash.Image4}) {
+  EXPECT_EQ(splash.animationCaptionLabel.Caption(), "TORVE");
+  EXPECT_FALSE(splash.trendPicture.Visible());
+  EXPECT_FALSE(splash.calmPicture.Visible());
+  for (auto* image :
+       {&splash.greenBlock, &splash.blueBlock, &splash.yellowBlock, &splash.redBlock}) {
     EXPECT_TRUE(image->Visible());
   }
-  EXPECT_EQ(splash.Frame1.BackColor(), forms::RGB(100, 100, 100));
+  EXPECT_EQ(splash.animationFrame.BackColor(), forms::RGB(100, 100, 100));
   // The labels line up on the company line, the platform right beside the version.
   EXPECT_EQ(splash.lblVersion.Left(), splash.lblCompanyProduct.Left());
   EXPECT_EQ(splash.lblPlatform.Left(), splash.lblVersion.Left() + splash.lblVersion.Width());
@@ -79,12 +80,13 @@ TEST(Splashes, ShowEveryTextWhole) {
   env.Advance(ui::Milliseconds(250));
   IdentificationSplash progress("/plant/torve");
   progress.Show();
-  progress.Label3.SetCaption("/plant/torve/SHELL/SHELL.tv1");
+  progress.fileNameLabel.SetCaption("/plant/torve/SHELL/SHELL.tv1");
   for (const forms::Label* label :
        {&start.lblProductName, &start.lblCompanyProduct, &start.lblVersion, &start.lblPlatform,
-        &start.Label1, &start.lblWarning, &start.Label3, &progress.lblProductName,
-        &progress.lblCompanyProduct, &progress.lblVersion, &progress.lblPlatform, &progress.Label1,
-        &progress.Label3, &progress.lblWarning}) {
+        &start.descriptionLabel, &start.lblWarning, &start.animationCaptionLabel,
+        &progress.lblProductName, &progress.lblCompanyProduct, &progress.lblVersion,
+        &progress.lblPlatform, &progress.readingLabel, &progress.fileNameLabel,
+        &progress.lblWarning}) {
     EXPECT_FALSE(label->IsCaptionCut()) << label->Name() << ": " << label->Caption();
   }
 }
@@ -113,7 +115,7 @@ TEST(ProgressSplash, PlaysTheChimesOfTheOfflineFolderUntilItCloses) {
   splash.Show();
   EXPECT_EQ(env.media.sounds, std::vector<std::filesystem::path>{"/plant/torve/chimes.wav"});
   EXPECT_EQ(splash.lblProductName.Caption(), "TORVE-ID");
-  EXPECT_EQ(splash.Label1.Caption(), "Reading Data Files:");
+  EXPECT_EQ(splash.readingLabel.Caption(), "Reading Data Files:");
   EXPECT_TRUE(env.media.playing);
   splash.Unload();
   EXPECT_FALSE(env.media.playing);  // closing the window stops its sound

@@ -166,7 +166,8 @@ class FirstRunStart : public StartTest {
   // True once the agreement is up for answering.
   std::function<bool()> AgreementShown() {
     return [this] {
-      return workbench->Title() != nullptr && Title().Visible() && Title().Frame1.Visible();
+      return workbench->Title() != nullptr && Title().Visible() &&
+             Title().acceptanceFrame.Visible();
     };
   }
   // The template controller is in place and the shipped files that made this a first run are
@@ -187,13 +188,13 @@ class FirstRunStart : public StartTest {
 TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
   PutShippedFiles();
   WhenReady(AgreementShown(), [this] {
-    EXPECT_EQ(Title().List1.ListCount(), 56);
-    EXPECT_EQ(Title().Label2.Caption(), AgreementInstruction);
+    EXPECT_EQ(Title().agreementList.ListCount(), 56);
+    EXPECT_EQ(Title().instructionLabel.Caption(), AgreementInstruction);
     EXPECT_FALSE(workbench->Splash() != nullptr && workbench->Splash()->Visible());
     std::filesystem::create_directories(testing::ScreenshotFolder());
     EXPECT_TRUE(
         forms::testing::SavePng(Title(), testing::ScreenshotFolder() / "title-agreement.png"));
-    Type(Title().Text1, "yes");
+    Type(Title().answerBox, "yes");
     Click(Title().Continue1);
   });
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);
@@ -216,7 +217,7 @@ TEST_F(FirstRunStart, AfterAFailedCopyTheNextStartInstallsAgain) {
   PutShippedFiles();
   std::filesystem::create_directories(offline / "SHELL" / "SHELL.TV2");  // in the copy's way
   auto accept = [this] {
-    Type(Title().Text1, "YES");
+    Type(Title().answerBox, "YES");
     Click(Title().Continue1);
   };
   WhenReady(AgreementShown(), accept);
@@ -254,13 +255,13 @@ TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
       {"CONTINUE without YES", [](TitleScreen& t) { Click(t.Continue1); }},
       {"CONTINUE with another word",
        [](TitleScreen& t) {
-         Type(t.Text1, "no");
+         Type(t.answerBox, "no");
          Click(t.Continue1);
        }},
       {"leaving the box without YES",
        [](TitleScreen& t) {
-         Type(t.Text1, "ye");
-         t.List1.SetFocus();
+         Type(t.answerBox, "ye");
+         t.agreementList.SetFocus();
        }},
       {"the window's close box", [](TitleScreen& t) { forms::testing::CloseByUser(t); }},
   };
@@ -268,8 +269,9 @@ TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
     PutShippedFiles();
     noticeShown = false;
     WhenReady(AgreementShown(), [this, answer = c.answer] { answer(Title()); });
-    WhenReady([this] { return workbench->Title() != nullptr && Title().Label3.Visible(); },
-              [this] { noticeShown = true; });
+    WhenReady(
+        [this] { return workbench->Title() != nullptr && Title().notAcceptedLabel.Visible(); },
+        [this] { noticeShown = true; });
     EXPECT_EQ(RunMain(), StartOutcome::Ended) << c.name;
     EXPECT_TRUE(noticeShown) << c.name;
     EXPECT_EQ(env.program.exitCode, 0) << c.name;
@@ -287,7 +289,7 @@ TEST_F(FirstRunStart, DecliningEndsTheProgramAndInstallsNothing) {
 TEST_F(FirstRunStart, ATitleScreenGoneBeforeTheAgreementEndsTheStart) {
   PutShippedFiles();
   // Unloaded by code while the first-run test still fills the agreement list.
-  WhenReady([this] { return workbench->Title() != nullptr && Title().List1.Visible(); },
+  WhenReady([this] { return workbench->Title() != nullptr && Title().agreementList.Visible(); },
             [this] { ASSERT_TRUE(Title().Unload()); });
   EXPECT_EQ(RunMain(), StartOutcome::Ended);
   EXPECT_EQ(env.program.exitCode, 1);
@@ -299,7 +301,7 @@ TEST_F(FirstRunStart, AFolderThatCannotBeMadeEndsTheProgram) {
   PutShippedFiles();
   folder.Put("torve/SHELL", "a file in the way");
   WhenReady(AgreementShown(), [this] {
-    Type(Title().Text1, "YES");
+    Type(Title().answerBox, "YES");
     env.dialogs.ExpectMessage(
         {common::WorkbenchTitle, FolderCreationFailedText, ui::Icon::Stop, ui::Buttons::OK});
     Click(Title().Continue1);

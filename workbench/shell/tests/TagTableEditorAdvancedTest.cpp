@@ -31,19 +31,19 @@ TEST_F(TagTableEditorAdvancedTest, ShowsMarksAndUpdatesTheTable) {
   Tags().MvAsDv[1][3] = common::PadName("OLDMV");
   DisturbanceMvEditor& a = OpenAdvanced();
   EXPECT_EQ(a.Caption(), "TORVE - Goals/Variables Advanced");
-  EXPECT_EQ(a.Grid1.Rows(), 4);
-  EXPECT_EQ(a.Grid1.Cols(), 4);
-  EXPECT_EQ(a.Grid1.TextMatrix(0, 2), "FC3");
-  EXPECT_EQ(a.Grid1.BackColorAt(0, 2), forms::RGB(255, 128, 128));
-  EXPECT_EQ(common::TrimRight(a.Grid1.TextMatrix(3, 0)), "LI6");
-  EXPECT_EQ(a.Grid1.TextMatrix(1, 1), "X");
-  EXPECT_EQ(a.Grid1.TextMatrix(2, 2), "X");
-  EXPECT_EQ(a.Grid1.TextMatrix(1, 3), "");
+  EXPECT_EQ(a.safetyDvGrid.Rows(), 4);
+  EXPECT_EQ(a.safetyDvGrid.Cols(), 4);
+  EXPECT_EQ(a.safetyDvGrid.TextMatrix(0, 2), "FC3");
+  EXPECT_EQ(a.safetyDvGrid.BackColorAt(0, 2), forms::RGB(255, 128, 128));
+  EXPECT_EQ(common::TrimRight(a.safetyDvGrid.TextMatrix(3, 0)), "LI6");
+  EXPECT_EQ(a.safetyDvGrid.TextMatrix(1, 1), "X");
+  EXPECT_EQ(a.safetyDvGrid.TextMatrix(2, 2), "X");
+  EXPECT_EQ(a.safetyDvGrid.TextMatrix(1, 3), "");
 
-  ClickCell(a.Grid1, 0, 1);  // a heading: nothing
-  ClickCell(a.Grid1, 1, 1);
-  ClickCell(a.Grid1, 3, 3);
-  EXPECT_EQ(a.Grid1.TextMatrix(0, 1), "FC1");
+  ClickCell(a.safetyDvGrid, 0, 1);  // a heading: nothing
+  ClickCell(a.safetyDvGrid, 1, 1);
+  ClickCell(a.safetyDvGrid, 3, 3);
+  EXPECT_EQ(a.safetyDvGrid.TextMatrix(0, 1), "FC1");
   ChooseMenu(a.mnuUpdate);
   env.Idle();
   EXPECT_EQ(Mark(1, 1), "");
@@ -60,8 +60,8 @@ TEST_F(TagTableEditorAdvancedTest, CancelChangesNothing) {
   Open();
   const common::MvAsDvTable before = Tags().MvAsDv;
   DisturbanceMvEditor& a = OpenAdvanced();
-  ClickCell(a.Grid1, 1, 1);
-  ClickCell(a.Grid1, 2, 3);
+  ClickCell(a.safetyDvGrid, 1, 1);
+  ClickCell(a.safetyDvGrid, 2, 3);
   ChooseMenu(a.mnuCancel);
   env.Idle();
   EXPECT_EQ(Tags().MvAsDv, before);
@@ -97,14 +97,14 @@ TEST_P(AdvancedGridSize, ScrollRoomOnlyWhenNeeded) {
   PutController(tags, {});
   Open();
   DisturbanceMvEditor& a = OpenAdvanced();
-  double width = a.Grid1.ColWidth(0), height = a.Grid1.RowHeight(0);
-  for (int j = 1; j <= 7; ++j) width += a.Grid1.ColWidth(j);
-  for (int i = 1; i <= 20; ++i) height += a.Grid1.RowHeight(i);
+  double width = a.safetyDvGrid.ColWidth(0), height = a.safetyDvGrid.RowHeight(0);
+  for (int j = 1; j <= 7; ++j) width += a.safetyDvGrid.ColWidth(j);
+  for (int i = 1; i <= 20; ++i) height += a.safetyDvGrid.RowHeight(i);
   // Column widths are whole pixels.
-  EXPECT_NEAR(a.Grid1.ColWidth(0), 1140 * screens::ScreenScaleX, 15);
-  EXPECT_NEAR(a.Grid1.ColWidth(1), 936 * screens::ScreenScaleX, 15);
-  EXPECT_NEAR(a.Grid1.Width(), width + c.allowance * screens::ScreenScaleX, 1);
-  EXPECT_NEAR(a.Grid1.Height(), height + c.allowance * screens::ScreenScaleY, 1);
+  EXPECT_NEAR(a.safetyDvGrid.ColWidth(0), 1140 * screens::ScreenScaleX, 15);
+  EXPECT_NEAR(a.safetyDvGrid.ColWidth(1), 936 * screens::ScreenScaleX, 15);
+  EXPECT_NEAR(a.safetyDvGrid.Width(), width + c.allowance * screens::ScreenScaleX, 1);
+  EXPECT_NEAR(a.safetyDvGrid.Height(), height + c.allowance * screens::ScreenScaleY, 1);
   ChooseMenu(a.mnuCancel);
 }
 

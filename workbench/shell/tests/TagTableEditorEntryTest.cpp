@@ -28,9 +28,10 @@ class TagTableEditorEntryTest : public testing::TagTableEditorTest {
   void Do(const Texts& steps) {
     TagTableEditor& g = Goals();
     const std::map<std::string, forms::Control*> controls = {
-        {"SP", &g.AddSP},          {"DV", &g.AddDV},       {"Ramp", &g.AddIntg},
-        {"Analyzer", &g.AddAnaly}, {"Safety", &g.AddSafe}, {"Quality", &g.AddQual},
-        {"Econ", &g.AddEcon},      {"Xform", &g.Option1}};
+        {"SP", &g.AddSP},       {"DV", &g.AddDV},
+        {"Ramp", &g.AddIntg},   {"Analyzer", &g.AddAnaly},
+        {"Safety", &g.AddSafe}, {"Quality", &g.AddQual},
+        {"Econ", &g.AddEcon},   {"Xform", &g.transformButton}};
     for (const std::string& step : steps) {
       if (step.rfind("name:", 0) == 0) {
         Type(g.AddName, step.substr(5));
@@ -83,9 +84,9 @@ TEST_P(FlagRules, BoxesFollowTheRoles) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(Ticked(), c.ticked);
   EXPECT_EQ(Shown(), c.shown);
-  EXPECT_EQ(Goals().Option1.Caption(), c.transform);
-  EXPECT_EQ(Goals().Option1.Visible(), c.transformShown);
-  EXPECT_EQ(Goals().Option1.Value(), 0);
+  EXPECT_EQ(Goals().transformButton.Caption(), c.transform);
+  EXPECT_EQ(Goals().transformButton.Visible(), c.transformShown);
+  EXPECT_EQ(Goals().transformButton.Value(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,7 +194,7 @@ TEST_P(Okay, StoresOnlyAWholeEntry) {
   if (c.stored) {
     const auto names = TagNames();
     EXPECT_NE(std::find(names.begin(), names.end(), c.lastName), names.end());
-    EXPECT_EQ(Goals().Grid1.Rows(), 12);
+    EXPECT_EQ(Goals().tagGrid.Rows(), 12);
   }
 }
 
@@ -253,15 +254,15 @@ TEST_F(TagTableEditorEntryTest, AddedTagTakesItsPlaceInItsRole) {
   Click(Goals().cmdVarAdd);
   Do({"name:FC5", "SP", "Safety"});
   Type(Goals().AddDesc, "valve");
-  Type(Goals().Text3, "kg/h");
+  Type(Goals().unitsBox, "kg/h");
   Click(Goals().cmdAddOK);
   const common::Tag& tag = Tags().Tags[4];
   EXPECT_EQ(tag.TagName, common::PadName("FC5"));
   EXPECT_EQ(tag.TagDesc, common::FixedWidth("valve", common::TagDescWidth));
   EXPECT_EQ(std::string({tag.TagSpFlag, tag.TagSafetyFlag, tag.TagQualityFlag}), "XX ");
   EXPECT_EQ(tag.TagUnits, "kg/h");
-  EXPECT_EQ(Goals().Label11.Caption(), "MVs: 4");
-  EXPECT_EQ(Goals().Grid1.TextMatrix(5, 13), "4");
+  EXPECT_EQ(Goals().mvCountLabel.Caption(), "MVs: 4");
+  EXPECT_EQ(Goals().tagGrid.TextMatrix(5, 13), "4");
 }
 
 struct ScaleCase {
@@ -277,11 +278,11 @@ class ScaleFields : public TagTableEditorEntryTest,
 TEST_P(ScaleFields, RangeIsChecked) {
   const ScaleCase& c = GetParam();
   Click(Goals().cmdVarAdd);
-  forms::TextBox& box = c.multiplier ? Goals().Text2 : Goals().Text1;
+  forms::TextBox& box = c.multiplier ? Goals().scaleMultBox : Goals().scaleAddBox;
   box.SetText("");
   if (c.message) env.dialogs.ExpectMessageText(c.message);
   Type(box, c.typed);
-  Click(Goals().Text3);
+  Click(Goals().unitsBox);
   EXPECT_EQ(box.Text(), c.after);
 }
 
@@ -302,8 +303,8 @@ TEST_F(TagTableEditorEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
   Click(Goals().cmdVarAdd);
   Do({"name:A1", "Analyzer", "Quality"});
   Click(Goals().cmdAddOK);
-  ClickCell(Goals().Grid1, 7, 0);  // LI6, the ramp CV; the new analyzer CV A1 follows it
-  ASSERT_EQ(common::TrimRight(Goals().Grid1.TextMatrix(7, 0)), "LI6");
+  ClickCell(Goals().tagGrid, 7, 0);  // LI6, the ramp CV; the new analyzer CV A1 follows it
+  ASSERT_EQ(common::TrimRight(Goals().tagGrid.TextMatrix(7, 0)), "LI6");
   workbench->controller.DataChanged = false;
   Click(Goals().cmdVarChange);
   EXPECT_EQ(Goals().AddName.Text(), "LI6");
@@ -341,14 +342,14 @@ TEST_F(RoleLimits, ThirtyMvsTakeNoMore) {
   EXPECT_EQ(Tags().NumTags, 31);
 
   // One of the 30 changed: its own Safety flag is discounted.
-  ClickCell(g.Grid1, 2, 0);
+  ClickCell(g.tagGrid, 2, 0);
   Click(g.cmdVarChange);
   Click(g.AddEcon);
   Click(g.cmdAddOK);
   EXPECT_EQ(Tags().Tags[1].TagEconFlag, 'X');
 
   // The CV changed into an MV would be the 31st.
-  ClickCell(g.Grid1, 32, 0);
+  ClickCell(g.tagGrid, 32, 0);
   Click(g.cmdVarChange);
   Click(g.AddQual);
   Click(g.AddSP);

@@ -87,7 +87,7 @@ TagTableEditor& TagTableEditorTest::Open() {
 }
 
 void TagTableEditorTest::TypeIntoCell(int row, int col, const std::string& text) {
-  forms::testing::ClickCell(Goals().Grid1, row, col);
+  forms::testing::ClickCell(Goals().tagGrid, row, col);
   forms::testing::Type(Goals(), text);
   forms::testing::Key(Goals(), forms::key::Return);
 }

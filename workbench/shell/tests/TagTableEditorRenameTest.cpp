@@ -78,7 +78,7 @@ class TagTableEditorRenameTest : public testing::TagTableEditorTest {
   std::string Online() { return folder.Get("home/torveon/TEST/TEST.tvf"); }
   // Selects FC1's name cell and answers the input box with `answer`.
   void Rename(const std::optional<std::string>& answer) {
-    ClickCell(Goals().Grid1, 2, 0);
+    ClickCell(Goals().tagGrid, 2, 0);
     env.dialogs.ExpectInput(
         "This Procedure Is Used to Change the TagName in All OFFLINE Files\r\n"
         "and in the ONLINE Interface .tvf Only\r\n"
@@ -119,10 +119,10 @@ TEST_F(TagTableEditorRenameTest, RenamesEveryNameFieldAndKeepsTheMark) {
   ExpectOfflineRenamed();
   EXPECT_NE(Bytes(".tv1").find("'FC1             flow ctl  '"), std::string::npos);
   EXPECT_EQ(Online(), kTvfRenamed);
-  EXPECT_EQ(Goals().Grid1.TextMatrix(2, 0), common::PadName("FC2"));
+  EXPECT_EQ(Goals().tagGrid.TextMatrix(2, 0), common::PadName("FC2"));
   EXPECT_EQ(Tags().MvAsDv[1][1], common::PadName("FC2"));
   EXPECT_FALSE(workbench->controller.DataChanged);
-  EXPECT_FALSE(Goals().Label15.Visible());
+  EXPECT_FALSE(Goals().renameProgressLabel.Visible());
   EXPECT_TRUE(Goals().fraGrid.Enabled());
 
   env.dialogs.ExpectMessageText(RemapQuestionText);
@@ -132,8 +132,8 @@ TEST_F(TagTableEditorRenameTest, RenamesEveryNameFieldAndKeepsTheMark) {
   ASSERT_EQ(common::ReadModelFile(Files(), Tags(), model, stamp), common::ReadResult::Read);
   EXPECT_EQ(model.ModelParams[1][1][common::ModelGain], 101.0f);
   Click(Goals().cmdAdv);
-  EXPECT_EQ(Goals().Advanced().Grid1.TextMatrix(0, 1), "FC2");
-  EXPECT_EQ(Goals().Advanced().Grid1.TextMatrix(1, 1), "X");
+  EXPECT_EQ(Goals().Advanced().safetyDvGrid.TextMatrix(0, 1), "FC2");
+  EXPECT_EQ(Goals().Advanced().safetyDvGrid.TextMatrix(1, 1), "X");
   ChooseMenu(Goals().Advanced().mnuCancel);
 }
 
@@ -178,7 +178,7 @@ TEST_F(TagTableEditorRenameTest, DeclinedConfirmationChangesNothing) {
 }
 
 TEST_F(TagTableEditorRenameTest, RenameNeedsATagsNameCell) {
-  ClickCell(Goals().Grid1, 2, 1);
+  ClickCell(Goals().tagGrid, 2, 1);
   env.dialogs.ExpectMessageText("Select TagName/Variable To ReName");
   Click(Goals().cmdRename);
 }
@@ -196,7 +196,7 @@ TEST_F(TagTableEditorRenameTest, AnUnwritableFilePutsBackTheFilesBeforeIt) {
                              ui::Icon::Exclamation, ui::Buttons::OK});
   Click(Goals().cmdRename);
   ExpectFilesUnchanged();
-  EXPECT_EQ(Goals().Grid1.TextMatrix(2, 0), common::PadName("FC1"));
+  EXPECT_EQ(Goals().tagGrid.TextMatrix(2, 0), common::PadName("FC1"));
   EXPECT_TRUE(Goals().fraGrid.Enabled());
 }
 

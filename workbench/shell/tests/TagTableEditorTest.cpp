@@ -48,15 +48,15 @@ class TagTableEditorEditorTest : public testing::TagTableEditorTest {
 TEST_F(TagTableEditorEditorTest, GridShowsTagsByRoleWithSortNumbers) {
   TagTableEditor& g = Goals();
   EXPECT_EQ(g.Caption(), "TORVE - GOALS / VARIABLES");
-  EXPECT_EQ(g.Label31.Caption(), "TEST");
-  EXPECT_EQ(g.Grid1.Rows(), 11);
-  EXPECT_EQ(g.Grid1.Cols(), 14);
-  EXPECT_EQ(g.Grid1.TextMatrix(0, 1), "VARIABLE");
-  EXPECT_EQ(g.Grid1.TextMatrix(1, 1), "DESCRIPTION");
-  EXPECT_EQ(g.Grid1.TextMatrix(1, 13), "#");
-  EXPECT_EQ(g.Label11.Caption(), "MVs: 3");
-  EXPECT_EQ(g.Label12.Caption(), "CVs: 3");
-  EXPECT_EQ(g.Label13.Caption(), "DVs: 3");
+  EXPECT_EQ(g.controllerNameLabel.Caption(), "TEST");
+  EXPECT_EQ(g.tagGrid.Rows(), 11);
+  EXPECT_EQ(g.tagGrid.Cols(), 14);
+  EXPECT_EQ(g.tagGrid.TextMatrix(0, 1), "VARIABLE");
+  EXPECT_EQ(g.tagGrid.TextMatrix(1, 1), "DESCRIPTION");
+  EXPECT_EQ(g.tagGrid.TextMatrix(1, 13), "#");
+  EXPECT_EQ(g.mvCountLabel.Caption(), "MVs: 3");
+  EXPECT_EQ(g.cvCountLabel.Caption(), "CVs: 3");
+  EXPECT_EQ(g.dvCountLabel.Caption(), "DVs: 3");
   const struct {
     int row;
     const char* name;
@@ -65,16 +65,16 @@ TEST_F(TagTableEditorEditorTest, GridShowsTagsByRoleWithSortNumbers) {
   } rows[] = {{2, "FC1", kRed, "1"},   {4, "FC4", kRed, "3"},  {5, "TIC2", kOlive, "1"},
               {7, "LI6", kOlive, "3"}, {8, "TI7", kBlue, "1"}, {10, "PI9", kBlue, "3"}};
   for (const auto& r : rows) {
-    EXPECT_EQ(g.Grid1.TextMatrix(r.row, 0), common::PadName(r.name));
-    EXPECT_EQ(g.Grid1.ForeColorAt(r.row, 0), r.colour) << r.name;
-    EXPECT_EQ(g.Grid1.TextMatrix(r.row, 13), r.sort) << r.name;
-    EXPECT_EQ(g.Grid1.ForeColorAt(r.row, 13), forms::RGB(0, 170, 0));
+    EXPECT_EQ(g.tagGrid.TextMatrix(r.row, 0), common::PadName(r.name));
+    EXPECT_EQ(g.tagGrid.ForeColorAt(r.row, 0), r.colour) << r.name;
+    EXPECT_EQ(g.tagGrid.TextMatrix(r.row, 13), r.sort) << r.name;
+    EXPECT_EQ(g.tagGrid.ForeColorAt(r.row, 13), forms::RGB(0, 170, 0));
   }
-  EXPECT_EQ(g.Grid1.TextMatrix(2, 2), "X");
-  EXPECT_EQ(g.Grid1.TextMatrix(2, 9), "0.0");
-  EXPECT_EQ(g.Grid1.TextMatrix(2, 10), "1.0");
-  EXPECT_EQ(g.Grid1.TextMatrix(2, 11), "NONE");
-  EXPECT_EQ(g.Grid1.TextMatrix(2, 12), "u");
+  EXPECT_EQ(g.tagGrid.TextMatrix(2, 2), "X");
+  EXPECT_EQ(g.tagGrid.TextMatrix(2, 9), "0.0");
+  EXPECT_EQ(g.tagGrid.TextMatrix(2, 10), "1.0");
+  EXPECT_EQ(g.tagGrid.TextMatrix(2, 11), "NONE");
+  EXPECT_EQ(g.tagGrid.TextMatrix(2, 12), "u");
 }
 
 struct CellEdit {
@@ -93,10 +93,10 @@ class SortNumberEditing : public TagTableEditorEditorTest,
 TEST_P(SortNumberEditing, KeepsOnlyNumbersOfTheGroup) {
   const CellEdit& c = GetParam();
   if (c.refusal) env.dialogs.ExpectMessageText(c.refusal);
-  const std::string before = Goals().Grid1.TextMatrix(c.row, c.col);
+  const std::string before = Goals().tagGrid.TextMatrix(c.row, c.col);
   TypeIntoCell(c.row, c.col, c.typed);
   EXPECT_FALSE(Goals().txtEdit.Visible());
-  EXPECT_EQ(Goals().Grid1.TextMatrix(c.row, c.col), c.after ? c.after : before);
+  EXPECT_EQ(Goals().tagGrid.TextMatrix(c.row, c.col), c.after ? c.after : before);
   EXPECT_EQ(workbench->controller.DataChanged, c.changed);
 }
 
@@ -116,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TagTableEditorEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
   TagTableEditor& g = Goals();
-  ClickCell(g.Grid1, 9, 1);
+  ClickCell(g.tagGrid, 9, 1);
   env.dialogs.ExpectMessageText("Select TagName/Variable To Delete");
   Click(g.cmdVarDel);
 
-  ClickCell(g.Grid1, 9, 0);
+  ClickCell(g.tagGrid, 9, 0);
   env.dialogs.ExpectMessage({"TORVE", "Verify - Delete Variable TI8             ",
                              ui::Icon::Question, ui::Buttons::YesNo},
                             ui::Answer::No);
@@ -130,8 +130,8 @@ TEST_F(TagTableEditorEditorTest, DeleteAsksAndRemovesTheSelectedTag) {
   env.dialogs.ExpectMessageText("Verify - Delete Variable TI8             ", ui::Answer::Yes);
   Click(g.cmdVarDel);
   EXPECT_EQ(TagNames(), (Names{"FC1", "FC3", "FC4", "TIC2", "AI5", "LI6", "TI7", "PI9"}));
-  EXPECT_EQ(g.Grid1.Rows(), 10);
-  EXPECT_EQ(g.Label13.Caption(), "DVs: 2");
+  EXPECT_EQ(g.tagGrid.Rows(), 10);
+  EXPECT_EQ(g.dvCountLabel.Caption(), "DVs: 2");
   EXPECT_TRUE(workbench->controller.DataChanged);
 }
 
@@ -151,7 +151,7 @@ TEST_F(TagTableEditorEditorTest, SortSwapsMvsAndDeletesOnlyTheResultFiles) {
   EXPECT_EQ(common::TrimRight(Tags().MvAsDv[1][1]), "");
   EXPECT_EQ(Tags().MvAsDv[2][1], common::PadName("FC3"));
   for (int row = 2; row <= 4; ++row) {
-    EXPECT_EQ(Goals().Grid1.TextMatrix(row, 13), std::to_string(row - 1));
+    EXPECT_EQ(Goals().tagGrid.TextMatrix(row, 13), std::to_string(row - 1));
   }
   for (const char* ext : {".tv8", ".tv9", ".tvo"}) EXPECT_FALSE(std::filesystem::exists(Path(ext)));
   EXPECT_EQ(Bytes(".tv1"), tv1);
@@ -197,7 +197,7 @@ TEST_F(TagTableEditorEditorTest, SaveAfterSortRemapsEachPairWithItsOwnValues) {
 }
 
 TEST_F(TagTableEditorEditorTest, SaveAfterDeletingADvDropsItsRows) {
-  ClickCell(Goals().Grid1, 10, 0);
+  ClickCell(Goals().tagGrid, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
   ExpectRemap(ui::Answer::OK);
@@ -211,7 +211,7 @@ TEST_F(TagTableEditorEditorTest, SaveAfterDeletingADvDropsItsRows) {
 
 TEST_F(TagTableEditorEditorTest, SaveAfterADescriptionChangeRemapsNothing) {
   const std::string tv2 = Bytes(".tv2");
-  ClickCell(Goals().Grid1, 3, 0);
+  ClickCell(Goals().tagGrid, 3, 0);
   Click(Goals().cmdVarChange);
   forms::testing::Type(Goals().AddDesc, "steam");
   Click(Goals().cmdAddOK);
@@ -223,7 +223,7 @@ TEST_F(TagTableEditorEditorTest, SaveAfterADescriptionChangeRemapsNothing) {
 }
 
 TEST_F(TagTableEditorEditorTest, DeclinedOverwriteOfAReadOnlyTagFileIsNoSave) {
-  ClickCell(Goals().Grid1, 10, 0);
+  ClickCell(Goals().tagGrid, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
   const std::string tv1 = Bytes(".tv1"), tv2 = Bytes(".tv2");
@@ -237,7 +237,7 @@ TEST_F(TagTableEditorEditorTest, DeclinedOverwriteOfAReadOnlyTagFileIsNoSave) {
 }
 
 TEST_F(TagTableEditorEditorTest, ClosingWithoutSavingReadsTheTagFileAgain) {
-  ClickCell(Goals().Grid1, 10, 0);
+  ClickCell(Goals().tagGrid, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
   env.dialogs.ExpectMessage(
@@ -251,7 +251,7 @@ TEST_F(TagTableEditorEditorTest, ClosingWithoutSavingReadsTheTagFileAgain) {
 }
 
 TEST_F(TagTableEditorEditorTest, CopyPutsTheWholeGridOnTheClipboard) {
-  forms::testing::RightClick(Goals().Grid1);
+  forms::testing::RightClick(Goals().tagGrid);
   ASSERT_EQ(Goals().LastPopupMenu(), &Goals().mnuEdit);
   // The windows layer counts an item of a hidden menu as unreachable even in its pop-up, so the
   // item is chosen here as the pop-up would.
@@ -274,7 +274,7 @@ TEST_F(TagTableEditorEditorTest, PrintAndHelpMenus) {
 }
 
 TEST_F(TagTableEditorEditorTest, ClosingWithYesSaves) {
-  ClickCell(Goals().Grid1, 10, 0);
+  ClickCell(Goals().tagGrid, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
   env.dialogs.ExpectMessageText("CONFIRM - SAVE DATA", ui::Answer::Yes);
@@ -292,7 +292,7 @@ TEST_F(TagTableEditorEditorTest, PictureWithTheFrameOpen) {
 }
 
 TEST_F(TagTableEditorEditorTest, ReopenedEditorReadsTheTagFileAgain) {
-  ClickCell(Goals().Grid1, 10, 0);
+  ClickCell(Goals().tagGrid, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
   env.dialogs.ExpectMessageText("CONFIRM - SAVE DATA", ui::Answer::No);
@@ -301,8 +301,8 @@ TEST_F(TagTableEditorEditorTest, ReopenedEditorReadsTheTagFileAgain) {
   ASSERT_FALSE(Goals().IsLoaded());
   env.Idle();
   Open();
-  EXPECT_EQ(Goals().Grid1.Rows(), 11);
-  EXPECT_EQ(Goals().Label13.Caption(), "DVs: 3");
+  EXPECT_EQ(Goals().tagGrid.Rows(), 11);
+  EXPECT_EQ(Goals().dvCountLabel.Caption(), "DVs: 3");
 }
 
 // A controller whose tag file does not exist yet: it is created empty.
@@ -313,9 +313,9 @@ class TagTableEditorWithoutTagsTest : public testing::TagTableEditorTest {
 
 TEST_F(TagTableEditorWithoutTagsTest, ShowsTheHeadingsOnly) {
   EXPECT_TRUE(std::filesystem::exists(Path(".tv1")));
-  EXPECT_EQ(Goals().Grid1.Rows(), 2);
-  EXPECT_EQ(Goals().Grid1.TextMatrix(1, 0), "NAME");
-  EXPECT_EQ(Goals().Label11.Caption(), "MVs:");
+  EXPECT_EQ(Goals().tagGrid.Rows(), 2);
+  EXPECT_EQ(Goals().tagGrid.TextMatrix(1, 0), "NAME");
+  EXPECT_EQ(Goals().mvCountLabel.Caption(), "MVs:");
 }
 
 TEST_F(TagTableEditorWithoutTagsTest, ChangeAndDeleteNeedATagRow) {

@@ -42,9 +42,9 @@ SimulationCharts::SimulationCharts(workbench::Workbench& workbench)
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(MSChart1, ChartSelected);
-  TORVE_BIND(MSChart1, PointSelected);
-  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(resultCharts, ChartSelected);
+  TORVE_BIND(resultCharts, PointSelected);
+  TORVE_BIND(resultCharts, MouseUp);
   TORVE_BIND(mnuPSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
   TORVE_BIND(mnuPrintAll, Click);
@@ -65,7 +65,7 @@ SimulationCharts::SimulationCharts(workbench::Workbench& workbench)
   rules.maxRows = kMaxChartCols - 1;
   rules.maxCols = kMaxChartCols;
   rules.fill = [this](int index, int number) { FillResultChart(index, number); };
-  pages_ = std::make_unique<screens::ChartPages>(*this, MSChart1, std::move(rules));
+  pages_ = std::make_unique<screens::ChartPages>(*this, resultCharts, std::move(rules));
 }
 
 SimulationCharts::~SimulationCharts() = default;
@@ -96,8 +96,8 @@ void SimulationCharts::LayOut() {
     label.SetBackColor(forms::colors::White);
     left += 1700;
   }
-  MSChart1[0].Move(240, 315, 8900, 6000);
-  MSChart1[0].SetBackdropColor(forms::RGB(0, 0, 0));
+  resultCharts[0].Move(240, 315, 8900, 6000);
+  resultCharts[0].SetBackdropColor(forms::RGB(0, 0, 0));
   for (auto* label : {&LblDate, &LblTime, &LblHorizon, &LblTorve, &LblName}) {
     label->SetFont(labels);
   }
@@ -125,7 +125,7 @@ void SimulationCharts::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   firstResizePending_ = true;
-  MSChart1[0].SetVisible(false);
+  resultCharts[0].SetVisible(false);
   pages_->ComputeLayout();
   const auto& c = workbench_.controller;
   const auto& r = c.results;
@@ -154,8 +154,8 @@ void SimulationCharts::Form_Resize() {
   }
   int visible = 0;
   int last = 0;
-  for (int i = 0; i < MSChart1.UBound() + 1; ++i) {
-    if (MSChart1.Exists(i) && MSChart1[i].Visible()) {
+  for (int i = 0; i < resultCharts.UBound() + 1; ++i) {
+    if (resultCharts.Exists(i) && resultCharts[i].Visible()) {
       ++visible;
       last = i;
     }
@@ -179,10 +179,10 @@ void SimulationCharts::ShowResultCharts() {
 }
 
 void SimulationCharts::PlaceBottomRow() {
-  const forms::Chart& bottom = MSChart1[pages_->Layout().rows - 1];
+  const forms::Chart& bottom = resultCharts[pages_->Layout().rows - 1];
   const double top = bottom.Top() + bottom.Height() + 10;
   const double gap = 120;
-  double left = MSChart1[0].Left();
+  double left = resultCharts[0].Left();
   for (auto* label : {&LblDate, &LblTime, &LblHorizon, &LblTorve, &LblName}) {
     const double width =
         label == &LblHorizon ? label->Width() : Drawing().TextWidth(label->Caption()) + gap;
@@ -235,7 +235,7 @@ void SimulationCharts::FillResultChart(int index, int number) {
   for (auto& label : settings.ChartSeriesLabels) label.clear();
   settings.ChartLegendVisible = false;
   settings.ChartLegendLocation = 0;
-  forms::Chart& chart = MSChart1[index];
+  forms::Chart& chart = resultCharts[index];
   screens::DrawChart(settings, series, rows, chart, 1);
   screens::MarkLimitLines(chart);
   for (int s = 1; s <= series; ++s) chart.SetSeriesColor(s, kSeriesColors[s]);
@@ -248,13 +248,13 @@ void SimulationCharts::FillResultChart(int index, int number) {
 
 void SimulationCharts::ZoomChart(int index) {
   pages_->Zoom(index);
-  const forms::Chart& chart = MSChart1[index];
+  const forms::Chart& chart = resultCharts[index];
   mnuNEXT.SetEnabled(
       !screens::IsEnlarged(chart.Width(), chart.Height(), ScaleWidth(), ScaleHeight()));
 }
 
 void SimulationCharts::ShowChartCursor(int index, int series, int point) {
-  forms::Chart& chart = MSChart1[index];
+  forms::Chart& chart = resultCharts[index];
   chart.SetColumn(series);
   chart.SetRow(point);
   LblStatusShow.SetCaption(screens::ReadOutText(chart.ColumnLabel(series), point, chart.Data()));
@@ -262,14 +262,14 @@ void SimulationCharts::ShowChartCursor(int index, int series, int point) {
   LblStatusShow.SetVisible(true);
 }
 
-void SimulationCharts::MSChart1_MouseUp(int index, int button, int, float, float) {
+void SimulationCharts::resultCharts_MouseUp(int index, int button, int, float, float) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   PopupMenu(mnuEdit);
 }
 
 void SimulationCharts::mnuCopy_Click() {
-  if (MSChart1.Exists(CopyChartIndex)) MSChart1[CopyChartIndex].CopyPicture();
+  if (resultCharts.Exists(CopyChartIndex)) resultCharts[CopyChartIndex].CopyPicture();
 }
 
 void SimulationCharts::ChangePage(void (screens::ChartPages::*change)()) {

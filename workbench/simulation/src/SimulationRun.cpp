@@ -68,7 +68,7 @@ class Run {
   RunEnd Execute() {
     if (!screen_.SaveTuningData() || !ControllerFilesPresent()) return RunEnd::Early;
     auto& clock = forms::Env().Clock();
-    screen_.Label3.SetVisible(true);
+    screen_.lastSimulationLabel.SetVisible(true);
     const auto now = textio::LocalFields(clock.Now());
     // The run's date and time stay the last simulation's: every later Display_Update shows them.
     auto& data = controller_.data;
@@ -148,12 +148,12 @@ class Run {
   std::optional<std::string> ReadResultFile(const char* extension) {
     const auto path = files_.PathOf(extension);
     auto& clock = forms::Env().Clock();
-    return ReadWhenFree(
-        [&path] { return fs::ReadFile(path); }, clock,
-        [this, &clock] {
-          screen_.Label3.SetCaption("Last Simulation, File Wait: " +
-                                    textio::FormatTime(textio::LocalFields(clock.Now())));
-        });
+    return ReadWhenFree([&path] { return fs::ReadFile(path); }, clock,
+                        [this, &clock] {
+                          screen_.lastSimulationLabel.SetCaption(
+                              "Last Simulation, File Wait: " +
+                              textio::FormatTime(textio::LocalFields(clock.Now())));
+                        });
   }
 
   RunEnd TakeResults(const std::string& echo) {
@@ -189,7 +189,7 @@ class Run {
     if (read == common::SimulationOtherName) return RunEnd::ResultsTaken;
     // A solution file that ends before the intervals asked for would mix this run's trajectories
     // with an earlier run's: the library stopped writing it.
-    const int asked = screen_.HScroll1.Value();
+    const int asked = screen_.iterationsScroll.Value();
     if (read == common::SimulationRead && controller_.results.SimulationTime < asked) {
       Play(FailureSoundFile, 510);
       Tell(ShortSolutionText(files_.name, controller_.results.SimulationTime, asked),
@@ -198,8 +198,8 @@ class Run {
       return RunEnd::Early;
     }
     screen_.Display_Update();
-    screen_.HScroll1.SetMin(screen_.HScroll1.Value());
-    controller_.SimDone = static_cast<std::int16_t>(screen_.HScroll1.Min());
+    screen_.iterationsScroll.SetMin(screen_.iterationsScroll.Value());
+    controller_.SimDone = static_cast<std::int16_t>(screen_.iterationsScroll.Min());
     return read == common::SimulationRead ? RunEnd::SummaryDue : RunEnd::ResultsTaken;
   }
 
@@ -225,9 +225,9 @@ void RunSimulation(TuningScreen& screen, int index, common::ComputationLibrary& 
   auto& controller = screen.Controller();
   const bool continueRun = index == 1;
   const RunCounters before = CountersOf(controller);
-  if (!continueRun) screen.HScroll1_Change();  // a Start runs to the counter's value
+  if (!continueRun) screen.iterationsScroll_Change();  // a Start runs to the counter's value
   RunCounters counters = CountersOf(controller);
-  if (const auto message = NothingLeftToRunMessage(counters, screen.HScroll1.Max())) {
+  if (const auto message = NothingLeftToRunMessage(counters, screen.iterationsScroll.Max())) {
     Tell(*message, ui::Icon::Exclamation);
     return;
   }

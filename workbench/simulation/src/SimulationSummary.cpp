@@ -32,7 +32,7 @@ SimulationSummary::SimulationSummary(workbench::ControllerData& controller)
   TORVE_BIND(Form, Load);
   TORVE_BIND(cmdSPlots, Click);
   TORVE_BIND(cmdEXIT, Click);
-  TORVE_BIND(MSHFlexGrid1, MouseUp);
+  TORVE_BIND(resultsGrid, MouseUp);
   TORVE_BIND(mnuCopy, Click);
   SetCaption(SummaryCaption);
   LayOut();
@@ -40,16 +40,16 @@ SimulationSummary::SimulationSummary(workbench::ControllerData& controller)
 
 void SimulationSummary::LayOut() {
   SetBorderStyle(forms::BorderStyle::FixedDialog);
-  MSHFlexGrid1.SetFont(kGridFont);
-  MSHFlexGrid1.SetFixedRows(1);
-  MSHFlexGrid1.SetFixedCols(1);
+  resultsGrid.SetFont(kGridFont);
+  resultsGrid.SetFixedRows(1);
+  resultsGrid.SetFixedCols(1);
   const struct {
     forms::Label& label;
     const char* caption;
     forms::Color color;
-  } labels[] = {{Label1, "Status:", forms::RGB(0, 255, 0)},
-                {Label2, "Mode:", forms::RGB(0, 255, 255)},
-                {Label3, "Error:", forms::RGB(255, 0, 0)}};
+  } labels[] = {{statusLabel, "Status:", forms::RGB(0, 255, 0)},
+                {modeLabel, "Mode:", forms::RGB(0, 255, 255)},
+                {errorLabel, "Error:", forms::RGB(255, 0, 0)}};
   for (const auto& [label, caption, color] : labels) {
     label.SetCaption(caption);
     label.SetForeColor(color);
@@ -68,10 +68,10 @@ void SimulationSummary::PlaceControls(double gridWidth) {
   constexpr double kSideWidth = 2160;
   constexpr double kButtonWidth = 3240;
   constexpr double kButtonHeight = 420;
-  MSHFlexGrid1.Move(kMargin, kMargin, gridWidth, kGridHeight);
+  resultsGrid.Move(kMargin, kMargin, gridWidth, kGridHeight);
   const double side = kMargin + gridWidth + kMargin;
   double top = kMargin;
-  for (forms::Label* label : {&Label1, &Label2, &Label3}) {
+  for (forms::Label* label : {&statusLabel, &modeLabel, &errorLabel}) {
     label->Move(side, top, kSideWidth, 360);
     top += 480;
   }
@@ -92,7 +92,7 @@ void SimulationSummary::Form_Load() {
 void SimulationSummary::FillSummaryGrid() {
   const auto& tags = controller_.tags;
   auto& solver = controller_.results.solver;
-  auto& grid = MSHFlexGrid1;
+  auto& grid = resultsGrid;
   grid.SetRows(tags.NumCV + tags.NumMV + 2);
   grid.SetCols(4);
   const int horizon = controller_.model.ModelHorizon;
@@ -125,14 +125,14 @@ void SimulationSummary::FillSummaryGrid() {
   // plots.
   for (int i = 0; i < 2; ++i) cmdSPlots[i].SetEnabled(ran);
   if (!ran) {
-    Label1.SetCaption(NoRunStatus);
-    Label2.SetCaption("Mode:");
-    Label3.SetCaption("Error:");
+    statusLabel.SetCaption(NoRunStatus);
+    modeLabel.SetCaption("Mode:");
+    errorLabel.SetCaption("Error:");
     return;
   }
-  Label1.SetCaption("Status: Simulation");
-  Label2.SetCaption(controller_.SimContinueFlag == -1 ? "Mode: Continue" : "Mode: Start");
-  Label3.SetCaption("Error #: " + textio::FormatNumber(controller_.SolverStatus, "##0"));
+  statusLabel.SetCaption("Status: Simulation");
+  modeLabel.SetCaption(controller_.SimContinueFlag == -1 ? "Mode: Continue" : "Mode: Start");
+  errorLabel.SetCaption("Error #: " + textio::FormatNumber(controller_.SolverStatus, "##0"));
 }
 
 void SimulationSummary::cmdSPlots_Click(int index) {
@@ -141,12 +141,12 @@ void SimulationSummary::cmdSPlots_Click(int index) {
   cmdEXIT_Click();
 }
 
-void SimulationSummary::MSHFlexGrid1_MouseUp(int button, int, float, float) {
+void SimulationSummary::resultsGrid_MouseUp(int button, int, float, float) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
 void SimulationSummary::mnuCopy_Click() {
-  screens::CopyGrid(MSHFlexGrid1);
+  screens::CopyGrid(resultsGrid);
 }
 
 }  // namespace torve::simulation

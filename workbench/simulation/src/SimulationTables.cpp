@@ -120,28 +120,28 @@ void SimulationTables::LayOut() {
   const forms::Font bold{"MS Sans Serif", 8.25, true};
   SetFont(bold);
   SetBackColor(forms::RGB(128, 128, 128));
-  Label43.Move(120, 90, 1500, 255);
-  Label43.SetCaption("Controller Name:");
-  Label43.SetForeColor(forms::RGB(0, 255, 255));
-  Label43.SetBackColor(forms::RGB(128, 128, 128));
-  Label44.Move(1680, 90, 1200, 255);
-  Label44.SetForeColor(forms::RGB(255, 0, 0));
-  Label44.SetBackColor(forms::RGB(128, 128, 128));
-  for (auto* label : {&Label1, &Label2}) {
+  controllerCaptionLabel.Move(120, 90, 1500, 255);
+  controllerCaptionLabel.SetCaption("Controller Name:");
+  controllerCaptionLabel.SetForeColor(forms::RGB(0, 255, 255));
+  controllerCaptionLabel.SetBackColor(forms::RGB(128, 128, 128));
+  controllerNameLabel.Move(1680, 90, 1200, 255);
+  controllerNameLabel.SetForeColor(forms::RGB(255, 0, 0));
+  controllerNameLabel.SetBackColor(forms::RGB(128, 128, 128));
+  for (auto* label : {&simulationTimeLabel, &steadyStateTimeLabel}) {
     label->SetBorder(true);
     label->SetBackColor(forms::RGB(255, 255, 192));
   }
-  Label1.Move(120, 450, 3000, 285);
-  Label1.SetCaption("Simulation Time:");
-  Label2.Move(3240, 450, 3000, 285);
-  Label2.SetCaption("Steady State Time:");
-  for (auto* label : {&Label45, &Label46}) {
+  simulationTimeLabel.Move(120, 450, 3000, 285);
+  simulationTimeLabel.SetCaption("Simulation Time:");
+  steadyStateTimeLabel.Move(3240, 450, 3000, 285);
+  steadyStateTimeLabel.SetCaption("Steady State Time:");
+  for (auto* label : {&resultsDateLabel, &resultsTimeLabel}) {
     label->SetBorder(true);
     label->SetForeColor(forms::RGB(255, 255, 255));
     label->SetBackColor(forms::RGB(0, 0, 192));
   }
-  Label45.Move(8040, 90, 1260, 285);
-  Label46.Move(8040, 450, 1260, 285);
+  resultsDateLabel.Move(8040, 90, 1260, 285);
+  resultsTimeLabel.Move(8040, 450, 1260, 285);
   MSGrid1.Move(120, 870, 7755, 2115);
   MSGrid2.Move(120, 3090, 9210, 2160);
   MSGrid3.Move(120, 5355, 3945, 1425);
@@ -157,13 +157,13 @@ void SimulationTables::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   const auto& results = workbench_.controller.results;
-  Label44.SetCaption(workbench_.state.ActiveController());
-  Label45.SetCaption(results.stamp.FileDate);
-  Label46.SetCaption(results.stamp.FileTime);
-  Label1.SetCaption("SIMULATION TIME: " + textio::FormatNumber(results.SimulationTime, "###0") +
-                    " units");
-  Label2.SetCaption("STEADY STATE TIME: " + textio::FormatNumber(results.ModelHorizon, "###0") +
-                    " units");
+  controllerNameLabel.SetCaption(workbench_.state.ActiveController());
+  resultsDateLabel.SetCaption(results.stamp.FileDate);
+  resultsTimeLabel.SetCaption(results.stamp.FileTime);
+  simulationTimeLabel.SetCaption(
+      "SIMULATION TIME: " + textio::FormatNumber(results.SimulationTime, "###0") + " units");
+  steadyStateTimeLabel.SetCaption(
+      "STEADY STATE TIME: " + textio::FormatNumber(results.ModelHorizon, "###0") + " units");
   FillResultTables();
   SetMousePointer(forms::MousePointer::Arrow);
 }

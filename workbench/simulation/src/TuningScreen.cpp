@@ -63,15 +63,16 @@ void TuningScreen::Form_Load() {
   const int interval = controller_.model.DataInterval;
   ControlInterval =
       interval < kMinInterval || interval > kMaxInterval ? kDefaultInterval : interval;
-  Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
-  Label1.SetCaption("Controller: " + common::FixedWidth(workbench_.state.ActiveController(),
-                                                        common::ControllerNameWidth));
+  intervalBox.SetText(textio::FormatNumber(ControlInterval, "#00"));
+  controllerLabel.SetCaption(
+      "Controller: " +
+      common::FixedWidth(workbench_.state.ActiveController(), common::ControllerNameWidth));
   hasData_ = LoadControllerData();
   if (!hasData_) {
     // Nothing was read whole: no command may run on the empty tables or touch the files.
     SetRunButtons(false, false);
     mnuSave.SetEnabled(false);
-    for (auto* frame : {&Frame6, &Frame7, &Frame8, &Frame9}) frame->SetEnabled(false);
+    for (auto* frame : {&cvFrame, &mvFrame, &dvFrame, &trajectoryFrame}) frame->SetEnabled(false);
     return;
   }
   SetRunButtons(true, false);
@@ -79,7 +80,7 @@ void TuningScreen::Form_Load() {
   Display_Update();
   WhitenRunStateCells(false);
   controller_.DataChanged = false;
-  HScroll1.SetMax(2 * controller_.model.ModelHorizon);
+  iterationsScroll.SetMax(2 * controller_.model.ModelHorizon);
 }
 
 bool TuningScreen::LoadControllerData() {
@@ -156,8 +157,8 @@ void TuningScreen::ResetSimulation() {
   // A run under way holds the tables and the files: its waits let this click through, not act.
   if (!hasData_ || SimulationRunning) return;
   SetRunButtons(true, false);
-  HScroll1.SetMin(1);
-  HScroll1.SetValue(1);
+  iterationsScroll.SetMin(1);
+  iterationsScroll.SetValue(1);
   controller_.SimDone = 0;
   RestoreBaseCase();
   ReadTuningAndProcessData();
@@ -166,33 +167,33 @@ void TuningScreen::ResetSimulation() {
   controller_.DataChanged = false;
 }
 
-void TuningScreen::HScroll1_Change() {
-  Text1.SetText(textio::FormatNumber(HScroll1.Value(), "###0"));
-  controller_.data.SimRequested = HScroll1.Value();
+void TuningScreen::iterationsScroll_Change() {
+  iterationsBox.SetText(textio::FormatNumber(iterationsScroll.Value(), "###0"));
+  controller_.data.SimRequested = iterationsScroll.Value();
 }
 
-void TuningScreen::Text1_LostFocus() {
-  int count = HScroll1.Value();
-  if (const auto number = ReadNumber(Text1.Text())) {
-    const double limited = std::clamp(std::nearbyint(*number), double{1.0} * HScroll1.Min(),
-                                      double{1.0} * HScroll1.Max());
+void TuningScreen::iterationsBox_LostFocus() {
+  int count = iterationsScroll.Value();
+  if (const auto number = ReadNumber(iterationsBox.Text())) {
+    const double limited = std::clamp(std::nearbyint(*number), double{1.0} * iterationsScroll.Min(),
+                                      double{1.0} * iterationsScroll.Max());
     count = static_cast<int>(limited);
   }
-  Text1.SetText(textio::FormatNumber(count, "##0"));
+  iterationsBox.SetText(textio::FormatNumber(count, "##0"));
   controller_.data.SimRequested = count;
-  HScroll1.SetValue(count);
+  iterationsScroll.SetValue(count);
 }
 
 void TuningScreen::SetScrollMaximum(int maximum) {
-  HScroll1.SetMax(maximum);
+  iterationsScroll.SetMax(maximum);
 }
 
-void TuningScreen::Text2_LostFocus() {
+void TuningScreen::intervalBox_LostFocus() {
   if (SimulationRunning) {
-    Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
+    intervalBox.SetText(textio::FormatNumber(ControlInterval, "#00"));
     return;
   }
-  const auto number = ReadNumber(Text2.Text());
+  const auto number = ReadNumber(intervalBox.Text());
   const auto rounded = number ? textio::RoundHalfEvenToInt16(*number) : std::nullopt;
   if (!rounded || *rounded < kMinInterval || *rounded > kMaxInterval) {
     Warn(IntervalRangeText);
@@ -203,20 +204,20 @@ void TuningScreen::Text2_LostFocus() {
     const float span = perInterval * static_cast<float>(2 * controller_.model.ModelHorizon);
     SetScrollMaximum(std::min(static_cast<int>(std::nearbyint(span)), kMaxIterations));
   }
-  Text2.SetText(textio::FormatNumber(ControlInterval, "#00"));
+  intervalBox.SetText(textio::FormatNumber(ControlInterval, "#00"));
 }
 
-void TuningScreen::Option1_Click() {
-  if (Option1.Value()) controller_.tuning.SolutionPass = 1;
+void TuningScreen::onePassOption_Click() {
+  if (onePassOption.Value()) controller_.tuning.SolutionPass = 1;
 }
-void TuningScreen::Option2_Click() {
-  if (Option2.Value()) controller_.tuning.SolutionPass = 0;
+void TuningScreen::autoPassOption_Click() {
+  if (autoPassOption.Value()) controller_.tuning.SolutionPass = 0;
 }
-void TuningScreen::Option3_Click() {
-  if (Option3.Value()) controller_.tuning.MoveSuppressionType = -1;
+void TuningScreen::smallMovesOption_Click() {
+  if (smallMovesOption.Value()) controller_.tuning.MoveSuppressionType = -1;
 }
-void TuningScreen::Option4_Click() {
-  if (Option4.Value()) controller_.tuning.MoveSuppressionType = 1;
+void TuningScreen::overDampedOption_Click() {
+  if (overDampedOption.Value()) controller_.tuning.MoveSuppressionType = 1;
 }
 
 void TuningScreen::cmdSimulRun_Click(int index) {

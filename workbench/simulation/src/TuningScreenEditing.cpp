@@ -86,19 +86,19 @@ std::string Word(const std::string& word) {
 forms::Grid& TuningScreen::GridOf(TuningGrid grid) {
   switch (grid) {
     case TuningGrid::Cv:
-      return MSHFlexGrid1;
+      return cvGrid;
     case TuningGrid::Mv:
-      return MSHFlexGrid2;
+      return mvGrid;
     case TuningGrid::Dv:
-      return MSHFlexGrid3;
+      return dvGrid;
     case TuningGrid::Trajectory:
       break;
   }
-  return MSHFlexGrid4;
+  return trajectoryGrid;
 }
 
 void TuningScreen::StartEditing() {
-  forms::TextBox* editors[] = {&txtEdit1, &txtEdit2, &txtEdit3, &txtEdit4};
+  forms::TextBox* editors[] = {&cvCellEdit, &mvCellEdit, &dvCellEdit, &trajectoryCellEdit};
   for (TuningGrid grid : kGrids) {
     const int n = static_cast<int>(grid);
     forms::Grid& control = GridOf(grid);
@@ -269,7 +269,7 @@ void TuningScreen::ToggleGridCell(TuningGrid grid) {
 }
 
 void TuningScreen::ToggleRestPoint(int row) {
-  auto& grid = MSHFlexGrid2;
+  auto& grid = mvGrid;
   const auto& tags = controller_.tags;
   if (common::TrimRight(grid.TextMatrix(row, 17)) == "YES") {
     grid.SetTextMatrix(row, 17, "NO");
@@ -297,16 +297,16 @@ void TuningScreen::GridMouseUp(TuningGrid grid, int button) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
-void TuningScreen::MSHFlexGrid1_MouseUp(int button, int, float, float) {
+void TuningScreen::cvGrid_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Cv, button);
 }
-void TuningScreen::MSHFlexGrid2_MouseUp(int button, int, float, float) {
+void TuningScreen::mvGrid_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Mv, button);
 }
-void TuningScreen::MSHFlexGrid3_MouseUp(int button, int, float, float) {
+void TuningScreen::dvGrid_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Dv, button);
 }
-void TuningScreen::MSHFlexGrid4_MouseUp(int button, int, float, float) {
+void TuningScreen::trajectoryGrid_MouseUp(int button, int, float, float) {
   GridMouseUp(TuningGrid::Trajectory, button);
 }
 
@@ -326,10 +326,10 @@ bool TuningScreen::SaveTuningData() {
                ui::Icon::Exclamation, common::WorkbenchTitle);
     return false;
   }
-  if (Option1.Value()) tuning.SolutionPass = 1;
-  if (Option2.Value()) tuning.SolutionPass = 0;
-  if (Option3.Value()) tuning.MoveSuppressionType = -1;
-  if (Option4.Value()) tuning.MoveSuppressionType = 1;
+  if (onePassOption.Value()) tuning.SolutionPass = 1;
+  if (autoPassOption.Value()) tuning.SolutionPass = 0;
+  if (smallMovesOption.Value()) tuning.MoveSuppressionType = -1;
+  if (overDampedOption.Value()) tuning.MoveSuppressionType = 1;
   const auto files = Files();
   try {
     common::WriteTuningFile(files, tags, tuning, controller_.stamp);

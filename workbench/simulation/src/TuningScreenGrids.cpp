@@ -146,47 +146,47 @@ class RedrawOff {
 
 void TuningScreen::SetupTuningGrids() {
   const auto& tags = controller_.tags;
-  MSHFlexGrid1.SetRows(tags.NumCV + 2);
-  MSHFlexGrid2.SetRows(tags.NumMV + 2);
-  MSHFlexGrid3.SetRows(tags.NumDV > 0 ? tags.NumDV + 2 : 3);
-  MSHFlexGrid4.SetRows(common::TrajectoryPoints + 2);
-  SetHeadings(MSHFlexGrid1, kCvHeadings, true);
-  SetWidths(*this, MSHFlexGrid1, {9});
-  CentreColumns(MSHFlexGrid1, {9, 16, 17});
-  SetHeadings(MSHFlexGrid2, kMvHeadings, true);
-  SetWidths(*this, MSHFlexGrid2, {9, 10});
-  CentreColumns(MSHFlexGrid2, {9, 10, 11, 12, 13, 16, 17});
-  SetHeadings(MSHFlexGrid3, kDvHeadings, true);
-  SetWidths(*this, MSHFlexGrid3, {});
-  CentreColumns(MSHFlexGrid3, {3, 4, 5});
-  MSHFlexGrid3.SetEnabled(tags.NumDV > 0);
-  SetHeadings(MSHFlexGrid4, kTrajectoryHeadings, false);
-  SetWidths(*this, MSHFlexGrid4, {0, 1});
+  cvGrid.SetRows(tags.NumCV + 2);
+  mvGrid.SetRows(tags.NumMV + 2);
+  dvGrid.SetRows(tags.NumDV > 0 ? tags.NumDV + 2 : 3);
+  trajectoryGrid.SetRows(common::TrajectoryPoints + 2);
+  SetHeadings(cvGrid, kCvHeadings, true);
+  SetWidths(*this, cvGrid, {9});
+  CentreColumns(cvGrid, {9, 16, 17});
+  SetHeadings(mvGrid, kMvHeadings, true);
+  SetWidths(*this, mvGrid, {9, 10});
+  CentreColumns(mvGrid, {9, 10, 11, 12, 13, 16, 17});
+  SetHeadings(dvGrid, kDvHeadings, true);
+  SetWidths(*this, dvGrid, {});
+  CentreColumns(dvGrid, {3, 4, 5});
+  dvGrid.SetEnabled(tags.NumDV > 0);
+  SetHeadings(trajectoryGrid, kTrajectoryHeadings, false);
+  SetWidths(*this, trajectoryGrid, {0, 1});
 }
 
 void TuningScreen::Display_Update() {
-  Label9.SetCaption(SolverErrorLine);
-  Label9.SetVisible(!SolverErrorLine.empty());
+  solverErrorLabel.SetCaption(SolverErrorLine);
+  solverErrorLabel.SetVisible(!SolverErrorLine.empty());
   const auto& tuning = controller_.tuning;
-  Label2.SetCaption("Last Tuning: " + tuning.LastTuningDate + " " + tuning.LastTuningTime);
+  lastTuningLabel.SetCaption("Last Tuning: " + tuning.LastTuningDate + " " + tuning.LastTuningTime);
   ShowLastSimulation();
   const auto& tags = controller_.tags;
   {
-    RedrawOff off(MSHFlexGrid1);
+    RedrawOff off(cvGrid);
     for (int i = 1; i <= tags.NumCV; ++i) FillCvRow(i);
   }
   {
-    RedrawOff off(MSHFlexGrid2);
+    RedrawOff off(mvGrid);
     for (int i = 1; i <= tags.NumMV; ++i) FillMvRow(i);
   }
   if (tags.NumDV > 0) {
-    RedrawOff off(MSHFlexGrid3);
+    RedrawOff off(dvGrid);
     for (int i = 1; i <= tags.NumDV; ++i) FillDvRow(i);
   }
   FillTrajectory();
   // A value wider than its column's design width (a run's results) widens the column, so that
   // no number is shown cut.
-  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4}) {
+  for (forms::Grid* grid : {&cvGrid, &mvGrid, &dvGrid, &trajectoryGrid}) {
     grid->WidenColumnsToText();
   }
   ShowOptions();
@@ -195,11 +195,12 @@ void TuningScreen::Display_Update() {
 
 void TuningScreen::ShowLastSimulation() {
   const auto& data = controller_.data;
-  Label3.SetCaption("Last Simulation: " + data.LastSimulationDate + " " + data.LastSimulationTime);
+  lastSimulationLabel.SetCaption("Last Simulation: " + data.LastSimulationDate + " " +
+                                 data.LastSimulationTime);
 }
 
 void TuningScreen::FillCvRow(int i) {
-  auto& grid = MSHFlexGrid1;
+  auto& grid = cvGrid;
   const int row = i + 1;
   const auto& t = controller_.tuning.Cv[i];
   const auto& p = controller_.data.Cv[i];
@@ -236,7 +237,7 @@ void TuningScreen::FillCvRow(int i) {
 }
 
 void TuningScreen::FillMvRow(int i) {
-  auto& grid = MSHFlexGrid2;
+  auto& grid = mvGrid;
   const int row = i + 1;
   const auto& t = controller_.tuning.Mv[i];
   const auto& p = controller_.data.Mv[i];
@@ -271,7 +272,7 @@ void TuningScreen::FillMvRow(int i) {
 }
 
 void TuningScreen::FillDvRow(int i) {
-  auto& grid = MSHFlexGrid3;
+  auto& grid = dvGrid;
   const int row = i + 1;
   const auto& t = controller_.tuning.Dv[i];
   const auto& p = controller_.data.Dv[i];
@@ -294,28 +295,28 @@ void TuningScreen::FillTrajectory() {
   auto& tuning = controller_.tuning;
   SortTrajectoryPoints(tuning);
   for (int p = 1; p <= common::TrajectoryPoints; ++p) {
-    MSHFlexGrid4.SetTextMatrix(p + 1, 0,
-                               textio::FormatNumber(tuning.TrajectoryTime[p], TimePattern));
-    MSHFlexGrid4.SetTextMatrix(p + 1, 1,
-                               Format(tuning.TrajectoryPenalty[p], TrajectoryPenaltyPattern));
+    trajectoryGrid.SetTextMatrix(p + 1, 0,
+                                 textio::FormatNumber(tuning.TrajectoryTime[p], TimePattern));
+    trajectoryGrid.SetTextMatrix(p + 1, 1,
+                                 Format(tuning.TrajectoryPenalty[p], TrajectoryPenaltyPattern));
   }
 }
 
 void TuningScreen::ShowOptions() {
   const auto& tuning = controller_.tuning;
-  if (tuning.SolutionPass == 1) Option1.SetValue(true);
-  if (tuning.SolutionPass == 0) Option2.SetValue(true);
-  if (tuning.MoveSuppressionType == -1) Option3.SetValue(true);
-  if (tuning.MoveSuppressionType == 1) Option4.SetValue(true);
+  if (tuning.SolutionPass == 1) onePassOption.SetValue(true);
+  if (tuning.SolutionPass == 0) autoPassOption.SetValue(true);
+  if (tuning.MoveSuppressionType == -1) smallMovesOption.SetValue(true);
+  if (tuning.MoveSuppressionType == 1) overDampedOption.SetValue(true);
 }
 
 void TuningScreen::WhitenRunStateCells(bool cvProcessValues) {
   const auto& tags = controller_.tags;
   for (int i = 1; i <= tags.NumCV && cvProcessValues; ++i) {
-    MSHFlexGrid1.SetBackColorAt(i + 1, 3, kWritableWhite);
+    cvGrid.SetBackColorAt(i + 1, 3, kWritableWhite);
   }
-  for (int i = 1; i <= tags.NumMV; ++i) MSHFlexGrid2.SetBackColorAt(i + 1, 4, kWritableWhite);
-  for (int i = 1; i <= tags.NumDV; ++i) MSHFlexGrid3.SetBackColorAt(i + 1, 2, kWritableWhite);
+  for (int i = 1; i <= tags.NumMV; ++i) mvGrid.SetBackColorAt(i + 1, 4, kWritableWhite);
+  for (int i = 1; i <= tags.NumDV; ++i) dvGrid.SetBackColorAt(i + 1, 2, kWritableWhite);
 }
 
 }  // namespace torve::simulation

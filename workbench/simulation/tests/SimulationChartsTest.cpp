@@ -39,8 +39,8 @@ class SimulationChartsTest : public ::testing::Test {
   }
   int VisibleCharts() const {
     int visible = 0;
-    for (int i = 0; i <= window->MSChart1.UBound(); ++i) {
-      if (window->MSChart1.Exists(i) && window->MSChart1[i].Visible()) ++visible;
+    for (int i = 0; i <= window->resultCharts.UBound(); ++i) {
+      if (window->resultCharts.Exists(i) && window->resultCharts[i].Visible()) ++visible;
     }
     return visible;
   }
@@ -57,11 +57,11 @@ TEST_F(SimulationChartsTest, TwoVariablesShowOnOneRowAndNextStays) {
   EXPECT_FALSE(w.lblNoResults.Visible());
   EXPECT_EQ(w.Pages().Layout(), (screens::ChartLayout{1, 2, 1}));
   EXPECT_EQ(VisibleCharts(), 2);
-  EXPECT_EQ(w.MSChart1[0].Title(), "VAR2");  // the MV's name follows the CVs'
-  EXPECT_EQ(w.MSChart1[1].Title(), "VAR1");
+  EXPECT_EQ(w.resultCharts[0].Title(), "VAR2");  // the MV's name follows the CVs'
+  EXPECT_EQ(w.resultCharts[1].Title(), "VAR1");
   ChooseMenu(w.mnuNEXT);
   EXPECT_EQ(w.Pages().FirstChart(), 0);
-  EXPECT_EQ(w.MSChart1[0].Value(5, 1), 105.0);
+  EXPECT_EQ(w.resultCharts[0].Value(5, 1), 105.0);
   env.dialogs.ExpectMessage({"TORVE",
                              "To Zoom A Chart, Click Near Its Boundary\r\nTo Return Click Near The "
                              "Boundary Again\r\n",
@@ -92,7 +92,7 @@ TEST_F(SimulationChartsTest, ChartsEndWithTheTablesAndTheSpanChosen) {
     workbench.controller.results.ModelHorizon = static_cast<std::int16_t>(c.horizon);
     workbench.controller.PlotSpanFlag = static_cast<std::int16_t>(c.spanFlag);
     SimulationCharts& w = Open();
-    EXPECT_EQ(w.MSChart1[0].RowCount(), c.points) << c.horizon << " " << c.spanFlag;
+    EXPECT_EQ(w.resultCharts[0].RowCount(), c.points) << c.horizon << " " << c.spanFlag;
     EXPECT_EQ(w.Pointer(), forms::MousePointer::Arrow);
   }
 }
@@ -103,21 +103,21 @@ TEST_F(SimulationChartsTest, TwentyOneVariablesPageAndZoomOnTheLastPage) {
   EXPECT_EQ(w.Pages().Layout(), (screens::ChartLayout{4, 5, 2}));
   EXPECT_EQ(VisibleCharts(), 20);
   // Chart 4 heads the second column: variable 5, an MV.
-  EXPECT_EQ(w.MSChart1[4].Value(3, 1), 503.0);
+  EXPECT_EQ(w.resultCharts[4].Value(3, 1), 503.0);
   ChooseMenu(w.mnuNEXT);
   EXPECT_EQ(w.Pages().FirstChart(), 20);
   EXPECT_EQ(VisibleCharts(), 1);
-  EXPECT_EQ(w.MSChart1[0].ColumnCount(), 1);  // variable 21, the last DV
-  EXPECT_EQ(w.MSChart1[0].Value(7, 1), 30007.0);
-  w.MSChart1_ChartSelected(0);
+  EXPECT_EQ(w.resultCharts[0].ColumnCount(), 1);  // variable 21, the last DV
+  EXPECT_EQ(w.resultCharts[0].Value(7, 1), 30007.0);
+  w.resultCharts_ChartSelected(0);
   EXPECT_EQ(VisibleCharts(), 1);
   EXPECT_FALSE(w.mnuNEXT.Enabled());
   // A resize keeps the enlarged chart enlarged.
   forms::testing::ResizeByUser(w, w.Width() * 0.9, w.Height() * 0.9);
   EXPECT_EQ(VisibleCharts(), 1);
-  EXPECT_TRUE(screens::IsEnlarged(w.MSChart1[0].Width(), w.MSChart1[0].Height(), w.ScaleWidth(),
-                                  w.ScaleHeight()));
-  w.MSChart1_ChartSelected(0);
+  EXPECT_TRUE(screens::IsEnlarged(w.resultCharts[0].Width(), w.resultCharts[0].Height(),
+                                  w.ScaleWidth(), w.ScaleHeight()));
+  w.resultCharts_ChartSelected(0);
   EXPECT_EQ(VisibleCharts(), 1);  // no chart of page 1 comes back
   EXPECT_TRUE(w.mnuNEXT.Enabled());
   ChooseMenu(w.mnuNEXT);
@@ -150,7 +150,7 @@ TEST_F(SimulationChartsTest, DisplayFormatHoldsItsLimitsAndSurvivesDisplayAll) {
 TEST_F(SimulationChartsTest, ReadOutCopyAndPrinting) {
   Fill(8, 10, 3);
   SimulationCharts& w = Open();
-  auto& chart = w.MSChart1[4];
+  auto& chart = w.resultCharts[4];
   forms::testing::ClickPoint(chart, 1, 12);
   EXPECT_TRUE(w.LblStatusShow.Visible());
   EXPECT_EQ(w.LblStatusShow.Caption(), "X,Y = 12, 512.0");
@@ -171,7 +171,7 @@ TEST_F(SimulationChartsTest, ReadOutCopyAndPrinting) {
   EXPECT_EQ(w.Pages().FirstChart(), 0);
   EXPECT_FALSE(w.LblStatusShow.Visible());
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(w.MSChart1[i].BackdropColor(), forms::RGB(0, 0, 0)) << i;
+    EXPECT_EQ(w.resultCharts[i].BackdropColor(), forms::RGB(0, 0, 0)) << i;
   }
   env.printing.failing = true;
   env.dialogs.ExpectMessageText(std::string("Error #: 482; - ") +

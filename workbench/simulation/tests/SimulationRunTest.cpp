@@ -99,23 +99,23 @@ TEST_F(SimulationRunTest, CountersGoIntoTheProcessDataFile) {
   EXPECT_EQ(Counters(), (RunCounters{1, 1, 1, 0}));
 
   Click(s.ResetSimul);
-  ScrollTo(s.HScroll1, 30);
+  ScrollTo(s.iterationsScroll, 30);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
-  ScrollTo(s.HScroll1, 50);
+  ScrollTo(s.iterationsScroll, 50);
   ExpectSummary();
   Click(s.cmdSimulRun[1]);
   EXPECT_EQ(RunLine().substr(0, 5), "2,20,");
   EXPECT_EQ(Counters(), (RunCounters{20, 50, 2, -1}));
-  EXPECT_EQ(s.HScroll1.Min(), 50);
+  EXPECT_EQ(s.iterationsScroll.Min(), 50);
 }
 
 TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 30);
+  ScrollTo(s.iterationsScroll, 30);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
-  ScrollTo(s.HScroll1, 50);
+  ScrollTo(s.iterationsScroll, 50);
   const RunCounters counters = Counters();
   const std::vector<bool> buttons = Buttons();
   ASSERT_EQ(buttons, (std::vector<bool>{false, true, true}));
@@ -128,8 +128,8 @@ TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
   Click(s.cmdSimulRun[1]);
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), buttons);
-  EXPECT_TRUE(s.Label3.Visible());
-  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 1970/01/01 00:00:0");
+  EXPECT_TRUE(s.lastSimulationLabel.Visible());
+  EXPECT_EQ(s.lastSimulationLabel.Caption().substr(0, 35), "Last Simulation: 1970/01/01 00:00:0");
 
   // A library file that does not load: the call fails, and no input echo follows.
   folder.Put("libtorventx.so", "not a library");
@@ -176,7 +176,7 @@ TEST_F(SimulationRunTest, AFolderGoneBeforeTheCallRunsNothingElsewhere) {
 
 TEST_F(SimulationRunTest, APressDuringARunIsIgnored) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 5);
+  ScrollTo(s.iterationsScroll, 5);
   auto& clock = env.clock;
   int presses = 0;
   ui::Clock::TimerId timer = 0;
@@ -194,10 +194,10 @@ TEST_F(SimulationRunTest, APressDuringARunIsIgnored) {
 
 TEST_F(SimulationRunTest, ResetSaveTheIntervalAndTheCloseBoxDoNotActDuringARun) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 5);
+  ScrollTo(s.iterationsScroll, 5);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
-  ScrollTo(s.HScroll1, 10);
+  ScrollTo(s.iterationsScroll, 10);
   const int interval = s.ControlInterval;
   auto& clock = env.clock;
   bool tried = false;
@@ -206,8 +206,8 @@ TEST_F(SimulationRunTest, ResetSaveTheIntervalAndTheCloseBoxDoNotActDuringARun) 
     tried = true;
     Click(s.ResetSimul);
     forms::testing::ChooseMenu(s.mnuSave);
-    s.Text2.SetFocus();
-    s.Text2.SetText("17");
+    s.intervalBox.SetFocus();
+    s.intervalBox.SetText("17");
     forms::testing::Key(s, forms::key::Tab);
     EXPECT_FALSE(forms::testing::CloseByUser(s));
   });
@@ -219,7 +219,7 @@ TEST_F(SimulationRunTest, ResetSaveTheIntervalAndTheCloseBoxDoNotActDuringARun) 
   EXPECT_EQ(Counters(), (RunCounters{5, 10, 2, -1}));  // the Continue ran to its end
   EXPECT_EQ(Buttons(), (std::vector<bool>{false, true, true}));
   EXPECT_EQ(s.ControlInterval, interval);
-  EXPECT_EQ(s.Text2.Text(), textio::FormatNumber(interval, "#00"));
+  EXPECT_EQ(s.intervalBox.Text(), textio::FormatNumber(interval, "#00"));
 }
 
 TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
@@ -231,16 +231,17 @@ TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
   folder.Put("torve/SHELL/SHELL.tv2", withStepResponse);
   TuningScreen& s = Open();
   const RunCounters counters = Counters();
-  const std::string cvValue = s.MSHFlexGrid1.TextMatrix(2, 3);
-  const std::string mvValue = s.MSHFlexGrid2.TextMatrix(2, 3);
+  const std::string cvValue = s.cvGrid.TextMatrix(2, 3);
+  const std::string mvValue = s.mvGrid.TextMatrix(2, 3);
   Click(s.cmdSimulRun[0]);  // no summary window: an unexpected one fails the test
-  EXPECT_TRUE(s.Label9.Visible());
-  EXPECT_EQ(s.Label9.Caption().substr(0, 22), "  ERROR # 2 - FILE TV2");
-  EXPECT_EQ(s.SolverErrorLine, s.Label9.Caption());
+  EXPECT_TRUE(s.solverErrorLabel.Visible());
+  EXPECT_EQ(s.solverErrorLabel.Caption().substr(0, 22), "  ERROR # 2 - FILE TV2");
+  EXPECT_EQ(s.SolverErrorLine, s.solverErrorLabel.Caption());
   // No frame of the screen covers the line.
-  const forms::Control& line = s.Label9;
+  const forms::Control& line = s.solverErrorLabel;
   for (const forms::Frame* frame :
-       {&s.Frame1, &s.Frame2, &s.Frame3, &s.Frame6, &s.Frame7, &s.Frame8, &s.Frame9, &s.Frame10}) {
+       {&s.solutionPassFrame, &s.movePenaltyFrame, &s.simulationFrame, &s.cvFrame, &s.mvFrame,
+        &s.dvFrame, &s.trajectoryFrame, &s.intervalFrame}) {
     const bool apart = !frame->Visible() || line.Top() >= frame->Top() + frame->Height() ||
                        frame->Top() >= line.Top() + line.Height() ||
                        line.Left() >= frame->Left() + frame->Width() ||
@@ -248,8 +249,8 @@ TEST_F(SimulationRunTest, TheSolversErrorLineIsShownInRed) {
     EXPECT_TRUE(apart) << frame->Name() << " covers the solver's error line";
   }
   EXPECT_EQ(LastSound(), FailureSoundFile);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), cvValue);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 3), mvValue);
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 3), cvValue);
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 3), mvValue);
   EXPECT_EQ(Controller().SolverStatus, 2);
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
@@ -263,13 +264,13 @@ TEST_F(SimulationRunTest, AStatusWithoutAnErrorLineFailsTheRun) {
   const RunCounters counters = Counters();
   Click(s.cmdSimulRun[0]);  // no summary window
   EXPECT_EQ(Controller().SolverStatus, 9);
-  EXPECT_TRUE(s.Label9.Visible());
-  EXPECT_EQ(s.Label9.Caption(), "  ERROR # 9");
+  EXPECT_TRUE(s.solverErrorLabel.Visible());
+  EXPECT_EQ(s.solverErrorLabel.Caption(), "  ERROR # 9");
   EXPECT_EQ(LastSound(), FailureSoundFile);
   // Nothing of the library's blocks is taken for this run's results.
   EXPECT_EQ(Controller().data.Cv[kAI300].CvProcessValue, 1.3f);
   EXPECT_EQ(Controller().data.Mv[kFIC100].MvSetpointInitial, 30.0f);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), "1.3");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 3), "1.3");
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), (std::vector<bool>{true, false, false}));
 }
@@ -281,7 +282,7 @@ TEST_F(SimulationRunTest, ResultsThatCannotBeReadOpenNoSummary) {
   env.dialogs.ExpectMessageText("File .TVO Not Found");
   Click(s.cmdSimulRun[0]);  // no summary window
   EXPECT_EQ(Controller().SolverStatus, 0);
-  EXPECT_FALSE(s.Label9.Visible());
+  EXPECT_FALSE(s.solverErrorLabel.Visible());
   // The library ran: its final values are carried over and the series goes on.
   EXPECT_EQ(Controller().data.Mv[kFIC100].MvSetpointInitial, 1.0f);
   EXPECT_EQ(Controller().data.Cv[kAI300].CvProcessValue, 2.0f);
@@ -293,7 +294,7 @@ TEST_F(SimulationRunTest, ResultsThatCannotBeReadOpenNoSummary) {
 // reported as a library fault, no summary follows and the counters stay as they were.
 TEST_F(SimulationRunTest, AShortSolutionFileIsASuspectedLibraryFault) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 60);
+  ScrollTo(s.iterationsScroll, 60);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
   ASSERT_EQ(Controller().results.SimulationTime, 60);
@@ -319,7 +320,7 @@ TEST_F(SimulationRunTest, AShortSolutionFileIsASuspectedLibraryFault) {
   ASSERT_LT(held, 60);
 
   Click(s.ResetSimul);
-  ScrollTo(s.HScroll1, 60);
+  ScrollTo(s.iterationsScroll, 60);
   common::ComputationLibrary fake(TORVE_FAKE_SOLVER);
   UseLibrary(fake);
   const RunCounters counters = Counters();
@@ -335,13 +336,13 @@ TEST_F(SimulationRunTest, AShortSolutionFileIsASuspectedLibraryFault) {
 
 TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 60);
+  ScrollTo(s.iterationsScroll, 60);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
   const auto& r = Controller().results;
   EXPECT_EQ(Controller().SolverStatus, 0);
   EXPECT_EQ(r.SimulationTime, 60);
-  EXPECT_FALSE(s.Label9.Visible());
+  EXPECT_FALSE(s.solverErrorLabel.Visible());
   ExpectInsideTheLimits();
   for (int s = 1; s <= 61; ++s) {
     EXPECT_EQ(r.SimCvOpenLoop(kAI300, s), 1.3f) << s;
@@ -362,18 +363,18 @@ TEST_F(SimulationRunTest, ClosedLoopHoldsTheImpurityJustOffItsHighTarget) {
 
 TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
   TuningScreen& s = Open();
-  TypeInto(s.MSHFlexGrid2, 3, 7, "0");  // FIC200's move cost
-  ScrollTo(s.HScroll1, 60);
+  TypeInto(s.mvGrid, 3, 7, "0");  // FIC200's move cost
+  ScrollTo(s.iterationsScroll, 60);
   ExpectSummary([](SimulationSummary& summary) {
-    const auto& grid = summary.MSHFlexGrid1;
+    const auto& grid = summary.resultsGrid;
     EXPECT_EQ(grid.Rows(), 6);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(grid.TextMatrix(3, col), "") << col;
     EXPECT_EQ(grid.TextMatrix(0, 3), "@ Time = 104");
     EXPECT_EQ(grid.TextMatrix(1, 0), "FIC100          ");
     EXPECT_EQ(grid.TextMatrix(1, 1), "45.0");
     EXPECT_EQ(grid.TextMatrix(4, 0), "AI300           ");
-    EXPECT_EQ(summary.Label2.Caption(), "Mode: Start");
-    EXPECT_EQ(summary.Label3.Caption(), "Error #: 0");
+    EXPECT_EQ(summary.modeLabel.Caption(), "Mode: Start");
+    EXPECT_EQ(summary.errorLabel.Caption(), "Error #: 0");
     SaveScreenshot(summary, "SimulationSummary.png");
   });
   Click(s.cmdSimulRun[0]);
@@ -399,8 +400,8 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
   }
   for (int i : {kAI300, kTI400}) EXPECT_EQ(c.data.Cv[i].CvProcessValue, solver.Cv(i, 3));
   EXPECT_EQ(c.data.Dv[1].DvInitialValue, c.data.Dv[1].DvProcessValue);
-  EXPECT_EQ(s.HScroll1.Min(), 60);
-  for (forms::Grid* grid : {&s.MSHFlexGrid1, &s.MSHFlexGrid2, &s.MSHFlexGrid3, &s.MSHFlexGrid4}) {
+  EXPECT_EQ(s.iterationsScroll.Min(), 60);
+  for (forms::Grid* grid : {&s.cvGrid, &s.mvGrid, &s.dvGrid, &s.trajectoryGrid}) {
     EXPECT_EQ(forms::testing::CutTexts(*grid), std::vector<std::string>{}) << grid->Name();
   }
   SaveScreenshot(s, "TuningScreen-after-run.png");
@@ -413,9 +414,9 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
       first.push_back(r.SimMvValue(i, step));
     }
   }
-  ScrollTo(s.HScroll1, 90);
+  ScrollTo(s.iterationsScroll, 90);
   ExpectSummary(
-      [](SimulationSummary& summary) { EXPECT_EQ(summary.Label2.Caption(), "Mode: Continue"); });
+      [](SimulationSummary& summary) { EXPECT_EQ(summary.modeLabel.Caption(), "Mode: Continue"); });
   Click(s.cmdSimulRun[1]);
   ASSERT_EQ(c.SolverStatus, 0);
   EXPECT_EQ(RunLine().substr(0, 5), "2,30,");
@@ -439,7 +440,7 @@ TEST_F(SimulationRunTest, WithoutMoveCostTheTargetsHoldAndContinueGoesOn) {
 
 TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 60);
+  ScrollTo(s.iterationsScroll, 60);
   struct Case {
     int button;
     int points;
@@ -469,7 +470,7 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
                             Kind{2, 4, forms::colors::Cyan, "AI300           "},
                             Kind{3, 4, forms::colors::Cyan, "TI400           "},
                             Kind{4, 1, forms::colors::Red, "FI500           "}}) {
-        const forms::Chart& chart = charts.MSChart1[k.chart];
+        const forms::Chart& chart = charts.resultCharts[k.chart];
         EXPECT_TRUE(chart.Visible()) << k.name;
         EXPECT_EQ(chart.Title(), k.name);
         EXPECT_EQ(chart.ColumnCount(), k.series) << k.name;
@@ -477,14 +478,14 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
         EXPECT_EQ(chart.RowCount(), c.points) << k.name;
       }
       for (int p = 1; p <= c.points; ++p) {
-        EXPECT_EQ(charts.MSChart1[1].Value(p, 1), r.SimMvValue(kFIC200, p)) << p;
-        EXPECT_EQ(charts.MSChart1[1].Value(p, 2), r.SimMvHighLimit(kFIC200, p)) << p;
-        EXPECT_EQ(charts.MSChart1[1].Value(p, 3), r.SimMvLowLimit(kFIC200, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 1), r.SimCvValue(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 2), r.SimCvHighLimit(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 3), r.SimCvLowLimit(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
-        EXPECT_EQ(charts.MSChart1[4].Value(p, 1), r.SimDvValue(1, p)) << p;
+        EXPECT_EQ(charts.resultCharts[1].Value(p, 1), r.SimMvValue(kFIC200, p)) << p;
+        EXPECT_EQ(charts.resultCharts[1].Value(p, 2), r.SimMvHighLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.resultCharts[1].Value(p, 3), r.SimMvLowLimit(kFIC200, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 1), r.SimCvValue(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 2), r.SimCvHighLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 3), r.SimCvLowLimit(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[3].Value(p, 4), r.SimCvOpenLoop(kTI400, p)) << p;
+        EXPECT_EQ(charts.resultCharts[4].Value(p, 1), r.SimDvValue(1, p)) << p;
       }
       if (c.button == 0) SaveScreenshot(charts, "SimulationCharts.png");
       ChooseMenu(charts.mnuExit);
@@ -500,7 +501,7 @@ TEST_F(SimulationRunTest, ShowPlotsOpensTheChartsInPlaceOfTheTuningScreen) {
 
 TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen) {
   TuningScreen& s = Open();
-  ScrollTo(s.HScroll1, 60);
+  ScrollTo(s.iterationsScroll, 60);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
   const auto& r = Controller().results;
@@ -510,7 +511,7 @@ TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen)
   });
   env.modals.Expect("SimulationCharts", [](forms::Form& form) {
     auto& charts = dynamic_cast<SimulationCharts&>(form);
-    charts.MSChart1_ChartSelected(2);  // AI300 enlarged
+    charts.resultCharts_ChartSelected(2);  // AI300 enlarged
     ChooseMenu(charts.mnuReport);
   });
   env.modals.Expect("SimulationTables", [&r](forms::Form& form) {
@@ -529,8 +530,8 @@ TEST_F(SimulationRunTest, TheReportLeadsBackToTheSamePageOrOutToTheTuningScreen)
   env.modals.Expect("SimulationCharts", [this](forms::Form& form) {
     auto& charts = dynamic_cast<SimulationCharts&>(form);
     EXPECT_EQ(Controller().ReportReturnView, 6);
-    EXPECT_TRUE(charts.MSChart1[2].Visible());
-    EXPECT_FALSE(charts.MSChart1[0].Visible());  // still enlarged
+    EXPECT_TRUE(charts.resultCharts[2].Visible());
+    EXPECT_FALSE(charts.resultCharts[0].Visible());  // still enlarged
     ChooseMenu(charts.mnuReport);
   });
   env.modals.Expect("SimulationTables", [](forms::Form& form) {
@@ -557,35 +558,35 @@ TEST_F(SimulationRunTest, ChartsOpenedFromTheMainMenuLeadBackThere) {
 // time of each run, also once the run's results (or its error line) are on the screen.
 TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
   TuningScreen& s = Open();
-  EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 2026/12/13 09:00:00");
+  EXPECT_EQ(s.lastSimulationLabel.Caption(), "Last Simulation: 2026/12/13 09:00:00");
   env.Advance(std::chrono::hours(24 * 365 * 56 + 14 * 24 + 8));  // to 2026-01-01 08:00
-  ScrollTo(s.HScroll1, 30);
+  ScrollTo(s.iterationsScroll, 30);
   ExpectSummary();
   Click(s.cmdSimulRun[0]);
-  EXPECT_EQ(s.Label3.Caption(), "Last Simulation: 2026/01/01 08:00:00");
+  EXPECT_EQ(s.lastSimulationLabel.Caption(), "Last Simulation: 2026/01/01 08:00:00");
 
   env.Advance(std::chrono::minutes(90));
-  ScrollTo(s.HScroll1, 40);
+  ScrollTo(s.iterationsScroll, 40);
   ExpectSummary();
   Click(s.cmdSimulRun[1]);
-  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 2026/01/01 09:30:0");
+  EXPECT_EQ(s.lastSimulationLabel.Caption().substr(0, 35), "Last Simulation: 2026/01/01 09:30:0");
 
   // A run the library fails keeps its own date beside the error line.
   env.Advance(std::chrono::minutes(30));
   Click(s.ResetSimul);
   folder.Put("torve/SHELL/SHELL.tv2", "");
   Click(s.cmdSimulRun[0]);
-  ASSERT_TRUE(s.Label9.Visible());
-  EXPECT_EQ(s.Label3.Caption().substr(0, 35), "Last Simulation: 2026/01/01 10:00:0");
+  ASSERT_TRUE(s.solverErrorLabel.Visible());
+  EXPECT_EQ(s.lastSimulationLabel.Caption().substr(0, 35), "Last Simulation: 2026/01/01 10:00:0");
 }
 
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
   TuningScreen& s = Open();
   ExpectSummary([](SimulationSummary& summary) {
     // No run yet: no values, only the variables' names; it says so and offers no plots.
-    EXPECT_EQ(summary.MSHFlexGrid1.TextMatrix(1, 1), "");
-    EXPECT_EQ(summary.Label1.Caption(), NoRunStatus);
-    EXPECT_EQ(summary.Label3.Caption(), "Error:");
+    EXPECT_EQ(summary.resultsGrid.TextMatrix(1, 1), "");
+    EXPECT_EQ(summary.statusLabel.Caption(), NoRunStatus);
+    EXPECT_EQ(summary.errorLabel.Caption(), "Error:");
     EXPECT_FALSE(summary.cmdSPlots[0].IsReachable());
   });
   forms::testing::ChooseMenu(s.mnuResults);

@@ -54,7 +54,7 @@ TEST_F(SimulationSummaryTest, MvRowsThenAnEmptyRowThenCvRows) {
   solver.Cv(2, 3) = 9;     // new value
   controller.SolverStatus = 0;
   SimulationSummary& w = Open();
-  const auto& grid = w.MSHFlexGrid1;
+  const auto& grid = w.resultsGrid;
   EXPECT_EQ(w.Caption(), "Simulation - Summary Results");
   ASSERT_EQ(grid.Rows(), 7);
   ASSERT_EQ(grid.Cols(), 4);
@@ -80,9 +80,9 @@ TEST_F(SimulationSummaryTest, MvRowsThenAnEmptyRowThenCvRows) {
   w.FillSummaryGrid();
   EXPECT_EQ(grid.ColWidth(0), 2850);
   EXPECT_NEAR(grid.ColWidth(3), 1767, 15);  // whole pixels
-  EXPECT_EQ(w.Label1.Caption(), "Status: Simulation");
-  EXPECT_EQ(w.Label2.Caption(), "Mode: Start");
-  EXPECT_EQ(w.Label3.Caption(), "Error #: 0");
+  EXPECT_EQ(w.statusLabel.Caption(), "Status: Simulation");
+  EXPECT_EQ(w.modeLabel.Caption(), "Mode: Start");
+  EXPECT_EQ(w.errorLabel.Caption(), "Error #: 0");
 }
 
 TEST_F(SimulationSummaryTest, LastColumnHeaderAndLabelsFollowTheRun) {
@@ -103,9 +103,9 @@ TEST_F(SimulationSummaryTest, LastColumnHeaderAndLabelsFollowTheRun) {
     controller.SimContinueFlag = c.continueFlag;
     controller.SolverStatus = c.status;
     window.FillSummaryGrid();
-    EXPECT_EQ(window.MSHFlexGrid1.TextMatrix(0, 3), c.header) << c.requested << "/" << c.horizon;
-    EXPECT_EQ(window.Label2.Caption(), c.mode);
-    EXPECT_EQ(window.Label3.Caption(), c.error);
+    EXPECT_EQ(window.resultsGrid.TextMatrix(0, 3), c.header) << c.requested << "/" << c.horizon;
+    EXPECT_EQ(window.modeLabel.Caption(), c.mode);
+    EXPECT_EQ(window.errorLabel.Caption(), c.error);
   }
 }
 
@@ -137,11 +137,11 @@ TEST_F(SimulationSummaryTest, ButtonsCloseAndSayWhetherChartsFollow) {
 TEST_F(SimulationSummaryTest, BeforeAnyRunItSaysSoAndOffersNoPlots) {
   controller.RunResultsHeld = false;
   SimulationSummary& w = Open();
-  EXPECT_EQ(w.Label1.Caption(), NoRunStatus);
-  EXPECT_EQ(w.Label2.Caption(), "Mode:");
-  EXPECT_EQ(w.Label3.Caption(), "Error:");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(1, 0), "MV1             ");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(1, 1), "");
+  EXPECT_EQ(w.statusLabel.Caption(), NoRunStatus);
+  EXPECT_EQ(w.modeLabel.Caption(), "Mode:");
+  EXPECT_EQ(w.errorLabel.Caption(), "Error:");
+  EXPECT_EQ(w.resultsGrid.TextMatrix(1, 0), "MV1             ");
+  EXPECT_EQ(w.resultsGrid.TextMatrix(1, 1), "");
   for (int i = 0; i < 2; ++i) {
     EXPECT_FALSE(w.cmdSPlots[i].IsReachable()) << w.cmdSPlots[i].Caption();
   }
@@ -151,7 +151,7 @@ TEST_F(SimulationSummaryTest, BeforeAnyRunItSaysSoAndOffersNoPlots) {
 
 TEST_F(SimulationSummaryTest, RightClickOffersTheCopyOfTheWholeGrid) {
   SimulationSummary& w = Open();
-  forms::testing::RightClick(w.MSHFlexGrid1);
+  forms::testing::RightClick(w.resultsGrid);
   EXPECT_EQ(w.LastPopupMenu(), &w.mnuEdit);
   w.mnuCopy_Click();
   const std::string text = env.clipboard.Text();

@@ -68,11 +68,11 @@ class SimulationTablesTest : public ::testing::Test {
 TEST_F(SimulationTablesTest, ValuesAtTheSimulationTimeAndTwiceTheHorizon) {
   SimulationTables& w = Open();
   EXPECT_EQ(w.Caption(), "TORVE - SIMULATION RESULTS");
-  EXPECT_EQ(w.Label44.Caption(), "COLUMN  ");
-  EXPECT_EQ(w.Label45.Caption(), "2026/12/13");
-  EXPECT_EQ(w.Label46.Caption(), "10:11:12");
-  EXPECT_EQ(w.Label1.Caption(), "SIMULATION TIME: 20 units");
-  EXPECT_EQ(w.Label2.Caption(), "STEADY STATE TIME: 60 units");
+  EXPECT_EQ(w.controllerNameLabel.Caption(), "COLUMN  ");
+  EXPECT_EQ(w.resultsDateLabel.Caption(), "2026/12/13");
+  EXPECT_EQ(w.resultsTimeLabel.Caption(), "10:11:12");
+  EXPECT_EQ(w.simulationTimeLabel.Caption(), "SIMULATION TIME: 20 units");
+  EXPECT_EQ(w.steadyStateTimeLabel.Caption(), "STEADY STATE TIME: 60 units");
   const auto& cv = w.MSGrid1;
   ASSERT_EQ(cv.Rows(), 4);
   ASSERT_EQ(cv.Cols(), 8);

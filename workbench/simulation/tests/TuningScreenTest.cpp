@@ -24,26 +24,26 @@ using TuningScreenTest = ShellControllerTest;
 TEST_F(TuningScreenTest, OpensOnShellWithItsBaseCase) {
   TuningScreen& s = Open();
   EXPECT_EQ(s.Caption(), "Tuning/Simulation");
-  EXPECT_EQ(s.Label1.Caption(), "Controller: SHELL   ");
-  EXPECT_EQ(s.MSHFlexGrid1.Rows(), 4);
-  EXPECT_EQ(s.MSHFlexGrid2.Rows(), 4);
-  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
-  EXPECT_EQ(s.MSHFlexGrid4.Rows(), 17);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 0), "AI300           ");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 3), "1.3");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 9), "ON  ");
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 9), "COMP");
+  EXPECT_EQ(s.controllerLabel.Caption(), "Controller: SHELL   ");
+  EXPECT_EQ(s.cvGrid.Rows(), 4);
+  EXPECT_EQ(s.mvGrid.Rows(), 4);
+  EXPECT_EQ(s.dvGrid.Rows(), 3);
+  EXPECT_EQ(s.trajectoryGrid.Rows(), 17);
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 0), "AI300           ");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 3), "1.3");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 9), "ON  ");
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 9), "COMP");
   EXPECT_TRUE(s.cmdSimulRun[0].Enabled());
   EXPECT_FALSE(s.cmdSimulRun[1].Enabled());
   EXPECT_FALSE(s.ResetSimul.Enabled());
   EXPECT_FALSE(Controller().DataChanged);
-  EXPECT_EQ(s.HScroll1.Max(), 2 * Controller().model.ModelHorizon);
+  EXPECT_EQ(s.iterationsScroll.Max(), 2 * Controller().model.ModelHorizon);
   EXPECT_EQ(Bytes("SHELL.TB3"), Bytes("SHELL.tv3"));
   EXPECT_EQ(Bytes("SHELL.TB4"), Bytes("SHELL.tv4"));
   // With as many CVs as MVs no MV may rest: rest point and rest value are grey.
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 17), kReadOnlyGrey);
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 4), kWritableWhite);
+  EXPECT_EQ(s.mvGrid.BackColorAt(2, 17), kReadOnlyGrey);
+  EXPECT_EQ(s.mvGrid.BackColorAt(2, 18), kReadOnlyGrey);
+  EXPECT_EQ(s.mvGrid.BackColorAt(2, 4), kWritableWhite);
   SaveScreenshot(s, "TuningScreen.png");
 }
 
@@ -72,33 +72,33 @@ TEST_F(TuningScreenTest, IntervalChangeResetsAndSetsTheCounterMaximum) {
   for (const auto& [horizon, interval, maximum] :
        {std::tuple{100, "30", 400}, std::tuple{480, "10", 2880}, std::tuple{100, "45", 267}}) {
     Controller().model.ModelHorizon = horizon;
-    s.Text2.SetText(interval);
-    s.Text2_LostFocus();
-    EXPECT_EQ(s.HScroll1.Max(), maximum) << interval;
-    EXPECT_EQ(s.HScroll1.Value(), 1);
+    s.intervalBox.SetText(interval);
+    s.intervalBox_LostFocus();
+    EXPECT_EQ(s.iterationsScroll.Max(), maximum) << interval;
+    EXPECT_EQ(s.iterationsScroll.Value(), 1);
   }
-  const int before = s.HScroll1.Max();
+  const int before = s.iterationsScroll.Max();
   env.dialogs.ExpectMessageText(IntervalRangeText);
-  s.Text2.SetText("5");
-  s.Text2_LostFocus();
-  EXPECT_EQ(s.Text2.Text(), "45");
-  s.Text2.SetText("1e30");
+  s.intervalBox.SetText("5");
+  s.intervalBox_LostFocus();
+  EXPECT_EQ(s.intervalBox.Text(), "45");
+  s.intervalBox.SetText("1e30");
   env.dialogs.ExpectMessageText(IntervalRangeText);
-  s.Text2_LostFocus();
-  EXPECT_EQ(s.HScroll1.Max(), before);
+  s.intervalBox_LostFocus();
+  EXPECT_EQ(s.iterationsScroll.Max(), before);
 }
 
 TEST_F(TuningScreenTest, CounterIsClampedOrTakesTheScrollValue) {
   TuningScreen& s = Open();
-  s.HScroll1.SetMax(200);
-  s.HScroll1.SetValue(7);
+  s.iterationsScroll.SetMax(200);
+  s.iterationsScroll.SetValue(7);
   for (const auto& [typed, count] :
        {std::pair{"9999", 200}, std::pair{"1e30", 200}, std::pair{"abc", 200}, std::pair{"0", 1},
         std::pair{"12", 12}}) {
-    s.Text1.SetText(typed);
-    s.Text1_LostFocus();
-    EXPECT_EQ(s.HScroll1.Value(), count) << typed;
-    EXPECT_EQ(s.Text1.Text(), std::to_string(count)) << typed;
+    s.iterationsBox.SetText(typed);
+    s.iterationsBox_LostFocus();
+    EXPECT_EQ(s.iterationsScroll.Value(), count) << typed;
+    EXPECT_EQ(s.iterationsBox.Text(), std::to_string(count)) << typed;
     EXPECT_EQ(Controller().data.SimRequested, count) << typed;
   }
 }
@@ -107,7 +107,7 @@ TEST_F(TuningScreenTest, ClosingWithNoRestoresTheFilesAndDropsTheBaseCase) {
   const std::string tv3 = Bytes("SHELL.tv3");
   const std::string tv4 = Bytes("SHELL.tv4");
   TuningScreen& s = Open();
-  TypeInto(s.MSHFlexGrid1, 2, 1, "1.5");
+  TypeInto(s.cvGrid, 2, 1, "1.5");
   env.dialogs.ExpectMessageText(SaveBaseCaseText, Answer::Cancel);
   ChooseMenu(s.mnuSave);
   EXPECT_NE(Bytes("SHELL.tv3"), tv3);
@@ -149,7 +149,7 @@ TEST_F(TuningScreenTest, InvalidVariablesLeaveEveryCommandOff) {
 TEST_F(TuningScreenTest, AnUnreadableCellRefusesTheSaveAndTheClose) {
   TuningScreen& s = Open();
   const std::string tv4 = Bytes("SHELL.tv4");
-  s.MSHFlexGrid2.SetTextMatrix(3, 7, "x1");
+  s.mvGrid.SetTextMatrix(3, 7, "x1");
   Controller().DataChanged = true;
   env.dialogs.ExpectMessageText(CloseQuestionText, Answer::Yes);
   env.dialogs.ExpectMessageText("Please Enter a Numeric Value\r\nMV Grid, FIC200, Column 7");
@@ -160,44 +160,44 @@ TEST_F(TuningScreenTest, AnUnreadableCellRefusesTheSaveAndTheClose) {
 
 TEST_F(TuningScreenTest, TypingCommitsThroughTheCheckAndAdvances) {
   TuningScreen& s = Open();
-  TypeInto(s.MSHFlexGrid1, 2, 1, "1.5");
-  EXPECT_EQ(s.MSHFlexGrid1.Row(), 2);
-  EXPECT_EQ(s.MSHFlexGrid1.Col(), 2);
+  TypeInto(s.cvGrid, 2, 1, "1.5");
+  EXPECT_EQ(s.cvGrid.Row(), 2);
+  EXPECT_EQ(s.cvGrid.Col(), 2);
   EXPECT_EQ(Controller().tuning.Cv[1].CvTargetHigh, 1.5f);
   EXPECT_TRUE(Controller().DataChanged);
   // A refused value stays on its cell with its old text back.
-  const std::string old = s.MSHFlexGrid1.TextMatrix(2, 6);
+  const std::string old = s.cvGrid.TextMatrix(2, 6);
   env.dialogs.ExpectMessageText(
       "All Deviations, Penalties, Or Noise Variance Must Not Be Less Than Zero.");
-  TypeInto(s.MSHFlexGrid1, 2, 6, "-1");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 6), old);
-  EXPECT_EQ(s.MSHFlexGrid1.Col(), 6);
+  TypeInto(s.cvGrid, 2, 6, "-1");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 6), old);
+  EXPECT_EQ(s.cvGrid.Col(), 6);
   // A grey cell and an excluded column open nothing.
-  ClickCell(s.MSHFlexGrid2, 2, 18);
-  Type(s.MSHFlexGrid2, "5");
-  EXPECT_FALSE(s.txtEdit2.Visible());
-  ClickCell(s.MSHFlexGrid1, 2, 4);
-  Type(s.MSHFlexGrid1, "5");
-  EXPECT_FALSE(s.txtEdit1.Visible());
+  ClickCell(s.mvGrid, 2, 18);
+  Type(s.mvGrid, "5");
+  EXPECT_FALSE(s.mvCellEdit.Visible());
+  ClickCell(s.cvGrid, 2, 4);
+  Type(s.cvGrid, "5");
+  EXPECT_FALSE(s.cvCellEdit.Visible());
 }
 
 TEST_F(TuningScreenTest, ClicksCycleEnumeratedCells) {
   TuningScreen& s = Open();
   for (const char* word : {"OFF", "CALC", "ON"}) {
-    ClickCell(s.MSHFlexGrid1, 2, 9);
-    EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 9), word);
+    ClickCell(s.cvGrid, 2, 9);
+    EXPECT_EQ(s.cvGrid.TextMatrix(2, 9), word);
   }
   EXPECT_EQ(Controller().data.Cv[1].CvStatus, "ON  ");
-  s.MSHFlexGrid2.SetTextMatrix(2, 10, "HI");
+  s.mvGrid.SetTextMatrix(2, 10, "HI");
   for (const auto& [word, code] : {std::pair{"OK", 0}, std::pair{"LO", -1}, std::pair{"HI", 1}}) {
-    ClickCell(s.MSHFlexGrid2, 2, 10);
-    EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 10), word);
+    ClickCell(s.mvGrid, 2, 10);
+    EXPECT_EQ(s.mvGrid.TextMatrix(2, 10), word);
     EXPECT_EQ(Controller().data.Mv[1].MvAntiWindup, code);
   }
   // Two MVs and two CVs: no rest point may be set.
   env.dialogs.ExpectMessageText(std::string(RestPointLimitText) + "0");
-  ClickCell(s.MSHFlexGrid2, 2, 17);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 17), "NO  ");
+  ClickCell(s.mvGrid, 2, 17);
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 17), "NO  ");
 }
 
 TEST_F(TuningScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
@@ -205,7 +205,7 @@ TEST_F(TuningScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
   Controller().tags.NumCV = 3;
   s.SetupTuningGrids();
   s.Display_Update();
-  forms::testing::RightClick(s.MSHFlexGrid1);
+  forms::testing::RightClick(s.cvGrid);
   EXPECT_EQ(s.ActiveGrid, 1);
   s.mnuCopy_Click();
   const std::string text = env.clipboard.Text();
@@ -217,19 +217,19 @@ TEST_F(TuningScreenTest, CopyPutsTheWholeGridOnTheClipboard) {
 
 TEST_F(TuningScreenTest, EscapeKeepsTheCellAndUpCommitsBeforeMoving) {
   TuningScreen& s = Open();
-  const std::string old = s.MSHFlexGrid1.TextMatrix(3, 6);
-  ClickCell(s.MSHFlexGrid1, 3, 6);
-  Type(s.MSHFlexGrid1, "4");
+  const std::string old = s.cvGrid.TextMatrix(3, 6);
+  ClickCell(s.cvGrid, 3, 6);
+  Type(s.cvGrid, "4");
   Key(s, forms::key::Escape);
-  EXPECT_FALSE(s.txtEdit1.Visible());
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 6), old);
-  EXPECT_EQ(s.MSHFlexGrid1.Col(), 6);
-  Type(s.MSHFlexGrid1, "4");
+  EXPECT_FALSE(s.cvCellEdit.Visible());
+  EXPECT_EQ(s.cvGrid.TextMatrix(3, 6), old);
+  EXPECT_EQ(s.cvGrid.Col(), 6);
+  Type(s.cvGrid, "4");
   Key(s, forms::key::Up);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 6), "4.0");
+  EXPECT_EQ(s.cvGrid.TextMatrix(3, 6), "4.0");
   EXPECT_EQ(Controller().tuning.Cv[2].CvPenaltyHigh, 4.0f);
-  EXPECT_EQ(s.MSHFlexGrid1.Row(), 2);
-  EXPECT_EQ(s.MSHFlexGrid1.Col(), 7);
+  EXPECT_EQ(s.cvGrid.Row(), 2);
+  EXPECT_EQ(s.cvGrid.Col(), 7);
 }
 
 TEST_F(TuningScreenTest, ErrorFindReportsShell) {
@@ -263,7 +263,7 @@ TEST_F(TuningScreenTest, DisplayShowsKeywordsWordsAndColours) {
     t.TrajectoryPenalty[i] = static_cast<float>(i);
   }
   s.Display_Update();
-  const auto& cv = s.MSHFlexGrid1;
+  const auto& cv = s.cvGrid;
   EXPECT_EQ(cv.TextMatrix(2, 10), "+INF");
   EXPECT_EQ(cv.TextMatrix(2, 11), "-999999.9");
   EXPECT_EQ(cv.TextMatrix(2, 15), "+INF");
@@ -271,11 +271,11 @@ TEST_F(TuningScreenTest, DisplayShowsKeywordsWordsAndColours) {
   EXPECT_EQ(cv.TextMatrix(2, 6), "1.235");
   EXPECT_EQ(cv.ForeColorAt(2, 3), kBlackText);
   EXPECT_EQ(cv.ForeColorAt(3, 3), kBlueText);
-  const auto& mv = s.MSHFlexGrid2;
+  const auto& mv = s.mvGrid;
   EXPECT_EQ(mv.TextMatrix(2, 10), "LO");
   EXPECT_EQ(mv.TextMatrix(2, 16), "REV");
   for (int col : {0, 3, 18}) EXPECT_EQ(mv.ForeColorAt(3, col), kGreyText) << col;
-  const auto& trajectory = s.MSHFlexGrid4;
+  const auto& trajectory = s.trajectoryGrid;
   EXPECT_EQ(trajectory.TextMatrix(2, 0), "3");
   EXPECT_EQ(trajectory.TextMatrix(2, 1), "2.0");
   EXPECT_EQ(trajectory.TextMatrix(3, 0), "3");
@@ -298,11 +298,11 @@ TEST_F(TuningScreenTest, RedIsStrictlyAboveTheHighTarget) {
   Controller().data.Cv[1].CvProcessValue = 2.5f;  // targets 0.5 .. 1.0
   Controller().data.Cv[2].CvProcessValue = 100;   // targets 120 .. 125
   s.Display_Update();
-  EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, 3), kRedText);
-  EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(3, 3), kBlueText);
+  EXPECT_EQ(s.cvGrid.ForeColorAt(2, 3), kRedText);
+  EXPECT_EQ(s.cvGrid.ForeColorAt(3, 3), kBlueText);
   Controller().data.Cv[1].CvStatus = "OFF ";
   s.Display_Update();
-  for (int col : {0, 3, 21}) EXPECT_EQ(s.MSHFlexGrid1.ForeColorAt(2, col), kGreyText) << col;
+  for (int col : {0, 3, 21}) EXPECT_EQ(s.cvGrid.ForeColorAt(2, col), kGreyText) << col;
 }
 
 TEST_F(TuningScreenTest, RestPointsWithFiveMvsAndThreeCvs) {
@@ -314,18 +314,18 @@ TEST_F(TuningScreenTest, RestPointsWithFiveMvsAndThreeCvs) {
   for (int i = 1; i <= 5; ++i) Controller().tuning.Mv[i].MvRestPoint = i <= 2 ? "YES " : "NO  ";
   s.SetupTuningGrids();
   s.Display_Update();
-  EXPECT_FALSE(s.MSHFlexGrid3.Enabled());
-  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 18), kReadOnlyGrey);
+  EXPECT_FALSE(s.dvGrid.Enabled());
+  EXPECT_EQ(s.dvGrid.Rows(), 3);
+  EXPECT_EQ(s.mvGrid.BackColorAt(4, 18), kReadOnlyGrey);
   env.dialogs.ExpectMessageText(std::string(RestPointLimitText) + "2");
-  ClickCell(s.MSHFlexGrid2, 4, 17);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 17), "NO  ");
-  ClickCell(s.MSHFlexGrid2, 2, 17);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 17), "NO");
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(2, 18), kReadOnlyGrey);
-  ClickCell(s.MSHFlexGrid2, 4, 17);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 17), "YES");
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 18), kWritableWhite);
+  ClickCell(s.mvGrid, 4, 17);
+  EXPECT_EQ(s.mvGrid.TextMatrix(4, 17), "NO  ");
+  ClickCell(s.mvGrid, 2, 17);
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 17), "NO");
+  EXPECT_EQ(s.mvGrid.BackColorAt(2, 18), kReadOnlyGrey);
+  ClickCell(s.mvGrid, 4, 17);
+  EXPECT_EQ(s.mvGrid.TextMatrix(4, 17), "YES");
+  EXPECT_EQ(s.mvGrid.BackColorAt(4, 18), kWritableWhite);
   EXPECT_EQ(Controller().tuning.Mv[3].MvRestPoint, "YES ");
 }
 

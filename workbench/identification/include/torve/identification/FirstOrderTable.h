@@ -23,9 +23,9 @@ class FirstOrderTable : public forms::Form {
                   const common::ModelData& model, std::filesystem::path controllerFolder,
                   std::filesystem::path helpFile, std::function<void()> onClosed);
 
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label1{*this, "Label1"};
-  forms::Grid Grid1{*this, "Grid1"};
+  forms::Label controllerLabel{*this, "controllerLabel"};
+  forms::Label titleLabel{*this, "titleLabel"};
+  forms::Grid parametersGrid{*this, "parametersGrid"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
   forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
@@ -39,7 +39,7 @@ class FirstOrderTable : public forms::Form {
 
   void Form_Load();
   void Form_Unload(int& cancel);
-  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void parametersGrid_MouseUp(int button, int shift, float x, float y);
   void mnuCopy_Click();
   void PSetup_Click();
   void PrintScreen_Click();

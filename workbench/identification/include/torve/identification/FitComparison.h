@@ -28,10 +28,10 @@ class FitComparison : public forms::Form {
                 std::filesystem::path folder, std::filesystem::path helpFile,
                 std::function<void()> onClosed);
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Grid Grid1{Frame1, "Grid1"};
-  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 1};
-  forms::Label Label1{*this, "Label1"};
+  forms::Frame cvFrame{*this, "cvFrame"};
+  forms::Grid cvGrid{cvFrame, "cvGrid"};
+  forms::ControlArray<forms::Chart> comparisonChart{*this, "comparisonChart", 1};
+  forms::Label clickHintLabel{*this, "clickHintLabel"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
   forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
@@ -48,9 +48,9 @@ class FitComparison : public forms::Form {
 
   void Form_Load();
   void Form_Unload(int& cancel);
-  void Grid1_Click();
-  void Grid1_KeyPress(int& keyAscii);
-  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void cvGrid_Click();
+  void cvGrid_KeyPress(int& keyAscii);
+  void comparisonChart_MouseUp(int index, int button, int shift, float x, float y);
   void PSetup_Click();
   void PrintScreen_Click();
   void PrintFile_Click();

@@ -22,22 +22,22 @@ class IdentificationOptions : public forms::Form {
   IdentificationOptions(const std::string& controllerName, const common::TagTable& tags,
                         IdentChoices& choices, std::filesystem::path helpFile);
 
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label4{*this, "Label4"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Grid Grid1{*this, "Grid1"};
-  forms::Label Label5{*this, "Label5"};
-  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};
-  forms::Label Label6{*this, "Label6"};
-  forms::Menu File1{*this, "File1", "&File"};
-  forms::Menu Okay1{File1, "Okay1", "&Update and Return"};
+  forms::Label controllerLabel{*this, "controllerLabel"};
+  forms::Label gainLimitNoteLabel{*this, "gainLimitNoteLabel"};
+  forms::Label clickHintLabel{*this, "clickHintLabel"};
+  forms::Grid optionsGrid{*this, "optionsGrid"};
+  forms::Label exclusionPromptLabel{*this, "exclusionPromptLabel"};
+  forms::Grid exclusionGrid{*this, "exclusionGrid"};
+  forms::Label exclusionNoteLabel{*this, "exclusionNoteLabel"};
+  forms::Menu mnuFile{*this, "mnuFile", "&File"};
+  forms::Menu Okay1{mnuFile, "Okay1", "&Update and Return"};
   forms::Menu Help1{*this, "Help1", "&Help"};
 
   void Form_Load();
-  void Grid1_Click();
-  void Grid1_KeyPress(int& keyAscii);
-  void MSHFlexGrid2_Click();
-  void MSHFlexGrid2_KeyPress(int& keyAscii);
+  void optionsGrid_Click();
+  void optionsGrid_KeyPress(int& keyAscii);
+  void exclusionGrid_Click();
+  void exclusionGrid_KeyPress(int& keyAscii);
   void Okay1_Click();
   void Help1_Click();
 

@@ -51,41 +51,41 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   explicit IdentificationScreen(workbench::Workbench& workbench);
 
   // The data-file frame.
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::FolderPicker Dir1{Frame1, "Dir1"};
-  forms::FileList File1{Frame1, "File1"};
-  forms::CommandButton cmdOK{Frame1, "cmdOK"};
-  forms::CommandButton cmdCancel{Frame1, "cmdCancel"};
-  forms::Label lblCsvInfo{Frame1, "lblCsvInfo"};
-  forms::Label Label3{Frame1, "Label3"};
-  forms::ProgressBar ProgressBar1{Frame1, "ProgressBar1"};
+  forms::Frame dataFileFrame{*this, "dataFileFrame"};
+  forms::FolderPicker dataFolderList{dataFileFrame, "dataFolderList"};
+  forms::FileList dataFileList{dataFileFrame, "dataFileList"};
+  forms::CommandButton cmdOK{dataFileFrame, "cmdOK"};
+  forms::CommandButton cmdCancel{dataFileFrame, "cmdCancel"};
+  forms::Label lblCsvInfo{dataFileFrame, "lblCsvInfo"};
+  forms::Label readProgressLabel{dataFileFrame, "readProgressLabel"};
+  forms::ProgressBar readProgress{dataFileFrame, "readProgress"};
 
   // The save-options frame.
-  forms::Frame Frame2{*this, "Frame2"};
-  forms::Label Label4{Frame2, "Label4"};
-  forms::ListBox List2{Frame2, "List2"};
-  forms::Frame Frame3{Frame2, "Frame3"};
-  forms::ControlArray<forms::OptionButton> Option1{Frame3, "Option1", 2};
-  forms::CommandButton cmdOK2{Frame2, "cmdOK2"};
-  forms::CommandButton cmdCANCEL2{Frame2, "cmdCANCEL2"};
+  forms::Frame saveOptionsFrame{*this, "saveOptionsFrame"};
+  forms::Label modelFilePromptLabel{saveOptionsFrame, "modelFilePromptLabel"};
+  forms::ListBox modelFileList{saveOptionsFrame, "modelFileList"};
+  forms::Frame fileOptionsFrame{saveOptionsFrame, "fileOptionsFrame"};
+  forms::ControlArray<forms::OptionButton> saveModeOption{fileOptionsFrame, "saveModeOption", 2};
+  forms::CommandButton cmdOK2{saveOptionsFrame, "cmdOK2"};
+  forms::CommandButton cmdCANCEL2{saveOptionsFrame, "cmdCANCEL2"};
 
   // The chart area.
-  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 3};
+  forms::ControlArray<forms::Chart> dataCharts{*this, "dataCharts", 3};
   // The comparison chart, shown in place of the data charts.
-  forms::ControlArray<forms::Chart> MSChart2{*this, "MSChart2", 1};
-  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::CheckBoxes};
+  forms::ControlArray<forms::Chart> comparisonChart{*this, "comparisonChart", 1};
+  forms::ListBox tagList{*this, "tagList", -1, forms::ListStyle::CheckBoxes};
   forms::CommandButton cmdGO{*this, "cmdGO"};
-  forms::Label Label5{*this, "Label5"};
-  forms::ScrollBar HScroll1{*this, "HScroll1"};
-  forms::Label Label9{*this, "Label9"};
-  forms::Label Label11{*this, "Label11"};
-  forms::Label Label10{*this, "Label10"};
-  forms::ScrollBar HScroll2{*this, "HScroll2"};
-  forms::Label Label6{*this, "Label6"};
-  forms::Label Label1{*this, "Label1"};
+  forms::Label startCaptionLabel{*this, "startCaptionLabel"};
+  forms::ScrollBar startScroll{*this, "startScroll"};
+  forms::Label startPointLabel{*this, "startPointLabel"};
+  forms::Label screenNameLabel{*this, "screenNameLabel"};
+  forms::Label endPointLabel{*this, "endPointLabel"};
+  forms::ScrollBar endScroll{*this, "endScroll"};
+  forms::Label endCaptionLabel{*this, "endCaptionLabel"};
+  forms::Label cursorCaptionLabel{*this, "cursorCaptionLabel"};
   forms::Label lblStatusShow{*this, "lblStatusShow"};
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label8{*this, "Label8"};
+  forms::Label transformLabel{*this, "transformLabel"};
+  forms::Label controllerLabel{*this, "controllerLabel"};
   forms::Timer Timer_Replot{*this, "Timer_Replot", 700, false};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
@@ -122,7 +122,8 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   // The loaded data; the plotted range and page are the DataChartPageState.
   IdentData Data;
   // The chart last clicked with the right mouse button, which "&Copy as Enhanced Metafile"
-  // copies: kind kDataCopyChart (MSChart1) or kComparisonCopyChart (MSChart2), and its index.
+  // copies: kind kDataCopyChart (dataCharts) or kComparisonCopyChart (comparisonChart), and its
+  // index.
   int CopyChartKind = kNoCopyChart;
   int CopyChartIndex = 0;
   // Whether the history conversion's note was shown since the screen opened.
@@ -151,8 +152,8 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   void mnuExit_Click();
   void cmdOK_Click();
   void cmdCancel_Click();
-  void File1_DblClick();
-  void Dir1_Change();
+  void dataFileList_DblClick();
+  void dataFolderList_Change();
   void mnuTimeUnit_Click();
   void mnuUsageTips_Click();
   void mnuIdentification_Click();
@@ -166,19 +167,19 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   void mnuViewParams_Click();
   void mnuCompare_Click();
   void mnuCompareModel_Click();
-  void MSChart2_PlotActivated(int index, int mouseFlags);
+  void comparisonChart_PlotActivated(int index, int mouseFlags);
   // Draws the fit comparison of the CV on data chart `index` in the comparison chart.
   void ComparePlot(int index);
-  void List2_Click();
+  void modelFileList_Click();
   void cmdOK2_Click();
   void cmdCANCEL2_Click();
-  // Writes the identified models of the CVs marked to save into List2's chosen file, then reads
-  // and writes the model file; false when nothing was saved (the reason was shown).
+  // Writes the identified models of the CVs marked to save into modelFileList's chosen file, then
+  // reads and writes the model file; false when nothing was saved (the reason was shown).
   bool SaveModels();
 
-  void MSChart1_PlotActivated(int index, int mouseFlags);
-  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
-  void MSChart2_MouseUp(int index, int button, int shift, float x, float y);
+  void dataCharts_PlotActivated(int index, int mouseFlags);
+  void dataCharts_MouseUp(int index, int button, int shift, float x, float y);
+  void comparisonChart_MouseUp(int index, int button, int shift, float x, float y);
 
   // The print menu and the copy of the right-clicked chart.
   void PSetup_Click();

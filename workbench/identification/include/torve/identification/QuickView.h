@@ -42,29 +42,29 @@ class QuickView : public forms::Form, public DataChartPageState {
   explicit QuickView(workbench::Workbench& workbench);
 
   // The data-file frame.
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::FolderPicker Dir1{Frame1, "Dir1"};
-  forms::FileList File1{Frame1, "File1"};
-  forms::CommandButton cmdOK{Frame1, "cmdOK"};
-  forms::CommandButton cmdCancel{Frame1, "cmdCancel"};
-  forms::Label lblCsvInfo{Frame1, "lblCsvInfo"};
-  forms::Label Label3{Frame1, "Label3"};
-  forms::ProgressBar ProgressBar1{Frame1, "ProgressBar1"};
+  forms::Frame dataFileFrame{*this, "dataFileFrame"};
+  forms::FolderPicker dataFolderList{dataFileFrame, "dataFolderList"};
+  forms::FileList dataFileList{dataFileFrame, "dataFileList"};
+  forms::CommandButton cmdOK{dataFileFrame, "cmdOK"};
+  forms::CommandButton cmdCancel{dataFileFrame, "cmdCancel"};
+  forms::Label lblCsvInfo{dataFileFrame, "lblCsvInfo"};
+  forms::Label readProgressLabel{dataFileFrame, "readProgressLabel"};
+  forms::ProgressBar readProgress{dataFileFrame, "readProgress"};
 
   // The chart area.
-  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 3};
-  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::CheckBoxes};
+  forms::ControlArray<forms::Chart> dataCharts{*this, "dataCharts", 3};
+  forms::ListBox tagList{*this, "tagList", -1, forms::ListStyle::CheckBoxes};
   forms::CommandButton cmdGO{*this, "cmdGO"};
-  forms::Label Label5{*this, "Label5"};
-  forms::ScrollBar HScroll1{*this, "HScroll1"};
-  forms::Label Label9{*this, "Label9"};
-  forms::Label Label11{*this, "Label11"};
-  forms::Label Label10{*this, "Label10"};
-  forms::ScrollBar HScroll2{*this, "HScroll2"};
-  forms::Label Label6{*this, "Label6"};
-  forms::Label Label1{*this, "Label1"};
+  forms::Label startCaptionLabel{*this, "startCaptionLabel"};
+  forms::ScrollBar startScroll{*this, "startScroll"};
+  forms::Label startPointLabel{*this, "startPointLabel"};
+  forms::Label screenNameLabel{*this, "screenNameLabel"};
+  forms::Label endPointLabel{*this, "endPointLabel"};
+  forms::ScrollBar endScroll{*this, "endScroll"};
+  forms::Label endCaptionLabel{*this, "endCaptionLabel"};
+  forms::Label cursorCaptionLabel{*this, "cursorCaptionLabel"};
   forms::Label lblStatusShow{*this, "lblStatusShow"};
-  forms::Label Label2{*this, "Label2"};
+  forms::Label dataFileNameLabel{*this, "dataFileNameLabel"};
   forms::Timer Timer_Replot{*this, "Timer_Replot", 700, false};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
@@ -103,17 +103,17 @@ class QuickView : public forms::Form, public DataChartPageState {
   void Form_Unload(int& cancel);
   void mnuSelectData_Click();
   void mnuExit_Click();
-  void Dir1_Change();
+  void dataFolderList_Change();
   void cmdOK_Click();
   void cmdCancel_Click();
-  void File1_DblClick();
+  void dataFileList_DblClick();
   void CursorVal_Click();
   void Zoom1_Click();
   void mnuHelp_Click();
   void Next1_Click();
 
   // The print menu and the copy of the right-clicked chart.
-  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void dataCharts_MouseUp(int index, int button, int shift, float x, float y);
   void PSetup_Click();
   void PrintScreen_Click();
   void PrintAll_Click();

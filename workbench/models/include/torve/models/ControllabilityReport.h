@@ -30,15 +30,15 @@ class ControllabilityReport : public forms::Form {
   ControllabilityReport(workbench::Workbench& workbench, const GainMatrix& gains,
                         std::function<void()> closed);
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Grid Grid1{Frame1, "Grid1"};
-  forms::Label Label1{*this, "Label1"};
-  forms::ListBox List1{*this, "List1"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Label Label4{*this, "Label4"};
-  forms::Label Label5{*this, "Label5"};
-  forms::Label Label6{*this, "Label6"};
-  forms::Label Label7{*this, "Label7"};
+  forms::Frame gainFrame{*this, "gainFrame"};
+  forms::Grid gainGrid{gainFrame, "gainGrid"};
+  forms::Label singularValuesTitleLabel{*this, "singularValuesTitleLabel"};
+  forms::ListBox singularValuesList{*this, "singularValuesList"};
+  forms::Label conditionNumberTitleLabel{*this, "conditionNumberTitleLabel"};
+  forms::Label conditionNumberLabel{*this, "conditionNumberLabel"};
+  forms::Label severityTitleLabel{*this, "severityTitleLabel"};
+  forms::Label severityLabel{*this, "severityLabel"};
+  forms::Label scalingLabel{*this, "scalingLabel"};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup"};
@@ -59,7 +59,7 @@ class ControllabilityReport : public forms::Form {
 
   void Form_Load();
   void Form_Unload(int& cancel);
-  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void gainGrid_MouseUp(int button, int shift, float x, float y);
   void mnuPrinterSetup_Click();
   void mnuPrintScreen_Click();
   void mnuPrintFile_Click();

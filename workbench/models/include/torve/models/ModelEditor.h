@@ -44,42 +44,42 @@ class ModelEditor : public forms::Form {
   explicit ModelEditor(workbench::Workbench& workbench);
   ~ModelEditor() override;
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::OptionButton OptCV{Frame1, "OptCV"};
-  forms::OptionButton OptMV{Frame1, "OptMV"};
+  forms::Frame displayFrame{*this, "displayFrame"};
+  forms::OptionButton OptCV{displayFrame, "OptCV"};
+  forms::OptionButton OptMV{displayFrame, "OptMV"};
 
-  forms::Frame Frame4{*this, "Frame4"};
-  forms::Label Label1{Frame4, "Label1"};
-  forms::CheckBox Check1{Frame4, "Check1"};
-  forms::Label Label9{Frame4, "Label9"};
-  forms::Label Label17{Frame4, "Label17"};
-  forms::Label Label2{Frame4, "Label2"};
+  forms::Frame controllerFrame{*this, "controllerFrame"};
+  forms::Label defaultModelFileLabel{controllerFrame, "defaultModelFileLabel"};
+  forms::CheckBox defaultModelFileCheck{controllerFrame, "defaultModelFileCheck"};
+  forms::Label lastUpdateCaptionLabel{controllerFrame, "lastUpdateCaptionLabel"};
+  forms::Label lastUpdateLabel{controllerFrame, "lastUpdateLabel"};
+  forms::Label timeUnitLabel{controllerFrame, "timeUnitLabel"};
 
-  forms::Frame Frame2{*this, "Frame2"};
-  forms::Grid MSHFlexGrid1{Frame2, "MSHFlexGrid1"};
-  forms::TextBox txtEdit{Frame2, "txtEdit"};
+  forms::Frame modelFrame{*this, "modelFrame"};
+  forms::Grid modelGrid{modelFrame, "modelGrid"};
+  forms::TextBox txtEdit{modelFrame, "txtEdit"};
 
-  forms::Label Label12{*this, "Label12"};
+  forms::Label unitsNoteLabel{*this, "unitsNoteLabel"};
 
   // The model-file utilities.
-  forms::Frame Frame3{*this, "Frame3"};
-  forms::Label Label8{Frame3, "Label8"};
-  forms::Label lblFrom{Frame3, "lblFrom"};
-  forms::Label lblCopyTo{Frame3, "lblCopyTo"};
-  forms::Label Label4{Frame3, "Label4"};
-  forms::Label Label5{Frame3, "Label5"};
-  forms::Label Label6{Frame3, "Label6"};
-  forms::ListBox List1{Frame3, "List1"};
-  forms::ListBox List2{Frame3, "List2"};
-  forms::ListBox List5{Frame3, "List5"};
-  forms::ListBox List6{Frame3, "List6"};
-  forms::Label lblFiles{Frame3, "lblFiles"};
-  forms::ListBox List3{Frame3, "List3", -1, forms::ListStyle::CheckBoxes};
-  forms::Label lblScale{Frame3, "lblScale"};
-  forms::TextBox Text1{Frame3, "Text1"};
-  forms::CommandButton cmdOK{Frame3, "cmdOK"};
-  forms::CommandButton cmdDismiss{Frame3, "cmdDismiss"};
-  forms::Label Label3{Frame3, "Label3"};
+  forms::Frame utilitiesFrame{*this, "utilitiesFrame"};
+  forms::Label utilityNoteLabel{utilitiesFrame, "utilityNoteLabel"};
+  forms::Label lblFrom{utilitiesFrame, "lblFrom"};
+  forms::Label lblCopyTo{utilitiesFrame, "lblCopyTo"};
+  forms::Label economicTagLabel{utilitiesFrame, "economicTagLabel"};
+  forms::Label disturbanceTagLabel{utilitiesFrame, "disturbanceTagLabel"};
+  forms::Label qualityTagLabel{utilitiesFrame, "qualityTagLabel"};
+  forms::ListBox fromInputList{utilitiesFrame, "fromInputList"};
+  forms::ListBox fromCvList{utilitiesFrame, "fromCvList"};
+  forms::ListBox toInputList{utilitiesFrame, "toInputList"};
+  forms::ListBox toCvList{utilitiesFrame, "toCvList"};
+  forms::Label lblFiles{utilitiesFrame, "lblFiles"};
+  forms::ListBox modelFilesList{utilitiesFrame, "modelFilesList", -1, forms::ListStyle::CheckBoxes};
+  forms::Label lblScale{utilitiesFrame, "lblScale"};
+  forms::TextBox scaleFactorBox{utilitiesFrame, "scaleFactorBox"};
+  forms::CommandButton cmdOK{utilitiesFrame, "cmdOK"};
+  forms::CommandButton cmdDismiss{utilitiesFrame, "cmdDismiss"};
+  forms::Label utilityProgressLabel{utilitiesFrame, "utilityProgressLabel"};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
@@ -103,10 +103,11 @@ class ModelEditor : public forms::Form {
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
 
   // The choice of the step-response files laid over the plotted responses.
-  forms::Frame Frame5{*this, "Frame5"};
-  forms::ListBox List4{Frame5, "List4", -1, forms::ListStyle::CheckBoxes};
-  forms::CommandButton cmdOK2{Frame5, "cmdOK2"};
-  forms::CommandButton cmdCancel{Frame5, "cmdCancel"};
+  forms::Frame multiPlotFrame{*this, "multiPlotFrame"};
+  forms::ListBox multiPlotFilesList{multiPlotFrame, "multiPlotFilesList", -1,
+                                    forms::ListStyle::CheckBoxes};
+  forms::CommandButton cmdOK2{multiPlotFrame, "cmdOK2"};
+  forms::CommandButton cmdCancel{multiPlotFrame, "cmdCancel"};
 
   // The cell last clicked or opened for editing, and its pair.
   int EditRow = 0;
@@ -163,10 +164,10 @@ class ModelEditor : public forms::Form {
   void Form_Unload(int& cancel);
   void OptCV_Click();
   void OptMV_Click();
-  void Check1_Click();
-  void MSHFlexGrid1_Click();
-  void MSHFlexGrid1_MouseUp(int button, int shift, float x, float y);
-  void Text1_LostFocus();
+  void defaultModelFileCheck_Click();
+  void modelGrid_Click();
+  void modelGrid_MouseUp(int button, int shift, float x, float y);
+  void scaleFactorBox_LostFocus();
   void cmdOK_Click();
   void cmdDismiss_Click();
   void mnuSave_Click();
@@ -180,7 +181,7 @@ class ModelEditor : public forms::Form {
   void mnuHelp_Click();
   void mnuPlotSingle_Click();
   void mnuPlotMultiple_Click();
-  void List4_ItemCheck(int item);
+  void multiPlotFilesList_ItemCheck(int item);
   void cmdOK2_Click();
   void cmdCancel_Click();
 

@@ -42,28 +42,28 @@ class ModelView : public forms::Form {
   explicit ModelView(workbench::Workbench& workbench);
   ~ModelView() override;
 
-  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1"};
-  forms::Label Label1{*this, "Label1"};
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Label Label4{*this, "Label4"};
-  forms::Label Label5{*this, "Label5"};
-  forms::ProgressBar ProgressBar1{*this, "ProgressBar1"};
+  forms::ControlArray<forms::Chart> modelCharts{*this, "modelCharts"};
+  forms::Label horizonLabel{*this, "horizonLabel"};
+  forms::Label fileDateLabel{*this, "fileDateLabel"};
+  forms::Label controllerLabel{*this, "controllerLabel"};
+  forms::Label productLabel{*this, "productLabel"};
+  forms::Label transformationsLabel{*this, "transformationsLabel"};
+  forms::ProgressBar drawProgress{*this, "drawProgress"};
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::ControlArray<forms::OptionButton> Option1{Frame1, "Option1"};
-  forms::CommandButton OK1{Frame1, "OK1"};
-  forms::CommandButton Cancel{Frame1, "Cancel"};
+  forms::Frame curveFrame{*this, "curveFrame"};
+  forms::ControlArray<forms::OptionButton> curveOption{curveFrame, "curveOption"};
+  forms::CommandButton OK1{curveFrame, "OK1"};
+  forms::CommandButton Cancel{curveFrame, "Cancel"};
 
-  forms::Frame Frame2{*this, "Frame2"};
-  forms::Label Label6{Frame2, "Label6"};
-  forms::Label Label7{Frame2, "Label7"};
-  forms::Label Label8{Frame2, "Label8"};
-  forms::Label Label9{Frame2, "Label9"};
-  forms::ListBox List1{Frame2, "List1"};
-  forms::ListBox List2{Frame2, "List2"};
-  forms::CommandButton cmdOKAY{Frame2, "cmdOKAY"};
-  forms::CommandButton cmdCancel{Frame2, "cmdCancel"};
+  forms::Frame pairFrame{*this, "pairFrame"};
+  forms::Label pairPromptLabel{pairFrame, "pairPromptLabel"};
+  forms::Label economicTagLabel{pairFrame, "economicTagLabel"};
+  forms::Label disturbanceTagLabel{pairFrame, "disturbanceTagLabel"};
+  forms::Label qualityTagLabel{pairFrame, "qualityTagLabel"};
+  forms::ListBox inputList{pairFrame, "inputList"};
+  forms::ListBox cvList{pairFrame, "cvList"};
+  forms::CommandButton cmdOKAY{pairFrame, "cmdOKAY"};
+  forms::CommandButton cmdCancel{pairFrame, "cmdCancel"};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup..."};
@@ -124,9 +124,9 @@ class ModelView : public forms::Form {
   void Form_Load();
   void Form_Resize();
   void Form_Unload(int& cancel);
-  void MSChart1_ChartSelected(int index);
-  void MSChart1_DblClick(int index);
-  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void modelCharts_ChartSelected(int index);
+  void modelCharts_DblClick(int index);
+  void modelCharts_MouseUp(int index, int button, int shift, float x, float y);
   void OK1_Click();
   void Cancel_Click();
   void cmdOKAY_Click();

@@ -32,35 +32,35 @@ class ControllersList : public forms::Form {
   explicit ControllersList(Workbench& workbench);
 
   // The list face.
-  forms::Frame Frame2{*this, "Frame2"};
-  forms::Label lblActive{Frame2, "lblActive"};
-  forms::Label Selected{Frame2, "Selected"};
-  forms::ListBox Names{Frame2, "Names", -1, forms::ListStyle::Sorted};
-  forms::CommandButton SelectName{Frame2, "SelectName"};
-  forms::CommandButton Wizard1{Frame2, "Wizard1"};
-  forms::CommandButton NewName{Frame2, "NewName"};
-  forms::CommandButton DelName{Frame2, "DelName"};
-  forms::CommandButton Export{Frame2, "Export"};
-  forms::CommandButton Import{Frame2, "Import"};
+  forms::Frame listFrame{*this, "listFrame"};
+  forms::Label lblActive{listFrame, "lblActive"};
+  forms::Label Selected{listFrame, "Selected"};
+  forms::ListBox Names{listFrame, "Names", -1, forms::ListStyle::Sorted};
+  forms::CommandButton SelectName{listFrame, "SelectName"};
+  forms::CommandButton Wizard1{listFrame, "Wizard1"};
+  forms::CommandButton NewName{listFrame, "NewName"};
+  forms::CommandButton DelName{listFrame, "DelName"};
+  forms::CommandButton Export{listFrame, "Export"};
+  forms::CommandButton Import{listFrame, "Import"};
 
   // The copy face: the source folder on the left, the target folder on the right.
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Label lblFrom{Frame1, "lblFrom"};
-  forms::Label lblName1{Frame1, "lblName1"};
-  forms::TextBox Text1{Frame1, "Text1"};
-  forms::FolderPicker Dir1{Frame1, "Dir1"};
-  forms::Label lblTo{Frame1, "lblTo"};
-  forms::Label lblNewPath{Frame1, "lblNewPath"};
-  forms::Label lblName2{Frame1, "lblName2"};
-  forms::TextBox Text2{Frame1, "Text2"};
-  forms::FolderPicker Dir2{Frame1, "Dir2"};
-  forms::CheckBox Check1{Frame1, "Check1"};
-  forms::CheckBox Check2{Frame1, "Check2"};
-  forms::CheckBox Check3{Frame1, "Check3"};
-  forms::CheckBox Check4{Frame1, "Check4"};
-  forms::CommandButton Okay2{Frame1, "Okay2"};
-  forms::CommandButton Cancel2{Frame1, "Cancel2"};
-  forms::CommandButton Exit2{Frame1, "Exit2"};
+  forms::Frame copyFrame{*this, "copyFrame"};
+  forms::Label lblFrom{copyFrame, "lblFrom"};
+  forms::Label lblName1{copyFrame, "lblName1"};
+  forms::TextBox fromNameBox{copyFrame, "fromNameBox"};
+  forms::FolderPicker fromFolderPicker{copyFrame, "fromFolderPicker"};
+  forms::Label lblTo{copyFrame, "lblTo"};
+  forms::Label lblNewPath{copyFrame, "lblNewPath"};
+  forms::Label lblName2{copyFrame, "lblName2"};
+  forms::TextBox toNameBox{copyFrame, "toNameBox"};
+  forms::FolderPicker toFolderPicker{copyFrame, "toFolderPicker"};
+  forms::CheckBox controllerFilesCheck{copyFrame, "controllerFilesCheck"};
+  forms::CheckBox modelFilesCheck{copyFrame, "modelFilesCheck"};
+  forms::CheckBox responseFilesCheck{copyFrame, "responseFilesCheck"};
+  forms::CheckBox solutionFilesCheck{copyFrame, "solutionFilesCheck"};
+  forms::CommandButton Okay2{copyFrame, "Okay2"};
+  forms::CommandButton Cancel2{copyFrame, "Cancel2"};
+  forms::CommandButton Exit2{copyFrame, "Exit2"};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelect{mnuFile, "mnuSelect", "&Select/Exit"};
@@ -86,8 +86,8 @@ class ControllersList : public forms::Form {
   void Import_Click();
   void Exit2_Click();
   void Cancel2_Click();
-  void Dir1_Change();
-  void Dir2_Change();
+  void fromFolderPicker_Change();
+  void toFolderPicker_Change();
   void Okay2_Click();
   void mnuHelp_Click();
 

@@ -24,9 +24,9 @@ class DisturbanceMvEditor : public forms::Form {
   DisturbanceMvEditor(common::TagTable& tags, bool& changed, std::function<void()> returnTo,
                       std::filesystem::path controllerFolder, std::filesystem::path helpFile);
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Grid Grid1{Frame1, "Grid1"};
-  forms::Label Label2{*this, "Label2"};
+  forms::Frame safetyDvFrame{*this, "safetyDvFrame"};
+  forms::Grid safetyDvGrid{safetyDvFrame, "safetyDvGrid"};
+  forms::Label instructionLabel{*this, "instructionLabel"};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Print Setup..."};
@@ -42,8 +42,8 @@ class DisturbanceMvEditor : public forms::Form {
   void Form_Load();
   void Form_Resize();
   void Form_Unload(int& cancel);
-  void Grid1_Click();
-  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void safetyDvGrid_Click();
+  void safetyDvGrid_MouseUp(int button, int shift, float x, float y);
   void mnuPSetup_Click();
   void mnuPrintScreen_Click();
   void mnuPrintFile_Click();

@@ -25,11 +25,11 @@ class IdentificationSplash : public forms::Form {
   forms::Label lblVersion{*this, "lblVersion"};
   forms::Label lblPlatform{*this, "lblPlatform"};
   forms::Label lblWarning{*this, "lblWarning"};
-  forms::Label Label1{*this, "Label1"};
-  forms::ProgressBar ProgressBar1{*this, "ProgressBar1"};
-  forms::Label Label3{*this, "Label3"};
+  forms::Label readingLabel{*this, "readingLabel"};
+  forms::ProgressBar readProgress{*this, "readProgress"};
+  forms::Label fileNameLabel{*this, "fileNameLabel"};
   forms::Image imgLogo{*this, "imgLogo"};
-  forms::PictureBox Picture1{*this, "Picture1"};
+  forms::PictureBox lowerPicture{*this, "lowerPicture"};
 
   void Form_Load();
   // Closing the window stops its sound.

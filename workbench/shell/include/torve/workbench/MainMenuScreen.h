@@ -30,26 +30,26 @@ class MainMenuScreen : public forms::Form {
  public:
   explicit MainMenuScreen(Workbench& workbench);
 
-  forms::Frame Frame1{*this, "Frame1"};
+  forms::Frame workflowFrame{*this, "workflowFrame"};
   // The surface the workflow's connectors are drawn on, under the pictures.
-  forms::PictureBox picWorkflow{Frame1, "picWorkflow"};
-  forms::Label LabCntlActive{Frame1, "LabCntlActive"};
-  forms::Image ImgCntlName{Frame1, "ImgCntlName"};
-  forms::Image ImgGoals{Frame1, "ImgGoals"};
-  forms::Image ImgTuning{Frame1, "ImgTuning"};
-  forms::Image ImgSimul{Frame1, "ImgSimul"};
-  forms::Image ImgIdentify{Frame1, "ImgIdentify"};
-  forms::Image ImgModels{Frame1, "ImgModels"};
-  forms::Image ImgOnline{Frame1, "ImgOnline"};
-  forms::Image ImgWizard{Frame1, "ImgWizard"};
-  forms::CommandButton CmdCntlName{Frame1, "CmdCntlName"};
-  forms::CommandButton CmdGoals{Frame1, "CmdGoals"};
-  forms::CommandButton CmdSimul{Frame1, "CmdSimul"};
-  forms::CommandButton CmdIdentify{Frame1, "CmdIdentify"};
-  forms::CommandButton CmdModels{Frame1, "CmdModels"};
-  forms::CommandButton CmdOnline{Frame1, "CmdOnline"};
-  forms::CommandButton CmdWizard{Frame1, "CmdWizard"};
-  forms::CommandButton CmdQuickView{Frame1, "CmdQuickView"};
+  forms::PictureBox picWorkflow{workflowFrame, "picWorkflow"};
+  forms::Label LabCntlActive{workflowFrame, "LabCntlActive"};
+  forms::Image ImgCntlName{workflowFrame, "ImgCntlName"};
+  forms::Image ImgGoals{workflowFrame, "ImgGoals"};
+  forms::Image ImgTuning{workflowFrame, "ImgTuning"};
+  forms::Image ImgSimul{workflowFrame, "ImgSimul"};
+  forms::Image ImgIdentify{workflowFrame, "ImgIdentify"};
+  forms::Image ImgModels{workflowFrame, "ImgModels"};
+  forms::Image ImgOnline{workflowFrame, "ImgOnline"};
+  forms::Image ImgWizard{workflowFrame, "ImgWizard"};
+  forms::CommandButton CmdCntlName{workflowFrame, "CmdCntlName"};
+  forms::CommandButton CmdGoals{workflowFrame, "CmdGoals"};
+  forms::CommandButton CmdSimul{workflowFrame, "CmdSimul"};
+  forms::CommandButton CmdIdentify{workflowFrame, "CmdIdentify"};
+  forms::CommandButton CmdModels{workflowFrame, "CmdModels"};
+  forms::CommandButton CmdOnline{workflowFrame, "CmdOnline"};
+  forms::CommandButton CmdWizard{workflowFrame, "CmdWizard"};
+  forms::CommandButton CmdQuickView{workflowFrame, "CmdQuickView"};
 
   // The system-information page: 14 rows of a label and a read-only value box, and a button that
   // closes it (as Esc does).
@@ -59,7 +59,7 @@ class MainMenuScreen : public forms::Form {
   forms::CommandButton cmdSysInfoClose{fraSysInfo, "cmdSysInfoClose"};
   forms::PictureBox PictureS{*this, "PictureS"};
 
-  forms::Timer Timer1{*this, "Timer1", 250, false};
+  forms::Timer activeControllerTimer{*this, "activeControllerTimer", 250, false};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuEXPORT{mnuFile, "mnuEXPORT", "&Export..."};
@@ -85,7 +85,7 @@ class MainMenuScreen : public forms::Form {
   void Form_Resize();
   void Form_Unload(int& cancel);
   // DispatchPendingView.
-  void Timer1_Timer();
+  void activeControllerTimer_Timer();
 
   void ImgCntlName_Click();
   void CmdCntlName_Click();

@@ -24,13 +24,13 @@ class OnlineMenu : public forms::Form {
   explicit OnlineMenu(Workbench& workbench);
 
   // Its caption is the clock.
-  forms::Frame Frame1{*this, "Frame1"};
+  forms::Frame clockFrame{*this, "clockFrame"};
   // Check boxes used as push buttons.
-  forms::CheckBox OFF_ON{Frame1, "OFF_ON", -1, forms::CheckStyle::Graphical};
-  forms::CheckBox ON_OFF{Frame1, "ON_OFF", -1, forms::CheckStyle::Graphical};
-  forms::CheckBox online{Frame1, "online", -1, forms::CheckStyle::Graphical};
-  forms::CheckBox WBoot{Frame1, "WBoot", -1, forms::CheckStyle::Graphical};
-  forms::Timer Timer1{*this, "Timer1", 5000, false};
+  forms::CheckBox OFF_ON{clockFrame, "OFF_ON", -1, forms::CheckStyle::Graphical};
+  forms::CheckBox ON_OFF{clockFrame, "ON_OFF", -1, forms::CheckStyle::Graphical};
+  forms::CheckBox online{clockFrame, "online", -1, forms::CheckStyle::Graphical};
+  forms::CheckBox WBoot{clockFrame, "WBoot", -1, forms::CheckStyle::Graphical};
+  forms::Timer clockTimer{*this, "clockTimer", 5000, false};
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
@@ -42,7 +42,7 @@ class OnlineMenu : public forms::Form {
 
   void Form_Load();
   void Form_Unload(int& cancel);
-  void Timer1_Timer();
+  void clockTimer_Timer();
   void ON_OFF_Click();
   void OFF_ON_Click();
   void online_Click();

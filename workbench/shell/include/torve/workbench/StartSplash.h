@@ -29,26 +29,26 @@ class StartSplash : public forms::Form {
  public:
   StartSplash();
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::PictureBox Picture1{Frame1, "Picture1"};
-  forms::PictureBox Picture3{Frame1, "Picture3"};
-  forms::Label Label3{Frame1, "Label3"};
-  forms::Image Image1{Frame1, "Image1"};
-  forms::Image Image2{Frame1, "Image2"};
-  forms::Image Image3{Frame1, "Image3"};
-  forms::Image Image4{Frame1, "Image4"};
+  forms::Frame animationFrame{*this, "animationFrame"};
+  forms::PictureBox trendPicture{animationFrame, "trendPicture"};
+  forms::PictureBox calmPicture{animationFrame, "calmPicture"};
+  forms::Label animationCaptionLabel{animationFrame, "animationCaptionLabel"};
+  forms::Image greenBlock{animationFrame, "greenBlock"};
+  forms::Image blueBlock{animationFrame, "blueBlock"};
+  forms::Image yellowBlock{animationFrame, "yellowBlock"};
+  forms::Image redBlock{animationFrame, "redBlock"};
   forms::Label lblProductName{*this, "lblProductName"};
   forms::Label lblCompanyProduct{*this, "lblCompanyProduct"};
   forms::Label lblVersion{*this, "lblVersion"};
   forms::Label lblPlatform{*this, "lblPlatform"};
-  forms::Label Label1{*this, "Label1"};
+  forms::Label descriptionLabel{*this, "descriptionLabel"};
   forms::Label lblWarning{*this, "lblWarning"};
-  forms::PictureBox Picture2{*this, "Picture2"};
-  forms::Timer Timer1{*this, "Timer1", 200, false};
+  forms::PictureBox sidePicture{*this, "sidePicture"};
+  forms::Timer animationTimer{*this, "animationTimer", 200, false};
 
   void Form_Load();
   // PlaySplashAnimation: runs once, on the first tick.
-  void Timer1_Timer();
+  void animationTimer_Timer();
 
   // True once the animation has run to its end.
   bool AnimationDone() const { return animationDone_; }

@@ -36,16 +36,16 @@ class TagTableEditor : public forms::Form {
   explicit TagTableEditor(Workbench& workbench);
 
   forms::Label lblControllerName{*this, "lblControllerName"};
-  forms::Label Label31{*this, "Label31"};
+  forms::Label controllerNameLabel{*this, "controllerNameLabel"};
   forms::Label lblLastUpdate{*this, "lblLastUpdate"};
-  forms::Label Label33{*this, "Label33"};
+  forms::Label lastUpdateDateLabel{*this, "lastUpdateDateLabel"};
   forms::Label lblLimits{*this, "lblLimits"};
   forms::Label lblBanner{*this, "lblBanner"};
   forms::Label lblGoals{*this, "lblGoals"};
-  forms::Label Label11{*this, "Label11"};
-  forms::Label Label12{*this, "Label12"};
-  forms::Label Label13{*this, "Label13"};
-  forms::Label Label15{*this, "Label15"};
+  forms::Label mvCountLabel{*this, "mvCountLabel"};
+  forms::Label cvCountLabel{*this, "cvCountLabel"};
+  forms::Label dvCountLabel{*this, "dvCountLabel"};
+  forms::Label renameProgressLabel{*this, "renameProgressLabel"};
 
   // The grid's frame: the grid and the six buttons beside it.
   forms::Frame fraGrid{*this, "fraGrid"};
@@ -55,7 +55,7 @@ class TagTableEditor : public forms::Form {
   forms::CommandButton cmdRename{fraGrid, "cmdRename"};
   forms::CommandButton cmdAdv{fraGrid, "cmdAdv"};
   forms::CommandButton CmdSort{fraGrid, "CmdSort"};
-  forms::Grid Grid1{fraGrid, "Grid1"};
+  forms::Grid tagGrid{fraGrid, "tagGrid"};
   forms::TextBox txtEdit{fraGrid, "txtEdit"};
 
   // The add/change frame.
@@ -65,7 +65,7 @@ class TagTableEditor : public forms::Form {
   forms::Label lblUnits{AddInfo, "lblUnits"};
   forms::TextBox AddName{AddInfo, "AddName"};
   forms::TextBox AddDesc{AddInfo, "AddDesc"};
-  forms::TextBox Text3{AddInfo, "Text3"};
+  forms::TextBox unitsBox{AddInfo, "unitsBox"};
   forms::Label lblAttributes{AddInfo, "lblAttributes"};
   forms::Label lblGoalsLimits{AddInfo, "lblGoalsLimits"};
   forms::Label lblSP{AddInfo, "lblSP"};
@@ -85,9 +85,9 @@ class TagTableEditor : public forms::Form {
   forms::Label lblScaleAdd{AddInfo, "lblScaleAdd"};
   forms::Label lblScaleMult{AddInfo, "lblScaleMult"};
   forms::Label lblXform{AddInfo, "lblXform"};
-  forms::TextBox Text1{AddInfo, "Text1"};
-  forms::TextBox Text2{AddInfo, "Text2"};
-  forms::CheckBox Option1{AddInfo, "Option1", -1, forms::CheckStyle::Graphical};
+  forms::TextBox scaleAddBox{AddInfo, "scaleAddBox"};
+  forms::TextBox scaleMultBox{AddInfo, "scaleMultBox"};
+  forms::CheckBox transformButton{AddInfo, "transformButton", -1, forms::CheckStyle::Graphical};
   forms::CommandButton cmdAddOK{AddInfo, "cmdAddOK"};
   forms::CommandButton cmdAddCancel{AddInfo, "cmdAddCancel"};
 
@@ -132,14 +132,14 @@ class TagTableEditor : public forms::Form {
   void cmdRename_Click() { RenameTagInFiles(); }
   void cmdAdv_Click();
   void CmdSort_Click() { ApplySortNumbers(); }
-  void Grid1_Click();
-  void Grid1_KeyPress(int& keyAscii);
-  void Grid1_KeyDown(int& keyCode, int shift);
-  void Grid1_Tab(bool forward, bool& kept);
-  void Grid1_DblClick();
-  void Grid1_GotFocus();
-  void Grid1_LeaveCell();
-  void Grid1_MouseUp(int button, int shift, float x, float y);
+  void tagGrid_Click();
+  void tagGrid_KeyPress(int& keyAscii);
+  void tagGrid_KeyDown(int& keyCode, int shift);
+  void tagGrid_Tab(bool forward, bool& kept);
+  void tagGrid_DblClick();
+  void tagGrid_GotFocus();
+  void tagGrid_LeaveCell();
+  void tagGrid_MouseUp(int button, int shift, float x, float y);
   void txtEdit_KeyDown(int& keyCode, int shift);
   void txtEdit_Tab(bool forward, bool& kept);
   void txtEdit_KeyPress(int& keyAscii);
@@ -150,10 +150,10 @@ class TagTableEditor : public forms::Form {
   void AddSafe_Click();
   void AddQual_Click();
   void AddEcon_Click();
-  void Option1_Click();
+  void transformButton_Click();
   void AddName_LostFocus();
-  void Text1_LostFocus();
-  void Text2_LostFocus();
+  void scaleAddBox_LostFocus();
+  void scaleMultBox_LostFocus();
   void cmdAddOK_Click();
   void cmdAddCancel_Click();
   void mnuSave_Click() { SaveTagData(); }

@@ -34,31 +34,31 @@ class TitleScreen : public forms::Form {
  public:
   explicit TitleScreen(Workbench& workbench);
 
-  forms::Label Label6{*this, "Label6"};
-  forms::PictureBox Picture1{*this, "Picture1"};
-  forms::PictureBox Picture2{*this, "Picture2"};
-  forms::PictureBox Picture3{*this, "Picture3"};
-  forms::ListBox List1{*this, "List1"};
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Label Label2{Frame1, "Label2"};
-  forms::TextBox Text1{Frame1, "Text1"};
-  forms::OptionButton Exit1{Frame1, "Exit1"};
-  forms::OptionButton Continue1{Frame1, "Continue1"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Label Label1{*this, "Label1"};
-  forms::Timer Timer1{*this, "Timer1", 75, true};
+  forms::Label productWordLabel{*this, "productWordLabel"};
+  forms::PictureBox leftPicture{*this, "leftPicture"};
+  forms::PictureBox rightPicture{*this, "rightPicture"};
+  forms::PictureBox middlePicture{*this, "middlePicture"};
+  forms::ListBox agreementList{*this, "agreementList"};
+  forms::Frame acceptanceFrame{*this, "acceptanceFrame"};
+  forms::Label instructionLabel{acceptanceFrame, "instructionLabel"};
+  forms::TextBox answerBox{acceptanceFrame, "answerBox"};
+  forms::OptionButton Exit1{acceptanceFrame, "Exit1"};
+  forms::OptionButton Continue1{acceptanceFrame, "Continue1"};
+  forms::Label notAcceptedLabel{*this, "notAcceptedLabel"};
+  forms::Label acceptedLabel{*this, "acceptedLabel"};
+  forms::Timer openingTimer{*this, "openingTimer", 75, true};
 
   void Form_Load();
   // The banner follows the window's size.
   void Form_Resize();
   // Closing the window while the program waits for the agreement declines it, as EXIT does.
   void Form_QueryUnload(int& cancel, int mode);
-  void Timer1_Timer();
+  void openingTimer_Timer();
   // InstallTemplateController.
   void Continue1_Click();
   // DeclineAgreement.
   void Exit1_Click();
-  void Text1_LostFocus();
+  void answerBox_LostFocus();
 
   // The banner: "AMBIT SEEKING CONTROLLER" and the version, centred near the top.
   void DrawTitleBanner();

@@ -37,7 +37,7 @@ class SimulationCharts : public forms::Form {
   explicit SimulationCharts(workbench::Workbench& workbench);
   ~SimulationCharts() override;
 
-  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1", 1};
+  forms::ControlArray<forms::Chart> resultCharts{*this, "resultCharts", 1};
   forms::Label LblStatusShow{*this, "LblStatusShow"};
   forms::Label LblHiLimit{*this, "LblHiLimit"};
   forms::Label LblLoLimit{*this, "LblLoLimit"};
@@ -82,11 +82,11 @@ class SimulationCharts : public forms::Form {
   void Form_Load();
   void Form_Resize();
   void Form_Unload(int& cancel);
-  void MSChart1_ChartSelected(int index) { ZoomChart(index); }
-  void MSChart1_PointSelected(int index, int series, int point) {
+  void resultCharts_ChartSelected(int index) { ZoomChart(index); }
+  void resultCharts_PointSelected(int index, int series, int point) {
     ShowChartCursor(index, series, point);
   }
-  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void resultCharts_MouseUp(int index, int button, int shift, float x, float y);
   void mnuPSetup_Click();
   void mnuPrintScreen_Click();
   void mnuPrintAll_Click();

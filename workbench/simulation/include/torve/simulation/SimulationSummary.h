@@ -26,10 +26,10 @@ class SimulationSummary : public forms::Form {
   // Reads the controller's tables and result blocks; writes PlotsRequested and PlotSpanFlag.
   explicit SimulationSummary(workbench::ControllerData& controller);
 
-  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};
-  forms::Label Label1{*this, "Label1"};
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label3{*this, "Label3"};
+  forms::Grid resultsGrid{*this, "resultsGrid"};
+  forms::Label statusLabel{*this, "statusLabel"};
+  forms::Label modeLabel{*this, "modeLabel"};
+  forms::Label errorLabel{*this, "errorLabel"};
   forms::ControlArray<forms::CommandButton> cmdSPlots{*this, "cmdSPlots", 2};
   forms::CommandButton cmdEXIT{*this, "cmdEXIT"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
@@ -41,7 +41,7 @@ class SimulationSummary : public forms::Form {
   void Form_Load();
   void cmdSPlots_Click(int index);
   void cmdEXIT_Click() { Unload(); }
-  void MSHFlexGrid1_MouseUp(int button, int shift, float x, float y);
+  void resultsGrid_MouseUp(int button, int shift, float x, float y);
   void mnuCopy_Click();
 
  private:

@@ -21,12 +21,12 @@ class SimulationTables : public forms::Form {
  public:
   explicit SimulationTables(workbench::Workbench& workbench);
 
-  forms::Label Label43{*this, "Label43"};
-  forms::Label Label44{*this, "Label44"};
-  forms::Label Label1{*this, "Label1"};
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label45{*this, "Label45"};
-  forms::Label Label46{*this, "Label46"};
+  forms::Label controllerCaptionLabel{*this, "controllerCaptionLabel"};
+  forms::Label controllerNameLabel{*this, "controllerNameLabel"};
+  forms::Label simulationTimeLabel{*this, "simulationTimeLabel"};
+  forms::Label steadyStateTimeLabel{*this, "steadyStateTimeLabel"};
+  forms::Label resultsDateLabel{*this, "resultsDateLabel"};
+  forms::Label resultsTimeLabel{*this, "resultsTimeLabel"};
   forms::Grid MSGrid1{*this, "MSGrid1"};
   forms::Grid MSGrid2{*this, "MSGrid2"};
   forms::Grid MSGrid3{*this, "MSGrid3"};

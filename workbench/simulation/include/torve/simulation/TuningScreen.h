@@ -50,38 +50,38 @@ class TuningScreen : public forms::Form {
   explicit TuningScreen(workbench::Workbench& workbench);
   ~TuningScreen() override;
 
-  forms::Label Label1{*this, "Label1"};
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Label Label9{*this, "Label9"};
+  forms::Label controllerLabel{*this, "controllerLabel"};
+  forms::Label lastTuningLabel{*this, "lastTuningLabel"};
+  forms::Label lastSimulationLabel{*this, "lastSimulationLabel"};
+  forms::Label solverErrorLabel{*this, "solverErrorLabel"};
 
-  forms::Frame Frame6{*this, "Frame6"};
-  forms::Grid MSHFlexGrid1{Frame6, "MSHFlexGrid1"};
-  forms::TextBox txtEdit1{Frame6, "txtEdit1"};
-  forms::Frame Frame9{*this, "Frame9"};
-  forms::Grid MSHFlexGrid4{Frame9, "MSHFlexGrid4"};
-  forms::TextBox txtEdit4{Frame9, "txtEdit4"};
-  forms::Frame Frame7{*this, "Frame7"};
-  forms::Grid MSHFlexGrid2{Frame7, "MSHFlexGrid2"};
-  forms::TextBox txtEdit2{Frame7, "txtEdit2"};
-  forms::Frame Frame8{*this, "Frame8"};
-  forms::Grid MSHFlexGrid3{Frame8, "MSHFlexGrid3"};
-  forms::TextBox txtEdit3{Frame8, "txtEdit3"};
+  forms::Frame cvFrame{*this, "cvFrame"};
+  forms::Grid cvGrid{cvFrame, "cvGrid"};
+  forms::TextBox cvCellEdit{cvFrame, "cvCellEdit"};
+  forms::Frame trajectoryFrame{*this, "trajectoryFrame"};
+  forms::Grid trajectoryGrid{trajectoryFrame, "trajectoryGrid"};
+  forms::TextBox trajectoryCellEdit{trajectoryFrame, "trajectoryCellEdit"};
+  forms::Frame mvFrame{*this, "mvFrame"};
+  forms::Grid mvGrid{mvFrame, "mvGrid"};
+  forms::TextBox mvCellEdit{mvFrame, "mvCellEdit"};
+  forms::Frame dvFrame{*this, "dvFrame"};
+  forms::Grid dvGrid{dvFrame, "dvGrid"};
+  forms::TextBox dvCellEdit{dvFrame, "dvCellEdit"};
 
-  forms::Frame Frame3{*this, "Frame3"};
-  forms::ControlArray<forms::CommandButton> cmdSimulRun{Frame3, "cmdSimulRun", 2};
-  forms::CommandButton ResetSimul{Frame3, "ResetSimul"};
-  forms::TextBox Text1{Frame3, "Text1"};
-  forms::ScrollBar HScroll1{Frame3, "HScroll1"};
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::OptionButton Option1{Frame1, "Option1"};
-  forms::OptionButton Option2{Frame1, "Option2"};
-  forms::Frame Frame2{*this, "Frame2"};
-  forms::OptionButton Option3{Frame2, "Option3"};
-  forms::OptionButton Option4{Frame2, "Option4"};
-  forms::Frame Frame10{*this, "Frame10"};
-  forms::TextBox Text2{Frame10, "Text2"};
-  forms::Label Label10{Frame10, "Label10"};
+  forms::Frame simulationFrame{*this, "simulationFrame"};
+  forms::ControlArray<forms::CommandButton> cmdSimulRun{simulationFrame, "cmdSimulRun", 2};
+  forms::CommandButton ResetSimul{simulationFrame, "ResetSimul"};
+  forms::TextBox iterationsBox{simulationFrame, "iterationsBox"};
+  forms::ScrollBar iterationsScroll{simulationFrame, "iterationsScroll"};
+  forms::Frame solutionPassFrame{*this, "solutionPassFrame"};
+  forms::OptionButton onePassOption{solutionPassFrame, "onePassOption"};
+  forms::OptionButton autoPassOption{solutionPassFrame, "autoPassOption"};
+  forms::Frame movePenaltyFrame{*this, "movePenaltyFrame"};
+  forms::OptionButton smallMovesOption{movePenaltyFrame, "smallMovesOption"};
+  forms::OptionButton overDampedOption{movePenaltyFrame, "overDampedOption"};
+  forms::Frame intervalFrame{*this, "intervalFrame"};
+  forms::TextBox intervalBox{intervalFrame, "intervalBox"};
+  forms::Label intervalUnitLabel{intervalFrame, "intervalUnitLabel"};
 
   // File opens with Alt+F, as in every window: "Error_Find" takes I.
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
@@ -103,7 +103,7 @@ class TuningScreen : public forms::Form {
   std::function<void(TuningScreen&, int index)> RunSimulation;
   std::function<void(TuningScreen&)> ShowSummaryResults;
   // Set while a run is under way: its waits let events run, and a second press, Reset, File >
-  // Save, an interval typed into Text2 and the close box are ignored.
+  // Save, an interval typed into intervalBox and the close box are ignored.
   bool SimulationRunning = false;
 
   // The control interval in seconds (10..240) that a run uses; the controller's, so that the result
@@ -146,21 +146,21 @@ class TuningScreen : public forms::Form {
   void Form_Unload(int& cancel);
   void cmdSimulRun_Click(int index);
   void ResetSimul_Click() { ResetSimulation(); }
-  void HScroll1_Change();
-  void Text1_LostFocus();
-  void Text2_LostFocus();
-  void Option1_Click();
-  void Option2_Click();
-  void Option3_Click();
-  void Option4_Click();
-  void MSHFlexGrid1_Click() { ToggleGridCell(TuningGrid::Cv); }
-  void MSHFlexGrid2_Click() { ToggleGridCell(TuningGrid::Mv); }
-  void MSHFlexGrid3_Click() { ToggleGridCell(TuningGrid::Dv); }
-  void MSHFlexGrid4_Click() { ToggleGridCell(TuningGrid::Trajectory); }
-  void MSHFlexGrid1_MouseUp(int button, int shift, float x, float y);
-  void MSHFlexGrid2_MouseUp(int button, int shift, float x, float y);
-  void MSHFlexGrid3_MouseUp(int button, int shift, float x, float y);
-  void MSHFlexGrid4_MouseUp(int button, int shift, float x, float y);
+  void iterationsScroll_Change();
+  void iterationsBox_LostFocus();
+  void intervalBox_LostFocus();
+  void onePassOption_Click();
+  void autoPassOption_Click();
+  void smallMovesOption_Click();
+  void overDampedOption_Click();
+  void cvGrid_Click() { ToggleGridCell(TuningGrid::Cv); }
+  void mvGrid_Click() { ToggleGridCell(TuningGrid::Mv); }
+  void dvGrid_Click() { ToggleGridCell(TuningGrid::Dv); }
+  void trajectoryGrid_Click() { ToggleGridCell(TuningGrid::Trajectory); }
+  void cvGrid_MouseUp(int button, int shift, float x, float y);
+  void mvGrid_MouseUp(int button, int shift, float x, float y);
+  void dvGrid_MouseUp(int button, int shift, float x, float y);
+  void trajectoryGrid_MouseUp(int button, int shift, float x, float y);
   void mnuPSetup_Click();
   void mnuPrintScreen_Click();
   void mnuPrintFile_Click();

@@ -1,6 +1,6 @@
 #pragma once
-// What the loader and the import show while they work: a progress label and bar (Label3 and
-// ProgressBar1 of the splash or of the screen), the screen's status label, the busy pointer and
+// What the loader and the import show while they work: a progress label and bar (fileNameLabel and
+// readProgress of the splash or of the screen), the screen's status label, the busy pointer and
 // the short pauses that let window events run so the progress is seen.
 
 #include <string>
