@@ -210,11 +210,11 @@ const KeysCase kKeysCases[] = {
        forms::testing::ChooseMenu(inputTags.mnuAttributes);
        return inputTags.Attributes();
      },
-     {{GridOf(&TagAttributesScreen::MSHFlexGrid1), 1, 1, ".SP", ".SP"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid2), 1, 1, "01X", "01X"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid3), 0, 1, "DCS", "DCS"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid4), 1, 0, "5", "5"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid5), 0, 1, "VER", "VER"}}},
+     {{GridOf(&TagAttributesScreen::attributesGrid), 1, 1, ".SP", ".SP"},
+      {GridOf(&TagAttributesScreen::predictionsGrid), 1, 1, "01X", "01X"},
+      {GridOf(&TagAttributesScreen::linkDetailsGrid), 0, 1, "DCS", "DCS"},
+      {GridOf(&TagAttributesScreen::codesGrid), 1, 0, "5", "5"},
+      {GridOf(&TagAttributesScreen::versionGrid), 0, 1, "VER", "VER"}}},
     {"online_misc_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/MiscHistoryTagsScreen"); },
      {}},
