@@ -200,10 +200,10 @@ const KeysCase kKeysCases[] = {
       {GridOf(&console::OnlineMainWindow::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
     {"online_input_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
-     {{GridOf(&InputTagsScreen::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
-      {GridOf(&InputTagsScreen::MSHFlexGrid2), 2, 1, "FIC1", "FIC1"},
-      {GridOf(&InputTagsScreen::MSHFlexGrid3), 2, 1, "TI5", "TI5"},
-      {GridOf(&InputTagsScreen::MSHFlexGrid4), 1, 1, "MASTER", "MASTER"}}},
+     {{GridOf(&InputTagsScreen::cvGrid), 2, 1, "FI100", "FI100"},
+      {GridOf(&InputTagsScreen::mvGrid), 2, 1, "FIC1", "FIC1"},
+      {GridOf(&InputTagsScreen::dvGrid), 2, 1, "TI5", "TI5"},
+      {GridOf(&InputTagsScreen::switchGrid), 1, 1, "MASTER", "MASTER"}}},
     {"online_tag_attributes",
      [](ScreensFixture& f) -> forms::Form& {
        InputTagsScreen& inputTags = f.InputTags();

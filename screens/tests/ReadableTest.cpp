@@ -197,8 +197,8 @@ const ReadableCase kReadableCases[] = {
     {"input_tags_with_the_loop_handshake",
      [](ScreensFixture& f) {
        tags::InputTagsScreen& screen = f.InputTags();
-       Click(screen.Check1);
-       if (screen.Check1.Value() != 1) return Problems{"the handshake was not switched on"};
+       Click(screen.handshakeCheck);
+       if (screen.handshakeCheck.Value() != 1) return Problems{"the handshake was not switched on"};
        return UnreadableTexts(screen);
      }},
     {"tuning_header_dates",

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Interface, FreshSetup,
 TEST_F(FreshSetup, TheFirstSaveWritesTheTagListOfWhatItSaved) {
   StartFresh(Interface::Missing);
   InputTagsScreen& inputTags = OpenInputTags();
-  ClickCell(inputTags.MSHFlexGrid1, 2, 7);  // CV 1's process value
+  ClickCell(inputTags.cvGrid, 2, 7);  // CV 1's process value
   Type(inputTags, "FRESH_PV");
   Key(inputTags, forms::key::Return);
   ChooseMenu(inputTags.mnuSave);

@@ -42,7 +42,7 @@ class InputTagsSave : public testing::TagSetupFixture,
   }
   // Types the base tag of MV 1 (present setpoint, column 5).
   static void TypeBaseTag(InputTagsScreen& s, const std::string& tag) {
-    ClickCell(s.MSHFlexGrid2, 2, 5);
+    ClickCell(s.mvGrid, 2, 5);
     Type(s, tag);
     Key(s, forms::key::Return);
   }
@@ -143,15 +143,15 @@ TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
 // by the file's writer.
 TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
   InputTagsScreen& s = Open("TORVEOPC", "OFF");
-  ClickCell(s.MSHFlexGrid1, 2, 1);
+  ClickCell(s.cvGrid, 2, 1);
   env.dialogs.ExpectMessageText(std::string(CellTagNameText) +
                                 "CV1 - VALIDITY HIGH LIMIT: " + QuoteOrCommaText);
   Type(s, "A\"B");
   Key(s, forms::key::Return);
   // The refused text stays to be corrected: Delete empties the cell.
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "A\"B");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 1), "A\"B");
   Key(s, forms::key::Delete);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 1), "");
   plant.Config.AttributeSuffixes[1] = "A\"B";
   const std::string before = FileBytes(".tvf");
   env.dialogs.ExpectMessageText(std::string(processlink::InterfaceWriteFailedText) + "5" +
