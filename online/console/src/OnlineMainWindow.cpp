@@ -155,25 +155,25 @@ void OnlineMainWindow::Form_Load() {
   Label58.SetVisible(false);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
   if (splash_ != nullptr) {
-    splash_->Label1.SetVisible(false);
-    splash_->ProgressBar1.SetVisible(false);
+    splash_->warmBootLabel.SetVisible(false);
+    splash_->warmBootBar.SetVisible(false);
   }
 
   if (state.WarmBootFlag == 1) {
     if (splash_ != nullptr) {
       const std::string kind = hooks.Link != nullptr ? hooks.Link->InterfaceKind() : "";
-      splash_->Label1.SetCaption(kind + WarmBootSuffix);
-      splash_->Label1.SetVisible(true);
-      splash_->ProgressBar1.SetRange(0, 100);
-      splash_->ProgressBar1.SetValue(0);
-      splash_->ProgressBar1.SetVisible(true);
+      splash_->warmBootLabel.SetCaption(kind + WarmBootSuffix);
+      splash_->warmBootLabel.SetVisible(true);
+      splash_->warmBootBar.SetRange(0, 100);
+      splash_->warmBootBar.SetValue(0);
+      splash_->warmBootBar.SetVisible(true);
     }
     if (hooks.Link != nullptr) hooks.Link->StartLink();
     state.WarmBootFlag = 0;
     state.WarmBootDone = 1;
     for (int i = 0; i < WarmBootWaits; ++i) {
       if (LinkProgramKey() != LinkLibraryName && splash_ != nullptr) {
-        splash_->ProgressBar1.SetValue(WarmBootBarValue);
+        splash_->warmBootBar.SetValue(WarmBootBarValue);
       }
       Wait(1.0f);
     }

@@ -92,7 +92,7 @@ TEST_F(CycleWindowTest, AWarmBootLinkStartShowsTheLibrarysPercentOnTheLabelAndTh
     W().Timer3.SetEnabled(true);
     common::WaitSeconds(env.clock, 1.0f);
     W().Timer3.SetEnabled(false);
-    bar = program.splash->ProgressBar1.Value();
+    bar = program.splash->warmBootBar.Value();
     label = W().Label63.Caption();
     cyclesHeld = !W().Timer1.Enabled() && !W().Timer2.Enabled();
   };

@@ -89,13 +89,13 @@ TEST_F(LoadTest, AWarmBootHoldsTheSplashBarAtTenForTenSeconds) {
         env.clock.StopTimer(*id);
         return;
       }
-      barValues.push_back(program.splash->ProgressBar1.Value());
+      barValues.push_back(program.splash->warmBootBar.Value());
     });
   };
   bool labelShown = false;
   link.onStart = [inner = link.onStart, &labelShown, this] {
     labelShown =
-        program.splash->Label1.Visible() && program.splash->Label1.Caption() == "OPC Warm Boot";
+        program.splash->warmBootLabel.Visible() && program.splash->warmBootLabel.Caption() == "OPC Warm Boot";
     inner();
   };
   Start("PU01", {"\"PU01\",0,0,1,60"}, "1");

@@ -72,7 +72,7 @@ class Process1Host : public CycleHost {
   void ShowWarmBootProgress(float percent) override {
     online::OnlineSplash* splash = w_.Splash();
     if (splash == nullptr || !splash->IsLoaded() || !splash->Visible()) return;
-    splash->ProgressBar1.SetValue(static_cast<int>(std::lround(percent)));
+    splash->warmBootBar.SetValue(static_cast<int>(std::lround(percent)));
   }
   std::string LinkProgramKey() const override { return w_.LinkProgramKey(); }
 
