@@ -171,7 +171,7 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   int GridEditPending = 0;
   // The grids' editors, toggles and checks, and the labels the refresh writes.
   grids::OperatorGrids operatorGrids{*this};
-  // The lab bias details frame Frame11.
+  // The lab bias details frame and its grid.
   LabModelFrame labModel{*this};
 
   void Form_Load();
