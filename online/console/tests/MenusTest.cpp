@@ -337,13 +337,13 @@ TEST_F(MenusTest, OptionClicksStoreTheSolutionAndMoveSuppression) {
   grids::InstallOperatorGrids(hooks);
   Load();
   grids::OperatorGrids& g = W().operatorGrids;
-  Click(g.Option1[1]);
+  Click(g.solutionOptions[1]);
   EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 0);
-  Click(g.Option1[0]);
+  Click(g.solutionOptions[0]);
   EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 1);
-  Click(g.Option2[1]);
+  Click(g.moveSuppressionOptions[1]);
   EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, 1);
-  Click(g.Option2[0]);
+  Click(g.moveSuppressionOptions[0]);
   EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, -1);
 }
 

@@ -75,13 +75,13 @@ TEST_P(MonitoringWindowTest, TheMainWindowShowsThePresentTimeAgainAsTheWindowClo
   ASSERT_FALSE(W().Visible());
 
   // Several display passes run while the window is open; none of them refreshes the main window.
-  const std::string before = W().operatorGrids.Label46.Caption();
+  const std::string before = W().operatorGrids.timeLabel.Caption();
   env.Advance(90s);
-  EXPECT_EQ(W().operatorGrids.Label46.Caption(), before);
+  EXPECT_EQ(W().operatorGrids.timeLabel.Caption(), before);
 
   ASSERT_TRUE(window->Unload());
   EXPECT_TRUE(W().Visible());
-  EXPECT_EQ(W().operatorGrids.Label46.Caption(), ClockCaption());
+  EXPECT_EQ(W().operatorGrids.timeLabel.Caption(), ClockCaption());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ TEST_F(OpenDialogTest, TheStatusGoesOnBehindAMessageBox) {
   env.Advance(60s);
   const std::string present =
       grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now() - 20s));
-  EXPECT_GE(W().operatorGrids.Label46.Caption(), present);
+  EXPECT_GE(W().operatorGrids.timeLabel.Caption(), present);
   EXPECT_EQ(W().MSHFlexGrid1.TextMatrix(2, 0), "not refreshed");
 
   S().DialogFlags.DialogBusy = 0;

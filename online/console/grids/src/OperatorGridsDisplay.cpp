@@ -93,8 +93,8 @@ void OperatorGrids::UpdateStatus() {
 
 void OperatorGrids::ShowFailure(int number, const std::string& description) {
   if (!online::BannerText(w_.state).empty()) return;
-  Label62.SetCaption(textio::FormatNumber(number, ErrorNumberPattern) + ", " + description);
-  Label62.SetVisible(true);
+  alarmBanner.SetCaption(textio::FormatNumber(number, ErrorNumberPattern) + ", " + description);
+  alarmBanner.SetVisible(true);
 }
 
 std::optional<OperatorGrids::OpenEdit> OperatorGrids::RememberOpenEdit() {
@@ -122,11 +122,11 @@ void OperatorGrids::ShowTitles() {
 void OperatorGrids::ShowAlarm() {
   const std::string alarm = online::BannerText(w_.state);
   if (alarm.empty()) {
-    Label62.SetVisible(false);
+    alarmBanner.SetVisible(false);
     return;
   }
-  Label62.SetCaption(alarm);
-  Label62.SetVisible(true);
+  alarmBanner.SetCaption(alarm);
+  alarmBanner.SetVisible(true);
 }
 
 void OperatorGrids::ShowLinkState() {
@@ -137,7 +137,7 @@ void OperatorGrids::ShowLinkState() {
   const LinkState link = LinkStateText(state.LinkSwitch[entry], state.LinkStatus[entry], kind);
   w_.Label63.SetCaption(link.caption);
   w_.Label63.SetBackColor(link.trouble ? LinkTrouble : w_.Frame3.BackColor());
-  Label1.SetCaption(LinkPeriodPrefix +
+  linkPeriodLabel.SetCaption(LinkPeriodPrefix +
                     textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
                     LinkPeriodSuffix);
 }
@@ -285,8 +285,8 @@ void OperatorGrids::ShowOptions() {
     }
     if (chosen >= 0) options[chosen].SetValue(true);
   };
-  choose(Option1, tuning.SolutionPass == 1 ? 0 : tuning.SolutionPass == 0 ? 1 : -1);
-  choose(Option2, tuning.MoveSuppressionType == -1 ? 0 : tuning.MoveSuppressionType == 1 ? 1 : -1);
+  choose(solutionOptions, tuning.SolutionPass == 1 ? 0 : tuning.SolutionPass == 0 ? 1 : -1);
+  choose(moveSuppressionOptions, tuning.MoveSuppressionType == -1 ? 0 : tuning.MoveSuppressionType == 1 ? 1 : -1);
 }
 
 void OperatorGrids::ShowScriptFrame() {

@@ -91,8 +91,8 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
 void OperatorGrids::ShowClock(bool shortYear) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   const std::string date = textio::FormatDate(now);
-  Label45.SetCaption(DatePrefix + (shortYear ? date.substr(2) : date));
-  Label46.SetCaption(TimePrefix + textio::FormatTime(now));
+  dateLabel.SetCaption(DatePrefix + (shortYear ? date.substr(2) : date));
+  timeLabel.SetCaption(TimePrefix + textio::FormatTime(now));
 }
 
 void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
@@ -131,20 +131,20 @@ void OperatorGrids::SizeTrajectoryFrame() {
 
 void OperatorGrids::AlignScriptLabels() {
   // Two rows of two: "C1:" and "F1:" above "C2:" and "B1:", each value beside its caption.
-  Label6[1].SetLeft(Label6[0].Left());
-  Label6[2].SetTop(Label6[0].Top());
-  Label6[3].SetLeft(Label6[2].Left());
-  Label6[3].SetTop(Label6[1].Top());
-  lblScriptKount[0].SetTop(Label6[0].Top());
-  lblScriptKount[0].SetHeight(Label6[0].Height());
-  lblScriptKount[1].SetHeight(Label6[0].Height());
+  scriptCountNames[1].SetLeft(scriptCountNames[0].Left());
+  scriptCountNames[2].SetTop(scriptCountNames[0].Top());
+  scriptCountNames[3].SetLeft(scriptCountNames[2].Left());
+  scriptCountNames[3].SetTop(scriptCountNames[1].Top());
+  lblScriptKount[0].SetTop(scriptCountNames[0].Top());
+  lblScriptKount[0].SetHeight(scriptCountNames[0].Height());
+  lblScriptKount[1].SetHeight(scriptCountNames[0].Height());
   lblScriptKount[1].SetLeft(lblScriptKount[0].Left());
-  lblScriptKount[1].SetTop(Label6[1].Top());
-  lblScriptFlag[0].SetTop(Label6[2].Top());
-  lblScriptFlag[0].SetHeight(Label6[2].Height());
+  lblScriptKount[1].SetTop(scriptCountNames[1].Top());
+  lblScriptFlag[0].SetTop(scriptCountNames[2].Top());
+  lblScriptFlag[0].SetHeight(scriptCountNames[2].Height());
   lblScriptBuf[0].SetLeft(lblScriptFlag[0].Left());
-  lblScriptBuf[0].SetTop(Label6[3].Top());
-  lblScriptBuf[0].SetHeight(Label6[3].Height());
+  lblScriptBuf[0].SetTop(scriptCountNames[3].Top());
+  lblScriptBuf[0].SetHeight(scriptCountNames[3].Height());
 }
 
 }  // namespace torve::console::grids

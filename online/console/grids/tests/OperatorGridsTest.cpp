@@ -95,11 +95,11 @@ TEST_F(GridsTest, LaysOutWidthsHeadersAndRowsForTheController) {
                    trajectory.Left() + trajectory.Width() / 2);
 
   // The script frame's two rows of two.
-  EXPECT_EQ(G().Label6[1].Left(), G().Label6[0].Left());
-  EXPECT_EQ(G().Label6[2].Top(), G().Label6[0].Top());
-  EXPECT_EQ(G().Label6[3].Top(), G().Label6[1].Top());
+  EXPECT_EQ(G().scriptCountNames[1].Left(), G().scriptCountNames[0].Left());
+  EXPECT_EQ(G().scriptCountNames[2].Top(), G().scriptCountNames[0].Top());
+  EXPECT_EQ(G().scriptCountNames[3].Top(), G().scriptCountNames[1].Top());
   EXPECT_EQ(G().lblScriptBuf[0].Left(), G().lblScriptFlag[0].Left());
-  EXPECT_EQ(G().lblScriptKount[1].Top(), G().Label6[1].Top());
+  EXPECT_EQ(G().lblScriptKount[1].Top(), G().scriptCountNames[1].Top());
 
   EXPECT_EQ(W().Label59.Caption(), "Exec: WAIT");
   EXPECT_EQ(W().Frame7.Caption(), "PU01    ");
@@ -159,7 +159,7 @@ TEST_F(GridsTest, WithoutAQueueEntryTheEntryLabelsKeepTheirTexts) {
   EXPECT_EQ(W().Label61.Caption(), "LastRun:before");
   EXPECT_EQ(G().lblSF.Caption(), "SF before");
   EXPECT_EQ(W().Label63.Caption(), "link before");
-  EXPECT_FALSE(G().Label62.Visible());
+  EXPECT_FALSE(G().alarmBanner.Visible());
   EXPECT_EQ(Grid(1).TextMatrix(2, 0), N16("CV1"));
 }
 
@@ -310,7 +310,7 @@ TEST_F(GridsTest, LinkLabelsFromTheEntry) {
   W().UpdateDisplay();
   EXPECT_EQ(W().Label63.Caption(), "OPC File");
   EXPECT_EQ(W().Label63.BackColor(), LinkTrouble);
-  EXPECT_EQ(G().Label1.Caption(), "Link: 20 sec");
+  EXPECT_EQ(G().linkPeriodLabel.Caption(), "Link: 20 sec");
   S().LinkSwitch[1] = "OFF";
   W().UpdateDisplay();
   EXPECT_EQ(W().Label63.Caption(), "OPC OFF");
@@ -330,8 +330,8 @@ TEST_F(GridsTest, TitlesInstanceStatusLabelsAndControllerList) {
   EXPECT_EQ(W().Label25.Caption(), "Mode:OFF     ");
   EXPECT_EQ(W().Label61.Caption(), "LastRun:08:00:05");
   EXPECT_EQ(G().lblSF.Caption(), "SF = 97%");
-  EXPECT_EQ(G().Label45.Caption().substr(0, 6), "Date: ");
-  EXPECT_EQ(G().Label45.Caption().size(), 16u);
+  EXPECT_EQ(G().dateLabel.Caption().substr(0, 6), "Date: ");
+  EXPECT_EQ(G().dateLabel.Caption().size(), 16u);
   ASSERT_EQ(W().List1.ListCount(), 2);
   EXPECT_EQ(W().List1.List(0), "CRUDE   -Pred");
   EXPECT_EQ(W().List1.List(1), "PU01    -OFF ");
@@ -341,16 +341,16 @@ TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
   Load();
   C().Tags.NumCV = 4;  // one CV more than the grid has rows for
   W().UpdateDisplay();
-  EXPECT_TRUE(G().Label62.Visible());
-  EXPECT_EQ(G().Label62.Caption().substr(0, 3), "9, ");
+  EXPECT_TRUE(G().alarmBanner.Visible());
+  EXPECT_EQ(G().alarmBanner.Caption().substr(0, 3), "9, ");
   S().AlarmMessage = "08:00 HIGH ALARM";
   W().UpdateDisplay();
-  EXPECT_TRUE(G().Label62.Visible());
-  EXPECT_EQ(G().Label62.Caption(), "08:00 HIGH ALARM");
+  EXPECT_TRUE(G().alarmBanner.Visible());
+  EXPECT_EQ(G().alarmBanner.Caption(), "08:00 HIGH ALARM");
   C().Tags.NumCV = 3;
   S().AlarmMessage.clear();
   W().UpdateDisplay();
-  EXPECT_FALSE(G().Label62.Visible());
+  EXPECT_FALSE(G().alarmBanner.Visible());
 }
 
 TEST_F(GridsTest, ScriptFrameOptionsAndDebugList) {
@@ -363,10 +363,10 @@ TEST_F(GridsTest, ScriptFrameOptionsAndDebugList) {
   EXPECT_EQ(G().lblScriptKount[1].Caption(), "20");
   EXPECT_EQ(G().lblScriptFlag[0].Caption(), "True");
   EXPECT_EQ(G().lblScriptBuf[0].Caption(), "0.5");
-  EXPECT_FALSE(G().Option1[0].Value());
-  EXPECT_TRUE(G().Option1[1].Value());
-  EXPECT_FALSE(G().Option2[0].Value());
-  EXPECT_FALSE(G().Option2[1].Value());
+  EXPECT_FALSE(G().solutionOptions[0].Value());
+  EXPECT_TRUE(G().solutionOptions[1].Value());
+  EXPECT_FALSE(G().moveSuppressionOptions[0].Value());
+  EXPECT_FALSE(G().moveSuppressionOptions[1].Value());
   EXPECT_EQ(G().lstDebugScript.ListCount(), 0);  // hidden: left alone
   G().lstDebugScript.SetVisible(true);
   W().UpdateDisplay();

@@ -282,7 +282,7 @@ void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
   LinkMissCount = 0;
   state_.LinkSwitch[std::max(state_.QueueIndex, 0)] = "ON";
   w.LinkStatus.SetChecked(true);
-  w.operatorGrids.Label62.SetVisible(false);
+  w.operatorGrids.alarmBanner.SetVisible(false);
 }
 
 bool ProcessLinkControl::InterfaceFileExists(const std::string& setting) {

@@ -64,7 +64,7 @@ TEST_F(LinkSwitchTest, DecliningTheStopKeepsTheLinkAndItsTick) {
 
 TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerName) {
   StartWith("LINKPRG");
-  W().operatorGrids.Label62.SetVisible(true);
+  W().operatorGrids.alarmBanner.SetVisible(true);
   PutFile(Folder() / "PU01.out");
   control.LinkMissCount = 2;
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
@@ -83,7 +83,7 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
   EXPECT_GE(Elapsed() - before, 5.0);
   ASSERT_FALSE(env.media.sounds.empty());
   EXPECT_EQ(env.media.sounds.back().filename(), "Ringin.wav");
-  EXPECT_FALSE(W().operatorGrids.Label62.Visible());
+  EXPECT_FALSE(W().operatorGrids.alarmBanner.Visible());
   EXPECT_TRUE(W().LinkStatus.Enabled());
   EXPECT_TRUE(W().LinkFreq.Enabled());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);

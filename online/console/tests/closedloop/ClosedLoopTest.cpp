@@ -159,8 +159,8 @@ TEST_F(ClosedLoopTest, AFaultInAHandlerGoesToTheBannerAndTheDebugListAndTheCycle
   forms::SetFaultReporter(test);
   const std::string text = "Error: no such entry (Click of mnuDebug)";
   EXPECT_EQ(S().AlarmMessage, text);
-  EXPECT_TRUE(W().operatorGrids.Label62.Visible());
-  EXPECT_EQ(W().operatorGrids.Label62.Caption(), text);
+  EXPECT_TRUE(W().operatorGrids.alarmBanner.Visible());
+  EXPECT_EQ(W().operatorGrids.alarmBanner.Caption(), text);
   parts->hooks.DebugList(W());
   std::vector<std::string> listed;
   for (int i = 0; i < W().List2.ListCount(); ++i) listed.push_back(W().List2.List(i));

@@ -220,8 +220,8 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   void FileInt_Click();
   void chkAlphabetical_Click();
   void cmdHide2_Click();
-  void Option1_Click(int index);
-  void Option2_Click(int index);
+  void solutionOptions_Click(int index);
+  void moveSuppressionOptions_Click(int index);
 
   // Loads the displayed controller QueueName(0) into the window.
   void Cntlinfo();
