@@ -150,8 +150,8 @@ const FailureCase kFailureCases[] = {
        f.Activate(window);
        f.Dialogs().ExpectMessage({online::OnlineTitle, "Please Enter a Numeric Value",
                                   Icon::Exclamation, Buttons::OKCancel});
-       TypeIntoCell(window, window.MSHFlexGrid2, 2, 6, "abc");
-       EXPECT_NE(window.MSHFlexGrid2.TextMatrix(2, 6), "abc");
+       TypeIntoCell(window, window.mvGrid, 2, 6, "abc");
+       EXPECT_NE(window.mvGrid.TextMatrix(2, 6), "abc");
      }},
     {"script_saved_without_accepting",
      [](ScreensFixture& f) {

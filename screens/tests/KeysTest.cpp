@@ -194,10 +194,10 @@ const KeysCase kKeysCases[] = {
        forms::testing::Click(window.cmdTune);
        return window;
      },
-     {{GridOf(&console::OnlineMainWindow::MSHFlexGrid1), 2, 7, "7", "7.0"},
-      {GridOf(&console::OnlineMainWindow::MSHFlexGrid2), 2, 6, "3", "3.0"},
-      {GridOf(&console::OnlineMainWindow::MSHFlexGrid3), 2, 5, "100", "100.0"},
-      {GridOf(&console::OnlineMainWindow::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+     {{GridOf(&console::OnlineMainWindow::cvGrid), 2, 7, "7", "7.0"},
+      {GridOf(&console::OnlineMainWindow::mvGrid), 2, 6, "3", "3.0"},
+      {GridOf(&console::OnlineMainWindow::dvGrid), 2, 5, "100", "100.0"},
+      {GridOf(&console::OnlineMainWindow::tuningGrid), 2, 1, "5", "5.0"}}},
     {"online_input_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
      {{GridOf(&InputTagsScreen::cvGrid), 2, 1, "FI100", "FI100"},
@@ -336,14 +336,14 @@ TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
   Activate(window);
   window.cmdTune.SetFocus();
   PressOnDesktop(Qt::Key_Return, "\r");
-  ASSERT_TRUE(window.Frame4.Visible());
-  EXPECT_TRUE(window.MSHFlexGrid4.HasFocus());
+  ASSERT_TRUE(window.tuningFrame.Visible());
+  EXPECT_TRUE(window.tuningGrid.HasFocus());
   // A second Return stays in the frame: it does not press TUNING again.
   EXPECT_FALSE(window.cmdTune.HasFocus());
   const std::filesystem::path tuningFile = ProgramState().OnlineDir / "PU01" / "PU01.tv3";
   std::filesystem::remove(fs::FindFile(tuningFile).value_or(tuningFile));
   GetParam().keys(window);
-  EXPECT_FALSE(window.Frame4.Visible());
+  EXPECT_FALSE(window.tuningFrame.Visible());
   // OKAY's path: the tuning is written.
   EXPECT_TRUE(fs::FindFile(tuningFile).has_value());
 }

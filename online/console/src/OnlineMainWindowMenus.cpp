@@ -154,13 +154,13 @@ void OnlineMainWindow::ResetPred_Click() {
 }
 
 void OnlineMainWindow::mnuDbgFiles_Click() {
-  if (List2.Visible()) {
-    List2.SetVisible(false);
+  if (debugList.Visible()) {
+    debugList.SetVisible(false);
     lblDebug.SetVisible(false);
     return;
   }
   if (hooks.DebugList) hooks.DebugList(*this);
-  List2.SetVisible(true);
+  debugList.SetVisible(true);
   lblDebug.SetVisible(true);
 }
 

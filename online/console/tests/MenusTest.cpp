@@ -169,17 +169,17 @@ TEST_F(MenusTest, DownloadPredictionsChangesOnlyOnYes) {
 
 TEST_F(MenusTest, DebugFilesShowsTheFilledListAndHidesItWithItsLabel) {
   hooks.DebugList = [](OnlineMainWindow& w) {
-    w.List2.Clear();
-    w.List2.AddItem("2026/03/05 08:00:00");
-    w.List2.AddItem("NONE");
+    w.debugList.Clear();
+    w.debugList.AddItem("2026/03/05 08:00:00");
+    w.debugList.AddItem("NONE");
   };
   Load();
   ChooseMenu(W().mnuDbgFiles);
-  EXPECT_TRUE(W().List2.Visible());
+  EXPECT_TRUE(W().debugList.Visible());
   EXPECT_TRUE(W().lblDebug.Visible());
-  EXPECT_EQ(W().List2.ListCount(), 2);
+  EXPECT_EQ(W().debugList.ListCount(), 2);
   ChooseMenu(W().mnuDbgFiles);
-  EXPECT_FALSE(W().List2.Visible());
+  EXPECT_FALSE(W().debugList.Visible());
   EXPECT_FALSE(W().lblDebug.Visible());
 
   ChooseMenu(W().mnuDbgProcessID);

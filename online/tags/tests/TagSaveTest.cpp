@@ -61,7 +61,7 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
   };
   std::vector<AtStop> stops;
   mainLink.atStop = [&] {
-    stops.push_back({W().Timer1.Enabled(), W().Timer2.Enabled(), Entry1(), FileBytes(".tvf")});
+    stops.push_back({W().linkDisplayTimer.Enabled(), W().controlTimer.Enabled(), Entry1(), FileBytes(".tvf")});
   };
   if (on) {
     env.dialogs.ExpectMessage(
@@ -99,8 +99,8 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
     EXPECT_EQ(stops[0].entry, "-1,0,1,60");
     EXPECT_EQ(stops[0].tvf, tvfBefore);
   }
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
   if (std::string(c.program) == "TORVEDDE") {
     EXPECT_NE(FileBytes(".out").find("\"STOP\""), std::string::npos);
   }

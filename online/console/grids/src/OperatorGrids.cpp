@@ -37,11 +37,11 @@ OperatorGrids::OperatorGrids(OnlineMainWindow& window)
     : txtEdit1(window, "txtEdit1"),
       txtEdit2(window, "txtEdit2"),
       txtEdit3(window, "txtEdit3"),
-      txtEdit4(window.Frame4, "txtEdit4"),
-      dateLabel(window.Frame3, "dateLabel"),
-      timeLabel(window.Frame3, "timeLabel"),
-      lblSF(window.Frame3, "lblSF"),
-      linkPeriodLabel(window.Frame3, "linkPeriodLabel"),
+      txtEdit4(window.tuningFrame, "txtEdit4"),
+      dateLabel(window.statusFrame, "dateLabel"),
+      timeLabel(window.statusFrame, "timeLabel"),
+      lblSF(window.statusFrame, "lblSF"),
+      linkPeriodLabel(window.statusFrame, "linkPeriodLabel"),
       alarmBanner(window, "alarmBanner"),
       scriptFrame(window, "scriptFrame"),
       scriptCountNames(scriptFrame, "scriptCountNames", 4),
@@ -66,13 +66,13 @@ OperatorGrids::~OperatorGrids() {
 forms::Grid& OperatorGrids::GridOf(int n) {
   switch (n) {
     case 1:
-      return w_.MSHFlexGrid1;
+      return w_.cvGrid;
     case 2:
-      return w_.MSHFlexGrid2;
+      return w_.mvGrid;
     case 3:
-      return w_.MSHFlexGrid3;
+      return w_.dvGrid;
     default:
-      return w_.MSHFlexGrid4;
+      return w_.tuningGrid;
   }
 }
 
@@ -200,7 +200,7 @@ void OperatorGrids::ToggleGridCell(int n) {
 }
 
 void OperatorGrids::FlipRestPoint(int row) {
-  forms::Grid& grid = w_.MSHFlexGrid2;
+  forms::Grid& grid = w_.mvGrid;
   std::string& table = w_.state.Displayed.Tuning.Mv[static_cast<std::size_t>(row - 1)].MvRestPoint;
   const std::string shown = common::TrimRight(grid.TextMatrix(row, kMvRestPointCol));
   if (shown == "YES") {

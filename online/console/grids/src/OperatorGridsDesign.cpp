@@ -22,10 +22,10 @@ void OperatorGrids::Design() {
   const struct {
     forms::Grid& grid;
     forms::Color fixed;
-  } grids[] = {{w_.MSHFlexGrid1, forms::RGB(255, 255, 128)},
-               {w_.MSHFlexGrid2, forms::RGB(255, 192, 192)},
-               {w_.MSHFlexGrid3, forms::RGB(192, 192, 255)},
-               {w_.MSHFlexGrid4, forms::RGB(192, 192, 0)}};
+  } grids[] = {{w_.cvGrid, forms::RGB(255, 255, 128)},
+               {w_.mvGrid, forms::RGB(255, 192, 192)},
+               {w_.dvGrid, forms::RGB(192, 192, 255)},
+               {w_.tuningGrid, forms::RGB(192, 192, 0)}};
   for (const auto& g : grids) {
     g.grid.SetFont(kGridFont, kGridPoints, true);
     g.grid.SetBackColorFixed(g.fixed);

@@ -56,7 +56,7 @@ void OperatorGrids::InitGrids() {
   LayOutColumns(OperatorGrid::Cv, tags.NumCV + HeaderRows);
   LayOutColumns(OperatorGrid::Mv, tags.NumMV + HeaderRows);
   LayOutColumns(OperatorGrid::Dv, tags.NumDV == 0 ? HeaderRows + 1 : tags.NumDV + HeaderRows);
-  w_.MSHFlexGrid3.SetEnabled(tags.NumDV != 0);
+  w_.dvGrid.SetEnabled(tags.NumDV != 0);
   LayOutColumns(OperatorGrid::Trajectory, kTrajectoryRows);
   SizeTrajectoryFrame();
   AlignScriptLabels();
@@ -68,10 +68,10 @@ void OperatorGrids::InitGrids() {
 void OperatorGrids::SetLayoutLabels() {
   const online::OnlineState& state = w_.state;
   ShowEntryLabels(LayoutLastRunPrefix);
-  w_.Frame7.SetCaption(common::FixedWidth(state.QueueName[0], ModeWidth));
+  w_.modeButtonsFrame.SetCaption(common::FixedWidth(state.QueueName[0], ModeWidth));
   ShowClock(screens::SmallScreen);
   const std::string exec = common::TrimRight(state.ExecName);
-  w_.Label59.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));
+  w_.execLabel.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));
 }
 
 void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
@@ -81,9 +81,9 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
   // their texts.
   if (entry < 1) return;
   const auto k = static_cast<std::size_t>(entry);
-  w_.Label25.SetCaption(std::string(ModePrefix) +
+  w_.modeLabel.SetCaption(std::string(ModePrefix) +
                         common::FixedWidth(state.ControllerMode[k], ModeWidth));
-  w_.Label61.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
+  w_.lastRunLabel.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
   lblSF.SetCaption(ServiceFactorPrefix +
                    textio::FormatNumber(state.ServiceFactor[k], PercentPattern) + "%");
 }
@@ -117,7 +117,7 @@ void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
 }
 
 void OperatorGrids::SizeTrajectoryFrame() {
-  forms::Grid& grid = w_.MSHFlexGrid4;
+  forms::Grid& grid = w_.tuningGrid;
   double height = 0;
   for (int r = 0; r < grid.Rows(); ++r) height += grid.RowHeight(r);
   height += kGridHeightMargin * screens::ScreenScaleY;

@@ -46,8 +46,8 @@ TEST_F(LinkSwitchTest, AnsweringNoChangesNothing) {
   EXPECT_EQ(S().LinkSwitch[1], "OFF");
   EXPECT_EQ(QueueFlags(1), queue);
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
@@ -126,8 +126,8 @@ TEST_P(LinkStopTest, StopsTheControllerAndSendsTheFinalRecordOnlyToALinkProgram)
   EXPECT_EQ(opc.disconnects, c.disconnects);
   EXPECT_EQ(opc.writes, 0);
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
   const std::filesystem::path output = Folder() / "PU01.out";
   ASSERT_EQ(std::filesystem::exists(output), c.outputFile);
   if (c.outputFile) {
@@ -235,8 +235,8 @@ TEST_F(LinkSwitchTest, TheLinkLibraryStartsWithTheCycleTimersOff) {
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
   bool onlyTimer3Ran = false;
   library.onStart = [&] {
-    onlyTimer3Ran = !W().Timer1.Enabled() && !W().Timer2.Enabled() && W().Timer3.Enabled() &&
-                    W().Timer3.Interval() == 500;
+    onlyTimer3Ran = !W().linkDisplayTimer.Enabled() && !W().controlTimer.Enabled() && W().linkStartTimer.Enabled() &&
+                    W().linkStartTimer.Interval() == 500;
   };
   library.calls.clear();
   Switch();
@@ -245,9 +245,9 @@ TEST_F(LinkSwitchTest, TheLinkLibraryStartsWithTheCycleTimersOff) {
   EXPECT_EQ(library.calls.front(), "INITIALIZE");
   EXPECT_EQ(library.calls.back(), "START");
   EXPECT_EQ(S().LinkSwitch[1], "ON");
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
-  EXPECT_FALSE(W().Timer3.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_FALSE(W().linkStartTimer.Enabled());
 }
 
 TEST_F(LinkSwitchTest, ALinkLibraryThatDoesNotStartLeavesTheLinkOffAndTheTimersRunning) {
@@ -261,9 +261,9 @@ TEST_F(LinkSwitchTest, ALinkLibraryThatDoesNotStartLeavesTheLinkOffAndTheTimersR
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(S().LinkSwitch[1], "OFF");
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
-  EXPECT_FALSE(W().Timer3.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_FALSE(W().linkStartTimer.Enabled());
 }
 
 TEST_F(LinkSwitchTest, AnOpcServerNotConnectingLeavesTheLinkOffWithTheDebugFrameShown) {
@@ -279,9 +279,9 @@ TEST_F(LinkSwitchTest, AnOpcServerNotConnectingLeavesTheLinkOffWithTheDebugFrame
   ASSERT_EQ(W().lstLinkMsg.ListCount(), 1);
   EXPECT_EQ(W().lstLinkMsg.List(0), "Error: SRV Server Not Connecting");
   EXPECT_TRUE(opc.readItems.empty());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
-  EXPECT_FALSE(W().Timer3.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_FALSE(W().linkStartTimer.Enabled());
 }
 
 TEST_F(LinkSwitchTest, AnOpcStartAddsTheReadItemsThenTheWriteItemsAndCountsTheValidOnes) {
