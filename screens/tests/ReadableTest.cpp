@@ -288,7 +288,7 @@ const AtLimitCase kAtLimitCases[] = {
          p.PredMvHighLimit(1, k) = 30;
        }
        windows.ShowPredictions();
-       return windows.Predictions()->MSChart1[0];
+       return windows.Predictions()->charts[0];
      }},
 };
 
@@ -362,7 +362,7 @@ forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
     }
   }
   windows.ShowPredictions();
-  return windows.Predictions()->MSChart1[0];
+  return windows.Predictions()->charts[0];
 }
 
 forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {
