@@ -81,9 +81,9 @@ TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorA
   ASSERT_TRUE(parts->historyWindows);
   history::ServiceFactorWindow* screen = parts->historyWindows->ServiceFactors();
   ASSERT_NE(screen, nullptr);
-  ASSERT_EQ(screen->MSHFlexGrid1.TextMatrix(2, 0), "Total SF");
+  ASSERT_EQ(screen->statisticsGrid.TextMatrix(2, 0), "Total SF");
   const double expected = 100.0 * static_cast<double>(controlled) / static_cast<double>(records);
-  EXPECT_NEAR(std::stod(screen->MSHFlexGrid1.TextMatrix(2, 1)), expected, 0.005);
+  EXPECT_NEAR(std::stod(screen->statisticsGrid.TextMatrix(2, 1)), expected, 0.005);
   EXPECT_GT(controlled, records / 2);
 }
 
