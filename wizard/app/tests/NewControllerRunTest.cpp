@@ -69,8 +69,8 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
     folder.Put("torve/column.mdl", testing::DmcFileText(testing::ThreeByTwo()));
     ModelFileConversion screen{state};
     screen.Show();
-    ASSERT_EQ(screen.File1.ListCount(), 1);
-    ChooseFile(screen.File1, 0, true);
+    ASSERT_EQ(screen.modelFileList.ListCount(), 1);
+    ChooseFile(screen.modelFileList, 0, true);
     Type(screen.txtCntlName, typed);
     Click(screen.cmdConfig);
     Click(screen.CmdModel);
