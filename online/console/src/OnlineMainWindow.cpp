@@ -110,7 +110,7 @@ void OnlineMainWindow::WriteQueue() {
 
 void OnlineMainWindow::ShowMode() {
   modeLabel.SetCaption(std::string(ModePrefix) +
-                     common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
+                       common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
 }
 
 void OnlineMainWindow::ReadModelInRunSteps() {
@@ -337,7 +337,7 @@ void OnlineMainWindow::FitTuningFrame() {
   // The height margin alone would leave OKAY on the frame's bottom edge.
   const double buttonBottom = cmdOkay.Top() + cmdOkay.Height();
   tuningFrame.Move(tuningFrame.Left(), tuningFrame.Top(), grid.Width() + widthMargin,
-              std::max(grid.Height() + heightMargin, buttonBottom + gap));
+                   std::max(grid.Height() + heightMargin, buttonBottom + gap));
 }
 
 // The frame takes the keys at once: a second Return goes to its grid, not to TUNING again.

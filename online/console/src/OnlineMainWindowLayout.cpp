@@ -61,8 +61,7 @@ void OnlineMainWindow::Layout() {
 
   constexpr double gridLeft = 2280;
   constexpr double gridWidth = 9450 - gridLeft - 240;
-  const GridDesign grids[] = {
-      {cvGrid, 23}, {mvGrid, 19}, {dvGrid, 7}, {tuningGrid, 2}};
+  const GridDesign grids[] = {{cvGrid, 23}, {mvGrid, 19}, {dvGrid, 7}, {tuningGrid, 2}};
   for (const GridDesign& g : grids) {
     g.grid.SetCols(g.cols);
     g.grid.SetRows(3);

@@ -68,8 +68,8 @@ TEST_F(LoadTest, LoadsTheControllerAndStartsBothCyclesOneSecondApart) {
   EXPECT_TRUE(W().controlTimer.Enabled());
 
   env.Advance(20s);
-  // linkDisplayTimer was enabled 1 s before the load ended, with 10 s (RunFrequency 30); controlTimer at the end
-  // with its design interval of 10 s.
+  // linkDisplayTimer was enabled 1 s before the load ended, with 10 s (RunFrequency 30);
+  // controlTimer at the end with its design interval of 10 s.
   ASSERT_EQ(passes.size(), 2u);
   EXPECT_EQ(passes[0].first, "linkDisplayTimer");
   EXPECT_NEAR(passes[0].second, loaded - 1 + 10, 0.05);
@@ -94,8 +94,8 @@ TEST_F(LoadTest, AWarmBootHoldsTheSplashBarAtTenForTenSeconds) {
   };
   bool labelShown = false;
   link.onStart = [inner = link.onStart, &labelShown, this] {
-    labelShown =
-        program.splash->warmBootLabel.Visible() && program.splash->warmBootLabel.Caption() == "OPC Warm Boot";
+    labelShown = program.splash->warmBootLabel.Visible() &&
+                 program.splash->warmBootLabel.Caption() == "OPC Warm Boot";
     inner();
   };
   Start("PU01", {"\"PU01\",0,0,1,60"}, "1");

@@ -260,9 +260,9 @@ void InputTagsScreen::SetupTagGrids() {
   for (int r = 0; r < 10; ++r) switchGrid.SetTextMatrix(r, 0, SwitchNames[r]);
   double height = 85.5 * screens::ScreenScaleY;
   for (int r = 0; r <= (screens::SmallScreen ? 6 : 9); ++r) height += switchGrid.RowHeight(r);
-  switchGrid.Move(
-      switchGrid.Left(), switchGrid.Top(),
-      switchGrid.ColWidth(0) + switchGrid.ColWidth(1) + 85.5 * screens::ScreenScaleX, height);
+  switchGrid.Move(switchGrid.Left(), switchGrid.Top(),
+                  switchGrid.ColWidth(0) + switchGrid.ColWidth(1) + 85.5 * screens::ScreenScaleX,
+                  height);
 }
 
 void InputTagsScreen::LoadTagGrids() {

@@ -172,10 +172,12 @@ void TagAttributesScreen::Arrange(double scaleX, double scaleY) {
 
   // Prediction points and the notes under them.
   predictionsFrame.SetCaption("Predictions - DCS Attributes");
-  SizeGrid(sc, predictionsGrid, processlink::PredictionPoints + 1, 1, 0, 1100, 1140, GridFrameTwips);
+  SizeGrid(sc, predictionsGrid, processlink::PredictionPoints + 1, 1, 0, 1100, 1140,
+           GridFrameTwips);
   SetColumns(predictionsGrid, forms::Alignment::Left, forms::Alignment::Left,
              "Pred @Time = ", "DCS Tag Suffix");
-  FitFrame(sc, predictionsFrame, predictionsGrid, attributesFrame.Left() + 1.05 * attributesFrame.Width(), attributesFrame.Top());
+  FitFrame(sc, predictionsFrame, predictionsGrid,
+           attributesFrame.Left() + 1.05 * attributesFrame.Width(), attributesFrame.Top());
   double below = predictionsFrame.Top() + predictionsFrame.Height();
   const std::array<std::pair<forms::Label*, const char*>, 3> notes{{
       {&predictionsNoteLabel,
@@ -196,18 +198,23 @@ void TagAttributesScreen::Arrange(double scaleX, double scaleY) {
   linkDetailsFrame.SetCaption("DDE/OPC/API Details");
   SizeGrid(sc, linkDetailsGrid, 5, 0, 1, 1140, 1140, GridFrameTwips);
   SetColumns(linkDetailsGrid, forms::Alignment::Left, forms::Alignment::Right, "DCS Type");
-  FitFrame(sc, linkDetailsFrame, linkDetailsGrid, predictionsFrame.Left() + predictionsFrame.Width() + 0.05 * attributesFrame.Width(),
+  FitFrame(sc, linkDetailsFrame, linkDetailsGrid,
+           predictionsFrame.Left() + predictionsFrame.Width() + 0.05 * attributesFrame.Width(),
            attributesFrame.Top());
-  interfaceFrame.Move(linkDetailsFrame.Left(), linkDetailsFrame.Top() + linkDetailsFrame.Height(), linkDetailsFrame.Width(), sc.Y(840));
+  interfaceFrame.Move(linkDetailsFrame.Left(), linkDetailsFrame.Top() + linkDetailsFrame.Height(),
+                      linkDetailsFrame.Width(), sc.Y(840));
   const char* options[] = {"DDE Interface", "OPC Interface", "API Interface"};
   for (int i = 0; i < 3; ++i) {
     interfaceOptions[i].SetCaption(options[i]);
-    interfaceOptions[i].Move(sc.X(120), sc.Y(60 + i * 250), linkDetailsFrame.Width() - sc.X(240), sc.Y(240));
+    interfaceOptions[i].Move(sc.X(120), sc.Y(60 + i * 250), linkDetailsFrame.Width() - sc.X(240),
+                             sc.Y(240));
   }
   linkTopicHintLabel.SetCaption(
       "For OPC, Link Topic = (Any) GroupName. CompName.If same computer, leave ComputerName as "
       "blank");
-  linkTopicHintLabel.Move(interfaceFrame.Left() + 15, interfaceFrame.Top() + interfaceFrame.Height(), interfaceFrame.Width() - 15, sc.Y(900));
+  linkTopicHintLabel.Move(interfaceFrame.Left() + 15,
+                          interfaceFrame.Top() + interfaceFrame.Height(),
+                          interfaceFrame.Width() - 15, sc.Y(900));
 
   // DCS codes and their note, ending level with the attributes frame.
   codesFrame.SetCaption("DCS Codes");
@@ -222,17 +229,17 @@ void TagAttributesScreen::Arrange(double scaleX, double scaleY) {
   const double codesNoteHeight = sc.Y(1300);
   FitFrame(sc, codesFrame, codesGrid, linkDetailsFrame.Left(), 0);
   // Level with the attributes frame, but never over the hint under the options.
-  codesFrame.SetTop(
-      std::max(attributesBottom - codesNoteHeight - codesFrame.Height(), linkTopicHintLabel.Top() + linkTopicHintLabel.Height()));
-  codesNoteLabel.Move(codesFrame.Left() + 15, codesFrame.Top() + codesFrame.Height(), codesFrame.Width() - 45,
-              codesNoteHeight);
+  codesFrame.SetTop(std::max(attributesBottom - codesNoteHeight - codesFrame.Height(),
+                             linkTopicHintLabel.Top() + linkTopicHintLabel.Height()));
+  codesNoteLabel.Move(codesFrame.Left() + 15, codesFrame.Top() + codesFrame.Height(),
+                      codesFrame.Width() - 45, codesNoteHeight);
 
   // Version tags, ending level with the attributes frame.
   versionFrame.SetCaption("Version Info");
   SizeGrid(sc, versionGrid, 2, 0, 1, 855, 1140, 28.5);
   SetColumns(versionGrid, forms::Alignment::Left, forms::Alignment::Left, "TORVE Ver");
   versionFrame.Move(predictionsFrame.Left(), 0, versionGrid.Width() + sc.X(GridFrameTwips),
-              versionGrid.Height() + sc.Y(256.5));
+                    versionGrid.Height() + sc.Y(256.5));
   versionFrame.SetTop(attributesBottom - versionFrame.Height());
 }
 
@@ -330,7 +337,7 @@ std::optional<std::string> TagAttributesScreen::SuffixRefusal(const forms::Grid&
   const std::optional<std::string> fault = DcsTagNameFault(suffix);
   if (!fault) return std::nullopt;
   const std::string cell = &grid == &attributesGrid ? common::Trim(grid.TextMatrix(row, 0))
-                                                  : PredictionPointText + std::to_string(row);
+                                                    : PredictionPointText + std::to_string(row);
   return SuffixNameText + cell + ": " + *fault;
 }
 
@@ -361,8 +368,8 @@ bool TagAttributesScreen::CheckedCells() {
   const int horizon = setup_.State().Displayed.ModelHorizon;
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {
     if (!PredictionTimeOf(predictionsGrid.TextMatrix(i, 0), horizon)) {
-      return refuse(predictionsGrid, i, 0, PredictionTimeText + textio::FormatNumber(horizon, "###0"),
-                    ui::Icon::None);
+      return refuse(predictionsGrid, i, 0,
+                    PredictionTimeText + textio::FormatNumber(horizon, "###0"), ui::Icon::None);
     }
   }
   for (int i = 1; i <= processlink::CodeCount; ++i) {

@@ -61,7 +61,8 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
   };
   std::vector<AtStop> stops;
   mainLink.atStop = [&] {
-    stops.push_back({W().linkDisplayTimer.Enabled(), W().controlTimer.Enabled(), Entry1(), FileBytes(".tvf")});
+    stops.push_back(
+        {W().linkDisplayTimer.Enabled(), W().controlTimer.Enabled(), Entry1(), FileBytes(".tvf")});
   };
   if (on) {
     env.dialogs.ExpectMessage(

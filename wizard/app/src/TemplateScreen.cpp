@@ -72,11 +72,12 @@ void TemplateScreen::Layout() {
   controllerNameLabel.Move(4470, 150, 2370, 300);
   controllerNameLabel.SetCaption("Enter Controller Name");
   controllerNameBox.Move(4485, 450, 2370, 345);
-  for (forms::Control* control :
-       std::initializer_list<forms::Control*>{&templatesLabel, &templateList, &controllerNameLabel, &controllerNameBox}) {
+  for (forms::Control* control : std::initializer_list<forms::Control*>{
+           &templatesLabel, &templateList, &controllerNameLabel, &controllerNameBox}) {
     control->SetFont(bold);
   }
-  for (forms::Control* control : std::initializer_list<forms::Control*>{&templateList, &controllerNameBox}) {
+  for (forms::Control* control :
+       std::initializer_list<forms::Control*>{&templateList, &controllerNameBox}) {
     control->SetBackColor(kLightYellow);
     control->SetForeColor(kRed);
   }

@@ -153,7 +153,8 @@ TEST_F(TemplateScreenTest, EveryOpeningFitsTheDesignToTheScreen) {
 TEST_F(TemplateScreenTest, WithoutTemplatesTheLabelBlinks) {
   std::filesystem::remove_all(fixture.offline / "template");
   screen.Show();
-  EXPECT_EQ(screen.templatesLabel.Caption(), "No TORVE Configuration Templates Found - Please Exit");
+  EXPECT_EQ(screen.templatesLabel.Caption(),
+            "No TORVE Configuration Templates Found - Please Exit");
   EXPECT_TRUE(screen.templatesLabel.Visible());
   env.Advance(std::chrono::milliseconds(750));
   EXPECT_FALSE(screen.templatesLabel.Visible());
@@ -207,9 +208,9 @@ TEST_F(WizardRun, TheTemplateScreenOpensCleanAfterASaveAndExit) {
   bool clean = false;
   env.modals.Expect("TemplateScreen", [&](forms::Form& form) {
     auto& screen = static_cast<TemplateScreen&>(form);
-    clean = !screen.cloneStepLabel.Visible() && !screen.cloneProgress.Visible() && !screen.controllerNameBox.Visible() &&
-            !screen.mvGrid.Visible() && screen.templateList.ListIndex() < 0 &&
-            screen.controllerNameBox.Text().empty();
+    clean = !screen.cloneStepLabel.Visible() && !screen.cloneProgress.Visible() &&
+            !screen.controllerNameBox.Visible() && !screen.mvGrid.Visible() &&
+            screen.templateList.ListIndex() < 0 && screen.controllerNameBox.Text().empty();
     ChooseMenu(screen.mnuExit);
   });
   Click(wizard.option.cmdClone);

@@ -138,8 +138,8 @@ void OperatorGrids::ShowLinkState() {
   w_.linkStateLabel.SetCaption(link.caption);
   w_.linkStateLabel.SetBackColor(link.trouble ? LinkTrouble : w_.statusFrame.BackColor());
   linkPeriodLabel.SetCaption(LinkPeriodPrefix +
-                    textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
-                    LinkPeriodSuffix);
+                             textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
+                             LinkPeriodSuffix);
 }
 
 void OperatorGrids::FillCvGrid() {
@@ -286,7 +286,9 @@ void OperatorGrids::ShowOptions() {
     if (chosen >= 0) options[chosen].SetValue(true);
   };
   choose(solutionOptions, tuning.SolutionPass == 1 ? 0 : tuning.SolutionPass == 0 ? 1 : -1);
-  choose(moveSuppressionOptions, tuning.MoveSuppressionType == -1 ? 0 : tuning.MoveSuppressionType == 1 ? 1 : -1);
+  choose(moveSuppressionOptions, tuning.MoveSuppressionType == -1  ? 0
+                                 : tuning.MoveSuppressionType == 1 ? 1
+                                                                   : -1);
 }
 
 void OperatorGrids::ShowScriptFrame() {

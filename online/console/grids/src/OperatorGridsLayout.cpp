@@ -82,7 +82,7 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
   if (entry < 1) return;
   const auto k = static_cast<std::size_t>(entry);
   w_.modeLabel.SetCaption(std::string(ModePrefix) +
-                        common::FixedWidth(state.ControllerMode[k], ModeWidth));
+                          common::FixedWidth(state.ControllerMode[k], ModeWidth));
   w_.lastRunLabel.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
   lblSF.SetCaption(ServiceFactorPrefix +
                    textio::FormatNumber(state.ServiceFactor[k], PercentPattern) + "%");

@@ -73,7 +73,7 @@ TEST_F(LinkPeriodTest, AnEmptyAnswerKeepsThePeriod) {
   EXPECT_TRUE(library.calls.empty());
 }
 
-TEST_F(LinkPeriodTest, SixtySecondsGiveTimer1SixtyThousandMilliseconds) {
+TEST_F(LinkPeriodTest, SixtySecondsGiveTheLinkDisplayTimerSixtyThousandMilliseconds) {
   StartWith("LINKPRG");
   env.dialogs.ExpectInput(Prompt(S()), "60");
   forms::testing::ChooseMenu(W().LinkFreq);

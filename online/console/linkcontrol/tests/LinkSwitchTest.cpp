@@ -233,14 +233,14 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedStartTest, ::testing::Values("LINKPRG", "
 TEST_F(LinkSwitchTest, TheLinkLibraryStartsWithTheCycleTimersOff) {
   StartWith("TORVELNK");
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
-  bool onlyTimer3Ran = false;
+  bool onlyLinkStartTimerRan = false;
   library.onStart = [&] {
-    onlyTimer3Ran = !W().linkDisplayTimer.Enabled() && !W().controlTimer.Enabled() && W().linkStartTimer.Enabled() &&
-                    W().linkStartTimer.Interval() == 500;
+    onlyLinkStartTimerRan = !W().linkDisplayTimer.Enabled() && !W().controlTimer.Enabled() &&
+                            W().linkStartTimer.Enabled() && W().linkStartTimer.Interval() == 500;
   };
   library.calls.clear();
   Switch();
-  EXPECT_TRUE(onlyTimer3Ran);
+  EXPECT_TRUE(onlyLinkStartTimerRan);
   ASSERT_GE(library.calls.size(), 2u);
   EXPECT_EQ(library.calls.front(), "INITIALIZE");
   EXPECT_EQ(library.calls.back(), "START");

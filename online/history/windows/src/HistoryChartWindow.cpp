@@ -78,9 +78,10 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
     forms::Color color;
     forms::Color back;
     double left;
-  } legend[] = {{valueLegendLabel, design.valueLegend, forms::RGB(0, 255, 255), forms::colors::Black, 240},
-                {highLegendLabel, " ___ Hi Limit", forms::RGB(255, 0, 0), forms::colors::Black, 1800},
-                {lowLegendLabel, design.lowLegend, design.lowColor, forms::colors::White, 3360}};
+  } legend[] = {
+      {valueLegendLabel, design.valueLegend, forms::RGB(0, 255, 255), forms::colors::Black, 240},
+      {highLegendLabel, " ___ Hi Limit", forms::RGB(255, 0, 0), forms::colors::Black, 1800},
+      {lowLegendLabel, design.lowLegend, design.lowColor, forms::colors::White, 3360}};
   for (const auto& item : legend) {
     item.label.Move(item.left, 60, 1500, 240);
     item.label.SetCaption(item.caption);

@@ -62,7 +62,7 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
   Move(0, 0, design.width, design.height);
   SetBackColor(design.backColor);
   statisticsGrid.Move(design.gridLeft, design.gridTop, design.width - 2 * design.gridLeft,
-                    design.height - design.gridTop - 600);
+                      design.height - design.gridTop - 600);
   titleLabel.Move(design.titleLeft, design.titleTop, 5505, 360);
   titleLabel.SetCaption(design.title);
   titleLabel.SetBackColor(design.titleBackColor);
@@ -161,7 +161,7 @@ void HistoryStatisticsWindow::FillGrid() {
   for (std::size_t r = 1; r <= rows.size(); ++r) {
     for (int c = 1; c <= FigureColumns; ++c) {
       statisticsGrid.SetTextMatrix(static_cast<int>(r) + 1, c,
-                                 textio::FormatNumber((*figures)[r - 1][c - 1], design_.pattern));
+                                   textio::FormatNumber((*figures)[r - 1][c - 1], design_.pattern));
     }
     forms::SetHourglass(false);
     if (PauseAfterRow(static_cast<int>(r))) screens::Wait(RowPauseSeconds);

@@ -354,9 +354,9 @@ TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
   EXPECT_FALSE(w.lblNoRecords.Visible());
   // The prediction page names the same horizon in the same unit.
   PredictionWindow& predictions = OpenPredictions();
-  EXPECT_EQ(predictions.horizonLabel.Caption(), "TIME HORIZON = " + std::to_string(c.horizon) +
-                                              " UNITS; 1 UNIT = " + std::to_string(c.runSeconds) +
-                                              " SEC.");
+  EXPECT_EQ(predictions.horizonLabel.Caption(),
+            "TIME HORIZON = " + std::to_string(c.horizon) +
+                " UNITS; 1 UNIT = " + std::to_string(c.runSeconds) + " SEC.");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -47,8 +47,8 @@ struct ScriptWord {
 };
 
 struct ConsoleHooks {
-  // linkDisplayTimer: the link-and-display pass; controlTimer: the control pass; linkStartTimer: the link-start
-  // progress. Each handler disables and re-arms its own timer.
+  // linkDisplayTimer: the link-and-display pass; controlTimer: the control pass; linkStartTimer:
+  // the link-start progress. Each handler disables and re-arms its own timer.
   std::function<void(OnlineMainWindow&)> LinkAndDisplayPass;
   std::function<void(OnlineMainWindow&)> ControlPass;
   std::function<void(OnlineMainWindow&)> LinkStartProgress;

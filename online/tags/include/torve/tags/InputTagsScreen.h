@@ -43,9 +43,9 @@ class InputTagsScreen : public forms::Form {
 
   forms::Label lblName{*this, "lblName"};
   forms::Label lblDefault{*this, "lblDefault"};
-  forms::Grid cvGrid{*this, "cvGrid"};  // CVs
-  forms::Grid mvGrid{*this, "mvGrid"};  // MVs
-  forms::Grid dvGrid{*this, "dvGrid"};  // DVs
+  forms::Grid cvGrid{*this, "cvGrid"};          // CVs
+  forms::Grid mvGrid{*this, "mvGrid"};          // MVs
+  forms::Grid dvGrid{*this, "dvGrid"};          // DVs
   forms::Grid switchGrid{*this, "switchGrid"};  // switches
   forms::TextBox txtEdit1{*this, "txtEdit1"};
   forms::TextBox txtEdit2{*this, "txtEdit2"};

@@ -39,11 +39,11 @@ class OperatorGrids {
   forms::TextBox txtEdit2;
   forms::TextBox txtEdit3;
   forms::TextBox txtEdit4;
-  forms::Label dateLabel;  // date
-  forms::Label timeLabel;  // time
-  forms::Label lblSF;    // service factor
-  forms::Label linkPeriodLabel;   // link period
-  forms::Label alarmBanner;  // alarm banner
+  forms::Label dateLabel;
+  forms::Label timeLabel;
+  forms::Label lblSF;  // service factor
+  forms::Label linkPeriodLabel;
+  forms::Label alarmBanner;
   forms::Frame scriptFrame;  // "Script"
   forms::ControlArray<forms::Label> scriptCountNames;
   forms::ControlArray<forms::Label> lblScriptKount;
