@@ -27,7 +27,7 @@ void FillWithGaps(torve::screens::ChartSettings& settings) {
 void BM_DrawChartWithGaps(benchmark::State& state) {
   torve::forms::testing::EnsureApplication();
   torve::forms::Form form("CHARTS");
-  torve::forms::Chart chart(form, "MSChart1");
+  torve::forms::Chart chart(form, "chart");
   form.Move(0, 0, 9450, 7050);
   chart.Move(0, 0, 9300, 6500);
   auto settings = std::make_unique<torve::screens::ChartSettings>();

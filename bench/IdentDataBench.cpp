@@ -119,7 +119,7 @@ void BM_DataChartPage(benchmark::State& state) {
   form.Move(0, 0, 9450, 7050);
   std::vector<std::unique_ptr<torve::forms::Chart>> charts;
   for (int k = 0; k < 3; ++k) {
-    charts.push_back(std::make_unique<torve::forms::Chart>(form, "MSChart1", k));
+    charts.push_back(std::make_unique<torve::forms::Chart>(form, "charts", k));
     charts.back()->Move(120, 300 + k * 2000, 9000, 2000);
   }
   auto settings = std::make_unique<torve::screens::ChartSettings>();

@@ -110,10 +110,10 @@ const FailureCase kFailureCases[] = {
     {"misc_tag_name_box_cancelled",
      [](ScreensFixture& f) {
        tags::MiscHistoryTagsScreen& misc = MiscTags(f);
-       const int count = misc.List1.ListCount();
+       const int count = misc.tagList.ListCount();
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, std::nullopt);
        Click(misc.cmdAdd);
-       EXPECT_EQ(misc.List1.ListCount(), count);
+       EXPECT_EQ(misc.tagList.ListCount(), count);
        EXPECT_FALSE(misc.TagDataChanged);
      }},
     {"misc_tag_name_refused_is_offered_again",
@@ -123,15 +123,15 @@ const FailureCase kFailureCases[] = {
        f.Dialogs().ExpectMessageText(tags::NoCommaText);
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, "FLOW1,FI100,R");
        Click(misc.cmdAdd);
-       ASSERT_EQ(misc.List1.ListCount(), 1);
-       EXPECT_EQ(misc.List1.List(0), "FLOW1,FI100,R");
+       ASSERT_EQ(misc.tagList.ListCount(), 1);
+       EXPECT_EQ(misc.tagList.List(0), "FLOW1,FI100,R");
        // The edit of an entry is offered again too, and its Cancel keeps the entry.
-       misc.List1.SetListIndex(0);
+       misc.tagList.SetListIndex(0);
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, "FLOW-1,FI100,R");
        f.Dialogs().ExpectMessageText(tags::DashInColumnText);
        f.Dialogs().ExpectInput(tags::MiscTagPrompt, std::nullopt);
        Click(misc.cmdEdit);
-       EXPECT_EQ(misc.List1.List(0), "FLOW1,FI100,R");
+       EXPECT_EQ(misc.tagList.List(0), "FLOW1,FI100,R");
        EXPECT_EQ(f.Dialogs().InputDefaults(),
                  (std::vector<std::string>{"", "FLOW1 FI100", "FLOW1,FI100,R", "FLOW-1,FI100,R"}));
      }},
@@ -150,8 +150,8 @@ const FailureCase kFailureCases[] = {
        f.Activate(window);
        f.Dialogs().ExpectMessage({online::OnlineTitle, "Please Enter a Numeric Value",
                                   Icon::Exclamation, Buttons::OKCancel});
-       TypeIntoCell(window, window.MSHFlexGrid2, 2, 6, "abc");
-       EXPECT_NE(window.MSHFlexGrid2.TextMatrix(2, 6), "abc");
+       TypeIntoCell(window, window.mvGrid, 2, 6, "abc");
+       EXPECT_NE(window.mvGrid.TextMatrix(2, 6), "abc");
      }},
     {"script_saved_without_accepting",
      [](ScreensFixture& f) {

@@ -194,27 +194,27 @@ const KeysCase kKeysCases[] = {
        forms::testing::Click(window.cmdTune);
        return window;
      },
-     {{GridOf(&console::OnlineMainWindow::MSHFlexGrid1), 2, 7, "7", "7.0"},
-      {GridOf(&console::OnlineMainWindow::MSHFlexGrid2), 2, 6, "3", "3.0"},
-      {GridOf(&console::OnlineMainWindow::MSHFlexGrid3), 2, 5, "100", "100.0"},
-      {GridOf(&console::OnlineMainWindow::MSHFlexGrid4), 2, 1, "5", "5.0"}}},
+     {{GridOf(&console::OnlineMainWindow::cvGrid), 2, 7, "7", "7.0"},
+      {GridOf(&console::OnlineMainWindow::mvGrid), 2, 6, "3", "3.0"},
+      {GridOf(&console::OnlineMainWindow::dvGrid), 2, 5, "100", "100.0"},
+      {GridOf(&console::OnlineMainWindow::tuningGrid), 2, 1, "5", "5.0"}}},
     {"online_input_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.InputTags(); },
-     {{GridOf(&InputTagsScreen::MSHFlexGrid1), 2, 1, "FI100", "FI100"},
-      {GridOf(&InputTagsScreen::MSHFlexGrid2), 2, 1, "FIC1", "FIC1"},
-      {GridOf(&InputTagsScreen::MSHFlexGrid3), 2, 1, "TI5", "TI5"},
-      {GridOf(&InputTagsScreen::MSHFlexGrid4), 1, 1, "MASTER", "MASTER"}}},
+     {{GridOf(&InputTagsScreen::cvGrid), 2, 1, "FI100", "FI100"},
+      {GridOf(&InputTagsScreen::mvGrid), 2, 1, "FIC1", "FIC1"},
+      {GridOf(&InputTagsScreen::dvGrid), 2, 1, "TI5", "TI5"},
+      {GridOf(&InputTagsScreen::switchGrid), 1, 1, "MASTER", "MASTER"}}},
     {"online_tag_attributes",
      [](ScreensFixture& f) -> forms::Form& {
        InputTagsScreen& inputTags = f.InputTags();
        forms::testing::ChooseMenu(inputTags.mnuAttributes);
        return inputTags.Attributes();
      },
-     {{GridOf(&TagAttributesScreen::MSHFlexGrid1), 1, 1, ".SP", ".SP"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid2), 1, 1, "01X", "01X"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid3), 0, 1, "DCS", "DCS"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid4), 1, 0, "5", "5"},
-      {GridOf(&TagAttributesScreen::MSHFlexGrid5), 0, 1, "VER", "VER"}}},
+     {{GridOf(&TagAttributesScreen::attributesGrid), 1, 1, ".SP", ".SP"},
+      {GridOf(&TagAttributesScreen::predictionsGrid), 1, 1, "01X", "01X"},
+      {GridOf(&TagAttributesScreen::linkDetailsGrid), 0, 1, "DCS", "DCS"},
+      {GridOf(&TagAttributesScreen::codesGrid), 1, 0, "5", "5"},
+      {GridOf(&TagAttributesScreen::versionGrid), 0, 1, "VER", "VER"}}},
     {"online_misc_tags",
      [](ScreensFixture& f) -> forms::Form& { return f.Shown("online/MiscHistoryTagsScreen"); },
      {}},
@@ -337,14 +337,14 @@ TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
   Activate(window);
   window.cmdTune.SetFocus();
   PressOnDesktop(Qt::Key_Return, "\r");
-  ASSERT_TRUE(window.Frame4.Visible());
-  EXPECT_TRUE(window.MSHFlexGrid4.HasFocus());
+  ASSERT_TRUE(window.tuningFrame.Visible());
+  EXPECT_TRUE(window.tuningGrid.HasFocus());
   // A second Return stays in the frame: it does not press TUNING again.
   EXPECT_FALSE(window.cmdTune.HasFocus());
   const std::filesystem::path tuningFile = ProgramState().OnlineDir / "PU01" / "PU01.tv3";
   std::filesystem::remove(fs::FindFile(tuningFile).value_or(tuningFile));
   GetParam().keys(window);
-  EXPECT_FALSE(window.Frame4.Visible());
+  EXPECT_FALSE(window.tuningFrame.Visible());
   // OKAY's path: the tuning is written.
   EXPECT_TRUE(fs::FindFile(tuningFile).has_value());
 }

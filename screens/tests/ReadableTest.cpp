@@ -198,8 +198,8 @@ const ReadableCase kReadableCases[] = {
     {"input_tags_with_the_loop_handshake",
      [](ScreensFixture& f) {
        tags::InputTagsScreen& screen = f.InputTags();
-       Click(screen.Check1);
-       if (screen.Check1.Value() != 1) return Problems{"the handshake was not switched on"};
+       Click(screen.handshakeCheck);
+       if (screen.handshakeCheck.Value() != 1) return Problems{"the handshake was not switched on"};
        return UnreadableTexts(screen);
      }},
     {"tuning_header_dates",
@@ -289,7 +289,7 @@ const AtLimitCase kAtLimitCases[] = {
          p.PredMvHighLimit(1, k) = 30;
        }
        windows.ShowPredictions();
-       return windows.Predictions()->MSChart1[0];
+       return windows.Predictions()->charts[0];
      }},
 };
 
@@ -364,7 +364,7 @@ forms::Chart& PredictionsOf(ScreensFixture& f, double base, double range) {
     }
   }
   windows.ShowPredictions();
-  return windows.Predictions()->MSChart1[0];
+  return windows.Predictions()->charts[0];
 }
 
 forms::Chart& ResultsOf(ScreensFixture& f, double base, double range) {

@@ -79,8 +79,8 @@ const TypedCell kTypedCells[] = {
      kEmpty},
     {"tuning_limit_high_not_a_number", Tuning, CellsOf(&simulation::TuningScreen::mvGrid), 2, 1,
      "1x", kNotANumber},
-    {"online_target_low_not_a_number", OnlineWindow,
-     CellsOf(&console::OnlineMainWindow::MSHFlexGrid1), 2, 2, "1x", kNotANumber},
+    {"online_target_low_not_a_number", OnlineWindow, CellsOf(&console::OnlineMainWindow::cvGrid), 2,
+     2, "1x", kNotANumber},
 };
 
 INSTANTIATE_TEST_SUITE_P(NotANumber, CellMessage, ::testing::ValuesIn(kTypedCells), CaseName());

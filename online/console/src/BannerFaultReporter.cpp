@@ -15,8 +15,8 @@ forms::FaultReporter BannerFaultReporter(OnlineProgramParts& online) {
     if (!online.mainWindow) return;
     OnlineMainWindow& window = *online.mainWindow;
     window.FaultText = online::GeneralDate(forms::Env().Clock().Now()) + " - " + text;
-    window.operatorGrids.Label62.SetCaption(text);
-    window.operatorGrids.Label62.SetVisible(true);
+    window.operatorGrids.alarmBanner.SetCaption(text);
+    window.operatorGrids.alarmBanner.SetVisible(true);
   };
 }
 

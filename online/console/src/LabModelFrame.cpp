@@ -22,6 +22,10 @@ constexpr double kGridTop = 1080;
 constexpr double kLabLabelHeight = 240;
 constexpr double kLabelWidth = 1500;
 constexpr double kNotesHeight = 2250;
+constexpr double kNotesTop = kGridTop + 1300;
+// Below the notes, the margin that ShowDetails leaves: the frame holds all it contains even before
+// ShowDetails fits it to the lab CVs.
+constexpr double kFrameBottomMargin = 0.7 * kGridTop;
 constexpr double kButtonWidth = 1000;
 constexpr double kButtonHeight = 360;
 constexpr const char* kNotesFont = "Tahoma";
@@ -80,31 +84,32 @@ std::vector<int> LabCvs(const online::OnlineState& state) {
 }  // namespace
 
 LabModelFrame::LabModelFrame(OnlineMainWindow& window)
-    : Frame11(window, "Frame11"),
-      cmdHide(Frame11, "cmdHide"),
-      MSHFlexGrid5(Frame11, "MSHFlexGrid5"),
-      lblDCSLab(Frame11, "lblDCSLab"),
-      lblTORVELab(Frame11, "lblTORVELab"),
-      Label3(Frame11, "Label3"),
-      lblLabModelErr(Frame11, "lblLabModelErr"),
+    : biasFrame(window, "biasFrame"),
+      cmdHide(biasFrame, "cmdHide"),
+      biasGrid(biasFrame, "biasGrid"),
+      lblDCSLab(biasFrame, "lblDCSLab"),
+      lblTORVELab(biasFrame, "lblTORVELab"),
+      notesLabel(biasFrame, "notesLabel"),
+      lblLabModelErr(biasFrame, "lblLabModelErr"),
       w_(window) {
-  Frame11.SetCaption("Lab Model Bias Results");
-  Frame11.SetBackColor(forms::colors::ButtonFace);
-  Frame11.Move(120, 0, 2 * kColWidth + 2.5 * kGridLeft, 4000);
-  Frame11.SetVisible(false);
+  biasFrame.SetCaption("Lab Model Bias Results");
+  biasFrame.SetBackColor(forms::colors::ButtonFace);
+  biasFrame.Move(120, 0, 2 * kColWidth + 2.5 * kGridLeft,
+                 kNotesTop + kNotesHeight + kFrameBottomMargin);
+  biasFrame.SetVisible(false);
   cmdHide.SetCaption("HIDE");
   cmdHide.Move(kGridLeft, kGridTop, kButtonWidth, kButtonHeight);
-  MSHFlexGrid5.SetRows(kRows);
-  MSHFlexGrid5.SetCols(2);
-  MSHFlexGrid5.SetFixedRows(1);
-  MSHFlexGrid5.SetFixedCols(1);
-  MSHFlexGrid5.Move(kGridLeft, kGridTop, 2 * kColWidth, 1200);
+  biasGrid.SetRows(kRows);
+  biasGrid.SetCols(2);
+  biasGrid.SetFixedRows(1);
+  biasGrid.SetFixedCols(1);
+  biasGrid.Move(kGridLeft, kGridTop, 2 * kColWidth, 1200);
   lblDCSLab.Move(kGridLeft, kGridTop - kLabLabelHeight, kLabelWidth, kLabLabelHeight);
   lblTORVELab.Move(kGridLeft, kGridTop - kLabLabelHeight, kLabelWidth, kLabLabelHeight);
   lblTORVELab.SetAlignment(forms::Alignment::Right);
   // The notes' longest line fits a grid of three lab CVs in this font.
-  Label3.SetFont(kNotesFont, kNotesPoints, false);
-  Label3.Move(kGridLeft, kGridTop + 1300, 2 * kColWidth, kNotesHeight);
+  notesLabel.SetFont(kNotesFont, kNotesPoints, false);
+  notesLabel.Move(kGridLeft, kNotesTop, 2 * kColWidth, kNotesHeight);
   lblLabModelErr.SetForeColor(forms::colors::Red);
   lblLabModelErr.Move(kGridLeft, 240, 2 * kColWidth, 2 * kLabLabelHeight);
   lblLabModelErr.SetVisible(false);
@@ -112,7 +117,7 @@ LabModelFrame::LabModelFrame(OnlineMainWindow& window)
 }
 
 void LabModelFrame::cmdHide_Click() {
-  Frame11.SetVisible(false);
+  biasFrame.SetVisible(false);
 }
 
 void LabModelFrame::ShowDetails() {
@@ -123,7 +128,7 @@ void LabModelFrame::ShowDetails() {
                online::OnlineTitle);
     return;
   }
-  forms::Grid& grid = MSHFlexGrid5;
+  forms::Grid& grid = biasGrid;
   const int cols = static_cast<int>(cvs.size()) + 1;
   grid.SetCols(cols);
   for (int r = 0; r < kRows; ++r) grid.SetTextMatrix(r, 0, kRowTitles[r]);
@@ -157,7 +162,7 @@ void LabModelFrame::ShowDetails() {
   lblDCSLab.SetCaption("DCS Lab: " + textio::FormatNumber(state.LabUpdateSwitch, "0"));
   const bool option = state.Hooks.Link != nullptr && state.Hooks.Link->LabModelOption();
   lblTORVELab.SetCaption(std::string("TORVE Lab: ") + (option ? "ON" : "OFF"));
-  Label3.SetCaption(NotesText(state.CrLf));
+  notesLabel.SetCaption(NotesText(state.CrLf));
 
   const double left = grid.Left();
   const double top = grid.Top();
@@ -165,13 +170,13 @@ void LabModelFrame::ShowDetails() {
   lblTORVELab.Move(left + gridWidth - lblTORVELab.Width(), top - lblTORVELab.Height(),
                    lblTORVELab.Width(), lblTORVELab.Height());
   lblLabModelErr.SetWidth(gridWidth);
-  Label3.Move(left, top + 1.05 * gridHeight, gridWidth, Label3.Height());
-  Frame11.SetWidth(gridWidth + 2.5 * left);
-  Frame11.SetHeight(gridHeight + 1.7 * top + Label3.Height());
-  cmdHide.Move(left + gridWidth - cmdHide.Width(), top + 1.05 * gridHeight + Label3.Height(),
+  notesLabel.Move(left, top + 1.05 * gridHeight, gridWidth, notesLabel.Height());
+  biasFrame.SetWidth(gridWidth + 2.5 * left);
+  biasFrame.SetHeight(gridHeight + 1.7 * top + notesLabel.Height());
+  cmdHide.Move(left + gridWidth - cmdHide.Width(), top + 1.05 * gridHeight + notesLabel.Height(),
                cmdHide.Width(), cmdHide.Height());
-  Frame11.ZOrder(0);
-  Frame11.SetVisible(true);
+  biasFrame.ZOrder(0);
+  biasFrame.SetVisible(true);
 }
 
 }  // namespace torve::console

@@ -21,7 +21,7 @@
 namespace torve::console {
 namespace {
 
-constexpr int Timer1FirstInterval = 20000;
+constexpr int LinkDisplayFirstInterval = 20000;
 constexpr int WarmBootWaits = 10;
 constexpr int WarmBootBarValue = 10;
 
@@ -52,8 +52,8 @@ OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
   TORVE_BIND(cmdPredict, Click);
   TORVE_BIND(cmdStop, Click);
   TORVE_BIND(cmdTune, Click);
-  TORVE_BIND(List1, Click);
-  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(controllerList, Click);
+  TORVE_BIND(runFrequencyBox, LostFocus);
   TORVE_BIND(Trend1, Click);
   TORVE_BIND(PredictPlot, Click);
   TORVE_BIND(Service1, Click);
@@ -65,9 +65,9 @@ OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
   TORVE_BIND(mnuPostProcessExe, Click);
   TORVE_BIND(mnuLabModelStatus, Click);
   TORVE_BIND(mnuLabModelDetails, Click);
-  TORVE_BIND(Timer1, Timer);
-  TORVE_BIND(Timer2, Timer);
-  TORVE_BIND(Timer3, Timer);
+  TORVE_BIND(linkDisplayTimer, Timer);
+  TORVE_BIND(controlTimer, Timer);
+  TORVE_BIND(linkStartTimer, Timer);
   BindMenus();
   Layout();
 }
@@ -109,8 +109,8 @@ void OnlineMainWindow::WriteQueue() {
 }
 
 void OnlineMainWindow::ShowMode() {
-  Label25.SetCaption(std::string(ModePrefix) +
-                     common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
+  modeLabel.SetCaption(std::string(ModePrefix) +
+                       common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
 }
 
 void OnlineMainWindow::ReadModelInRunSteps() {
@@ -126,15 +126,15 @@ void OnlineMainWindow::CloseSplash() {
 }
 
 void OnlineMainWindow::Form_Load() {
-  Timer1.SetEnabled(false);
-  Timer2.SetEnabled(false);
+  linkDisplayTimer.SetEnabled(false);
+  controlTimer.SetEnabled(false);
   ControlCycleBusy = 0;
   LinkDebugMode = 0;
   mnuLinkDebug.SetChecked(false);
   SchedulerTick = 5;
   screens::FitFormToScreen(*this);
-  MMControl1.Open(state.OfflineDir / "Ringin.wav");
-  MMControl2.Open(state.OfflineDir / "laser.wav");
+  ringSound.Open(state.OfflineDir / "Ringin.wav");
+  runSound.Open(state.OfflineDir / "laser.wav");
   state.AlarmMessage.clear();
   WriteInterfaceOnly = 0;
 
@@ -152,35 +152,35 @@ void OnlineMainWindow::Form_Load() {
   state.FileEofText.clear();
   state.OutFileWaitText.clear();
   CycleWaitText.clear();
-  Label58.SetVisible(false);
+  delayedLabel.SetVisible(false);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();
   if (splash_ != nullptr) {
-    splash_->Label1.SetVisible(false);
-    splash_->ProgressBar1.SetVisible(false);
+    splash_->warmBootLabel.SetVisible(false);
+    splash_->warmBootBar.SetVisible(false);
   }
 
   if (state.WarmBootFlag == 1) {
     if (splash_ != nullptr) {
       const std::string kind = hooks.Link != nullptr ? hooks.Link->InterfaceKind() : "";
-      splash_->Label1.SetCaption(kind + WarmBootSuffix);
-      splash_->Label1.SetVisible(true);
-      splash_->ProgressBar1.SetRange(0, 100);
-      splash_->ProgressBar1.SetValue(0);
-      splash_->ProgressBar1.SetVisible(true);
+      splash_->warmBootLabel.SetCaption(kind + WarmBootSuffix);
+      splash_->warmBootLabel.SetVisible(true);
+      splash_->warmBootBar.SetRange(0, 100);
+      splash_->warmBootBar.SetValue(0);
+      splash_->warmBootBar.SetVisible(true);
     }
     if (hooks.Link != nullptr) hooks.Link->StartLink();
     state.WarmBootFlag = 0;
     state.WarmBootDone = 1;
     for (int i = 0; i < WarmBootWaits; ++i) {
       if (LinkProgramKey() != LinkLibraryName && splash_ != nullptr) {
-        splash_->ProgressBar1.SetValue(WarmBootBarValue);
+        splash_->warmBootBar.SetValue(WarmBootBarValue);
       }
       Wait(1.0f);
     }
   }
 
-  Text1.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
-  Timer1.SetInterval(std::min(Timer1.Interval(), SuggestedLinkPeriod * 1000));
+  runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
+  linkDisplayTimer.SetInterval(std::min(linkDisplayTimer.Interval(), SuggestedLinkPeriod * 1000));
 
   LoadScripts();
 
@@ -189,11 +189,11 @@ void OnlineMainWindow::Form_Load() {
   frameLink.SetVisible(false);
   // The debug views lie over the grids and panels when they are shown.
   frameLink.ZOrder(0);
-  List2.ZOrder(0);
+  debugList.ZOrder(0);
 
-  Timer1.SetEnabled(true);
+  linkDisplayTimer.SetEnabled(true);
   Wait(1.0f);
-  Timer2.SetEnabled(true);
+  controlTimer.SetEnabled(true);
   CloseSplash();
   forms::SetHourglass(false);
 }
@@ -225,7 +225,7 @@ void OnlineMainWindow::LoadScripts() {
 void OnlineMainWindow::Form_Resize() {
   if (State() == forms::WindowState::Minimized) return;
   forms::Env().Clock().ProcessEvents();
-  Text1.SetHeight(300);
+  runFrequencyBox.SetHeight(300);
   UpdateDisplay();
 }
 
@@ -240,8 +240,8 @@ void OnlineMainWindow::Form_Activate() {
 void OnlineMainWindow::Form_Unload(int& cancel) {
   if (state.ExitConfirmed == -1) {
     cancel = 0;
-    Timer1.SetEnabled(false);
-    Timer2.SetEnabled(false);
+    linkDisplayTimer.SetEnabled(false);
+    controlTimer.SetEnabled(false);
     Wait(0.2f);
     return;
   }
@@ -266,7 +266,7 @@ void OnlineMainWindow::About_Click() {
 void OnlineMainWindow::cmdOkay_Click() {
   forms::SetHourglass(false);
   SaveTuning();
-  Frame4.SetVisible(false);
+  tuningFrame.SetVisible(false);
   forms::SetHourglass(false);
 }
 
@@ -288,7 +288,7 @@ void OnlineMainWindow::Cntlinfo() {
   if (state.Ended) return;
   InitGrids();
   state.DialogFlags = {};
-  Timer1.SetInterval(Timer1FirstInterval);
+  linkDisplayTimer.SetInterval(LinkDisplayFirstInterval);
 }
 
 void OnlineMainWindow::UpdateControllerModes() {
@@ -311,15 +311,15 @@ void OnlineMainWindow::UpdateDisplay() {
   if (hooks.UpdateDisplay) hooks.UpdateDisplay(*this);
 }
 
-void OnlineMainWindow::Timer1_Timer() {
+void OnlineMainWindow::linkDisplayTimer_Timer() {
   if (hooks.LinkAndDisplayPass) hooks.LinkAndDisplayPass(*this);
 }
 
-void OnlineMainWindow::Timer2_Timer() {
+void OnlineMainWindow::controlTimer_Timer() {
   if (hooks.ControlPass) hooks.ControlPass(*this);
 }
 
-void OnlineMainWindow::Timer3_Timer() {
+void OnlineMainWindow::linkStartTimer_Timer() {
   if (hooks.LinkStartProgress) hooks.LinkStartProgress(*this);
 }
 
@@ -331,19 +331,19 @@ void OnlineMainWindow::FitTuningFrame() {
   const double widthMargin = kFrameWidthMargin * screens::ScreenScaleX;
   const double heightMargin = kFrameHeightMargin * screens::ScreenScaleY;
   const double gap = kButtonGap * screens::ScreenScaleY;
-  const forms::Grid& grid = MSHFlexGrid4;
+  const forms::Grid& grid = tuningGrid;
   cmdOkay.Move(grid.Left() + grid.Width() / 2 - cmdOkay.Width() / 2,
                grid.Top() + grid.Height() + gap, cmdOkay.Width(), cmdOkay.Height());
   // The height margin alone would leave OKAY on the frame's bottom edge.
   const double buttonBottom = cmdOkay.Top() + cmdOkay.Height();
-  Frame4.Move(Frame4.Left(), Frame4.Top(), grid.Width() + widthMargin,
-              std::max(grid.Height() + heightMargin, buttonBottom + gap));
+  tuningFrame.Move(tuningFrame.Left(), tuningFrame.Top(), grid.Width() + widthMargin,
+                   std::max(grid.Height() + heightMargin, buttonBottom + gap));
 }
 
 // The frame takes the keys at once: a second Return goes to its grid, not to TUNING again.
 void OnlineMainWindow::cmdTune_Click() {
-  Frame4.SetVisible(true);
-  MSHFlexGrid4.SetFocus();
+  tuningFrame.SetVisible(true);
+  tuningGrid.SetFocus();
 }
 
 void OnlineMainWindow::mnuCopy_Click() {

@@ -23,17 +23,17 @@ void OnlineMainWindow::Layout() {
 
   constexpr double side = 120;
   constexpr double sideWidth = 2040;
-  Frame1.SetCaption("Controllers");
-  Frame1.Move(side, 60, sideWidth, 1380);
-  List1.Move(120, 240, sideWidth - 240, 1020);
+  controllersFrame.SetCaption("Controllers");
+  controllersFrame.Move(side, 60, sideWidth, 1380);
+  controllerList.Move(120, 240, sideWidth - 240, 1020);
 
-  Frame2.SetCaption("Run Frequency");
-  Frame2.Move(side, 1500, sideWidth, 660);
-  Text1.Move(120, 260, 720, 300);
-  Label3.SetCaption("seconds");
-  Label3.Move(960, 290, 960, 260);
+  runFrequencyFrame.SetCaption("Run Frequency");
+  runFrequencyFrame.Move(side, 1500, sideWidth, 660);
+  runFrequencyBox.Move(120, 260, 720, 300);
+  secondsLabel.SetCaption("seconds");
+  secondsLabel.Move(960, 290, 960, 260);
 
-  Frame7.Move(side, 2220, sideWidth, 2220);
+  modeButtonsFrame.Move(side, 2220, sideWidth, 2220);
   const struct {
     forms::CommandButton& button;
     const char* caption;
@@ -46,44 +46,43 @@ void OnlineMainWindow::Layout() {
     top += 480;
   }
 
-  Frame3.SetCaption("Status");
-  Frame3.Move(side, 4500, sideWidth, 1920);
-  Label25.SetCaption(ModePrefix);
-  Label25.Move(120, 200, sideWidth - 240, 210);
-  Label59.SetCaption("Exec: ");
-  Label59.Move(120, 410, sideWidth - 240, 210);
-  Label61.SetCaption("LastRun: ");
-  Label61.Move(120, 620, sideWidth - 240, 210);
-  Label63.SetCaption("DDE Error");
-  Label63.Move(120, 830, sideWidth - 240, 210);
-  Label58.SetCaption("TORVENT DELAYED");
-  Label58.Move(side, 6480, sideWidth, 260);
+  statusFrame.SetCaption("Status");
+  statusFrame.Move(side, 4500, sideWidth, 1920);
+  modeLabel.SetCaption(ModePrefix);
+  modeLabel.Move(120, 200, sideWidth - 240, 210);
+  execLabel.SetCaption("Exec: ");
+  execLabel.Move(120, 410, sideWidth - 240, 210);
+  lastRunLabel.SetCaption("LastRun: ");
+  lastRunLabel.Move(120, 620, sideWidth - 240, 210);
+  linkStateLabel.SetCaption("DDE Error");
+  linkStateLabel.Move(120, 830, sideWidth - 240, 210);
+  delayedLabel.SetCaption("TORVENT DELAYED");
+  delayedLabel.Move(side, 6480, sideWidth, 260);
 
   constexpr double gridLeft = 2280;
   constexpr double gridWidth = 9450 - gridLeft - 240;
-  const GridDesign grids[] = {
-      {MSHFlexGrid1, 23}, {MSHFlexGrid2, 19}, {MSHFlexGrid3, 7}, {MSHFlexGrid4, 2}};
+  const GridDesign grids[] = {{cvGrid, 23}, {mvGrid, 19}, {dvGrid, 7}, {tuningGrid, 2}};
   for (const GridDesign& g : grids) {
     g.grid.SetCols(g.cols);
     g.grid.SetRows(3);
     g.grid.SetFixedRows(2);
     g.grid.SetFixedCols(1);
   }
-  MSHFlexGrid1.Move(gridLeft, 120, gridWidth, 2400);
-  MSHFlexGrid2.Move(gridLeft, 2580, gridWidth, 1860);
-  MSHFlexGrid3.Move(gridLeft, 4500, gridWidth, 1140);
+  cvGrid.Move(gridLeft, 120, gridWidth, 2400);
+  mvGrid.Move(gridLeft, 2580, gridWidth, 1860);
+  dvGrid.Move(gridLeft, 4500, gridWidth, 1140);
 
-  Frame4.SetCaption("Tuning - Time Penalties");
-  Frame4.Move(gridLeft + 2400, 1200, 2955, 4755);
-  MSHFlexGrid4.Move(15, 225, 2880, 4170);
+  tuningFrame.SetCaption("Tuning - Time Penalties");
+  tuningFrame.Move(gridLeft + 2400, 1200, 2955, 4755);
+  tuningGrid.Move(15, 225, 2880, 4170);
   cmdOkay.SetCaption("OKAY");
   cmdOkay.Move(840, 4500, 1200, 375);
   FitTuningFrame();
   // From the grid, whose Tab walks its cells, OKAY is one Shift+Tab away; Esc takes OKAY's path
   // too, as the frame has no other way out.
-  cmdOkay.SetTabIndex(MSHFlexGrid4.TabIndex());
+  cmdOkay.SetTabIndex(tuningGrid.TabIndex());
   cmdOkay.SetCancel(true);
-  Frame4.SetVisible(false);
+  tuningFrame.SetVisible(false);
 
   frameLink.SetCaption("Link Debug");
   // Over the MV and DV grids, above the panels below them; opaque, as it hides the grids.
@@ -118,8 +117,8 @@ void OnlineMainWindow::Layout() {
   lblCountWrite.Move(right + half - 840, 2790, 840, 240);
   frameLink.SetVisible(false);
 
-  List2.Move(gridLeft, 2580, gridWidth, 3060);
-  List2.SetVisible(false);
+  debugList.Move(gridLeft, 2580, gridWidth, 3060);
+  debugList.SetVisible(false);
 
   lblDebug.SetCaption("Debug Point:");
   lblDebug.Move(gridLeft, 6760, gridWidth, 260);

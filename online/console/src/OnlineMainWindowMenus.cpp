@@ -57,8 +57,8 @@ void OnlineMainWindow::BindMenus() {
   TORVE_BIND(FileInt, Click);
   TORVE_BIND(chkAlphabetical, Click);
   TORVE_BIND(cmdHide2, Click);
-  TORVE_BIND(Option1, Click);
-  TORVE_BIND(Option2, Click);
+  TORVE_BIND(solutionOptions, Click);
+  TORVE_BIND(moveSuppressionOptions, Click);
 }
 
 void OnlineMainWindow::PSetup_Click() {
@@ -154,13 +154,13 @@ void OnlineMainWindow::ResetPred_Click() {
 }
 
 void OnlineMainWindow::mnuDbgFiles_Click() {
-  if (List2.Visible()) {
-    List2.SetVisible(false);
+  if (debugList.Visible()) {
+    debugList.SetVisible(false);
     lblDebug.SetVisible(false);
     return;
   }
   if (hooks.DebugList) hooks.DebugList(*this);
-  List2.SetVisible(true);
+  debugList.SetVisible(true);
   lblDebug.SetVisible(true);
 }
 
@@ -216,14 +216,14 @@ void OnlineMainWindow::cmdHide2_Click() {
   mnuLinkDebug.SetChecked(false);
 }
 
-void OnlineMainWindow::Option1_Click(int index) {
-  auto& options = operatorGrids.Option1;
+void OnlineMainWindow::solutionOptions_Click(int index) {
+  auto& options = operatorGrids.solutionOptions;
   if (!options[index].Value()) return;
   state.Displayed.Tuning.SolutionPass = options[0].Value() ? 1 : 0;
 }
 
-void OnlineMainWindow::Option2_Click(int index) {
-  auto& options = operatorGrids.Option2;
+void OnlineMainWindow::moveSuppressionOptions_Click(int index) {
+  auto& options = operatorGrids.moveSuppressionOptions;
   if (!options[index].Value()) return;
   state.Displayed.Tuning.MoveSuppressionType = options[0].Value() ? -1 : 1;
 }

@@ -97,8 +97,8 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
     busy = 0;
     return;
   }
-  Timer1.SetEnabled(false);
-  Timer2.SetEnabled(false);
+  linkDisplayTimer.SetEnabled(false);
+  controlTimer.SetEnabled(false);
   Wait(0.25f);
   if (linkLibrary) {
     hooks.Link->StopCommunications();
@@ -124,19 +124,19 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
     state.LinkSwitch[q] = "OFF";
     state.LinkStatus[q] = 0;
   }
-  Timer1.SetEnabled(true);
-  Timer2.SetEnabled(true);
+  linkDisplayTimer.SetEnabled(true);
+  controlTimer.SetEnabled(true);
 }
 
-void OnlineMainWindow::List1_Click() {
-  const std::string chosen = common::TrimRight(List1.Text().substr(0, ModeWidth));
+void OnlineMainWindow::controllerList_Click() {
+  const std::string chosen = common::TrimRight(controllerList.Text().substr(0, ModeWidth));
   if (chosen == common::TrimRight(state.QueueName[0])) return;
-  Timer1.SetEnabled(false);
-  List1.SetEnabled(false);
+  linkDisplayTimer.SetEnabled(false);
+  controllerList.SetEnabled(false);
   Wait(0.5f);
   const auto resume = [this] {
-    List1.SetEnabled(true);
-    Timer1.SetEnabled(true);
+    controllerList.SetEnabled(true);
+    linkDisplayTimer.SetEnabled(true);
   };
   online::EndControllerNotes(state, state.QueueName[0]);
   state.QueueName[0] = chosen;
@@ -158,7 +158,7 @@ void OnlineMainWindow::List1_Click() {
   state.Displayed.Gates.Tuning.reset();
   state.Displayed.Gates.Process.reset();
   state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);
-  Text1.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
+  runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "##0"));
   ReadModelInRunSteps();
   if (state.Ended) return;
   online::ReadTuningFile(state, state.Displayed);
@@ -171,12 +171,12 @@ void OnlineMainWindow::List1_Click() {
   resume();
 }
 
-void OnlineMainWindow::Text1_LostFocus() {
+void OnlineMainWindow::runFrequencyBox_LostFocus() {
   const int q = state.QueueIndex;
   if (q < 1) return;
-  const std::optional<int> value = ParseRunFrequency(Text1.Text(), state.LinkPeriod[q]);
+  const std::optional<int> value = ParseRunFrequency(runFrequencyBox.Text(), state.LinkPeriod[q]);
   const auto showPresent = [this] {
-    Text1.SetText(textio::FormatNumber(state.RunFrequency, "#00"));
+    runFrequencyBox.SetText(textio::FormatNumber(state.RunFrequency, "#00"));
   };
   if (!value) {
     Ask(state.DialogFlags.DialogBusy,

@@ -48,7 +48,7 @@ TEST_P(WindowScheduleTest, CallsARunningControllerEveryPeriodInWholeTicks) {
   }
   EXPECT_EQ(W().ControlCycleBusy, 0);
   EXPECT_EQ(W().ActivityLog[1].activity, "NONE");
-  EXPECT_TRUE(W().Frame7.Enabled());
+  EXPECT_TRUE(W().modeButtonsFrame.Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowScheduleTest,
@@ -89,18 +89,18 @@ TEST_F(CycleWindowTest, AWarmBootLinkStartShowsTheLibrarysPercentOnTheLabelAndTh
   std::string label;
   bool cyclesHeld = false;
   link.onStart = [&] {
-    W().Timer3.SetEnabled(true);
+    W().linkStartTimer.SetEnabled(true);
     common::WaitSeconds(env.clock, 1.0f);
-    W().Timer3.SetEnabled(false);
-    bar = program.splash->ProgressBar1.Value();
-    label = W().Label63.Caption();
-    cyclesHeld = !W().Timer1.Enabled() && !W().Timer2.Enabled();
+    W().linkStartTimer.SetEnabled(false);
+    bar = program.splash->warmBootBar.Value();
+    label = W().linkStateLabel.Caption();
+    cyclesHeld = !W().linkDisplayTimer.Enabled() && !W().controlTimer.Enabled();
   };
   Start("PU01", {"\"PU01\",0,0,1,60"}, "1");
   EXPECT_EQ(bar, 38);
   EXPECT_EQ(label, "Link 38%");
   EXPECT_TRUE(cyclesHeld);
-  EXPECT_TRUE(W().Timer1.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
 
 // A controller just transferred has no process-data file until the first display pass writes one:
@@ -226,8 +226,8 @@ TEST_F(FocusAcrossPasses, EachControlKeepsTheFocusThroughThePasses) {
         << (W().ActiveControl() != nullptr ? W().ActiveControl()->DesktopName()
                                            : std::string("nothing"));
   }
-  EXPECT_TRUE(W().Frame7.Enabled());
-  EXPECT_TRUE(W().List1.Enabled());
+  EXPECT_TRUE(W().modeButtonsFrame.Enabled());
+  EXPECT_TRUE(W().controllerList.Enabled());
   EXPECT_GE(solver.calls.size(), 3u);  // the controller ran meanwhile
 }
 

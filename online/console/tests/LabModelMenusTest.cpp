@@ -123,7 +123,7 @@ TEST_F(LabModelTest, WithoutALabCvTheDetailsTellSoAndStayHidden) {
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, NoLabCvsText, ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(W().mnuLabModelDetails);
-  EXPECT_FALSE(W().labModel.Frame11.Visible());
+  EXPECT_FALSE(W().labModel.biasFrame.Visible());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
@@ -141,8 +141,8 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   plant.Config.LabModelOption = true;
   ChooseMenu(W().mnuLabModelDetails);
 
-  const forms::Grid& grid = W().labModel.MSHFlexGrid5;
-  ASSERT_TRUE(W().labModel.Frame11.Visible());
+  const forms::Grid& grid = W().labModel.biasGrid;
+  ASSERT_TRUE(W().labModel.biasFrame.Visible());
   ASSERT_EQ(grid.Cols(), 3);
   ASSERT_EQ(grid.Rows(), 5);
   const std::vector<std::vector<std::string>> expected{{"Property", "CV1", "CV3"},
@@ -162,7 +162,7 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   EXPECT_EQ(W().labModel.lblTORVELab.Caption(), "TORVE Lab: ON");
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 
-  const std::vector<std::string> notes = SplitAt(W().labModel.Label3.Caption(), S().CrLf);
+  const std::vector<std::string> notes = SplitAt(W().labModel.notesLabel.Caption(), S().CrLf);
   ASSERT_EQ(notes.size(), 13u);
   EXPECT_EQ(notes[0],
             "Notes  (Assuming DCS TagNames for Lab Values/Times exist in the OPC/API Interface):");
@@ -173,7 +173,7 @@ TEST_F(LabModelTest, TheDetailsListTheLabCvsWithTheirSamplesAndBiases) {
   EXPECT_EQ(notes[12], "     Than the Time the Previous Lab Sample Data was Entered in the DCS");
 
   forms::testing::Click(W().labModel.cmdHide);
-  EXPECT_FALSE(W().labModel.Frame11.Visible());
+  EXPECT_FALSE(W().labModel.biasFrame.Visible());
 }
 
 struct LayoutCase {
@@ -190,7 +190,7 @@ TEST_P(LabLayoutTest, SizesTheGridFromItsColumnsAndRowsAndTheFrameAroundIt) {
   for (int j = 1; j <= c.labCvs; ++j) LabCv(j);
   ChooseMenu(W().mnuLabModelDetails);
   const LabModelFrame& f = W().labModel;
-  const forms::Grid& grid = f.MSHFlexGrid5;
+  const forms::Grid& grid = f.biasGrid;
   ASSERT_EQ(grid.Cols(), c.labCvs + 1);
   double rows = 0;
   for (int r = 0; r < 5; ++r) rows += grid.RowHeight(r);
@@ -210,10 +210,10 @@ TEST_P(LabLayoutTest, SizesTheGridFromItsColumnsAndRowsAndTheFrameAroundIt) {
   EXPECT_DOUBLE_EQ(f.lblDCSLab.Top() + f.lblDCSLab.Height(), grid.Top());
   EXPECT_DOUBLE_EQ(f.lblTORVELab.Left() + f.lblTORVELab.Width(), grid.Left() + grid.Width());
   EXPECT_DOUBLE_EQ(f.lblTORVELab.Top(), f.lblDCSLab.Top());
-  EXPECT_NEAR(f.Label3.Top(), grid.Top() + 1.05 * grid.Height(), 1e-6);
-  EXPECT_DOUBLE_EQ(f.Label3.Width(), grid.Width());
-  EXPECT_NEAR(f.Frame11.Width(), grid.Width() + 2.5 * grid.Left(), 1e-6);
-  EXPECT_NEAR(f.Frame11.Height(), grid.Height() + 1.7 * grid.Top() + f.Label3.Height(), 1e-6);
+  EXPECT_NEAR(f.notesLabel.Top(), grid.Top() + 1.05 * grid.Height(), 1e-6);
+  EXPECT_DOUBLE_EQ(f.notesLabel.Width(), grid.Width());
+  EXPECT_NEAR(f.biasFrame.Width(), grid.Width() + 2.5 * grid.Left(), 1e-6);
+  EXPECT_NEAR(f.biasFrame.Height(), grid.Height() + 1.7 * grid.Top() + f.notesLabel.Height(), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabLayoutTest,
@@ -263,7 +263,7 @@ TEST_F(LabModelTest, SavesAPictureOfTheDetailsOfThreeLabCvs) {
   S().LabUpdateSwitch = 1;
   S().LabBiasError = "TORVE Lab Model, Error # 1\n\rno such column: CV4_LastVal";
   ChooseMenu(W().mnuLabModelDetails);
-  ASSERT_TRUE(W().labModel.Frame11.Visible());
+  ASSERT_TRUE(W().labModel.biasFrame.Visible());
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_lab_details.png"));

@@ -169,17 +169,17 @@ TEST_F(MenusTest, DownloadPredictionsChangesOnlyOnYes) {
 
 TEST_F(MenusTest, DebugFilesShowsTheFilledListAndHidesItWithItsLabel) {
   hooks.DebugList = [](OnlineMainWindow& w) {
-    w.List2.Clear();
-    w.List2.AddItem("2026/03/05 08:00:00");
-    w.List2.AddItem("NONE");
+    w.debugList.Clear();
+    w.debugList.AddItem("2026/03/05 08:00:00");
+    w.debugList.AddItem("NONE");
   };
   Load();
   ChooseMenu(W().mnuDbgFiles);
-  EXPECT_TRUE(W().List2.Visible());
+  EXPECT_TRUE(W().debugList.Visible());
   EXPECT_TRUE(W().lblDebug.Visible());
-  EXPECT_EQ(W().List2.ListCount(), 2);
+  EXPECT_EQ(W().debugList.ListCount(), 2);
   ChooseMenu(W().mnuDbgFiles);
-  EXPECT_FALSE(W().List2.Visible());
+  EXPECT_FALSE(W().debugList.Visible());
   EXPECT_FALSE(W().lblDebug.Visible());
 
   ChooseMenu(W().mnuDbgProcessID);
@@ -337,13 +337,13 @@ TEST_F(MenusTest, OptionClicksStoreTheSolutionAndMoveSuppression) {
   grids::InstallOperatorGrids(hooks);
   Load();
   grids::OperatorGrids& g = W().operatorGrids;
-  Click(g.Option1[1]);
+  Click(g.solutionOptions[1]);
   EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 0);
-  Click(g.Option1[0]);
+  Click(g.solutionOptions[0]);
   EXPECT_EQ(S().Displayed.Tuning.SolutionPass, 1);
-  Click(g.Option2[1]);
+  Click(g.moveSuppressionOptions[1]);
   EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, 1);
-  Click(g.Option2[0]);
+  Click(g.moveSuppressionOptions[0]);
   EXPECT_EQ(S().Displayed.Tuning.MoveSuppressionType, -1);
 }
 

@@ -34,7 +34,7 @@ TEST_F(ModeButtonsTest, ControlGoesFromOffThroughPredictToOn) {
       {online::OnlineTitle, PredictNoticeText, ui::Icon::Information, ui::Buttons::OK});
   Click(W().cmdControl);
   EXPECT_EQ(QueueFlags(2), "1,0,1,60");
-  EXPECT_EQ(W().Label25.Caption(), "Mode:PREDICT ");
+  EXPECT_EQ(W().modeLabel.Caption(), "Mode:PREDICT ");
 
   env.dialogs.ExpectMessageText("Turn PU01     Controller ON", ui::Answer::No);
   Click(W().cmdControl);
@@ -43,7 +43,7 @@ TEST_F(ModeButtonsTest, ControlGoesFromOffThroughPredictToOn) {
   env.dialogs.ExpectMessageText("Turn PU01     Controller ON", ui::Answer::Yes);
   Click(W().cmdControl);
   EXPECT_EQ(QueueFlags(2), "1,0,0,60");
-  EXPECT_EQ(W().Label25.Caption(), "Mode:ON      ");
+  EXPECT_EQ(W().modeLabel.Caption(), "Mode:ON      ");
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 
   Click(W().cmdControl);  // no message
@@ -62,7 +62,7 @@ struct PredictCase {
   const char* name;
   std::string before;
   std::string after;
-  const char* label;  // Label25 afterwards
+  const char* label;  // modeLabel afterwards
 };
 
 class PredictButtonTest : public ModeButtonsTest,
@@ -73,7 +73,7 @@ TEST_P(PredictButtonTest, WritesTheNewFlagsAtOnce) {
   SetFlags(GetParam().before);
   Click(W().cmdPredict);
   EXPECT_EQ(QueueFlags(2), GetParam().after);
-  EXPECT_EQ(W().Label25.Caption(), GetParam().label);
+  EXPECT_EQ(W().modeLabel.Caption(), GetParam().label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,8 +130,8 @@ TEST_F(StopButtonTest, DeclinedExitLeavesTheStopRequestAndResumesBothCycles) {
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
   EXPECT_TRUE(W().IsLoaded());
   const int before1 = timer1Passes, before2 = timer2Passes;
-  env.Advance(std::chrono::milliseconds(W().Timer1.Interval()));
-  env.Advance(std::chrono::milliseconds(W().Timer2.Interval()));
+  env.Advance(std::chrono::milliseconds(W().linkDisplayTimer.Interval()));
+  env.Advance(std::chrono::milliseconds(W().controlTimer.Interval()));
   EXPECT_GT(timer1Passes, before1);
   EXPECT_GT(timer2Passes, before2);
   EXPECT_TRUE(env.launcher.launches.empty());
@@ -147,7 +147,7 @@ TEST_F(StopButtonTest, DeclinedExitSwitchesAStoppedLinkLibraryOff) {
   EXPECT_EQ(link.stops, 1);
   EXPECT_EQ(S().LinkSwitch[2], "OFF");
   EXPECT_EQ(S().LinkStatus[2], 0);
-  EXPECT_TRUE(W().Timer1.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
 
 TEST_F(StopButtonTest, StopOnAnOffControllerOnlyAsks) {
@@ -168,15 +168,15 @@ TEST_F(StopButtonTest, AnActiveOpcLinkWarnsAndCancelStopsNothing) {
   Click(W().cmdStop);
   EXPECT_EQ(QueueFlags(2), "0,40,0,60");
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
 }
 
 class RunFrequencyBoxTest : public ModeButtonsTest {
  protected:
   void Enter(const std::string& text) {
-    W().Text1.SetText(text);
-    W().Text1_LostFocus();
+    W().runFrequencyBox.SetText(text);
+    W().runFrequencyBox_LostFocus();
   }
 };
 
@@ -187,7 +187,7 @@ TEST_F(RunFrequencyBoxTest, RefusesValuesOutOfRange) {
                                "TORVE Frequency Should Be Between 20 and 240 Seconds",
                                ui::Icon::Exclamation, ui::Buttons::OK});
     Enter(text);
-    EXPECT_EQ(W().Text1.Text(), "60") << text;
+    EXPECT_EQ(W().runFrequencyBox.Text(), "60") << text;
     EXPECT_EQ(S().RunFrequency, 60);
   }
 }
@@ -203,7 +203,7 @@ TEST_F(RunFrequencyBoxTest, NoKeepsThePeriod) {
   env.dialogs.ExpectMessageText(FrequencyQuestionText, ui::Answer::No);
   Enter("240");
   EXPECT_EQ(S().RunFrequency, 60);
-  EXPECT_EQ(W().Text1.Text(), "60");
+  EXPECT_EQ(W().runFrequencyBox.Text(), "60");
   EXPECT_EQ(QueueFlags(2), "0,0,1,60");
 }
 
@@ -216,7 +216,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
       ui::Answer::Yes);
   Enter("240");
   EXPECT_EQ(S().RunFrequency, 240);
-  EXPECT_EQ(W().Text1.Text(), "240");
+  EXPECT_EQ(W().runFrequencyBox.Text(), "240");
   EXPECT_EQ(QueueFlags(2), "0,0,1,240");
   EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
   // 60 s data interval / 240 s x 30 steps = 7.5, halves to even.
@@ -228,10 +228,10 @@ class SelectionTest : public ModeButtonsTest {};
 
 TEST_F(SelectionTest, TheCurrentControllerDoesNothing) {
   StartPU01();
-  W().List1.AddItem("CRUDE    OFF");
-  W().List1.AddItem("PU01     OFF");
+  W().controllerList.AddItem("CRUDE    OFF");
+  W().controllerList.AddItem("PU01     OFF");
   const std::size_t reads = link.interfaceReads.size();
-  forms::testing::Select(W().List1, 1);
+  forms::testing::Select(W().controllerList, 1);
   EXPECT_EQ(link.interfaceReads.size(), reads);
   EXPECT_EQ(S().QueueName[0], "PU01    ");
 }
@@ -239,41 +239,41 @@ TEST_F(SelectionTest, TheCurrentControllerDoesNothing) {
 TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   PutController("CRUDE", 3, 4, 60, 90);
   StartPU01();
-  W().List1.AddItem("CRUDE    OFF");
-  W().List1.AddItem("PU01     OFF");
+  W().controllerList.AddItem("CRUDE    OFF");
+  W().controllerList.AddItem("PU01     OFF");
   link.readsAs = "CRUDE";
   int gridLayouts = 0;
   W().hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
-  forms::testing::Select(W().List1, 0);
+  forms::testing::Select(W().controllerList, 0);
   EXPECT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
   EXPECT_EQ(S().QueueIndex, 1);
   EXPECT_EQ(QueueLines().at(1), "\"CRUDE   \"");
   EXPECT_EQ(S().Displayed.Tags.NumMV, 3);
   EXPECT_EQ(S().Displayed.Tags.NumCV, 4);
   EXPECT_EQ(S().RunFrequency, 30);
-  EXPECT_EQ(W().Text1.Text(), "30");
+  EXPECT_EQ(W().runFrequencyBox.Text(), "30");
   // 60 / 30 x 90.
   EXPECT_EQ(S().Displayed.ModelHorizon, 180);
   EXPECT_EQ(link.interfaceReads.back(), "CRUDE");
   EXPECT_EQ(gridLayouts, 1);
   EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "CRUDE" / "CRUDE.tv3"));
-  EXPECT_TRUE(W().List1.Enabled());
-  EXPECT_TRUE(W().Timer1.Enabled());
+  EXPECT_TRUE(W().controllerList.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
 
 // The controller left takes its banner notes along; the chosen one's stay.
 TEST_F(SelectionTest, TheControllerLeftTakesItsBannerNotesAlong) {
   PutController("CRUDE", 3, 4, 60, 90);
   StartPU01();
-  W().List1.AddItem("CRUDE    OFF");
-  W().List1.AddItem("PU01     OFF");
+  W().controllerList.AddItem("CRUDE    OFF");
+  W().controllerList.AddItem("PU01     OFF");
   for (const std::string name : {"PU01", "CRUDE"}) {
     online::HoldBannerNote(S(), online::HistorySubject(name), name + " history");
     online::HoldBannerNote(S(), online::MovesSubject(name), name + " moves");
     online::HoldBannerNote(S(), online::WriteSubject(state.OnlineDir / name / (name + ".out")),
                            name + " file");
   }
-  forms::testing::Select(W().List1, 0);
+  forms::testing::Select(W().controllerList, 0);
   ASSERT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
   EXPECT_EQ(online::BannerNoteLines(S()),
             (std::vector<std::string>{"CRUDE history", "CRUDE moves", "CRUDE file"}));
@@ -282,13 +282,13 @@ TEST_F(SelectionTest, TheControllerLeftTakesItsBannerNotesAlong) {
 TEST_F(SelectionTest, AControllerMissingFromTheQueueLeavesAtOnce) {
   PutController("GONE");
   StartPU01();
-  W().List1.AddItem("GONE     OFF");
+  W().controllerList.AddItem("GONE     OFF");
   env.dialogs.ExpectMessageText("Controller Name GONE    Not Found In\n\rOnline Queue File");
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
-  forms::testing::Select(W().List1, 0);
+  forms::testing::Select(W().controllerList, 0);
   EXPECT_EQ(S().QueueIndex, -1);
-  EXPECT_EQ(W().Text1.Text(), "60");
-  EXPECT_TRUE(W().List1.Enabled());
+  EXPECT_EQ(W().runFrequencyBox.Text(), "60");
+  EXPECT_TRUE(W().controllerList.Enabled());
 }
 
 }  // namespace

@@ -75,13 +75,13 @@ TEST_P(MonitoringWindowTest, TheMainWindowShowsThePresentTimeAgainAsTheWindowClo
   ASSERT_FALSE(W().Visible());
 
   // Several display passes run while the window is open; none of them refreshes the main window.
-  const std::string before = W().operatorGrids.Label46.Caption();
+  const std::string before = W().operatorGrids.timeLabel.Caption();
   env.Advance(90s);
-  EXPECT_EQ(W().operatorGrids.Label46.Caption(), before);
+  EXPECT_EQ(W().operatorGrids.timeLabel.Caption(), before);
 
   ASSERT_TRUE(window->Unload());
   EXPECT_TRUE(W().Visible());
-  EXPECT_EQ(W().operatorGrids.Label46.Caption(), ClockCaption());
+  EXPECT_EQ(W().operatorGrids.timeLabel.Caption(), ClockCaption());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,17 +114,17 @@ TEST_F(OpenDialogTest, TheStatusGoesOnBehindAMessageBox) {
   Start("PU01", {"\"PU01\",0,0,1,60"});
   env.Advance(25s);
   S().DialogFlags.DialogBusy = -1;
-  const std::string title = W().MSHFlexGrid1.TextMatrix(2, 0);
-  W().MSHFlexGrid1.SetTextMatrix(2, 0, "not refreshed");
+  const std::string title = W().cvGrid.TextMatrix(2, 0);
+  W().cvGrid.SetTextMatrix(2, 0, "not refreshed");
   env.Advance(60s);
   const std::string present =
       grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now() - 20s));
-  EXPECT_GE(W().operatorGrids.Label46.Caption(), present);
-  EXPECT_EQ(W().MSHFlexGrid1.TextMatrix(2, 0), "not refreshed");
+  EXPECT_GE(W().operatorGrids.timeLabel.Caption(), present);
+  EXPECT_EQ(W().cvGrid.TextMatrix(2, 0), "not refreshed");
 
   S().DialogFlags.DialogBusy = 0;
   env.Advance(20s);
-  EXPECT_EQ(W().MSHFlexGrid1.TextMatrix(2, 0), title);
+  EXPECT_EQ(W().cvGrid.TextMatrix(2, 0), title);
 }
 
 }  // namespace

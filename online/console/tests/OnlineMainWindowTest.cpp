@@ -25,8 +25,8 @@ TEST_P(FirstIntervalTest, IsTheSmallerOf20SecondsAndTheSuggestedLinkPeriod) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1," + std::to_string(c.runFrequency)});
   EXPECT_EQ(W().SuggestedLinkPeriod, c.suggested);
-  EXPECT_EQ(W().Timer1.Interval(), c.interval);
-  EXPECT_EQ(W().Text1.Text(), std::to_string(c.runFrequency));
+  EXPECT_EQ(W().linkDisplayTimer.Interval(), c.interval);
+  EXPECT_EQ(W().runFrequencyBox.Text(), std::to_string(c.runFrequency));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstIntervalTest,
@@ -37,12 +37,12 @@ TEST_F(LoadTest, LoadsTheControllerAndStartsBothCyclesOneSecondApart) {
   PutController("PU01", 2, 2, 60, 90);
   std::vector<std::pair<std::string, double>> passes;
   hooks.LinkAndDisplayPass = [&](OnlineMainWindow& w) {
-    passes.emplace_back("Timer1", Elapsed());
-    w.Timer1.SetEnabled(false);
+    passes.emplace_back("linkDisplayTimer", Elapsed());
+    w.linkDisplayTimer.SetEnabled(false);
   };
   hooks.ControlPass = [&](OnlineMainWindow& w) {
-    passes.emplace_back("Timer2", Elapsed());
-    w.Timer2.SetEnabled(false);
+    passes.emplace_back("controlTimer", Elapsed());
+    w.controlTimer.SetEnabled(false);
   };
   int gridLayouts = 0;
   hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
@@ -60,20 +60,20 @@ TEST_F(LoadTest, LoadsTheControllerAndStartsBothCyclesOneSecondApart) {
   EXPECT_EQ(W().ActivityLog[2].activity, "");
   EXPECT_FALSE(W().mnuLinkDebug.Checked());
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
-  EXPECT_FALSE(W().Frame4.Visible());
-  EXPECT_EQ(W().MMControl1.File(), state.OfflineDir / "Ringin.wav");
-  EXPECT_EQ(W().MMControl2.File(), state.OfflineDir / "laser.wav");
+  EXPECT_FALSE(W().tuningFrame.Visible());
+  EXPECT_EQ(W().ringSound.File(), state.OfflineDir / "Ringin.wav");
+  EXPECT_EQ(W().runSound.File(), state.OfflineDir / "laser.wav");
   EXPECT_FALSE(program.splash->IsLoaded());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
 
   env.Advance(20s);
-  // Timer1 was enabled 1 s before the load ended, with 10 s (RunFrequency 30); Timer2 at the end
-  // with its design interval of 10 s.
+  // linkDisplayTimer was enabled 1 s before the load ended, with 10 s (RunFrequency 30);
+  // controlTimer at the end with its design interval of 10 s.
   ASSERT_EQ(passes.size(), 2u);
-  EXPECT_EQ(passes[0].first, "Timer1");
+  EXPECT_EQ(passes[0].first, "linkDisplayTimer");
   EXPECT_NEAR(passes[0].second, loaded - 1 + 10, 0.05);
-  EXPECT_EQ(passes[1].first, "Timer2");
+  EXPECT_EQ(passes[1].first, "controlTimer");
   EXPECT_NEAR(passes[1].second, loaded + 10, 0.05);
 }
 
@@ -89,13 +89,13 @@ TEST_F(LoadTest, AWarmBootHoldsTheSplashBarAtTenForTenSeconds) {
         env.clock.StopTimer(*id);
         return;
       }
-      barValues.push_back(program.splash->ProgressBar1.Value());
+      barValues.push_back(program.splash->warmBootBar.Value());
     });
   };
   bool labelShown = false;
   link.onStart = [inner = link.onStart, &labelShown, this] {
-    labelShown =
-        program.splash->Label1.Visible() && program.splash->Label1.Caption() == "OPC Warm Boot";
+    labelShown = program.splash->warmBootLabel.Visible() &&
+                 program.splash->warmBootLabel.Caption() == "OPC Warm Boot";
     inner();
   };
   Start("PU01", {"\"PU01\",0,0,1,60"}, "1");
@@ -170,10 +170,10 @@ TEST_F(LoadTest, ResizeRefreshesTheDisplayUnlessMinimised) {
   hooks.UpdateDisplay = [&](OnlineMainWindow&) { ++refreshes; };
   Start("PU01", {"\"PU01\",0,0,1,60"});
   refreshes = 0;
-  W().Text1.SetHeight(500);
+  W().runFrequencyBox.SetHeight(500);
   forms::testing::ResizeByUser(W(), 9000, 6000);
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(W().Text1.Height(), 300);
+  EXPECT_EQ(W().runFrequencyBox.Height(), 300);
   W().SetState(forms::WindowState::Minimized);
   W().Form_Resize();
   EXPECT_EQ(refreshes, 1);
@@ -206,7 +206,7 @@ TEST_F(CntlinfoTest, ClearsEveryDialogFlagAndSetsTheFirstInterval) {
   EXPECT_EQ(S().DialogFlags.PredictionsOpen, 0);
   EXPECT_EQ(S().DialogFlags.MessageOpen, 0);
   EXPECT_EQ(S().DialogFlags.TrendsOpen, 0);
-  EXPECT_EQ(W().Timer1.Interval(), 20000);
+  EXPECT_EQ(W().linkDisplayTimer.Interval(), 20000);
 }
 
 // The window as the OPC client modules see it.
@@ -295,9 +295,9 @@ TEST_F(CommandsTest, TuningShowsThePenaltiesAndBothTablesAreSaved) {
   Start("PU01", {"\"PU01\",0,0,1,60"});
   std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv3");
   forms::testing::Click(W().cmdTune);
-  EXPECT_TRUE(W().Frame4.Visible());
+  EXPECT_TRUE(W().tuningFrame.Visible());
   forms::testing::Click(W().cmdOkay);
-  EXPECT_FALSE(W().Frame4.Visible());
+  EXPECT_FALSE(W().tuningFrame.Visible());
   EXPECT_FALSE(FileLines(".tv3").empty());
 
   std::filesystem::remove(state.OnlineDir / "PU01" / "PU01.tv4");
@@ -320,9 +320,9 @@ TEST_F(CommandsTest, CopyTakesTheActiveGridOnly) {
 TEST_F(CommandsTest, SavesAPictureOfTheWindow) {
   PutController("PU01");
   Start("PU01", {"\"PU01\",0,0,1,60", "\"CRUDE\",0,0,1,30"});
-  W().List1.AddItem("CRUDE    OFF");
-  W().List1.AddItem("PU01     OFF");
-  W().Label25.SetCaption("Mode:PREDICT ");
+  W().controllerList.AddItem("CRUDE    OFF");
+  W().controllerList.AddItem("PU01     OFF");
+  W().modeLabel.SetCaption("Mode:PREDICT ");
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1.png"));

@@ -56,47 +56,47 @@ void OnlineSplash::Layout() {
   Move(screen.left + (screen.width - SplashWidth) / 2,
        screen.top + (screen.height - SplashHeight) / 2, SplashWidth, SplashHeight);
 
-  Frame1.Move(120, 120, 2640, 3960);
-  Frame1.SetBackColor(FrameColor);
-  Picture1.Move(120, 240, 2400, 1680);
-  Picture1.SetBackColor(FrameColor);
-  Picture2.Move(120, 2040, 2400, 1680);
-  Picture2.SetBackColor(FrameColor);
+  pictureFrame.Move(120, 120, 2640, 3960);
+  pictureFrame.SetBackColor(FrameColor);
+  upperTrendPicture.Move(120, 240, 2400, 1680);
+  upperTrendPicture.SetBackColor(FrameColor);
+  lowerTrendPicture.Move(120, 2040, 2400, 1680);
+  lowerTrendPicture.SetBackColor(FrameColor);
 
   constexpr double left = 2960;
   constexpr double width = 4100;
   lblProductName.Move(left, 200, width, 700);
   lblProductName.SetFont("Arial", 20, true);
-  Label2.Move(left, 950, width, 300);
-  Label2.SetFont("Arial", 12, true);
+  scriptLabel.Move(left, 950, width, 300);
+  scriptLabel.SetFont("Arial", 12, true);
   lblCompanyProduct.Move(left, 1300, width, 300);
   lblVersion.Move(left, 1650, 1500, 300);
   // As wide as its text, so that the platform follows the version without a gap.
   lblVersion.SetAutoSize(true);
   lblPlatform.Move(left + 1500, 1650, width - 1500, 300);
   lblCompany.Move(left, 2000, width, 300);
-  Label1.Move(left, 2400, 1800, 300);
-  ProgressBar1.Move(left + 1800, 2400, width - 1800, 300);
-  ProgressBar1.SetRange(0, 100);
+  warmBootLabel.Move(left, 2400, 1800, 300);
+  warmBootBar.Move(left + 1800, 2400, width - 1800, 300);
+  warmBootBar.SetRange(0, 100);
   lblCopyright.Move(left, 2850, width, 300);
   lblWarning.Move(left, 3250, width, 850);
 }
 
 void OnlineSplash::Form_Load() {
   SetState(forms::WindowState::Normal);
-  Label1.SetCaption("DDE Warm Boot:");
-  Label1.SetVisible(false);
-  ProgressBar1.SetVisible(false);
-  DrawTrend(Picture1);
-  DrawTrend(Picture2);
+  warmBootLabel.SetCaption("DDE Warm Boot:");
+  warmBootLabel.SetVisible(false);
+  warmBootBar.SetVisible(false);
+  DrawTrend(upperTrendPicture);
+  DrawTrend(lowerTrendPicture);
   forms::Env().Media().PlaySound(startSound_);
   common::WaitSeconds(forms::Env().Clock(), 2.0f);
 }
 
 void ShowSplashInfo(OnlineState& state, OnlineSplash& form) {
   form.lblProductName.SetCaption(ProductNameText);
-  form.Label2.SetCaption(ScriptCaptionText);
-  form.Label2.SetVisible(true);
+  form.scriptLabel.SetCaption(ScriptCaptionText);
+  form.scriptLabel.SetVisible(true);
   form.lblCompanyProduct.SetCaption(CompanyProductText);
   form.lblVersion.SetCaption(VersionText());
   form.lblCompany.SetCaption(CompanyText);

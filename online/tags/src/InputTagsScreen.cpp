@@ -133,7 +133,7 @@ InputTagsScreen::InputTagsScreen(TagSetup& setup) : Form("InputTagsScreen"), set
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Unload);
   TORVE_BIND(Form, Resize);
-  TORVE_BIND(Check1, Click);
+  TORVE_BIND(handshakeCheck, Click);
   TORVE_BIND(mnuPrinterSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
   TORVE_BIND(mnuPrintFile, Click);
@@ -144,12 +144,12 @@ InputTagsScreen::InputTagsScreen(TagSetup& setup) : Form("InputTagsScreen"), set
   TORVE_BIND(mnuWatchDog, Click);
   TORVE_BIND(mnuMiscTags, Click);
   TORVE_BIND(mnuHelp, Click);
-  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4})
+  for (forms::Grid* grid : {&cvGrid, &mvGrid, &dvGrid, &switchGrid})
     grid->SetFont(TagGridFont, TagGridPoints, false);
-  editing.Add(1, MSHFlexGrid1, txtEdit1, TagCellRules(MSHFlexGrid1));
-  editing.Add(2, MSHFlexGrid2, txtEdit2, TagCellRules(MSHFlexGrid2));
-  editing.Add(3, MSHFlexGrid3, txtEdit3, TagCellRules(MSHFlexGrid3));
-  editing.Add(4, MSHFlexGrid4, txtEdit4, TagCellRules(MSHFlexGrid4));
+  editing.Add(1, cvGrid, txtEdit1, TagCellRules(cvGrid));
+  editing.Add(2, mvGrid, txtEdit2, TagCellRules(mvGrid));
+  editing.Add(3, dvGrid, txtEdit3, TagCellRules(dvGrid));
+  editing.Add(4, switchGrid, txtEdit4, TagCellRules(switchGrid));
   Layout();
 }
 
@@ -175,7 +175,7 @@ std::optional<std::string> InputTagsScreen::CellRefusal(const forms::Grid& grid,
   if (!fault) return std::nullopt;
   // A variable's cell is named by the variable and the column's two heading lines, a switch's
   // by the switch.
-  const std::string cell = &grid == &MSHFlexGrid4
+  const std::string cell = &grid == &switchGrid
                                ? grid.TextMatrix(row, 0)
                                : common::Trim(grid.TextMatrix(row, 0)) + " - " +
                                      grid.TextMatrix(0, col) + " " + grid.TextMatrix(1, col);
@@ -183,7 +183,7 @@ std::optional<std::string> InputTagsScreen::CellRefusal(const forms::Grid& grid,
 }
 
 bool InputTagsScreen::CheckedCells() {
-  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4}) {
+  for (forms::Grid* grid : {&cvGrid, &mvGrid, &dvGrid, &switchGrid}) {
     if (!grid->Enabled()) continue;
     for (int row = grid->FixedRows(); row < grid->Rows(); ++row) {
       for (int col = grid->FixedCols(); col < grid->Cols(); ++col) {
@@ -209,16 +209,16 @@ void InputTagsScreen::Layout() {
   lblDefault.Move(120, 150, 7000, 255);
   lblName.Move(7300, 150, 1900, 255);
   lblName.SetAlignment(forms::Alignment::Right);
-  MSHFlexGrid1.Move(120, 480, 9150, 2050);
-  MSHFlexGrid2.Move(120, 2640, 9150, 1750);
-  MSHFlexGrid3.Move(120, 4500, 5900, 1350);
-  MSHFlexGrid4.Move(6150, 4500, 3120, 2200);
+  cvGrid.Move(120, 480, 9150, 2050);
+  mvGrid.Move(120, 2640, 9150, 1750);
+  dvGrid.Move(120, 4500, 5900, 1350);
+  switchGrid.Move(6150, 4500, 3120, 2200);
   for (forms::TextBox* box : {&txtEdit1, &txtEdit2, &txtEdit3, &txtEdit4}) {
     box->SetVisible(false);
     box->SetBorder(false);
   }
-  Check1.SetCaption(HandshakeOffCaption);
-  Check1.Move(120, 6000, 2600, 300);
+  handshakeCheck.SetCaption(HandshakeOffCaption);
+  handshakeCheck.Move(120, 6000, 2600, 300);
   lblHandshake.SetCaption(HandshakeLabel);
   lblHandshake.Move(2800, 6000, 3200, 500);
   PictureS.SetVisible(false);
@@ -229,8 +229,8 @@ void InputTagsScreen::Layout() {
 void InputTagsScreen::Form_Resize() {
   lblDefault.SetAutoSize(true);
   lblName.SetAutoSize(true);
-  Check1.SetHeight(lblHandshake.Height());
-  lblDefault.SetTop(MSHFlexGrid1.Top() - 1.5 * lblDefault.Height());
+  handshakeCheck.SetHeight(lblHandshake.Height());
+  lblDefault.SetTop(cvGrid.Top() - 1.5 * lblDefault.Height());
   lblName.SetTop(lblDefault.Top());
 }
 
@@ -244,25 +244,25 @@ void InputTagsScreen::Form_Load() {
 
 void InputTagsScreen::SetupTagGrids() {
   const common::TagTable& tags = setup_.State().Displayed.Tags;
-  SetupVariableGrid(MSHFlexGrid1, CvHeadings, tags.NumCV);
-  SetupVariableGrid(MSHFlexGrid2, MvHeadings, tags.NumMV);
-  SetupVariableGrid(MSHFlexGrid3, DvHeadings, tags.NumDV);
-  MSHFlexGrid3.SetEnabled(tags.NumDV > 0);
-  MSHFlexGrid4.SetCols(2);
-  MSHFlexGrid4.SetRows(10);
-  MSHFlexGrid4.SetFixedRows(1);
-  MSHFlexGrid4.SetFixedCols(1);
-  MSHFlexGrid4.SetColWidth(0, std::round(1140 * screens::ScreenScaleX));
-  MSHFlexGrid4.SetColWidth(1, std::round(1425 * screens::ScreenScaleX));
-  MSHFlexGrid4.SetColAlignment(0, forms::Alignment::Left);
-  MSHFlexGrid4.SetColAlignment(1, forms::Alignment::Left);
-  MSHFlexGrid4.SetTextMatrix(0, 1, "DCS SWITCHES");
-  for (int r = 0; r < 10; ++r) MSHFlexGrid4.SetTextMatrix(r, 0, SwitchNames[r]);
+  SetupVariableGrid(cvGrid, CvHeadings, tags.NumCV);
+  SetupVariableGrid(mvGrid, MvHeadings, tags.NumMV);
+  SetupVariableGrid(dvGrid, DvHeadings, tags.NumDV);
+  dvGrid.SetEnabled(tags.NumDV > 0);
+  switchGrid.SetCols(2);
+  switchGrid.SetRows(10);
+  switchGrid.SetFixedRows(1);
+  switchGrid.SetFixedCols(1);
+  switchGrid.SetColWidth(0, std::round(1140 * screens::ScreenScaleX));
+  switchGrid.SetColWidth(1, std::round(1425 * screens::ScreenScaleX));
+  switchGrid.SetColAlignment(0, forms::Alignment::Left);
+  switchGrid.SetColAlignment(1, forms::Alignment::Left);
+  switchGrid.SetTextMatrix(0, 1, "DCS SWITCHES");
+  for (int r = 0; r < 10; ++r) switchGrid.SetTextMatrix(r, 0, SwitchNames[r]);
   double height = 85.5 * screens::ScreenScaleY;
-  for (int r = 0; r <= (screens::SmallScreen ? 6 : 9); ++r) height += MSHFlexGrid4.RowHeight(r);
-  MSHFlexGrid4.Move(
-      MSHFlexGrid4.Left(), MSHFlexGrid4.Top(),
-      MSHFlexGrid4.ColWidth(0) + MSHFlexGrid4.ColWidth(1) + 85.5 * screens::ScreenScaleX, height);
+  for (int r = 0; r <= (screens::SmallScreen ? 6 : 9); ++r) height += switchGrid.RowHeight(r);
+  switchGrid.Move(switchGrid.Left(), switchGrid.Top(),
+                  switchGrid.ColWidth(0) + switchGrid.ColWidth(1) + 85.5 * screens::ScreenScaleX,
+                  height);
 }
 
 void InputTagsScreen::LoadTagGrids() {
@@ -271,48 +271,48 @@ void InputTagsScreen::LoadTagGrids() {
   const common::TagTable& tags = setup_.State().Displayed.Tags;
   AlternatingWatchdog = c.WatchdogOption != WatchdogOne;
   for (int n = 1; n <= tags.NumCV; ++n) {
-    MSHFlexGrid1.SetTextMatrix(n + 1, 0, tags.OutputNames[n]);
+    cvGrid.SetTextMatrix(n + 1, 0, tags.OutputNames[n]);
     for (int col = 1; col <= processlink::CvColumns; ++col)
-      MSHFlexGrid1.SetTextMatrix(n + 1, col, c.CvDcsTags[n][col]);
-    MSHFlexGrid1.SetTextMatrix(n + 1, 22, c.CvLabYearTag[n]);
-    MSHFlexGrid1.SetTextMatrix(n + 1, 23, c.CvLabDateTag[n]);
-    MSHFlexGrid1.SetTextMatrix(n + 1, 24, c.CvLabTimeTag[n]);
-    MSHFlexGrid1.SetBackColorAt(n + 1, processlink::CvBaseColumn, CvBaseColor);
+      cvGrid.SetTextMatrix(n + 1, col, c.CvDcsTags[n][col]);
+    cvGrid.SetTextMatrix(n + 1, 22, c.CvLabYearTag[n]);
+    cvGrid.SetTextMatrix(n + 1, 23, c.CvLabDateTag[n]);
+    cvGrid.SetTextMatrix(n + 1, 24, c.CvLabTimeTag[n]);
+    cvGrid.SetBackColorAt(n + 1, processlink::CvBaseColumn, CvBaseColor);
   }
   for (int n = 1; n <= tags.NumMV; ++n) {
-    MSHFlexGrid2.SetTextMatrix(n + 1, 0, tags.InputNames[n]);
+    mvGrid.SetTextMatrix(n + 1, 0, tags.InputNames[n]);
     for (int col = 1; col <= processlink::MvColumns; ++col)
-      MSHFlexGrid2.SetTextMatrix(n + 1, col, c.InputDcsTags[n][col]);
-    MSHFlexGrid2.SetBackColorAt(n + 1, processlink::MvBaseColumn, MvBaseColor);
-    MSHFlexGrid2.SetBackColorAt(n + 1, 17, MvBaseColor);
+      mvGrid.SetTextMatrix(n + 1, col, c.InputDcsTags[n][col]);
+    mvGrid.SetBackColorAt(n + 1, processlink::MvBaseColumn, MvBaseColor);
+    mvGrid.SetBackColorAt(n + 1, 17, MvBaseColor);
   }
   for (int n = 1; n <= tags.NumDV; ++n) {
     const int input = tags.NumMV + n;
-    MSHFlexGrid3.SetTextMatrix(n + 1, 0, tags.InputNames[input]);
+    dvGrid.SetTextMatrix(n + 1, 0, tags.InputNames[input]);
     for (int col = 1; col <= processlink::DvColumns; ++col)
-      MSHFlexGrid3.SetTextMatrix(n + 1, col, c.InputDcsTags[input][col]);
-    MSHFlexGrid3.SetBackColorAt(n + 1, processlink::DvBaseColumn, DvBaseColor);
+      dvGrid.SetTextMatrix(n + 1, col, c.InputDcsTags[input][col]);
+    dvGrid.SetBackColorAt(n + 1, processlink::DvBaseColumn, DvBaseColor);
   }
   const auto switches = SwitchTags(c);
-  for (int r = 1; r <= 9; ++r) MSHFlexGrid4.SetTextMatrix(r, 1, *switches[r - 1]);
+  for (int r = 1; r <= 9; ++r) switchGrid.SetTextMatrix(r, 1, *switches[r - 1]);
   filling_ = true;
-  Check1.SetValue(c.LoopHandshake == HandshakeOn ? 1 : 0);
+  handshakeCheck.SetValue(c.LoopHandshake == HandshakeOn ? 1 : 0);
   filling_ = false;
   ShowHandshake();
 }
 
 void InputTagsScreen::ShowHandshake() {
-  const bool on = Check1.Value() == 1;
-  Check1.SetCaption(on ? HandshakeOnCaption : HandshakeOffCaption);
-  Check1.SetForeColor(on ? Red : Black);
+  const bool on = handshakeCheck.Value() == 1;
+  handshakeCheck.SetCaption(on ? HandshakeOnCaption : HandshakeOffCaption);
+  handshakeCheck.SetForeColor(on ? Red : Black);
   lblHandshake.SetBackColor(on ? Red : Black);
   lblHandshake.SetForeColor(White);
 }
 
-void InputTagsScreen::Check1_Click() {
+void InputTagsScreen::handshakeCheck_Click() {
   if (filling_) return;
   ShowHandshake();
-  setup_.link.Config.LoopHandshake = Check1.Value() == 1 ? HandshakeOn : HandshakeOff;
+  setup_.link.Config.LoopHandshake = handshakeCheck.Value() == 1 ? HandshakeOn : HandshakeOff;
   editing.TagDataChanged = true;
 }
 
@@ -334,22 +334,22 @@ void InputTagsScreen::SaveInputTags() {
   const common::TagTable& tags = setup_.State().Displayed.Tags;
   for (int n = 1; n <= tags.NumCV; ++n) {
     for (int col = 1; col <= processlink::CvColumns; ++col)
-      c.CvDcsTags[n][col] = MSHFlexGrid1.TextMatrix(n + 1, col);
-    c.CvLabYearTag[n] = MSHFlexGrid1.TextMatrix(n + 1, 22);
-    c.CvLabDateTag[n] = MSHFlexGrid1.TextMatrix(n + 1, 23);
-    c.CvLabTimeTag[n] = MSHFlexGrid1.TextMatrix(n + 1, 24);
+      c.CvDcsTags[n][col] = cvGrid.TextMatrix(n + 1, col);
+    c.CvLabYearTag[n] = cvGrid.TextMatrix(n + 1, 22);
+    c.CvLabDateTag[n] = cvGrid.TextMatrix(n + 1, 23);
+    c.CvLabTimeTag[n] = cvGrid.TextMatrix(n + 1, 24);
   }
   for (int n = 1; n <= tags.NumMV; ++n) {
     for (int col = 1; col <= processlink::MvColumns; ++col)
-      c.InputDcsTags[n][col] = MSHFlexGrid2.TextMatrix(n + 1, col);
+      c.InputDcsTags[n][col] = mvGrid.TextMatrix(n + 1, col);
   }
   for (int n = 1; n <= tags.NumDV; ++n) {
     for (int col = 1; col <= processlink::DvColumns; ++col)
-      c.InputDcsTags[tags.NumMV + n][col] = MSHFlexGrid3.TextMatrix(n + 1, col);
+      c.InputDcsTags[tags.NumMV + n][col] = dvGrid.TextMatrix(n + 1, col);
   }
   const auto switches = SwitchTags(c);
-  for (int r = 1; r <= 9; ++r) *switches[r - 1] = MSHFlexGrid4.TextMatrix(r, 1);
-  c.LoopHandshake = Check1.Value() == 1 ? HandshakeOn : HandshakeOff;
+  for (int r = 1; r <= 9; ++r) *switches[r - 1] = switchGrid.TextMatrix(r, 1);
+  c.LoopHandshake = handshakeCheck.Value() == 1 ? HandshakeOn : HandshakeOff;
   c.WatchdogOption = AlternatingWatchdog ? WatchdogAlternating : WatchdogOne;
   if (!WriteTagConfig(host, *this, WindowCaption)) return;
   screens::Wait(0.5f);

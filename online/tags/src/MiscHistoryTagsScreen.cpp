@@ -45,7 +45,7 @@ void MiscHistoryTagsScreen::Layout() {
       "or W (Write)");
   lblFormat.SetAlignment(forms::Alignment::Center);
   lblFormat.Move(120, 420, 7440, 480);
-  List1.Move(120, 960, 4800, 3720);
+  tagList.Move(120, 960, 4800, 3720);
   lblDays.SetCaption("History File Length, Days");
   lblDays.Move(5160, 960, 2400, 255);
   txtDays.SetAlignment(forms::Alignment::Center);
@@ -64,7 +64,7 @@ void MiscHistoryTagsScreen::Form_Load() {
   SetState(forms::WindowState::Normal);
   const processlink::DcsTagConfig& c = setup_.link.Config;
   const int count = std::clamp(c.MiscTagCount, 0, processlink::MaxMiscTags);
-  for (int i = 1; i <= count; ++i) List1.AddItem(c.MiscTagList[i]);
+  for (int i = 1; i <= count; ++i) tagList.AddItem(c.MiscTagList[i]);
   txtDays.SetText(HistoryDaysText(c.HistoryLength));
 }
 
@@ -83,8 +83,8 @@ std::vector<std::string> MiscHistoryTagsScreen::TakenColumns(int replaced) const
   for (const online::HistoryColumn& column : layout.ServiceFactorsColumns()) {
     taken.push_back(column.name);
   }
-  for (int i = 0; i < List1.ListCount(); ++i) {
-    if (i != replaced) taken.push_back(MiscColumnName(List1.List(i)));
+  for (int i = 0; i < tagList.ListCount(); ++i) {
+    if (i != replaced) taken.push_back(MiscColumnName(tagList.List(i)));
   }
   return taken;
 }
@@ -113,34 +113,34 @@ std::optional<std::string> MiscHistoryTagsScreen::AskEntry(std::string text, int
 }
 
 void MiscHistoryTagsScreen::cmdAdd_Click() {
-  if (List1.ListCount() >= MaxMiscTagEntries) {
+  if (tagList.ListCount() >= MaxMiscTagEntries) {
     WarnTagSetup(MaxMiscTagsText + textio::FormatNumber(MaxMiscTagEntries, "##0"));
     return;
   }
   const std::optional<std::string> entry = AskEntry("", -1);
   if (!entry) return;
-  List1.AddItem(*entry);
+  tagList.AddItem(*entry);
   TagDataChanged = true;
 }
 
 void MiscHistoryTagsScreen::cmdDelete_Click() {
-  if (List1.ListIndex() < 0) {
+  if (tagList.ListIndex() < 0) {
     WarnTagSetup(SelectForDeletionText);
     return;
   }
-  List1.RemoveItem(List1.ListIndex());
+  tagList.RemoveItem(tagList.ListIndex());
   TagDataChanged = true;
 }
 
 void MiscHistoryTagsScreen::cmdEdit_Click() {
-  const int selected = List1.ListIndex();
+  const int selected = tagList.ListIndex();
   if (selected < 0) {
     WarnTagSetup(SelectForEditingText);
     return;
   }
-  const std::optional<std::string> entry = AskEntry(List1.List(selected), selected);
+  const std::optional<std::string> entry = AskEntry(tagList.List(selected), selected);
   if (!entry) return;
-  List1.SetList(selected, *entry);
+  tagList.SetList(selected, *entry);
   TagDataChanged = true;
 }
 
@@ -169,14 +169,14 @@ bool MiscHistoryTagsScreen::SaveMiscTags() {
   if (!StopLinkBeforeSave(host)) return false;
   processlink::DcsTagConfig& c = setup_.link.Config;
   c.HistoryLength = days.days * MinutesPerDay;
-  int n = List1.ListCount();
+  int n = tagList.ListCount();
   if (n > MaxMiscTagEntries) {
     ui::MsgBox(forms::Env().Dialogs(),
                OnlyFirstText + textio::FormatNumber(MaxMiscTagEntries, "##0") + WillBeSavedText,
                ui::Buttons::OK, ui::Icon::Information, "");
     n = MaxMiscTagEntries;
   }
-  for (int i = 1; i <= n; ++i) c.MiscTagList[i] = common::Trim(List1.List(i - 1));
+  for (int i = 1; i <= n; ++i) c.MiscTagList[i] = common::Trim(tagList.List(i - 1));
   for (int i = n + 1; i <= processlink::MaxMiscTags; ++i) c.MiscTagList[i].clear();
   c.MiscTagCount = n;
   if (!WriteTagConfig(host, *this, WindowCaption)) return false;

@@ -89,40 +89,40 @@ TagAttributesScreen::TagAttributesScreen(TagSetup& setup, forms::Form& inputTags
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Check1, Click);
-  TORVE_BIND(Option1, Click);
-  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(atwCheck, Click);
+  TORVE_BIND(interfaceOptions, Click);
+  TORVE_BIND(valueBoxes, LostFocus);
   TORVE_BIND(mnuSave, Click);
   TORVE_BIND(mnuExit, Click);
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(mnuHlpAttributes, Click);
   TORVE_BIND(mnuHelpTopic, Click);
   for (forms::Grid* grid :
-       {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3, &MSHFlexGrid4, &MSHFlexGrid5})
+       {&attributesGrid, &predictionsGrid, &linkDetailsGrid, &codesGrid, &versionGrid})
     grid->SetFont(TagGridFont, TagGridPoints, false);
   screens::CellEditRules suffixes;
   suffixes.check = [this](int row, int col, std::string& text) {
-    return CheckedSuffix(MSHFlexGrid1, row, col, text);
+    return CheckedSuffix(attributesGrid, row, col, text);
   };
-  editing.Add(1, MSHFlexGrid1, txtEdit1, suffixes);
+  editing.Add(1, attributesGrid, txtEdit1, suffixes);
   screens::CellEditRules points;
   points.check = [this](int row, int col, std::string& text) {
-    if (col != 0) return CheckedSuffix(MSHFlexGrid2, row, col, text);
+    if (col != 0) return CheckedSuffix(predictionsGrid, row, col, text);
     forms::HourglassPointer hourglass;
     const int horizon = setup_.State().Displayed.ModelHorizon;
     if (IsRefusedPredictionTime(text, horizon)) {
       ui::MsgBox(forms::Env().Dialogs(), PredictionTimeText + textio::FormatNumber(horizon, "###0"),
                  ui::Buttons::OK, ui::Icon::None, online::OnlineTitle);
-      text = MSHFlexGrid2.TextMatrix(row, col);
+      text = predictionsGrid.TextMatrix(row, col);
     }
     return true;
   };
-  editing.Add(2, MSHFlexGrid2, txtEdit2, points);
+  editing.Add(2, predictionsGrid, txtEdit2, points);
   screens::CellEditRules details;
   details.committed = [this](int, int, bool) { PaintVersionCell(); };
-  editing.Add(3, MSHFlexGrid3, txtEdit3, details);
-  editing.Add(4, MSHFlexGrid4, txtEdit4);
-  editing.Add(5, MSHFlexGrid5, txtEdit5, {},
+  editing.Add(3, linkDetailsGrid, txtEdit3, details);
+  editing.Add(4, codesGrid, txtEdit4);
+  editing.Add(5, versionGrid, txtEdit5, {},
               [this](int row, int col) { return row == 1 && col == 1 && VersionCellLocked(); });
   Layout();
 }
@@ -143,97 +143,104 @@ void TagAttributesScreen::Layout() {
 void TagAttributesScreen::Arrange(double scaleX, double scaleY) {
   const Scale sc{scaleX, scaleY};
   // Attributes and their value column.
-  Frame1.SetCaption("TORVE-DCS Attributes");
-  SizeGrid(sc, MSHFlexGrid1, processlink::AttributeCount + 1, 1, 1, 1480, 1282.5, GridFrameTwips);
-  SetColumns(MSHFlexGrid1, forms::Alignment::Left, forms::Alignment::Left, "TORVE Attribute",
+  attributesFrame.SetCaption("TORVE-DCS Attributes");
+  SizeGrid(sc, attributesGrid, processlink::AttributeCount + 1, 1, 1, 1480, 1282.5, GridFrameTwips);
+  SetColumns(attributesGrid, forms::Alignment::Left, forms::Alignment::Left, "TORVE Attribute",
              "DCS Tag Suffix");
   for (int r = 1; r <= processlink::AttributeCount; ++r)
-    MSHFlexGrid1.SetTextMatrix(r, 0, processlink::Attributes()[r].name);
-  MSHFlexGrid1.SetBackColorAt(7, 1, forms::RGB(255, 255, 180));
-  MSHFlexGrid1.SetBackColorAt(8, 1, forms::RGB(210, 210, 255));
-  for (int r : {9, 30, 31}) MSHFlexGrid1.SetBackColorAt(r, 1, forms::RGB(255, 210, 210));
-  const double valueLeft = MSHFlexGrid1.Left() + MSHFlexGrid1.Width();
-  const double gridTop = MSHFlexGrid1.Top();
-  Label2.SetCaption("DCS Value");
-  Label2.Move(valueLeft, gridTop, sc.X(ValueWidth), sc.Y(RowTwips));
+    attributesGrid.SetTextMatrix(r, 0, processlink::Attributes()[r].name);
+  attributesGrid.SetBackColorAt(7, 1, forms::RGB(255, 255, 180));
+  attributesGrid.SetBackColorAt(8, 1, forms::RGB(210, 210, 255));
+  for (int r : {9, 30, 31}) attributesGrid.SetBackColorAt(r, 1, forms::RGB(255, 210, 210));
+  const double valueLeft = attributesGrid.Left() + attributesGrid.Width();
+  const double gridTop = attributesGrid.Top();
+  dcsValueLabel.SetCaption("DCS Value");
+  dcsValueLabel.Move(valueLeft, gridTop, sc.X(ValueWidth), sc.Y(RowTwips));
   const auto place = [&](forms::Control& control, int row) {
     control.Move(valueLeft, gridTop + row * sc.Y(RowTwips), sc.X(ValueWidth), sc.Y(RowTwips));
   };
-  place(Text1[0], 10);
-  place(Check1, 23);
-  place(Text1[1], 24);
-  place(Text1[2], 25);
-  place(Text1[3], 31);
+  place(valueBoxes[0], 10);
+  place(atwCheck, 23);
+  place(valueBoxes[1], 24);
+  place(valueBoxes[2], 25);
+  place(valueBoxes[3], 31);
   for (int i : {1, 2}) {
-    Text1[i].SetText("DCS Codes");
-    Text1[i].SetEnabled(false);
+    valueBoxes[i].SetText("DCS Codes");
+    valueBoxes[i].SetEnabled(false);
   }
-  FitFrame(sc, Frame1, MSHFlexGrid1, sc.X(60), sc.Y(60), ValueWidth);
+  FitFrame(sc, attributesFrame, attributesGrid, sc.X(60), sc.Y(60), ValueWidth);
 
   // Prediction points and the notes under them.
-  Frame2.SetCaption("Predictions - DCS Attributes");
-  SizeGrid(sc, MSHFlexGrid2, processlink::PredictionPoints + 1, 1, 0, 1100, 1140, GridFrameTwips);
-  SetColumns(MSHFlexGrid2, forms::Alignment::Left, forms::Alignment::Left,
+  predictionsFrame.SetCaption("Predictions - DCS Attributes");
+  SizeGrid(sc, predictionsGrid, processlink::PredictionPoints + 1, 1, 0, 1100, 1140,
+           GridFrameTwips);
+  SetColumns(predictionsGrid, forms::Alignment::Left, forms::Alignment::Left,
              "Pred @Time = ", "DCS Tag Suffix");
-  FitFrame(sc, Frame2, MSHFlexGrid2, Frame1.Left() + 1.05 * Frame1.Width(), Frame1.Top());
-  double below = Frame2.Top() + Frame2.Height();
+  FitFrame(sc, predictionsFrame, predictionsGrid,
+           attributesFrame.Left() + 1.05 * attributesFrame.Width(), attributesFrame.Top());
+  double below = predictionsFrame.Top() + predictionsFrame.Height();
   const std::array<std::pair<forms::Label*, const char*>, 3> notes{{
-      {&Label9,
+      {&predictionsNoteLabel,
        "For Downloading of Quality Variables Predictions at User Entered Trajectory Points"},
-      {&Label10,
+      {&safetyNoteLabel,
        "Note: Downloading of Safety Variables is Also Done For The Above Trajectory Points"},
-      {&Label11,
+      {&downloadFlagNoteLabel,
        "Note: Downloading of Predictions Is Done Only When the Download Link Flag is Set From "
        "the Process Screen Menu"},
   }};
   for (const auto& [label, text] : notes) {
     label->SetCaption(text);
-    label->Move(Frame2.Left(), below, Frame2.Width(), sc.Y(660));
+    label->Move(predictionsFrame.Left(), below, predictionsFrame.Width(), sc.Y(660));
     below += sc.Y(660);
   }
 
   // Link details, interface options and the hint under them.
-  Frame3.SetCaption("DDE/OPC/API Details");
-  SizeGrid(sc, MSHFlexGrid3, 5, 0, 1, 1140, 1140, GridFrameTwips);
-  SetColumns(MSHFlexGrid3, forms::Alignment::Left, forms::Alignment::Right, "DCS Type");
-  FitFrame(sc, Frame3, MSHFlexGrid3, Frame2.Left() + Frame2.Width() + 0.05 * Frame1.Width(),
-           Frame1.Top());
-  Frame4.Move(Frame3.Left(), Frame3.Top() + Frame3.Height(), Frame3.Width(), sc.Y(840));
+  linkDetailsFrame.SetCaption("DDE/OPC/API Details");
+  SizeGrid(sc, linkDetailsGrid, 5, 0, 1, 1140, 1140, GridFrameTwips);
+  SetColumns(linkDetailsGrid, forms::Alignment::Left, forms::Alignment::Right, "DCS Type");
+  FitFrame(sc, linkDetailsFrame, linkDetailsGrid,
+           predictionsFrame.Left() + predictionsFrame.Width() + 0.05 * attributesFrame.Width(),
+           attributesFrame.Top());
+  interfaceFrame.Move(linkDetailsFrame.Left(), linkDetailsFrame.Top() + linkDetailsFrame.Height(),
+                      linkDetailsFrame.Width(), sc.Y(840));
   const char* options[] = {"DDE Interface", "OPC Interface", "API Interface"};
   for (int i = 0; i < 3; ++i) {
-    Option1[i].SetCaption(options[i]);
-    Option1[i].Move(sc.X(120), sc.Y(60 + i * 250), Frame3.Width() - sc.X(240), sc.Y(240));
+    interfaceOptions[i].SetCaption(options[i]);
+    interfaceOptions[i].Move(sc.X(120), sc.Y(60 + i * 250), linkDetailsFrame.Width() - sc.X(240),
+                             sc.Y(240));
   }
-  Label1.SetCaption(
+  linkTopicHintLabel.SetCaption(
       "For OPC, Link Topic = (Any) GroupName. CompName.If same computer, leave ComputerName as "
       "blank");
-  Label1.Move(Frame4.Left() + 15, Frame4.Top() + Frame4.Height(), Frame4.Width() - 15, sc.Y(900));
+  linkTopicHintLabel.Move(interfaceFrame.Left() + 15,
+                          interfaceFrame.Top() + interfaceFrame.Height(),
+                          interfaceFrame.Width() - 15, sc.Y(900));
 
   // DCS codes and their note, ending level with the attributes frame.
-  Frame5.SetCaption("DCS Codes");
-  SizeGrid(sc, MSHFlexGrid4, processlink::CodeCount + 1, 1, 0, 1140, 1140, GridFrameTwips);
-  SetColumns(MSHFlexGrid4, forms::Alignment::Center, forms::Alignment::Center, "DCS Init Req.",
+  codesFrame.SetCaption("DCS Codes");
+  SizeGrid(sc, codesGrid, processlink::CodeCount + 1, 1, 0, 1140, 1140, GridFrameTwips);
+  SetColumns(codesGrid, forms::Alignment::Center, forms::Alignment::Center, "DCS Init Req.",
              "DCS Init Ack.");
-  Label3.SetCaption(
+  codesNoteLabel.SetCaption(
       "For Comp Request and Comp Mode, Enter up to 10 Numeric Codes for Initialization Request "
       "and Acknowledge. Enter X for no value. Note:  The Acknowledgment is downloaded only once "
       "for each Initialization Request.");
-  const double frame1Bottom = Frame1.Top() + Frame1.Height();
-  const double label3Height = sc.Y(1300);
-  FitFrame(sc, Frame5, MSHFlexGrid4, Frame3.Left(), 0);
+  const double attributesBottom = attributesFrame.Top() + attributesFrame.Height();
+  const double codesNoteHeight = sc.Y(1300);
+  FitFrame(sc, codesFrame, codesGrid, linkDetailsFrame.Left(), 0);
   // Level with the attributes frame, but never over the hint under the options.
-  Frame5.SetTop(
-      std::max(frame1Bottom - label3Height - Frame5.Height(), Label1.Top() + Label1.Height()));
-  Label3.Move(Frame5.Left() + 15, Frame5.Top() + Frame5.Height(), Frame5.Width() - 45,
-              label3Height);
+  codesFrame.SetTop(std::max(attributesBottom - codesNoteHeight - codesFrame.Height(),
+                             linkTopicHintLabel.Top() + linkTopicHintLabel.Height()));
+  codesNoteLabel.Move(codesFrame.Left() + 15, codesFrame.Top() + codesFrame.Height(),
+                      codesFrame.Width() - 45, codesNoteHeight);
 
   // Version tags, ending level with the attributes frame.
-  Frame6.SetCaption("Version Info");
-  SizeGrid(sc, MSHFlexGrid5, 2, 0, 1, 855, 1140, 28.5);
-  SetColumns(MSHFlexGrid5, forms::Alignment::Left, forms::Alignment::Left, "TORVE Ver");
-  Frame6.Move(Frame2.Left(), 0, MSHFlexGrid5.Width() + sc.X(GridFrameTwips),
-              MSHFlexGrid5.Height() + sc.Y(256.5));
-  Frame6.SetTop(frame1Bottom - Frame6.Height());
+  versionFrame.SetCaption("Version Info");
+  SizeGrid(sc, versionGrid, 2, 0, 1, 855, 1140, 28.5);
+  SetColumns(versionGrid, forms::Alignment::Left, forms::Alignment::Left, "TORVE Ver");
+  versionFrame.Move(predictionsFrame.Left(), 0, versionGrid.Width() + sc.X(GridFrameTwips),
+                    versionGrid.Height() + sc.Y(256.5));
+  versionFrame.SetTop(attributesBottom - versionFrame.Height());
 }
 
 void TagAttributesScreen::Form_Load() {
@@ -247,78 +254,78 @@ void TagAttributesScreen::LoadControls() {
   filling_ = true;
   processlink::DcsTagConfig& c = setup_.link.Config;
   for (int r = 1; r <= processlink::AttributeCount; ++r)
-    MSHFlexGrid1.SetTextMatrix(r, 1, c.AttributeSuffixes[r]);
-  Check1.SetValue(c.AtwOption == 0 ? 1 : 0);
+    attributesGrid.SetTextMatrix(r, 1, c.AttributeSuffixes[r]);
+  atwCheck.SetValue(c.AtwOption == 0 ? 1 : 0);
   ShowAtwOption();
-  Text1[GoodQualityField].SetText(textio::FormatNumber(c.GoodQualityCode, "###0"));
-  Text1[HandshakeField].SetText(CodeText(c.HandshakeCode));
+  valueBoxes[GoodQualityField].SetText(textio::FormatNumber(c.GoodQualityCode, "###0"));
+  valueBoxes[HandshakeField].SetText(CodeText(c.HandshakeCode));
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {
     std::string& suffix = c.AttributeSuffixes[processlink::AttributeCount + i];
     if (common::TrimRight(suffix).empty()) suffix = textio::FormatNumber(i, "00") + "T";
-    MSHFlexGrid2.SetTextMatrix(i, 0, textio::FormatNumber(c.PredictionTimes[i], "##0"));
-    MSHFlexGrid2.SetTextMatrix(i, 1, suffix);
+    predictionsGrid.SetTextMatrix(i, 0, textio::FormatNumber(c.PredictionTimes[i], "##0"));
+    predictionsGrid.SetTextMatrix(i, 1, suffix);
   }
   const auto details = LinkDetails(c);
-  for (int r = 0; r < 5; ++r) MSHFlexGrid3.SetTextMatrix(r, 1, *details[r]);
-  for (int i = 0; i < 3; ++i) Option1[i].SetValue(c.InterfaceKind == InterfaceKinds[i]);
+  for (int r = 0; r < 5; ++r) linkDetailsGrid.SetTextMatrix(r, 1, *details[r]);
+  for (int i = 0; i < 3; ++i) interfaceOptions[i].SetValue(c.InterfaceKind == InterfaceKinds[i]);
   ShowLinkLabels();
   for (int i = 1; i <= processlink::CodeCount; ++i) {
     for (int col = 0; col < 2; ++col) {
       const int code = col == 0 ? c.InitRequestCodes[i] : c.InitAckCodes[i];
-      MSHFlexGrid4.SetTextMatrix(i, col, CodeText(code));
+      codesGrid.SetTextMatrix(i, col, CodeText(code));
     }
   }
-  MSHFlexGrid5.SetTextMatrix(1, 0, screens::SmallScreen ? "Intf. Ver" : "Interface Ver");
-  MSHFlexGrid5.SetTextMatrix(0, 1, c.VersionTags[1]);
-  MSHFlexGrid5.SetTextMatrix(1, 1, c.VersionTags[2]);
+  versionGrid.SetTextMatrix(1, 0, screens::SmallScreen ? "Intf. Ver" : "Interface Ver");
+  versionGrid.SetTextMatrix(0, 1, c.VersionTags[1]);
+  versionGrid.SetTextMatrix(1, 1, c.VersionTags[2]);
   PaintVersionCell();
   filling_ = false;
 }
 
 void TagAttributesScreen::ShowAtwOption() {
-  Check1.SetCaption(Check1.Value() == 1 ? "Valve %" : "ATW");
+  atwCheck.SetCaption(atwCheck.Value() == 1 ? "Valve %" : "ATW");
 }
 
 void TagAttributesScreen::ShowLinkLabels() {
   std::size_t set = 0;
-  if (Option1[2].Value()) {
+  if (interfaceOptions[2].Value()) {
     set = 2;
-  } else if (Option1[0].Value() || Option1[1].Value()) {
+  } else if (interfaceOptions[0].Value() || interfaceOptions[1].Value()) {
     set = 1;
   }
-  for (int r = 1; r <= 4; ++r) MSHFlexGrid3.SetTextMatrix(r, 0, LinkLabels[set][r - 1]);
+  for (int r = 1; r <= 4; ++r) linkDetailsGrid.SetTextMatrix(r, 0, LinkLabels[set][r - 1]);
 }
 
 bool TagAttributesScreen::VersionCellLocked() const {
-  return IsLinkLibrary(MSHFlexGrid3.TextMatrix(4, 1));
+  return IsLinkLibrary(linkDetailsGrid.TextMatrix(4, 1));
 }
 
 void TagAttributesScreen::PaintVersionCell() {
-  MSHFlexGrid5.SetBackColorAt(1, 1, VersionCellLocked() ? Grey : White);
+  versionGrid.SetBackColorAt(1, 1, VersionCellLocked() ? Grey : White);
 }
 
-void TagAttributesScreen::Check1_Click() {
+void TagAttributesScreen::atwCheck_Click() {
   if (filling_) return;
   ShowAtwOption();
-  setup_.link.Config.AtwOption = Check1.Value() == 1 ? 0 : 1;
+  setup_.link.Config.AtwOption = atwCheck.Value() == 1 ? 0 : 1;
   editing.TagDataChanged = true;
 }
 
-void TagAttributesScreen::Option1_Click(int index) {
+void TagAttributesScreen::interfaceOptions_Click(int index) {
   if (filling_) return;
   setup_.link.Config.InterfaceKind = InterfaceKinds[index];
   ShowLinkLabels();
 }
 
-void TagAttributesScreen::Text1_LostFocus(int index) {
+void TagAttributesScreen::valueBoxes_LostFocus(int index) {
   processlink::DcsTagConfig& c = setup_.link.Config;
-  const std::optional<int> value = CodeFieldValue(Text1[index].Text());
+  const std::optional<int> value = CodeFieldValue(valueBoxes[index].Text());
   if (index == GoodQualityField) {
     if (value) c.GoodQualityCode = *value;
-    Text1[index].SetText(textio::FormatNumber(c.GoodQualityCode, "###0"));
+    valueBoxes[index].SetText(textio::FormatNumber(c.GoodQualityCode, "###0"));
   } else if (index == HandshakeField) {
     c.HandshakeCode = value.value_or(NoCode);
-    Text1[index].SetText(CodeText(c.HandshakeCode));
+    valueBoxes[index].SetText(CodeText(c.HandshakeCode));
   }
   editing.TagDataChanged = true;
 }
@@ -329,8 +336,8 @@ std::optional<std::string> TagAttributesScreen::SuffixRefusal(const forms::Grid&
   if (suffix.empty()) return std::nullopt;
   const std::optional<std::string> fault = DcsTagNameFault(suffix);
   if (!fault) return std::nullopt;
-  const std::string cell = &grid == &MSHFlexGrid1 ? common::Trim(grid.TextMatrix(row, 0))
-                                                  : PredictionPointText + std::to_string(row);
+  const std::string cell = &grid == &attributesGrid ? common::Trim(grid.TextMatrix(row, 0))
+                                                    : PredictionPointText + std::to_string(row);
   return SuffixNameText + cell + ": " + *fault;
 }
 
@@ -351,7 +358,7 @@ bool TagAttributesScreen::CheckedCells() {
     grid.SetCol(col);
     return false;
   };
-  for (forms::Grid* grid : {&MSHFlexGrid1, &MSHFlexGrid2}) {
+  for (forms::Grid* grid : {&attributesGrid, &predictionsGrid}) {
     for (int row = 1; row < grid->Rows(); ++row) {
       if (const auto refusal = SuffixRefusal(*grid, row, grid->TextMatrix(row, 1))) {
         return refuse(*grid, row, 1, *refusal, ui::Icon::Exclamation);
@@ -360,15 +367,15 @@ bool TagAttributesScreen::CheckedCells() {
   }
   const int horizon = setup_.State().Displayed.ModelHorizon;
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {
-    if (!PredictionTimeOf(MSHFlexGrid2.TextMatrix(i, 0), horizon)) {
-      return refuse(MSHFlexGrid2, i, 0, PredictionTimeText + textio::FormatNumber(horizon, "###0"),
-                    ui::Icon::None);
+    if (!PredictionTimeOf(predictionsGrid.TextMatrix(i, 0), horizon)) {
+      return refuse(predictionsGrid, i, 0,
+                    PredictionTimeText + textio::FormatNumber(horizon, "###0"), ui::Icon::None);
     }
   }
   for (int i = 1; i <= processlink::CodeCount; ++i) {
     for (int col = 0; col < 2; ++col) {
-      if (!DcsCodeOf(MSHFlexGrid4.TextMatrix(i, col))) {
-        return refuse(MSHFlexGrid4, i, col, DcsCodeRangeText, ui::Icon::Exclamation);
+      if (!DcsCodeOf(codesGrid.TextMatrix(i, col))) {
+        return refuse(codesGrid, i, col, DcsCodeRangeText, ui::Icon::Exclamation);
       }
     }
   }
@@ -382,22 +389,22 @@ bool TagAttributesScreen::SaveAttributes() {
   processlink::DcsTagConfig& c = setup_.link.Config;
   const int horizon = setup_.State().Displayed.ModelHorizon;
   for (int r = 1; r <= processlink::AttributeCount; ++r)
-    c.AttributeSuffixes[r] = MSHFlexGrid1.TextMatrix(r, 1);
+    c.AttributeSuffixes[r] = attributesGrid.TextMatrix(r, 1);
   for (int i = 1; i <= processlink::PredictionPoints; ++i) {
-    c.PredictionTimes[i] = *PredictionTimeOf(MSHFlexGrid2.TextMatrix(i, 0), horizon);
-    c.AttributeSuffixes[processlink::AttributeCount + i] = MSHFlexGrid2.TextMatrix(i, 1);
+    c.PredictionTimes[i] = *PredictionTimeOf(predictionsGrid.TextMatrix(i, 0), horizon);
+    c.AttributeSuffixes[processlink::AttributeCount + i] = predictionsGrid.TextMatrix(i, 1);
   }
   const auto details = LinkDetails(c);
-  for (int r = 0; r < 5; ++r) *details[r] = MSHFlexGrid3.TextMatrix(r, 1);
+  for (int r = 0; r < 5; ++r) *details[r] = linkDetailsGrid.TextMatrix(r, 1);
   for (int i = 1; i <= processlink::CodeCount; ++i) {
-    c.InitRequestCodes[i] = *DcsCodeOf(MSHFlexGrid4.TextMatrix(i, 0));
-    c.InitAckCodes[i] = *DcsCodeOf(MSHFlexGrid4.TextMatrix(i, 1));
+    c.InitRequestCodes[i] = *DcsCodeOf(codesGrid.TextMatrix(i, 0));
+    c.InitAckCodes[i] = *DcsCodeOf(codesGrid.TextMatrix(i, 1));
   }
   for (int i = 0; i < 3; ++i) {
-    if (Option1[i].Value()) c.InterfaceKind = InterfaceKinds[i];
+    if (interfaceOptions[i].Value()) c.InterfaceKind = InterfaceKinds[i];
   }
-  c.VersionTags[1] = MSHFlexGrid5.TextMatrix(0, 1);
-  c.VersionTags[2] = MSHFlexGrid5.TextMatrix(1, 1);
+  c.VersionTags[1] = versionGrid.TextMatrix(0, 1);
+  c.VersionTags[2] = versionGrid.TextMatrix(1, 1);
   if (!WriteTagConfig(host, *this, WindowCaption)) return false;
   editing.TagDataChanged = false;
   return true;

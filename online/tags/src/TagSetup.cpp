@@ -6,8 +6,8 @@ SaveHost TagSetup::Host() {
   console::OnlineMainWindow& w = window;
   return SaveHost{w.state, link,
                   [&w](bool enabled) {
-                    w.Timer1.SetEnabled(enabled);
-                    w.Timer2.SetEnabled(enabled);
+                    w.linkDisplayTimer.SetEnabled(enabled);
+                    w.controlTimer.SetEnabled(enabled);
                   },
                   [&w] {
                     if (w.hooks.Link != nullptr) w.hooks.Link->StopCommunications();

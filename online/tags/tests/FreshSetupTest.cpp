@@ -44,7 +44,8 @@ TEST_P(FreshSetup, OpensWithoutAMessageAndTheAttributesSaveTheTrajectoryTimes) {
   ChooseMenu(inputTags.mnuAttributes);
   TagAttributesScreen& attributes = inputTags.Attributes();
   const auto& trajectory = S().Displayed.Tuning.TrajectoryTime;
-  EXPECT_EQ(attributes.MSHFlexGrid2.TextMatrix(15, 0), textio::FormatNumber(trajectory[15], "##0"));
+  EXPECT_EQ(attributes.predictionsGrid.TextMatrix(15, 0),
+            textio::FormatNumber(trajectory[15], "##0"));
   ChooseMenu(attributes.mnuSave);
   EXPECT_NE(FileBytes(".tvf").find("VERSION 5.6.5"), std::string::npos);
   for (int p = 1; p <= processlink::PredictionPoints; ++p) {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Interface, FreshSetup,
 TEST_F(FreshSetup, TheFirstSaveWritesTheTagListOfWhatItSaved) {
   StartFresh(Interface::Missing);
   InputTagsScreen& inputTags = OpenInputTags();
-  ClickCell(inputTags.MSHFlexGrid1, 2, 7);  // CV 1's process value
+  ClickCell(inputTags.cvGrid, 2, 7);  // CV 1's process value
   Type(inputTags, "FRESH_PV");
   Key(inputTags, forms::key::Return);
   ChooseMenu(inputTags.mnuSave);

@@ -55,26 +55,26 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
   EXPECT_EQ(setup.HelpFile(), S().OfflineDir / "torve_opc_dde.hlp");
   EXPECT_EQ(s.Caption(), "TORVE_DCS OPC/DDE/API - INPUT TAGS");
   EXPECT_EQ(s.lblName.Caption(), "PU01    ");
-  EXPECT_EQ(s.MSHFlexGrid1.Rows(), 6);
-  EXPECT_EQ(s.MSHFlexGrid1.Cols(), 25);
-  EXPECT_EQ(s.MSHFlexGrid2.Rows(), 5);
-  EXPECT_EQ(s.MSHFlexGrid2.Cols(), 19);
-  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 4);
-  EXPECT_TRUE(s.MSHFlexGrid3.Enabled());
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(1, 24), "hhmm");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(5, 0), N16("CV4"));
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(5, 21), "CV4.RESET");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(3, 24), "LAB2.TIME");
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(4, 18), "MV3.HS");
-  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(3, 0), N16("DV2"));
-  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(3, 6), "DV2.CRIT");
-  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(9, 0), "LAB UPDATE SWITCH");
-  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(9, 1), "LABSW");
-  EXPECT_EQ(s.MSHFlexGrid1.BackColorAt(2, 7), forms::RGB(255, 255, 210));
-  EXPECT_EQ(s.MSHFlexGrid2.BackColorAt(4, 17), forms::RGB(255, 210, 210));
-  EXPECT_EQ(s.MSHFlexGrid3.BackColorAt(3, 3), forms::RGB(210, 210, 255));
+  EXPECT_EQ(s.cvGrid.Rows(), 6);
+  EXPECT_EQ(s.cvGrid.Cols(), 25);
+  EXPECT_EQ(s.mvGrid.Rows(), 5);
+  EXPECT_EQ(s.mvGrid.Cols(), 19);
+  EXPECT_EQ(s.dvGrid.Rows(), 4);
+  EXPECT_TRUE(s.dvGrid.Enabled());
+  EXPECT_EQ(s.cvGrid.TextMatrix(1, 24), "hhmm");
+  EXPECT_EQ(s.cvGrid.TextMatrix(5, 0), N16("CV4"));
+  EXPECT_EQ(s.cvGrid.TextMatrix(5, 21), "CV4.RESET");
+  EXPECT_EQ(s.cvGrid.TextMatrix(3, 24), "LAB2.TIME");
+  EXPECT_EQ(s.mvGrid.TextMatrix(4, 18), "MV3.HS");
+  EXPECT_EQ(s.dvGrid.TextMatrix(3, 0), N16("DV2"));
+  EXPECT_EQ(s.dvGrid.TextMatrix(3, 6), "DV2.CRIT");
+  EXPECT_EQ(s.switchGrid.TextMatrix(9, 0), "LAB UPDATE SWITCH");
+  EXPECT_EQ(s.switchGrid.TextMatrix(9, 1), "LABSW");
+  EXPECT_EQ(s.cvGrid.BackColorAt(2, 7), forms::RGB(255, 255, 210));
+  EXPECT_EQ(s.mvGrid.BackColorAt(4, 17), forms::RGB(255, 210, 210));
+  EXPECT_EQ(s.dvGrid.BackColorAt(3, 3), forms::RGB(210, 210, 255));
   EXPECT_FALSE(s.editing.TagDataChanged);
-  EXPECT_EQ(s.Check1.Caption(), "No Loop HandShake");
+  EXPECT_EQ(s.handshakeCheck.Caption(), "No Loop HandShake");
   EXPECT_TRUE(testing::SaveScreen(s, "InputTagsScreen.png"));
 }
 
@@ -83,20 +83,20 @@ TEST_F(InputTags, OpensOverTheHiddenMainWindowAndFillsTheGrids) {
 TEST_F(InputTags, KeysAfterReturnStayInTheGridThatWasEdited) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   InputTagsScreen& s = OpenInputTags();
-  const std::string firstGridAfter = s.MSHFlexGrid1.TextMatrix(2, 2);
-  ActivateOnDesktop(s, s.MSHFlexGrid1);
-  ClickCellOnDesktop(s, s.MSHFlexGrid1, 2, 1);
+  const std::string firstGridAfter = s.cvGrid.TextMatrix(2, 2);
+  ActivateOnDesktop(s, s.cvGrid);
+  ClickCellOnDesktop(s, s.cvGrid, 2, 1);
   TypeOnDesktop("AA");
   PressOnDesktop(Qt::Key_Return);
-  ClickCellOnDesktop(s, s.MSHFlexGrid2, 2, 1);
+  ClickCellOnDesktop(s, s.mvGrid, 2, 1);
   TypeOnDesktop("BB");
   PressOnDesktop(Qt::Key_Return);
   TypeOnDesktop("CC");
   PressOnDesktop(Qt::Key_Return);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "AA");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 2), firstGridAfter);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 1), "BB");
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 2), "CC");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 1), "AA");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 2), firstGridAfter);
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 1), "BB");
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 2), "CC");
 }
 
 TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {
@@ -105,9 +105,9 @@ TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {
   forms::testing::ResizeByUser(s, 11000, 8000);
   EXPECT_TRUE(s.lblDefault.AutoSize());
   EXPECT_TRUE(s.lblName.AutoSize());
-  EXPECT_DOUBLE_EQ(s.lblDefault.Top(), s.MSHFlexGrid1.Top() - 1.5 * s.lblDefault.Height());
+  EXPECT_DOUBLE_EQ(s.lblDefault.Top(), s.cvGrid.Top() - 1.5 * s.lblDefault.Height());
   EXPECT_DOUBLE_EQ(s.lblName.Top(), s.lblDefault.Top());
-  EXPECT_DOUBLE_EQ(s.Check1.Height(), s.lblHandshake.Height());
+  EXPECT_DOUBLE_EQ(s.handshakeCheck.Height(), s.lblHandshake.Height());
   EXPECT_GT(s.lblDefault.Top(), 0.0);
   EXPECT_LT(s.lblDefault.Left() + s.lblDefault.Width(), s.lblName.Left());
 }
@@ -115,9 +115,9 @@ TEST_F(InputTags, AResizeFitsTheLabelsToTheirTextsAboveTheCvGrid) {
 TEST_F(InputTags, WithoutDvsTheDvGridIsDisabledAndSavesNoDvTags) {
   StartWith("PU02", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
   InputTagsScreen& s = OpenInputTags();
-  EXPECT_EQ(s.MSHFlexGrid3.Rows(), 3);
-  EXPECT_FALSE(s.MSHFlexGrid3.Enabled());
-  ClickCell(s.MSHFlexGrid4, 1, 1);
+  EXPECT_EQ(s.dvGrid.Rows(), 3);
+  EXPECT_FALSE(s.dvGrid.Enabled());
+  ClickCell(s.switchGrid, 1, 1);
   Type(s, "M1");
   Key(s, forms::key::Return);
   ChooseMenu(s.mnuSave);
@@ -128,9 +128,9 @@ TEST_F(InputTags, WithoutDvsTheDvGridIsDisabledAndSavesNoDvTags) {
 TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
   StartWith("PU01", [](processlink::DcsTagConfig& c) { c.LoopHandshake = "YES "; });
   InputTagsScreen& s = OpenInputTags();
-  EXPECT_EQ(s.Check1.Value(), 1);
-  EXPECT_EQ(s.Check1.Caption(), "YES, Send Loop HandShake");
-  EXPECT_EQ(s.Check1.ForeColor(), forms::RGB(255, 0, 0));
+  EXPECT_EQ(s.handshakeCheck.Value(), 1);
+  EXPECT_EQ(s.handshakeCheck.Caption(), "YES, Send Loop HandShake");
+  EXPECT_EQ(s.handshakeCheck.ForeColor(), forms::RGB(255, 0, 0));
   EXPECT_EQ(s.lblHandshake.BackColor(), forms::RGB(255, 0, 0));
   ChooseMenu(s.mnuExit);
   EXPECT_FALSE(s.IsLoaded());
@@ -142,15 +142,15 @@ TEST_F(InputTags, AHandshakeOfYesShowsRedAndExitRightAfterOpeningAsksNothing) {
 TEST_F(InputTags, TheHandshakeBoxActsAtOnceAndIsSaved) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   InputTagsScreen& s = OpenInputTags();
-  Click(s.Check1);
+  Click(s.handshakeCheck);
   EXPECT_EQ(plant.Config.LoopHandshake, "YES ");
   EXPECT_TRUE(s.editing.TagDataChanged);
   EXPECT_EQ(FileBytes(".tvf").find("\"YES \""), std::string::npos);
   ChooseMenu(s.mnuSave);
   EXPECT_NE(FileBytes(".tvf").find("\"YES \""), std::string::npos);
-  Click(s.Check1);
+  Click(s.handshakeCheck);
   EXPECT_EQ(plant.Config.LoopHandshake, "NO  ");
-  EXPECT_EQ(s.Check1.Caption(), "No Loop HandShake");
+  EXPECT_EQ(s.handshakeCheck.Caption(), "No Loop HandShake");
   EXPECT_EQ(s.lblHandshake.BackColor(), forms::RGB(0, 0, 0));
 }
 
@@ -187,20 +187,20 @@ TEST_F(InputTags, ExitAnsweredNoKeepsTheFileAndTheNextOpeningShowsItsTags) {
   StartWith("PU01", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M0"; });
   InputTagsScreen& s = OpenInputTags();
   const std::string before = FileBytes(".tvf");
-  ClickCell(s.MSHFlexGrid4, 1, 1);
+  ClickCell(s.switchGrid, 1, 1);
   Type(s, "M1");
   Key(s, forms::key::Return);
   ExpectSaveQuestion(ui::Answer::No);
   ChooseMenu(s.mnuExit);
   EXPECT_EQ(FileBytes(".tvf"), before);
   InputTagsScreen& again = OpenInputTags();
-  EXPECT_EQ(again.MSHFlexGrid4.TextMatrix(1, 1), "M0");
+  EXPECT_EQ(again.switchGrid.TextMatrix(1, 1), "M0");
 }
 
 TEST_F(InputTags, ClosingTheWindowWithChangesAsksAndSavesOnYes) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   InputTagsScreen& s = OpenInputTags();
-  ClickCell(s.MSHFlexGrid4, 2, 1);
+  ClickCell(s.switchGrid, 2, 1);
   Type(s, "WD1");
   Key(s, forms::key::Return);
   ExpectSaveQuestion(ui::Answer::Yes);
@@ -213,7 +213,7 @@ TEST_F(InputTags, ClosingTheWindowWithChangesAsksAndSavesOnYes) {
 TEST_F(InputTags, AttributesHidesTheScreenWithItsCellsAndComesBack) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   InputTagsScreen& s = OpenInputTags();
-  ClickCell(s.MSHFlexGrid4, 3, 1);
+  ClickCell(s.switchGrid, 3, 1);
   Type(s, "PC1");
   Key(s, forms::key::Return);
   ChooseMenu(s.mnuAttributes);
@@ -222,14 +222,14 @@ TEST_F(InputTags, AttributesHidesTheScreenWithItsCellsAndComesBack) {
   EXPECT_TRUE(attributes.Visible());
   ChooseMenu(attributes.mnuExit);
   EXPECT_TRUE(s.Visible());
-  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(3, 1), "PC1");
+  EXPECT_EQ(s.switchGrid.TextMatrix(3, 1), "PC1");
   EXPECT_TRUE(s.editing.TagDataChanged);
 }
 
 TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   InputTagsScreen& s = OpenInputTags();
-  ClickCell(s.MSHFlexGrid4, 3, 1);
+  ClickCell(s.switchGrid, 3, 1);
   ExpectSaveQuestion(ui::Answer::No);
   ChooseMenu(s.mnuMiscTags);
   EXPECT_FALSE(s.Visible());
@@ -255,7 +255,7 @@ TEST_F(InputTags, TheKeyTheFileMenuShowsForSaveSaves) {
     if (item->text().remove('&') == "Save") saveKey = QKeySequence::mnemonic(item->text());
   }
   ASSERT_FALSE(saveKey.isEmpty());
-  ClickCell(s.MSHFlexGrid4, 1, 1);
+  ClickCell(s.switchGrid, 1, 1);
   Type(s, "M1");
   Key(s, forms::key::Return);
   file->popup(QPoint(0, 0));

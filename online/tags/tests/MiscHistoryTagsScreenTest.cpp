@@ -33,14 +33,14 @@ class MiscTags : public testing::TagSetupFixture {
   }
   static std::vector<std::string> Entries(const MiscHistoryTagsScreen& s) {
     std::vector<std::string> entries;
-    for (int i = 0; i < s.List1.ListCount(); ++i) entries.push_back(s.List1.List(i));
+    for (int i = 0; i < s.tagList.ListCount(); ++i) entries.push_back(s.tagList.List(i));
     return entries;
   }
   // Types `days` into the day box and leaves it.
   static void LeaveDays(MiscHistoryTagsScreen& s, const std::string& days) {
     s.txtDays.SetText("");
     Type(s.txtDays, days);
-    s.List1.SetFocus();
+    s.tagList.SetFocus();
   }
 };
 
@@ -111,7 +111,7 @@ TEST_P(MiscTagClash, ANameTheHistoryTableHoldsIsRefused) {
   }
   Click(s.cmdAdd);
   EXPECT_TRUE(env.dialogs.AllAnswered());
-  EXPECT_EQ(s.List1.ListCount(), refused ? 1 : 2);
+  EXPECT_EQ(s.tagList.ListCount(), refused ? 1 : 2);
   EXPECT_EQ(s.TagDataChanged, !refused);
 }
 
@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MiscTags, EditMayKeepTheEntrysOwnColumnButNotTakeAnother) {
   MiscHistoryTagsScreen& s = Open({"A,T,R", "B,T,R"});
-  Select(s.List1, 0);
+  Select(s.tagList, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("a,T9,W"));
   Click(s.cmdEdit);
-  EXPECT_EQ(s.List1.List(0), "a,T9,W");
+  EXPECT_EQ(s.tagList.List(0), "a,T9,W");
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("B,T9,W"));
   ExpectWarning(std::string(TakenColumnPrefix) + "B" + TakenColumnSuffix);
   env.dialogs.ExpectInput(MiscTagPrompt, std::nullopt);
@@ -143,17 +143,17 @@ TEST_F(MiscTags, FiftyEntriesRefuseAddButEditStillWorks) {
   MiscHistoryTagsScreen& s = Open(entries);
   ExpectWarning(std::string(MaxMiscTagsText) + "50");
   Click(s.cmdAdd);
-  EXPECT_EQ(s.List1.ListCount(), 50);
-  Select(s.List1, 0);
+  EXPECT_EQ(s.tagList.ListCount(), 50);
+  Select(s.tagList, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("NEW,T,W"));
   Click(s.cmdEdit);
-  EXPECT_EQ(s.List1.List(0), "NEW,T,W");
+  EXPECT_EQ(s.tagList.List(0), "NEW,T,W");
   EXPECT_TRUE(s.TagDataChanged);
 }
 
 TEST_F(MiscTags, EditWithBlanksOnlyChangesNothing) {
   MiscHistoryTagsScreen& s = Open({"A,T,R"});
-  Select(s.List1, 0);
+  Select(s.tagList, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string("   "));
   Click(s.cmdEdit);
   EXPECT_EQ(Entries(s), std::vector<std::string>{"A,T,R"});
@@ -166,7 +166,7 @@ TEST_F(MiscTags, DeleteAndEditNeedASelection) {
   Click(s.cmdDelete);
   ExpectWarning(SelectForEditingText);
   Click(s.cmdEdit);
-  Select(s.List1, 1);
+  Select(s.tagList, 1);
   Click(s.cmdDelete);
   EXPECT_EQ(Entries(s), std::vector<std::string>{"A,T,R"});
   EXPECT_TRUE(s.TagDataChanged);
@@ -202,7 +202,7 @@ TEST_F(MiscTags, SaveRefusesADayBoxNotYetChecked) {
 
 TEST_F(MiscTags, SaveTrimsTheEntriesAndKeepsTheirOrder) {
   MiscHistoryTagsScreen& s = Open({"B,T,R", "A,T,R"});
-  Select(s.List1, 0);
+  Select(s.tagList, 0);
   env.dialogs.ExpectInput(MiscTagPrompt, std::string(" Z,T,W "));
   Click(s.cmdEdit);
   ChooseMenu(s.mnuSave);
@@ -214,7 +214,7 @@ TEST_F(MiscTags, SaveTrimsTheEntriesAndKeepsTheirOrder) {
 
 TEST_F(MiscTags, ClosingTheWindowSavesWithoutAsking) {
   MiscHistoryTagsScreen& s = Open({"A,T,R"});
-  Select(s.List1, 0);
+  Select(s.tagList, 0);
   Click(s.cmdDelete);
   EXPECT_TRUE(CloseByUser(s));
   EXPECT_EQ(plant.Config.MiscTagCount, 0);
@@ -223,7 +223,7 @@ TEST_F(MiscTags, ClosingTheWindowSavesWithoutAsking) {
 
 TEST_F(MiscTags, ExitAnsweredNoDropsTheChanges) {
   MiscHistoryTagsScreen& s = Open({"A,T,R"});
-  Select(s.List1, 0);
+  Select(s.tagList, 0);
   Click(s.cmdDelete);
   env.dialogs.ExpectMessage({online::OnlineTitle, SaveQuestion, ui::Icon::None, ui::Buttons::YesNo},
                             ui::Answer::No);

@@ -63,19 +63,19 @@ TEST_F(Attributes, OpensWithTheSuffixesCodesAndAFilledBlankPointSuffix) {
     c.VersionTags = {"", "VER.PROG", "VER.INTF"};
   });
   EXPECT_EQ(s.Caption(), "TORVE - DCS OPC/DDE/API - Tag Attributes");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(9, 0), "Present SetPoint");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(9, 1), ".SP");
-  EXPECT_EQ(s.MSHFlexGrid1.BackColorAt(31, 1), forms::RGB(255, 210, 210));
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(1, 1), "P1");
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(3, 1), "03T");
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(3, 0), "3");
-  EXPECT_EQ(s.Text1[0].Text(), "1");
-  EXPECT_EQ(s.Text1[3].Text(), "X");
-  EXPECT_EQ(s.Text1[1].Text(), "DCS Codes");
-  EXPECT_EQ(s.Check1.Caption(), "Valve %");
-  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(2, 0), "7");
-  EXPECT_EQ(s.MSHFlexGrid4.TextMatrix(2, 1), "X");
-  EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 0), VersionLabel());
+  EXPECT_EQ(s.attributesGrid.TextMatrix(9, 0), "Present SetPoint");
+  EXPECT_EQ(s.attributesGrid.TextMatrix(9, 1), ".SP");
+  EXPECT_EQ(s.attributesGrid.BackColorAt(31, 1), forms::RGB(255, 210, 210));
+  EXPECT_EQ(s.predictionsGrid.TextMatrix(1, 1), "P1");
+  EXPECT_EQ(s.predictionsGrid.TextMatrix(3, 1), "03T");
+  EXPECT_EQ(s.predictionsGrid.TextMatrix(3, 0), "3");
+  EXPECT_EQ(s.valueBoxes[0].Text(), "1");
+  EXPECT_EQ(s.valueBoxes[3].Text(), "X");
+  EXPECT_EQ(s.valueBoxes[1].Text(), "DCS Codes");
+  EXPECT_EQ(s.atwCheck.Caption(), "Valve %");
+  EXPECT_EQ(s.codesGrid.TextMatrix(2, 0), "7");
+  EXPECT_EQ(s.codesGrid.TextMatrix(2, 1), "X");
+  EXPECT_EQ(s.versionGrid.TextMatrix(1, 0), VersionLabel());
   EXPECT_FALSE(s.editing.TagDataChanged);
   EXPECT_TRUE(testing::SaveScreen(s, "TagAttributesScreen.png"));
   ChooseMenu(s.mnuSave);
@@ -95,9 +95,9 @@ TEST_P(InterfaceKind, SelectsItsOptionAndRelabelsTheLinkDetails) {
   const KindCase& c = GetParam();
   TagAttributesScreen& s =
       Open([&](processlink::DcsTagConfig& config) { config.InterfaceKind = c.kind; });
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Option1[i].Value(), c.selected[i]) << i;
-  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(0, 0), "DCS Type");
-  for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(r, 0), c.labels[r - 1]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.interfaceOptions[i].Value(), c.selected[i]) << i;
+  EXPECT_EQ(s.linkDetailsGrid.TextMatrix(0, 0), "DCS Type");
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.linkDetailsGrid.TextMatrix(r, 0), c.labels[r - 1]);
   ChooseMenu(s.mnuSave);
   EXPECT_EQ(plant.Config.InterfaceKind, c.kind);
 }
@@ -117,9 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Attributes, AnOptionActsAtOnceAndExitAsksNothing) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) { c.InterfaceKind = "DDE"; });
-  Click(s.Option1[2]);
+  Click(s.interfaceOptions[2]);
   EXPECT_EQ(plant.Config.InterfaceKind, "API");
-  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(4, 0), "API Program");
+  EXPECT_EQ(s.linkDetailsGrid.TextMatrix(4, 0), "API Program");
   EXPECT_FALSE(s.editing.TagDataChanged);
   ChooseMenu(s.mnuExit);
   EXPECT_FALSE(s.IsLoaded());
@@ -128,9 +128,9 @@ TEST_F(Attributes, AnOptionActsAtOnceAndExitAsksNothing) {
 
 TEST_F(Attributes, TheAtwBoxActsAtOnce) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) { c.AtwOption = 1; });
-  EXPECT_EQ(s.Check1.Caption(), "ATW");
-  Click(s.Check1);
-  EXPECT_EQ(s.Check1.Caption(), "Valve %");
+  EXPECT_EQ(s.atwCheck.Caption(), "ATW");
+  Click(s.atwCheck);
+  EXPECT_EQ(s.atwCheck.Caption(), "Valve %");
   EXPECT_EQ(plant.Config.AtwOption, 0);
   EXPECT_TRUE(s.editing.TagDataChanged);
 }
@@ -150,10 +150,10 @@ TEST_P(CodeField, TakesANumberThatFitsSixteenBitsWhenLeft) {
     config.GoodQualityCode = 1;
     config.HandshakeCode = 1;
   });
-  forms::TextBox& field = s.Text1[c.field];
+  forms::TextBox& field = s.valueBoxes[c.field];
   field.SetText("");
   Type(field, c.typed);
-  ClickCell(s.MSHFlexGrid1, 1, 1);
+  ClickCell(s.attributesGrid, 1, 1);
   EXPECT_EQ(field.Text(), c.shown);
   EXPECT_EQ(c.field == 0 ? plant.Config.GoodQualityCode : plant.Config.HandshakeCode, c.stored);
   EXPECT_TRUE(s.editing.TagDataChanged);
@@ -178,9 +178,9 @@ TEST_P(PredictionTimeCell, IsCheckedAgainstTheHorizonWhenTheEditEnds) {
   const PredictionTimeCase& c = GetParam();
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   if (c.message) ExpectTimeMessage();
-  Enter(s, s.MSHFlexGrid2, 1, 0, c.typed);
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(1, 0), c.cell);
-  EXPECT_EQ(s.MSHFlexGrid2.Col(), 1);
+  Enter(s, s.predictionsGrid, 1, 0, c.typed);
+  EXPECT_EQ(s.predictionsGrid.TextMatrix(1, 0), c.cell);
+  EXPECT_EQ(s.predictionsGrid.Col(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, PredictionTimeCell,
@@ -209,7 +209,7 @@ TEST_P(SuffixCell, IsCheckedWhenTheEditEnds) {
     config.AttributeSuffixes[1] = ".OLD";
     config.AttributeSuffixes[33] = "01T";
   });
-  forms::Grid& grid = c.grid == 1 ? s.MSHFlexGrid1 : s.MSHFlexGrid2;
+  forms::Grid& grid = c.grid == 1 ? s.attributesGrid : s.predictionsGrid;
   if (*c.refusal != '\0') {
     env.dialogs.ExpectMessage(
         {online::OnlineTitle, c.refusal, ui::Icon::Exclamation, ui::Buttons::OK});
@@ -239,22 +239,22 @@ TEST_F(Attributes, SaveRefusesASuffixFromTheFileThatBreaksTheRule) {
                              "Invalid DCS Tag Suffix for Present SetPoint: Blanks Are Not Allowed",
                              ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(s.mnuSave);
-  EXPECT_EQ(s.MSHFlexGrid1.Row(), 9);
+  EXPECT_EQ(s.attributesGrid.Row(), 9);
   EXPECT_EQ(FileBytes(".tvf"), before);
 }
 
 TEST_F(Attributes, SaveRoundsATimeAndRefusesOneThatIsNotANumber) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
-  Enter(s, s.MSHFlexGrid2, 2, 0, "2.6");
+  Enter(s, s.predictionsGrid, 2, 0, "2.6");
   ChooseMenu(s.mnuSave);
   EXPECT_EQ(plant.Config.PredictionTimes[2], 3);
-  Enter(s, s.MSHFlexGrid2, 4, 0, "abc");
-  Enter(s, s.MSHFlexGrid1, 1, 1, "CHANGED");
+  Enter(s, s.predictionsGrid, 4, 0, "abc");
+  Enter(s, s.attributesGrid, 1, 1, "CHANGED");
   const std::string before = FileBytes(".tvf");
   ExpectTimeMessage();
   ChooseMenu(s.mnuSave);
-  EXPECT_EQ(s.MSHFlexGrid2.Row(), 4);
-  EXPECT_EQ(s.MSHFlexGrid2.Col(), 0);
+  EXPECT_EQ(s.predictionsGrid.Row(), 4);
+  EXPECT_EQ(s.predictionsGrid.Col(), 0);
   EXPECT_EQ(plant.Config.AttributeSuffixes[1], "");
   EXPECT_EQ(FileBytes(".tvf"), before);
   EXPECT_TRUE(s.editing.TagDataChanged);
@@ -265,9 +265,9 @@ TEST_F(Attributes, DcsCodesSaveAsNumbersOrNoCode) {
   const std::string typed[] = {"X", "", "q", "5", "-99"};
   for (int i = 0; i < 5; ++i) {
     if (typed[i].empty()) {
-      s.MSHFlexGrid4.SetTextMatrix(i + 1, 0, "");
+      s.codesGrid.SetTextMatrix(i + 1, 0, "");
     } else {
-      Enter(s, s.MSHFlexGrid4, i + 1, 0, typed[i]);
+      Enter(s, s.codesGrid, i + 1, 0, typed[i]);
     }
   }
   ChooseMenu(s.mnuSave);
@@ -277,11 +277,11 @@ TEST_F(Attributes, DcsCodesSaveAsNumbersOrNoCode) {
 
 TEST_F(Attributes, ACodeBeyondSixteenBitsIsRefusedAtSave) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
-  Enter(s, s.MSHFlexGrid4, 6, 1, "40000");
+  Enter(s, s.codesGrid, 6, 1, "40000");
   env.dialogs.ExpectMessageText(DcsCodeRangeText);
   ChooseMenu(s.mnuSave);
-  EXPECT_EQ(s.MSHFlexGrid4.Row(), 6);
-  EXPECT_EQ(s.MSHFlexGrid4.Col(), 1);
+  EXPECT_EQ(s.codesGrid.Row(), 6);
+  EXPECT_EQ(s.codesGrid.Col(), 1);
   EXPECT_EQ(plant.Config.InitAckCodes[6], -99);
 }
 
@@ -290,27 +290,27 @@ TEST_F(Attributes, TheLinkLibraryLocksTheInterfaceVersionCell) {
     c.LinkProgram = "torvelnk";
     c.VersionTags = {"", "V1", "V2"};
   });
-  EXPECT_EQ(s.MSHFlexGrid5.BackColorAt(1, 1), Grey);
-  ClickCell(s.MSHFlexGrid5, 1, 1);
+  EXPECT_EQ(s.versionGrid.BackColorAt(1, 1), Grey);
+  ClickCell(s.versionGrid, 1, 1);
   EXPECT_EQ(s.editing.ActiveGrid, 0);
   EXPECT_FALSE(s.editing.TagDataChanged);
   Type(s, "Z");
   EXPECT_EQ(s.editing.ActiveGrid, 5);
   EXPECT_FALSE(s.txtEdit5.Visible());
-  EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 1), "V2");
-  Enter(s, s.MSHFlexGrid3, 4, 1, "TORVEOPC");
-  EXPECT_EQ(s.MSHFlexGrid5.BackColorAt(1, 1), White);
-  Enter(s, s.MSHFlexGrid5, 1, 1, "V3");
-  EXPECT_EQ(s.MSHFlexGrid5.TextMatrix(1, 1), "V3");
-  Enter(s, s.MSHFlexGrid3, 4, 1, "TORVELNK ");
-  EXPECT_EQ(s.MSHFlexGrid5.BackColorAt(1, 1), Grey);
+  EXPECT_EQ(s.versionGrid.TextMatrix(1, 1), "V2");
+  Enter(s, s.linkDetailsGrid, 4, 1, "TORVEOPC");
+  EXPECT_EQ(s.versionGrid.BackColorAt(1, 1), White);
+  Enter(s, s.versionGrid, 1, 1, "V3");
+  EXPECT_EQ(s.versionGrid.TextMatrix(1, 1), "V3");
+  Enter(s, s.linkDetailsGrid, 4, 1, "TORVELNK ");
+  EXPECT_EQ(s.versionGrid.BackColorAt(1, 1), Grey);
 }
 
 TEST_F(Attributes, CopyOfTheVersionGridGivesItsFourTexts) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig& c) {
     c.VersionTags = {"", "V1", "V2"};
   });
-  forms::testing::RightClick(s.MSHFlexGrid5);
+  forms::testing::RightClick(s.versionGrid);
   s.mnuCopy.OnClick.Fire();
   EXPECT_EQ(env.clipboard.Text(), "TORVE Ver\tV1\r" + VersionLabel() + "\tV2");
 }
@@ -318,7 +318,7 @@ TEST_F(Attributes, CopyOfTheVersionGridGivesItsFourTexts) {
 TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
   const std::string before = FileBytes(".tvf");
-  Enter(s, s.MSHFlexGrid1, 2, 1, ".VL");
+  Enter(s, s.attributesGrid, 2, 1, ".VL");
   env.dialogs.ExpectMessage(
       {online::OnlineTitle, SaveQuestion, ui::Icon::Question, ui::Buttons::YesNo}, ui::Answer::No);
   ChooseMenu(s.mnuExit);
@@ -326,7 +326,7 @@ TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
   EXPECT_TRUE(setup.InputTags()->Visible());
   ChooseMenu(setup.InputTags()->mnuAttributes);
   TagAttributesScreen& again = setup.InputTags()->Attributes();
-  Enter(again, again.MSHFlexGrid1, 2, 1, ".VL");
+  Enter(again, again.attributesGrid, 2, 1, ".VL");
   env.dialogs.ExpectMessageText(SaveQuestion, ui::Answer::Yes);
   ChooseMenu(again.mnuExit);
   EXPECT_EQ(plant.Config.AttributeSuffixes[2], ".VL");
@@ -336,16 +336,16 @@ TEST_F(Attributes, ExitAskedNoClosesWithoutWritingAndYesSaves) {
 // grid that had the keyboard before, also when the click is the one that activates the window.
 TEST_F(Attributes, KeysTypedAfterAClickOnALinkDetailsCellGoIntoThatCell) {
   TagAttributesScreen& s = Open([](processlink::DcsTagConfig&) {});
-  const std::string validityHigh = s.MSHFlexGrid1.TextMatrix(1, 1);
-  ASSERT_EQ(s.ActiveControl(), &s.MSHFlexGrid1);
-  ClickCellOnDesktop(s, s.MSHFlexGrid3, 4, 1);
-  ActivateOnDesktop(s, s.MSHFlexGrid3);
+  const std::string validityHigh = s.attributesGrid.TextMatrix(1, 1);
+  ASSERT_EQ(s.ActiveControl(), &s.attributesGrid);
+  ClickCellOnDesktop(s, s.linkDetailsGrid, 4, 1);
+  ActivateOnDesktop(s, s.linkDetailsGrid);
   TypeOnDesktop("OPC");
   EXPECT_TRUE(s.txtEdit3.Visible());
   EXPECT_FALSE(s.txtEdit1.Visible());
   Key(s, forms::key::Return);
-  EXPECT_EQ(s.MSHFlexGrid3.TextMatrix(4, 1), "OPC");
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(1, 1), validityHigh);
+  EXPECT_EQ(s.linkDetailsGrid.TextMatrix(4, 1), "OPC");
+  EXPECT_EQ(s.attributesGrid.TextMatrix(1, 1), validityHigh);
 }
 
 }  // namespace

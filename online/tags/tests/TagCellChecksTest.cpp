@@ -35,11 +35,11 @@ struct CellCase {
 forms::Grid& GridOf(InputTagsScreen& s, int number) {
   switch (number) {
     case 1:
-      return s.MSHFlexGrid1;
+      return s.cvGrid;
     case 2:
-      return s.MSHFlexGrid2;
+      return s.mvGrid;
     default:
-      return s.MSHFlexGrid4;
+      return s.switchGrid;
   }
 }
 
@@ -54,7 +54,7 @@ class TagCells : public testing::TagSetupFixture {
       c.MasterSwitchTag = "OLD.TAG";
     });
     InputTagsScreen& s = OpenInputTags();
-    ActivateOnDesktop(s, s.MSHFlexGrid1);
+    ActivateOnDesktop(s, s.cvGrid);
     return s;
   }
 };
@@ -113,10 +113,10 @@ class TagCellClear : public TagCells, public ::testing::WithParamInterface<Clear
 
 TEST_P(TagCellClear, EmptiesTheCellAndSaveStoresItEmpty) {
   InputTagsScreen& s = OpenWithOldTags();
-  ClickCellOnDesktop(s, s.MSHFlexGrid2, 2, 5);
+  ClickCellOnDesktop(s, s.mvGrid, 2, 5);
   GetParam().keys();
-  EXPECT_EQ(s.MSHFlexGrid2.TextMatrix(2, 5), "");
-  EXPECT_EQ(s.MSHFlexGrid2.Row(), 2);
+  EXPECT_EQ(s.mvGrid.TextMatrix(2, 5), "");
+  EXPECT_EQ(s.mvGrid.Row(), 2);
   ChooseMenu(s.mnuSave);
   EXPECT_EQ(plant.Config.InputDcsTags[1][5], "");
 }
@@ -143,8 +143,8 @@ TEST_F(TagCells, SaveRefusesACellThatBreaksTheRuleBeforeTheLinkQuestion) {
                              ui::Icon::Exclamation, ui::Buttons::OK});
   ChooseMenu(s.mnuSave);
   EXPECT_EQ(FileBytes(".tvf"), before);
-  EXPECT_EQ(s.MSHFlexGrid2.Row(), 3);
-  EXPECT_EQ(s.MSHFlexGrid2.Col(), 3);
+  EXPECT_EQ(s.mvGrid.Row(), 3);
+  EXPECT_EQ(s.mvGrid.Col(), 3);
 }
 
 }  // namespace

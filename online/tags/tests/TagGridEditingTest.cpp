@@ -45,7 +45,7 @@ const std::vector<EditCase>& EditCases() {
       {"DoubleClickOpensTheBoxOnTheText",
        2,
        1,
-       [](InputTagsScreen& s) { DblClickCell(s.MSHFlexGrid1, 2, 1); },
+       [](InputTagsScreen& s) { DblClickCell(s.cvGrid, 2, 1); },
        2,
        1,
        true,
@@ -137,7 +137,7 @@ const std::vector<EditCase>& EditCases() {
        1,
        [](InputTagsScreen& s) {
          Type(s, "Z");
-         ClickCell(s.MSHFlexGrid1, 4, 5);
+         ClickCell(s.cvGrid, 4, 5);
        },
        4,
        5,
@@ -148,7 +148,7 @@ const std::vector<EditCase>& EditCases() {
        2,
        1,
        [](InputTagsScreen& s) {
-         DblClickCell(s.MSHFlexGrid1, 2, 1);
+         DblClickCell(s.cvGrid, 2, 1);
          int enter = key::Return;
          s.txtEdit1.OnKeyPress.Fire(enter);
          EXPECT_EQ(enter, 0);
@@ -169,18 +169,18 @@ TEST_P(GridEditing, LeavesTheTextsTheCurrentCellAndTheBox) {
   const EditCase& c = EditCases()[GetParam()];
   StartWith("PU01", [](processlink::DcsTagConfig& config) { config.CvDcsTags[1][1] = "CV1.VH"; });
   InputTagsScreen& s = OpenInputTags();
-  ClickCell(s.MSHFlexGrid1, c.row, c.col);
+  ClickCell(s.cvGrid, c.row, c.col);
   EXPECT_TRUE(s.editing.TagDataChanged);
   EXPECT_EQ(s.editing.ActiveGrid, 1);
   c.act(s);
-  EXPECT_EQ(s.MSHFlexGrid1.Row(), c.endRow);
-  EXPECT_EQ(s.MSHFlexGrid1.Col(), c.endCol);
+  EXPECT_EQ(s.cvGrid.Row(), c.endRow);
+  EXPECT_EQ(s.cvGrid.Col(), c.endCol);
   EXPECT_EQ(s.txtEdit1.Visible(), c.boxOpen);
   if (c.boxOpen) {
     EXPECT_EQ(s.txtEdit1.Text(), c.boxText);
   }
   for (const auto& [cell, text] : c.cells)
-    EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(cell.first, cell.second), text);
+    EXPECT_EQ(s.cvGrid.TextMatrix(cell.first, cell.second), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, GridEditing, ::testing::Range<std::size_t>(0, 13),
@@ -191,7 +191,7 @@ class GridCopy : public testing::TagSetupFixture {};
 TEST_F(GridCopy, TheRightClickedGridGoesOnTheClipboard) {
   StartWith("PU01", [](processlink::DcsTagConfig& c) { c.MasterSwitchTag = "M1"; });
   InputTagsScreen& s = OpenInputTags();
-  forms::testing::RightClick(s.MSHFlexGrid4);
+  forms::testing::RightClick(s.switchGrid);
   EXPECT_EQ(s.editing.ActiveGrid, 4);
   EXPECT_EQ(s.LastPopupMenu(), &s.mnuEdit);
   // The windows layer counts an item of a hidden menu as unreachable even in its pop-up, so the

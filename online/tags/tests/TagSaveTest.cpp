@@ -42,7 +42,7 @@ class InputTagsSave : public testing::TagSetupFixture,
   }
   // Types the base tag of MV 1 (present setpoint, column 5).
   static void TypeBaseTag(InputTagsScreen& s, const std::string& tag) {
-    ClickCell(s.MSHFlexGrid2, 2, 5);
+    ClickCell(s.mvGrid, 2, 5);
     Type(s, tag);
     Key(s, forms::key::Return);
   }
@@ -61,7 +61,8 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
   };
   std::vector<AtStop> stops;
   mainLink.atStop = [&] {
-    stops.push_back({W().Timer1.Enabled(), W().Timer2.Enabled(), Entry1(), FileBytes(".tvf")});
+    stops.push_back(
+        {W().linkDisplayTimer.Enabled(), W().controlTimer.Enabled(), Entry1(), FileBytes(".tvf")});
   };
   if (on) {
     env.dialogs.ExpectMessage(
@@ -99,8 +100,8 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
     EXPECT_EQ(stops[0].entry, "-1,0,1,60");
     EXPECT_EQ(stops[0].tvf, tvfBefore);
   }
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
   if (std::string(c.program) == "TORVEDDE") {
     EXPECT_NE(FileBytes(".out").find("\"STOP\""), std::string::npos);
   }
@@ -143,15 +144,15 @@ TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
 // by the file's writer.
 TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
   InputTagsScreen& s = Open("TORVEOPC", "OFF");
-  ClickCell(s.MSHFlexGrid1, 2, 1);
+  ClickCell(s.cvGrid, 2, 1);
   env.dialogs.ExpectMessageText(std::string(CellTagNameText) +
                                 "CV1 - VALIDITY HIGH LIMIT: " + QuoteOrCommaText);
   Type(s, "A\"B");
   Key(s, forms::key::Return);
   // The refused text stays to be corrected: Delete empties the cell.
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "A\"B");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 1), "A\"B");
   Key(s, forms::key::Delete);
-  EXPECT_EQ(s.MSHFlexGrid1.TextMatrix(2, 1), "");
+  EXPECT_EQ(s.cvGrid.TextMatrix(2, 1), "");
   plant.Config.AttributeSuffixes[1] = "A\"B";
   const std::string before = FileBytes(".tvf");
   env.dialogs.ExpectMessageText(std::string(processlink::InterfaceWriteFailedText) + "5" +

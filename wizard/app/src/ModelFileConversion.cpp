@@ -36,9 +36,9 @@ void Tell(const std::string& text, ui::Buttons buttons = ui::Buttons::OK) {
 ModelFileConversion::ModelFileConversion(WizardState& state)
     : Form("ModelFileConversion"), state_(state) {
   TORVE_BIND(Form, Load);
-  TORVE_BIND(Dir1, Change);
-  TORVE_BIND(File1, DblClick);
-  TORVE_BIND(File1, KeyPress);
+  TORVE_BIND(folderPicker, Change);
+  TORVE_BIND(modelFileList, DblClick);
+  TORVE_BIND(modelFileList, KeyPress);
   TORVE_BIND(txtCntlName, LostFocus);
   TORVE_BIND(cmdConfig, Click);
   TORVE_BIND(CmdModel, Click);
@@ -52,30 +52,30 @@ void ModelFileConversion::Layout() {
   SetBorderStyle(forms::BorderStyle::FixedSingle);
   Move(0, 0, kWidth, kHeight);
   const forms::Font bold{"MS Sans Serif", 9.75, true};
-  Label1.Move(240, 120, 6600, 315);
-  Label1.SetCaption("Select DMC Model File");
-  Label1.SetFont(bold);
-  Dir1.Move(240, 480, 3300, 2280);
-  File1.Move(3660, 480, 3180, 2280);
-  Frame1.Move(240, 2880, 6600, 1260);
-  Frame1.SetCaption("DMI Model Info:");
+  selectFileLabel.Move(240, 120, 6600, 315);
+  selectFileLabel.SetCaption("Select DMC Model File");
+  selectFileLabel.SetFont(bold);
+  folderPicker.Move(240, 480, 3300, 2280);
+  modelFileList.Move(3660, 480, 3180, 2280);
+  modelInfoFrame.Move(240, 2880, 6600, 1260);
+  modelInfoFrame.SetCaption("DMI Model Info:");
   lblIndep.Move(180, 300, 6240, 270);
   lblDep.Move(180, 600, 6240, 270);
   lblModel.Move(180, 900, 6240, 270);
-  Label2.Move(240, 4320, 3240, 315);
-  Label2.SetCaption("Enter TORVE Controller Name:");
+  controllerNameLabel.Move(240, 4320, 3240, 315);
+  controllerNameLabel.SetCaption("Enter TORVE Controller Name:");
   txtCntlName.Move(3600, 4260, 1800, 360);
   cmdConfig.Move(240, 4800, 1800, 420);
   cmdConfig.SetCaption("Configuration");
-  Label3.Move(2220, 4875, 4620, 300);
-  Label3.SetCaption("Create Configuration File .tv1");
+  configStepLabel.Move(2220, 4875, 4620, 300);
+  configStepLabel.SetCaption("Create Configuration File .tv1");
   CmdModel.Move(240, 5340, 1800, 420);
   CmdModel.SetCaption("Models");
-  Label4.Move(2220, 5415, 4620, 300);
-  Label4.SetCaption("Create Model File .tw0");
+  modelStepLabel.Move(2220, 5415, 4620, 300);
+  modelStepLabel.SetCaption("Create Model File .tw0");
   LblNotes.Move(240, 5880, 6600, 900);
   LblNotes.SetBorder(true);
-  ProgressBar1.Move(240, 6900, 6600, 300);
+  conversionProgress.Move(240, 6900, 6600, 300);
 }
 
 void ModelFileConversion::ClearHeader() {
@@ -93,31 +93,31 @@ void ModelFileConversion::Form_Load() {
   CentreOnWorkArea(*this);
   ClearHeader();
   LblNotes.SetCaption("Notes");
-  File1.SetPattern("*.mdl");
-  ProgressBar1.SetRange(0, kInitialProgressMax);
-  ProgressBar1.SetValue(0);
+  modelFileList.SetPattern("*.mdl");
+  conversionProgress.SetRange(0, kInitialProgressMax);
+  conversionProgress.SetValue(0);
   try {
-    Dir1.SetPath(state_.OfflineDir);  // a new folder fires Change
+    folderPicker.SetPath(state_.OfflineDir);  // a new folder fires Change
   } catch (const std::invalid_argument&) {
     Tell("Folder " + state_.OfflineDir.string() + " Cannot Be Read");
     return;
   }
-  File1.SetPath(Dir1.Path());
+  modelFileList.SetPath(folderPicker.Path());
 }
 
-void ModelFileConversion::Dir1_Change() {
+void ModelFileConversion::folderPicker_Change() {
   std::error_code error;
-  std::filesystem::directory_iterator entries(Dir1.Path(), error);
-  if (error) Tell("Folder " + Dir1.Path().string() + " Cannot Be Read: " + error.message());
-  File1.SetPath(Dir1.Path());
+  std::filesystem::directory_iterator entries(folderPicker.Path(), error);
+  if (error) Tell("Folder " + folderPicker.Path().string() + " Cannot Be Read: " + error.message());
+  modelFileList.SetPath(folderPicker.Path());
 }
 
 std::filesystem::path ModelFileConversion::ChosenFile() const {
-  const std::string name = File1.FileName();
-  return name.empty() ? std::filesystem::path() : File1.Path() / name;
+  const std::string name = modelFileList.FileName();
+  return name.empty() ? std::filesystem::path() : modelFileList.Path() / name;
 }
 
-void ModelFileConversion::File1_DblClick() {
+void ModelFileConversion::modelFileList_DblClick() {
   if (busy_) return;
   const std::optional<DmcHeader> header = ReadDmcHeader(ChosenFile(), forms::Env().Dialogs());
   if (!header) {
@@ -133,10 +133,10 @@ void ModelFileConversion::File1_DblClick() {
 }
 
 // Return or Space on the chosen file reads it as a double click does.
-void ModelFileConversion::File1_KeyPress(int& keyAscii) {
+void ModelFileConversion::modelFileList_KeyPress(int& keyAscii) {
   if (keyAscii != forms::key::Return && keyAscii != forms::key::Space) return;
   keyAscii = 0;
-  File1_DblClick();
+  modelFileList_DblClick();
 }
 
 void ModelFileConversion::txtCntlName_LostFocus() {
@@ -173,11 +173,11 @@ void ModelFileConversion::CmdModel_Click() {
   state_.NewControllerName = common::TakeControllerName(txtCntlName.Text());
   DmcProgress progress;
   progress.Begin = [this](int numCV) {
-    ProgressBar1.SetRange(0, numCV);
-    ProgressBar1.SetValue(0);
+    conversionProgress.SetRange(0, numCV);
+    conversionProgress.SetValue(0);
   };
   progress.DependentDone = [this](int cv, const std::string& notes) {
-    ProgressBar1.SetValue(cv);
+    conversionProgress.SetValue(cv);
     LblNotes.SetCaption(notes);
     screens::Wait(kPauseAfterDependent);
   };
@@ -186,7 +186,7 @@ void ModelFileConversion::CmdModel_Click() {
   SetMousePointer(forms::MousePointer::Hourglass);
   if (!ConvertDmcModels(Job(), state_.DmcTable, progress)) {
     // Nothing was written: the dependents transferred before the failure are not kept.
-    ProgressBar1.SetValue(0);
+    conversionProgress.SetValue(0);
     LblNotes.SetCaption(kModelsFailedNotes);
   }
   SetMousePointer(forms::MousePointer::Default);

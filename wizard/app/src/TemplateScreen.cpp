@@ -45,20 +45,20 @@ bool InRole(const WizardTag& tag, int role) {
 
 TemplateScreen::TemplateScreen(WizardState& state) : Form("TemplateScreen"), state_(state) {
   TORVE_BIND(Form, Load);
-  TORVE_BIND(List1, Click);
-  TORVE_BIND(MSHFlexGrid1, Click);
-  TORVE_BIND(MSHFlexGrid2, Click);
-  TORVE_BIND(MSHFlexGrid3, Click);
-  TORVE_BIND(Text1, LostFocus);
+  TORVE_BIND(templateList, Click);
+  TORVE_BIND(mvGrid, Click);
+  TORVE_BIND(cvGrid, Click);
+  TORVE_BIND(dvGrid, Click);
+  TORVE_BIND(controllerNameBox, LostFocus);
   TORVE_BIND(mnuSave, Click);
   TORVE_BIND(mnuExit, Click);
   TORVE_BIND(mnuHelp, Click);
-  TORVE_BIND(Timer1, Timer);
+  TORVE_BIND(blinkTimer, Timer);
   Layout();
 }
 
 forms::Grid& TemplateScreen::GridOf(int role) {
-  forms::Grid* grids[3] = {&MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3};
+  forms::Grid* grids[3] = {&mvGrid, &cvGrid, &dvGrid};
   return *grids[role];
 }
 
@@ -66,29 +66,30 @@ void TemplateScreen::Layout() {
   SetCaption("TORVEWIZ - Controller Template");
   Move(0, 0, 10320, 6600);
   const forms::Font bold{"MS Sans Serif", 9.75, true};
-  Label1.Move(240, 150, 3765, 315);
-  Label1.SetCaption("TORVE Configuration Templates");
-  List1.Move(240, 465, 3525, 1020);
-  Label2.Move(4470, 150, 2370, 300);
-  Label2.SetCaption("Enter Controller Name");
-  Text1.Move(4485, 450, 2370, 345);
-  for (forms::Control* control :
-       std::initializer_list<forms::Control*>{&Label1, &List1, &Label2, &Text1}) {
+  templatesLabel.Move(240, 150, 3765, 315);
+  templatesLabel.SetCaption("TORVE Configuration Templates");
+  templateList.Move(240, 465, 3525, 1020);
+  controllerNameLabel.Move(4470, 150, 2370, 300);
+  controllerNameLabel.SetCaption("Enter Controller Name");
+  controllerNameBox.Move(4485, 450, 2370, 345);
+  for (forms::Control* control : std::initializer_list<forms::Control*>{
+           &templatesLabel, &templateList, &controllerNameLabel, &controllerNameBox}) {
     control->SetFont(bold);
   }
-  for (forms::Control* control : std::initializer_list<forms::Control*>{&List1, &Text1}) {
+  for (forms::Control* control :
+       std::initializer_list<forms::Control*>{&templateList, &controllerNameBox}) {
     control->SetBackColor(kLightYellow);
     control->SetForeColor(kRed);
   }
-  ProgressBar1.Move(4485, 870, 3030, 315);
-  ProgressBar1.SetRange(0, static_cast<int>(kCloneSteps.back().progress));
-  Label3.Move(4485, 1260, 3045, 300);
-  Label3.SetBackColor(kWhite);
-  Label3.SetForeColor(kRed);
-  Label3.SetBorder(true);
-  MSHFlexGrid1.Move(240, 1620, 6255, 1680);
-  MSHFlexGrid2.Move(240, 3405, 6255, 1755);
-  MSHFlexGrid3.Move(240, 5265, 6255, 1215);
+  cloneProgress.Move(4485, 870, 3030, 315);
+  cloneProgress.SetRange(0, static_cast<int>(kCloneSteps.back().progress));
+  cloneStepLabel.Move(4485, 1260, 3045, 300);
+  cloneStepLabel.SetBackColor(kWhite);
+  cloneStepLabel.SetForeColor(kRed);
+  cloneStepLabel.SetBorder(true);
+  mvGrid.Move(240, 1620, 6255, 1680);
+  cvGrid.Move(240, 3405, 6255, 1755);
+  dvGrid.Move(240, 5265, 6255, 1215);
 }
 
 void TemplateScreen::Form_Load() {
@@ -96,26 +97,26 @@ void TemplateScreen::Form_Load() {
   screens::FitFormToScreen(*this);
   SetState(forms::WindowState::Normal);
   unsavedChanges_ = false;
-  ProgressBar1.SetValue(0);
-  ProgressBar1.SetVisible(false);
-  Label3.SetVisible(false);
+  cloneProgress.SetValue(0);
+  cloneProgress.SetVisible(false);
+  cloneStepLabel.SetVisible(false);
   for (forms::Control* control : std::initializer_list<forms::Control*>{
-           &Label2, &Text1, &MSHFlexGrid1, &MSHFlexGrid2, &MSHFlexGrid3}) {
+           &controllerNameLabel, &controllerNameBox, &mvGrid, &cvGrid, &dvGrid}) {
     control->SetVisible(false);
   }
   // The form outlives its unloading: the last opening's controller name goes with it.
-  Text1.SetText("");
-  List1.Clear();
+  controllerNameBox.SetText("");
+  templateList.Clear();
   std::error_code error;
   if (const auto folder = fs::FindFolder(state_.OfflineDir / "template")) {
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-      if (entry.is_directory(error)) List1.AddItem(entry.path().filename().string());
+      if (entry.is_directory(error)) templateList.AddItem(entry.path().filename().string());
     }
   }
-  if (List1.ListCount() == 0) {
-    Label1.SetCaption("No TORVE Configuration Templates Found - Please Exit");
-    Label1.SetBackColor(kRed);
-    Timer1.SetEnabled(true);
+  if (templateList.ListCount() == 0) {
+    templatesLabel.SetCaption("No TORVE Configuration Templates Found - Please Exit");
+    templatesLabel.SetBackColor(kRed);
+    blinkTimer.SetEnabled(true);
   }
   SetUpGrids();
   state_.NewControllerName.clear();
@@ -139,9 +140,9 @@ void TemplateScreen::SetUpGrids() {
   }
 }
 
-void TemplateScreen::List1_Click() {
-  if (saving_ || List1.ListIndex() < 0) return;
-  templateName_ = List1.List(List1.ListIndex());
+void TemplateScreen::templateList_Click() {
+  if (saving_ || templateList.ListIndex() < 0) return;
+  templateName_ = templateList.List(templateList.ListIndex());
   unsavedChanges_ = true;
   const auto tagFile = state_.OfflineDir / "template" / templateName_ / (templateName_ + ".tv1");
   auto problem = ReadTemplateTagFile(fs::NameForWriting(tagFile), state_.Table);
@@ -150,8 +151,8 @@ void TemplateScreen::List1_Click() {
     state_.Table = WizardTagTable{};
     Tell("Template " + templateName_ + " Cannot Be Used: " + *problem);
   }
-  Label2.SetVisible(true);
-  Text1.SetVisible(true);
+  controllerNameLabel.SetVisible(true);
+  controllerNameBox.SetVisible(true);
   FillGrids();
 }
 
@@ -214,17 +215,17 @@ void TemplateScreen::EditCell(int role) {
 }
 
 void TemplateScreen::CheckNameBox() {
-  state_.NewControllerName = Text1.Text();
+  state_.NewControllerName = controllerNameBox.Text();
   if (common::TrimRight(state_.NewControllerName).empty()) {
     Tell("Controller Name Cannot Be Blank");
     return;
   }
   state_.NewControllerName = common::TakeControllerName(state_.NewControllerName);
-  Text1.SetText(state_.NewControllerName);
+  controllerNameBox.SetText(state_.NewControllerName);
   unsavedChanges_ = true;
 }
 
-void TemplateScreen::Text1_LostFocus() {
+void TemplateScreen::controllerNameBox_LostFocus() {
   if (!saving_) CheckNameBox();
 }
 
@@ -266,10 +267,10 @@ void TemplateScreen::mnuSave_Click() {
 
 void TemplateScreen::Save() {
   CheckNameBox();
-  ProgressBar1.SetValue(0);
-  ProgressBar1.SetVisible(true);
-  Label3.SetCaption("");
-  Label3.SetVisible(true);
+  cloneProgress.SetValue(0);
+  cloneProgress.SetVisible(true);
+  cloneStepLabel.SetCaption("");
+  cloneStepLabel.SetVisible(true);
   if (!TakeGrids()) return;
   const std::string name = common::TrimRight(state_.NewControllerName);
   if (name.empty()) {
@@ -279,16 +280,16 @@ void TemplateScreen::Save() {
   const CloneOutcome outcome = CloneController(state_.OfflineDir, templateName_, name, state_.Table,
                                                forms::Env().Clock().Now(), forms::Env().Dialogs(),
                                                [this](int progress, const std::string& status) {
-                                                 ProgressBar1.SetValue(progress);
-                                                 Label3.SetCaption(status);
+                                                 cloneProgress.SetValue(progress);
+                                                 cloneStepLabel.SetCaption(status);
                                                  screens::Wait(0.5f);
                                                });
   if (outcome == CloneOutcome::Completed) {
     unsavedChanges_ = false;
   } else if (outcome == CloneOutcome::Failed) {
     unsavedChanges_ = true;
-    ProgressBar1.SetValue(0);
-    ProgressBar1.SetVisible(false);
+    cloneProgress.SetValue(0);
+    cloneProgress.SetVisible(false);
   }
 }
 
@@ -305,8 +306,8 @@ void TemplateScreen::mnuHelp_Click() {
   ShowWizardHelp(state_);
 }
 
-void TemplateScreen::Timer1_Timer() {
-  Label1.SetVisible(!Label1.Visible());
+void TemplateScreen::blinkTimer_Timer() {
+  templatesLabel.SetVisible(!templatesLabel.Visible());
 }
 
 }  // namespace torve::wizard

@@ -28,10 +28,10 @@ WizardOptions::WizardOptions(WizardState& state, TemplateScreen& templateScreen)
   SetCaption("TORVE WIZARD - Options");
   SetBorderStyle(forms::BorderStyle::FixedSingle);
   Move(0, 0, kWidth, kHeight);
-  Frame1.Move(1395, 1170, 2085, 2250);
-  Frame1.SetCaption("Options");
-  Frame1.SetBackColor(forms::RGB(128, 128, 128));
-  Frame1.SetForeColor(forms::RGB(255, 255, 192));
+  optionsFrame.Move(1395, 1170, 2085, 2250);
+  optionsFrame.SetCaption("Options");
+  optionsFrame.SetBackColor(forms::RGB(128, 128, 128));
+  optionsFrame.SetForeColor(forms::RGB(255, 255, 192));
   // The buttons span the frame less a margin, so that their bold captions fit in the desktop's
   // rendering of the font.
   for (forms::CommandButton* button : {&cmdClone, &cmdDMC}) {

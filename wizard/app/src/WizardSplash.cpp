@@ -23,7 +23,7 @@ WizardSplash::WizardSplash(const WizardState& state) : Form("WizardSplash"), sta
   const forms::ScreenArea screen = forms::ScreenSize();
   Move(screen.left + (screen.width - kWidth) / 2, screen.top + (screen.height - kHeight) / 2,
        kWidth, kHeight);
-  Frame1.Move(150, 60, 6960, 4650);
+  productFrame.Move(150, 60, 6960, 4650);
   lblProductName.Move(600, 600, 5760, 900);
   lblProductName.SetFont("Arial", 26.25, true);
   lblProductName.SetForeColor(forms::RGB(0, 128, 0));

@@ -45,14 +45,14 @@ class DmcScreenTest : public ::testing::Test {
   ~DmcScreenTest() override { EXPECT_TRUE(env.dialogs.AllAnswered()); }
 
   void Open(const std::string& file) {
-    for (int i = 0; i < screen.File1.ListCount(); ++i) {
-      if (screen.File1.List(i) == file) return ChooseFile(screen.File1, i, true);
+    for (int i = 0; i < screen.modelFileList.ListCount(); ++i) {
+      if (screen.modelFileList.List(i) == file) return ChooseFile(screen.modelFileList, i, true);
     }
     FAIL() << file;
   }
   void Choose(const std::string& file) {
-    for (int i = 0; i < screen.File1.ListCount(); ++i) {
-      if (screen.File1.List(i) == file) return ChooseFile(screen.File1, i);
+    for (int i = 0; i < screen.modelFileList.ListCount(); ++i) {
+      if (screen.modelFileList.List(i) == file) return ChooseFile(screen.modelFileList, i);
     }
     FAIL() << file;
   }
@@ -70,8 +70,8 @@ TEST_F(DmcScreenTest, AFileWithinTheLimitsBecomesTagAndModelFiles) {
   EXPECT_FALSE(screen.txtCntlName.Enabled());
   EXPECT_FALSE(screen.cmdConfig.Enabled());
   EXPECT_FALSE(screen.CmdModel.Enabled());
-  ASSERT_EQ(screen.File1.ListCount(), 3);  // *.mdl in any case, no other file
-  EXPECT_EQ(screen.ProgressBar1.Max(), 40);
+  ASSERT_EQ(screen.modelFileList.ListCount(), 3);  // *.mdl in any case, no other file
+  EXPECT_EQ(screen.conversionProgress.Max(), 40);
 
   Open("column.mdl");
   EXPECT_EQ(screen.lblIndep.Caption(), "Independent Variables = 3");
@@ -93,8 +93,8 @@ TEST_F(DmcScreenTest, AFileWithinTheLimitsBecomesTagAndModelFiles) {
   EXPECT_EQ(state.NewControllerName, "DMC1");
 
   Click(screen.CmdModel);
-  EXPECT_EQ(screen.ProgressBar1.Max(), 2);
-  EXPECT_EQ(screen.ProgressBar1.Value(), 2);
+  EXPECT_EQ(screen.conversionProgress.Max(), 2);
+  EXPECT_EQ(screen.conversionProgress.Value(), 2);
   EXPECT_EQ(screen.LblNotes.Caption(), "Notes: Model Transfer Completed For BOTTOMQ         ");
   EXPECT_EQ(offline.Get("DMC1/DMC1.tw0").substr(0, 44),
             "\"DMC1    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n7,1,60");
@@ -129,7 +129,7 @@ class DmcFileByKey : public DmcScreenTest, public ::testing::WithParamInterface<
 TEST_P(DmcFileByKey, ReadsTheChosenFile) {
   screen.Show();
   Choose("column.mdl");
-  screen.File1.SetFocus();
+  screen.modelFileList.SetFocus();
   if (GetParam() == forms::key::Return) {
     Key(screen, forms::key::Return);
   } else {
@@ -166,7 +166,7 @@ TEST_F(DmcScreenTest, AFailedConversionSaysNoModelFileWasWritten) {
   Click(screen.CmdModel);
   EXPECT_EQ(screen.LblNotes.Caption(),
             "Notes: Model Transfer Not Completed - No Model File Written");
-  EXPECT_EQ(screen.ProgressBar1.Value(), 0);
+  EXPECT_EQ(screen.conversionProgress.Value(), 0);
   EXPECT_FALSE(std::filesystem::exists(offline / "DMC1/DMC1.tw0"));
 }
 
@@ -175,25 +175,25 @@ TEST_F(DmcScreenTest, TheNameBoxIsCheckedWhenItLosesTheFocus) {
   screen.Show();
   Open("column.mdl");
   Type(screen.txtCntlName, "abcdefghij");
-  screen.File1.SetFocus();
+  screen.modelFileList.SetFocus();
   EXPECT_EQ(screen.txtCntlName.Text(), "ABCDEFGH");
   screen.txtCntlName.SetText("");
   env.dialogs.ExpectMessageText("Controller Name Cannot Be Blank");
   Type(screen.txtCntlName, "  ");
-  screen.File1.SetFocus();
+  screen.modelFileList.SetFocus();
   screen.txtCntlName.SetText("");
   env.dialogs.ExpectMessageText("Controller Already Exists - Files Will Be Overwritten",
                                 ui::Answer::Cancel);
   Type(screen.txtCntlName, "exists");
-  screen.File1.SetFocus();
+  screen.modelFileList.SetFocus();
   EXPECT_EQ(screen.txtCntlName.Text(), "");
   env.dialogs.ExpectMessageText("Controller Already Exists - Files Will Be Overwritten");
   Type(screen.txtCntlName, "exists");
-  screen.File1.SetFocus();
+  screen.modelFileList.SetFocus();
   EXPECT_EQ(screen.txtCntlName.Text(), "EXISTS");
   screen.txtCntlName.SetText("../x");  // never looked up as a folder; the buttons refuse it
   screen.txtCntlName.SetFocus();
-  screen.File1.SetFocus();
+  screen.modelFileList.SetFocus();
   EXPECT_EQ(screen.txtCntlName.Text(), "../X");
 }
 
@@ -205,13 +205,13 @@ TEST_F(DmcScreenTest, EachButtonReadsTheFileChosenAtItsClick) {
   env.dialogs.ExpectMessage({"TORVEWIZ", DmcLimitsText(), ui::Icon::Exclamation});
   Click(screen.cmdConfig);
   int models = -1;
-  for (int i = 0; i < screen.Dir1.ListCount(); ++i) {
-    if (screen.Dir1.List(i) == "models") models = i;
+  for (int i = 0; i < screen.folderPicker.ListCount(); ++i) {
+    if (screen.folderPicker.List(i) == "models") models = i;
   }
   ASSERT_GE(models, 0);
-  OpenFolder(screen.Dir1, models);
-  ASSERT_EQ(screen.File1.ListCount(), 1);
-  EXPECT_EQ(screen.File1.ListIndex(), -1);
+  OpenFolder(screen.folderPicker, models);
+  ASSERT_EQ(screen.modelFileList.ListCount(), 1);
+  EXPECT_EQ(screen.modelFileList.ListIndex(), -1);
   env.dialogs.ExpectMessageText("No DMC Model File Selected - Please Select One");
   Click(screen.cmdConfig);
   EXPECT_FALSE(std::filesystem::exists(offline / "dmc1"));
@@ -231,7 +231,7 @@ TEST_F(DmcScreenTest, ExitClosesAndTheScreenStartsAfreshWhenShownAgain) {
   screen.Show();
   EXPECT_FALSE(Ready());
   EXPECT_EQ(screen.lblIndep.Caption(), "");
-  EXPECT_EQ(screen.File1.ListCount(), 3);
+  EXPECT_EQ(screen.modelFileList.ListCount(), 3);
 }
 
 TEST_F(DmcScreenTest, AMissingFolderIsReportedAndTheScreenStaysOpen) {
@@ -239,7 +239,7 @@ TEST_F(DmcScreenTest, AMissingFolderIsReportedAndTheScreenStaysOpen) {
   env.dialogs.ExpectMessageText("Folder " + state.OfflineDir.string() + " Cannot Be Read");
   screen.Show();
   EXPECT_TRUE(screen.Visible());
-  EXPECT_EQ(screen.File1.ListCount(), 0);
+  EXPECT_EQ(screen.modelFileList.ListCount(), 0);
   ChooseMenu(screen.mnuExit);
 }
 

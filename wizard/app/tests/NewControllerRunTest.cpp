@@ -57,9 +57,9 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
                "\"VERSION 5.6.5 \"\r\n\"SHELL   \"\r\n\"2026/01/02\"\r\n\"03:04:05\"\r\n");
     TemplateScreen screen{state};
     screen.Show();
-    ASSERT_EQ(screen.List1.ListCount(), 1);
-    Select(screen.List1, 0);
-    Type(screen.Text1, typed);
+    ASSERT_EQ(screen.templateList.ListCount(), 1);
+    Select(screen.templateList, 0);
+    Type(screen.controllerNameBox, typed);
     ChooseMenu(screen.mnuSave);
     EXPECT_FALSE(screen.UnsavedChanges());
   }
@@ -69,8 +69,8 @@ class NewControllerRun : public ::testing::TestWithParam<NameCase> {
     folder.Put("torve/column.mdl", testing::DmcFileText(testing::ThreeByTwo()));
     ModelFileConversion screen{state};
     screen.Show();
-    ASSERT_EQ(screen.File1.ListCount(), 1);
-    ChooseFile(screen.File1, 0, true);
+    ASSERT_EQ(screen.modelFileList.ListCount(), 1);
+    ChooseFile(screen.modelFileList, 0, true);
     Type(screen.txtCntlName, typed);
     Click(screen.cmdConfig);
     Click(screen.CmdModel);

@@ -31,8 +31,8 @@ class TemplateScreenTest : public ::testing::Test {
   }
   void ChooseTpl() {
     screen.Show();
-    ASSERT_EQ(screen.List1.ListCount(), 2);
-    Select(screen.List1, 1);
+    ASSERT_EQ(screen.templateList.ListCount(), 2);
+    Select(screen.templateList, 1);
   }
   void EditCell(forms::Grid& grid, int row, int col, const std::string& prompt,
                 std::optional<std::string> answer) {
@@ -43,31 +43,31 @@ class TemplateScreenTest : public ::testing::Test {
 
 TEST_F(TemplateScreenTest, ChoosingATemplateFillsTheGridsByRole) {
   ChooseTpl();
-  EXPECT_EQ(screen.List1.List(0), "AAA");
+  EXPECT_EQ(screen.templateList.List(0), "AAA");
   EXPECT_EQ(screen.TemplateName(), "TPL");
   EXPECT_TRUE(screen.UnsavedChanges());
-  EXPECT_EQ(screen.MSHFlexGrid1.Rows(), 3);
-  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(2, 1), "MV2             ");
-  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(2, 3), "MV2             ");
-  EXPECT_EQ(screen.MSHFlexGrid2.TextMatrix(1, 2), "Top temperature           ");
-  EXPECT_EQ(screen.MSHFlexGrid3.TextMatrix(0, 2), "Disturbance - Tag Description");
-  EXPECT_TRUE(screen.MSHFlexGrid3.Visible());
-  EXPECT_TRUE(screen.Text1.Visible());
-  EXPECT_FALSE(screen.ProgressBar1.Visible());
+  EXPECT_EQ(screen.mvGrid.Rows(), 3);
+  EXPECT_EQ(screen.mvGrid.TextMatrix(2, 1), "MV2             ");
+  EXPECT_EQ(screen.mvGrid.TextMatrix(2, 3), "MV2             ");
+  EXPECT_EQ(screen.cvGrid.TextMatrix(1, 2), "Top temperature           ");
+  EXPECT_EQ(screen.dvGrid.TextMatrix(0, 2), "Disturbance - Tag Description");
+  EXPECT_TRUE(screen.dvGrid.Visible());
+  EXPECT_TRUE(screen.controllerNameBox.Visible());
+  EXPECT_FALSE(screen.cloneProgress.Visible());
   EXPECT_TRUE(SavePng(screen, kScreens / "wizard_FrmTemplate.png"));
 
-  Select(screen.List1, 0);  // a folder without a tag file gets an empty one
+  Select(screen.templateList, 0);  // a folder without a tag file gets an empty one
   EXPECT_TRUE(std::filesystem::exists(fixture.offline / "template/AAA/AAA.tv1"));
-  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(1, 1), "");
-  EXPECT_EQ(screen.MSHFlexGrid2.TextMatrix(1, 1), "");
-  EXPECT_EQ(screen.MSHFlexGrid1.TextMatrix(0, 3), "New Tag Name");
-  ClickCell(screen.MSHFlexGrid1, 1, 3);  // the blank row takes no input
-  EXPECT_FALSE(screen.MSHFlexGrid3.Visible());
+  EXPECT_EQ(screen.mvGrid.TextMatrix(1, 1), "");
+  EXPECT_EQ(screen.cvGrid.TextMatrix(1, 1), "");
+  EXPECT_EQ(screen.mvGrid.TextMatrix(0, 3), "New Tag Name");
+  ClickCell(screen.mvGrid, 1, 3);  // the blank row takes no input
+  EXPECT_FALSE(screen.dvGrid.Visible());
 }
 
 TEST_F(TemplateScreenTest, CellInputFollowsTheNameAndDescriptionRules) {
   ChooseTpl();
-  forms::Grid& mvs = screen.MSHFlexGrid1;
+  forms::Grid& mvs = screen.mvGrid;
   EditCell(mvs, 1, 3, "Enter New Tag Name", "FEED_FLOW_CONTROLLER");
   EXPECT_EQ(mvs.TextMatrix(1, 3), "FEED_FLOW_CONTRO");
   EditCell(mvs, 1, 3, "Enter New Tag Name", std::nullopt);
@@ -88,13 +88,13 @@ TEST_F(TemplateScreenTest, CellInputFollowsTheNameAndDescriptionRules) {
 
 TEST_F(TemplateScreenTest, SaveWritesTheCloneAndRegistersIt) {
   ChooseTpl();
-  EditCell(screen.MSHFlexGrid1, 1, 3, "Enter New Tag Name", "FEED");
-  Type(screen.Text1, "new1xxxxxx");
+  EditCell(screen.mvGrid, 1, 3, "Enter New Tag Name", "FEED");
+  Type(screen.controllerNameBox, "new1xxxxxx");
   ChooseMenu(screen.mnuSave);
   // The name is taken in upper case, as the controller database and every program spell it.
-  EXPECT_EQ(screen.Text1.Text(), "NEW1XXXX");
-  EXPECT_EQ(screen.ProgressBar1.Value(), 8);
-  EXPECT_EQ(screen.Label3.Caption(), "New Controller NEW1XXXX Files Completed");
+  EXPECT_EQ(screen.controllerNameBox.Text(), "NEW1XXXX");
+  EXPECT_EQ(screen.cloneProgress.Value(), 8);
+  EXPECT_EQ(screen.cloneStepLabel.Caption(), "New Controller NEW1XXXX Files Completed");
   EXPECT_FALSE(screen.UnsavedChanges());
   EXPECT_TRUE(screen.Enabled());
   EXPECT_NE(fixture.offline.Get("NEW1XXXX/NEW1XXXX.tv1").find("'FEED            '"),
@@ -113,15 +113,15 @@ TEST_F(TemplateScreenTest, SaveRefusesBlankCellsRepeatedNamesAndABlankController
   env.dialogs.ExpectMessageText("Controller Name Cannot Be Blank - Please Reenter");
   ChooseMenu(screen.mnuSave);
 
-  Type(screen.Text1, "N1");
-  EditCell(screen.MSHFlexGrid2, 1, 3, "Enter New Tag Name", "mv1");
+  Type(screen.controllerNameBox, "N1");
+  EditCell(screen.cvGrid, 1, 3, "Enter New Tag Name", "mv1");
   env.dialogs.ExpectMessageText("Duplicate Tag Name - Please Retry");
   ChooseMenu(screen.mnuSave);
 
-  screen.MSHFlexGrid3.SetTextMatrix(1, 2, " ");
+  screen.dvGrid.SetTextMatrix(1, 2, " ");
   env.dialogs.ExpectMessageText("Date Cell is Empty - Please Reenter");
   ChooseMenu(screen.mnuSave);
-  EXPECT_EQ(screen.MSHFlexGrid3.BackColorAt(1, 2), kYellow);
+  EXPECT_EQ(screen.dvGrid.BackColorAt(1, 2), kYellow);
   EXPECT_FALSE(std::filesystem::exists(fixture.offline / "N1"));
   EXPECT_TRUE(screen.UnsavedChanges());
 }
@@ -141,24 +141,25 @@ TEST_F(TemplateScreenTest, ExitAsksOnlyWithUnsavedChanges) {
 TEST_F(TemplateScreenTest, EveryOpeningFitsTheDesignToTheScreen) {
   screen.Show();
   const double width = screen.Width();
-  const double gridWidth = screen.MSHFlexGrid2.Width();
-  const double gridTop = screen.MSHFlexGrid2.Top();
+  const double gridWidth = screen.cvGrid.Width();
+  const double gridTop = screen.cvGrid.Top();
   ASSERT_TRUE(screen.Unload());
   screen.Show();
   EXPECT_EQ(screen.Width(), width);
-  EXPECT_EQ(screen.MSHFlexGrid2.Width(), gridWidth);
-  EXPECT_EQ(screen.MSHFlexGrid2.Top(), gridTop);
+  EXPECT_EQ(screen.cvGrid.Width(), gridWidth);
+  EXPECT_EQ(screen.cvGrid.Top(), gridTop);
 }
 
 TEST_F(TemplateScreenTest, WithoutTemplatesTheLabelBlinks) {
   std::filesystem::remove_all(fixture.offline / "template");
   screen.Show();
-  EXPECT_EQ(screen.Label1.Caption(), "No TORVE Configuration Templates Found - Please Exit");
-  EXPECT_TRUE(screen.Label1.Visible());
+  EXPECT_EQ(screen.templatesLabel.Caption(),
+            "No TORVE Configuration Templates Found - Please Exit");
+  EXPECT_TRUE(screen.templatesLabel.Visible());
   env.Advance(std::chrono::milliseconds(750));
-  EXPECT_FALSE(screen.Label1.Visible());
+  EXPECT_FALSE(screen.templatesLabel.Visible());
   env.Advance(std::chrono::milliseconds(750));
-  EXPECT_TRUE(screen.Label1.Visible());
+  EXPECT_TRUE(screen.templatesLabel.Visible());
 }
 
 // The wizard started from the workbench's command line, with a template to clone.
@@ -172,8 +173,8 @@ class WizardRun : public ::testing::Test {
   void CloneMade() {
     env.modals.Expect("TemplateScreen", [](forms::Form& form) {
       auto& screen = static_cast<TemplateScreen&>(form);
-      Select(screen.List1, 0);
-      Type(screen.Text1, "Made");
+      Select(screen.templateList, 0);
+      Type(screen.controllerNameBox, "Made");
       ChooseMenu(screen.mnuSave);
       ChooseMenu(screen.mnuExit);
     });
@@ -207,9 +208,9 @@ TEST_F(WizardRun, TheTemplateScreenOpensCleanAfterASaveAndExit) {
   bool clean = false;
   env.modals.Expect("TemplateScreen", [&](forms::Form& form) {
     auto& screen = static_cast<TemplateScreen&>(form);
-    clean = !screen.Label3.Visible() && !screen.ProgressBar1.Visible() && !screen.Text1.Visible() &&
-            !screen.MSHFlexGrid1.Visible() && screen.List1.ListIndex() < 0 &&
-            screen.Text1.Text().empty();
+    clean = !screen.cloneStepLabel.Visible() && !screen.cloneProgress.Visible() &&
+            !screen.controllerNameBox.Visible() && !screen.mvGrid.Visible() &&
+            screen.templateList.ListIndex() < 0 && screen.controllerNameBox.Text().empty();
     ChooseMenu(screen.mnuExit);
   });
   Click(wizard.option.cmdClone);

@@ -37,21 +37,21 @@ OperatorGrids::OperatorGrids(OnlineMainWindow& window)
     : txtEdit1(window, "txtEdit1"),
       txtEdit2(window, "txtEdit2"),
       txtEdit3(window, "txtEdit3"),
-      txtEdit4(window.Frame4, "txtEdit4"),
-      Label45(window.Frame3, "Label45"),
-      Label46(window.Frame3, "Label46"),
-      lblSF(window.Frame3, "lblSF"),
-      Label1(window.Frame3, "Label1"),
-      Label62(window, "Label62"),
-      Frame12(window, "Frame12"),
-      Label6(Frame12, "Label6", 4),
-      lblScriptKount(Frame12, "lblScriptKount", 2),
-      lblScriptFlag(Frame12, "lblScriptFlag", 1),
-      lblScriptBuf(Frame12, "lblScriptBuf", 1),
+      txtEdit4(window.tuningFrame, "txtEdit4"),
+      dateLabel(window.statusFrame, "dateLabel"),
+      timeLabel(window.statusFrame, "timeLabel"),
+      lblSF(window.statusFrame, "lblSF"),
+      linkPeriodLabel(window.statusFrame, "linkPeriodLabel"),
+      alarmBanner(window, "alarmBanner"),
+      scriptFrame(window, "scriptFrame"),
+      scriptCountNames(scriptFrame, "scriptCountNames", 4),
+      lblScriptKount(scriptFrame, "lblScriptKount", 2),
+      lblScriptFlag(scriptFrame, "lblScriptFlag", 1),
+      lblScriptBuf(scriptFrame, "lblScriptBuf", 1),
       fraSolution(window, "fraSolution"),
-      Option1(fraSolution, "Option1", 2),
+      solutionOptions(fraSolution, "solutionOptions", 2),
       fraMoves(window, "fraMoves"),
-      Option2(fraMoves, "Option2", 2),
+      moveSuppressionOptions(fraMoves, "moveSuppressionOptions", 2),
       lstDebugScript(window, "lstDebugScript"),
       w_(window) {
   Design();
@@ -66,13 +66,13 @@ OperatorGrids::~OperatorGrids() {
 forms::Grid& OperatorGrids::GridOf(int n) {
   switch (n) {
     case 1:
-      return w_.MSHFlexGrid1;
+      return w_.cvGrid;
     case 2:
-      return w_.MSHFlexGrid2;
+      return w_.mvGrid;
     case 3:
-      return w_.MSHFlexGrid3;
+      return w_.dvGrid;
     default:
-      return w_.MSHFlexGrid4;
+      return w_.tuningGrid;
   }
 }
 
@@ -200,7 +200,7 @@ void OperatorGrids::ToggleGridCell(int n) {
 }
 
 void OperatorGrids::FlipRestPoint(int row) {
-  forms::Grid& grid = w_.MSHFlexGrid2;
+  forms::Grid& grid = w_.mvGrid;
   std::string& table = w_.state.Displayed.Tuning.Mv[static_cast<std::size_t>(row - 1)].MvRestPoint;
   const std::string shown = common::TrimRight(grid.TextMatrix(row, kMvRestPointCol));
   if (shown == "YES") {

@@ -22,10 +22,10 @@ void OperatorGrids::Design() {
   const struct {
     forms::Grid& grid;
     forms::Color fixed;
-  } grids[] = {{w_.MSHFlexGrid1, forms::RGB(255, 255, 128)},
-               {w_.MSHFlexGrid2, forms::RGB(255, 192, 192)},
-               {w_.MSHFlexGrid3, forms::RGB(192, 192, 255)},
-               {w_.MSHFlexGrid4, forms::RGB(192, 192, 0)}};
+  } grids[] = {{w_.cvGrid, forms::RGB(255, 255, 128)},
+               {w_.mvGrid, forms::RGB(255, 192, 192)},
+               {w_.dvGrid, forms::RGB(192, 192, 255)},
+               {w_.tuningGrid, forms::RGB(192, 192, 0)}};
   for (const auto& g : grids) {
     g.grid.SetFont(kGridFont, kGridPoints, true);
     g.grid.SetBackColorFixed(g.fixed);
@@ -39,26 +39,26 @@ void OperatorGrids::Design() {
 
   // The status frame's lower labels: date, time, service factor and link period.
   double top = 1040;
-  for (forms::Label* label : {&Label45, &Label46, &lblSF, &Label1}) {
+  for (forms::Label* label : {&dateLabel, &timeLabel, &lblSF, &linkPeriodLabel}) {
     label->Move(120, top, kSideLabelWidth, kLabelHeight);
     top += kLabelHeight;
   }
-  Label45.SetCaption(DatePrefix);
-  Label46.SetCaption(TimePrefix);
+  dateLabel.SetCaption(DatePrefix);
+  timeLabel.SetCaption(TimePrefix);
   lblSF.SetCaption(ServiceFactorPrefix);
-  Label1.SetCaption(LinkPeriodPrefix);
+  linkPeriodLabel.SetCaption(LinkPeriodPrefix);
 
-  Label62.Move(kRightLeft, 6480, kRightWidth, 260);
-  Label62.SetBackColor(forms::RGB(255, 0, 0));
-  Label62.SetForeColor(forms::RGB(255, 255, 255));
-  Label62.SetVisible(false);
+  alarmBanner.Move(kRightLeft, 6480, kRightWidth, 260);
+  alarmBanner.SetBackColor(forms::RGB(255, 0, 0));
+  alarmBanner.SetForeColor(forms::RGB(255, 255, 255));
+  alarmBanner.SetVisible(false);
 
-  Frame12.SetCaption("Script");
-  Frame12.Move(kRightLeft, kBottomTop, 2400, kBottomHeight);
+  scriptFrame.SetCaption("Script");
+  scriptFrame.Move(kRightLeft, kBottomTop, 2400, kBottomHeight);
   const char* names[] = {"C1:", "C2:", "F1:", "B1:"};
   for (int i = 0; i < 4; ++i) {
-    Label6[i].SetCaption(names[i]);
-    Label6[i].Move(120 + (i / 2) * 1140, 220 + (i % 2) * 240, 360, kLabelHeight);
+    scriptCountNames[i].SetCaption(names[i]);
+    scriptCountNames[i].Move(120 + (i / 2) * 1140, 220 + (i % 2) * 240, 360, kLabelHeight);
   }
   lblScriptKount[0].Move(480, 220, 600, kLabelHeight);
   lblScriptKount[1].Move(480, 460, 600, kLabelHeight);
@@ -67,17 +67,17 @@ void OperatorGrids::Design() {
 
   fraSolution.SetCaption("Solution");
   fraSolution.Move(kRightLeft + 2460, kBottomTop, 2220, kBottomHeight);
-  Option1[0].SetCaption("One Pass Solution");
-  Option1[0].Move(120, 200, 2000, 240);
-  Option1[1].SetCaption("Auto 1 and 2 Pass");
-  Option1[1].Move(120, 440, 2000, 240);
+  solutionOptions[0].SetCaption("One Pass Solution");
+  solutionOptions[0].Move(120, 200, 2000, 240);
+  solutionOptions[1].SetCaption("Auto 1 and 2 Pass");
+  solutionOptions[1].Move(120, 440, 2000, 240);
 
   fraMoves.SetCaption("Move Suppression");
   fraMoves.Move(kRightLeft + 4740, kBottomTop, kRightWidth - 4740, kBottomHeight);
-  Option2[0].SetCaption("Small Moves");
-  Option2[0].Move(120, 200, 1900, 240);
-  Option2[1].SetCaption("OverDamped");
-  Option2[1].Move(120, 440, 1900, 240);
+  moveSuppressionOptions[0].SetCaption("Small Moves");
+  moveSuppressionOptions[0].Move(120, 200, 1900, 240);
+  moveSuppressionOptions[1].SetCaption("OverDamped");
+  moveSuppressionOptions[1].Move(120, 440, 1900, 240);
 
   lstDebugScript.Move(kRightLeft, 120, kRightWidth, 4320);
   lstDebugScript.SetVisible(false);

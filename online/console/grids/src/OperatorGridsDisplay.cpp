@@ -93,8 +93,8 @@ void OperatorGrids::UpdateStatus() {
 
 void OperatorGrids::ShowFailure(int number, const std::string& description) {
   if (!online::BannerText(w_.state).empty()) return;
-  Label62.SetCaption(textio::FormatNumber(number, ErrorNumberPattern) + ", " + description);
-  Label62.SetVisible(true);
+  alarmBanner.SetCaption(textio::FormatNumber(number, ErrorNumberPattern) + ", " + description);
+  alarmBanner.SetVisible(true);
 }
 
 std::optional<OperatorGrids::OpenEdit> OperatorGrids::RememberOpenEdit() {
@@ -122,11 +122,11 @@ void OperatorGrids::ShowTitles() {
 void OperatorGrids::ShowAlarm() {
   const std::string alarm = online::BannerText(w_.state);
   if (alarm.empty()) {
-    Label62.SetVisible(false);
+    alarmBanner.SetVisible(false);
     return;
   }
-  Label62.SetCaption(alarm);
-  Label62.SetVisible(true);
+  alarmBanner.SetCaption(alarm);
+  alarmBanner.SetVisible(true);
 }
 
 void OperatorGrids::ShowLinkState() {
@@ -135,15 +135,15 @@ void OperatorGrids::ShowLinkState() {
   const online::OnlineState& state = w_.state;
   const std::string kind = w_.hooks.Link != nullptr ? w_.hooks.Link->InterfaceKind() : "";
   const LinkState link = LinkStateText(state.LinkSwitch[entry], state.LinkStatus[entry], kind);
-  w_.Label63.SetCaption(link.caption);
-  w_.Label63.SetBackColor(link.trouble ? LinkTrouble : w_.Frame3.BackColor());
-  Label1.SetCaption(LinkPeriodPrefix +
-                    textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
-                    LinkPeriodSuffix);
+  w_.linkStateLabel.SetCaption(link.caption);
+  w_.linkStateLabel.SetBackColor(link.trouble ? LinkTrouble : w_.statusFrame.BackColor());
+  linkPeriodLabel.SetCaption(LinkPeriodPrefix +
+                             textio::FormatNumber(state.LinkPeriod[entry], PercentPattern) +
+                             LinkPeriodSuffix);
 }
 
 void OperatorGrids::FillCvGrid() {
-  forms::Grid& grid = w_.MSHFlexGrid1;
+  forms::Grid& grid = w_.cvGrid;
   Suspended drawing(grid);
   const online::ControllerContext& c = w_.state.Displayed;
   const common::TagTable& tags = c.Tags;
@@ -194,7 +194,7 @@ void OperatorGrids::FillCvGrid() {
 }
 
 void OperatorGrids::FillMvGrid() {
-  forms::Grid& grid = w_.MSHFlexGrid2;
+  forms::Grid& grid = w_.mvGrid;
   Suspended drawing(grid);
   const online::ControllerContext& c = w_.state.Displayed;
   const common::TagTable& tags = c.Tags;
@@ -244,7 +244,7 @@ void OperatorGrids::FillDvGrid() {
   const online::ControllerContext& c = w_.state.Displayed;
   const common::TagTable& tags = c.Tags;
   if (tags.NumDV < 1) return;
-  forms::Grid& grid = w_.MSHFlexGrid3;
+  forms::Grid& grid = w_.dvGrid;
   Suspended drawing(grid);
   for (int i = 1; i <= tags.NumDV; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -264,7 +264,7 @@ void OperatorGrids::FillDvGrid() {
 }
 
 void OperatorGrids::FillTrajectoryGrid() {
-  forms::Grid& grid = w_.MSHFlexGrid4;
+  forms::Grid& grid = w_.tuningGrid;
   Suspended drawing(grid);
   const common::TuningData& tuning = w_.state.Displayed.Tuning;
   for (int i = 1; i <= common::TrajectoryPoints; ++i) {
@@ -285,8 +285,10 @@ void OperatorGrids::ShowOptions() {
     }
     if (chosen >= 0) options[chosen].SetValue(true);
   };
-  choose(Option1, tuning.SolutionPass == 1 ? 0 : tuning.SolutionPass == 0 ? 1 : -1);
-  choose(Option2, tuning.MoveSuppressionType == -1 ? 0 : tuning.MoveSuppressionType == 1 ? 1 : -1);
+  choose(solutionOptions, tuning.SolutionPass == 1 ? 0 : tuning.SolutionPass == 0 ? 1 : -1);
+  choose(moveSuppressionOptions, tuning.MoveSuppressionType == -1  ? 0
+                                 : tuning.MoveSuppressionType == 1 ? 1
+                                                                   : -1);
 }
 
 void OperatorGrids::ShowScriptFrame() {
@@ -318,7 +320,7 @@ void OperatorGrids::ShowStatusLabels() {
 
 void OperatorGrids::FillControllerList() {
   const online::OnlineState& state = w_.state;
-  forms::ListBox& list = w_.List1;
+  forms::ListBox& list = w_.controllerList;
   list.Clear();
   if (!state.DisplayFontName.empty()) list.SetFont(state.DisplayFontName, kListPoints, false);
   for (int e = 1; e <= state.QueueCount; ++e) {

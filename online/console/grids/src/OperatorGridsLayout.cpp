@@ -56,7 +56,7 @@ void OperatorGrids::InitGrids() {
   LayOutColumns(OperatorGrid::Cv, tags.NumCV + HeaderRows);
   LayOutColumns(OperatorGrid::Mv, tags.NumMV + HeaderRows);
   LayOutColumns(OperatorGrid::Dv, tags.NumDV == 0 ? HeaderRows + 1 : tags.NumDV + HeaderRows);
-  w_.MSHFlexGrid3.SetEnabled(tags.NumDV != 0);
+  w_.dvGrid.SetEnabled(tags.NumDV != 0);
   LayOutColumns(OperatorGrid::Trajectory, kTrajectoryRows);
   SizeTrajectoryFrame();
   AlignScriptLabels();
@@ -68,10 +68,10 @@ void OperatorGrids::InitGrids() {
 void OperatorGrids::SetLayoutLabels() {
   const online::OnlineState& state = w_.state;
   ShowEntryLabels(LayoutLastRunPrefix);
-  w_.Frame7.SetCaption(common::FixedWidth(state.QueueName[0], ModeWidth));
+  w_.modeButtonsFrame.SetCaption(common::FixedWidth(state.QueueName[0], ModeWidth));
   ShowClock(screens::SmallScreen);
   const std::string exec = common::TrimRight(state.ExecName);
-  w_.Label59.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));
+  w_.execLabel.SetCaption(ExecPrefix + (exec.empty() ? std::string(ExecIdleText) : state.ExecName));
 }
 
 void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
@@ -81,9 +81,9 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
   // their texts.
   if (entry < 1) return;
   const auto k = static_cast<std::size_t>(entry);
-  w_.Label25.SetCaption(std::string(ModePrefix) +
-                        common::FixedWidth(state.ControllerMode[k], ModeWidth));
-  w_.Label61.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
+  w_.modeLabel.SetCaption(std::string(ModePrefix) +
+                          common::FixedWidth(state.ControllerMode[k], ModeWidth));
+  w_.lastRunLabel.SetCaption(lastRunPrefix + state.QueueLastRun[k]);
   lblSF.SetCaption(ServiceFactorPrefix +
                    textio::FormatNumber(state.ServiceFactor[k], PercentPattern) + "%");
 }
@@ -91,8 +91,8 @@ void OperatorGrids::ShowEntryLabels(const char* lastRunPrefix) {
 void OperatorGrids::ShowClock(bool shortYear) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   const std::string date = textio::FormatDate(now);
-  Label45.SetCaption(DatePrefix + (shortYear ? date.substr(2) : date));
-  Label46.SetCaption(TimePrefix + textio::FormatTime(now));
+  dateLabel.SetCaption(DatePrefix + (shortYear ? date.substr(2) : date));
+  timeLabel.SetCaption(TimePrefix + textio::FormatTime(now));
 }
 
 void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
@@ -117,7 +117,7 @@ void OperatorGrids::LayOutColumns(OperatorGrid kind, int rows) {
 }
 
 void OperatorGrids::SizeTrajectoryFrame() {
-  forms::Grid& grid = w_.MSHFlexGrid4;
+  forms::Grid& grid = w_.tuningGrid;
   double height = 0;
   for (int r = 0; r < grid.Rows(); ++r) height += grid.RowHeight(r);
   height += kGridHeightMargin * screens::ScreenScaleY;
@@ -131,20 +131,20 @@ void OperatorGrids::SizeTrajectoryFrame() {
 
 void OperatorGrids::AlignScriptLabels() {
   // Two rows of two: "C1:" and "F1:" above "C2:" and "B1:", each value beside its caption.
-  Label6[1].SetLeft(Label6[0].Left());
-  Label6[2].SetTop(Label6[0].Top());
-  Label6[3].SetLeft(Label6[2].Left());
-  Label6[3].SetTop(Label6[1].Top());
-  lblScriptKount[0].SetTop(Label6[0].Top());
-  lblScriptKount[0].SetHeight(Label6[0].Height());
-  lblScriptKount[1].SetHeight(Label6[0].Height());
+  scriptCountNames[1].SetLeft(scriptCountNames[0].Left());
+  scriptCountNames[2].SetTop(scriptCountNames[0].Top());
+  scriptCountNames[3].SetLeft(scriptCountNames[2].Left());
+  scriptCountNames[3].SetTop(scriptCountNames[1].Top());
+  lblScriptKount[0].SetTop(scriptCountNames[0].Top());
+  lblScriptKount[0].SetHeight(scriptCountNames[0].Height());
+  lblScriptKount[1].SetHeight(scriptCountNames[0].Height());
   lblScriptKount[1].SetLeft(lblScriptKount[0].Left());
-  lblScriptKount[1].SetTop(Label6[1].Top());
-  lblScriptFlag[0].SetTop(Label6[2].Top());
-  lblScriptFlag[0].SetHeight(Label6[2].Height());
+  lblScriptKount[1].SetTop(scriptCountNames[1].Top());
+  lblScriptFlag[0].SetTop(scriptCountNames[2].Top());
+  lblScriptFlag[0].SetHeight(scriptCountNames[2].Height());
   lblScriptBuf[0].SetLeft(lblScriptFlag[0].Left());
-  lblScriptBuf[0].SetTop(Label6[3].Top());
-  lblScriptBuf[0].SetHeight(Label6[3].Height());
+  lblScriptBuf[0].SetTop(scriptCountNames[3].Top());
+  lblScriptBuf[0].SetHeight(scriptCountNames[3].Height());
 }
 
 }  // namespace torve::console::grids

@@ -85,24 +85,24 @@ TEST_F(GridsTest, LaysOutWidthsHeadersAndRowsForTheController) {
   for (int r = 0; r < 17; ++r) rows += trajectory.RowHeight(r);
   EXPECT_DOUBLE_EQ(trajectory.Width(), trajectory.ColWidth(0) + trajectory.ColWidth(1) + 57);
   EXPECT_DOUBLE_EQ(trajectory.Height(), rows + 85.5);
-  EXPECT_DOUBLE_EQ(W().Frame4.Width(), trajectory.Width() + 85.5);
+  EXPECT_DOUBLE_EQ(W().tuningFrame.Width(), trajectory.Width() + 85.5);
   EXPECT_DOUBLE_EQ(W().cmdOkay.Top(), trajectory.Top() + trajectory.Height() + 114);
   // The frame reaches its margin below the grid and holds OKAY whole, as far below it as OKAY
   // lies below the grid.
-  EXPECT_GE(W().Frame4.Height(), trajectory.Height() + 712.5);
-  EXPECT_GE(W().Frame4.Height() - (W().cmdOkay.Top() + W().cmdOkay.Height()), 114);
+  EXPECT_GE(W().tuningFrame.Height(), trajectory.Height() + 712.5);
+  EXPECT_GE(W().tuningFrame.Height() - (W().cmdOkay.Top() + W().cmdOkay.Height()), 114);
   EXPECT_DOUBLE_EQ(W().cmdOkay.Left() + W().cmdOkay.Width() / 2,
                    trajectory.Left() + trajectory.Width() / 2);
 
   // The script frame's two rows of two.
-  EXPECT_EQ(G().Label6[1].Left(), G().Label6[0].Left());
-  EXPECT_EQ(G().Label6[2].Top(), G().Label6[0].Top());
-  EXPECT_EQ(G().Label6[3].Top(), G().Label6[1].Top());
+  EXPECT_EQ(G().scriptCountNames[1].Left(), G().scriptCountNames[0].Left());
+  EXPECT_EQ(G().scriptCountNames[2].Top(), G().scriptCountNames[0].Top());
+  EXPECT_EQ(G().scriptCountNames[3].Top(), G().scriptCountNames[1].Top());
   EXPECT_EQ(G().lblScriptBuf[0].Left(), G().lblScriptFlag[0].Left());
-  EXPECT_EQ(G().lblScriptKount[1].Top(), G().Label6[1].Top());
+  EXPECT_EQ(G().lblScriptKount[1].Top(), G().scriptCountNames[1].Top());
 
-  EXPECT_EQ(W().Label59.Caption(), "Exec: WAIT");
-  EXPECT_EQ(W().Frame7.Caption(), "PU01    ");
+  EXPECT_EQ(W().execLabel.Caption(), "Exec: WAIT");
+  EXPECT_EQ(W().modeButtonsFrame.Caption(), "PU01    ");
   screens::ScreenScaleX = scaleX;
   screens::ScreenScaleY = scaleY;
 }
@@ -111,7 +111,7 @@ TEST_F(GridsTest, ExecLabelShowsTheExecutingController) {
   Load();
   S().ExecName = "CRUDE   ";
   W().InitGrids();
-  EXPECT_EQ(W().Label59.Caption(), "Exec: CRUDE   ");
+  EXPECT_EQ(W().execLabel.Caption(), "Exec: CRUDE   ");
 }
 
 TEST_F(GridsTest, AControllerWithoutDvsShowsOneBlankDisabledRow) {
@@ -138,15 +138,15 @@ TEST_F(GridsTest, OkayRewritesTheTuningFileWithoutEdits) {
   forms::testing::Click(W().cmdTune);
   forms::testing::Click(W().cmdOkay);
   EXPECT_FALSE(FileLines(".tv3").empty());
-  EXPECT_FALSE(W().Frame4.Visible());
+  EXPECT_FALSE(W().tuningFrame.Visible());
 }
 
 TEST_F(GridsTest, WithoutAQueueEntryTheEntryLabelsKeepTheirTexts) {
   Load();
-  W().Label25.SetCaption("Mode:before");
-  W().Label61.SetCaption("LastRun:before");
+  W().modeLabel.SetCaption("Mode:before");
+  W().lastRunLabel.SetCaption("LastRun:before");
   G().lblSF.SetCaption("SF before");
-  W().Label63.SetCaption("link before");
+  W().linkStateLabel.SetCaption("link before");
   S().QueueName[0] = "GONE    ";
   const std::string notFound = std::string(online::NotFoundPrefix) + "GONE    " +
                                online::NotFoundMiddle + S().CrLf + online::NotFoundSuffix;
@@ -155,11 +155,11 @@ TEST_F(GridsTest, WithoutAQueueEntryTheEntryLabelsKeepTheirTexts) {
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   W().InitGrids();
   EXPECT_EQ(S().QueueIndex, -1);
-  EXPECT_EQ(W().Label25.Caption(), "Mode:before");
-  EXPECT_EQ(W().Label61.Caption(), "LastRun:before");
+  EXPECT_EQ(W().modeLabel.Caption(), "Mode:before");
+  EXPECT_EQ(W().lastRunLabel.Caption(), "LastRun:before");
   EXPECT_EQ(G().lblSF.Caption(), "SF before");
-  EXPECT_EQ(W().Label63.Caption(), "link before");
-  EXPECT_FALSE(G().Label62.Visible());
+  EXPECT_EQ(W().linkStateLabel.Caption(), "link before");
+  EXPECT_FALSE(G().alarmBanner.Visible());
   EXPECT_EQ(Grid(1).TextMatrix(2, 0), N16("CV1"));
 }
 
@@ -308,13 +308,13 @@ TEST_F(GridsTest, LinkLabelsFromTheEntry) {
   S().LinkSwitch[1] = "ON";
   S().LinkStatus[1] = 0;
   W().UpdateDisplay();
-  EXPECT_EQ(W().Label63.Caption(), "OPC File");
-  EXPECT_EQ(W().Label63.BackColor(), LinkTrouble);
-  EXPECT_EQ(G().Label1.Caption(), "Link: 20 sec");
+  EXPECT_EQ(W().linkStateLabel.Caption(), "OPC File");
+  EXPECT_EQ(W().linkStateLabel.BackColor(), LinkTrouble);
+  EXPECT_EQ(G().linkPeriodLabel.Caption(), "Link: 20 sec");
   S().LinkSwitch[1] = "OFF";
   W().UpdateDisplay();
-  EXPECT_EQ(W().Label63.Caption(), "OPC OFF");
-  EXPECT_EQ(W().Label63.BackColor(), W().Frame3.BackColor());
+  EXPECT_EQ(W().linkStateLabel.Caption(), "OPC OFF");
+  EXPECT_EQ(W().linkStateLabel.BackColor(), W().statusFrame.BackColor());
 }
 
 TEST_F(GridsTest, TitlesInstanceStatusLabelsAndControllerList) {
@@ -327,30 +327,30 @@ TEST_F(GridsTest, TitlesInstanceStatusLabelsAndControllerList) {
   EXPECT_EQ(forms::ApplicationTitle(), "TORVEON - PU01");
   EXPECT_EQ(W().Caption(), "PU01-TORVEON");
   EXPECT_TRUE(env.instances.IsRunning("TORVEON - PU01"));
-  EXPECT_EQ(W().Label25.Caption(), "Mode:OFF     ");
-  EXPECT_EQ(W().Label61.Caption(), "LastRun:08:00:05");
+  EXPECT_EQ(W().modeLabel.Caption(), "Mode:OFF     ");
+  EXPECT_EQ(W().lastRunLabel.Caption(), "LastRun:08:00:05");
   EXPECT_EQ(G().lblSF.Caption(), "SF = 97%");
-  EXPECT_EQ(G().Label45.Caption().substr(0, 6), "Date: ");
-  EXPECT_EQ(G().Label45.Caption().size(), 16u);
-  ASSERT_EQ(W().List1.ListCount(), 2);
-  EXPECT_EQ(W().List1.List(0), "CRUDE   -Pred");
-  EXPECT_EQ(W().List1.List(1), "PU01    -OFF ");
+  EXPECT_EQ(G().dateLabel.Caption().substr(0, 6), "Date: ");
+  EXPECT_EQ(G().dateLabel.Caption().size(), 16u);
+  ASSERT_EQ(W().controllerList.ListCount(), 2);
+  EXPECT_EQ(W().controllerList.List(0), "CRUDE   -Pred");
+  EXPECT_EQ(W().controllerList.List(1), "PU01    -OFF ");
 }
 
 TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
   Load();
   C().Tags.NumCV = 4;  // one CV more than the grid has rows for
   W().UpdateDisplay();
-  EXPECT_TRUE(G().Label62.Visible());
-  EXPECT_EQ(G().Label62.Caption().substr(0, 3), "9, ");
+  EXPECT_TRUE(G().alarmBanner.Visible());
+  EXPECT_EQ(G().alarmBanner.Caption().substr(0, 3), "9, ");
   S().AlarmMessage = "08:00 HIGH ALARM";
   W().UpdateDisplay();
-  EXPECT_TRUE(G().Label62.Visible());
-  EXPECT_EQ(G().Label62.Caption(), "08:00 HIGH ALARM");
+  EXPECT_TRUE(G().alarmBanner.Visible());
+  EXPECT_EQ(G().alarmBanner.Caption(), "08:00 HIGH ALARM");
   C().Tags.NumCV = 3;
   S().AlarmMessage.clear();
   W().UpdateDisplay();
-  EXPECT_FALSE(G().Label62.Visible());
+  EXPECT_FALSE(G().alarmBanner.Visible());
 }
 
 TEST_F(GridsTest, ScriptFrameOptionsAndDebugList) {
@@ -363,10 +363,10 @@ TEST_F(GridsTest, ScriptFrameOptionsAndDebugList) {
   EXPECT_EQ(G().lblScriptKount[1].Caption(), "20");
   EXPECT_EQ(G().lblScriptFlag[0].Caption(), "True");
   EXPECT_EQ(G().lblScriptBuf[0].Caption(), "0.5");
-  EXPECT_FALSE(G().Option1[0].Value());
-  EXPECT_TRUE(G().Option1[1].Value());
-  EXPECT_FALSE(G().Option2[0].Value());
-  EXPECT_FALSE(G().Option2[1].Value());
+  EXPECT_FALSE(G().solutionOptions[0].Value());
+  EXPECT_TRUE(G().solutionOptions[1].Value());
+  EXPECT_FALSE(G().moveSuppressionOptions[0].Value());
+  EXPECT_FALSE(G().moveSuppressionOptions[1].Value());
   EXPECT_EQ(G().lstDebugScript.ListCount(), 0);  // hidden: left alone
   G().lstDebugScript.SetVisible(true);
   W().UpdateDisplay();

@@ -123,13 +123,13 @@ int ProcessLinkControl::FillProcessListNT(forms::ListBox& list) {
 }
 
 void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
-  w.List2.Clear();
-  w.List2.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
-  w.List2.AddItem(state_.OutFileWaitText);
-  w.List2.AddItem(state_.FileEofText);
-  w.List2.AddItem(w.CycleWaitText);
+  w.debugList.Clear();
+  w.debugList.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
+  w.debugList.AddItem(state_.OutFileWaitText);
+  w.debugList.AddItem(state_.FileEofText);
+  w.debugList.AddItem(w.CycleWaitText);
   for (int i = 1; i <= 20; ++i) {
-    w.List2.AddItem(w.ActivityLog[i].time + " - " + w.ActivityLog[i].activity);
+    w.debugList.AddItem(w.ActivityLog[i].time + " - " + w.ActivityLog[i].activity);
   }
   const auto& config = link_.Config;
   const int request = link_.MvInitRequest[1];
@@ -137,17 +137,17 @@ void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   for (std::size_t i = 1; i < config.InitRequestCodes.size(); ++i) {
     if (config.InitRequestCodes[i] == request) mode = config.InitAckCodes[i];
   }
-  w.List2.AddItem("DCSCompReq - " + textio::FormatNumber(config.InitRequestCodes[1], "###0"));
-  w.List2.AddItem("DCSCompReq2 - " + textio::FormatNumber(request, "###0"));
-  w.List2.AddItem("DCSCompMode - " + textio::FormatNumber(mode, "###0"));
-  if (!state_.ScriptErrorText.empty()) w.List2.AddItem(state_.ScriptErrorText);
-  if (!state_.CycleErrorText.empty()) w.List2.AddItem(state_.CycleErrorText);
+  w.debugList.AddItem("DCSCompReq - " + textio::FormatNumber(config.InitRequestCodes[1], "###0"));
+  w.debugList.AddItem("DCSCompReq2 - " + textio::FormatNumber(request, "###0"));
+  w.debugList.AddItem("DCSCompMode - " + textio::FormatNumber(mode, "###0"));
+  if (!state_.ScriptErrorText.empty()) w.debugList.AddItem(state_.ScriptErrorText);
+  if (!state_.CycleErrorText.empty()) w.debugList.AddItem(state_.CycleErrorText);
   // What is not served, and why.
-  for (const std::string& line : online::BannerNoteLines(state_)) w.List2.AddItem(line);
-  for (const std::string& line : online::ServiceNoteLines(state_)) w.List2.AddItem(line);
-  for (const std::string& line : online::UnlinkedEntryLines(state_)) w.List2.AddItem(line);
-  if (!w.FaultText.empty()) w.List2.AddItem(w.FaultText);
-  w.List2.SetVisible(true);
+  for (const std::string& line : online::BannerNoteLines(state_)) w.debugList.AddItem(line);
+  for (const std::string& line : online::ServiceNoteLines(state_)) w.debugList.AddItem(line);
+  for (const std::string& line : online::UnlinkedEntryLines(state_)) w.debugList.AddItem(line);
+  if (!w.FaultText.empty()) w.debugList.AddItem(w.FaultText);
+  w.debugList.SetVisible(true);
   w.lblDebug.SetVisible(true);
 }
 

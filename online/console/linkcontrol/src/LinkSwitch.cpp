@@ -39,16 +39,16 @@ Kind KindOf(const std::string& linkProgram) {
 }
 
 void SetCycleTimers(OnlineMainWindow& w, bool enabled) {
-  w.Timer1.SetEnabled(enabled);
-  w.Timer2.SetEnabled(enabled);
+  w.linkDisplayTimer.SetEnabled(enabled);
+  w.controlTimer.SetEnabled(enabled);
 }
 
-// Timer3 shows the start's progress: a first tick soon, then every 0.5 s.
+// linkStartTimer shows the start's progress: a first tick soon, then every 0.5 s.
 void StartProgressTimer(OnlineMainWindow& w) {
   w.LinkPercent = 0.0f;
-  w.Timer3.SetInterval(50);
-  w.Timer3.SetEnabled(true);
-  w.Timer3.SetInterval(500);
+  w.linkStartTimer.SetInterval(50);
+  w.linkStartTimer.SetEnabled(true);
+  w.linkStartTimer.SetInterval(500);
 }
 
 }  // namespace
@@ -190,10 +190,10 @@ bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   Wait(0.2f);
   const int result = link_.Library->StartCommunications();
   Wait(1.0f);
-  w.Timer3.SetEnabled(false);
-  w.Timer1.SetEnabled(true);
+  w.linkStartTimer.SetEnabled(false);
+  w.linkDisplayTimer.SetEnabled(true);
   Wait(1.0f);
-  w.Timer2.SetEnabled(true);
+  w.controlTimer.SetEnabled(true);
   if (result != 0) return true;
   Show("Unable to Start Communication via TORVELNK" + state_.CrLf +
            "Please Turn On Link Debug and Check Link Debug File",
@@ -226,7 +226,7 @@ bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* m
   if (module != nullptr && !module->ConnectRefusal().empty()) connected = false;
   if (!connected) {
     Show("Unable to Start Communication via " + keyword, ui::Icon::Stop);
-    w.Timer3.SetEnabled(false);
+    w.linkStartTimer.SetEnabled(false);
     SetCycleTimers(w, true);
     state_.DialogFlags.DialogBusy = 0;
     return false;
@@ -250,11 +250,11 @@ bool ProcessLinkControl::StartOpc(OnlineMainWindow& w, processlink::OpcModule* m
   }
   w.LinkPercent = 100.0f;
   Wait(1.0f);
-  w.Timer3.SetEnabled(false);
+  w.linkStartTimer.SetEnabled(false);
   link_.OpcJustConnected = -1;
-  w.Timer1.SetEnabled(true);
+  w.linkDisplayTimer.SetEnabled(true);
   Wait(1.0f);
-  w.Timer2.SetEnabled(true);
+  w.controlTimer.SetEnabled(true);
   forms::SetHourglass(false);
   return true;
 }
@@ -277,12 +277,12 @@ bool ProcessLinkControl::StartLinkProgram() {
 // The switch goes "ON" only after the wait, so the cycles never read a link still being set up.
 void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
   state_.DialogFlags.DialogBusy = 0;
-  w.MMControl1.Play();
+  w.ringSound.Play();
   Wait(5.0f);
   LinkMissCount = 0;
   state_.LinkSwitch[std::max(state_.QueueIndex, 0)] = "ON";
   w.LinkStatus.SetChecked(true);
-  w.operatorGrids.Label62.SetVisible(false);
+  w.operatorGrids.alarmBanner.SetVisible(false);
 }
 
 bool ProcessLinkControl::InterfaceFileExists(const std::string& setting) {
@@ -333,7 +333,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   processlink::WriteInterfaceFile(state_, link_);
   link_.WriteInterfaceOnly = false;
   link_.Library->SetFrequency(period);
-  w.Timer1.SetInterval(state_.LinkPeriod[entry] * 1000);
+  w.linkDisplayTimer.SetInterval(state_.LinkPeriod[entry] * 1000);
   busy = 0;
 }
 

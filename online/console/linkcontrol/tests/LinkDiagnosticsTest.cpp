@@ -220,16 +220,16 @@ TEST_F(DebugListTest, ListsTheNotesTheActivitiesAndTheHandshakeOfTheFirstMv) {
   plant.Config.InitRequestCodes[1] = 5;
   plant.MvInitRequest[1] = 7;
   control.DebugList(W());
-  ASSERT_EQ(W().List2.ListCount(), 27);
-  EXPECT_EQ(W().List2.List(1), "out wait");
-  EXPECT_EQ(W().List2.List(2), "eof");
-  EXPECT_EQ(W().List2.List(3), "cycle wait");
-  EXPECT_EQ(W().List2.List(4), "10:00:00 - DISPLAY");
-  EXPECT_EQ(W().List2.List(5), " - ");
-  EXPECT_EQ(W().List2.List(24), "DCSCompReq - 5");
-  EXPECT_EQ(W().List2.List(25), "DCSCompReq2 - 7");
-  EXPECT_EQ(W().List2.List(26), "DCSCompMode - -99");
-  EXPECT_TRUE(W().List2.Visible());
+  ASSERT_EQ(W().debugList.ListCount(), 27);
+  EXPECT_EQ(W().debugList.List(1), "out wait");
+  EXPECT_EQ(W().debugList.List(2), "eof");
+  EXPECT_EQ(W().debugList.List(3), "cycle wait");
+  EXPECT_EQ(W().debugList.List(4), "10:00:00 - DISPLAY");
+  EXPECT_EQ(W().debugList.List(5), " - ");
+  EXPECT_EQ(W().debugList.List(24), "DCSCompReq - 5");
+  EXPECT_EQ(W().debugList.List(25), "DCSCompReq2 - 7");
+  EXPECT_EQ(W().debugList.List(26), "DCSCompMode - -99");
+  EXPECT_TRUE(W().debugList.Visible());
   EXPECT_TRUE(W().lblDebug.Visible());
 }
 
@@ -242,9 +242,9 @@ TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsLis
   plant.MvInitRequest[1] = 7;
   S().ScriptErrorText = "2026/03/05 08:00:00 PreScript line 3 column 1: Type mismatch";
   control.DebugList(W());
-  ASSERT_EQ(W().List2.ListCount(), 28);
-  EXPECT_EQ(W().List2.List(26), "DCSCompMode - 90");
-  EXPECT_EQ(W().List2.List(27), S().ScriptErrorText);
+  ASSERT_EQ(W().debugList.ListCount(), 28);
+  EXPECT_EQ(W().debugList.List(26), "DCSCompMode - 90");
+  EXPECT_EQ(W().debugList.List(27), S().ScriptErrorText);
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_debug_list.png"));
@@ -256,9 +256,9 @@ TEST_F(DebugListTest, ListsWhatIsNotServedAndTheEntriesNotLinkedToThePlant) {
   S().QueueName[2] = "PU02    ";
   S().ServiceNotes["history: PU01"] = "History DataBase Not Updated - PU01.mdb: disk I/O error";
   control.DebugList(W());
-  ASSERT_EQ(W().List2.ListCount(), 29);
-  EXPECT_EQ(W().List2.List(27), "History DataBase Not Updated - PU01.mdb: disk I/O error");
-  EXPECT_EQ(W().List2.List(28), std::string("PU02    ") + online::UnlinkedEntryNote);
+  ASSERT_EQ(W().debugList.ListCount(), 29);
+  EXPECT_EQ(W().debugList.List(27), "History DataBase Not Updated - PU01.mdb: disk I/O error");
+  EXPECT_EQ(W().debugList.List(28), std::string("PU02    ") + online::UnlinkedEntryNote);
 }
 
 using LinkLibraryDebugTest = LinkControlFixture;

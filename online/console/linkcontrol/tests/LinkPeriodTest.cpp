@@ -51,7 +51,7 @@ TEST_F(LinkPeriodTest, AValueOutsideFiveToSixtyIsAskedAgainAndOnlyTheInterfaceFi
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_NE(before, 8);
   EXPECT_EQ(S().LinkPeriod[1], 8);
-  EXPECT_EQ(W().Timer1.Interval(), 8000);
+  EXPECT_EQ(W().linkDisplayTimer.Interval(), 8000);
   EXPECT_EQ(library.calls, (std::vector<std::string>{"FREQ 8"}));
   EXPECT_FALSE(std::filesystem::exists(Folder() / "PU01.TAG"));
   EXPECT_FALSE(plant.WriteInterfaceOnly);
@@ -64,20 +64,20 @@ TEST_F(LinkPeriodTest, AValueOutsideFiveToSixtyIsAskedAgainAndOnlyTheInterfaceFi
 TEST_F(LinkPeriodTest, AnEmptyAnswerKeepsThePeriod) {
   StartWith("LINKPRG");
   const int before = S().LinkPeriod[1];
-  const int interval = W().Timer1.Interval();
+  const int interval = W().linkDisplayTimer.Interval();
   env.dialogs.ExpectInput(Prompt(S()), "");
   forms::testing::ChooseMenu(W().LinkFreq);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(S().LinkPeriod[1], before);
-  EXPECT_EQ(W().Timer1.Interval(), interval);
+  EXPECT_EQ(W().linkDisplayTimer.Interval(), interval);
   EXPECT_TRUE(library.calls.empty());
 }
 
-TEST_F(LinkPeriodTest, SixtySecondsGiveTimer1SixtyThousandMilliseconds) {
+TEST_F(LinkPeriodTest, SixtySecondsGiveTheLinkDisplayTimerSixtyThousandMilliseconds) {
   StartWith("LINKPRG");
   env.dialogs.ExpectInput(Prompt(S()), "60");
   forms::testing::ChooseMenu(W().LinkFreq);
-  EXPECT_EQ(W().Timer1.Interval(), 60000);
+  EXPECT_EQ(W().linkDisplayTimer.Interval(), 60000);
 }
 
 // The interface file missing, or a link to itself that cannot be examined.

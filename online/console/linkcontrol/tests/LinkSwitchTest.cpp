@@ -46,8 +46,8 @@ TEST_F(LinkSwitchTest, AnsweringNoChangesNothing) {
   EXPECT_EQ(S().LinkSwitch[1], "OFF");
   EXPECT_EQ(QueueFlags(1), queue);
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
 }
 
@@ -64,7 +64,7 @@ TEST_F(LinkSwitchTest, DecliningTheStopKeepsTheLinkAndItsTick) {
 
 TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerName) {
   StartWith("LINKPRG");
-  W().operatorGrids.Label62.SetVisible(true);
+  W().operatorGrids.alarmBanner.SetVisible(true);
   PutFile(Folder() / "PU01.out");
   control.LinkMissCount = 2;
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
@@ -83,7 +83,7 @@ TEST_F(LinkSwitchTest, ALinkProgramStartsMinimisedInItsFolderWithTheControllerNa
   EXPECT_GE(Elapsed() - before, 5.0);
   ASSERT_FALSE(env.media.sounds.empty());
   EXPECT_EQ(env.media.sounds.back().filename(), "Ringin.wav");
-  EXPECT_FALSE(W().operatorGrids.Label62.Visible());
+  EXPECT_FALSE(W().operatorGrids.alarmBanner.Visible());
   EXPECT_TRUE(W().LinkStatus.Enabled());
   EXPECT_TRUE(W().LinkFreq.Enabled());
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
@@ -126,8 +126,8 @@ TEST_P(LinkStopTest, StopsTheControllerAndSendsTheFinalRecordOnlyToALinkProgram)
   EXPECT_EQ(opc.disconnects, c.disconnects);
   EXPECT_EQ(opc.writes, 0);
   EXPECT_TRUE(processes.launches.empty());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
   const std::filesystem::path output = Folder() / "PU01.out";
   ASSERT_EQ(std::filesystem::exists(output), c.outputFile);
   if (c.outputFile) {
@@ -233,21 +233,21 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedStartTest, ::testing::Values("LINKPRG", "
 TEST_F(LinkSwitchTest, TheLinkLibraryStartsWithTheCycleTimersOff) {
   StartWith("TORVELNK");
   ExpectQuestion("OFF", "ON", ui::Answer::Yes);
-  bool onlyTimer3Ran = false;
+  bool onlyLinkStartTimerRan = false;
   library.onStart = [&] {
-    onlyTimer3Ran = !W().Timer1.Enabled() && !W().Timer2.Enabled() && W().Timer3.Enabled() &&
-                    W().Timer3.Interval() == 500;
+    onlyLinkStartTimerRan = !W().linkDisplayTimer.Enabled() && !W().controlTimer.Enabled() &&
+                            W().linkStartTimer.Enabled() && W().linkStartTimer.Interval() == 500;
   };
   library.calls.clear();
   Switch();
-  EXPECT_TRUE(onlyTimer3Ran);
+  EXPECT_TRUE(onlyLinkStartTimerRan);
   ASSERT_GE(library.calls.size(), 2u);
   EXPECT_EQ(library.calls.front(), "INITIALIZE");
   EXPECT_EQ(library.calls.back(), "START");
   EXPECT_EQ(S().LinkSwitch[1], "ON");
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
-  EXPECT_FALSE(W().Timer3.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_FALSE(W().linkStartTimer.Enabled());
 }
 
 TEST_F(LinkSwitchTest, ALinkLibraryThatDoesNotStartLeavesTheLinkOffAndTheTimersRunning) {
@@ -261,9 +261,9 @@ TEST_F(LinkSwitchTest, ALinkLibraryThatDoesNotStartLeavesTheLinkOffAndTheTimersR
   Switch();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(S().LinkSwitch[1], "OFF");
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
-  EXPECT_FALSE(W().Timer3.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_FALSE(W().linkStartTimer.Enabled());
 }
 
 TEST_F(LinkSwitchTest, AnOpcServerNotConnectingLeavesTheLinkOffWithTheDebugFrameShown) {
@@ -279,9 +279,9 @@ TEST_F(LinkSwitchTest, AnOpcServerNotConnectingLeavesTheLinkOffWithTheDebugFrame
   ASSERT_EQ(W().lstLinkMsg.ListCount(), 1);
   EXPECT_EQ(W().lstLinkMsg.List(0), "Error: SRV Server Not Connecting");
   EXPECT_TRUE(opc.readItems.empty());
-  EXPECT_TRUE(W().Timer1.Enabled());
-  EXPECT_TRUE(W().Timer2.Enabled());
-  EXPECT_FALSE(W().Timer3.Enabled());
+  EXPECT_TRUE(W().linkDisplayTimer.Enabled());
+  EXPECT_TRUE(W().controlTimer.Enabled());
+  EXPECT_FALSE(W().linkStartTimer.Enabled());
 }
 
 TEST_F(LinkSwitchTest, AnOpcStartAddsTheReadItemsThenTheWriteItemsAndCountsTheValidOnes) {

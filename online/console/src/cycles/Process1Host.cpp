@@ -33,19 +33,19 @@ class Process1Host : public CycleHost {
     t.SetEnabled(true);
   }
   void DisarmBoth() override {
-    w_.Timer1.SetEnabled(false);
-    w_.Timer2.SetEnabled(false);
+    w_.linkDisplayTimer.SetEnabled(false);
+    w_.controlTimer.SetEnabled(false);
   }
 
   void SetDebugPoint(const std::string& text) override { w_.lblDebug.SetCaption(text); }
-  void SetStatus(const std::string& text) override { w_.Label59.SetCaption(text); }
-  void SetLinkLabel(const std::string& text) override { w_.Label63.SetCaption(text); }
+  void SetStatus(const std::string& text) override { w_.execLabel.SetCaption(text); }
+  void SetLinkLabel(const std::string& text) override { w_.linkStateLabel.SetCaption(text); }
   // Disabling the mode buttons and the list takes the focus from the one that had it; once they
   // are enabled again it gets it back, unless the user put the focus elsewhere meanwhile.
   void SetSchedulerControlsEnabled(bool enabled) override {
     forms::Control* had = w_.ActiveControl();
-    w_.Frame7.SetEnabled(enabled);
-    w_.List1.SetEnabled(enabled);
+    w_.modeButtonsFrame.SetEnabled(enabled);
+    w_.controllerList.SetEnabled(enabled);
     if (!enabled) {
       if (w_.ActiveControl() != had) heldFocus_ = {had, w_.ActiveControl()};
       return;
@@ -66,13 +66,13 @@ class Process1Host : public CycleHost {
     if (w_.Visible()) Call(w_.hooks.UpdateStatus);
   }
   void DebugList() override {
-    if (w_.List2.Visible()) Call(w_.hooks.DebugList);
+    if (w_.debugList.Visible()) Call(w_.hooks.DebugList);
   }
-  void PlayRunSound() override { w_.MMControl2.Play(RunSoundRange); }
+  void PlayRunSound() override { w_.runSound.Play(RunSoundRange); }
   void ShowWarmBootProgress(float percent) override {
     online::OnlineSplash* splash = w_.Splash();
     if (splash == nullptr || !splash->IsLoaded() || !splash->Visible()) return;
-    splash->ProgressBar1.SetValue(static_cast<int>(std::lround(percent)));
+    splash->warmBootBar.SetValue(static_cast<int>(std::lround(percent)));
   }
   std::string LinkProgramKey() const override { return w_.LinkProgramKey(); }
 
@@ -86,7 +86,7 @@ class Process1Host : public CycleHost {
 
  private:
   forms::Timer& TimerOf(CycleTimer timer) const {
-    return timer == CycleTimer::Display ? w_.Timer1 : w_.Timer2;
+    return timer == CycleTimer::Display ? w_.linkDisplayTimer : w_.controlTimer;
   }
   void Call(const std::function<void(OnlineMainWindow&)>& hook) {
     if (hook) hook(w_);

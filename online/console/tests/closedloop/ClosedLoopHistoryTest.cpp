@@ -81,9 +81,9 @@ TEST_F(ClosedLoopHistoryTest, EveryControlPassKeepsOneRecordAndTheServiceFactorA
   ASSERT_TRUE(parts->historyWindows);
   history::ServiceFactorWindow* screen = parts->historyWindows->ServiceFactors();
   ASSERT_NE(screen, nullptr);
-  ASSERT_EQ(screen->MSHFlexGrid1.TextMatrix(2, 0), "Total SF");
+  ASSERT_EQ(screen->statisticsGrid.TextMatrix(2, 0), "Total SF");
   const double expected = 100.0 * static_cast<double>(controlled) / static_cast<double>(records);
-  EXPECT_NEAR(std::stod(screen->MSHFlexGrid1.TextMatrix(2, 1)), expected, 0.005);
+  EXPECT_NEAR(std::stod(screen->statisticsGrid.TextMatrix(2, 1)), expected, 0.005);
   EXPECT_GT(controlled, records / 2);
 }
 
@@ -103,8 +103,8 @@ TEST_F(ClosedLoopHistoryTest, AHistoryHeldByAnotherProgramNeverHoldsThePass) {
     db::Database other = db::Database::Open(File(".mdb"), db::Access::ReadWrite);
     db::Transaction holding(other);
     Run(60);
-    EXPECT_TRUE(W().operatorGrids.Label62.Visible());
-    EXPECT_EQ(W().operatorGrids.Label62.Caption(), said);
+    EXPECT_TRUE(W().operatorGrids.alarmBanner.Visible());
+    EXPECT_EQ(W().operatorGrids.alarmBanner.Caption(), said);
   }
   EXPECT_EQ(Records("Service_Factors"), before);
   for (std::size_t k = callsBefore; k < library.calls.size(); ++k) {
@@ -113,7 +113,7 @@ TEST_F(ClosedLoopHistoryTest, AHistoryHeldByAnotherProgramNeverHoldsThePass) {
     EXPECT_LE(apart, FiveSeconds + 1) << k;
   }
   Run(30);
-  EXPECT_FALSE(W().operatorGrids.Label62.Visible());
+  EXPECT_FALSE(W().operatorGrids.alarmBanner.Visible());
   EXPECT_GE(Records("Service_Factors"), before + 5);  // one a pass
   EXPECT_TRUE(env.dialogs.Shown().empty());
 }
@@ -203,7 +203,7 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   StartWarmBoot();
   Run(60);
   ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
-  ASSERT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
+  ASSERT_FALSE(W().operatorGrids.alarmBanner.Visible()) << W().operatorGrids.alarmBanner.Caption();
   const std::string said = std::string("Moves Not Sent - ") + File(c.file).string() + c.cause;
   banners.clear();
 
@@ -214,8 +214,8 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   Run(60);
   c.fault(*this, false);
   EXPECT_EQ(outputsWritten(), writtenBefore);
-  EXPECT_NE(W().operatorGrids.Label62.Caption().find(said), std::string::npos)
-      << W().operatorGrids.Label62.Caption();
+  EXPECT_NE(W().operatorGrids.alarmBanner.Caption().find(said), std::string::npos)
+      << W().operatorGrids.alarmBanner.Caption();
   ASSERT_GE(banners.size(), 10u);
   for (std::size_t k = 0; k < banners.size(); ++k) {
     EXPECT_NE(banners[k].find(said), std::string::npos) << k << ": " << banners[k];
@@ -230,7 +230,7 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   EXPECT_GT(outputsWritten(), writtenBefore);
   ASSERT_FALSE(banners.empty());
   for (const std::string& banner : banners) EXPECT_EQ(banner, "");
-  EXPECT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
+  EXPECT_FALSE(W().operatorGrids.alarmBanner.Visible()) << W().operatorGrids.alarmBanner.Caption();
   const std::vector<double> controlled = ServiceFactorsFrom(mended);
   ASSERT_GE(controlled.size(), 5u);
   for (double factor : controlled) EXPECT_EQ(factor, 100.0);

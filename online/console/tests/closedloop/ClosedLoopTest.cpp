@@ -159,11 +159,11 @@ TEST_F(ClosedLoopTest, AFaultInAHandlerGoesToTheBannerAndTheDebugListAndTheCycle
   forms::SetFaultReporter(test);
   const std::string text = "Error: no such entry (Click of mnuDebug)";
   EXPECT_EQ(S().AlarmMessage, text);
-  EXPECT_TRUE(W().operatorGrids.Label62.Visible());
-  EXPECT_EQ(W().operatorGrids.Label62.Caption(), text);
+  EXPECT_TRUE(W().operatorGrids.alarmBanner.Visible());
+  EXPECT_EQ(W().operatorGrids.alarmBanner.Caption(), text);
   parts->hooks.DebugList(W());
   std::vector<std::string> listed;
-  for (int i = 0; i < W().List2.ListCount(); ++i) listed.push_back(W().List2.List(i));
+  for (int i = 0; i < W().debugList.ListCount(); ++i) listed.push_back(W().debugList.List(i));
   EXPECT_NE(std::find_if(listed.begin(), listed.end(),
                          [&](const std::string& line) { return line.ends_with(" - " + text); }),
             listed.end());

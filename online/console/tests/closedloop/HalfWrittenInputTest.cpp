@@ -33,7 +33,7 @@ class HalfWrittenInputTest : public ShellPlantFixture {
       inner(w);
       const std::string present =
           grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now()));
-      refreshes.push_back({Now(), w.operatorGrids.Label46.Caption() == present});
+      refreshes.push_back({Now(), w.operatorGrids.timeLabel.Caption() == present});
     };
     auto& pass = parts->hooks.LinkAndDisplayPass;
     pass = [this, inner = pass](OnlineMainWindow& w) {

@@ -92,7 +92,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
       EXPECT_EQ(link.LinkValues[static_cast<std::size_t>(index)], lastGood);
       EXPECT_NEAR(S().Displayed.Process.Cv[1].CvProcessValue, lastGood, 1e-3);
       EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
-      const std::string banner = W().operatorGrids.Label62.Caption();
+      const std::string banner = W().operatorGrids.alarmBanner.Caption();
       EXPECT_NE(banner.find(processlink::OpcBadValuesText), std::string::npos) << banner;
       for (const char* extension : {".TV3", ".TV4"}) {
         const std::string text = temp.Get(std::string("online/SHELL/SHELL") + extension);
@@ -124,7 +124,7 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
     }
     EXPECT_EQ(S().LinkStatus[1], 0);
     // The banner as the last display pass showed it.
-    const forms::Label& banner = W().operatorGrids.Label62;
+    const forms::Label& banner = W().operatorGrids.alarmBanner;
     EXPECT_TRUE(banner.Visible());
     EXPECT_NE(banner.Caption().find(processlink::OpcLinkDownText), std::string::npos)
         << banner.Caption();
@@ -230,7 +230,7 @@ TEST_P(OpcClosedLoopTest, PredictsControlsThroughAFeedStepStopsOnTheMasterThenLo
   Run(3 * LinkPeriod + RunPeriod + 5);
   EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
   EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
-  const std::string banner = W().operatorGrids.Label62.Caption();
+  const std::string banner = W().operatorGrids.alarmBanner.Caption();
   EXPECT_NE(banner.find(processlink::OpcLinkDownTooOldText), std::string::npos) << banner;
 }
 

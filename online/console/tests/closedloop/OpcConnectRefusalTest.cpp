@@ -52,7 +52,7 @@ class OpcConnectRefusalTest : public SecuredOpcFixture,
   }
 
   std::string Banner() {
-    const forms::Label& banner = W().operatorGrids.Label62;
+    const forms::Label& banner = W().operatorGrids.alarmBanner;
     return banner.Visible() ? banner.Caption() : std::string();
   }
 

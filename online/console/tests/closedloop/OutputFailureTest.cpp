@@ -52,8 +52,8 @@ class OutputFailureTest : public ShellPlantFixture,
       const auto& grids = w.operatorGrids;
       const std::string present =
           grids::TimePrefix + textio::FormatTime(textio::LocalFields(env.clock.Now()));
-      refreshes.push_back({Now(), grids.Label46.Caption(), present, grids.Label62.Visible(),
-                           grids.Label62.Caption(), grids.lblSF.Caption()});
+      refreshes.push_back({Now(), grids.timeLabel.Caption(), present, grids.alarmBanner.Visible(),
+                           grids.alarmBanner.Caption(), grids.lblSF.Caption()});
     };
   }
 
@@ -89,7 +89,7 @@ TEST_P(OutputFailureTest, TheBannerNamesTheFileAtOnceTheWindowGoesOnAndTheBanner
   StartWarmBoot();
   Run(3 * 60);
   ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
-  ASSERT_FALSE(W().operatorGrids.Label62.Visible()) << W().operatorGrids.Label62.Caption();
+  ASSERT_FALSE(W().operatorGrids.alarmBanner.Visible()) << W().operatorGrids.alarmBanner.Caption();
 
   const double failedFrom = Now();
   const ui::WallTime failedAt = env.clock.Now();

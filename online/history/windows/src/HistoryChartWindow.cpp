@@ -62,9 +62,9 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(NEXT1, Click);
   TORVE_BIND(HELP, Click);
-  TORVE_BIND(MSChart1, ChartSelected);
-  TORVE_BIND(MSChart1, PointSelected);
-  TORVE_BIND(MSChart1, MouseUp);
+  TORVE_BIND(charts, ChartSelected);
+  TORVE_BIND(charts, PointSelected);
+  TORVE_BIND(charts, MouseUp);
   // The exit item's name differs between the two windows.
   EXIT1.OnClick.Bind([this] { EXIT1_Click(); });
 
@@ -78,18 +78,19 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
     forms::Color color;
     forms::Color back;
     double left;
-  } legend[] = {{Label5, design.valueLegend, forms::RGB(0, 255, 255), forms::colors::Black, 240},
-                {Label4, " ___ Hi Limit", forms::RGB(255, 0, 0), forms::colors::Black, 1800},
-                {Label1, design.lowLegend, design.lowColor, forms::colors::White, 3360}};
+  } legend[] = {
+      {valueLegendLabel, design.valueLegend, forms::RGB(0, 255, 255), forms::colors::Black, 240},
+      {highLegendLabel, " ___ Hi Limit", forms::RGB(255, 0, 0), forms::colors::Black, 1800},
+      {lowLegendLabel, design.lowLegend, design.lowColor, forms::colors::White, 3360}};
   for (const auto& item : legend) {
     item.label.Move(item.left, 60, 1500, 240);
     item.label.SetCaption(item.caption);
     item.label.SetForeColor(item.color);
     item.label.SetBackColor(item.back);
   }
-  MSChart1[0].Move(120, 330, 2200, 1700);
-  MSChart1[0].SetBackdropColor(forms::colors::Black);
-  MSChart1[0].SetVisible(false);
+  charts[0].Move(120, 330, 2200, 1700);
+  charts[0].SetBackdropColor(forms::colors::Black);
+  charts[0].SetVisible(false);
   lblStatusShow.Move(5040, 60, 3000, 240);
   lblStatusShow.SetCaption("Cursor");
   lblStatusShow.SetForeColor(forms::colors::White);
@@ -102,11 +103,11 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   const struct {
     forms::Label& label;
     double left, width;
-  } footer[] = {{Label7, 120, 1200},
-                {Label8, 1440, 1000},
-                {Label2, 2560, 4200},
+  } footer[] = {{fileDateLabel, 120, 1200},
+                {fileTimeLabel, 1440, 1000},
+                {horizonLabel, 2560, 4200},
                 {FooterCaption, 6880, 1000},
-                {Label3, 8000, 1100}};
+                {controllerLabel, 8000, 1100}};
   for (const auto& item : footer) {
     item.label.Move(item.left, footerTop, item.width, FooterHeight);
     item.label.SetForeColor(forms::colors::Yellow);
@@ -135,41 +136,41 @@ std::string HistoryChartWindow::HorizonText() const {
 void HistoryChartWindow::Form_Load() {
   if (!LoadData()) return;
   screens::FitFormToScreen(*this);
-  MSChart1[0].SetVisible(false);
+  charts[0].SetVisible(false);
   pages_.emplace(
-      *this, MSChart1,
+      *this, charts,
       screens::ChartPageRules{
           ChartCount(), MaxPageRows, MaxPageColumns, PageHeightShare,
           [](int n) { return screens::ListLayout(n, MaxPageRows - 1, MaxPageColumns - 1); },
           [this](int index, int number) { DrawPageChart(index, number); }, online::OnlineTitle,
           ui::Icon::Exclamation});
   pages_->ComputeLayout();
-  Label2.SetCaption(HorizonText());
-  Label3.SetCaption(state.QueueName[0]);
-  Label7.SetCaption(state.Displayed.FileDate);
-  Label8.SetCaption(state.Displayed.FileTime);
+  horizonLabel.SetCaption(HorizonText());
+  controllerLabel.SetCaption(state.QueueName[0]);
+  fileDateLabel.SetCaption(state.Displayed.FileDate);
+  fileTimeLabel.SetCaption(state.Displayed.FileTime);
   pagesReady_ = true;
 }
 
 void HistoryChartWindow::Form_Resize() {
   if (!pagesReady_ || busy_ > 0 || closing_) return;
   if (firstResize_) {
-    Label2.SetAutoSize(true);
-    for (forms::Label* label : {&Label3, &FooterCaption, &Label7, &Label8}) {
-      label->SetHeight(Label2.Height());
+    horizonLabel.SetAutoSize(true);
+    for (forms::Label* label : {&controllerLabel, &FooterCaption, &fileDateLabel, &fileTimeLabel}) {
+      label->SetHeight(horizonLabel.Height());
     }
     firstResize_ = false;
   }
   int visible = 0;
   int last = 0;
-  for (int i = 0; MSChart1.Exists(i); ++i) {
-    if (MSChart1[i].Visible()) {
+  for (int i = 0; charts.Exists(i); ++i) {
+    if (charts[i].Visible()) {
       ++visible;
       last = i;
     }
   }
   Relayout([this] { pages_->Show(); });
-  if (visible == 1 && !closing_) MSChart1_ChartSelected(last);
+  if (visible == 1 && !closing_) charts_ChartSelected(last);
 }
 
 template <typename Command>
@@ -194,13 +195,13 @@ void HistoryChartWindow::DrawPageChart(int index, int number) {
   settings.ChartLegendVisible = false;
   settings.ChartLegendLocation = 0;
   const int series = FillChart(number, settings);
-  forms::Chart& chart = MSChart1[index];
+  forms::Chart& chart = charts[index];
   chart.SetBackdropColor(forms::colors::Black);
   chart.SetBackColor(forms::colors::Black);
   screens::DrawChart(settings, series, std::max(1, Horizon()), chart, 1, screens::kOnlineLeastSpan);
   screens::MarkLimitLines(chart);
   // Each line in its legend's colour: value, high limit, low limit.
-  const forms::Label* legend[] = {&Label5, &Label4, &Label1};
+  const forms::Label* legend[] = {&valueLegendLabel, &highLegendLabel, &lowLegendLabel};
   for (int k = 1; k <= std::min(series, 3); ++k)
     chart.SetSeriesColor(k, legend[k - 1]->ForeColor());
   screens::Wait(ChartPauseSeconds);
@@ -246,7 +247,7 @@ void HistoryChartWindow::EXIT1_Click() {
 }
 
 void HistoryChartWindow::mnuCopy_Click() {
-  if (MSChart1.Exists(CopyChartIndex)) MSChart1[CopyChartIndex].CopyPicture();
+  if (charts.Exists(CopyChartIndex)) charts[CopyChartIndex].CopyPicture();
 }
 
 void HistoryChartWindow::DisAll_Click() {
@@ -272,17 +273,17 @@ void HistoryChartWindow::HELP_Click() {
   screens::ShowHelpTopic(*this, TrendsHelpTopic, state.OfflineDir / HelpFileName);
 }
 
-void HistoryChartWindow::MSChart1_ChartSelected(int index) {
+void HistoryChartWindow::charts_ChartSelected(int index) {
   if (!pagesReady_ || busy_ > 0) return;
   pages_->Zoom(index);
-  const forms::Chart& chart = MSChart1[index];
+  const forms::Chart& chart = charts[index];
   NEXT1.SetEnabled(
       !screens::IsEnlarged(chart.Width(), chart.Height(), ScaleWidth(), ScaleHeight()));
 }
 
-void HistoryChartWindow::MSChart1_PointSelected(int index, int series, int point) {
+void HistoryChartWindow::charts_PointSelected(int index, int series, int point) {
   if (!pagesReady_) return;
-  forms::Chart& chart = MSChart1[index];
+  forms::Chart& chart = charts[index];
   chart.SetColumn(series);
   chart.SetRow(point);
   lblStatusShow.SetCaption(screens::ReadOutText(chart.ColumnLabel(series), point, chart.Data()));
@@ -292,7 +293,7 @@ void HistoryChartWindow::MSChart1_PointSelected(int index, int series, int point
   lblStatusShow.SetVisible(true);
 }
 
-void HistoryChartWindow::MSChart1_MouseUp(int index, int button, int, float, float) {
+void HistoryChartWindow::charts_MouseUp(int index, int button, int, float, float) {
   if (button != forms::mouse::Right) return;
   CopyChartIndex = index;
   PopupMenu(mnuEdit);

@@ -49,8 +49,8 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
       design_(design) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Unload);
-  TORVE_BIND(Timer1, Timer);
-  TORVE_BIND(MSHFlexGrid1, MouseUp);
+  TORVE_BIND(fillTimer, Timer);
+  TORVE_BIND(statisticsGrid, MouseUp);
   TORVE_BIND(mnuCopy, Click);
   TORVE_BIND(mnuPSetup, Click);
   TORVE_BIND(mnuPrintScreen, Click);
@@ -61,16 +61,16 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
   SetCaption(design.caption);
   Move(0, 0, design.width, design.height);
   SetBackColor(design.backColor);
-  MSHFlexGrid1.Move(design.gridLeft, design.gridTop, design.width - 2 * design.gridLeft,
-                    design.height - design.gridTop - 600);
-  Label1.Move(design.titleLeft, design.titleTop, 5505, 360);
-  Label1.SetCaption(design.title);
-  Label1.SetBackColor(design.titleBackColor);
-  Label1.SetForeColor(forms::colors::Yellow);
-  Label1.SetBorder(true);
-  Label1.SetAlignment(forms::Alignment::Center);
-  Label1.SetFont("MS Sans Serif", 12, true);
-  Label1.SetAutoSize(true);
+  statisticsGrid.Move(design.gridLeft, design.gridTop, design.width - 2 * design.gridLeft,
+                      design.height - design.gridTop - 600);
+  titleLabel.Move(design.titleLeft, design.titleTop, 5505, 360);
+  titleLabel.SetCaption(design.title);
+  titleLabel.SetBackColor(design.titleBackColor);
+  titleLabel.SetForeColor(forms::colors::Yellow);
+  titleLabel.SetBorder(true);
+  titleLabel.SetAlignment(forms::Alignment::Center);
+  titleLabel.SetFont("MS Sans Serif", 12, true);
+  titleLabel.SetAutoSize(true);
   PictureS.Move(150, 105, 900, 270);
   PictureS.SetBackColor(forms::colors::White);
   PictureS.SetVisible(false);
@@ -79,10 +79,10 @@ HistoryStatisticsWindow::HistoryStatisticsWindow(online::OnlineState& s, forms::
 
 void HistoryStatisticsWindow::Form_Load() {
   state.DialogFlags.StatisticsOpen = -1;
-  Timer1.SetEnabled(false);
+  fillTimer.SetEnabled(false);
   screens::FitFormToScreen(*this);
   const std::vector<StatisticsRow> rows = Rows();
-  forms::Grid& grid = MSHFlexGrid1;
+  forms::Grid& grid = statisticsGrid;
   grid.SetRows(static_cast<int>(rows.size()) + HeadingRows);
   grid.SetCols(FigureColumns + 1);
   grid.SetFixedRows(HeadingRows);
@@ -108,12 +108,12 @@ void HistoryStatisticsWindow::Form_Load() {
   SizeGrid();
   screens::Wait(LoadWaitSeconds);
   if (closing_) return;
-  Timer1.SetInterval(1000);
-  Timer1.SetEnabled(true);
+  fillTimer.SetInterval(1000);
+  fillTimer.SetEnabled(true);
 }
 
 void HistoryStatisticsWindow::SizeGrid() {
-  forms::Grid& grid = MSHFlexGrid1;
+  forms::Grid& grid = statisticsGrid;
   double columns = 0;
   for (int c = 0; c <= FigureColumns; ++c) columns += grid.ColWidth(c);
   const int rows = grid.Rows();
@@ -122,11 +122,11 @@ void HistoryStatisticsWindow::SizeGrid() {
                             ? rowHeight * rows + screens::ScreenScaleX * ShortMarginTwips
                             : rowHeight * MostRowsShown + screens::ScreenScaleX * ScrollMarginTwips;
   grid.Move(grid.Left(), grid.Top(), screens::ScreenScaleX * WidthMarginTwips + columns, height);
-  Label1.Move(grid.Left(), Label1.Top(), grid.Width(), Label1.Height());
+  titleLabel.Move(grid.Left(), titleLabel.Top(), grid.Width(), titleLabel.Height());
 }
 
-void HistoryStatisticsWindow::Timer1_Timer() {
-  Timer1.SetEnabled(false);
+void HistoryStatisticsWindow::fillTimer_Timer() {
+  fillTimer.SetEnabled(false);
   mnuFile.SetEnabled(false);
   HistoryDbOpen = false;
   FillStopped = false;
@@ -160,8 +160,8 @@ void HistoryStatisticsWindow::FillGrid() {
   if (!figures) return;
   for (std::size_t r = 1; r <= rows.size(); ++r) {
     for (int c = 1; c <= FigureColumns; ++c) {
-      MSHFlexGrid1.SetTextMatrix(static_cast<int>(r) + 1, c,
-                                 textio::FormatNumber((*figures)[r - 1][c - 1], design_.pattern));
+      statisticsGrid.SetTextMatrix(static_cast<int>(r) + 1, c,
+                                   textio::FormatNumber((*figures)[r - 1][c - 1], design_.pattern));
     }
     forms::SetHourglass(false);
     if (PauseAfterRow(static_cast<int>(r))) screens::Wait(RowPauseSeconds);
@@ -188,12 +188,12 @@ void HistoryStatisticsWindow::Form_Unload(int&) {
   state.DialogFlags.StatisticsOpen = 0;
 }
 
-void HistoryStatisticsWindow::MSHFlexGrid1_MouseUp(int button, int, float, float) {
+void HistoryStatisticsWindow::statisticsGrid_MouseUp(int button, int, float, float) {
   screens::PopupGridMenu(*this, mnuEdit, button);
 }
 
 void HistoryStatisticsWindow::mnuCopy_Click() {
-  screens::CopyGrid(MSHFlexGrid1);
+  screens::CopyGrid(statisticsGrid);
 }
 
 void HistoryStatisticsWindow::mnuPSetup_Click() {

@@ -26,9 +26,9 @@ using screens::ChartLayout;
 
 // Each line of the charts `indexes` is drawn in its legend's colour: value, high, low limit.
 void ExpectLinesInLegendColours(HistoryChartWindow& w, std::initializer_list<int> indexes) {
-  const forms::Label* legend[] = {&w.Label5, &w.Label4, &w.Label1};
+  const forms::Label* legend[] = {&w.valueLegendLabel, &w.highLegendLabel, &w.lowLegendLabel};
   for (int index : indexes) {
-    const forms::Chart& chart = w.MSChart1[index];
+    const forms::Chart& chart = w.charts[index];
     for (int k = 1; k <= std::min(chart.ColumnCount(), 3); ++k) {
       EXPECT_EQ(chart.SeriesColor(k), legend[k - 1]->ForeColor())
           << "chart " << index << " line " << k << " (" << legend[k - 1]->Caption() << ")";
@@ -65,7 +65,7 @@ class ChartWindowsTest : public HistoryFixture {
   }
   int VisibleCharts(HistoryChartWindow& w) {
     int visible = 0;
-    for (int i = 0; w.MSChart1.Exists(i); ++i) visible += w.MSChart1[i].Visible() ? 1 : 0;
+    for (int i = 0; w.charts.Exists(i); ++i) visible += w.charts[i].Visible() ? 1 : 0;
     return visible;
   }
 
@@ -96,7 +96,7 @@ TEST_P(PageTable, TheDefaultGridHoldsTheVariablesAndNextWraps) {
   ASSERT_NE(w.Pages(), nullptr);
   EXPECT_EQ(w.Pages()->Layout(), c.layout);
   EXPECT_EQ(VisibleCharts(w), std::min(n, c.layout.rows * c.layout.cols));
-  EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.OutputNames[1]);  // CVs first
+  EXPECT_EQ(w.charts[0].Title(), context.Tags.OutputNames[1]);  // CVs first
   for (int page = 1; page < c.layout.pages; ++page) {
     ChooseMenu(w.NEXT1);
     EXPECT_EQ(w.Pages()->FirstChart(), page * c.layout.rows * c.layout.cols);
@@ -171,23 +171,23 @@ TEST_F(ChartWindowsTest, TrendChartsDrawTheRecordsAndThePictureIsSaved) {
   }
   TrendWindow& w = OpenTrends();
   ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 3, 1}));
-  const std::vector<double> cv1 = w.MSChart1[0].Series(1);
+  const std::vector<double> cv1 = w.charts[0].Series(1);
   ASSERT_GE(cv1.size(), static_cast<std::size_t>(H));
   EXPECT_DOUBLE_EQ(cv1[H - 1], static_cast<float>(100 - (50 + 10 * std::sin(40 / 6.0))));
   // Nothing is drawn before the oldest record.
   EXPECT_LE(cv1[H - 41], screens::ChartSettings::kGapMark);
   EXPECT_GT(cv1[H - 40], screens::ChartSettings::kGapMark);
   EXPECT_FALSE(w.lblNoRecords.Visible());
-  EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.OutputNames[1]);
-  EXPECT_EQ(w.MSChart1[4].Title(), context.Tags.InputNames[3]);  // the DV last
-  EXPECT_EQ(w.Label3.Caption(), "PU01    ");
-  EXPECT_EQ(w.Label2.Caption(), "TIME HORIZON = 60 Units; 1 Unit = 60 SEC.");
+  EXPECT_EQ(w.charts[0].Title(), context.Tags.OutputNames[1]);
+  EXPECT_EQ(w.charts[4].Title(), context.Tags.InputNames[3]);  // the DV last
+  EXPECT_EQ(w.controllerLabel.Caption(), "PU01    ");
+  EXPECT_EQ(w.horizonLabel.Caption(), "TIME HORIZON = 60 Units; 1 Unit = 60 SEC.");
   ExpectLinesInLegendColours(w, {0, 4});
-  forms::testing::ClickPoint(w.MSChart1[0], 1, H);
+  forms::testing::ClickPoint(w.charts[0], 1, H);
   EXPECT_TRUE(w.lblStatusShow.Visible());
-  EXPECT_EQ(w.lblStatusShow.BackColor(), w.Label5.ForeColor());
-  forms::testing::ClickPoint(w.MSChart1[0], 2, H);
-  EXPECT_EQ(w.lblStatusShow.BackColor(), w.Label4.ForeColor());
+  EXPECT_EQ(w.lblStatusShow.BackColor(), w.valueLegendLabel.ForeColor());
+  forms::testing::ClickPoint(w.charts[0], 2, H);
+  EXPECT_EQ(w.lblStatusShow.BackColor(), w.highLegendLabel.ForeColor());
   EXPECT_TRUE(forms::testing::SavePng(w, Picture("online-trends.png")));
 }
 
@@ -203,9 +203,9 @@ TEST_F(ChartWindowsTest, TheColourLegendOfBothWindowsCanBeRead) {
                  {"predictions", OpenPredictions(), forms::RGB(0, 0, 255)}};
   for (const auto& w : windows) {
     const std::pair<const forms::Label*, forms::Color> legend[] = {
-        {&w.shown.Label5, forms::RGB(0, 255, 255)},
-        {&w.shown.Label4, forms::RGB(255, 0, 0)},
-        {&w.shown.Label1, w.low}};
+        {&w.shown.valueLegendLabel, forms::RGB(0, 255, 255)},
+        {&w.shown.highLegendLabel, forms::RGB(255, 0, 0)},
+        {&w.shown.lowLegendLabel, w.low}};
     for (const auto& [label, colour] : legend) {
       EXPECT_EQ(label->ForeColor(), colour) << w.window << ": " << label->Caption();
       EXPECT_GE(forms::testing::ContrastRatio(label->ForeColor(), label->BackColor()),
@@ -218,10 +218,10 @@ TEST_F(ChartWindowsTest, TheColourLegendOfBothWindowsCanBeRead) {
 TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {
   PutResults();
   TrendWindow& w = OpenTrends();
-  forms::testing::ClickOutsidePlot(w.MSChart1[2]);
+  forms::testing::ClickOutsidePlot(w.charts[2]);
   EXPECT_EQ(VisibleCharts(w), 1);
   EXPECT_FALSE(w.NEXT1.Enabled());
-  forms::testing::ClickOutsidePlot(w.MSChart1[2]);
+  forms::testing::ClickOutsidePlot(w.charts[2]);
   EXPECT_EQ(VisibleCharts(w), 5);
   EXPECT_TRUE(w.NEXT1.Enabled());
   env.dialogs.ExpectMessage({online::OnlineTitle,
@@ -233,7 +233,7 @@ TEST_F(ChartWindowsTest, ZoomEnlargesAChartAndBringsThePageBack) {
 TEST_F(ChartWindowsTest, CopyTakesTheChartLastReleasedWithTheRightButton) {
   PutResults();
   TrendWindow& w = OpenTrends();
-  forms::testing::RightClick(w.MSChart1[3]);
+  forms::testing::RightClick(w.charts[3]);
   EXPECT_EQ(w.CopyChartIndex, 3);
   ASSERT_EQ(w.LastPopupMenu(), &w.mnuEdit);
   w.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
@@ -250,7 +250,7 @@ TEST_F(ChartWindowsTest, PrintFailuresAreReportedByBothPrintCommands) {
   ChooseMenu(w.PrintScreen);
   env.dialogs.ExpectMessage({online::OnlineTitle, text, ui::Icon::Stop, ui::Buttons::OK});
   ChooseMenu(w.PrintAll);
-  EXPECT_EQ(w.MSChart1[0].BackdropColor(), forms::colors::Black);
+  EXPECT_EQ(w.charts[0].BackdropColor(), forms::colors::Black);
 }
 
 TEST_F(ChartWindowsTest, WithoutResultsTheWindowOpensEmptyAndItsCommandsDoNothing) {
@@ -282,7 +282,7 @@ TEST_P(EmptyHistory, TheTrendPageDrawsNothingAndSaysSo) {
   TrendWindow& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
   for (int index = 0; index < 5; ++index) {
-    const forms::Chart& chart = w.MSChart1[index];
+    const forms::Chart& chart = w.charts[index];
     for (int series = 1; series <= chart.ColumnCount(); ++series) {
       for (double value : chart.Series(series)) {
         ASSERT_LE(value, screens::ChartSettings::kGapMark)
@@ -333,9 +333,9 @@ TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
                              " Units; 1 Unit = " + std::to_string(c.runSeconds) + " SEC.";
   TrendWindow& w = OpenTrends();
   ASSERT_EQ(VisibleCharts(w), 5);
-  EXPECT_EQ(w.Label2.Caption(), footer);
+  EXPECT_EQ(w.horizonLabel.Caption(), footer);
   for (const int index : {0, 2}) {  // CV1 and MV1
-    const std::vector<double> line = w.MSChart1[index].Series(1);
+    const std::vector<double> line = w.charts[index].Series(1);
     ASSERT_GE(line.size(), static_cast<std::size_t>(c.horizon));
     // Point p shows the record written horizon - p runs ago; the records reach back
     // records - 1 runs, so the points before that show nothing.
@@ -354,9 +354,9 @@ TEST_P(RecordedHistory, EachPointShowsTheRecordOfItsRunAcrossThePage) {
   EXPECT_FALSE(w.lblNoRecords.Visible());
   // The prediction page names the same horizon in the same unit.
   PredictionWindow& predictions = OpenPredictions();
-  EXPECT_EQ(predictions.Label2.Caption(), "TIME HORIZON = " + std::to_string(c.horizon) +
-                                              " UNITS; 1 UNIT = " + std::to_string(c.runSeconds) +
-                                              " SEC.");
+  EXPECT_EQ(predictions.horizonLabel.Caption(),
+            "TIME HORIZON = " + std::to_string(c.horizon) +
+                " UNITS; 1 UNIT = " + std::to_string(c.runSeconds) + " SEC.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -400,8 +400,8 @@ TEST_F(ChartWindowsTest, TheRepeatedHourOfTheAutumnClockChangeShowsEachRecordAtI
     Insert("CV_Factors", stamp, {{"CV1", i + 1000}, {"CV1_Hi", 5000}, {"CV1_Lo", -5000}});
   }
   TrendWindow& w = OpenTrends();
-  const std::vector<double> mv = w.MSChart1[2].Series(1);
-  const std::vector<double> cv = w.MSChart1[0].Series(1);
+  const std::vector<double> mv = w.charts[2].Series(1);
+  const std::vector<double> cv = w.charts[0].Series(1);
   int wrong = 0;
   for (int p = 1; p <= H; ++p) {
     const double expected = records - (H - p);
@@ -459,9 +459,9 @@ TEST_F(ChartWindowsTest, PredictionChartsShowMvsThenCvsOverTheHorizon) {
   }
   PredictionWindow& w = OpenPredictions();
   ASSERT_EQ(w.Pages()->Layout(), (ChartLayout{2, 2, 1}));
-  EXPECT_EQ(w.MSChart1[0].Title(), context.Tags.InputNames[1]);
-  EXPECT_EQ(w.MSChart1[2].Title(), context.Tags.OutputNames[1]);
-  const std::vector<double> cv1 = w.MSChart1[2].Series(1);
+  EXPECT_EQ(w.charts[0].Title(), context.Tags.InputNames[1]);
+  EXPECT_EQ(w.charts[2].Title(), context.Tags.OutputNames[1]);
+  const std::vector<double> cv1 = w.charts[2].Series(1);
   ASSERT_GE(cv1.size(), static_cast<std::size_t>(H));
   EXPECT_DOUBLE_EQ(cv1[0], p.PredCvValue(1, 1));
   EXPECT_DOUBLE_EQ(cv1[H - 1], p.PredCvValue(1, H));

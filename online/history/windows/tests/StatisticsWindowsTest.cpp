@@ -27,7 +27,7 @@ class StatisticsWindowsTest : public HistoryFixture {
   }
   std::vector<std::string> Row(HistoryStatisticsWindow& w, int row) {
     std::vector<std::string> cells;
-    for (int c = 1; c <= 10; ++c) cells.push_back(w.MSHFlexGrid1.TextMatrix(row, c));
+    for (int c = 1; c <= 10; ++c) cells.push_back(w.statisticsGrid.TextMatrix(row, c));
     return cells;
   }
   static std::vector<std::string> Same(const std::string& average, const std::string& deviation) {
@@ -66,16 +66,16 @@ TEST_F(StatisticsWindowsTest, ServiceFactorsFillRowByRowWithTheirFormat) {
   windows.ShowServiceFactors();
   ServiceFactorWindow& w = *windows.ServiceFactors();
   EXPECT_EQ(state.DialogFlags.StatisticsOpen, -1);
-  ASSERT_EQ(w.MSHFlexGrid1.Rows(), 2 * 2 + 2 + 1 + 3);
-  EXPECT_EQ(w.MSHFlexGrid1.Cols(), 11);
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(0, 0), "Tag Name");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(0, 5), "24 Hour");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(1, 10), "Std.Dev");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(4, 0), "MV1_SF");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(9, 0), N16("DV1"));
+  ASSERT_EQ(w.statisticsGrid.Rows(), 2 * 2 + 2 + 1 + 3);
+  EXPECT_EQ(w.statisticsGrid.Cols(), 11);
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(0, 0), "Tag Name");
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(0, 5), "24 Hour");
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(1, 10), "Std.Dev");
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(4, 0), "MV1_SF");
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(9, 0), N16("DV1"));
   EXPECT_EQ(Row(w, 2), Same(NotAvailable, NotAvailable));
   // Copy before the fill: headings, labels and "N/A".
-  forms::testing::RightClick(w.MSHFlexGrid1);
+  forms::testing::RightClick(w.statisticsGrid);
   ASSERT_EQ(w.LastPopupMenu(), &w.mnuEdit);
   w.mnuCopy.OnClick.Fire();  // as the pop-up chooses it (an item of a hidden menu)
   EXPECT_NE(env.clipboard.text.find("Tag Name\t2 Hour"), std::string::npos);
@@ -111,10 +111,10 @@ TEST_F(StatisticsWindowsTest, PredictionErrorsPauseAfterEachCvAndAMissingColumnR
   Insert("CV_Factors", Stamp(-7000), {{"CV1_PredErr", 0.5}, {"CV2", 72.5}});
   windows.ShowPredictionErrors();
   PredictionErrorWindow& w = *windows.PredictionErrors();
-  ASSERT_EQ(w.MSHFlexGrid1.Rows(), 3 * 2 + 2);
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(3, 0), "CV1_SS");
-  EXPECT_EQ(w.MSHFlexGrid1.TextMatrix(4, 0), "CV1_PredErr");
-  EXPECT_EQ(w.MSHFlexGrid1.AlignmentAt(0, 1), forms::Alignment::Center);
+  ASSERT_EQ(w.statisticsGrid.Rows(), 3 * 2 + 2);
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(3, 0), "CV1_SS");
+  EXPECT_EQ(w.statisticsGrid.TextMatrix(4, 0), "CV1_PredErr");
+  EXPECT_EQ(w.statisticsGrid.AlignmentAt(0, 1), forms::Alignment::Center);
   At(1500ms, [&] {  // the first CV's three rows, then a pause
     EXPECT_EQ(Row(w, 2), Same("0.1235", "0.00"));
     EXPECT_EQ(Row(w, 3), Same("-2.50", "0.00"));

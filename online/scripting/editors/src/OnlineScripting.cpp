@@ -12,7 +12,7 @@ OnlineScripting::OnlineScripting(online::OnlineState& state, script::Limits limi
         return std::make_unique<PostProcessScriptEditor>(runtime, HostFor(ScriptKind::Post));
       }) {
   runtime.ShowStatus = [this](const std::string& text) {
-    if (window_ != nullptr) window_->Label59.SetCaption(text);
+    if (window_ != nullptr) window_->execLabel.SetCaption(text);
   };
 }
 

@@ -45,7 +45,7 @@ ScriptEditor::ScriptEditor(ScriptKind kind, const char* formName, const char* pa
        {"optScriptCV", "optScriptMV", "optScriptDV", "optScriptMisc", "optScriptAll"}) {
     BindHandler(option, "Click", &ScriptEditor::Category_Click);
   }
-  TORVE_BIND(List1, DblClick);
+  TORVE_BIND(callList, DblClick);
   BindHandler(padName, "Change", &ScriptEditor::Pad_Change);
   BindHandler(padName, "LostFocus", &ScriptEditor::Pad_LostFocus);
   TORVE_BIND(cmdSave, Click);
@@ -71,7 +71,7 @@ void ScriptEditor::Layout() {
   cmdRevert.Move(5640, 930, 2100, 450);
   help_.SetCaption(HelpCaption);
   help_.Move(5640, 1500, 2100, 450);
-  List2.Move(7860, 360, 3480, 1290);
+  usageList.Move(7860, 360, 3480, 1290);
   const char* captions[] = {"CV ", "MV", "DV", "Misc", "ALL"};
   forms::OptionButton* options[] = {&optScriptCV, &optScriptMV, &optScriptDV, &optScriptMisc,
                                     &optScriptAll};
@@ -81,12 +81,12 @@ void ScriptEditor::Layout() {
   }
   lblCallList.SetCaption(CallListCaption);
   lblCallList.Move(7860, 2100, 3480, 450);
-  List1.Move(7860, 2580, 3480, 3240);
-  List3.Move(7860, 2580, 3480, 600);
-  List3.SetVisible(false);
-  Label1.SetCaption(LiabilityText);
-  Label1.SetBackColor(PaleYellow);
-  Label1.Move(120, 5940, 9960, 840);
+  callList.Move(7860, 2580, 3480, 3240);
+  allCallsList.Move(7860, 2580, 3480, 600);
+  allCallsList.SetVisible(false);
+  liabilityLabel.SetCaption(LiabilityText);
+  liabilityLabel.SetBackColor(PaleYellow);
+  liabilityLabel.Move(120, 5940, 9960, 840);
   chkAccept.SetCaption(AcceptCaption);
   chkAccept.Move(10260, 6180, 1080, 330);
 }
@@ -97,10 +97,10 @@ void ScriptEditor::Form_Load() {
   txt2.SetText(pad_.Text());
   PadChanged = false;
   chkAccept.SetValue(0);
-  List2.Clear();
-  for (const char* line : UsageLines) List2.AddItem(line);
-  List3.Clear();
-  for (const std::string& entry : EditorEntries(kind_)) List3.AddItem(entry);
+  usageList.Clear();
+  for (const char* line : UsageLines) usageList.AddItem(line);
+  allCallsList.Clear();
+  for (const std::string& entry : EditorEntries(kind_)) allCallsList.AddItem(entry);
   if (optScriptAll.Value()) {
     FilterCallList();
   } else {
@@ -118,15 +118,15 @@ void ScriptEditor::FilterCallList() {
   if (optScriptMV.Value()) category = CallCategory::MV;
   if (optScriptDV.Value()) category = CallCategory::DV;
   if (optScriptMisc.Value()) category = CallCategory::Misc;
-  List1.Clear();
-  for (int i = 0; i < List3.ListCount(); ++i) {
-    const std::string entry = List3.List(i);
-    if (InCategory(entry, category, kind_)) List1.AddItem(entry);
+  callList.Clear();
+  for (int i = 0; i < allCallsList.ListCount(); ++i) {
+    const std::string entry = allCallsList.List(i);
+    if (InCategory(entry, category, kind_)) callList.AddItem(entry);
   }
 }
 
-void ScriptEditor::List1_DblClick() {
-  const std::string entry = List1.Text();
+void ScriptEditor::callList_DblClick() {
+  const std::string entry = callList.Text();
   if (entry.empty()) return;
   // Typed in directly at the caret: a selection is replaced and the caret ends after the text.
   pad_.SetFocus();

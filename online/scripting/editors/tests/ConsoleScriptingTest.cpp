@@ -192,16 +192,16 @@ TEST_F(ConsoleScripting, AnotherControllerBringsItsOwnScriptsAndSavesGoToItsFile
   PutScript("PU02", ScriptKind::Pre, "Call SET_SCRIPTBUFFER(2, 2, e)", false);
   StartPU01();
   S().PreScriptStarted = -1;  // a failed run of PU01's script
-  W().List1.AddItem("PU01     OFF");
-  W().List1.AddItem("PU02     OFF");
+  W().controllerList.AddItem("PU01     OFF");
+  W().controllerList.AddItem("PU02     OFF");
   const int entry = [&] {
-    for (int i = 0; i < W().List1.ListCount(); ++i) {
-      if (W().List1.List(i).rfind("PU02", 0) == 0) return i;
+    for (int i = 0; i < W().controllerList.ListCount(); ++i) {
+      if (W().controllerList.List(i).rfind("PU02", 0) == 0) return i;
     }
     return -1;
   }();
   ASSERT_GE(entry, 0);
-  forms::testing::Select(W().List1, entry);
+  forms::testing::Select(W().controllerList, entry);
   EXPECT_EQ(S().PreScriptText, "Call SET_SCRIPTBUFFER(2, 2, e)");
   EXPECT_EQ(scripting.runtime.scripts.Memory.ScriptBuffers[2], 2.0f);
   EXPECT_EQ(S().PreScriptEnabled, 0);

@@ -64,18 +64,18 @@ TEST_P(EditorWindowTest, TheMainWindowStaysUsableAndCurrentBehindTheEditor) {
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
   EXPECT_EQ(editor.OwnedBy(), &W());
 
-  const std::string lastRun = W().Label61.Caption();
-  const std::string next = W().Label59.Caption();
+  const std::string lastRun = W().lastRunLabel.Caption();
+  const std::string next = W().execLabel.Caption();
   env.Advance(90s);
   // Refreshed by the last link pass, less than a link period (20 s) ago.
-  EXPECT_GE(W().operatorGrids.Label46.Caption(), TimeCaption(20s));
-  EXPECT_NE(W().Label61.Caption(), lastRun);
-  EXPECT_NE(W().Label59.Caption(), next);
+  EXPECT_GE(W().operatorGrids.timeLabel.Caption(), TimeCaption(20s));
+  EXPECT_NE(W().lastRunLabel.Caption(), lastRun);
+  EXPECT_NE(W().execLabel.Caption(), next);
 
   // Closed, the editor leaves the main window brought up to date at once.
   EXPECT_TRUE(forms::testing::CloseByUser(editor));
   EXPECT_TRUE(W().Enabled());
-  EXPECT_EQ(W().operatorGrids.Label46.Caption(), TimeCaption());
+  EXPECT_EQ(W().operatorGrids.timeLabel.Caption(), TimeCaption());
 }
 
 INSTANTIATE_TEST_SUITE_P(

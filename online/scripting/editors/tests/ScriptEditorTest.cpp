@@ -75,17 +75,17 @@ TEST_F(ScriptEditorTest, OpeningShowsTheLoadedScriptTheUsageAndAllCalls) {
   EXPECT_EQ(editor.txtPreProcess.Text(), "loaded\ntext");
   EXPECT_EQ(editor.txt2.Text(), "loaded\ntext");
   EXPECT_FALSE(editor.txt2.Visible());
-  EXPECT_FALSE(editor.List3.Visible());
+  EXPECT_FALSE(editor.allCallsList.Visible());
   EXPECT_FALSE(editor.PadChanged);
   EXPECT_EQ(editor.chkAccept.Value(), 0);
-  ASSERT_EQ(editor.List2.ListCount(), 5);
-  EXPECT_EQ(editor.List2.List(0), "Usage:");
-  EXPECT_EQ(editor.List2.List(4), " errcode = 0 implies no error");
+  ASSERT_EQ(editor.usageList.ListCount(), 5);
+  EXPECT_EQ(editor.usageList.List(0), "Usage:");
+  EXPECT_EQ(editor.usageList.List(4), " errcode = 0 implies no error");
   EXPECT_TRUE(editor.optScriptAll.Value());
-  EXPECT_EQ(editor.List3.ListCount(), 93);
-  EXPECT_EQ(editor.List1.ListCount(), 93);
+  EXPECT_EQ(editor.allCallsList.ListCount(), 93);
+  EXPECT_EQ(editor.callList.ListCount(), 93);
   EXPECT_EQ(editor.cmdHelp.Caption(), "HELP");
-  EXPECT_EQ(editor.Label1.Caption(), LiabilityText);
+  EXPECT_EQ(editor.liabilityLabel.Caption(), LiabilityText);
   EXPECT_TRUE(forms::testing::SavePng(editor, ScreenshotFolder() / "script-preprocess.png"));
 }
 
@@ -107,12 +107,12 @@ TEST_P(EditorCategories, ListTheirCallsSorted) {
                                       &editor.optScriptMisc, &editor.optScriptAll}) {
     if (option->Name() == p.option) Click(*option);
   }
-  ASSERT_EQ(editor.List1.ListCount(), p.count);
+  ASSERT_EQ(editor.callList.ListCount(), p.count);
   bool found = false;
-  for (int i = 0; i < editor.List1.ListCount(); ++i) {
-    found = found || editor.List1.List(i) == p.sample;
+  for (int i = 0; i < editor.callList.ListCount(); ++i) {
+    found = found || editor.callList.List(i) == p.sample;
     if (i > 0) {
-      EXPECT_LT(editor.List1.List(i - 1), editor.List1.List(i));
+      EXPECT_LT(editor.callList.List(i - 1), editor.callList.List(i));
     }
   }
   EXPECT_TRUE(found) << p.sample;
@@ -141,11 +141,11 @@ TEST_F(ScriptEditorTest, ADoubleClickInsertsABlankAndTheEntryAtTheCaret) {
   editor.txtPreProcess.SetSelStart(3);
   editor.txtPreProcess.SetSelLength(1);  // a selection is replaced
   int entry = -1;
-  for (int i = 0; i < editor.List1.ListCount(); ++i) {
-    if (editor.List1.List(i) == "Call SET_CVRESETALL ()") entry = i;
+  for (int i = 0; i < editor.callList.ListCount(); ++i) {
+    if (editor.callList.List(i) == "Call SET_CVRESETALL ()") entry = i;
   }
   ASSERT_GE(entry, 0);
-  DblClickEntry(editor.List1, entry);
+  DblClickEntry(editor.callList, entry);
   EXPECT_EQ(editor.txtPreProcess.Text(), "ab\n Call SET_CVRESETALL ()d");
   EXPECT_EQ(editor.txtPreProcess.SelStart(), 26);
   EXPECT_TRUE(editor.txtPreProcess.HasFocus());
@@ -310,7 +310,7 @@ TEST_F(ScriptEditorTest, HelpOpensTopic15OfTheProgramsHelpFile) {
 TEST_F(ScriptEditorTest, ThePostEditorSavesItsOwnFileAndEngineOnly) {
   PostProcessScriptEditor& editor = OpenPost();
   EXPECT_EQ(editor.Caption(), "TORVE PostProcess Script");
-  EXPECT_EQ(editor.List1.ListCount(), 87);
+  EXPECT_EQ(editor.callList.ListCount(), 87);
   const script::Engine* preEngine = runtime.scripts.PreScriptEngine.get();
   Click(editor.chkAccept);
   Replace(editor, "w = 4");

@@ -47,8 +47,8 @@ struct ScriptWord {
 };
 
 struct ConsoleHooks {
-  // Timer1: the link-and-display pass; Timer2: the control pass; Timer3: the link-start
-  // progress. Each handler disables and re-arms its own timer.
+  // linkDisplayTimer: the link-and-display pass; controlTimer: the control pass; linkStartTimer:
+  // the link-start progress. Each handler disables and re-arms its own timer.
   std::function<void(OnlineMainWindow&)> LinkAndDisplayPass;
   std::function<void(OnlineMainWindow&)> ControlPass;
   std::function<void(OnlineMainWindow&)> LinkStartProgress;
@@ -83,7 +83,7 @@ struct ConsoleHooks {
   std::function<void(OnlineMainWindow&)> RefreshLinkDebug;
   // the debug list, refreshed by both cycles while it is shown;
   std::function<void(OnlineMainWindow&)> DebugList;
-  // READ_PERCENT of the link library, which Timer3 shows during its start.
+  // READ_PERCENT of the link library, which linkStartTimer shows during its start.
   std::function<float()> LinkLibraryPercent;
   // DEBUG_MODE of the link library: its diagnostic log on (non-zero) or off; the new mode.
   std::function<int(int on)> LinkLibraryDebugMode;

@@ -30,7 +30,7 @@ class CycleHost {
   virtual int Interval(CycleTimer timer) const = 0;
   virtual void Disarm(CycleTimer timer) = 0;
   virtual void Arm(CycleTimer timer, int intervalMs) = 0;
-  // Timer3's pass disables both cycle timers.
+  // linkStartTimer's pass disables both cycle timers.
   virtual void DisarmBoth() = 0;
 
   // The debug point, the status label, the link label.

@@ -17,11 +17,12 @@ namespace torve::console {
 // missing): nothing is repacked, so no result of an earlier call is taken as new.
 inline constexpr int FailedCallStatus = 21;
 
-// Timer2's pass: takes the activity record (three 1-s looks, else gives up with ControlCycleBusy
-// left -1 and the timer re-armed on the tick), re-reads the queue, saves pending grid edits, runs
-// the scheduler, reads the displayed controller's results, frees the record, updates the history
-// and re-arms the timer at the tick less the pass, at least 2 s. Without a displayed entry
-// (QueueIndex -1) the queue is served and nothing is done for the displayed controller.
+// controlTimer's pass: takes the activity record (three 1-s looks, else gives up with
+// ControlCycleBusy left -1 and the timer re-armed on the tick), re-reads the queue, saves pending
+// grid edits, runs the scheduler, reads the displayed controller's results, frees the record,
+// updates the history and re-arms the timer at the tick less the pass, at least 2 s. Without a
+// displayed entry (QueueIndex -1) the queue is served and nothing is done for the displayed
+// controller.
 void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver);
 
 // The scheduler: per queue entry the empty state file deleted, stop, due run and start request;
@@ -38,8 +39,8 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver);
 // The status label after a scheduler pass: the smallest running countdown, or "Exec: WAIT".
 std::string NextRunLabel(const online::OnlineState& state);
 
-// Timer1's pass: unless the control cycle is busy, takes the record (waiting up to 1.5 x the
-// interval, then resetting a stale "RUN TIMER"), reads the displayed controller's files and
+// linkDisplayTimer's pass: unless the control cycle is busy, takes the record (waiting up to 1.5 x
+// the interval, then resetting a stale "RUN TIMER"), reads the displayed controller's files and
 // results, watches a separate link program, reads the plant, brings in the lab bias or the CV
 // values, runs the pre-process script step, writes the tuning and process-data files, frees the
 // record and refreshes the window unless it is minimised (while a dialog is open, only its status
@@ -48,8 +49,8 @@ std::string NextRunLabel(const online::OnlineState& state);
 // link's InputRecheckDue).
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host);
 
-// Timer3's pass during a link start: holds both cycle timers, takes the link library's percent,
-// shows "Link 38%" and, during a warm boot, the splash bar.
+// linkStartTimer's pass during a link start: holds both cycle timers, takes the link library's
+// percent, shows "Link 38%" and, during a warm boot, the splash bar.
 void LinkStartProgress(online::OnlineState& state, CycleHost& host);
 
 // Fills the window's three timer hooks with these passes, calling `solver`, which must outlive

@@ -20,12 +20,12 @@ class LabModelFrame {
   // Adds the frame and its controls to `window`.
   explicit LabModelFrame(OnlineMainWindow& window);
 
-  forms::Frame Frame11;
+  forms::Frame biasFrame;
   forms::CommandButton cmdHide;
-  forms::Grid MSHFlexGrid5;
+  forms::Grid biasGrid;
   forms::Label lblDCSLab;
   forms::Label lblTORVELab;
-  forms::Label Label3;  // the notes
+  forms::Label notesLabel;  // the notes
   forms::Label lblLabModelErr;
 
   // Fills and arranges the frame for the displayed controller's lab CVs (analyzer flag "X" and a

@@ -67,16 +67,16 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   std::string CycleWaitText;
   // The last fault that a handler reported, with its time; the debug list shows it.
   std::string FaultText;
-  // The progress of a link start in percent, which Timer3 shows.
+  // The progress of a link start in percent, which linkStartTimer shows.
   float LinkPercent = 0.0f;
-  SoundDevice MMControl1;
-  SoundDevice MMControl2;
+  SoundDevice ringSound;
+  SoundDevice runSound;
   // The help file the help items open; the tag set-up switches it while it is open.
   std::filesystem::path HelpFile;
 
-  forms::Timer Timer1{*this, "Timer1", 15000};
-  forms::Timer Timer2{*this, "Timer2", 10000};
-  forms::Timer Timer3{*this, "Timer3", 500, false};
+  forms::Timer linkDisplayTimer{*this, "linkDisplayTimer", 15000};
+  forms::Timer controlTimer{*this, "controlTimer", 10000};
+  forms::Timer linkStartTimer{*this, "linkStartTimer", 500, false};
 
   // The menu bar, in its order.
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
@@ -117,28 +117,28 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   forms::Menu FileInt{mnuHelp, "FileInt", "&Interface Files"};
   forms::Menu About{mnuHelp, "About", "&About..."};
 
-  forms::Frame Frame1{*this, "Frame1"};  // controllers
-  forms::ListBox List1{Frame1, "List1", -1, forms::ListStyle::Sorted};
-  forms::Frame Frame2{*this, "Frame2"};  // run frequency
-  forms::TextBox Text1{Frame2, "Text1"};
-  forms::Label Label3{Frame2, "Label3"};
-  forms::Frame Frame3{*this, "Frame3"};  // status
-  forms::Label Label25{Frame3, "Label25"};
-  forms::Label Label59{Frame3, "Label59"};
-  forms::Label Label61{Frame3, "Label61"};
-  forms::Label Label63{Frame3, "Label63"};
-  forms::Label Label58{*this, "Label58"};
-  forms::Frame Frame7{*this, "Frame7"};
-  forms::CommandButton cmdStop{Frame7, "cmdStop"};
-  forms::CommandButton cmdControl{Frame7, "cmdControl"};
-  forms::CommandButton cmdPredict{Frame7, "cmdPredict"};
-  forms::CommandButton cmdTune{Frame7, "cmdTune"};
-  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};
-  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};
-  forms::Grid MSHFlexGrid3{*this, "MSHFlexGrid3"};
-  forms::Frame Frame4{*this, "Frame4"};
-  forms::Grid MSHFlexGrid4{Frame4, "MSHFlexGrid4"};
-  forms::CommandButton cmdOkay{Frame4, "cmdOkay"};
+  forms::Frame controllersFrame{*this, "controllersFrame"};  // controllers
+  forms::ListBox controllerList{controllersFrame, "controllerList", -1, forms::ListStyle::Sorted};
+  forms::Frame runFrequencyFrame{*this, "runFrequencyFrame"};  // run frequency
+  forms::TextBox runFrequencyBox{runFrequencyFrame, "runFrequencyBox"};
+  forms::Label secondsLabel{runFrequencyFrame, "secondsLabel"};
+  forms::Frame statusFrame{*this, "statusFrame"};  // status
+  forms::Label modeLabel{statusFrame, "modeLabel"};
+  forms::Label execLabel{statusFrame, "execLabel"};
+  forms::Label lastRunLabel{statusFrame, "lastRunLabel"};
+  forms::Label linkStateLabel{statusFrame, "linkStateLabel"};
+  forms::Label delayedLabel{*this, "delayedLabel"};
+  forms::Frame modeButtonsFrame{*this, "modeButtonsFrame"};
+  forms::CommandButton cmdStop{modeButtonsFrame, "cmdStop"};
+  forms::CommandButton cmdControl{modeButtonsFrame, "cmdControl"};
+  forms::CommandButton cmdPredict{modeButtonsFrame, "cmdPredict"};
+  forms::CommandButton cmdTune{modeButtonsFrame, "cmdTune"};
+  forms::Grid cvGrid{*this, "cvGrid"};
+  forms::Grid mvGrid{*this, "mvGrid"};
+  forms::Grid dvGrid{*this, "dvGrid"};
+  forms::Frame tuningFrame{*this, "tuningFrame"};
+  forms::Grid tuningGrid{tuningFrame, "tuningGrid"};
+  forms::CommandButton cmdOkay{tuningFrame, "cmdOkay"};
   forms::Frame frameLink{*this, "frameLink"};
   forms::CheckBox chkAlphabetical{frameLink, "chkAlphabetical"};
   forms::CheckBox chkTagsNotFound{frameLink, "chkTagsNotFound"};
@@ -157,7 +157,7 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   forms::Label lblCountRead{frameLink, "lblCountRead"};
   forms::Label lblCountWrite{frameLink, "lblCountWrite"};
   // The diagnostic views: the debug list with its routine label, and the running processes.
-  forms::ListBox List2{*this, "List2"};
+  forms::ListBox debugList{*this, "debugList"};
   forms::Label lblDebug{*this, "lblDebug"};
   forms::ListBox DestListBox{*this, "DestListBox"};
 
@@ -171,7 +171,7 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   int GridEditPending = 0;
   // The grids' editors, toggles and checks, and the labels the refresh writes.
   grids::OperatorGrids operatorGrids{*this};
-  // The lab bias details frame Frame11.
+  // The lab bias details frame and its grid.
   LabModelFrame labModel{*this};
 
   void Form_Load();
@@ -186,8 +186,8 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // A stop from the system: the Exit path without its questions (Exit).
   void StopFromSystem();
   void cmdTune_Click();
-  void List1_Click();
-  void Text1_LostFocus();
+  void controllerList_Click();
+  void runFrequencyBox_LostFocus();
   void Trend1_Click();
   void PredictPlot_Click();
   void Service1_Click();
@@ -199,9 +199,9 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   void mnuPostProcessExe_Click();
   void mnuLabModelStatus_Click();
   void mnuLabModelDetails_Click();
-  void Timer1_Timer();
-  void Timer2_Timer();
-  void Timer3_Timer();
+  void linkDisplayTimer_Timer();
+  void controlTimer_Timer();
+  void linkStartTimer_Timer();
   void PSetup_Click();
   void PrintScreen_Click();
   void PrintFile_Click();
@@ -220,8 +220,8 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   void FileInt_Click();
   void chkAlphabetical_Click();
   void cmdHide2_Click();
-  void Option1_Click(int index);
-  void Option2_Click(int index);
+  void solutionOptions_Click(int index);
+  void moveSuppressionOptions_Click(int index);
 
   // Loads the displayed controller QueueName(0) into the window.
   void Cntlinfo();

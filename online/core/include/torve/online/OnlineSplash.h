@@ -19,19 +19,19 @@ class OnlineSplash : public forms::Form {
   // `startSound` is the wave file the load plays (<OfflineDir>/chimes.wav).
   explicit OnlineSplash(std::filesystem::path startSound);
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::PictureBox Picture1{Frame1, "Picture1"};
-  forms::PictureBox Picture2{Frame1, "Picture2"};
+  forms::Frame pictureFrame{*this, "pictureFrame"};
+  forms::PictureBox upperTrendPicture{pictureFrame, "upperTrendPicture"};
+  forms::PictureBox lowerTrendPicture{pictureFrame, "lowerTrendPicture"};
   forms::Label lblProductName{*this, "lblProductName"};
-  forms::Label Label2{*this, "Label2"};
+  forms::Label scriptLabel{*this, "scriptLabel"};
   forms::Label lblCompanyProduct{*this, "lblCompanyProduct"};
   forms::Label lblVersion{*this, "lblVersion"};
   forms::Label lblCompany{*this, "lblCompany"};
   forms::Label lblPlatform{*this, "lblPlatform"};
   forms::Label lblCopyright{*this, "lblCopyright"};
   forms::Label lblWarning{*this, "lblWarning"};
-  forms::Label Label1{*this, "Label1"};
-  forms::ProgressBar ProgressBar1{*this, "ProgressBar1"};
+  forms::Label warmBootLabel{*this, "warmBootLabel"};
+  forms::ProgressBar warmBootBar{*this, "warmBootBar"};
 
   void Form_Load();
 

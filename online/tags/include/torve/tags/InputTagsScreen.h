@@ -43,15 +43,15 @@ class InputTagsScreen : public forms::Form {
 
   forms::Label lblName{*this, "lblName"};
   forms::Label lblDefault{*this, "lblDefault"};
-  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};  // CVs
-  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};  // MVs
-  forms::Grid MSHFlexGrid3{*this, "MSHFlexGrid3"};  // DVs
-  forms::Grid MSHFlexGrid4{*this, "MSHFlexGrid4"};  // switches
+  forms::Grid cvGrid{*this, "cvGrid"};          // CVs
+  forms::Grid mvGrid{*this, "mvGrid"};          // MVs
+  forms::Grid dvGrid{*this, "dvGrid"};          // DVs
+  forms::Grid switchGrid{*this, "switchGrid"};  // switches
   forms::TextBox txtEdit1{*this, "txtEdit1"};
   forms::TextBox txtEdit2{*this, "txtEdit2"};
   forms::TextBox txtEdit3{*this, "txtEdit3"};
   forms::TextBox txtEdit4{*this, "txtEdit4"};
-  forms::CheckBox Check1{*this, "Check1"};
+  forms::CheckBox handshakeCheck{*this, "handshakeCheck"};
   forms::Label lblHandshake{*this, "lblHandshake"};
   forms::PictureBox PictureS{*this, "PictureS"};
 
@@ -63,7 +63,7 @@ class InputTagsScreen : public forms::Form {
   void Form_QueryUnload(int& cancel, int mode);
   void Form_Unload(int& cancel);
   void Form_Resize();
-  void Check1_Click();
+  void handshakeCheck_Click();
   void mnuPrinterSetup_Click();
   void mnuPrintScreen_Click();
   void mnuPrintFile_Click();

@@ -28,7 +28,7 @@ class MiscHistoryTagsScreen : public forms::Form {
 
   forms::Label lblTitle{*this, "lblTitle"};
   forms::Label lblFormat{*this, "lblFormat"};
-  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::Sorted};
+  forms::ListBox tagList{*this, "tagList", -1, forms::ListStyle::Sorted};
   forms::Label lblDays{*this, "lblDays"};
   forms::TextBox txtDays{*this, "txtDays"};
   forms::Label lblLogging{*this, "lblLogging"};

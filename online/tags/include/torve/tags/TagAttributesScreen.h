@@ -35,40 +35,40 @@ class TagAttributesScreen : public forms::Form {
   forms::Menu mnuHlpAttributes{mnuHelp, "mnuHlpAttributes", "Help &Attributes"};
   forms::Menu mnuHelpTopic{mnuHelp, "mnuHelpTopic", "Help &Link Topic"};
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Grid MSHFlexGrid1{Frame1, "MSHFlexGrid1"};  // attributes
-  forms::TextBox txtEdit1{Frame1, "txtEdit1"};
-  forms::Label Label2{Frame1, "Label2"};
-  forms::ControlArray<forms::TextBox> Text1{Frame1, "Text1", 4};
-  forms::CheckBox Check1{Frame1, "Check1"};
-  forms::Frame Frame2{*this, "Frame2"};
-  forms::Grid MSHFlexGrid2{Frame2, "MSHFlexGrid2"};  // prediction points
-  forms::TextBox txtEdit2{Frame2, "txtEdit2"};
-  forms::Label Label9{*this, "Label9"};
-  forms::Label Label10{*this, "Label10"};
-  forms::Label Label11{*this, "Label11"};
-  forms::Frame Frame3{*this, "Frame3"};
-  forms::Grid MSHFlexGrid3{Frame3, "MSHFlexGrid3"};  // link details
-  forms::TextBox txtEdit3{Frame3, "txtEdit3"};
-  forms::Frame Frame4{*this, "Frame4"};
-  forms::ControlArray<forms::OptionButton> Option1{Frame4, "Option1", 3};
-  forms::Label Label1{*this, "Label1"};
-  forms::Frame Frame5{*this, "Frame5"};
-  forms::Grid MSHFlexGrid4{Frame5, "MSHFlexGrid4"};  // DCS codes
-  forms::TextBox txtEdit4{Frame5, "txtEdit4"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Frame Frame6{*this, "Frame6"};
-  forms::Grid MSHFlexGrid5{Frame6, "MSHFlexGrid5"};  // version tags
-  forms::TextBox txtEdit5{Frame6, "txtEdit5"};
+  forms::Frame attributesFrame{*this, "attributesFrame"};
+  forms::Grid attributesGrid{attributesFrame, "attributesGrid"};  // attributes
+  forms::TextBox txtEdit1{attributesFrame, "txtEdit1"};
+  forms::Label dcsValueLabel{attributesFrame, "dcsValueLabel"};
+  forms::ControlArray<forms::TextBox> valueBoxes{attributesFrame, "valueBoxes", 4};
+  forms::CheckBox atwCheck{attributesFrame, "atwCheck"};
+  forms::Frame predictionsFrame{*this, "predictionsFrame"};
+  forms::Grid predictionsGrid{predictionsFrame, "predictionsGrid"};  // prediction points
+  forms::TextBox txtEdit2{predictionsFrame, "txtEdit2"};
+  forms::Label predictionsNoteLabel{*this, "predictionsNoteLabel"};
+  forms::Label safetyNoteLabel{*this, "safetyNoteLabel"};
+  forms::Label downloadFlagNoteLabel{*this, "downloadFlagNoteLabel"};
+  forms::Frame linkDetailsFrame{*this, "linkDetailsFrame"};
+  forms::Grid linkDetailsGrid{linkDetailsFrame, "linkDetailsGrid"};  // link details
+  forms::TextBox txtEdit3{linkDetailsFrame, "txtEdit3"};
+  forms::Frame interfaceFrame{*this, "interfaceFrame"};
+  forms::ControlArray<forms::OptionButton> interfaceOptions{interfaceFrame, "interfaceOptions", 3};
+  forms::Label linkTopicHintLabel{*this, "linkTopicHintLabel"};
+  forms::Frame codesFrame{*this, "codesFrame"};
+  forms::Grid codesGrid{codesFrame, "codesGrid"};  // DCS codes
+  forms::TextBox txtEdit4{codesFrame, "txtEdit4"};
+  forms::Label codesNoteLabel{*this, "codesNoteLabel"};
+  forms::Frame versionFrame{*this, "versionFrame"};
+  forms::Grid versionGrid{versionFrame, "versionGrid"};  // version tags
+  forms::TextBox txtEdit5{versionFrame, "txtEdit5"};
 
   TagGridEditing editing{*this, mnuEdit};
 
   void Form_Load();
   void Form_QueryUnload(int& cancel, int mode);
   void Form_Unload(int& cancel);
-  void Check1_Click();
-  void Option1_Click(int index);
-  void Text1_LostFocus(int index);
+  void atwCheck_Click();
+  void interfaceOptions_Click(int index);
+  void valueBoxes_LostFocus(int index);
   void mnuSave_Click();
   void mnuExit_Click();
   void mnuCopy_Click();

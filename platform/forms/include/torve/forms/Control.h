@@ -50,7 +50,7 @@ class Control {
   const std::string& Name() const { return name_; }
   int Index() const { return index_; }
   // The object name of the control's desktop widget: its name, with "(index)" for an element of a
-  // control array ("Option1(2)").
+  // control array ("interfaceOptions(2)").
   std::string DesktopName() const;
   Form& Parent() const { return form_; }
   Container& ContainerOf() const { return container_; }

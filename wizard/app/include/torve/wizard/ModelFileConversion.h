@@ -24,29 +24,29 @@ class ModelFileConversion : public forms::Form {
  public:
   explicit ModelFileConversion(WizardState& state);
 
-  forms::Label Label1{*this, "Label1"};
-  forms::FolderPicker Dir1{*this, "Dir1"};
-  forms::FileList File1{*this, "File1"};
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Label lblIndep{Frame1, "lblIndep"};
-  forms::Label lblDep{Frame1, "lblDep"};
-  forms::Label lblModel{Frame1, "lblModel"};
-  forms::Label Label2{*this, "Label2"};
+  forms::Label selectFileLabel{*this, "selectFileLabel"};
+  forms::FolderPicker folderPicker{*this, "folderPicker"};
+  forms::FileList modelFileList{*this, "modelFileList"};
+  forms::Frame modelInfoFrame{*this, "modelInfoFrame"};
+  forms::Label lblIndep{modelInfoFrame, "lblIndep"};
+  forms::Label lblDep{modelInfoFrame, "lblDep"};
+  forms::Label lblModel{modelInfoFrame, "lblModel"};
+  forms::Label controllerNameLabel{*this, "controllerNameLabel"};
   forms::TextBox txtCntlName{*this, "txtCntlName"};
   forms::CommandButton cmdConfig{*this, "cmdConfig"};
-  forms::Label Label3{*this, "Label3"};
+  forms::Label configStepLabel{*this, "configStepLabel"};
   forms::CommandButton CmdModel{*this, "CmdModel"};
-  forms::Label Label4{*this, "Label4"};
+  forms::Label modelStepLabel{*this, "modelStepLabel"};
   forms::Label LblNotes{*this, "LblNotes"};
-  forms::ProgressBar ProgressBar1{*this, "ProgressBar1"};
+  forms::ProgressBar conversionProgress{*this, "conversionProgress"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};
 
   void Form_Load();
-  void Dir1_Change();
-  void File1_DblClick();
-  void File1_KeyPress(int& keyAscii);
+  void folderPicker_Change();
+  void modelFileList_DblClick();
+  void modelFileList_KeyPress(int& keyAscii);
   void txtCntlName_LostFocus();
   void cmdConfig_Click();
   void CmdModel_Click();

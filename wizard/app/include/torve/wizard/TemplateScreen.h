@@ -21,16 +21,16 @@ class TemplateScreen : public forms::Form {
  public:
   explicit TemplateScreen(WizardState& state);
 
-  forms::Label Label1{*this, "Label1"};
-  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::Sorted};
-  forms::Label Label2{*this, "Label2"};
-  forms::TextBox Text1{*this, "Text1"};
-  forms::ProgressBar ProgressBar1{*this, "ProgressBar1"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};
-  forms::Grid MSHFlexGrid2{*this, "MSHFlexGrid2"};
-  forms::Grid MSHFlexGrid3{*this, "MSHFlexGrid3"};
-  forms::Timer Timer1{*this, "Timer1", 750, false};
+  forms::Label templatesLabel{*this, "templatesLabel"};
+  forms::ListBox templateList{*this, "templateList", -1, forms::ListStyle::Sorted};
+  forms::Label controllerNameLabel{*this, "controllerNameLabel"};
+  forms::TextBox controllerNameBox{*this, "controllerNameBox"};
+  forms::ProgressBar cloneProgress{*this, "cloneProgress"};
+  forms::Label cloneStepLabel{*this, "cloneStepLabel"};
+  forms::Grid mvGrid{*this, "mvGrid"};
+  forms::Grid cvGrid{*this, "cvGrid"};
+  forms::Grid dvGrid{*this, "dvGrid"};
+  forms::Timer blinkTimer{*this, "blinkTimer", 750, false};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
   forms::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
@@ -41,15 +41,15 @@ class TemplateScreen : public forms::Form {
   bool UnsavedChanges() const { return unsavedChanges_; }
 
   void Form_Load();
-  void List1_Click();
-  void MSHFlexGrid1_Click() { EditCell(0); }
-  void MSHFlexGrid2_Click() { EditCell(1); }
-  void MSHFlexGrid3_Click() { EditCell(2); }
-  void Text1_LostFocus();
+  void templateList_Click();
+  void mvGrid_Click() { EditCell(0); }
+  void cvGrid_Click() { EditCell(1); }
+  void dvGrid_Click() { EditCell(2); }
+  void controllerNameBox_LostFocus();
   void mnuSave_Click();
   void mnuExit_Click();
   void mnuHelp_Click();
-  void Timer1_Timer();
+  void blinkTimer_Timer();
 
  private:
   forms::Grid& GridOf(int role);

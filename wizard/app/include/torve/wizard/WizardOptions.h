@@ -17,9 +17,9 @@ class WizardOptions : public forms::Form {
  public:
   WizardOptions(WizardState& state, TemplateScreen& templateScreen);
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::CommandButton cmdClone{Frame1, "cmdClone"};
-  forms::CommandButton cmdDMC{Frame1, "cmdDMC"};
+  forms::Frame optionsFrame{*this, "optionsFrame"};
+  forms::CommandButton cmdClone{optionsFrame, "cmdClone"};
+  forms::CommandButton cmdDMC{optionsFrame, "cmdDMC"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuHelp{*this, "mnuHelp", "&Help"};

@@ -12,11 +12,11 @@ class WizardSplash : public forms::Form {
  public:
   explicit WizardSplash(const WizardState& state);
 
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::Label lblProductName{Frame1, "lblProductName"};
-  forms::Label lblCompanyProduct{Frame1, "lblCompanyProduct"};
-  forms::Label lblVersion{Frame1, "lblVersion"};
-  forms::Label lblPlatform{Frame1, "lblPlatform"};
+  forms::Frame productFrame{*this, "productFrame"};
+  forms::Label lblProductName{productFrame, "lblProductName"};
+  forms::Label lblCompanyProduct{productFrame, "lblCompanyProduct"};
+  forms::Label lblVersion{productFrame, "lblVersion"};
+  forms::Label lblPlatform{productFrame, "lblPlatform"};
 
   // Sets the label texts and the window's font.
   void SetSplashTexts();

@@ -45,15 +45,15 @@ class HistoryChartWindow : public forms::Form {
 
   online::OnlineState& state;
 
-  forms::ControlArray<forms::Chart> MSChart1{*this, "MSChart1"};
-  forms::Label Label5{*this, "Label5"};
-  forms::Label Label4{*this, "Label4"};
-  forms::Label Label1{*this, "Label1"};
-  forms::Label Label2{*this, "Label2"};
-  forms::Label Label3{*this, "Label3"};
-  forms::Label Label7{*this, "Label7"};
-  forms::Label Label8{*this, "Label8"};
-  forms::Label FooterCaption;  // Label6 "TORVEON" on the trends, Label9 "TORVE" on the predictions
+  forms::ControlArray<forms::Chart> charts{*this, "charts"};
+  forms::Label valueLegendLabel{*this, "valueLegendLabel"};
+  forms::Label highLegendLabel{*this, "highLegendLabel"};
+  forms::Label lowLegendLabel{*this, "lowLegendLabel"};
+  forms::Label horizonLabel{*this, "horizonLabel"};
+  forms::Label controllerLabel{*this, "controllerLabel"};
+  forms::Label fileDateLabel{*this, "fileDateLabel"};
+  forms::Label fileTimeLabel{*this, "fileTimeLabel"};
+  forms::Label FooterCaption;  // "TORVEON" on the trends, "TORVE" on the predictions
   forms::Label lblStatusShow;  // the point read-out
   forms::PictureBox PictureS{*this, "PictureS"};
 
@@ -95,9 +95,9 @@ class HistoryChartWindow : public forms::Form {
   void Zoom1_Click();
   void NEXT1_Click();
   void HELP_Click();
-  void MSChart1_ChartSelected(int index);
-  void MSChart1_PointSelected(int index, int series, int point);
-  void MSChart1_MouseUp(int index, int button, int shift, float x, float y);
+  void charts_ChartSelected(int index);
+  void charts_PointSelected(int index, int series, int point);
+  void charts_MouseUp(int index, int button, int shift, float x, float y);
 
  protected:
   // What the window reads at its load; false ends the load without charts.

@@ -28,9 +28,9 @@ struct StatisticsWindowDesign {
   const char* title;
   double width, height;         // the form, twips
   double gridLeft, gridTop;     // the grid's place
-  double titleLeft, titleTop;   // Label1's place
+  double titleLeft, titleTop;   // titleLabel's place
   forms::Color backColor;       // of the form
-  forms::Color titleBackColor;  // of Label1
+  forms::Color titleBackColor;  // of titleLabel
   const char* printScreenCaption;
   const char* printSetupCaption;
   const char* printFileCaption;
@@ -45,10 +45,10 @@ class HistoryStatisticsWindow : public forms::Form {
 
   online::OnlineState& state;
 
-  forms::Grid MSHFlexGrid1{*this, "MSHFlexGrid1"};
-  forms::Label Label1{*this, "Label1"};
+  forms::Grid statisticsGrid{*this, "statisticsGrid"};
+  forms::Label titleLabel{*this, "titleLabel"};
   forms::PictureBox PictureS{*this, "PictureS"};
-  forms::Timer Timer1{*this, "Timer1", 1000, false};
+  forms::Timer fillTimer{*this, "fillTimer", 1000, false};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup;
   forms::Menu mnuPrintScreen;
@@ -69,8 +69,8 @@ class HistoryStatisticsWindow : public forms::Form {
 
   void Form_Load();
   void Form_Unload(int& cancel);
-  void Timer1_Timer();
-  void MSHFlexGrid1_MouseUp(int button, int shift, float x, float y);
+  void fillTimer_Timer();
+  void statisticsGrid_MouseUp(int button, int shift, float x, float y);
   void mnuCopy_Click();
   void mnuPSetup_Click();
   void mnuPrintScreen_Click();

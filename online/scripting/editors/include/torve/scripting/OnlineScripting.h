@@ -20,7 +20,7 @@ class OnlineScripting {
   // Fills LoadPreScript, LoadPostScript, the two editor items, the link-and-display pass's
   // pre-process step and the script words the grids show, and the result reading's post-process
   // step. The status label of the scripts' steps is the main window's
-  // Label59.
+  // execLabel.
   void Install(console::ConsoleHooks& hooks);
 
   // The pre-process step of the link-and-display pass for the displayed controller.

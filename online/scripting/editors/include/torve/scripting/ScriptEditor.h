@@ -37,16 +37,16 @@ class ScriptEditor : public forms::Form {
   forms::CommandButton cmdSave{*this, "cmdSave"};
   forms::CommandButton cmdRevert{*this, "cmdRevert"};
   forms::CommandButton& HelpButton() { return help_; }
-  forms::ListBox List2{*this, "List2"};
+  forms::ListBox usageList{*this, "usageList"};
   forms::OptionButton optScriptCV{*this, "optScriptCV"};
   forms::OptionButton optScriptMV{*this, "optScriptMV"};
   forms::OptionButton optScriptDV{*this, "optScriptDV"};
   forms::OptionButton optScriptMisc{*this, "optScriptMisc"};
   forms::OptionButton optScriptAll{*this, "optScriptAll"};
   forms::Label lblCallList{*this, "lblCallList"};
-  forms::ListBox List1{*this, "List1", -1, forms::ListStyle::Sorted};
-  forms::ListBox List3{*this, "List3", -1, forms::ListStyle::Sorted};
-  forms::Label Label1{*this, "Label1"};
+  forms::ListBox callList{*this, "callList", -1, forms::ListStyle::Sorted};
+  forms::ListBox allCallsList{*this, "allCallsList", -1, forms::ListStyle::Sorted};
+  forms::Label liabilityLabel{*this, "liabilityLabel"};
   forms::CheckBox chkAccept{*this, "chkAccept"};
 
   // True once the pad may differ from the saved file.
@@ -71,7 +71,7 @@ class ScriptEditor : public forms::Form {
   void Form_QueryUnload(int& cancel, int mode);
   void Form_Unload(int& cancel);
   void Category_Click();
-  void List1_DblClick();
+  void callList_DblClick();
   void Pad_Change();
   void Pad_LostFocus();
   void cmdSave_Click();

@@ -39,20 +39,20 @@ class OperatorGrids {
   forms::TextBox txtEdit2;
   forms::TextBox txtEdit3;
   forms::TextBox txtEdit4;
-  forms::Label Label45;  // date
-  forms::Label Label46;  // time
-  forms::Label lblSF;    // service factor
-  forms::Label Label1;   // link period
-  forms::Label Label62;  // alarm banner
-  forms::Frame Frame12;  // "Script"
-  forms::ControlArray<forms::Label> Label6;
+  forms::Label dateLabel;
+  forms::Label timeLabel;
+  forms::Label lblSF;  // service factor
+  forms::Label linkPeriodLabel;
+  forms::Label alarmBanner;
+  forms::Frame scriptFrame;  // "Script"
+  forms::ControlArray<forms::Label> scriptCountNames;
   forms::ControlArray<forms::Label> lblScriptKount;
   forms::ControlArray<forms::Label> lblScriptFlag;
   forms::ControlArray<forms::Label> lblScriptBuf;
   forms::Frame fraSolution;
-  forms::ControlArray<forms::OptionButton> Option1;
+  forms::ControlArray<forms::OptionButton> solutionOptions;
   forms::Frame fraMoves;
-  forms::ControlArray<forms::OptionButton> Option2;
+  forms::ControlArray<forms::OptionButton> moveSuppressionOptions;
   forms::ListBox lstDebugScript;
 
   // Lays the grids out for the displayed controller, sets the status labels and refreshes.

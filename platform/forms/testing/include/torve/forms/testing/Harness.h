@@ -8,7 +8,7 @@
 //   screen.Show();
 //   env.dialogs.ExpectMessageText("Saved");
 //   Click(screen.cmdSave);
-//   EXPECT_EQ(screen.Grid1.TextMatrix(1, 2), "5.0");
+//   EXPECT_EQ(screen.cvGrid.TextMatrix(1, 2), "5.0");
 //
 // Every action on a control that is hidden or disabled (with its containers), or whose form is
 // not loaded or disabled, throws UnreachableControl: the user could not have done it. Texts typed
