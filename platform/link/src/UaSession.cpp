@@ -24,6 +24,10 @@ constexpr std::uint32_t kMaxNodesPerRead = 11705;
 constexpr std::uint32_t kMaxNodesPerWrite = 11707;
 constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
 constexpr std::uint32_t kNamespaceArray = 2255;
+// The client handle of the monitored item that watches the server's namespace table in each
+// subscription; items' handles start at 1.
+constexpr std::uint32_t kNamespaceTableHandle = 0;
+constexpr char kNamespacesRenumbered[] = "the server renumbered its namespaces";
 // The status of a monitored item the server did not answer for.
 constexpr std::uint32_t kUnanswered = 0x80000000;
 
@@ -284,10 +288,17 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
       monitors.push_back({items[i].node, static_cast<std::uint32_t>(handle)});
       positions.push_back(resolved[i]);
     }
+    // The subscription watches the table its items' indexes mean, in the same call.
+    if (!monitors.empty() && !tableWatched_.contains(subscription)) {
+      monitors.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
+    }
   }
   const std::vector<ua::CreatedItem> created = CreateMonitoredItems(subscription, monitors);
   std::lock_guard lock(mutex_);
-  for (std::size_t k = 0; k < monitors.size(); ++k) {
+  if (monitors.size() > positions.size() && !ua::IsBad(created.back().status)) {
+    tableWatched_.insert(subscription);
+  }
+  for (std::size_t k = 0; k < positions.size(); ++k) {
     const auto handle = static_cast<Handle>(monitors[k].clientHandle);
     if (ua::IsBad(created[k].status)) {
       items_.erase(handle);
@@ -333,8 +344,11 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
     }
   }
   if (targets.empty()) return reads;
+  // The namespace table comes in the same answer: values read by indexes the server gave to
+  // other namespaces are not taken.
+  targets.push_back({ua::NodeId::Number(kNamespaceArray), ua::kAttributeValue});
   const std::vector<ua::DataValue> values = ReadValues(targets);
-  if (values.size() != targets.size()) return reads;
+  if (values.size() != targets.size() || NamespacesMoved(values.back())) return reads;
   std::vector<Handle> read;
   for (std::size_t position : positions) read.push_back(items[position]);
   std::lock_guard lock(mutex_);
@@ -377,6 +391,10 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
       positions.push_back(i);
     }
   }
+  // Nothing is written by indexes the server gave to other namespaces.
+  const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+  const std::vector<ua::DataValue> read = ReadValues(table);
+  if (!targets.empty() && (read.empty() || NamespacesMoved(read.front()))) return outcomes;
   const std::span<const ua::WriteTarget> all(targets);
   const std::size_t batch = BatchOf(maxNodesPerWrite_, all.size());
   for (std::size_t start = 0; start < all.size(); start += batch) {
@@ -423,9 +441,11 @@ void UaSession::RecreateSubscriptions() {
       for (const auto& [handle, item] : items_) {
         if (item.group == group) targets.push_back({item.node, static_cast<std::uint32_t>(handle)});
       }
+      targets.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
     }
     const std::vector<ua::CreatedItem> items = CreateMonitoredItems(created->id, targets);
     std::lock_guard lock(mutex_);
+    if (!ua::IsBad(items.back().status)) tableWatched_.insert(created->id);
     for (std::size_t k = 0; k < targets.size(); ++k) {
       auto found = items_.find(static_cast<Handle>(targets[k].clientHandle));
       if (found != items_.end() && !ua::IsBad(items[k].status)) {
@@ -527,6 +547,14 @@ void UaSession::Published(const ua::Publication& publication) {
   NotificationSink sink;
   bool again = false;
   Handle readAgain = kFailed;
+  for (const ua::ItemChange& change : publication.changes) {
+    // The message's values may be of nodes whose indexes now mean other namespaces.
+    if (change.clientHandle == kNamespaceTableHandle && NamespacesMoved(change.value)) {
+      std::lock_guard lock(mutex_);
+      --publishesOut_;
+      return;
+    }
+  }
   {
     std::lock_guard lock(mutex_);
     for (const ua::ItemChange& change : publication.changes) {
@@ -637,6 +665,23 @@ void UaSession::ReadAgain(Handle group) {
         [&](ua::BinaryWriter& out) { ua::WriteRead(out, part); }, answered, 0);
     if (!sent) return;
   }
+}
+
+bool UaSession::NamespacesMoved(const ua::DataValue& table) {
+  if (ua::IsBad(table.status) || table.value.type != ua::BuiltIn::String) return false;
+  bool moved = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, item] : items_) {
+      const std::size_t index = item.node.namespaceIndex;
+      if (index >= namespaceUris_.size()) continue;
+      moved = moved || index >= table.value.texts.size() ||
+              table.value.texts[index] != namespaceUris_[index];
+    }
+  }
+  // A lost connection: the link adds its items again, each by the URI it was first added with.
+  if (moved) channel_->Fail(kNamespacesRenumbered);
+  return moved;
 }
 
 }  // namespace torve::link

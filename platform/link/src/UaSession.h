@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "ItemNamespaces.h"
 #include "ValueMapping.h"
@@ -105,6 +106,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // Whether notification messages of the publication's subscription were lost before it: its
   // sequence number does not follow the last one received. Needs `mutex_` held.
   bool FollowsLostMessagesLocked(const ua::Publication& publication);
+  // Whether the namespace table read, `table`, gives an index an item uses to another namespace
+  // (the server renumbered its namespaces); then the channel is closed as lost.
+  bool NamespacesMoved(const ua::DataValue& table);
   // Reads the group's items again without waiting and delivers their values to the sink; once
   // every value came, the changes lost are made good.
   void ReadAgain(Handle group);
@@ -127,6 +131,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::map<Handle, double> groupRates_;     // group handle -> the rate asked
   // Subscription id -> the sequence number of its last notification message (0: none yet).
   std::map<std::uint32_t, std::uint32_t> sequenceNumbers_;
+  std::set<std::uint32_t> tableWatched_;  // subscriptions that watch the namespace table
   std::map<Handle, Item> items_;
   std::map<std::string, std::string>
       itemRefusals_;  // item name -> why the last AddItems refused it

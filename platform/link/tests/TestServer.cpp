@@ -257,6 +257,10 @@ bool TestServer::DropPublishAnswer() {
   return Command("\"dropPublishAnswer\":true");
 }
 
+bool TestServer::RenumberNamespaces(const std::string& uri, const std::string& otherUri) {
+  return Command("\"renumber\":[" + JsonText(uri) + "," + JsonText(otherUri) + "]");
+}
+
 bool TestServer::SetStatus(const std::string& tag, const std::string& status) {
   return Command("\"set\":" + JsonText(textio::Cp1252ToUtf8(tag)) +
                  ",\"status\":" + JsonText(status));

@@ -97,6 +97,9 @@ class TestServer {
   // The next Publish answer that brings notifications is lost on the way: the server counts it
   // as sent, so the client receives the next one's sequence number after a gap.
   bool DropPublishAnswer();
+  // The two namespaces change places in the running server's table: each index, with its nodes,
+  // now belongs to the other URI; SetValue by a "nsu=" name follows the URI.
+  bool RenumberNamespaces(const std::string& uri, const std::string& otherUri);
 
  private:
   void Launch();

@@ -43,6 +43,9 @@
 //                                     (BadInternalError) until the same with false
 //   {"id": n, "dropPublishAnswer": true}  the next Publish answer that brings notifications is
 //                                          lost on the way; the server counts it as sent
+//   {"id": n, "renumber": [uri, uri]}  the two namespaces change places in the namespace table:
+//                                       each index and its nodes now belong to the other URI,
+//                                       and the tags named by URI follow their URI
 //   {"id": n, "counts": true}  prints "COUNTS {request type: requests received, ...}"
 "use strict";
 const fs = require("fs");
@@ -255,6 +258,25 @@ function faultPublish(server, on) {
     : server.ownPublish;
 }
 
+// Swaps the URIs of two namespaces in the running server, as a server that numbered its
+// namespaces anew: the nodes at each index now belong to the other URI. Returns the tags by name,
+// each "nsu=" name now naming the node its URI has at its new index.
+function renumberNamespaces(server, variables, [first, second]) {
+  const table = server.engine.addressSpace.getNamespaceArray();
+  const one = table.find((namespace) => namespace.namespaceUri === first);
+  const other = table.find((namespace) => namespace.namespaceUri === second);
+  if (one === undefined || other === undefined) throw new Error("unknown namespace");
+  one.namespaceUri = second;
+  other.namespaceUri = first;
+  const swapped = (name) =>
+    name.startsWith("nsu=" + first + ";")
+      ? "nsu=" + second + name.slice(4 + first.length)
+      : name.startsWith("nsu=" + second + ";")
+        ? "nsu=" + first + name.slice(4 + second.length)
+        : name;
+  return new Map([...variables].map(([name, variable]) => [swapped(name), variable]));
+}
+
 // Loses the next Publish answer that brings notifications, in every session: its sequence number
 // is never received, as when an answer is lost between the server and the client.
 function dropPublishAnswer(server) {
@@ -320,6 +342,10 @@ const commands = {
     }
     if (command.faultPublish !== undefined) {
       faultPublish(server, command.faultPublish);
+      return;
+    }
+    if (command.renumber) {
+      this.variables = renumberNamespaces(server, this.variables, command.renumber);
       return;
     }
     if (command.dropPublishAnswer) {
