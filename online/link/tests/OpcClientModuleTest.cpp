@@ -422,11 +422,18 @@ TEST_P(BothModulesTest, NoNonFiniteValueIsWritten) {
   EXPECT_EQ(CallsStartingWith("WriteItem"), 0);
 }
 
-TEST_P(BothModulesTest, WriteAllOnALostConnectionFails) {
+TEST_P(BothModulesTest, WriteAllOnALostConnectionFailsAndListsEachWriteLeftUnanswered) {
   OpcClientModule& m = WithItems();
   client.DropConnection(m.ConnectionHandle());
   EXPECT_FALSE(m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}));
   EXPECT_EQ(CallsStartingWith("WriteItems("), 1);
+  EXPECT_EQ(m.WriteFailures(), 3);
+  for (const char* tag : {"OUT2", "OUT3", "OUT4"}) {
+    EXPECT_EQ(std::ranges::count(window.lines,
+                                 "OPC Write Unanswered: " + std::string(tag) + " @ 05/07 09:05"),
+              1)
+        << tag;
+  }
 }
 
 TEST_P(BothModulesTest, ReadAllOnALostConnectionFailsAndFillsNothing) {

@@ -24,6 +24,10 @@ constexpr std::uint32_t kMaxNodesPerRead = 11705;
 constexpr std::uint32_t kMaxNodesPerWrite = 11707;
 constexpr std::uint32_t kMaxMonitoredItemsPerCall = 11714;
 constexpr std::uint32_t kNamespaceArray = 2255;
+// The client handle of the monitored item that watches the server's namespace table in each
+// subscription; items' handles start at 1.
+constexpr std::uint32_t kNamespaceTableHandle = 0;
+constexpr char kNamespacesRenumbered[] = "the server renumbered its namespaces";
 // The status of a monitored item the server did not answer for.
 constexpr std::uint32_t kUnanswered = 0x80000000;
 
@@ -168,6 +172,7 @@ Handle UaSession::AddGroup(std::int32_t& updateRateMs) {
     std::lock_guard lock(mutex_);
     groups_[group] = created->id;
     groupRates_[group] = rate;
+    sequenceNumbers_[created->id] = 0;
     missing = kPublishRequests - publishesOut_;
     publishesOut_ += std::max(missing, 0);
     if (missing > 0) publishFailure_.clear();
@@ -248,7 +253,7 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
       refusals[itemNames[i]] = refusal;
       continue;
     }
-    items.push_back({*node, ua::BuiltIn::Null, group, 0});
+    items.push_back({*node, ua::BuiltIn::Null, group, 0, 0});
     resolved.push_back(i);
     targets.push_back({*node, ua::kAttributeDataType});
     targets.push_back({*node, ua::kAttributeValue});
@@ -283,10 +288,17 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
       monitors.push_back({items[i].node, static_cast<std::uint32_t>(handle)});
       positions.push_back(resolved[i]);
     }
+    // The subscription watches the table its items' indexes mean, in the same call.
+    if (!monitors.empty() && !tableWatched_.contains(subscription)) {
+      monitors.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
+    }
   }
   const std::vector<ua::CreatedItem> created = CreateMonitoredItems(subscription, monitors);
   std::lock_guard lock(mutex_);
-  for (std::size_t k = 0; k < monitors.size(); ++k) {
+  if (monitors.size() > positions.size() && !ua::IsBad(created.back().status)) {
+    tableWatched_.insert(subscription);
+  }
+  for (std::size_t k = 0; k < positions.size(); ++k) {
     const auto handle = static_cast<Handle>(monitors[k].clientHandle);
     if (ua::IsBad(created[k].status)) {
       items_.erase(handle);
@@ -332,9 +344,31 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
     }
   }
   if (targets.empty()) return reads;
+  // The namespace table comes in the same answer: values read by indexes the server gave to
+  // other namespaces are not taken.
+  targets.push_back({ua::NodeId::Number(kNamespaceArray), ua::kAttributeValue});
   const std::vector<ua::DataValue> values = ReadValues(targets);
-  if (values.size() != targets.size()) return reads;
-  for (std::size_t i = 0; i < values.size(); ++i) reads[positions[i]] = ItemReadOf(values[i]);
+  if (values.size() != targets.size() || NamespacesMoved(values.back())) return reads;
+  std::vector<Handle> read;
+  for (std::size_t position : positions) read.push_back(items[position]);
+  std::lock_guard lock(mutex_);
+  const std::vector<ItemRead> taken = TakeValuesLocked(read, values);
+  for (std::size_t i = 0; i < taken.size(); ++i) reads[positions[i]] = taken[i];
+  return reads;
+}
+
+std::vector<ItemRead> UaSession::TakeValuesLocked(std::span<const Handle> items,
+                                                  std::span<const ua::DataValue> values) {
+  std::vector<ItemRead> reads(items.size());
+  for (std::size_t i = 0; i < items.size() && i < values.size(); ++i) {
+    auto found = items_.find(items[i]);
+    if (found != items_.end() && values[i].sourceTime != 0) {
+      // A source whose clock went back gives no newer value than the one taken.
+      if (values[i].sourceTime < found->second.sourceTime) continue;
+      found->second.sourceTime = values[i].sourceTime;
+    }
+    reads[i] = ItemReadOf(values[i]);
+  }
   return reads;
 }
 
@@ -357,6 +391,10 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
       positions.push_back(i);
     }
   }
+  // Nothing is written by indexes the server gave to other namespaces.
+  const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+  const std::vector<ua::DataValue> read = ReadValues(table);
+  if (!targets.empty() && (read.empty() || NamespacesMoved(read.front()))) return outcomes;
   const std::span<const ua::WriteTarget> all(targets);
   const std::size_t batch = BatchOf(maxNodesPerWrite_, all.size());
   for (std::size_t start = 0; start < all.size(); start += batch) {
@@ -397,13 +435,17 @@ void UaSession::RecreateSubscriptions() {
     {
       std::lock_guard lock(mutex_);
       if (!groups_.contains(group)) continue;
+      sequenceNumbers_.erase(groups_[group]);
       groups_[group] = created->id;
+      sequenceNumbers_[created->id] = 0;
       for (const auto& [handle, item] : items_) {
         if (item.group == group) targets.push_back({item.node, static_cast<std::uint32_t>(handle)});
       }
+      targets.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
     }
     const std::vector<ua::CreatedItem> items = CreateMonitoredItems(created->id, targets);
     std::lock_guard lock(mutex_);
+    if (!ua::IsBad(items.back().status)) tableWatched_.insert(created->id);
     for (std::size_t k = 0; k < targets.size(); ++k) {
       auto found = items_.find(static_cast<Handle>(targets[k].clientHandle));
       if (found != items_.end() && !ua::IsBad(items[k].status)) {
@@ -437,6 +479,8 @@ bool UaSession::Refresh(Handle group) {
     if (!reads[i].read) return false;
     sink({items[i], reads[i].value, reads[i].quality});
   }
+  std::lock_guard lock(mutex_);
+  lostChanges_.clear();
   return true;
 }
 
@@ -495,22 +539,38 @@ std::string UaSession::NotificationFailure() const {
     return why.empty() ? "the connection was lost" : why;
   }
   std::lock_guard lock(mutex_);
-  return publishFailure_;
+  return publishFailure_.empty() ? lostChanges_ : publishFailure_;
 }
 
 void UaSession::Published(const ua::Publication& publication) {
   std::vector<ItemNotification> notifications;
   NotificationSink sink;
   bool again = false;
+  Handle readAgain = kFailed;
+  for (const ua::ItemChange& change : publication.changes) {
+    // The message's values may be of nodes whose indexes now mean other namespaces.
+    if (change.clientHandle == kNamespaceTableHandle && NamespacesMoved(change.value)) {
+      std::lock_guard lock(mutex_);
+      --publishesOut_;
+      return;
+    }
+  }
   {
     std::lock_guard lock(mutex_);
     for (const ua::ItemChange& change : publication.changes) {
       const auto handle = static_cast<Handle>(change.clientHandle);
       if (!items_.contains(handle)) continue;
-      const ItemRead read = ItemReadOf(change.value);
-      notifications.push_back({handle, read.value, read.quality});
+      const ItemRead read = TakeValuesLocked(std::span(&handle, 1), std::span(&change.value, 1))[0];
+      if (read.read) notifications.push_back({handle, read.value, read.quality});
     }
     sink = sink_;
+    if (FollowsLostMessagesLocked(publication)) {
+      lostChanges_ = "value changes were lost before notification message " +
+                     std::to_string(publication.sequenceNumber);
+      for (const auto& [group, id] : groups_) {
+        if (id == publication.subscriptionId) readAgain = group;
+      }
+    }
     const bool ended = publication.statusChange && ua::IsBad(*publication.statusChange);
     again = !groups_.empty() && !ended;
     if (!again) --publishesOut_;
@@ -520,6 +580,7 @@ void UaSession::Published(const ua::Publication& publication) {
   if (sink) {
     for (const ItemNotification& notification : notifications) sink(notification);
   }
+  if (readAgain != kFailed) ReadAgain(readAgain);
   if (!again) return;
   std::vector<ua::Acknowledgement> acknowledgements;
   if (publication.hasNotifications) {
@@ -532,6 +593,95 @@ void UaSession::Published(const ua::Publication& publication) {
   } else {
     Publish(std::move(acknowledgements));
   }
+}
+
+bool UaSession::FollowsLostMessagesLocked(const ua::Publication& publication) {
+  // A keep-alive carries the number the next message will have, not a message of its own.
+  if (!publication.hasNotifications) return false;
+  auto last = sequenceNumbers_.find(publication.subscriptionId);
+  if (last == sequenceNumbers_.end()) return false;
+  const bool lost = publication.sequenceNumber != last->second + 1;
+  last->second = publication.sequenceNumber;
+  return lost;
+}
+
+void UaSession::ReadAgain(Handle group) {
+  std::vector<Handle> items;
+  std::vector<ua::ReadTarget> targets;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, item] : items_) {
+      if (item.group != group) continue;
+      items.push_back(handle);
+      targets.push_back({item.node, ua::kAttributeValue});
+    }
+    if (targets.empty()) {
+      lostChanges_.clear();
+      return;
+    }
+  }
+  const std::size_t batch = BatchOf(maxNodesPerRead_, targets.size());
+  auto unanswered = std::make_shared<std::size_t>((targets.size() + batch - 1) / batch);
+  auto failed = std::make_shared<bool>(false);
+  std::weak_ptr<UaSession> weak = weak_from_this();
+  for (std::size_t start = 0; start < targets.size(); start += batch) {
+    const std::size_t count = std::min(batch, targets.size() - start);
+    std::vector<ua::ReadTarget> part(targets.begin() + static_cast<long>(start),
+                                     targets.begin() + static_cast<long>(start + count));
+    std::vector<Handle> partItems(items.begin() + static_cast<long>(start),
+                                  items.begin() + static_cast<long>(start + count));
+    // Every answer comes on the reader thread, one after another: the counts need no lock.
+    auto answered = [weak, partItems = std::move(partItems), unanswered,
+                     failed](std::optional<ua::Reply> reply) {
+      auto self = weak.lock();
+      if (!self) return;
+      auto values =
+          reply ? self->channel_->DecodeReply(*reply,
+                                              [&](ua::BinaryReader& in) {
+                                                return ua::ReadReadResults(in, partItems.size());
+                                              })
+                : std::nullopt;
+      std::vector<ItemNotification> notifications;
+      NotificationSink sink;
+      {
+        std::lock_guard lock(self->mutex_);
+        if (values) {
+          const std::vector<ItemRead> reads = self->TakeValuesLocked(partItems, *values);
+          for (std::size_t i = 0; i < reads.size(); ++i) {
+            if (reads[i].read)
+              notifications.push_back({partItems[i], reads[i].value, reads[i].quality});
+          }
+        }
+        *failed = *failed || !values;
+        if (--*unanswered == 0 && !*failed) self->lostChanges_.clear();
+        sink = self->sink_;
+      }
+      if (sink) {
+        for (const ItemNotification& notification : notifications) sink(notification);
+      }
+    };
+    const bool sent = channel_->Send(
+        MessageId::ReadRequest, MessageId::ReadResponse,
+        [&](ua::BinaryWriter& out) { ua::WriteRead(out, part); }, answered, 0);
+    if (!sent) return;
+  }
+}
+
+bool UaSession::NamespacesMoved(const ua::DataValue& table) {
+  if (ua::IsBad(table.status) || table.value.type != ua::BuiltIn::String) return false;
+  bool moved = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, item] : items_) {
+      const std::size_t index = item.node.namespaceIndex;
+      if (index >= namespaceUris_.size()) continue;
+      moved = moved || index >= table.value.texts.size() ||
+              table.value.texts[index] != namespaceUris_[index];
+    }
+  }
+  // A lost connection: the link adds its items again, each by the URI it was first added with.
+  if (moved) channel_->Fail(kNamespacesRenumbered);
+  return moved;
 }
 
 }  // namespace torve::link

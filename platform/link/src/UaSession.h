@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "ItemNamespaces.h"
 #include "ValueMapping.h"
@@ -68,6 +69,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
     ua::BuiltIn type = ua::BuiltIn::Null;  // Null: nothing can be written
     Handle group = kFailed;
     std::uint32_t monitoredId = 0;
+    std::int64_t sourceTime = 0;  // the source time of the last value taken (0: none)
   };
 
   UaSession(std::unique_ptr<ua::Channel> channel, std::atomic<Handle>& handles,
@@ -101,6 +103,19 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // when none is out any more.
   void RecreateSubscriptions();
   void Published(const ua::Publication& publication);
+  // Whether notification messages of the publication's subscription were lost before it: its
+  // sequence number does not follow the last one received. Needs `mutex_` held.
+  bool FollowsLostMessagesLocked(const ua::Publication& publication);
+  // Whether the namespace table read, `table`, gives an index an item uses to another namespace
+  // (the server renumbered its namespaces); then the channel is closed as lost.
+  bool NamespacesMoved(const ua::DataValue& table);
+  // Reads the group's items again without waiting and delivers their values to the sink; once
+  // every value came, the changes lost are made good.
+  void ReadAgain(Handle group);
+  // What the values read for the items give, in their order: a value whose source time is before
+  // that of the last value taken for its item is not taken (not read). Needs `mutex_` held.
+  std::vector<ItemRead> TakeValuesLocked(std::span<const Handle> items,
+                                         std::span<const ua::DataValue> values);
 
   std::unique_ptr<ua::Channel> channel_;
   std::atomic<Handle>& handles_;
@@ -114,6 +129,9 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   mutable std::mutex mutex_;  // the reader thread's publish callbacks share the fields below
   std::map<Handle, std::uint32_t> groups_;  // group handle -> subscription id
   std::map<Handle, double> groupRates_;     // group handle -> the rate asked
+  // Subscription id -> the sequence number of its last notification message (0: none yet).
+  std::map<std::uint32_t, std::uint32_t> sequenceNumbers_;
+  std::set<std::uint32_t> tableWatched_;  // subscriptions that watch the namespace table
   std::map<Handle, Item> items_;
   std::map<std::string, std::string>
       itemRefusals_;  // item name -> why the last AddItems refused it
@@ -121,6 +139,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   int publishesOut_ = 0;
   int publishFaults_ = 0;  // Publish faults in a row
   std::string publishFailure_;
+  std::string lostChanges_;  // why value changes may be missing until the items are read again
 };
 
 }  // namespace torve::link

@@ -245,8 +245,20 @@ bool TestServer::Command(const std::string& fields) {
 }
 
 bool TestServer::SetValue(const std::string& tag, double value) {
-  return Command("\"set\":" + JsonText(textio::Cp1252ToUtf8(tag)) +
-                 ",\"value\":" + JsonNumber(value));
+  return SetValue(tag, value, std::chrono::seconds(0));
+}
+
+bool TestServer::SetValue(const std::string& tag, double value, std::chrono::seconds sourceShift) {
+  return Command("\"set\":" + JsonText(textio::Cp1252ToUtf8(tag)) + ",\"value\":" +
+                 JsonNumber(value) + ",\"sourceShift\":" + std::to_string(sourceShift.count()));
+}
+
+bool TestServer::DropPublishAnswer() {
+  return Command("\"dropPublishAnswer\":true");
+}
+
+bool TestServer::RenumberNamespaces(const std::string& uri, const std::string& otherUri) {
+  return Command("\"renumber\":[" + JsonText(uri) + "," + JsonText(otherUri) + "]");
 }
 
 bool TestServer::SetStatus(const std::string& tag, const std::string& status) {

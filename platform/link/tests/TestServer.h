@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -72,6 +73,8 @@ class TestServer {
   // Commands to the running server; each returns once it took effect (false: it failed).
   // A new good value of the tag; NaN and the infinities are sent as such.
   bool SetValue(const std::string& tag, double value);
+  // The same with a source time `sourceShift` from now (negative: in the past).
+  bool SetValue(const std::string& tag, double value, std::chrono::seconds sourceShift);
   // The tag's value kept with the status of that name ("BadSensorFailure",
   // "UncertainLastUsableValue").
   bool SetStatus(const std::string& tag, const std::string& status);
@@ -91,6 +94,12 @@ class TestServer {
   // subscription to `status` ("BadTimeout"), as a server whose subscriptions timed out; with an
   // empty status as a keep-alive, without notifications.
   bool AnswerPublishAtOnce(const std::string& status);
+  // The next Publish answer that brings notifications is lost on the way: the server counts it
+  // as sent, so the client receives the next one's sequence number after a gap.
+  bool DropPublishAnswer();
+  // The two namespaces change places in the running server's table: each index, with its nodes,
+  // now belongs to the other URI; SetValue by a "nsu=" name follows the URI.
+  bool RenumberNamespaces(const std::string& uri, const std::string& otherUri);
 
  private:
   void Launch();

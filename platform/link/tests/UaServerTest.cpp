@@ -13,7 +13,7 @@
 
 #include "Eventually.h"
 #include "TestFiles.h"
-#include "TestServer.h"
+#include "UaServerFixture.h"
 #include "torve/link/UaOpcClient.h"
 
 namespace torve::link::testing {
@@ -21,44 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-TestServerOptions WithTags(std::vector<TestTag> tags) {
-  TestServerOptions options;
-  options.tags = std::move(tags);
-  return options;
-}
-
-class UaServer : public ::testing::Test {
- protected:
-  // Starts the server; false (with the test skipped or failed) when it cannot run.
-  bool Start(const TestServerOptions& options) {
-    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
-      [&] { GTEST_SKIP() << why; }();
-      return false;
-    }
-    server = std::make_unique<TestServer>(folder.path(), options);
-    EXPECT_TRUE(server->Started()) << server->Output();
-    return server->Started();
-  }
-
-  // Connects by endpoint and adds a group at `rate` ms, which returns the rate granted.
-  bool Open(UaOpcClient& client, std::int32_t& rate) {
-    connection = client.Connect("", server->Endpoint());
-    group = connection > 0 ? client.AddGroup(connection, "DMC", rate) : kFailed;
-    EXPECT_GT(connection, 0);
-    EXPECT_GT(group, 0);
-    return group > 0;
-  }
-  bool Open(UaOpcClient& client) {
-    std::int32_t rate = 100;
-    return Open(client, rate);
-  }
-
-  fs::testing::TempFolder folder;
-  std::unique_ptr<TestServer> server;
-  Handle connection = kFailed;
-  Handle group = kFailed;
-};
 
 // One tag per case: a value written to it, and what reading it back gives (the empty variant:
 // the write was refused and the tag keeps its initial value).
@@ -202,32 +164,6 @@ TEST_F(UaServer, ServersAreFoundByUrlAndByName) {
   EXPECT_EQ(client.Connect("127.0.0.1:1", options.applicationName), kFailed);
   EXPECT_TRUE(client.ServerNames("127.0.0.1:1", options.applicationName).empty());
 }
-
-// Collects notifications from the client's reader thread.
-class Notifications {
- public:
-  NotificationSink Sink() {
-    return [this](const ItemNotification& n) {
-      std::lock_guard lock(mutex_);
-      latest_[n.item] = n.value;
-      ++count_;
-    };
-  }
-  std::optional<OpcVariant> Latest(Handle item) {
-    std::lock_guard lock(mutex_);
-    auto found = latest_.find(item);
-    return found == latest_.end() ? std::nullopt : std::optional(found->second);
-  }
-  int Count() {
-    std::lock_guard lock(mutex_);
-    return count_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<Handle, OpcVariant> latest_;
-  int count_ = 0;
-};
 
 TEST_F(UaServer, ChangesAreNotifiedAndRefreshDeliversEveryItem) {
   if (!Start(WithTags({{"A", "Double"}, {"B", "Int32"}}))) return;

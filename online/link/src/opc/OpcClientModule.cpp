@@ -386,20 +386,26 @@ void OpcClientModule::NoteWrites(std::span<const int> indexes,
                                  std::span<const link::ItemWrite> outcomes) {
   for (std::size_t k = 0; k < indexes.size() && k < outcomes.size(); ++k) {
     const link::ItemWrite& outcome = outcomes[k];
-    const bool failed = outcome.status == link::WriteStatus::Refused ||
-                        outcome.status == link::WriteStatus::NotSent;
-    if (!failed) {
+    if (outcome.status == link::WriteStatus::Written) {
       listedFailure_.erase(indexes[k]);
       continue;
     }
     ++writeFailures_;
-    const std::uint32_t code =
-        outcome.status == link::WriteStatus::Refused ? outcome.serverStatus : 1;
+    // Listed once while the item's writes keep failing the same way: a refusal by its status,
+    // a value that could not be sent and a write without an answer each by a code of their own.
+    constexpr std::uint32_t kNotSentCode = 1;
+    constexpr std::uint32_t kUnansweredCode = 2;
+    std::uint32_t code = kUnansweredCode;
+    std::string why = "Unanswered";
+    if (outcome.status == link::WriteStatus::Refused) {
+      code = outcome.serverStatus;
+      why = "Refused " + link::StatusCodeText(outcome.serverStatus);
+    } else if (outcome.status == link::WriteStatus::NotSent) {
+      code = kNotSentCode;
+      why = "Does Not Fit The Item";
+    }
     if (listedFailure_[indexes[k]] == code) continue;
     listedFailure_[indexes[k]] = code;
-    const std::string why = outcome.status == link::WriteStatus::Refused
-                                ? "Refused " + link::StatusCodeText(outcome.serverStatus)
-                                : "Does Not Fit The Item";
     window_().AddLinkMessage("OPC Write " + why + ": " + itemNames_[indexes[k]] + " @ " +
                              ShortNow());
   }

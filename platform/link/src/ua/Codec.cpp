@@ -296,7 +296,7 @@ DataValue ReadDataValue(BinaryReader& in) {
   const std::uint8_t mask = in.Byte();
   if ((mask & 0x01) != 0) value.value = ReadVariant(in);
   if ((mask & 0x02) != 0) value.status = in.UInt32();
-  if ((mask & 0x04) != 0) in.Int64();
+  if ((mask & 0x04) != 0) value.sourceTime = in.Int64();
   if ((mask & 0x10) != 0) in.UInt16();
   if ((mask & 0x08) != 0) in.Int64();
   if ((mask & 0x20) != 0) in.UInt16();

@@ -7,7 +7,8 @@ namespace torve::link::ua {
 namespace {
 
 constexpr std::int32_t kApplicationTypeClient = 1;
-constexpr std::int32_t kTimestampsNeither = 3;
+// Values come with their source time, so that one whose source went back is not taken as newer.
+constexpr std::int32_t kTimestampsSource = 0;
 constexpr std::int32_t kMonitoringReporting = 2;
 constexpr std::uint32_t kDataChangeNotification = 811;
 constexpr std::uint32_t kStatusChangeNotification = 820;
@@ -224,7 +225,7 @@ std::vector<ServerDescription> ReadFindServers(BinaryReader& in) {
 
 void WriteRead(BinaryWriter& out, std::span<const ReadTarget> targets) {
   out.Double(0);  // max age: the current value
-  out.Int32(kTimestampsNeither);
+  out.Int32(kTimestampsSource);
   out.ArrayLength(targets.size());
   for (const ReadTarget& target : targets) {
     WriteNodeId(out, target.node);
@@ -285,7 +286,7 @@ void WriteDeleteSubscriptions(BinaryWriter& out, std::span<const std::uint32_t> 
 void WriteCreateMonitoredItems(BinaryWriter& out, std::uint32_t subscriptionId,
                                std::span<const MonitorTarget> targets) {
   out.UInt32(subscriptionId);
-  out.Int32(kTimestampsNeither);
+  out.Int32(kTimestampsSource);
   out.ArrayLength(targets.size());
   for (const MonitorTarget& target : targets) {
     WriteNodeId(out, target.node);

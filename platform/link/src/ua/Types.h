@@ -79,6 +79,8 @@ struct Variant {
 struct DataValue {
   Variant value;
   std::uint32_t status = 0;  // Good
+  // When the source took the value, in 100 ns ticks since 1601-01-01 UTC; 0 when not given.
+  std::int64_t sourceTime = 0;
 };
 
 // Status codes: the top two bits give the severity.

@@ -26,6 +26,8 @@
 //
 // Every further line is a command, answered with "DONE <id>" once it took effect:
 //   {"id": n, "set": tag, "value": number or "NaN", "Infinity", "-Infinity"}  a new good value
+//   {"id": n, "set": tag, "value": number, "sourceShift": s}  the same with a source time s seconds
+//                                     from now (negative: in the past)
 //   {"id": n, "set": tag, "status": "BadSensorFailure"}  the value kept with that status
 //   {"id": n, "stall": true}   every connection, open or new, stops reading and answering
 //   {"id": n, "stall": false}  the connections go on where they stopped
@@ -39,6 +41,11 @@
 //                                as a keep-alive, without notifications
 //   {"id": n, "faultPublish": true}  every Publish request is answered with a ServiceFault
 //                                     (BadInternalError) until the same with false
+//   {"id": n, "dropPublishAnswer": true}  the next Publish answer that brings notifications is
+//                                          lost on the way; the server counts it as sent
+//   {"id": n, "renumber": [uri, uri]}  the two namespaces change places in the namespace table:
+//                                       each index and its nodes now belong to the other URI,
+//                                       and the tags named by URI follow their URI
 //   {"id": n, "counts": true}  prints "COUNTS {request type: requests received, ...}"
 "use strict";
 const fs = require("fs");
@@ -251,6 +258,39 @@ function faultPublish(server, on) {
     : server.ownPublish;
 }
 
+// Swaps the URIs of two namespaces in the running server, as a server that numbered its
+// namespaces anew: the nodes at each index now belong to the other URI. Returns the tags by name,
+// each "nsu=" name now naming the node its URI has at its new index.
+function renumberNamespaces(server, variables, [first, second]) {
+  const table = server.engine.addressSpace.getNamespaceArray();
+  const one = table.find((namespace) => namespace.namespaceUri === first);
+  const other = table.find((namespace) => namespace.namespaceUri === second);
+  if (one === undefined || other === undefined) throw new Error("unknown namespace");
+  one.namespaceUri = second;
+  other.namespaceUri = first;
+  const swapped = (name) =>
+    name.startsWith("nsu=" + first + ";")
+      ? "nsu=" + second + name.slice(4 + first.length)
+      : name.startsWith("nsu=" + second + ";")
+        ? "nsu=" + first + name.slice(4 + second.length)
+        : name;
+  return new Map([...variables].map(([name, variable]) => [swapped(name), variable]));
+}
+
+// Loses the next Publish answer that brings notifications, in every session: its sequence number
+// is never received, as when an answer is lost between the server and the client.
+function dropPublishAnswer(server) {
+  const [session] = server.engine.getSessions();
+  if (session === undefined) throw new Error("no session");
+  const engine = Object.getPrototypeOf(session.publishEngine);
+  const send = engine._send_valid_response_for_request;
+  engine._send_valid_response_for_request = function (publishData, response) {
+    const data = response.notificationMessage.notificationData || [];
+    if (data.length === 0) return send.call(this, publishData, response);
+    engine._send_valid_response_for_request = send;
+  };
+}
+
 // Holds every client connection still and silent on request: nothing is read from it and
 // nothing written to it until the stall ends; then what was held goes out.
 const stalls = {
@@ -304,6 +344,14 @@ const commands = {
       faultPublish(server, command.faultPublish);
       return;
     }
+    if (command.renumber) {
+      this.variables = renumberNamespaces(server, this.variables, command.renumber);
+      return;
+    }
+    if (command.dropPublishAnswer) {
+      dropPublishAnswer(server);
+      return;
+    }
     if (command.stall !== undefined) {
       stalls.set(command.stall);
       return;
@@ -339,7 +387,12 @@ const commands = {
       return;
     }
     const value = typeof command.value === "string" ? Number(command.value) : command.value;
-    variable.setValueFromSource(new Variant({ dataType: now.dataType, value }), StatusCodes.Good);
+    const sourceTime = new Date(Date.now() + (command.sourceShift || 0) * 1000);
+    variable.setValueFromSource(
+      new Variant({ dataType: now.dataType, value }),
+      StatusCodes.Good,
+      sourceTime,
+    );
   },
 };
 

@@ -80,7 +80,8 @@ class OpcClientModule : public OpcModule {
   link::Handle GroupHandle() const { return group_; }
   int ReadItemCount() const { return readCount_; }
   int WriteItemCount() const { return writeCount_; }
-  // Item writes the server refused or that did not fit the item's type, since the module was made.
+  // Item writes that did not reach the item (refused, not fitting its type or left unanswered),
+  // since the module was made.
   int WriteFailures() const { return writeFailures_; }
   // True while the connection is being made again in the background.
   bool Reconnecting() const {
