@@ -171,8 +171,12 @@ void PrintTo(const StrippedTokensCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// The cases share one server: each talks to it through a proxy of its own.
 class StrippedTokens : public HostileServer,
-                       public ::testing::WithParamInterface<StrippedTokensCase> {};
+                       public ::testing::WithParamInterface<StrippedTokensCase> {
+ protected:
+  static void TearDownTestSuite() { EndSharedServer(); }
+};
 
 // The server's own lists connect; with the tokens stripped on the way the session's list shows
 // it and the connect is refused, rather than made at Sign.
@@ -182,14 +186,14 @@ TEST_P(StrippedTokens, CannotLowerTheSecurity) {
   options.policies = {"Basic256Sha256"};
   options.modes = {"Sign", "SignAndEncrypt"};
   options.users = {{"operator", kPassword}};
-  if (!Start(options)) return;
+  if (!StartShared(options)) return;
   TrustServer();
   {
     HostileProxy honest(ServerPort(), {});
     UaOpcClient client(ClientSettings(honest.Url(), c.wanted));
     const Handle connection = client.Connect("", honest.Url());
     ASSERT_GT(connection, 0) << client.LastConnectError();
-    ExpectRoundTrip(client, connection, 2.5);
+    ExpectRoundTrip(client, connection, FreshValue());
     client.Disconnect(connection);
   }
   HostileProxy stripping(ServerPort(), {std::nullopt, [&](ua::Bytes& body) {
@@ -306,8 +310,11 @@ std::vector<EndpointListCase> EndpointListCases() {
   };
 }
 
-class EndpointLists : public HostileServer,
-                      public ::testing::WithParamInterface<EndpointListCase> {};
+// The cases share one server: each talks to it through a proxy of its own.
+class EndpointLists : public HostileServer, public ::testing::WithParamInterface<EndpointListCase> {
+ protected:
+  static void TearDownTestSuite() { EndSharedServer(); }
+};
 
 // The session's list may hold more than discovery's (the server's other URLs), a leaf where
 // discovery gave the chain, or nothing when the settings leave nothing to choose; what discovery
@@ -317,7 +324,7 @@ TEST_P(EndpointLists, AgreeUnderTheUrlsDiscoveryListed) {
   TestServerOptions options;
   options.policies = {"None", "Basic256Sha256"};
   options.modes = {"None", "SignAndEncrypt"};
-  if (!Start(options)) return;
+  if (!StartShared(options)) return;
   HostileProxy proxy(ServerPort(), {std::nullopt, [&](ua::Bytes& body) {
                                       EditEndpoints(body, c.discovery);
                                       EditSessionEndpoints(body, c.session);
@@ -326,7 +333,7 @@ TEST_P(EndpointLists, AgreeUnderTheUrlsDiscoveryListed) {
   const Handle connection = client.Connect("", proxy.Url());
   EXPECT_EQ(connection > 0, c.refusal.empty()) << client.LastConnectError();
   EXPECT_EQ(client.LastConnectError(), c.refusal);
-  if (connection > 0) ExpectRoundTrip(client, connection, 2.5);
+  if (connection > 0) ExpectRoundTrip(client, connection, FreshValue());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndpointLists, ::testing::ValuesIn(EndpointListCases()),
@@ -513,7 +520,11 @@ std::vector<UnusablePkiCase> UnusablePkiCases() {
   };
 }
 
-class UnusablePki : public HostileServer, public ::testing::WithParamInterface<UnusablePkiCase> {};
+// The cases share one server: what differs between them is the client's trust list.
+class UnusablePki : public HostileServer, public ::testing::WithParamInterface<UnusablePkiCase> {
+ protected:
+  static void TearDownTestSuite() { EndSharedServer(); }
+};
 
 // What the trust list's folders hold does not throw out of the connect: it is passed over, or
 // the connect fails with the reason.
@@ -522,7 +533,7 @@ TEST_P(UnusablePki, ConnectReportsInsteadOfThrowing) {
   TestServerOptions options;
   options.policies = {"Basic256Sha256"};
   options.modes = {"SignAndEncrypt"};
-  if (!Start(options)) return;
+  if (!StartShared(options)) return;
   c.prepare(Pki());
   if (c.trustServer) TrustServer();
   UaOpcClient client(ClientSettings(server->Endpoint()));

@@ -180,18 +180,20 @@ class LinkProgramShapesTest : public LinkControlFixture,
     online.StartLink();
     AwaitWork("PU01", Folder());
   }
-  // Watchdog passes 0.1 s apart for 4 s, enough for the restart of a link program that is
-  // missed (a killed script's own children end within a second); the ids of the link programs it
-  // started. What a restart started is awaited.
+  // Sixteen watchdog passes 0.25 s apart, 4 s at least, enough for the restart of a link program
+  // that is missed (a killed script's own children end within a second, and the third miss
+  // restarts); the ids of the link programs it started. What a restart started is awaited. Each
+  // pass lists every process of the machine, which takes a sanitized build a fifth of a second
+  // of processor time on a busy machine: more passes would only list more.
   std::set<int> Watch(ProcessLinkControl& online) {
     std::error_code gone;
     std::filesystem::remove(Folder() / "PU01.up", gone);
     std::set<int> started;
     const int before = S().LinkProcessId;
-    for (int pass = 0; pass < 40; ++pass) {
+    for (int pass = 0; pass < 16; ++pass) {
       online.Check_Link(W());
       if (S().LinkProcessId != before) started.insert(S().LinkProcessId);
-      ::usleep(100000);
+      ::usleep(250000);
     }
     if (!started.empty()) AwaitWork("PU01", Folder());
     return started;

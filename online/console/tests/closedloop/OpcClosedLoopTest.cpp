@@ -107,10 +107,10 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
   }
 
   // The server stalls for 20 s, then is killed and started again: the program stays up, no pass
-  // holds the window thread while it waits on the silent server (the bound leaves room for a test
-  // machine loaded by the parallel tests), the banner and the link
-  // status say the link is down, and the values flow again without an operator, the master switch
-  // starting the controller again.
+  // holds the window thread while it waits on the silent server (the bound leaves room for a
+  // sanitized build's work; a busy machine's waits for a processor are not counted), the banner
+  // and the link status say the link is down, and the values flow again without an operator, the
+  // master switch starting the controller again.
   void ExpectAStallAndARestartRidden() {
     longestPass = {};
     beforeEachSecond = {};

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "RunQueueWait.h"
 #include "torve/common/Text.h"
 #include "torve/console/ControllerModes.h"
 #include "torve/console/linkcontrol/PlantTags.h"
@@ -48,20 +49,29 @@ void ShellPlantFixture::Build(const std::string& linkProgram,
       std::make_unique<linkcontrol::PeerLinkProcesses>(*plant, env.clock, seconds(LinkPeriod));
   parts = std::make_unique<OnlineProgramParts>(*processes, library);
   // Each pass notes itself while it runs: a pass started inside another would be seen. Its hold
-  // of the window thread ends wherever it lets the window's events run.
-  auto holding = std::make_shared<std::chrono::steady_clock::time_point>();
-  const auto noteHold = [this, holding] {
-    const auto now = std::chrono::steady_clock::now();
-    if (passesRunning > 0) longestPass = std::max(longestPass, now - *holding);
-    *holding = now;
+  // of the window thread ends wherever it lets the window's events run; the time the thread
+  // waited for a processor meanwhile is not the pass's.
+  struct Hold {
+    std::chrono::steady_clock::time_point start;
+    std::chrono::nanoseconds waitedBefore{};
+  };
+  auto holding = std::make_shared<Hold>();
+  const auto startHold = [holding] {
+    *holding = {std::chrono::steady_clock::now(), RunQueueWait()};
+  };
+  const auto noteHold = [this, holding, startHold] {
+    const auto held = (std::chrono::steady_clock::now() - holding->start) -
+                      (RunQueueWait() - holding->waitedBefore);
+    if (passesRunning > 0) longestPass = std::max(longestPass, held);
+    startHold();
   };
   env.clock.SetEventPump(noteHold);
   for (auto* pass : {&parts->hooks.LinkAndDisplayPass, &parts->hooks.ControlPass}) {
-    *pass = [this, inner = *pass, holding, noteHold](OnlineMainWindow& w) {
+    *pass = [this, inner = *pass, startHold, noteHold](OnlineMainWindow& w) {
       ++passesRunning;
       mostPassesAtOnce = std::max(mostPassesAtOnce, passesRunning);
       ++passes;
-      *holding = std::chrono::steady_clock::now();
+      startHold();
       inner(w);
       noteHold();
       --passesRunning;

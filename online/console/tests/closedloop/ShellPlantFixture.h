@@ -77,8 +77,9 @@ class ShellPlantFixture : public ::testing::Test {
   std::function<void()> beforeEachSecond;
   // Passes of the link and control cycles: counted, and the most running at once.
   int passesRunning = 0, mostPassesAtOnce = 0, passes = 0;
-  // The longest real time a pass held the window thread without letting its events run (the
-  // virtual clock's waits take none).
+  // The longest time a pass held the window thread without letting its events run, working or
+  // waiting on something, but not waiting for a processor of a busy machine (the virtual clock's
+  // waits take none).
   std::chrono::steady_clock::duration longestPass{};
   // Inside SHELL's targets.
   const std::map<std::string, double> steady{
