@@ -32,9 +32,15 @@ inline constexpr const char* NotWholeNumberSuffix = " Is Not a Whole Number, Not
 inline constexpr const char* NotAboveZeroSuffix = " Is Not Above 0, Not Read";
 inline constexpr const char* PassedOverSuffix = " Holds No Item Of Its Place, Not Read";
 inline constexpr const char* NamesNoCvSuffix = " Names No CV, Not Read";
+inline constexpr const char* NamesNoVariableSuffix = " Names No Variable, Not Read";
 inline constexpr const char* RowMissingSuffix = " Are Not In The File, Left Empty";
 inline constexpr const char* MarkerMissingSuffix = " Not Found, Its Section Not Read";
 inline constexpr const char* OneTooManySuffix = " Is One Too Many, Not Read";
+// A command that would rewrite an interface file not taken whole: "<setting> Not Changed -
+// Interface File <NAME>.tvf Was Not Read Whole; It Is Left As It Stands".
+inline constexpr const char* InterfaceNotTakenText = " Not Changed - Interface File ";
+inline constexpr const char* InterfaceLeftAsItStandsText =
+    ".tvf Was Not Read Whole; It Is Left As It Stands";
 // A link period outside 5..60 s in the interface file: the text, the period, the second text and
 // the default used instead.
 inline constexpr const char* LinkPeriodRefusedText = "Interface File .tvf: Link Period ";
