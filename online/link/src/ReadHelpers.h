@@ -55,9 +55,8 @@ std::size_t RefusalsSaid();
 // How a refused suffix is named: "The Suffix Of " and its attribute's name, or of "Prediction
 // Point n" for suffixes 33..47.
 std::string SuffixItem(int attribute);
-// Says that `item`, on the 1-based line `line`, holds a double quote or a line end and is not
-// read (exclamation): "Interface File .tvf, Line <line>: <item> Holds a Double Quote or a Line
-// End, Not Read".
+// Says that `item`, on the 1-based line `line`, holds what no text of the file carries and is not
+// read (exclamation): "Interface File .tvf, Line <line>: <item>" and ItemRefusedSuffix.
 void ReportUnwritable(online::OnlineState& state, const std::string& item, std::size_t line);
 
 // Says that the record `item` on the 1-based line `line` holds `found` items (or lines, as

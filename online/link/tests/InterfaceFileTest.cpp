@@ -636,6 +636,15 @@ INSTANTIATE_TEST_SUITE_P(
                            [](const DcsTagConfig& c) { return c.VersionTags[1]; }},
         UnwritableTextCase{"QuoteInAMiscEntry", "\"TEMP1,TT200,R\"", "\"TEMP1,TT\"200,R\"",
                            "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }},
+        UnwritableTextCase{"NulInASuffix", "\".S11\",\"X\"",
+                           std::string("\".S\0\x31\x31\",\"X\"", 11), "The Suffix Of Status",
+                           StatusSuffix},
+        UnwritableTextCase{"CtrlZInTheMasterSwitchTag", "\"MASTER\"", "\"MAS\x1aTER\"",
+                           "MasterSwitchTag", TextOf<&DcsTagConfig::MasterSwitchTag>},
+        UnwritableTextCase{"CtrlZInALabTag", "\"CV2             \",\"LY2\",\"LD2\",\"LT2\"",
+                           "\"CV2             \",\"LY2\",\"LD2\x1a\",\"LT2\"",
+                           "CvLabDateTag Of CV 2",
+                           [](const DcsTagConfig& c) { return c.CvLabDateTag[2]; }},
         UnwritableTextCase{"MiscEntryWithoutItsQuotes", "\"TEMP1,TT200,R\"", "TEMP1,TT200,R",
                            "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -690,7 +699,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RawItemCase{"", true}, RawItemCase{"\"MAS\"TER\"", false},
                       RawItemCase{"\"MAS\"", true}, RawItemCase{"\"MASTER", false},
                       RawItemCase{"\"", false}, RawItemCase{"MAS\"TER", false},
-                      RawItemCase{"\"MAS\rTER\"", false}, RawItemCase{"MAS\nTER", false}));
+                      RawItemCase{"\"MAS\rTER\"", false}, RawItemCase{"MAS\nTER", false},
+                      RawItemCase{"\"MAS\x1aTER\"", false}, RawItemCase{"MASTER\x1a", false}));
 
 struct ExpansionCase {
   std::string base, suffix9, suffix5, column3;
@@ -768,10 +778,15 @@ TEST_F(InterfaceTailTest, AFileEndingAfterTheLabTagsKeepsTheWatchdogOptionAndCle
 TEST_F(InterfaceFileTest, ATextThatWouldBreakTheFileIsRefusedAndTheOldFileKept) {
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   const std::string old = TvfBytes();
-  for (const std::string bad : {"GROUP\"1", "GROUP\r\n1"}) {
+  for (const std::string& bad : {std::string("GROUP\"1"), std::string("GROUP\r\n1"),
+                                 std::string("GROUP\0"
+                                             "1",
+                                             7),
+                                 std::string("GROUP\x1a"
+                                             "1")}) {
     link.Config.LinkTopic = bad;
     ExpectBox(std::string(InterfaceWriteFailedText) +
-                  "5\n\rThe text of LinkTopic holds a double quote or a line end",
+                  "5\n\rThe text of LinkTopic holds a double quote, a line end, a NUL or a Ctrl-Z",
               ui::Icon::Stop);
     EXPECT_FALSE(WriteInterfaceFile(state, link));
     EXPECT_EQ(TvfBytes(), old);

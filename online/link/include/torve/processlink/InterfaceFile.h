@@ -10,7 +10,7 @@ namespace torve::processlink {
 
 // Writes the file from the configuration (beside-and-rename: a failure keeps the old file) and,
 // unless WriteInterfaceOnly is set, the tag list file and the registration. A text that would
-// break the file (a double quote or a line end) is refused with the failure message. Returns
+// break the file or the link (HoldsWhatNoTextCarries) is refused with the failure message. Returns
 // whether the interface file was written.
 bool WriteInterfaceFile(online::OnlineState& state, LinkState& link);
 

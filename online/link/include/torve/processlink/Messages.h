@@ -14,9 +14,10 @@ inline constexpr const char* RegistrationFailedText =
 // quotes or after them, a line end): the prefix and the number of its line, then ": ", the item
 // and the item text; or, for a tag row, the tag row text and the name of the row's variable.
 inline constexpr const char* InterfaceLinePrefix = "Interface File .tvf, Line ";
-inline constexpr const char* ItemRefusedSuffix = " Holds a Double Quote or a Line End, Not Read";
+inline constexpr const char* ItemRefusedSuffix =
+    " Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read";
 inline constexpr const char* TagRowRefusedText =
-    ": Tags Hold a Double Quote or a Line End, Not Read For ";
+    ": Tags Hold a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read For ";
 // A record of the interface file (one line) that holds more or fewer items than its layout
 // gives it, or an attribute section of another number of lines: the prefix and the line, ": ",
 // the item, ": ", the count text and the count found, the second text and the count written,
