@@ -16,9 +16,10 @@ void InstallLabModel(ConsoleHooks& hooks, processlink::LinkState& link) {
     online::UpdateLabBias(w.state);
   };
   hooks.StoreLabModelOption = [&link, takeLabTags](OnlineMainWindow& w, bool option) {
-    processlink::ReadInterfaceFile(w.state, link);
-    link.Config.LabModelOption = option;
-    processlink::WriteInterfaceFile(w.state, link);
+    if (processlink::ReadInterfaceFileForRewrite(w.state, link, "Lab Model Option")) {
+      link.Config.LabModelOption = option;
+      processlink::WriteInterfaceFile(w.state, link);
+    }
     takeLabTags(w);
   };
 }

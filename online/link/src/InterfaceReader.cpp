@@ -201,8 +201,7 @@ RowRead ReadRow(RecordItems& items, Row& row, int columns, std::size_t firstLine
     return RowRead::Refused;
   };
   if (const std::size_t damaged = items.DamagedLine()) {
-    online::Report(state, InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText + name,
-                   ui::Icon::Exclamation);
+    SayRefusal(state, InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText + name);
     return refuse();
   }
   const std::string item = "The Tags Of " + name;
@@ -249,11 +248,14 @@ void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& 
     return i != 0 || j != 0 || k != 0 || firstItem == "END TORVE-DCS TAGS";
   };
   // Every variable of the controller has its row: one the file lacks is said where the section
-  // ends, so that a row whose name was damaged ("CV 1") never empties its variable's tags unseen.
+  // ends. That is a notice, not a refusal: its empty row loses nothing when the file is written.
   std::vector<bool> hasRow(static_cast<std::size_t>(tags.NumMV + tags.NumCV + tags.NumDV + 1));
   const auto sayMissing = [&](std::size_t end) {
     const auto say = [&](const std::string& name) {
-      ReportRefused(state, "The Tags Of " + common::TrimRight(name), end, RowMissingSuffix);
+      online::Report(state,
+                     InterfaceLinePrefix + std::to_string(end) + ": The Tags Of " +
+                         common::TrimRight(name) + RowMissingSuffix,
+                     ui::Icon::Exclamation);
     };
     for (int i = 1; i <= tags.NumMV; ++i)
       if (!hasRow[static_cast<std::size_t>(i)]) say(tags.InputNames[i]);
@@ -276,7 +278,12 @@ void ReadTagSection(textio::ListReader& reader, const std::vector<std::string>& 
     if (j != 0) hasRow[static_cast<std::size_t>(tags.NumMV + j)] = true;
     if (k != 0) hasRow[static_cast<std::size_t>(tags.NumMV + tags.NumCV + k)] = true;
     if (i == 0 && j == 0 && k == 0) {
-      // No such variable: the rest of its line is passed over.
+      // A line that names no variable (a damaged name such as "CV 1", a stray line, the row of a
+      // variable the controller no longer has) is refused where it stands: the file's rewrite
+      // would drop it.
+      const std::string shown = common::TrimRight(*item);
+      ReportRefused(state, shown.empty() ? "The Tag Row" : "The Tag Row " + shown, line + 1,
+                    NamesNoVariableSuffix);
       if (reader.LineIndex() == line) reader.NextLine();
       continue;
     }
@@ -306,10 +313,8 @@ void TakeLinkPeriod(OnlineState& state, int period) {
     LinkPeriodOf(state) = period;
     return;
   }
-  online::Report(state,
-                 LinkPeriodRefusedText + std::to_string(period) + LinkPeriodDefaultText +
-                     std::to_string(LinkPeriodOf(state)) + " s",
-                 ui::Icon::Exclamation);
+  SayRefusal(state, LinkPeriodRefusedText + std::to_string(period) + LinkPeriodDefaultText +
+                        std::to_string(LinkPeriodOf(state)) + " s");
 }
 
 // The header up to the 15 prediction suffixes; ReadEnd on a missing item or a link period that is
@@ -467,7 +472,7 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
   try {
     ReadHeadAndTables(reader, lines, state, config, layout);
   } catch (const ReadEnd&) {
-    online::Report(state, InterfaceReadErrorText, ui::Icon::None);
+    SayRefusal(state, InterfaceReadErrorText, ui::Icon::None);
     return;
   }
   try {
@@ -484,7 +489,7 @@ void ReadBody(textio::ListReader& reader, const std::vector<std::string>& lines,
 // the file has none.
 std::optional<std::string> ReadVersion(OnlineState& state, textio::ListReader& reader) {
   const auto first = reader.NextItem();
-  if (!first) online::Report(state, InterfaceReadErrorText, ui::Icon::None);
+  if (!first) SayRefusal(state, InterfaceReadErrorText, ui::Icon::None);
   if (!first) return std::nullopt;
   return common::TrimRight(*first);
 }
@@ -504,32 +509,44 @@ void AdaptOldestShape(const common::TagTable& tags, DcsTagConfig& config) {
 
 }  // namespace
 
-void ReadInterfaceFile(OnlineState& state, LinkState& link) {
+bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
+  const std::size_t refusedBefore = RefusalsSaid();
   ResetForRead(link.Config, LinkPeriodOf(state));
   const std::filesystem::path path = ControllerFile(state, ".tvf");
-  if (path.empty()) return;
+  if (path.empty()) return false;
   // A controller without interface data yet has no file, or the empty one made here: its
   // prediction points are the trajectory's.
   if (NothingNamed(path)) {
     online::OpenForOutput(state, path, {});
     DefaultPredictionTimes(state.Displayed, link.Config);
-    return;
+    return true;
   }
   auto lines = OpenInterfaceFile(state);
-  if (!lines) return;
+  if (!lines) return false;
   if (lines->empty()) {
     DefaultPredictionTimes(state.Displayed, link.Config);
-    return;
+    return true;
   }
   textio::ListReader reader(*lines);
   const auto version = ReadVersion(state, reader);
-  if (!version) return;
+  if (!version) return false;
   if (*version != "VERSION 5.6.5") {
     ReadInterfaceFile563(state, link);
     link.Config.WatchdogOption = "ONE ";
-    return;
+    // The older readers open the file again: one that could not be opened was not read.
+    return state.OpenFailed != -1 && RefusalsSaid() == refusedBefore;
   }
   ReadBody(reader, *lines, state, link, Layout::V565);
+  return RefusalsSaid() == refusedBefore;
+}
+
+bool ReadInterfaceFileForRewrite(OnlineState& state, LinkState& link, const std::string& setting) {
+  if (ReadInterfaceFile(state, link)) return true;
+  online::Report(state,
+                 setting + InterfaceNotTakenText + common::TrimRight(state.QueueName[0]) +
+                     InterfaceLeftAsItStandsText,
+                 ui::Icon::Stop);
+  return false;
 }
 
 void ReadInterfaceFile563(OnlineState& state, LinkState& link) {

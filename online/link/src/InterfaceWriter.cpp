@@ -23,7 +23,7 @@ class InterfaceLines {
   }
   // A quoted text checked for the file.
   const std::string& Checked(const std::string& text, std::string_view field) {
-    if (bad_.empty() && HoldsQuoteOrLineEnd(text)) bad_ = field;
+    if (bad_.empty() && HoldsWhatNoTextCarries(text)) bad_ = field;
     return text;
   }
   void Line(std::string line) { lines_.push_back(std::move(line)); }
@@ -93,9 +93,8 @@ std::vector<std::string> InterfaceFileLines(online::OnlineState& state, const Dc
   // A period outside the link frequency's range (none read yet, as without a queue entry) is
   // written as the default the reader would take in its place.
   const int period = LinkPeriodOf(state);
-  out.Line(std::to_string(period >= MinimumLinkPeriod && period <= MaximumLinkPeriod
-                              ? period
-                              : DefaultLinkPeriod));
+  out.Line(std::to_string(
+      period >= MinimumLinkPeriod && period <= MaximumLinkPeriod ? period : DefaultLinkPeriod));
   out.Line(textio::ListLineBuilder().Integer(n).Integer(d).Integer(nc).Str());
   out.Text(c.MasterSwitchTag, "MasterSwitchTag");
   out.Text(c.WatchdogTag, "WatchdogTag");

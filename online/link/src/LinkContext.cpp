@@ -24,7 +24,8 @@ std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& s
 }
 
 std::string QuoteOrLineEndText(std::string_view field) {
-  return "The text of " + std::string(field) + " holds a double quote or a line end";
+  return "The text of " + std::string(field) +
+         " holds a double quote, a line end, a NUL or a Ctrl-Z";
 }
 
 void ReportFailure(online::OnlineState& state, const char* message, int number,

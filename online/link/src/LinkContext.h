@@ -27,8 +27,8 @@ std::optional<std::vector<std::string>> OpenInterfaceFile(online::OnlineState& s
 void ReportFailure(online::OnlineState& state, const char* message, int number,
                    const std::string& description);
 
-// The description of the refusal of a text that holds a double quote or a line end
-// (HoldsQuoteOrLineEnd), naming the field or row that holds it.
+// The description of the refusal of a text that holds what no text of the link's files carries
+// (HoldsWhatNoTextCarries), naming the field or row that holds it.
 std::string QuoteOrLineEndText(std::string_view field);
 
 // Error numbers of the failures the link reports.

@@ -147,10 +147,10 @@ std::string UnquotableText(const DcsTagConfig& c, const LinkOrder& order) {
   for (const auto& [text, field] :
        {std::pair{&c.LinkServer1, "LinkServer1"}, std::pair{&c.LinkServer2, "LinkServer2"},
         std::pair{&c.LinkTopic, "LinkTopic"}})
-    if (HoldsQuoteOrLineEnd(*text)) return QuoteOrLineEndText(field);
+    if (HoldsWhatNoTextCarries(*text)) return QuoteOrLineEndText(field);
   for (const auto* part : {&order.read, &order.write})
     for (const LinkTag& tag : *part)
-      if (HoldsQuoteOrLineEnd(tag.fileName)) return QuoteOrLineEndText("tag " + tag.fileName);
+      if (HoldsWhatNoTextCarries(tag.fileName)) return QuoteOrLineEndText("tag " + tag.fileName);
   return {};
 }
 

@@ -40,7 +40,7 @@ std::string OldSuffixItem(int s) {
 }
 
 void ReportOldestError(OnlineState& state) {
-  online::Report(state, OldestReadErrorText, ui::Icon::Stop);
+  SayRefusal(state, OldestReadErrorText, ui::Icon::Stop);
 }
 
 void ClearTables(DcsTagConfig& config, int inputColumns, int cvColumns, int suffixes) {
@@ -94,9 +94,7 @@ void ReadRows(textio::ListReader& reader, const std::vector<std::string>& lines,
       for (int c = 1; c <= columns; ++c) tags[c].clear();
       const std::string name = common::TrimRight(names[first + r]);
       if (damaged != 0) {
-        online::Report(state,
-                       InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText + name,
-                       ui::Icon::Exclamation);
+        SayRefusal(state, InterfaceLinePrefix + std::to_string(damaged) + TagRowRefusedText + name);
       } else if (row.count != wanted && !endsInside) {
         ReportCount(state, "The Tags Of " + name, line, ItemCountText, row.count, wanted);
       } else if (!endsInside) {

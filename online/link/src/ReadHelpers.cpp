@@ -14,6 +14,23 @@
 
 namespace torve::processlink {
 
+namespace {
+
+// The interface file is read on the online program's one thread; a count per thread keeps the
+// reads of parallel tests apart.
+thread_local std::size_t refusalsSaid = 0;
+
+}  // namespace
+
+void SayRefusal(online::OnlineState& state, const std::string& text, ui::Icon icon) {
+  ++refusalsSaid;
+  online::Report(state, text, icon);
+}
+
+std::size_t RefusalsSaid() {
+  return refusalsSaid;
+}
+
 bool HasMarker(std::string_view line, std::string_view marker) {
   return line.size() > marker.size() && line.substr(1, marker.size()) == marker;
 }
@@ -72,24 +89,19 @@ std::string SuffixItem(int attribute) {
 }
 
 void ReportUnwritable(online::OnlineState& state, const std::string& item, std::size_t line) {
-  online::Report(state,
-                 InterfaceLinePrefix + std::to_string(line) + ": " + item + ItemRefusedSuffix,
-                 ui::Icon::Exclamation);
+  SayRefusal(state, InterfaceLinePrefix + std::to_string(line) + ": " + item + ItemRefusedSuffix);
 }
 
 void ReportCount(online::OnlineState& state, const std::string& item, std::size_t line,
                  const char* countText, std::size_t found, std::size_t written) {
-  online::Report(state,
-                 InterfaceLinePrefix + std::to_string(line) + ": " + item + ": " + countText +
-                     std::to_string(found) + CountWrittenText + std::to_string(written) +
-                     NotReadText,
-                 ui::Icon::Exclamation);
+  SayRefusal(state, InterfaceLinePrefix + std::to_string(line) + ": " + item + ": " + countText +
+                        std::to_string(found) + CountWrittenText + std::to_string(written) +
+                        NotReadText);
 }
 
 void ReportRefused(online::OnlineState& state, const std::string& item, std::size_t line,
                    const char* suffix) {
-  online::Report(state, InterfaceLinePrefix + std::to_string(line) + ": " + item + suffix,
-                 ui::Icon::Exclamation);
+  SayRefusal(state, InterfaceLinePrefix + std::to_string(line) + ": " + item + suffix);
 }
 
 LineItems SplitLine(std::string line, std::size_t keep) {

@@ -15,6 +15,7 @@
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/DcsTagConfig.h"
 #include "torve/textio/ListLine.h"
+#include "torve/ui/Dialogs.h"
 
 namespace torve::processlink {
 
@@ -44,12 +45,18 @@ void ResetForRead(DcsTagConfig& config, int& linkPeriod);
 // The six switch tags of the header in their order in the file, each with its name.
 std::array<std::pair<std::string*, const char*>, 6> SwitchTags(DcsTagConfig& config);
 
+// Says `text`, a refusal of what the read cannot take as the file holds it (a rewrite of the
+// tables read would write back less than the file holds), and counts it (RefusalsSaid).
+void SayRefusal(online::OnlineState& state, const std::string& text,
+                ui::Icon icon = ui::Icon::Exclamation);
+// The refusals said on this thread so far: a read that said none took its file whole.
+std::size_t RefusalsSaid();
+
 // How a refused suffix is named: "The Suffix Of " and its attribute's name, or of "Prediction
 // Point n" for suffixes 33..47.
 std::string SuffixItem(int attribute);
-// Says that `item`, on the 1-based line `line`, holds a double quote or a line end and is not
-// read (exclamation): "Interface File .tvf, Line <line>: <item> Holds a Double Quote or a Line
-// End, Not Read".
+// Says that `item`, on the 1-based line `line`, holds what no text of the file carries and is not
+// read (exclamation): "Interface File .tvf, Line <line>: <item>" and ItemRefusedSuffix.
 void ReportUnwritable(online::OnlineState& state, const std::string& item, std::size_t line);
 
 // Says that the record `item` on the 1-based line `line` holds `found` items (or lines, as

@@ -137,13 +137,19 @@ TEST_F(InterfaceFileTest, CodesThatAreNotNumbersKeepTheirDefaults) {
   EXPECT_EQ(config.InitAckCodes[2], 12);
 }
 
-TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndUnknownOnesPassedOver) {
+TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndOneOfNoVariableIsRefusedAtItsLine) {
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   // The controller has since lost CV2 from its place: rename it, so the line matches nothing.
   common::TagTable& t = state.Displayed.Tags;
   t.OutputNames[2] = t.Tags[4].TagName = common::PadName("CV9");
-  // The variable the file has no row for is said where the section ends.
   const auto lines = TvfLines();
+  // The row of no variable is refused where it stands: a rewrite would drop it.
+  const std::size_t row = IndexOf(lines, "\"END TORVE-DCS ATTR\"") + 2 + 2;
+  ASSERT_EQ(lines[row].rfind("\"CV2 ", 0), 0u) << lines[row];
+  ExpectBox(
+      InterfaceLinePrefix + std::to_string(row + 1) + ": The Tag Row CV2" + NamesNoVariableSuffix,
+      ui::Icon::Exclamation);
+  // The variable the file has no row for is said where the section ends.
   const std::size_t end = static_cast<std::size_t>(
       std::find_if(
           lines.begin(), lines.end(),
@@ -156,7 +162,9 @@ TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndUnknownOnesPassedOver) {
   while (lab < lines.size() && lines[lab].rfind("\"CV2", 0) != 0) ++lab;
   ExpectBox(InterfaceLinePrefix + std::to_string(lab + 1) + ": The Lab Line" + NamesNoCvSuffix,
             ui::Icon::Exclamation);
-  const DcsTagConfig config = ReadBack();
+  link.Config = DcsTagConfig();
+  EXPECT_FALSE(ReadInterfaceFile(state, link)) << "a file a rewrite would shorten is taken";
+  const DcsTagConfig config = link.Config;
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(config.CvDcsTags[1][1], "TI1_1");
   EXPECT_EQ(config.CvDcsTags[2][1], "");
@@ -301,8 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // No line of the current layout is passed over without a word: a blank line where a text belongs,
-// a line that stands before a section's marker, a lab line that names no CV and a variable whose
-// row the file lacks (its name damaged) are each said with their line.
+// a line that stands before a section's marker, a lab line that names no CV and a tag row that
+// names no variable (its name damaged, a stray line, the row of a variable the controller lacks)
+// are each said with their line, and the file is not taken.
 struct PassedOverCase {
   const char* label;
   // Edits the written lines; returns the message the read shows first.
@@ -324,6 +333,8 @@ TEST_P(PassedOverLineTest, IsSaidWithItsLine) {
   }
   ASSERT_GT(env.dialogs.Shown().size(), shownBefore) << "read without a word";
   EXPECT_EQ(env.dialogs.Shown()[shownBefore].text, said);
+  // What a rewrite would drop is not taken.
+  EXPECT_FALSE(ReadAnswering());
 }
 
 std::size_t Containing(const std::vector<std::string>& lines, const std::string& text,
@@ -341,43 +352,62 @@ std::string NoText(const std::string& item) {
   return item + ": " + ItemCountText + "0" + CountWrittenText + "1" + NotReadText;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, PassedOverLineTest,
-    ::testing::Values(
-        PassedOverCase{"BlankLineAfterTheHandshakeLine",
-                       [](std::vector<std::string>& l) {
-                         const std::size_t at = Containing(l, "\"YES \"");
-                         l.insert(l.begin() + static_cast<long>(at) + 1, "");
-                         return Said(at + 2, NoText("ResetPredictionsTag"));
-                       }},
-        PassedOverCase{"BlankLineBeforeTheLabSwitch",
-                       [](std::vector<std::string>& l) {
-                         const std::size_t at = Containing(l, "START LABTIME TAGS");
-                         l.insert(l.begin() + static_cast<long>(at) + 1, "");
-                         return Said(at + 2, NoText("LabUpdateSwitchTag"));
-                       }},
-        PassedOverCase{"LineBeforeTheMiscMarker",
-                       [](std::vector<std::string>& l) {
-                         const std::size_t at = Containing(l, "MISC MDB TAGS");
-                         l.insert(l.begin() + static_cast<long>(at), "\"STRAY\"");
-                         return Said(at + 1, std::string("The Line Before MISC MDB TAGS") +
-                                                 PassedOverSuffix);
-                       }},
-        PassedOverCase{"CvRowNameWithAnInnerBlank",
-                       [](std::vector<std::string>& l) {
-                         std::string& row = l[Containing(l, "\"CV1")];
-                         row.replace(0, 4, "\"CV 1");
-                         return Said(Containing(l, "END TORVE-DCS TAGS") + 1,
-                                     std::string("The Tags Of CV1") + RowMissingSuffix);
-                       }},
-        PassedOverCase{"LabLineWithALeadingComma",
-                       [](std::vector<std::string>& l) {
-                         const std::size_t at =
-                             Containing(l, "\"CV1", Containing(l, "START LABTIME TAGS"));
-                         l[at] = "," + l[at];
-                         return Said(at + 1, std::string("The Lab Line") + NamesNoCvSuffix);
-                       }}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Lines, PassedOverLineTest,
+                         ::testing::Values(
+                             PassedOverCase{"BlankLineAfterTheHandshakeLine",
+                                            [](std::vector<std::string>& l) {
+                                              const std::size_t at = Containing(l, "\"YES \"");
+                                              l.insert(l.begin() + static_cast<long>(at) + 1, "");
+                                              return Said(at + 2, NoText("ResetPredictionsTag"));
+                                            }},
+                             PassedOverCase{"BlankLineBeforeTheLabSwitch",
+                                            [](std::vector<std::string>& l) {
+                                              const std::size_t at =
+                                                  Containing(l, "START LABTIME TAGS");
+                                              l.insert(l.begin() + static_cast<long>(at) + 1, "");
+                                              return Said(at + 2, NoText("LabUpdateSwitchTag"));
+                                            }},
+                             PassedOverCase{
+                                 "LineBeforeTheMiscMarker",
+                                 [](std::vector<std::string>& l) {
+                                   const std::size_t at = Containing(l, "MISC MDB TAGS");
+                                   l.insert(l.begin() + static_cast<long>(at), "\"STRAY\"");
+                                   return Said(at + 1,
+                                               std::string("The Line Before MISC MDB TAGS") +
+                                                   PassedOverSuffix);
+                                 }},
+                             PassedOverCase{"CvRowNameWithAnInnerBlank",
+                                            [](std::vector<std::string>& l) {
+                                              const std::size_t at = Containing(l, "\"CV1");
+                                              l[at].replace(0, 4, "\"CV 1");
+                                              return Said(at + 1, std::string("The Tag Row CV 1") +
+                                                                      NamesNoVariableSuffix);
+                                            }},
+                             PassedOverCase{"StrayLineBetweenTagRows",
+                                            [](std::vector<std::string>& l) {
+                                              const std::size_t at = Containing(l, "\"CV2");
+                                              l.insert(l.begin() + static_cast<long>(at),
+                                                       "\"STRAY\"");
+                                              return Said(at + 1, std::string("The Tag Row STRAY") +
+                                                                      NamesNoVariableSuffix);
+                                            }},
+                             PassedOverCase{"TagRowOfNoVariable",
+                                            [](std::vector<std::string>& l) {
+                                              const std::size_t at = Containing(l, "\"CV2");
+                                              l.insert(l.begin() + static_cast<long>(at),
+                                                       ",\"TI9_1\",\"TI9_2\"");
+                                              return Said(at + 1, std::string("The Tag Row") +
+                                                                      NamesNoVariableSuffix);
+                                            }},
+                             PassedOverCase{"LabLineWithALeadingComma",
+                                            [](std::vector<std::string>& l) {
+                                              const std::size_t at = Containing(
+                                                  l, "\"CV1", Containing(l, "START LABTIME TAGS"));
+                                              l[at] = "," + l[at];
+                                              return Said(at + 1, std::string("The Lab Line") +
+                                                                      NamesNoCvSuffix);
+                                            }}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A lab line written without its quotes holds the same items: its CV is found by its name and its
 // three tags are taken as they stand, and the rewrite gives the line back in quotes.
@@ -402,6 +432,9 @@ struct TagRowCase {
   const char* label;
   std::vector<std::string> row;  // replaces CV1's line; a second entry is a line of its own
   int damagedLine;               // of the row, 0 its first
+  // The first item of the row's second line when that line, cut from the damaged first, is
+  // refused in turn as a row of no variable.
+  std::string cutOff = {};
 };
 
 class BrokenTagRowTest : public InterfaceFileTest,
@@ -419,6 +452,11 @@ TEST_P(BrokenTagRowTest, IsRefusedWithItsRowNamedAndTheOtherRowsRead) {
   ExpectBox(InterfaceLinePrefix + std::to_string(cv1 + 1 + GetParam().damagedLine) +
                 TagRowRefusedText + "CV1",
             ui::Icon::Exclamation);
+  if (!GetParam().cutOff.empty()) {
+    ExpectBox(InterfaceLinePrefix + std::to_string(cv1 + 2) + ": The Tag Row " + GetParam().cutOff +
+                  NamesNoVariableSuffix,
+              ui::Icon::Exclamation);
+  }
   const DcsTagConfig config = ReadBack();
   EXPECT_TRUE(env.dialogs.AllAnswered());
   for (int column = 1; column <= CvColumns; ++column) EXPECT_EQ(config.CvDcsTags[1][column], "");
@@ -465,7 +503,7 @@ std::vector<std::string> Cv1Lines(const std::string& later) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, BrokenTagRowTest,
     ::testing::Values(TagRowCase{"StrayQuote", {Cv1Line("TI\"1_1")}, 0},
-                      TagRowCase{"LineEnd", SplitAtLineEnd(Cv1Line("TI1\n_1")), 0},
+                      TagRowCase{"LineEnd", SplitAtLineEnd(Cv1Line("TI1\n_1")), 0, "_1\""},
                       TagRowCase{"TextAfterAQuote", {Cv1Line("TI1_1") + "x"}, 0},
                       TagRowCase{"CarriageReturn", {Cv1Line("TI1\r_1")}, 0},
                       TagRowCase{"StrayQuoteOnTheRowsSecondLine", Cv1Lines("\"TI1\"_15\""), 1},
@@ -598,6 +636,15 @@ INSTANTIATE_TEST_SUITE_P(
                            [](const DcsTagConfig& c) { return c.VersionTags[1]; }},
         UnwritableTextCase{"QuoteInAMiscEntry", "\"TEMP1,TT200,R\"", "\"TEMP1,TT\"200,R\"",
                            "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }},
+        UnwritableTextCase{"NulInASuffix", "\".S11\",\"X\"",
+                           std::string("\".S\0\x31\x31\",\"X\"", 11), "The Suffix Of Status",
+                           StatusSuffix},
+        UnwritableTextCase{"CtrlZInTheMasterSwitchTag", "\"MASTER\"", "\"MAS\x1aTER\"",
+                           "MasterSwitchTag", TextOf<&DcsTagConfig::MasterSwitchTag>},
+        UnwritableTextCase{"CtrlZInALabTag", "\"CV2             \",\"LY2\",\"LD2\",\"LT2\"",
+                           "\"CV2             \",\"LY2\",\"LD2\x1a\",\"LT2\"",
+                           "CvLabDateTag Of CV 2",
+                           [](const DcsTagConfig& c) { return c.CvLabDateTag[2]; }},
         UnwritableTextCase{"MiscEntryWithoutItsQuotes", "\"TEMP1,TT200,R\"", "TEMP1,TT200,R",
                            "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -652,7 +699,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RawItemCase{"", true}, RawItemCase{"\"MAS\"TER\"", false},
                       RawItemCase{"\"MAS\"", true}, RawItemCase{"\"MASTER", false},
                       RawItemCase{"\"", false}, RawItemCase{"MAS\"TER", false},
-                      RawItemCase{"\"MAS\rTER\"", false}, RawItemCase{"MAS\nTER", false}));
+                      RawItemCase{"\"MAS\rTER\"", false}, RawItemCase{"MAS\nTER", false},
+                      RawItemCase{"\"MAS\x1aTER\"", false}, RawItemCase{"MASTER\x1a", false}));
 
 struct ExpansionCase {
   std::string base, suffix9, suffix5, column3;
@@ -730,10 +778,15 @@ TEST_F(InterfaceTailTest, AFileEndingAfterTheLabTagsKeepsTheWatchdogOptionAndCle
 TEST_F(InterfaceFileTest, ATextThatWouldBreakTheFileIsRefusedAndTheOldFileKept) {
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   const std::string old = TvfBytes();
-  for (const std::string bad : {"GROUP\"1", "GROUP\r\n1"}) {
+  for (const std::string& bad : {std::string("GROUP\"1"), std::string("GROUP\r\n1"),
+                                 std::string("GROUP\0"
+                                             "1",
+                                             7),
+                                 std::string("GROUP\x1a"
+                                             "1")}) {
     link.Config.LinkTopic = bad;
     ExpectBox(std::string(InterfaceWriteFailedText) +
-                  "5\n\rThe text of LinkTopic holds a double quote or a line end",
+                  "5\n\rThe text of LinkTopic holds a double quote, a line end, a NUL or a Ctrl-Z",
               ui::Icon::Stop);
     EXPECT_FALSE(WriteInterfaceFile(state, link));
     EXPECT_EQ(TvfBytes(), old);

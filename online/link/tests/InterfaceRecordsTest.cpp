@@ -402,8 +402,9 @@ TEST_F(OverlongLineTest, IsReadInTimeLinearInItsLength) {
 
 // Over every edit of every line that carries data after the header (attributes, tag rows, point
 // suffixes, the tail's texts, counts, entries, times, version and lab tags): the reader either
-// says what it refuses, naming the edited line first, or takes the file as it stands, so that
-// its rewrite holds the same items as the edited file and reads back the same.
+// says what it refuses, naming the edited line first, and does not report the file taken, or
+// takes the file as it stands, so that its rewrite holds the same items as the edited file and
+// reads back the same.
 TEST_F(InterfaceRecordsTest, EveryEditIsEitherRefusedByItsLineOrWrittenBackAsItStands) {
   using mutants::Edit;
   int refused = 0, taken = 0;
@@ -426,9 +427,12 @@ TEST_F(InterfaceRecordsTest, EveryEditIsEitherRefusedByItsLineOrWrittenBackAsItS
         const bool namesTheLine = text.rfind(Refused(at + 1, ""), 0) == 0 ||
                                   text.rfind(Refused(at + edited->size(), ""), 0) == 0;
         EXPECT_TRUE(namesTheLine) << label << "\n  said: " << text;
+        // Not taken: a rewrite of what was read would write back less than the file holds.
+        EXPECT_FALSE(ReadAnswering()) << label;
         continue;
       }
       ++taken;
+      EXPECT_TRUE(ReadAnswering()) << label;
       const DcsTagConfig first = link.Config;
       ASSERT_TRUE(WriteInterfaceFile(state, link)) << label;
       const auto rewritten = mutants::Items(TvfLines()), held = mutants::Items(lines);

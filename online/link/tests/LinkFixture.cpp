@@ -4,6 +4,7 @@
 
 #include "torve/common/TagTable.h"
 #include "torve/online/Messages.h"
+#include "torve/processlink/InterfaceFile.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::processlink::testing {
@@ -149,6 +150,21 @@ std::vector<std::string> LinkFixture::TagFileLines() const {
 
 void LinkFixture::ExpectBox(const std::string& text, ui::Icon icon) {
   env.dialogs.ExpectMessage({online::OnlineTitle, text, icon, ui::Buttons::OK});
+}
+
+bool LinkFixture::ReadAnswering() {
+  // The read is repeated with one more box expected each time it shows one it was not told of:
+  // its boxes are the same at every read of the same file.
+  std::vector<std::string> said;
+  for (;;) {
+    for (const std::string& text : said) env.dialogs.ExpectMessageText(text);
+    link.Config = DcsTagConfig();
+    try {
+      return ReadInterfaceFile(state, link);
+    } catch (const ui::UnexpectedDialog&) {
+      said.push_back(env.dialogs.Shown().back().text);
+    }
+  }
 }
 
 }  // namespace torve::processlink::testing

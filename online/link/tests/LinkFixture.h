@@ -75,6 +75,9 @@ class LinkFixture : public ::testing::Test {
   std::vector<std::string> TagFileLines() const;
   // The message box titled "TORVEON" with OK.
   void ExpectBox(const std::string& text, ui::Icon icon);
+  // Reads the interface file into a fresh configuration, answering every message box it shows;
+  // returns whether the read took the file whole.
+  bool ReadAnswering();
 
   fs::testing::TempFolder temp;
   forms::testing::TestEnvironment env;

@@ -193,7 +193,7 @@ TEST_P(UnquotableTextTest, IsRefusedAndTheListAndRegistrationKept) {
   GetParam().change(link.Config);
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
   ExpectBox(std::string(RegistrationFailedText) + "5\n\rThe text of " + GetParam().named +
-                " holds a double quote or a line end",
+                " holds a double quote, a line end, a NUL or a Ctrl-Z",
             ui::Icon::Stop);
   WriteLinkTagList(state, link);
   EXPECT_TRUE(env.dialogs.AllAnswered());

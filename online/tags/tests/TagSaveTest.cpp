@@ -157,7 +157,7 @@ TEST_F(InputTagsSave, ATextTheFileCannotHoldKeepsTheChangesAndTheOldFile) {
   const std::string before = FileBytes(".tvf");
   env.dialogs.ExpectMessageText(std::string(processlink::InterfaceWriteFailedText) + "5" +
                                 online::OnlineCrLf + "The text of Validity High" +
-                                " holds a double quote or a line end");
+                                " holds a double quote, a line end, a NUL or a Ctrl-Z");
   env.dialogs.ExpectMessageText(NotSavedText);
   ChooseMenu(s.mnuSave);
   EXPECT_TRUE(s.editing.TagDataChanged);

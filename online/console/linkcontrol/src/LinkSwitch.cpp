@@ -166,7 +166,12 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
     }
     Wait(1.0f);
   }
-  ReadInterfaceFile();
+  // A file not taken whole is neither written over nor started from.
+  if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Status")) {
+    state_.DialogFlags.DialogBusy = 0;
+    state_.LinkProcessId = -1;
+    return false;
+  }
   processlink::WriteInterfaceFile(state_, link_);
   ReadInterfaceFile();
   if (common::TrimRight(link_.Config.LinkProgram) != "TORVEDDE") return true;
@@ -327,7 +332,10 @@ void ProcessLinkControl::ChangeLinkPeriod() {
       break;
     }
   }
-  ReadInterfaceFile();
+  if (!processlink::ReadInterfaceFileForRewrite(state_, link_, "Link Frequency")) {
+    busy = 0;
+    return;
+  }
   state_.LinkPeriod[entry] = period;
   link_.WriteInterfaceOnly = true;
   processlink::WriteInterfaceFile(state_, link_);

@@ -1,9 +1,15 @@
 // The link switch of "Link&Status": the question, the stop and the start of each kind of link.
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "LinkControlFixture.h"
+#include "torve/fs/Files.h"
+#include "torve/processlink/DcsTagConfig.h"
 #include "torve/processlink/InterfaceFile.h"
+#include "torve/processlink/Messages.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::console::linkcontrol::testing {
 namespace {
@@ -229,6 +235,98 @@ TEST_P(RefusedStartTest, IsReportedAndLeavesTheLinkOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedStartTest, ::testing::Values("LINKPRG", "../x", "a/b", ""));
+
+// An interface file edited by hand or damaged, and what its read says about it first.
+struct UntakenFileCase {
+  const char* label;
+  // Edits the written lines; returns the line (1-based) of the first refusal and its text after
+  // the line's number.
+  std::function<std::pair<std::size_t, std::string>(std::vector<std::string>&)> edit;
+  bool rowMissing;  // CV1 then has no row, said where the tag section ends
+};
+
+class UntakenFileStartTest : public LinkControlFixture,
+                             public ::testing::WithParamInterface<UntakenFileCase> {};
+
+// A file the read did not take whole is neither written over nor started from: the link start's
+// rewrite would drop the line the read refused, or empty the tags of a row it could not place.
+TEST_P(UntakenFileStartTest, LeavesTheFileByteForByteAndTheLinkOff) {
+  StartWith("LINKPRG");
+  for (int column = 1; column <= processlink::CvColumns; ++column)
+    plant.Config.CvDcsTags[1][column] = "TI1_" + std::to_string(column);
+  ASSERT_TRUE(processlink::WriteInterfaceFile(S(), plant));
+  std::vector<std::string> lines = Lines(Tvf());
+  const auto [line, said] = GetParam().edit(lines);
+  PutFile(Tvf(), textio::JoinLines(lines));
+  const std::string before = fs::ReadFile(Tvf()).value();
+  const std::string prefix = processlink::InterfaceLinePrefix;
+  ExpectQuestion("OFF", "ON", ui::Answer::Yes);
+  env.dialogs.ExpectMessageText(prefix + std::to_string(line) + said);
+  if (GetParam().rowMissing) {
+    const std::size_t end =
+        std::find(lines.begin(), lines.end(), "\"END TORVE-DCS TAGS\"") - lines.begin();
+    env.dialogs.ExpectMessageText(prefix + std::to_string(end + 1) + ": The Tags Of CV1" +
+                                  processlink::RowMissingSuffix);
+  }
+  env.dialogs.ExpectMessage({online::OnlineTitle,
+                             std::string("Link Status") + processlink::InterfaceNotTakenText +
+                                 "PU01" + processlink::InterfaceLeftAsItStandsText,
+                             ui::Icon::Stop, ui::Buttons::OK});
+  Switch();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(fs::ReadFile(Tvf()).value(), before);
+  EXPECT_TRUE(processes.launches.empty());
+  EXPECT_EQ(S().LinkProcessId, -1);
+  EXPECT_EQ(S().LinkSwitch[1], "OFF");
+  EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
+  EXPECT_TRUE(W().LinkStatus.Enabled());
+}
+
+// The 0-based index of the first line that begins with `begin`.
+std::size_t Starting(const std::vector<std::string>& lines, const std::string& begin) {
+  return std::find_if(lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.rfind(begin, 0) == 0; }) -
+         lines.begin();
+}
+
+std::string NoVariable(const std::string& name) {
+  return ": The Tag Row " + name + processlink::NamesNoVariableSuffix;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UntakenFileStartTest,
+    ::testing::Values(UntakenFileCase{"CvRowNameDamaged",
+                                      [](std::vector<std::string>& l) {
+                                        const std::size_t at = Starting(l, "\"CV1 ");
+                                        l[at].replace(0, 4, "\"CV 1");
+                                        return std::pair(at + 1, NoVariable("CV 1"));
+                                      },
+                                      true},
+                      UntakenFileCase{"StrayLineBetweenRows",
+                                      [](std::vector<std::string>& l) {
+                                        const std::size_t at = Starting(l, "\"CV2 ");
+                                        l.insert(l.begin() + static_cast<long>(at), "\"STRAY\"");
+                                        return std::pair(at + 1, NoVariable("STRAY"));
+                                      },
+                                      false},
+                      UntakenFileCase{"RowOfAVariableTheControllerLacks",
+                                      [](std::vector<std::string>& l) {
+                                        const std::size_t at = Starting(l, "\"CV2 ");
+                                        std::string row = l[Starting(l, "\"CV1 ")];
+                                        row.replace(3, 1, "9");
+                                        l.insert(l.begin() + static_cast<long>(at), row);
+                                        return std::pair(at + 1, NoVariable("CV9"));
+                                      },
+                                      false},
+                      UntakenFileCase{"CvRowWithAStrayQuote",
+                                      [](std::vector<std::string>& l) {
+                                        const std::size_t at = Starting(l, "\"CV1 ");
+                                        l[at].replace(l[at].find("TI1_3"), 5, "TI\"1_3");
+                                        return std::pair(at + 1, processlink::TagRowRefusedText +
+                                                                     std::string("CV1"));
+                                      },
+                                      false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LinkSwitchTest, TheLinkLibraryStartsWithTheCycleTimersOff) {
   StartWith("TORVELNK");

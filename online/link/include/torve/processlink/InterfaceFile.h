@@ -10,13 +10,21 @@ namespace torve::processlink {
 
 // Writes the file from the configuration (beside-and-rename: a failure keeps the old file) and,
 // unless WriteInterfaceOnly is set, the tag list file and the registration. A text that would
-// break the file (a double quote or a line end) is refused with the failure message. Returns
+// break the file or the link (HoldsWhatNoTextCarries) is refused with the failure message. Returns
 // whether the interface file was written.
 bool WriteInterfaceFile(online::OnlineState& state, LinkState& link);
 
 // Fills the configuration, the link period of the controller's entry, FileDate, FileTime and
-// LinkTagNames from the file; creates an empty file when there is none.
-void ReadInterfaceFile(online::OnlineState& state, LinkState& link);
+// LinkTagNames from the file; creates an empty file when there is none. Each refusal is said with
+// its line; what could be read is kept. Returns whether the file was taken whole: false when it
+// could not be opened or anything in it was refused, so that a rewrite of the tables would write
+// back less than the file holds.
+bool ReadInterfaceFile(online::OnlineState& state, LinkState& link);
+// For a command that reads the file, changes one setting and writes it back: reads the file and
+// returns whether it was taken whole. When it was not, says that `setting` is not changed and the
+// file is left as it stands (stop icon), and returns false: the caller writes nothing.
+bool ReadInterfaceFileForRewrite(online::OnlineState& state, LinkState& link,
+                                 const std::string& setting);
 
 // The older readers, each called by the next newer one with the file closed.
 void ReadInterfaceFile563(online::OnlineState& state, LinkState& link);

@@ -14,9 +14,10 @@ inline constexpr const char* RegistrationFailedText =
 // quotes or after them, a line end): the prefix and the number of its line, then ": ", the item
 // and the item text; or, for a tag row, the tag row text and the name of the row's variable.
 inline constexpr const char* InterfaceLinePrefix = "Interface File .tvf, Line ";
-inline constexpr const char* ItemRefusedSuffix = " Holds a Double Quote or a Line End, Not Read";
+inline constexpr const char* ItemRefusedSuffix =
+    " Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read";
 inline constexpr const char* TagRowRefusedText =
-    ": Tags Hold a Double Quote or a Line End, Not Read For ";
+    ": Tags Hold a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read For ";
 // A record of the interface file (one line) that holds more or fewer items than its layout
 // gives it, or an attribute section of another number of lines: the prefix and the line, ": ",
 // the item, ": ", the count text and the count found, the second text and the count written,
@@ -32,9 +33,15 @@ inline constexpr const char* NotWholeNumberSuffix = " Is Not a Whole Number, Not
 inline constexpr const char* NotAboveZeroSuffix = " Is Not Above 0, Not Read";
 inline constexpr const char* PassedOverSuffix = " Holds No Item Of Its Place, Not Read";
 inline constexpr const char* NamesNoCvSuffix = " Names No CV, Not Read";
+inline constexpr const char* NamesNoVariableSuffix = " Names No Variable, Not Read";
 inline constexpr const char* RowMissingSuffix = " Are Not In The File, Left Empty";
 inline constexpr const char* MarkerMissingSuffix = " Not Found, Its Section Not Read";
 inline constexpr const char* OneTooManySuffix = " Is One Too Many, Not Read";
+// A command that would rewrite an interface file not taken whole: "<setting> Not Changed -
+// Interface File <NAME>.tvf Was Not Read Whole; It Is Left As It Stands".
+inline constexpr const char* InterfaceNotTakenText = " Not Changed - Interface File ";
+inline constexpr const char* InterfaceLeftAsItStandsText =
+    ".tvf Was Not Read Whole; It Is Left As It Stands";
 // A link period outside 5..60 s in the interface file: the text, the period, the second text and
 // the default used instead.
 inline constexpr const char* LinkPeriodRefusedText = "Interface File .tvf: Link Period ";
