@@ -95,7 +95,6 @@ inline constexpr const char* HorizonTruncatedPrefix = "HORIZON TIME IN MODEL FIL
 inline constexpr const char* HorizonTruncatedSuffix = " MINUTES - TRUNCATING";
 
 inline constexpr const char* AntiWindupPrefix = "Incorrect ATW Code For ";
-inline constexpr const char* AntiWindupSuffix = " - Resetting It to OK";
 inline constexpr const char* AntiWindupResultSuffix = " In File .TV8";
 
 inline constexpr const char* DatabaseMissingText =
