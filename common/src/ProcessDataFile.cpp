@@ -12,12 +12,6 @@
 namespace torve::common {
 namespace {
 
-// The workbench takes a blank quality as "BAD ", a blank switch as "ON  " and a blank mode as
-// "MAN ".
-std::string WordOr(const std::string& word, const char* blank) {
-  return word == BlankStateWord ? blank : word;
-}
-
 std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
   std::string line = textio::ApostropheText(name, TagNameWidth);
 #pragma GCC diagnostic push
@@ -50,8 +44,8 @@ ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) 
     cv.CvProcessValue = r.value;
     cv.CvNoise[1] = static_cast<float>(r.second);
     cv.CvNoise[2] = static_cast<float>(r.third);
-    cv.CvQuality = WordOr(r.quality, "BAD ");
-    cv.CvStatus = WordOr(r.status, "ON  ");
+    cv.CvQuality = StateWordOr(r.quality, "BAD ");
+    cv.CvStatus = StateWordOr(r.status, "ON  ");
   }
   for (int j = 1; j <= MaxMV; ++j) {
     if (!items.Mv[j]) continue;
@@ -60,9 +54,9 @@ ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) 
     mv.MvSetpointInitial = r.setpoint;
     mv.MvAntiWindup = r.antiWindup;
     mv.MvSetpointPrevious = fromOnline ? r.setpoint : r.previous;
-    mv.MvQuality = WordOr(r.quality, "BAD ");
-    mv.MvStatus = WordOr(r.status, "ON  ");
-    mv.MvMode = WordOr(r.mode, "MAN ");
+    mv.MvQuality = StateWordOr(r.quality, "BAD ");
+    mv.MvStatus = StateWordOr(r.status, "ON  ");
+    mv.MvMode = StateWordOr(r.mode, "MAN ");
   }
   for (int k = 1; k <= MaxDV; ++k) {
     if (!items.Dv[k]) continue;
@@ -72,8 +66,8 @@ ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) 
     dv.DvNoise[1] = r.values[1];
     dv.DvNoise[2] = r.values[2];
     dv.DvInitialValue = fromOnline ? r.values[0] : r.values[3];
-    dv.DvQuality = WordOr(r.quality, "BAD ");
-    dv.DvStatus = WordOr(r.status, "ON  ");
+    dv.DvQuality = StateWordOr(r.quality, "BAD ");
+    dv.DvStatus = StateWordOr(r.status, "ON  ");
   }
   return data;
 }

@@ -20,6 +20,11 @@ namespace torve::common {
 // A state word the file leaves blank ("    "): each program takes it for a word of its own.
 inline constexpr const char* BlankStateWord = "    ";
 
+// `word`, or `blank` for a blank word.
+inline std::string StateWordOr(const std::string& word, const char* blank) {
+  return word == BlankStateWord ? blank : word;
+}
+
 // The two lines of a CV: its quality and switch, and the values line (the present value, two
 // items the workbench keeps as the simulated noise and the online program writes as the lab bias
 // and lab-sample time, kept in double precision, and the held value).
