@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "torve/common/LineItems.h"
+#include "torve/common/Text.h"
 #include "torve/textio/NumberText.h"
 #include "torve/textio/WholeNumber.h"
 
@@ -86,6 +87,23 @@ LineRefusal ItemRefusal(const std::filesystem::path& path, std::size_t lineNumbe
                         const std::string& reason) {
   return LineRefusal{path, lineNumber, k,
                      "Item " + std::to_string(k) + " Of " + what + ", " + item + ", " + reason};
+}
+
+LineCursor::LineCursor(const std::filesystem::path& path, const std::vector<std::string>& lines)
+    : path_(path), lines_(lines), held_(lines.size()) {
+  while (held_ > 0 && TrimRight(lines[held_ - 1]).empty()) --held_;
+}
+
+LineItemsCheck LineCursor::Check(std::string what) const {
+  return LineItemsCheck(path_, at_ + 1, std::move(what), lines_[at_]);
+}
+
+LineRefusal LineCursor::Refused(std::size_t item, std::string reason) const {
+  return LineRefusal{path_, at_ + 1, item, std::move(reason)};
+}
+
+LineRefusal LineCursor::EndsBefore(const std::string& what) const {
+  return LineRefusal{path_, at_ + 1, 0, "The File Ends Before " + what};
 }
 
 std::vector<Block> BlocksOf(const TagTable& tags) {

@@ -63,6 +63,24 @@ LineRefusal ItemRefusal(const std::filesystem::path& path, std::size_t lineNumbe
                         const std::string& what, const std::string& item,
                         const std::string& reason);
 
+// A reading's place in a file's lines: the line at hand, the lines held (the trailing blank lines
+// not counted), and the refusals that name the line at hand.
+class LineCursor {
+ protected:
+  LineCursor(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+  bool AtEnd() const { return at_ >= held_; }
+  // The items of the line at hand, checked as `what`.
+  LineItemsCheck Check(std::string what) const;
+  LineRefusal Refused(std::size_t item, std::string reason) const;
+  LineRefusal EndsBefore(const std::string& what) const;
+
+  const std::filesystem::path& path_;
+  const std::vector<std::string>& lines_;
+  std::size_t held_ = 0;
+  std::size_t at_ = 0;
+};
+
 enum class Role { CV, MV, DV };
 
 // A variable of the tag table and where its tables are.

@@ -51,14 +51,11 @@ std::optional<std::string> NameOf(const std::string& line) {
   return line.substr(1, TagNameWidth);
 }
 
-class ProcessDataReading {
+class ProcessDataReading : LineCursor {
  public:
   ProcessDataReading(const std::filesystem::path& path, const std::vector<std::string>& lines,
                      const TagTable& tags, BlockOrder order)
-      : path_(path), lines_(lines), tags_(tags), order_(order) {
-    held_ = lines.size();
-    while (held_ > 0 && TrimRight(lines[held_ - 1]).empty()) --held_;
-  }
+      : LineCursor(path, lines), tags_(tags), order_(order) {}
 
   std::optional<LineRefusal> Read(ProcessDataFileItems& out) {
     out.empty = held_ == 0;
@@ -86,20 +83,6 @@ class ProcessDataReading {
   }
 
  private:
-  bool AtEnd() const { return at_ >= held_; }
-
-  LineItemsCheck Check(std::string what) const {
-    return LineItemsCheck(path_, at_ + 1, std::move(what), lines_[at_]);
-  }
-
-  LineRefusal Refused(std::size_t item, std::string reason) const {
-    return LineRefusal{path_, at_ + 1, item, std::move(reason)};
-  }
-
-  LineRefusal EndsBefore(const std::string& what) const {
-    return LineRefusal{path_, at_ + 1, 0, "The File Ends Before " + what};
-  }
-
   static std::string Variable(const Block& block) {
     return RoleText(block.role) + TrimRight(block.name);
   }
@@ -215,12 +198,8 @@ class ProcessDataReading {
     return std::nullopt;
   }
 
-  const std::filesystem::path& path_;
-  const std::vector<std::string>& lines_;
   const TagTable& tags_;
   BlockOrder order_;
-  std::size_t held_ = 0;
-  std::size_t at_ = 0;
 };
 
 }  // namespace

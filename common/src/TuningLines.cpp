@@ -70,14 +70,11 @@ std::optional<std::string> StateWord(LineItemsCheck& check, std::size_t k) {
   return check.Word(k, words, "'YES ' Or 'NO  '");
 }
 
-class TuningReading {
+class TuningReading : LineCursor {
  public:
   TuningReading(const std::filesystem::path& path, const std::vector<std::string>& lines,
                 const TagTable& tags, BlockOrder order)
-      : path_(path), lines_(lines), tags_(tags), order_(order) {
-    held_ = lines.size();
-    while (held_ > 0 && TrimRight(lines[held_ - 1]).empty()) --held_;
-  }
+      : LineCursor(path, lines), tags_(tags), order_(order) {}
 
   std::optional<LineRefusal> Read(TuningFileItems& out, int modelHorizon) {
     out.layout = LayoutOf(held_ > 0 ? FirstItem(lines_[0]) : std::string(TuningVersion));
@@ -107,20 +104,6 @@ class TuningReading {
   static std::string FirstItem(const std::string& line) {
     const auto items = FreeFormatItems(line);
     return items.empty() ? std::string() : items.front();
-  }
-
-  bool AtEnd() const { return at_ >= held_; }
-
-  LineItemsCheck Check(std::string what) const {
-    return LineItemsCheck(path_, at_ + 1, std::move(what), lines_[at_]);
-  }
-
-  LineRefusal Refused(std::size_t item, std::string reason) const {
-    return LineRefusal{path_, at_ + 1, item, std::move(reason)};
-  }
-
-  LineRefusal EndsBefore(const std::string& what) const {
-    return LineRefusal{path_, at_ + 1, 0, "The File Ends Before " + what};
   }
 
   std::optional<LineRefusal> OneItem(const std::string& what) {
@@ -359,12 +342,8 @@ class TuningReading {
     }
   }
 
-  const std::filesystem::path& path_;
-  const std::vector<std::string>& lines_;
   const TagTable& tags_;
   BlockOrder order_;
-  std::size_t held_ = 0;
-  std::size_t at_ = 0;
 };
 
 std::string NameAndWord(const std::string& name, const std::string& word) {
