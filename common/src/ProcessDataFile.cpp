@@ -1,22 +1,16 @@
 #include "torve/common/ProcessDataFile.h"
 
 #include <algorithm>
-#include <array>
+#include <variant>
 
-#include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/Messages.h"
-#include "torve/common/Text.h"
-#include "torve/fs/Resolve.h"
+#include "torve/common/ProcessDataLines.h"
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
 
 namespace torve::common {
 namespace {
-
-// The state words of a name line, with what a blank word stands for.
-constexpr std::size_t StateColumns[] = {21, 28, 35};
-constexpr const char* BlankStates[] = {"BAD ", "ON  ", "MAN "};
 
 std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
   std::string line = textio::ApostropheText(name, TagNameWidth);
@@ -30,82 +24,71 @@ std::string NameLine(const std::string& name, std::initializer_list<std::string>
   return line;
 }
 
+// The tables of what the file holds; a variable without a record keeps its defaults.
+ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) {
+  ProcessData data;
+  data.LastSimulationDate = before.LastSimulationDate;
+  data.LastSimulationTime = before.LastSimulationTime;
+  if (items.empty) return data;
+  data.LastSimulationDate = items.date;
+  data.LastSimulationTime = items.time;
+  data.SimRunCount = items.runLine[0];
+  data.SimRequested = items.runLine[1];
+  data.OptimizerCode = items.runLine[4];
+  // A file the online program wrote holds no previous values: the present ones stand for them.
+  const bool fromOnline = data.SimRunCount == 0 && data.SimRequested == -1;
+  for (int i = 1; i <= MaxCV; ++i) {
+    if (!items.Cv[i]) continue;
+    const CvProcessRecord& r = *items.Cv[i];
+    CvProcess& cv = data.Cv[i];
+    cv.CvProcessValue = r.value;
+    cv.CvNoise[1] = static_cast<float>(r.second);
+    cv.CvNoise[2] = static_cast<float>(r.third);
+    cv.CvQuality = StateWordOr(r.quality, "BAD ");
+    cv.CvStatus = StateWordOr(r.status, "ON  ");
+  }
+  for (int j = 1; j <= MaxMV; ++j) {
+    if (!items.Mv[j]) continue;
+    const MvProcessRecord& r = *items.Mv[j];
+    MvProcess& mv = data.Mv[j];
+    mv.MvSetpointInitial = r.setpoint;
+    mv.MvAntiWindup = r.antiWindup;
+    mv.MvSetpointPrevious = fromOnline ? r.setpoint : r.previous;
+    mv.MvQuality = StateWordOr(r.quality, "BAD ");
+    mv.MvStatus = StateWordOr(r.status, "ON  ");
+    mv.MvMode = StateWordOr(r.mode, "MAN ");
+  }
+  for (int k = 1; k <= MaxDV; ++k) {
+    if (!items.Dv[k]) continue;
+    const DvProcessRecord& r = *items.Dv[k];
+    DvProcess& dv = data.Dv[k];
+    dv.DvProcessValue = r.values[0];
+    dv.DvNoise[1] = r.values[1];
+    dv.DvNoise[2] = r.values[2];
+    dv.DvInitialValue = fromOnline ? r.values[0] : r.values[3];
+    dv.DvQuality = StateWordOr(r.quality, "BAD ");
+    dv.DvStatus = StateWordOr(r.status, "ON  ");
+  }
+  return data;
+}
+
 }  // namespace
 
 ReadResult ReadProcessDataFile(const ControllerFiles& files, const TagTable& tags,
-                               ProcessData& data) {
-  data.Cv.fill(CvProcess{});
-  data.Mv.fill(MvProcess{});
-  data.Dv.fill(DvProcess{});
-  data.SimRunCount = 1;
-  data.SimRequested = 1;
-  data.OptimizerCode = 2;
+                               ProcessData& data, BlockOrder order) {
   const auto path = files.PathOf(".tv4");
-  const bool existed = fs::FileExists(path);
-  ItemReader items(ReadOrCreateLines(path));
-  if (!existed) return ReadResult::Read;
-
-  if (!items.AtEnd()) {
-    if (!CheckControllerName(files.dialogs, files.name, items.Text(), path)) {
-      return ReadResult::NameMismatch;
-    }
-    data.LastSimulationDate = items.Text();
-    data.LastSimulationTime = items.Text();
-    data.SimRunCount = items.Int16();
-    data.SimRequested = items.Int16();
-    items.Int16();
-    items.Int16();
-    data.OptimizerCode = items.Int16();
+  const std::vector<std::string> lines = ReadOrCreateLines(path);
+  if (!lines.empty() &&
+      !CheckControllerName(files.dialogs, files.name, ProcessDataFileControllerName(lines), path)) {
+    return ReadResult::NameMismatch;
   }
-  const bool fromOnline = data.SimRunCount == 0 && data.SimRequested == -1;
-  const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
-  const int numCV = std::clamp(tags.NumCV, 0, MaxCV);
-  const int numDV = std::clamp(tags.NumDV, 0, MaxDV);
-
-  while (!items.AtEnd()) {
-    const std::string line = items.Line();
-    const std::string name = Columns(line, 2, 17);
-    std::array<std::string, 3> states;
-    for (int s = 0; s < 3; ++s) {
-      states[s] = Columns(line, StateColumns[s], StateColumns[s] + 3);
-      if (TrimRight(states[s]).empty()) states[s] = BlankStates[s];
-    }
-    if (items.AtEnd()) break;
-    std::array<float, 5> value{};
-    for (int v = 1; v <= 4; ++v) value[v] = items.Real();
-
-    if (const int i = FindName(tags.OutputNames, 0, numCV, name); i != 0) {
-      CvProcess& cv = data.Cv[i];
-      cv.CvProcessValue = value[1];
-      cv.CvNoise[1] = value[2];
-      cv.CvNoise[2] = value[3];
-      cv.CvQuality = states[0];
-      cv.CvStatus = states[1];
-    }
-    if (const int j = FindName(tags.InputNames, 0, numMV, name); j != 0) {
-      MvProcess& mv = data.Mv[j];
-      mv.MvSetpointInitial = value[1];
-      const auto code = AntiWindupCode(value[2]);
-      if (!code) {
-        ui::MsgBox(files.dialogs, AntiWindupPrefix + name + AntiWindupSuffix, ui::Buttons::OK,
-                   ui::Icon::Exclamation, WorkbenchTitle);
-      }
-      mv.MvAntiWindup = code.value_or(0);
-      mv.MvSetpointPrevious = fromOnline ? mv.MvSetpointInitial : value[4];
-      mv.MvQuality = states[0];
-      mv.MvStatus = states[1];
-      mv.MvMode = states[2];
-    }
-    if (const int k = FindName(tags.InputNames, numMV, numDV, name); k != 0) {
-      DvProcess& dv = data.Dv[k];
-      dv.DvProcessValue = value[1];
-      dv.DvNoise[1] = value[2];
-      dv.DvNoise[2] = value[3];
-      dv.DvInitialValue = fromOnline ? dv.DvProcessValue : value[4];
-      dv.DvQuality = states[0];
-      dv.DvStatus = states[1];
-    }
+  const auto read = ReadProcessDataLines(path, lines, tags, order);
+  if (const auto* refusal = std::get_if<LineRefusal>(&read)) {
+    ui::MsgBox(files.dialogs, refusal->Text(), ui::Buttons::OK, ui::Icon::Exclamation,
+               WorkbenchTitle);
+    return ReadResult::Failed;
   }
+  data = Taken(std::get<ProcessDataFileItems>(read), data);
   return ReadResult::Read;
 }
 

@@ -1,7 +1,6 @@
 #include "torve/common/TagLines.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "torve/common/LineItems.h"
 #include "torve/common/Messages.h"
@@ -9,6 +8,7 @@
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
 #include "torve/textio/NumberText.h"
+#include "torve/textio/WholeNumber.h"
 
 namespace torve::common {
 namespace {
@@ -51,23 +51,14 @@ std::string CountsText(const RoleCounts& counts) {
          std::to_string(counts.NumCV);
 }
 
-// Whether `text`, a number, holds a digit other than 0 before its exponent: such a text that
-// reads as zero stands for a value below the smallest number, not for zero.
-bool HasNonZeroDigit(std::string_view text) {
-  return text.substr(0, text.find_first_of("EeDd")).find_first_of("123456789") !=
-         std::string_view::npos;
-}
-
 // Why `item`, a count as it stands on line 4, is no count of `low` to `limit`; nothing when it is
 // one, then in `count`.
 std::optional<std::string> CountFault(const std::optional<std::string>& item, int low, int limit,
                                       int& count) {
   if (!item || item->empty()) return TagCountMissingText;
   const std::string shown = *item + " ";
-  const auto value = textio::ParseDouble(*item);
-  if (!value || *value != std::floor(*value) || (*value == 0 && HasNonZeroDigit(*item))) {
-    return shown + TagCountNotWholeText;
-  }
+  const auto value = textio::WholeNumber(*item);
+  if (!value) return shown + textio::NotAWholeNumberText + NotReadText;
   if (*value < 0) return shown + TagCountNegativeText;
   if (*value < low) return shown + TagCountBelowText + std::to_string(low) + NotReadText;
   if (*value > limit) return shown + TagCountAboveText + std::to_string(limit) + NotReadText;

@@ -4,12 +4,11 @@
 #include <optional>
 #include <span>
 
+#include "LineItemsCheck.h"
 #include "torve/common/LineItems.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
-#include "torve/textio/NumberText.h"
-#include "torve/textio/WholeNumber.h"
 
 namespace torve::common {
 namespace {
@@ -66,124 +65,16 @@ std::span<float MvTuning::*const> MvFieldsOf(TuningLayout layout) {
   return layout == TuningLayout::Oldest ? std::span(MvAllFields).subspan(2) : MvAllFields;
 }
 
-// Whether `line` has the shape of a name line: the 16-character name between apostrophes and a
-// comma.
-bool IsNameLine(const std::string& line) {
-  return line.size() > 18 && line[0] == '\'' && line[17] == '\'' && line[18] == ',';
+std::optional<std::string> StateWord(LineItemsCheck& check, std::size_t k) {
+  static const std::vector<std::string> words{"YES ", "NO  "};
+  return check.Word(k, words, "'YES ' Or 'NO  '");
 }
 
-// The items of one line, each checked against what it must be; the first refusal is kept.
-class LineItemsCheck {
- public:
-  LineItemsCheck(const std::filesystem::path& path, std::size_t lineNumber, std::string what,
-                 const std::string& line)
-      : path_(path),
-        lineNumber_(lineNumber),
-        what_(std::move(what)),
-        items_(FreeFormatItems(line)) {}
-
-  // Refuses the line unless it holds `count` items.
-  bool Holds(std::size_t count) {
-    if (items_.size() == count) return true;
-    Refuse(0, what_ + " Holds " + std::to_string(items_.size()) + " Items Where It Takes " +
-                  std::to_string(count));
-    return false;
-  }
-
-  const std::string& Text(std::size_t k) const { return items_[k - 1]; }
-
-  std::optional<float> Number(std::size_t k) {
-    const auto value = textio::ParseFloat(items_[k - 1]);
-    if (!value) Refuse(k, "Is Not A Number");
-    return value;
-  }
-
-  // Item k as a whole number within low..high; `range` names the range in the refusal.
-  std::optional<int> Whole(std::size_t k, int low, int high, const char* range) {
-    const auto value = textio::WholeNumber(items_[k - 1]);
-    if (!value) {
-      Refuse(k, textio::NotAWholeNumberText);
-      return std::nullopt;
-    }
-    if (*value < low || *value > high) {
-      Refuse(k, std::string("Is Not ") + range);
-      return std::nullopt;
-    }
-    return static_cast<int>(*value);
-  }
-
-  // Item k as -1 or 1.
-  std::optional<int> Direction(std::size_t k) {
-    const auto value = Whole(k, -1, 1, "-1 Or 1");
-    if (value && *value == 0) {
-      Refuse(k, "Is Not -1 Or 1");
-      return std::nullopt;
-    }
-    return value;
-  }
-
-  std::optional<std::string> StateWord(std::size_t k) {
-    const std::string& word = items_[k - 1];
-    if (word == "YES " || word == "NO  ") return word;
-    Refuse(k, "Is Not 'YES ' Or 'NO  '");
-    return std::nullopt;
-  }
-
-  const std::optional<LineRefusal>& Refusal() const { return refusal_; }
-
- private:
-  void Refuse(std::size_t k, const std::string& reason) {
-    if (refusal_) return;
-    if (k == 0) {
-      refusal_ = LineRefusal{path_, lineNumber_, 0, reason};
-    } else {
-      refusal_ = LineRefusal{
-          path_, lineNumber_, k,
-          "Item " + std::to_string(k) + " Of " + what_ + ", " + items_[k - 1] + ", " + reason};
-    }
-  }
-
-  const std::filesystem::path& path_;
-  std::size_t lineNumber_;
-  std::string what_;
-  std::vector<std::string> items_;
-  std::optional<LineRefusal> refusal_;
-};
-
-enum class Role { CV, MV, DV };
-
-// A variable of the tag table and where its tables are.
-struct Block {
-  Role role;
-  int index;  // 1-based within its role
-  std::string name;
-};
-
-std::vector<Block> BlocksOf(const TagTable& tags) {
-  const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
-  std::vector<Block> blocks;
-  for (int i = 1; i <= std::clamp(tags.NumCV, 0, MaxCV); ++i) {
-    blocks.push_back({Role::CV, i, tags.OutputNames[i]});
-  }
-  for (int j = 1; j <= numMV; ++j) blocks.push_back({Role::MV, j, tags.InputNames[j]});
-  for (int k = 1; k <= std::clamp(tags.NumDV, 0, MaxDV); ++k) {
-    blocks.push_back({Role::DV, k, tags.InputNames[std::min(numMV + k, MaxInputs)]});
-  }
-  return blocks;
-}
-
-std::string RoleText(Role role) {
-  return role == Role::CV ? "CV " : role == Role::MV ? "MV " : "DV ";
-}
-
-class TuningReading {
+class TuningReading : LineCursor {
  public:
   TuningReading(const std::filesystem::path& path, const std::vector<std::string>& lines,
                 const TagTable& tags, BlockOrder order)
-      : path_(path), lines_(lines), tags_(tags), order_(order) {
-    held_ = lines.size();
-    while (held_ > 0 && TrimRight(lines[held_ - 1]).empty()) --held_;
-  }
+      : LineCursor(path, lines), tags_(tags), order_(order) {}
 
   std::optional<LineRefusal> Read(TuningFileItems& out, int modelHorizon) {
     out.layout = LayoutOf(held_ > 0 ? FirstItem(lines_[0]) : std::string(TuningVersion));
@@ -213,20 +104,6 @@ class TuningReading {
   static std::string FirstItem(const std::string& line) {
     const auto items = FreeFormatItems(line);
     return items.empty() ? std::string() : items.front();
-  }
-
-  bool AtEnd() const { return at_ >= held_; }
-
-  LineItemsCheck Check(std::string what) const {
-    return LineItemsCheck(path_, at_ + 1, std::move(what), lines_[at_]);
-  }
-
-  LineRefusal Refused(std::size_t item, std::string reason) const {
-    return LineRefusal{path_, at_ + 1, item, std::move(reason)};
-  }
-
-  LineRefusal EndsBefore(const std::string& what) const {
-    return LineRefusal{path_, at_ + 1, 0, "The File Ends Before " + what};
   }
 
   std::optional<LineRefusal> OneItem(const std::string& what) {
@@ -338,7 +215,7 @@ class TuningReading {
         CvTuning& cv = t.Cv[block.index];
         const bool reset = layout == TuningLayout::Current;
         if (head.Holds(reset ? 3 : 2)) {
-          if (const auto word = head.StateWord(2)) cv.CvCritical = *word;
+          if (const auto word = StateWord(head, 2)) cv.CvCritical = *word;
           if (reset) {
             if (const auto flag = head.Whole(3, 0, 1, "0 Or 1")) cv.CvResetFlag = *flag;
           }
@@ -348,13 +225,13 @@ class TuningReading {
       case Role::MV:
         if (head.Holds(3)) {
           MvTuning& mv = t.Mv[block.index];
-          if (const auto word = head.StateWord(2)) mv.MvCritical = *word;
-          if (const auto word = head.StateWord(3)) mv.MvRestPoint = *word;
+          if (const auto word = StateWord(head, 2)) mv.MvCritical = *word;
+          if (const auto word = StateWord(head, 3)) mv.MvRestPoint = *word;
         }
         break;
       case Role::DV:
         if (head.Holds(2)) {
-          if (const auto word = head.StateWord(2)) t.Dv[block.index].DvCritical = *word;
+          if (const auto word = StateWord(head, 2)) t.Dv[block.index].DvCritical = *word;
         }
         break;
     }
@@ -465,12 +342,8 @@ class TuningReading {
     }
   }
 
-  const std::filesystem::path& path_;
-  const std::vector<std::string>& lines_;
   const TagTable& tags_;
   BlockOrder order_;
-  std::size_t held_ = 0;
-  std::size_t at_ = 0;
 };
 
 std::string NameAndWord(const std::string& name, const std::string& word) {

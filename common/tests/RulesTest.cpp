@@ -190,15 +190,6 @@ TEST(Trajectory, DefaultTimesFromTheHorizon) {
   }
 }
 
-TEST(ProcessRules, AntiWindupCodes) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::pair<float, std::optional<int>> cases[] = {
-      {-1, -1},   {0, 0},      {1, 1},  {0.4f, 0},   {0.5f, 0}, {-0.5f, 0},
-      {1.5f, {}}, {-1.5f, {}}, {2, {}}, {1e30f, {}}, {nan, {}}, {-1.49f, -1},
-  };
-  for (const auto& [value, code] : cases) EXPECT_EQ(AntiWindupCode(value), code) << value;
-}
-
 TEST(TagNameRules, NamesAreRefusedForEachBrokenRule) {
   const std::string characters =
       "Valid TagName Characters are A-Z, 0-9, _, -, and : Only - Please Retry";

@@ -384,6 +384,9 @@ TEST_F(TagFileTest, CountsThatDisagreeWithTheTagLinesAreRefused) {
        " Ends After Line 202 Where Its Counts 30, 10, 40 Call For 204 Lines - Not Read"},
       {"a count rounded up over four MVs", TagFileOf("1,1.5,1,15,10", {mv, mv, mv, mv}, 1),
        ", Line 4: The DV Count 1.5 Is Not A Whole Number - Not Read"},
+      {"a count whose digits are not whole though its nearest double is",
+       TagFileOf("1,1,1.00000000000000001,15,10", {mv, dv, TagLineWith("AI201", "Q", true)}, 1),
+       ", Line 4: The CV Count 1.00000000000000001 Is Not A Whole Number - Not Read"},
       {"more MVs than announced in a cut file", kTagHeader + CrLfLines({"1,0,3,15,10", mv, mv}),
        " Ends After Line 6 Where Its Counts 1, 0, 3 Call For 15 Lines - Not Read"},
   };

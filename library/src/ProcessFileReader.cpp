@@ -1,7 +1,10 @@
 #include <string>
+#include <variant>
 
-#include "ReaderSession.h"
 #include "StateFileRestore.h"
+#include "TableNames.h"
+#include "torve/common/ProcessDataLines.h"
+#include "torve/library/LibraryFiles.h"
 #include "torve/library/ProcessData.h"
 #include "torve/library/Transforms.h"
 #include "torve/textio/Rounding.h"
@@ -21,50 +24,61 @@ bool CheckMeasured(const Word& critical, const Word& quality, const Word& status
   return false;
 }
 
-enum class Reading { kOk, kUnreadable };
+// The process-data file's lines, each variable's two lines after the four of the header and the
+// run line: the event-log entry of a finding names the variable's values line.
+class ProcessLines {
+ public:
+  ProcessLines(const LibraryContext& ctx, const ControllerCommon& cc,
+               const std::vector<std::string>& lines)
+      : ctx_(ctx), cc_(cc), lines_(lines) {}
 
-Reading ReadCvs(ReaderSession& session, ControllerCommon& cc, std::int32_t mode,
-                std::int32_t& status) {
-  auto& reader = session.reader();
+  // Logs the values line of the n-th variable (1-based over CVs, MVs and feedforwards).
+  void LogVariable(int n) const {
+    const std::size_t at = static_cast<std::size_t>(3 + 2 * n);
+    LOG_EVENT(ctx_, cc_.CTRL_NAME, ".TV4", at < lines_.size() ? lines_[at] : std::string());
+  }
+
+ private:
+  const LibraryContext& ctx_;
+  const ControllerCommon& cc_;
+  const std::vector<std::string>& lines_;
+};
+
+void TakeCvs(const common::ProcessDataFileItems& items, const ProcessLines& lines,
+             ControllerCommon& cc, std::int32_t mode, std::int32_t& status) {
   for (int c = 1; c <= cc.NCV; ++c) {
-    std::string name, quality, switchWord;
-    double first = 0.0, second = 0.0;
-    if (!Ok(reader.Read({{name, 16}, {quality, 4}, {switchWord, 4}})) ||
-        !Ok(reader.Read({cc.CV_PV(c), first, second, cc.CV_HOLD(c)}))) {
-      return Reading::kUnreadable;
-    }
-    cc.CV_QUALITY(c) = quality;
-    cc.CV_STATUS(c) = switchWord;
+    const common::CvProcessRecord& r = *items.Cv[c];
+    cc.CV_QUALITY(c) = r.quality;
+    cc.CV_STATUS(c) = r.status;
+    cc.CV_PV(c) = r.value;
+    cc.CV_HOLD(c) = r.fourth;
     if (mode == 1 && cc.CV_ANALYZER(c) == 1) {
-      cc.CV_LAB_BIAS(c) = first;
-      cc.CV_LAB_TIME(c) = second;
+      cc.CV_LAB_BIAS(c) = r.second;
+      cc.CV_LAB_TIME(c) = r.third;
     } else if (mode == -1) {
-      cc.CV_NOISE_BIAS(c) = static_cast<float>(first);
-      cc.CV_NOISE_VAR(c) = static_cast<float>(second);
+      cc.CV_NOISE_BIAS(c) = static_cast<float>(r.second);
+      cc.CV_NOISE_VAR(c) = static_cast<float>(r.third);
     }
     cc.CV_PV(c) = textio::RoundTo1e5(cc.CV_PV(c));
     if (CheckMeasured(cc.CV_CRITICAL(c), cc.CV_QUALITY(c), cc.CV_STATUS(c), cc.CV_PV(c),
                       cc.CV_VALID_HI(c), cc.CV_VALID_LO(c))) {
-      session.Log();
+      lines.LogVariable(c);
       status = kProcessCriticalBad;
     }
   }
-  return Reading::kOk;
 }
 
-Reading ReadMvs(ReaderSession& session, ControllerCommon& cc, std::int32_t& status) {
-  auto& reader = session.reader();
+void TakeMvs(const common::ProcessDataFileItems& items, const ProcessLines& lines,
+             ControllerCommon& cc, std::int32_t& status) {
   int notOnComputer = 0;
   for (int i = 1; i <= cc.NMV; ++i) {
-    std::string name, quality, switchWord, mode;
-    float dropped = 0.0f;
-    if (!Ok(reader.Read({{name, 16}, {quality, 4}, {switchWord, 4}, {mode, 4}})) ||
-        !Ok(reader.Read({cc.MV_SP(i), cc.MV_ATW(i), dropped, cc.MV_HOLD(i)}))) {
-      return Reading::kUnreadable;
-    }
-    cc.MV_QUALITY(i) = quality;
-    cc.MV_STATUS(i) = switchWord;
-    cc.MV_MODE(i) = mode;
+    const common::MvProcessRecord& r = *items.Mv[i];
+    cc.MV_QUALITY(i) = r.quality;
+    cc.MV_STATUS(i) = r.status;
+    cc.MV_MODE(i) = r.mode;
+    cc.MV_SP(i) = r.setpoint;
+    cc.MV_ATW(i) = r.antiWindup;
+    cc.MV_HOLD(i) = r.previous;
     std::int32_t e = 0;
     if (cc.MV_STATUS(i) == "OFF " && cc.MV_MODE(i) == "COMP") e = kProcessNoMvOnComputer;
     if (!(cc.MV_MODE(i) == "COMP")) ++notOnComputer;
@@ -75,32 +89,30 @@ Reading ReadMvs(ReaderSession& session, ControllerCommon& cc, std::int32_t& stat
       e = kProcessCriticalBad;
     }
     if (e != 0) {
-      session.Log();
+      lines.LogVariable(cc.NCV + i);
       status = e;
     }
   }
   if (notOnComputer == cc.NMV) status = kProcessNoMvOnComputer;
-  return Reading::kOk;
 }
 
-Reading ReadFfs(ReaderSession& session, ControllerCommon& cc, std::int32_t& status) {
-  auto& reader = session.reader();
+void TakeFfs(const common::ProcessDataFileItems& items, const ProcessLines& lines,
+             ControllerCommon& cc, std::int32_t& status) {
   for (int f = 1; f <= cc.NFF; ++f) {
-    std::string name, quality, switchWord;
-    if (!Ok(reader.Read({{name, 16}, {quality, 4}, {switchWord, 4}})) ||
-        !Ok(reader.Read({cc.FF_PV(f), cc.FF_NOISE_BIAS(f), cc.FF_NOISE_VAR(f), cc.FF_HOLD(f)}))) {
-      return Reading::kUnreadable;
-    }
-    cc.FF_QUALITY(f) = quality;
-    cc.FF_STATUS(f) = switchWord;
+    const common::DvProcessRecord& r = *items.Dv[f];
+    cc.FF_QUALITY(f) = r.quality;
+    cc.FF_STATUS(f) = r.status;
+    cc.FF_PV(f) = r.values[0];
+    cc.FF_NOISE_BIAS(f) = r.values[1];
+    cc.FF_NOISE_VAR(f) = r.values[2];
+    cc.FF_HOLD(f) = r.values[3];
     cc.FF_PV(f) = textio::RoundTo1e5(cc.FF_PV(f));
     if (CheckMeasured(cc.FF_CRITICAL(f), cc.FF_QUALITY(f), cc.FF_STATUS(f), cc.FF_PV(f),
                       cc.FF_VALID_HI(f), cc.FF_VALID_LO(f))) {
-      session.Log();
+      lines.LogVariable(cc.NCV + cc.NMV + f);
       status = kProcessCriticalBad;
     }
   }
-  return Reading::kOk;
 }
 
 // No restore: held values become the present ones, unless a critical variable is bad.
@@ -136,27 +148,35 @@ void StartAfresh(ControllerCommon& cc) {
 std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, std::int32_t passNo,
                                std::string_view processFile, std::string_view stateFile,
                                std::int32_t mode, const Name8& startMode,
-                               std::int32_t intervalSeconds) {
+                               std::int32_t intervalSeconds, std::string* refusalText) {
   if (mode == -1 && passNo > 1) return 0;
-  auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, processFile);
+  const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, processFile);
   if (!lines) return kProcessUnreadable;
-  ReaderSession session(ctx, cc.CTRL_NAME, ".TV4", std::move(*lines));
-  auto& reader = session.reader();
-
-  std::int32_t status = 0;
-  if (!session.Skip(3) || !Ok(reader.Read({cc.SIMNUM, cc.SIMTIM, cc.PRINT, cc.PLOT, cc.OPT}))) {
-    session.Log();
+  // Every record in the tag file's order under its exact name, every item checked: a file the
+  // workbench or the online program refuses is refused here too, naming its line and item.
+  auto read = common::ReadProcessDataLines(std::string(processFile), *lines, NamesOf(cc),
+                                           common::BlockOrder::InTableOrder);
+  if (const auto* items = std::get_if<common::ProcessDataFileItems>(&read); items && items->empty) {
+    read = common::LineRefusal{std::string(processFile), 1, 0, "The File Is Empty"};
+  }
+  if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
+    const std::size_t at = refusal->line - 1;
+    LOG_EVENT(ctx, cc.CTRL_NAME, ".TV4", at < lines->size() ? (*lines)[at] : std::string());
+    if (refusalText) *refusalText = refusal->Text();
     return kProcessUnreadable;
   }
+  const auto& items = std::get<common::ProcessDataFileItems>(read);
+  std::int32_t status = 0;
+  cc.SIMNUM = items.runLine[0];
+  cc.SIMTIM = items.runLine[1];
+  cc.OPT = items.runLine[4];
   cc.PLOT = 0;
   cc.PRINT = 3;
   if (cc.OPT != 2 && cc.OPT != 3) status = kProcessBadOptimiserCode;
-  if (ReadCvs(session, cc, mode, status) != Reading::kOk ||
-      ReadMvs(session, cc, status) != Reading::kOk ||
-      ReadFfs(session, cc, status) != Reading::kOk) {
-    session.Log();
-    return kProcessUnreadable;
-  }
+  const ProcessLines logged(ctx, cc, *lines);
+  TakeCvs(items, logged, cc, mode, status);
+  TakeMvs(items, logged, cc, status);
+  TakeFfs(items, logged, cc, status);
   if (XFORM_VALUES(cc) != 0) return kProcessXformFailed;
 
   if (!(mode == -1 && startMode == "START   ")) {

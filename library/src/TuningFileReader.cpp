@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "TableNames.h"
 #include "torve/common/TuningLines.h"
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/Transforms.h"
@@ -17,18 +18,6 @@ constexpr std::int32_t kUnreadable = 3;
 
 // The lines before the first CV's block: the version line, the header and the trajectory.
 constexpr int kLinesBeforeBlocks = 4 + 15;
-
-// The tag table of the file's reading: the names of the CVs, MVs and feedforwards in their order.
-common::TagTable NamesOf(const ControllerCommon& cc) {
-  common::TagTable tags;
-  tags.NumCV = cc.NCV;
-  tags.NumMV = cc.NMV;
-  tags.NumDV = cc.NFF;
-  for (int c = 1; c <= cc.NCV; ++c) tags.OutputNames[c] = cc.CV_NAMES(c).Str();
-  for (int i = 1; i <= cc.NMV; ++i) tags.InputNames[i] = cc.MV_NAMES(i).Str();
-  for (int f = 1; f <= cc.NFF; ++f) tags.InputNames[cc.NMV + f] = cc.FF_NAMES(f).Str();
-  return tags;
-}
 
 void Fill(const common::TuningFileItems& items, ControllerCommon& cc) {
   const common::TuningData& t = items.tuning;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "AcrossPrograms.h"
 #include "ControllerFolder.h"
 #include "TagFileMutants.h"
 #include "torve/common/TagFile.h"
@@ -19,21 +20,12 @@
 namespace torve::library {
 namespace {
 
+using testing::AnyTime;
 using testing::ControllerFolder;
 using testing::NewArea;
+using testing::WithoutFolder;
 
 constexpr int kMutants = 1500;
-
-ui::WallTime AnyTime() {
-  using namespace std::chrono;
-  return sys_days{year{2026} / May / 7} + hours{9};
-}
-
-// The refusal as the library's event log holds it: the workbench's text without its folder.
-std::string WithoutFolder(const std::string& refusal, const std::filesystem::path& folder) {
-  const std::string prefix = "File " + (folder / "").string();
-  return refusal.rfind(prefix, 0) == 0 ? "File " + refusal.substr(prefix.size()) : refusal;
-}
 
 bool HasZeroMultiplier(const common::TagTable& table) {
   for (int n = 1; n <= table.NumTags; ++n) {

@@ -46,9 +46,9 @@ std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::in
     return 2;
   }
   if (READ_TUNING_FILE(ctx, cc, ControllerFileName(name, "tv3"), refusal) != 0) return 3;
-  std::int32_t status =
-      READ_PROCESS_FILE(ctx, cc, cc.PASS_NO, ControllerFileName(name, "tv4"),
-                        ControllerFileName(name, "tvs"), mode, cc.START_MODE_AT_ENTRY, interval);
+  std::int32_t status = READ_PROCESS_FILE(ctx, cc, cc.PASS_NO, ControllerFileName(name, "tv4"),
+                                          ControllerFileName(name, "tvs"), mode,
+                                          cc.START_MODE_AT_ENTRY, interval, refusal);
   if ((mode == -1 && cc.SIMTIM <= 0) || (mode == 1 && cc.SIMTIM > 0)) status = 5;
   return ProcessDataError(status, cc.RUN_FLAG);
 }

@@ -25,6 +25,7 @@ struct ErrorCase {
   std::int32_t status;
   std::string line4;             // line 4 of FO11.tv8; empty: the file is not written
   bool solutionWritten = false;  // FO11.tv9 rewritten before the error struck
+  std::string cause = {};        // line 5 of FO11.tv8, the refusal of a file; empty: none
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
@@ -104,7 +105,8 @@ const ErrorCase kCases[] = {
        lines.resize(6);
        f.Write("FO11.tv4", lines);
      },
-     Workbench(), 15, "  ERROR #15 - PROCESS FILE SYNTAX READ ERROR"},
+     Workbench(), 15, "  ERROR #15 - PROCESS FILE SYNTAX READ ERROR", false,
+     "  File FO11.tv4, Line 7: The File Ends Before The Name Line Of MV FC100 - Not Read"},
     {"Version",
      [](const FixtureFolder&) {},
      {.name = "FO11", .version = "6.1.1 XY"},
@@ -136,9 +138,12 @@ TEST_P(ExportErrorTest, StatusReportAndUntouchedFiles) {
     EXPECT_EQ(folder.Bytes("FO11.tv8"), tv8);
   } else {
     const std::vector<std::string> report = folder.Lines("FO11.tv8");
-    ASSERT_EQ(report.size(), 4u);
+    ASSERT_EQ(report.size(), c.cause.empty() ? 4u : 5u);
     EXPECT_EQ(report[0], "\"FO11    \"");
     EXPECT_EQ(report[3], c.line4);
+    if (!c.cause.empty()) {
+      EXPECT_EQ(report[4], c.cause);
+    }
   }
   EXPECT_EQ(folder.Bytes("FO11.tvo"), tvo) << "the final values of the earlier run stay";
   if (!c.solutionWritten) {

@@ -37,6 +37,14 @@ void NoteForeignFile(OnlineState& state, const ControllerContext& context,
   ListServiceNote(state, subject, context.PathOf(extension).string() + ForeignFileNote);
 }
 
+void NoteRefusedFile(OnlineState& state, const ControllerContext& context,
+                     const std::string& extension, bool& foreign,
+                     const common::LineRefusal& refusal) {
+  Report(state, refusal.Text(), ui::Icon::Exclamation);
+  foreign = true;
+  ListServiceNote(state, ForeignFileSubject(context.Name, extension), refusal.Text());
+}
+
 void OfferExit(OnlineState& state) {
   ExitToOffline(state);
   if (state.ExitConfirmed == -1) EndProgram(state);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "torve/common/TuningLines.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/OnlineState.h"
 
@@ -24,6 +25,13 @@ bool WriteOrReport(OnlineState& state, const std::filesystem::path& path,
 // reported it), cleared with its note once a file of this controller is read.
 void NoteForeignFile(OnlineState& state, const ControllerContext& context,
                      const std::string& extension, bool& foreign, bool refused);
+
+// Says the refusal of the file with `extension` in the banner and keeps it in the alarm list until
+// a file that is taken is in place; `foreign` is set, so that the file is not written over
+// meanwhile.
+void NoteRefusedFile(OnlineState& state, const ControllerContext& context,
+                     const std::string& extension, bool& foreign,
+                     const common::LineRefusal& refusal);
 
 // Offers ExitToOffline and ends the program when the exit is confirmed.
 void OfferExit(OnlineState& state);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 #include "ControllerFileHelpers.h"
+#include "torve/common/ProcessDataLines.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/FileAccess.h"
@@ -12,7 +14,6 @@
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/ListLine.h"
-#include "torve/textio/WholeNumber.h"
 
 namespace torve::online {
 namespace {
@@ -24,12 +25,8 @@ using common::StateWordWidth;
 using common::TagNameWidth;
 
 constexpr const char* BlankState = "    ";
-// Only the first 78 characters of a name line count.
-constexpr std::size_t NameLineWidth = 78;
 // Reads of a changed file are tried this many times in all.
 constexpr int ReadAttempts = 6;
-
-enum class Outcome { Done, Failed, Stopped, Refused };
 
 void ClearTables(common::ProcessData& data) {
   for (int i = 1; i <= MaxCV; ++i) data.Cv[i] = {0, {}, BlankState, BlankState};
@@ -39,73 +36,37 @@ void ClearTables(common::ProcessData& data) {
   for (int k = 1; k <= MaxDV; ++k) data.Dv[k] = {0, 0, {}, BlankState, BlankState};
 }
 
-std::string StateOr(const std::string& line, std::size_t first, const char* blank) {
-  const std::string field = common::Columns(line, first, first + StateWordWidth - 1);
-  return common::TrimRight(field).empty() ? blank : field;
-}
-
-// The anti-windup code of value 2: rounded to the nearest integer, halves to even.
-int RoundedCode(float value) {
-  const float limited = std::clamp(value, -32768.0f, 32767.0f);
-  return static_cast<int>(textio::RoundedWithin(limited, INT16_MIN, INT16_MAX).value_or(0));
-}
-
-Outcome ReadLines(OnlineState& state, ControllerContext& context,
-                  const std::vector<std::string>& lines) {
-  textio::ListReader reader(lines);
-  const auto name = reader.NextItem();
-  const auto date = reader.NextItem();
-  const auto time = reader.NextItem();
-  if (!name || !date || !time) return Outcome::Failed;
-  if (!CheckControllerName(state, *name, context.Name)) return Outcome::Refused;
-  context.FileDate = common::FixedWidth(*date, 10);
-  context.FileTime = common::FixedWidth(*time, 8);
-  for (int k = 0; k < 5; ++k) {
-    if (!reader.NextInt16()) return Outcome::Failed;
-  }
-  const common::TagTable& tags = context.Tags;
+// Takes the present values and states of what the file holds; blank words read as "BAD ", "OFF "
+// and "MAN ". The other items of the values lines are the workbench's and the library's.
+void Take(ControllerContext& context, const common::ProcessDataFileItems& items) {
+  if (items.empty) return;
+  context.FileDate = common::FixedWidth(items.date, 10);
+  context.FileTime = common::FixedWidth(items.time, 8);
   common::ProcessData& data = context.Process;
-  while (!reader.AtEnd()) {
-    std::string line = reader.NextLine().value_or("");
-    if (line.size() > NameLineWidth) line.resize(NameLineWidth);
-    if (reader.AtEnd()) break;  // a name line without its values changes nothing
-    float values[4];
-    for (float& value : values) {
-      const auto read = reader.NextFloat();
-      if (!read) return Outcome::Failed;
-      value = *read;
-    }
-    const std::string field = common::Columns(line, 2, 17);
-    const std::string quality = StateOr(line, 21, "BAD ");
-    const std::string status = StateOr(line, 28, "OFF ");
-    if (const int i =
-            common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV), field)) {
-      data.Cv[i].CvProcessValue = values[0];
-      data.Cv[i].CvQuality = quality;
-      data.Cv[i].CvStatus = status;
-    }
-    if (const int j =
-            common::FindName(tags.InputNames, 0, std::clamp(tags.NumMV, 0, MaxMV), field)) {
-      common::MvProcess& mv = data.Mv[j];
-      mv.MvSetpointInitial = values[0];
-      mv.MvAntiWindup = RoundedCode(values[1]);
-      if (mv.MvAntiWindup < -1 || mv.MvAntiWindup > 1) {
-        Report(state, AntiWindupPrefix + field + AntiWindupSuffix, ui::Icon::Stop);
-        return Outcome::Stopped;
-      }
-      mv.MvQuality = quality;
-      mv.MvStatus = status;
-      mv.MvMode = StateOr(line, 35, "MAN ");
-    }
-    const int numMV = std::clamp(tags.NumMV, 0, MaxMV);
-    if (const int k =
-            common::FindName(tags.InputNames, numMV, std::clamp(tags.NumDV, 0, MaxDV), field)) {
-      data.Dv[k].DvProcessValue = values[0];
-      data.Dv[k].DvQuality = quality;
-      data.Dv[k].DvStatus = status;
-    }
+  for (int i = 1; i <= MaxCV; ++i) {
+    if (!items.Cv[i]) continue;
+    const common::CvProcessRecord& r = *items.Cv[i];
+    data.Cv[i].CvProcessValue = r.value;
+    data.Cv[i].CvQuality = common::StateWordOr(r.quality, "BAD ");
+    data.Cv[i].CvStatus = common::StateWordOr(r.status, "OFF ");
   }
-  return Outcome::Done;
+  for (int j = 1; j <= MaxMV; ++j) {
+    if (!items.Mv[j]) continue;
+    const common::MvProcessRecord& r = *items.Mv[j];
+    common::MvProcess& mv = data.Mv[j];
+    mv.MvSetpointInitial = r.setpoint;
+    mv.MvAntiWindup = r.antiWindup;
+    mv.MvQuality = common::StateWordOr(r.quality, "BAD ");
+    mv.MvStatus = common::StateWordOr(r.status, "OFF ");
+    mv.MvMode = common::StateWordOr(r.mode, "MAN ");
+  }
+  for (int k = 1; k <= MaxDV; ++k) {
+    if (!items.Dv[k]) continue;
+    const common::DvProcessRecord& r = *items.Dv[k];
+    data.Dv[k].DvProcessValue = r.values[0];
+    data.Dv[k].DvQuality = common::StateWordOr(r.quality, "BAD ");
+    data.Dv[k].DvStatus = common::StateWordOr(r.status, "OFF ");
+  }
 }
 
 std::string NameLine(const std::string& name, std::initializer_list<std::string> states) {
@@ -155,30 +116,44 @@ float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::
 
 void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
   if (state.Ended || context.Folder.empty()) return;
-  // A file of another controller leaves the tables as they were before any clearing, and is not
-  // written over until a file of this controller is read.
+  // A file that is not taken leaves the tables as they were before any clearing.
   const common::ProcessData before = context.Process;
+  if (!context.Gates.Process) ClearTables(context.Process);
+  const auto path = context.PathOf(".tv4");
+  if (!fs::FileExists(path)) return;
   for (int failures = 0;;) {
-    if (!context.Gates.Process) ClearTables(context.Process);
-    const auto path = context.PathOf(".tv4");
-    if (!fs::FileExists(path)) return;
+    // The version is recorded only with the outcome of its read: a file that could not be opened,
+    // or that changed while it was read, is read again.
     const FileVersionSlot version = VersionOf(path);
     if (!version || version == context.Gates.Process) return;
-    context.Gates.Process = version;
     const auto lines = OpenForInput(state, path);
     if (!lines) return;
-    const Outcome outcome = ReadLines(state, context, *lines);
-    if (outcome == Outcome::Refused) context.Process = before;
-    if (outcome != Outcome::Failed) {
-      NoteForeignFile(state, context, ".tv4", context.ProcessForeign, outcome == Outcome::Refused);
+    if (!lines->empty() &&
+        !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name)) {
+      context.Gates.Process = version;
+      context.Process = before;
+      NoteForeignFile(state, context, ".tv4", context.ProcessForeign, true);
       return;
     }
+    const auto read =
+        common::ReadProcessDataLines(path, *lines, context.Tags, common::BlockOrder::InTableOrder);
+    if (const auto* items = std::get_if<common::ProcessDataFileItems>(&read)) {
+      context.Gates.Process = version;
+      Take(context, *items);
+      NoteForeignFile(state, context, ".tv4", context.ProcessForeign, false);
+      return;
+    }
+    // A file caught while it was rewritten is looked at again once it has changed; a file that
+    // stays refused is said, the tables kept, and not read again until it changes.
     ++failures;
     WaitSeconds(1.0f);
-    if (failures >= ReadAttempts) {
-      NoteFileEof(state, path);
-      return;
-    }
+    if (failures < ReadAttempts && VersionOf(path) != version) continue;
+    context.Gates.Process = version;
+    context.Process = before;
+    if (failures >= ReadAttempts) NoteFileEof(state, path);
+    NoteRefusedFile(state, context, ".tv4", context.ProcessForeign,
+                    std::get<common::LineRefusal>(read));
+    return;
   }
 }
 

@@ -33,14 +33,6 @@ void Take(ControllerContext& context, common::TuningFileItems& items, bool first
   context.FileTime = common::FixedWidth(items.time, 8);
 }
 
-// Says the refusal of the file in the banner and keeps it in the alarm list until a file that is
-// taken is in place; the file is not written over meanwhile.
-void Refuse(OnlineState& state, ControllerContext& context, const common::LineRefusal& refusal) {
-  Report(state, refusal.Text(), ui::Icon::Exclamation);
-  context.TuningForeign = true;
-  ListServiceNote(state, ForeignFileSubject(context.Name, ".tv3"), refusal.Text());
-}
-
 }  // namespace
 
 void ReadTuningFile(OnlineState& state, ControllerContext& context) {
@@ -86,7 +78,8 @@ void ReadTuningFile(OnlineState& state, ControllerContext& context) {
     if (failures < ReadAttempts && VersionOf(path) != version) continue;
     context.Gates.Tuning = version;
     if (failures >= ReadAttempts) NoteFileEof(state, path);
-    Refuse(state, context, std::get<common::LineRefusal>(read));
+    NoteRefusedFile(state, context, ".tv3", context.TuningForeign,
+                    std::get<common::LineRefusal>(read));
     return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "ControllerFixture.h"
@@ -26,6 +27,21 @@ class ProcessDataFileTest : public ControllerFixture {
   static std::string NameLine(const std::string& name, const std::string& states) {
     return "'" + N16(name) + "'" + states;
   }
+  // The records of the fixture's variables in table order, CV1's values at line 6 and MV1's at
+  // line 10; `changes` replaces lines of the body (0-based within it).
+  static std::vector<std::string> Body(const std::map<std::size_t, std::string>& changes = {}) {
+    std::vector<std::string> body{NameLine("CV1", ",'GOOD','ON  '"),        "5,0,000000.0000,0",
+                                  NameLine("CV2", ",'GOOD','ON  '"),        "6,0,000000.0000,0",
+                                  NameLine("MV1", ",'GOOD','ON  ','COMP'"), "3,0,0,0",
+                                  NameLine("MV2", ",'GOOD','ON  ','COMP'"), "4,0,0,0",
+                                  NameLine("DV1", ",'GOOD','ON  '"),        "7,0,0,0"};
+    for (const auto& [at, line] : changes) body[at] = line;
+    return body;
+  }
+  std::string Refusal(int line, const std::string& reason) const {
+    return "File " + context.PathOf(".tv4").string() + ", Line " + std::to_string(line) + ": " +
+           reason + " - Not Read";
+  }
   void Read() { ReadProcessDataFile(state, context); }
   common::ProcessData& data() { return context.Process; }
 };
@@ -49,17 +65,19 @@ TEST_F(ProcessDataFileTest, WrittenTablesReadBack) {
 
 TEST_F(ProcessDataFileTest, AFirstReadClearsTablesAndBlankStatesReadAsBadOffMan) {
   data().Cv[2].CvProcessValue = 99;
-  PutProcess({NameLine("MV1", ",'    ','    ','    '"), "1,0,0,0"});
+  Read();  // no file yet
+  EXPECT_EQ(data().Cv[2].CvProcessValue, 0.0f);
+  EXPECT_EQ(data().Cv[2].CvQuality, "    ");
+  PutProcess(Body({{4, NameLine("MV1", ",'    ','    ','    '")}}));
   Read();
   EXPECT_EQ(data().Mv[1].MvQuality, "BAD ");
   EXPECT_EQ(data().Mv[1].MvStatus, "OFF ");
   EXPECT_EQ(data().Mv[1].MvMode, "MAN ");
-  EXPECT_EQ(data().Cv[2].CvProcessValue, 0.0f);
-  EXPECT_EQ(data().Cv[2].CvQuality, "    ");
+  EXPECT_EQ(data().Cv[2].CvProcessValue, 6.0f);
 }
 
 TEST_F(ProcessDataFileTest, AnUnchangedFileIsNotReadAgain) {
-  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "5,0,000000.0000,0"});
+  PutProcess(Body());
   Read();
   data().Cv[1].CvProcessValue = 42;
   Read();
@@ -69,33 +87,45 @@ TEST_F(ProcessDataFileTest, AnUnchangedFileIsNotReadAgain) {
 struct AntiWindupCase {
   const char* label;
   std::string value;
-  int code;
-  bool refused;
+  const char* refusal;  // null: taken
 };
 
 class AntiWindupTest : public ProcessDataFileTest,
                        public ::testing::WithParamInterface<AntiWindupCase> {};
 
-TEST_P(AntiWindupTest, CodesOutsideMinusOneToOneEndTheReading) {
+// The anti-windup item is a whole number -1, 0 or 1, as every program reads it: anything else
+// refuses the whole file, which is then neither taken in part nor written back.
+TEST_P(AntiWindupTest, OnlyMinusOneToOneIsACode) {
   const AntiWindupCase& c = GetParam();
-  PutProcess({NameLine("MV1", ",'GOOD','ON  ','COMP'"), "3," + c.value + ",0,0",
-              NameLine("MV2", ",'GOOD','ON  ','COMP'"), "4,0,0,0"});
-  if (c.refused) {
-    env.dialogs.ExpectMessage({OnlineTitle,
-                               "Error - ATW Code For MV1              Outside Valid Range",
-                               ui::Icon::Stop, ui::Buttons::OK});
+  const std::vector<std::string> body = Body({{5, "3," + c.value + ",0,0"}});
+  PutProcess(body);
+  if (c.refusal) {
+    env.dialogs.ExpectMessage(
+        {OnlineTitle,
+         Refusal(10, "Item 2 Of The Values Line Of MV MV1, " + c.value + ", " + c.refusal),
+         ui::Icon::Exclamation, ui::Buttons::OK});
   }
   Read();
-  EXPECT_EQ(data().Mv[1].MvAntiWindup, c.code);
-  EXPECT_EQ(data().Mv[2].MvSetpointInitial, c.refused ? 0.0f : 4.0f);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(data().Mv[1].MvAntiWindup, c.refusal ? 0 : std::stoi(c.value));
+  EXPECT_EQ(data().Cv[1].CvProcessValue, c.refusal ? 0.0f : 5.0f);
+  EXPECT_EQ(context.ProcessForeign, c.refusal != nullptr);
+  const auto file = FileLines(".tv4");
+  WriteProcessDataFile(state, context);
+  if (c.refusal) {
+    EXPECT_EQ(FileLines(".tv4"), file);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AntiWindupTest,
-                         ::testing::Values(AntiWindupCase{"OneAndAHalf", "1.5", 2, true},
-                                           AntiWindupCase{"AHalf", "0.5", 0, false},
-                                           AntiWindupCase{"MinusOne", "-1", -1, false},
-                                           AntiWindupCase{"MinusTwo", "-2", -2, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AntiWindupTest,
+    ::testing::Values(AntiWindupCase{"OneAndAHalf", "1.5", "Is Not A Whole Number"},
+                      AntiWindupCase{"AHalf", "0.5", "Is Not A Whole Number"},
+                      AntiWindupCase{"NoughtPointFour", "0.4", "Is Not A Whole Number"},
+                      AntiWindupCase{"MinusOne", "-1", nullptr},
+                      AntiWindupCase{"One", "1", nullptr},
+                      AntiWindupCase{"MinusTwo", "-2", "Is Not -1, 0 Or 1"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct FileFactorCase {
   const char* label;
@@ -189,32 +219,55 @@ TEST_F(ProcessDataFileTest, AnAnalyzerCvWithALabYearTagCarriesItsLabBiasAndTime)
 }
 
 TEST_F(ProcessDataFileTest, AFileOfAnotherControllerIsReportedOnceAndNotTaken) {
-  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "5,0,0,0"});
+  PutProcess(Body());
   Read();
-  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "6,0,0,0"}, "\"OTHER\"");
+  PutProcess(Body({{1, "9,0,0,0"}}), "\"OTHER\"");
   env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
   Read();
   Read();
   EXPECT_EQ(data().Cv[1].CvProcessValue, 5.0f);
 }
 
-TEST_F(ProcessDataFileTest, ADamagedFileIsReadOnceUntilRewritten) {
-  PutProcess(
-      {NameLine("CV1", ",'GOOD','ON  '"), "5,x,0,0", NameLine("CV2", ",'GOOD','ON  '"), "6,0,0,0"});
+// A file refused midway is not taken in part: the tables stay as they were, the refusal is said
+// naming line and item (once, until the file changes), and the display pass does not write over
+// it; a sound file put in its place is taken.
+TEST_F(ProcessDataFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
+  PutProcess(Body());
   Read();
+  const common::ProcessData before = data();
+  const std::vector<std::string> damaged =
+      Body({{0, NameLine("CV1", ",'GOOD','OFF '")}, {1, "15,0,000000.0000,0"}, {7, "4,x,0,0"}});
+  PutProcess(damaged);
+  const auto bytes = FileLines(".tv4");
+  env.dialogs.ExpectMessage(
+      {OnlineTitle, Refusal(12, "Item 2 Of The Values Line Of MV MV2, x, Is Not A Whole Number"),
+       ui::Icon::Exclamation, ui::Buttons::OK});
+  Read();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+  Read();
+  EXPECT_NEAR(Elapsed(), 1.0, 0.05);  // not read again until it changes
   EXPECT_EQ(state.FileEofText, "");
+  EXPECT_EQ(data().Cv, before.Cv);
+  EXPECT_EQ(data().Mv, before.Mv);
+  EXPECT_TRUE(context.ProcessForeign);
+  WriteProcessDataFile(state, context);
+  EXPECT_EQ(FileLines(".tv4"), bytes);
+  PutProcess(Body({{1, "16,0,0,0"}}));
   Read();
-  EXPECT_NEAR(Elapsed(), 1.0, 0.05);
+  EXPECT_FALSE(context.ProcessForeign);
+  EXPECT_EQ(data().Cv[1].CvProcessValue, 16.0f);
 }
 
 TEST_F(ProcessDataFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
-  PutProcess({NameLine("CV1", ",'GOOD','ON  '"), "5,x,0,0"});
+  PutProcess(Body({{1, "5,x,0,0"}}));
   int rewrites = 0;
   env.clock.StartTimer(std::chrono::milliseconds(400), [&] {
     ++rewrites;
-    PutProcess({NameLine("CV1", ",'GOOD','ON  '"), std::string(rewrites % 2 + 1, '5') + ",x,0,0"});
+    PutProcess(Body({{1, std::string(rewrites % 2 + 1, '5') + ",x,0,0"}}));
   });
+  env.dialogs.ExpectMessageText(
+      Refusal(6, "Item 2 Of The Values Line Of CV CV1, x, Is Not A Number"));
   Read();
   EXPECT_EQ(state.FileEofText,
             GeneralDate(env.clock.Now()) + FileEofNote + context.PathOf(".tv4").string());

@@ -236,10 +236,10 @@ TEST_F(QuickViewTest, ALoadThatStopsKeepsTheDataSetShownBefore) {
   const std::vector<Case> cases = {
       {"bad name", "X,Y Z\r\n", 0, "INVALID TAG NAME Y Z In Column 2 - Will ABORT",
        ui::Icon::Exclamation},
-      {"short line 2", "P,Q,R,S\r\n1\r\n", 4, "Line 2 Has Only 2 Fields - Aborting",
+      {"short line 2", "P,Q,R,S\r\n1\r\n", 4, "File <path>, Line 2 Has Only 2 Fields - Aborting",
        ui::Icon::Exclamation},
       {"short data row", CsvFile({"P", "Q", "R"}, 500, Counting) + "1\r\n", 3,
-       "Line 502 Has Only 2 Fields - Aborting", ui::Icon::Stop},
+       "File <path>, Line 504 Has Only 2 Fields - Aborting", ui::Icon::Stop},
   };
   folder.Put("good.csv", CsvFile({"A", "B"}, 7, Counting));
   QuickView& screen = Open();
@@ -252,7 +252,11 @@ TEST_F(QuickViewTest, ALoadThatStopsKeepsTheDataSetShownBefore) {
     if (c.fieldsShown > 0) {
       env.dialogs.ExpectMessageText("File Has " + std::to_string(c.fieldsShown) + " Fields");
     }
-    env.dialogs.ExpectMessage({"TORVE", c.message, c.icon, ui::Buttons::OK});
+    std::string message = c.message;
+    if (const auto at = message.find("<path>"); at != std::string::npos) {
+      message.replace(at, 6, (folder.path() / "bad.csv").string());
+    }
+    env.dialogs.ExpectMessage({"TORVE", message, c.icon, ui::Buttons::OK});
     Click(screen.cmdOK);
     EXPECT_TRUE(env.dialogs.AllAnswered()) << c.name;
     EXPECT_FALSE(screen.dataFileFrame.Visible()) << c.name;

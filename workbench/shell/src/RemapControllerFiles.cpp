@@ -31,12 +31,13 @@ bool RemapControllerFiles(const common::ControllerFiles& files, ControllerTables
     // A reader that does not read (a file naming another controller) has reported it itself.
     if (common::ReadModelFile(files, remapped->tags, remapped->model, remapped->stamp) !=
             ReadResult::Read ||
-        // The tuning file was written for the tag table before the change: its blocks are
-        // carried over by name.
+        // The tuning and process-data files were written for the tag table before the change:
+        // their records are carried over by name.
         common::ReadTuningFile(files, remapped->tags, remapped->model.ModelHorizon,
                                remapped->tuning, remapped->stamp, nullptr,
                                common::BlockOrder::ByName) != ReadResult::Read ||
-        common::ReadProcessDataFile(files, remapped->tags, remapped->data) != ReadResult::Read) {
+        common::ReadProcessDataFile(files, remapped->tags, remapped->data,
+                                    common::BlockOrder::ByName) != ReadResult::Read) {
       return false;
     }
     common::WriteModelFile(files, remapped->tags, remapped->model, selected, remapped->stamp);

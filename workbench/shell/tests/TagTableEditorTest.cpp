@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "TagTableEditorFixture.h"
@@ -207,6 +208,38 @@ TEST_F(TagTableEditorEditorTest, SaveAfterDeletingADvDropsItsRows) {
     EXPECT_NE(Bytes(ext).find("TI8"), std::string::npos) << ext;
   }
   EXPECT_EQ(ModelOnDisk().ModelParams[2][5][common::ModelGain], 205.0f);
+}
+
+// A process-data file the reading refuses (an anti-windup code 2) is said and left byte for byte
+// by the save that would carry it over to the changed tag table, as are the other files.
+TEST_F(TagTableEditorEditorTest, SaveNeverWritesOverAFileItRefuses) {
+  ClickCell(Goals().Grid1, 10, 0);
+  env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
+  Click(Goals().cmdVarDel);
+  std::string tv4 = Bytes(".tv4");
+  const std::size_t mvName = tv4.find("','COMP'\r\n") != std::string::npos
+                                 ? tv4.rfind("\r\n'", tv4.find("','COMP'\r\n")) + 2
+                                 : tv4.rfind("\r\n'", tv4.find("','MAN '\r\n")) + 2;
+  const std::size_t values = tv4.find("\r\n", mvName) + 2;
+  const std::size_t code = tv4.find(',', values) + 1;
+  tv4.replace(code, tv4.find(',', code) - code, "2");
+  std::filesystem::remove(Path(".tv4"));
+  std::ofstream(Path(".tv4"), std::ios::binary) << tv4;
+  const std::size_t line = static_cast<std::size_t>(
+      std::count(tv4.begin(), tv4.begin() + static_cast<std::ptrdiff_t>(values), '\n') + 1);
+  const std::string name = common::TrimRight(tv4.substr(mvName + 1, 16));
+  const std::string tv2 = Bytes(".tv2"), tv3 = Bytes(".tv3");
+  ExpectRemap(ui::Answer::OK);
+  env.dialogs.ExpectMessage({"TORVE",
+                             "File " + Path(".tv4").string() + ", Line " + std::to_string(line) +
+                                 ": Item 2 Of The Values Line Of MV " + name +
+                                 ", 2, Is Not -1, 0 Or 1 - Not Read",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  ChooseMenu(Goals().mnuSave);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(Bytes(".tv4"), tv4);
+  EXPECT_EQ(Bytes(".tv3"), tv3);
+  EXPECT_EQ(Bytes(".tv2"), tv2);
 }
 
 TEST_F(TagTableEditorEditorTest, SaveAfterADescriptionChangeRemapsNothing) {

@@ -122,8 +122,11 @@ TEST_F(TuningScreenTest, ClosingWithNoRestoresTheFilesAndDropsTheBaseCase) {
 }
 
 TEST_F(TuningScreenTest, AnOldProcessDataBaseCaseAloneIsOffered) {
-  folder.Put("torve/SHELL/SHELL.TB4",
-             "\"SHELL   \"\r\n\"2026/01/01\"\r\n\"01:00:00\"\r\n1,10,3,0,2\r\n");
+  // The controller's own process data, dated before it.
+  std::string baseCase = Bytes("SHELL.tv4");
+  const std::size_t date = baseCase.find("\r\n") + 2;
+  baseCase.replace(date, baseCase.find("\r\n", date) - date, "\"2026/01/01\"");
+  folder.Put("torve/SHELL/SHELL.TB4", baseCase);
   env.dialogs.ExpectMessageText(OldBaseCaseText, Answer::Yes);
   Open();
   EXPECT_EQ(Controller().data.LastSimulationDate, "2026/01/01");

@@ -46,7 +46,6 @@ inline constexpr const char* TagFileGoesOnText = " Goes On After Line ";
 inline constexpr const char* TagCountLineText = ", Line 4: The ";
 inline constexpr const char* TagCountText = " Count ";
 inline constexpr const char* TagCountNegativeText = "Is Negative - Not Read";
-inline constexpr const char* TagCountNotWholeText = "Is Not A Whole Number - Not Read";
 inline constexpr const char* TagCountMissingText = "Is Missing - Not Read";
 inline constexpr const char* TagCountAboveText = "Is Above ";
 inline constexpr const char* TagCountBelowText = "Is Below ";
@@ -95,7 +94,6 @@ inline constexpr const char* HorizonTruncatedPrefix = "HORIZON TIME IN MODEL FIL
 inline constexpr const char* HorizonTruncatedSuffix = " MINUTES - TRUNCATING";
 
 inline constexpr const char* AntiWindupPrefix = "Incorrect ATW Code For ";
-inline constexpr const char* AntiWindupSuffix = " - Resetting It to OK";
 inline constexpr const char* AntiWindupResultSuffix = " In File .TV8";
 
 inline constexpr const char* DatabaseMissingText =

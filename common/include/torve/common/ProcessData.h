@@ -3,7 +3,6 @@
 // settings of an offline simulation. Tables are 1-based by variable, as the tuning tables.
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "torve/common/Limits.h"
@@ -47,10 +46,5 @@ struct ProcessData {
   std::string LastSimulationDate;
   std::string LastSimulationTime;
 };
-
-// The anti-windup code that value 2 of an MV values line gives: the value rounded to the nearest
-// integer (halves to even) when that is -1, 0 or 1; nothing otherwise (also for a value far beyond
-// any integer range).
-std::optional<int> AntiWindupCode(float value);
 
 }  // namespace torve::common

@@ -3,19 +3,21 @@
 
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ProcessData.h"
+#include "torve/common/ProcessDataLines.h"
 #include "torve/common/TagTable.h"
 
 namespace torve::common {
 
-// Fills `data` from the process-data file of `files`, finding variables by the exact 16-character
-// names of `tags`; variables missing from the file, or named on the last line without their values
-// line, keep their defaults. A missing file is created empty and gives the defaults. A file written
-// by the online program (run line beginning 0, -1) takes the present values as the previous ones.
-// An MV anti-windup code outside -1..1 shows "Incorrect ATW Code For <name> - Resetting It to OK"
-// (exclamation, "TORVE") and becomes 0. Throws FileError on a value that does not convert (the
-// tables keep what was read before) or a file that cannot be read.
+// Fills `data` from the process-data file of `files` through ReadProcessDataLines for the
+// variables of `tags`, their records found as `order` says (by name for a file written for an
+// earlier tag table). Blank state words read as "BAD ", "ON  " and "MAN ". A file that
+// ReadProcessDataLines refuses is said in a box naming its line and item, leaves `data` as it was
+// and gives Failed. A missing file is created empty and gives the defaults. A file written by the
+// online program (run line beginning 0, -1) takes the present values as the previous ones. Throws
+// FileError on a file that cannot be read.
 [[nodiscard]] ReadResult ReadProcessDataFile(const ControllerFiles& files, const TagTable& tags,
-                                             ProcessData& data);
+                                             ProcessData& data,
+                                             BlockOrder order = BlockOrder::InTableOrder);
 
 // Writes `data` for the variables of `tags` and stamps the file with the clock's time. Throws
 // FileError when it cannot write.

@@ -6,6 +6,7 @@
 // starts it afresh. WRITE_STATE_FILE writes that memory after every pass.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "torve/library/ControllerCommon.h"
@@ -28,13 +29,15 @@ inline constexpr std::int32_t kProcessUnreadable = 7;
 //   2 a critical variable bad, off or outside its validity limits, or an MV setpoint outside them;
 //   3 the state file broke off after it opened, or no restore while a critical variable is bad;
 //   4 the optimiser code is neither 2 nor 3; 6 XFORM_VALUES failed;
-//   7 the file is missing, or a record cannot be read or is missing.
+//   7 the file is missing, empty, or refused by its one reading (common/ProcessDataLines.h): a
+//     record out of place, an item that is no number, out of its range or not one of its words;
+//     the refusal, naming file, line and item, goes to `refusal` when given.
 // Every variable found in error, an unreadable record of either file, writes one event-log entry
 // (".TV4", or ".TVS" for the state file).
 std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, std::int32_t passNo,
                                std::string_view processFile, std::string_view stateFile,
                                std::int32_t mode, const Name8& startMode,
-                               std::int32_t intervalSeconds);
+                               std::int32_t intervalSeconds, std::string* refusal = nullptr);
 
 // Writes the state file with the current date and time: per CV, MV and feedforward the name,
 // quality, status and the held value; per CV its free prediction over MAXSS steps; the move plan;

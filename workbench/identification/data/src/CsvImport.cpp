@@ -63,6 +63,13 @@ void ReportWriteFailure(CsvImportContext& context, const std::string& name,
                            kWriteFailureContext + name + ".tet");
 }
 
+// The stop of a line that holds `found` fields where the header names more: the file and the
+// line's number in it, blank lines counted, as every reader names a refused line.
+std::string ShortLineText(const std::string& file, std::size_t line, int found) {
+  return "File " + file + ", Line " + std::to_string(line) + " Has Only " +
+         textio::FormatNumber(found, "##0") + " Fields - Aborting";
+}
+
 }  // namespace
 
 std::string CsvTagName(std::string_view field) {
@@ -144,8 +151,7 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
   std::vector<std::string_view> fields;
   for (int text = 2; text <= 3; ++text) {
     if (const int found = SplitDataLine(lineAt(text - 1), columns, fields)) {
-      tell("Line " + std::to_string(text) + " Has Only " + textio::FormatNumber(found, "##0") +
-               " Fields - Aborting",
+      tell(ShortLineText(shown, static_cast<std::size_t>(text), found),
            text == 2 ? rules.line2Icon : ui::Icon::Stop);
       return {};
     }
@@ -162,9 +168,7 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
     if (!IsBlankLine(line)) {
       if (const int found = SplitDataLine(line, columns, fields)) {
         progress.SetBusy(false);
-        tell("Line " + textio::FormatNumber(csv.rows + 2, "####0") + " Has Only " +
-                 textio::FormatNumber(found, "##0") + " Fields - Aborting",
-             ui::Icon::Stop);
+        tell(ShortLineText(shown, index + 1, found), ui::Icon::Stop);
         return {};
       }
       for (std::string_view field : fields) csv.values.push_back(CsvFieldValue(field));

@@ -153,12 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"NamesAlikeButForCase", "T,Feed,FEED\r\n", false,
                  "DUPLICATE TAG NAME FEED In Column 2 And Column 3 - Will ABORT",
                  ui::Icon::Exclamation},
-        StopCase{"Line2Short", "T,A,B,C\r\nx,y\r\n", true, "Line 2 Has Only 3 Fields - Aborting",
-                 ui::Icon::Stop},
+        StopCase{"Line2Short", "T,A,B,C\r\nx,y\r\n", true,
+                 "File <path>, Line 2 Has Only 3 Fields - Aborting", ui::Icon::Stop},
         StopCase{"Line3Missing", "T,A,B,C\r\nw,x,y,z\r\n", true,
-                 "Line 3 Has Only 2 Fields - Aborting", ui::Icon::Stop},
+                 "File <path>, Line 3 Has Only 2 Fields - Aborting", ui::Icon::Stop},
+        // The line of the file, blank lines counted, not the data row.
         StopCase{"DataRowOfTwo", "T,A,B,C\r\nw,x,y,z\r\nw,x,y,z\r\n1,2,3,4\r\n\r\n1,2\r\n", true,
-                 "Line 3 Has Only 3 Fields - Aborting", ui::Icon::Stop}),
+                 "File <path>, Line 6 Has Only 3 Fields - Aborting", ui::Icon::Stop}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvImportTest, MissingFileIsReported) {

@@ -83,9 +83,9 @@ TEST(CsvReadProperty, TakesEachLinesOwnFieldsOrRefusesTheLine) {
       if (index >= 3 && lines[index].empty()) continue;
       std::vector<std::string> fields = AllFields(lines[index]);
       if (static_cast<int>(fields.size()) < columns - 1) {
-        // Lines 2 and 3 are named as they are, a data row as its number plus one.
-        const int row = index < 3 ? static_cast<int>(index) + 1 : rows + 2;
-        dialogs.ExpectMessageText("Line " + std::to_string(row) + " Has Only " +
+        // Every line is named by the file and its line number in it.
+        dialogs.ExpectMessageText("File " + (folder / "data.csv").string() + ", Line " +
+                                  std::to_string(index + 1) + " Has Only " +
                                   std::to_string(fields.size() + 1) + " Fields - Aborting");
         refused = true;
         break;

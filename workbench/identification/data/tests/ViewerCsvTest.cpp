@@ -70,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
         ViewerStopCase{"EmptyName", ",A\r\n", 0, "INVALID TAG NAME  In Column 1 - Will ABORT",
                        ui::Icon::Exclamation},
         ViewerStopCase{"Line2TwoShort", "T,A,B,C\r\nx,y\r\n", 4,
-                       "Line 2 Has Only 3 Fields - Aborting", ui::Icon::Exclamation},
+                       "File <path>, Line 2 Has Only 3 Fields - Aborting", ui::Icon::Exclamation},
         ViewerStopCase{"Line3Missing", "T,A,B,C\r\nw,x,y,z\r\n", 4,
-                       "Line 3 Has Only 2 Fields - Aborting", ui::Icon::Stop},
+                       "File <path>, Line 3 Has Only 2 Fields - Aborting", ui::Icon::Stop},
         ViewerStopCase{"FirstDataRowOfTwo", "T,A,B,C\r\n,,,\r\n,,,\r\n1,2\r\n", 4,
-                       "Line 2 Has Only 3 Fields - Aborting", ui::Icon::Stop},
-        ViewerStopCase{"LaterRowCountsNoBlankLine",
+                       "File <path>, Line 4 Has Only 3 Fields - Aborting", ui::Icon::Stop},
+        ViewerStopCase{"LaterRowNamedByItsLineInTheFile",
                        "T,A,B,C\r\n,,,\r\n,,,\r\n1,2,3,4\r\n   \r\n\r\n1,2,3,4\r\n1\r\n", 4,
-                       "Line 4 Has Only 2 Fields - Aborting", ui::Icon::Stop}),
+                       "File <path>, Line 8 Has Only 2 Fields - Aborting", ui::Icon::Stop}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewerCsvTest, MissingFileIsNotOpened) {

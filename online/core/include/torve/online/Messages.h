@@ -34,8 +34,6 @@ inline constexpr const char* TagConversionText = common::TagConversionContext;
 inline constexpr const char* ModelMissingSuffix =
     ".TV2 File Not Found - Suggest Reload From Offline Program";
 inline constexpr const char* WriteFailedPrefix = "Cannot Write File ";
-inline constexpr const char* AntiWindupPrefix = "Error - ATW Code For ";
-inline constexpr const char* AntiWindupSuffix = " Outside Valid Range";
 
 inline constexpr const char* EmptySolutionText =
     "File .TV9 Is Empty - Run Time Error Suspected. Will Stop Controller";

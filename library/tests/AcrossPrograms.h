@@ -1,0 +1,25 @@
+#pragma once
+// What the tests share that hold the library's reading of a controller file to the workbench's.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "torve/ui/Clock.h"
+
+namespace torve::library::testing {
+
+// The workbench's clock reading in these tests.
+inline ui::WallTime AnyTime() {
+  using namespace std::chrono;
+  return sys_days{year{2026} / May / 7} + hours{9};
+}
+
+// The refusal as the library's event log and error report hold it: the workbench's text without
+// its folder.
+inline std::string WithoutFolder(const std::string& refusal, const std::filesystem::path& folder) {
+  const std::string prefix = "File " + (folder / "").string();
+  return refusal.rfind(prefix, 0) == 0 ? "File " + refusal.substr(prefix.size()) : refusal;
+}
+
+}  // namespace torve::library::testing
