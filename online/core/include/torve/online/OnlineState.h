@@ -57,7 +57,6 @@ class ProcessLink {
 };
 
 struct OnlineState;
-class PassWrites;
 
 // Where later parts of the program plug in. Empty hooks are left out.
 struct OnlineHooks {
@@ -201,9 +200,9 @@ struct OnlineState {
   std::map<std::string, std::string> BannerNotes;
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
-  // The writes of the cycle pass under way, which NoteWriteOutcome reports to; none between
-  // passes (PassWrites.h).
-  PassWrites* CurrentPassWrites = nullptr;
+  // While a cycle pass runs (CyclePass.h), by folder whether every write of the pass into it
+  // succeeded; none between passes.
+  std::optional<std::map<std::filesystem::path, bool>> PassWritesByFolder;
 
   // The monotonic time of the last scheduler pass, from which the countdowns fall, and by queue
   // entry the start of the pass in which its last run came due, from which the scheduler tells a
