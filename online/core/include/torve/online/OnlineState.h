@@ -17,7 +17,7 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/FileVersion.h"
-#include "torve/online/MovesNotSent.h"
+#include "torve/online/RunOutcome.h"
 
 namespace torve::online {
 
@@ -28,12 +28,11 @@ template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
 // An output write that did not reach the plant: where the outputs were going (the link output
-// file, the link library, an OPC module), why, and the status the run's history record keeps for
-// it (MovesNotSent.h).
+// file, the link library, an OPC module), why in words, and why as the run's outcome knows it.
 struct OutputFailure {
   std::string target;
   std::string cause;
-  int status = OutputsNotCarriedStatus;
+  MovesHeldBack reason = MovesHeldBack::OutputsNotCarried;
   bool operator==(const OutputFailure&) const = default;
 };
 
@@ -114,7 +113,7 @@ struct OnlineState {
   // the entry's service factor counts as not controlled.
   PerEntry<bool> MovesDue{};
   // While MovesDue is set: why the newest run's moves did not reach the plant, as the status its
-  // history record keeps (the library's, a failed cycle's, or MovesNotSent.h).
+  // history record keeps (RunStatus).
   PerEntry<int> MovesNotSentStatus{};
   // The monotonic time at which the entry's newest run called the library: its moves were
   // computed from the plant values held then.
