@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "cycles/PassHelpers.h"
 #include "torve/common/Text.h"
 #include "torve/console/ConsoleTexts.h"
 #include "torve/console/ControllerModes.h"
 #include "torve/console/OnlineMainWindow.h"
 #include "torve/forms/Services.h"
+#include "torve/online/AlarmReports.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
@@ -82,7 +82,7 @@ void OnlineMainWindow::Exit(online::ExitCause cause) {
   forms::HourglassPointer hourglass;
   {
     // A stop from the system asks nothing: what the queue's check would ask goes to the banner.
-    std::optional<AlarmReports> unasked;
+    std::optional<online::AlarmReports> unasked;
     if (!operatorExit) unasked.emplace(state);
     online::FindOnlineController(state);
   }

@@ -16,6 +16,7 @@
 #include "torve/common/Text.h"
 #include "torve/console/ActivityLog.h"
 #include "torve/db/Database.h"
+#include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/HistoryDatabase.h"
@@ -27,6 +28,8 @@
 #include "torve/processlink/LinkState.h"
 #include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
+#include "torve/textio/Lines.h"
+#include "torve/textio/NumberText.h"
 
 namespace torve::console::testing {
 namespace {
@@ -341,6 +344,16 @@ class MovesGoingNowhereTest : public CycleFixture,
   static void None(MovesGoingNowhereTest&) {}
   static void NoResults(MovesGoingNowhereTest& t) { t.resultsWritten = false; }
   static void FailedStatus(MovesGoingNowhereTest& t) { t.solver.status = 11; }
+  // The library fails and its log's error line says so: hold values go to the plant.
+  static void FailedWithAnErrorLine(MovesGoingNowhereTest& t) {
+    t.solver.status = 11;
+    t.solver.onCall = [&t] {
+      if (t.solver.calls.back().folder != t.state.OnlineDir / "PU01") return;
+      t.PutRunResults();
+      t.PutFile(".tv8",
+                {"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 1\"", "  ERROR IN THE SOLUTION"});
+    };
+  }
   static void FailedCall(MovesGoingNowhereTest& t) {
     t.resultsWritten = false;
     t.solver.outcome = common::CallOutcome::LibraryMissing;
@@ -489,6 +502,41 @@ INSTANTIATE_TEST_SUITE_P(
         NowhereCase{"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken,
                     online::PlantValuesNotTakenStatus, processlink::PlantValuesNotTakenCause}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// What the link output file tells the plant of a run agrees with the run's record: a failed run's
+// status goes with a service factor of 0 (the plant's service factor tag must never say that a
+// run which sent no moves controlled), moves that reach it with the factor of their MVs.
+class PlantToldTest : public MovesGoingNowhereTest {};
+
+TEST_P(PlantToldTest, TheStatusAndFactorSentWithARunAreThoseOfItsRecord) {
+  const NowhereCase& c = GetParam();
+  ControlPass();  // a run whose moves reach the plant
+  c.fault(*this);
+  env.clock.Hold(std::chrono::seconds(5));
+  ControlPass();
+  ASSERT_EQ(solver.calls.size(), 4u);
+  const auto text = fs::ReadFile(FileOf("PU01", ".out"));
+  ASSERT_TRUE(text.ok());
+  // After the five lines of its head: the watchdog, the status and the service factor.
+  const std::vector<std::string> out = textio::SplitLines(text.value());
+  ASSERT_GE(out.size(), 8u);
+  const RunRecords pu01 = RunRecordsOf("PU01");
+  ASSERT_EQ(pu01.statuses, (std::vector<double>{0.0, static_cast<double>(c.status)}));
+  EXPECT_EQ(out[6], std::to_string(c.status));
+  EXPECT_EQ(textio::ParseFloat(out[7]), static_cast<float>(pu01.factors.back()));
+  EXPECT_EQ(pu01.factors.back(), c.cause == nullptr ? 100.0 : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PlantToldTest,
+                         ::testing::Values(NowhereCase{"MovesSent", MovesGoingNowhereTest::None, 0,
+                                                       nullptr},
+                                           NowhereCase{"FailedLibraryStatus",
+                                                       MovesGoingNowhereTest::FailedWithAnErrorLine,
+                                                       11, "Library Status 11"},
+                                           NowhereCase{"HeldByAFailedPostScript",
+                                                       MovesGoingNowhereTest::HeldByAPostScript, 43,
+                                                       "PostScript Error# 3"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::console::testing

@@ -14,8 +14,8 @@
 #include "torve/fs/Resolve.h"
 #include "torve/fs/Retry.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/CyclePass.h"
 #include "torve/online/Messages.h"
-#include "torve/online/PassWrites.h"
 #include "torve/online/Report.h"
 #include "torve/textio/Lines.h"
 
@@ -151,7 +151,7 @@ fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::pa
 
 void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
                       const fs::Status& outcome) {
-  if (state.CurrentPassWrites != nullptr) state.CurrentPassWrites->Note(path, outcome.ok());
+  NotePassWrite(state, path, outcome.ok());
   if (outcome.ok()) {
     EndBannerNote(state, WriteSubject(path));
     return;

@@ -193,7 +193,7 @@ struct Counts {
 // The status a record keeps: the run's, or for a period in which the entry did not run, that no
 // run took place (the run written after it has its own).
 int RecordStatus(const EntryValues& e, bool missed) {
-  return missed ? NoRunStatus : e.abortCode;
+  return missed ? RunStatus({.ran = false}) : e.abortCode;
 }
 
 // The Service_Factors values of the entry; `missed` for the record of a period in which the entry
@@ -355,7 +355,8 @@ void UpdateEntry(OnlineState& state, int i, int due) {
     TakeOwnResults(state, own);
     e.context = &own;
     // Its moves went nowhere: a failed run keeps its own status.
-    e.abortCode = state.SolverStatus[i] > 0 ? state.SolverStatus[i] : NotDisplayedStatus;
+    e.abortCode = RunStatus(
+        {.failedCycleCode = state.SolverStatus[i], .heldBack = MovesHeldBack::NotDisplayed});
   }
   const auto path = own.PathOf(".mdb");
   const std::string name = common::TrimRight(own.Name);

@@ -49,11 +49,19 @@ bool IsOn(const std::string& linkSwitch) {
 
 // Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
 // values meant for the plant did not reach it: the link's answer, or a link switched off while the
-// entry is in CONTROL (in PREDICT no move is meant for the plant).
-std::optional<OutputFailure> SendOutputs(OnlineState& state, int entry, int abort) {
+// entry is in CONTROL (in PREDICT no move is meant for the plant). The service factor sent with
+// them is the run's: 0 for a failed cycle, which controls nothing; else the factor of its MVs and
+// mode, which the plant gets only with moves that reach it.
+std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerContext& context,
+                                         int abort) {
+  const int entry = state.QueueIndex;
+  state.ServiceFactor[entry] =
+      CountsAsControl({.failedCycleCode = abort})
+          ? ServiceFactorOf(context.Process, context.Tags.NumMV, state.ControllerMode[entry])
+          : 0.0f;
   if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
     if (state.QueuePredictFlag[entry] == 1) return std::nullopt;
-    return OutputFailure{LinkSwitchTarget, LinkOffCause, LinkOffStatus};
+    return OutputFailure{LinkSwitchTarget, LinkOffCause, MovesHeldBack::LinkOff};
   }
   std::optional<OutputFailure> failure;
   if (state.Hooks.Link != nullptr) failure = state.Hooks.Link->WriteOutputs(abort);
@@ -243,18 +251,18 @@ void ReadPredictions(OnlineState& state, ControllerContext& context,
 namespace {
 
 // What became of the displayed controller's newest results in one reading: sent to the plant, or
-// kept back, with the file (or the link that did not carry them), the cause and the status the
-// run's record keeps for it unless the cycle failed with its own.
+// kept back, with the file (or the link that did not carry them), the cause and why as the run's
+// outcome knows it.
 struct Delivery {
   bool sent = false;
   std::filesystem::path file;
   std::string cause;
-  int status = ResultsNotTakenStatus;
+  MovesHeldBack reason = MovesHeldBack::ResultsNotTaken;
 };
 
 Delivery KeptBack(const std::filesystem::path& file, std::string cause,
-                  int status = ResultsNotTakenStatus) {
-  return {false, file, std::move(cause), status};
+                  MovesHeldBack reason = MovesHeldBack::ResultsNotTaken) {
+  return {false, file, std::move(cause), reason};
 }
 
 Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result) {
@@ -350,11 +358,11 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
             ClearCvResetFlags(context);
           }
           if (abort <= 0) {
-            const std::optional<OutputFailure> failure = SendOutputs(state, q, abort);
+            const std::optional<OutputFailure> failure = SendOutputs(state, context, abort);
             // Results taken are not taken again: a failed write keeps this run's moves back, and
             // the next run's results are sent afresh.
             context.Gates.SimulationOutput = outputVersion;
-            if (failure) return KeptBack(failure->target, failure->cause, failure->status);
+            if (failure) return KeptBack(failure->target, failure->cause, failure->reason);
             return {true, {}, {}};
           }
           scriptFailed(PostScriptErrorText, state.PostScriptError);
@@ -365,7 +373,7 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
         if (abort > 0 && alarm) {
           HoldMvValues(context);
           HoldCvValues(context);
-          SendOutputs(state, q, abort);
+          SendOutputs(state, context, abort);
         }
         return KeptBack(output, cause);
       }
@@ -382,7 +390,7 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
 
 // Results sent end the note of the controller's moves. Results kept back after a run are said in
 // the banner, with the file (or the link) and the cause, until a later run's moves are sent; the
-// run's record keeps the failed cycle's status, else the one of the cause.
+// run's record keeps the status of its outcome (RunStatus).
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const Delivery& delivery) {
   const int q = state.QueueIndex;
   const std::string subject = MovesSubject(context.Name);
@@ -398,7 +406,8 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const De
     state.CycleAbortCode = state.MovesNotSentStatus[q];
     return;
   }
-  state.MovesNotSentStatus[q] = state.CycleAbortCode > 0 ? state.CycleAbortCode : delivery.status;
+  state.MovesNotSentStatus[q] =
+      RunStatus({.failedCycleCode = state.CycleAbortCode, .heldBack = delivery.reason});
   state.CycleAbortCode = state.MovesNotSentStatus[q];
   HoldBannerNote(
       state, subject,

@@ -108,9 +108,10 @@ std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state,
   return std::nullopt;
 }
 
-// Moves held back from a plant that nothing failed to write to, and the status of their run.
-online::OutputFailure HeldBack(const LinkState& link, const char* cause, int status) {
-  return {common::Trim(link.Config.LinkProgram), cause, status};
+// Moves held back from a plant that nothing failed to write to, and why.
+online::OutputFailure HeldBack(const LinkState& link, const char* cause,
+                               online::MovesHeldBack reason) {
+  return {common::Trim(link.Config.LinkProgram), cause, reason};
 }
 
 // Whether the plant values the displayed controller's moves were computed from are past the
@@ -161,10 +162,10 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
   if (held && !link.InputNotTaken.empty()) {
     return online::OutputFailure{common::Trim(link.Config.LinkProgram),
                                  PlantValuesNotTakenCause + link.InputNotTaken,
-                                 online::PlantValuesNotTakenStatus};
+                                 online::MovesHeldBack::PlantValuesNotTaken};
   }
   if (held && PlantValuesTooOld(state, link)) {
-    return HeldBack(link, PlantValuesTooOldCause, online::PlantValuesTooOldStatus);
+    return HeldBack(link, PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld);
   }
   const std::optional<online::OutputFailure> failure = WriteByTransport(state, link, status);
   if (failure || !moves) return failure;
@@ -172,11 +173,12 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
   if (!LinkIsOn(state)) {
     if (state.QueuePredictFlag[state.QueueIndex] == 1) return std::nullopt;
     return online::OutputFailure{online::LinkSwitchTarget, online::LinkOffCause,
-                                 online::LinkOffStatus};
+                                 online::MovesHeldBack::LinkOff};
   }
-  if (link.StandbyFlag == 1) return HeldBack(link, PlantStandbyCause, online::PlantStandbyStatus);
+  if (link.StandbyFlag == 1)
+    return HeldBack(link, PlantStandbyCause, online::MovesHeldBack::PlantStandby);
   if (LinkKindOf(link.Config.LinkProgram) == LinkKind::LinkProgram && link.LinkProgramMissing) {
-    return HeldBack(link, LinkProgramDownCause, online::LinkProgramDownStatus);
+    return HeldBack(link, LinkProgramDownCause, online::MovesHeldBack::LinkProgramDown);
   }
   return std::nullopt;
 }

@@ -549,8 +549,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Moves of a successful run that nothing failed to write and that still reach no plant: each
-// transport says why, with the status the run's record keeps; moves computed from plant values
-// past the input age limit are not sent at all.
+// transport says why, in words and as the run's outcome; moves computed from plant values past the
+// input age limit are not sent at all.
 enum class Nowhere { LinkOff, Standby, LinkProgramDown, ValuesTooOld, RunTooLongAgo };
 
 struct NowhereCase {
@@ -558,7 +558,7 @@ struct NowhereCase {
   Transport transport;
   Nowhere why;
   const char* cause;
-  int status;
+  online::MovesHeldBack reason;
 };
 
 class NowhereTest : public OutputTest, public ::testing::WithParamInterface<NowhereCase> {};
@@ -596,8 +596,8 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
   EXPECT_EQ(failure->target,
             c.why == Nowhere::LinkOff ? online::LinkSwitchTarget : ProgramOf(c.transport));
   EXPECT_EQ(failure->cause, c.cause);
-  EXPECT_EQ(failure->status, c.status);
-  if (c.status == online::PlantValuesTooOldStatus) {
+  EXPECT_EQ(failure->reason, c.reason);
+  if (c.reason == online::MovesHeldBack::PlantValuesTooOld) {
     EXPECT_EQ(Sent(), 0u);
     EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "LINK1/LINK1.out"));
   }
@@ -625,28 +625,28 @@ TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NowhereTest,
     ::testing::Values(NowhereCase{"FileLinkOff", Transport::File, Nowhere::LinkOff,
-                                  online::LinkOffCause, online::LinkOffStatus},
+                                  online::LinkOffCause, online::MovesHeldBack::LinkOff},
                       NowhereCase{"LibraryLinkOff", Transport::Library, Nowhere::LinkOff,
-                                  online::LinkOffCause, online::LinkOffStatus},
+                                  online::LinkOffCause, online::MovesHeldBack::LinkOff},
                       NowhereCase{"OpcLinkOff", Transport::WtOpc, Nowhere::LinkOff,
-                                  online::LinkOffCause, online::LinkOffStatus},
+                                  online::LinkOffCause, online::MovesHeldBack::LinkOff},
                       NowhereCase{"FileStandby", Transport::File, Nowhere::Standby,
-                                  PlantStandbyCause, online::PlantStandbyStatus},
+                                  PlantStandbyCause, online::MovesHeldBack::PlantStandby},
                       NowhereCase{"LibraryStandby", Transport::Library, Nowhere::Standby,
-                                  PlantStandbyCause, online::PlantStandbyStatus},
+                                  PlantStandbyCause, online::MovesHeldBack::PlantStandby},
                       NowhereCase{"OpcStandby", Transport::RtpOpc, Nowhere::Standby,
-                                  PlantStandbyCause, online::PlantStandbyStatus},
+                                  PlantStandbyCause, online::MovesHeldBack::PlantStandby},
                       NowhereCase{"FileLinkProgramDown", Transport::File, Nowhere::LinkProgramDown,
-                                  LinkProgramDownCause, online::LinkProgramDownStatus},
+                                  LinkProgramDownCause, online::MovesHeldBack::LinkProgramDown},
                       NowhereCase{"FileValuesTooOld", Transport::File, Nowhere::ValuesTooOld,
-                                  PlantValuesTooOldCause, online::PlantValuesTooOldStatus},
+                                  PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
                       NowhereCase{"LibraryValuesTooOld", Transport::Library, Nowhere::ValuesTooOld,
-                                  PlantValuesTooOldCause, online::PlantValuesTooOldStatus},
+                                  PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
                       NowhereCase{"OpcValuesTooOld", Transport::WtOpc, Nowhere::ValuesTooOld,
-                                  PlantValuesTooOldCause, online::PlantValuesTooOldStatus},
+                                  PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
                       NowhereCase{"LibraryRunTooLongAgo", Transport::Library,
                                   Nowhere::RunTooLongAgo, PlantValuesTooOldCause,
-                                  online::PlantValuesTooOldStatus}),
+                                  online::MovesHeldBack::PlantValuesTooOld}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {

@@ -192,7 +192,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
   link.StandbyFlag = 0;
   const std::optional<online::OutputFailure> failure = WriteOutputs(state, link, 0);
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->status, online::PlantValuesNotTakenStatus);
+  EXPECT_EQ(failure->reason, online::MovesHeldBack::PlantValuesNotTaken);
   EXPECT_THAT(failure->cause, ::testing::HasSubstr(c.reason));
 }
 

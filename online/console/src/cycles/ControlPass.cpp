@@ -2,9 +2,9 @@
 #include "torve/console/CycleTexts.h"
 #include "torve/console/CycleTiming.h"
 #include "torve/console/Cycles.h"
+#include "torve/online/CyclePass.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/PassWrites.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/TuningFile.h"
 
@@ -66,8 +66,7 @@ void ControlPass(online::OnlineState& state, CycleHost& host, Solver& solver) {
   host.ControlCycleBusy() = -1;
   const auto start = PresentMonotonic();
   host.SetDebugPoint("Timer2 - 1");
-  const AlarmReports reports(state);
-  const online::PassWrites writes(state);
+  const online::CyclePass bookkeeping(state);
   enum class Outcome { GaveUp, Ending, Served } outcome = Outcome::Served;
   const bool completed = RunGuarded(state, host, ControlActivity, ControlFailedNote, [&] {
     if (!TakeRecord(host)) {

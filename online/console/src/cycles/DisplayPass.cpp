@@ -7,7 +7,7 @@
 #include "torve/console/CycleTexts.h"
 #include "torve/console/CycleTiming.h"
 #include "torve/console/Cycles.h"
-#include "torve/online/PassWrites.h"
+#include "torve/online/CyclePass.h"
 #include "torve/online/ProcessDataFile.h"
 #include "torve/online/Results.h"
 #include "torve/online/TuningFile.h"
@@ -97,8 +97,7 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   const auto start = PresentMonotonic();
   host.SetDebugPoint("Timer1 - 1");
   if (host.ControlCycleBusy() != -1) {
-    const AlarmReports reports(state);
-    const online::PassWrites writes(state);
+    const online::CyclePass bookkeeping(state);
     RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
       TakeRecord(host);
       if (state.QueueIndex >= 1) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the cycle passes share: the present time, waits that let events run, and the switch of
-// the online routines' reports to the alarm text for the length of a pass.
+// What the cycle passes share: the present time, waits that let events run, and the guard that
+// keeps a failure inside a pass.
 
 #include <chrono>
 #include <exception>
@@ -48,21 +48,5 @@ bool RunGuarded(online::OnlineState& state, CycleHost& host, const char* activit
   }
   return false;
 }
-
-// Sends reports to the alarm text while it lives and restores the previous setting after.
-class AlarmReports {
- public:
-  explicit AlarmReports(online::OnlineState& state)
-      : state_(state), previous_(state.ReportToAlarm) {
-    state_.ReportToAlarm = true;
-  }
-  ~AlarmReports() { state_.ReportToAlarm = previous_; }
-  AlarmReports(const AlarmReports&) = delete;
-  AlarmReports& operator=(const AlarmReports&) = delete;
-
- private:
-  online::OnlineState& state_;
-  bool previous_;
-};
 
 }  // namespace torve::console

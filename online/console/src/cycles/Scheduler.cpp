@@ -14,8 +14,8 @@
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/CyclePass.h"
 #include "torve/online/OnlineQueue.h"
-#include "torve/online/PassWrites.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
 #include "torve/online/ServiceNotes.h"
@@ -200,8 +200,7 @@ std::string NextRunLabel(const online::OnlineState& state) {
 }
 
 void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
-  const AlarmReports reports(state);
-  const online::PassWrites writes(state);
+  const online::CyclePass bookkeeping(state);
   host.SetSchedulerControlsEnabled(false);
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
   state.HistoryRecordsDue.fill(0);

@@ -63,7 +63,7 @@ fs::Status ReplaceSharedFile(const OnlineState& state, const std::filesystem::pa
 // After a write of `path` gave up (`outcome` failed): a banner note under WriteSubject(path) names
 // the file and the error, from the next refresh of the window on. After a write succeeded: the
 // note of `path`, if any, ends. Inside a cycle pass the outcome is also reported to the pass's
-// writes (OnlineState::CurrentPassWrites).
+// writes (CyclePass.h).
 void NoteWriteOutcome(OnlineState& state, const std::filesystem::path& path,
                       const fs::Status& outcome);
 

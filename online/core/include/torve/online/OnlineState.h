@@ -17,7 +17,7 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/FileVersion.h"
-#include "torve/online/MovesNotSent.h"
+#include "torve/online/RunOutcome.h"
 
 namespace torve::online {
 
@@ -28,12 +28,11 @@ template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
 // An output write that did not reach the plant: where the outputs were going (the link output
-// file, the link library, an OPC module), why, and the status the run's history record keeps for
-// it (MovesNotSent.h).
+// file, the link library, an OPC module), why in words, and why as the run's outcome knows it.
 struct OutputFailure {
   std::string target;
   std::string cause;
-  int status = OutputsNotCarriedStatus;
+  MovesHeldBack reason = MovesHeldBack::OutputsNotCarried;
   bool operator==(const OutputFailure&) const = default;
 };
 
@@ -57,7 +56,6 @@ class ProcessLink {
 };
 
 struct OnlineState;
-class PassWrites;
 
 // Where later parts of the program plug in. Empty hooks are left out.
 struct OnlineHooks {
@@ -115,7 +113,7 @@ struct OnlineState {
   // the entry's service factor counts as not controlled.
   PerEntry<bool> MovesDue{};
   // While MovesDue is set: why the newest run's moves did not reach the plant, as the status its
-  // history record keeps (the library's, a failed cycle's, or MovesNotSent.h).
+  // history record keeps (RunStatus).
   PerEntry<int> MovesNotSentStatus{};
   // The monotonic time at which the entry's newest run called the library: its moves were
   // computed from the plant values held then.
@@ -201,9 +199,9 @@ struct OnlineState {
   std::map<std::string, std::string> BannerNotes;
   // While set (during a cycle pass) reports go to AlarmMessage instead of a message box.
   bool ReportToAlarm = false;
-  // The writes of the cycle pass under way, which NoteWriteOutcome reports to; none between
-  // passes (PassWrites.h).
-  PassWrites* CurrentPassWrites = nullptr;
+  // While a cycle pass runs (CyclePass.h), by folder whether every write of the pass into it
+  // succeeded; none between passes.
+  std::optional<std::map<std::filesystem::path, bool>> PassWritesByFolder;
 
   // The monotonic time of the last scheduler pass, from which the countdowns fall, and by queue
   // entry the start of the pass in which its last run came due, from which the scheduler tells a

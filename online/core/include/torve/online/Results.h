@@ -32,9 +32,9 @@ enum ResultsCode : int {
 // reached none: the link switched off, the plant in standby, the link program not running, plant
 // values past the input age limit) hold it, naming the file or the link and the cause, and leave
 // MovesDue set; a reading that finds nothing new leaves a note already held. A run whose moves
-// are kept back leaves its status in CycleAbortCode for its history record: the library's or the
-// failed cycle's code, else the one of the cause (MovesNotSent.h). Nothing happens while the
-// controller is not queued.
+// are kept back leaves its status in CycleAbortCode for its history record, as RunStatus decides
+// it from the failed cycle's code and the cause. The outputs carry the run's service factor: 0 for
+// a failed cycle. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.

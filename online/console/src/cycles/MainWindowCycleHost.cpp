@@ -14,9 +14,9 @@ using namespace std::chrono_literals;
 // The run sound's part: its first 160 ms.
 constexpr forms::PlayRange RunSoundRange{0ms, 160ms};
 
-class Process1Host : public CycleHost {
+class MainWindowCycleHost : public CycleHost {
  public:
-  explicit Process1Host(OnlineMainWindow& w) : w_(w) {}
+  explicit MainWindowCycleHost(OnlineMainWindow& w) : w_(w) {}
 
   ActivityLogTable& ActivityLog() override { return w_.ActivityLog; }
   std::string& BusyWaitText() override { return w_.CycleWaitText; }
@@ -104,15 +104,15 @@ class Process1Host : public CycleHost {
 
 void InstallCycles(ConsoleHooks& hooks, Solver& solver) {
   hooks.LinkAndDisplayPass = [](OnlineMainWindow& w) {
-    Process1Host host(w);
+    MainWindowCycleHost host(w);
     LinkAndDisplayPass(w.state, host);
   };
   hooks.ControlPass = [&solver](OnlineMainWindow& w) {
-    Process1Host host(w);
+    MainWindowCycleHost host(w);
     ControlPass(w.state, host, solver);
   };
   hooks.LinkStartProgress = [](OnlineMainWindow& w) {
-    Process1Host host(w);
+    MainWindowCycleHost host(w);
     LinkStartProgress(w.state, host);
   };
 }

@@ -1,5 +1,6 @@
-// A pass's writes end the notes of files not written in each folder the pass wrote whole, when the
-// pass ends; a pass made inside another belongs to the outer one.
+// A cycle pass sends reports to the alarm text while it lives; its writes end the notes of files
+// not written in each folder the pass wrote whole, when the pass ends; a pass made inside another
+// belongs to the outer one.
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,13 @@
 
 #include "OnlineFixture.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/CyclePass.h"
 #include "torve/online/FileAccess.h"
-#include "torve/online/PassWrites.h"
 
 namespace torve::online::testing {
 namespace {
 
-class PassWritesTest : public OnlineFixture {
+class CyclePassTest : public OnlineFixture {
  protected:
   const std::filesystem::path unwritten = state.OnlineDir / "PU01" / "PU01.tvf";
   const std::filesystem::path beside = state.OnlineDir / "PU01" / "PU01.tv5";
@@ -25,37 +26,46 @@ class PassWritesTest : public OnlineFixture {
   bool NoteHolds() const { return HoldsBannerNote(state, WriteSubject(unwritten)); }
 };
 
-TEST_F(PassWritesTest, TheNoteEndsWhenThePassThatWroteItsFolderWholeEnds) {
+TEST_F(CyclePassTest, TheNoteEndsWhenThePassThatWroteItsFolderWholeEnds) {
   FailUnwritten();
   {
-    const PassWrites pass(state);
+    const CyclePass pass(state);
     NoteWriteOutcome(state, beside, {});
     EXPECT_TRUE(NoteHolds());
   }
   EXPECT_FALSE(NoteHolds());
-  EXPECT_EQ(state.CurrentPassWrites, nullptr);
+  EXPECT_FALSE(state.PassWritesByFolder.has_value());
 }
 
-TEST_F(PassWritesTest, APassInsideAnotherLeavesTheNotesToTheOuterOne) {
+TEST_F(CyclePassTest, APassInsideAnotherLeavesTheNotesToTheOuterOne) {
   FailUnwritten();
   {
-    const PassWrites outer(state);
+    const CyclePass outer(state);
     {
-      const PassWrites inner(state);
+      const CyclePass inner(state);
       NoteWriteOutcome(state, beside, {});
     }
     EXPECT_TRUE(NoteHolds());
-    EXPECT_EQ(state.CurrentPassWrites, &outer);
+    EXPECT_TRUE(state.ReportToAlarm);
     // A failure after the inner pass still counts for the outer pass's folder.
     NoteWriteOutcome(state, beside, fs::ErrorFromErrno(EROFS, "writing"));
   }
   EXPECT_TRUE(NoteHolds());
 }
 
-TEST_F(PassWritesTest, WritesBetweenPassesCountForNoPass) {
+TEST_F(CyclePassTest, ReportsGoToTheAlarmTextOnlyWhileThePassLives) {
+  ASSERT_FALSE(state.ReportToAlarm);
+  {
+    const CyclePass pass(state);
+    EXPECT_TRUE(state.ReportToAlarm);
+  }
+  EXPECT_FALSE(state.ReportToAlarm);
+}
+
+TEST_F(CyclePassTest, WritesBetweenPassesCountForNoPass) {
   FailUnwritten();
   NoteWriteOutcome(state, beside, {});
-  { const PassWrites pass(state); }
+  { const CyclePass pass(state); }
   EXPECT_TRUE(NoteHolds());
 }
 
