@@ -213,7 +213,7 @@ TEST_F(TagTableEditorEditorTest, SaveAfterDeletingADvDropsItsRows) {
 // A process-data file the reading refuses (an anti-windup code 2) is said and left byte for byte
 // by the save that would carry it over to the changed tag table, as are the other files.
 TEST_F(TagTableEditorEditorTest, SaveNeverWritesOverAFileItRefuses) {
-  ClickCell(Goals().Grid1, 10, 0);
+  ClickCell(Goals().tagGrid, 10, 0);
   env.dialogs.ExpectMessageText("Verify - Delete Variable PI9             ", ui::Answer::Yes);
   Click(Goals().cmdVarDel);
   std::string tv4 = Bytes(".tv4");
