@@ -41,6 +41,7 @@ torve_add_test(torventx_export_tests
     tests/run/ExportRunTest.cpp
     tests/run/ExportErrorTest.cpp
     tests/run/ExportSafetyTest.cpp
+    tests/run/ExportModelRefusalTest.cpp
     tests/run/ExportTuningRefusalTest.cpp
   LIBS torventx torve_textio)
 

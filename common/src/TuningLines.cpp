@@ -4,12 +4,11 @@
 #include <optional>
 #include <span>
 
+#include "LineItemsCheck.h"
 #include "torve/common/LineItems.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
 #include "torve/textio/ListLine.h"
-#include "torve/textio/NumberText.h"
-#include "torve/textio/WholeNumber.h"
 
 namespace torve::common {
 namespace {
@@ -71,84 +70,6 @@ std::span<float MvTuning::*const> MvFieldsOf(TuningLayout layout) {
 bool IsNameLine(const std::string& line) {
   return line.size() > 18 && line[0] == '\'' && line[17] == '\'' && line[18] == ',';
 }
-
-// The items of one line, each checked against what it must be; the first refusal is kept.
-class LineItemsCheck {
- public:
-  LineItemsCheck(const std::filesystem::path& path, std::size_t lineNumber, std::string what,
-                 const std::string& line)
-      : path_(path),
-        lineNumber_(lineNumber),
-        what_(std::move(what)),
-        items_(FreeFormatItems(line)) {}
-
-  // Refuses the line unless it holds `count` items.
-  bool Holds(std::size_t count) {
-    if (items_.size() == count) return true;
-    Refuse(0, what_ + " Holds " + std::to_string(items_.size()) + " Items Where It Takes " +
-                  std::to_string(count));
-    return false;
-  }
-
-  const std::string& Text(std::size_t k) const { return items_[k - 1]; }
-
-  std::optional<float> Number(std::size_t k) {
-    const auto value = textio::ParseFloat(items_[k - 1]);
-    if (!value) Refuse(k, "Is Not A Number");
-    return value;
-  }
-
-  // Item k as a whole number within low..high; `range` names the range in the refusal.
-  std::optional<int> Whole(std::size_t k, int low, int high, const char* range) {
-    const auto value = textio::WholeNumber(items_[k - 1]);
-    if (!value) {
-      Refuse(k, textio::NotAWholeNumberText);
-      return std::nullopt;
-    }
-    if (*value < low || *value > high) {
-      Refuse(k, std::string("Is Not ") + range);
-      return std::nullopt;
-    }
-    return static_cast<int>(*value);
-  }
-
-  // Item k as -1 or 1.
-  std::optional<int> Direction(std::size_t k) {
-    const auto value = Whole(k, -1, 1, "-1 Or 1");
-    if (value && *value == 0) {
-      Refuse(k, "Is Not -1 Or 1");
-      return std::nullopt;
-    }
-    return value;
-  }
-
-  std::optional<std::string> StateWord(std::size_t k) {
-    const std::string& word = items_[k - 1];
-    if (word == "YES " || word == "NO  ") return word;
-    Refuse(k, "Is Not 'YES ' Or 'NO  '");
-    return std::nullopt;
-  }
-
-  const std::optional<LineRefusal>& Refusal() const { return refusal_; }
-
- private:
-  void Refuse(std::size_t k, const std::string& reason) {
-    if (refusal_) return;
-    if (k == 0) {
-      refusal_ = LineRefusal{path_, lineNumber_, 0, reason};
-    } else {
-      refusal_ = LineRefusal{
-          path_, lineNumber_, k,
-          "Item " + std::to_string(k) + " Of " + what_ + ", " + items_[k - 1] + ", " + reason};
-    }
-  }
-
-  const std::filesystem::path& path_;
-  std::size_t lineNumber_;
-  std::string what_;
-  std::vector<std::string> items_;
-  std::optional<LineRefusal> refusal_;
-};
 
 enum class Role { CV, MV, DV };
 
@@ -479,10 +400,6 @@ std::string NameAndWord(const std::string& name, const std::string& word) {
 }
 
 }  // namespace
-
-std::string LineRefusal::Text() const {
-  return "File " + file.string() + ", Line " + std::to_string(line) + ": " + reason + " - Not Read";
-}
 
 std::string TuningFileControllerName(const std::vector<std::string>& lines) {
   if (lines.empty()) return {};

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "NameTable.h"
 #include "torve/common/TuningLines.h"
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/Transforms.h"
@@ -17,18 +18,6 @@ constexpr std::int32_t kUnreadable = 3;
 
 // The lines before the first CV's block: the version line, the header and the trajectory.
 constexpr int kLinesBeforeBlocks = 4 + 15;
-
-// The tag table of the file's reading: the names of the CVs, MVs and feedforwards in their order.
-common::TagTable NamesOf(const ControllerCommon& cc) {
-  common::TagTable tags;
-  tags.NumCV = cc.NCV;
-  tags.NumMV = cc.NMV;
-  tags.NumDV = cc.NFF;
-  for (int c = 1; c <= cc.NCV; ++c) tags.OutputNames[c] = cc.CV_NAMES(c).Str();
-  for (int i = 1; i <= cc.NMV; ++i) tags.InputNames[i] = cc.MV_NAMES(i).Str();
-  for (int f = 1; f <= cc.NFF; ++f) tags.InputNames[cc.NMV + f] = cc.FF_NAMES(f).Str();
-  return tags;
-}
 
 void Fill(const common::TuningFileItems& items, ControllerCommon& cc) {
   const common::TuningData& t = items.tuning;
@@ -101,7 +90,7 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   if (!lines) return kUnreadable;
   // The library reads the current layout only, every block in the tag file's order; the model
   // horizon only shapes defaults, which a file taken here never keeps for its trajectory.
-  const common::TagTable names = NamesOf(cc);
+  const common::TagTable names = NameTableOf(cc);
   auto read = common::ReadTuningLines(std::string(tuningFile), *lines, names, 1,
                                       common::BlockOrder::InTableOrder);
   if (const auto* items = std::get_if<common::TuningFileItems>(&read);
