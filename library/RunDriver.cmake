@@ -42,6 +42,7 @@ torve_add_test(torventx_export_tests
     tests/run/ExportErrorTest.cpp
     tests/run/ExportSafetyTest.cpp
     tests/run/ExportProcessRefusalTest.cpp
+    tests/run/ExportModelRefusalTest.cpp
     tests/run/ExportTuningRefusalTest.cpp
   LIBS torventx torve_textio)
 

@@ -22,6 +22,13 @@ bool LineItemsCheck::Holds(std::size_t count) {
   return false;
 }
 
+bool LineItemsCheck::HoldsBetween(std::size_t fewest, std::size_t most) {
+  if (items_.size() >= fewest && items_.size() <= most) return true;
+  Refuse(0, what_ + " Holds " + std::to_string(items_.size()) + " Items Where It Takes " +
+                std::to_string(fewest) + " To " + std::to_string(most));
+  return false;
+}
+
 std::optional<float> LineItemsCheck::Number(std::size_t k) {
   const auto value = textio::ParseFloat(items_[k - 1]);
   if (!value) Refuse(k, "Is Not A Number");

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "torve/common/LineRefusal.h"
 #include "torve/common/TagTable.h"
-#include "torve/common/TuningLines.h"
 
 namespace torve::common {
 
@@ -23,7 +23,10 @@ class LineItemsCheck {
 
   // Refuses the line unless it holds `count` items.
   bool Holds(std::size_t count);
+  // Refuses the line unless it holds `fewest` to `most` items.
+  bool HoldsBetween(std::size_t fewest, std::size_t most);
 
+  std::size_t Count() const { return items_.size(); }
   const std::string& Text(std::size_t k) const { return items_[k - 1]; }
 
   // Item k (1-based) as a finite 32-bit float.

@@ -1,19 +1,18 @@
 #include "torve/common/ModelFile.h"
 
 #include <algorithm>
+#include <variant>
 
-#include "ItemReading.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
 #include "torve/common/FsErrors.h"
-#include "torve/common/LeadingNumber.h"
+#include "torve/common/LineItems.h"
 #include "torve/common/Messages.h"
+#include "torve/common/ModelFileReading.h"
 #include "torve/common/ModelHorizon.h"
-#include "torve/common/ModelLines.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Files.h"
 #include "torve/fs/Resolve.h"
-#include "torve/textio/ColumnLine.h"
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
@@ -21,51 +20,36 @@
 namespace torve::common {
 namespace {
 
-struct HorizonLine {
-  int horizon = 0;
-  int aux = 0;
-  int dataInterval = DefaultDataInterval;
-};
-
-// Line 5: the horizon before the first comma, the second number after it, the data interval after
-// the second comma (0 when there is none, and then 60, as is any value below 1). A line without a
-// comma holds the horizon alone.
-HorizonLine ParseHorizonLine(std::string_view line) {
-  HorizonLine parsed;
-  const auto first = line.find(',');
-  parsed.horizon = LeadingInt16(line.substr(0, first));
-  int interval = 0;
-  if (first != std::string_view::npos) {
-    const std::string_view rest = line.substr(first + 1);
-    const auto second = rest.find(',');
-    parsed.aux = LeadingInt16(rest.substr(0, second));
-    if (second != std::string_view::npos) interval = LeadingInt16(rest.substr(second + 1));
-  }
-  parsed.dataInterval = interval < 1 ? DefaultDataInterval : interval;
-  return parsed;
+// The controller name of the file's header: the first item of its first line.
+std::string HeaderName(const std::vector<std::string>& lines) {
+  const auto items = lines.empty() ? std::vector<std::string>{} : FreeFormatItems(lines[0]);
+  return items.empty() ? std::string() : items.front();
 }
 
 }  // namespace
 
 ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
                          FileStamp& stamp) {
-  model.CurrentModelFile = ' ';
-  model.ClearPairs();
-  ItemReader reader(ReadOrCreateLines(files.PathOf(".tv2")));
-
-  if (!reader.AtEnd()) {
-    if (!CheckControllerName(files.dialogs, files.name, reader.Text(), files.PathOf(".tv2"))) {
-      return ReadResult::NameMismatch;
-    }
-    stamp.FileDate = reader.Text();
-    stamp.FileTime = reader.Text();
-    model.CurrentModelFile = Columns(reader.Line(), 2, 2)[0];
+  const auto path = files.PathOf(".tv2");
+  const std::vector<std::string> lines = ReadOrCreateLines(path);
+  if (!lines.empty() && !CheckControllerName(files.dialogs, files.name, HeaderName(lines), path)) {
+    return ReadResult::NameMismatch;
   }
-  if (!reader.AtEnd()) {
-    const HorizonLine line = ParseHorizonLine(reader.Line());
-    model.ModelHorizon = line.horizon;
-    model.ModelHorizonAux = line.aux;
-    model.DataInterval = line.dataInterval;
+  auto read = ReadModelFileLines(path, lines, tags);
+  if (const auto* refusal = std::get_if<LineRefusal>(&read)) {
+    ui::MsgBox(files.dialogs, refusal->Text(), ui::Buttons::OK, ui::Icon::Exclamation,
+               WorkbenchTitle);
+    return ReadResult::Failed;
+  }
+  const ModelFileItems& items = std::get<ModelFileItems>(read);
+  model.CurrentModelFile = ' ';
+  if (!items.head.empty) {
+    stamp.FileDate = items.head.date;
+    stamp.FileTime = items.head.time;
+    model.CurrentModelFile = items.head.currentModelFile;
+    model.ModelHorizon = items.head.horizon;
+    model.ModelHorizonAux = items.head.horizonAux;
+    model.DataInterval = items.head.dataInterval;
   }
   if (model.ModelHorizon > MaxModelHorizon) {
     ui::MsgBox(files.dialogs,
@@ -74,30 +58,19 @@ ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, Mod
                ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
     model.ModelHorizon = MaxModelHorizon;
   }
-
-  while (!reader.AtEnd()) {
-    const std::string names = reader.Line();
-    if (TrimRight(names).empty()) break;
-    if (const auto refusal = ModelNamesLineRefusal(files.PathOf(".tv2"), names,
-                                                   static_cast<std::size_t>(reader.LineIndex()))) {
-      ui::MsgBox(files.dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, WorkbenchTitle);
-      return ReadResult::Failed;
-    }
-    const std::string cv = Columns(names, 2, 17);
-    const std::string input = Columns(names, 21, 36);
-    const char source = Columns(names, 40, 40)[0];
-    const float gain = reader.Real();
-    const float tau = reader.Real();
-    const float delay = reader.Real();
-    const int i = FindName(tags.OutputNames, 0, std::min(tags.NumCV, MaxCV), cv);
-    const int j = FindName(tags.InputNames, 0, tags.NumMV + tags.NumDV, input);
-    if (i == 0 || j == 0) continue;
-    model.ModelParams[i][j][ModelGain] = gain;
-    model.ModelParams[i][j][ModelTau] = tau;
-    model.ModelParams[i][j][ModelDelay] = delay;
-    model.ModelSource[i][j] = source;
-  }
+  TakeModelPairs(items.pairs, model);
   return ReadResult::Read;
+}
+
+void TakeModelPairs(const std::vector<ModelPair>& pairs, ModelData& model) {
+  model.ClearPairs();
+  for (const ModelPair& pair : pairs) {
+    auto& params = model.ModelParams[pair.cv][pair.input];
+    params[ModelGain] = pair.gain;
+    params[ModelTau] = pair.tau;
+    params[ModelDelay] = pair.delay;
+    model.ModelSource[pair.cv][pair.input] = pair.source;
+  }
 }
 
 std::vector<std::string> ModelFileBody(const TagTable& tags, const ModelData& model) {
@@ -140,14 +113,17 @@ std::optional<int> ReadModelDataInterval(const std::filesystem::path& path, std:
   if (!found) return std::nullopt;
   const auto bytes = fs::ReadFile(*found);
   if (!bytes) throw ToFileError(bytes.error());
-  ItemReader reader(textio::SplitLines(bytes.value()));
-  if (reader.AtEnd()) return DefaultDataInterval;
-  if (!ControllerNamesMatch(name, reader.Text())) {
+  const std::vector<std::string> lines = textio::SplitLines(bytes.value());
+  if (lines.empty()) return DefaultDataInterval;
+  if (!ControllerNamesMatch(name, HeaderName(lines))) {
     throw FileError(ErrPathAccess, "Controller name does not match in " + found->string());
   }
-  for (int skipped = 0; skipped < 3; ++skipped) reader.Line();  // date, time, line 4
-  if (reader.AtEnd()) return DefaultDataInterval;
-  return ParseHorizonLine(reader.Line()).dataInterval;
+  auto head = ReadModelFileHead(*found, lines);
+  if (const auto* refusal = std::get_if<LineRefusal>(&head)) {
+    throw FileError(ErrTypeMismatch, refusal->Text());
+  }
+  const ModelFileHead& taken = std::get<ModelFileHead>(head);
+  return taken.empty ? DefaultDataInterval : taken.dataInterval;
 }
 
 }  // namespace torve::common

@@ -8,7 +8,7 @@
 
 namespace torve::common {
 
-std::optional<std::string> ModelNamesLineRefusal(const std::filesystem::path& path,
+std::optional<LineRefusal> ModelNamesLineRefusal(const std::filesystem::path& path,
                                                  std::string_view line, std::size_t number) {
   const std::vector<std::string> items = FreeFormatItems(line);
   const std::string fields[] = {Columns(line, 2, 17), Columns(line, 21, 36), Columns(line, 40, 40)};
@@ -22,8 +22,8 @@ std::optional<std::string> ModelNamesLineRefusal(const std::filesystem::path& pa
   if (item == std::size(fields) && items.size() == item && TrimRight(line) == form) {
     return std::nullopt;
   }
-  return ReadOnlyPrefix + path.string() + ", Line " + std::to_string(number) + ": Item " +
-         std::to_string(item + 1) + ModelNamesLineText;
+  return LineRefusal{path, number, item + 1,
+                     "Item " + std::to_string(item + 1) + ModelNamesLineReason};
 }
 
 }  // namespace torve::common

@@ -353,10 +353,6 @@ std::string NameAndWord(const std::string& name, const std::string& word) {
 
 }  // namespace
 
-std::string LineRefusal::Text() const {
-  return "File " + file.string() + ", Line " + std::to_string(line) + ": " + reason + " - Not Read";
-}
-
 std::string TuningFileControllerName(const std::vector<std::string>& lines) {
   if (lines.empty()) return {};
   const auto first = FreeFormatItems(lines[0]);

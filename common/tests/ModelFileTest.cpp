@@ -35,8 +35,7 @@ TEST_F(ModelFileTest, HorizonLine) {
   const HorizonLineCase cases[] = {
       {"600,0,60", 480, 0, 60, true},    {"60,0", 60, 0, 60, false},
       {"60,0,0", 60, 0, 60, false},      {"120,3,30", 120, 3, 30, false},
-      {"90", 90, 0, 60, false},          {"90 min,1,45 s", 90, 1, 45, false},
-      {"60,0,-5", 60, 0, 60, false},     {"60.5,0.5,29.5", 60, 0, 30, false},
+      {"60,0,-5", 60, 0, 60, false},     {"60.0,1e0,3E1", 60, 1, 30, false},
       {"480,0,450", 480, 0, 450, false},
   };
   for (const auto& c : cases) {
@@ -101,7 +100,7 @@ TEST_F(ModelFileTest, ANamesLineOutOfItsColumnsIsRefusedNamingLineAndItem) {
     ui::ScriptedDialogs answers;
     answers.ExpectMessage({"TORVE",
                            "File " + (folder / "TEST.tv2").string() + ", Line 8: Item " +
-                               std::to_string(c.item) + ModelNamesLineText,
+                               std::to_string(c.item) + ModelNamesLineReason + NotReadText,
                            ui::Icon::Exclamation, ui::Buttons::OK});
     EXPECT_EQ(
         ReadModelFile(ControllerFiles{folder.path(), "TEST", answers, clock}, tags, model, stamp),
@@ -111,31 +110,85 @@ TEST_F(ModelFileTest, ANamesLineOutOfItsColumnsIsRefusedNamingLineAndItem) {
   }
 }
 
-struct BadPairCase {
-  std::vector<std::string> pairs;
-  int error;
+// A model file that one program would take otherwise than another is refused by all of them:
+// the message names the file, the line and the item, and the tables stay as they were.
+struct RefusedModelCase {
+  const char* what;
+  std::vector<std::string> lines;  // after the header and line 4
+  std::string refusal;             // after "File <path>, "
 };
 
-TEST_F(ModelFileTest, GarbledPairsReachTheCaller) {
-  const BadPairCase cases[] = {
-      {{"'AI201           ','FIC101          ',' '", "1.5,abc,5"}, ErrTypeMismatch},
-      {{"'AI201           ','FIC101          ',' '"}, ErrInputPastEnd},
-      {{"'AI201           ','FIC101          ',' '", "1.5,10"}, ErrInputPastEnd},
+TEST_F(ModelFileTest, AFileOutOfItsFormIsRefusedNamingLineAndItem) {
+  const std::string names = "'AI201           ','FIC101          ',' '";
+  const RefusedModelCase cases[] = {
+      {"horizon not whole",
+       {"60.4,0,60"},
+       "Line 5: Item 1 Of The Horizon Line, 60.4, Is Not A Whole Number"},
+      {"text after the horizon",
+       {"60x,0,60"},
+       "Line 5: Item 1 Of The Horizon Line, 60x, Is Not A Whole Number"},
+      {"interval with its unit",
+       {"90,1,45 s"},
+       "Line 5: The Horizon Line Holds 4 Items Where It Takes 2 To 3"},
+      {"horizon alone", {"90"}, "Line 5: The Horizon Line Holds 1 Items Where It Takes 2 To 3"},
+      {"negative horizon",
+       {"-60,0,60"},
+       "Line 5: Item 1 Of The Horizon Line, -60, Is Not From 0 To 32767"},
+      {"horizon beyond 16 bits",
+       {"70000,0,60"},
+       "Line 5: Item 1 Of The Horizon Line, 70000, Is Not From 0 To 32767"},
+      {"gain not a number",
+       {"50,0,60", names, "1.5,abc,5"},
+       "Line 7: Item 2 Of The Values Line Of The Pair Of Line 6, abc, Is Not A Number"},
+      {"a value more",
+       {"50,0,60", names, "1.5,10,5,7"},
+       "Line 7: The Values Line Of The Pair Of Line 6 Holds 4 Items Where It Takes 3"},
+      {"a value less",
+       {"50,0,60", names, "1.5,10"},
+       "Line 7: The Values Line Of The Pair Of Line 6 Holds 2 Items Where It Takes 3"},
+      {"values between blanks",
+       {"50,0,60", names, "1.5 10 5"},
+       "Line 7: The Values Line Of The Pair Of Line 6 Is Not Three Numbers Separated By Two "
+       "Commas"},
+      {"a comma after the values",
+       {"50,0,60", names, "1.5,10,5,"},
+       "Line 7: The Values Line Of The Pair Of Line 6 Is Not Three Numbers Separated By Two "
+       "Commas"},
+      {"no values line",
+       {"50,0,60", names},
+       "Line 7: The File Ends Before The Values Line Of The Pair Of Line 6"},
+      {"lower-case CV name",
+       {"50,0,60", "'ai201           ','FIC101          ',' '", "1,2,3"},
+       "Line 6: Item 1 Of The Model Names Line, ai201, Differs Only In Case From The Tag AI201"},
+      {"lower-case input name",
+       {"50,0,60", "'AI201           ','fic101          ',' '", "1,2,3"},
+       "Line 6: Item 2 Of The Model Names Line, fic101, Differs Only In Case From The Tag FIC101"},
+      {"lower-case source",
+       {"50,0,60", "'AI201           ','FIC101          ','z'", "1,2,3"},
+       "Line 6: Item 3 Of The Model Names Line, z, Is Not ' ', 'Z' Or '0' To '3'"},
+      {"a pair named twice",
+       {"50,0,60", names, "1,2,3", names, "4,5,6"},
+       "Line 8: Names Again The Pair Of Line 6"},
   };
   for (const auto& c : cases) {
-    std::string body = kModelHeader + CrLfLines({"50,0,60"});
-    for (const auto& line : c.pairs) body += line + "\r\n";
+    std::string body = kModelHeader;
+    for (const auto& line : c.lines) body += line + "\r\n";
     Put(".tv2", body);
-    try {
-      (void)ReadModelFile(Files(), tags, model, stamp);
-      ADD_FAILURE() << "no error for " << c.pairs.back();
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.Number(), c.error) << c.pairs.back();
-    }
-    EXPECT_EQ(Get(".tv2"), body) << c.pairs.back();
+    model = FixtureModel();
+    const ModelData before = model;
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage(
+        {"TORVE", "File " + (folder / "TEST.tv2").string() + ", " + c.refusal + " - Not Read",
+         ui::Icon::Exclamation, ui::Buttons::OK});
+    EXPECT_EQ(
+        ReadModelFile(ControllerFiles{folder.path(), "TEST", answers, clock}, tags, model, stamp),
+        ReadResult::Failed)
+        << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_EQ(model.ModelParams, before.ModelParams) << c.what;
+    EXPECT_EQ(model.ModelHorizon, before.ModelHorizon) << c.what;
+    EXPECT_EQ(Get(".tv2"), body) << c.what;
   }
-  Put(".tv2", kModelHeader + CrLfLines({"70000,0,60"}));
-  EXPECT_THROW((void)ReadModelFile(Files(), tags, model, stamp), FileError);
 }
 
 TEST_F(ModelFileTest, WriterFollowsThePresentNameLists) {
@@ -166,7 +219,8 @@ TEST_F(ModelFileTest, DataIntervalIsReadWithoutChangingAnything) {
   const Case cases[] = {
       {CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}), 30},
       {CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0"}), 60},
-      {CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '"}), 60},
+      {CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '"}), {}},
+      {CrLfLines({"\"OTHER   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120.5,0,30"}), {}},
       {"", 60},
       {CrLfLines({"\"THIRD   \"", "\"2026/05/07\"", "\"09:05:03\"", "' '", "120,0,30"}), {}},
       {CrLfLines({"\"OTHER   \""}), {}},

@@ -232,19 +232,31 @@ struct Line4Case {
 
 TEST_F(StepResponseFiles, HorizonIsTheFirstIntegerOfLine4) {
   const Line4Case cases[] = {
-      {"120,0,60", 120}, {"300,0", 300},        {"  45 , 1 , 30", 45}, {"abc,0,60", {}},
-      {"", {}},          {"99999,0,60", 32767},  // beyond the 16-bit range: longer than any model
-                                                 // horizon
+      {"120,0,60", 120}, {"300,0", 300}, {"  45 , 1 , 30", 45}, {"45.0,1,30", 45},
+      {"abc,0,60", {}},  {"", {}},       {"45.5,1,30", {}},     {"2881,0,60", {}},
   };
   for (const auto& c : cases) {
-    folder.Put("test.tw1",
-               CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", c.line4,
-                          "'AI201           '", "'FIC101          '", "  1.000000E+00"}));
+    folder.Put("test.tw1", CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", c.line4}));
     if (c.horizon) {
       EXPECT_EQ(ReadStepResponseHorizon(folder / "TEST.TW1"), c.horizon) << c.line4;
     } else {
       EXPECT_THROW((void)ReadStepResponseHorizon(folder / "TEST.TW1"), FileError) << c.line4;
     }
+  }
+}
+
+// The horizon is taken only from a file its one reading takes whole: one the library would refuse
+// (a model cut short) raises no horizon, and the error names its line.
+TEST_F(StepResponseFiles, AFileRefusedElsewhereGivesNoHorizon) {
+  folder.Put("test.tw1", CrLfLines({"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", "3,0,60",
+                                    "'AI201           '", "'FIC101          '", "  1.0  2.0"}));
+  try {
+    (void)ReadStepResponseHorizon(folder / "TEST.TW1");
+    ADD_FAILURE() << "a file cut short was taken";
+  } catch (const FileError& error) {
+    EXPECT_NE(error.Description().find(", Line 8: The File Ends Before Ordinate 3"),
+              std::string::npos)
+        << error.Description();
   }
 }
 

@@ -1,11 +1,14 @@
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "ReaderSession.h"
-#include "torve/common/ModelLines.h"
+#include "NameTable.h"
+#include "torve/common/Messages.h"
+#include "torve/common/ModelFileReading.h"
 #include "torve/common/StepResponseFile.h"
 #include "torve/fs/Resolve.h"
+#include "torve/library/LibraryFiles.h"
 #include "torve/library/StepResponses.h"
 #include "torve/library/TagModelReaders.h"
 
@@ -14,35 +17,26 @@ namespace {
 
 constexpr std::int32_t kUnreadable = 1;
 constexpr std::int32_t kBadHorizon = 2;
+constexpr std::int32_t kDefaultTimeUnit = 60;
 
-char FirstChar(const std::string& s) {
-  return s.empty() ? ' ' : s[0];
-}
-
-// Every digit names the step-response file <NAME>.tw<digit>.
+// A digit '0' to '3' names the step-response file <NAME>.tw<digit>.
 bool IsStepResponseFileDigit(char source) {
-  return source >= '0' && source <= '9';
+  return source >= '0' && source <= '3';
 }
 
-// Model input of an input name: an MV's position, or NMV + a feedforward's; 0 when neither.
-int FindInput(const ControllerCommon& cc, const Name16& name) {
-  if (const int mv = FindName(cc.MV_NAMES, cc.NMV, name)) return mv;
-  if (const int ff = FindName(cc.FF_NAMES, cc.NFF, name)) return cc.NMV + ff;
-  return 0;
+// A refusal of a file the run cannot take: one event-log entry naming file, line and item, and the
+// text for the error report.
+std::int32_t Refuse(const LibraryContext& ctx, const ControllerCommon& cc, const std::string& text,
+                    std::string* refusalText) {
+  LOG_EVENT(ctx, cc.CTRL_NAME, ".TV2", text);
+  if (refusalText) *refusalText = text;
+  return kUnreadable;
 }
 
-// Lines 1-5: the default source and the horizon. Returns 0, or the status of the failure.
-std::int32_t ReadHorizon(ReaderSession& session, ControllerCommon& cc, char& defaultSource) {
-  auto& reader = session.reader();
-  std::string source;
-  std::int32_t minutes = 0, aux = 0;
-  if (!session.Skip(3) || !Ok(reader.Read({{source, 1}})) || !Ok(reader.Read({minutes, aux}))) {
-    session.Log();
-    return kUnreadable;
-  }
-  defaultSource = FirstChar(source);
-  cc.HORIZON_AUX = aux;
-  cc.MAXSS = HorizonSteps(minutes, cc.STEPS_PER_MIN);
+// The horizon in controller intervals; 0 when it is not 1..2880 steps.
+std::int32_t TakeHorizon(ControllerCommon& cc, const common::ModelFileHead& head) {
+  cc.HORIZON_AUX = head.horizonAux;
+  cc.MAXSS = HorizonSteps(head.horizon, cc.STEPS_PER_MIN);
   if (cc.MAXSS > kMaxSteps || cc.MAXSS < 1) {
     cc.MAXSS = 0;  // no horizon that a later loop could take beyond the tables
     return kBadHorizon;
@@ -50,99 +44,59 @@ std::int32_t ReadHorizon(ReaderSession& session, ControllerCommon& cc, char& def
   return 0;
 }
 
-// The pair records: first-order responses now, step-response sources marked in PAIR_SOURCE.
-std::int32_t ReadPairs(ReaderSession& session, std::string_view fileName, ControllerCommon& cc,
-                       ResponseRefill& refill, char defaultSource, std::int32_t intervalSeconds) {
-  auto& reader = session.reader();
-  while (!session.OnlyBlankRecordsLeft()) {
-    // A blank line ends the pairs, as it does for the programs with windows.
-    const std::size_t at = reader.RecordIndex();
-    const std::string& names = session.Lines()[at];
-    if (names.find_first_not_of(' ') == std::string::npos) break;
-    if (const auto refusal = common::ModelNamesLineRefusal(std::string(fileName), names, at + 1)) {
-      session.Log(*refusal);
-      return kUnreadable;
-    }
-    std::string cvName, inputName, source;
-    float gain = 0.0f, tau = 0.0f, theta = 0.0f;
-    if (!Ok(reader.Read({{cvName, 16}, {inputName, 16}, {source, 1}})) ||
-        !Ok(reader.Read({gain, tau, theta}))) {
-      session.Log();
-      return kUnreadable;
-    }
-    const int c = FindName(cc.CV_NAMES, cc.NCV, Name16(cvName));
-    const int j = FindInput(cc, Name16(inputName));
-    if (c == 0 || j == 0) continue;
-    char pairSource = ' ';
-    if (defaultSource != ' ') pairSource = defaultSource;
-    if (FirstChar(source) != ' ') pairSource = FirstChar(source);
+// The pairs the model file holds: first-order responses now, step-response sources marked in
+// PAIR_SOURCE. The reading gives each pair's input as the data area numbers it: the MVs, then the
+// feedforwards.
+std::int32_t TakePairs(const LibraryContext& ctx, ControllerCommon& cc,
+                       const common::ModelFileItems& items, ResponseRefill& refill,
+                       std::int32_t intervalSeconds) {
+  const char defaultSource = items.head.currentModelFile;
+  for (const common::ModelPair& pair : items.pairs) {
+    const int c = pair.cv;
+    const int j = pair.input;
+    char source = defaultSource;
+    if (pair.source != ' ') source = pair.source;
     cc.PAIR_SOURCE(c, j) = ' ';
-    if (IsStepResponseFileDigit(pairSource)) {
-      cc.PAIR_SOURCE(c, j) = pairSource;  // read from <NAME>.tw<digit> below
+    if (IsStepResponseFileDigit(source)) {
+      cc.PAIR_SOURCE(c, j) = source;  // read from <NAME>.tw<digit> below
       continue;
     }
-    // "Z" and any other source that names no step-response file give a zero response.
-    if (pairSource != ' ') gain = 0.0f;
-    FirstOrderResponse(cc, c, j, gain, tau, theta, intervalSeconds);
+    // "Z" gives a zero response.
+    const float gain = source == ' ' ? pair.gain : 0.0f;
+    FirstOrderResponse(cc, c, j, gain, pair.tau, pair.delay, intervalSeconds);
     refill.Written(c, j);
     if (!ResponseIsFinite(cc, c, j)) {
-      session.Log();
+      LOG_EVENT(ctx, cc.CTRL_NAME, ".TV2", "a first-order response that is not finite");
       return kUnreadable;
     }
   }
   return 0;
 }
 
-// One step-response file: every record whose pair is still marked with `digit` becomes that
-// pair's response.
-std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& cc,
+// One step-response file: every model whose pair is still marked with `digit` becomes that pair's
+// response.
+std::int32_t TakeStepResponseFile(const LibraryContext& ctx, ControllerCommon& cc,
                                   ResponseRefill& refill, const std::string& fileName, char digit,
-                                  std::int32_t intervalSeconds) {
+                                  std::int32_t intervalSeconds, std::string* refusalText) {
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, fileName);
   if (!lines) return kUnreadable;
-  ReaderSession session(ctx, cc.CTRL_NAME, ".TV2", std::move(*lines));
-  auto& reader = session.reader();
-  std::int32_t count = 0, aux = 0, unit = 60;
-  if (!session.Skip(3)) {
-    session.Log();
-    return kUnreadable;
+  const common::StepResponseRead read =
+      common::ReadStepResponseLines(*lines, common::NameColumns::Quoted);
+  if (!read.Complete) {
+    return Refuse(ctx, cc, "File " + fileName + ", " + read.Refusal + common::NotReadText,
+                  refusalText);
   }
-  if (!Ok(reader.Read({count, aux, unit}))) {
-    unit = 60;
-    if (!reader.BackRecord() || !Ok(reader.Read({count}))) {
-      session.Log();
-      return kUnreadable;
-    }
-  }
-  // The tables hold at most 2880 ordinates; a time unit must be positive.
-  if (count < 1 || count > kMaxSteps || unit < 1) {
-    session.Log();
-    return kUnreadable;
-  }
-  std::vector<float> ordinates(static_cast<std::size_t>(count));
-  while (!session.OnlyBlankRecordsLeft()) {
-    std::string cvName, inputName;
-    if (!Ok(reader.Read({{cvName, 16}})) || !Ok(reader.Read({{inputName, 16}}))) {
-      session.Log();
-      return kUnreadable;
-    }
-    if (const auto refusal =
-            common::OrdinateLinesRefusal(session.Lines(), reader.RecordIndex(), count)) {
-      session.Log(fileName + ", " + *refusal);
-      return kUnreadable;
-    }
-    if (!Ok(reader.ReadAll(ordinates))) {
-      session.Log();
-      return kUnreadable;
-    }
-    const int c = FindName(cc.CV_NAMES, cc.NCV, Name16(cvName));
-    const int j = FindInput(cc, Name16(inputName));
+  const common::TagTable names = NameTableOf(cc);
+  const int unit = read.Data.TimeUnit.value_or(kDefaultTimeUnit);
+  for (const common::StepResponseModel& model : read.Data.Models) {
+    const int c = common::FindName(names.OutputNames, 0, cc.NCV, model.CvName);
+    const int j = common::FindName(names.InputNames, 0, cc.NMV + cc.NFF, model.InputName);
     if (c == 0 || j == 0 || cc.PAIR_SOURCE(c, j) != digit) continue;
     cc.PAIR_SOURCE(c, j) = ' ';
-    FileResponse(cc, c, j, ordinates, unit, intervalSeconds);
+    FileResponse(cc, c, j, model.Ordinates, unit, intervalSeconds);
     refill.Written(c, j);
     if (!ResponseIsFinite(cc, c, j)) {
-      session.Log();
+      LOG_EVENT(ctx, cc.CTRL_NAME, ".TV2", "a step response that is not finite in " + fileName);
       return kUnreadable;
     }
   }
@@ -154,7 +108,7 @@ std::int32_t ReadStepResponseFile(const LibraryContext& ctx, ControllerCommon& c
 std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                              std::string_view modelFile, std::string_view workFile,
                              std::string_view stepBase, std::int32_t mode,
-                             std::int32_t intervalSeconds) {
+                             std::int32_t intervalSeconds, std::string* refusalText) {
   if (intervalSeconds < 1) return kBadHorizon;
   const bool keepResponses =
       mode == 1 && fs::FindFile(ctx.folder / std::string(workFile)).has_value();
@@ -166,15 +120,20 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     refill.emplace(cc);
     cc.STEPS_PER_MIN = StepsPerMinute(intervalSeconds);
   }
-  auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, modelFile);
+  const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, modelFile);
   if (!lines) return kUnreadable;
-  ReaderSession session(ctx, cc.CTRL_NAME, ".TV2", std::move(*lines));
-  char defaultSource = ' ';
-  if (const std::int32_t status = ReadHorizon(session, cc, defaultSource)) return status;
+  auto read = common::ReadModelFileLines(std::string(modelFile), *lines, NameTableOf(cc));
+  if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
+    read = common::LineRefusal{std::string(modelFile), 1, 0, "The File Is Empty"};
+  }
+  if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
+    return Refuse(ctx, cc, refusal->Text(), refusalText);
+  }
+  const common::ModelFileItems& items = std::get<common::ModelFileItems>(read);
+  if (const std::int32_t status = TakeHorizon(cc, items.head)) return status;
   if (keepResponses) return 0;
 
-  if (const std::int32_t status =
-          ReadPairs(session, modelFile, cc, *refill, defaultSource, intervalSeconds)) {
+  if (const std::int32_t status = TakePairs(ctx, cc, items, *refill, intervalSeconds)) {
     return status;
   }
   for (int c = 1; c <= cc.NCV; ++c) {
@@ -182,8 +141,8 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
       const char digit = cc.PAIR_SOURCE(c, j);
       if (!IsStepResponseFileDigit(digit)) continue;
       const std::string fileName = std::string(stepBase.substr(0, stepBase.find(' '))) + digit;
-      if (const std::int32_t status =
-              ReadStepResponseFile(ctx, cc, *refill, fileName, digit, intervalSeconds)) {
+      if (const std::int32_t status = TakeStepResponseFile(ctx, cc, *refill, fileName, digit,
+                                                           intervalSeconds, refusalText)) {
         return status;
       }
       // Pairs the file does not hold keep a zero response; the file is not read again for them.

@@ -1,8 +1,8 @@
 #include <string>
 #include <variant>
 
+#include "NameTable.h"
 #include "StateFileRestore.h"
-#include "TableNames.h"
 #include "torve/common/ProcessDataLines.h"
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/ProcessData.h"
@@ -154,7 +154,7 @@ std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, 
   if (!lines) return kProcessUnreadable;
   // Every record in the tag file's order under its exact name, every item checked: a file the
   // workbench or the online program refuses is refused here too, naming its line and item.
-  auto read = common::ReadProcessDataLines(std::string(processFile), *lines, NamesOf(cc),
+  auto read = common::ReadProcessDataLines(std::string(processFile), *lines, NameTableOf(cc),
                                            common::BlockOrder::InTableOrder);
   if (const auto* items = std::get_if<common::ProcessDataFileItems>(&read); items && items->empty) {
     read = common::LineRefusal{std::string(processFile), 1, 0, "The File Is Empty"};

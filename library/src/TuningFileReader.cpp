@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "TableNames.h"
+#include "NameTable.h"
 #include "torve/common/TuningLines.h"
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/Transforms.h"
@@ -90,7 +90,7 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   if (!lines) return kUnreadable;
   // The library reads the current layout only, every block in the tag file's order; the model
   // horizon only shapes defaults, which a file taken here never keeps for its trajectory.
-  const common::TagTable names = NamesOf(cc);
+  const common::TagTable names = NameTableOf(cc);
   auto read = common::ReadTuningLines(std::string(tuningFile), *lines, names, 1,
                                       common::BlockOrder::InTableOrder);
   if (const auto* items = std::get_if<common::TuningFileItems>(&read);

@@ -42,7 +42,7 @@ std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::in
   const Name8& name = cc.CTRL_NAME;
   if (READ_TAG_FILE(ctx, cc, ControllerFileName(name, "tv1")) != 0) return 1;
   if (READ_MODEL_FILE(ctx, cc, ControllerFileName(name, "tv2"), ControllerFileName(name, "tvk"),
-                      ControllerFileName(name, "tw"), mode, interval) != 0) {
+                      ControllerFileName(name, "tw"), mode, interval, refusal) != 0) {
     return 2;
   }
   if (READ_TUNING_FILE(ctx, cc, ControllerFileName(name, "tv3"), refusal) != 0) return 3;

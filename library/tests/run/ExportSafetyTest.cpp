@@ -111,7 +111,7 @@ const SafetyCase kSafetyCases[] = {
      [](const CallResult& r) { EXPECT_FLOAT_EQ(r.Mv(3, 1), 22.0f); }},
     {"StepResponseFileDigitMissing",
      [](const FixtureFolder& f) {
-       f.ReplaceLine("FO11.tv2", 6, "'TI101           ','FC100           ','7'");
+       f.ReplaceLine("FO11.tv2", 6, "'TI101           ','FC100           ','3'");
      },
      {.name = "FO11"},
      2,

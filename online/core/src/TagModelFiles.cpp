@@ -1,11 +1,12 @@
 #include "torve/online/TagModelFiles.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "ControllerFileHelpers.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
-#include "torve/common/ModelLines.h"
+#include "torve/common/ModelFileReading.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/TagFileReading.h"
 #include "torve/common/TagLines.h"
@@ -17,9 +18,9 @@
 #include "torve/online/Messages.h"
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
+#include "torve/online/ServiceNotes.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
-#include "torve/textio/NumberText.h"
 #include "torve/textio/Rounding.h"
 
 namespace torve::online {
@@ -29,9 +30,6 @@ using common::MaxCV;
 using common::MaxInputs;
 using common::MaxMV;
 using common::TagNameWidth;
-
-// The horizon line is kept to its first 80 characters.
-constexpr std::size_t HorizonLineWidth = 80;
 
 std::string Blank16() {
   return std::string(TagNameWidth, ' ');
@@ -217,27 +215,13 @@ int ModelHorizonInRunSteps(const common::ModelData& model, int runFrequency) {
 
 namespace {
 
-// The value of the leading number of `text`, rounded to an integer (halves to even); 0 when
-// the text does not begin with a number.
-int LeadingInteger(std::string_view text) {
-  const auto value = textio::LeadingNumber(text);
-  return value ? textio::RoundHalfEvenToInt16(*value).value_or(0) : 0;
-}
-
-void TakeHorizonLine(std::string line, common::ModelData& model) {
-  if (line.size() > HorizonLineWidth) line.resize(HorizonLineWidth);
-  const auto first = line.find(',');
-  model.ModelHorizon = LeadingInteger(std::string_view(line).substr(0, first));
-  model.ModelHorizonAux = 0;
-  model.DataInterval = 0;
-  if (first != std::string::npos) {
-    model.ModelHorizonAux = LeadingInteger(std::string_view(line).substr(first + 1));
-    const auto second = line.find(',', first + 1);
-    if (second != std::string::npos) {
-      model.DataInterval = LeadingInteger(std::string_view(line).substr(second + 1));
-    }
-  }
-  if (model.DataInterval < 1) model.DataInterval = common::DefaultDataInterval;
+// Says the refusal of the model file in the banner and keeps it in the alarm list until a file that
+// is taken is in place; the file is not written over meanwhile.
+void RefuseModelFile(OnlineState& state, ControllerContext& context,
+                     const common::LineRefusal& refusal) {
+  Report(state, refusal.Text(), ui::Icon::Exclamation);
+  context.ModelRefused = true;
+  ListServiceNote(state, ForeignFileSubject(context.Name, ".tv2"), refusal.Text());
 }
 
 }  // namespace
@@ -247,13 +231,13 @@ std::optional<common::ModelData> ReadModelHorizonLine(const std::filesystem::pat
   if (!found) return std::nullopt;
   const auto bytes = fs::ReadFile(*found);
   if (!bytes) return std::nullopt;
-  textio::ListReader reader(textio::SplitLines(bytes.value()));
-  for (int item = 0; item < 3; ++item) reader.NextItem();
-  reader.NextLine();
-  const auto line = reader.NextLine();
-  if (!line) return std::nullopt;
+  const auto head = common::ReadModelFileHead(*found, textio::SplitLines(bytes.value()));
+  const auto* taken = std::get_if<common::ModelFileHead>(&head);
+  if (!taken || taken->empty) return std::nullopt;
   common::ModelData model;
-  TakeHorizonLine(*line, model);
+  model.ModelHorizon = taken->horizon;
+  model.ModelHorizonAux = taken->horizonAux;
+  model.DataInterval = taken->dataInterval;
   return model;
 }
 
@@ -269,38 +253,29 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   }
   const auto lines = OpenForInput(state, path);
   if (!lines) return;
-  common::ModelData& model = context.Model;
-  model.CurrentModelFile = ' ';
-  model.ClearPairs();
-  textio::ListReader reader(*lines);
-  for (int item = 0; item < 3; ++item) reader.NextItem();
-  reader.NextLine();
-  TakeHorizonLine(reader.NextLine().value_or(""), model);
-  const common::TagTable& tags = context.Tags;
-  while (!reader.AtEnd()) {
-    const std::string names = reader.NextLine().value_or("");
-    if (common::TrimRight(names).empty()) break;
-    if (const auto refusal = common::ModelNamesLineRefusal(path, names, reader.LineIndex())) {
-      Report(state, *refusal, ui::Icon::Exclamation);
-      return;
-    }
-    float values[3];
-    for (float& value : values) {
-      const auto read = reader.NextFloat();
-      if (!read) return;  // a values line that is cut short or does not convert ends the pairs
-      value = *read;
-    }
-    const int c = common::FindName(tags.OutputNames, 0, std::clamp(tags.NumCV, 0, MaxCV),
-                                   common::Columns(names, 2, 17));
-    const int j = common::FindName(tags.InputNames, 0, std::clamp(tags.NumInputs(), 0, MaxInputs),
-                                   common::Columns(names, 21, 36));
-    if (c == 0 || j == 0) continue;
-    for (int item = 0; item < 3; ++item) model.ModelParams[c][j][item + 1] = values[item];
-    model.ModelSource[c][j] = common::Columns(names, 40, 40)[0];
+  auto read = common::ReadModelFileLines(path, *lines, context.Tags);
+  if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
+    read = common::LineRefusal{path, 1, 0, "The File Is Empty"};
   }
+  // A refused file leaves the tables as they were.
+  if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
+    RefuseModelFile(state, context, *refusal);
+    return;
+  }
+  const common::ModelFileItems& items = std::get<common::ModelFileItems>(read);
+  common::ModelData& model = context.Model;
+  // Line 4 is not taken: the online program's models are the pairs' own.
+  model.CurrentModelFile = ' ';
+  model.ModelHorizon = items.head.horizon;
+  model.ModelHorizonAux = items.head.horizonAux;
+  model.DataInterval = items.head.dataInterval;
+  common::TakeModelPairs(items.pairs, model);
+  context.ModelRefused = false;
+  ClearServiceNote(state, ForeignFileSubject(context.Name, ".tv2"));
 }
 
 void WriteModelFile(OnlineState& state, ControllerContext& context) {
+  if (context.ModelRefused) return;
   std::vector<std::string> lines = NewHeader(context);
   const std::vector<std::string> body = common::ModelFileBody(context.Tags, context.Model);
   lines.insert(lines.end(), body.begin(), body.end());

@@ -492,7 +492,7 @@ struct HorizonCase {
 
 class HorizonLineTest : public ModelFileTest, public ::testing::WithParamInterface<HorizonCase> {};
 
-TEST_P(HorizonLineTest, TakesTheLeadingNumbers) {
+TEST_P(HorizonLineTest, TakesTheWholeNumbers) {
   const HorizonCase& c = GetParam();
   PutModel(c.line, {});
   ReadModelFile(state, context);
@@ -506,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HorizonLineTest,
                          ::testing::Values(HorizonCase{"60,0", 60, 0, 60},
                                            HorizonCase{"45,0,30", 45, 0, 30},
                                            HorizonCase{"45,0,0", 45, 0, 60},
-                                           HorizonCase{"90 min,2.5,15 s", 90, 2, 15}));
+                                           HorizonCase{"90.0,2,15", 90, 2, 15}));
 
 TEST_F(ModelFileTest, TakesKnownPairsAndPassesOverTheRest) {
   PutModel("60,0,60",
@@ -527,13 +527,66 @@ TEST_F(ModelFileTest, TakesKnownPairsAndPassesOverTheRest) {
 TEST_F(ModelFileTest, ANamesLineOutOfItsColumnsIsRefusedNamingLineAndItem) {
   PutModel("60,0,60", {Pair("CV1", "DV1", 'Z'), "1.5,2,3",
                        "'" + N16("CV2") + "', '" + N16("MV2") + "','1'", "-99.99,4,0.5"});
-  env.dialogs.ExpectMessage(
-      {OnlineTitle,
-       "File " + context.PathOf(".tv2").string() + ", Line 8: Item 2" + common::ModelNamesLineText,
-       ui::Icon::Exclamation, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             "File " + context.PathOf(".tv2").string() + ", Line 8: Item 2" +
+                                 common::ModelNamesLineReason + common::NotReadText,
+                             ui::Icon::Exclamation, ui::Buttons::OK});
   ReadModelFile(state, context);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(context.Model.ModelParams[2][2][1], 0.0f);
+}
+
+// A file that the workbench and the library refuse is refused here too, naming its line and item:
+// the tables keep the file taken before, the refusal stays in the alarm list, and a script's
+// rewrite does not write over the file until a file that is taken is in place.
+TEST_F(ModelFileTest, ARefusedFileIsSaidNotTakenAndNotWrittenOver) {
+  const struct {
+    const char* what;
+    std::string horizonLine;
+    std::vector<std::string> pairs;
+    std::string refusal;  // after "File <path>, "
+  } cases[] = {
+      {"horizon not whole",
+       "60.4,0,60",
+       {},
+       "Line 5: Item 1 Of The Horizon Line, 60.4, Is Not A Whole Number"},
+      {"text after the interval",
+       "60,0,15 s",
+       {},
+       "Line 5: The Horizon Line Holds 4 Items Where It Takes 2 To 3"},
+      {"a value that is no number",
+       "60,0,60",
+       {Pair("CV1", "MV1", ' '), "1,x,3"},
+       "Line 7: Item 2 Of The Values Line Of The Pair Of Line 6, x, Is Not A Number"},
+      {"a values line cut short",
+       "60,0,60",
+       {Pair("CV1", "MV1", ' '), "1,2"},
+       "Line 7: The Values Line Of The Pair Of Line 6 Holds 2 Items Where It Takes 3"},
+      {"a lower-case name",
+       "60,0,60",
+       {Pair("cv1", "MV1", ' '), "1,2,3"},
+       "Line 6: Item 1 Of The Model Names Line, cv1, Differs Only In Case From The Tag CV1"},
+  };
+  for (const auto& c : cases) {
+    PutModel("45,0,30", {Pair("CV1", "MV1", ' '), "7,8,9"});
+    ReadModelFile(state, context);
+    ASSERT_EQ(context.Model.ModelParams[1][1][1], 7.0f) << c.what;
+    PutModel(c.horizonLine, c.pairs);
+    const std::vector<std::string> refused = FileLines(".tv2");
+    const std::string text =
+        "File " + context.PathOf(".tv2").string() + ", " + c.refusal + " - Not Read";
+    env.dialogs.ExpectMessage({OnlineTitle, text, ui::Icon::Exclamation, ui::Buttons::OK});
+    ReadModelFile(state, context);
+    EXPECT_TRUE(env.dialogs.AllAnswered()) << c.what;
+    EXPECT_EQ(context.Model.ModelHorizon, 45) << c.what;
+    EXPECT_EQ(context.Model.DataInterval, 30) << c.what;
+    EXPECT_EQ(context.Model.ModelParams[1][1][1], 7.0f) << c.what;
+    bool listed = false;
+    for (const auto& [subject, note] : state.ServiceNotes) listed = listed || note == text;
+    EXPECT_TRUE(listed) << c.what;
+    WriteModelFile(state, context);
+    EXPECT_EQ(FileLines(".tv2"), refused) << c.what;
+  }
 }
 
 TEST_F(ModelFileTest, AMissingFileStartsTheWorkbenchAndEnds) {

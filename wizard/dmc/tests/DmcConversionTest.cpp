@@ -195,8 +195,8 @@ TEST_F(DmcConversionTest, DependentsOutOfTagOrderAreConvertedUnderTheNamesRead) 
   std::swap(plan.blocks[0].responses[0], plan.blocks[0].responses[1]);
   offline.Put("NEW/keep", "");
   EXPECT_TRUE(Models(plan, "NEW"));
-  const auto read = common::ReadStepResponseFile(
-      offline.Get("NEW/NEW.tw0"), common::NameColumns::Quoted, common::BlankLines::Skip);
+  const auto read =
+      common::ReadStepResponseFile(offline.Get("NEW/NEW.tw0"), common::NameColumns::Quoted);
   ASSERT_TRUE(read.Complete);
   ASSERT_EQ(read.Data.Models.size(), 4u);
   const std::pair<std::string, std::string> names[] = {

@@ -217,9 +217,10 @@ bool IdentificationScreen::SaveModels() {
   const common::ControllerFiles files{folder, workbench_.state.ActiveController(), dialogs,
                                       forms::Env().Clock()};
   try {
-    if (common::ReadModelFile(files, Tables.tags, model, stamp) ==
-        common::ReadResult::NameMismatch) {
-      return false;  // reported with the file's path; the screen stays
+    if (common::ReadModelFile(files, Tables.tags, model, stamp) != common::ReadResult::Read) {
+      // Reported with the file's path (another controller's file, or a line refused): the screen
+      // stays, and a file not taken is not written over.
+      return false;
     }
     screens::Wait(0.5f);
     if (fs::SameNameIgnoringCase(std::filesystem::path(entry).extension().string(), ".tw0")) {

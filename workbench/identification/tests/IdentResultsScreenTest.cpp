@@ -122,8 +122,8 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw0NamesItTheCurrentModelFile) {
   EXPECT_TRUE(screen.saveModeOption[0].Value());
   screen.cmdOK2.ClickByUser();
   EXPECT_FALSE(screen.saveOptionsFrame.Visible());
-  const auto read = common::ReadStepResponseFile(ModelFile("TEST.tw0"), common::NameColumns::Quoted,
-                                                 common::BlankLines::EndModels);
+  const auto read =
+      common::ReadStepResponseFile(ModelFile("TEST.tw0"), common::NameColumns::Quoted);
   ASSERT_TRUE(read.Complete);
   EXPECT_EQ(read.Data.Horizon, 5);
   ASSERT_EQ(read.Data.Models.size(), 4u);  // 2 CVs x 2 inputs
@@ -145,6 +145,27 @@ TEST_F(IdentResultsScreenTest, SaveIntoTw1KeepsTheCurrentModelFileAndOkayNeedsAn
   screen.cmdOK2.ClickByUser();
   EXPECT_TRUE(std::filesystem::exists(Controller() / "TEST.tw1"));
   EXPECT_EQ(workbench.controller.model.CurrentModelFile, ' ');
+}
+
+// Save Models rewrites the model file only from a read of it: one whose line is refused is said
+// with its line and left as it is.
+TEST_F(IdentResultsScreenTest, SaveLeavesARefusedModelFileAsItIs) {
+  IdentificationScreen& screen = OpenWithResults();
+  const std::vector<std::string> lines = {"\"TEST    \"", "\"2026/05/07\"", "\"09:05:03\"", "' '",
+                                          "60.4,0,60"};
+  const std::string refused = textio::JoinLines(lines);
+  ASSERT_TRUE(fs::ReplaceFile(Controller() / "TEST.tv2", refused));
+  ExpectSaveMarks(1);
+  ChooseMenu(screen.mnuSave);
+  screen.modelFileList.SetListIndex(1);
+  env.dialogs.ExpectMessage({"TORVE",
+                             "File " + (Controller() / "TEST.tv2").string() +
+                                 ", Line 5: Item 1 Of The Horizon Line, 60.4, Is Not A Whole "
+                                 "Number - Not Read",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+  screen.cmdOK2.ClickByUser();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(ModelFile("TEST.tv2"), refused);
 }
 
 TEST_F(IdentResultsScreenTest, ARefusedCombineOrFailedWriteLeavesTheFileByteEqual) {

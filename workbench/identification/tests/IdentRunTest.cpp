@@ -416,9 +416,8 @@ TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
   screen.OpenModelPlot = [&plotsOpened] { ++plotsOpened; };
   ChooseMenu(screen.ModelPlot);
   EXPECT_EQ(plotsOpened, 1);
-  const auto plot =
-      common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.TMP").value(),
-                                   common::NameColumns::Plain, common::BlankLines::EndModels);
+  const auto plot = common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.TMP").value(),
+                                                 common::NameColumns::Plain);
   ASSERT_TRUE(plot.Complete);
   ASSERT_EQ(plot.Data.Models.size(), 2u);
   screen.Show();
@@ -430,9 +429,8 @@ TEST_F(IdentRealRunTest, ThePlotsTheSavedModelsAndTheComparisonFollowTheRun) {
   ChooseMenu(screen.mnuSave);
   screen.modelFileList.SetListIndex(0);
   forms::testing::Click(screen.cmdOK2);
-  const auto saved =
-      common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.tw0").value(),
-                                   common::NameColumns::Quoted, common::BlankLines::EndModels);
+  const auto saved = common::ReadStepResponseFile(fs::ReadFile(folder / "TEST/TEST.tw0").value(),
+                                                  common::NameColumns::Quoted);
   ASSERT_TRUE(saved.Complete);
   ASSERT_EQ(saved.Data.Models.size(), 2u);
   EXPECT_NEAR(saved.Data.Models[0].Ordinates.back(), 2.0f, 0.1f);

@@ -158,8 +158,7 @@ std::string RunModelFileUtility(const common::ControllerFiles& files, const comm
     const auto path = fs::FindFile(files.folder / line);
     if (path && !copyOntoItself) {
       const auto bytes = fs::ReadFile(*path);
-      auto read = bytes ? common::ReadStepResponseFile(bytes.value(), common::NameColumns::Quoted,
-                                                       common::BlankLines::Skip)
+      auto read = bytes ? common::ReadStepResponseFile(bytes.value(), common::NameColumns::Quoted)
                         : common::StepResponseRead{};
       if (!read.Complete || read.Data.Horizon > common::MaxModelHorizon) {
         Message(files, kUnreadable + path->filename().string());

@@ -80,14 +80,14 @@ void LoadFile(const common::ControllerFiles& files, const TagTable& tags, const 
   if (!path) return;
   const auto bytes = fs::ReadFile(*path);
   if (!bytes) return;
-  const auto read =
-      common::ReadStepResponseFile(bytes.value(), slot.names, common::BlankLines::EndModels);
-  // A model whose ordinate lines do not hold five ordinates each is not taken: an ordinate more or
-  // less on a line would shift every later step.
-  if (!read.Refusal.empty()) {
+  const auto read = common::ReadStepResponseFile(bytes.value(), slot.names);
+  // A file its one reading refuses is said with its line, and none of its models is taken: the
+  // computation library refuses the same file.
+  if (!read.Complete) {
     ui::MsgBox(files.dialogs,
                common::ReadOnlyPrefix + path->string() + ", " + read.Refusal + common::NotReadText,
                ui::Buttons::OK, ui::Icon::Exclamation, common::WorkbenchTitle);
+    return;
   }
   const auto& data = read.Data;
   stamp.FileDate = data.Date.substr(0, 10);

@@ -27,8 +27,7 @@ class UtilityTest : public testing::ModelsTest {
                                [&](const std::string& text) { labels.push_back(text); });
   }
   Models Read(const std::string& fileName) {
-    const auto read = common::ReadStepResponseFile(Get(fileName), common::NameColumns::Quoted,
-                                                   common::BlankLines::EndModels);
+    const auto read = common::ReadStepResponseFile(Get(fileName), common::NameColumns::Quoted);
     EXPECT_TRUE(read.Complete) << fileName;
     Models models;
     for (const auto& m : read.Data.Models) {

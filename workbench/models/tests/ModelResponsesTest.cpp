@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ModelsFixture.h"
+#include "torve/common/FileError.h"
 #include "torve/common/ModelHorizon.h"
 #include "torve/models/ModelResponses.h"
 
@@ -162,42 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseTest,
                                                  -1,
                                                  {{30, 3.0f}, {31, 3.0f}},
                                                  3.0f},
-                                    ResponseCase{"WordAmongOrdinatesKeepsEarlierModels",
-                                                 {{"TEST.tw1", StepFile("2,0,60",
-                                                                        {{"AI201", "TIC102", "1 2"},
-                                                                         {"AI201", "FIC101", "1 x"},
-                                                                         {"LI202",
-                                                                          "FIC101", "1 2"}})}},
-                                                 [](auto& m) {
-                                                   m.ModelSource[kAi][kTic] = '1';
-                                                   m.ModelSource[kLi][kFic] = '1';
-                                                 },
-                                                 kTic,
-                                                 kAi,
-                                                 -1,
-                                                 {{2, 2.0f}, {60, 2.0f}},
-                                                 2.0f},
-                                    ResponseCase{"LaterModelsOfABrokenFileAreNotLoaded",
-                                                 {{"TEST.tw1", StepFile("2,0,60",
-                                                                        {{"AI201", "TIC102", "1 2"},
-                                                                         {"AI201", "FIC101", "1 x"},
-                                                                         {"LI202",
-                                                                          "FIC101", "1 2"}})}},
-                                                 [](auto& m) { m.ModelSource[kLi][kFic] = '1'; },
-                                                 kFic,
-                                                 kLi,
-                                                 -1,
-                                                 {{1, 0.0f}, {60, 0.0f}},
-                                                 0.0f},
-                                    ResponseCase{"LengthZeroIsZero",
-                                                 {{"TEST.tw1",
-                                                   StepFile("0,0,60", {{"LI202", "FIC101", ""}})}},
-                                                 [](auto& m) { m.ModelSource[kLi][kFic] = '1'; },
-                                                 kFic,
-                                                 kLi,
-                                                 -1,
-                                                 {{1, 0.0f}, {60, 0.0f}},
-                                                 0.0f},
                                     ResponseCase{
                                         "OneOrdinateRampKeepsTheSlopeFromZero",
                                         {{"TEST.tw1",
@@ -230,10 +195,7 @@ TEST_F(ModelFilesTest, HorizonOverTheLimitIsReportedAndCut) {
     int ordinates;
     float atTheHorizon;
     int horizonRead;
-  } cases[] = {{"500,0,60", 500, 480.0f, 500},
-               {"32768,0,60", 5, 0.0f, 32767},
-               {"40000,0,60", 5, 0.0f, 32767},
-               {"1E+09", 5, 0.0f, 32767}};
+  } cases[] = {{"500,0,60", 500, 480.0f, 500}, {"2880,0,60", 2880, 480.0f, 2880}};
   for (const auto& c : cases) {
     Put("TEST.tw1", StepFile(c.line, {{"AI201", "FIC101", Ramp(c.ordinates, 1)}}));
     model.ModelHorizon = 480;
@@ -272,6 +234,43 @@ TEST_F(ModelFilesTest, AnOrdinateBeyondTheHorizonIsSaidAndItsModelNotTaken) {
   const auto r = ReadMdldata(store, tags, model, kFic, kAi, -1, 2, gains);
   EXPECT_EQ(r.Series1[2], 0.0f);
   EXPECT_EQ(r.Series1[60], 0.0f);
+}
+
+// A step-response file its one reading refuses is said, naming its line and item, and none of its
+// models is taken: the library refuses the same file.
+TEST_F(ModelFilesTest, ARefusedFileIsSaidAndNoneOfItsModelsTaken) {
+  const struct {
+    std::string file;
+    std::string refusal;
+  } cases[] = {
+      {StepFile("2,0,60", {{"AI201", "FIC101", "1 2"}, {"LI202", "FIC101", "1 x"}}),
+       "Line 10: Item 2, x, Is Not A Number"},
+      {StepFile("0,0,60", {{"AI201", "FIC101", ""}}),
+       "Line 4: Item 1 Of The Horizon Line, 0, Is Not From 1 To 2880"},
+      {StepFile("32768,0,60", {{"AI201", "FIC101", "1"}}),
+       "Line 4: Item 1 Of The Horizon Line, 32768, Is Not From 1 To 2880"},
+      {StepFile("2.5,0,60", {{"AI201", "FIC101", "1 2"}}),
+       "Line 4: Item 1 Of The Horizon Line, 2.5, Is Not A Whole Number"},
+  };
+  for (const auto& c : cases) {
+    Put("TEST.tw1", c.file);
+    model.ModelHorizon = 60;
+    model.ModelSource[kAi][kFic] = '1';
+    model.ModelSource[kLi][kFic] = '1';
+    dialogs.ExpectMessage(
+        {"TORVE",
+         "File " + (folder.path() / "TEST.tw1").string() + ", " + c.refusal + " - Not Read",
+         ui::Icon::Exclamation, ui::Buttons::OK});
+    ResponseStore store;
+    common::FileStamp stamp;
+    LoadModelResponses(Files(), tags, model, store, stamp, [](int) {});
+    EXPECT_TRUE(dialogs.AllAnswered()) << c.refusal;
+    GainMatrix gains{};
+    EXPECT_EQ(ReadMdldata(store, tags, model, kFic, kAi, -1, 2, gains).Series1[2], 0.0f)
+        << c.refusal;
+    EXPECT_THROW((void)common::ReadStepResponseHorizon(folder / "TEST.tw1"), common::FileError)
+        << c.refusal;
+  }
 }
 
 TEST_F(ModelFilesTest, IdentificationComparisonShowsBothPlotFiles) {

@@ -343,8 +343,7 @@ TEST_F(ModelsEditorTest, UtilitiesFrameScalesTheChosenFile) {
   Click(m.cmdOK);
   EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(m.utilityProgressLabel.Caption(), "TEST     - Completed");
-  const auto read = common::ReadStepResponseFile(Bytes(".tw1"), common::NameColumns::Quoted,
-                                                 common::BlankLines::EndModels);
+  const auto read = common::ReadStepResponseFile(Bytes(".tw1"), common::NameColumns::Quoted);
   ASSERT_EQ(read.Data.Models.size(), 1u);
   EXPECT_EQ(read.Data.Models[0].Ordinates, (std::vector<float>{2, 4}));
   EXPECT_TRUE(SaveScreen("models-utilities.png"));

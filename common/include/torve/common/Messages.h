@@ -49,10 +49,10 @@ inline constexpr const char* TagCountNegativeText = "Is Negative - Not Read";
 inline constexpr const char* TagCountMissingText = "Is Missing - Not Read";
 inline constexpr const char* TagCountAboveText = "Is Above ";
 inline constexpr const char* TagCountBelowText = "Is Below ";
-// A model names line whose items stand otherwise than in their columns: "File " + path, ", Line ",
-// its number, ": Item ", the item's number and this text.
-inline constexpr const char* ModelNamesLineText =
-    " Of The Model Names Line Does Not Stand In Its Columns - Not Read";
+// A model names line whose items stand otherwise than in their columns: "Item ", the item's
+// number and this text.
+inline constexpr const char* ModelNamesLineReason =
+    " Of The Model Names Line Does Not Stand In Its Columns";
 inline constexpr const char* NotReadText = " - Not Read";
 // A units line that is not a text between apostrophes: "File " + path, the line text, the line's
 // number, the middle text, the tag's name and the end text.

@@ -23,10 +23,9 @@ using StepResponseHorizon = std::function<std::optional<int>(int digit)>;
 void ComputeModelHorizon(ModelData& model, const TagTable& tags, const ModelFileSelection& selected,
                          const StepResponseHorizon& horizonOf);
 
-// The horizon of the step-response file `path`: the first integer of its fourth line (an older
-// file without the time unit holds only two integers there). Nothing when the file is missing.
-// A horizon beyond the 16-bit range gives 32767, longer than any model horizon. Throws FileError
-// when the file is shorter than four lines or the item is not a number (or below -32768).
+// The horizon of the step-response file `path`: the first integer of its fourth line, from a file
+// its one reading (ReadStepResponseFile) takes. Nothing when the file is missing. Throws FileError
+// when the file cannot be read or is refused (the error's text names the file, line and item).
 [[nodiscard]] std::optional<int> ReadStepResponseHorizon(const std::filesystem::path& path);
 
 // ComputeModelHorizon with the step-response files <NAME>.tw0..tw3 of the controller `name` in

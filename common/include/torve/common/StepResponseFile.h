@@ -32,19 +32,15 @@ struct StepResponseFileData {
   std::vector<StepResponseModel> Models;
 };
 
-// Where the names stand on their lines: after an opening apostrophe (columns 2-17, the model
+// Where the names stand on their lines: between apostrophes in columns 1 and 18 (the model
 // files) or in columns 1-16 (the model-plot files).
 enum class NameColumns { Quoted, Plain };
-// What a line of nothing but blanks before a CV-name line means: the end of the models (the
-// model view's reading) or nothing (the utilities' reading).
-enum class BlankLines { EndModels, Skip };
 
 struct StepResponseRead {
-  StepResponseFileData Data;  // the header and every model read whole before any failure
-  // True when the whole file was read; false when the header, a name line or an ordinate could
-  // not be read (an end of file inside a model, a word among the ordinates, a bad horizon line).
+  StepResponseFileData Data;  // the header and every model read whole before any refusal
+  // True when the whole file was taken; false when it was refused.
   bool Complete = false;
-  // Why an ordinate line was refused (OrdinateLinesRefusal); empty for any other failure.
+  // Why the file was refused: "Line <n>: <reason>"; empty when it was taken.
   std::string Refusal;
 };
 
@@ -57,16 +53,18 @@ struct StepResponseRead {
 std::optional<std::string> OrdinateLinesRefusal(const std::vector<std::string>& lines,
                                                 std::size_t first, int count);
 
-// The horizon a step-response file reports when line 4 holds one beyond the 16-bit range.
-inline constexpr int kBeyondHorizonRange = 32768;
-
-// Reads a step-response file from its bytes (CR LF or LF line ends). The horizon is the leading
-// number of line 4 rounded to an integer; a horizon below 0 makes the read incomplete with no
-// model, one beyond the 16-bit range too, with kBeyondHorizonRange as the file's horizon. Every
-// model gets exactly H ordinates, read as free-form numbers separated by blanks, commas or line
-// ends; the rest of the line holding the last is dropped.
-[[nodiscard]] StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names,
-                                                    BlankLines blanks);
+// The one reading of a step-response file, shared by the workbench and the computation library,
+// from its lines (CR LF or LF line ends). Line 4 holds one to three whole numbers
+// (textio::WholeNumber): the horizon, 1 to 2880 ordinates; the second integer; the time unit, 1 to
+// 32767 seconds (none in the older layout of one or two items). Then, up to the end of the file or
+// a blank line after which only blank lines stand, per model a CV-name line, an input-name line and
+// exactly H ordinates, finite 32-bit numbers separated by blanks, commas or line ends, the line
+// holding the last holding no more (OrdinateLinesRefusal). The refusal names the first line out of
+// place and its item.
+[[nodiscard]] StepResponseRead ReadStepResponseLines(const std::vector<std::string>& lines,
+                                                     NameColumns names);
+// The same from the file's bytes.
+[[nodiscard]] StepResponseRead ReadStepResponseFile(std::string_view bytes, NameColumns names);
 
 // Where the two blanks around each ordinate stand: before it (the workbench's layout) or after it
 // (the layout of files converted from other controllers' models).

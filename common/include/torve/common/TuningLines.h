@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "torve/common/LineRefusal.h"
 #include "torve/common/TagTable.h"
 #include "torve/common/TuningData.h"
 
@@ -24,18 +25,6 @@ enum class TuningLayout { Current, V530, V50, Oldest };
 // The 16-character names of the two option lines.
 inline constexpr const char* SolutionPassLabel = "SOLUTION PASS = ";
 inline constexpr const char* MoveSupTypeLabel = "MOVE SUP TYPE = ";
-
-// Why a file was not taken: its path, the line (1-based) and item (1-based, 0 for the whole line)
-// that are out of place, and the reason.
-struct LineRefusal {
-  std::filesystem::path file;
-  std::size_t line = 0;
-  std::size_t item = 0;
-  std::string reason;
-
-  // "File <path>, Line <n>: <reason> - Not Read".
-  std::string Text() const;
-};
 
 // How the variables' blocks are found. InTableOrder, for every reading of a controller's own file:
 // each CV, MV and DV of the tag table has its block in table order under its exact name, and the

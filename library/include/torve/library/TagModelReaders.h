@@ -5,6 +5,7 @@
 // said, tagged ".TV1" or ".TV2".
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "torve/library/ControllerCommon.h"
@@ -22,16 +23,18 @@ namespace torve::library {
 std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                            std::string_view tagFile);
 
-// Reads <NAME>.tv2 and the step-response files <stepBase>0..9 that its pair sources name (stepBase
-// is "<NAME>.tw"): sets STEPS_PER_MIN and MAXSS, clears and fills STEP_RESPONSES, then places the
-// trajectory points and move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the
-// responses in force and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880
-// steps or the interval is not positive; 1 when a file is missing, a record cannot be read (logged),
-// a model's ordinates end on a line that holds more (common::OrdinateLinesRefusal, logged with the
-// file, line and item) or a scaled response is not finite.
+// Reads <NAME>.tv2 through the model file's one reading (common::ReadModelFileLines) and the
+// step-response files <stepBase>0..3 that its pair sources name through theirs
+// (common::ReadStepResponseLines), which the programs with windows share (stepBase is "<NAME>.tw"):
+// sets STEPS_PER_MIN and MAXSS, clears and fills STEP_RESPONSES, then places the trajectory points
+// and move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the responses in
+// force and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880 steps or the
+// interval is not positive; 1 when a file is missing, a scaled response is not finite, or a
+// reading refuses its file (empty, or a line out of place): one event-log entry with the refusal,
+// which names the file, line and item, and the same text in `refusalText` when given.
 std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                              std::string_view modelFile, std::string_view workFile,
                              std::string_view stepBase, std::int32_t mode,
-                             std::int32_t intervalSeconds);
+                             std::int32_t intervalSeconds, std::string* refusalText = nullptr);
 
 }  // namespace torve::library

@@ -22,8 +22,7 @@ SavedModelFile BuildSavedModels(const SaveSources& sources, const common::TagTab
   SavedModelFile saved;
   std::optional<common::StepResponseRead> old;
   if (sources.Combine) {
-    old = common::ReadStepResponseFile(*sources.Combine, common::NameColumns::Quoted,
-                                       common::BlankLines::EndModels);
+    old = common::ReadStepResponseFile(*sources.Combine, common::NameColumns::Quoted);
     const std::string& name = sources.CombineFileName;
     if (!old->Complete) {
       saved.Refusal = Refused(name, "Cannot Be Read");

@@ -142,8 +142,7 @@ TEST_F(SaveModelsTest, NothingMarkedOverwritesWithNamesOnlyOrCombinesUnchanged) 
       "'CV2             '\r\n'MV1             '\r\n'CV2             '\r\n'MV2             '\r\n");
   sources.Combine = OldFile(3, "3,5,60");
   const SavedModelFile kept = BuildSavedModels(sources, tags, kPlotHeader);
-  const auto old = common::ReadStepResponseFile(*sources.Combine, common::NameColumns::Quoted,
-                                                common::BlankLines::EndModels);
+  const auto old = common::ReadStepResponseFile(*sources.Combine, common::NameColumns::Quoted);
   EXPECT_EQ(kept.Data->Models, old.Data.Models);
   EXPECT_EQ(kept.Data->Date, "2026/12/13");
 }

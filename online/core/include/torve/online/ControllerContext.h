@@ -56,6 +56,9 @@ struct ControllerContext {
   // not taken, and nothing is written over it until a version naming this controller is read.
   bool TuningForeign = false;
   bool ProcessForeign = false;
+  // Set while the model file last read was refused: the model tables are those of the file taken
+  // before, and nothing is written over the file until one that is taken is in place.
+  bool ModelRefused = false;
   int MvAsDvChanged = 0;  // raised by scripts; the callers of the writers clear them
   int ModelChanged = 0;
 

@@ -49,19 +49,22 @@ void WriteTagFile(OnlineState& state, ControllerContext& context, int& result);
 void MvAsDvToMatrix(ControllerContext& context);
 void MatrixToMvAsDv(ControllerContext& context);
 
-// Reads the model file: a missing one shows "<NAME>.TV2 File Not Found - Suggest Reload From
-// Offline Program", starts the workbench and ends the program. Line 4 is not read; the horizon
-// line gives the model's horizon, its second value and the data interval (60 when missing or
-// below 1), each from the leading number of its text. Pairs whose CV or input is unknown are
-// passed over. The horizon in run steps (context.ModelHorizon) is the main window's to set.
+// Reads the model file through the one reading of it (common::ReadModelFileLines): a missing one
+// shows "<NAME>.TV2 File Not Found - Suggest Reload From Offline Program", starts the workbench and
+// ends the program. Line 4 is not taken (CurrentModelFile stays ' '); the horizon line gives the
+// model's horizon, its second value and the data interval (60 when missing or below 1). Pairs whose
+// CV or input is unknown are passed over. A file the reading refuses, or an empty one, is said in
+// the banner and the alarm list with its line, the tables stay as they were and the writer leaves
+// the file alone until a file that is taken is read. The horizon in run steps
+// (context.ModelHorizon) is the main window's to set.
 void ReadModelFile(OnlineState& state, ControllerContext& context);
 
 // Writes the model file with the horizon in the model's own time units, as it was read; a write
-// that fails leaves the old file and is reported.
+// that fails leaves the old file and is reported. Nothing is written while the file is refused.
 void WriteModelFile(OnlineState& state, ControllerContext& context);
 
 // The horizon line of the model file `path` (horizon, second value, data interval), read without
-// any message; nothing when the file cannot be read.
+// any message; nothing when the file cannot be read, is empty or is refused.
 std::optional<common::ModelData> ReadModelHorizonLine(const std::filesystem::path& path);
 
 // The model horizon in run steps: DataInterval / runFrequency x ModelHorizon, rounded (halves to

@@ -1,8 +1,8 @@
-#include "TableNames.h"
+#include "NameTable.h"
 
 namespace torve::library {
 
-common::TagTable NamesOf(const ControllerCommon& cc) {
+common::TagTable NameTableOf(const ControllerCommon& cc) {
   common::TagTable tags;
   tags.NumCV = cc.NCV;
   tags.NumMV = cc.NMV;
