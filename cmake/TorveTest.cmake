@@ -31,8 +31,11 @@ set(TORVE_WAITING_TEST_PROGRAMS
   torve_online_linkcontrol_tests
   torve_link_tests)
 
-# How long a test program run whole may take when its TIMEOUT is not given.
-set(TORVE_TEST_PROGRAM_TIMEOUT 3600)
+# How long a test program run whole may take when its TIMEOUT is not given, in the normal tree and
+# in the sanitizer tree: several times what the longest of those takes on a busy machine (185 s
+# and some 400 s at a load of 20 on eight cores), so that a run on two cores at a load of 40
+# passes, while a program that hangs is ended within minutes, not an hour.
+set(TORVE_TEST_PROGRAM_TIMEOUT 600 1800)
 
 # Registers the runs of test program `name` in the tree: each run a test of its own that runs the
 # program with a GoogleTest filter, under the limit `timeout` in seconds. The runs are the suites
@@ -82,8 +85,8 @@ endfunction()
 # Builds one GoogleTest executable and registers each of its tests with CTest, one by one and run
 # whole (torve_register_program_runs).
 # TIMEOUT: the seconds a run of the program whole may take in the normal tree and in the
-#   sanitizer tree (else TORVE_TEST_PROGRAM_TIMEOUT); a program whose suites run apart gives each
-#   run the same limit.
+#   sanitizer tree (one figure for a program the sanitizer tree does not run; else
+#   TORVE_TEST_PROGRAM_TIMEOUT); a program whose suites run apart gives each run the same limit.
 # APART: suites that run as tests of their own, beside the rest of the program, where the program
 #   runs whole.
 # UNSANITIZED: the sanitizer tree neither builds nor runs the program, for it tests no code that
@@ -111,12 +114,13 @@ function(torve_add_test name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;TZ=UTC;TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 
-  set(timeout ${TORVE_TEST_PROGRAM_TIMEOUT})
+  set(limits ${TORVE_TEST_PROGRAM_TIMEOUT})
   if(ARG_TIMEOUT)
-    list(GET ARG_TIMEOUT 0 timeout)
-    if(TORVE_SANITIZE)
-      list(GET ARG_TIMEOUT 1 timeout)
-    endif()
+    set(limits ${ARG_TIMEOUT})
+  endif()
+  list(GET limits 0 timeout)
+  if(TORVE_SANITIZE)
+    list(GET limits -1 timeout)
   endif()
   set(suites "*")
   if(TORVE_SANITIZE AND ARG_SANITIZED_SUITES)
