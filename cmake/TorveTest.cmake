@@ -1,9 +1,7 @@
-# torve_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# Builds one GoogleTest executable and registers each of its tests with CTest (in the sanitizer
-# tree, the program as one test). Tests run with the
-# C locale's decimal point deliberately not assumed, offscreen Qt, and a fixed time zone.
-# The environment is given through `env` as the test launcher, because a list of variables in the
-# ENVIRONMENT property does not survive gtest_discover_tests (only its first entry arrives).
+# The test programs of every folder (torve_add_test below). Tests run with the C locale's decimal
+# point deliberately not assumed, offscreen Qt, and a fixed time zone. The environment is given
+# through `env` as the test launcher, because a list of variables in the ENVIRONMENT property does
+# not survive gtest_discover_tests (only its first entry arrives).
 
 # Test sources are most of the build. They compile at -O1, and in the sanitizer tree, where the
 # instrumented code takes much longer to optimise, at -O0; the code under test keeps its own
@@ -22,11 +20,10 @@ target_link_libraries(torve_test_header PRIVATE GTest::gtest)
 target_compile_options(torve_test_header PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
 target_precompile_headers(torve_test_header PRIVATE <gtest/gtest.h>)
 
-# The test programs that run for minutes (against real servers, through real-time passes),
-# longest first. A run of the programs whole starts them first, in this order, so that a machine
-# of few cores does not end the run waiting on one of them alone. They spend most of that time
-# waiting: labelled `waits`, scripts/test runs them beside the others rather than in their places.
-set(TORVE_LONG_TEST_PROGRAMS
+# The test programs that run for minutes against real servers and through real-time passes. They
+# spend most of that time waiting: labelled `waits`, scripts/test runs them beside the others
+# rather than in their places.
+set(TORVE_WAITING_TEST_PROGRAMS
   torve_link_server_tests
   torve_online_closed_loop_tests
   torvelnk_server_tests
@@ -34,25 +31,74 @@ set(TORVE_LONG_TEST_PROGRAMS
   torve_online_linkcontrol_tests
   torve_link_tests)
 
-# The COST under which CTest runs program `name` whole (the higher, the sooner it starts), and its
-# LABELS: `waits` for the long programs, else none.
-function(torve_test_program_cost name result labels)
-  list(LENGTH TORVE_LONG_TEST_PROGRAMS count)
-  list(FIND TORVE_LONG_TEST_PROGRAMS ${name} index)
-  if(index EQUAL -1)
-    set(${result} 0 PARENT_SCOPE)
-    set(${labels} "" PARENT_SCOPE)
-  else()
-    math(EXPR cost "(${count} - ${index}) * 100")
-    set(${result} ${cost} PARENT_SCOPE)
-    set(${labels} waits PARENT_SCOPE)
+# How long a test program run whole may take when its TIMEOUT is not given, in the normal tree and
+# in the sanitizer tree: several times what the longest of those takes on a busy machine (185 s
+# and some 400 s at a load of 20 on eight cores), so that a run on two cores at a load of 40
+# passes, while a program that hangs is ended within minutes, not an hour.
+set(TORVE_TEST_PROGRAM_TIMEOUT 600 1800)
+
+# Registers the runs of test program `name` in the tree: each run a test of its own that runs the
+# program with a GoogleTest filter, under the limit `timeout` in seconds. The runs are the suites
+# `apart` (gtest filters), each alone, and the rest of the program's suites, `suites` (a gtest
+# filter, `*` for all) but those. The longer a run's limit, the sooner CTest starts it, so that a
+# machine of few cores does not end the run waiting on a long one alone. In the sanitizer tree
+# the runs are tests of the tree; elsewhere they are written into the tree's whole-programs list
+# (torve_write_whole_program_tests), beside each test on its own.
+function(torve_register_program_runs name timeout suites)
+  set(apart ${ARGN})
+  set(labels "")
+  if(name IN_LIST TORVE_WAITING_TEST_PROGRAMS)
+    set(labels waits)
   endif()
+  set(runs "")
+  set(filters "")
+  foreach(filter IN LISTS apart)
+    string(REGEX REPLACE "\\..*$" "" suite "${filter}")
+    list(APPEND runs "${name}:${suite}")
+    list(APPEND filters "${filter}")
+  endforeach()
+  list(JOIN apart ":" others)
+  if(others STREQUAL "")
+    list(APPEND filters "${suites}")
+  else()
+    list(APPEND filters "${suites}-${others}")
+  endif()
+  list(APPEND runs ${name})
+  set(environment QT_QPA_PLATFORM=offscreen TZ=UTC
+      TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  foreach(run filter IN ZIP_LISTS runs filters)
+    set(command env ${environment} $<TARGET_FILE:${name}> --gtest_filter=${filter})
+    if(TORVE_SANITIZE)
+      add_test(NAME ${run} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      set_tests_properties(${run} PROPERTIES TIMEOUT ${timeout} COST ${timeout}
+                           LABELS "${labels}")
+    else()
+      list(JOIN command "\" \"" quoted)
+      set_property(GLOBAL APPEND PROPERTY TORVE_WHOLE_PROGRAM_TESTS
+        "add_test(${run} \"${quoted}\")\nset_tests_properties(${run} PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\" TIMEOUT ${timeout} COST ${timeout} LABELS \"${labels}\")\n")
+    endif()
+  endforeach()
 endfunction()
 
+# torve_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <normal> <sanitizer>]
+#                [APART <gtest filters...>] [UNSANITIZED | SANITIZED_SUITES <gtest filter>])
+# Builds one GoogleTest executable and registers each of its tests with CTest, one by one and run
+# whole (torve_register_program_runs).
+# TIMEOUT: the seconds a run of the program whole may take in the normal tree and in the
+#   sanitizer tree (one figure for a program the sanitizer tree does not run; else
+#   TORVE_TEST_PROGRAM_TIMEOUT); a program whose suites run apart gives each run the same limit.
+# APART: suites that run as tests of their own, beside the rest of the program, where the program
+#   runs whole.
+# UNSANITIZED: the sanitizer tree neither builds nor runs the program, for it tests no code that
+#   reads outside input and no window: the normal tree runs it. SANITIZED_SUITES: the sanitizer
+#   tree runs only these suites of it, the normal tree all of them.
 function(torve_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  torve_test_program_cost(${name} cost labels)
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "UNSANITIZED" "SANITIZED_SUITES" "SOURCES;LIBS;TIMEOUT;APART" ${ARGN})
+  if(TORVE_SANITIZE AND ARG_UNSANITIZED)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${TORVE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM torve_test_header)
@@ -67,15 +113,26 @@ function(torve_add_test name)
     TORVE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;TZ=UTC;TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+
+  set(limits ${TORVE_TEST_PROGRAM_TIMEOUT})
+  if(ARG_TIMEOUT)
+    set(limits ${ARG_TIMEOUT})
+  endif()
+  list(GET limits 0 timeout)
+  if(TORVE_SANITIZE)
+    list(GET limits -1 timeout)
+  endif()
+  set(suites "*")
+  if(TORVE_SANITIZE AND ARG_SANITIZED_SUITES)
+    set(suites "${ARG_SANITIZED_SUITES}")
+  endif()
   if(TORVE_SANITIZE)
     # Under the sanitizers each test program runs whole, in one process: starting a sanitized
     # program costs more than most single tests, and a fault that shows only across tests (work
     # one test's window left queued, run while the next test runs) is seen too.
-    add_test(NAME ${name}
-      COMMAND env QT_QPA_PLATFORM=offscreen TZ=UTC
-              TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data $<TARGET_FILE:${name}>
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 3600 COST ${cost} LABELS "${labels}")
+    if(NOT ARG_UNSANITIZED)
+      torve_register_program_runs(${name} ${timeout} "${suites}" ${ARG_APART})
+    endif()
   else()
     # Each test on its own, to be chosen by name (ctest -R). scripts/test runs the programs whole
     # instead (torve_write_whole_program_tests): starting a program costs more than most single
@@ -84,8 +141,7 @@ function(torve_add_test name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS one_test)
-    set_property(GLOBAL APPEND PROPERTY TORVE_WHOLE_PROGRAM_TESTS
-      "add_test(${name} env QT_QPA_PLATFORM=offscreen TZ=UTC \"TORVE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data\" \"$<TARGET_FILE:${name}>\")\nset_tests_properties(${name} PROPERTIES WORKING_DIRECTORY \"${CMAKE_CURRENT_SOURCE_DIR}\" TIMEOUT 3600 COST ${cost} LABELS \"${labels}\")\n")
+    torve_register_program_runs(${name} ${timeout} "${suites}" ${ARG_APART})
   endif()
 endfunction()
 

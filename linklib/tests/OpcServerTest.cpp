@@ -16,6 +16,7 @@
 #include "HostileProxy.h"
 #include "LinkFixture.h"
 #include "TestServer.h"
+#include "UaSession.h"
 #include "torve/link/UaOpcClient.h"
 #include "ua/Services.h"
 
@@ -77,12 +78,15 @@ class ServedLink : public LinkFixture {
         .value;
   }
 
-  // Waits, running the host's events, until the condition holds.
-  bool Arrives(const std::function<bool()>& condition) {
-    return Eventually([&] {
-      clock.ProcessEvents();
-      return condition();
-    });
+  // Waits, running the host's events, until the condition holds, at most `limit`.
+  bool Arrives(const std::function<bool()>& condition,
+               std::chrono::steady_clock::duration limit = std::chrono::seconds(5)) {
+    return Eventually(
+        [&] {
+          clock.ProcessEvents();
+          return condition();
+        },
+        limit);
   }
 
   // How long the export took.
@@ -227,12 +231,21 @@ TEST_F(OpcServer, ATickNeverHoldsTheHostsThreadWhileTheServerIsSilent) {
 
 // A server that answers every Publish request with a ServiceFault for a while: the link is down
 // meanwhile, and back within one tick of the server answering again, with new values.
+// A server with nothing to notify answers the Publish requests the link keeps there one a
+// keep-alive, every kKeepAliveCount publishing intervals (the link's update rate); each comes
+// back faulted once Publish is, its retries at once: the link sees Publish fail when the last
+// held request has come back, at the latest after that many keep-alives and the round trips.
+constexpr std::chrono::steady_clock::duration kHeldPublishesComeBack =
+    link::UaSession::kPublishRequests * ua::kKeepAliveCount *
+        std::chrono::milliseconds(kOpcUpdateRateMs) +
+    std::chrono::seconds(5);
+
 TEST_F(OpcServer, NotificationsThatEndedAreMadeAgainAtTheNextTick) {
   if (!Start()) return;
   float values[4] = {};
   EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
   ASSERT_TRUE(server->FaultPublish(true));
-  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }));
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }, kHeldPublishesComeBack));
   Pump(kStartPeriodMs);
   core->WaitForOpcCalls();
   ASSERT_TRUE(server->FaultPublish(false));

@@ -12,8 +12,6 @@ namespace {
 
 using ua::MessageId;
 
-// Publish requests kept at the server, so that one is there while the answer to another travels.
-constexpr int kPublishRequests = 2;
 // Publish faults in a row after which no request is sent again.
 constexpr int kPublishRetries = 3;
 // After an answer without values for the items (a keep-alive, a status change, changes of

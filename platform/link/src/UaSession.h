@@ -18,6 +18,10 @@ namespace torve::link {
 
 class UaSession : public std::enable_shared_from_this<UaSession> {
  public:
+  // Publish requests kept at the server, so that one is there while the answer to another
+  // travels.
+  static constexpr int kPublishRequests = 2;
+
   // The session over `channel`, whose session is activated (see OpenSessionChannel), with the
   // server's namespace table read; every later call waits at most `callTimeout`, but the set-up
   // of a group, which waits at most `setUpTimeout`. Null when the channel is lost. Handles of

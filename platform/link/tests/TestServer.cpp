@@ -14,11 +14,14 @@
 #include <sstream>
 #include <thread>
 
+#include "Eventually.h"
 #include "torve/textio/Encoding.h"
 
 namespace torve::link::testing {
 namespace {
 
+// The server's start takes some 4.5 s of processor time; time it waits for a processor on a busy
+// machine is not counted (Eventually).
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kEndLimit = std::chrono::seconds(10);
 constexpr std::string_view kReady = "ENDPOINT ";
@@ -160,21 +163,21 @@ void TestServer::Launch() {
       static_cast<ssize_t>(configuration.size())) {
     return;
   }
-  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::istringstream lines(Output());
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with(kReady)) {
-        endpoint_ = line.substr(kReady.size());
-        return;
-      }
-    }
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  // Until it names its endpoint or ends.
+  Eventually(
+      [&] {
+        std::istringstream lines(Output());
+        for (std::string line; std::getline(lines, line);) {
+          if (line.starts_with(kReady)) {
+            endpoint_ = line.substr(kReady.size());
+            return true;
+          }
+        }
+        if (::waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        return true;
+      },
+      kStartLimit);
 }
 
 TestServer::~TestServer() {

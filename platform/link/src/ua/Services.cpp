@@ -260,7 +260,7 @@ std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in, std::size_t asked
 }
 
 void WriteCreateSubscription(BinaryWriter& out, double publishingIntervalMs) {
-  constexpr std::uint32_t kLifetimeCount = 1200, kKeepAliveCount = 10;
+  constexpr std::uint32_t kLifetimeCount = 1200;
   out.Double(publishingIntervalMs);
   out.UInt32(kLifetimeCount);
   out.UInt32(kKeepAliveCount);

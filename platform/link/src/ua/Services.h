@@ -147,6 +147,9 @@ void WriteWrite(BinaryWriter& out, std::span<const WriteTarget> targets);
 std::vector<std::uint32_t> ReadStatusResults(BinaryReader& in, std::size_t asked);
 
 // --- Subscriptions ---
+// The keep-alive count each subscription asks for: a server with nothing to notify answers one
+// Publish request it holds every that many publishing intervals.
+inline constexpr std::uint32_t kKeepAliveCount = 10;
 void WriteCreateSubscription(BinaryWriter& out, double publishingIntervalMs);
 struct CreatedSubscription {
   std::uint32_t id = 0;
