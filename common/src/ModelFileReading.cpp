@@ -12,7 +12,6 @@ namespace torve::common {
 namespace {
 
 constexpr std::size_t ModelHeaderLines = 3;
-constexpr std::size_t CurrentModelFileLine = 4;
 constexpr std::size_t HorizonLine = 5;
 
 bool IsBlankModelLine(const std::string& line) {
@@ -32,11 +31,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-LineRefusal EndsBefore(const std::filesystem::path& path, std::size_t line,
-                       const std::string& what) {
-  return LineRefusal{path, line, 0, "The File Ends Before " + what};
-}
-
 // The first of names[1..count] that `name` equals once case is ignored, or nothing.
 std::optional<std::string> SameButForCase(const NameList& names, int count,
                                           const std::string& name) {
@@ -46,34 +40,37 @@ std::optional<std::string> SameButForCase(const NameList& names, int count,
   return std::nullopt;
 }
 
-class ModelReading {
+// The model file's lines read in order. The file ends where its lines end: a blank line there
+// is a line of the file, and the pairs end at the first blank line.
+class ModelReading : LineCursor {
  public:
   ModelReading(const std::filesystem::path& path, const std::vector<std::string>& lines)
-      : path_(path), lines_(lines) {}
+      : LineCursor(path, lines) {}
 
-  std::optional<LineRefusal> Head(ModelFileHead& head) const {
-    head.empty = std::all_of(lines_.begin(), lines_.end(), IsBlankModelLine);
+  std::optional<LineRefusal> Head(ModelFileHead& head) {
+    head.empty = held_ == 0;
     if (head.empty) return std::nullopt;
     std::string* header[] = {&head.name, &head.date, &head.time};
-    for (std::size_t n = 0; n < ModelHeaderLines; ++n) {
-      if (n >= lines_.size()) return EndsBefore(path_, n + 1, "The Header Line");
-      LineItemsCheck check(path_, n + 1, "The Header Line", lines_[n]);
-      if (check.Holds(1)) *header[n] = check.Text(1);
+    for (at_ = 0; at_ < ModelHeaderLines; ++at_) {
+      if (PastTheLines()) return EndsBefore("The Header Line");
+      LineItemsCheck check = Check("The Header Line");
+      if (check.Holds(1)) *header[at_] = check.Text(1);
       if (check.Refusal()) return check.Refusal();
     }
     if (auto refusal = CurrentModelFile(head)) return refusal;
+    ++at_;
     return Horizon(head);
   }
 
-  std::optional<LineRefusal> Pairs(const TagTable& tags, std::vector<ModelPair>& pairs) const {
+  // The pairs after the head (Head has read it).
+  std::optional<LineRefusal> Pairs(const TagTable& tags, std::vector<ModelPair>& pairs) {
     const int numCV = std::clamp(tags.NumCV, 0, MaxCV);
     const int numInputs = std::clamp(tags.NumInputs(), 0, MaxInputs);
     // The line of each pair taken, by CV and input: a pair is named once.
     std::vector<std::size_t> named((MaxCV + 1) * (MaxInputs + 1), 0);
-    for (std::size_t at = HorizonLine; at < lines_.size() && !IsBlankModelLine(lines_[at]);
-         at += 2) {
-      const std::size_t number = at + 1;
-      const std::string& names = lines_[at];
+    for (at_ = HorizonLine; !PastTheLines() && !IsBlankModelLine(lines_[at_]); ++at_) {
+      const std::size_t number = at_ + 1;
+      const std::string& names = lines_[at_];
       if (auto refusal = ModelNamesLineRefusal(path_, names, number)) return refusal;
       const std::string cv = Columns(names, 2, 17);
       const std::string input = Columns(names, 21, 36);
@@ -81,18 +78,18 @@ class ModelReading {
       const int c = FindName(tags.OutputNames, 0, numCV, cv);
       const int j = FindName(tags.InputNames, 0, numInputs, input);
       const std::size_t pair = static_cast<std::size_t>(c * (MaxInputs + 1) + j);
-      if (auto refusal = NamesRefusal(number, tags, cv, input, source, c, j)) return refusal;
+      if (auto refusal = NamesRefusal(tags, cv, input, source, c, j)) return refusal;
       if (c != 0 && j != 0 && named[pair] != 0) {
-        return LineRefusal{path_, number, 0,
-                           "Names Again The Pair Of Line " + std::to_string(named[pair])};
+        return Refused(0, "Names Again The Pair Of Line " + std::to_string(named[pair]));
       }
       const std::string what = "The Values Line Of The Pair Of Line " + std::to_string(number);
-      if (at + 1 >= lines_.size()) return EndsBefore(path_, number + 1, what);
-      LineItemsCheck values(path_, number + 1, what, lines_[at + 1]);
+      ++at_;
+      if (PastTheLines()) return EndsBefore(what);
+      LineItemsCheck values = Check(what);
       ModelPair read{c, j, source};
       // The writer's form: three numbers separated by commas, which the readers by column and by
       // list both take as such.
-      if (values.Holds(3) && std::count(lines_[at + 1].begin(), lines_[at + 1].end(), ',') != 2) {
+      if (values.Holds(3) && std::count(lines_[at_].begin(), lines_[at_].end(), ',') != 2) {
         values.Refuse(0, what + " Is Not Three Numbers Separated By Two Commas");
       }
       if (!values.Refusal()) {
@@ -110,53 +107,55 @@ class ModelReading {
   }
 
  private:
-  // The refusal of item `item` of the names line `number`, which holds `text`.
-  LineRefusal NamesItemRefusal(std::size_t number, std::size_t item, const std::string& text,
+  // The refusal of item `item` of the names line at hand, which holds `text`.
+  LineRefusal NamesItemRefusal(std::size_t item, const std::string& text,
                                const std::string& reason) const {
-    return LineRefusal{
-        path_, number, item,
-        "Item " + std::to_string(item) + " Of The Model Names Line, " + text + ", " + reason};
+    return ItemRefusal(path_, at_ + 1, item, "The Model Names Line", text, reason);
   }
 
-  // A source off its list, or a name the table holds only in other letters' case (found at 0).
-  std::optional<LineRefusal> NamesRefusal(std::size_t number, const TagTable& tags,
-                                          const std::string& cv, const std::string& input,
-                                          char source, int c, int j) const {
+  // Whether the reading stands past the file's last line, blank lines counted.
+  bool PastTheLines() const { return at_ >= lines_.size(); }
+
+  // A source off its list, or a name the table holds only in other letters' case (found at 0),
+  // on the names line at hand.
+  std::optional<LineRefusal> NamesRefusal(const TagTable& tags, const std::string& cv,
+                                          const std::string& input, char source, int c,
+                                          int j) const {
     if (c == 0) {
       if (auto tag = SameButForCase(tags.OutputNames, std::clamp(tags.NumCV, 0, MaxCV), cv)) {
-        return NamesItemRefusal(number, 1, TrimRight(cv),
+        return NamesItemRefusal(1, TrimRight(cv),
                                 "Differs Only In Case From The Tag " + TrimRight(*tag));
       }
     }
     if (j == 0) {
       const int numInputs = std::clamp(tags.NumInputs(), 0, MaxInputs);
       if (auto tag = SameButForCase(tags.InputNames, numInputs, input)) {
-        return NamesItemRefusal(number, 2, TrimRight(input),
+        return NamesItemRefusal(2, TrimRight(input),
                                 "Differs Only In Case From The Tag " + TrimRight(*tag));
       }
     }
     if (!IsSource(source)) {
-      return NamesItemRefusal(number, 3, std::string(1, source), "Is Not ' ', 'Z' Or '0' To '3'");
+      return NamesItemRefusal(3, std::string(1, source), "Is Not ' ', 'Z' Or '0' To '3'");
     }
     return std::nullopt;
   }
 
+  // Line 4, at hand.
   std::optional<LineRefusal> CurrentModelFile(ModelFileHead& head) const {
-    const std::size_t number = CurrentModelFileLine;
-    if (lines_.size() < number) return EndsBefore(path_, number, "The Current Model File Line");
-    const std::string line = TrimRight(lines_[number - 1]);
+    if (PastTheLines()) return EndsBefore("The Current Model File Line");
+    const std::string line = TrimRight(lines_[at_]);
     const bool quoted = line.size() == 3 && line[0] == '\'' && line[2] == '\'';
     if (!quoted || (line[1] != ' ' && !IsStepResponseDigit(line[1]))) {
-      return LineRefusal{path_, number, 0, "Is Not The Current Model File Line: ' ' Or '0' To '3'"};
+      return Refused(0, "Is Not The Current Model File Line: ' ' Or '0' To '3'");
     }
     head.currentModelFile = line[1];
     return std::nullopt;
   }
 
+  // Line 5, at hand.
   std::optional<LineRefusal> Horizon(ModelFileHead& head) const {
-    const std::size_t number = HorizonLine;
-    if (lines_.size() < number) return EndsBefore(path_, number, "The Horizon Line");
-    LineItemsCheck check(path_, number, "The Horizon Line", lines_[number - 1]);
+    if (PastTheLines()) return EndsBefore("The Horizon Line");
+    LineItemsCheck check = Check("The Horizon Line");
     if (check.HoldsBetween(2, 3)) {
       const auto horizon = check.Whole(1, 0, 32767, "From 0 To 32767");
       const auto aux = check.Whole(2, -32768, 32767, "From -32768 To 32767");
@@ -171,9 +170,6 @@ class ModelReading {
     }
     return check.Refusal();
   }
-
-  const std::filesystem::path& path_;
-  const std::vector<std::string>& lines_;
 };
 
 }  // namespace
@@ -188,7 +184,7 @@ std::variant<ModelFileHead, LineRefusal> ReadModelFileHead(const std::filesystem
 std::variant<ModelFileItems, LineRefusal> ReadModelFileLines(const std::filesystem::path& path,
                                                              const std::vector<std::string>& lines,
                                                              const TagTable& tags) {
-  const ModelReading reading(path, lines);
+  ModelReading reading(path, lines);
   ModelFileItems items;
   if (auto refusal = reading.Head(items.head)) return *std::move(refusal);
   if (items.head.empty) return items;

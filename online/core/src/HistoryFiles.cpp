@@ -86,8 +86,10 @@ bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout&
        k < lines->size() && static_cast<int>(layout.misc.size()) < count; ++k) {
     const std::string& line = (*lines)[k];
     if (common::Columns(line, 2, 13) == "END MDB TAGS") break;
-    const std::string rest = line.size() > 1 ? line.substr(1) : std::string();
-    layout.misc.push_back(rest.substr(0, rest.find(',')));
+    // The entry's text in its quotes, blanks around them aside as around every item of the file.
+    const std::string_view entry = textio::WithoutListBlanks(line);
+    const std::string_view rest = entry.size() > 1 ? entry.substr(1) : std::string_view();
+    layout.misc.emplace_back(rest.substr(0, rest.find(',')));
   }
   return true;
 }

@@ -127,7 +127,12 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
     const FileVersionSlot version = VersionOf(path);
     if (!version || version == context.Gates.Process) return;
     const auto lines = OpenForInput(state, path);
-    if (!lines) return;
+    // A file that cannot be opened is not counted as read and leaves the tables as they were: the
+    // next pass tries again.
+    if (!lines) {
+      context.Process = before;
+      return;
+    }
     if (!lines->empty() &&
         !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name)) {
       context.Gates.Process = version;

@@ -1,5 +1,8 @@
 #include "ControllerFixture.h"
 
+#include <sys/stat.h>
+
+#include "TestFiles.h"
 #include "torve/common/Text.h"
 #include "torve/textio/Lines.h"
 
@@ -58,6 +61,15 @@ void ControllerFixture::SetTags(int mvs, int cvs, int dvs) {
 void ControllerFixture::PutFile(const std::string& extension,
                                 const std::vector<std::string>& lines) {
   temp.Put(std::filesystem::path("online/PU01") / ("PU01" + extension), textio::JoinLines(lines));
+}
+
+void ControllerFixture::WhileUnreadable(const std::string& extension,
+                                        const std::function<void()>& read) {
+  const std::string path = context.PathOf(extension).string();
+  fs::testing::PermissionChecks checks;
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  read();
+  ::chmod(path.c_str(), 0644);
 }
 
 void ControllerFixture::PutRunResults() {

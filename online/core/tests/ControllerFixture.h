@@ -2,6 +2,7 @@
 // A controller PU01 in the online folder, queue entry 1, with a small tag table held in memory:
 // MVs "MV1" and "MV2", CVs "CV1" and "CV2", DV "DV1" (MVs, then CVs, then DVs).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class ControllerFixture : public OnlineFixture {
   // Writes <NAME>.<ext> in the controller's folder.
   void PutFile(const std::string& extension, const std::vector<std::string>& lines);
   std::vector<std::string> FileLines(const std::string& extension) const;
+  // Runs `read` while <NAME>.<ext> stands in its place but cannot be opened for reading (its
+  // permissions taken away, for root too).
+  void WhileUnreadable(const std::string& extension, const std::function<void()>& read);
   // The result files of a completed run of PU01 with 2 MVs, 2 CVs and 1 DV, stamped 2026/3/5
   // 08:00:00: the log, the solution with its simulation results, and the outputs.
   void PutRunResults();

@@ -198,6 +198,18 @@ TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
             "MV7\n");
 }
 
+// Blanks around a misc entry's quotes are no part of it, as the link's reading of the same file
+// takes them: the column is named by the text inside the quotes.
+TEST_F(HistoryTest, BlanksAroundAMiscEntryAreNoPartOfItsColumnName) {
+  PutInterface(1, 600, {"FEED_RATE,FIC101.PV,R"});
+  std::string bytes = temp.Get("online/PU01/PU01.tvf");
+  bytes.insert(bytes.find("\"FEED_RATE"), " \t");
+  temp.Put("online/PU01/PU01.tvf", bytes);
+  Setup();
+  EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 16"),
+            "FEED_RATE\n");
+}
+
 TEST_F(HistoryTest, AMiscColumnNameWithAQuoteIsRefused) {
   PutInterface(1, 600, {"BAD\"NAME,FIC101.PV,R"});
   env.dialogs.ExpectMessageText(

@@ -259,6 +259,36 @@ TEST_F(ProcessDataFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
   EXPECT_EQ(data().Cv[1].CvProcessValue, 16.0f);
 }
 
+// A file that cannot be opened is not taken and not counted as read: the tables stay as they
+// were, at the first read too, the time-out is said, and the next pass reads the file.
+class UnreadableProcessFileTest : public ProcessDataFileTest,
+                                  public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnreadableProcessFileTest, IsNotCountedAsReadAndIsReadAtTheNextPass) {
+  const bool readBefore = GetParam();
+  if (readBefore) {
+    PutProcess(Body());
+    Read();
+  } else {
+    data().Cv[1].CvProcessValue = 12.5f;
+  }
+  const common::ProcessData before = data();
+  PutProcess(Body({{1, "15,0,000000.0000,0"}}));
+  WhileUnreadable(".tv4", [&] { Read(); });
+  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.OutFileWaitText,
+            GeneralDate(env.clock.Now()) + InputTimeOutNote + context.PathOf(".tv4").string());
+  EXPECT_EQ(data().Cv, before.Cv);
+  EXPECT_EQ(data().Mv, before.Mv);
+  Read();
+  EXPECT_EQ(data().Cv[1].CvProcessValue, 15.0f);
+  EXPECT_EQ(data().Mv[2].MvSetpointInitial, 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, UnreadableProcessFileTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "AfterAGoodRead" : "AtTheFirstRead");
+});
+
 TEST_F(ProcessDataFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
   PutProcess(Body({{1, "5,x,0,0"}}));
   int rewrites = 0;

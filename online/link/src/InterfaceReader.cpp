@@ -22,39 +22,49 @@ using online::OnlineState;
 
 enum class Layout { V565, V563, V53 };
 
-void SetCode(DcsTagConfig& config, int attribute, int code) {
-  switch (Attributes()[attribute].value) {
+// The field that code `c` (1-based) of attribute k fills, for the tables and for a notice: the
+// one code of attributes 10, 23 and 31, or one of the ten request or acknowledge codes.
+std::pair<int*, std::string> CodeField(DcsTagConfig& config, int k, std::size_t c) {
+  const auto listed = [c](std::array<int, CodeCount + 1>& codes, const char* name) {
+    return std::pair<int*, std::string>(&codes[c], name + ("(" + std::to_string(c) + ")"));
+  };
+  switch (Attributes()[k].value) {
     case AttributeValue::GoodQualityCode:
-      config.GoodQualityCode = code;
-      break;
+      return {&config.GoodQualityCode, "GoodQualityCode"};
     case AttributeValue::AtwOption:
-      config.AtwOption = code;
-      break;
+      return {&config.AtwOption, "AtwOption"};
     case AttributeValue::HandshakeCode:
-      config.HandshakeCode = code;
-      break;
-    default:
+      return {&config.HandshakeCode, "HandshakeCode"};
+    case AttributeValue::InitRequestCodes:
+      return listed(config.InitRequestCodes, "InitRequestCodes");
+    case AttributeValue::InitAckCodes:
+      return listed(config.InitAckCodes, "InitAckCodes");
+    case AttributeValue::X:
       break;
   }
+  return {nullptr, std::string()};
 }
 
-// Takes the items of attribute k (its suffix first) into the tables: the codes of attributes 10,
-// 23 and 31 and the request and acknowledge codes of 24 and 25 from the values that are numbers.
-void TakeAttribute(DcsTagConfig& config, int k, const std::vector<std::string>& items) {
+// Takes the items of attribute k (its suffix first), read from the 1-based `line`, into the
+// tables: the codes of attributes 10, 23 and 31 and the request and acknowledge codes of 24 and
+// 25. A code that is not a number keeps its default, as the layout lets it; unless it is the
+// layout's own NoCodeValue, that is said once, with the line, the field and the item, since a
+// rewrite writes the default in its place.
+void TakeAttribute(OnlineState& state, std::size_t line, DcsTagConfig& config, int k,
+                   const std::vector<std::string>& items) {
   if (k <= SuffixCount) config.AttributeSuffixes[k] = items[0];
-  if (items.size() < 2 || k > AttributeCount) return;
-  const auto code = Code(items[1]);
-  if (!code) return;
-  const AttributeValue kind = Attributes()[k].value;
-  if (kind == AttributeValue::InitRequestCodes || kind == AttributeValue::InitAckCodes) {
-    auto& codes =
-        kind == AttributeValue::InitRequestCodes ? config.InitRequestCodes : config.InitAckCodes;
-    codes[1] = *code;
-    for (std::size_t c = 2; c < items.size(); ++c) {
-      if (const auto next = Code(items[c])) codes[c] = *next;
+  if (k > AttributeCount) return;
+  for (std::size_t c = 1; c < items.size(); ++c) {
+    const auto [field, name] = CodeField(config, k, c);
+    if (field == nullptr) return;
+    if (const auto code = Code(items[c])) {
+      *field = *code;
+    } else if (items[c] != NoCodeValue) {
+      online::Report(state,
+                     InterfaceLinePrefix + std::to_string(line) + ": " + name + ", " + items[c] +
+                         CodeNotANumberText + std::to_string(*field) + CodeDefaultKeptText,
+                     ui::Icon::Exclamation);
     }
-  } else {
-    SetCode(config, k, *code);
   }
 }
 
@@ -85,21 +95,29 @@ int ReadAttributeLines(textio::ListReader& reader, OnlineState& state, DcsTagCon
     const std::vector<std::string>& items = split.items;
     if (items.front() == "END TORVE-DCS ATTR") break;
     const auto item = AttributeItem(++k);
+    // A request or acknowledge line holds its ten codes; one whose first value is not a number
+    // may end after it.
     const std::size_t wanted =
-        items.size() >= 2 && TakesCodeList(k) && Code(items[1]) ? 1 + CodeCount : 2;
-    const bool numberButNoCode =
-        std::any_of(items.begin() + 1, items.end(),
-                    [](const std::string& value) { return IsNumberNotWhole(value); });
+        TakesCodeList(k) && (split.count > 2 || (items.size() >= 2 && Code(items[1])))
+            ? 1 + CodeCount
+            : 2;
+    const auto numberButNoCode = [&items](bool (*fault)(std::string_view)) {
+      return std::any_of(items.begin() + 1, items.end(),
+                         [fault](const std::string& value) { return fault(value); });
+    };
     if (!split.Whole()) {
       if (item) ReportUnwritable(state, *item, line);
     } else if (split.count != wanted) {
       if (item) ReportCount(state, *item, line, ItemCountText, split.count, wanted);
-    } else if (numberButNoCode) {
+    } else if (numberButNoCode(IsNumberNotWhole)) {
       // A code is never rounded: the attribute keeps its defaults, and that is said.
       ReportRefused(state, item.value_or("Attribute " + std::to_string(k)), line,
                     NotWholeNumberSuffix);
+    } else if (numberButNoCode(IsWholeNumberNotCode)) {
+      // Nor cut to its 16 bits.
+      ReportRefused(state, item.value_or("Attribute " + std::to_string(k)), line, NotACodeSuffix);
     } else {
-      TakeAttribute(config, k, items);
+      TakeAttribute(state, line, config, k, items);
     }
   }
   return k;
@@ -128,9 +146,8 @@ int ReadAttributeSection(textio::ListReader& reader, const std::vector<std::stri
   const std::string first = Need(reader.NextLine());
   textio::ListReader firstReader({first});
   const std::string suffix = firstReader.NextItem().value_or("");
-  // The first item as it stands begins at the line's first character that is not a blank.
-  const std::size_t begin = std::min(first.find_first_not_of(" \t"), first.size());
-  const std::size_t comma = first.find(',', begin + firstReader.LastRawItem().size());
+  const std::size_t comma =
+      first.find(',', firstReader.LastItemColumn() + firstReader.LastRawItem().size());
   const std::size_t p = comma == std::string::npos ? 0 : comma + 1;  // 1-based, 0 for none
   const LineItems firstItems = SplitLine(first, 0);
   bool taken = firstItems.Whole();
@@ -438,9 +455,8 @@ void ReadTail(textio::ListReader& reader, const std::vector<std::string>& lines,
         ReportRefused(state, "Version Tag " + std::to_string(v), at + 1, OneTooManySuffix);
         continue;
       }
-      const auto tag = QuotedLineText(line);
-      if (!tag) ReportUnwritable(state, "VersionTags", at + 1);
-      config.VersionTags[v] = tag.value_or(std::string());
+      config.VersionTags[v] =
+          NeedQuotedLineText(state, line, "VersionTags", at + 1).value_or(std::string());
     }
   }
   // Each option is cleared before its line is read, so a file ending there leaves it clear.

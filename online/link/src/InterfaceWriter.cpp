@@ -44,7 +44,7 @@ std::string AttributeValueText(const DcsTagConfig& config, AttributeValue value)
     case AttributeValue::HandshakeCode:
       return std::to_string(config.HandshakeCode);
     default:
-      return "X";
+      return NoCodeValue;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "LinkContext.h"
-#include "torve/common/Text.h"
 #include "torve/online/Report.h"
 #include "torve/processlink/FileTexts.h"
 #include "torve/processlink/Messages.h"
@@ -42,6 +41,10 @@ std::string Unquoted(std::string_view line) {
 
 bool IsNumberNotWhole(std::string_view text) {
   return textio::ParseDouble(text).has_value() && !textio::WholeNumber(text).has_value();
+}
+
+bool IsWholeNumberNotCode(std::string_view text) {
+  return textio::WholeNumber(text).has_value() && !Code(text).has_value();
 }
 
 std::optional<int> Code(std::string_view text) {
@@ -139,8 +142,9 @@ std::string NeedLineText(textio::ListReader& reader, online::OnlineState& state,
   const std::size_t at = reader.LineIndex();
   const std::string line = Need(reader.NextLine());
   // A blank line holds no text: the writer writes an empty one as "".
-  const LineItems split =
-      common::Trim(line).empty() ? LineItems{{}, 0, std::string::npos} : SplitLine(line, 1);
+  const LineItems split = textio::WithoutListBlanks(line).empty()
+                              ? LineItems{{}, 0, std::string::npos}
+                              : SplitLine(line, 1);
   if (!split.Whole()) {
     ReportUnwritable(state, item, at + 1);
   } else if (split.count != 1) {
@@ -159,16 +163,16 @@ MarkerSearch FindMarker(textio::ListReader& reader, const std::vector<std::strin
     // A line that stands before the marker holds no item of the file's layout: it is said, not
     // passed over without a word (a value written a line late would be lost unseen).
     for (std::size_t passed = from; passed < at; ++passed) {
-      if (common::Trim(lines[passed]).empty()) continue;
+      if (textio::WithoutListBlanks(lines[passed]).empty()) continue;
       ReportRefused(state, "The Line Before " + std::string(marker), passed + 1, PassedOverSuffix);
       break;
     }
     while (reader.LineIndex() <= at) reader.NextLine();
     return MarkerSearch::Found;
   }
-  const bool blank =
-      std::all_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
-                  lines.end(), [](const std::string& line) { return common::Trim(line).empty(); });
+  const bool blank = std::all_of(
+      lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end(),
+      [](const std::string& line) { return textio::WithoutListBlanks(line).empty(); });
   if (blank) {
     while (reader.NextLine()) {
     }
@@ -193,9 +197,18 @@ std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
   return std::string();
 }
 
-std::optional<std::string> QuotedLineText(std::string_view line) {
-  if (line.empty() || line.front() != '"' || !ItemSurvivesRewrite(line)) return std::nullopt;
-  return Unquoted(line);
+std::optional<std::string> NeedQuotedLineText(online::OnlineState& state, std::string_view line,
+                                              const std::string& item, std::size_t lineNumber) {
+  const std::string_view text = textio::WithoutListBlanks(line);
+  if (text.empty() || text.front() != '"') {
+    ReportRefused(state, item, lineNumber, NotQuotedSuffix);
+    return std::nullopt;
+  }
+  if (!ItemSurvivesRewrite(text)) {
+    ReportUnwritable(state, item, lineNumber);
+    return std::nullopt;
+  }
+  return Unquoted(text);
 }
 
 RecordItems::RecordItems(textio::ListReader& reader, const std::vector<std::string>& lines,
@@ -264,11 +277,8 @@ void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>&
       ReportRefused(state, item, at + 1, OneTooManySuffix);
       continue;
     }
-    auto entry = QuotedLineText(*line);
-    if (!entry) {
-      ReportUnwritable(state, item, at + 1);
-      continue;
-    }
+    auto entry = NeedQuotedLineText(state, *line, item, at + 1);
+    if (!entry) continue;
     if (form == MiscForm::CompleteEntries && std::count(entry->begin(), entry->end(), ',') < 2)
       *entry += ",R";
     config.MiscTagList[++config.MiscTagCount] = std::move(*entry);
@@ -295,7 +305,7 @@ void ReadPredictionTimes(textio::ListReader& reader, const std::vector<std::stri
       ReportRefused(state, item, at + 1, OneTooManySuffix);
       continue;
     }
-    const auto value = Code(common::Trim(*line));
+    const auto value = Code(textio::WithoutListBlanks(*line));
     if (!value) {
       ReportRefused(state, item, at + 1, NotWholeNumberSuffix);
       continue;

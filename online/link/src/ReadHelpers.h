@@ -38,6 +38,8 @@ std::string Unquoted(std::string_view line);
 std::optional<int> Code(std::string_view text);
 // Whether the text is a number that is not a whole number (textio::WholeNumber).
 bool IsNumberNotWhole(std::string_view text);
+// Whether the text is a whole number beyond a 16-bit code's range (-32768 to 32767).
+bool IsWholeNumberNotCode(std::string_view text);
 
 // The fields every reader resets before it reads.
 void ResetForRead(DcsTagConfig& config, int& linkPeriod);
@@ -115,9 +117,13 @@ bool NeedMarker(textio::ListReader& reader, const std::vector<std::string>& line
 std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
                      const std::string& item, std::size_t firstLine = 0);
 
-// The text of a line that holds one quoted text (a misc entry, a version tag): the line less its
-// quotes when it survives a rewrite; nothing when it does not.
-std::optional<std::string> QuotedLineText(std::string_view line);
+// The text of a line that holds one quoted text (a misc entry, a version tag), blanks around the
+// quotes aside as around every item (textio::WithoutListBlanks): the text between the quotes when
+// it survives a rewrite. Otherwise nothing, and the refusal is said with `item` and the 1-based
+// `lineNumber`: a line whose text is not in quotes as such, any other as a text no quoted item
+// of the file can carry (ReportUnwritable).
+std::optional<std::string> NeedQuotedLineText(online::OnlineState& state, std::string_view line,
+                                              const std::string& item, std::size_t lineNumber);
 
 // Reads the items of one record of the file (an attribute with its value and codes, a tag row)
 // that may go on over several lines. Every line is checked (IsWholeListLine) before an item is

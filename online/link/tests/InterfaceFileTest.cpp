@@ -122,13 +122,23 @@ TEST_F(InterfaceFileTest, AHeaderCutShortShowsTheReadErrorAndBuildsNoNames) {
   EXPECT_EQ(link.Config.LinkTagNames, (std::vector<std::string>{"", "KEPT"}));
 }
 
-TEST_F(InterfaceFileTest, CodesThatAreNotNumbersKeepTheirDefaults) {
+// The notice of a code that is not a number on the 1-based line `line`, which keeps its default.
+std::string CodeKept(std::size_t line, const std::string& field, const std::string& item,
+                     int kept) {
+  return InterfaceLinePrefix + std::to_string(line) + ": " + field + ", " + item +
+         CodeNotANumberText + std::to_string(kept) + CodeDefaultKeptText;
+}
+
+TEST_F(InterfaceFileTest, CodesThatAreNotNumbersKeepTheirDefaultsAndAreSaid) {
   ASSERT_TRUE(WriteInterfaceFile(state, link));
   auto lines = TvfLines();
   lines[26] = "\".S10\",\"GOOD\"";
   lines[40] = "\".S24\",\"5\",\"X\",\"7\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\",\"-99\"";
   PutTvf(lines);
+  // "X", the layout's text of no code, is no damage: older layouts hold it in place of a code.
+  ExpectBox(CodeKept(27, "GoodQualityCode", "GOOD", 0), ui::Icon::Exclamation);
   const DcsTagConfig config = ReadBack();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
   EXPECT_EQ(config.GoodQualityCode, 0);
   EXPECT_EQ(config.InitRequestCodes[1], 5);
   EXPECT_EQ(config.InitRequestCodes[2], -99);
@@ -136,6 +146,64 @@ TEST_F(InterfaceFileTest, CodesThatAreNotNumbersKeepTheirDefaults) {
   EXPECT_EQ(config.AttributeSuffixes[25], ".S25");
   EXPECT_EQ(config.InitAckCodes[2], 12);
 }
+
+struct CodeCase {
+  const char* label;
+  std::string suffix;  // of the attribute line, which the file holds as `edited`
+  std::string edited;
+  std::string field, item;
+  int kept;               // the default the field keeps
+  std::string rewritten;  // the line as the rewrite writes it
+};
+
+class CodeNotANumberTest : public InterfaceFileTest,
+                           public ::testing::WithParamInterface<CodeCase> {};
+
+// A code the file holds as no number keeps its default, as the layout lets it: the file is taken,
+// and the notice names the line, the field and the item once, before the link start's rewrite
+// writes the default in its place; the rewritten file reads without a word.
+TEST_P(CodeNotANumberTest, IsSaidOnceWithItsLineBeforeTheRewriteWritesTheDefault) {
+  const CodeCase& c = GetParam();
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  auto lines = TvfLines();
+  const std::size_t at = static_cast<std::size_t>(
+      std::find_if(lines.begin(), lines.end(),
+                   [&](const std::string& l) { return l.rfind("\"" + c.suffix + "\",", 0) == 0; }) -
+      lines.begin());
+  ASSERT_LT(at, lines.size());
+  lines[at] = c.edited;
+  PutTvf(lines);
+  ExpectBox(CodeKept(at + 1, c.field, c.item, c.kept), ui::Icon::Exclamation);
+  link.Config = DcsTagConfig();
+  EXPECT_TRUE(ReadInterfaceFileForRewrite(state, link, "Link Status"));
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_EQ(TvfLines()[at], c.rewritten);
+  ReadBack();
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+}
+
+std::string CodesLine(const std::string& suffix, const std::string& first) {
+  std::string line = "\"" + suffix + "\"," + first;
+  for (int c = 2; c <= CodeCount; ++c) line += ",\"-99\"";
+  return line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodeNotANumberTest,
+                         ::testing::Values(CodeCase{"GoodQualityCode", ".S10", "\".S10\",\"3x\"",
+                                                    "GoodQualityCode", "3x", 0, "\".S10\",\"0\""},
+                                           CodeCase{"HandshakeCodeOfAnAccentedLetter", ".S31",
+                                                    "\".S31\",1\xe9"
+                                                    "2",
+                                                    "HandshakeCode",
+                                                    "1\xe9"
+                                                    "2",
+                                                    1, "\".S31\",\"1\""},
+                                           // The other nine codes of the line stand in their
+                                           // places: none is taken for the next attribute.
+                                           CodeCase{"FirstAcknowledgeCode", ".S25",
+                                                    CodesLine(".S25", "\"3x\""), "InitAckCodes(1)",
+                                                    "3x", 1, CodesLine(".S25", "\"1\"")}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(InterfaceFileTest, TagLinesAreMatchedByNameAndOneOfNoVariableIsRefusedAtItsLine) {
   ASSERT_TRUE(WriteInterfaceFile(state, link));
@@ -281,6 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
         WholeNumberCase{"AttributeCodeNotWhole",
                         [](const auto& l) { return LineStarting(l, "\".S10\""); },
                         Whole("\".S10\",\"12.4\""), NotWholeNumberSuffix, nullptr},
+        WholeNumberCase{"AttributeCodeBeyondSixteenBits",
+                        [](const auto& l) { return LineStarting(l, "\".S10\""); },
+                        Whole("\".S10\",\"70000\""), NotACodeSuffix, nullptr},
         WholeNumberCase{"HandshakeCodeNotWhole",
                         [](const auto& l) { return LineStarting(l, "\".S31\""); },
                         Whole("\".S31\",\"3.5\""), NotWholeNumberSuffix, nullptr},
@@ -644,9 +715,66 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableTextCase{"CtrlZInALabTag", "\"CV2             \",\"LY2\",\"LD2\",\"LT2\"",
                            "\"CV2             \",\"LY2\",\"LD2\x1a\",\"LT2\"",
                            "CvLabDateTag Of CV 2",
-                           [](const DcsTagConfig& c) { return c.CvLabDateTag[2]; }},
-        UnwritableTextCase{"MiscEntryWithoutItsQuotes", "\"TEMP1,TT200,R\"", "TEMP1,TT200,R",
-                           "Misc Entry 2", [](const DcsTagConfig& c) { return c.MiscTagList[2]; }}),
+                           [](const DcsTagConfig& c) { return c.CvLabDateTag[2]; }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct BlankCase {
+  const char* label;
+  std::string line, edited;  // a line as written and as the file now holds it
+  std::string refusal = {};  // after the line's prefix; none when the file is taken
+};
+
+void PrintTo(const BlankCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class BlankAroundAnItemTest : public InterfaceFileTest,
+                              public ::testing::WithParamInterface<BlankCase> {};
+
+// Blanks, spaces or tabs, around an item are no part of it, on every line of the file: an item
+// they stand around, quoted or not, on a line of many items or on a line of one text, is taken as
+// the file without them, without a word, and written back as the writer writes it. A line of
+// blanks alone where a text stands holds no item, and a line text that is not in its quotes is
+// refused as such, each named with its line and item.
+TEST_P(BlankAroundAnItemTest, IsNoPartOfTheItemOnAnyLine) {
+  const BlankCase& c = GetParam();
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  const std::string written = TvfBytes();
+  auto lines = TvfLines();
+  const std::size_t at = IndexOf(lines, c.line);
+  ASSERT_LT(at, lines.size()) << c.line;
+  lines[at] = c.edited;
+  PutTvf(lines);
+  if (!c.refusal.empty()) {
+    ExpectBox(InterfaceLinePrefix + std::to_string(at + 1) + ": " + c.refusal,
+              ui::Icon::Exclamation);
+    EXPECT_FALSE(ReadInterfaceFile(state, link));
+    EXPECT_TRUE(env.dialogs.AllAnswered());
+    return;
+  }
+  EXPECT_TRUE(ReadAnswering());
+  EXPECT_TRUE(env.dialogs.Shown().empty()) << env.dialogs.Shown().front().text;
+  ASSERT_TRUE(WriteInterfaceFile(state, link));
+  EXPECT_EQ(TvfBytes(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BlankAroundAnItemTest,
+    ::testing::Values(BlankCase{"TabBeforeAnUnquotedSwitchTag", "\"MASTER\"", "\tMASTER"},
+                      BlankCase{"TabBeforeAnUnquotedFirstSuffix", "\".S1\",\"X\"", "\t.S1,\"X\""},
+                      BlankCase{"TabBeforeAnUnquotedTagOfARow", Cv1Line("TI1_1"),
+                                "\t\"CV1             \",\tTI1_1" + Cv1Line("TI1_1").substr(26)},
+                      BlankCase{"TabBeforeAPredictionTime", "5", "\t5"},
+                      BlankCase{"TabBeforeAMiscEntry", "\"TEMP1,TT200,R\"", "\t\"TEMP1,TT200,R\""},
+                      BlankCase{"TabAfterAMiscEntry", "\"TEMP1,TT200,R\"", "\"TEMP1,TT200,R\"\t"},
+                      BlankCase{"BlanksAroundAVersionTag", "\"VERPROG\"", " \t\"VERPROG\" "},
+                      BlankCase{"TabAloneWhereATextStands", "\"PTIME\"", "\t",
+                                std::string("PredictionTimeTag: ") + ItemCountText + "0" +
+                                    CountWrittenText + "1" + NotReadText},
+                      BlankCase{"MiscEntryWithoutItsQuotes", "\"TEMP1,TT200,R\"", "TEMP1,TT200,R",
+                                std::string("Misc Entry 2") + NotQuotedSuffix},
+                      BlankCase{"MiscEntryWithoutItsQuotesAfterATab", "\"TEMP1,TT200,R\"",
+                                "\tTEMP1,TT200,R", std::string("Misc Entry 2") + NotQuotedSuffix}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Texts that hold commas inside their quotes survive a rewrite: they are read whole, and written

@@ -46,6 +46,16 @@ ListLineBuilder& ListLineBuilder::Real(float value) {
   return *this;
 }
 
+bool IsListBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view WithoutListBlanks(std::string_view text) {
+  while (!text.empty() && IsListBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsListBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 ListReader::ListReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
 bool ListReader::AtEnd() const {
@@ -56,7 +66,7 @@ std::optional<std::string> ListReader::NextItem() {
   if (AtEnd()) return std::nullopt;
   const std::string& line = lines_[line_];
   std::size_t pos = column_;
-  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  while (pos < line.size() && IsListBlank(line[pos])) ++pos;
   lastLine_ = line_;
   lastBegin_ = pos;
   std::string item;
@@ -71,13 +81,11 @@ std::optional<std::string> ListReader::NextItem() {
     const std::size_t comma = line.find(',', pos);
     const std::size_t end = comma == std::string::npos ? line.size() : comma;
     item = line.substr(pos, end - pos);
-    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    while (!item.empty() && IsListBlank(item.back())) item.pop_back();
     pos = end;
   }
   lastEnd_ = pos;
-  while (lastEnd_ > lastBegin_ && (line[lastEnd_ - 1] == ' ' || line[lastEnd_ - 1] == '\t')) {
-    --lastEnd_;
-  }
+  while (lastEnd_ > lastBegin_ && IsListBlank(line[lastEnd_ - 1])) --lastEnd_;
   // Consume the separator behind the item: a comma, or the line end.
   if (pos < line.size()) {
     column_ = pos + 1;
@@ -117,10 +125,9 @@ std::optional<std::int16_t> ListReader::NextInt16() {
 }
 
 std::optional<std::string> ListReader::NextNumberItem() {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   while (!AtEnd()) {
     const std::string& line = lines_[line_];
-    while (column_ < line.size() && isBlank(line[column_])) ++column_;
+    while (column_ < line.size() && IsListBlank(line[column_])) ++column_;
     if (column_ < line.size()) break;
     ++line_;
     column_ = 0;
@@ -128,11 +135,11 @@ std::optional<std::string> ListReader::NextNumberItem() {
   if (AtEnd()) return std::nullopt;
   const std::string& line = lines_[line_];
   std::size_t end = column_;
-  while (end < line.size() && line[end] != ',' && !isBlank(line[end])) ++end;
+  while (end < line.size() && line[end] != ',' && !IsListBlank(line[end])) ++end;
   std::string item = line.substr(column_, end - column_);
   // Consume the delimiter: a comma, or blanks with one comma after them, or the line end.
   std::size_t pos = end;
-  while (pos < line.size() && isBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsListBlank(line[pos])) ++pos;
   if (pos < line.size() && line[pos] == ',') ++pos;
   column_ = pos;
   if (column_ >= line.size()) {

@@ -34,6 +34,10 @@ inline constexpr int InputTagColumns = 28;
 inline constexpr int CvTagColumns = 36;
 
 // What an attribute's line of the interface file carries after its suffix.
+// The value an attribute line holds where it carries no code: every attribute's but those of the
+// codes, and the place of a code that an older layout left without one.
+inline constexpr const char* NoCodeValue = "X";
+
 enum class AttributeValue {
   X,
   GoodQualityCode,

@@ -31,6 +31,12 @@ inline constexpr const char* NotReadText = ", Not Read";
 // the last one the section keeps.
 inline constexpr const char* NotWholeNumberSuffix = " Is Not a Whole Number, Not Read";
 inline constexpr const char* NotAboveZeroSuffix = " Is Not Above 0, Not Read";
+inline constexpr const char* NotACodeSuffix = " Is Not Between -32768 And 32767, Not Read";
+// After the prefix, the line, ": ", a code's field, ", " and the item: a code the file holds as
+// no number, which keeps its default: the text, the default and the end.
+inline constexpr const char* CodeNotANumberText = " Is Not a Number; The Default ";
+inline constexpr const char* CodeDefaultKeptText = " Is Kept";
+inline constexpr const char* NotQuotedSuffix = " Is Not In Double Quotes, Not Read";
 inline constexpr const char* PassedOverSuffix = " Holds No Item Of Its Place, Not Read";
 inline constexpr const char* NamesNoCvSuffix = " Names No CV, Not Read";
 inline constexpr const char* NamesNoVariableSuffix = " Names No Variable, Not Read";

@@ -32,12 +32,19 @@ class ListLineBuilder {
   std::string line_;
 };
 
+// Whether `c` is a blank that may stand around an item of a list line without being part of it:
+// a space or a tab.
+bool IsListBlank(char c);
+// `text` without the blanks (IsListBlank) at its start and its end.
+std::string_view WithoutListBlanks(std::string_view text);
+
 // Reads list items from lines (see SplitLines), the way the workbench's readers read a file item
 // by item and line by line. An item runs from the reading position, after leading blanks, to the
 // next comma or line end; a quoted item is the text between its double quotes (a comma inside
 // them belongs to the text) and anything after its closing quote up to the next comma or line end
-// is dropped. Reading an item consumes the comma or line end behind it, so items flow across
-// lines; a comma that ends a line ends that line's items. An empty line yields one empty item.
+// is dropped. Blanks are those of IsListBlank. Reading an item consumes the comma or line end
+// behind it, so items flow across lines; a comma that ends a line ends that line's items. An empty
+// line yields one empty item.
 class ListReader {
  public:
   explicit ListReader(std::vector<std::string> lines);
@@ -71,6 +78,8 @@ class ListReader {
   std::string_view LastRawItem() const;
   // 0-based index of the line the last item NextItem read stands on.
   std::size_t LastItemLine() const { return lastLine_; }
+  // 0-based position in that line where the last item (LastRawItem) begins.
+  std::size_t LastItemColumn() const { return lastBegin_; }
 
  private:
   std::vector<std::string> lines_;
