@@ -344,6 +344,12 @@ class MovesGoingNowhereTest : public CycleFixture,
   static void None(MovesGoingNowhereTest&) {}
   static void NoResults(MovesGoingNowhereTest& t) { t.resultsWritten = false; }
   static void FailedStatus(MovesGoingNowhereTest& t) { t.solver.status = 11; }
+  // The library fails before it writes any result file: the banner says the failure, not the
+  // file it did not write.
+  static void FailedWithoutResultFiles(MovesGoingNowhereTest& t) {
+    t.solver.status = 11;
+    t.resultsWritten = false;
+  }
   // The library fails and its log's error line says so: hold values go to the plant.
   static void FailedWithAnErrorLine(MovesGoingNowhereTest& t) {
     t.solver.status = 11;
@@ -487,20 +493,22 @@ INSTANTIATE_TEST_SUITE_P(
                     online::NoFileCause},
         NowhereCase{"FailedLibraryStatus", MovesGoingNowhereTest::FailedStatus, 11,
                     "Library Status 11"},
+        NowhereCase{"FailedWithoutResultFiles", MovesGoingNowhereTest::FailedWithoutResultFiles, 11,
+                    "Library Status 11"},
         NowhereCase{"FailedCall", MovesGoingNowhereTest::FailedCall, FailedCallStatus,
-                    online::NoFileCause},
+                    "Library Status 21"},
         NowhereCase{"HeldByAFailedPostScript", MovesGoingNowhereTest::HeldByAPostScript, 43,
                     "PostScript Error# 3"},
         NowhereCase{"LinkSwitchedOff", MovesGoingNowhereTest::LinkOff, online::LinkOffStatus,
                     online::LinkOffCause},
         NowhereCase{"PlantInStandby", MovesGoingNowhereTest::Standby, online::PlantStandbyStatus,
-                    processlink::PlantStandbyCause},
+                    online::PlantStandbyCause},
         NowhereCase{"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown,
-                    online::LinkProgramDownStatus, processlink::LinkProgramDownCause},
+                    online::LinkProgramDownStatus, online::LinkProgramDownCause},
         NowhereCase{"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
-                    online::PlantValuesTooOldStatus, processlink::PlantValuesTooOldCause},
+                    online::PlantValuesTooOldStatus, online::PlantValuesTooOldCause},
         NowhereCase{"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken,
-                    online::PlantValuesNotTakenStatus, processlink::PlantValuesNotTakenCause}),
+                    online::PlantValuesNotTakenStatus, online::PlantValuesNotTakenCause}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // What the link output file tells the plant of a run agrees with the run's record: a failed run's

@@ -32,12 +32,18 @@ constexpr std::size_t HorizonPosition = 8;
 struct EntryValues {
   const ControllerContext* context = nullptr;
   std::string mode;
-  int abortCode = 0;
+  // What became of the run the entry's record stands for.
+  RunOutcome run;
   const std::array<float, 52>* misc = nullptr;  // none: the miscellaneous columns stay empty
   long historyLength = 0;
   int horizon = 0;
   int period = 0;
 };
+
+std::string ModeFromFlags(const OnlineState& state, int i) {
+  if (state.QueueStartFlag[i] <= 0 && state.QueueCountdown[i] <= 0) return "OFF";
+  return state.QueuePredictFlag[i] == 1 ? "PREDICT" : "ON";
+}
 
 struct Table {
   std::string name;
@@ -45,11 +51,6 @@ struct Table {
   std::int64_t header = 0;  // rowid of the header record
   std::string Quoted() const { return db::QuoteIdentifier(name); }
 };
-
-std::string ModeFromFlags(const OnlineState& state, int i) {
-  if (state.QueueStartFlag[i] <= 0 && state.QueueCountdown[i] <= 0) return "OFF";
-  return state.QueuePredictFlag[i] == 1 ? "PREDICT" : "ON";
-}
 
 // The record at `offset` in Date_Time order (0 the header): its rowid and time.
 std::optional<std::pair<std::int64_t, std::string>> RecordAt(db::Database& db, const Table& t,
@@ -190,20 +191,19 @@ struct Counts {
   int mv = 0, dv = 0, cv = 0, misc = 0;
 };
 
-// The status a record keeps: the run's, or for a period in which the entry did not run, that no
-// run took place (the run written after it has its own).
-int RecordStatus(const EntryValues& e, bool missed) {
-  return missed ? RunStatus({.ran = false}) : e.abortCode;
-}
-
 // The Service_Factors values of the entry; `missed` for the record of a period in which the entry
 // did not run, which counts as not controlled.
 std::vector<Value> ServiceFactorsValues(const EntryValues& e, const Counts& n, bool missed) {
   const ControllerContext& c = *e.context;
   const common::TagTable& tags = c.Tags;
   std::vector<Value> values(static_cast<std::size_t>(3 + 6 * n.mv + n.dv + n.misc));
-  values[1] = RecordStatus(e, missed);
-  values[2] = missed ? 0.0f : ServiceFactorOf(c.Process, n.mv, e.mode);
+  // The run judged with the factor of the MVs it left: a period in which the entry did not run
+  // says so (the run written after it has its own).
+  RunOutcome run = missed ? RunOutcome{.ran = false} : e.run;
+  run.mvFactor = ServiceFactorOf(c.Process, n.mv, e.mode);
+  const RunVerdict verdict = Judge(run);
+  values[1] = verdict.status;
+  values[2] = verdict.serviceFactor;
   for (int k = 1; k <= n.mv; ++k) {
     const bool known = k <= tags.NumMV;
     const common::MvProcess& mv = c.Process.Mv[k];
@@ -338,7 +338,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
   EntryValues e;
-  e.mode = ServiceFactorMode(state, i, ModeFromFlags(state, i));
+  e.mode = ModeFromFlags(state, i);
   e.historyLength = layout->historyLength;
   e.horizon = EntryModelHorizon(state, i);
   e.period = state.QueuePeriod[i];
@@ -346,7 +346,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
     ReadTuningFile(state, state.Displayed);
     ReadProcessDataFile(state, state.Displayed);
     e.context = &state.Displayed;
-    e.abortCode = state.CycleAbortCode;
+    e.run = state.LastRun[i];
     e.misc = &state.MiscTagValues;
   } else {
     own.ModelHorizon = e.horizon;
@@ -355,8 +355,7 @@ void UpdateEntry(OnlineState& state, int i, int due) {
     TakeOwnResults(state, own);
     e.context = &own;
     // Its moves went nowhere: a failed run keeps its own status.
-    e.abortCode = RunStatus(
-        {.failedCycleCode = state.SolverStatus[i], .heldBack = MovesHeldBack::NotDisplayed});
+    e.run = {.failedCycleCode = state.SolverStatus[i], .heldBack = MovesHeldBack::NotDisplayed};
   }
   const auto path = own.PathOf(".mdb");
   const std::string name = common::TrimRight(own.Name);

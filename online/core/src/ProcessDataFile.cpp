@@ -92,10 +92,6 @@ std::string LabTimeText(const std::optional<std::chrono::system_clock::time_poin
   return text;
 }
 
-std::string ServiceFactorMode(const OnlineState& state, int entry, const std::string& mode) {
-  return entry != state.QueueIndex || state.MovesDue[entry] ? "OFF" : mode;
-}
-
 float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode) {
   const int n = std::clamp(numMV, 0, MaxMV);
   int good = 0;
@@ -165,9 +161,11 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
 void UpdateServiceFactor(OnlineState& state, const ControllerContext& context) {
   const int entry = context.Entry;
   if (entry < 1 || entry > MaxQueueEntries) return;
-  state.ServiceFactor[entry] =
-      ServiceFactorOf(context.Process, context.Tags.NumMV,
-                      ServiceFactorMode(state, entry, state.ControllerMode[entry]));
+  // Only the displayed controller's moves go to the plant.
+  RunOutcome run = entry == state.QueueIndex ? state.LastRun[entry]
+                                             : RunOutcome{.heldBack = MovesHeldBack::NotDisplayed};
+  run.mvFactor = ServiceFactorOf(context.Process, context.Tags.NumMV, state.ControllerMode[entry]);
+  state.ServiceFactor[entry] = Judge(run).serviceFactor;
 }
 
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context) {

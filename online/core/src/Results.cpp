@@ -47,21 +47,25 @@ bool IsOn(const std::string& linkSwitch) {
   return common::TrimRight(linkSwitch) == "ON";
 }
 
+// The service factor of the displayed controller's MVs and mode.
+float MvFactor(const OnlineState& state, const ControllerContext& context) {
+  return ServiceFactorOf(context.Process, context.Tags.NumMV,
+                         state.ControllerMode[state.QueueIndex]);
+}
+
 // Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
 // values meant for the plant did not reach it: the link's answer, or a link switched off while the
 // entry is in CONTROL (in PREDICT no move is meant for the plant). The service factor sent with
-// them is the run's: 0 for a failed cycle, which controls nothing; else the factor of its MVs and
-// mode, which the plant gets only with moves that reach it.
+// them is the run's judgement: 0 for a failed cycle, which controls nothing; else the factor of
+// its MVs and mode, which the plant gets only with moves that reach it.
 std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerContext& context,
                                          int abort) {
   const int entry = state.QueueIndex;
   state.ServiceFactor[entry] =
-      CountsAsControl({.failedCycleCode = abort})
-          ? ServiceFactorOf(context.Process, context.Tags.NumMV, state.ControllerMode[entry])
-          : 0.0f;
+      Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}).serviceFactor;
   if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
     if (state.QueuePredictFlag[entry] == 1) return std::nullopt;
-    return OutputFailure{LinkSwitchTarget, LinkOffCause, MovesHeldBack::LinkOff};
+    return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};
   }
   std::optional<OutputFailure> failure;
   if (state.Hooks.Link != nullptr) failure = state.Hooks.Link->WriteOutputs(abort);
@@ -250,29 +254,26 @@ void ReadPredictions(OnlineState& state, ControllerContext& context,
 
 namespace {
 
-// What became of the displayed controller's newest results in one reading: sent to the plant, or
-// kept back, with the file (or the link that did not carry them), the cause and why as the run's
-// outcome knows it.
-struct Delivery {
-  bool sent = false;
-  std::filesystem::path file;
-  std::string cause;
-  MovesHeldBack reason = MovesHeldBack::ResultsNotTaken;
-};
-
-Delivery KeptBack(const std::filesystem::path& file, std::string cause,
-                  MovesHeldBack reason = MovesHeldBack::ResultsNotTaken) {
-  return {false, file, std::move(cause), reason};
+// Results not taken from `file`, what was found there, and the cycle's code: a run that failed
+// failed whatever file it left or did not leave.
+RunOutcome KeptBack(int cycleCode, const std::filesystem::path& file, std::string found) {
+  return {.failedCycleCode = cycleCode,
+          .heldBack = MovesHeldBack::ResultsNotTaken,
+          .where = file.string(),
+          .found = std::move(found)};
 }
 
-Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result) {
+// What became of the displayed controller's newest results in one reading: sent to the plant, or
+// kept back, with the file (or the link that did not carry them), what was found there and why.
+RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& result) {
   const int q = state.QueueIndex;
   float waited = 0.0f;
-  // A run whose moves are not sent keeps its own status for its history record: the library's,
-  // until the reading below decides the cycle's.
-  if (state.MovesDue[q]) state.CycleAbortCode = state.SolverStatus[q];
+  // The library's status of the run, until the reading below finds the cycle's.
+  const int libraryStatus = state.SolverStatus[q];
   // A folder that is gone holds no results; it is named rather than its first file.
-  if (!fs::FolderExists(context.Folder)) return KeptBack(context.Folder, NoFolderCause);
+  if (!fs::FolderExists(context.Folder)) {
+    return KeptBack(libraryStatus, context.Folder, NoFolderCause);
+  }
   for (;;) {
     result = ResultsRead;
     bool alarm = false;
@@ -283,11 +284,11 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
     if (!logVersion) {
       state.AlarmMessage.clear();
       result = NoSolverLog;
-      return KeptBack(log, NoFileCause);
+      return KeptBack(libraryStatus, log, NoFileCause);
     }
     if (logVersion != context.Gates.SolverLog) {
       const Step step = TakeSolverLog(state, context, log, *logVersion, alarm, result);
-      if (step == Step::Leave) return KeptBack(log, NotOpenedCause);
+      if (step == Step::Leave) return KeptBack(libraryStatus, log, NotOpenedCause);
       if (step == Step::Retry) failed = log;
     }
 
@@ -296,29 +297,26 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
       const FileVersionSlot solutionVersion = VersionOf(solution);
       if (!solutionVersion) {
         result = NoSolution;
-        return KeptBack(solution, NoFileCause);
+        return KeptBack(libraryStatus, solution, NoFileCause);
       }
       if (solutionVersion != context.Gates.Solution) {
         const auto lines = OpenForInput(state, solution);
-        if (!lines) return KeptBack(solution, NotOpenedCause);
+        if (!lines) return KeptBack(libraryStatus, solution, NotOpenedCause);
         if (lines->empty()) {
           Report(state, EmptySolutionText, ui::Icon::Stop);
           StopController(1);
           state.ControllerMode[q] = "OFF";
-          return KeptBack(solution, EmptyFileCause);
+          return KeptBack(libraryStatus, solution, EmptyFileCause);
         }
         ReadPredictions(state, context, *lines);
         context.Gates.Solution = solutionVersion;
       }
 
-      int abort = state.SolverStatus[q];
-      std::string cause = LibraryStatusCause + std::to_string(abort);
-      // Says a failed script in the banner; it is also why the moves are kept back.
+      int abort = libraryStatus;
+      // Says a failed script in the banner's alarm.
       const auto scriptFailed = [&](const char* text, int error) {
-        const std::string said = text + textio::FormatNumber(error, "##0");
         alarm = true;
-        state.AlarmMessage = Now() + said;
-        cause = common::Trim(said);
+        state.AlarmMessage = Now() + text + textio::FormatNumber(error, "##0");
       };
       if (state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0) {
         abort = 30 + state.PreScriptError;
@@ -329,20 +327,19 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
         const FileVersionSlot outputVersion = VersionOf(output);
         if (!outputVersion) {
           result = NoSimulationOutput;
-          return KeptBack(output, NoFileCause);
+          return KeptBack(abort, output, NoFileCause);
         }
         if (outputVersion == context.Gates.SimulationOutput) {
-          return KeptBack(output, NoNewResultsCause);
+          return KeptBack(abort, output, NoNewResultsCause);
         }
         const auto lines = OpenForInput(state, output);
-        if (!lines) return KeptBack(output, NotOpenedCause);
+        if (!lines) return KeptBack(abort, output, NotOpenedCause);
         const OutputRead read = ReadSimulationOutput(state, context, *lines);
         if (read == OutputRead::NotFinite) {
           // Reading it again cannot help: a failed cycle, taken once.
           abort = NotFiniteResultsAbort;
           alarm = true;
           state.AlarmMessage = Now() + NotFiniteResultsNote + output.string();
-          cause = NotFiniteCause;
           context.Gates.SimulationOutput = outputVersion;
         } else if (read == OutputRead::ReadError) {
           failed = output;
@@ -362,20 +359,24 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
             // Results taken are not taken again: a failed write keeps this run's moves back, and
             // the next run's results are sent afresh.
             context.Gates.SimulationOutput = outputVersion;
-            if (failure) return KeptBack(failure->target, failure->cause, failure->reason);
-            return {true, {}, {}};
+            RunOutcome sent{.failedCycleCode = abort, .mvFactor = MvFactor(state, context)};
+            if (failure) {
+              sent.heldBack = failure->reason;
+              sent.where = failure->target;
+              sent.found = failure->found;
+            }
+            return sent;
           }
           scriptFailed(PostScriptErrorText, state.PostScriptError);
         }
       }
       if (failed.empty()) {
-        state.CycleAbortCode = abort;
         if (abort > 0 && alarm) {
           HoldMvValues(context);
           HoldCvValues(context);
           SendOutputs(state, context, abort);
         }
-        return KeptBack(output, cause);
+        return KeptBack(abort, output, {});
       }
     }
 
@@ -383,35 +384,31 @@ Delivery TakeResults(OnlineState& state, ControllerContext& context, int& result
     WaitSeconds(RetryStep);
     if (waited > RetryLimit) {
       NoteFileEof(state, failed);
-      return KeptBack(failed, NotReadCause);
+      return KeptBack(libraryStatus, failed, NotReadCause);
     }
   }
 }
 
-// Results sent end the note of the controller's moves. Results kept back after a run are said in
-// the banner, with the file (or the link) and the cause, until a later run's moves are sent; the
-// run's record keeps the status of its outcome (RunStatus).
-void NoteDelivery(OnlineState& state, const ControllerContext& context, const Delivery& delivery) {
+// The reading's outcome becomes the run's (LastRun), whose judgement the record keeps. Results
+// sent end the note of the controller's moves. Results kept back after a run are said in the
+// banner, with the file (or the link) and the judged cause, until a later run's moves are sent.
+void NoteDelivery(OnlineState& state, const ControllerContext& context, const RunOutcome& outcome) {
   const int q = state.QueueIndex;
   const std::string subject = MovesSubject(context.Name);
-  if (delivery.sent) {
+  const RunVerdict verdict = Judge(outcome);
+  const bool sent = verdict.reached;
+  if (!sent && !state.MovesDue[q]) return;
+  // A reading that finds nothing new after the run leaves the outcome, and the note, that say
+  // why the run's moves did not reach the plant.
+  if (!sent && outcome.found == NoNewResultsCause && HoldsBannerNote(state, subject)) return;
+  state.LastRun[q] = outcome;
+  if (sent) {
     state.MovesDue[q] = false;
     EndBannerNote(state, subject);
     return;
   }
-  if (!state.MovesDue[q]) return;
-  // A reading that finds nothing new after the run leaves the note, and the status, that say why
-  // the run's moves did not reach the plant.
-  if (delivery.cause == NoNewResultsCause && HoldsBannerNote(state, subject)) {
-    state.CycleAbortCode = state.MovesNotSentStatus[q];
-    return;
-  }
-  state.MovesNotSentStatus[q] =
-      RunStatus({.failedCycleCode = state.CycleAbortCode, .heldBack = delivery.reason});
-  state.CycleAbortCode = state.MovesNotSentStatus[q];
-  HoldBannerNote(
-      state, subject,
-      Now() + " " + MovesNotSentPrefix + delivery.file.string() + " - " + delivery.cause);
+  HoldBannerNote(state, subject,
+                 Now() + " " + MovesNotSentPrefix + outcome.where + " - " + verdict.cause);
 }
 
 }  // namespace

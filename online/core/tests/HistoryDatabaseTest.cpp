@@ -244,7 +244,7 @@ TEST_F(HistoryTest, TheFirstRunWritesOneRecordDatedAtTheRun) {
   Running(1);
   state.Displayed.Process.Cv[2].CvProcessValue = 12.5f;
   state.Displayed.Results.CvModelValue[2] = 12.25f;
-  state.CycleAbortCode = 7;
+  state.LastRun[1] = {.failedCycleCode = 7};
   Ran(1);
   UpdateHistoryDatabase(state);
   EXPECT_EQ(Sqlite(Db(),
@@ -402,7 +402,6 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   state.SolverStatus[2] = 3;
   state.Displayed.Process.Cv[1].CvProcessValue = 1.5f;
   WriteFiles(state.Displayed);
-  state.CycleAbortCode = 0;
   state.MiscTagValues[1] = 9.5f;
   PutInterface(1, 600, {"FEED,FIC.PV,R"});
   Setup(1);

@@ -181,7 +181,8 @@ TEST_P(UnwrittenFactorTest, AFileThatCannotBeWrittenStillSetsTheFactor) {
   WriteProcessDataFile(state, context);
   ASSERT_FLOAT_EQ(state.ServiceFactor[1], 100.0f);
 
-  state.MovesDue[1] = true;  // a run whose moves did not reach the plant
+  // A run whose moves did not reach the plant.
+  state.LastRun[1] = {.heldBack = MovesHeldBack::OutputsNotCarried};
   state.ReportToAlarm = true;
   {
     const fs::testing::PermissionChecks checks;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "LinkInputFile.h"
 #include "LinkKind.h"
@@ -109,9 +111,9 @@ std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state,
 }
 
 // Moves held back from a plant that nothing failed to write to, and why.
-online::OutputFailure HeldBack(const LinkState& link, const char* cause,
-                               online::MovesHeldBack reason) {
-  return {common::Trim(link.Config.LinkProgram), cause, reason};
+online::OutputFailure HeldBack(const LinkState& link, online::MovesHeldBack reason,
+                               std::string found = {}) {
+  return {common::Trim(link.Config.LinkProgram), std::move(found), reason};
 }
 
 // Whether the plant values the displayed controller's moves were computed from are past the
@@ -151,34 +153,27 @@ std::optional<online::OutputFailure> WriteByTransport(online::OnlineState& state
 
 std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
                                                   int status) {
-  // Every transport keeps the status, so the history records a failed cycle's code whatever
-  // the link.
-  state.CycleAbortCode = status;
   if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
   const bool moves = status == 0;
   // Moves are not sent while the link input file is not taken (the plant stands behind no
   // values), nor when the values they were computed from are too old now.
   const bool held = moves && LinkIsOn(state) && link.StandbyFlag != 1;
   if (held && !link.InputNotTaken.empty()) {
-    return online::OutputFailure{common::Trim(link.Config.LinkProgram),
-                                 PlantValuesNotTakenCause + link.InputNotTaken,
-                                 online::MovesHeldBack::PlantValuesNotTaken};
+    return HeldBack(link, online::MovesHeldBack::PlantValuesNotTaken, link.InputNotTaken);
   }
   if (held && PlantValuesTooOld(state, link)) {
-    return HeldBack(link, PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld);
+    return HeldBack(link, online::MovesHeldBack::PlantValuesTooOld);
   }
   const std::optional<online::OutputFailure> failure = WriteByTransport(state, link, status);
   if (failure || !moves) return failure;
   // Written, and still at no plant; in PREDICT a link switched off is meant to carry nothing.
   if (!LinkIsOn(state)) {
     if (state.QueuePredictFlag[state.QueueIndex] == 1) return std::nullopt;
-    return online::OutputFailure{online::LinkSwitchTarget, online::LinkOffCause,
-                                 online::MovesHeldBack::LinkOff};
+    return online::OutputFailure{online::LinkSwitchTarget, {}, online::MovesHeldBack::LinkOff};
   }
-  if (link.StandbyFlag == 1)
-    return HeldBack(link, PlantStandbyCause, online::MovesHeldBack::PlantStandby);
+  if (link.StandbyFlag == 1) return HeldBack(link, online::MovesHeldBack::PlantStandby);
   if (LinkKindOf(link.Config.LinkProgram) == LinkKind::LinkProgram && link.LinkProgramMissing) {
-    return HeldBack(link, LinkProgramDownCause, online::MovesHeldBack::LinkProgramDown);
+    return HeldBack(link, online::MovesHeldBack::LinkProgramDown);
   }
   return std::nullopt;
 }

@@ -117,7 +117,6 @@ TEST_F(OutputTest, TheLibraryGetsTheSetInOneListOfItsRegisteredLength) {
   EXPECT_EQ(link.LinkWriteValues.size(), 20u);  // indexes 0..19
   EXPECT_EQ(link.LinkWriteValues[18], 0.0f);
   EXPECT_TRUE(library.singleWrites.empty());
-  EXPECT_EQ(state.CycleAbortCode, 0);
 }
 
 class OpcOutputTest : public OutputTest, public ::testing::WithParamInterface<Transport> {};
@@ -159,7 +158,6 @@ TEST_P(ShortWriteTest, SendsOnlyWhatThePathAllows) {
   state.LinkSwitch[1] = c.linkSwitch;
   link.StandbyFlag = c.standby;
   WriteOutputs(state, link, c.status);
-  EXPECT_EQ(state.CycleAbortCode, c.status);
   EXPECT_EQ(library.singleWrites, c.libraryWrites);
   EXPECT_EQ(Opc(Transport::WtOpc).singleWrites, c.opcWrites);
   EXPECT_TRUE(library.listWrites.empty());
@@ -454,7 +452,6 @@ TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   EXPECT_LT(waited, c.waited + 0.2);
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_NE(state.OutFileWaitText.find(online::OutputTimeOutNote), std::string::npos);
-  EXPECT_EQ(state.CycleAbortCode, 7);
   const std::string written = state.Displayed.PathOf(".out").string();
   EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written), std::string::npos)
       << online::BannerText(state);
@@ -595,8 +592,9 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->target,
             c.why == Nowhere::LinkOff ? online::LinkSwitchTarget : ProgramOf(c.transport));
-  EXPECT_EQ(failure->cause, c.cause);
+  EXPECT_EQ(failure->found, "");
   EXPECT_EQ(failure->reason, c.reason);
+  EXPECT_EQ(online::Judge({.heldBack = failure->reason}).cause, c.cause);
   if (c.reason == online::MovesHeldBack::PlantValuesTooOld) {
     EXPECT_EQ(Sent(), 0u);
     EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "LINK1/LINK1.out"));
@@ -624,29 +622,29 @@ TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NowhereTest,
-    ::testing::Values(NowhereCase{"FileLinkOff", Transport::File, Nowhere::LinkOff,
-                                  online::LinkOffCause, online::MovesHeldBack::LinkOff},
-                      NowhereCase{"LibraryLinkOff", Transport::Library, Nowhere::LinkOff,
-                                  online::LinkOffCause, online::MovesHeldBack::LinkOff},
-                      NowhereCase{"OpcLinkOff", Transport::WtOpc, Nowhere::LinkOff,
-                                  online::LinkOffCause, online::MovesHeldBack::LinkOff},
-                      NowhereCase{"FileStandby", Transport::File, Nowhere::Standby,
-                                  PlantStandbyCause, online::MovesHeldBack::PlantStandby},
-                      NowhereCase{"LibraryStandby", Transport::Library, Nowhere::Standby,
-                                  PlantStandbyCause, online::MovesHeldBack::PlantStandby},
-                      NowhereCase{"OpcStandby", Transport::RtpOpc, Nowhere::Standby,
-                                  PlantStandbyCause, online::MovesHeldBack::PlantStandby},
-                      NowhereCase{"FileLinkProgramDown", Transport::File, Nowhere::LinkProgramDown,
-                                  LinkProgramDownCause, online::MovesHeldBack::LinkProgramDown},
-                      NowhereCase{"FileValuesTooOld", Transport::File, Nowhere::ValuesTooOld,
-                                  PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
-                      NowhereCase{"LibraryValuesTooOld", Transport::Library, Nowhere::ValuesTooOld,
-                                  PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
-                      NowhereCase{"OpcValuesTooOld", Transport::WtOpc, Nowhere::ValuesTooOld,
-                                  PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
-                      NowhereCase{"LibraryRunTooLongAgo", Transport::Library,
-                                  Nowhere::RunTooLongAgo, PlantValuesTooOldCause,
-                                  online::MovesHeldBack::PlantValuesTooOld}),
+    ::testing::Values(
+        NowhereCase{"FileLinkOff", Transport::File, Nowhere::LinkOff, online::LinkOffCause,
+                    online::MovesHeldBack::LinkOff},
+        NowhereCase{"LibraryLinkOff", Transport::Library, Nowhere::LinkOff, online::LinkOffCause,
+                    online::MovesHeldBack::LinkOff},
+        NowhereCase{"OpcLinkOff", Transport::WtOpc, Nowhere::LinkOff, online::LinkOffCause,
+                    online::MovesHeldBack::LinkOff},
+        NowhereCase{"FileStandby", Transport::File, Nowhere::Standby, online::PlantStandbyCause,
+                    online::MovesHeldBack::PlantStandby},
+        NowhereCase{"LibraryStandby", Transport::Library, Nowhere::Standby,
+                    online::PlantStandbyCause, online::MovesHeldBack::PlantStandby},
+        NowhereCase{"OpcStandby", Transport::RtpOpc, Nowhere::Standby, online::PlantStandbyCause,
+                    online::MovesHeldBack::PlantStandby},
+        NowhereCase{"FileLinkProgramDown", Transport::File, Nowhere::LinkProgramDown,
+                    online::LinkProgramDownCause, online::MovesHeldBack::LinkProgramDown},
+        NowhereCase{"FileValuesTooOld", Transport::File, Nowhere::ValuesTooOld,
+                    online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
+        NowhereCase{"LibraryValuesTooOld", Transport::Library, Nowhere::ValuesTooOld,
+                    online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
+        NowhereCase{"OpcValuesTooOld", Transport::WtOpc, Nowhere::ValuesTooOld,
+                    online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
+        NowhereCase{"LibraryRunTooLongAgo", Transport::Library, Nowhere::RunTooLongAgo,
+                    online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {

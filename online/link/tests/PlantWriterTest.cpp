@@ -193,7 +193,7 @@ TEST_P(PlantWriterTest, TakesOnlyWholeVersionsOnScheduleOrSaysWhy) {
   const std::optional<online::OutputFailure> failure = WriteOutputs(state, link, 0);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->reason, online::MovesHeldBack::PlantValuesNotTaken);
-  EXPECT_THAT(failure->cause, ::testing::HasSubstr(c.reason));
+  EXPECT_THAT(failure->found, ::testing::HasSubstr(c.reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(

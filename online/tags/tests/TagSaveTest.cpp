@@ -90,7 +90,6 @@ TEST_P(InputTagsSave, AsksSwitchesTheLinkOffAndWritesAndReadsBack) {
     return;
   }
   EXPECT_EQ(Entry1(), "-1,0,1,60");
-  EXPECT_EQ(S().CycleAbortCode, -99);
   EXPECT_EQ(S().LinkProcessId, -1);
   const bool library = std::string(c.program) == "TORVELNK";
   ASSERT_EQ(stops.size(), library ? 1U : 0U);

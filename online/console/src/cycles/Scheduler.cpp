@@ -102,9 +102,10 @@ void RunEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i
 }
 
 // A run is due for entry i: until the result reading sends its moves, none of them reached the
-// plant. Only the displayed controller's moves go to the plant.
+// plant, and its results are not taken. Only the displayed controller's moves go to the plant.
 void MarkMovesDue(online::OnlineState& state, int i) {
   state.MovesDue[i] = i == state.QueueIndex;
+  state.LastRun[i] = {.heldBack = online::MovesHeldBack::ResultsNotTaken};
 }
 
 // The time between an entry's runs while the passes come at the tick: its period rounded up to

@@ -54,6 +54,12 @@ inline constexpr const char* LibraryStatusCause = "Library Status ";
 // The link switch, named where a link switched off carries nothing to the plant.
 inline constexpr const char* LinkSwitchTarget = "Link Switch";
 inline constexpr const char* LinkOffCause = "Link Switched Off";
+// Why moves that nothing failed to write still did not reach the plant.
+inline constexpr const char* PlantStandbyCause = "Plant In Standby";
+inline constexpr const char* LinkProgramDownCause = "Link Program Not Running";
+inline constexpr const char* PlantValuesTooOldCause = "Plant Values Too Old";
+// Followed by the link input file's path and why it was not taken.
+inline constexpr const char* PlantValuesNotTakenCause = "Plant Values Not Taken - ";
 inline constexpr const char* ResetQuestionText =
     "This Action Will Erase the Prediction History File\n\rAnd Initialize the Quality Variable "
     "Predictions";

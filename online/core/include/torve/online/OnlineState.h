@@ -27,11 +27,13 @@ inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
 template <class T>
 using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
-// An output write that did not reach the plant: where the outputs were going (the link output
-// file, the link library, an OPC module), why in words, and why as the run's outcome knows it.
+// Outputs that did not reach the plant: where they were going (the link output file, the link
+// library, an OPC module, the link switch), why as the run's outcome knows it, and what the link
+// found there in words (its answer to a write, the link input file and why it was not taken);
+// empty when the reason says it all. The run's judgement (Judge) makes the cause of it.
 struct OutputFailure {
   std::string target;
-  std::string cause;
+  std::string found;
   MovesHeldBack reason = MovesHeldBack::OutputsNotCarried;
   bool operator==(const OutputFailure&) const = default;
 };
@@ -112,9 +114,10 @@ struct OnlineState {
   // run's moves: while it is set no move of the entry's newest run has reached the plant, and
   // the entry's service factor counts as not controlled.
   PerEntry<bool> MovesDue{};
-  // While MovesDue is set: why the newest run's moves did not reach the plant, as the status its
-  // history record keeps (RunStatus).
-  PerEntry<int> MovesNotSentStatus{};
+  // What became of the entry's newest run, as the scheduler and the result reading gathered it:
+  // its record, the banner's note of its moves and the factor the plant is told are its
+  // judgement (Judge). A run whose results are not read yet has not reached the plant.
+  PerEntry<RunOutcome> LastRun{};
   // The monotonic time at which the entry's newest run called the library: its moves were
   // computed from the plant values held then.
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> RunCalledAt{};
@@ -152,10 +155,7 @@ struct OnlineState {
     PostScriptStarted = PostScriptFinished = PostScriptError = 0;
   }
 
-  // The status of the displayed controller's last cycle, which its history record keeps: kept by
-  // each output write (-99 at exit), and by the result reading for a run whose moves it keeps
-  // back. Then the plant's miscellaneous history values, which the link keeps.
-  int CycleAbortCode = 0;
+  // The plant's miscellaneous history values, which the link keeps.
   std::array<float, 52> MiscTagValues{};
 
   // The library's result blocks of the last call.

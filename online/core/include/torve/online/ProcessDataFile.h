@@ -24,21 +24,16 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context);
 // the output retries. A file that cannot be written is left as it was.
 void WriteProcessDataFile(OnlineState& state, ControllerContext& context);
 
-// Sets ServiceFactor of the context's queue entry from its MVs and its mode as ServiceFactorMode
-// takes it: a factor of control only while the entry's newest run has sent its moves. The one
-// place that computes the factor the window shows and the plant receives; the process-data
-// writer and the result reading call it before any file can fail.
+// Sets ServiceFactor of the context's queue entry from its MVs and its mode as the judgement of
+// its newest run (LastRun) takes them: a factor of control only while that run's moves reached the
+// plant, and for the displayed entry alone. The process-data writer and the result reading call
+// it before any file can fail.
 void UpdateServiceFactor(OnlineState& state, const ControllerContext& context);
 
 // The service factor in percent over MVs 1..numMV: the "GOOD" MVs in "COMP" over the MVs that are
 // not "BAD ", at most 100; 0 when every MV is "BAD " or `mode` contains "OFF" or "PREDICT".
 // Single-precision arithmetic.
 float ServiceFactorOf(const common::ProcessData& process, int numMV, const std::string& mode);
-
-// The mode the service factor of queue entry `entry` is taken with: `mode`, or "OFF" while the
-// entry's newest run has sent no moves (MovesDue) and for every entry but the displayed one,
-// whose moves alone go to the plant: either is no control.
-std::string ServiceFactorMode(const OnlineState& state, int entry, const std::string& mode);
 
 // The lab-sample time text "yyyymmdd.hhmm" with the year less 2000 in four digits
 // ("00070305.0804"), or "000000.0000" when there is no sample.

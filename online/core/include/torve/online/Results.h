@@ -31,10 +31,10 @@ enum ResultsCode : int {
 // or script, a file that cannot be read, outputs the link did not carry to the plant or that
 // reached none: the link switched off, the plant in standby, the link program not running, plant
 // values past the input age limit) hold it, naming the file or the link and the cause, and leave
-// MovesDue set; a reading that finds nothing new leaves a note already held. A run whose moves
-// are kept back leaves its status in CycleAbortCode for its history record, as RunStatus decides
-// it from the failed cycle's code and the cause. The outputs carry the run's service factor: 0 for
-// a failed cycle. Nothing happens while the controller is not queued.
+// MovesDue set; a reading that finds nothing new leaves a note already held. What the reading
+// found becomes the run's outcome (LastRun), which its history record keeps as Judge decides it;
+// the banner's note says the judged cause. The outputs carry the run's service factor: 0 for a
+// failed cycle. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
 // Reads the solution file's items into the prediction trajectories and the horizon.

@@ -1,8 +1,11 @@
 #pragma once
-// What became of one run of a controller, and the one routine that turns it into the status its
-// history record and the plant keep and into whether it counts as control. The passes gather the
-// facts where they find them (the library's status, a failed script, the link's answer); no part of
-// the program picks a status of its own.
+// What became of one run of a controller, and the one routine that judges it: the status its
+// history record keeps and the plant is told, the service factor of both, and the cause the
+// banner's note of its moves gives. The passes gather the facts where they find them (the
+// library's status, a failed script, a result file, the link's answer); no part of the program
+// picks a status, a factor or a cause of its own.
+
+#include <string>
 
 #include "torve/online/MovesNotSent.h"
 
@@ -29,13 +32,31 @@ struct RunOutcome {
   // a run that did not fail (0, a library's notice below 0, -99 at exit).
   int failedCycleCode = 0;
   MovesHeldBack heldBack = MovesHeldBack::None;
+  // Where the moves stopped: the result file, or the link (its program, its switch) that did not
+  // carry them; empty when they reached the plant.
+  std::string where{};
+  // What was found there, as the part that looked says it ("No File", the link's answer, the
+  // link input file and why it was not taken); empty when the reason says it all.
+  std::string found{};
+  // The service factor of the run's MVs and mode (ServiceFactorOf) when its moves were to go.
+  float mvFactor = 0.0f;
 };
 
-// The run's status: NoRunStatus when it did not run, else a failed cycle's own code, else the
-// code of why its moves were held back (MovesNotSent.h), else the cycle's code.
-int RunStatus(const RunOutcome& outcome);
+// The judgement of a run.
+struct RunVerdict {
+  // NoRunStatus when it did not run, else a failed cycle's own code, else the code of why its
+  // moves were held back (MovesNotSent.h), else the cycle's code.
+  int status = 0;
+  // Whether its moves reached the plant: only then does it count as control.
+  bool reached = false;
+  // The run's mvFactor when its moves reached the plant, else 0.
+  float serviceFactor = 0.0f;
+  // Why its moves did not reach the plant, as the banner says it after `where`: a failed cycle's
+  // own failure whatever file was found missing, else the reason held back with what was found.
+  // Empty when they reached it or no run took place.
+  std::string cause{};
+};
 
-// True when the run's moves reached the plant: only then may its service factor be above 0.
-bool CountsAsControl(const RunOutcome& outcome);
+RunVerdict Judge(const RunOutcome& outcome);
 
 }  // namespace torve::online

@@ -65,12 +65,6 @@ inline constexpr const char* NoTagSetCause = "Link Library Holds No Tag Set";
 inline constexpr const char* UnregisteredOutputsCause = "More Outputs Than Write Tags";
 inline constexpr const char* OpcModuleMissingCause = "OPC Module Not Started";
 inline constexpr const char* OpcNotWrittenCause = "OPC Write Failed Or Link Down";
-// Why moves that nothing failed to write still did not reach the plant.
-inline constexpr const char* PlantStandbyCause = "Plant In Standby";
-inline constexpr const char* LinkProgramDownCause = "Link Program Not Running";
-inline constexpr const char* PlantValuesTooOldCause = "Plant Values Too Old";
-// Followed by the link input file's path and why it was not taken.
-inline constexpr const char* PlantValuesNotTakenCause = "Plant Values Not Taken - ";
 
 // The banner while an OPC read does not complete, and while read items have no good value.
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";

@@ -30,8 +30,8 @@ void Link_Values(online::OnlineState& state, LinkState& link);
 
 // Sends the displayed controller's outputs with the cycle's status code (-99 from the link
 // switch and the exit, which set the link switch "OFF" first) through the link library, an OPC
-// module or the link output file <NAME>.out. The status is kept in CycleAbortCode. Returns the
-// file or the link and the cause when the values meant for the plant did not reach it: the link
+// module or the link output file <NAME>.out. Returns the file or the link, what it found and
+// why when the values meant for the plant did not reach it: the link
 // output file cannot be written, the link library or OPC module is missing, the library holds no
 // tag set, the outputs outnumber the write tags, or an OPC module did not write every item.
 // Nothing is returned while the link switch is "OFF".
