@@ -26,11 +26,6 @@ using namespace std::chrono_literals;
 using link::testing::Eventually;
 using link::testing::TestServer;
 
-// How long the stop may take with a modal window open: the window's dismissal and the exit path
-// (its waits of a quarter and a fifth of a second, the queue's rewrite, the program's end), with
-// room for a loaded machine.
-constexpr auto StopLimit = 5s;
-
 // What xdotool says for `arguments`, its last line end removed; empty when it failed.
 std::string Xdotool(const std::string& arguments) {
   const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("xdotool " + arguments).c_str(), "r"),
@@ -78,10 +73,11 @@ TEST_F(ModalFormStopTest, SigtermWithThePrinterSetUpOpenEndsTheProgramWithinItsL
       << "no printer set-up came up";
   ASSERT_TRUE(program.Running());
 
+  // The window is dismissed at once: what is left is the exit path.
   ASSERT_TRUE(program.Signal(SIGTERM));
-  const auto took = program.AwaitEnd(StopLimit + 60s);
+  const auto took = program.AwaitEnd(ExitPathAllowance + 60s);
   ASSERT_TRUE(took.has_value()) << "still running a minute after SIGTERM";
-  EXPECT_LE(*took, StopLimit) << std::chrono::duration<double>(*took).count() << " s";
+  EXPECT_LE(*took, ExitPathAllowance) << std::chrono::duration<double>(*took).count() << " s";
   EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
 }

@@ -17,6 +17,11 @@ namespace torve::console::testing {
 // SHELL's run period in the queue, seconds.
 inline constexpr int QueuedShellRunPeriod = 60;
 
+// What torve1's exit path may take once the work under way has ended: its own waits (a quarter
+// and a fifth of a second), the queue's rewrite and the program's end, with room for a loaded
+// machine.
+inline constexpr std::chrono::seconds ExitPathAllowance{5};
+
 // The scratch folders of one run: the online folder with SHELL and the queue, the workbench's
 // folder, and a folder of instance locks of its own (so that a torve1 of another test or of the
 // user does not keep this one from starting).

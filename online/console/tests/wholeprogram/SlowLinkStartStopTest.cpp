@@ -25,9 +25,6 @@ using link::testing::TestServer;
 
 // The longest a call to the server may wait (the OPC modules' call limit).
 constexpr auto OpcCallLimit = 5s;
-// What the exit path may take once the call in flight has ended: its own waits (a quarter and a
-// fifth of a second), the queue's rewrite and the program's end, with room for a loaded machine.
-constexpr auto ExitPathAllowance = 5s;
 
 int TotalRequests(const std::map<std::string, int>& counts) {
   return std::accumulate(counts.begin(), counts.end(), 0,
