@@ -21,6 +21,7 @@ void WaitSeconds(ui::Clock& clock, float seconds) {
   float elapsed = 0.0f;
   while (!(elapsed > seconds)) {
     clock.Wait(WaitTick);
+    if (clock.WaitsCutShort()) return;
     elapsed = SecondsSinceMidnight(clock) - start;
     if (elapsed < 0.0f) elapsed += SecondsPerDay;
   }

@@ -3,10 +3,18 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <vector>
 
 #include "torve/forms/Dispatch.h"
 
 namespace torve::forms {
+namespace {
+
+// The loops of the waits running now, innermost last; all on the window thread.
+std::vector<QEventLoop*> waitLoops;
+bool waitsCutShort = false;
+
+}  // namespace
 
 struct QtClock::TimerState {
   std::unique_ptr<QTimer> timer;
@@ -30,6 +38,11 @@ std::chrono::steady_clock::time_point QtClock::Monotonic() const {
 
 void QtClock::Wait(ui::Milliseconds duration) {
   if (duration <= ui::Milliseconds::zero()) return;
+  if (waitsCutShort) {
+    // The events that came meanwhile still run: a handler that waits for one goes on.
+    ProcessEvents();
+    return;
+  }
   const NestedLoopScope nested;
   const auto until = std::chrono::steady_clock::now() + duration;
   // A nested loop per wait: a handler that waits inside it nests its own loop, and this wait
@@ -37,11 +50,23 @@ void QtClock::Wait(ui::Milliseconds duration) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
-    if (left <= ui::Milliseconds::zero()) return;
+    if (left <= ui::Milliseconds::zero() || waitsCutShort) return;
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(left.count()) + 1, &loop, &QEventLoop::quit);
+    waitLoops.push_back(&loop);
     loop.exec();
+    waitLoops.pop_back();
   }
+}
+
+bool QtClock::WaitsCutShort() const {
+  return waitsCutShort;
+}
+
+void QtClock::CutWaitsShort(bool cut) {
+  waitsCutShort = cut;
+  if (!cut) return;
+  for (QEventLoop* loop : waitLoops) loop->quit();
 }
 
 void QtClock::ProcessEvents() {

@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "torve/forms/Dispatch.h"
+#include "torve/forms/QtClock.h"
 
 namespace torve::forms {
 namespace {
@@ -88,6 +89,8 @@ struct StopSignals::Watch {
     }
     lookAgain.stop();
     stopped = true;
+    // The exit path's own waits run in full.
+    QtClock::CutWaitsShort(false);
     stop(waiting);
   }
 };
@@ -110,7 +113,11 @@ StopSignals::StopSignals(std::function<void(int signal)> stop, std::function<voi
       arrived = arrived || watch->waiting == 0;
       if (watch->waiting == 0) watch->waiting = number;
     }
-    if (arrived && watch->noted) watch->noted();
+    if (arrived) {
+      // The handlers under way end within a fixed time: their waits no longer pause them.
+      QtClock::CutWaitsShort(true);
+      if (watch->noted) watch->noted();
+    }
     watch->TakeWhenInProgramLoop();
   });
   struct sigaction note {};
@@ -126,6 +133,7 @@ StopSignals::StopSignals(std::function<void(int signal)> stop, std::function<voi
 }
 
 StopSignals::~StopSignals() {
+  QtClock::CutWaitsShort(false);
   if (watch_->fds[0] < 0) return;
   for (std::size_t i = 0; i < Stops.size(); ++i) {
     if (watch_->takenOver[i]) ::sigaction(Stops[i], &watch_->before[i], nullptr);

@@ -154,6 +154,35 @@ TEST(StopSignalsTest, TheWaitingStopIsSaidInsideTheLoopThatRuns) {
   EXPECT_EQ(events, (std::vector<std::string>{"waiting", "call returned 42", "stop"}));
 }
 
+// While the stop waits, the handler under way runs to its end without pausing: the wait running
+// when the stop came ends, and a later one returns at once; the exit path's own waits last.
+TEST(StopSignalsTest, WaitsEndAtOnceWhileTheStopWaitsAndLastAgainOnItsExitPath) {
+  testing::EnsureApplication();
+  QtClock clock;
+  const auto timed = [&clock](std::chrono::milliseconds wait) {
+    const auto start = std::chrono::steady_clock::now();
+    clock.Wait(wait);
+    return std::chrono::steady_clock::now() - start;
+  };
+  std::chrono::steady_clock::duration running{}, later{}, onTheExitPath{};
+  bool taken = false;
+  {
+    const StopSignals stops([&](int) {
+      onTheExitPath = timed(200ms);
+      taken = true;
+    });
+    QTimer::singleShot(50, [] { ::raise(SIGTERM); });
+    running = timed(10s);
+    later = timed(10s);
+    TakeEventsUntil([&] { return taken; }, 2000ms);
+  }
+  EXPECT_LT(running, 2s);
+  EXPECT_LT(later, 500ms);
+  EXPECT_TRUE(taken);
+  EXPECT_GE(onTheExitPath, 200ms);
+  EXPECT_FALSE(clock.WaitsCutShort());
+}
+
 TEST(StopSignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
   testing::EnsureApplication();
   struct sigaction ignore {

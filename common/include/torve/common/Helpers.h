@@ -18,7 +18,8 @@ namespace torve::common {
 // Returns once more than `seconds` have passed on the clock's wall time, letting events run
 // meanwhile. Time is taken as seconds since midnight in 32-bit floats; a negative difference
 // (midnight passed) counts 86400 s more. A negative wait returns at once without running events;
-// a wait of 0 runs them at least once and returns as soon as the clock has moved on.
+// a wait of 0 runs them at least once and returns as soon as the clock has moved on. While the
+// clock cuts waits short, it returns after running events once.
 void WaitSeconds(::torve::ui::Clock& clock, float seconds);
 
 // Copies `source` to `target`, replacing the target through a file written beside it, so that a

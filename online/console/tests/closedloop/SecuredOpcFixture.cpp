@@ -4,13 +4,10 @@
 
 #include <fstream>
 #include <optional>
-#include <set>
 #include <thread>
 #include <variant>
 
 #include "torve/common/Text.h"
-#include "torve/console/linkcontrol/PlantTags.h"
-#include "torve/processlink/InterfaceFile.h"
 
 namespace torve::console::testing {
 
@@ -89,22 +86,11 @@ void SecuredOpcFixture::AwaitLastWrite() {
   }
 }
 
-// SHELL's plant tags: each MV's new setpoint and the watchdog are written; every tag is read, a
-// written one reading back what was written.
 void SecuredOpcFixture::SplitPlantTags(const std::string& kind) {
-  const online::ControllerContext context =
-      linkcontrol::WritePlantInterface(onlineDir, "SHELL", LinkPeriod, kind);
-  processlink::DcsTagConfig config;
-  linkcontrol::FillPlantTags(context.Tags, kind, config);
-  processlink::BuildLinkTagNames(context.Tags, config);
-  std::set<std::string> names{config.MasterSwitchTag, config.WatchdogTag, config.PredControlTag};
-  for (const std::string& name : config.LinkTagNames)
-    if (!common::TrimRight(name).empty()) names.insert(common::TrimRight(name));
-  allTags.assign(names.begin(), names.end());
-  readTags = allTags;
-  for (const std::string& tag : allTags) {
-    if (tag.ends_with(".SP") || tag == config.WatchdogTag) writtenTags.push_back(tag);
-  }
+  PlantServerTags tags = ServerTagsOf(onlineDir, kind, LinkPeriod);
+  allTags = tags.all;
+  readTags = std::move(tags.all);
+  writtenTags = std::move(tags.written);
 }
 
 std::size_t SecuredOpcFixture::WriteSlot(const std::string& tag) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "OpcPlantBridge.h"
+#include "PlantServerTags.h"
 #include "ShellPlantFixture.h"
 #include "TestServer.h"
 #include "WriteRecordingModule.h"

@@ -20,10 +20,16 @@ class QtClock : public ui::Clock {
   std::chrono::steady_clock::time_point Monotonic() const override;
   void Wait(ui::Milliseconds duration) override;
   void ProcessEvents() override;
+  bool WaitsCutShort() const override;
   TimerId StartTimer(ui::Milliseconds interval, std::function<void()> onTick) override;
   void StopTimer(TimerId id) override;
   // Queued to the application object's thread; runs in the event loop of any wait there.
   void Post(std::function<void()> work) override;
+
+  // While `cut` holds, every wait of the program's clocks ends at once, the ones running now
+  // included, after letting the events that came run once: the handlers under way run to their
+  // end without pausing (a stop from the system waits for them).
+  static void CutWaitsShort(bool cut);
 
  private:
   struct TimerState;

@@ -16,10 +16,11 @@ class StopSignals {
   // comes while another loop runs (a handler's wait, a call waited on away from the window
   // thread, a message box, a modal form) is taken once that loop has returned, never inside it;
   // meanwhile every dialog box that asks is closed as its close box would, and every modal
-  // window is hidden, which ends its loop (InProgramEventLoop). `waiting`, when given, runs as
-  // soon as the stop arrives, inside whatever loop runs then: it lets the work under way end
-  // sooner (no new call to a server) and must not wait itself. Needs the windows layer's
-  // application. One StopSignals at a time.
+  // window is hidden, which ends its loop (InProgramEventLoop), and the waits of the program's
+  // clock end at once until the stop is taken (QtClock::CutWaitsShort), so that the handlers under
+  // way end within a fixed time. `waiting`, when given, runs as soon as the stop arrives, inside
+  // whatever loop runs then: it lets the work under way end sooner (no new call to a server) and
+  // must not wait itself. Needs the windows layer's application. One StopSignals at a time.
   explicit StopSignals(std::function<void(int signal)> stop, std::function<void()> waiting = {});
   // Restores the handling the signals had before.
   ~StopSignals();

@@ -28,6 +28,9 @@ class Clock {
   virtual void Wait(Milliseconds duration) = 0;
   // Lets pending window events run once, without waiting.
   virtual void ProcessEvents() = 0;
+  // True while every wait ends at once (a stop from the system waits for the handlers under way
+  // to end): a wait made of many short ones ends with the first.
+  virtual bool WaitsCutShort() const { return false; }
 
   // Starts a repeating timer that calls `onTick` every `interval` while waits or the event loop
   // run. A timer never re-enters its own handler while that handler runs.

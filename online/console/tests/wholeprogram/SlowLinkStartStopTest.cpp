@@ -1,0 +1,79 @@
+// torve1 stopped by SIGTERM while its link start waits on a slow OPC UA server: the stop ends the
+// program within a fixed time however slowly the server answers. Once the stop waits, no new
+// server call begins; the call in flight ends within its limit and the exit path writes the queue
+// entry stopped.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <map>
+#include <numeric>
+#include <string>
+
+#include "Eventually.h"
+#include "OnlineProgramProcess.h"
+#include "ShellServer.h"
+#include "TestFiles.h"
+
+namespace torve::console::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using link::testing::Eventually;
+using link::testing::TestServer;
+
+// The longest a call to the server may wait (the OPC modules' call limit).
+constexpr auto OpcCallLimit = 5s;
+
+int TotalRequests(const std::map<std::string, int>& counts) {
+  return std::accumulate(counts.begin(), counts.end(), 0,
+                         [](int sum, const auto& entry) { return sum + entry.second; });
+}
+
+std::string InSeconds(std::chrono::steady_clock::duration duration) {
+  return std::to_string(std::chrono::duration<double>(duration).count()) + " s";
+}
+
+class SlowLinkStartStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  OnlineFolders folders;
+  fs::testing::TempFolder serverFolder;
+  std::unique_ptr<TestServer> server;
+};
+
+// Every answer held a second and the server's operation limit at two nodes a call, so that the
+// link start's item calls would run for about a minute: SIGTERM in the middle of them ends the
+// program within the call limit and the exit path; at most the one call already on its way
+// reaches the server after the signal.
+TEST_F(SlowLinkStartStopTest, SigtermEndsTheProgramWithinTheCallLimitAndBeginsNoNewCall) {
+  link::testing::TestServerOptions options;
+  options.answerDelaysMs = {{"*", 1000}};
+  options.operationLimit = 2;
+  server = StartShellServer(folders.online, serverFolder.path(), options);
+  ASSERT_TRUE(server->Started()) << server->Output();
+  OnlineProgramProcess program(folders);
+  ASSERT_TRUE(program.Started());
+  // The items' calls have begun: the namespace table and two item reads.
+  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["Read"] >= 3; }, 60s))
+      << server->Output();
+  ASSERT_TRUE(program.Running());
+
+  const int before = TotalRequests(server->RequestCounts());
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  const auto took = program.AwaitEnd(OpcCallLimit + ExitPathAllowance + 120s);
+  ASSERT_TRUE(took.has_value()) << "still running two minutes after SIGTERM";
+  EXPECT_LE(*took, OpcCallLimit + ExitPathAllowance) << InSeconds(*took);
+  EXPECT_EQ(program.ExitCode(), 0);
+  const std::map<std::string, int> after = server->RequestCounts();
+  EXPECT_LE(TotalRequests(after) - before, 1)
+      << "requests after SIGTERM; counts now " << ::testing::PrintToString(after);
+  EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
+}
+
+}  // namespace
+}  // namespace torve::console::testing
