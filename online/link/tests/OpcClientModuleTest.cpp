@@ -453,6 +453,52 @@ TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
   EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
 }
 
+// A server that stalls costs a pass at most its short wait for its own call: the pass goes on with
+// every value bad; later passes wait on nothing while that call is in flight, begin no call behind
+// it, and count their writes as unanswered; once the server answers, values flow again.
+TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesBad) {
+  OpcClientModule& m = WithItems();
+  client.Hold(5s);  // as long as the client's own limit
+  const auto timed = [](const auto& pass) {
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    return std::chrono::steady_clock::now() - start;
+  };
+  const OpcValue old(std::string("old"));
+  const std::vector<OpcValue> bad = {old,           OpcFault::Bad, std::string(),
+                                     OpcFault::Bad, OpcFault::Bad, OpcFault::Bad};
+  for (const auto most : {2000ms, 250ms}) {
+    SCOPED_TRACE(most.count());
+    std::vector<OpcValue> values(6, old);
+    bool read = false;
+    EXPECT_LE(timed([&] { read = m.ReadAll(values); }), most);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(values, bad);
+  }
+  bool written = true;
+  EXPECT_LE(timed([&] { written = m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}); }), 250ms);
+  EXPECT_FALSE(written);
+  EXPECT_LE(timed([&] { m.WriteOne(5.0f, handles[6]); }), 250ms);
+  EXPECT_EQ(client.HeldCalls(), 1);  // the first read alone
+  for (const char* tag : {"OUT2", "OUT3", "OUT4"}) {
+    EXPECT_EQ(std::ranges::count(window.lines,
+                                 "OPC Write Unanswered: " + std::string(tag) + " @ 05/07 09:05"),
+              1)
+        << tag;
+  }
+
+  client.Release();
+  std::vector<OpcValue> values(6);
+  // The held call takes a moment to end.
+  bool flowed = false;
+  for (int look = 0; look < 100 && !flowed; ++look) {
+    if (look > 0) std::this_thread::sleep_for(10ms);
+    flowed = m.ReadAll(values) && values[1] == OpcValue(1.5);
+  }
+  EXPECT_TRUE(flowed);
+  EXPECT_EQ(CallsStartingWith("WriteItem"), 0);
+}
+
 TEST_P(BothModulesTest, WriteAllSendsTheNumbersInOneBatch) {
   WithItems();
   OpcClientModule& m = Connected(GetParam().traits);  // reconnected: new handles

@@ -1,8 +1,12 @@
 #pragma once
 // Doubles of the OPC client modules' tests: the two modules' traits by name, a window that records
 // what the modules show, and a recording OPC client that also notes the virtual time of each
-// connect and group attempt.
+// connect and group attempt and can hold its reads and writes as a stalled server does.
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,8 +67,37 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   std::vector<link::ItemRead> ReadItems(link::Handle connection, link::Handle group,
                                         std::span<const link::Handle> items) override {
     if (loseConnectionOnRead) DropConnection(connection);
+    WaitWhileHeld();
     return RecordingOpcClient::ReadItems(connection, group, items);
   }
+  std::vector<link::ItemWrite> WriteItems(link::Handle connection, link::Handle group,
+                                          std::span<const link::Handle> items,
+                                          std::span<const link::OpcVariant> values) override {
+    WaitWhileHeld();
+    return RecordingOpcClient::WriteItems(connection, group, items, values);
+  }
+  link::ItemWrite WriteItem(link::Handle connection, link::Handle group, link::Handle item,
+                            const link::OpcVariant& value) override {
+    WaitWhileHeld();
+    return RecordingOpcClient::WriteItem(connection, group, item, value);
+  }
+
+  // From now on reads and writes wait without answer, as a server that stalls leaves them, until
+  // Release or until `limit` has passed.
+  void Hold(std::chrono::milliseconds limit) {
+    const std::lock_guard lock(holdMutex_);
+    held_ = true;
+    holdLimit_ = limit;
+  }
+  void Release() {
+    {
+      const std::lock_guard lock(holdMutex_);
+      held_ = false;
+    }
+    released_.notify_all();
+  }
+  // The reads and writes that began waiting.
+  int HeldCalls() const { return heldCalls_; }
 
   bool loseConnectionOnRead = false;
   // The next group tries lose the connection, as a call past its limit does.
@@ -73,6 +106,19 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   std::vector<ui::WallTime> groupTimes;
 
  private:
+  void WaitWhileHeld() {
+    std::unique_lock lock(holdMutex_);
+    if (!held_) return;
+    ++heldCalls_;
+    released_.wait_for(lock, holdLimit_, [this] { return !held_; });
+  }
+
+  std::mutex holdMutex_;
+  std::condition_variable released_;
+  bool held_ = false;
+  std::chrono::milliseconds holdLimit_{};
+  std::atomic<int> heldCalls_ = 0;
+
   const ui::Clock& clock_;
 };
 

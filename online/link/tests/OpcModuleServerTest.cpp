@@ -127,16 +127,22 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   ASSERT_TRUE(module.ReadAll(values));
 
   ASSERT_TRUE(server->Stall(true));
-  // The calls wait for the silent server away from the window thread, whose events run on.
+  // A pass waits for the silent server no longer than its short wait, and on a call still in
+  // flight not at all: it goes on with the value bad. The calls wait away from the window thread,
+  // whose events run on.
   const auto longestWithoutEvents = LongestWithoutEvents(env.clock, [&] {
-    EXPECT_FALSE(module.ReadAll(values));
-    module.WriteOne(1.0f, w1);
-    EXPECT_FALSE(module.ReadAll(values));
+    for (int pass = 1; pass <= 2; ++pass) {
+      EXPECT_TRUE(module.ReadAll(values));
+      EXPECT_EQ(values[1], OpcValue(OpcFault::Bad));
+      module.WriteOne(1.0f, w1);
+    }
   });
   // A call held on the window thread would hold it a whole call limit; a busy machine's pauses
   // stay far below a quarter of it.
   EXPECT_LT(longestWithoutEvents, OpcModuleClientSettings().callTimeout / 4);
-  // The attempt made while the server is silent fails in the background.
+  // Past the call's limit the connection counts as lost: the attempt made while the server is
+  // silent fails in the background.
+  EXPECT_TRUE(Eventually([&] { return !module.ReadAll(values); }, std::chrono::seconds(15)));
   EXPECT_TRUE(Eventually([&] { return !module.Reconnecting(); }, std::chrono::seconds(15)));
   EXPECT_FALSE(module.ReadAll(values));
   EXPECT_EQ(window.lines.back().rfind("OPC Reconnect Failed @ ", 0), 0u);

@@ -108,9 +108,9 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
 
   // The server stalls for 20 s, then is killed and started again: the program stays up, no pass
   // holds the window thread while it waits on the silent server (the bound leaves room for a
-  // sanitized build's work; a busy machine's waits for a processor are not counted), the banner
-  // and the link status say the link is down, and the values flow again without an operator, the
-  // master switch starting the controller again.
+  // sanitized build's work; a busy machine's waits for a processor are not counted), the values
+  // go bad, then the banner and the link status say the link is down, and the values flow again
+  // without an operator, the master switch starting the controller again.
   void ExpectAStallAndARestartRidden() {
     longestPass = {};
     beforeEachSecond = {};
@@ -122,6 +122,10 @@ class OpcClosedLoopTest : public SecuredOpcFixture,
       Run(1);
       std::this_thread::sleep_until(next);
     }
+    // The pass that met the stall went on with the values bad; once the call's limit has passed,
+    // the next one finds the connection lost.
+    EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+    Run(LinkPeriod);
     EXPECT_EQ(S().LinkStatus[1], 0);
     // The banner as the last display pass showed it.
     const forms::Label& banner = W().operatorGrids.alarmBanner;

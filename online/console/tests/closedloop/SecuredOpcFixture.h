@@ -28,6 +28,9 @@ std::optional<double> NumberOf(const processlink::OpcValue& value);
 
 class SecuredOpcFixture : public ShellPlantFixture {
  protected:
+  explicit SecuredOpcFixture(int runPeriod = 60, int linkPeriod = 20)
+      : ShellPlantFixture(runPeriod, linkPeriod) {}
+
   // Starts the server with every plant tag of `kind`'s link ("TORVEOPC" or "RTPOPC"), secures the
   // online folder's link to it and builds the program on that module; the bridge steps the plant.
   // Call after checking TestServer::WhyUnavailable().

@@ -25,7 +25,8 @@ ui::WallTime Start() {
 
 }  // namespace
 
-ShellPlantFixture::ShellPlantFixture(int runPeriod) : RunPeriod(runPeriod), env(Start()) {
+ShellPlantFixture::ShellPlantFixture(int runPeriod, int linkPeriod)
+    : RunPeriod(runPeriod), LinkPeriod(linkPeriod), env(Start()) {
   std::filesystem::create_directories(Folder());
   std::filesystem::create_directories(offlineDir);
   for (int n = 1; n <= 4; ++n) {

@@ -1,10 +1,10 @@
 #pragma once
 // The online program against a simulated plant: a scratch online folder holding the template
 // controller SHELL, an online queue with SHELL (run period 60 s unless the test gives another) and
-// SHELL's interface file naming the link; the plant answers SHELL's model; the online program
-// runs with the real computation library on the virtual clock. A separate link program is an
-// in-process peer speaking the exchange files every link period; another link reaches the plant as
-// the test arranges.
+// SHELL's interface file naming the link (link period 20 s unless the test gives another); the
+// plant answers SHELL's model; the online program runs with the real computation library on the
+// virtual clock. A separate link program is an in-process peer speaking the exchange files every
+// link period; another link reaches the plant as the test arranges.
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,13 @@ namespace torve::console::testing {
 
 class ShellPlantFixture : public ::testing::Test {
  protected:
-  static constexpr int LinkPeriod = 20;  // seconds
-
   // The separate link program of the exchange files.
   static constexpr const char* PeerLinkProgram = "PLANTLNK";
 
-  explicit ShellPlantFixture(int runPeriod = 60);
+  explicit ShellPlantFixture(int runPeriod = 60, int linkPeriod = 20);
 
-  const int RunPeriod;  // seconds
+  const int RunPeriod;   // seconds
+  const int LinkPeriod;  // seconds
 
   // Writes SHELL's interface file for `linkProgram` with `adjust` applied, then makes the plant at
   // the steady state, the link processes and the online program.

@@ -24,6 +24,10 @@ constexpr int Tries = 3;
 // Every call to the server, each step of a connection and the set-up of its group wait at most
 // this long; each runs away from the window thread, whose events run meanwhile.
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
+// The longest a pass waits for the answer of its own call: long enough for a slow server's
+// answer, far below the link period. A pass never waits out a silent server's call limit, nor on
+// a call still in flight: it goes on with the values left unread as bad.
+constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
 constexpr char ServerNotConnecting[] = " Server Not Connecting";
@@ -46,15 +50,6 @@ std::string ShortNow() {
   const textio::DateTimeFields t = textio::LocalFields(forms::Env().Clock().Now());
   return textio::FormatNumber(t.month, "00") + "/" + textio::FormatNumber(t.day, "00") + " " +
          textio::FormatNumber(t.hour, "00") + ":" + textio::FormatNumber(t.minute, "00");
-}
-
-// Runs `call` away from the window thread and lets window events run until it returns: any call
-// that waits on the server may take longer than the window thread may be held.
-template <class Call>
-auto OffWindowThread(Call call) -> decltype(call()) {
-  auto done = std::async(std::launch::async, std::move(call));
-  while (done.wait_for(10ms) != std::future_status::ready) forms::Env().Clock().ProcessEvents();
-  return done.get();
 }
 
 // Why the client refused each item it can tell about, of the items asked by `names` that got
@@ -89,13 +84,12 @@ OpcClientModule::OpcClientModule(const OpcModuleTraits& traits, link::OpcClient&
                                  online::OnlineState& state, WindowSource window)
     : traits_(traits), client_(client), state_(state), window_(std::move(window)) {}
 
-OpcClientModule::~OpcClientModule() {
-  if (reconnecting_.valid()) reconnecting_.wait();
-}
+OpcClientModule::~OpcClientModule() = default;
 
 void OpcClientModule::Connect(const std::string& server, const std::string& topic,
                               const std::string& title) {
-  TakeReconnection(true);
+  path_.Settle();
+  TakeReconnection();
   if (connection_ > 0) Disconnect();
   keepConnected_ = false;
   lastAttempt_.reset();
@@ -129,8 +123,8 @@ void OpcClientModule::Connect(const std::string& server, const std::string& topi
 }
 
 bool OpcClientModule::ListServers(const std::string& computer, const std::string& server) {
-  const std::vector<std::string> names =
-      OffWindowThread([this, computer, server] { return client_.ServerNames(computer, server); });
+  const std::vector<std::string> names = path_.Await(
+      [&client = client_, computer, server] { return client.ServerNames(computer, server); });
   const int count = static_cast<int>(names.size());
   window_().AddLinkMessage("Number of OPC Servers Found = " + textio::FormatNumber(count, "##0"));
   if (count > 0) window_().AddLinkMessage("Names of these Servers are:");
@@ -148,8 +142,8 @@ bool OpcClientModule::ConnectServer(const std::string& server, const std::string
   connection_ = link::kFailed;
   window_().AddLinkMessage("Now Trying Connection To: " + server);
   for (int attempt = 1; attempt <= Tries; ++attempt) {
-    const link::Handle handle =
-        OffWindowThread([this, computer, server] { return client_.Connect(computer, server); });
+    const link::Handle handle = path_.Await(
+        [&client = client_, computer, server] { return client.Connect(computer, server); });
     window_().AddLinkMessage("Connect Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       connection_ = handle;
@@ -172,8 +166,10 @@ void OpcClientModule::AddGroup(const std::string& group, const std::string& topi
   rate_ = rate;
   for (int attempt = 1; groupName && attempt <= Tries; ++attempt) {
     if (!client_.IsConnected(connection_)) ConnectAgain();
-    const link::Handle handle = OffWindowThread(
-        [this, &groupName, &rate] { return client_.AddGroup(connection_, *groupName, rate); });
+    const link::Handle handle =
+        path_.Await([&client = client_, connection = connection_, &groupName, &rate] {
+          return client.AddGroup(connection, *groupName, rate);
+        });
     window_().AddLinkMessage("Group Handle = " + textio::FormatNumber(handle, HandlePattern));
     if (handle != link::kFailed) {
       group_ = handle;
@@ -190,10 +186,11 @@ void OpcClientModule::AddGroup(const std::string& group, const std::string& topi
 }
 
 void OpcClientModule::ConnectAgain() {
-  connection_ = OffWindowThread([this, lost = connection_] {
-    client_.Disconnect(lost);
-    return client_.Connect(computer_, server_);
-  });
+  connection_ =
+      path_.Await([&client = client_, lost = connection_, computer = computer_, server = server_] {
+        client.Disconnect(lost);
+        return client.Connect(computer, server);
+      });
   window_().AddLinkMessage("Connect Handle = " + textio::FormatNumber(connection_, HandlePattern));
 }
 
@@ -263,8 +260,8 @@ std::vector<long> OpcClientModule::AddItemsAt(std::span<const int> indexes,
   }
   std::vector<link::Handle> made(asked.size(), link::kFailed);
   if (!asked.empty() && client_.IsConnected(connection_)) {
-    made = OffWindowThread([this, connection = connection_, group = group_, &asked] {
-      return client_.AddItems(connection, group, asked);
+    made = path_.Await([&client = client_, connection = connection_, group = group_, &asked] {
+      return client.AddItems(connection, group, asked);
     });
   }
   for (const std::string& refusal : ItemRefusals(client_, connection_, asked, made))
@@ -286,8 +283,8 @@ OpcValue OpcClientModule::ReadValue(int n, const link::ItemRead& read) const {
 }
 
 bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
-  TakeReconnection(false);
-  if (reconnecting_.valid()) return false;
+  TakeReconnection();
+  if (reconnection_) return false;
   if (!client_.IsConnected(connection_)) {
     Reconnect();
     return false;
@@ -295,27 +292,33 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
-  const std::vector<link::ItemRead> reads =
-      OffWindowThread([this, connection = connection_, group = group_, &items] {
-        return client_.ReadItems(connection, group, items);
+  const std::optional<std::vector<link::ItemRead>> reads =
+      path_.Within(PassWait, [&client = client_, connection = connection_, group = group_, items] {
+        return client.ReadItems(connection, group, items);
       });
+  if (values.size() <= static_cast<std::size_t>(readCount_)) values.resize(readCount_ + 1);
+  // Not answered within the pass's wait, or an earlier call still in flight: every value is bad
+  // this pass.
+  if (!reads) {
+    for (int n = 1; n <= readCount_; ++n) values[n] = ReadValue(n, link::ItemRead{});
+    return true;
+  }
   // A read that did not complete is no read: no values rather than blanks.
   if (!client_.IsConnected(connection_)) {
     Reconnect();
     return false;
   }
-  if (reads.size() != items.size() ||
-      std::ranges::any_of(reads, [](const link::ItemRead& r) { return !r.read; }))
+  if (reads->size() != items.size() ||
+      std::ranges::any_of(*reads, [](const link::ItemRead& r) { return !r.read; }))
     return false;
-  if (values.size() <= static_cast<std::size_t>(readCount_)) values.resize(readCount_ + 1);
   std::size_t next = 0;
   for (int n = 1; n <= readCount_; ++n)
-    values[n] = ReadValue(n, IsItem(itemHandles_[n]) ? reads[next++] : link::ItemRead{});
+    values[n] = ReadValue(n, IsItem(itemHandles_[n]) ? (*reads)[next++] : link::ItemRead{});
   return true;
 }
 
 void OpcClientModule::Reconnect() {
-  if (!keepConnected_ || reconnecting_.valid()) return;
+  if (!keepConnected_ || reconnection_ || path_.Busy()) return;
   const auto now = forms::Env().Clock().Monotonic();
   const int entry = state_.QueueIndex;
   const int period = entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
@@ -326,12 +329,12 @@ void OpcClientModule::Reconnect() {
   plan.connection = connection_;
   plan.handles.assign(itemHandles_.begin(), itemHandles_.begin() + readCount_ + writeCount_ + 1);
   std::vector<std::string> names(itemNames_.begin(), itemNames_.begin() + plan.handles.size());
-  // Off the window thread: the connection, the group and every item again, as the link start
-  // made them. The client is not used from the window thread meanwhile.
-  reconnecting_ = std::async(std::launch::async, [&client = client_, server = server_,
-                                                  computer = computer_, group = groupName_,
-                                                  rate = rate_, plan = std::move(plan),
-                                                  names = std::move(names)]() mutable {
+  // In the background: the connection, the group and every item again, as the link start made
+  // them; taken over by the first call of the module after it ended.
+  reconnection_ = std::make_shared<Reconnection>();
+  path_.Begin([&client = client_, server = server_, computer = computer_, group = groupName_,
+               rate = rate_, plan = std::move(plan), names = std::move(names),
+               result = reconnection_]() mutable {
     client.Disconnect(plan.connection);
     Reconnection made;
     made.connection = client.Connect(computer, server);
@@ -359,14 +362,14 @@ void OpcClientModule::Reconnect() {
       client.Disconnect(made.connection);
       made.connection = link::kFailed;
     }
-    return made;
+    *result = std::move(made);
   });
 }
 
-void OpcClientModule::TakeReconnection(bool wait) {
-  if (!reconnecting_.valid()) return;
-  if (!wait && reconnecting_.wait_for(0s) != std::future_status::ready) return;
-  Reconnection made = reconnecting_.get();
+void OpcClientModule::TakeReconnection() {
+  if (!reconnection_ || path_.Busy()) return;
+  const Reconnection made = std::move(*reconnection_);
+  reconnection_.reset();
   refusal_ = RefusalLine(server_, made.refusedFor);
   if (made.connection == link::kFailed) {
     window_().AddLinkMessage("OPC Reconnect Failed @ " + ShortNow());
@@ -412,8 +415,8 @@ void OpcClientModule::NoteWrites(std::span<const int> indexes,
 }
 
 bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
-  TakeReconnection(false);
-  if (reconnecting_.valid()) return false;
+  TakeReconnection();
+  if (reconnection_) return false;
   std::vector<link::Handle> items;
   std::vector<int> indexes;
   std::vector<link::OpcVariant> variants;
@@ -427,10 +430,15 @@ bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
     }
   }
   if (items.empty()) return true;
+  // A write not answered within the pass's wait, or not sent behind a call still in flight,
+  // counts as unanswered.
   const std::vector<link::ItemWrite> outcomes =
-      OffWindowThread([this, connection = connection_, group = group_, &items, &variants] {
-        return client_.WriteItems(connection, group, items, variants);
-      });
+      path_
+          .Within(PassWait,
+                  [&client = client_, connection = connection_, group = group_, items, variants] {
+                    return client.WriteItems(connection, group, items, variants);
+                  })
+          .value_or(std::vector<link::ItemWrite>(items.size()));
   NoteWrites(indexes, outcomes);
   // A connection lost on the way (the server ended the session) is made again at once.
   if (!client_.IsConnected(connection_)) Reconnect();
@@ -441,35 +449,40 @@ bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
 }
 
 void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
-  TakeReconnection(false);
+  TakeReconnection();
   const auto index = indexOfHandle_.find(handle);
-  if (reconnecting_.valid() || handle < traits_.lowestItemHandle || index == indexOfHandle_.end())
-    return;
+  if (reconnection_ || handle < traits_.lowestItemHandle || index == indexOfHandle_.end()) return;
   const std::optional<float> single = SingleOf(value);
   if (!single || !std::isfinite(*single)) return;
   const int at[] = {index->second};
-  const link::ItemWrite outcome = OffWindowThread(
-      [this, connection = connection_, group = group_, item = itemHandles_[index->second], single] {
-        return client_.WriteItem(connection, group, item, link::OpcVariant::Float(*single));
-      });
+  const link::ItemWrite outcome =
+      path_
+          .Within(PassWait,
+                  [&client = client_, connection = connection_, group = group_,
+                   item = itemHandles_[index->second], single] {
+                    return client.WriteItem(connection, group, item,
+                                            link::OpcVariant::Float(*single));
+                  })
+          .value_or(link::ItemWrite{});
   NoteWrites(at, std::span(&outcome, 1));
 }
 
 void OpcClientModule::Disconnect() {
-  TakeReconnection(true);
+  path_.Settle();
+  TakeReconnection();
   keepConnected_ = false;
   window_().ShowBusy(true);
   std::vector<link::Handle> items;
   for (int i = 1; i <= readCount_ + writeCount_; ++i)
     if (IsItem(itemHandles_[i])) items.push_back(itemHandles_[i]);
-  OffWindowThread([this, connection = connection_, group = group_, &items] {
+  path_.Await([&client = client_, connection = connection_, group = group_, &items] {
     for (link::Handle item : items)
-      if (client_.IsConnected(connection)) client_.RemoveItem(connection, group, item);
-    client_.RemoveGroup(connection, group);
+      if (client.IsConnected(connection)) client.RemoveItem(connection, group, item);
+    client.RemoveGroup(connection, group);
   });
   window_().AddLinkMessage("OPC Group Disconnect @ " + ShortNow());
   Wait(RetryWaitSeconds);
-  OffWindowThread([this, connection = connection_] { client_.Disconnect(connection); });
+  path_.Await([&client = client_, connection = connection_] { client.Disconnect(connection); });
   window_().AddLinkMessage("OPC Disconnect @ " + ShortNow());
   connection_ = link::kFailed;
   Wait(RetryWaitSeconds);

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +17,7 @@
 #include "torve/link/OpcClient.h"
 #include "torve/link/UaOpcClient.h"
 #include "torve/online/OnlineState.h"
+#include "torve/processlink/OpcCallPath.h"
 #include "torve/processlink/OpcLinkWindow.h"
 #include "torve/processlink/OpcModule.h"
 
@@ -41,8 +42,9 @@ inline constexpr std::size_t OpcNameSize = 100;
 using OpcNameBuffer = std::array<char, OpcNameSize>;
 
 // The settings of the OPC UA clients behind the modules: a call that the server does not answer
-// within 0.3 s counts as a lost connection, so no call holds the window thread long; the steps of
-// a connection, made away from the window thread, may take up to 5 s each.
+// within 5 s counts as a lost connection, and so does each step of a connection that takes longer.
+// Every call runs away from the window thread; a pass waits for the answer of its own call at
+// most 1.5 s, and never on a call still in flight.
 link::UaClientSettings OpcModuleClientSettings();
 
 // Fills `buffer` with zeros, then with `text` without its trailing blanks (leading blanks kept),
@@ -59,7 +61,7 @@ class OpcClientModule : public OpcModule {
   // The state gives LinkPeriod(QueueIndex) and RunFrequency for the group's update rate.
   OpcClientModule(const OpcModuleTraits& traits, link::OpcClient& client,
                   online::OnlineState& state, WindowSource window);
-  // Waits for a connection being made again in the background.
+  // Waits for the call in flight, a connection being made again in the background among them.
   ~OpcClientModule() override;
   OpcClientModule(const OpcClientModule&) = delete;
   OpcClientModule& operator=(const OpcClientModule&) = delete;
@@ -84,10 +86,7 @@ class OpcClientModule : public OpcModule {
   // since the module was made.
   int WriteFailures() const { return writeFailures_; }
   // True while the connection is being made again in the background.
-  bool Reconnecting() const {
-    return reconnecting_.valid() &&
-           reconnecting_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-  }
+  bool Reconnecting() const { return reconnection_ && path_.Busy(); }
 
  private:
   // What a connection made again in the background gives: -1 for a failed connection.
@@ -117,8 +116,8 @@ class OpcClientModule : public OpcModule {
   void Fail(const std::string& text);
   // Starts connecting again in the background, unless an attempt ran within the link period.
   void Reconnect();
-  // Takes over the connection made in the background once it is done; `wait` waits for it.
-  void TakeReconnection(bool wait);
+  // Takes over the connection made in the background once it is done.
+  void TakeReconnection();
   // The value of read item n from what the client read.
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
   // Counts the writes that failed and lists each failure once, until the item is written again.
@@ -148,7 +147,10 @@ class OpcClientModule : public OpcModule {
   bool keepConnected_ = false;  // a link is up or being kept up
   std::string refusal_;         // ConnectRefusal()
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
-  std::future<Reconnection> reconnecting_;
+  // What the connection being made again gives once it ended; null when none is being made.
+  std::shared_ptr<Reconnection> reconnection_;
+  // Every call to the server; last, so that it waits for the call in flight before the rest goes.
+  OpcCallPath path_;
 };
 
 }  // namespace torve::processlink

@@ -45,17 +45,19 @@ class OpcModule {
   virtual void Disconnect() = 0;
   // Fills values[j] with the value of read item j (j from 1): an empty text for a blank tag,
   // OpcFault for an item the server refused or whose value is not of good quality; entries past
-  // the last read item keep what they held. False, with nothing filled, when the read did not
-  // complete: the connection is not up, a call failed or an item was left unread. A module whose
-  // connection was lost tries to connect again, at most once per link period, away from the
-  // window thread; it reads again once that succeeded.
+  // the last read item keep what they held. A server that does not answer within the pass's
+  // short wait (a call still in flight included) leaves every item's value OpcFault::Bad. False,
+  // with nothing filled, when the read did not complete: the connection is not up, a call failed
+  // or an item was left unread. A module whose connection was lost tries to connect again, at
+  // most once per link period, away from the window thread; it reads again once that succeeded.
   virtual bool ReadAll(std::vector<OpcValue>& values) = 0;
   // Writes `value` to the item of `handle`; a value that is not a finite number is skipped.
   virtual void WriteOne(const OpcValue& value, long handle) = 0;
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a
   // finite number is skipped. Writes the server refuses are noted in the link message list and
   // counted. True when the server took every value sent; false when it refused one, one was not
-  // sent or not answered (a lost connection), or while the connection is being made again.
+  // sent or not answered within the pass's short wait (a lost connection, a call still in flight),
+  // or while the connection is being made again.
   virtual bool WriteAll(const std::vector<OpcValue>& values) = 0;
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last

@@ -1,0 +1,112 @@
+// The online program's passes over an OPC link whose server stalls for 20 s (its connections stay
+// open, nothing is answered), with a 5 s link period and the 5 s scheduler tick: the display pass,
+// which rewrites SHELL.TV4, and the control pass keep their period, since no pass waits out a
+// call the server leaves unanswered; the values the stall leaves unread are bad meanwhile and
+// good again once the server answers. The program's virtual seconds are paced to real ones
+// during the stall, so a pass that waits on the server shows as a longer real gap.
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SecuredOpcFixture.h"
+
+namespace torve::console::testing {
+namespace {
+
+using link::testing::TestServer;
+using std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int Period = 5;  // seconds: the run period, the link period and the scheduler tick
+
+// The longest real time from `from` to `to` without an entry of `ends`.
+steady_clock::duration LongestGap(steady_clock::time_point from,
+                                  const std::vector<steady_clock::time_point>& ends,
+                                  steady_clock::time_point to) {
+  steady_clock::duration longest{};
+  for (const steady_clock::time_point end : ends) {
+    longest = std::max(longest, end - from);
+    from = end;
+  }
+  return std::max(longest, to - from);
+}
+
+class OpcStallPaceTest : public SecuredOpcFixture {
+ protected:
+  OpcStallPaceTest() : SecuredOpcFixture(Period, Period) {}
+
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    StartSecured("TORVEOPC");
+    // Each pass notes the real time it ended, its files written.
+    for (auto [pass, ends] : {std::pair{&parts->hooks.LinkAndDisplayPass, displayEnds},
+                              std::pair{&parts->hooks.ControlPass, controlEnds}}) {
+      *pass = [inner = *pass, ends](OnlineMainWindow& w) {
+        inner(w);
+        ends->push_back(steady_clock::now());
+      };
+    }
+  }
+
+  // Runs `seconds` of the program's time, each second taking at least a real one.
+  void RunInRealTime(int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+      const auto next = steady_clock::now() + 1s;
+      Run(1);
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  std::shared_ptr<std::vector<steady_clock::time_point>> displayEnds =
+      std::make_shared<std::vector<steady_clock::time_point>>();
+  std::shared_ptr<std::vector<steady_clock::time_point>> controlEnds =
+      std::make_shared<std::vector<steady_clock::time_point>>();
+};
+
+TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAreBad) {
+  plant->Set("MASTER", 1);
+  plant->Set("PREDCTL", 1);
+  StartWarmBoot();
+  ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+  RunInRealTime(2 * Period);
+  ASSERT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+
+  // The plant's own session would wait on the stalled server too: it rests meanwhile.
+  beforeEachSecond = {};
+  displayEnds->clear();
+  controlEnds->clear();
+  longestPass = {};
+  const steady_clock::time_point watchFrom = steady_clock::now();
+  ASSERT_TRUE(server->Stall(true));
+  RunInRealTime(20);
+  const steady_clock::time_point watchTo = steady_clock::now();
+  const ui::WallTime stallEnded = env.clock.Now();
+  ASSERT_TRUE(server->Stall(false));
+
+  // A pass waits for its own call to the server at most 1.5 s; the rest of the margin is its own
+  // work.
+  constexpr auto Margin = 2000ms;
+  for (auto* e : {displayEnds.get(), controlEnds.get()}) {
+    std::string t;
+    for (auto x : *e)
+      t += std::to_string(std::chrono::duration<double>(x - watchFrom).count()) + " ";
+  }
+  EXPECT_LE(LongestGap(watchFrom, *displayEnds, watchTo), std::chrono::seconds(Period) + Margin);
+  EXPECT_LE(LongestGap(watchFrom, *controlEnds, watchTo), std::chrono::seconds(Period) + Margin);
+  EXPECT_LE(longestPass, 500ms);
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_NE(temp.Get("online/SHELL/SHELL.TV4").find("'BAD '"), std::string::npos);
+
+  beforeEachSecond = [this] { bridge->Step(); };
+  EXPECT_TRUE(RunUntilValuesFlow(stallEnded, 60s));
+  Run(Period + 1);
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+}  // namespace
+}  // namespace torve::console::testing
