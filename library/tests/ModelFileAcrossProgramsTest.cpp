@@ -14,6 +14,7 @@
 
 #include "AcrossPrograms.h"
 #include "ControllerFolder.h"
+#include "LibraryItems.h"
 #include "OnlineReading.h"
 #include "TagFileMutants.h"
 #include "torve/common/Messages.h"
@@ -192,7 +193,8 @@ LibraryTake ReadWithLibrary(ControllerFolder& folder, ControllerCommon& area) {
 }
 
 // The online program reads the model file, as one it has not read before: it refuses what the
-// workbench refused with the same words and keeps its tables, or takes the workbench's pairs.
+// workbench refused with the same words and keeps its tables, or takes the workbench's pairs and
+// the horizon as the file's horizon line gives it.
 void ExpectTheOnlineReading(OnlineReading& online, const std::vector<std::string>& tv2,
                             const ui::Message* workbenchRefusal,
                             const common::ModelData& workbenchModel,
@@ -212,6 +214,9 @@ void ExpectTheOnlineReading(OnlineReading& online, const std::vector<std::string
     return;
   }
   ASSERT_TRUE(said.empty()) << said[0].text << shown;
+  const std::vector<std::string> horizonLine = common::testing::LibraryItemsOf(tv2.at(4));
+  ASSERT_FALSE(horizonLine.empty()) << shown;
+  ASSERT_EQ(static_cast<float>(model.ModelHorizon), textio::ParseFloat(horizonLine[0])) << shown;
   ASSERT_EQ(model.ModelParams, workbenchModel.ModelParams) << shown;
   ASSERT_EQ(model.ModelSource, workbenchModel.ModelSource) << shown;
 }

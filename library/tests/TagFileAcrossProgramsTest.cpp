@@ -1,9 +1,10 @@
 // Over mutants of the shipped template controller's tag file, the three programs read alike: a
 // file the workbench refuses by its checks the library refuses, its event-log entry holding the
 // same refusal and line, and the online program refuses with the same words, its tables as they
-// were; a file the workbench takes without a word the online program takes to the same tables,
-// and the library to the same names, scales, transforms and flags, or refuses by a rule on its own
-// values alone (a zero multiplier, which it divides by).
+// were; a file the workbench takes without a word holds exactly what the workbench took, the
+// online program takes it to the same tables, and the library to the same names, scales,
+// transforms and flags, or refuses by a rule on its own values alone (a zero multiplier, which it
+// divides by).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "ControllerFolder.h"
 #include "OnlineReading.h"
 #include "TagFileMutants.h"
+#include "TagFileOracle.h"
 #include "torve/common/TagFile.h"
 #include "torve/library/TagModelReaders.h"
 #include "torve/online/TagModelFiles.h"
@@ -127,6 +129,11 @@ TEST(TagFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTables
     const bool takenSilently =
         result == common::ReadResult::Read && workbench.shown.empty() && expected.NumTags > 0;
     if (!refusedByChecks && !takenSilently) continue;  // asked, or a value that did not convert
+    if (takenSilently) {
+      const auto difference =
+          common::testing::DifferenceFromTheFile(textio::SplitLines(bytes), expected, false);
+      ASSERT_FALSE(difference.has_value()) << *difference << shown;
+    }
     // Another controller's name is the online program's own refusal, none of the reading's.
     if (const auto lines = textio::SplitLines(bytes); !lines.empty() && lines[0] == shipped[0]) {
       ExpectTheOnlineReading(online, bytes, refusedByChecks ? &workbench.shown[0] : nullptr,

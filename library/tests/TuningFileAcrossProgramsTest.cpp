@@ -34,7 +34,7 @@ using testing::NewArea;
 using testing::OnlineReading;
 using testing::WithoutFolder;
 
-constexpr int kMutants = 400;
+constexpr int kMutants = 800;
 constexpr int kModelHorizon = 20;
 
 // The lines of the fixture's tuning file in `folder`.
