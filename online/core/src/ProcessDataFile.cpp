@@ -127,7 +127,13 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
     const FileVersionSlot version = VersionOf(path);
     if (!version || version == context.Gates.Process) return;
     const auto lines = OpenForInput(state, path);
-    if (!lines) return;
+    if (!lines) {
+      // Not taken (the input note says why): the tables are put back, and the file is not written
+      // over until a read takes it.
+      context.Process = before;
+      context.ProcessForeign = true;
+      return;
+    }
     if (!lines->empty() &&
         !CheckControllerName(state, common::ProcessDataFileControllerName(*lines), context.Name)) {
       context.Gates.Process = version;

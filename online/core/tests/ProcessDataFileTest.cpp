@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -257,6 +258,29 @@ TEST_F(ProcessDataFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
   Read();
   EXPECT_FALSE(context.ProcessForeign);
   EXPECT_EQ(data().Cv[1].CvProcessValue, 16.0f);
+}
+
+// A file that cannot be opened is not counted as read: the tables stay as they were (a first read
+// does not leave them cleared), the display pass does not write them over the file, and the next
+// pass reads the file once it can be opened.
+TEST_F(ProcessDataFileTest, AFileThatCannotBeOpenedIsNotCountedAsRead) {
+  PutProcess(Body());
+  const std::vector<std::string> bytes = FileLines(".tv4");
+  const common::ProcessData before = data();
+  {
+    const fs::testing::PermissionChecks checks;
+    ASSERT_EQ(::chmod(context.PathOf(".tv4").c_str(), 0), 0);
+    Read();
+    ASSERT_EQ(::chmod(context.PathOf(".tv4").c_str(), 0644), 0);
+  }
+  EXPECT_EQ(data().Cv, before.Cv);
+  EXPECT_EQ(data().Mv, before.Mv);
+  EXPECT_EQ(data().Dv, before.Dv);
+  WriteProcessDataFile(state, context);
+  EXPECT_EQ(FileLines(".tv4"), bytes);
+  Read();
+  EXPECT_EQ(data().Cv[1].CvProcessValue, 5.0f);
+  EXPECT_EQ(data().Mv[2].MvSetpointInitial, 4.0f);
 }
 
 TEST_F(ProcessDataFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
 #include "ControllerFixture.h"
+#include "TestFiles.h"
 #include "TuningFileOracle.h"
 #include "torve/online/FileAccess.h"
 #include "torve/online/Messages.h"
@@ -274,6 +276,25 @@ TEST_P(ActionBeyondRangeTest, IsADamagedLineNotAnAction) {
 
 INSTANTIATE_TEST_SUITE_P(Actions, ActionBeyondRangeTest,
                          ::testing::Values("3e38", "-3e38", "32768", "1e10"));
+
+// A file that cannot be opened is not counted as read: the tables stay as they were, the display
+// pass does not write them over the file, and the next pass reads the file once it can be opened.
+TEST_F(TuningFileTest, AFileThatCannotBeOpenedIsNotCountedAsRead) {
+  const std::vector<std::string> file = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  PutFile(".tv3", file);
+  const common::TuningData before = tuning();
+  {
+    const fs::testing::PermissionChecks checks;
+    ASSERT_EQ(::chmod(context.PathOf(".tv3").c_str(), 0), 0);
+    Read();
+    ASSERT_EQ(::chmod(context.PathOf(".tv3").c_str(), 0644), 0);
+  }
+  EXPECT_EQ(tuning().Cv, before.Cv);
+  WriteTuningFile(state, context);
+  EXPECT_EQ(FileLines(".tv3"), file);
+  Read();
+  EXPECT_EQ(tuning().Cv[1].CvTargetLowLow, 4.0f);
+}
 
 TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
   PutFile(".tv3", CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13"));
