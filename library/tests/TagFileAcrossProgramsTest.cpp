@@ -69,18 +69,6 @@ void ExpectSameTables(const ControllerCommon& cc, const common::TagTable& taken,
   }
 }
 
-// The online program's tables hold `want`, tag by tag and list by list.
-void ExpectSameTables(const common::TagTable& tags, const common::TagTable& want,
-                      const std::string& shown) {
-  ASSERT_EQ((std::array{tags.NumTags, tags.NumMV, tags.NumDV, tags.NumCV}),
-            (std::array{want.NumTags, want.NumMV, want.NumDV, want.NumCV}))
-      << shown;
-  for (int i = 1; i <= want.NumTags; ++i) ASSERT_EQ(tags.Tags[i], want.Tags[i]) << i << shown;
-  ASSERT_EQ(tags.InputNames, want.InputNames) << shown;
-  ASSERT_EQ(tags.OutputNames, want.OutputNames) << shown;
-  for (int i = 1; i <= want.NumCV; ++i) ASSERT_EQ(tags.MvAsDv[i], want.MvAsDv[i]) << i << shown;
-}
-
 // The online program refuses the file with the workbench's words or takes it to the workbench's
 // tables. A file of fewer than 2 variables, which the online program does not run, is passed over.
 void ExpectTheOnlineReading(OnlineReading& online, const std::string& bytes,
@@ -97,11 +85,11 @@ void ExpectTheOnlineReading(OnlineReading& online, const std::string& bytes,
     ASSERT_EQ(WithoutFolder(said[0].text, online.context.Folder),
               WithoutFolder(workbenchRefusal->text, workbenchFolder))
         << shown;
-    ExpectSameTables(online.context.Tags, before, shown);
+    ASSERT_TRUE(common::testing::SameTagTables(online.context.Tags, before)) << shown;
     return;
   }
   ASSERT_TRUE(said.empty()) << said[0].text << shown;
-  ExpectSameTables(online.context.Tags, taken, shown);
+  ASSERT_TRUE(common::testing::SameTagTables(online.context.Tags, taken)) << shown;
 }
 
 TEST(TagFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTables) {
