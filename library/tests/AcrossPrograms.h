@@ -1,5 +1,5 @@
 #pragma once
-// What the tests share that hold the library's reading of a controller file to the workbench's.
+// What the tests share that hold the three programs' readings of a controller file to one another.
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +20,12 @@ inline ui::WallTime AnyTime() {
 inline std::string WithoutFolder(const std::string& refusal, const std::filesystem::path& folder) {
   const std::string prefix = "File " + (folder / "").string();
   return refusal.rfind(prefix, 0) == 0 ? "File " + refusal.substr(prefix.size()) : refusal;
+}
+
+// The refusal from its line on: the workbench names the file by its path, the library by its name.
+inline std::string FromLine(const std::string& refusal) {
+  const auto at = refusal.find(", Line ");
+  return at == std::string::npos ? refusal : refusal.substr(at);
 }
 
 }  // namespace torve::library::testing

@@ -1,8 +1,8 @@
-// Over mutants of the library's test controller's model file and step-response file, the library
-// and the workbench read alike: a file the workbench refuses the library refuses naming the same
-// line and item; a file the workbench takes the library takes to the responses of the pairs the
-// workbench took, and the workbench's pairs are the file's own items. The online program reads
-// through the same reading as the workbench, which its own tests hold it to.
+// Over mutants of the library's test controller's model file and step-response file, the three
+// programs read alike: a file the workbench refuses the library refuses naming the same line and
+// item, and the online program (which reads the model file alone) with the same words, its tables
+// as they were; a file the workbench takes the online program takes to the same pairs, and the
+// library to the responses of those pairs; the workbench's pairs are the file's own items.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@
 #include <iostream>
 #include <random>
 
+#include "AcrossPrograms.h"
 #include "ControllerFolder.h"
+#include "LibraryItems.h"
+#include "OnlineReading.h"
 #include "TagFileMutants.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
@@ -20,6 +23,7 @@
 #include "torve/common/TagFile.h"
 #include "torve/common/Text.h"
 #include "torve/library/TagModelReaders.h"
+#include "torve/online/TagModelFiles.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/NumberText.h"
 #include "torve/ui/VirtualClock.h"
@@ -29,16 +33,15 @@ namespace torve::library {
 namespace model_file_across_programs {
 namespace {
 
+using testing::AnyTime;
 using testing::ControllerFolder;
+using testing::FromLine;
 using testing::NewArea;
+using testing::OnlineReading;
+using testing::WithoutFolder;
 
 constexpr int kMutants = 1200;
 constexpr int kInterval = 60;
-
-ui::WallTime AnyTime() {
-  using namespace std::chrono;
-  return sys_days{year{2026} / May / 7} + hours{9};
-}
 
 // Items that stand for a whole number, a number, a word or nothing, in and out of their fields.
 const std::vector<std::string> kItems = {"0",    "1",    "-1",  "2.5", "60",  "60.0", "6E1",
@@ -123,12 +126,6 @@ void Put(const ControllerFolder& folder, const std::string& name,
   std::ofstream(folder.path() / name, std::ios::binary) << textio::JoinLines(lines);
 }
 
-// The refusal from its line on: the workbench names the file by its path, the library by its name.
-std::string FromLine(const std::string& refusal) {
-  const auto at = refusal.find(", Line ");
-  return at == std::string::npos ? refusal : refusal.substr(at);
-}
-
 // The workbench's pairs are the items of the file's own pair lines, up to the first blank line.
 void ExpectPairsOfTheLines(const std::vector<std::string>& lines, const common::TagTable& tags,
                            const common::ModelData& model, const std::string& shown) {
@@ -179,8 +176,9 @@ struct LibraryTake {
   std::vector<float> responses;
 };
 
-LibraryTake ReadWithLibrary(ControllerFolder& folder) {
-  auto cc = NewArea();
+LibraryTake ReadWithLibrary(ControllerFolder& folder, ControllerCommon& area) {
+  ClearControllerData(area);
+  ControllerCommon* const cc = &area;
   LibraryTake take;
   EXPECT_EQ(READ_TAG_FILE(folder.Context(), *cc, "TEST.tv1"), 0);
   take.status = READ_MODEL_FILE(folder.Context(), *cc, "TEST.tv2", "TEST.tvk", "TEST.tw ", -1,
@@ -194,6 +192,35 @@ LibraryTake ReadWithLibrary(ControllerFolder& folder) {
   return take;
 }
 
+// The online program reads the model file, as one it has not read before: it refuses what the
+// workbench refused with the same words and keeps its tables, or takes the workbench's pairs and
+// the horizon as the file's horizon line gives it.
+void ExpectTheOnlineReading(OnlineReading& online, const std::vector<std::string>& tv2,
+                            const ui::Message* workbenchRefusal,
+                            const common::ModelData& workbenchModel,
+                            const std::filesystem::path& workbenchFolder,
+                            const std::string& shown) {
+  online.Put("tv2", textio::JoinLines(tv2));
+  const common::ModelData before = online.context.Model;
+  const std::vector<ui::Message> said = online.Read(online::ReadModelFile);
+  const common::ModelData& model = online.context.Model;
+  if (workbenchRefusal) {
+    ASSERT_EQ(said.size(), 1u) << shown;
+    ASSERT_EQ(WithoutFolder(said[0].text, online.context.Folder),
+              WithoutFolder(workbenchRefusal->text, workbenchFolder))
+        << shown;
+    ASSERT_EQ(model.ModelParams, before.ModelParams) << shown;
+    ASSERT_EQ(model.ModelSource, before.ModelSource) << shown;
+    return;
+  }
+  ASSERT_TRUE(said.empty()) << said[0].text << shown;
+  const std::vector<std::string> horizonLine = common::testing::LibraryItemsOf(tv2.at(4));
+  ASSERT_FALSE(horizonLine.empty()) << shown;
+  ASSERT_EQ(static_cast<float>(model.ModelHorizon), textio::ParseFloat(horizonLine[0])) << shown;
+  ASSERT_EQ(model.ModelParams, workbenchModel.ModelParams) << shown;
+  ASSERT_EQ(model.ModelSource, workbenchModel.ModelSource) << shown;
+}
+
 TEST(ModelFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameResponses) {
   ControllerFolder sound;
   const std::vector<std::string> model = sound.Lines("test.tv2");
@@ -201,6 +228,8 @@ TEST(ModelFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameResp
   ASSERT_GT(model.size(), 10u);
   ModelFileMutator mutator(20261216);
   ui::VirtualClock clock(AnyTime());
+  OnlineReading online;
+  auto area = NewArea();
   int refused = 0, taken = 0;
   for (int n = 0; n < kMutants && !::testing::Test::HasFatalFailure(); ++n) {
     ControllerFolder folder;
@@ -220,12 +249,20 @@ TEST(ModelFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameResp
     const common::ReadResult result = common::ReadModelFile(files, tags, workbenchModel, stamp);
     const common::StepResponseRead responses =
         common::ReadStepResponseLines(tw1, common::NameColumns::Quoted);
-    const LibraryTake library = ReadWithLibrary(folder);
+    const LibraryTake library = ReadWithLibrary(folder, *area);
+    const bool workbenchRefused = result == common::ReadResult::Failed;
+    if (workbenchRefused) {
+      ASSERT_EQ(workbench.shown.size(), 1u) << shown;
+    }
+    if (!stepFile) {
+      online.context.Tags = tags;
+      ExpectTheOnlineReading(online, tv2, workbenchRefused ? &workbench.shown[0] : nullptr,
+                             workbenchModel, folder.path(), shown);
+    }
 
     std::string workbenchRefusal;
-    if (result == common::ReadResult::Failed) {
-      ASSERT_EQ(workbench.shown.size(), 1u) << shown;
-      workbenchRefusal = workbench.shown.back().text;
+    if (workbenchRefused) {
+      workbenchRefusal = workbench.shown[0].text;
     } else if (!responses.Complete && workbenchModel.ModelSource[1][2] == '1') {
       workbenchRefusal = "File TEST.tw1, " + responses.Refusal + common::NotReadText;
     }
@@ -257,7 +294,7 @@ TEST(ModelFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameResp
     lines[4] = tv2[4];  // the horizon as the file gives it, before the workbench's cut to 480
     Put(rewritten, "test.tv2", lines);
     Put(rewritten, "test.tw1", tw1);
-    const LibraryTake expected = ReadWithLibrary(rewritten);
+    const LibraryTake expected = ReadWithLibrary(rewritten, *area);
     ASSERT_EQ(expected.status, 0) << shown;
     ASSERT_EQ(library.maxss, expected.maxss) << shown;
     ASSERT_EQ(library.responses, expected.responses) << shown;

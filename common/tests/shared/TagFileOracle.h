@@ -73,6 +73,23 @@ inline std::string Joined(const std::vector<std::string>& items) {
   return text;
 }
 
+// Whether `taken` holds the tables of `want`: the counts, every tag, both name lists and the
+// MvAsDv rows of the CVs.
+inline bool SameTagTables(const TagTable& taken, const TagTable& want) {
+  if (taken.NumTags != want.NumTags || taken.NumMV != want.NumMV || taken.NumDV != want.NumDV ||
+      taken.NumCV != want.NumCV || taken.InputNames != want.InputNames ||
+      taken.OutputNames != want.OutputNames) {
+    return false;
+  }
+  for (int i = 1; i <= want.NumTags; ++i) {
+    if (!(taken.Tags[i] == want.Tags[i])) return false;
+  }
+  for (int i = 1; i <= want.NumCV; ++i) {
+    if (taken.MvAsDv[i] != want.MvAsDv[i]) return false;
+  }
+  return true;
+}
+
 // Where the table `taken` differs from the file of `lines`; nothing when it holds exactly what
 // the file holds. `sorted`: the reader sorted the tags by role (an upgraded file), so the file's
 // tag and units lines are compared in that order.

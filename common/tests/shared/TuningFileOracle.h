@@ -190,16 +190,15 @@ class TuningFileMutator {
       case 6:  // an empty line
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string());
         break;
-      case 7: {  // an item inside the line replaced: a word, a flag, a number
-        std::vector<std::size_t> commas;
+      case 7: {  // an item of the line replaced, the first too: a name, a word, a flag, a number
+        std::vector<std::size_t> starts{0};  // where each item begins
         for (std::size_t c = 0; c < line.size(); ++c) {
-          if (line[c] == ',') commas.push_back(c);
+          if (line[c] == ',') starts.push_back(c + 1);
         }
-        if (commas.empty()) break;
         const std::size_t k =
-            static_cast<std::size_t>(Pick(0, static_cast<int>(commas.size()) - 1));
-        const std::size_t end = k + 1 < commas.size() ? commas[k + 1] : line.size();
-        line = line.substr(0, commas[k] + 1) + AnyItem() + line.substr(end);
+            static_cast<std::size_t>(Pick(0, static_cast<int>(starts.size()) - 1));
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1] - 1 : line.size();
+        line = line.substr(0, starts[k]) + AnyItem() + line.substr(end);
         break;
       }
       default:  // the file cut after a line

@@ -123,10 +123,11 @@ void ReadProcessDataFile(OnlineState& state, ControllerContext& context) {
     const FileVersionSlot version = VersionOf(path);
     if (!version || version == context.Gates.Process) return;
     const auto lines = OpenForInput(state, path);
-    // A file that cannot be opened is not counted as read and leaves the tables as they were: the
-    // next pass tries again.
     if (!lines) {
+      // Not taken (the input note says why): the tables are put back, and the file is not written
+      // over until a read takes it.
       context.Process = before;
+      context.ProcessForeign = true;
       return;
     }
     if (!lines->empty() &&

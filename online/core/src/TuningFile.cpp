@@ -48,8 +48,12 @@ void ReadTuningFile(OnlineState& state, ControllerContext& context) {
     const FileVersionSlot version = VersionOf(path);
     if (!version || version == context.Gates.Tuning) return;
     const auto lines = OpenForInput(state, path);
-    // A file that cannot be opened is not counted as read: the next pass tries again.
-    if (!lines) return;
+    // A file that cannot be opened is not counted as read: the next pass tries again, and the
+    // file is not written over until a read takes it.
+    if (!lines) {
+      context.TuningForeign = true;
+      return;
+    }
     // A file of another controller leaves the tables as they were and is not written over until
     // another file is in place.
     if (!lines->empty() &&

@@ -261,11 +261,12 @@ TEST_F(ProcessDataFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
 }
 
 // A file that cannot be opened is not taken and not counted as read: the tables stay as they
-// were, at the first read too, the time-out is said, and the next pass reads the file.
+// were, at the first read too, the time-out is said, the display pass does not write the tables
+// over the file, and the next pass reads the file.
 class UnreadableProcessFileTest : public ProcessDataFileTest,
                                   public ::testing::WithParamInterface<bool> {};
 
-TEST_P(UnreadableProcessFileTest, IsNotCountedAsReadAndIsReadAtTheNextPass) {
+TEST_P(UnreadableProcessFileTest, IsNotCountedAsReadNorWrittenOverAndIsReadAtTheNextPass) {
   const bool readBefore = GetParam();
   if (readBefore) {
     PutProcess(Body());
@@ -275,12 +276,16 @@ TEST_P(UnreadableProcessFileTest, IsNotCountedAsReadAndIsReadAtTheNextPass) {
   }
   const common::ProcessData before = data();
   PutProcess(Body({{1, "15,0,000000.0000,0"}}));
+  const std::vector<std::string> bytes = FileLines(".tv4");
   WhileUnreadable(".tv4", [&] { Read(); });
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_EQ(state.OutFileWaitText,
             GeneralDate(env.clock.Now()) + InputTimeOutNote + context.PathOf(".tv4").string());
   EXPECT_EQ(data().Cv, before.Cv);
   EXPECT_EQ(data().Mv, before.Mv);
+  EXPECT_EQ(data().Dv, before.Dv);
+  WriteProcessDataFile(state, context);
+  EXPECT_EQ(FileLines(".tv4"), bytes);
   Read();
   EXPECT_EQ(data().Cv[1].CvProcessValue, 15.0f);
   EXPECT_EQ(data().Mv[2].MvSetpointInitial, 4.0f);

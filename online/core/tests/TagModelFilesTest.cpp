@@ -357,14 +357,7 @@ TEST_F(TagFileTest, MutantsAreTakenOrRefusedAsByTheWorkbench) {
     Read();
     ASSERT_TRUE(env.dialogs.AllAnswered()) << shown;
     const common::TagTable& tags = context.Tags;
-    const common::TagTable& want = refusedByChecks ? before : expected;
-    ASSERT_EQ((std::array{tags.NumTags, tags.NumMV, tags.NumDV, tags.NumCV}),
-              (std::array{want.NumTags, want.NumMV, want.NumDV, want.NumCV}))
-        << shown;
-    for (int i = 1; i <= want.NumTags; ++i) ASSERT_EQ(tags.Tags[i], want.Tags[i]) << i << shown;
-    ASSERT_EQ(tags.InputNames, want.InputNames) << shown;
-    ASSERT_EQ(tags.OutputNames, want.OutputNames) << shown;
-    for (int i = 1; i <= want.NumCV; ++i) ASSERT_EQ(tags.MvAsDv[i], want.MvAsDv[i]) << i << shown;
+    ASSERT_TRUE(common::testing::SameTagTables(tags, refusedByChecks ? before : expected)) << shown;
     if (takenSilently) {
       if (const auto difference =
               common::testing::DifferenceFromTheFile(textio::SplitLines(bytes), tags, false)) {

@@ -69,17 +69,21 @@ TEST_F(TuningFileTest, ReadsTheCurrentLayout) {
 }
 
 // A file that cannot be opened is not taken and not counted as read: the tables stay as they
-// were, the time-out is said, and the next pass reads the file.
-TEST_F(TuningFileTest, AFileThatCannotBeOpenedIsNotCountedAsReadAndIsReadAtTheNextPass) {
+// were, the time-out is said, the display pass does not write the tables over the file, and the
+// next pass reads the file.
+TEST_F(TuningFileTest, AFileThatCannotBeOpenedIsNotCountedAsReadNorWrittenOver) {
   PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
   Read();
   const common::TuningData before = tuning();
   PutFile(".tv3", CurrentFile("21,2,3,4,5,6,7,8,9,10,11,12,13"));
+  const std::vector<std::string> bytes = FileLines(".tv3");
   WhileUnreadable(".tv3", [&] { Read(); });
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_EQ(state.OutFileWaitText,
             GeneralDate(env.clock.Now()) + InputTimeOutNote + context.PathOf(".tv3").string());
   EXPECT_EQ(tuning().Cv[1], before.Cv[1]);
+  WriteTuningFile(state, context);
+  EXPECT_EQ(FileLines(".tv3"), bytes);
   Read();
   EXPECT_EQ(tuning().Cv[1].CvValidHigh, 21.0f);
 }

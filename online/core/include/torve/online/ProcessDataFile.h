@@ -10,9 +10,10 @@
 
 namespace torve::online {
 
-// Reads the file when its version differs from the context's gate (which takes the new version
-// before the file is opened); with no version yet, the tables are first cleared (values 0,
-// states blank). Blank states read as "BAD ", "OFF " and "MAN ". An MV's anti-windup code outside
+// Reads the file when its version differs from the context's gate (which takes the version read
+// with the read's outcome); with no version yet, the tables are first cleared (values 0, states
+// blank). A file that cannot be opened is not counted as read: the tables are put back and the
+// file is not written over until a read takes it. Blank states read as "BAD ", "OFF " and "MAN ". An MV's anti-windup code outside
 // -1..1 ends the reading with "Error - ATW Code For <name> Outside Valid Range" (the MV keeps the
 // refused code). A file naming another controller is reported and not taken. A read that fails
 // midway is retried 1 s apart while the file changes, and after the sixth failure noted in

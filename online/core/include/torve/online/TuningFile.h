@@ -8,9 +8,10 @@
 
 namespace torve::online {
 
-// Reads the tuning file when its version differs from the context's gate (which takes the new
-// version before the file is opened); with no version yet, each layout's defaults are loaded
-// first (trajectory times from context.ModelHorizon, in run steps). A missing file is created
+// Reads the tuning file when its version differs from the context's gate (which takes the version
+// read with the read's outcome); with no version yet, each layout's defaults are loaded first
+// (trajectory times from context.ModelHorizon, in run steps). A file that cannot be opened is not
+// counted as read, and is not written over until a read takes it. A missing file is created
 // empty; when it cannot be created (no controller folder) the tables are kept and FileEofText
 // notes the path. A file of an older layout is read by the older readers in turn, given the
 // fields its layout lacks, and rewritten in the current layout. A file naming another controller

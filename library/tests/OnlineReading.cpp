@@ -1,0 +1,44 @@
+#include "OnlineReading.h"
+
+#include "AcrossPrograms.h"
+#include "torve/testing/TestDataFolder.h"
+
+namespace torve::library::testing {
+namespace {
+
+// The installed services with `dialogs` in place of the environment's scripted ones, which would
+// throw at a message no test can foresee.
+forms::Services WithDialogs(ui::Dialogs& dialogs) {
+  forms::Services services = forms::Env();
+  services.dialogs = &dialogs;
+  return services;
+}
+
+}  // namespace
+
+OnlineReading::OnlineReading() : env_(AnyTime()), services_(WithDialogs(dialogs_)) {
+  state.OnlineDir = temp_ / "online";
+  state.OfflineDir = temp_ / "offline";
+  std::filesystem::create_directories(state.OfflineDir);
+  std::filesystem::create_directories(state.OnlineDir / "TEST");
+  for (const auto& entry : std::filesystem::directory_iterator(torve::testing::TestDataFolder())) {
+    if (entry.path().stem() == "test") {
+      std::filesystem::copy_file(entry.path(), state.OnlineDir / "TEST" / entry.path().filename());
+    }
+  }
+  context = online::MakeContext(state.OnlineDir, "TEST", 1);
+}
+
+void OnlineReading::Put(const std::string& ext, const std::string& bytes) {
+  temp_.Put(std::filesystem::path("online/TEST") / ("test." + ext), bytes);
+}
+
+std::vector<ui::Message> OnlineReading::Read(Reader read) {
+  context.Gates = online::FileGates();
+  context.TuningForeign = context.ProcessForeign = context.ModelRefused = false;
+  dialogs_.shown.clear();
+  read(state, context);
+  return dialogs_.shown;
+}
+
+}  // namespace torve::library::testing
