@@ -1,9 +1,9 @@
 #include "HistoryFiles.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <ctime>
 
+#include "torve/common/MiscHistoryTags.h"
 #include "torve/common/Text.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/BannerNotes.h"
@@ -54,6 +54,23 @@ bool ReadTagNames(OnlineState& state, ControllerContext& context, HistoryLayout&
   return true;
 }
 
+// The history length the misc section gives, said once while a refused one holds.
+void TakeHistoryLength(OnlineState& state, const ControllerContext& context,
+                       const std::filesystem::path& path, const common::MiscSection& section,
+                       HistoryLayout& layout) {
+  if (section.lengthRefusal) {
+    // A length of no minutes would keep no record: the default is kept.
+    NoteService(state, HistoryLengthSubject(context.Name),
+                HistoryLengthRefusedPrefix + path.string() + ": " + section.lengthText +
+                    " Minutes; " + std::to_string(layout.historyLength) + " Minutes Kept");
+  } else if (section.historyLength) {
+    ClearServiceNote(state, HistoryLengthSubject(context.Name));
+    layout.historyLength = *section.historyLength;
+  }
+}
+
+// The misc columns are the entries the section's one reading takes, the ones the process link
+// reads values for; the first line it refuses is said once while it holds.
 bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout& layout) {
   const auto path = context.PathOf(".tvf");
   if (!fs::FileExists(path)) return true;
@@ -63,34 +80,23 @@ bool ReadMiscTags(OnlineState& state, ControllerContext& context, HistoryLayout&
   if (common::TrimRight(reader.NextItem().value_or("")) == "VERSION 5.0") {
     CheckControllerName(state, reader.NextItem().value_or(""), context.Name);
   }
-  std::size_t n = 0;
-  while (n < lines->size() && common::Columns((*lines)[n], 2, 14) != "MISC MDB TAGS") ++n;
-  if (n == lines->size()) return true;
-  textio::ListReader numbers(std::vector<std::string>(lines->begin() + n + 1, lines->end()));
-  const int count = std::clamp<int>(numbers.NextInt16().value_or(0), 0, MaxMiscTags);
-  if (const auto length = numbers.NextItem()) {
-    // The length is taken as the link's reader of the same file takes it: only a whole number of
-    // minutes (never rounded) above 0 that a 32-bit count holds. Any other text keeps the default
-    // (a length of no minutes would keep no record), and that is said once while it holds.
-    const auto minutes = textio::WholeNumber(*length);
-    if (!minutes || *minutes <= 0 || *minutes > INT32_MAX) {
-      NoteService(state, HistoryLengthSubject(context.Name),
-                  HistoryLengthRefusedPrefix + path.string() + ": " + *length + " Minutes; " +
-                      std::to_string(layout.historyLength) + " Minutes Kept");
-    } else {
-      ClearServiceNote(state, HistoryLengthSubject(context.Name));
-      layout.historyLength = static_cast<long>(*minutes);
-    }
+  const auto marker = common::FindMiscSection(*lines, 0);
+  if (!marker) return true;
+  const common::MiscSection section =
+      common::ReadMiscSection(path, *lines, *marker, common::MiscEntryForm::AsStored);
+  TakeHistoryLength(state, context, path, section, layout);
+  // The first line it refuses, the length aside (said with its own note).
+  std::optional<common::LineRefusal> refused = section.countRefusal;
+  if (!refused && !section.entryRefusals.empty()) refused = section.entryRefusals.front();
+  if (refused) {
+    NoteService(state, MiscTagsSubject(context.Name),
+                MiscTagsRefusedPrefix + refused->file.string() + ", Line " +
+                    std::to_string(refused->line) + ": " + refused->reason);
+  } else {
+    ClearServiceNote(state, MiscTagsSubject(context.Name));
   }
-  for (std::size_t k = n + 1 + numbers.LineIndex();
-       k < lines->size() && static_cast<int>(layout.misc.size()) < count; ++k) {
-    const std::string& line = (*lines)[k];
-    if (common::Columns(line, 2, 13) == "END MDB TAGS") break;
-    // The entry's text in its quotes, blanks around them aside as around every item of the file.
-    const std::string_view entry = textio::WithoutListBlanks(line);
-    const std::string_view rest = entry.size() > 1 ? entry.substr(1) : std::string_view();
-    layout.misc.emplace_back(rest.substr(0, rest.find(',')));
-  }
+  for (const std::string& entry : section.entries)
+    layout.misc.push_back(common::MiscColumnName(entry));
   return true;
 }
 
@@ -152,10 +158,6 @@ bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
                              const std::filesystem::path& path) {
   const auto remembered = state.HistoryFileChecked.find(name);
   return remembered != state.HistoryFileChecked.end() && VersionOf(path) == remembered->second;
-}
-
-bool IsUsableMiscName(const std::string& name) {
-  return name.find('"') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 int EntryModelHorizon(const OnlineState& state, int entry) {

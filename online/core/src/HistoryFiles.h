@@ -16,11 +16,10 @@ namespace torve::online {
 
 // The shortest run period in seconds, the control cycle's tick.
 inline constexpr int MinimumRunPeriod = 5;
-// At most this many miscellaneous history columns.
-inline constexpr int MaxMiscTags = 51;
 
 // The tag names of the tag file (MVs, CVs, DVs by the counts line) and the miscellaneous columns
-// and history length of the interface file (none and state.HistoryLength without one). Nothing
+// and history length of the interface file (none and state.HistoryLength without one), taken from
+// its misc section as the process link takes it (common::ReadMiscSection). Nothing
 // when the tag file is missing or cannot be opened, or the interface file cannot be opened.
 // Fills the context's counts and name lists too.
 std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context);
@@ -37,9 +36,6 @@ void RememberHistoryFile(OnlineState& state, const std::string& name,
 // and modification time.
 bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
                              const std::filesystem::path& path);
-
-// True when a miscellaneous column name can name a column: no double quote and no NUL.
-bool IsUsableMiscName(const std::string& name);
 
 // The entry's horizon in run steps: the displayed controller's as held, another's from its model
 // file and period.

@@ -276,12 +276,6 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
   if (!layout) return;
   const std::string name = common::TrimRight(context.Name);
   const stdfs::path path = context.PathOf(".mdb");
-  for (const std::string& misc : layout->misc) {
-    if (!IsUsableMiscName(misc)) {
-      SayNotMade(state, context, path, {false, {0, "Column name holds a double quote: " + misc}});
-      return;
-    }
-  }
   if (fs::FileExists(path)) {
     Failure failure;
     switch (CheckDatabase(path, *layout, failure)) {

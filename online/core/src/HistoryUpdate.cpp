@@ -5,6 +5,7 @@
 
 #include "ControllerFileHelpers.h"
 #include "HistoryFiles.h"
+#include "torve/common/MiscHistoryTags.h"
 #include "torve/common/Text.h"
 #include "torve/db/Database.h"
 #include "torve/db/LocalDateTime.h"
@@ -251,9 +252,9 @@ void WriteEntry(db::Database& db, const EntryValues& e, int due) {
   for (Table* table : {&services, &cvs}) {
     if (!OpenTable(db, *table)) throw db::DbError(1, "no such table or header: " + table->name);
   }
-  const Counts n{HeaderCount(db, services, 2, common::MaxMV),
-                 HeaderCount(db, services, 3, common::MaxDV),
-                 HeaderCount(db, cvs, 4, common::MaxCV), HeaderCount(db, services, 5, MaxMiscTags)};
+  const Counts n{
+      HeaderCount(db, services, 2, common::MaxMV), HeaderCount(db, services, 3, common::MaxDV),
+      HeaderCount(db, cvs, 4, common::MaxCV), HeaderCount(db, services, 5, common::MaxMiscTags)};
   SetHeaderValue(db, cvs, HistoryLengthPosition, e.historyLength);
   SetHeaderValue(db, services, HorizonPosition, e.horizon);
   SetHeaderValue(db, cvs, HorizonPosition, e.horizon);

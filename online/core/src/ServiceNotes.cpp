@@ -49,6 +49,10 @@ std::string HistoryLengthSubject(const std::string& name) {
   return "history length: " + common::TrimRight(name);
 }
 
+std::string MiscTagsSubject(const std::string& name) {
+  return "history misc tags: " + common::TrimRight(name);
+}
+
 std::string ForeignFileSubject(const std::string& name, const std::string& extension) {
   return "file: " + common::TrimRight(name) + extension;
 }

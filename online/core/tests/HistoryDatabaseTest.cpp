@@ -210,13 +210,17 @@ TEST_F(HistoryTest, BlanksAroundAMiscEntryAreNoPartOfItsColumnName) {
             "FEED_RATE\n");
 }
 
-TEST_F(HistoryTest, AMiscColumnNameWithAQuoteIsRefused) {
-  PutInterface(1, 600, {"BAD\"NAME,FIC101.PV,R"});
+// An entry the process link refuses (here a quote inside its quotes) has no value to record: it
+// gets no column, and the refusal is said once while the file holds it.
+TEST_F(HistoryTest, AMiscEntryWithAQuoteIsSaidOnceAndGetsNoColumn) {
+  PutInterface(2, 600, {"BAD\"NAME,FIC101.PV,R", "FEED_RATE,FIC102.PV,R"});
   env.dialogs.ExpectMessageText(
-      "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames\r\nError #: 0; "
-      "Description = Column name holds a double quote: BAD\"NAME");
+      "History Misc Tags Refused - " + (state.OnlineDir / "PU01" / "PU01.tvf").string() +
+      ", Line 5: Misc Entry 1 Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read");
   Setup();
-  EXPECT_FALSE(std::filesystem::exists(Db()));
+  Setup();
+  EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid >= 16"),
+            "FEED_RATE\n");
 }
 
 TEST_F(HistoryTest, DuplicateTagNamesGiveTheSetUpMessageAndNoFile) {

@@ -444,7 +444,8 @@ void ReadTail(textio::ListReader& reader, const std::vector<std::string>& lines,
   config.LoopHandshake = common::FixedWidth(NeedLineText(reader, state, "LoopHandshake"), 4);
   config.ResetPredictionsTag = NeedLineText(reader, state, "ResetPredictionsTag");
   ReadMiscSection(reader, lines, state, config,
-                  layout == Layout::V565 ? MiscForm::CompleteEntries : MiscForm::AsStored);
+                  layout == Layout::V565 ? common::MiscEntryForm::CompleteEntries
+                                         : common::MiscEntryForm::AsStored);
   ReadPredictionTimes(reader, lines, state, config, false);
   if (NeedMarker(reader, lines, state, "VERSION INFORMATION")) {
     for (int v = 1;; ++v) {

@@ -179,7 +179,7 @@ void ReadInterfaceFilePre50(OnlineState& state, LinkState& link) {
   try {
     config.LoopHandshake = common::FixedWidth(NeedText(reader, state, "LoopHandshake"), 4);
     config.ResetPredictionsTag = NeedText(reader, state, "ResetPredictionsTag");
-    ReadMiscSection(reader, *lines, state, config, MiscForm::AsStored);
+    ReadMiscSection(reader, *lines, state, config, common::MiscEntryForm::AsStored);
     ReadPredictionTimes(reader, *lines, state, config, true);
   } catch (const ReadEnd&) {
   }

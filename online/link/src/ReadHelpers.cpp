@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <variant>
 
 #include "LinkContext.h"
 #include "torve/online/Report.h"
@@ -28,15 +29,6 @@ void SayRefusal(online::OnlineState& state, const std::string& text, ui::Icon ic
 
 std::size_t RefusalsSaid() {
   return refusalsSaid;
-}
-
-bool HasMarker(std::string_view line, std::string_view marker) {
-  return line.size() > marker.size() && line.substr(1, marker.size()) == marker;
-}
-
-std::string Unquoted(std::string_view line) {
-  if (line.size() < 2) return std::string();
-  return std::string(line.substr(1, line.size() - 2));
 }
 
 bool IsNumberNotWhole(std::string_view text) {
@@ -105,17 +97,6 @@ void ReportCount(online::OnlineState& state, const std::string& item, std::size_
 void ReportRefused(online::OnlineState& state, const std::string& item, std::size_t line,
                    const char* suffix) {
   SayRefusal(state, InterfaceLinePrefix + std::to_string(line) + ": " + item + suffix);
-}
-
-LineItems SplitLine(std::string line, std::size_t keep) {
-  textio::ListReader reader({std::move(line)});
-  LineItems split;
-  for (; auto item = reader.NextItem(); ++split.count) {
-    if (split.Whole() && !ItemSurvivesRewrite(reader.LastRawItem()))
-      split.firstBroken = split.count;
-    if (split.count < keep) split.items.push_back(std::move(*item));
-  }
-  return split;
 }
 
 bool IsWholeListLine(std::string_view line) {
@@ -199,16 +180,12 @@ std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
 
 std::optional<std::string> NeedQuotedLineText(online::OnlineState& state, std::string_view line,
                                               const std::string& item, std::size_t lineNumber) {
-  const std::string_view text = textio::WithoutListBlanks(line);
-  if (text.empty() || text.front() != '"') {
-    ReportRefused(state, item, lineNumber, NotQuotedSuffix);
+  auto text = common::QuotedLineText(line);
+  if (const auto* why = std::get_if<const char*>(&text)) {
+    ReportRefused(state, item, lineNumber, *why);
     return std::nullopt;
   }
-  if (!ItemSurvivesRewrite(text)) {
-    ReportUnwritable(state, item, lineNumber);
-    return std::nullopt;
-  }
-  return Unquoted(text);
+  return std::move(std::get<std::string>(text));
 }
 
 RecordItems::RecordItems(textio::ListReader& reader, const std::vector<std::string>& lines,
@@ -249,40 +226,19 @@ std::optional<std::string> RecordItems::Next() {
 }
 
 void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>& lines,
-                     online::OnlineState& state, DcsTagConfig& config, MiscForm form) {
+                     online::OnlineState& state, DcsTagConfig& config, common::MiscEntryForm form) {
   config.MiscTagCount = 0;
   config.HistoryLength = 50400;
-  if (FindMarker(reader, lines, state, "MISC MDB TAGS") != MarkerSearch::Found) return;
-  const std::size_t countsLine = reader.LineIndex() + 1;
-  // The count written is checked, not used: the entries found are counted instead.
-  if (const auto counts = NeedRecord(reader, state, "MiscTagCount And HistoryLength", 2)) {
-    if (!textio::WholeNumber(counts->front()))
-      ReportRefused(state, "MiscTagCount", countsLine, NotWholeNumberSuffix);
-    const auto length = textio::WholeNumber(counts->back());
-    if (!length || *length > std::numeric_limits<std::int32_t>::max()) {
-      ReportRefused(state, "HistoryLength", countsLine, NotWholeNumberSuffix);
-    } else if (*length <= 0) {
-      // A history of no minutes would keep no record: the history's reader refuses it too.
-      ReportRefused(state, "HistoryLength", countsLine, NotAboveZeroSuffix);
-    } else {
-      config.HistoryLength = static_cast<long>(*length);
-    }
-  }
-  for (int entries = 1;; ++entries) {
-    const std::size_t at = reader.LineIndex();
-    const auto line = reader.NextLine();
-    if (!line || HasMarker(*line, "END MDB TAGS")) return;
-    const std::string item = "Misc Entry " + std::to_string(entries);
-    if (entries > MaxMiscTags) {
-      ReportRefused(state, item, at + 1, OneTooManySuffix);
-      continue;
-    }
-    auto entry = NeedQuotedLineText(state, *line, item, at + 1);
-    if (!entry) continue;
-    if (form == MiscForm::CompleteEntries && std::count(entry->begin(), entry->end(), ',') < 2)
-      *entry += ",R";
-    config.MiscTagList[++config.MiscTagCount] = std::move(*entry);
-  }
+  if (FindMarker(reader, lines, state, common::MiscSectionMarker) != MarkerSearch::Found) return;
+  const common::MiscSection section =
+      common::ReadMiscSection(state.Displayed.PathOf(".tvf"), lines, reader.LineIndex() - 1, form);
+  if (section.endsAtMarker) throw ReadEnd{};
+  for (const common::LineRefusal& refusal : section.Refusals())
+    SayRefusal(state, InterfaceLinePrefix + std::to_string(refusal.line) + ": " + refusal.reason);
+  if (section.historyLength) config.HistoryLength = *section.historyLength;
+  for (const std::string& entry : section.entries)
+    config.MiscTagList[++config.MiscTagCount] = entry;
+  while (reader.LineIndex() < section.next) reader.NextLine();
 }
 
 void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConfig& config) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "torve/common/InterfaceFileLines.h"
+#include "torve/common/MiscHistoryTags.h"
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/DcsTagConfig.h"
 #include "torve/textio/ListLine.h"
@@ -29,10 +31,8 @@ T Need(std::optional<T> value) {
   return std::move(*value);
 }
 
-// True when characters 2.. of `line` begin with `marker` (the marker inside its quotes).
-bool HasMarker(std::string_view line, std::string_view marker);
-// The line less its first and last character (its quotes).
-std::string Unquoted(std::string_view line);
+using common::HasMarker;
+using common::Unquoted;
 // The text as a 16-bit code: a whole number (textio::WholeNumber) from -32768 to 32767; nothing
 // for any other text, a number that is not whole ("12.4", "3.5") among them: no code is rounded.
 std::optional<int> Code(std::string_view text);
@@ -70,16 +70,8 @@ void ReportCount(online::OnlineState& state, const std::string& item, std::size_
 void ReportRefused(online::OnlineState& state, const std::string& item, std::size_t line,
                    const char* suffix);
 
-// One line as a list reader splits it: the count of its items, the first `keep` of them (a
-// record needs no more, and an overlong line costs no more than its reading), and the index of
-// the first item that would not survive a rewrite (npos when every item would).
-struct LineItems {
-  std::vector<std::string> items;
-  std::size_t count = 0;
-  std::size_t firstBroken = std::string::npos;
-  bool Whole() const { return firstBroken == std::string::npos; }
-};
-LineItems SplitLine(std::string line, std::size_t keep);
+using common::LineItems;
+using common::SplitLine;
 
 // Whether every item of `line`, as a list reader splits it, survives a rewrite
 // (ItemSurvivesRewrite).
@@ -117,11 +109,8 @@ bool NeedMarker(textio::ListReader& reader, const std::vector<std::string>& line
 std::string NeedText(textio::ListReader& reader, online::OnlineState& state,
                      const std::string& item, std::size_t firstLine = 0);
 
-// The text of a line that holds one quoted text (a misc entry, a version tag), blanks around the
-// quotes aside as around every item (textio::WithoutListBlanks): the text between the quotes when
-// it survives a rewrite. Otherwise nothing, and the refusal is said with `item` and the 1-based
-// `lineNumber`: a line whose text is not in quotes as such, any other as a text no quoted item
-// of the file can carry (ReportUnwritable).
+// The text of a line that holds one quoted text (common::QuotedLineText). Otherwise nothing, and
+// the refusal is said with `item` and the 1-based `lineNumber`.
 std::optional<std::string> NeedQuotedLineText(online::OnlineState& state, std::string_view line,
                                               const std::string& item, std::size_t lineNumber);
 
@@ -162,15 +151,11 @@ class RecordItems {
   bool short_ = false;
 };
 
-// Whether a misc entry with fewer than two commas gets ",R" appended.
-enum class MiscForm { CompleteEntries, AsStored };
-
-// The misc section: searches the marker (FindMarker), reads the count and the history length,
-// then takes each entry line up to "END MDB TAGS". A count or length that is not a whole number,
-// an entry that would not survive a rewrite and every entry past the 51st are refused ("Misc
-// Entry <n>", with its line) and dropped; the rest is read.
+// The misc section: searches the marker (FindMarker), then reads the section as its one reading
+// does (common::ReadMiscSection) into MiscTagList, MiscTagCount and HistoryLength, says each of its
+// refusals with its line and goes on after the section. ReadEnd when the file ends at the marker.
 void ReadMiscSection(textio::ListReader& reader, const std::vector<std::string>& lines,
-                     online::OnlineState& state, DcsTagConfig& config, MiscForm form);
+                     online::OnlineState& state, DcsTagConfig& config, common::MiscEntryForm form);
 // The prediction times of a controller without interface data: the trajectory's times.
 void DefaultPredictionTimes(const online::ControllerContext& context, DcsTagConfig& config);
 // The prediction times: the trajectory's times first, then the lines after "TRAJ PRED TIMES"

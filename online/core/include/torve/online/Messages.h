@@ -90,6 +90,9 @@ inline constexpr const char* UnlinkedEntryNote =
     " - Not Linked To The Plant: Runs On Its Own Files, Its Moves Are Not Written";
 inline constexpr const char* HistoryNotUpdatedPrefix = "History DataBase Not Updated - ";
 inline constexpr const char* HistoryLengthRefusedPrefix = "History Length Refused - ";
+// A line of the interface file's misc section that the history's columns do not take: the prefix,
+// the file, ", Line <n>: " and the refusal.
+inline constexpr const char* MiscTagsRefusedPrefix = "History Misc Tags Refused - ";
 inline constexpr const char* QueueDamagedPrefix = "Online Queue File Damaged At Line ";
 inline constexpr const char* QueueDamagedSuffix =
     " - Not Taken, Not Rewritten; Controllers Run As Before";

@@ -1,10 +1,10 @@
 #pragma once
 // Notes on what the online program does not serve and why (a damaged queue, a displayed controller
-// missing from the queue, a history length refused, a controller file that names another
-// controller, a queue entry the scheduler could not run), each under its subject. A note is
-// reported once, when it is new or its text changes: in the banner during a cycle pass, else in a
-// message box; the debug list shows every note that holds. A note ends when its subject is served
-// again.
+// missing from the queue, a history length or a misc history tag refused, a controller file that
+// names another controller, a queue entry the scheduler could not run), each under its subject. A
+// note is reported once, when it is new or its text changes: in the banner during a cycle pass,
+// else in a message box; the debug list shows every note that holds. A note ends when its subject
+// is served again.
 
 #include <string>
 #include <vector>
@@ -37,6 +37,7 @@ std::vector<std::string> UnlinkedEntryLines(const OnlineState& state);
 std::string QueueSubject();
 std::string DisplayedMissingSubject();
 std::string HistoryLengthSubject(const std::string& name);
+std::string MiscTagsSubject(const std::string& name);
 std::string ForeignFileSubject(const std::string& name, const std::string& extension);
 std::string SchedulerSubject(const std::string& name);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "torve/common/Limits.h"
+#include "torve/common/MiscHistoryTags.h"
 
 namespace torve::processlink {
 
@@ -28,7 +29,8 @@ inline constexpr int MinimumLinkPeriod = 5;
 inline constexpr int MaximumLinkPeriod = 60;
 inline constexpr int DefaultLinkPeriod = 15;
 inline constexpr int CodeCount = 10;
-inline constexpr int MaxMiscTags = 51;
+// At most this many misc history tags (the section's reading's limit).
+using common::MaxMiscTags;
 inline constexpr int MaxInputRows = 40;
 inline constexpr int InputTagColumns = 28;
 inline constexpr int CvTagColumns = 36;

@@ -1,6 +1,8 @@
 #pragma once
 // Texts of the process link's messages.
 
+#include "torve/common/InterfaceFileTexts.h"
+
 namespace torve::processlink {
 
 inline constexpr const char* InterfaceWriteFailedText = "Unable To Update .tvf File, Error #: ";
@@ -10,39 +12,33 @@ inline constexpr const char* OldestReadErrorText =
     "TORVEDDE - Error In Reading Interface File .tvf";
 inline constexpr const char* RegistrationFailedText =
     "Unable To Update Tags in TORVELNK or Tag File, Error #: ";
-// A text of the interface file that would not survive a rewrite (a double quote inside its
-// quotes or after them, a line end): the prefix and the number of its line, then ": ", the item
-// and the item text; or, for a tag row, the tag row text and the name of the row's variable.
+// A text of the interface file that would not survive a rewrite: the prefix and the number of its
+// line, then ": ", the item and ItemRefusedSuffix; or, for a tag row, the tag row text and the
+// name of the row's variable. The suffixes after the item and the count texts are the interface
+// file's reading's (InterfaceFileTexts.h).
 inline constexpr const char* InterfaceLinePrefix = "Interface File .tvf, Line ";
-inline constexpr const char* ItemRefusedSuffix =
-    " Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read";
 inline constexpr const char* TagRowRefusedText =
     ": Tags Hold a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read For ";
-// A record of the interface file (one line) that holds more or fewer items than its layout
-// gives it, or an attribute section of another number of lines: the prefix and the line, ": ",
-// the item, ": ", the count text and the count found, the second text and the count written,
-// then the end.
-inline constexpr const char* ItemCountText = "Item Count ";
-inline constexpr const char* LineCountText = "Line Count ";
-inline constexpr const char* CountWrittenText = ", Not ";
-inline constexpr const char* NotReadText = ", Not Read";
-// After the prefix, the line and ": ": an item of the file's tail that is not a whole number; a
-// section's marker that no line holds (named by the line where the search began); an entry past
-// the last one the section keeps.
-inline constexpr const char* NotWholeNumberSuffix = " Is Not a Whole Number, Not Read";
-inline constexpr const char* NotAboveZeroSuffix = " Is Not Above 0, Not Read";
+using common::CountWrittenText;
+using common::ItemCountText;
+using common::ItemRefusedSuffix;
+using common::LineCountText;
+using common::NotAboveZeroSuffix;
+inline constexpr const char* NotReadText = common::CountNotReadText;
+using common::NotWholeNumberSuffix;
+// After the prefix, the line and ": ": a code beyond a 16-bit code's range.
 inline constexpr const char* NotACodeSuffix = " Is Not Between -32768 And 32767, Not Read";
 // After the prefix, the line, ": ", a code's field, ", " and the item: a code the file holds as
 // no number, which keeps its default: the text, the default and the end.
 inline constexpr const char* CodeNotANumberText = " Is Not a Number; The Default ";
 inline constexpr const char* CodeDefaultKeptText = " Is Kept";
-inline constexpr const char* NotQuotedSuffix = " Is Not In Double Quotes, Not Read";
+using common::NotQuotedSuffix;
 inline constexpr const char* PassedOverSuffix = " Holds No Item Of Its Place, Not Read";
 inline constexpr const char* NamesNoCvSuffix = " Names No CV, Not Read";
 inline constexpr const char* NamesNoVariableSuffix = " Names No Variable, Not Read";
 inline constexpr const char* RowMissingSuffix = " Are Not In The File, Left Empty";
 inline constexpr const char* MarkerMissingSuffix = " Not Found, Its Section Not Read";
-inline constexpr const char* OneTooManySuffix = " Is One Too Many, Not Read";
+using common::OneTooManySuffix;
 // A command that would rewrite an interface file not taken whole: "<setting> Not Changed -
 // Interface File <NAME>.tvf Was Not Read Whole; It Is Left As It Stands".
 inline constexpr const char* InterfaceNotTakenText = " Not Changed - Interface File ";
