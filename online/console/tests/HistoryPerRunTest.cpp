@@ -326,6 +326,9 @@ TEST_F(CycleFixture, AControllerStartedThroughTheQueueFileGetsItsHistory) {
 
 class MovesGoingNowhereTest;
 
+// The new setpoints of MV 1 and MV 2 in each run's results, as the link output file writes them.
+const std::vector<std::string> RunSetpoints{"50.5", "60.5"};
+
 // A fault under which no run's moves reach the plant.
 struct NowhereCase {
   const char* label;
@@ -335,9 +338,9 @@ struct NowhereCase {
 };
 
 // Two controllers running in CONTROL, PU01 displayed and PU02 not, each with every MV in COMP
-// and good, the displayed one linked through a link output file: each run that leaves results
-// sends them, unless the case's fault keeps them from the plant. Only the displayed controller's
-// moves ever go to the plant.
+// and good at 55 within limits of 0 and 100, the displayed one linked through a link output file:
+// each run that leaves results sends them, unless the case's fault keeps them from the plant. Only
+// the displayed controller's moves ever go to the plant.
 class MovesGoingNowhereTest : public CycleFixture,
                               public ::testing::WithParamInterface<NowhereCase> {
  public:
@@ -391,12 +394,16 @@ class MovesGoingNowhereTest : public CycleFixture,
       for (int k = 1; k <= context.Tags.NumMV; ++k) {
         context.Process.Mv[k].MvQuality = "GOOD";
         context.Process.Mv[k].MvMode = "COMP";
+        context.Process.Mv[k].MvSetpointInitial = 55.0f;
+        context.Tuning.Mv[k].MvLimitLow = 0.0f;
+        context.Tuning.Mv[k].MvLimitHigh = 100.0f;
       }
       online::WriteTuningFile(state, context);
       online::WriteProcessDataFile(state, context);
     }
     Queue("PU01", {"\"PU01\",1,0,0,5", "\"PU02\",1,0,0,5"});
     Display("PU01");
+    state.ControllerMode[1] = "ON";
     online::SetupHistoryDatabase(state, 1);
     online::SetupHistoryDatabase(state, 2);
     link.Config.LinkProgram = "PLANTLNK";
@@ -445,6 +452,16 @@ class MovesGoingNowhereTest : public CycleFixture,
     return runs;
   }
 
+  // The new setpoint lines of the link output file (MV 1 and MV 2 after the five lines of its
+  // head, the watchdog, the status and the service factor); none when it holds no results.
+  std::vector<std::string> NewSetpointsInTheOutputFile() const {
+    const auto text = fs::ReadFile(FileOf("PU01", ".out"));
+    if (!text.ok()) return {};
+    const std::vector<std::string> out = textio::SplitLines(text.value());
+    if (out.size() <= 13) return {};
+    return {out[10], out[13]};
+  }
+
   bool resultsWritten = true;
   processlink::LinkState link;
   processlink::PlantLink plantLink{state, link};
@@ -472,9 +489,10 @@ TEST_P(MovesGoingNowhereTest, EachRunRecordsWhetherItsMovesReachedThePlantAndWhy
     ASSERT_NE(note, std::string::npos) << banner;
     EXPECT_NE(banner.find(std::string(" - ") + c.cause, note), std::string::npos) << banner;
   }
-  // Moves computed from values past the age limit are not sent at all.
-  if (c.status == online::PlantValuesTooOldStatus) {
-    EXPECT_FALSE(fs::FileExists(FileOf("PU01", ".out")));
+  // Moves that did not reach the plant are never left in the link output file.
+  if (!sent) {
+    for (const std::string& setpoint : NewSetpointsInTheOutputFile())
+      EXPECT_TRUE(setpoint != RunSetpoints[0] && setpoint != RunSetpoints[1]) << setpoint;
   }
   // The controller not displayed sends nothing, whatever its run.
   const double notDisplayed =
@@ -511,9 +529,11 @@ INSTANTIATE_TEST_SUITE_P(
                     online::PlantValuesNotTakenStatus, online::PlantValuesNotTakenCause}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// What the link output file tells the plant of a run agrees with the run's record: a failed run's
-// status goes with a service factor of 0 (the plant's service factor tag must never say that a
-// run which sent no moves controlled), moves that reach it with the factor of their MVs.
+// What the link output file tells the plant of a run agrees with the run's record: the status of
+// a run that failed or whose moves were held back goes with a service factor of 0 (the plant's
+// service factor tag must never say that a run which sent no moves controlled), and none of its
+// moves is left in the file for a link program, one that comes back among them, to carry; moves
+// that reach the plant go with the factor of their MVs.
 class PlantToldTest : public MovesGoingNowhereTest {};
 
 TEST_P(PlantToldTest, TheStatusAndFactorSentWithARunAreThoseOfItsRecord) {
@@ -533,18 +553,32 @@ TEST_P(PlantToldTest, TheStatusAndFactorSentWithARunAreThoseOfItsRecord) {
   EXPECT_EQ(out[6], std::to_string(c.status));
   EXPECT_EQ(textio::ParseFloat(out[7]), static_cast<float>(pu01.factors.back()));
   EXPECT_EQ(pu01.factors.back(), c.cause == nullptr ? 100.0 : 0.0);
+  const std::vector<std::string> setpoints = NewSetpointsInTheOutputFile();
+  ASSERT_EQ(setpoints.size(), 2u);
+  for (std::size_t k = 0; k < setpoints.size(); ++k) {
+    if (c.cause == nullptr) {
+      EXPECT_EQ(setpoints[k], RunSetpoints[k]);
+    } else {
+      EXPECT_NE(setpoints[k], RunSetpoints[k]);
+    }
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PlantToldTest,
-                         ::testing::Values(NowhereCase{"MovesSent", MovesGoingNowhereTest::None, 0,
-                                                       nullptr},
-                                           NowhereCase{"FailedLibraryStatus",
-                                                       MovesGoingNowhereTest::FailedWithAnErrorLine,
-                                                       11, "Library Status 11"},
-                                           NowhereCase{"HeldByAFailedPostScript",
-                                                       MovesGoingNowhereTest::HeldByAPostScript, 43,
-                                                       "PostScript Error# 3"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlantToldTest,
+    ::testing::Values(
+        NowhereCase{"MovesSent", MovesGoingNowhereTest::None, 0, nullptr},
+        NowhereCase{"FailedLibraryStatus", MovesGoingNowhereTest::FailedWithAnErrorLine, 11,
+                    "Library Status 11"},
+        NowhereCase{"HeldByAFailedPostScript", MovesGoingNowhereTest::HeldByAPostScript, 43,
+                    "PostScript Error# 3"},
+        NowhereCase{"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown,
+                    online::LinkProgramDownStatus, online::LinkProgramDownCause},
+        NowhereCase{"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
+                    online::PlantValuesTooOldStatus, online::PlantValuesTooOldCause},
+        NowhereCase{"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken,
+                    online::PlantValuesNotTakenStatus, online::PlantValuesNotTakenCause}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace torve::console::testing

@@ -47,7 +47,8 @@ std::string LineOf(const OutputSlot& slot) {
   return "X";
 }
 
-std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link, int status) {
+std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link,
+                               const PlantMessage& message) {
   const int entry = state.QueueIndex;
   const bool on = common::TrimRight(state.LinkSwitch[entry]) == "ON";
   const online::ControllerContext& ctx = state.Displayed;
@@ -56,7 +57,7 @@ std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link
       textio::QuotedText(ctx.FileDate), textio::QuotedText(ctx.FileTime),
       textio::QuotedText(on ? "RUN" : "STOP"), std::to_string(state.LinkPeriod[entry])};
   if (!on) return lines;
-  const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, true);
+  const std::vector<OutputSlot> set = BuildOutputSet(state, link, message, true);
   const std::size_t count = link.StandbyFlag == 1 ? 1 : set.size();
   for (std::size_t n = 0; n < count; ++n) lines.push_back(LineOf(set[n]));
   return lines;
@@ -69,13 +70,14 @@ void Note(online::OnlineState& state, const char* note, const std::filesystem::p
 }  // namespace
 
 std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
-                                                         const LinkState& link, int status) {
+                                                         const LinkState& link,
+                                                         const PlantMessage& message) {
   const textio::DateTimeFields now = textio::LocalFields(forms::Env().Clock().Now());
   state.Displayed.FileDate = textio::FormatDate(now);
   state.Displayed.FileTime = textio::FormatTime(now);
   const std::filesystem::path path = ControllerFile(state, ".out");
   if (path.empty()) return online::OutputFailure{LinkOutputFileTarget, online::NoFolderCause};
-  const std::string bytes = textio::JoinLines(Lines(state, link, status));
+  const std::string bytes = textio::JoinLines(Lines(state, link, message));
   const fs::Status written = online::ReplaceSharedFile(
       state, path, bytes, OutputFilePlan, [&](std::chrono::milliseconds pause) {
         Note(state, online::OutputWaitNote, path);

@@ -4,19 +4,21 @@
 
 #include <optional>
 
+#include "OutputSet.h"
 #include "torve/online/OnlineState.h"
 #include "torve/processlink/LinkState.h"
 
 namespace torve::processlink {
 
 // Writes the name, date, time, "RUN" or "STOP" and the link period; with the link on the
-// watchdog, and unless the plant is on standby the status code and the rest of the output set.
+// watchdog, and unless the plant is on standby the rest of the output set carrying `message`.
 // Sets FileDate and FileTime to now first. A file that cannot be replaced is tried 11 times 1 s
 // apart (noted in OutFileWaitText), or once when waiting cannot mend the failure (a read-only or
 // full file system); then OpenFailed is -1, the old file is kept, the banner names the file and
 // the error until a write succeeds (online::NoteWriteOutcome), and the file and the error are
 // returned. Nothing is returned when the file was written.
 std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& state,
-                                                         const LinkState& link, int status);
+                                                         const LinkState& link,
+                                                         const PlantMessage& message);
 
 }  // namespace torve::processlink

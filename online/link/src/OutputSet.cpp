@@ -89,7 +89,7 @@ std::string ProgramVersionText() {
 }
 
 std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const LinkState& link,
-                                       int status, bool forOutputFile) {
+                                       const PlantMessage& message, bool forOutputFile) {
   const DcsTagConfig& c = link.Config;
   const online::ControllerContext& ctx = state.Displayed;
   const int entry = state.QueueIndex;
@@ -98,8 +98,8 @@ std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const L
   const online::SolverResults& results = ctx.Results;
 
   std::vector<OutputSlot> set{{SlotKind::Watchdog, static_cast<float>(WatchdogValue(link)), {}},
-                              {SlotKind::Status, static_cast<float>(status), {}},
-                              Single(state.ServiceFactor[entry])};
+                              {SlotKind::Status, static_cast<float>(message.status), {}},
+                              Single(message.serviceFactor)};
   for (int i = 1; i <= ctx.Tags.NumMV; ++i) {
     const bool live = controlling && ctx.Process.Mv[i].MvMode == "COMP";
     if (handshake) set.push_back(Acknowledgement(c, link.MvInitRequest[i], live));
@@ -132,6 +132,7 @@ std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const L
     if (entryText.size() >= 2 && entryText.compare(entryText.size() - 2, 2, ",W") == 0)
       set.push_back(Single(state.MiscTagValues[m]));
   }
+  if (!message.results) std::fill(set.begin() + 3, set.end(), NotWritten);
   return set;
 }
 

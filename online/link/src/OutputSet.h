@@ -21,6 +21,15 @@ enum class SlotKind {
   NotWritten,      // a slot not written this time ("X")
 };
 
+// What one write tells the plant: the status code, the service factor sent with it, and whether
+// the run's results go with them. A run whose moves are held back tells its status and factor
+// alone.
+struct PlantMessage {
+  int status = 0;
+  float serviceFactor = 0.0f;
+  bool results = true;
+};
+
 struct OutputSlot {
   SlotKind kind;
   float value = 0;
@@ -31,12 +40,13 @@ struct OutputSlot {
 // alternates from cycle to cycle.
 int WatchdogValue(const LinkState& link);
 
-// The output set for `status`; the link program's version slot only for the link output file.
-// A value that is not finite, and a new setpoint outside its MV's limits (other than one on its
-// way back into them from the present setpoint), is a slot not written, with its setpoint status.
-// The displayed controller must be queued (QueueIndex 1..50).
+// The output set carrying `message`; the link program's version slot only for the link output
+// file. A value that is not finite, and a new setpoint outside its MV's limits (other than one on
+// its way back into them from the present setpoint), is a slot not written, with its setpoint
+// status. Without the results every slot after the service factor is one not written, so the set
+// keeps its length and order. The displayed controller must be queued (QueueIndex 1..50).
 std::vector<OutputSlot> BuildOutputSet(const online::OnlineState& state, const LinkState& link,
-                                       int status, bool forOutputFile);
+                                       const PlantMessage& message, bool forOutputFile);
 
 // The program's version as the output set sends it ("6.11" for version 6.1.1).
 std::string ProgramVersionText();

@@ -11,6 +11,7 @@
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
 #include "torve/online/Messages.h"
+#include "torve/online/RunOutcome.h"
 #include "torve/processlink/Messages.h"
 #include "torve/processlink/PlantLink.h"
 
@@ -41,20 +42,25 @@ std::optional<online::OutputFailure> NotCarried(const LinkState& link, const cha
   return online::OutputFailure{common::Trim(link.Config.LinkProgram), cause};
 }
 
+// Whether a write sends the few values of ShortWriteCount rather than the whole output set: a
+// plant on standby, a status other than 0, or a message without the run's results.
+bool ShortWrite(const LinkState& link, const PlantMessage& message) {
+  return message.status != 0 || !message.results || link.StandbyFlag == 1;
+}
+
 std::optional<online::OutputFailure> WriteOutputsLnk(online::OnlineState& state, LinkState& link,
-                                                     int status) {
+                                                     const PlantMessage& message) {
   if (!LinkIsOn(state)) return std::nullopt;
   if (!link.Library) return NotCarried(link, LibraryNotLoadedCause);
   const DcsTagConfig& c = link.Config;
-  if (status != 0 || link.StandbyFlag == 1) {
-    const int count = ShortWriteCount(link, status);
+  if (ShortWrite(link, message)) {
+    const int count = ShortWriteCount(link, message.status);
     link.Library->WriteValue(c.WatchdogTag, static_cast<float>(WatchdogValue(link)));
-    if (count >= 2) link.Library->WriteValue(c.AbortCodeTag, static_cast<float>(status));
-    if (count >= 3)
-      link.Library->WriteValue(c.ServiceFactorTag, state.ServiceFactor[state.QueueIndex]);
+    if (count >= 2) link.Library->WriteValue(c.AbortCodeTag, static_cast<float>(message.status));
+    if (count >= 3) link.Library->WriteValue(c.ServiceFactorTag, message.serviceFactor);
     return std::nullopt;
   }
-  const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, false);
+  const std::vector<OutputSlot> set = BuildOutputSet(state, link, message, false);
   std::vector<float> values(static_cast<std::size_t>(std::max(link.RegisteredWriteCount, 0L)) + 2,
                             0.0f);
   // A set larger than the registered list (the configuration changed since the registration)
@@ -89,18 +95,18 @@ long WriteItemHandle(const LinkState& link, int n) {
 }
 
 std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state, LinkState& link,
-                                                     int status, OpcModule* module) {
+                                                     const PlantMessage& message,
+                                                     OpcModule* module) {
   if (!LinkIsOn(state)) return std::nullopt;
   if (!module) return NotCarried(link, OpcModuleMissingCause);
-  if (status != 0 || link.StandbyFlag == 1) {
-    const int count = ShortWriteCount(link, status);
+  if (ShortWrite(link, message)) {
+    const int count = ShortWriteCount(link, message.status);
     module->WriteOne(static_cast<float>(WatchdogValue(link)), WriteItemHandle(link, 1));
-    if (count >= 2) module->WriteOne(static_cast<float>(status), WriteItemHandle(link, 2));
-    if (count >= 3)
-      module->WriteOne(state.ServiceFactor[state.QueueIndex], WriteItemHandle(link, 3));
+    if (count >= 2) module->WriteOne(static_cast<float>(message.status), WriteItemHandle(link, 2));
+    if (count >= 3) module->WriteOne(message.serviceFactor, WriteItemHandle(link, 3));
     return std::nullopt;
   }
-  const std::vector<OutputSlot> set = BuildOutputSet(state, link, status, false);
+  const std::vector<OutputSlot> set = BuildOutputSet(state, link, message, false);
   if (set.size() > OpcWriteCapacity) return NotCarried(link, UnregisteredOutputsCause);
   for (std::size_t n = 0; n < set.size(); ++n) link.OpcWriteValues[n + 1] = OpcValueOf(set[n]);
   ClearLabBiasChanged(state, link);
@@ -131,22 +137,46 @@ bool PlantValuesTooOld(const online::OnlineState& state, const LinkState& link) 
 }
 
 std::optional<online::OutputFailure> WriteByTransport(online::OnlineState& state, LinkState& link,
-                                                      int status) {
+                                                      const PlantMessage& message) {
   switch (LinkKindOf(link.Config.LinkProgram)) {
     case LinkKind::RtpOpc:
-      return WriteOutputsOpc(state, link, status, link.RtpOpc);
+      return WriteOutputsOpc(state, link, message, link.RtpOpc);
     case LinkKind::WtOpc:
-      return WriteOutputsOpc(state, link, status, link.WtOpc);
+      return WriteOutputsOpc(state, link, message, link.WtOpc);
     case LinkKind::Library:
-      return WriteOutputsLnk(state, link, status);
+      return WriteOutputsLnk(state, link, message);
     case LinkKind::LinkProgram:
       break;
   }
   // The file of a link switched off carries nothing meant for the plant.
-  if (auto failure = WriteLinkOutputFile(state, link, status))
+  if (auto failure = WriteLinkOutputFile(state, link, message))
     return LinkIsOn(state) ? failure : std::nullopt;
   if (LinkIsOn(state) && link.StandbyFlag != 1) ClearLabBiasChanged(state, link);
   return std::nullopt;
+}
+
+// Why moves due now, with the link on and the plant not on standby, must not be written at all:
+// the link input file is not taken (the plant stands behind no values), the values they were
+// computed from are too old now, or no link program runs to carry the link output file (one that
+// comes back would carry whatever moves the file holds).
+std::optional<online::OutputFailure> MovesToHoldBack(const online::OnlineState& state,
+                                                     const LinkState& link) {
+  if (!link.InputNotTaken.empty()) {
+    return HeldBack(link, online::MovesHeldBack::PlantValuesNotTaken, link.InputNotTaken);
+  }
+  if (PlantValuesTooOld(state, link))
+    return HeldBack(link, online::MovesHeldBack::PlantValuesTooOld);
+  if (LinkKindOf(link.Config.LinkProgram) == LinkKind::LinkProgram && link.LinkProgramMissing) {
+    return HeldBack(link, online::MovesHeldBack::LinkProgramDown);
+  }
+  return std::nullopt;
+}
+
+// Tells the plant the judgement of a run whose moves are held back, the status and service factor
+// its record keeps, and nothing of its results.
+void TellHeldBack(online::OnlineState& state, LinkState& link, const online::OutputFailure& held) {
+  const online::RunVerdict verdict = online::Judge({.heldBack = held.reason, .found = held.found});
+  WriteByTransport(state, link, {verdict.status, verdict.serviceFactor, false});
 }
 
 }  // namespace
@@ -155,16 +185,14 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
                                                   int status) {
   if (state.QueueIndex < 1 || state.QueueIndex > online::MaxQueueEntries) return std::nullopt;
   const bool moves = status == 0;
-  // Moves are not sent while the link input file is not taken (the plant stands behind no
-  // values), nor when the values they were computed from are too old now.
-  const bool held = moves && LinkIsOn(state) && link.StandbyFlag != 1;
-  if (held && !link.InputNotTaken.empty()) {
-    return HeldBack(link, online::MovesHeldBack::PlantValuesNotTaken, link.InputNotTaken);
+  if (moves && LinkIsOn(state) && link.StandbyFlag != 1) {
+    if (const std::optional<online::OutputFailure> held = MovesToHoldBack(state, link)) {
+      TellHeldBack(state, link, *held);
+      return held;
+    }
   }
-  if (held && PlantValuesTooOld(state, link)) {
-    return HeldBack(link, online::MovesHeldBack::PlantValuesTooOld);
-  }
-  const std::optional<online::OutputFailure> failure = WriteByTransport(state, link, status);
+  const std::optional<online::OutputFailure> failure =
+      WriteByTransport(state, link, {status, state.ServiceFactor[state.QueueIndex]});
   if (failure || !moves) return failure;
   // Written, and still at no plant; in PREDICT a link switched off is meant to carry nothing.
   if (!LinkIsOn(state)) {
@@ -172,9 +200,6 @@ std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, Li
     return online::OutputFailure{online::LinkSwitchTarget, {}, online::MovesHeldBack::LinkOff};
   }
   if (link.StandbyFlag == 1) return HeldBack(link, online::MovesHeldBack::PlantStandby);
-  if (LinkKindOf(link.Config.LinkProgram) == LinkKind::LinkProgram && link.LinkProgramMissing) {
-    return HeldBack(link, online::MovesHeldBack::LinkProgramDown);
-  }
   return std::nullopt;
 }
 

@@ -546,9 +546,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Moves of a successful run that nothing failed to write and that still reach no plant: each
-// transport says why, in words and as the run's outcome; moves computed from plant values past the
-// input age limit are not sent at all.
-enum class Nowhere { LinkOff, Standby, LinkProgramDown, ValuesTooOld, RunTooLongAgo };
+// transport says why, in words and as the run's outcome. Moves computed from plant values past the
+// input age limit or from a link input file not taken, and moves for a link program that is not
+// running, are held back before anything is written: the plant is told the held-back run's status
+// and a service factor of 0, and no result of the run.
+enum class Nowhere { LinkOff, Standby, LinkProgramDown, ValuesTooOld, RunTooLongAgo, NotTaken };
 
 struct NowhereCase {
   const char* name;
@@ -587,17 +589,41 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
       env.clock.Hold(limit + std::chrono::seconds(1));
       link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(0)};
       break;
+    case Nowhere::NotTaken:
+      link.InputNotTaken = "LINK1.in: changing at every look";
+      break;
   }
   const auto failure = WriteOutputs(state, link, 0);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->target,
             c.why == Nowhere::LinkOff ? online::LinkSwitchTarget : ProgramOf(c.transport));
-  EXPECT_EQ(failure->found, "");
+  EXPECT_EQ(failure->found, link.InputNotTaken);
   EXPECT_EQ(failure->reason, c.reason);
-  EXPECT_EQ(online::Judge({.heldBack = failure->reason}).cause, c.cause);
-  if (c.reason == online::MovesHeldBack::PlantValuesTooOld) {
-    EXPECT_EQ(Sent(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "LINK1/LINK1.out"));
+  const online::RunVerdict verdict =
+      online::Judge({.heldBack = failure->reason, .found = failure->found});
+  EXPECT_EQ(verdict.cause, c.cause + link.InputNotTaken);
+  if (c.why == Nowhere::LinkOff || c.why == Nowhere::Standby) return;
+  const auto status = static_cast<float>(verdict.status);
+  EXPECT_TRUE(library.listWrites.empty());
+  EXPECT_TRUE(opc.listWrites.empty());
+  switch (c.transport) {
+    case Transport::File: {
+      std::vector<std::string> expected = Head("RUN");
+      expected.insert(expected.end(), {"1", std::to_string(verdict.status), "0.0"});
+      expected.resize(OutLines().size(), "X");
+      EXPECT_EQ(OutLines(), expected);
+      EXPECT_EQ(expected.size(), 23u);  // the lines of the plain set, results not written
+      break;
+    }
+    case Transport::Library:
+      EXPECT_EQ(library.singleWrites, (std::vector<RecordingLibrary::SingleWrite>{
+                                          {"WD", 1}, {"ABORT", status}, {"SF", 0.0f}}));
+      break;
+    case Transport::WtOpc:
+    case Transport::RtpOpc:
+      EXPECT_EQ(Opc(c.transport).singleWrites,
+                (std::vector<std::pair<OpcValue, long>>{{1.0f, 101}, {status, 102}, {0.0f, 103}}));
+      break;
   }
 }
 
@@ -644,7 +670,9 @@ INSTANTIATE_TEST_SUITE_P(
         NowhereCase{"OpcValuesTooOld", Transport::WtOpc, Nowhere::ValuesTooOld,
                     online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
         NowhereCase{"LibraryRunTooLongAgo", Transport::Library, Nowhere::RunTooLongAgo,
-                    online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld}),
+                    online::PlantValuesTooOldCause, online::MovesHeldBack::PlantValuesTooOld},
+        NowhereCase{"FileValuesNotTaken", Transport::File, Nowhere::NotTaken,
+                    online::PlantValuesNotTakenCause, online::MovesHeldBack::PlantValuesNotTaken}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OutputTest, ThePlantLinkCarriesTheProcessLinkCalls) {

@@ -34,7 +34,10 @@ void Link_Values(online::OnlineState& state, LinkState& link);
 // why when the values meant for the plant did not reach it: the link
 // output file cannot be written, the link library or OPC module is missing, the library holds no
 // tag set, the outputs outnumber the write tags, or an OPC module did not write every item.
-// Nothing is returned while the link switch is "OFF".
+// Nothing is returned while the link switch is "OFF". Moves of status 0 whose link input file is
+// not taken, whose plant values are past the input age limit, or whose link program is not
+// running are held back before anything is written: the plant is told the status and service
+// factor of the held-back run's judgement (online::Judge) and nothing of its results.
 std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
                                                   int status);
 
