@@ -499,6 +499,49 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
   EXPECT_EQ(CallsStartingWith("WriteItem"), 0);
 }
 
+// A server slower than a pass's wait but inside the call limit: each pass takes the answer of the
+// read the pass before left in flight, as it was read, and waits for its own no longer than its
+// wait. Values are good from the second pass on, each that of the read before.
+TEST_P(BothModulesTest, AReadAnsweredAfterItsPassIsTakenByTheNextPass) {
+  OpcClientModule& m = WithItems();
+  client.AnswerAfter({2000ms, 4000ms, 3000ms});
+  const OpcValue old(std::string("old"));
+  for (int pass = 1; pass <= 4; ++pass) {
+    SCOPED_TRACE(pass);
+    client.SetValue("TAG1", Good(OpcVariant::Double(pass)));
+    std::vector<OpcValue> values(6, old);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m.ReadAll(values));
+    EXPECT_LE(std::chrono::steady_clock::now() - start, 2000ms);
+    const OpcValue first = pass == 1 ? OpcValue(OpcFault::Bad) : OpcValue(double(pass - 1));
+    const OpcValue third = pass == 1 ? OpcValue(OpcFault::Bad) : OpcValue(std::string("running"));
+    const std::vector<OpcValue> expected = {old,   first,         std::string(),
+                                            third, OpcFault::Bad, OpcFault::Bad};
+    EXPECT_EQ(values, expected);
+    // The next pass comes once this pass's read has answered.
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (client.AnsweredReads() < pass && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(CallsStartingWith("ReadItems("), 4);
+}
+
+// A read left in flight answers about the items it asked: once the link has been made again with
+// other items, its values are none of theirs.
+TEST_P(BothModulesTest, AReadLeftInFlightIsNotTakenForTheItemsOfANewConnection) {
+  OpcClientModule& m = WithItems();
+  client.AnswerAfter({2000ms});
+  std::vector<OpcValue> values(6);
+  EXPECT_TRUE(m.ReadAll(values));
+  m.Connect("SRV", "GRP.HOST", "TORVEON");
+  for (const char* name : {"NEW1", "NEW2", "NEW3"})
+    client.SetValue(name, Good(OpcVariant::Double(7)));
+  for (const char* name : {"NEW1", "NEW2", "NEW3"}) ASSERT_GT(m.AddReadItem(name), 0);
+  EXPECT_TRUE(m.ReadAll(values));
+  const std::vector<OpcValue> bad = {OpcValue(), OpcFault::Bad, OpcFault::Bad, OpcFault::Bad};
+  EXPECT_EQ(std::vector<OpcValue>(values.begin(), values.begin() + 4), bad);
+}
+
 TEST_P(BothModulesTest, WriteAllSendsTheNumbersInOneBatch) {
   WithItems();
   OpcClientModule& m = Connected(GetParam().traits);  // reconnected: new handles

@@ -1,7 +1,8 @@
 #pragma once
 // Doubles of the OPC client modules' tests: the two modules' traits by name, a window that records
 // what the modules show, and a recording OPC client that also notes the virtual time of each
-// connect and group attempt and can hold its reads and writes as a stalled server does.
+// connect and group attempt and can hold its reads and writes as a stalled server does, or answer
+// them late as a slow one does.
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "torve/link/RecordingOpcClient.h"
@@ -68,7 +70,9 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
                                         std::span<const link::Handle> items) override {
     if (loseConnectionOnRead) DropConnection(connection);
     WaitWhileHeld();
-    return RecordingOpcClient::ReadItems(connection, group, items);
+    std::vector<link::ItemRead> reads = RecordingOpcClient::ReadItems(connection, group, items);
+    ++answeredReads_;
+    return reads;
   }
   std::vector<link::ItemWrite> WriteItems(link::Handle connection, link::Handle group,
                                           std::span<const link::Handle> items,
@@ -96,8 +100,18 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
     }
     released_.notify_all();
   }
+  // From now on each read and write is answered after the next of `delays` in turn, as a server
+  // slower than a pass's wait but inside the client's own limit answers; its values are those
+  // at the end of the delay.
+  void AnswerAfter(std::vector<std::chrono::milliseconds> delays) {
+    const std::lock_guard lock(holdMutex_);
+    delays_ = std::move(delays);
+    nextDelay_ = 0;
+  }
   // The reads and writes that began waiting.
   int HeldCalls() const { return heldCalls_; }
+  // The batch reads that have answered.
+  int AnsweredReads() const { return answeredReads_; }
 
   bool loseConnectionOnRead = false;
   // The next group tries lose the connection, as a call past its limit does.
@@ -108,6 +122,12 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
  private:
   void WaitWhileHeld() {
     std::unique_lock lock(holdMutex_);
+    if (!delays_.empty()) {
+      const std::chrono::milliseconds delay = delays_[nextDelay_++ % delays_.size()];
+      lock.unlock();
+      std::this_thread::sleep_for(delay);
+      lock.lock();
+    }
     if (!held_) return;
     ++heldCalls_;
     released_.wait_for(lock, holdLimit_, [this] { return !held_; });
@@ -118,6 +138,9 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   bool held_ = false;
   std::chrono::milliseconds holdLimit_{};
   std::atomic<int> heldCalls_ = 0;
+  std::vector<std::chrono::milliseconds> delays_;
+  std::size_t nextDelay_ = 0;
+  std::atomic<int> answeredReads_ = 0;
 
   const ui::Clock& clock_;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -155,6 +156,34 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   EXPECT_EQ(window.lines.back().rfind("OPC Reconnected @ ", 0), 0u);
   module.WriteOne(2.0f, w1);
   EXPECT_EQ(plant->Read("W1"), OpcVariant::Float(2.0f));
+}
+
+// A server whose every answer comes 2.5 s late, past a pass's wait but inside the call limit:
+// each pass takes the read the pass before left in flight, so the values are good from the second
+// pass on, and every pass ends within its wait, on its period.
+TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesOnThePassesPeriod) {
+  options.answerDelaysMs["*"] = 2500;
+  ASSERT_TRUE(server->Restart(options)) << server->Output();
+  ASSERT_TRUE(server->SetValue("R1", 3.5));
+  link::UaOpcClient bounded(OpcModuleClientSettings());
+  OpcClientModule module(GetParam().traits, bounded, state, window.Source());
+  module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
+  ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
+  ASSERT_GT(module.AddReadItem("R1"), 0);
+
+  constexpr auto Period = std::chrono::seconds(4);
+  std::vector<OpcValue> values(2);
+  auto due = std::chrono::steady_clock::now();
+  for (int pass = 1; pass <= 5; ++pass, due += Period) {
+    SCOPED_TRACE(pass);
+    std::this_thread::sleep_until(due);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(module.ReadAll(values));
+    EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    if (pass > 1) {
+      EXPECT_EQ(values[1], OpcValue(3.5)) << ::testing::PrintToString(window.lines);
+    }
+  }
 }
 
 // A server that ends the module's session but keeps its channel, as it ends an expired session:

@@ -13,11 +13,11 @@ constexpr std::chrono::milliseconds EventStep = 10ms;
 }  // namespace
 
 OpcCallPath::~OpcCallPath() {
-  if (inFlight_.valid()) inFlight_.wait();
+  if (thread_.valid()) thread_.wait();
 }
 
 bool OpcCallPath::Busy() const {
-  return inFlight_.valid() && inFlight_.wait_for(0s) != std::future_status::ready;
+  return endsWithin_ && !endsWithin_(0ms);
 }
 
 void OpcCallPath::Settle() {
@@ -27,16 +27,16 @@ void OpcCallPath::Settle() {
 bool OpcCallPath::SettleBy(std::chrono::steady_clock::time_point deadline) {
   while (Busy()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    if (inFlight_.wait_for(EventStep) != std::future_status::ready)
-      forms::Env().Clock().ProcessEvents();
+    if (!endsWithin_(EventStep)) forms::Env().Clock().ProcessEvents();
   }
   return true;
 }
 
-bool OpcCallPath::Begin(std::function<void()> call) {
-  if (Busy()) return false;
-  inFlight_ = std::async(std::launch::async, std::move(call));
-  return true;
+void OpcCallPath::Start(std::function<void()> run,
+                        std::function<bool(std::chrono::milliseconds)> endsWithin) {
+  // The thread of the call before has set its answer: it ends at once.
+  thread_ = std::async(std::launch::async, std::move(run));
+  endsWithin_ = std::move(endsWithin);
 }
 
 }  // namespace torve::processlink

@@ -26,7 +26,9 @@ constexpr int Tries = 3;
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // The longest a pass waits for the answer of its own call: long enough for a slow server's
 // answer, far below the link period. A pass never waits out a silent server's call limit, nor on
-// a call still in flight: it goes on with the values left unread as bad.
+// a call still in flight: it goes on with the values left unread as bad. A read answered after
+// its pass's wait is taken by the next pass, so a server slower than this but inside the call
+// limit still gives its values, a pass late.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -292,13 +294,10 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
-  const std::optional<std::vector<link::ItemRead>> reads =
-      path_.Within(PassWait, [&client = client_, connection = connection_, group = group_, items] {
-        return client.ReadItems(connection, group, items);
-      });
+  const std::optional<std::vector<link::ItemRead>> reads = ReadWithinPass(items);
   if (values.size() <= static_cast<std::size_t>(readCount_)) values.resize(readCount_ + 1);
-  // Not answered within the pass's wait, or an earlier call still in flight: every value is bad
-  // this pass.
+  // Neither this pass's read nor an earlier one answered, or an earlier call is still in flight:
+  // every value is bad this pass.
   if (!reads) {
     for (int n = 1; n <= readCount_; ++n) values[n] = ReadValue(n, link::ItemRead{});
     return true;
@@ -315,6 +314,26 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
   for (int n = 1; n <= readCount_; ++n)
     values[n] = ReadValue(n, IsItem(itemHandles_[n]) ? (*reads)[next++] : link::ItemRead{});
   return true;
+}
+
+std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
+    const std::vector<link::Handle>& items) {
+  std::optional<std::vector<link::ItemRead>> late;
+  if (lateRead_ && OpcCallPath::Ended(lateRead_->answer)) {
+    const LateRead left = std::move(*lateRead_);
+    lateRead_.reset();
+    // An answer about other items, or over another connection, is none about these.
+    if (left.connection == connection_ && left.group == group_ && left.items == items)
+      late = left.answer.get();
+  }
+  const auto own =
+      path_.Begun(PassWait, [&client = client_, connection = connection_, group = group_, items] {
+        return client.ReadItems(connection, group, items);
+      });
+  if (!own) return late;
+  if (OpcCallPath::Ended(*own)) return own->get();
+  lateRead_ = LateRead{connection_, group_, items, *own};
+  return late;
 }
 
 void OpcClientModule::Reconnect() {

@@ -44,7 +44,8 @@ using OpcNameBuffer = std::array<char, OpcNameSize>;
 // The settings of the OPC UA clients behind the modules: a call that the server does not answer
 // within 5 s counts as a lost connection, and so does each step of a connection that takes longer.
 // Every call runs away from the window thread; a pass waits for the answer of its own call at
-// most 1.5 s, and never on a call still in flight.
+// most 1.5 s, and never on a call still in flight. A read answered after its pass's wait is taken
+// by the next pass.
 link::UaClientSettings OpcModuleClientSettings();
 
 // Fills `buffer` with zeros, then with `text` without its trailing blanks (leading blanks kept),
@@ -118,10 +119,23 @@ class OpcClientModule : public OpcModule {
   void Reconnect();
   // Takes over the connection made in the background once it is done.
   void TakeReconnection();
+  // This pass's read of `items`: the answer of its own read when it comes within the pass's wait,
+  // else that of the read an earlier pass stopped waiting for, when it has ended since and was
+  // about the same items over the same connection; nothing when neither is there. No read begins
+  // while another call is in flight.
+  std::optional<std::vector<link::ItemRead>> ReadWithinPass(const std::vector<link::Handle>& items);
   // The value of read item n from what the client read.
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
   // Counts the writes that failed and lists each failure once, until the item is written again.
   void NoteWrites(std::span<const int> indexes, std::span<const link::ItemWrite> outcomes);
+
+  // A read a pass stopped waiting for: what it asked, and its answer once the call has ended.
+  struct LateRead {
+    link::Handle connection = link::kFailed;
+    link::Handle group = link::kFailed;
+    std::vector<link::Handle> items;
+    OpcCallPath::Answering<std::vector<link::ItemRead>> answer;
+  };
 
   OpcModuleTraits traits_;
   link::OpcClient& client_;
@@ -149,6 +163,8 @@ class OpcClientModule : public OpcModule {
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
   // What the connection being made again gives once it ended; null when none is being made.
   std::shared_ptr<Reconnection> reconnection_;
+  // The read a pass stopped waiting for, until a later pass has looked at its answer.
+  std::optional<LateRead> lateRead_;
   // Every call to the server; last, so that it waits for the call in flight before the rest goes.
   OpcCallPath path_;
 };
