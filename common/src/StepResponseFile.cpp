@@ -39,7 +39,7 @@ bool HoldsOnlyBlanks(std::string_view line) {
 }
 
 // A header item without the quotes or apostrophes around it.
-std::string Unquoted(std::string_view line) {
+std::string HeaderItem(std::string_view line) {
   const auto first = line.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   line.remove_prefix(first);
@@ -145,9 +145,9 @@ StepResponseRead ReadStepResponseLines(const std::vector<std::string>& lines, Na
                                                   : "The File Ends Before The Horizon Line");
     return read;
   }
-  data.Name = Unquoted(lines[0]);
-  data.Date = Unquoted(lines[1]);
-  data.Time = Unquoted(lines[2]);
+  data.Name = HeaderItem(lines[0]);
+  data.Date = HeaderItem(lines[1]);
+  data.Time = HeaderItem(lines[2]);
   if (auto refusal = TakeHorizonLine(lines[HorizonLineNumber - 1], data)) {
     read.Refusal = std::move(*refusal);
     return read;
