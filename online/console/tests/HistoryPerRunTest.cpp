@@ -503,9 +503,24 @@ TEST_P(MovesGoingNowhereTest, EachRunRecordsWhetherItsMovesReachedThePlantAndWhy
   EXPECT_EQ(pu02.statuses, std::vector<double>(2, notDisplayed));
 }
 
+// Runs whose moves are held back before anything is written.
+const std::vector<NowhereCase> HeldBeforeWriting{
+    {"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown, online::LinkProgramDownStatus,
+     online::LinkProgramDownCause},
+    {"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
+     online::PlantValuesTooOldStatus, online::PlantValuesTooOldCause},
+    {"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken, online::PlantValuesNotTakenStatus,
+     online::PlantValuesNotTakenCause}};
+
+// `rows` followed by those held back before anything is written.
+std::vector<NowhereCase> AndHeldBeforeWriting(std::vector<NowhereCase> rows) {
+  rows.insert(rows.end(), HeldBeforeWriting.begin(), HeldBeforeWriting.end());
+  return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, MovesGoingNowhereTest,
-    ::testing::Values(
+    ::testing::ValuesIn(AndHeldBeforeWriting({
         NowhereCase{"MovesSent", MovesGoingNowhereTest::None, 0, nullptr},
         NowhereCase{"NoResults", MovesGoingNowhereTest::NoResults, online::ResultsNotTakenStatus,
                     online::NoFileCause},
@@ -521,12 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                     online::LinkOffCause},
         NowhereCase{"PlantInStandby", MovesGoingNowhereTest::Standby, online::PlantStandbyStatus,
                     online::PlantStandbyCause},
-        NowhereCase{"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown,
-                    online::LinkProgramDownStatus, online::LinkProgramDownCause},
-        NowhereCase{"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
-                    online::PlantValuesTooOldStatus, online::PlantValuesTooOldCause},
-        NowhereCase{"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken,
-                    online::PlantValuesNotTakenStatus, online::PlantValuesNotTakenCause}),
+    })),
     [](const auto& info) { return std::string(info.param.label); });
 
 // What the link output file tells the plant of a run agrees with the run's record: the status of
@@ -566,18 +576,13 @@ TEST_P(PlantToldTest, TheStatusAndFactorSentWithARunAreThoseOfItsRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, PlantToldTest,
-    ::testing::Values(
+    ::testing::ValuesIn(AndHeldBeforeWriting({
         NowhereCase{"MovesSent", MovesGoingNowhereTest::None, 0, nullptr},
         NowhereCase{"FailedLibraryStatus", MovesGoingNowhereTest::FailedWithAnErrorLine, 11,
                     "Library Status 11"},
         NowhereCase{"HeldByAFailedPostScript", MovesGoingNowhereTest::HeldByAPostScript, 43,
                     "PostScript Error# 3"},
-        NowhereCase{"LinkProgramNotRunning", MovesGoingNowhereTest::LinkProgramDown,
-                    online::LinkProgramDownStatus, online::LinkProgramDownCause},
-        NowhereCase{"FrozenPastTheAgeLimit", MovesGoingNowhereTest::FrozenPastTheAgeLimit,
-                    online::PlantValuesTooOldStatus, online::PlantValuesTooOldCause},
-        NowhereCase{"InputFileNotTaken", MovesGoingNowhereTest::InputNotTaken,
-                    online::PlantValuesNotTakenStatus, online::PlantValuesNotTakenCause}),
+    })),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
