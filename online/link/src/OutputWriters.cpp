@@ -164,8 +164,9 @@ std::optional<online::OutputFailure> MovesToHoldBack(const online::OnlineState& 
   if (!link.InputNotTaken.empty()) {
     return HeldBack(link, online::MovesHeldBack::PlantValuesNotTaken, link.InputNotTaken);
   }
-  if (PlantValuesTooOld(state, link))
+  if (PlantValuesTooOld(state, link)) {
     return HeldBack(link, online::MovesHeldBack::PlantValuesTooOld);
+  }
   if (LinkKindOf(link.Config.LinkProgram) == LinkKind::LinkProgram && link.LinkProgramMissing) {
     return HeldBack(link, online::MovesHeldBack::LinkProgramDown);
   }
