@@ -465,29 +465,31 @@ void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
 }
 
 bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
-  bool noneFailed = NoteEndedWrites();
+  const bool noneFailedBefore = NoteEndedWrites();
   // Writes not yet sent are replaced item by item: the newest value of an item is the one sent.
-  if (!writeOrders_.empty() && writeOrders_.back()->TakeIn(connection_, group_, writes))
-    return noneFailed;
+  if (!writeOrders_.empty() && writeOrders_.back().order->TakeIn(connection_, group_, writes))
+    return noneFailedBefore;
   auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
   const bool pathFree = !path_.Busy();
-  order->answer = path_.Queue([&client = client_, order] { return order->SendBy(client); });
-  writeOrders_.push_back(order);
-  if (pathFree) path_.WaitFor(order->answer, PassWait);
-  return NoteEndedWrites() && noneFailed;
+  const auto outcomes =
+      path_.Queue([&client = client_, order] { return order->SendBy(client); });
+  writeOrders_.push_back({std::move(order), outcomes});
+  if (pathFree) path_.WaitFor(outcomes, PassWait);
+  return NoteEndedWrites() && noneFailedBefore;
 }
 
 bool OpcClientModule::NoteEndedWrites() {
   bool noneFailed = true;
-  while (!writeOrders_.empty() && OpcCallPath::Ended(writeOrders_.front()->answer)) {
-    const std::vector<OpcWriteOrder::Outcome> outcomes = writeOrders_.front()->answer.get();
+  while (!writeOrders_.empty() && OpcCallPath::Ended(writeOrders_.front().outcomes)) {
+    const std::vector<std::pair<int, link::ItemWrite>> outcomes =
+        writeOrders_.front().outcomes.get();
     writeOrders_.pop_front();
     std::vector<int> indexes;
     std::vector<link::ItemWrite> writes;
-    for (const OpcWriteOrder::Outcome& outcome : outcomes) {
-      indexes.push_back(outcome.index);
-      writes.push_back(outcome.write);
-      noneFailed = noneFailed && outcome.write.status == link::WriteStatus::Written;
+    for (const auto& [index, write] : outcomes) {
+      indexes.push_back(index);
+      writes.push_back(write);
+      noneFailed = noneFailed && write.status == link::WriteStatus::Written;
     }
     NoteWrites(indexes, writes);
   }

@@ -23,19 +23,19 @@ bool OpcWriteOrder::TakeIn(link::Handle connection, link::Handle group,
   return true;
 }
 
-std::vector<OpcWriteOrder::Outcome> OpcWriteOrder::SendBy(link::OpcClient& client) {
+std::vector<std::pair<int, link::ItemWrite>> OpcWriteOrder::SendBy(link::OpcClient& client) {
   std::vector<OpcItemWrite> writes;
   {
     const std::lock_guard lock(mutex_);
     sending_ = true;
     writes = writes_;
   }
-  std::vector<Outcome> outcomes;
+  std::vector<std::pair<int, link::ItemWrite>> outcomes;
   std::vector<link::Handle> items;
   std::vector<link::OpcVariant> values;
   for (const OpcItemWrite& write : writes) {
     if (write.single) continue;
-    outcomes.push_back({write.index, {}});
+    outcomes.emplace_back(write.index, link::ItemWrite{});
     items.push_back(write.handle);
     values.push_back(write.value);
   }
@@ -43,12 +43,12 @@ std::vector<OpcWriteOrder::Outcome> OpcWriteOrder::SendBy(link::OpcClient& clien
     const std::vector<link::ItemWrite> batch =
         client.WriteItems(connection_, group_, items, values);
     for (std::size_t k = 0; k < batch.size() && k < outcomes.size(); ++k)
-      outcomes[k].write = batch[k];
+      outcomes[k].second = batch[k];
   }
   for (const OpcItemWrite& write : writes) {
     if (write.single)
-      outcomes.push_back({write.index, client.WriteItem(connection_, group_, write.handle,
-                                                        write.value)});
+      outcomes.emplace_back(write.index,
+                            client.WriteItem(connection_, group_, write.handle, write.value));
   }
   return outcomes;
 }

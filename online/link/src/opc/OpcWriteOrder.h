@@ -5,10 +5,10 @@
 // values the plant has no more use for.
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "torve/link/OpcClient.h"
-#include "torve/processlink/OpcCallPath.h"
 
 namespace torve::processlink {
 
@@ -23,22 +23,14 @@ struct OpcItemWrite {
 
 class OpcWriteOrder {
  public:
-  struct Outcome {
-    int index = 0;
-    link::ItemWrite write;
-  };
-
   OpcWriteOrder(link::Handle connection, link::Handle group, std::vector<OpcItemWrite> writes);
 
   // Takes `writes` into the order, each in place of the write of its item; false, with nothing
   // taken, once the order is being sent, or when it is for another connection or group.
   bool TakeIn(link::Handle connection, link::Handle group, const std::vector<OpcItemWrite>& writes);
-  // Sends the order: the writes that are not singles in one call, then each single; the outcome
-  // of each write, unanswered where the client gave none.
-  std::vector<Outcome> SendBy(link::OpcClient& client);
-
-  // The outcomes, once the order's call has ended.
-  OpcCallPath::Answering<std::vector<Outcome>> answer;
+  // Sends the order: the writes that are not singles in one call, then each single; the item
+  // index and outcome of each write, unanswered where the client gave none.
+  std::vector<std::pair<int, link::ItemWrite>> SendBy(link::OpcClient& client);
 
  private:
   const link::Handle connection_;

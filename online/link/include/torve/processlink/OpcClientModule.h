@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torve/link/OpcClient.h"
@@ -179,8 +180,13 @@ class OpcClientModule : public OpcModule {
   std::shared_ptr<Reconnection> reconnection_;
   // The read a pass stopped waiting for, until a later pass has looked at its answer.
   std::optional<LateRead> lateRead_;
-  // The writes sent or waiting their turn, oldest first, until their outcomes are noted.
-  std::deque<std::shared_ptr<OpcWriteOrder>> writeOrders_;
+  // Writes sent or waiting their turn, and the outcomes of each write once the call has ended.
+  struct WritesOnTheirWay {
+    std::shared_ptr<OpcWriteOrder> order;
+    OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> outcomes;
+  };
+  // Oldest first, until their outcomes are noted.
+  std::deque<WritesOnTheirWay> writeOrders_;
   // Every call to the server; last, so that it waits for the call in flight before the rest goes.
   OpcCallPath path_;
 };
