@@ -454,8 +454,9 @@ TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
 }
 
 // A server that stalls costs a pass at most its short wait for its own call: the pass goes on with
-// every value bad; later passes wait on nothing while that call is in flight, begin no call behind
-// it, and count their writes as unanswered; once the server answers, values flow again.
+// every value bad; later passes wait on nothing while that call is in flight and begin no call
+// behind it: their writes wait their turn, each item with its newest value, and are sent once the
+// server answers, when values flow again.
 TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesBad) {
   OpcClientModule& m = WithItems();
   client.Hold(5s);  // as long as the client's own limit
@@ -475,17 +476,14 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
     EXPECT_TRUE(read);
     EXPECT_EQ(values, bad);
   }
-  bool written = true;
+  bool written = false;
   EXPECT_LE(timed([&] { written = m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}); }), 250ms);
-  EXPECT_FALSE(written);
-  EXPECT_LE(timed([&] { m.WriteOne(5.0f, handles[6]); }), 250ms);
+  EXPECT_TRUE(written);  // on its way: nothing has failed
+  // A write begun beside the held read would be held by now.
+  std::this_thread::sleep_for(200ms);
   EXPECT_EQ(client.HeldCalls(), 1);  // the first read alone
-  for (const char* tag : {"OUT2", "OUT3", "OUT4"}) {
-    EXPECT_EQ(std::ranges::count(window.lines,
-                                 "OPC Write Unanswered: " + std::string(tag) + " @ 05/07 09:05"),
-              1)
-        << tag;
-  }
+  EXPECT_LE(timed([&] { m.WriteOne(5.0f, handles[6]); }), 250ms);
+  EXPECT_EQ(client.AnsweredWrites(), 0);
 
   client.Release();
   std::vector<OpcValue> values(6);
@@ -496,7 +494,21 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
     flowed = m.ReadAll(values) && values[1] == OpcValue(1.5);
   }
   EXPECT_TRUE(flowed);
-  EXPECT_EQ(CallsStartingWith("WriteItem"), 0);
+  for (int look = 0; look < 100 && client.AnsweredWrites() < 2; ++look)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(client.AnsweredWrites(), 2);
+  // OUT2's single replaced the value the batch held for it.
+  EXPECT_EQ(CallsStartingWith("WriteItems("), 1);
+  EXPECT_EQ(CallsStartingWith("WriteItem("), 1);
+  std::vector<std::pair<std::string, OpcVariant>> writes;
+  for (const auto& write : client.Writes()) writes.emplace_back(write.itemName, write.value);
+  const std::vector<std::pair<std::string, OpcVariant>> expected = {
+      {"OUT3", OpcVariant::Float(3.0f)},
+      {"OUT4", OpcVariant::Float(4.0f)},
+      {"OUT2", OpcVariant::Float(5.0f)}};
+  EXPECT_EQ(writes, expected);
+  EXPECT_TRUE(m.WriteAll({OpcValue(), OpcValue(), 6.0f}));  // the outcomes noted: none failed
+  EXPECT_EQ(m.WriteFailures(), 0);
 }
 
 // A server slower than a pass's wait but inside the call limit: each pass takes the answer of the
@@ -524,6 +536,41 @@ TEST_P(BothModulesTest, AReadAnsweredAfterItsPassIsTakenByTheNextPass) {
       std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(CallsStartingWith("ReadItems("), 4);
+}
+
+// A server that takes 2 s for every call, passes every 3.5 s: each pass's read is left in flight
+// and its moves wait their turn behind it, and the next pass finds those moves in flight, so its
+// read waits its turn behind them. Every pass's moves reach the server, in the order of the
+// passes, and the values are good from the second pass on.
+TEST_P(BothModulesTest, AServerSlowerThanAPassesWaitIsReadAndTakesTheMovesOfEveryPass) {
+  OpcClientModule& m = WithItems();
+  client.AnswerAfter({2000ms});
+  constexpr auto Period = 3500ms;
+  std::vector<std::pair<std::string, OpcVariant>> expected;
+  auto due = std::chrono::steady_clock::now();
+  for (int pass = 1; pass <= 3; ++pass, due += Period) {
+    SCOPED_TRACE(pass);
+    std::this_thread::sleep_until(due);
+    std::vector<OpcValue> values(6);
+    EXPECT_TRUE(m.ReadAll(values));
+    EXPECT_EQ(values[1], pass == 1 ? OpcValue(OpcFault::Bad) : OpcValue(1.5));
+    const float move = 10.0f * pass;
+    EXPECT_TRUE(m.WriteAll({OpcValue(), OpcValue(), move, move + 1}));
+    EXPECT_LE(std::chrono::steady_clock::now() - due, 2000ms);
+    expected.emplace_back("OUT2", OpcVariant::Float(move));
+    expected.emplace_back("OUT3", OpcVariant::Float(move + 1));
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + 15s;
+  while (client.AnsweredWrites() < 3 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(client.AnsweredWrites(), 3);
+  std::vector<std::pair<std::string, OpcVariant>> writes;
+  for (const auto& write : client.Writes()) writes.emplace_back(write.itemName, write.value);
+  EXPECT_EQ(writes, expected);
+  EXPECT_EQ(m.WriteFailures(), 0);
+  EXPECT_TRUE(std::ranges::none_of(window.lines, [](const std::string& line) {
+    return line.starts_with("OPC Write");
+  })) << ::testing::PrintToString(window.lines);
 }
 
 // A read left in flight answers about the items it asked: once the link has been made again with

@@ -78,12 +78,17 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
                                           std::span<const link::Handle> items,
                                           std::span<const link::OpcVariant> values) override {
     WaitWhileHeld();
-    return RecordingOpcClient::WriteItems(connection, group, items, values);
+    std::vector<link::ItemWrite> outcomes =
+        RecordingOpcClient::WriteItems(connection, group, items, values);
+    ++answeredWrites_;
+    return outcomes;
   }
   link::ItemWrite WriteItem(link::Handle connection, link::Handle group, link::Handle item,
                             const link::OpcVariant& value) override {
     WaitWhileHeld();
-    return RecordingOpcClient::WriteItem(connection, group, item, value);
+    const link::ItemWrite outcome = RecordingOpcClient::WriteItem(connection, group, item, value);
+    ++answeredWrites_;
+    return outcome;
   }
 
   // From now on reads and writes wait without answer, as a server that stalls leaves them, until
@@ -112,6 +117,9 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   int HeldCalls() const { return heldCalls_; }
   // The batch reads that have answered.
   int AnsweredReads() const { return answeredReads_; }
+  // The write calls (batch or single) that have answered; what they wrote is in Writes() once
+  // they have.
+  int AnsweredWrites() const { return answeredWrites_; }
 
   bool loseConnectionOnRead = false;
   // The next group tries lose the connection, as a call past its limit does.
@@ -141,6 +149,7 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   std::vector<std::chrono::milliseconds> delays_;
   std::size_t nextDelay_ = 0;
   std::atomic<int> answeredReads_ = 0;
+  std::atomic<int> answeredWrites_ = 0;
 
   const ui::Clock& clock_;
 };

@@ -160,8 +160,9 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
 
 // A server whose every answer comes 2.5 s late, past a pass's wait but inside the call limit:
 // each pass takes the read the pass before left in flight, so the values are good from the second
-// pass on, and every pass ends within its wait, on its period.
-TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesOnThePassesPeriod) {
+// pass on, its moves wait their turn behind its read and reach the server (W1, read back, shows
+// the move of two passes before), and every pass ends within its wait, on its period.
+TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesAndTakesTheMoves) {
   options.answerDelaysMs["*"] = 2500;
   ASSERT_TRUE(server->Restart(options)) << server->Output();
   ASSERT_TRUE(server->SetValue("R1", 3.5));
@@ -169,20 +170,26 @@ TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesOnThePass
   OpcClientModule module(GetParam().traits, bounded, state, window.Source());
   module.Connect("TorveTestServer", "GRP." + server->Computer(), "TORVEON");
   ASSERT_GT(module.GroupHandle(), 0) << ::testing::PrintToString(window.lines);
-  ASSERT_GT(module.AddReadItem("R1"), 0);
+  const std::string reads[] = {"R1", "W1"};
+  const std::string writes[] = {"W1"};
+  for (const long handle : module.AddItems(reads, writes)) ASSERT_GT(handle, 0);
 
-  constexpr auto Period = std::chrono::seconds(4);
-  std::vector<OpcValue> values(2);
+  // A read and a write of 2.5 s each fit in a period.
+  constexpr auto Period = std::chrono::seconds(6);
+  std::vector<OpcValue> values(3);
   auto due = std::chrono::steady_clock::now();
-  for (int pass = 1; pass <= 5; ++pass, due += Period) {
+  for (int pass = 1; pass <= 4; ++pass, due += Period) {
     SCOPED_TRACE(pass);
     std::this_thread::sleep_until(due);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(module.ReadAll(values));
-    EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     if (pass > 1) {
       EXPECT_EQ(values[1], OpcValue(3.5)) << ::testing::PrintToString(window.lines);
     }
+    if (pass > 2) {
+      EXPECT_EQ(values[2], OpcValue(10.0f * (pass - 2))) << ::testing::PrintToString(window.lines);
+    }
+    EXPECT_TRUE(module.WriteAll({OpcValue(), 10.0f * pass}));
+    EXPECT_LE(std::chrono::steady_clock::now() - due, std::chrono::milliseconds(2000));
   }
 }
 

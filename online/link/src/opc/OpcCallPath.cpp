@@ -21,21 +21,25 @@ bool OpcCallPath::Busy() const {
 }
 
 void OpcCallPath::Settle() {
-  SettleBy(std::chrono::steady_clock::time_point::max());
+  if (Busy()) WaitUntil(endsWithin_, std::chrono::steady_clock::time_point::max());
 }
 
-bool OpcCallPath::SettleBy(std::chrono::steady_clock::time_point deadline) {
-  while (Busy()) {
+bool OpcCallPath::WaitUntil(const std::function<bool(std::chrono::milliseconds)>& ended,
+                            std::chrono::steady_clock::time_point deadline) {
+  while (!ended(0ms)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    if (!endsWithin_(EventStep)) forms::Env().Clock().ProcessEvents();
+    if (!ended(EventStep)) forms::Env().Clock().ProcessEvents();
   }
   return true;
 }
 
 void OpcCallPath::Start(std::function<void()> run,
                         std::function<bool(std::chrono::milliseconds)> endsWithin) {
-  // The thread of the call before has set its answer: it ends at once.
-  thread_ = std::async(std::launch::async, std::move(run));
+  // The thread of the call before has ended or is waited for by the new one: one call at a time.
+  thread_ = std::async(std::launch::async, [before = std::move(thread_), run = std::move(run)] {
+    if (before.valid()) before.wait();
+    run();
+  });
   endsWithin_ = std::move(endsWithin);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "OpcValues.h"
+#include "OpcWriteOrder.h"
 #include "torve/common/Helpers.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Services.h"
@@ -24,11 +25,12 @@ constexpr int Tries = 3;
 // Every call to the server, each step of a connection and the set-up of its group wait at most
 // this long; each runs away from the window thread, whose events run meanwhile.
 constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
-// The longest a pass waits for the answer of its own call: long enough for a slow server's
+// The longest a pass waits for the answer of a call it began: long enough for a slow server's
 // answer, far below the link period. A pass never waits out a silent server's call limit, nor on
-// a call still in flight: it goes on with the values left unread as bad. A read answered after
-// its pass's wait is taken by the next pass, so a server slower than this but inside the call
-// limit still gives its values, a pass late.
+// a call still in flight: a read or write asked for meanwhile waits its turn behind that call and
+// the pass goes on (the values left unread are bad). A read answered after its pass's wait is
+// taken by the next pass, and a write's outcome is noted when it has ended, so a server slower
+// than this but inside the call limit still gives its values and takes the moves, a pass late.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -91,6 +93,7 @@ OpcClientModule::~OpcClientModule() = default;
 void OpcClientModule::Connect(const std::string& server, const std::string& topic,
                               const std::string& title) {
   path_.Settle();
+  NoteEndedWrites();
   TakeReconnection();
   if (connection_ > 0) Disconnect();
   keepConnected_ = false;
@@ -326,13 +329,15 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
     if (left.connection == connection_ && left.group == group_ && left.items == items)
       late = left.answer.get();
   }
+  // A read still waiting or in flight is the next pass's: no second one behind it.
+  if (lateRead_) return late;
+  const bool pathFree = !path_.Busy();
   const auto own =
-      path_.Begun(PassWait, [&client = client_, connection = connection_, group = group_, items] {
+      path_.Queue([&client = client_, connection = connection_, group = group_, items] {
         return client.ReadItems(connection, group, items);
       });
-  if (!own) return late;
-  if (OpcCallPath::Ended(*own)) return own->get();
-  lateRead_ = LateRead{connection_, group_, items, *own};
+  if (pathFree && path_.WaitFor(own, PassWait)) return own.get();
+  lateRead_ = LateRead{connection_, group_, items, own};
   return late;
 }
 
@@ -436,35 +441,18 @@ void OpcClientModule::NoteWrites(std::span<const int> indexes,
 bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
   TakeReconnection();
   if (reconnection_) return false;
-  std::vector<link::Handle> items;
-  std::vector<int> indexes;
-  std::vector<link::OpcVariant> variants;
+  std::vector<OpcItemWrite> writes;
   for (int n = 1; n <= writeCount_ && static_cast<std::size_t>(n) < values.size(); ++n) {
     const link::Handle handle = itemHandles_[readCount_ + n];
     if (!IsItem(handle)) continue;
-    if (std::optional<link::OpcVariant> variant = VariantToWrite(values[n])) {
-      items.push_back(handle);
-      indexes.push_back(readCount_ + n);
-      variants.push_back(std::move(*variant));
-    }
+    if (std::optional<link::OpcVariant> variant = VariantToWrite(values[n]))
+      writes.push_back({readCount_ + n, handle, std::move(*variant), false});
   }
-  if (items.empty()) return true;
-  // A write not answered within the pass's wait, or not sent behind a call still in flight,
-  // counts as unanswered.
-  const std::vector<link::ItemWrite> outcomes =
-      path_
-          .Within(PassWait,
-                  [&client = client_, connection = connection_, group = group_, items, variants] {
-                    return client.WriteItems(connection, group, items, variants);
-                  })
-          .value_or(std::vector<link::ItemWrite>(items.size()));
-  NoteWrites(indexes, outcomes);
+  if (writes.empty()) return true;
+  const bool written = Send(std::move(writes));
   // A connection lost on the way (the server ended the session) is made again at once.
   if (!client_.IsConnected(connection_)) Reconnect();
-  return outcomes.size() == items.size() &&
-         std::ranges::all_of(outcomes, [](const link::ItemWrite& outcome) {
-           return outcome.status == link::WriteStatus::Written;
-         });
+  return written;
 }
 
 void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
@@ -473,21 +461,44 @@ void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
   if (reconnection_ || handle < traits_.lowestItemHandle || index == indexOfHandle_.end()) return;
   const std::optional<float> single = SingleOf(value);
   if (!single || !std::isfinite(*single)) return;
-  const int at[] = {index->second};
-  const link::ItemWrite outcome =
-      path_
-          .Within(PassWait,
-                  [&client = client_, connection = connection_, group = group_,
-                   item = itemHandles_[index->second], single] {
-                    return client.WriteItem(connection, group, item,
-                                            link::OpcVariant::Float(*single));
-                  })
-          .value_or(link::ItemWrite{});
-  NoteWrites(at, std::span(&outcome, 1));
+  Send({{index->second, itemHandles_[index->second], link::OpcVariant::Float(*single), true}});
+}
+
+bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
+  const bool noneFailedBefore = NoteEndedWrites();
+  // Writes not yet sent are replaced item by item: the newest value of an item is the one sent.
+  if (!writeOrders_.empty() && writeOrders_.back().order->TakeIn(connection_, group_, writes))
+    return noneFailedBefore;
+  auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
+  const bool pathFree = !path_.Busy();
+  const auto outcomes =
+      path_.Queue([&client = client_, order] { return order->SendBy(client); });
+  writeOrders_.push_back({std::move(order), outcomes});
+  if (pathFree) path_.WaitFor(outcomes, PassWait);
+  return NoteEndedWrites() && noneFailedBefore;
+}
+
+bool OpcClientModule::NoteEndedWrites() {
+  bool noneFailed = true;
+  while (!writeOrders_.empty() && OpcCallPath::Ended(writeOrders_.front().outcomes)) {
+    const std::vector<std::pair<int, link::ItemWrite>> outcomes =
+        writeOrders_.front().outcomes.get();
+    writeOrders_.pop_front();
+    std::vector<int> indexes;
+    std::vector<link::ItemWrite> writes;
+    for (const auto& [index, write] : outcomes) {
+      indexes.push_back(index);
+      writes.push_back(write);
+      noneFailed = noneFailed && write.status == link::WriteStatus::Written;
+    }
+    NoteWrites(indexes, writes);
+  }
+  return noneFailed;
 }
 
 void OpcClientModule::Disconnect() {
   path_.Settle();
+  NoteEndedWrites();
   TakeReconnection();
   keepConnected_ = false;
   window_().ShowBusy(true);

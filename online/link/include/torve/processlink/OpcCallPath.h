@@ -1,9 +1,10 @@
 #pragma once
 // The one way an OPC client module reaches its server: one call at a time, each run away from the
-// window thread, whose events run while the caller waits. A pass waits for its own call at most a
-// limit and goes on without the answer, and never waits on a call left in flight: that call ends
-// within the client's own limit, and no other call starts before it has. The answer of a call
-// left in flight stays with whoever holds it, to be taken once the call has ended.
+// window thread, whose events run while the caller waits. A call asked for while another is in
+// flight waits its turn and is made once that one has ended; a pass waits only for a call it
+// began on a free path, at most a limit, and never on a call left in flight (that call ends
+// within the client's own limit). The answer of a call stays with whoever holds it, to be taken
+// once the call has ended.
 
 #include <chrono>
 #include <functional>
@@ -41,50 +42,15 @@ class OpcCallPath {
   // Starts `call` in the background; false, with nothing started, while a call is in flight.
   template <class Call>
   bool Begin(Call call) {
-    return BeginAnswering(std::move(call)).has_value();
+    if (Busy()) return false;
+    Queue(std::move(call));
+    return true;
   }
 
-  // Makes `call` and waits for it to end at most `limit` of real time, letting window events run.
-  // Its answer, whether the call ended within `limit` or goes on to its own end; nothing when a
-  // call was in flight (`call` is not made: nothing waits on another's call).
+  // Makes `call` once the call in flight has ended, at once when none is; its answer.
   template <class Call>
-  auto Begun(std::chrono::milliseconds limit, Call call)
-      -> std::optional<Answering<decltype(call())>> {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    auto answer = BeginAnswering(std::move(call));
-    if (answer) SettleBy(deadline);
-    return answer;
-  }
-
-  // Makes `call` and waits for its answer at most `limit` of real time, letting window events
-  // run. Nothing when a call was in flight or `call` has not answered within `limit` (it goes on
-  // to its own end; its answer is dropped).
-  template <class Call>
-  auto Within(std::chrono::milliseconds limit, Call call) -> std::optional<decltype(call())> {
-    const auto answer = Begun(limit, std::move(call));
-    if (!answer || !Ended(*answer)) return std::nullopt;
-    return answer->get();
-  }
-
-  // Waits for the call in flight to end, then makes `call` and waits for its answer, letting
-  // window events run; each ends within the client's own limit.
-  template <class Call>
-  auto Await(Call call) -> decltype(call()) {
-    Settle();
-    const auto answer = BeginAnswering(std::move(call));
-    Settle();
-    return answer->get();
-  }
-
- private:
-  // Waits, letting window events run, until no call is in flight or `deadline` has passed; true
-  // when none is.
-  bool SettleBy(std::chrono::steady_clock::time_point deadline);
-  // Begins `call` with its answer; nothing, with nothing begun, while a call is in flight.
-  template <class Call>
-  auto BeginAnswering(Call call) -> std::optional<Answering<decltype(call())>> {
+  auto Queue(Call call) -> Answering<decltype(call())> {
     using Answer = decltype(call());
-    if (Busy()) return std::nullopt;
     auto task = std::make_shared<std::packaged_task<Answer()>>(std::move(call));
     Answering<Answer> answer = task->get_future().share();
     Start([task] { (*task)(); },
@@ -93,11 +59,39 @@ class OpcCallPath {
           });
     return answer;
   }
-  // Runs `run` on a thread of its own; `endsWithin` tells whether its call ends within a wait.
+
+  // Waits at most `limit` of real time for `answer`, letting window events run; true once the
+  // call has ended.
+  template <class Answer>
+  bool WaitFor(const Answering<Answer>& answer, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    return WaitUntil([&answer](std::chrono::milliseconds wait) {
+      return answer.wait_for(wait) == std::future_status::ready;
+    }, deadline);
+  }
+
+  // Waits for the call in flight to end, then makes `call` and waits for its answer, letting
+  // window events run; each ends within the client's own limit.
+  template <class Call>
+  auto Await(Call call) -> decltype(call()) {
+    Settle();
+    const auto answer = Queue(std::move(call));
+    Settle();
+    return answer.get();
+  }
+
+ private:
+  // Waits, letting window events run, until `ended` tells the call it watches has ended or
+  // `deadline` has passed; true when it has ended.
+  bool WaitUntil(const std::function<bool(std::chrono::milliseconds)>& ended,
+                 std::chrono::steady_clock::time_point deadline);
+  // Runs `run` on a thread of its own once the call in flight has ended; `endsWithin` tells
+  // whether its call ends within a wait.
   void Start(std::function<void()> run, std::function<bool(std::chrono::milliseconds)> endsWithin);
 
-  // The call in flight or last ended: the thread it runs on, and whether it ends within a wait.
-  // A call counts as ended once its answer is there, so that its holder may begin the next.
+  // The call last asked for: the thread it runs on (which first waits for the thread of the call
+  // before), and whether it ends within a wait. A call counts as ended once its answer is there,
+  // so that its holder may begin the next.
   std::future<void> thread_;
   std::function<bool(std::chrono::milliseconds)> endsWithin_;
 };

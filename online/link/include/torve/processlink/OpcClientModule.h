@@ -6,12 +6,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torve/link/OpcClient.h"
@@ -22,6 +24,9 @@
 #include "torve/processlink/OpcModule.h"
 
 namespace torve::processlink {
+
+struct OpcItemWrite;
+class OpcWriteOrder;
 
 struct OpcModuleTraits {
   // Without any server found: a message box, the Link Status tick removed, no connection.
@@ -43,9 +48,9 @@ using OpcNameBuffer = std::array<char, OpcNameSize>;
 
 // The settings of the OPC UA clients behind the modules: a call that the server does not answer
 // within 5 s counts as a lost connection, and so does each step of a connection that takes longer.
-// Every call runs away from the window thread; a pass waits for the answer of its own call at
-// most 1.5 s, and never on a call still in flight. A read answered after its pass's wait is taken
-// by the next pass.
+// Every call runs away from the window thread; a pass waits for the answer of a call it began at
+// most 1.5 s, and never on a call still in flight: its read or writes wait their turn behind it.
+// A read answered after its pass's wait is taken by the next pass.
 link::UaClientSettings OpcModuleClientSettings();
 
 // Fills `buffer` with zeros, then with `text` without its trailing blanks (leading blanks kept),
@@ -74,7 +79,11 @@ class OpcClientModule : public OpcModule {
   std::vector<long> AddItems(std::span<const std::string> readTags,
                              std::span<const std::string> writeTags) override;
   bool ReadAll(std::vector<OpcValue>& values) override;
+  // A write asked for while a call is in flight is sent once that call has ended, its outcome
+  // noted by a later call of the module.
   void WriteOne(const OpcValue& value, long handle) override;
+  // False when a write failed: one of this call's that answered within the pass's wait, or one of
+  // an earlier call that has ended since. Writes still on their way count as not failed.
   bool WriteAll(const std::vector<OpcValue>& values) override;
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
@@ -126,6 +135,12 @@ class OpcClientModule : public OpcModule {
   std::optional<std::vector<link::ItemRead>> ReadWithinPass(const std::vector<link::Handle>& items);
   // The value of read item n from what the client read.
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
+  // Sends `writes`, or has them wait their turn behind the call in flight, and waits for them at
+  // most the pass's wait when it began them; false when a write whose outcome was noted failed.
+  bool Send(std::vector<OpcItemWrite> writes);
+  // Notes the outcomes of the writes sent since the last look, in the order they were asked
+  // for; false when one failed.
+  bool NoteEndedWrites();
   // Counts the writes that failed and lists each failure once, until the item is written again.
   void NoteWrites(std::span<const int> indexes, std::span<const link::ItemWrite> outcomes);
 
@@ -165,6 +180,13 @@ class OpcClientModule : public OpcModule {
   std::shared_ptr<Reconnection> reconnection_;
   // The read a pass stopped waiting for, until a later pass has looked at its answer.
   std::optional<LateRead> lateRead_;
+  // Writes sent or waiting their turn, and the outcomes of each write once the call has ended.
+  struct WritesOnTheirWay {
+    std::shared_ptr<OpcWriteOrder> order;
+    OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> outcomes;
+  };
+  // Oldest first, until their outcomes are noted.
+  std::deque<WritesOnTheirWay> writeOrders_;
   // Every call to the server; last, so that it waits for the call in flight before the rest goes.
   OpcCallPath path_;
 };
