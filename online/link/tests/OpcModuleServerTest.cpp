@@ -142,11 +142,15 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
   // stay far below a quarter of it.
   EXPECT_LT(longestWithoutEvents, OpcModuleClientSettings().callTimeout / 4);
   // Past the call's limit the connection counts as lost: the attempt made while the server is
-  // silent fails in the background.
-  EXPECT_TRUE(Eventually([&] { return !module.ReadAll(values); }, std::chrono::seconds(15)));
-  EXPECT_TRUE(Eventually([&] { return !module.Reconnecting(); }, std::chrono::seconds(15)));
-  EXPECT_FALSE(module.ReadAll(values));
-  EXPECT_EQ(window.lines.back().rfind("OPC Reconnect Failed @ ", 0), 0u);
+  // silent fails in the background. It begins once the calls left waiting behind the stalled one
+  // (the passes' writes) have ended, a moment later on a busy machine.
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return !module.ReadAll(values) && !module.Reconnecting() &&
+               window.lines.back().starts_with("OPC Reconnect Failed @ ");
+      },
+      std::chrono::seconds(30)))
+      << ::testing::PrintToString(window.lines);
 
   ASSERT_TRUE(server->Stall(false));
   plant->Write("R1", OpcVariant::Double(6.5));

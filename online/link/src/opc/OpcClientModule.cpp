@@ -332,10 +332,8 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
   // A read still waiting or in flight is the next pass's: no second one behind it.
   if (lateRead_) return late;
   const bool pathFree = !path_.Busy();
-  const auto own =
-      path_.Queue([&client = client_, connection = connection_, group = group_, items] {
-        return client.ReadItems(connection, group, items);
-      });
+  const auto own = path_.Queue([&client = client_, connection = connection_, group = group_,
+                                items] { return client.ReadItems(connection, group, items); });
   if (pathFree && path_.WaitFor(own, PassWait)) return own.get();
   lateRead_ = LateRead{connection_, group_, items, own};
   return late;
@@ -471,8 +469,7 @@ bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
     return noneFailedBefore;
   auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
   const bool pathFree = !path_.Busy();
-  const auto outcomes =
-      path_.Queue([&client = client_, order] { return order->SendBy(client); });
+  const auto outcomes = path_.Queue([&client = client_, order] { return order->SendBy(client); });
   writeOrders_.push_back({std::move(order), outcomes});
   if (pathFree) path_.WaitFor(outcomes, PassWait);
   return NoteEndedWrites() && noneFailedBefore;

@@ -65,9 +65,11 @@ class OpcCallPath {
   template <class Answer>
   bool WaitFor(const Answering<Answer>& answer, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    return WaitUntil([&answer](std::chrono::milliseconds wait) {
-      return answer.wait_for(wait) == std::future_status::ready;
-    }, deadline);
+    return WaitUntil(
+        [&answer](std::chrono::milliseconds wait) {
+          return answer.wait_for(wait) == std::future_status::ready;
+        },
+        deadline);
   }
 
   // Waits for the call in flight to end, then makes `call` and waits for its answer, letting
