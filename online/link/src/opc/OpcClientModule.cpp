@@ -331,10 +331,11 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
   }
   // A read still waiting or in flight is the next pass's: no second one behind it.
   if (lateRead_) return late;
-  const bool pathFree = !path_.Busy();
-  const auto own = path_.Queue([&client = client_, connection = connection_, group = group_,
-                                items] { return client.ReadItems(connection, group, items); });
-  if (pathFree && path_.WaitFor(own, PassWait)) return own.get();
+  const auto own =
+      path_.Ask(PassWait, [&client = client_, connection = connection_, group = group_, items] {
+        return client.ReadItems(connection, group, items);
+      });
+  if (OpcCallPath::Ended(own)) return own.get();
   lateRead_ = LateRead{connection_, group_, items, own};
   return late;
 }
@@ -407,12 +408,10 @@ void OpcClientModule::TakeReconnection() {
     window_().AddLinkMessage(ErrorPrefix + refusal);
 }
 
-void OpcClientModule::NoteWrites(std::span<const int> indexes,
-                                 std::span<const link::ItemWrite> outcomes) {
-  for (std::size_t k = 0; k < indexes.size() && k < outcomes.size(); ++k) {
-    const link::ItemWrite& outcome = outcomes[k];
+void OpcClientModule::NoteWrites(std::span<const std::pair<int, link::ItemWrite>> outcomes) {
+  for (const auto& [index, outcome] : outcomes) {
     if (outcome.status == link::WriteStatus::Written) {
-      listedFailure_.erase(indexes[k]);
+      listedFailure_.erase(index);
       continue;
     }
     ++writeFailures_;
@@ -429,10 +428,9 @@ void OpcClientModule::NoteWrites(std::span<const int> indexes,
       code = kNotSentCode;
       why = "Does Not Fit The Item";
     }
-    if (listedFailure_[indexes[k]] == code) continue;
-    listedFailure_[indexes[k]] = code;
-    window_().AddLinkMessage("OPC Write " + why + ": " + itemNames_[indexes[k]] + " @ " +
-                             ShortNow());
+    if (listedFailure_[index] == code) continue;
+    listedFailure_[index] = code;
+    window_().AddLinkMessage("OPC Write " + why + ": " + itemNames_[index] + " @ " + ShortNow());
   }
 }
 
@@ -468,10 +466,8 @@ bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
   if (!writeOrders_.empty() && writeOrders_.back().order->TakeIn(connection_, group_, writes))
     return noneFailedBefore;
   auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
-  const bool pathFree = !path_.Busy();
-  const auto outcomes = path_.Queue([&client = client_, order] { return order->SendBy(client); });
-  writeOrders_.push_back({std::move(order), outcomes});
-  if (pathFree) path_.WaitFor(outcomes, PassWait);
+  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
+  writeOrders_.push_back({std::move(order), std::move(outcomes)});
   return NoteEndedWrites() && noneFailedBefore;
 }
 
@@ -481,14 +477,10 @@ bool OpcClientModule::NoteEndedWrites() {
     const std::vector<std::pair<int, link::ItemWrite>> outcomes =
         writeOrders_.front().outcomes.get();
     writeOrders_.pop_front();
-    std::vector<int> indexes;
-    std::vector<link::ItemWrite> writes;
-    for (const auto& [index, write] : outcomes) {
-      indexes.push_back(index);
-      writes.push_back(write);
-      noneFailed = noneFailed && write.status == link::WriteStatus::Written;
-    }
-    NoteWrites(indexes, writes);
+    NoteWrites(outcomes);
+    noneFailed = noneFailed && std::ranges::all_of(outcomes, [](const auto& outcome) {
+                   return outcome.second.status == link::WriteStatus::Written;
+                 });
   }
   return noneFailed;
 }

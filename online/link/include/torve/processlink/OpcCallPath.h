@@ -47,29 +47,22 @@ class OpcCallPath {
     return true;
   }
 
-  // Makes `call` once the call in flight has ended, at once when none is; its answer.
+  // Makes `call` once the call in flight has ended, at once when none is. Only when it began at
+  // once does the caller wait for it, at most `limit` of real time, letting window events run:
+  // nothing waits on another's call. Its answer, there once the call has ended.
   template <class Call>
-  auto Queue(Call call) -> Answering<decltype(call())> {
-    using Answer = decltype(call());
-    auto task = std::make_shared<std::packaged_task<Answer()>>(std::move(call));
-    Answering<Answer> answer = task->get_future().share();
-    Start([task] { (*task)(); },
-          [answer](std::chrono::milliseconds wait) {
-            return answer.wait_for(wait) == std::future_status::ready;
-          });
-    return answer;
-  }
-
-  // Waits at most `limit` of real time for `answer`, letting window events run; true once the
-  // call has ended.
-  template <class Answer>
-  bool WaitFor(const Answering<Answer>& answer, std::chrono::milliseconds limit) {
+  auto Ask(std::chrono::milliseconds limit, Call call) -> Answering<decltype(call())> {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    return WaitUntil(
-        [&answer](std::chrono::milliseconds wait) {
-          return answer.wait_for(wait) == std::future_status::ready;
-        },
-        deadline);
+    const bool beganAtOnce = !Busy();
+    auto answer = Queue(std::move(call));
+    if (beganAtOnce) {
+      WaitUntil(
+          [&answer](std::chrono::milliseconds wait) {
+            return answer.wait_for(wait) == std::future_status::ready;
+          },
+          deadline);
+    }
+    return answer;
   }
 
   // Waits for the call in flight to end, then makes `call` and waits for its answer, letting
@@ -83,6 +76,19 @@ class OpcCallPath {
   }
 
  private:
+  // Makes `call` once the call in flight has ended, at once when none is; its answer.
+  template <class Call>
+  auto Queue(Call call) -> Answering<decltype(call())> {
+    using Answer = decltype(call());
+    auto task = std::make_shared<std::packaged_task<Answer()>>(std::move(call));
+    Answering<Answer> answer = task->get_future().share();
+    Start([task] { (*task)(); },
+          [answer](std::chrono::milliseconds wait) {
+            return answer.wait_for(wait) == std::future_status::ready;
+          });
+    return answer;
+  }
+
   // Waits, letting window events run, until `ended` tells the call it watches has ended or
   // `deadline` has passed; true when it has ended.
   bool WaitUntil(const std::function<bool(std::chrono::milliseconds)>& ended,

@@ -142,7 +142,8 @@ class OpcClientModule : public OpcModule {
   // for; false when one failed.
   bool NoteEndedWrites();
   // Counts the writes that failed and lists each failure once, until the item is written again.
-  void NoteWrites(std::span<const int> indexes, std::span<const link::ItemWrite> outcomes);
+  // Each outcome is an item index and what its write came to.
+  void NoteWrites(std::span<const std::pair<int, link::ItemWrite>> outcomes);
 
   // A read a pass stopped waiting for: what it asked, and its answer once the call has ended.
   struct LateRead {
