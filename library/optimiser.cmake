@@ -15,13 +15,18 @@ target_include_directories(torventx_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src)
 
 # The objective's loops are written to vectorise; let the compiler do so at -O2 as well, where its
 # default cost model would leave loops with a remainder scalar. Vectorising changes no result: no
-# floating-point operation is reordered or fused.
-set_source_files_properties(
+# floating-point operation is reordered or fused. The option is g++'s (clang has no such cost
+# model); the three sources compile on their own with every compiler, so the batches are alike.
+set(TORVE_VECTORISED_SOURCES
   ${TORVE_OPTIMISER_DIR}/MovePlanProblem.cpp
   ${TORVE_OPTIMISER_DIR}/CvRowBlocks.cpp
-  ${TORVE_OPTIMISER_DIR}/Presolve.cpp
-  TARGET_DIRECTORY torventx_core
-  PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+  ${TORVE_OPTIMISER_DIR}/Presolve.cpp)
+set_source_files_properties(${TORVE_VECTORISED_SOURCES} TARGET_DIRECTORY torventx_core
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${TORVE_VECTORISED_SOURCES} TARGET_DIRECTORY torventx_core
+                              PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()
 
 if(NOT BUILD_TESTING)
   return()

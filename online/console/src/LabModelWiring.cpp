@@ -11,7 +11,7 @@ void InstallLabModel(ConsoleHooks& hooks, processlink::LinkState& link) {
     w.state.CvLabYearTag = link.Config.CvLabYearTag;
   };
   hooks.TakeLabTags = takeLabTags;
-  hooks.UpdateLabBias = [&link, takeLabTags](OnlineMainWindow& w) {
+  hooks.UpdateLabBias = [takeLabTags](OnlineMainWindow& w) {
     takeLabTags(w);
     online::UpdateLabBias(w.state);
   };

@@ -54,7 +54,7 @@ class HistoryFormatTest : public HistoryFixture,
 // says so, makes a new database and writes its record there.
 TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtThePassThatFindsIt) {
   const FormatCase& c = GetParam();
-  Setup();
+  SetUpHistory();
   PatchHeader(Db(), c.offset, c.bytes);
   state.ReportToAlarm = true;
   Running(1);
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HistoryDamageTest, ADroppedTableIsRepairedByThePassThatFindsIt) {
-  Setup();
+  SetUpHistory();
   Sqlite(Db(), "DROP TABLE \"CV_Factors\"");
   Running(1);
   state.ReportToAlarm = true;
@@ -110,7 +110,7 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
   state.ReportToAlarm = true;
   {
     const fs::testing::PermissionChecks checks;
-    Setup();
+    SetUpHistory();
   }
   EXPECT_THAT(state.AlarmMessage,
               ::testing::AllOf(::testing::HasSubstr("Cannot SetUp DataBase: " + Db().string()),
@@ -191,7 +191,7 @@ class HistoryTransientFailureTest : public HistoryFixture,
 
 TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
   const TransientFailureCase& c = GetParam();
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -200,7 +200,7 @@ TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
   c.lay(Db());
   {
     const fs::testing::PermissionChecks checks;
-    Setup();  // a start request
+    SetUpHistory();  // a start request
     for (int pass = 1; pass <= 2; ++pass) {
       env.clock.Hold(60s);
       Ran(1);
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 class HistoryReplacedFileTest : public HistoryFixture {
  protected:
   void SetUp() override {
-    Setup();
+    SetUpHistory();
     Running(1);
     state.ReportToAlarm = true;
     Pass();
@@ -369,7 +369,7 @@ class HistoryFullFileSystemTest : public HistoryFixture {
 // A write the file system has no space for is said so, with the folder, and leaves no empty log
 // files beside the database; once space is made the next pass writes again.
 TEST_F(HistoryFullFileSystemTest, AWriteWithoutSpaceSaysTheFileSystemIsFull) {
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -410,7 +410,7 @@ TEST_P(HistoryLengthTest, ALengthOfNoMinutesKeepsTheDefaultAndIsSaidOnce) {
   env.dialogs.ExpectMessageText("History Length Refused - " +
                                 (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
                                 GetParam().length + " Minutes; 50400 Minutes Kept");
-  Setup();
+  SetUpHistory();
   Running(1);
   for (int pass = 1; pass <= 10; ++pass) {
     Ran(1);
@@ -450,7 +450,7 @@ TEST_P(HistoryLengthTextTest, IsTakenOnlyAsAWholeNumberAboveZero) {
                                   (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
                                   c.length + " Minutes; 50400 Minutes Kept");
   }
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);

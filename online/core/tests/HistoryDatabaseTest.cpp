@@ -26,7 +26,7 @@ using HistoryTest = HistoryFixture;
 TEST_F(HistoryTest, AFreshDatabaseHasTheLayoutAndTheHeaderRecords) {
   PutInterface(1, 600, {"FEED_RATE,FIC101.PV,R"});
   state.Displayed.ModelHorizon = 90;
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT name || ' ' || type FROM pragma_table_info('Service_Factors')"),
             "Date_Time DATE\nAbortCode REAL\nServFac REAL\n"
             "MV1 REAL\nMV1_Hi REAL\nMV1_Lo REAL\nMV1_SS REAL\nMV1_Mode SMALLINT\nMV1_NewSP REAL\n"
@@ -57,7 +57,7 @@ TEST_F(HistoryTest, OneCvGivesEightColumnsAndNoHorizon) {
   SetTags(1, 1, 0);
   state.Displayed = context;
   WriteFiles(state.Displayed);
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('CV_Factors')"), "8\n");
   EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"CV_Factors\""),
             "2025-03-05 08:00:00|0.0|1.0|0.0|1.0|0.0||50400.0\n");
@@ -65,16 +65,16 @@ TEST_F(HistoryTest, OneCvGivesEightColumnsAndNoHorizon) {
 }
 
 TEST_F(HistoryTest, ExtraTrailingColumnsPass) {
-  Setup();
+  SetUpHistory();
   Sqlite(Db(), "ALTER TABLE \"CV_Factors\" ADD COLUMN \"CV3\" REAL");
   Sqlite(Db(), "INSERT INTO \"CV_Factors\" (\"Date_Time\") VALUES ('2026-03-05 07:00:00')");
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Records("CV_Factors"), 2);
   EXPECT_TRUE(Backups().empty());
 }
 
 TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
-  Setup();
+  SetUpHistory();
   Sqlite(Db(), "INSERT INTO \"CV_Factors\" (\"Date_Time\") VALUES ('2026-03-05 07:00:00')");
   state.Displayed.Tags.Tags[2].TagName = N16("MV9");
   state.Displayed.Tags.InputNames[2] = N16("MV9");
@@ -85,7 +85,7 @@ TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
            "; Will Rename It BackUp\r\nError #: 0; Description = Table Service_Factors "
            "Position 9 Is MV2, Tags Want MV9",
        ui::Icon::None, ui::Buttons::OK});
-  Setup();
+  SetUpHistory();
   ASSERT_EQ(Backups(), std::vector<std::string>{"PU01_BK_20260305-080000.mdb"});
   const auto backup = state.OnlineDir / "PU01" / Backups().front();
   EXPECT_EQ(Records("CV_Factors"), 1);
@@ -104,12 +104,12 @@ class HistoryMismatchTest : public HistoryTest,
                             public ::testing::WithParamInterface<MismatchCase> {};
 
 TEST_P(HistoryMismatchTest, IsReplacedWithItsReasonSaid) {
-  Setup();
+  SetUpHistory();
   Sqlite(Db(), GetParam().change);
   env.dialogs.ExpectMessageText(
       "Cannot Read DataBase: " + Db().string() +
       "; Will Rename It BackUp\r\nError #: 0; Description = " + GetParam().reason);
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Backups().size(), 1u);
   EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('CV_Factors')"), "14\n");
   EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM pragma_table_info('Service_Factors')"), "16\n");
@@ -128,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every backup keeps its own name, the time it was made, so that no backup replaces another.
 TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
-  Setup();
+  SetUpHistory();
   state.ReportToAlarm = true;
   for (const char* mv : {"MV7", "MV8", "MV9"}) {
     state.Displayed.Tags.Tags[1].TagName = N16(mv);
     state.Displayed.Tags.InputNames[1] = N16(mv);
     WriteFiles(state.Displayed);
-    Setup();
+    SetUpHistory();
   }
   const std::vector<std::string> backups{"PU01_BK_20260305-080000-2.mdb",
                                          "PU01_BK_20260305-080000-3.mdb",
@@ -151,7 +151,7 @@ TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
   state.Displayed.Tags.Tags[1].TagName = N16("MV1");
   state.Displayed.Tags.InputNames[1] = N16("MV1");
   WriteFiles(state.Displayed);
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Backups().back(), "PU01_BK_20260305-080101.mdb");
   EXPECT_EQ(firstMv(Backups().back()), "MV9\n");
 }
@@ -161,7 +161,7 @@ TEST_F(HistoryTest, AGarbageFileIsKeptAsTheBackup) {
   env.dialogs.ExpectMessageText(
       "Cannot Read DataBase: " + Db().string() +
       "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(temp.Get("online/PU01/PU01_BK_20260305-080000.mdb"), std::string(2048, 'g'));
   EXPECT_EQ(Records("Service_Factors"), 1);
 }
@@ -169,7 +169,7 @@ TEST_F(HistoryTest, AGarbageFileIsKeptAsTheBackup) {
 TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
   temp.Put("online/PU01/PU01.mdb", std::string(2048, 'g'));
   state.ReportToAlarm = true;
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(state.AlarmMessage,
             "2026/03/05 08:00:00 Cannot Read DataBase: " + Db().string() +
                 "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
@@ -178,14 +178,14 @@ TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
 }
 
 TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
-  Setup();
+  SetUpHistory();
   state.Displayed.Tags.Tags[1].TagName = N16("MV7");
   state.Displayed.Tags.InputNames[1] = N16("MV7");
   WriteFiles(state.Displayed);
   {
     db::Database other = db::Database::Open(Db(), db::Access::ReadWrite);
     db::Transaction holding(other);
-    Setup();
+    SetUpHistory();
     EXPECT_TRUE(Backups().empty());
   }
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3"),
@@ -193,7 +193,7 @@ TEST_F(HistoryTest, ADatabaseHeldByAnotherWriterIsLeftForTheNextStartRequest) {
   env.dialogs.ExpectMessageText("Cannot Read DataBase: " + Db().string() +
                                 "; Will Rename It BackUp\r\nError #: 0; Description = Table "
                                 "Service_Factors Position 3 Is MV1, Tags Want MV7");
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3"),
             "MV7\n");
 }
@@ -205,7 +205,7 @@ TEST_F(HistoryTest, BlanksAroundAMiscEntryAreNoPartOfItsColumnName) {
   std::string bytes = temp.Get("online/PU01/PU01.tvf");
   bytes.insert(bytes.find("\"FEED_RATE"), " \t");
   temp.Put("online/PU01/PU01.tvf", bytes);
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 16"),
             "FEED_RATE\n");
 }
@@ -217,8 +217,8 @@ TEST_F(HistoryTest, AMiscEntryWithAQuoteIsSaidOnceAndGetsNoColumn) {
   env.dialogs.ExpectMessageText(
       "History Misc Tags Refused - " + (state.OnlineDir / "PU01" / "PU01.tvf").string() +
       ", Line 5: Misc Entry 1 Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read");
-  Setup();
-  Setup();
+  SetUpHistory();
+  SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid >= 16"),
             "FEED_RATE\n");
 }
@@ -230,7 +230,7 @@ TEST_F(HistoryTest, DuplicateTagNamesGiveTheSetUpMessageAndNoFile) {
   env.dialogs.ExpectMessageText(
       "Cannot SetUp DataBase, Check Tag Name Syntax and Duplicate TagNames\r\nError #: 1; "
       "Description = duplicate column name: MV1");
-  Setup();
+  SetUpHistory();
   EXPECT_FALSE(std::filesystem::exists(Db()));
   EXPECT_FALSE(std::filesystem::exists(Db().string() + ".new"));
 }
@@ -244,7 +244,7 @@ TEST_F(HistoryTest, TheQueueWriterSetsUpEntriesWithAStartRequest) {
 
 // The header records are a year old; the run writes its own record only, none for the year.
 TEST_F(HistoryTest, TheFirstRunWritesOneRecordDatedAtTheRun) {
-  Setup();
+  SetUpHistory();
   Running(1);
   state.Displayed.Process.Cv[2].CvProcessValue = 12.5f;
   state.Displayed.Results.CvModelValue[2] = 12.25f;
@@ -262,7 +262,7 @@ TEST_F(HistoryTest, TheFirstRunWritesOneRecordDatedAtTheRun) {
 }
 
 TEST_F(HistoryTest, HeaderCountsAndDatesNoNumberHoldsAreTakenAsNone) {
-  Setup();
+  SetUpHistory();
   Running(1);
   Sqlite(Db(),
          "UPDATE \"Service_Factors\" SET \"ServFac\" = 1e22, \"MV1\" = -1e22, \"MV1_Hi\" = "
@@ -279,7 +279,7 @@ TEST_F(HistoryTest, HeaderCountsAndDatesNoNumberHoldsAreTakenAsNone) {
 
 TEST_F(HistoryTest, AFullTableKeepsItsCountAndReusesTheOldestRecord) {
   PutInterface(0, 4, {});
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1, 2);
   UpdateHistoryDatabase(state);  // 07:59 and 08:00
@@ -298,7 +298,7 @@ TEST_F(HistoryTest, AFullTableKeepsItsCountAndReusesTheOldestRecord) {
 }
 
 TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
-  Setup();
+  SetUpHistory();
   Running(1);
   // Runs two minutes apart, each a whole period late.
   for (int pass = 0; pass < 4; ++pass) {
@@ -322,7 +322,7 @@ TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
 }
 
 TEST_F(HistoryTest, AStoppedEntryIsLeftUntouched) {
-  Setup();
+  SetUpHistory();
   state.QueueStartFlag[1] = -1;
   state.QueueCountdown[1] = 30;
   state.Displayed.ModelHorizon = 77;
@@ -350,7 +350,7 @@ TEST_P(HistoryFactorTest, RecordsTheServiceFactor) {
     state.Displayed.Process.Mv[k].MvMode = c.mvs[k - 1].second;
   }
   WriteFiles(state.Displayed);
-  Setup();
+  SetUpHistory();
   Running(1, c.predict);
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -373,7 +373,7 @@ TEST_F(HistoryTest, TheRecordOfAPeriodNotRunCountsAsNotControlled) {
   state.Displayed = context;
   for (int k = 1; k <= 2; ++k) state.Displayed.Process.Mv[k] = {5, 0, 0, "GOOD", "ON  ", "COMP"};
   WriteFiles(state.Displayed);
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1, 2);
   UpdateHistoryDatabase(state);
@@ -408,8 +408,8 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   WriteFiles(state.Displayed);
   state.MiscTagValues[1] = 9.5f;
   PutInterface(1, 600, {"FEED,FIC.PV,R"});
-  Setup(1);
-  Setup(2);
+  SetUpHistory(1);
+  SetUpHistory(2);
   Running(1);
   Running(2);
   Ran(1);
@@ -427,10 +427,10 @@ TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
 }
 
 TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
-  Setup();
+  SetUpHistory();
   OverwritePage(Db(), 2);
   state.ReportToAlarm = true;
-  Setup();
+  SetUpHistory();
   EXPECT_THAT(state.AlarmMessage,
               ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
                                    "; Will Rename It BackUp\r\nError #: 11; Description = "));
@@ -450,7 +450,7 @@ TEST_F(HistoryTest, ALoneWriteAheadLogIsMovedAsideBeforeANewDatabaseIsMade) {
     std::filesystem::copy_file(other.string() + "-wal", Db().string() + "-wal");
     std::filesystem::copy_file(other.string() + "-shm", Db().string() + "-shm");
   }
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Records("Service_Factors"), 1);
   EXPECT_EQ(Records("CV_Factors"), 1);
   EXPECT_TRUE(std::filesystem::exists(Db().string() + "-wal.lone"));
@@ -468,7 +468,7 @@ class HistoryClockTest : public HistoryTest,
 // One record per run whatever the wall clock does (the clock change of autumn, a clock put
 // right); the records keep the local time text.
 TEST_P(HistoryClockTest, ARecordIsWrittenEveryRunWhateverTheWallClockDoes) {
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -500,7 +500,7 @@ class HeaderDateTest : public HistoryTest, public ::testing::WithParamInterface<
 
 TEST_P(HeaderDateTest, TheHeaderIsDatedARealDayOneYearBack) {
   env.clock.SetNow(GetParam().day + 8h);
-  Setup();
+  SetUpHistory();
   EXPECT_EQ(Sqlite(Db(), "SELECT \"Date_Time\" FROM \"Service_Factors\""),
             std::string(GetParam().header) + " 08:00:00\n");
 }

@@ -49,7 +49,7 @@ std::string HistoryFixture::Sqlite(const std::filesystem::path& db, const std::s
   return temp.Get("sqlite.out");
 }
 
-void HistoryFixture::Setup(int entry) {
+void HistoryFixture::SetUpHistory(int entry) {
   SetupHistoryDatabase(state, entry);
 }
 

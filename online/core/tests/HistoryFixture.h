@@ -25,7 +25,7 @@ class HistoryFixture : public ControllerFixture {
   std::filesystem::path Db(const std::string& name = "PU01") const;
   // Runs the sqlite3 tool on the database and returns what it printed.
   std::string Sqlite(const std::filesystem::path& db, const std::string& sql) const;
-  void Setup(int entry = 1);
+  void SetUpHistory(int entry = 1);
   // Marks queue entry `entry` as running.
   void Running(int entry, int predict = 0);
   // The scheduler ran queue entry `entry` in this pass: the history update owes it `records`

@@ -37,7 +37,7 @@ TEST_P(HistoryFullTableTest, KeepsTheRecordsOfTheLastPassesWhenTheClockGoesBack)
   const LocalZone zone(c.zone);
   env.clock.SetNow(c.start);
   PutInterface(0, 6, {});  // the header and five data records
-  Setup();
+  SetUpHistory();
   Running(1);
   state.LastRun[1] = {.failedCycleCode = 1};
   Ran(1, 2);
@@ -86,7 +86,7 @@ TEST_F(HistoryFixture, AFillRecordInTheRepeatedAutumnHourIsDatedAfterTheRecordBe
   const LocalZone zone("Europe/Berlin");
   const std::chrono::sys_days day = std::chrono::year{2026} / 10 / 25;
   env.clock.SetNow(day + 58min);  // 02:58 summer time
-  Setup();
+  SetUpHistory();
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -104,7 +104,7 @@ TEST_F(HistoryFixture, AFillRecordInTheRepeatedAutumnHourIsDatedAfterTheRecordBe
 
 TEST_F(HistoryFixture, ADatabaseAnotherProgramHoldsIsSkippedWithoutWaitingAndSaid) {
   state.QueuePeriod[1] = 5;
-  Setup();
+  SetUpHistory();
   Running(1);
   {
     db::Database other = db::Database::Open(Db(), db::Access::ReadWrite);

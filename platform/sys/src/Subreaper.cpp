@@ -103,11 +103,12 @@ void NoteDescendants(const ProcessListing& listing) {
     return std::none_of(listing.processes.begin(), listing.processes.end(),
                         [&](const ProcessEntry& p) { return p.pid == entry.first; });
   });
-  for (const auto& [pid, startTime] : below) {
+  for (const auto& [id, startTime] : below) {
     // Seen while another program was its parent: if it is this program's child later, it was
     // taken in.
+    const pid_t pid = id;
     const auto listed = std::find_if(listing.processes.begin(), listing.processes.end(),
-                                     [&](const ProcessEntry& p) { return p.pid == pid; });
+                                     [pid](const ProcessEntry& p) { return p.pid == pid; });
     if (listed->parent != ::getpid()) seen[pid] = startTime;
   }
 }

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  S::Malformed},
         FileCase{"name length wrong", NoteOf([] {
                    std::string note = Note(ProductEntries(), false);
-                   note[0] = 200;
+                   note[0] = static_cast<char>(200);
                    return note;
                  }),
                  S::Malformed},

@@ -113,9 +113,11 @@ int VerifyChain(const fs::path& pki, const Certificate& certificate,
   for (const Certificate& trusted : CertificatesIn(pki / "trusted" / "certs")) {
     X509_STORE_add_cert(store.get(), trusted.Native()->certificate);
   }
-  const bool crls =
-      AddCrls(store.get(), pki / "trusted" / "crl") | AddCrls(store.get(), pki / "issuers" / "crl");
-  if (crls) X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
+  // Both folders' lists are added, whether or not the first had any.
+  const bool trustedCrls = AddCrls(store.get(), pki / "trusted" / "crl");
+  const bool issuerCrls = AddCrls(store.get(), pki / "issuers" / "crl");
+  if (trustedCrls || issuerCrls)
+    X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
   std::unique_ptr<STACK_OF(X509), StoreFree> issuers(sk_X509_new_null());
   std::vector<Certificate> untrusted = CertificatesIn(pki / "issuers" / "certs");
   untrusted.insert(untrusted.end(), sent.begin(), sent.end());

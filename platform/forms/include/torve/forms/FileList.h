@@ -20,7 +20,7 @@ class FileList : public Control {
   const std::string& Pattern() const { return pattern_; }
   void SetPattern(const std::string& pattern);
   // Reads the folder again.
-  void Refresh();
+  void Refresh() override;
   int ListCount() const;
   std::string List(int position) const;
   int ListIndex() const { return listIndex_; }
