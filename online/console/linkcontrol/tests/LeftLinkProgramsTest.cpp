@@ -40,6 +40,32 @@ class LeftLinkProgramsTest : public LinkControlFixture {
   }
   std::filesystem::path Elsewhere() const { return program.state.OnlineDir / "elsewhere"; }
 
+  // A start waits for the programs it ends on the tests' virtual clock, which moves on at once: a
+  // program sent its signal may still be on its way out on a busy machine. Whether one ended is
+  // therefore asked for up to 10 s of real time.
+  //
+  // Whether process `pid` still runs (an ended one not yet collected has no arguments);
+  // `untilEnded` looks until its end, else once.
+  static bool Runs(pid_t pid, bool untilEnded) {
+    for (int look = 0; look < 1000; ++look) {
+      bool running = false;
+      for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
+        if (p.pid == pid) running = !p.arguments.empty();
+      }
+      if (!running || !untilEnded) return running;
+      ::usleep(10000);
+    }
+    return true;
+  }
+  // Whether the copy runs still once it has had its time to end.
+  static bool StillRuns(IdleCopy& copy) {
+    for (int look = 0; look < 1000; ++look) {
+      if (!copy.Running()) return false;
+      ::usleep(10000);
+    }
+    return true;
+  }
+
   std::vector<int> launched;
 };
 
@@ -68,7 +94,7 @@ TEST_F(LeftLinkProgramsTest, AStartEndsTheProgramAKilledRunLeftAndNoOther) {
   ASSERT_GT(started, 0);
   EXPECT_NE(started, left.pid());
   EXPECT_EQ(S().LinkSwitch[1], "ON");
-  EXPECT_FALSE(left.Running());
+  EXPECT_FALSE(StillRuns(left));
   EXPECT_TRUE(left.EndSignal() == SIGTERM || left.EndSignal() == SIGKILL) << left.EndSignal();
   for (std::size_t k = 0; k < others.size(); ++k) EXPECT_TRUE(others[k]->Running()) << k;
   // The new program serves the controller, and the next start ends it in turn.
@@ -83,7 +109,7 @@ TEST_F(LeftLinkProgramsTest, AStartEndsTheProgramAKilledRunLeftAndNoOther) {
   S().LinkSwitch[1] = "OFF";
   Start(starting);
   EXPECT_NE(S().LinkProcessId, started);
-  EXPECT_TRUE(argumentsOf(started).empty());  // ended (an ended process not yet collected has none)
+  EXPECT_FALSE(Runs(started, true));
 }
 
 // The link program is a shell script: its process runs the shell with the script and the
@@ -105,23 +131,17 @@ TEST_F(LeftLinkProgramsTest, AScriptLeftByAKilledRunIsEndedAndNoOther) {
 
   Start(starting);
 
-  EXPECT_FALSE(left.Running());
+  EXPECT_FALSE(StillRuns(left));
   EXPECT_TRUE(otherController.Running());
   EXPECT_TRUE(otherFolder.Running());
   // The one started runs in turn as the script through its shell, and the next start ends it.
   const int started = S().LinkProcessId;
   ASSERT_GT(started, 0);
-  const auto runs = [&](int pid) {
-    for (const sys::ProcessEntry& p : machine.List().processes) {
-      if (p.pid == pid) return !p.arguments.empty();
-    }
-    return false;
-  };
-  ASSERT_TRUE(runs(started));
+  ASSERT_TRUE(Runs(started, false));
   S().LinkSwitch[1] = "OFF";
   Start(starting);
-  EXPECT_FALSE(runs(started));
-  EXPECT_TRUE(runs(S().LinkProcessId));
+  EXPECT_FALSE(Runs(started, true));
+  EXPECT_TRUE(Runs(S().LinkProcessId, false));
   EXPECT_TRUE(otherController.Running());
 }
 
@@ -186,20 +206,6 @@ class LeftWrapperTest : public LeftLinkProgramsTest,
     }
     return 0;
   }
-  // Whether process `pid` still runs after up to 2 s (an ended one not yet collected has no
-  // arguments); `untilEnded` stops at its end, else at the first look.
-  static bool Runs(pid_t pid, bool untilEnded) {
-    for (int wait = 0; wait < 200; ++wait) {
-      bool running = false;
-      for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
-        if (p.pid == pid) running = !p.arguments.empty();
-      }
-      if (!running || !untilEnded) return running;
-      ::usleep(10000);
-    }
-    return true;
-  }
-
   // Children of programs the test ran in its own group, ended at the end.
   std::vector<pid_t> strays;
 
