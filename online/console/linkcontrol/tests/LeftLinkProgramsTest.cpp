@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,30 +41,28 @@ class LeftLinkProgramsTest : public LinkControlFixture {
   }
   std::filesystem::path Elsewhere() const { return program.state.OnlineDir / "elsewhere"; }
 
-  // A start waits for the programs it ends on the tests' virtual clock, which moves on at once: a
-  // program sent its signal may still be on its way out on a busy machine. Whether one ended is
-  // therefore asked for up to 10 s of real time.
-  //
-  // Whether process `pid` still runs (an ended one not yet collected has no arguments);
-  // `untilEnded` looks until its end, else once.
-  static bool Runs(pid_t pid, bool untilEnded) {
+  // Whether process `pid` runs (an ended one not yet collected has no arguments).
+  static bool Runs(pid_t pid) {
+    for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
+      if (p.pid == pid) return !p.arguments.empty();
+    }
+    return false;
+  }
+  // Whether `runs` still holds after up to 10 s of real time. A start waits for the programs it
+  // ends on the tests' virtual clock, which moves on at once: a program sent its signal may still
+  // be on its way out on a busy machine.
+  static bool StillRuns(const std::function<bool()>& runs) {
     for (int look = 0; look < 1000; ++look) {
-      bool running = false;
-      for (const sys::ProcessEntry& p : sys::ListProcesses().processes) {
-        if (p.pid == pid) running = !p.arguments.empty();
-      }
-      if (!running || !untilEnded) return running;
+      if (!runs()) return false;
       ::usleep(10000);
     }
     return true;
   }
-  // Whether the copy runs still once it has had its time to end.
+  static bool StillRuns(pid_t pid) {
+    return StillRuns([pid] { return Runs(pid); });
+  }
   static bool StillRuns(IdleCopy& copy) {
-    for (int look = 0; look < 1000; ++look) {
-      if (!copy.Running()) return false;
-      ::usleep(10000);
-    }
-    return true;
+    return StillRuns([&copy] { return copy.Running(); });
   }
 
   std::vector<int> launched;
@@ -109,7 +108,7 @@ TEST_F(LeftLinkProgramsTest, AStartEndsTheProgramAKilledRunLeftAndNoOther) {
   S().LinkSwitch[1] = "OFF";
   Start(starting);
   EXPECT_NE(S().LinkProcessId, started);
-  EXPECT_FALSE(Runs(started, true));
+  EXPECT_FALSE(StillRuns(started));
 }
 
 // The link program is a shell script: its process runs the shell with the script and the
@@ -137,11 +136,11 @@ TEST_F(LeftLinkProgramsTest, AScriptLeftByAKilledRunIsEndedAndNoOther) {
   // The one started runs in turn as the script through its shell, and the next start ends it.
   const int started = S().LinkProcessId;
   ASSERT_GT(started, 0);
-  ASSERT_TRUE(Runs(started, false));
+  ASSERT_TRUE(Runs(started));
   S().LinkSwitch[1] = "OFF";
   Start(starting);
-  EXPECT_FALSE(Runs(started, true));
-  EXPECT_TRUE(Runs(S().LinkProcessId, false));
+  EXPECT_FALSE(StillRuns(started));
+  EXPECT_TRUE(Runs(S().LinkProcessId));
   EXPECT_TRUE(otherController.Running());
 }
 
@@ -245,7 +244,7 @@ TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
   ASSERT_GT(left, 0);
   const pid_t leftChild = ChildOf(Folder(), "PU01");
   ASSERT_GT(leftChild, 0);
-  ASSERT_TRUE(Runs(left, false));
+  ASSERT_TRUE(Runs(left));
   std::filesystem::remove(Folder() / "PU01.child");
   if (GetParam().replaced) {
     std::filesystem::remove(Folder() / "LINKPRG");
@@ -256,19 +255,19 @@ TEST_P(LeftWrapperTest, AKilledRunsLinkProgramIsEndedWithItsChildAndNoOther) {
   ProcessLinkControl starting(S(), plant, machine, [this] { return window.get(); });
   Start(starting);
 
-  EXPECT_FALSE(Runs(left, true));
-  EXPECT_FALSE(Runs(leftChild, true));
+  EXPECT_FALSE(StillRuns(left));
+  EXPECT_FALSE(StillRuns(leftChild));
   const int started = S().LinkProcessId;
   ASSERT_GT(started, 0);
   EXPECT_NE(started, left);
-  EXPECT_TRUE(Runs(started, false));
+  EXPECT_TRUE(Runs(started));
   if (!GetParam().replaced) {
     EXPECT_GT(ChildOf(Folder(), "PU01"), 0);
   }
-  EXPECT_TRUE(Runs(otherStarted.value(), false));
-  EXPECT_TRUE(Runs(otherChild, false));
+  EXPECT_TRUE(Runs(otherStarted.value()));
+  EXPECT_TRUE(Runs(otherChild));
   EXPECT_TRUE(elsewhere.Running());
-  EXPECT_TRUE(Runs(elsewhereChild, false));
+  EXPECT_TRUE(Runs(elsewhereChild));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeftWrapperTest,
