@@ -1,8 +1,6 @@
 #include "TestServer.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,16 +13,18 @@
 #include <thread>
 
 #include "Eventually.h"
+#include "TestServerHost.h"
 #include "torve/textio/Encoding.h"
 
 namespace torve::link::testing {
 namespace {
 
-// The server's start takes some 4.5 s of processor time; time it waits for a processor on a busy
-// machine is not counted (Eventually).
+// A server's start takes about a second of processor time, the first of a program four and a
+// half; time it waits for a processor on a busy machine is not counted (Eventually).
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kEndLimit = std::chrono::seconds(10);
 constexpr std::string_view kReady = "ENDPOINT ";
+constexpr std::string_view kFailed = "server failed: ";
 
 bool NodeInstalled() {
   const char* path = std::getenv("PATH");
@@ -90,13 +90,15 @@ std::string SecurityConfiguration(const TestServerOptions& options) {
   return json;
 }
 
-std::string Configuration(const std::filesystem::path& folder, const TestServerOptions& options) {
-  std::string json = "{\"pki\":" + JsonText(folder.string()) +
-                     ",\"name\":" + JsonText(textio::Cp1252ToUtf8(options.applicationName)) +
-                     ",\"limit\":" + std::to_string(options.operationLimit) +
-                     AnswerBehaviour(options) + ",\"namespaces\":" + JsonTexts(options.namespaces) +
-                     SecurityConfiguration(options) + ",\"port\":" + std::to_string(options.port) +
-                     ",\"tags\":[";
+std::string Configuration(int number, const std::filesystem::path& output,
+                          const std::filesystem::path& folder, const TestServerOptions& options) {
+  std::string json =
+      "{\"server\":" + std::to_string(number) + ",\"output\":" + JsonText(output.string()) +
+      ",\"pki\":" + JsonText(folder.string()) +
+      ",\"name\":" + JsonText(textio::Cp1252ToUtf8(options.applicationName)) +
+      ",\"limit\":" + std::to_string(options.operationLimit) + AnswerBehaviour(options) +
+      ",\"namespaces\":" + JsonTexts(options.namespaces) + SecurityConfiguration(options) +
+      ",\"port\":" + std::to_string(options.port) + ",\"tags\":[";
   for (std::size_t i = 0; i < options.tags.size(); ++i) {
     if (i > 0) json += ',';
 #pragma GCC diagnostic push
@@ -118,15 +120,6 @@ std::string JsonNumber(double value) {
   return text;
 }
 
-bool WaitForExit(pid_t pid, std::chrono::steady_clock::duration limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string TestServer::WhyUnavailable() {
@@ -141,29 +134,17 @@ TestServer::TestServer(const std::filesystem::path& folder, const TestServerOpti
 void TestServer::Launch() {
   output_ = folder_ / ("server" + std::to_string(++launches_) + ".out");
   endpoint_.clear();
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  // The server process appends to the file.
   const int output = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(pipeFds[0], STDIN_FILENO);
-    ::dup2(output, STDOUT_FILENO);
-    ::dup2(output, STDERR_FILENO);
-    if (::chdir(TORVE_LINK_SERVER_DIR) == 0) {
-      ::execlp("node", "node", "server.js", static_cast<char*>(nullptr));
-    }
-    ::_exit(127);
-  }
-  ::close(pipeFds[0]);
+  if (output < 0) return;
   ::close(output);
-  input_ = pipeFds[1];
-  if (pid_ < 0) return;
-  const std::string configuration = Configuration(folder_, options_);
-  if (::write(input_, configuration.data(), configuration.size()) !=
-      static_cast<ssize_t>(configuration.size())) {
+  TestServerHost& host = TestServerHost::Instance();
+  number_ = host.NewServer();
+  if (!host.Send(Configuration(number_, output_, folder_, options_))) {
+    number_ = 0;
     return;
   }
-  // Until it names its endpoint or ends.
+  // Until it names its endpoint or says why it cannot start.
   Eventually(
       [&] {
         std::istringstream lines(Output());
@@ -172,20 +153,40 @@ void TestServer::Launch() {
             endpoint_ = line.substr(kReady.size());
             return true;
           }
+          if (line.starts_with(kFailed)) {
+            number_ = 0;
+            return true;
+          }
         }
-        if (::waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
-        pid_ = -1;
+        if (host.Running()) return false;
+        number_ = 0;
         return true;
       },
       kStartLimit);
 }
 
 TestServer::~TestServer() {
-  if (input_ >= 0) ::close(input_);
-  if (pid_ > 0 && !WaitForExit(pid_, kEndLimit)) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+  End(false);
+}
+
+void TestServer::End(bool crash) {
+  if (number_ == 0) return;
+  TestServerHost& host = TestServerHost::Instance();
+  std::string line = "{\"server\":";
+  line += std::to_string(number_);
+  line += crash ? ",\"kill\":true}\n" : ",\"end\":true}\n";
+  number_ = 0;
+  if (host.Send(line)) {
+    Eventually([&] { return HasLine("ENDED") || !host.Running(); }, kEndLimit);
   }
+}
+
+bool TestServer::HasLine(std::string_view wanted) const {
+  std::istringstream lines(Output());
+  for (std::string line; std::getline(lines, line);) {
+    if (line == wanted) return true;
+  }
+  return false;
 }
 
 std::string TestServer::Output() const {
@@ -201,12 +202,7 @@ std::string TestServer::Computer() const {
 }
 
 void TestServer::Kill() {
-  if (input_ >= 0) ::close(input_);
-  input_ = -1;
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  ::waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  End(true);
 }
 
 bool TestServer::Restart() {
@@ -230,10 +226,11 @@ bool TestServer::Restart(const TestServerOptions& options) {
 }
 
 bool TestServer::Command(const std::string& fields) {
-  if (input_ < 0) return false;
+  if (number_ == 0) return false;
   const std::string id = std::to_string(++commands_);
-  const std::string line = "{\"id\":" + id + "," + fields + "}\n";
-  if (::write(input_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+  const std::string line =
+      "{\"server\":" + std::to_string(number_) + ",\"id\":" + id + "," + fields + "}\n";
+  if (!TestServerHost::Instance().Send(line)) return false;
   const std::string done = "DONE " + id, failed = "FAILED " + id;
   const auto deadline = std::chrono::steady_clock::now() + kEndLimit;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -1,14 +1,13 @@
 #pragma once
-// The node-opcua test server of tests/server, run as a child process: it listens on 127.0.0.1 at a
-// free port, keeps its PKI in the given folder, and ends when its stdin closes (at the latest
-// when this object goes away or the test program ends).
-
-#include <sys/types.h>
+// A node-opcua test server of tests/server, run in the test program's server process
+// (TestServerHost): it listens on 127.0.0.1 at a free port, keeps its PKI in the given folder,
+// and ends when this object goes away (at the latest when the test program ends).
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torve::link::testing {
@@ -103,14 +102,16 @@ class TestServer {
 
  private:
   void Launch();
+  // Shuts the server down, or with `crash` closes its sockets at once; returns once they closed.
+  void End(bool crash);
+  bool HasLine(std::string_view line) const;
   bool Command(const std::string& fields);
 
   std::filesystem::path folder_;
   TestServerOptions options_;
   int commands_ = 0;
   int launches_ = 0;  // each launch writes its own output file
-  pid_t pid_ = -1;
-  int input_ = -1;
+  int number_ = 0;    // in the server process, while running
   std::filesystem::path output_;
   std::string endpoint_;
 };

@@ -1,5 +1,9 @@
-// OPC UA server for the link client's tests. It reads one JSON line from stdin:
-//   {"pki": folder, "name": application name, "limit": operation limit (0 = none),
+// OPC UA servers for the link client's tests, all in one process: a test program starts it once
+// and every test server it needs runs in it, so that node and the standard address space's code
+// are loaded once per test program rather than once per server. Each line on stdin names its
+// server by number. The first line of a server is its configuration:
+//   {"server": n, "output": file the server's lines are appended to,
+//    "pki": folder, "name": application name, "limit": operation limit (0 = none),
 //    "delays": {request type: ms each request of that type ("Read", "Write",
 //               "CreateSubscription", "CreateMonitoredItems", ..., "*" every type) is answered
 //               late},
@@ -20,11 +24,19 @@
 // certificate; "values" gives scalar tags their first value (0 otherwise). A certificate and key
 // already in <pki>/pki/own (certs/test_server.pem, a chain with the server's first, and
 // private/private_key.pem) are used as they are. Every sign-in with
-// a user name is printed as "SIGNIN [user name, password]", so that a test sees what reached the
-// server. It listens on 127.0.0.1, prints "ENDPOINT <url>" once ready, and ends when stdin
-// closes.
+// a user name is written as "SIGNIN [user name, password]", so that a test sees what reached the
+// server. It listens on 127.0.0.1 and writes "ENDPOINT <url>" once ready, or "server failed: ..."
+// when it cannot start.
 //
-// Every further line is a command, answered with "DONE <id>" once it took effect:
+// Lines without a "server" are those of one server that writes to this process's output: a
+// configuration typed or piped in by hand, and the commands after it.
+//
+// {"server": n, "end": true} shuts the server down; {"server": n, "kill": true} ends it at once,
+// as a crash would: every connection and listening socket closes unanswered. Either writes
+// "ENDED" once its sockets are closed. The process ends when stdin closes.
+//
+// Every further line of a server is a command (with its "server": n), answered with "DONE <id>"
+// once it took effect, or "FAILED <id> <why>":
 //   {"id": n, "set": tag, "value": number or "NaN", "Infinity", "-Infinity"}  a new good value
 //   {"id": n, "set": tag, "value": number, "sourceShift": s}  the same with a source time s seconds
 //                                     from now (negative: in the past)
@@ -46,7 +58,7 @@
 //   {"id": n, "renumber": [uri, uri]}  the two namespaces change places in the namespace table:
 //                                       each index and its nodes now belong to the other URI,
 //                                       and the tags named by URI follow their URI
-//   {"id": n, "counts": true}  prints "COUNTS {request type: requests received, ...}"
+//   {"id": n, "counts": true}  writes "COUNTS {request type: requests received, ...}"
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -128,7 +140,7 @@ async function serverCertificate(manager, rootFolder, applicationUri, expired) {
   return { certificateFile, privateKeyFile };
 }
 
-async function main(config) {
+async function start(config, served) {
   const rootFolder = path.join(config.pki, "pki");
   const serverCertificateManager = new OPCUACertificateManager({
     rootFolder,
@@ -154,7 +166,7 @@ async function main(config) {
     allowAnonymous: config.anonymous !== false,
     userManager: {
       isValidUser: (userName, password) => {
-        process.stdout.write("SIGNIN " + JSON.stringify([userName, password]) + "\n");
+        served.write("SIGNIN " + JSON.stringify([userName, password]));
         return users.some(([name, secret]) => name === userName && secret === password);
       },
     },
@@ -168,8 +180,9 @@ async function main(config) {
       },
     },
   });
+  served.constructed = server;
   await server.initialize();
-  requests.watch(server, config.delays || {}, config.spread || 0, config.faultNamespaceRead);
+  served.requests.watch(server, config.delays || {}, config.spread || 0, config.faultNamespaceRead);
   const addressSpace = server.engine.addressSpace;
   const namespaces = new Map();
   const withFolder = (namespace, name) => {
@@ -185,14 +198,13 @@ async function main(config) {
     variables.set(name, addTag(namespaces, name, type, access === "readonly"));
   }
   await server.start();
-  stalls.watch(server);
-  commands.variables = variables;
+  served.sockets.watch(server);
+  served.server = server;
+  served.variables = variables;
   for (const [name, value] of Object.entries(config.values || {})) {
-    commands.run({ set: name, value });
+    served.run({ set: name, value });
   }
-  commands.ready = true;
-  process.stdout.write("ENDPOINT " + server.getEndpointUrl() + "\n");
-  return server;
+  served.write("ENDPOINT " + server.getEndpointUrl());
 }
 
 const NAMESPACE_ARRAY = 2255;
@@ -205,8 +217,9 @@ function readsNamespaceArray(request) {
 
 // Counts the requests of each type the server receives, and takes each up `delays[type]` (or
 // `delays["*"]`) ms later, plus up to `spread` ms at random, as a busy server does.
-const requests = {
-  counts: {},
+class RequestWatch {
+  counts = {};
+
   watch(server, delays, spread, faultNamespaceRead) {
     const take = server.on_request.bind(server);
     server.on_request = (message, channel) => {
@@ -222,8 +235,8 @@ const requests = {
       if (ms <= 0) return take(message, channel);
       setTimeout(() => take(message, channel), ms + Math.random() * spread);
     };
-  },
-};
+  }
+}
 
 // Answers every Publish request at once with a status change of the session's subscription to
 // `status`, or without notifications when it is null.
@@ -277,25 +290,35 @@ function renumberNamespaces(server, variables, [first, second]) {
   return new Map([...variables].map(([name, variable]) => [swapped(name), variable]));
 }
 
-// Loses the next Publish answer that brings notifications, in every session: its sequence number
-// is never received, as when an answer is lost between the server and the client.
+// Loses the next Publish answer that brings notifications, in any of the server's sessions: its
+// sequence number is never received, as when an answer is lost between the server and the
+// client. Each session's own publish engine is changed, never their shared prototype, which the
+// other servers of this process use too.
 function dropPublishAnswer(server) {
-  const [session] = server.engine.getSessions();
-  if (session === undefined) throw new Error("no session");
-  const engine = Object.getPrototypeOf(session.publishEngine);
-  const send = engine._send_valid_response_for_request;
-  engine._send_valid_response_for_request = function (publishData, response) {
-    const data = response.notificationMessage.notificationData || [];
-    if (data.length === 0) return send.call(this, publishData, response);
-    engine._send_valid_response_for_request = send;
-  };
+  const sessions = server.engine.getSessions();
+  if (sessions.length === 0) throw new Error("no session");
+  const engines = sessions.map((session) => session.publishEngine);
+  for (const engine of engines) {
+    engine._send_valid_response_for_request = function (publishData, response) {
+      const data = response.notificationMessage.notificationData || [];
+      if (data.length > 0) {
+        for (const each of engines) delete each._send_valid_response_for_request;
+        return;
+      }
+      const send = Object.getPrototypeOf(this)._send_valid_response_for_request;
+      send.call(this, publishData, response);
+    };
+  }
 }
 
-// Holds every client connection still and silent on request: nothing is read from it and
-// nothing written to it until the stall ends; then what was held goes out.
-const stalls = {
-  stalled: false,
-  sockets: new Set(),
+// The server's connections: held still and silent on request (nothing is read from them and
+// nothing written to them until the stall ends; then what was held goes out), or closed at once
+// with the listening sockets, as a crashed server's are.
+class ServerSockets {
+  stalled = false;
+  sockets = new Set();
+  listeners = [];
+
   hold(socket) {
     socket.pause();
     if (!socket.heldWrite) {
@@ -308,7 +331,8 @@ const stalls = {
       };
       socket.resume = () => socket;
     }
-  },
+  }
+
   release(socket) {
     if (!socket.heldWrite) return;
     socket.write = socket.heldWrite;
@@ -316,61 +340,92 @@ const stalls = {
     delete socket.heldWrite;
     for (const args of socket.held) socket.write(...args);
     socket.resume();
-  },
+  }
+
   watch(server) {
     for (const endPoint of server.endpoints) {
+      this.listeners.push(endPoint._server);
       endPoint._server.on("connection", (socket) => {
         this.sockets.add(socket);
         socket.on("close", () => this.sockets.delete(socket));
         if (this.stalled) this.hold(socket);
       });
     }
-  },
+  }
+
   set(stalled) {
     this.stalled = stalled;
     for (const socket of this.sockets) stalled ? this.hold(socket) : this.release(socket);
-  },
-};
+  }
 
-const commands = {
-  ready: false,
-  variables: new Map(),
+  // Closes every listening socket and connection; calls `closed` once the ports are free.
+  closeAll(closed) {
+    for (const socket of this.sockets) socket.destroy();
+    let open = this.listeners.length;
+    if (open === 0) return closed();
+    for (const listener of this.listeners) {
+      listener.close(() => {
+        if (--open === 0) closed();
+      });
+    }
+  }
+}
+
+// One server of this process: its output file, its state between commands, and its end.
+class ServedServer {
+  constructed = null;  // from the start of its start
+  server = null;  // once started
+  variables = new Map();
+  requests = new RequestWatch();
+  sockets = new ServerSockets();
+  ended = false;
+
+  // Without a file of its own, the server writes to this process's output.
+  constructor(output) {
+    this.ownsOutput = output !== undefined;
+    this.output = this.ownsOutput ? fs.openSync(output, "a") : process.stdout.fd;
+  }
+
+  write(line) {
+    if (this.output !== null) fs.writeSync(this.output, line + "\n");
+  }
+
   run(command) {
     if (command.counts) {
-      process.stdout.write("COUNTS " + JSON.stringify(requests.counts) + "\n");
+      this.write("COUNTS " + JSON.stringify(this.requests.counts));
       return;
     }
     if (command.faultPublish !== undefined) {
-      faultPublish(server, command.faultPublish);
+      faultPublish(this.server, command.faultPublish);
       return;
     }
     if (command.renumber) {
-      this.variables = renumberNamespaces(server, this.variables, command.renumber);
+      this.variables = renumberNamespaces(this.server, this.variables, command.renumber);
       return;
     }
     if (command.dropPublishAnswer) {
-      dropPublishAnswer(server);
+      dropPublishAnswer(this.server);
       return;
     }
     if (command.stall !== undefined) {
-      stalls.set(command.stall);
+      this.sockets.set(command.stall);
       return;
     }
     if (command.answerPublishAtOnce !== undefined) {
       const name = command.answerPublishAtOnce;
       const status = name === "" ? null : StatusCodes[name];
       if (status === undefined) throw new Error("unknown status " + name);
-      answerPublishAtOnce(server, status);
+      answerPublishAtOnce(this.server, status);
       return;
     }
     if (command.killSessions) {
-      for (const session of server.engine.getSessions()) {
-        server.engine.closeSession(session.authenticationToken, true, "Terminated");
+      for (const session of this.server.engine.getSessions()) {
+        this.server.engine.closeSession(session.authenticationToken, true, "Terminated");
       }
       return;
     }
     if (command.dropSubscriptions) {
-      for (const session of server.engine.getSessions()) {
+      for (const session of this.server.engine.getSessions()) {
         for (const subscription of session.publishEngine.subscriptions) {
           session.deleteSubscription(subscription.id);
         }
@@ -393,32 +448,76 @@ const commands = {
       StatusCodes.Good,
       sourceTime,
     );
-  },
-};
+  }
 
+  // Shuts the server down, or with `crash` closes its sockets at once first; writes "ENDED" once
+  // they are closed. A server still starting ends once it has started.
+  end(crash) {
+    if (this.ended) return;
+    this.ended = true;
+    if (this.server === null) return;
+    const ended = () => {
+      this.write("ENDED");
+      if (this.ownsOutput) fs.closeSync(this.output);
+      this.output = null;
+    };
+    if (crash) {
+      this.sockets.closeAll(ended);
+      this.server.shutdown(0).catch(() => {});
+    } else {
+      this.server.shutdown(0).then(ended, ended);
+    }
+  }
+}
+
+const served = new Map();
 const input = readline.createInterface({ input: process.stdin });
-let server = null;
 input.on("line", (line) => {
-  if (!commands.ready) return;  // the configuration line
   const command = JSON.parse(line);
+  const one = served.get(command.server);
+  // A server that failed to start or has ended takes no more lines.
+  if (one === undefined && command.server !== undefined && command.output === undefined) return;
+  if (one === undefined) {
+    const starting = new ServedServer(command.output);
+    served.set(command.server, starting);
+    start(command, starting)
+      .then(() => {
+        if (starting.ended) {
+          starting.ended = false;
+          starting.end(false);
+        }
+      })
+      .catch((error) => {
+        starting.write("server failed: " + (error.stack || error));
+        starting.ended = true;
+        served.delete(command.server);
+        // What it opened before it failed (a port taken, say) is closed again.
+        if (starting.constructed) starting.constructed.shutdown(0).catch(() => {});
+      });
+    return;
+  }
+  if (command.end || command.kill) {
+    one.end(Boolean(command.kill));
+    served.delete(command.server);
+    return;
+  }
   try {
-    commands.run(command);
-    process.stdout.write("DONE " + command.id + "\n");
+    one.run(command);
+    one.write("DONE " + command.id);
   } catch (error) {
-    process.stdout.write("FAILED " + command.id + " " + error.message + "\n");
+    one.write("FAILED " + command.id + " " + error.message);
   }
 });
-input.once("line", (line) => {
-  main(JSON.parse(line))
-    .then((started) => {
-      server = started;
-    })
-    .catch((error) => {
-      process.stderr.write("server failed: " + (error.stack || error) + "\n");
-      process.exit(1);
-    });
-});
 input.on("close", () => {
-  if (server === null) process.exit(0);
-  server.shutdown(0).then(() => process.exit(0));
+  Promise.allSettled([...served.values()].map((one) => one.server && one.server.shutdown(0)))
+    .then(() => process.exit(0));
+  setTimeout(() => process.exit(0), 3000).unref();
+});
+// A fault inside one server (a crash's shutdown on closed sockets, say) is written to this
+// process's own output and ends neither the process nor the other servers in it.
+process.on("uncaughtException", (error) => {
+  process.stderr.write("uncaught: " + (error.stack || error) + "\n");
+});
+process.on("unhandledRejection", (error) => {
+  process.stderr.write("unhandled: " + ((error && error.stack) || error) + "\n");
 });
