@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "FixtureFolder.h"
 #include "Torventx.h"
@@ -90,6 +91,13 @@ TEST_P(ExportModelRefusalTest, StatusTwoNamingTheLineAndNoMoves) {
 INSTANTIATE_TEST_SUITE_P(Files, ExportModelRefusalTest, ::testing::ValuesIn(kModelRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A result file's lines but its second and third, the date and time it was written, in which two
+// calls a moment apart may differ.
+std::vector<std::string> WithoutWriteTime(std::vector<std::string> lines) {
+  if (lines.size() >= 3) lines.erase(lines.begin() + 1, lines.begin() + 3);
+  return lines;
+}
+
 // A horizon, count or time unit written as a whole number in another form ("10.0", "6E1") is that
 // whole number: the run is the one of the file that writes it plainly.
 TEST(ExportModelWholeNumbers, AreTakenAsTheNumbersTheyWrite) {
@@ -100,8 +108,9 @@ TEST(ExportModelWholeNumbers, AreTakenAsTheNumbersTheyWrite) {
   other.ReplaceLine("FO11.tv2", 5, "30.0,0,60");
   ASSERT_EQ(testing::CallIn(&TORVENTX, plain.path(), {.name = "FO11"}).status, 0);
   ASSERT_EQ(testing::CallIn(&TORVENTX, other.path(), {.name = "FO11"}).status, 0);
-  EXPECT_EQ(other.Bytes("FO11.tv9"), plain.Bytes("FO11.tv9"));
-  EXPECT_EQ(other.Bytes("FO11.tvo"), plain.Bytes("FO11.tvo"));
+  for (const char* file : {"FO11.tv9", "FO11.tvo"}) {
+    EXPECT_EQ(WithoutWriteTime(other.Lines(file)), WithoutWriteTime(plain.Lines(file))) << file;
+  }
 }
 
 }  // namespace
