@@ -378,7 +378,7 @@ class ServedServer {
   variables = new Map();
   requests = new RequestWatch();
   sockets = new ServerSockets();
-  ended = false;
+  ending = false;  // asked to end
 
   // Without a file of its own, the server writes to this process's output.
   constructor(output) {
@@ -451,10 +451,9 @@ class ServedServer {
   }
 
   // Shuts the server down, or with `crash` closes its sockets at once first; writes "ENDED" once
-  // they are closed. A server still starting ends once it has started.
+  // they are closed. A server still starting is shut down once it has started (started()).
   end(crash) {
-    if (this.ended) return;
-    this.ended = true;
+    this.ending = true;
     if (this.server === null) return;
     const ended = () => {
       this.write("ENDED");
@@ -467,6 +466,10 @@ class ServedServer {
     } else {
       this.server.shutdown(0).then(ended, ended);
     }
+  }
+
+  started() {
+    if (this.ending) this.end(false);
   }
 }
 
@@ -481,15 +484,9 @@ input.on("line", (line) => {
     const starting = new ServedServer(command.output);
     served.set(command.server, starting);
     start(command, starting)
-      .then(() => {
-        if (starting.ended) {
-          starting.ended = false;
-          starting.end(false);
-        }
-      })
+      .then(() => starting.started())
       .catch((error) => {
         starting.write("server failed: " + (error.stack || error));
-        starting.ended = true;
         served.delete(command.server);
         // What it opened before it failed (a port taken, say) is closed again.
         if (starting.constructed) starting.constructed.shutdown(0).catch(() => {});
