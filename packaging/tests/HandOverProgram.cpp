@@ -197,7 +197,8 @@ int main(int, char** argv) {
   }
 
   if (!last) {
-    // The exit path ends the link program before the hand-over; a crash comes before it.
+    // The exit path ends the link program, then hands over; a program that crashes after its
+    // hand-over leaves it running, as a crash between the two would.
     if (link > 0 && !crashesAfterHandOver) EndLinkProgram(link);
     const std::filesystem::path folder = FolderOf(chain[next], argv[0]);
     ::setenv("HANDOVER_STEP", std::to_string(next).c_str(), 1);
