@@ -9,11 +9,16 @@
 // its child and is waited for like the first one. Each time one ends, the processes below it are
 // looked at: when none of them runs a program file of FOLDER, the run is over. What a program's
 // libraries started on their own (a message bus, a sound server) may live on after the programs;
-// it is not waited for. Nor is what a program that crashed leaves behind (the online program's
-// link programs, which it kept below itself and would have ended on its exit path): the processes
-// that become its children when such a program ends are named, and neither keep the run waiting
-// nor set its status, and nor do the processes below them. So the status of a crash stands
-// unless a program handed over to ends after it.
+// it is not waited for. Nor is what a program that crashed leaves behind of the link programs it
+// started (the online program's, which it kept below itself and would have ended on its exit
+// path): a link program and whatever it starts carry the mark of their start in their
+// environment, and the processes so marked that become its children when such a program ends are
+// named, and neither keep the run waiting nor set its status, and nor do the processes below
+// them. A program handed over to carries no mark: it is waited for however soon after its start
+// the program that started it crashed, whether it had become this program's child before the
+// crash (a detached start's program is taken in without a word when its short-lived starter
+// ends) or at it (from an online program, which takes in what it starts). So the status of a
+// crash stands unless a program handed over to ends after it.
 //
 // SIGINT, SIGTERM and SIGHUP (Ctrl+C, a hang-up, the end of scripts/run) are passed on to the
 // programs handed over to: those that are its own children, PROGRAM and the programs whose
@@ -21,7 +26,9 @@
 // after the first Ctrl+C gets the next; one that starts later gets each kind once. The programs
 // a running program started and keeps (the online program's link programs, in a subreaper of
 // their own) are left to that program's exit path, which may still need them. When the last
-// program has ended, it ends by the first such signal itself.
+// program has ended, it ends by the first such signal itself. One of them that was ignored when
+// it started (under nohup; SIGINT as scripts/run had it, which a shell's background job would
+// ignore) stays ignored, here and in every program it starts, and is not passed on.
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
@@ -40,6 +47,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "torve/sys/Process.h"
 
 namespace {
 
@@ -161,16 +170,18 @@ std::string NameOf(pid_t pid) {
   return name;
 }
 
-// The signals this program waits for, read from a descriptor; blocked, and back to their default
-// action, so that one that was ignored when it started (a background job of a shell ignores
-// SIGINT) arrives too. `blocked` is the mask before, for the programs it starts.
+// The signals this program waits for, read from a descriptor, and blocked; `blocked` is the mask
+// before, for the programs it starts. Those of PassedOnSignals that were ignored when it started
+// are neither waited for nor blocked (a blocked signal is kept for the descriptor even when
+// ignored): they stay ignored, and the programs it starts inherit that.
 int OpenSignals(sigset_t& blocked) {
   sigset_t waited;
   ::sigemptyset(&waited);
   ::sigaddset(&waited, SIGCHLD);
   for (const int signal : PassedOnSignals) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
     ::sigaddset(&waited, signal);
-    ::signal(signal, SIG_DFL);
   }
   ::sigprocmask(SIG_BLOCK, &waited, &blocked);
   return ::signalfd(-1, &waited, SFD_CLOEXEC);
@@ -257,6 +268,17 @@ class LastEnded {
   int status_ = 0;
 };
 
+// Whether the environment `pid` started with holds the mark of a link program's start (and of
+// whatever a link program starts); false when it cannot be read, as when the process has ended.
+bool CarriesStartMark(pid_t pid) {
+  std::ifstream environment("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  const std::string markEntry = std::string(torve::sys::StartMarkVariable) + "=";
+  for (std::string entry; std::getline(environment, entry, '\0');) {
+    if (entry.starts_with(markEntry)) return true;
+  }
+  return false;
+}
+
 // This program's own children, as far as they are not left behind.
 class Children {
  public:
@@ -268,11 +290,13 @@ class Children {
     }
   }
   // After the end of programs that crashed, and of no program that ended normally: the children
-  // not known before came from them, left behind, and are named and added to `leftBehind`.
+  // not known before that carry a link program's mark came from them, left behind, and are named
+  // and added to `leftBehind`. The others not known before are programs handed over to.
   void LeaveBehindNewOnes(std::set<Identity>& leftBehind, LastEnded& last) {
     for (const auto& [pid, process] : ProcessesBelow(leftBehind)) {
       const Identity identity{pid, process.startTime};
       if (process.parent != ::getpid() || known_.contains(identity)) continue;
+      if (!CarriesStartMark(pid)) continue;
       leftBehind.insert(identity);
       last.LeftBehind(identity);
       std::fprintf(stderr,

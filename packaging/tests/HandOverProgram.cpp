@@ -8,6 +8,9 @@
 //   HANDOVER_LOG    a file that gets "start <step> <pid>" and "end <step> <seconds>" lines
 //   HANDOVER_STATUS every program's exit status; or "abort": the last program aborts, a second
 //                   after the others have ended (with 0), however late a busy machine lets them
+//   HANDOVER_CRASH  "after-handover": every program but the last aborts 0.2 s after it has
+//                   started the next one; the last ends with HANDOVER_STATUS half a second after
+//                   the one before it has ended and been collected
 //   HANDOVER_STRAY  when set, the first program also starts `sleep 60` on its own, as a library
 //                   starts a message bus or a sound server that outlives the programs; its
 //                   process id is logged as "stray <pid>"
@@ -16,12 +19,14 @@
 //   HANDOVER_HOLD   when set, the last program of the chain runs until SIGINT, SIGTERM or SIGHUP
 //                   (at most a minute), logs "signal <step> <number>" and ends, as the online
 //                   program takes its own exit path on them; "second": it stays after the first
-//                   of them, and ends on the next
-//   HANDOVER_LINK   when set, the last program of the chain starts a link program as the online
-//                   program does (a copy of its own file, in a subreaper of its own) that logs
-//                   "start link <pid>", runs until SIGUSR1 (at most a minute) and logs
-//                   "link-signal <number>" for each signal it gets; the exit path of a program
-//                   that holds ends it with SIGUSR1 and waits for it, one that aborts leaves it
+//                   of them, and ends on the next. A signal ignored when it started stays ignored,
+//                   as in the real programs.
+//   HANDOVER_LINK   when set, the online program (torve1) starts a link program at its start as
+//                   the real one does (a copy of its own file, in a subreaper of its own, its
+//                   environment marked as a link program's) that logs "start link <pid>", runs
+//                   until SIGUSR1 (at most a minute) and logs "link-signal <number>" for each
+//                   signal it gets; the exit path of a program that holds, hands over or ends
+//                   ends it with SIGUSR1 and waits for it, one that aborts leaves it
 // The next program is looked for beside this one, or, for the online program, in
 // TORVE_ONLINE_DIR, as the real programs find one another.
 #include <sys/prctl.h>
@@ -71,10 +76,15 @@ std::chrono::milliseconds Lifetime(int step) {
   return std::chrono::milliseconds(40 + (step * 37 + ::getpid()) % 120);
 }
 
+// SIGINT, SIGTERM and SIGHUP, less those ignored when the program started.
 sigset_t EndingSignals() {
   sigset_t ending;
   ::sigemptyset(&ending);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&ending, signal);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    ::sigaddset(&ending, signal);
+  }
   return ending;
 }
 
@@ -110,7 +120,7 @@ int RunAsLinkProgram() {
 pid_t StartLinkProgram(const std::filesystem::path& self) {
   if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return -1;
   ::setenv("HANDOVER_ROLE", "link", 1);
-  const auto started = torve::sys::StartProgram({{self.string()}, {}});
+  const auto started = torve::sys::StartProgram({{self.string()}, {}, "HANDOVER.lnkpid"});
   ::unsetenv("HANDOVER_ROLE");
   return started ? started.value() : -1;
 }
@@ -121,6 +131,21 @@ void EndLinkProgram(pid_t link) {
   int status = 0;
   ::waitpid(link, &status, 0);
   Log("link-ended");
+}
+
+// Waits until the program of the chain whose start is logged as `step` has ended and been
+// collected (its process is gone), at most a minute.
+void WaitUntilCollected(int step) {
+  const std::string started = "start " + std::to_string(step) + " ";
+  for (int tries = 0; tries < 1200; ++tries) {
+    std::ifstream log(Variable("HANDOVER_LOG"));
+    pid_t pid = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.starts_with(started)) pid = std::atoi(line.c_str() + started.size());
+    }
+    if (pid > 0 && ::kill(pid, 0) != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 // The online program lies in the online folder, the workbench and the wizard in the workbench's
@@ -143,8 +168,11 @@ int main(int, char** argv) {
   }
   const std::vector<std::string> chain = Chain();
   const int step = std::atoi(Variable("HANDOVER_STEP").c_str());
-  const bool holds =
-      static_cast<std::size_t>(step) + 1 >= chain.size() && !Variable("HANDOVER_HOLD").empty();
+  const std::size_t next = static_cast<std::size_t>(step) + 1;
+  const bool last = next >= chain.size();
+  const bool holds = last && !Variable("HANDOVER_HOLD").empty();
+  const bool aborts = Variable("HANDOVER_STATUS") == "abort";
+  const bool crashesAfterHandOver = !last && Variable("HANDOVER_CRASH") == "after-handover";
   // A program that holds takes the signals from its start on: a test signals it once it has
   // logged its start, which must not end it before it waits for them.
   if (holds) {
@@ -157,34 +185,42 @@ int main(int, char** argv) {
     if (!stray) return 70;
     Log("stray " + std::to_string(stray.value()));
   }
+  const pid_t link = Variable("HANDOVER_LINK").empty() || chain[step] != "torve1"
+                         ? 0
+                         : StartLinkProgram(std::filesystem::read_symlink("/proc/self/exe"));
+  if (link < 0) return 70;
   std::this_thread::sleep_for(Lifetime(step));
-  const std::size_t next = static_cast<std::size_t>(step) + 1;
-  const bool aborts = Variable("HANDOVER_STATUS") == "abort";
-  if (next >= chain.size() && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (last && aborts) std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (last && step > 0 && Variable("HANDOVER_CRASH") == "after-handover") {
+    WaitUntilCollected(step - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
 
-  if (next < chain.size()) {
+  if (!last) {
+    // The exit path ends the link program, then hands over; a program that crashes after its
+    // hand-over leaves it running, as a crash between the two would.
+    if (link > 0 && !crashesAfterHandOver) EndLinkProgram(link);
     const std::filesystem::path folder = FolderOf(chain[next], argv[0]);
     ::setenv("HANDOVER_STEP", std::to_string(next).c_str(), 1);
     if (!torve::sys::StartProgram({{(folder / chain[next]).string()}, folder})) return 70;
     // The real programs end shortly after they have started the next one.
-    if (Variable("HANDOVER_PAUSE") != "no") {
+    if (crashesAfterHandOver) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } else if (Variable("HANDOVER_PAUSE") != "no") {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  } else {
-    const pid_t link = Variable("HANDOVER_LINK").empty()
-                           ? 0
-                           : StartLinkProgram(std::filesystem::read_symlink("/proc/self/exe"));
-    if (link < 0) return 70;
-    if (holds) {
-      HoldUntilSignalled(step);
-      if (link > 0) EndLinkProgram(link);
-    }
+  } else if (holds) {
+    HoldUntilSignalled(step);
+    if (link > 0) EndLinkProgram(link);
+  } else if (link > 0 && !aborts) {
+    EndLinkProgram(link);
   }
 
   std::ostringstream end;
   end << "end " << step << ' ' << std::fixed << std::setprecision(3) << WallSeconds();
   Log(end.str());
+  if (crashesAfterHandOver) std::abort();
   if (!aborts) return std::atoi(Variable("HANDOVER_STATUS").c_str());
-  if (next < chain.size()) return 0;
+  if (!last) return 0;
   std::abort();
 }
