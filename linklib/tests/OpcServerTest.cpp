@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -253,6 +254,38 @@ TEST_F(OpcServer, NotificationsThatEndedAreMadeAgainAtTheNextTick) {
   Pump(kStartPeriodMs);  // the one tick that repairs the link
   EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == 6.5f; }))
       << values[0] << ::testing::PrintToString(LoggedTexts());
+  core->StopCommunications();
+}
+
+// A server that fails every Publish request for long: each tick makes the group's subscription
+// again, and the one made before goes, so that a server that allows a session ten subscriptions
+// (the test server) still takes the group's once it answers again, at the next tick.
+TEST_F(OpcServer, RepairsKeepOneSubscriptionPerGroupWhateverTheServersLimit) {
+  if (!Start()) return;
+  float values[4] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  ASSERT_TRUE(server->FaultPublish(true));
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }, kHeldPublishesComeBack));
+  // More repairs than the server's limit of subscriptions a session.
+  constexpr int kRepairs = 12;
+  const int madeBefore = server->RequestCounts()["CreateSubscription"];
+  EXPECT_TRUE(Eventually(
+      [&] {
+        Pump(kStartPeriodMs);
+        core->WaitForOpcCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return server->RequestCounts()["CreateSubscription"] >= madeBefore + kRepairs;
+      },
+      std::chrono::seconds(90)));
+  ASSERT_TRUE(server->FaultPublish(false));
+  PlantWrites("R1", OpcVariant::Double(7.5));
+  Pump(kStartPeriodMs);  // the one tick that repairs the link
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == 7.5f; }))
+      << values[0] << ::testing::PrintToString(LoggedTexts());
+  std::map<std::string, int> counts = server->RequestCounts();
+  // Alive at the server: the link's group's one and the plant's; each deletion asks for one.
+  EXPECT_LE(counts["CreateSubscription"] - counts["DeleteSubscriptions"], 2)
+      << ::testing::PrintToString(counts);
   core->StopCommunications();
 }
 
