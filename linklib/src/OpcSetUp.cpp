@@ -87,13 +87,14 @@ void LinkCore::ReconnectOpc() {
        server = state_.Server1, topic = state_.Topic, generation = opcGeneration_]() mutable {
         if (lost != link::kFailed) opc_->Disconnect(lost);
         ConnectOpc(*opc_, machine, server, topic, plan);
-        if (plan.server != link::kFailed) AddOpcItems(*opc_, names, plan);
+        // Once the unload has begun, the connection is handed over as it is, to be closed.
+        if (plan.server != link::kFailed && !opcEnding_) AddOpcItems(*opc_, names, plan);
         const link::Handle made = plan.server, group = plan.group;
         // Taken on the host's thread before any value of the new items arrives there.
         host_.Post([this, plan = std::move(plan), generation]() mutable {
           Guarded("Reconnect", [&] { TakeOpcReconnection(std::move(plan), generation); });
         });
-        if (made == link::kFailed) return;
+        if (made == link::kFailed || opcEnding_) return;
         const bool enabled = opc_->EnableNotification(made, OpcSink());
         host_.Post([this, enabled, generation] {
           if (generation == opcGeneration_)
@@ -104,9 +105,16 @@ void LinkCore::ReconnectOpc() {
       [this] { opcReconnecting_ = false; });
 }
 
+void LinkCore::EndOpcThread() {
+  opcEnding_ = true;
+  // Every call of the work under way ends by the unload's deadline, before the thread is joined.
+  opc_->SetDeadline(unloadBy_);
+  worker_.reset();
+}
+
 void LinkCore::RunOpcCalls(const char* name, std::function<void()> work,
                            std::function<void()> failed) {
-  worker_->Run([this, name, work = std::move(work), failed = std::move(failed)] {
+  auto piece = [this, name, work = std::move(work), failed = std::move(failed)] {
     std::string why;
     try {
       work();
@@ -120,7 +128,12 @@ void LinkCore::RunOpcCalls(const char* name, std::function<void()> work,
       NoteFailure(name, why.c_str());
       if (failed) failed();
     });
-  });
+  };
+  if (worker_) {
+    worker_->Run(std::move(piece));
+  } else {
+    piece();
+  }
 }
 
 void LinkCore::TakeOpcReconnection(OpcSetUp made, std::uint64_t generation) {

@@ -323,6 +323,49 @@ TEST_F(ServedLink, AWriteThatDidNotReachItsItemIsLoggedWithItsTagAndStatus) {
   core->StopCommunications();
 }
 
+// A server that answers each write late, within the call limit: writes waiting for it are merged
+// item by item, so however often the host writes (in a loop, then once a second), the newest
+// value reaches the server within two of its answers, the values between are never sent, and
+// the writes still waiting at the unload are logged.
+TEST_F(ServedLink, WritesWaitingForASlowServerAreMergedAndTheNewestWins) {
+  constexpr std::chrono::milliseconds kAnswer{3000};
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+  options.answerDelaysMs = {{"Write", static_cast<int>(kAnswer.count())}};
+  if (!StartServer(options)) return;
+  Make(std::make_unique<link::UaOpcClient>());
+  ASSERT_EQ(Init(1, 1, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  StartLogging();
+  ASSERT_EQ(core->StartCommunications(), 1);
+  ASSERT_TRUE(ConnectPlant());
+  ASSERT_TRUE(Arrives([&] { return core->Tag(1).Updated == 1; }));  // W1's type is known
+
+  for (int i = 1; i <= 20000; ++i) core->WriteValue("W1", static_cast<float>(i));
+  for (int i = 1; i <= 6; ++i) {
+    core->WriteValue("W1", static_cast<float>(100000 + i));
+    Arrives([] { return false; }, std::chrono::seconds(1));
+  }
+  const auto lastWritten = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Eventually([&] { return PlantReads("W1") == OpcVariant::Double(100006); },
+                         2 * kAnswer + std::chrono::seconds(4)))
+      << "the newest value did not reach the server in time";
+  EXPECT_LE(std::chrono::steady_clock::now() - lastWritten, 2 * kAnswer + std::chrono::seconds(3));
+  // A send a second at most, and one more for the loop.
+  EXPECT_LE(server->RequestCounts()["Write"], 10)
+      << ::testing::PrintToString(server->RequestCounts());
+
+  core->WriteValue("W1", 1.0f);  // under way at the unload
+  Arrives([] { return false; }, std::chrono::milliseconds(200));
+  core->WriteValue("W1", 2.0f);  // still waiting
+  core.reset();
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(
+      std::find(texts.begin(), texts.end(), "Value Not Written: W1 (the library was unloaded)"),
+      texts.end())
+      << ::testing::PrintToString(texts);
+}
+
 // A tag on a server whose namespaces come in another order, or not at all, after its restart.
 struct RenumberedCase {
   const char* name;
