@@ -257,6 +257,7 @@ bool LinkCore::StartDde() {
 }
 
 bool LinkCore::InitializeOpc() {
+  SetSettingsFolder(state_.HostFolder);
   OpcSetUp made;
   ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made);
   LogLines(made.lines);

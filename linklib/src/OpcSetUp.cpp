@@ -84,8 +84,10 @@ void LinkCore::ReconnectOpc() {
   RunOpcCalls(
       "Reconnect",
       [this, lost, plan = std::move(plan), names = NamesToStart(), machine = state_.Machine,
-       server = state_.Server1, topic = state_.Topic, generation = opcGeneration_]() mutable {
+       server = state_.Server1, topic = state_.Topic, folder = state_.HostFolder,
+       generation = opcGeneration_]() mutable {
         if (lost != link::kFailed) opc_->Disconnect(lost);
+        SetSettingsFolder(std::move(folder));
         ConnectOpc(*opc_, machine, server, topic, plan);
         // Once the unload has begun, the connection is handed over as it is, to be closed.
         if (plan.server != link::kFailed && !opcEnding_) AddOpcItems(*opc_, names, plan);
@@ -103,6 +105,16 @@ void LinkCore::ReconnectOpc() {
         opc_->Refresh(made, group);
       },
       [this] { opcReconnecting_ = false; });
+}
+
+void LinkCore::SetSettingsFolder(std::filesystem::path folder) {
+  std::lock_guard lock(settingsMutex_);
+  settingsFolder_ = std::move(folder);
+}
+
+std::filesystem::path LinkCore::SettingsFolder() const {
+  std::lock_guard lock(settingsMutex_);
+  return settingsFolder_;
 }
 
 void LinkCore::EndOpcThread() {

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,8 +69,9 @@ class LinkCore {
   // The longest START_COMMUNICATIONS and STOP_COMMUNICATIONS may talk to an OPC server.
   void SetStartStopLimit(std::chrono::milliseconds limit) { startStopLimit_ = limit; }
 
-  // The folder the OPC security settings are read from: the host's at INITIALIZE.
-  const std::filesystem::path& SettingsFolder() const { return state_.HostFolder; }
+  // The folder the OPC security settings are read from at a connect: the host's at INITIALIZE,
+  // as it was when the connect was begun or queued. Any thread.
+  std::filesystem::path SettingsFolder() const;
 
   // Every export and the tick let no exception out: one that the work lets out (an OPC client
   // that throws, a file, memory) is logged as "<export> failed: <reason>" in diagnostic mode and
@@ -115,6 +118,8 @@ class LinkCore {
   std::vector<std::string> NamesToStart() const;
   void LogLines(const std::vector<std::string>& lines);
   bool InitializeOpc();
+  // The folder a connect begun now reads the security settings from. Any thread.
+  void SetSettingsFolder(std::filesystem::path folder);
   void AddOpcItems();
   // The sink of the OPC notifications: the newest of each item, handled on the host's thread.
   link::NotificationSink OpcSink();
@@ -194,6 +199,8 @@ class LinkCore {
   OpcWrites pendingWrites_;
   OpcWriteQueue opcWrites_;
   std::chrono::milliseconds startStopLimit_{kStartStopLimitMs};
+  mutable std::mutex settingsMutex_;
+  std::filesystem::path settingsFolder_;  // guarded by settingsMutex_
   // The reason the OPC notifications ended that was logged last.
   std::string loggedOpcFailure_;
 };
