@@ -143,9 +143,12 @@ void LinkCore::RunOpcCalls(const char* name, std::function<void()> work,
   };
   if (worker_) {
     worker_->Run(std::move(piece));
-  } else {
-    piece();
+    return;
   }
+  // The OPC thread has ended (the unload): the piece runs here, by the unload's deadline, which
+  // holds from now on for the connections made since it was set too.
+  opc_->SetDeadline(unloadBy_);
+  piece();
 }
 
 void LinkCore::TakeOpcReconnection(OpcSetUp made, std::uint64_t generation) {
