@@ -2,6 +2,8 @@
 // is made at load and unloaded (communications stopped, diagnostic mode left) when the library is
 // closed or the process ends. The instance lets no exception out of an export (see LinkCore).
 
+#include <openssl/crypto.h>
+
 #include <cstdint>
 
 #include "torve/link/UaOpcClient.h"
@@ -15,6 +17,11 @@ torve::linklib::LinkCore& Library();
 // INITIALIZE, read at each connect: a password the engineer mends is taken at the next start, and
 // a start while the host works in another folder still finds them.
 std::unique_ptr<torve::link::OpcClient> MakeOpcClient() {
+  // OpenSSL registers its own cleanup at the process's end when it is first set up: done here,
+  // before the instance is made, its cleanup runs after the instance's unload has ended the
+  // library's threads, never under a handshake of theirs. (A call without options returns at
+  // once, before that.)
+  OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
   auto client = std::make_unique<torve::link::UaOpcClient>();
   client->SetSecuritySource([] { return torve::link::LoadUaSecurity(Library().SettingsFolder()); });
   return client;

@@ -19,6 +19,9 @@ void HostBridge::Attach(const TorveLinkHost* host) {
 }
 
 void HostBridge::Forget() {
+  // The host stays lent until it is detached: its timer, which calls into the library, is
+  // stopped through it before the library goes.
+  StopTimer();
   std::lock_guard lock(mutex_);
   host_.reset();
   timer_ = 0;

@@ -31,9 +31,12 @@ LinkCore::LinkCore(std::unique_ptr<link::DdeTransport> dde, std::unique_ptr<link
 
 LinkCore::~LinkCore() {
   host_.Forget();
-  // The call under way ends within its limit; nothing queued is begun.
-  worker_.reset();
+  unloadBy_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUnloadLimitMs);
+  EndOpcThread();
+  // What the OPC thread posted is taken now: a reconnect's connection is closed with the link.
   StopCommunications();
+  Guarded("unload",
+          [&] { LogWritesNotSent(opcWrites_.Take().writes, "the library was unloaded"); });
   if (diagnostics_.Enabled()) DebugMode(0);
   // Whatever a failed start left open goes too, and the OPC client's threads end before the
   // queue they post to.
@@ -49,9 +52,7 @@ void LinkCore::RunPostedWithoutHost() {
 
 void LinkCore::NoteFailure(const char* name, const char* why) noexcept {
   // Writes gathered before the failure are not sent with a later export's.
-  pendingItems_.clear();
-  pendingValues_.clear();
-  pendingTags_.clear();
+  pendingWrites_.writes.clear();
   try {
     Log(std::string(name) + " failed: " + why);
   } catch (...) {

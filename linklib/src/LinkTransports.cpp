@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "Printf.h"
 #include "torve/link/Deadline.h"
@@ -256,6 +257,7 @@ bool LinkCore::StartDde() {
 }
 
 bool LinkCore::InitializeOpc() {
+  SetSettingsFolder(state_.HostFolder);
   OpcSetUp made;
   ConnectOpc(*opc_, state_.Machine, state_.Server1, state_.Topic, made);
   LogLines(made.lines);
@@ -316,8 +318,13 @@ std::int32_t LinkCore::Stop() {
   if (state_.TimerRunning) host_.StopTimer();
   state_.TimerRunning = false;
   if (state_.OpcMode() && state_.OpcServer != link::kFailed) {
-    // The group's items go with it: the server deletes them with their subscription.
-    const ExchangeDeadline deadline(*opc_, startStopLimit_);
+    // The group's items go with it: the server deletes them with their subscription. At the
+    // unload, the unload's deadline comes first.
+    const auto now = std::chrono::steady_clock::now();
+    const ExchangeDeadline deadline(
+        *opc_, std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::min(unloadBy_, now + startStopLimit_) - now),
+                          std::chrono::milliseconds(0), startStopLimit_));
     opc_->RemoveGroup(state_.OpcServer, state_.OpcGroup);
     TimedOut(deadline, "STOP_COMMUNICATIONS", "removing the group");
     opc_->Disconnect(state_.OpcServer);
@@ -427,33 +434,48 @@ void LinkCore::WriteTagValue(std::uint32_t index, const std::string& text) {
     Log("Value Not Written");
     return;
   }
-  pendingItems_.push_back(tag.OpcItem);
-  pendingValues_.push_back(std::move(*value));
-  pendingTags_.push_back(tag.Name);
+  pendingWrites_.writes.push_back({tag.OpcItem, std::move(*value), tag.Name});
 }
 
-// The writes wait on the server away from the host's thread; each that the server did not take
-// is logged on the host's thread once its answer is there.
+// The writes wait on the server away from the host's thread, merged item by item while they wait:
+// however often the host writes, one send is under way and one waits at most, and a value goes
+// with the next send that begins.
 void LinkCore::FlushOpcWrites(const char* exportName) {
-  if (!pendingItems_.empty()) {
-    RunOpcCalls(exportName, [this, server = state_.OpcServer, group = state_.OpcGroup,
-                             items = std::move(pendingItems_), values = std::move(pendingValues_),
-                             tags = std::move(pendingTags_)] {
-      std::vector<link::ItemWrite> outcomes = opc_->WriteItems(server, group, items, values);
-      outcomes.resize(items.size());
-      host_.Post([this, tags, outcomes] {
-        Guarded("OPC write", [&] {
-          for (std::size_t k = 0; k < tags.size(); ++k) {
-            if (outcomes[k].status == link::WriteStatus::Written) continue;
-            Log("Value Not Written: " + tags[k] + " (" + WriteFailure(outcomes[k]) + ")");
-          }
-        });
-      });
-    });
+  OpcWrites gathered = std::exchange(pendingWrites_, {});
+  gathered.server = state_.OpcServer;
+  gathered.group = state_.OpcGroup;
+  std::vector<OpcWrite> dropped;
+  const bool askSend = opcWrites_.Put(std::move(gathered), dropped);
+  LogWritesNotSent(dropped, "its connection was made again");
+  if (askSend) RunOpcCalls(exportName, [this] { SendQueuedWrites(); });
+}
+
+void LinkCore::SendQueuedWrites() {
+  const OpcWrites batch = opcWrites_.Take();
+  if (batch.writes.empty()) return;
+  std::vector<link::Handle> items;
+  std::vector<link::OpcVariant> values;
+  std::vector<std::string> tags;
+  for (const OpcWrite& write : batch.writes) {
+    items.push_back(write.item);
+    values.push_back(write.value);
+    tags.push_back(write.tag);
   }
-  pendingItems_.clear();
-  pendingValues_.clear();
-  pendingTags_.clear();
+  std::vector<link::ItemWrite> outcomes =
+      opc_->WriteItems(batch.server, batch.group, items, values);
+  outcomes.resize(items.size());
+  host_.Post([this, tags = std::move(tags), outcomes = std::move(outcomes)] {
+    Guarded("OPC write", [&] {
+      for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (outcomes[k].status == link::WriteStatus::Written) continue;
+        Log("Value Not Written: " + tags[k] + " (" + WriteFailure(outcomes[k]) + ")");
+      }
+    });
+  });
+}
+
+void LinkCore::LogWritesNotSent(const std::vector<OpcWrite>& writes, const char* why) {
+  for (const OpcWrite& write : writes) Log("Value Not Written: " + write.tag + " (" + why + ")");
 }
 
 }  // namespace torve::linklib

@@ -84,16 +84,19 @@ void LinkCore::ReconnectOpc() {
   RunOpcCalls(
       "Reconnect",
       [this, lost, plan = std::move(plan), names = NamesToStart(), machine = state_.Machine,
-       server = state_.Server1, topic = state_.Topic, generation = opcGeneration_]() mutable {
+       server = state_.Server1, topic = state_.Topic, folder = state_.HostFolder,
+       generation = opcGeneration_]() mutable {
         if (lost != link::kFailed) opc_->Disconnect(lost);
+        SetSettingsFolder(std::move(folder));
         ConnectOpc(*opc_, machine, server, topic, plan);
-        if (plan.server != link::kFailed) AddOpcItems(*opc_, names, plan);
+        // Once the unload has begun, the connection is handed over as it is, to be closed.
+        if (plan.server != link::kFailed && !opcEnding_) AddOpcItems(*opc_, names, plan);
         const link::Handle made = plan.server, group = plan.group;
         // Taken on the host's thread before any value of the new items arrives there.
         host_.Post([this, plan = std::move(plan), generation]() mutable {
           Guarded("Reconnect", [&] { TakeOpcReconnection(std::move(plan), generation); });
         });
-        if (made == link::kFailed) return;
+        if (made == link::kFailed || opcEnding_) return;
         const bool enabled = opc_->EnableNotification(made, OpcSink());
         host_.Post([this, enabled, generation] {
           if (generation == opcGeneration_)
@@ -104,9 +107,26 @@ void LinkCore::ReconnectOpc() {
       [this] { opcReconnecting_ = false; });
 }
 
+void LinkCore::SetSettingsFolder(std::filesystem::path folder) {
+  std::lock_guard lock(settingsMutex_);
+  settingsFolder_ = std::move(folder);
+}
+
+std::filesystem::path LinkCore::SettingsFolder() const {
+  std::lock_guard lock(settingsMutex_);
+  return settingsFolder_;
+}
+
+void LinkCore::EndOpcThread() {
+  opcEnding_ = true;
+  // Every call of the work under way ends by the unload's deadline, before the thread is joined.
+  opc_->SetDeadline(unloadBy_);
+  worker_.reset();
+}
+
 void LinkCore::RunOpcCalls(const char* name, std::function<void()> work,
                            std::function<void()> failed) {
-  worker_->Run([this, name, work = std::move(work), failed = std::move(failed)] {
+  auto piece = [this, name, work = std::move(work), failed = std::move(failed)] {
     std::string why;
     try {
       work();
@@ -120,7 +140,15 @@ void LinkCore::RunOpcCalls(const char* name, std::function<void()> work,
       NoteFailure(name, why.c_str());
       if (failed) failed();
     });
-  });
+  };
+  if (worker_) {
+    worker_->Run(std::move(piece));
+    return;
+  }
+  // The OPC thread has ended (the unload): the piece runs here, by the unload's deadline, which
+  // holds from now on for the connections made since it was set too.
+  opc_->SetDeadline(unloadBy_);
+  piece();
 }
 
 void LinkCore::TakeOpcReconnection(OpcSetUp made, std::uint64_t generation) {

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Eventually.h"
 #include "LibraryFixture.h"
 #include "TestServer.h"
+#include "torve/linklib/LinkConstants.h"
 #include "torve/linklib/LinkLibrary.h"
 
 namespace torve::linklib {
@@ -25,8 +28,8 @@ using link::testing::TestServer;
 class LibraryOpc : public LibraryFixture {
  protected:
   // The server, whose users must sign in over Basic256Sha256 SignAndEncrypt, trusted by the
-  // online folder.
-  bool Start() {
+  // online folder; each request of a type in `answerDelaysMs` is answered that much later.
+  bool Start(std::map<std::string, int> answerDelaysMs = {}) {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) {
       [&] { GTEST_SKIP() << why; }();
       return false;
@@ -37,6 +40,7 @@ class LibraryOpc : public LibraryFixture {
     options.modes = {"SignAndEncrypt"};
     options.users = {{"operator", "right pass"}};
     options.anonymous = false;
+    options.answerDelaysMs = std::move(answerDelaysMs);
     server = std::make_unique<TestServer>(serverFolder.path(), options);
     EXPECT_TRUE(server->Started()) << server->Output();
     if (!server->Started()) return false;
@@ -118,6 +122,38 @@ TEST_F(LibraryOpc, SettingsComeFromTheFolderOfInitializeWhereverTheHostIsAtTheSt
   EXPECT_EQ(library.START_COMMUNICATIONS(), 1);
   EXPECT_EQ(SignIns("right pass"), 1);
   library.STOP_COMMUNICATIONS();
+}
+
+// The process ends while the library's thread reconnects over the secured channel, every answer
+// held: the library's unload at the process's end ends its thread before the cryptography's own
+// cleanup runs, and the process ends with its own exit code (under ThreadSanitizer: without a
+// report, which would change the code).
+TEST_F(LibraryOpc, AProcessEndingDuringASecuredReconnectEndsWithItsExitCode) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  if (!Start({{"*", 1500}})) return;
+  WritePassword("right pass");
+  EXPECT_EXIT(
+      {
+        LinkLibrary library(TORVELNK_FILE);
+        if (!library.Load()) std::_Exit(2);
+        library.AttachHost(clock, dialogs);
+        if (StartLink(library) != 1) std::_Exit(3);
+        server->KillSessions();
+        float values[1] = {};
+        link::testing::Eventually(
+            [&] {
+              clock.ProcessEvents();
+              return library.READ_VALUE_LIST(values) == 0;
+            },
+            std::chrono::seconds(20));
+        const int sessions = server->RequestCounts()["CreateSession"];
+        clock.Wait(ui::Milliseconds(kStartPeriodMs));  // the tick that reconnects
+        link::testing::Eventually(
+            [&] { return server->RequestCounts()["CreateSession"] > sessions; },
+            std::chrono::seconds(20));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

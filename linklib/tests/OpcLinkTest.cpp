@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include "LinkFixture.h"
 #include "torve/linklib/LinkConstants.h"
@@ -205,12 +206,15 @@ TEST_F(OpcLink, ABadTagIsLoggedOncePerTick) {
   EXPECT_EQ(LoggedTexts(), once);
 }
 
-TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
+// Each write takes the type of its item's last value; writes that wait for the OPC thread are
+// merged item by item, the newest value of each winning, so an item's last value written is the
+// one the host wrote last.
+TEST_F(OpcLink, WritesTakeTheLastValuesTypeAndTheNewestOfEachItemWins) {
   Start();
   StartLogging();
   const float first[2] = {12.7f, -3.7f};
   EXPECT_EQ(core->WriteValueList(first), 1);
-  const float second[2] = {-3.7f, 70000.0f};
+  const float second[2] = {-3.7f, 70000.0f};  // 70000 does not fit W2's Int16
   EXPECT_EQ(core->WriteValueList(second), 1);
   EXPECT_EQ(core->WriteValue("R2", 5.0f), 1);
   EXPECT_EQ(core->WriteValue("BAD", 5.0f), 1);  // no value yet: nothing written
@@ -220,13 +224,12 @@ TEST_F(OpcLink, WritesTakeTheLastValuesTypeInOneBatchPerExport) {
   for (const std::string& call : opc->Calls()) {
     if (call.rfind("WriteItems", 0) == 0) batches.push_back(call);
   }
-  EXPECT_EQ(batches, (std::vector<std::string>{"WriteItems(1,2,2)", "WriteItems(1,2,1)",
-                                               "WriteItems(1,2,1)"}));
-  std::vector<std::string> writes;
-  for (const auto& write : opc->Writes()) {
-    writes.push_back(write.itemName + " " + link::Describe(write.value));
-  }
-  EXPECT_EQ(writes, (std::vector<std::string>{"W1 I4 12", "W2 I2 -3", "W1 I4 -3", "R2 I4 5"}));
+  EXPECT_GE(batches.size(), 1u);
+  EXPECT_LE(batches.size(), 3u) << ::testing::PrintToString(batches);
+  std::map<std::string, std::string> last;
+  for (const auto& write : opc->Writes()) last[write.itemName] = link::Describe(write.value);
+  EXPECT_EQ(last,
+            (std::map<std::string, std::string>{{"W1", "I4 -3"}, {"W2", "I2 -3"}, {"R2", "I4 5"}}));
   const std::vector<std::string> texts = LoggedTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Value Not Written"), 2);
   EXPECT_EQ(texts.back(), "Value Not Written");

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -256,6 +257,38 @@ TEST_F(OpcServer, NotificationsThatEndedAreMadeAgainAtTheNextTick) {
   core->StopCommunications();
 }
 
+// A server that fails every Publish request for long: each tick makes the group's subscription
+// again, and the one made before goes, so that a server that allows a session ten subscriptions
+// (the test server) still takes the group's once it answers again, at the next tick.
+TEST_F(OpcServer, RepairsKeepOneSubscriptionPerGroupWhateverTheServersLimit) {
+  if (!Start()) return;
+  float values[4] = {};
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1; }));
+  ASSERT_TRUE(server->FaultPublish(true));
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 0; }, kHeldPublishesComeBack));
+  // More repairs than the server's limit of subscriptions a session.
+  constexpr int kRepairs = 12;
+  const int madeBefore = server->RequestCounts()["CreateSubscription"];
+  EXPECT_TRUE(Eventually(
+      [&] {
+        Pump(kStartPeriodMs);
+        core->WaitForOpcCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return server->RequestCounts()["CreateSubscription"] >= madeBefore + kRepairs;
+      },
+      std::chrono::seconds(90)));
+  ASSERT_TRUE(server->FaultPublish(false));
+  PlantWrites("R1", OpcVariant::Double(7.5));
+  Pump(kStartPeriodMs);  // the one tick that repairs the link
+  EXPECT_TRUE(Arrives([&] { return core->ReadValueList(values) == 1 && values[0] == 7.5f; }))
+      << values[0] << ::testing::PrintToString(LoggedTexts());
+  std::map<std::string, int> counts = server->RequestCounts();
+  // Alive at the server: the link's group's one and the plant's; each deletion asks for one.
+  EXPECT_LE(counts["CreateSubscription"] - counts["DeleteSubscriptions"], 2)
+      << ::testing::PrintToString(counts);
+  core->StopCommunications();
+}
+
 // A write the server refuses, and one made while the connection is down, are each logged with
 // the tag and why; the export has done its part all the same.
 TEST_F(ServedLink, AWriteThatDidNotReachItsItemIsLoggedWithItsTagAndStatus) {
@@ -288,6 +321,49 @@ TEST_F(ServedLink, AWriteThatDidNotReachItsItemIsLoggedWithItsTagAndStatus) {
             texts.end())
       << ::testing::PrintToString(texts);
   core->StopCommunications();
+}
+
+// A server that answers each write late, within the call limit: writes waiting for it are merged
+// item by item, so however often the host writes (in a loop, then once a second), the newest
+// value reaches the server within two of its answers, the values between are never sent, and
+// the writes still waiting at the unload are logged.
+TEST_F(ServedLink, WritesWaitingForASlowServerAreMergedAndTheNewestWins) {
+  constexpr std::chrono::milliseconds kAnswer{3000};
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+  options.answerDelaysMs = {{"Write", static_cast<int>(kAnswer.count())}};
+  if (!StartServer(options)) return;
+  Make(std::make_unique<link::UaOpcClient>());
+  ASSERT_EQ(Init(1, 1, -1, server->Endpoint().c_str(), "", "DMC", ""), 1);
+  AddTags({"R1", "W1"});
+  StartLogging();
+  ASSERT_EQ(core->StartCommunications(), 1);
+  ASSERT_TRUE(ConnectPlant());
+  ASSERT_TRUE(Arrives([&] { return core->Tag(1).Updated == 1; }));  // W1's type is known
+
+  for (int i = 1; i <= 20000; ++i) core->WriteValue("W1", static_cast<float>(i));
+  for (int i = 1; i <= 6; ++i) {
+    core->WriteValue("W1", static_cast<float>(100000 + i));
+    Arrives([] { return false; }, std::chrono::seconds(1));
+  }
+  const auto lastWritten = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Eventually([&] { return PlantReads("W1") == OpcVariant::Double(100006); },
+                         2 * kAnswer + std::chrono::seconds(4)))
+      << "the newest value did not reach the server in time";
+  EXPECT_LE(std::chrono::steady_clock::now() - lastWritten, 2 * kAnswer + std::chrono::seconds(3));
+  // A send a second at most, and one more for the loop.
+  EXPECT_LE(server->RequestCounts()["Write"], 10)
+      << ::testing::PrintToString(server->RequestCounts());
+
+  core->WriteValue("W1", 1.0f);  // under way at the unload
+  Arrives([] { return false; }, std::chrono::milliseconds(200));
+  core->WriteValue("W1", 2.0f);  // still waiting
+  core.reset();
+  const std::vector<std::string> texts = LoggedTexts();
+  EXPECT_NE(
+      std::find(texts.begin(), texts.end(), "Value Not Written: W1 (the library was unloaded)"),
+      texts.end())
+      << ::testing::PrintToString(texts);
 }
 
 // A tag on a server whose namespaces come in another order, or not at all, after its restart.

@@ -10,6 +10,7 @@
 #include "torve/forms/DesktopServices.h"
 #include "torve/forms/ProgramStart.h"
 #include "torve/online/StartUp.h"
+#include "torve/processlink/InstalledLinkLibrary.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   }
   if (const auto refused = torve::forms::RefuseWithoutDisplay(Help, std::cerr)) return *refused;
   torve::forms::DesktopServices desktop(argc, argv);
+  const torve::processlink::ProgramLinkHostRelease linkLibraryHost;
 
   // The link program runs as a process of this machine; the cycles call the library installed
   // beside the program.

@@ -65,9 +65,18 @@ int InstalledLinkLibrary::DebugMode(int on) {
   return Ready() ? library_.DEBUG_MODE(on) : 0;
 }
 
+void InstalledLinkLibrary::Detach() {
+  if (!hosted_) return;
+  library_.DetachHost();
+  hosted_ = false;
+}
+
+namespace {
+
 // Both live until the process ends and are never destroyed: the host lent to the library stands
-// on the program's clock, which is gone by the time static objects would be destroyed.
-LinkLibrary& ProgramLinkLibrary() {
+// on the program's clock, which is gone by the time static objects would be destroyed (the host
+// is taken back before, see ProgramLinkHostRelease).
+InstalledLinkLibrary& Installed() {
   static auto* const installed = [] {
     const auto folder = sys::ProgramFolder();
     const std::string name(sys::LinuxFileName("torvelnk.dll").value_or("libtorvelnk.so"));
@@ -76,6 +85,16 @@ LinkLibrary& ProgramLinkLibrary() {
     return new InstalledLinkLibrary(*file);
   }();
   return *installed;
+}
+
+}  // namespace
+
+LinkLibrary& ProgramLinkLibrary() {
+  return Installed();
+}
+
+ProgramLinkHostRelease::~ProgramLinkHostRelease() {
+  Installed().Detach();
 }
 
 }  // namespace torve::processlink

@@ -421,11 +421,17 @@ void UaSession::SetSink(NotificationSink sink) {
 
 void UaSession::RecreateSubscriptions() {
   std::map<Handle, double> rates;
+  std::vector<std::uint32_t> replaced;
   {
     std::lock_guard lock(mutex_);
     if (publishesOut_ > 0 || groups_.empty()) return;
     rates = groupRates_;
+    for (const auto& [group, id] : groups_) replaced.push_back(id);
   }
+  // Each group keeps one subscription: the old ones go before the new are made, also because a
+  // server allows a session only so many. One the server ended already is refused, harmlessly.
+  channel_->Call(MessageId::DeleteSubscriptionsRequest, MessageId::DeleteSubscriptionsResponse,
+                 [&](ua::BinaryWriter& out) { ua::WriteDeleteSubscriptions(out, replaced); });
   for (const auto& [group, rate] : rates) {
     const auto created = CreateSubscription(rate);
     if (!created) return;
@@ -434,6 +440,7 @@ void UaSession::RecreateSubscriptions() {
       std::lock_guard lock(mutex_);
       if (!groups_.contains(group)) continue;
       sequenceNumbers_.erase(groups_[group]);
+      tableWatched_.erase(groups_[group]);
       groups_[group] = created->id;
       sequenceNumbers_[created->id] = 0;
       for (const auto& [handle, item] : items_) {

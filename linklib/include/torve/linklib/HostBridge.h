@@ -17,7 +17,7 @@ class HostBridge {
  public:
   // Stops the timer through the old host (when attached) and takes `host` (null: none).
   void Attach(const TorveLinkHost* host);
-  // Forgets the host without calling it (the library is being unloaded).
+  // Stops the timer through the host and forgets it (the library is being unloaded).
   void Forget();
   bool Attached() const { return host_.has_value(); }
 

@@ -33,6 +33,8 @@ inline constexpr std::int32_t kOpcStartLookMs = 10;
 inline constexpr std::int32_t kOpcUpdateRateMs = 1000;
 // The longest an OPC start or stop may talk to the server, however slowly it answers.
 inline constexpr std::int32_t kStartStopLimitMs = 30000;
+// The longest the unload waits on an OPC server, whatever is under way: one call's limit.
+inline constexpr std::int32_t kUnloadLimitMs = 5000;
 
 // A value of a write tag in this range is not written.
 inline constexpr float kNoWriteLow = -1000000.0f;

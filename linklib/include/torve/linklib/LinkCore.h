@@ -7,10 +7,13 @@
 // the tick's refresh and reconnect and the writes run on the library's OPC thread, and what they
 // bring is Post-ed back to the host's thread, as the OPC notifications are from the client's.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "torve/linklib/LinkDiagnostics.h"
 #include "torve/linklib/LinkState.h"
 #include "torve/linklib/OpcWorker.h"
+#include "torve/linklib/OpcWriteQueue.h"
 
 namespace torve::linklib {
 
@@ -30,8 +34,9 @@ class ExchangeDeadline;
 class LinkCore {
  public:
   LinkCore(std::unique_ptr<link::DdeTransport> dde, std::unique_ptr<link::OpcClient> opc);
-  // The unload: forgets the host without calling it, stops communications and leaves diagnostic
-  // mode.
+  // The unload: stops the host's timer and forgets the host, ends the OPC thread, stops
+  // communications, closes what a reconnect under way made, logs the writes that were not sent
+  // and leaves diagnostic mode; what waits on the OPC server meanwhile ends within kUnloadLimitMs.
   ~LinkCore();
   LinkCore(const LinkCore&) = delete;
   LinkCore& operator=(const LinkCore&) = delete;
@@ -64,8 +69,9 @@ class LinkCore {
   // The longest START_COMMUNICATIONS and STOP_COMMUNICATIONS may talk to an OPC server.
   void SetStartStopLimit(std::chrono::milliseconds limit) { startStopLimit_ = limit; }
 
-  // The folder the OPC security settings are read from: the host's at INITIALIZE.
-  const std::filesystem::path& SettingsFolder() const { return state_.HostFolder; }
+  // The folder the OPC security settings are read from at a connect: the host's at INITIALIZE,
+  // as it was when the connect was begun or queued. Any thread.
+  std::filesystem::path SettingsFolder() const;
 
   // Every export and the tick let no exception out: one that the work lets out (an OPC client
   // that throws, a file, memory) is logged as "<export> failed: <reason>" in diagnostic mode and
@@ -112,6 +118,8 @@ class LinkCore {
   std::vector<std::string> NamesToStart() const;
   void LogLines(const std::vector<std::string>& lines);
   bool InitializeOpc();
+  // The folder a connect begun now reads the security settings from. Any thread.
+  void SetSettingsFolder(std::filesystem::path folder);
   void AddOpcItems();
   // The sink of the OPC notifications: the newest of each item, handled on the host's thread.
   link::NotificationSink OpcSink();
@@ -130,10 +138,17 @@ class LinkCore {
   void LogBadValue(LinkTag& tag, const char* badLine);
   void StoreValue(LinkTag& tag, double value, const char* badLine);
   void WriteTagValue(std::uint32_t index, const std::string& text);
-  // Sends the writes gathered by the export `exportName`.
+  // Queues the writes gathered by the export `exportName` for the OPC thread, merged with those
+  // still waiting there, and asks for a send unless one is asked for already.
   void FlushOpcWrites(const char* exportName);
-  // Runs `work` on the OPC thread; an exception it lets out is noted on the host's thread as a
-  // failure of `name`, and `failed` runs there then.
+  // On the OPC thread: sends every write waiting, and logs on the host's thread each the server
+  // did not take.
+  void SendQueuedWrites();
+  void LogWritesNotSent(const std::vector<OpcWrite>& writes, const char* why);
+  // Ends the OPC thread: the work under way ends by `unloadBy_`, and nothing queued begins.
+  void EndOpcThread();
+  // Runs `work` on the OPC thread (once that has ended, at the unload, at once); an exception it
+  // lets out is noted on the host's thread as a failure of `name`, and `failed` runs there then.
   void RunOpcCalls(const char* name, std::function<void()> work, std::function<void()> failed = {});
   // Whether the link is up: a DDE conversation, or an OPC connection whose notifications come.
   bool LinkAlive() const;
@@ -168,6 +183,10 @@ class LinkCore {
   std::unique_ptr<link::OpcClient> opc_;
   // Where the calls of the tick and the reconnect wait on the OPC server.
   std::unique_ptr<OpcWorker> worker_ = std::make_unique<OpcWorker>();
+  // Set when the OPC thread is to end: the work under way stops between its calls.
+  std::atomic<bool> opcEnding_{false};
+  // When the unload's exchanges with the OPC server end at the latest (none before the unload).
+  std::chrono::steady_clock::time_point unloadBy_ = std::chrono::steady_clock::time_point::max();
   // Counts starts and stops, so that a reconnect that ended after one is not taken.
   std::uint64_t opcGeneration_ = 0;
   bool opcReconnecting_ = false;
@@ -176,11 +195,12 @@ class LinkCore {
   LinkDiagnostics diagnostics_;
   LinkState state_;
   std::vector<LinkTag> table_;
-  // OPC writes gathered during one export and sent in one batch, away from the host's thread.
-  std::vector<link::Handle> pendingItems_;
-  std::vector<link::OpcVariant> pendingValues_;
-  std::vector<std::string> pendingTags_;  // the name of each tag written
+  // OPC writes gathered during one export, then queued for the OPC thread.
+  OpcWrites pendingWrites_;
+  OpcWriteQueue opcWrites_;
   std::chrono::milliseconds startStopLimit_{kStartStopLimitMs};
+  mutable std::mutex settingsMutex_;
+  std::filesystem::path settingsFolder_;  // guarded by settingsMutex_
   // The reason the OPC notifications ended that was logged last.
   std::string loggedOpcFailure_;
 };

@@ -2,7 +2,12 @@
 /* The services a host program lends the link library through ATTACH_HOST, in place of a window
  * message loop: timers, running its events for a while, a wait that runs nothing, work posted
  * from any thread, a message box and the wall time. Every function receives `context` first.
- * The library calls them on the host's thread only, except `post`. */
+ * The library calls them on the host's thread only, except `post`.
+ *
+ * ATTACH_HOST and every other export of the library are called from one thread, the host's, one
+ * call at a time (the timer's tick and the posted work run there too): the library does not
+ * guard its tag table and state against calls from several threads at once. Its own thread,
+ * which waits on an OPC server, reaches the host through `post` alone. */
 
 #include <stdint.h>
 

@@ -27,6 +27,8 @@ class InstalledLinkLibrary : public LinkLibrary {
   int SetFrequency(int seconds) override;
   float ReadPercent() override;
   int DebugMode(int on) override;
+  // Takes the host back from the library (its timer stopped); the next call lends it again.
+  void Detach();
 
  private:
   // Loads the library and lends it the host once; false while it cannot be loaded.
@@ -34,6 +36,17 @@ class InstalledLinkLibrary : public LinkLibrary {
 
   linklib::LinkLibrary& library_;
   bool hosted_ = false;
+};
+
+// Takes the host lent to the program's link library (ProgramLinkLibrary) back when it goes: made
+// after the program's clock, it goes before it, so that nothing of the library, its unload at
+// the process's end included, calls a host whose clock has gone.
+class ProgramLinkHostRelease {
+ public:
+  ProgramLinkHostRelease() = default;
+  ~ProgramLinkHostRelease();
+  ProgramLinkHostRelease(const ProgramLinkHostRelease&) = delete;
+  ProgramLinkHostRelease& operator=(const ProgramLinkHostRelease&) = delete;
 };
 
 }  // namespace torve::processlink

@@ -1,0 +1,130 @@
+// libtorvelnk.so closed while its OPC thread reconnects to a server that answers slowly: the
+// host's STOP, detach and close, or a close without a detach, ends without a crash and within the
+// unload's limit, and the host's timer never calls into the closed library.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Eventually.h"
+#include "HostileProxy.h"
+#include "LibraryFixture.h"
+#include "TestServer.h"
+#include "torve/link/UaOpcClient.h"
+#include "torve/linklib/ClockHost.h"
+#include "torve/linklib/LinkConstants.h"
+
+namespace torve::linklib {
+namespace {
+
+using link::testing::Eventually;
+using link::testing::TestServer;
+using namespace std::chrono_literals;
+
+// The library opened as a C host opens it, with the exports it calls.
+class OpenedLibrary {
+ public:
+  OpenedLibrary() : handle_(dlopen(TORVELNK_FILE, RTLD_NOW | RTLD_LOCAL)) {}
+  ~OpenedLibrary() { Close(); }
+  OpenedLibrary(const OpenedLibrary&) = delete;
+  OpenedLibrary& operator=(const OpenedLibrary&) = delete;
+
+  bool Opened() const { return handle_ != nullptr; }
+  template <class Function>
+  Function* Export(const char* name) const {
+    return reinterpret_cast<Function*>(dlsym(handle_, name));
+  }
+  void Close() {
+    if (handle_ != nullptr) dlclose(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  void* handle_;
+};
+
+struct UnloadCase {
+  const char* name;
+  bool stopAndDetach;  // STOP_COMMUNICATIONS and ATTACH_HOST(NULL) before the close
+};
+
+void PrintTo(const UnloadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LibraryUnload : public LibraryFixture, public ::testing::WithParamInterface<UnloadCase> {};
+
+TEST_P(LibraryUnload, DuringAReconnectEndsWithinItsLimitAndLeavesNoTimer) {
+  if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const fs::testing::TempFolder serverFolder;
+  link::testing::TestServerOptions options;
+  options.tags = {{"R1", "Double"}, {"W1", "Double"}};
+  TestServer server(serverFolder.path(), options);
+  ASSERT_TRUE(server.Started()) << server.Output();
+  const std::string computer = server.Computer();
+  link::testing::HostileProxy proxy(
+      static_cast<std::uint16_t>(std::stoi(computer.substr(computer.rfind(':') + 1))), {});
+
+  // The test server offers no security.
+  std::ofstream(folder.path() / "OpcSecurity.ini") << "[" << proxy.Url() << "]\nPolicy=None\n";
+  OpenedLibrary library;
+  ASSERT_TRUE(library.Opened()) << dlerror();
+  const auto attach = library.Export<std::int32_t(const TorveLinkHost*)>("ATTACH_HOST");
+  const auto readValues = library.Export<std::int32_t(float*)>("READ_VALUE_LIST");
+  ClockHost host(clock, dialogs);
+  attach(host.Host());
+  library.Export<std::int32_t(std::int32_t)>("DEBUG_MODE")(1);
+  library.Export<std::int32_t(const char*, std::int32_t, std::int32_t, std::int32_t, const char*,
+                              const char*, const char*, const char*)>("INITIALIZE")(
+      "UNIT1", 1, 1, -1, proxy.Url().c_str(), "", "DMC", "");
+  const auto addTag =
+      library.Export<std::int32_t(std::uint32_t, const char*, std::int32_t)>("ADD_TAG");
+  addTag(0, "R1", 2);
+  addTag(1, "W1", 2);
+  ASSERT_EQ(library.Export<std::int32_t()>("START_COMMUNICATIONS")(), 1)
+      << ::testing::PrintToString(LogTexts());
+
+  // Every answer held 1.5 s, and the session ended: the next tick reconnects, slowly.
+  proxy.HoldChunks(1500ms);
+  ASSERT_TRUE(server.KillSessions());
+  float values[1] = {};
+  ASSERT_TRUE(Eventually(
+      [&] {
+        clock.ProcessEvents();
+        return readValues(values) == 0;
+      },
+      20s));
+  clock.Wait(ui::Milliseconds(kStartPeriodMs));
+  const std::vector<std::string> texts = LogTexts();
+  ASSERT_NE(std::find(texts.begin(), texts.end(), "Trying to reconnect to Server"), texts.end());
+  std::this_thread::sleep_for(2s);  // inside the reconnect's connect
+
+  const auto began = std::chrono::steady_clock::now();
+  if (GetParam().stopAndDetach) {
+    library.Export<std::int32_t()>("STOP_COMMUNICATIONS")();
+    attach(nullptr);
+  }
+  library.Close();
+  const auto took = std::chrono::steady_clock::now() - began;
+  // The connect under way ends within its own limit, what follows within the unload's.
+  EXPECT_LE(took, link::UaClientSettings{}.connectDeadline +
+                      std::chrono::milliseconds(kUnloadLimitMs) + 1s)
+      << std::chrono::duration<double>(took).count() << " s";
+  // Ticks of the host's timer, had it been left running into the closed library.
+  clock.Wait(ui::Milliseconds(4 * kStartPeriodMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LibraryUnload,
+                         ::testing::Values(UnloadCase{"StopDetachAndClose", true},
+                                           UnloadCase{"CloseWithoutDetach", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torve::linklib

@@ -1,0 +1,76 @@
+// torve1 on the link library's OPC link, stopped by SIGTERM while the library reconnects to a
+// server that answers every request late: the program ends cleanly (exit code 0) within the
+// reconnect's step under way and the exit path.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "Eventually.h"
+#include "OnlineProgramProcess.h"
+#include "PlantServerTags.h"
+#include "TestServer.h"
+#include "torve/console/linkcontrol/PlantTags.h"
+#include "torve/forms/testing/Harness.h"
+
+namespace torve::console::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using link::testing::Eventually;
+using link::testing::TestServer;
+
+constexpr int LibraryLinkPeriod = 20;  // seconds
+constexpr auto LibraryHeldAnswer = 1500ms;
+// The longest a call to the server may wait.
+constexpr auto LibraryCallLimit = 5s;
+
+TEST(LibraryLinkExit, SigtermDuringTheLibrarysReconnectEndsTheProgramCleanly) {
+  if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  OnlineFolders folders;
+  const fs::testing::TempFolder serverFolder;
+  link::testing::TestServerOptions options;
+  options.answerDelaysMs = {{"*", static_cast<int>(LibraryHeldAnswer.count())}};
+  std::unique_ptr<TestServer> server;
+  {
+    // The interface file's writer takes its time and messages from the windows layer's services.
+    const forms::testing::TestEnvironment services;
+    for (const std::string& tag : ServerTagsOf(folders.online, "TORVELNK", LibraryLinkPeriod).all)
+      options.tags.push_back({tag, "Double"});
+    server = std::make_unique<TestServer>(serverFolder.path(), options);
+    ASSERT_TRUE(server->Started()) << server->Output();
+    linkcontrol::WritePlantInterface(folders.online, "SHELL", LibraryLinkPeriod, "TORVELNK",
+                                     [&](processlink::DcsTagConfig& c) {
+                                       c.InterfaceKind = "OPC";
+                                       c.LinkServer1 = options.applicationName;
+                                       c.LinkTopic = "SHELL." + server->Computer();
+                                     });
+  }
+  std::ofstream(folders.online / "OpcSecurity.ini")
+      << "[" << options.applicationName << "]\nPolicy=None\nMode=None\n";
+
+  OnlineProgramProcess program(folders);
+  ASSERT_TRUE(program.Started());
+  // The library's start has made the link: its first values were asked for.
+  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["Publish"] >= 1; }, 120s))
+      << server->Output();
+  ASSERT_TRUE(server->KillSessions());
+  // The library's next tick reconnects: a new session is asked for.
+  const int sessions = server->RequestCounts()["CreateSession"];
+  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["CreateSession"] > sessions; }, 60s));
+  ASSERT_TRUE(program.Running());
+
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  const auto took = program.AwaitEnd(LibraryCallLimit + ExitPathAllowance + 120s);
+  ASSERT_TRUE(took.has_value()) << "still running two minutes after SIGTERM";
+  EXPECT_EQ(program.ExitCode(), 0);
+  EXPECT_LE(*took, LibraryCallLimit + ExitPathAllowance)
+      << std::chrono::duration<double>(*took).count() << " s";
+}
+
+}  // namespace
+}  // namespace torve::console::testing
