@@ -18,21 +18,12 @@
 #include "torve/textio/ListLine.h"
 
 namespace torve::common {
-namespace {
-
-// The controller name of the file's header: the first item of its first line.
-std::string HeaderName(const std::vector<std::string>& lines) {
-  const auto items = lines.empty() ? std::vector<std::string>{} : FreeFormatItems(lines[0]);
-  return items.empty() ? std::string() : items.front();
-}
-
-}  // namespace
-
 ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
                          FileStamp& stamp) {
   const auto path = files.PathOf(".tv2");
   const std::vector<std::string> lines = ReadOrCreateLines(path);
-  if (!lines.empty() && !CheckControllerName(files.dialogs, files.name, HeaderName(lines), path)) {
+  if (!lines.empty() &&
+      !CheckControllerName(files.dialogs, files.name, HeaderControllerName(lines), path)) {
     return ReadResult::NameMismatch;
   }
   auto read = ReadModelFileLines(path, lines, tags);
@@ -115,7 +106,7 @@ std::optional<int> ReadModelDataInterval(const std::filesystem::path& path, std:
   if (!bytes) throw ToFileError(bytes.error());
   const std::vector<std::string> lines = textio::SplitLines(bytes.value());
   if (lines.empty()) return DefaultDataInterval;
-  if (!ControllerNamesMatch(name, HeaderName(lines))) {
+  if (!ControllerNamesMatch(name, HeaderControllerName(lines))) {
     throw FileError(ErrPathAccess, "Controller name does not match in " + found->string());
   }
   auto head = ReadModelFileHead(*found, lines);
