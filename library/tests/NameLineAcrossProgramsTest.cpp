@@ -44,6 +44,10 @@ struct NameLine {
   bool own;          // the controller's own name
 };
 
+void PrintTo(const NameLine& line, std::ostream* os) {
+  *os << line.name;
+}
+
 const NameLine kNameLines[] = {
     {"AnotherController", "\"OTHER   \"", false},
     {"ByteOrderMark", "\xEF\xBB\xBF\"TEST    \"", false},

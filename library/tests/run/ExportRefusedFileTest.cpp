@@ -31,6 +31,10 @@ const std::string kForeign = "CONTROLLER Name Does Not Match Controller Name in 
 
 // FO11.tv3: CV TI101 at lines 20-21, MV FC100 at 22-23; FO11.tv4: the run line at line 4, CV TI101
 // at lines 5-6, MV FC100 at 7-8.
+void PrintTo(const RefusedFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const RefusedFile kRefusedFiles[] = {
     {"TagFileOfAnotherController", "FO11.tv1", 1, "\"OTHER   \"", 0, 1, kForeign + "FO11.tv1"},
     {"TagFileWithAByteOrderMark", "FO11.tv1", 1, "\xEF\xBB\xBF\"FO11    \"", 0, 1,

@@ -79,6 +79,10 @@ struct RefusedTemplate {
   std::string refusal;  // after "File " and the file's path; empty: another controller's file
 };
 
+void PrintTo(const RefusedTemplate& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RefusedTemplateTest : public CloneControllerTest,
                             public ::testing::WithParamInterface<RefusedTemplate> {};
 
