@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "torve/common/LineItems.h"
+#include "torve/common/LineRefusal.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
@@ -56,7 +57,7 @@ std::string CountsText(const RoleCounts& counts) {
 std::optional<std::string> CountFault(const std::optional<std::string>& item, int low, int limit,
                                       int& count) {
   if (!item || item->empty()) return TagCountMissingText;
-  const std::string shown = *item + " ";
+  const std::string shown = ShownItem(*item) + " ";
   const auto value = textio::WholeNumber(*item);
   if (!value) return shown + textio::NotAWholeNumberText + NotReadText;
   if (*value < 0) return shown + TagCountNegativeText;

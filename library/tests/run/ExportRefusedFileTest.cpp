@@ -54,6 +54,11 @@ const RefusedFile kRefusedFiles[] = {
     {"ProcessFileOfAnotherController", "FO11.tv4", 1, "\"OTHER   \"", 0, 15, kForeign + "FO11.tv4"},
     {"ProcessFileCutBeforeItsMvRecord", "FO11.tv4", 0, "", 6, 15,
      "File FO11.tv4, Line 7: The File Ends Before The Name Line Of MV FC100 - Not Read"},
+    // The refusal shows the beginning of an item however long it is.
+    {"ProcessFileHoldingAHundredThousandCharacterItem", "FO11.tv4", 8,
+     std::string(100000, '9') + "x,0,0,20", 0, 15,
+     "File FO11.tv4, Line 8: Item 1 Of The Values Line Of MV FC100, " + std::string(40, '9') +
+         "..., Is Not A Number - Not Read"},
     {"ProcessFileHoldingTen", "FO11.tv4", 8, "ten,0,0,20", 0, 15,
      "File FO11.tv4, Line 8: Item 1 Of The Values Line Of MV FC100, ten, Is Not A Number - Not "
      "Read"},
