@@ -16,6 +16,7 @@
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
+#include "torve/textio/NumberText.h"
 
 namespace torve::common {
 ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
@@ -79,12 +80,11 @@ std::vector<std::string> ModelFileBody(const TagTable& tags, const ModelData& mo
       lines.push_back(textio::ApostropheText(tags.OutputNames[i], TagNameWidth) + "," +
                       textio::ApostropheText(tags.InputNames[j], TagNameWidth) + "," +
                       textio::ApostropheText(std::string(1, model.ModelSource[i][j]), 1));
+      // In the shortest form that reads back as the same float: seven significant digits do not
+      // carry every gain.
       const auto& pair = model.ModelParams[i][j];
-      lines.push_back(textio::ListLineBuilder()
-                          .Real(pair[ModelGain])
-                          .Real(pair[ModelTau])
-                          .Real(pair[ModelDelay])
-                          .Str());
+      lines.push_back(textio::StateReal(pair[ModelGain]) + "," + textio::StateReal(pair[ModelTau]) +
+                      "," + textio::StateReal(pair[ModelDelay]));
     }
   }
   return lines;
