@@ -3,7 +3,6 @@
 #include <variant>
 #include <vector>
 
-#include "torve/common/HeaderName.h"
 #include "torve/common/ModelFileReading.h"
 #include "torve/common/ProcessDataLines.h"
 #include "torve/common/TagFileReading.h"
@@ -42,18 +41,13 @@ std::optional<std::string> TemplateRefusal(const std::filesystem::path& offlineD
     const std::filesystem::path named = folder / (templateName + "." + extension);
     return fs::FindFile(named).value_or(named);
   };
+  // The clone writes a header of its own: the template's header is not looked at.
   std::optional<std::string> refusal;
-  // A header that names another controller, or none.
-  const auto foreign = [&](const std::filesystem::path& file, const std::string& headerName) {
-    refusal = common::ForeignFileRefusal(templateName, headerName, file.string());
-    return refusal.has_value();
-  };
 
   common::TagTable tags;
   const auto tagPath = path("tv1");
   if (const auto lines = TemplateLines(tagPath, refusal); lines && !refusal) {
     if (lines->empty()) return EmptyFile(tagPath);
-    if (foreign(tagPath, common::HeaderControllerName(*lines))) return refusal;
     const common::TagFileReading reading = common::ReadTagFileLines(tagPath, *lines, tags);
     if (!reading.tables) return reading.refusal;
     tags = reading.tables->table;
@@ -63,7 +57,6 @@ std::optional<std::string> TemplateRefusal(const std::filesystem::path& offlineD
   int horizon = 0;
   const auto modelPath = path("tv2");
   if (const auto lines = TemplateLines(modelPath, refusal); lines && !refusal) {
-    if (!lines->empty() && foreign(modelPath, common::HeaderControllerName(*lines))) return refusal;
     const auto read = common::ReadModelFileLines(modelPath, *lines, tags);
     if (const auto* refused = std::get_if<common::LineRefusal>(&read)) return Refusal(*refused);
     const auto& items = std::get<common::ModelFileItems>(read);
@@ -74,9 +67,6 @@ std::optional<std::string> TemplateRefusal(const std::filesystem::path& offlineD
 
   const auto tuningPath = path("tv3");
   if (const auto lines = TemplateLines(tuningPath, refusal); lines && !refusal) {
-    if (!lines->empty() && foreign(tuningPath, common::TuningFileControllerName(*lines))) {
-      return refusal;
-    }
     const auto read = common::ReadTuningLines(tuningPath, *lines, tags, horizon,
                                               common::BlockOrder::InTableOrder);
     if (const auto* refused = std::get_if<common::LineRefusal>(&read)) return Refusal(*refused);
@@ -86,9 +76,6 @@ std::optional<std::string> TemplateRefusal(const std::filesystem::path& offlineD
 
   const auto processPath = path("tv4");
   if (const auto lines = TemplateLines(processPath, refusal); lines && !refusal) {
-    if (!lines->empty() && foreign(processPath, common::HeaderControllerName(*lines))) {
-      return refusal;
-    }
     const auto read =
         common::ReadProcessDataLines(processPath, *lines, tags, common::BlockOrder::InTableOrder);
     if (const auto* refused = std::get_if<common::LineRefusal>(&read)) return Refusal(*refused);

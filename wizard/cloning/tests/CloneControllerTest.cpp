@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "TemplateFixture.h"
-#include "torve/common/Messages.h"
 #include "torve/ui/ScriptedDialogs.h"
 #include "torve/wizard/CloneController.h"
 #include "torve/wizard/Cloning.h"
@@ -76,7 +75,7 @@ struct RefusedTemplate {
   const char* name;
   const char* file;  // in template/TPL
   std::string from, to;
-  std::string refusal;  // after "File " and the file's path; empty: another controller's file
+  std::string refusal;  // after "File " and the file's path
 };
 
 void PrintTo(const RefusedTemplate& c, std::ostream* os) {
@@ -98,9 +97,7 @@ TEST_P(RefusedTemplateTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
   const auto before = fixture.offline.Listing();
   const std::string path = (fixture.offline / file).string();
   dialogs.ExpectMessage(
-      {kWizardTitle,
-       c.refusal.empty() ? common::NameMismatchInFileText + path : "File " + path + c.refusal,
-       ui::Icon::Exclamation, ui::Buttons::OK});
+      {kWizardTitle, "File " + path + c.refusal, ui::Icon::Exclamation, ui::Buttons::OK});
   EXPECT_EQ(Clone("NEW1"), CloneOutcome::Stopped);
   EXPECT_TRUE(dialogs.AllAnswered());
   EXPECT_TRUE(steps.empty());
@@ -112,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedTemplate{"TagScaleWithoutItsDot", "TPL.tv1", "0000.000,0001.000", "0000.000,0001000",
                         ", Line 5: Item 11 Of Tag MV1 Does Not Stand In Its Columns - Not Read"},
-        RefusedTemplate{"ModelFileOfAnotherController", "TPL.tv2", "\"TPL     \"", "\"OTHER   \"",
-                        ""},
+        RefusedTemplate{
+            "ModelHorizonNotAWholeNumber", "TPL.tv2", "30,0,60", "30,x,60",
+            ", Line 5: Item 2 Of The Horizon Line, x, Is Not A Whole Number - Not Read"},
         RefusedTemplate{"MvLimitsInverted", "TPL.tv3", "1000000,-1000000,100,0,5,1,0,0,1",
                         "1000000,-1000000,0,100,5,1,0,0,1",
                         ", Line 23: Item 4 Of The Values Line Of MV MV1, 100, Is Above The High "
