@@ -6,15 +6,11 @@
 
 namespace torve::common {
 
-bool ControllerNamesMatch(std::string_view expected, std::string_view found) {
-  return ToUpper(Trim(expected)) == ToUpper(Trim(found));
-}
-
 bool CheckControllerName(ui::Dialogs& dialogs, std::string_view expected, std::string_view found,
                          const std::filesystem::path& file) {
-  if (ControllerNamesMatch(expected, found)) return true;
-  ui::MsgBox(dialogs, NameMismatchInFileText + file.string(), ui::Buttons::OK, ui::Icon::Stop,
-             WorkbenchTitle);
+  const auto refusal = ForeignFileRefusal(expected, found, file.string());
+  if (!refusal) return true;
+  ui::MsgBox(dialogs, *refusal, ui::Buttons::OK, ui::Icon::Stop, WorkbenchTitle);
   return false;
 }
 

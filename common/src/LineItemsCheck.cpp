@@ -92,8 +92,9 @@ void LineItemsCheck::Refuse(std::size_t k, const std::string& reason) {
 LineRefusal ItemRefusal(const std::filesystem::path& path, std::size_t lineNumber, std::size_t k,
                         const std::string& what, const std::string& item,
                         const std::string& reason) {
-  return LineRefusal{path, lineNumber, k,
-                     "Item " + std::to_string(k) + " Of " + what + ", " + item + ", " + reason};
+  return LineRefusal{
+      path, lineNumber, k,
+      "Item " + std::to_string(k) + " Of " + what + ", " + ShownItem(item) + ", " + reason};
 }
 
 LineCursor::LineCursor(const std::filesystem::path& path, const std::vector<std::string>& lines)

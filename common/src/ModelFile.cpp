@@ -16,23 +16,15 @@
 #include "torve/textio/FormatPattern.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/ListLine.h"
+#include "torve/textio/NumberText.h"
 
 namespace torve::common {
-namespace {
-
-// The controller name of the file's header: the first item of its first line.
-std::string HeaderName(const std::vector<std::string>& lines) {
-  const auto items = lines.empty() ? std::vector<std::string>{} : FreeFormatItems(lines[0]);
-  return items.empty() ? std::string() : items.front();
-}
-
-}  // namespace
-
 ReadResult ReadModelFile(const ControllerFiles& files, const TagTable& tags, ModelData& model,
                          FileStamp& stamp) {
   const auto path = files.PathOf(".tv2");
   const std::vector<std::string> lines = ReadOrCreateLines(path);
-  if (!lines.empty() && !CheckControllerName(files.dialogs, files.name, HeaderName(lines), path)) {
+  if (!lines.empty() &&
+      !CheckControllerName(files.dialogs, files.name, HeaderControllerName(lines), path)) {
     return ReadResult::NameMismatch;
   }
   auto read = ReadModelFileLines(path, lines, tags);
@@ -88,12 +80,11 @@ std::vector<std::string> ModelFileBody(const TagTable& tags, const ModelData& mo
       lines.push_back(textio::ApostropheText(tags.OutputNames[i], TagNameWidth) + "," +
                       textio::ApostropheText(tags.InputNames[j], TagNameWidth) + "," +
                       textio::ApostropheText(std::string(1, model.ModelSource[i][j]), 1));
+      // In the shortest form that reads back as the same float: seven significant digits do not
+      // carry every gain.
       const auto& pair = model.ModelParams[i][j];
-      lines.push_back(textio::ListLineBuilder()
-                          .Real(pair[ModelGain])
-                          .Real(pair[ModelTau])
-                          .Real(pair[ModelDelay])
-                          .Str());
+      lines.push_back(textio::StateReal(pair[ModelGain]) + "," + textio::StateReal(pair[ModelTau]) +
+                      "," + textio::StateReal(pair[ModelDelay]));
     }
   }
   return lines;
@@ -115,7 +106,7 @@ std::optional<int> ReadModelDataInterval(const std::filesystem::path& path, std:
   if (!bytes) throw ToFileError(bytes.error());
   const std::vector<std::string> lines = textio::SplitLines(bytes.value());
   if (lines.empty()) return DefaultDataInterval;
-  if (!ControllerNamesMatch(name, HeaderName(lines))) {
+  if (!ControllerNamesMatch(name, HeaderControllerName(lines))) {
     throw FileError(ErrPathAccess, "Controller name does not match in " + found->string());
   }
   auto head = ReadModelFileHead(*found, lines);

@@ -1,11 +1,13 @@
 #include "torve/common/OnlineQueue.h"
 
+#include <optional>
+#include <utility>
+
 #include "ItemReading.h"
 #include "torve/common/ControllerFiles.h"
 #include "torve/common/ControllerName.h"
 #include "torve/common/FileError.h"
 #include "torve/common/FsErrors.h"
-#include "torve/common/LeadingNumber.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/Text.h"
@@ -18,15 +20,8 @@
 namespace torve::common {
 namespace {
 
-// Character 12 of an entry line, where its first integer begins.
-constexpr std::size_t FirstIntegerOffset = 11;
-
 std::filesystem::path QueuePath(const std::filesystem::path& onlineDir) {
   return fs::NameForWriting(onlineDir / OnlineQueueFile);
-}
-
-FileError Corrupt(const std::string& why) {
-  return FileError(ErrTypeMismatch, why);
 }
 
 // A queue found damaged: the 1-based number of the line at fault, 0 when the file could not be
@@ -35,67 +30,62 @@ struct DamagedQueue {
   std::size_t line = 0;
 };
 
-// The period of a three-integer entry: the data interval of that controller's model file, read
-// without touching the active controller's tables or creating any file.
-int PeriodFromModelFile(const std::filesystem::path& offlineDir, const std::string& name) {
-  const std::string trimmed = TrimRight(name);
-  const auto path = offlineDir / trimmed / ControllerFileName(trimmed, ".tv2");
-  return ReadModelDataInterval(path, name).value_or(DefaultDataInterval);
+// Digits, after a sign or none.
+bool IsPlainDecimal(const std::string& text) {
+  const std::size_t digits = text.find_first_not_of("+-") == 1 ? 1 : 0;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
-QueueEntry ParseEntry(const std::string& line, const std::filesystem::path& offlineDir) {
-  QueueEntry entry;
-  entry.QueueName = FixedWidth(TrimRight(Columns(line, 2, 9)), ControllerNameWidth);
-  if (!IsUsableControllerName(entry.QueueName))
-    throw Corrupt("unusable controller name in queue entry");
-  const auto first =
-      line.size() > FirstIntegerOffset ? line.find(',', FirstIntegerOffset + 1) : std::string::npos;
-  if (first == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
-  entry.QueueStartFlag =
-      LeadingInt16(std::string_view(line).substr(FirstIntegerOffset, first - FirstIntegerOffset));
-  const auto second = line.find(',', first + 1);
-  if (second == std::string::npos) throw Corrupt("queue entry with fewer than three integers");
-  entry.QueueCountdown = LeadingInt16(std::string_view(line).substr(first + 1, second - first - 1));
-  const auto third = line.find(',', second + 1);
-  if (third != std::string::npos) {
-    entry.QueuePredictFlag =
-        LeadingInt16(std::string_view(line).substr(second + 1, third - second - 1));
-    entry.QueuePeriod = LeadingInt16(std::string_view(line).substr(third + 1));
-  } else {
-    entry.QueuePredictFlag = LeadingInt16(std::string_view(line).substr(second + 1));
-    entry.QueuePeriod = PeriodFromModelFile(offlineDir, entry.QueueName);
+// The items of one line, read as list items.
+std::vector<std::string> ItemsOf(const std::string& line) {
+  textio::ListReader reader({line});
+  std::vector<std::string> items;
+  while (const auto item = reader.NextItem()) items.push_back(*item);
+  return items;
+}
+
+// One entry line and whether it gives its period; nothing when it is out of place.
+std::optional<std::pair<QueueEntry, bool>> EntryOf(const std::string& line) {
+  textio::ListReader items({line});
+  const auto name = items.NextItem();
+  if (!name || TrimRight(*name).size() > ControllerNameWidth) return std::nullopt;
+  std::vector<int> numbers;
+  while (!items.AtEnd() && numbers.size() < 4) {
+    const auto number = items.NextInt16();
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
   }
-  if (!InQueueRanges(entry)) throw Corrupt("queue entry value out of its range");
-  return entry;
+  if (!items.AtEnd() || numbers.size() < 3) return std::nullopt;
+  const bool periodGiven = numbers.size() == 4;
+  const QueueEntry entry{FixedWidth(TrimRight(*name), ControllerNameWidth), numbers[0], numbers[1],
+                         numbers[2], periodGiven ? numbers[3] : 1};
+  if (!IsUsableControllerName(entry.QueueName) || !InQueueRanges(entry)) return std::nullopt;
+  return std::pair{entry, periodGiven};
 }
 
-// Reads the queue into `queue`; throws DamagedQueue at the first fault. The current controller
-// must end its line, so that the entries begin on a line of their own.
+// Reads the queue into `queue`; throws DamagedQueue at the first fault.
 void ReadQueueLines(const std::filesystem::path& path, const std::filesystem::path& offlineDir,
                     OnlineQueue& queue, int maxEntries) {
-  std::size_t line = 0;
+  std::vector<std::string> lines;
   try {
-    ItemReader reader(ReadOrCreateLines(path));
-    line = 1;
-    if (!reader.AtEnd()) queue.QueueHeader = reader.Int16();
-    line = reader.LineIndex() + 1;
-    if (!reader.AtEnd()) {
-      const std::string current = FixedWidth(reader.Text(), ControllerNameWidth);
-      if (reader.LineIndex() < line || !IsQueueCurrentName(current)) {
-        throw Corrupt("unusable current controller");
-      }
-      queue.CurrentController = current;
-    }
-    while (!reader.AtEnd()) {
-      line = reader.LineIndex() + 1;
-      const std::string text = reader.Line();
-      if (TrimRight(text).empty()) break;
-      if (static_cast<int>(queue.Entries.size()) >= maxEntries) throw Corrupt("too many entries");
-      queue.Entries.push_back(ParseEntry(text, offlineDir));
-    }
+    lines = ReadOrCreateLines(path);
   } catch (const FileError&) {
-    throw DamagedQueue{line};
+    throw DamagedQueue{0};
   }
+  const QueueFileLines items = ReadQueueFileLines(lines, maxEntries);
+  // What stands before a fault is kept: the header and the current controller of a file damaged
+  // in its entries are written back with the new empty queue's next write.
+  if (items.header) queue.QueueHeader = ItemInt16(*items.header);
+  if (items.current) queue.CurrentController = *items.current;
+  if (items.damagedLine != 0) throw DamagedQueue{items.damagedLine};
+  std::vector<QueueEntry> entries = items.entries;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (items.periodGiven[k]) continue;
+    const auto period = QueuePeriodFromModelFile(offlineDir, entries[k].QueueName);
+    if (!period) throw DamagedQueue{k + 3};
+    entries[k].QueuePeriod = *period;
+  }
+  queue.Entries = std::move(entries);
 }
 
 void ShowQueueMessage(ui::Dialogs& dialogs, const std::string& text) {
@@ -103,6 +93,51 @@ void ShowQueueMessage(ui::Dialogs& dialogs, const std::string& text) {
 }
 
 }  // namespace
+
+QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines, int maxEntries) {
+  QueueFileLines out;
+  const auto damaged = [&out](std::size_t line) {
+    out.damagedLine = line;
+    return out;
+  };
+  std::size_t end = lines.size();
+  while (end > 0 && Trim(lines[end - 1]).empty()) --end;
+  if (end == 0) return out;
+  // Line 1: the header, one plain decimal number, which every program carries as it stands.
+  const std::vector<std::string> header = ItemsOf(lines[0]);
+  if (header.size() != 1 || !IsPlainDecimal(header[0]) ||
+      !textio::ListReader({lines[0]}).NextInt16()) {
+    return damaged(1);
+  }
+  out.header = header[0];
+  out.headerQuoted = Trim(lines[0]).starts_with('"');
+  if (end == 1) return out;
+  // Line 2: the current controller, alone on its line.
+  const std::vector<std::string> current = ItemsOf(lines[1]);
+  if (current.size() != 1 || TrimRight(current[0]).size() > ControllerNameWidth ||
+      !IsQueueCurrentName(FixedWidth(current[0], ControllerNameWidth))) {
+    return damaged(2);
+  }
+  out.current = FixedWidth(current[0], ControllerNameWidth);
+  for (std::size_t n = 2; n < end; ++n) {
+    const auto entry = EntryOf(lines[n]);
+    if (!entry || static_cast<int>(out.entries.size()) >= maxEntries) return damaged(n + 1);
+    out.entries.push_back(entry->first);
+    out.periodGiven.push_back(entry->second);
+  }
+  return out;
+}
+
+std::optional<int> QueuePeriodFromModelFile(const std::filesystem::path& offlineDir,
+                                            const std::string& name) {
+  const std::string trimmed = TrimRight(name);
+  const auto path = offlineDir / trimmed / ControllerFileName(trimmed, ".tv2");
+  try {
+    return ReadModelDataInterval(path, name).value_or(DefaultDataInterval);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
 
 QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
                                 const std::filesystem::path& offlineDir, ui::Dialogs& dialogs,

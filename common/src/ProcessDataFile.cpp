@@ -44,8 +44,8 @@ ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) 
     cv.CvProcessValue = r.value;
     cv.CvNoise[1] = static_cast<float>(r.second);
     cv.CvNoise[2] = static_cast<float>(r.third);
-    cv.CvQuality = StateWordOr(r.quality, "BAD ");
-    cv.CvStatus = StateWordOr(r.status, "ON  ");
+    cv.CvQuality = r.quality;
+    cv.CvStatus = r.status;
   }
   for (int j = 1; j <= MaxMV; ++j) {
     if (!items.Mv[j]) continue;
@@ -54,9 +54,9 @@ ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) 
     mv.MvSetpointInitial = r.setpoint;
     mv.MvAntiWindup = r.antiWindup;
     mv.MvSetpointPrevious = fromOnline ? r.setpoint : r.previous;
-    mv.MvQuality = StateWordOr(r.quality, "BAD ");
-    mv.MvStatus = StateWordOr(r.status, "ON  ");
-    mv.MvMode = StateWordOr(r.mode, "MAN ");
+    mv.MvQuality = r.quality;
+    mv.MvStatus = r.status;
+    mv.MvMode = r.mode;
   }
   for (int k = 1; k <= MaxDV; ++k) {
     if (!items.Dv[k]) continue;
@@ -66,8 +66,8 @@ ProcessData Taken(const ProcessDataFileItems& items, const ProcessData& before) 
     dv.DvNoise[1] = r.values[1];
     dv.DvNoise[2] = r.values[2];
     dv.DvInitialValue = fromOnline ? r.values[0] : r.values[3];
-    dv.DvQuality = StateWordOr(r.quality, "BAD ");
-    dv.DvStatus = StateWordOr(r.status, "ON  ");
+    dv.DvQuality = r.quality;
+    dv.DvStatus = r.status;
   }
   return data;
 }

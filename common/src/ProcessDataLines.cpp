@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "LineItemsCheck.h"
+#include "torve/common/HeaderName.h"
 #include "torve/common/LineItems.h"
 #include "torve/common/Text.h"
 
@@ -22,14 +23,17 @@ const std::vector<std::string> CvSwitches{"ON  ", "OFF ", "CALC"};
 const std::vector<std::string> Switches{"ON  ", "OFF "};
 const std::vector<std::string> Modes{"MAN ", "DCS ", "COMP"};
 
+// A word's list, as a refusal names it, and the word a blank one is taken for: one that never puts
+// a variable under control (bad, off, manual).
 struct WordField {
   const std::vector<std::string>* words;
   const char* list;
+  const char* blankReadsAs;
 };
-const WordField QualityField{&Qualities, "'GOOD' Or 'BAD '"};
-const WordField CvSwitchField{&CvSwitches, "'ON  ', 'OFF ' Or 'CALC'"};
-const WordField SwitchField{&Switches, "'ON  ' Or 'OFF '"};
-const WordField ModeField{&Modes, "'MAN ', 'DCS ' Or 'COMP'"};
+const WordField QualityField{&Qualities, "'GOOD' Or 'BAD '", "BAD "};
+const WordField CvSwitchField{&CvSwitches, "'ON  ', 'OFF ' Or 'CALC'", "OFF "};
+const WordField SwitchField{&Switches, "'ON  ' Or 'OFF '", "OFF "};
+const WordField ModeField{&Modes, "'MAN ', 'DCS ' Or 'COMP'", "MAN "};
 
 std::vector<WordField> WordFieldsOf(Role role) {
   switch (role) {
@@ -120,7 +124,8 @@ class ProcessDataReading : LineCursor {
     return std::nullopt;
   }
 
-  // The state words of the name line at the present line, as its columns hold them.
+  // The state words of the name line at the present line, as its columns hold them, a blank word as
+  // its field's default.
   std::optional<LineRefusal> ReadWords(const Block& block, std::vector<std::string>& words) const {
     const std::string line = TrimRight(lines_[at_]);
     const std::string what = "The Name Line Of " + Variable(block);
@@ -143,7 +148,7 @@ class ProcessDataReading : LineCursor {
         return ItemRefusal(path_, at_ + 1, item, what, word,
                            std::string("Is Not ") + fields[w].list + " Or Blank");
       }
-      words.push_back(word);
+      words.push_back(word == BlankStateWord ? fields[w].blankReadsAs : word);
     }
     if (line.size() > NameFieldWidth + fields.size() * StateFieldWidth) {
       return Refused(
@@ -205,8 +210,7 @@ class ProcessDataReading : LineCursor {
 }  // namespace
 
 std::string ProcessDataFileControllerName(const std::vector<std::string>& lines) {
-  const auto items = lines.empty() ? std::vector<std::string>{} : FreeFormatItems(lines[0]);
-  return items.empty() ? std::string() : items.front();
+  return HeaderControllerName(lines);
 }
 
 std::variant<ProcessDataFileItems, LineRefusal> ReadProcessDataLines(

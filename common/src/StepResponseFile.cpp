@@ -4,6 +4,7 @@
 
 #include "LineItemsCheck.h"
 #include "torve/common/Limits.h"
+#include "torve/common/LineRefusal.h"
 #include "torve/common/TagTable.h"
 #include "torve/common/Text.h"
 #include "torve/textio/FormatPattern.h"
@@ -108,7 +109,7 @@ std::optional<std::string> ReadOrdinates(const std::vector<std::string>& lines, 
     for (std::size_t k = 0; k < items.size(); ++k) {
       const auto value = textio::ParseFloat(items[k]);
       if (!value) {
-        return LineText(next + 1, "Item " + std::to_string(k + 1) + ", " + std::string(items[k]) +
+        return LineText(next + 1, "Item " + std::to_string(k + 1) + ", " + ShownItem(items[k]) +
                                       ", Is Not A Number");
       }
       out.push_back(*value);

@@ -102,9 +102,8 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
   const std::filesystem::path path = files.PathOf(".tv1");
   ItemReader reader(lines);
 
-  std::string name;
-  trap.Run([&] { name = reader.Text(); });
-  if (!CheckControllerName(files.dialogs, files.name, name, path)) {
+  trap.Run([&] { reader.Text(); });
+  if (!CheckControllerName(files.dialogs, files.name, HeaderControllerName(lines), path)) {
     content.result = ReadResult::NameMismatch;
     return content;
   }
@@ -118,8 +117,6 @@ TagFileContent ReadContent(const ControllerFiles& files, TagTable& table, FileSt
     return content;
   }
   table = reading.tables->table;
-  if (reading.tables->firstUnconvertedScaleTag != 0)
-    trap.Run([] { throw FileError::TypeMismatch(); });
   content.previousLayout = reading.tables->firstPreviousLayoutTag != 0;
   content.failure = trap.Failure();
   return content;

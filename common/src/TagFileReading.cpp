@@ -30,9 +30,7 @@ TagFileReading ReadTagFileLines(const std::filesystem::path& path,
   table.NumTags = table.NumMV + table.NumDV + table.NumCV;
   for (int i = 1; i <= table.NumTags; ++i) {
     const std::string& line = lines[FirstTagLineIndex + static_cast<std::size_t>(i) - 1];
-    if (!TakeTagLine(line, table.Tags[i]) && tables.firstUnconvertedScaleTag == 0) {
-      tables.firstUnconvertedScaleTag = i;
-    }
+    TakeTagLine(line, table.Tags[i]);
     if (tables.firstPreviousLayoutTag == 0 && IsPreviousLayoutLine(line)) {
       tables.firstPreviousLayoutTag = i;
     }

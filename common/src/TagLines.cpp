@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "torve/common/LineItems.h"
+#include "torve/common/LineRefusal.h"
 #include "torve/common/Messages.h"
 #include "torve/common/Text.h"
 #include "torve/textio/ColumnLine.h"
@@ -56,7 +57,7 @@ std::string CountsText(const RoleCounts& counts) {
 std::optional<std::string> CountFault(const std::optional<std::string>& item, int low, int limit,
                                       int& count) {
   if (!item || item->empty()) return TagCountMissingText;
-  const std::string shown = *item + " ";
+  const std::string shown = ShownItem(*item) + " ";
   const auto value = textio::WholeNumber(*item);
   if (!value) return shown + textio::NotAWholeNumberText + NotReadText;
   if (*value < 0) return shown + TagCountNegativeText;
@@ -127,6 +128,11 @@ std::size_t FirstItemOutsideItsField(std::string_view line, const Tag& tag) {
   ++k;
   return k < items.size() ? k + 1 : 0;
 }
+
+// The items of the scale addend and multiplier on a tag line: after the name, the description and
+// the seven flags.
+constexpr int ScaleAddItem = 10;
+constexpr int ScaleMultItem = 11;
 
 // Whether both scale fields of the tag line `line` convert to numbers (a line of the previous
 // layout has none).
@@ -215,12 +221,12 @@ std::optional<std::string> TakeCounts(const std::filesystem::path& path,
     int* count;
     int low;
     int limit;
-  } kinds[] = {{"MV", &counts.roles.NumMV, 0, MaxMV},
-               {"DV", &counts.roles.NumDV, 0, MaxDV},
-               {"CV", &counts.roles.NumCV, 0, MaxCV},
-               {"Trajectory Point", &counts.trajectoryPoints, MinTrajectoryPoints,
-                MaxTrajectoryPoints},
-               {"Moves Per MV", &counts.movesPerMv, 0, MaxMovesPerMv}};
+  } kinds[] = {
+      {"MV", &counts.roles.NumMV, 0, MaxMV},
+      {"DV", &counts.roles.NumDV, 0, MaxDV},
+      {"CV", &counts.roles.NumCV, 0, MaxCV},
+      {"Trajectory Point", &counts.trajectoryPoints, MinTrajectoryPoints, MaxTrajectoryPoints},
+      {"Moves Per MV", &counts.movesPerMv, 0, MaxMovesPerMv}};
   for (const auto& [kind, count, low, limit] : kinds) {
     if (const auto fault = CountFault(items.NextItem(), low, limit, *count)) {
       return ReadOnlyPrefix + path.string() + TagCountLineText + kind + TagCountText + *fault;
@@ -304,8 +310,14 @@ std::optional<std::string> TagLineFormRefusal(const std::filesystem::path& path,
     const int number = FirstTagLine - 1 + i;
     const std::string_view line = lines.at(static_cast<std::size_t>(number - 1));
     const std::string where = ReadOnlyPrefix + path.string() + TagLineText + std::to_string(number);
-    // A scale field that does not convert is reported as such by the readers, which go on.
-    if (!ScalesConvert(line)) continue;
+    // A scale field that does not convert stands out of its columns (a dot dropped, the line cut
+    // inside it): the line is refused, never taken with a default in its place.
+    if (!ScalesConvert(line)) {
+      float value = 0.0f;
+      const int item = TakeScale(line, 77, 84, value) ? ScaleMultItem : ScaleAddItem;
+      return where + TagItemText + std::to_string(item) + TagScaleOfTagText +
+             TrimRight(tag.TagName) + TagItemEndText;
+    }
     if (!IsPreviousLayoutLine(line)) {
       const std::string_view field = line.size() > 94 ? line.substr(94, 6) : "";
       if (!IsTransformField(field)) {

@@ -65,6 +65,78 @@ std::span<float MvTuning::*const> MvFieldsOf(TuningLayout layout) {
   return layout == TuningLayout::Oldest ? std::span(MvAllFields).subspan(2) : MvAllFields;
 }
 
+// The item that holds `field` in a values line of `fields`; 0 when the layout does not hold it.
+template <typename Tuning>
+std::size_t ItemOf(std::span<float Tuning::*const> fields, float Tuning::*field) {
+  const auto at = std::find(fields.begin(), fields.end(), field);
+  return at == fields.end() ? 0 : static_cast<std::size_t>(at - fields.begin()) + 1;
+}
+
+// A rule on the values of one variable: `broken` refuses the item of `field`, for `reason`. A rule
+// that compares with `other` holds only where the layout holds both.
+template <typename Tuning>
+struct OrderRule {
+  bool broken;
+  float Tuning::*field;
+  float Tuning::*other;
+  const char* reason;
+};
+
+// Refuses the first item of `values` that breaks one of `rules`: the limits out of their order, a
+// negative penalty, move size or deviation. The library runs on none of these.
+template <typename Tuning, std::size_t N>
+void CheckOrder(LineItemsCheck& values, std::span<float Tuning::*const> fields,
+                const OrderRule<Tuning> (&rules)[N]) {
+  for (const OrderRule<Tuning>& rule : rules) {
+    const std::size_t item = ItemOf(fields, rule.field);
+    if (!rule.broken || item == 0 || (rule.other && ItemOf(fields, rule.other) == 0)) continue;
+    values.Refuse(item, rule.reason);
+    return;
+  }
+}
+
+void CheckCvOrder(LineItemsCheck& values, std::span<float CvTuning::*const> fields,
+                  const CvTuning& cv) {
+  using T = CvTuning;
+  constexpr const char* negative = "Is Negative";
+  const OrderRule<T> rules[] = {
+      {cv.CvTargetHighHigh > cv.CvValidHigh, &T::CvTargetHighHigh, &T::CvValidHigh,
+       "Is Above The Validity High Limit"},
+      {cv.CvTargetHigh > cv.CvTargetHighHigh, &T::CvTargetHigh, &T::CvTargetHighHigh,
+       "Is Above The High-High Target"},
+      // A high target that falls short of the low one by a rounding is raised by the library.
+      {cv.CvTargetHigh < cv.CvTargetLow && cv.CvTargetHigh + 0.0001f < cv.CvTargetLow,
+       &T::CvTargetHigh, &T::CvTargetLow, "Is Below The Low Target"},
+      {cv.CvTargetLow < cv.CvTargetLowLow, &T::CvTargetLow, &T::CvTargetLowLow,
+       "Is Below The Low-Low Target"},
+      {cv.CvTargetLowLow < cv.CvValidLow, &T::CvTargetLowLow, &T::CvValidLow,
+       "Is Below The Validity Low Limit"},
+      {cv.CvPenaltyHighHigh < 0.0f, &T::CvPenaltyHighHigh, nullptr, negative},
+      {cv.CvPenaltyLowLow < 0.0f, &T::CvPenaltyLowLow, nullptr, negative},
+      {cv.CvPenaltyHigh < 0.0f, &T::CvPenaltyHigh, nullptr, negative},
+      {cv.CvPenaltyLow < 0.0f, &T::CvPenaltyLow, nullptr, negative},
+      {cv.CvPenaltyRamp < 0.0f, &T::CvPenaltyRamp, nullptr, negative},
+      {cv.CvMaxDevHigh < 0.0f, &T::CvMaxDevHigh, nullptr, negative},
+      {cv.CvMaxDevLow < 0.0f, &T::CvMaxDevLow, nullptr, negative},
+  };
+  CheckOrder(values, fields, rules);
+}
+
+void CheckMvOrder(LineItemsCheck& values, std::span<float MvTuning::*const> fields,
+                  const MvTuning& mv) {
+  using T = MvTuning;
+  const OrderRule<T> rules[] = {
+      {mv.MvLimitHigh > mv.MvValidHigh, &T::MvLimitHigh, &T::MvValidHigh,
+       "Is Above The Validity High Limit"},
+      {mv.MvLimitLow > mv.MvLimitHigh, &T::MvLimitLow, &T::MvLimitHigh, "Is Above The High Limit"},
+      {mv.MvLimitLow < mv.MvValidLow, &T::MvLimitLow, &T::MvValidLow,
+       "Is Below The Validity Low Limit"},
+      {mv.MvMoveSize < 0.0f, &T::MvMoveSize, nullptr, "Is Negative"},
+      {mv.MvMovePenalty < 0.0f, &T::MvMovePenalty, nullptr, "Is Negative"},
+  };
+  CheckOrder(values, fields, rules);
+}
+
 std::optional<std::string> StateWord(LineItemsCheck& check, std::size_t k) {
   static const std::vector<std::string> words{"YES ", "NO  "};
   return check.Word(k, words, "'YES ' Or 'NO  '");
@@ -254,7 +326,8 @@ class TuningReading : LineCursor {
           DvTuning& dv = t.Dv[block.index];
           const auto high = values.Number(1);
           const auto low = values.Number(2);
-          if (high && low) {
+          if (high && low && *high < *low) values.Refuse(1, "Is Below The Validity Low Limit");
+          if (high && low && !values.Refusal()) {
             dv.DvValidHigh = *high;
             dv.DvValidLow = *low;
           }
@@ -278,6 +351,7 @@ class TuningReading : LineCursor {
       values.Number(6);
       values.Whole(7, -32768, 32767, "From -32768 To 32767");
     }
+    if (!values.Refusal()) CheckCvOrder(values, fields, read);
     if (!values.Refusal()) cv = read;
   }
 
@@ -289,6 +363,7 @@ class TuningReading : LineCursor {
       if (const auto value = values.Number(n + 1)) read.*fields[n] = *value;
     }
     if (const auto action = values.Direction(fields.size() + 1)) read.MvAction = *action;
+    if (!values.Refusal()) CheckMvOrder(values, fields, read);
     if (!values.Refusal()) mv = read;
   }
 

@@ -207,6 +207,24 @@ TEST_F(ModelFileTest, WriterFollowsThePresentNameLists) {
   EXPECT_EQ(back.CurrentModelFile, '0');
 }
 
+// Gains, time constants and dead times are written so that they read back as the same floats,
+// also those seven significant digits do not carry.
+TEST_F(ModelFileTest, ParametersReadBackExactly) {
+  model = FixtureModel();
+  const auto set = [&](int cv, float gain, float tau, float delay) {
+    model.ModelParams[cv][1][ModelGain] = gain;
+    model.ModelParams[cv][1][ModelTau] = tau;
+    model.ModelParams[cv][1][ModelDelay] = delay;
+  };
+  set(1, 2147483648.0f, 0.123456789f, 16777216.0f);
+  set(2, -1.00000012f, 3.0e-38f, 1.0f / 3.0f);
+  WriteModelFile(Files(), tags, model, ModelFileSelection{}, stamp);
+  ModelData back;
+  ASSERT_EQ(ReadModelFile(Files(), tags, back, stamp), ReadResult::Read);
+  EXPECT_EQ(back.ModelParams[1][1], model.ModelParams[1][1]);
+  EXPECT_EQ(back.ModelParams[2][1], model.ModelParams[2][1]);
+}
+
 TEST_F(ModelFileTest, DataIntervalIsReadWithoutChangingAnything) {
   const auto path = folder / "OTHER" / "OTHER.tv2";
   EXPECT_EQ(ReadModelDataInterval(path, "OTHER"), std::nullopt);

@@ -88,6 +88,7 @@ TEST_F(ProcessDataFileTest, FileOfTheOnlineProgramTakesPresentValuesAsPrevious) 
   EXPECT_EQ(data.Dv[1].DvInitialValue, 12.5f);
 }
 
+// A blank word puts nothing under control: the online program and the library take it alike.
 TEST_F(ProcessDataFileTest, BlankStateWordsTakeTheirDefaults) {
   std::vector<std::string> lines = SoundLines();
   lines[4] = "'AI201           ','    ','    '";
@@ -95,9 +96,9 @@ TEST_F(ProcessDataFileTest, BlankStateWordsTakeTheirDefaults) {
   Put(".tv4", BytesOf(lines));
   ASSERT_EQ(ReadProcessDataFile(Files(), tags, data), ReadResult::Read);
   EXPECT_EQ(data.Cv[1].CvQuality, "BAD ");
-  EXPECT_EQ(data.Cv[1].CvStatus, "ON  ");
+  EXPECT_EQ(data.Cv[1].CvStatus, "OFF ");
   EXPECT_EQ((std::array{data.Mv[1].MvQuality, data.Mv[1].MvStatus, data.Mv[1].MvMode}),
-            (std::array<std::string, 3>{"BAD ", "ON  ", "MAN "}));
+            (std::array<std::string, 3>{"BAD ", "OFF ", "MAN "}));
 }
 
 TEST_F(ProcessDataFileTest, RunLineIsWrittenWithItsFixedItems) {

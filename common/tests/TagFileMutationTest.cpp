@@ -131,19 +131,10 @@ TEST(TagFileMutation, ATakenFileReadsBackTheSameAndARefusedOneNamesItsLine) {
           ASSERT_EQ(result, ReadResult::Failed) << shown;
           ASSERT_FALSE(dialogs.shown.empty()) << shown;
           const ui::Message& last = dialogs.shown.back();
-          if (last.icon == ui::Icon::Stop &&
-              last.text.find(TagConversionContext) != std::string::npos) {
-            return;
-          }
           ASSERT_EQ(last.icon, ui::Icon::Exclamation) << last.text << shown;
           ASSERT_TRUE(NamesALine(last.text)) << last.text << shown;
           ++namingRefusals;
           return;
-        }
-        // A scale field that does not convert is reported in its fixed wording and read as its
-        // default.
-        for (const ui::Message& message : dialogs.shown) {
-          if (message.text.find(TagConversionContext) != std::string::npos) return;
         }
         if (const auto difference =
                 DifferenceFromTheFile(lines, table, dialogs.upgradeQuestions > 0)) {

@@ -76,7 +76,6 @@ std::vector<std::string> LargestTagLines(const std::string& cvFlags) {
 }
 
 const std::string Context = "Read Data File for Controller TEST    ";
-const std::string ConversionContext = Context + TagConversionContext;
 
 class TagFileTest : public ControllerTest {
  protected:
@@ -230,7 +229,7 @@ TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
   const LengthCase cases[] = {
       {Fic101.substr(0, 77), true},               // 77 characters: previous layout
       {Fic101.substr(0, 76) + "        ", true},  // trailing blanks do not count
-      {Fic101.substr(0, 78) + "  ", false},       // 78: current, scale fields unreadable
+      {Fic101.substr(0, 78) + "  ", false},       // 78: current, its scale cut: refused
   };
   for (const auto& c : cases) {
     Put(".tv1", kTagHeader + CrLfLines({"1,0,0,15,10", c.line, "''"}));
@@ -238,29 +237,50 @@ TEST_F(TagFileTest, LayoutIsToldByTheTrimmedLength) {
     if (c.previousLayout) {
       answers.ExpectMessage(Upgrade(), ui::Answer::Cancel);
     } else {
-      answers.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
+      answers.ExpectMessage({"TORVE",
+                             "File " + (folder / "TEST.tv1").string() +
+                                 ", Line 5: Item 11 Of Tag FIC101 Does Not Stand In Its Columns - "
+                                 "Not Read",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
     }
     TagTable table;
     const ReadResult result = ReadWith(answers, table);
-    EXPECT_EQ(result, c.previousLayout ? ReadResult::UpgradeDeclined : ReadResult::Read);
+    EXPECT_EQ(result, c.previousLayout ? ReadResult::UpgradeDeclined : ReadResult::Failed);
     EXPECT_TRUE(answers.AllAnswered()) << c.line;
   }
 }
 
-TEST_F(TagFileTest, UnreadableValuesAreReportedOnceAndReadingGoesOn) {
-  std::string bad = Fic101;
-  bad.replace(76, 8, "12,5.000");  // a decimal comma
-  Put(".tv1",
-      kTagHeader + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'", "'%'"}));
-  dialogs.ExpectMessage(Error("13", "Type mismatch", ConversionContext));
-  TagTable table;
-  FileStamp stamp;
-  EXPECT_EQ(ReadTagFile(Files(), table, stamp), ReadResult::Read);
-  EXPECT_TRUE(dialogs.AllAnswered());
-  EXPECT_EQ(table.Tags[1].TagScaleAdd, 0.0f);
-  EXPECT_EQ(table.Tags[1].TagScaleMult, 1.0f);
-  EXPECT_EQ(table.Tags[2].TagTransform, "LOG ");
-  EXPECT_EQ(table.Tags[2].TagUnits, "%");
+// A scale that does not convert (a decimal comma, a dot dropped) stands out of its columns: the
+// file is refused naming the line and the item, the table as it was, and nothing is written.
+TEST_F(TagFileTest, AScaleThatDoesNotConvertRefusesTheFile) {
+  struct Case {
+    const char* what;
+    std::string scales;  // columns 77 on
+    int item;
+  };
+  const Case cases[] = {
+      {"a decimal comma", "12,5.000", 10},
+      {"a dot dropped from the multiplier", "0000.000,0001000,'NONE',", 11},
+  };
+  for (const Case& c : cases) {
+    std::string bad = Fic101;
+    bad.replace(76, std::string::npos, c.scales);
+    const std::string bytes =
+        kTagHeader + CrLfLines({"1,0,1,15,10", bad, Ai201, "'AI201           ',", "'t/h'", "'%'"});
+    Put(".tv1", bytes);
+    ui::ScriptedDialogs answers;
+    answers.ExpectMessage({"TORVE",
+                           "File " + (folder / "TEST.tv1").string() + ", Line 5: Item " +
+                               std::to_string(c.item) +
+                               " Of Tag FIC101 Does Not Stand In Its Columns - Not Read",
+                           ui::Icon::Exclamation, ui::Buttons::OK});
+    TagTable table;
+    table.NumTags = 7;
+    EXPECT_EQ(ReadWith(answers, table), ReadResult::Failed) << c.what;
+    EXPECT_TRUE(answers.AllAnswered()) << c.what;
+    EXPECT_EQ(table.NumTags, 7) << c.what;
+    EXPECT_EQ(Get(".tv1"), bytes) << c.what;
+  }
 }
 
 // A file that ends before the lines its counts call for is refused, naming the line it ends

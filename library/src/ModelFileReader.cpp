@@ -3,7 +3,9 @@
 #include <variant>
 #include <vector>
 
+#include "ForeignFile.h"
 #include "NameTable.h"
+#include "torve/common/HeaderName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFileReading.h"
 #include "torve/common/StepResponseFile.h"
@@ -122,6 +124,10 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   }
   const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, modelFile);
   if (!lines) return kUnreadable;
+  if (RefusedAsForeign(ctx, cc, modelFile, *lines, common::HeaderControllerName(*lines), ".TV2",
+                       refusalText)) {
+    return kUnreadable;
+  }
   auto read = common::ReadModelFileLines(std::string(modelFile), *lines, NameTableOf(cc));
   if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
     read = common::LineRefusal{std::string(modelFile), 1, 0, "The File Is Empty"};

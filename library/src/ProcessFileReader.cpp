@@ -1,6 +1,7 @@
 #include <string>
 #include <variant>
 
+#include "ForeignFile.h"
 #include "NameTable.h"
 #include "StateFileRestore.h"
 #include "torve/common/ProcessDataLines.h"
@@ -152,6 +153,10 @@ std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, 
   if (mode == -1 && passNo > 1) return 0;
   const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, processFile);
   if (!lines) return kProcessUnreadable;
+  if (RefusedAsForeign(ctx, cc, processFile, *lines, common::ProcessDataFileControllerName(*lines),
+                       ".TV4", refusalText)) {
+    return kProcessUnreadable;
+  }
   // Every record in the tag file's order under its exact name, every item checked: a file the
   // workbench or the online program refuses is refused here too, naming its line and item.
   auto read = common::ReadProcessDataLines(std::string(processFile), *lines, NameTableOf(cc),

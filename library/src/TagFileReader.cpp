@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "ForeignFile.h"
 #include "ReaderSession.h"
+#include "torve/common/HeaderName.h"
 #include "torve/common/TagFileReading.h"
 #include "torve/common/Text.h"
 #include "torve/library/TagModelReaders.h"
@@ -66,23 +68,26 @@ void TakeTagTables(ControllerCommon& cc, const common::TagFileTables& taken) {
 }  // namespace
 
 std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
-                           std::string_view tagFile) {
+                           std::string_view tagFile, std::string* refusalText) {
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, tagFile);
   if (!lines) return kFailed;
+  if (RefusedAsForeign(ctx, cc, tagFile, *lines, common::HeaderControllerName(*lines), ".TV1",
+                       refusalText)) {
+    return kFailed;
+  }
   const common::TagFileReading reading =
       common::ReadTagFileLines(std::string(tagFile), *lines, common::TagTable{});
   if (!reading.tables) {
     LOG_EVENT(ctx, cc.CTRL_NAME, ".TV1", reading.refusal);
+    if (refusalText) *refusalText = reading.refusal;
     return kFailed;
   }
   const common::TagFileTables& taken = *reading.tables;
-  // A tag line of the previous layout holds no scale and no transform, and one whose scale does
-  // not convert holds a default in its place: only the programs with windows upgrade or go on.
-  for (const int tag : {taken.firstPreviousLayoutTag, taken.firstUnconvertedScaleTag}) {
-    if (tag != 0) {
-      LOG_EVENT(ctx, cc.CTRL_NAME, ".TV1", TagLine(*lines, tag));
-      return kFailed;
-    }
+  // A tag line of the previous layout holds no scale and no transform: only the programs with
+  // windows upgrade it.
+  if (const int tag = taken.firstPreviousLayoutTag; tag != 0) {
+    LOG_EVENT(ctx, cc.CTRL_NAME, ".TV1", TagLine(*lines, tag));
+    return kFailed;
   }
   TakeTagTables(cc, taken);
   std::int32_t status = 0;

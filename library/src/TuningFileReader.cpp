@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "ForeignFile.h"
 #include "NameTable.h"
 #include "torve/common/TuningLines.h"
 #include "torve/library/LibraryFiles.h"
@@ -88,6 +89,10 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                               std::string_view tuningFile, std::string* refusalText) {
   const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, tuningFile);
   if (!lines) return kUnreadable;
+  if (RefusedAsForeign(ctx, cc, tuningFile, *lines, common::TuningFileControllerName(*lines),
+                       ".TV3", refusalText)) {
+    return kUnreadable;
+  }
   // The library reads the current layout only, every block in the tag file's order; the model
   // horizon only shapes defaults, which a file taken here never keeps for its trajectory.
   const common::TagTable names = NameTableOf(cc);

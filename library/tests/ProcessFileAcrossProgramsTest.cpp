@@ -116,7 +116,7 @@ class ProcessFileMutator {
 // Where the workbench's tables differ from the file's own records (from line 5, CVs, then MVs, then
 // DVs, in the tag table's order, each under its own name: the state words in their columns, the
 // present value, an MV's setpoint and anti-windup code), or hold a word outside its list or a code
-// outside -1..1; nothing when they hold the file's items. Blank words read as "BAD ", "ON  " and
+// outside -1..1; nothing when they hold the file's items. Blank words read as "BAD ", "OFF " and
 // "MAN ".
 std::optional<std::string> DifferenceFromTheFile(const std::vector<std::string>& lines,
                                                  const common::TagTable& tags,
@@ -151,7 +151,7 @@ std::optional<std::string> DifferenceFromTheFile(const std::vector<std::string>&
                          dv.DvProcessValue,
                          nullptr});
   }
-  const char* const blankReadsAs[] = {"BAD ", "ON  ", "MAN "};
+  const char* const blankReadsAs[] = {"BAD ", "OFF ", "MAN "};
   std::size_t at = 4;
   for (const Variable& v : variables) {
     const std::string where = "line " + std::to_string(at + 1) + " (" + v.name + ")";
@@ -160,7 +160,8 @@ std::optional<std::string> DifferenceFromTheFile(const std::vector<std::string>&
     if (nameLine.substr(0, 18) != "'" + v.name + "'") return where + ": another name";
     for (std::size_t w = 0; w < v.words.size(); ++w) {
       const auto& [taken, listed] = v.words[w];
-      const std::string word = common::StateWordOr(nameLine.substr(20 + 7 * w, 4), blankReadsAs[w]);
+      const std::string inFile = nameLine.substr(20 + 7 * w, 4);
+      const std::string word = inFile == common::BlankStateWord ? blankReadsAs[w] : inFile;
       if (taken != word || std::find(listed.begin(), listed.end(), taken) == listed.end()) {
         return where + ": state word " + std::to_string(w + 2) + " taken as '" + taken + "'";
       }
@@ -178,9 +179,8 @@ std::optional<std::string> DifferenceFromTheFile(const std::vector<std::string>&
   return std::nullopt;
 }
 
-// The library keeps a blank word as it stands; the workbench takes it for its own default.
+// The library takes every word as the workbench takes it, a blank one included.
 void ExpectSameWord(const Word& library, const std::string& workbench, const std::string& shown) {
-  if (library == common::BlankStateWord) return;
   ASSERT_EQ(library, Word(workbench)) << shown;
 }
 
@@ -208,10 +208,9 @@ void ExpectTheOnlineRefusal(const OnlineReading& online, const std::vector<ui::M
   ASSERT_EQ(kept.Dv, before.Dv) << shown;
 }
 
-// The online program's word for the one the library took: its own default for a blank one.
-void ExpectOnlineWord(const std::string& online, const Word& library, const char* blankReadsAs,
-                      const std::string& shown) {
-  ASSERT_EQ(online, library == common::BlankStateWord ? blankReadsAs : library.Str()) << shown;
+// The online program took the word the library took, a blank one included.
+void ExpectOnlineWord(const std::string& online, const Word& library, const std::string& shown) {
+  ASSERT_EQ(online, library.Str()) << shown;
 }
 
 // The online program took the present values the workbench took, the anti-windup codes, and the
@@ -222,20 +221,20 @@ void ExpectTheOnlineTables(const std::vector<ui::Message>& said, const common::P
   ASSERT_TRUE(said.empty()) << said[0].text << shown;
   for (int c = 1; c <= tags.NumCV; ++c) {
     ASSERT_EQ(online.Cv[c].CvProcessValue, workbench.Cv[c].CvProcessValue) << shown;
-    ExpectOnlineWord(online.Cv[c].CvQuality, cc.CV_QUALITY(c), "BAD ", shown);
-    ExpectOnlineWord(online.Cv[c].CvStatus, cc.CV_STATUS(c), "OFF ", shown);
+    ExpectOnlineWord(online.Cv[c].CvQuality, cc.CV_QUALITY(c), shown);
+    ExpectOnlineWord(online.Cv[c].CvStatus, cc.CV_STATUS(c), shown);
   }
   for (int i = 1; i <= tags.NumMV; ++i) {
     ASSERT_EQ(online.Mv[i].MvSetpointInitial, workbench.Mv[i].MvSetpointInitial) << shown;
     ASSERT_EQ(online.Mv[i].MvAntiWindup, workbench.Mv[i].MvAntiWindup) << shown;
-    ExpectOnlineWord(online.Mv[i].MvQuality, cc.MV_QUALITY(i), "BAD ", shown);
-    ExpectOnlineWord(online.Mv[i].MvStatus, cc.MV_STATUS(i), "OFF ", shown);
-    ExpectOnlineWord(online.Mv[i].MvMode, cc.MV_MODE(i), "MAN ", shown);
+    ExpectOnlineWord(online.Mv[i].MvQuality, cc.MV_QUALITY(i), shown);
+    ExpectOnlineWord(online.Mv[i].MvStatus, cc.MV_STATUS(i), shown);
+    ExpectOnlineWord(online.Mv[i].MvMode, cc.MV_MODE(i), shown);
   }
   for (int f = 1; f <= tags.NumDV; ++f) {
     ASSERT_EQ(online.Dv[f].DvProcessValue, workbench.Dv[f].DvProcessValue) << shown;
-    ExpectOnlineWord(online.Dv[f].DvQuality, cc.FF_QUALITY(f), "BAD ", shown);
-    ExpectOnlineWord(online.Dv[f].DvStatus, cc.FF_STATUS(f), "OFF ", shown);
+    ExpectOnlineWord(online.Dv[f].DvQuality, cc.FF_QUALITY(f), shown);
+    ExpectOnlineWord(online.Dv[f].DvStatus, cc.FF_STATUS(f), shown);
   }
 }
 

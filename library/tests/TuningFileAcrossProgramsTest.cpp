@@ -162,6 +162,8 @@ TEST(TuningFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTab
     }
     ASSERT_EQ(result, common::ReadResult::Read) << shown;
     ASSERT_TRUE(refusal.empty()) << refusal << shown;
+    // The library's own checks of the limits' order and signs find nothing in a file taken.
+    ASSERT_NE(status, 1) << "the library's checks refuse a file the workbench took" << shown;
     const auto difference =
         common::testing::TuningDifference(textio::SplitLines(bytes), tags, workbenchTuning, false);
     ASSERT_FALSE(difference.has_value()) << *difference << shown;

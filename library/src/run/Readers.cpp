@@ -40,7 +40,7 @@ std::int32_t ProcessDataError(std::int32_t status, std::int32_t runFlag) {
 std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t mode,
                         std::int32_t interval, std::string* refusal) {
   const Name8& name = cc.CTRL_NAME;
-  if (READ_TAG_FILE(ctx, cc, ControllerFileName(name, "tv1")) != 0) return 1;
+  if (READ_TAG_FILE(ctx, cc, ControllerFileName(name, "tv1"), refusal) != 0) return 1;
   if (READ_MODEL_FILE(ctx, cc, ControllerFileName(name, "tv2"), ControllerFileName(name, "tvk"),
                       ControllerFileName(name, "tw"), mode, interval, refusal) != 0) {
     return 2;
@@ -49,7 +49,11 @@ std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::in
   std::int32_t status = READ_PROCESS_FILE(ctx, cc, cc.PASS_NO, ControllerFileName(name, "tv4"),
                                           ControllerFileName(name, "tvs"), mode,
                                           cc.START_MODE_AT_ENTRY, interval, refusal);
-  if ((mode == -1 && cc.SIMTIM <= 0) || (mode == 1 && cc.SIMTIM > 0)) status = 5;
+  // A file the reading refused gave no run line: its refusal stands.
+  if (status != kProcessUnreadable &&
+      ((mode == -1 && cc.SIMTIM <= 0) || (mode == 1 && cc.SIMTIM > 0))) {
+    status = 5;
+  }
   return ProcessDataError(status, cc.RUN_FLAG);
 }
 

@@ -16,7 +16,8 @@ namespace torve::library {
 // CTRL_NAME, each only when the one before succeeded. Returns 0 or the run's error number: 1, 2, 3
 // for the first three readers; for the process data 4 (no MV on computer control, in a control
 // call only: a predict call goes on), 5, 6, 7, 8 (also for a simulation file online or a process
-// file in a workbench call), 14 or 15. A reader's refusal of its file, naming file and line, goes
+// file in a workbench call), 14 or 15 (a process file the reading refused, whatever the call). A
+// reader's refusal of its file, naming file and line, goes
 // to `refusal` when given.
 std::int32_t RunReaders(ControllerCommon& cc, const LibraryContext& ctx, std::int32_t mode,
                         std::int32_t interval, std::string* refusal = nullptr);

@@ -48,7 +48,8 @@ CallArguments Online(const char* command = "CONTROL ") {
 
 const ErrorCase kCases[] = {
     {"TagCountsDiffer", [](const FixtureFolder& f) { f.ReplaceLine("FO11.tv1", 4, "2,0,1,15,10"); },
-     Workbench(), 1, "  ERROR # 1 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
+     Workbench(), 1, "  ERROR # 1 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS", false,
+     "  File FO11.tv1 Ends After Line 9 Where Its Counts 2, 0, 1 Call For 11 Lines - Not Read"},
     {"TagFileMissing", [](const FixtureFolder& f) { f.Remove("FO11.tv1"); }, Workbench(), 1,
      "  ERROR # 1 - FILE TV1 INCORRECT NUMBER OF TAGS/TIME/SCALE PARAMETERS"},
     {"HorizonBeyondTables",

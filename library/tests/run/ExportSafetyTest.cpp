@@ -166,8 +166,13 @@ TEST_P(ExportSafetyTest, StatusMovesAndFiniteResults) {
     EXPECT_FALSE(AnyTv8Written(folder)) << "no file may be named after an unusable name";
   } else if (!c.line4.empty()) {
     const std::vector<std::string> report = folder.Lines("FO11.tv8");
-    ASSERT_EQ(report.size(), 4u);
+    // A tag file the reading refused is named with its line after the error line.
+    const bool refusedTagFile = c.line4.find("FILE TV1") != std::string::npos && c.status == 1;
+    ASSERT_EQ(report.size(), refusedTagFile ? 5u : 4u) << report.back();
     EXPECT_EQ(report[3], c.line4);
+    if (refusedTagFile) {
+      EXPECT_EQ(report[4].rfind("  File FO11.tv1, Line ", 0), 0u) << report[4];
+    }
   }
   for (float v : r.mv) EXPECT_TRUE(std::isfinite(v));
   for (float v : r.cv) EXPECT_TRUE(std::isfinite(v));

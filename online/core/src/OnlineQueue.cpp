@@ -29,26 +29,6 @@ std::filesystem::path QueuePath(const OnlineState& state) {
   return state.OnlineDir / common::OnlineQueueFile;
 }
 
-// One entry line: a name that can name a folder and four 16-bit integers in their ranges;
-// nothing when it is damaged.
-std::optional<common::QueueEntry> ReadEntry(const std::string& line) {
-  textio::ListReader items({line});
-  const auto name = items.NextItem();
-  if (!name) return std::nullopt;
-  std::optional<std::int16_t> numbers[4];
-  for (auto& number : numbers) {
-    number = items.NextInt16();
-    if (!number) return std::nullopt;
-  }
-  if (!items.AtEnd()) return std::nullopt;
-  const common::QueueEntry entry{common::FixedWidth(*name, NameWidth), *numbers[0], *numbers[1],
-                                 *numbers[2], *numbers[3]};
-  if (!common::IsUsableControllerName(entry.QueueName) || !common::InQueueRanges(entry)) {
-    return std::nullopt;
-  }
-  return entry;
-}
-
 // Ends the banner notes of the controllers that the queue about to be taken no longer displays
 // (`current`) or holds (`entries`).
 void EndNotesOfLeavingControllers(OnlineState& state, const std::optional<std::string>& current,
@@ -65,30 +45,24 @@ void EndNotesOfLeavingControllers(OnlineState& state, const std::optional<std::s
   }
 }
 
-// Takes the whole queue, or nothing: returns the 1-based line number of the first damaged line
-// (the arrays then keep what they held), 0 when the queue was taken. The current controller must
-// be one a folder can be named after and must end its line, so that the entries begin on a line
-// of their own. Blank lines at the end of the file are no entries; at most 50 entries are kept.
+// Takes the whole queue through the reading the workbench shares (common::ReadQueueFileLines), or
+// nothing: returns the 1-based line number of the first damaged line (the arrays then keep what
+// they held), 0 when the queue was taken. An entry of three numbers takes its period from its
+// controller's model file in the offline folder, as the workbench does.
 std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& lines) {
-  textio::ListReader reader(lines);
-  const auto header = reader.NextItem();
-  const std::size_t currentLine = reader.LineIndex();
-  const auto current = reader.NextItem();
-  if (current && (reader.LineIndex() == currentLine ||
-                  !common::IsQueueCurrentName(common::FixedWidth(*current, NameWidth)))) {
-    return currentLine + 1;
+  const common::QueueFileLines items = common::ReadQueueFileLines(lines, MaxQueueEntries);
+  if (items.damagedLine != 0) return items.damagedLine;
+  std::vector<common::QueueEntry> entries = items.entries;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (items.periodGiven[k]) continue;
+    const auto period = common::QueuePeriodFromModelFile(state.OfflineDir, entries[k].QueueName);
+    if (!period) return k + 3;
+    entries[k].QueuePeriod = *period;
   }
-  std::size_t end = lines.size();
-  while (end > reader.LineIndex() && common::Trim(lines[end - 1]).empty()) --end;
-  std::vector<common::QueueEntry> entries;
-  for (std::size_t n = reader.LineIndex(); n < end; ++n) {
-    const auto entry = ReadEntry(lines[n]);
-    if (!entry) return n + 1;
-    if (entries.size() < static_cast<std::size_t>(MaxQueueEntries)) entries.push_back(*entry);
-  }
-  if (header) {
-    state.QueueHeader = *header;
-    state.QueueHeaderQuoted = common::Trim(lines.front()).starts_with('"');
+  const std::optional<std::string>& current = items.current;
+  if (items.header) {
+    state.QueueHeader = *items.header;
+    state.QueueHeaderQuoted = items.headerQuoted;
   }
   EndNotesOfLeavingControllers(state, current, entries);
   if (current) state.QueueName[0] = common::FixedWidth(*current, NameWidth);

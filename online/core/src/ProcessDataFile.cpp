@@ -36,8 +36,8 @@ void ClearTables(common::ProcessData& data) {
   for (int k = 1; k <= MaxDV; ++k) data.Dv[k] = {0, 0, {}, BlankState, BlankState};
 }
 
-// Takes the present values and states of what the file holds; blank words read as "BAD ", "OFF "
-// and "MAN ". The other items of the values lines are the workbench's and the library's.
+// Takes the present values and states of what the file holds. The other items of the values lines
+// are the workbench's and the library's.
 void Take(ControllerContext& context, const common::ProcessDataFileItems& items) {
   if (items.empty) return;
   context.FileDate = common::FixedWidth(items.date, 10);
@@ -47,8 +47,8 @@ void Take(ControllerContext& context, const common::ProcessDataFileItems& items)
     if (!items.Cv[i]) continue;
     const common::CvProcessRecord& r = *items.Cv[i];
     data.Cv[i].CvProcessValue = r.value;
-    data.Cv[i].CvQuality = common::StateWordOr(r.quality, "BAD ");
-    data.Cv[i].CvStatus = common::StateWordOr(r.status, "OFF ");
+    data.Cv[i].CvQuality = r.quality;
+    data.Cv[i].CvStatus = r.status;
   }
   for (int j = 1; j <= MaxMV; ++j) {
     if (!items.Mv[j]) continue;
@@ -56,16 +56,16 @@ void Take(ControllerContext& context, const common::ProcessDataFileItems& items)
     common::MvProcess& mv = data.Mv[j];
     mv.MvSetpointInitial = r.setpoint;
     mv.MvAntiWindup = r.antiWindup;
-    mv.MvQuality = common::StateWordOr(r.quality, "BAD ");
-    mv.MvStatus = common::StateWordOr(r.status, "OFF ");
-    mv.MvMode = common::StateWordOr(r.mode, "MAN ");
+    mv.MvQuality = r.quality;
+    mv.MvStatus = r.status;
+    mv.MvMode = r.mode;
   }
   for (int k = 1; k <= MaxDV; ++k) {
     if (!items.Dv[k]) continue;
     const common::DvProcessRecord& r = *items.Dv[k];
     data.Dv[k].DvProcessValue = r.values[0];
-    data.Dv[k].DvQuality = common::StateWordOr(r.quality, "BAD ");
-    data.Dv[k].DvStatus = common::StateWordOr(r.status, "OFF ");
+    data.Dv[k].DvQuality = r.quality;
+    data.Dv[k].DvStatus = r.status;
   }
 }
 

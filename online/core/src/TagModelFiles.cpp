@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "ControllerFileHelpers.h"
+#include "torve/common/HeaderName.h"
 #include "torve/common/Messages.h"
 #include "torve/common/ModelFile.h"
 #include "torve/common/ModelFileReading.h"
@@ -31,6 +32,9 @@ using common::MaxInputs;
 using common::MaxMV;
 using common::TagNameWidth;
 
+// The tag lines begin at line 5, after the header and the counts.
+constexpr int FirstTagLineNumber = 5;
+
 std::string Blank16() {
   return std::string(TagNameWidth, ' ');
 }
@@ -50,41 +54,46 @@ void BlankNameLists(common::TagTable& tags) {
   for (int i = 1; i <= MaxCV; ++i) tags.MvAsDv[i].fill(Blank16());
 }
 
-// How a read of the tag file ended. Read: the tables were filled from every tag line announced,
-// each converted; Partial: a scale field did not convert, or the file was empty; the others leave
-// the tables as they were, or as the upgrade or the declined upgrade left them.
+// How a read of the tag file ended. Read: the tables were filled from every tag line announced;
+// Partial: the file was empty; the others leave the tables as they were, or as the upgrade left
+// them.
 enum class TagRead { Read, Partial, Refused, Upgraded, Stopped };
 
-// Makes the tables `taken` the context's; a file of the previous layout asks once whether to
-// upgrade it.
+// Says that the tag file is not taken, in the banner and the alarm list until one that is taken is
+// read.
+void RefuseTagFile(OnlineState& state, const ControllerContext& context, const std::string& text) {
+  Report(state, text, ui::Icon::Exclamation);
+  ListServiceNote(state, ForeignFileSubject(context.Name, ".tv1"), text);
+}
+
+// Makes the tables `taken` the context's. A file with a tag line of the previous layout, which the
+// library does not run on, is taken only by the upgrade that rewrites it: the question is asked
+// once a run; declined, or asked before, the file is refused and the tables stay as they were.
 TagRead TakeTagTables(OnlineState& state, ControllerContext& context,
-                      const common::TagFileTables& taken) {
-  common::TagTable tags = taken.table;
-  if (taken.firstPreviousLayoutTag != 0 && state.TagUpgradeAsked == 0) {
+                      const common::TagFileTables& taken, const std::filesystem::path& path,
+                      bool upgrading) {
+  if (taken.firstPreviousLayoutTag != 0 && !upgrading) {
+    const bool asked = state.TagUpgradeAsked != 0;
     state.TagUpgradeAsked = -1;
-    if (ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, TagUpgradeQuestion),
+    if (!asked &&
+        ui::MsgBox(forms::Env().Dialogs(), WithLineBreaks(state, TagUpgradeQuestion),
                    ui::Buttons::OKCancel, ui::Icon::Question, OnlineTitle) == ui::Answer::OK) {
       UpgradeTagFile(state, context);
       return TagRead::Upgraded;
     }
-    tags.NumTags = taken.firstPreviousLayoutTag;
-    common::FillNameLists(tags);
-    context.Tags = tags;
-    OfferExit(state);
-    return TagRead::Stopped;
+    RefuseTagFile(state, context,
+                  common::ReadOnlyPrefix + path.string() + common::TagLineText +
+                      std::to_string(FirstTagLineNumber - 1 + taken.firstPreviousLayoutTag) +
+                      PreviousLayoutRefusal);
+    if (!asked) OfferExit(state);
+    return state.Ended ? TagRead::Stopped : TagRead::Refused;
   }
-  context.Tags = tags;
-  const bool converted = taken.firstUnconvertedScaleTag == 0;
-  if (!converted) {
-    ui::MsgBox(forms::Env().Dialogs(), TagConversionText, ui::Buttons::OKCancel, ui::Icon::Stop,
-               OnlineTitle);
-    OfferExit(state);
-  }
-  return converted ? TagRead::Read : TagRead::Partial;
+  context.Tags = taken.table;
+  return TagRead::Read;
 }
 
-// ReadTagFile, telling how the read ended.
-TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
+// ReadTagFile, telling how the read ended; `upgrading` takes a file of the previous layout.
+TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context, bool upgrading) {
   if (state.Ended) return TagRead::Stopped;
   const std::string name = common::TrimRight(context.Name);
   const auto path = context.PathOf(".tv1");
@@ -105,15 +114,20 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
     return TagRead::Partial;
   }
   textio::ListReader reader(lines);
-  if (!CheckControllerName(state, reader.NextItem().value_or(""), context.Name)) {
+  // A file that is not taken is noted until one that is taken is in place: the scheduler runs no
+  // controller on files the program did not take.
+  const std::string subject = ForeignFileSubject(context.Name, ".tv1");
+  if (!CheckControllerName(state, common::HeaderControllerName(lines), context.Name)) {
+    ListServiceNote(state, subject, path.string() + ForeignFileNote);
     return TagRead::Refused;
   }
+  reader.NextItem();
   context.FileDate = common::FixedWidth(reader.NextItem().value_or(""), 10);
   context.FileTime = common::FixedWidth(reader.NextItem().value_or(""), 8);
   // The tables change only once the file is taken: a refused file leaves them as they were.
   const common::TagFileReading reading = common::ReadTagFileLines(path, lines, context.Tags);
   if (!reading.tables) {
-    Report(state, reading.refusal, ui::Icon::Exclamation);
+    RefuseTagFile(state, context, reading.refusal);
     return TagRead::Refused;
   }
   const common::TagTable& tags = reading.tables->table;
@@ -122,21 +136,24 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context) {
     OfferExit(state);
     if (state.Ended) return TagRead::Stopped;
   }
-  const TagRead read = TakeTagTables(state, context, *reading.tables);
-  if (read == TagRead::Read || read == TagRead::Partial) MvAsDvToMatrix(context);
+  const TagRead read = TakeTagTables(state, context, *reading.tables, path, upgrading);
+  if (read == TagRead::Read) {
+    ClearServiceNote(state, subject);
+    MvAsDvToMatrix(context);
+  }
   return read;
 }
 
 }  // namespace
 
 void ReadTagFile(OnlineState& state, ControllerContext& context) {
-  ReadTagFileFor(state, context);
+  ReadTagFileFor(state, context, false);
 }
 
 void UpgradeTagFile(OnlineState& state, ControllerContext& context) {
   // A file is rewritten only from a whole read of it: one refused or holding a number
   // that did not convert stays as it is.
-  if (ReadTagFileFor(state, context) == TagRead::Read) {
+  if (ReadTagFileFor(state, context, true) == TagRead::Read) {
     // Unless the file is rewritten from the sorted table, the table stays the one read, which
     // describes the file as it is.
     const common::TagTable asRead = context.Tags;
@@ -253,6 +270,13 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   }
   const auto lines = OpenForInput(state, path);
   if (!lines) return;
+  // A file of another controller is not taken, nor written over, until this controller's is in
+  // place.
+  if (!lines->empty() &&
+      !CheckControllerName(state, common::HeaderControllerName(*lines), context.Name)) {
+    NoteForeignFile(state, context, ".tv2", context.ModelRefused, true);
+    return;
+  }
   auto read = common::ReadModelFileLines(path, *lines, context.Tags);
   if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
     read = common::LineRefusal{path, 1, 0, "The File Is Empty"};

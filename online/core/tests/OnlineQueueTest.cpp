@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedQueueCase{"BlankName", "\"        \",0,0,1,60"},
                       DamagedQueueCase{"NameWithASlash", "\"A/B\",0,0,1,60"},
                       DamagedQueueCase{"NameOfTheFolderAbove", "\"..\",0,0,1,60"},
-                      DamagedQueueCase{"NameWithAControlCharacter", "\"A\x01\",0,0,1,60"}),
+                      DamagedQueueCase{"NameWithAControlCharacter", "\"A\x01\",0,0,1,60"},
+                      // Read as the workbench reads it: no name cut to eight characters, no line
+                      // passed over.
+                      DamagedQueueCase{"NameOfNineCharacters", "\"ABCDEFGHI\",0,0,1,60"},
+                      DamagedQueueCase{"BlankLineBetweenEntries", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A queue whose current controller does not end its line, as in a file whose lines end in CR
@@ -155,13 +159,21 @@ TEST_F(OnlineQueueTest, AMissingDisplayedControllerIsSaidOncePerQueueVersionInAP
   EXPECT_TRUE(ServiceNoteLines(state).empty());
 }
 
-TEST_F(OnlineQueueTest, KeepsAtMostFiftyEntries) {
+// The program holds 50 entries: a queue of more is refused at its 51st entry, not cut short.
+TEST_F(OnlineQueueTest, AQueueOfMoreThanFiftyEntriesIsRefused) {
   std::vector<std::string> lines{"0", "\"E1\""};
-  for (int i = 1; i <= 55; ++i) lines.push_back("\"E" + std::to_string(i) + "\",0,0,1,60");
+  for (int i = 1; i <= 50; ++i) lines.push_back("\"E" + std::to_string(i) + "\",0,0,1,60");
   PutQueue(lines);
   ASSERT_TRUE(ReadOnlineQueue(state));
   EXPECT_EQ(state.QueueCount, 50);
-  EXPECT_EQ(state.QueueName[50], "E50     ");
+  lines.push_back("\"E51\",0,0,1,60");
+  PutQueue(lines);
+  state.ReportToAlarm = true;
+  ASSERT_TRUE(ReadOnlineQueue(state));
+  EXPECT_TRUE(state.QueueRefused);
+  EXPECT_EQ(state.QueueCount, 50);
+  EXPECT_EQ(ServiceNoteLines(state),
+            std::vector<std::string>{QueueDamagedPrefix + std::string("53") + QueueDamagedSuffix});
 }
 
 TEST_F(OnlineQueueTest, AnUnchangedFileIsNotReadAgain) {
@@ -208,12 +220,12 @@ TEST_F(OnlineQueueTest, AQueueAppearingWhileLookedForIsRead) {
 }
 
 TEST_F(OnlineQueueTest, WritesEntriesAsHeldWithNamesOfEightCharacters) {
-  PutQueue({"\"HDR\"", "\"PU\"", "\"PU\",0,0,1,20"});
+  PutQueue({"\"12\"", "\"PU\"", "\"PU\",0,0,1,20"});
   ASSERT_TRUE(ReadOnlineQueue(state));
   state.QueueCountdown[1] = 45;
   WriteOnlineQueue(state);
   EXPECT_EQ(QueueLines(),
-            (std::vector<std::string>{"\"HDR\"", "\"PU      \"", "\"PU      \",0,45,1,20"}));
+            (std::vector<std::string>{"\"12\"", "\"PU      \"", "\"PU      \",0,45,1,20"}));
 }
 
 TEST_F(OnlineQueueTest, SetsUpTheHistoryOfStartRequestsBeforeWriting) {

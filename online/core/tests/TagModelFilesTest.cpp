@@ -9,6 +9,7 @@
 #include "torve/common/Text.h"
 #include "torve/online/BannerNotes.h"
 #include "torve/online/Messages.h"
+#include "torve/online/ServiceNotes.h"
 #include "torve/online/TagModelFiles.h"
 
 namespace torve::online::testing {
@@ -70,15 +71,25 @@ TEST_F(TagFileTest, A77CharacterLineIsOfThePreviousLayout) {
   ASSERT_EQ(line.size(), 77u);
   PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line,
                    TagLineOf("CV1", CvFlags, false), "'CV1             ',", "''", "''"});
+  const common::TagTable before = context.Tags;
+  const ui::Message refusal{
+      OnlineTitle, "File " + context.PathOf(".tv1").string() + ", Line 5" + PreviousLayoutRefusal,
+      ui::Icon::Exclamation, ui::Buttons::OK};
   env.dialogs.ExpectMessage(
       {OnlineTitle, TagUpgradeQuestion, ui::Icon::Question, ui::Buttons::OKCancel},
       ui::Answer::Cancel);
+  env.dialogs.ExpectMessage(refusal);
   env.dialogs.ExpectMessage(ExitQuestionBox, ui::Answer::No);
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, -1);
-  // Asked once per run: a second read goes on with the defaults.
+  EXPECT_EQ(context.Tags.NumTags, before.NumTags) << "the tables as they were";
+  EXPECT_EQ(context.Tags.Tags, before.Tags);
+  // Asked once per run: a second read refuses the file again without the question.
+  env.dialogs.ExpectMessage(refusal);
   Read();
-  EXPECT_EQ(context.Tags.Tags[1].TagScaleMult, 1.0f);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(context.Tags.Tags, before.Tags);
+  EXPECT_EQ(state.ServiceNotes.at(ForeignFileSubject("PU01", ".tv1")), refusal.text);
 }
 
 TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
@@ -86,14 +97,16 @@ TEST_F(TagFileTest, A78CharacterLineIsOfTheCurrentLayout) {
   ASSERT_EQ(line.size(), 78u);
   PutFile(".tv1", {TagFileHeader[0], TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10", line,
                    TagLineOf("CV1", CvFlags, false), "'CV1             ',", "''", "''"});
-  // The scale multiplier is missing: the conversion message and the exit offer follow.
-  env.dialogs.ExpectMessage(
-      {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel});
-  env.dialogs.ExpectMessage(ExitQuestionBox, ui::Answer::No);
+  // The scale multiplier is missing: the line is refused, the tables as they were.
+  const common::TagTable before = context.Tags;
+  env.dialogs.ExpectMessage({OnlineTitle,
+                             "File " + context.PathOf(".tv1").string() +
+                                 ", Line 5: Item 11 Of Tag MV1 Does Not Stand In Its Columns - "
+                                 "Not Read",
+                             ui::Icon::Exclamation, ui::Buttons::OK});
   Read();
   EXPECT_EQ(state.TagUpgradeAsked, 0);
-  EXPECT_EQ(context.Tags.Tags[1].TagScaleAdd, 12.0f);
-  EXPECT_EQ(context.Tags.Tags[1].TagScaleMult, 1.0f);
+  EXPECT_EQ(context.Tags.Tags, before.Tags);
 }
 
 TEST_F(TagFileTest, APreviousLayoutFileIsUpgradedOnceAndRegrouped) {
@@ -160,8 +173,8 @@ class UpgradeWholeReadTest : public TagFileTest,
                              public ::testing::WithParamInterface<WholeReadCase> {};
 
 // A previous-layout file is rewritten only from a whole read, as in the workbench: one that ends
-// before its last tag line is refused before the question, one whose scale field does not convert
-// is not rewritten after it; either stays byte for byte.
+// before its last tag line, or whose scale field does not convert, is refused before the question;
+// either stays byte for byte.
 TEST_P(UpgradeWholeReadTest, LeavesTheFileAsItWas) {
   const WholeReadCase& c = GetParam();
   std::vector<std::string> lines = TagFileHeader;
@@ -169,7 +182,8 @@ TEST_P(UpgradeWholeReadTest, LeavesTheFileAsItWas) {
   PutFile(".tv1", lines);
   for (std::size_t k = 0; k < c.boxes.size(); ++k) {
     ui::Message box = c.boxes[k];
-    if (box.text[0] == ' ') box.text = "File " + context.PathOf(".tv1").string() + box.text;
+    if (box.text[0] == ' ' || box.text[0] == ',')
+      box.text = "File " + context.PathOf(".tv1").string() + box.text;
     env.dialogs.ExpectMessage(box, c.answers[k]);
   }
   Read();
@@ -193,15 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
                         ui::Icon::Exclamation, ui::Buttons::OK}},
                       {ui::Answer::OK},
                       5},
-        WholeReadCase{"AScaleFieldThatDoesNotConvert",
-                      {"1,0,1,15,10", TagLineOf("MV1", MvFlags, true),
-                       TagLineOf("CV1", CvFlags, false, "0000.000,1.0E,'NONE',"),
-                       "'CV1             ',", "''", "''"},
-                      {UpgradeQuestionBox,
-                       {OnlineTitle, TagConversionText, ui::Icon::Stop, ui::Buttons::OKCancel},
-                       ExitQuestionBox},
-                      {ui::Answer::OK, ui::Answer::OK, ui::Answer::No},
-                      2}),
+        WholeReadCase{
+            "AScaleFieldThatDoesNotConvert",
+            {"1,0,1,15,10", TagLineOf("MV1", MvFlags, true),
+             TagLineOf("CV1", CvFlags, false, "0000.000,1.0E,'NONE',"), "'CV1             ',", "''",
+             "''"},
+            {{OnlineTitle, ", Line 6: Item 11 Of Tag CV1 Does Not Stand In Its Columns - Not Read",
+              ui::Icon::Exclamation, ui::Buttons::OK}},
+            {ui::Answer::OK},
+            5}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TagFileTest, ScaleFieldsAreWrittenAndReadBack) {

@@ -42,23 +42,23 @@ class TuningFileTest : public ControllerFixture {
                    kTuningHeader,
                    Trajectory(),
                    {"'CV1             ','YES ', 1 ", cvValues, "'MV1             ','NO  ','YES '",
-                    "1,2,3,4,5,6,7,8,-1", "'DV1             ','YES '", "100,-100"},
+                    "8,1,7,2,3,4,5,6,-1", "'DV1             ','YES '", "100,-100"},
                    Options});
   }
 };
 
 TEST_F(TuningFileTest, ReadsTheCurrentLayout) {
-  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   const common::CvTuning& cv = tuning().Cv[1];
   EXPECT_EQ(cv.CvCritical, "YES ");
   EXPECT_EQ(cv.CvResetFlag, 1);
-  EXPECT_EQ(cv.CvValidHigh, 1.0f);
-  EXPECT_EQ(cv.CvPenaltyRamp, 11.0f);
-  EXPECT_EQ(cv.CvMaxDevLow, 13.0f);
+  EXPECT_EQ(cv.CvValidHigh, 13.0f);
+  EXPECT_EQ(cv.CvPenaltyRamp, 8.0f);
+  EXPECT_EQ(cv.CvMaxDevLow, 10.0f);
   const common::MvTuning& mv = tuning().Mv[1];
   EXPECT_EQ(mv.MvRestPoint, "YES ");
-  EXPECT_EQ(mv.MvRestValue, 8.0f);
+  EXPECT_EQ(mv.MvRestValue, 6.0f);
   EXPECT_EQ(mv.MvAction, -1);
   EXPECT_EQ(tuning().Dv[1].DvCritical, "YES ");
   EXPECT_EQ(tuning().Dv[1].DvValidLow, -100.0f);
@@ -72,10 +72,10 @@ TEST_F(TuningFileTest, ReadsTheCurrentLayout) {
 // were, the time-out is said, the display pass does not write the tables over the file, and the
 // next pass reads the file.
 TEST_F(TuningFileTest, AFileThatCannotBeOpenedIsNotCountedAsReadNorWrittenOver) {
-  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   const common::TuningData before = tuning();
-  PutFile(".tv3", CurrentFile("21,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("21,1,12,2,11,3,4,5,6,7,8,9,10"));
   const std::vector<std::string> bytes = FileLines(".tv3");
   WhileUnreadable(".tv3", [&] { Read(); });
   EXPECT_EQ(state.OpenFailed, -1);
@@ -89,7 +89,7 @@ TEST_F(TuningFileTest, AFileThatCannotBeOpenedIsNotCountedAsReadNorWrittenOver) 
 }
 
 TEST_F(TuningFileTest, WrittenTablesReadBack) {
-  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   const common::TuningData written = tuning();
   WriteTuningFile(state, context);
@@ -141,12 +141,12 @@ class TuningLinkTest : public TuningFileTest, public ::testing::WithParamInterfa
 TEST_P(TuningLinkTest, TheWrittenFileIsReadBackOnlyWhileTheLinkIsOff) {
   const LinkCase& c = GetParam();
   state.LinkSwitch[1] = c.linkSwitch;
-  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   WriteTuningFile(state, context);
   tuning().Cv[1].CvTargetHigh = 77;
   Read();
-  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, c.readBack ? 5.0f : 77.0f);
+  EXPECT_EQ(tuning().Cv[1].CvTargetHigh, c.readBack ? 11.0f : 77.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TuningLinkTest,
@@ -177,7 +177,7 @@ TEST_P(OlderLayoutTest, IsUpgradedAndRewrittenInTheCurrentLayout) {
   EXPECT_EQ(context.Gates.Tuning, VersionOf(context.PathOf(".tv3")));
 }
 
-const std::vector<std::string> TailMvDv{"'MV1             ','NO  ','YES '", "1,2,3,4,5,6,7,8,-1",
+const std::vector<std::string> TailMvDv{"'MV1             ','NO  ','YES '", "8,1,7,2,3,4,5,6,-1",
                                         "'DV1             ','YES '", "100,-100"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,29 +187,29 @@ INSTANTIATE_TEST_SUITE_P(
                    Concat({{"\"VERSION 5.3.0 \""},
                            kTuningHeader,
                            Trajectory(),
-                           {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11,12,13"},
+                           {"'CV1             ','YES '", "13,1,12,2,11,3,4,5,6,7,8,9,10"},
                            TailMvDv}),
-                   [](const common::TuningData& t) { EXPECT_EQ(t.Cv[1].CvMaxDevHigh, 12.0f); }},
+                   [](const common::TuningData& t) { EXPECT_EQ(t.Cv[1].CvMaxDevHigh, 9.0f); }},
         LayoutCase{"Version50",
                    Concat({{"\"VERSION 5.0   \""},
                            kTuningHeader,
                            Trajectory(),
-                           {"'CV1             ','YES '", "1,2,3,4,5,6,7,8,9,10,11"},
+                           {"'CV1             ','YES '", "11,1,10,2,9,3,4,5,6,7,8"},
                            TailMvDv}),
                    [](const common::TuningData& t) {
-                     EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 11.0f);
+                     EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 8.0f);
                      EXPECT_EQ(t.Cv[1].CvMaxDevHigh, Unbounded);
-                     EXPECT_EQ(t.Cv[1].CvValidHigh, 1.0f);
+                     EXPECT_EQ(t.Cv[1].CvValidHigh, 11.0f);
                      EXPECT_EQ(t.Dv[1].DvValidHigh, 100.0f);
                    }},
         LayoutCase{"Oldest",
                    Concat({kTuningHeader,
                            Trajectory(),
-                           {"'CV1             ','YES '", "1,2,3,4,5,6.5,7",
+                           {"'CV1             ','YES '", "2,1,3,4,5,6.5,7",
                             "'MV1             ','NO  ','YES '", "10,-10,1,2,3,4,-1",
                             "'DV1             ','NO  '"}}),
                    [](const common::TuningData& t) {
-                     EXPECT_EQ(t.Cv[1].CvTargetHigh, 1.0f);
+                     EXPECT_EQ(t.Cv[1].CvTargetHigh, 2.0f);
                      EXPECT_EQ(t.Cv[1].CvPenaltyRamp, 5.0f);
                      EXPECT_EQ(t.Cv[1].CvValidHigh, Unbounded);
                      EXPECT_EQ(t.Cv[1].CvTargetHighHigh, Unbounded);
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewritten) {
-  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   std::vector<std::string> other = CurrentFile("9,9,9,9,9,9,9,9,9,9,9,9,9");
   other[0] = "\"VERSION 5.3.0 \"";
@@ -236,7 +236,7 @@ TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewri
   env.dialogs.ExpectMessage({OnlineTitle, NameMismatchText, ui::Icon::Stop, ui::Buttons::OK});
   Read();
   Read();
-  EXPECT_EQ(tuning().Cv[1].CvValidHigh, 1.0f);
+  EXPECT_EQ(tuning().Cv[1].CvValidHigh, 13.0f);
   EXPECT_EQ(FileLines(".tv3"), other);
 }
 
@@ -244,7 +244,7 @@ TEST_F(TuningFileTest, AFileOfAnotherControllerIsReportedOnceNotTakenAndNotRewri
 // while rewritten; then it is said with its line and item, nothing of it taken (not the trajectory
 // before the item either), kept in the alarm list, and not written over by the display pass.
 TEST_F(TuningFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
-  const std::vector<std::string> damaged = CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13");
+  const std::vector<std::string> damaged = CurrentFile("13,1,x,2,11,3,4,5,6,7,8,9,10");
   PutFile(".tv3", damaged);
   const common::TuningData before = tuning();
   const std::string refusal = "File " + context.PathOf(".tv3").string() +
@@ -264,18 +264,18 @@ TEST_F(TuningFileTest, ADamagedFileIsNotTakenNotWrittenBackAndSaid) {
   WriteTuningFile(state, context);
   EXPECT_EQ(FileLines(".tv3"), damaged);
   // A sound file put in its place is taken and may be written again.
-  PutFile(".tv3", CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10"));
   Read();
   EXPECT_FALSE(context.TuningForeign);
-  EXPECT_EQ(tuning().Cv[1].CvTargetLowLow, 4.0f);
+  EXPECT_EQ(tuning().Cv[1].CvTargetLowLow, 2.0f);
 }
 
 class ActionBeyondRangeTest : public TuningFileTest,
                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ActionBeyondRangeTest, IsADamagedLineNotAnAction) {
-  std::vector<std::string> file = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
-  file[kTuningHeader.size() + 1 + 15 + 3] = std::string("1,2,3,4,5,6,7,8,") + GetParam();
+  std::vector<std::string> file = CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10");
+  file[kTuningHeader.size() + 1 + 15 + 3] = std::string("8,1,7,2,3,4,5,6,") + GetParam();
   PutFile(".tv3", file);
   env.dialogs.ExpectMessage(
       {OnlineTitle,
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, ActionBeyondRangeTest,
                          ::testing::Values("3e38", "-3e38", "32768", "1e10"));
 
 TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
-  PutFile(".tv3", CurrentFile("1,2,x,4,5,6,7,8,9,10,11,12,13"));
+  PutFile(".tv3", CurrentFile("13,1,x,2,11,3,4,5,6,7,8,9,10"));
   int rewrites = 0;
   env.clock.StartTimer(std::chrono::milliseconds(400), [&] {
     ++rewrites;
@@ -318,7 +318,7 @@ TEST_F(TuningFileTest, AFileDamagedAtEveryRewriteIsNotedAfterTheSixthFailure) {
 // line, or takes exactly what the mutant's lines hold.
 TEST_F(TuningFileTest, MutantsAreRefusedNamingTheLineOrTakenAsTheyStand) {
   common::testing::TuningFileMutator mutator(20261218);
-  const std::vector<std::string> sound = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  const std::vector<std::string> sound = CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10");
   int refused = 0, taken = 0, otherwise = 0;
   std::string first;
   // Most mutants move a line out of place: enough of them are drawn that many are still taken.
@@ -366,7 +366,7 @@ class RefusedTuningFileTest : public TuningFileTest,
 
 TEST_P(RefusedTuningFileTest, IsRefusedNamingItsLineTheTablesKeptAndNotWritten) {
   const RefusedCase& c = GetParam();
-  std::vector<std::string> file = CurrentFile("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  std::vector<std::string> file = CurrentFile("13,1,12,2,11,3,4,5,6,7,8,9,10");
   file[c.line] = c.text;
   PutFile(".tv3", file);
   tuning().Cv[1].CvTargetHigh = 33;
@@ -392,7 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CvValuesLineCutShort", 20, "1,2,3,4,5",
                     ", Line 21: The Values Line Of CV CV1 Holds 5 Items Where It Takes 13 - Not "
                     "Read"},
-        RefusedCase{"MvActionOutsideItsRange", 22, "1,2,3,4,5,6,7,8,3",
+        RefusedCase{"CvHighTargetAboveItsHighHighTarget", 20, "13,1,10,2,11,3,4,5,6,7,8,9,10",
+                    ", Line 21: Item 5 Of The Values Line Of CV CV1, 11, Is Above The High-High "
+                    "Target - Not Read"},
+        RefusedCase{"CvNegativePenalty", 20, "13,1,12,2,11,3,4,5,-6,7,8,9,10",
+                    ", Line 21: Item 9 Of The Values Line Of CV CV1, -6, Is Negative - Not Read"},
+        RefusedCase{"MvLimitsInverted", 22, "8,1,2,7,3,4,5,6,-1",
+                    ", Line 23: Item 4 Of The Values Line Of MV MV1, 7, Is Above The High Limit - "
+                    "Not Read"},
+        RefusedCase{"DvValidityInverted", 24, "-100,100",
+                    ", Line 25: Item 1 Of The Values Line Of DV DV1, -100, Is Below The Validity "
+                    "Low Limit - Not Read"},
+        RefusedCase{"MvActionOutsideItsRange", 22, "8,1,7,2,3,4,5,6,3",
                     ", Line 23: Item 9 Of The Values Line Of MV MV1, 3, Is Not -1 Or 1 - Not Read"},
         RefusedCase{"SolutionPassOutsideItsRange", 25, "'SOLUTION PASS = ',99",
                     ", Line 26: Item 2 Of The Option Line SOLUTION PASS, 99, Is Not 0 Or 1 - Not "

@@ -6,6 +6,7 @@
 #include "torve/wizard/Cloning.h"
 #include "torve/wizard/ControllerFolder.h"
 #include "torve/wizard/Registration.h"
+#include "torve/wizard/TemplateCheck.h"
 
 namespace torve::wizard {
 
@@ -21,6 +22,11 @@ CloneOutcome CloneController(const std::filesystem::path& offlineDir,
                              const std::string& templateName, const std::string& name,
                              const WizardTagTable& table, ui::WallTime now, ui::Dialogs& dialogs,
                              const StepDone& stepDone) {
+  // A template whose files the workbench refuses is not cloned: nothing is written.
+  if (const auto refusal = TemplateRefusal(offlineDir, templateName)) {
+    ui::MsgBox(dialogs, *refusal, ui::Buttons::OK, ui::Icon::Exclamation, kWizardTitle);
+    return CloneOutcome::Stopped;
+  }
   if (!MakeControllerFolder(offlineDir, name, dialogs)) return CloneOutcome::Stopped;
   const CloneJob job{offlineDir, templateName, NewFileStamp(name, now), &table};
   for (const CloneStep& step : kCloneSteps) {

@@ -6,6 +6,7 @@
 #include "TemplateFixture.h"
 #include "torve/ui/ScriptedDialogs.h"
 #include "torve/wizard/CloneController.h"
+#include "torve/wizard/Cloning.h"
 
 namespace torve::wizard::testing {
 namespace {
@@ -69,6 +70,56 @@ TEST_F(CloneControllerTest, AFailedStepLeavesNoDatabaseEntry) {
   EXPECT_EQ(steps.size(), 3u);
   EXPECT_EQ(fixture.offline.Get("torvedbs.tvx"), "2\r\n'OLD     '\r\n'OLD     '\r\n");
 }
+
+struct RefusedTemplate {
+  const char* name;
+  const char* file;  // in template/TPL
+  std::string from, to;
+  std::string refusal;  // after "File " and the file's path
+};
+
+void PrintTo(const RefusedTemplate& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedTemplateTest : public CloneControllerTest,
+                            public ::testing::WithParamInterface<RefusedTemplate> {};
+
+// A template whose files the workbench refuses is not cloned: the refusal names the file and its
+// line, and nothing is written.
+TEST_P(RefusedTemplateTest, IsRefusedNamingFileAndLineAndNothingIsWritten) {
+  const RefusedTemplate& c = GetParam();
+  const std::filesystem::path file = std::filesystem::path("template/TPL") / c.file;
+  std::string bytes = fixture.offline.Get(file);
+  const auto at = bytes.find(c.from);
+  ASSERT_NE(at, std::string::npos);
+  fixture.offline.Put(file, bytes.replace(at, c.from.size(), c.to));
+  const auto before = fixture.offline.Listing();
+  const std::string path = (fixture.offline / file).string();
+  dialogs.ExpectMessage(
+      {kWizardTitle, "File " + path + c.refusal, ui::Icon::Exclamation, ui::Buttons::OK});
+  EXPECT_EQ(Clone("NEW1"), CloneOutcome::Stopped);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(fixture.offline.Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedTemplateTest,
+    ::testing::Values(
+        RefusedTemplate{"TagScaleWithoutItsDot", "TPL.tv1", "0000.000,0001.000", "0000.000,0001000",
+                        ", Line 5: Item 11 Of Tag MV1 Does Not Stand In Its Columns - Not Read"},
+        RefusedTemplate{
+            "ModelHorizonNotAWholeNumber", "TPL.tv2", "30,0,60", "30,x,60",
+            ", Line 5: Item 2 Of The Horizon Line, x, Is Not A Whole Number - Not Read"},
+        RefusedTemplate{"MvLimitsInverted", "TPL.tv3", "1000000,-1000000,100,0,5,1,0,0,1",
+                        "1000000,-1000000,0,100,5,1,0,0,1",
+                        ", Line 23: Item 4 Of The Values Line Of MV MV1, 100, Is Above The High "
+                        "Limit - Not Read"},
+        RefusedTemplate{"ProcessValueTen", "TPL.tv4", "20,0,0,20", "ten,0,0,20",
+                        ", Line 8: Item 1 Of The Values Line Of MV MV1, ten, Is Not A Number - Not "
+                        "Read"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NewNamesRepeat, OneNewNameForTwoTagsIsFound) {
   TemplateFixture fixture;

@@ -17,6 +17,14 @@ std::string TagLine(const std::string& name, const std::string& desc, const std:
 // Every line joined with CR LF ends.
 std::string Crlf(std::initializer_list<std::string> lines);
 
+// The lines after the header of the template's model, tuning and process-data files, sound
+// controller files, for the names of its CV, its MVs and its DV.
+std::string ModelBody(const std::string& cv, const std::string& mv1, const std::string& dv);
+std::string TuningBody(const std::string& cv, const std::string& mv1, const std::string& mv2,
+                       const std::string& dv);
+std::string ProcessBody(const std::string& cv, const std::string& mv1, const std::string& mv2,
+                        const std::string& dv);
+
 struct TemplateFixture {
   fs::testing::TempFolder offline;
   std::string tagFile, modelFile, tuningFile, processFile, tw0, tw2, interfaceFile;

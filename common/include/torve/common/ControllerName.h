@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "torve/common/HeaderName.h"
 #include "torve/ui/Dialogs.h"
 
 namespace torve::common {
-
-// True when the two names are equal once both are in upper case and stripped of leading and
-// trailing blanks ("ABC" matches "abc     ").
-bool ControllerNamesMatch(std::string_view expected, std::string_view found);
 
 // Compares as ControllerNamesMatch. On a mismatch it shows the critical message "CONTROLLER Name
 // Does Not Match Controller Name in File <file>" (title "TORVE", OK) and returns false: the caller

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace torve::common {
 
@@ -19,5 +20,9 @@ struct LineRefusal {
   // "File <path>, Line <n>: <reason> - Not Read".
   std::string Text() const;
 };
+
+// An item as a refusal shows it: its first 40 characters followed by "..." when it is longer, so
+// that a refusal stays one short line whatever the file holds.
+std::string ShownItem(std::string_view item);
 
 }  // namespace torve::common

@@ -7,7 +7,9 @@
 //
 // The name field of an entry is always 8 characters, so its first integer begins at character 12.
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,36 @@ struct OnlineQueue {
   std::vector<QueueEntry> Entries;                      // entry k is QueueName element k + 1
 };
 
+// A queue file's lines as the one reading of them takes them, for the workbench and the online
+// program alike.
+struct QueueFileLines {
+  std::optional<std::string> header;  // line 1's item as it stands, its quotes aside
+  bool headerQuoted = false;
+  std::optional<std::string> current;  // 8 characters, blank-padded
+  std::vector<QueueEntry> entries;
+  // Per entry: false for an entry of three numbers, whose period is the caller's to give
+  // (QueuePeriodFromModelFile).
+  std::vector<bool> periodGiven;
+  // The 1-based number of the first line out of place, 0 when the file was read whole; the items
+  // are then those read before it.
+  std::size_t damagedLine = 0;
+};
+
+// Reads the lines of a queue file: line 1 a plain decimal number from -32768 to 32767; line 2 the current
+// controller alone on its line, blank or a name of at most 8 characters IsQueueCurrentName takes;
+// then one entry per line, a name of at most 8 characters IsUsableControllerName takes and three or
+// four whole numbers from -32768 to 32767 in the ranges InQueueRanges gives, nothing more (the
+// period of an entry of three counted as 1 for the ranges); at most `maxEntries` entries; blank
+// lines only after the last entry. Names and numbers are read as list items, quoted or not.
+// A file with a line out of place is refused at that line.
+QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines, int maxEntries);
+
+// The period of an entry of three numbers: the data interval of that controller's model file
+// `<offlineDir>/<NAME>/<NAME>.tv2` (60 when the file is missing or gives none); nothing when the
+// file cannot be read or is refused. Only reads.
+std::optional<int> QueuePeriodFromModelFile(const std::filesystem::path& offlineDir,
+                                            const std::string& name);
+
 enum class QueueReadResult {
   Read,         // read as it stands
   Created,      // the file was missing and has been created empty
@@ -43,21 +75,18 @@ enum class QueueReadResult {
   CorruptKept,  // the file was corrupt and could not be set aside: left as it was
 };
 
-// Reads `<onlineDir>/torvedbs.que` into `queue` (at most `maxEntries` entries).
+// Reads `<onlineDir>/torvedbs.que` into `queue` (at most `maxEntries` entries) through
+// ReadQueueFileLines, which the online program shares.
 //  - Missing: shows "ONLINE MAIN QUEUE FILE DOES NOT EXIST, WILL CREATE ONE", creates it empty.
-//  - An entry line of three integers takes its period from the data interval of that controller's
-//    model file `<offlineDir>/<NAME>/<NAME>.tv2` (60 when the file is missing or gives none); the
-//    file is only read, nothing else changes.
-//  - Corrupt (an entry with fewer than three integers, too many entries, a number outside the
-//    16-bit range, an entry IsUsableControllerName or InQueueRanges refuses, a current controller
-//    IsQueueCurrentName refuses or with more items behind it on its line, an unreadable file, a
-//    model file behind a three-integer entry that cannot be read): shows "ONLINE MAIN QUEUE FILE
+//  - An entry line of three integers takes its period from QueuePeriodFromModelFile.
+//  - Corrupt (a line ReadQueueFileLines refuses, an unreadable file, a model file behind a
+//    three-integer entry that cannot be read): shows "ONLINE MAIN QUEUE FILE
 //    IS CORRUPTED, WILL RECREATE ONE" followed, on a line of its own, by "Damaged At Line " and
 //    the number of the line at fault (not for a file that cannot be read), copies the file to
 //    torvedbs.que.bad (replacing an older one), replaces it by an empty queue file and returns
 //    Recreated with no entries (CorruptKept, leaving the file, when the copy or the new file
-//    cannot be made); QueueHeader and the current controller keep what was read before the
-//    fault.
+//    cannot be made); QueueHeader and the current controller keep what they held: nothing of a
+//    damaged file is taken.
 // Messages carry the title "TORVE" and the exclamation icon.
 QueueReadResult ReadOnlineQueue(const std::filesystem::path& onlineDir,
                                 const std::filesystem::path& offlineDir,

@@ -17,13 +17,9 @@
 
 namespace torve::common {
 
-// A state word the file leaves blank ("    "): each program takes it for a word of its own.
+// A state word the file leaves blank ("    "): every program takes it as the reading gives it,
+// "BAD " for a quality, "OFF " for a switch and "MAN " for a mode.
 inline constexpr const char* BlankStateWord = "    ";
-
-// `word`, or `blank` for a blank word.
-inline std::string StateWordOr(const std::string& word, const char* blank) {
-  return word == BlankStateWord ? blank : word;
-}
 
 // The two lines of a CV: its quality and switch, and the values line (the present value, two
 // items the workbench keeps as the simulated noise and the online program writes as the lab bias
@@ -72,7 +68,8 @@ struct ProcessDataFileItems {
 // three header lines of one item each, line 4 of five whole numbers from -32768 to 32767, and for
 // each variable a name line in its columns (the 16-character name and the state words, each of 4
 // characters between apostrophes: quality "GOOD" or "BAD ", switch "ON  " or "OFF " and for a CV
-// also "CALC", an MV's mode "MAN ", "DCS " or "COMP", any of them blank) and a values line of four
+// also "CALC", an MV's mode "MAN ", "DCS " or "COMP", any of them blank, which the records hold as
+// "BAD ", "OFF " and "MAN ") and a values line of four
 // numbers, an MV's second a whole number -1, 0 or 1 and its third a whole number. Only blank lines
 // may follow the last record. Every number is finite within the 32-bit float range. The records
 // are found as `order` says. The refusal names the first line out of place and its item.

@@ -23,9 +23,6 @@ struct TagFileTables {
   // The first tag (1-based) whose line is of the previous layout, which the programs with windows
   // offer to upgrade; 0 when every tag line is of the current layout.
   int firstPreviousLayoutTag = 0;
-  // The first tag (1-based) whose line holds a scale field that does not convert to a number,
-  // which then holds its default; 0 when every one converted.
-  int firstUnconvertedScaleTag = 0;
 };
 
 // What the reading of a tag file gives: its tables, or the refusal naming the file and line.

@@ -54,8 +54,11 @@ struct TuningFileItems {
 // and a CV's reset flag 0 or 1, and a values line of numbers, an MV's last its action -1 or 1), and
 // up to two option lines, SOLUTION PASS 0 or 1 then MOVE SUP TYPE -1 or 1; a file without them
 // keeps their defaults. Only blank lines may follow. Every number is a finite 32-bit float and
-// every whole number is one by textio::WholeNumber. The refusal names the first line out of
-// place and its item.
+// every whole number is one by textio::WholeNumber. The values the layout holds are in their
+// order: a CV's validity low <= low-low <= low <= high <= high-high <= validity high (a high target
+// short of the low one by less than 0.0001 aside), an MV's validity low <= low <= high <= validity
+// high, a DV's validity low <= validity high; no penalty, move size or maximum deviation is
+// negative. The refusal names the first line out of place and its item.
 std::variant<TuningFileItems, LineRefusal> ReadTuningLines(const std::filesystem::path& path,
                                                            const std::vector<std::string>& lines,
                                                            const TagTable& tags, int modelHorizon,

@@ -19,9 +19,10 @@ namespace torve::library {
 // the MvAsDv lines. Status 0, or 1 when the file is missing; when the reading refuses it (one
 // event-log entry with the refusal, which names the file and line); when a tag line is of the
 // previous layout or holds a scale that does not convert (logged with that line); when a
-// multiplier is zero (logged, reading goes on).
+// multiplier is zero (logged, reading goes on); when the file names another controller (its first
+// line logged). The refusal of a file refused whole goes to `refusalText` when given.
 std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
-                           std::string_view tagFile);
+                           std::string_view tagFile, std::string* refusalText = nullptr);
 
 // Reads <NAME>.tv2 through the model file's one reading (common::ReadModelFileLines) and the
 // step-response files <stepBase>0..3 that its pair sources name through theirs
@@ -30,7 +31,8 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
 // and move times (SELECT_TRAJECTORY). mode 1 with an existing work file keeps the responses in
 // force and only re-reads the horizon. Status 0; 2 when the horizon is not 1..2880 steps or the
 // interval is not positive; 1 when a file is missing, a scaled response is not finite, or a
-// reading refuses its file (empty, or a line out of place): one event-log entry with the refusal,
+// reading refuses its file (empty, a line out of place, or another controller's): one event-log
+// entry with the refusal,
 // which names the file, line and item, and the same text in `refusalText` when given.
 std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                              std::string_view modelFile, std::string_view workFile,

@@ -28,6 +28,7 @@ namespace {
 constexpr int NoRunPending = 1000;
 // A countdown is a 16-bit number of seconds; a longer fall ends it all the same.
 constexpr double MaxCountdownFall = 32767.0;
+constexpr const char* FileNotTakenInfix = " Not Run - Its File Not Taken: ";
 
 // Deletes the entry's state file when it is empty; a file that cannot be deleted is left.
 void DeleteEmptyStateFile(const online::ControllerContext& own) {
@@ -53,6 +54,31 @@ void ReportNotRun(online::OnlineState& state, const std::string& name, const std
 
 void ReportMissingProcessData(online::OnlineState& state, const std::string& name) {
   ReportNotRun(state, name, InputMissingPrefix + name + InputMissingSuffix, ui::Icon::Exclamation);
+}
+
+// The note of a controller file of `name` that the program did not take (refused, or naming
+// another controller), while one is held.
+const std::string* FileNotTakenNote(const online::OnlineState& state, const std::string& name) {
+  for (const char* extension : {".tv1", ".tv2", ".tv3", ".tv4"}) {
+    const auto held = state.ServiceNotes.find(online::ForeignFileSubject(name, extension));
+    if (held != state.ServiceNotes.end()) return &held->second;
+  }
+  return nullptr;
+}
+
+// Whether entry `name` can be run on its files; when it cannot, says why: the library is not
+// called on a file the program was told is not taken, whose tuning changes never reach it.
+bool RunnableOrSaid(online::OnlineState& state, const std::string& name,
+                    const online::ControllerContext& own) {
+  if (!HasProcessData(own)) {
+    ReportMissingProcessData(state, name);
+    return false;
+  }
+  if (const std::string* note = FileNotTakenNote(state, name)) {
+    ReportNotRun(state, name, name + FileNotTakenInfix + *note, ui::Icon::Exclamation);
+    return false;
+  }
+  return true;
 }
 
 // One call of the library for entry i in its own folder, with its own name and period.
@@ -152,11 +178,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       // controlled.
       MarkMovesDue(state, i);
       state.HistoryRecordsDue[i] = missed ? 2 : 1;
-      if (!HasProcessData(own)) {
-        ReportMissingProcessData(state, name);
-      } else {
-        RunEntry(state, host, solver, i, own, "CONTINUE");
-      }
+      if (RunnableOrSaid(state, name, own)) RunEntry(state, host, solver, i, own, "CONTINUE");
       state.LastRunDue[i] = pass;
     }
   }
@@ -165,6 +187,12 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     if (!HasProcessData(own)) {
       ReportMissingProcessData(state, name);
       state.QueueCountdown[i] = 0;
+    } else if (!RunnableOrSaid(state, name, own)) {
+      // Held back: tried again a period later, once the file may be one that is taken.
+      MarkMovesDue(state, i);
+      state.HistoryRecordsDue[i] = 1;
+      state.QueueCountdown[i] = state.QueuePeriod[i];
+      state.LastRunDue[i] = pass;
     } else {
       MarkMovesDue(state, i);
       RunEntry(state, host, solver, i, own, "START   ");

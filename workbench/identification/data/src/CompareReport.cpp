@@ -24,6 +24,9 @@ std::string_view Trim(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : TrimRight(text.substr(first));
 }
 
+// 2^31: the first point number beyond the 32-bit whole numbers.
+constexpr float kFirstPointNumberBeyond = 2147483648.0f;
+
 // A figure from its columns; one that is not a number keeps `figure`.
 void ReadFigure(std::string_view line, std::size_t first, std::size_t last, float& figure) {
   if (const auto value = textio::ParseFloat(Trim(Columns(line, first, last)))) figure = *value;
@@ -77,8 +80,10 @@ CompareScan ScanCompareReport(std::string_view report, std::string_view cvTag, b
     while (static_cast<int>(scan.Points.size()) < kMaxComparePoints) {
       while (l < lines.size() && Trim(lines[l]).empty()) ++l;
       const auto items = l < lines.size() ? PointItems(lines[l]) : std::nullopt;
-      if (!items || (*items)[0] <= 0) {
-        if (items) ++l;  // a point number of 0 or less is taken
+      // A point number of 0 or less, or one beyond the whole numbers a point is counted in, ends
+      // the block.
+      if (!items || (*items)[0] <= 0 || (*items)[0] >= kFirstPointNumberBeyond) {
+        if (items) ++l;  // such a line is taken
         scan.Points.push_back({kMissingPoint, kMissingPoint, kMissingPoint, kMissingPoint});
         scan.PointNumbers.push_back(blockStart ? 1 : scan.PointNumbers.back() + 1);
         break;

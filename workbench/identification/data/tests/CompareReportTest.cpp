@@ -99,6 +99,17 @@ TEST(CompareReport, EachPointKeepsItsNumberInTheReport) {
   EXPECT_EQ(scan.PointNumbers.size(), scan.Points.size());
 }
 
+// A point number beyond the 32-bit whole numbers ends the block as one of 0 or less does: no point
+// is counted under a number it cannot carry.
+TEST(CompareReport, APointNumberBeyondThirtyTwoBitsEndsTheBlock) {
+  const std::string report = kHeader + Block("CV1", 1, 0.5, 1, 0.5, 2) +
+                             "2147483648    1.0E+00    2.0E+00    3.0E+00    4.0E+00\r\n";
+  const CompareScan scan = ScanCompareReport(report, "CV1", false);
+  EXPECT_EQ(scan.PointNumbers, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(scan.Points.size(), 3u);
+  EXPECT_EQ(scan.Points[2][0], kMissingPoint);
+}
+
 TEST(CompareReport, AtMostTheChartBufferIsRead) {
   const CompareScan scan = ScanCompareReport(
       kHeader + Block("CV1", 1, 0.5, 1, 0.5, kMaxComparePoints + 10), "CV1", false);

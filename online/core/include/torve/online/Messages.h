@@ -30,7 +30,9 @@ inline constexpr const char* InvalidCountText = "Invalid Number of Mv/CV - Abort
 inline constexpr const char* TagUpgradeQuestion =
     "File .TV1 Is In Previous Version. Need To\n\rUpgrade to Current Version - Will ABORT "
     "Otherwise";
-inline constexpr const char* TagConversionText = common::TagConversionContext;
+// After "File <path>, Line <n>" of a tag file refused for a tag line of the previous layout.
+inline constexpr const char* PreviousLayoutRefusal =
+    ": A Tag Line Of The Previous Layout, Not Upgraded - Not Read";
 inline constexpr const char* ModelMissingSuffix =
     ".TV2 File Not Found - Suggest Reload From Offline Program";
 inline constexpr const char* WriteFailedPrefix = "Cannot Write File ";

@@ -29,14 +29,15 @@ namespace torve::online {
 //    with that message (exclamation); the tables stay as they were. Otherwise the name lists are
 //    filled from the roles (common::FillNameLists).
 //  - A tag line of the previous layout asks once per run (TagUpgradeAsked) whether to upgrade:
-//    OK upgrades (UpgradeTagFile), Cancel offers ExitToOffline.
-//  - A scale field that does not convert keeps its default; the conversion message and
-//    ExitToOffline follow the reading.
+//    OK upgrades (UpgradeTagFile); Cancel refuses the file naming the line and offers
+//    ExitToOffline; once asked, a later file of that layout is refused without the question. A
+//    refused file leaves the tables as they were and is noted (ForeignFileSubject) until a file
+//    that is taken is read: the scheduler runs the controller on none meanwhile.
 void ReadTagFile(OnlineState& state, ControllerContext& context);
 
 // Reads the file again without asking and, when it was read whole and every value converted,
 // regroups the table (common::SortTagTable) and writes it in the current layout; then clears
-// TagUpgradeAsked. A file refused or holding a number that did not convert is not written. When the
+// TagUpgradeAsked. A file refused is not written. When the
 // writer refuses or fails, the table is the one read.
 void UpgradeTagFile(OnlineState& state, ControllerContext& context);
 

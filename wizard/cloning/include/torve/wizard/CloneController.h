@@ -25,11 +25,12 @@ enum class CloneOutcome {
 // Called after each step that succeeded with the progress value (1..8) and the status text.
 using StepDone = std::function<void(int progress, const std::string& status)>;
 
-// Makes `<offlineDir>/<name>` (the name as typed, once it passes the controller-name rule; an
-// existing folder only after the user's OK), clones every file of template `templateName` with
-// the date and time of `now`, and, when every step succeeded, reports "New Controller <name>
-// Files Completed" and adds the controller to the database. A failed step ends with "New
-// Controller <name> Not Completed Due To File Errors".
+// Refuses a template whose controller files the workbench does not take (TemplateRefusal: the
+// refusal shown, nothing written, Stopped). Otherwise makes `<offlineDir>/<name>` (the name as
+// typed, once it passes the controller-name rule; an existing folder only after the user's OK),
+// clones every file of template `templateName` with the date and time of `now`, and, when every
+// step succeeded, reports "New Controller <name> Files Completed" and adds the controller to the
+// database. A failed step ends with "New Controller <name> Not Completed Due To File Errors".
 CloneOutcome CloneController(const std::filesystem::path& offlineDir,
                              const std::string& templateName, const std::string& name,
                              const WizardTagTable& table, ui::WallTime now, ui::Dialogs& dialogs,
