@@ -35,12 +35,14 @@ void Wait(std::chrono::milliseconds pause) {
   WaitSeconds(static_cast<float>(pause.count()) / 1000.0f);
 }
 
+std::chrono::system_clock::time_point TimeFrom(const struct timespec& time) {
+  const auto since = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+}
+
 FileVersion VersionFrom(const struct stat& status) {
-  const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
-                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
-  return FileVersion{std::chrono::system_clock::time_point(
-                         std::chrono::duration_cast<std::chrono::system_clock::duration>(since)),
-                     static_cast<std::uintmax_t>(status.st_size),
+  return FileVersion{TimeFrom(status.st_mtim), static_cast<std::uintmax_t>(status.st_size),
                      static_cast<std::uintmax_t>(status.st_ino)};
 }
 
@@ -109,6 +111,7 @@ std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::files
     if (::fstat(descriptor, &status) != 0)
       return fs::ErrorFromErrno(errno, "stat " + name.string());
     reading.after = VersionFrom(status);
+    reading.changedAfter = TimeFrom(status.st_ctim);
     return reading;
   });
 }

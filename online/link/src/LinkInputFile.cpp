@@ -113,19 +113,29 @@ system_clock::time_point LatestWrite(const online::FileVersion& version) {
   return version.time == second ? second + seconds(1) : version.time;
 }
 
+// Whether nothing was written to the file after it was put in place: its change time, which the
+// rename that put it there set, lies after the latest moment its contents may have been written
+// (a write after the rename sets both times alike; on whole-second times the change must come in
+// a later second).
+bool NothingWrittenSincePutInPlace(const online::HeldReading& reading) {
+  return reading.changedAfter > reading.after.time &&
+         reading.changedAfter >= LatestWrite(reading.after);
+}
+
 // Whether a file read whole, or missing only its optional tail, may be taken: `unchanged` across
-// its read, and either a new file put in place whole (`newFile`: another file number than
-// at the last look), or quiet: written LookAgainDelay or more before now by its latest possible
-// write time, or found the same, text and all, by a look that long before. A file missing its
-// tail, and a file whose time lies ahead of this program's clock (which tells nothing), are taken
-// only on that second look. A version not taken is remembered for the next look.
+// its read, and either a new file put in place whole (`newFile`: another file number than at the
+// last look) and left alone since (NothingWrittenSincePutInPlace), or quiet: written
+// LookAgainDelay or more before now by its latest possible write time, or found the same, text and
+// all, by a look that long before. A file missing its tail, and a file whose time lies ahead of
+// this program's clock (which tells nothing), are taken only on that second look. A version not
+// taken is remembered for the next look.
 bool Quiet(InputFileLooks& looks, Parse outcome, const online::HeldReading& reading, bool unchanged,
            bool newFile) {
   if (!unchanged) {
     looks.seen.reset();
     return false;
   }
-  if (outcome == Parse::Whole && newFile) return true;
+  if (outcome == Parse::Whole && newFile && NothingWrittenSincePutInPlace(reading)) return true;
   const auto now = forms::Env().Clock().Monotonic();
   if (looks.seen && looks.seen->version == reading.after && looks.seen->text == reading.text) {
     if (now - looks.seen->since >= LookAgainDelay) return true;

@@ -299,7 +299,11 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
     state.LinkFileTime[i] = read.time;
     if (read.outcome == EntryRead::Unopened) continue;
-    // A file still incomplete asks for the stop; its values serve nothing else.
+    // A file still incomplete asks for the stop; its values serve nothing else. A running entry
+    // first tells the plant and its history why it makes no run.
+    if (read.outcome == EntryRead::Short && state.QueueStartFlag[i] != -1 &&
+        state.QueueCountdown[i] >= 1)
+      state.StopForInputNotTaken[i] = true;
     const Switches switches = read.outcome == EntryRead::Complete
                                   ? TakeSwitches(link, read.switches, read.bad)
                                   : Switches{};

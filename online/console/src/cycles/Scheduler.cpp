@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -126,12 +127,30 @@ bool MissedARun(const online::OnlineState& state, int i, int spacing,
   return last && pass - *last >= std::chrono::seconds(2 * spacing);
 }
 
+// A running entry stopped because its plant values were not taken makes no run in this pass: the
+// link judges the moves it would have sent (held back, with the cause) and tells the plant so, and
+// the pass owes the history the record of that judgement.
+void TellRunHeldBack(online::OnlineState& state, int i) {
+  online::RunOutcome held{.heldBack = online::MovesHeldBack::PlantValuesNotTaken};
+  if (i == state.QueueIndex && state.Hooks.Link != nullptr) {
+    if (const std::optional<online::OutputFailure> failure = state.Hooks.Link->WriteOutputs(0)) {
+      held.heldBack = failure->reason;
+      held.where = failure->target;
+      held.found = failure->found;
+    }
+  }
+  state.LastRun[i] = held;
+  state.HistoryRecordsDue[i] = 1;
+}
+
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.QueueName[i]);
   const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
+  if (std::exchange(state.StopForInputNotTaken[i], false) && state.QueueStartFlag[i] == -1)
+    TellRunHeldBack(state, i);
   if (state.QueueStartFlag[i] == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
@@ -153,6 +172,9 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       MarkMovesDue(state, i);
       state.HistoryRecordsDue[i] = missed ? 2 : 1;
       if (!HasProcessData(own)) {
+        // No run is made: its records say so, not what an earlier run left.
+        state.MovesDue[i] = false;
+        state.LastRun[i] = {.ran = false};
         ReportMissingProcessData(state, name);
       } else {
         RunEntry(state, host, solver, i, own, "CONTINUE");

@@ -32,11 +32,14 @@ std::optional<std::string> OpenTextForInput(OnlineState& state, const std::files
 // One reading of a file through a single opening: its bytes, its version as that opening found it
 // just before the bytes were read and just after, and the opening itself. While anyone holds
 // `opening`, the system gives no other file the file number of this one, even after it is deleted
-// or renamed over: a later look that finds another number found another file.
+// or renamed over: a later look that finds another number found another file. `changedAfter` is
+// the file's change time as the opening found it after the read: a rename sets it, and so does
+// every write, together with the modification time.
 struct HeldReading {
   std::shared_ptr<const int> opening;
   FileVersion before{}, after{};
   std::string text{};
+  std::chrono::system_clock::time_point changedAfter{};
 };
 
 // OpenTextForInput through one opening, with the same tries and notes.
