@@ -57,9 +57,10 @@ std::set<pid_t> WithDescendants(const sys::ProcessListing& listing, std::set<pid
 // the one it was in, which holds a child the link program left behind when it ended; every
 // process carrying `mark`, which a child that left the session keeps; every process this program
 // took in that was seen below a program it started (sys::SeenTakenIn) and carries no other
-// controller's mark, or that runs a copy of `controller`'s link program (ServesController); and
-// their descendants. A process this program took in is never a member by its session alone: a
-// daemon some other program left, or a child of this program's own, serves no controller.
+// controller's mark, or that left this program's session and runs a copy of `controller`'s link
+// program (ServesController); and their descendants. A process this program took in is never a
+// member by its session alone: a daemon some other program left, or a child of this program's own
+// that left the session, serves no controller.
 std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkProgramFamily& family,
                                const LinkController& controller, const std::string& mark) {
   std::set<pid_t> members;
@@ -88,7 +89,8 @@ std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkPro
     const bool marked = !mark.empty() && process.mark == mark;
     const bool takenIn =
         (sys::SeenTakenIn(process) && (process.mark.empty() || process.mark == mark)) ||
-        (process.parent == ::getpid() && ServesController(process, controller));
+        (process.parent == ::getpid() && process.session != ::getsid(0) &&
+         ServesController(process, controller));
     if (marked || takenIn) members.insert(process.pid);
   }
   return WithDescendants(listing, std::move(members));

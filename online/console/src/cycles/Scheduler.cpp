@@ -127,12 +127,12 @@ bool MissedARun(const online::OnlineState& state, int i, int spacing,
   return last && pass - *last >= std::chrono::seconds(2 * spacing);
 }
 
-// A running entry stopped because its plant values were not taken makes no run in this pass: the
-// link judges the moves it would have sent (held back, with the cause) and tells the plant so, and
-// the pass owes the history the record of that judgement.
+// The displayed entry, running, stopped because its plant values were not taken makes no run in
+// this pass: the link judges the moves it would have sent (held back, with the cause) and tells the
+// plant so, and the pass owes the history the record of that judgement.
 void TellRunHeldBack(online::OnlineState& state, int i) {
   online::RunOutcome held{.heldBack = online::MovesHeldBack::PlantValuesNotTaken};
-  if (i == state.QueueIndex && state.Hooks.Link != nullptr) {
+  if (state.Hooks.Link != nullptr) {
     if (const std::optional<online::OutputFailure> failure = state.Hooks.Link->WriteOutputs(0)) {
       held.heldBack = failure->reason;
       held.where = failure->target;
@@ -149,7 +149,8 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
   const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
-  if (std::exchange(state.StopForInputNotTaken[i], false) && state.QueueStartFlag[i] == -1)
+  if (std::exchange(state.StopForInputNotTaken[i], false) && state.QueueStartFlag[i] == -1 &&
+      i == state.QueueIndex)
     TellRunHeldBack(state, i);
   if (state.QueueStartFlag[i] == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +87,6 @@ class InputNotTakenTest : public ShellPlantFixture, public ::testing::WithParamI
 
   void StartSpoiling() {
     spoiling = true;
-    started = Now();
     if (GetParam() == Writer::NeverQuiet) timer = env.clock.StartTimer(100ms, [this] { Spoil(); });
   }
 
@@ -114,7 +112,6 @@ class InputNotTakenTest : public ShellPlantFixture, public ::testing::WithParamI
   std::optional<ui::Clock::TimerId> timer;
   bool spoiling = false;
   ino_t appendedTo = 0;
-  double started = 0;
   std::optional<double> firstNotTaken, told;
 };
 
@@ -143,8 +140,9 @@ TEST_P(InputNotTakenTest, ThePlantAndTheHistoryAreToldBeforeTheStop) {
   EXPECT_THAT(std::vector(records.begin() + static_cast<long>(recordsBefore), records.end()),
               ::testing::Contains(std::pair<double, double>(online::PlantValuesNotTakenStatus, 0)));
   EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
-  std::cout << "[ cost     ] writer started at " << started << " s, first look not taken at "
-            << *firstNotTaken << " s, plant told status 50 SF 0 at " << *told << " s\n";
+  // What such a writer costs the plant: from the first look that did not take its file to the
+  // output file that says so.
+  RecordProperty("SecondsUntilThePlantIsTold", std::to_string(*told - *firstNotTaken));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, InputNotTakenTest,

@@ -114,7 +114,7 @@ struct OnlineState {
   // run's moves: while it is set no move of the entry's newest run has reached the plant, and
   // the entry's service factor counts as not controlled.
   PerEntry<bool> MovesDue{};
-  // Set by the read pass when it asks a running entry to stop because the entry's link input
+  // Set by the read pass when it asks the displayed entry, running, to stop because its link input
   // file has not been taken for the short-file limit; the scheduler, serving that stop, first
   // tells the plant and the history that no run is made, and clears it.
   PerEntry<bool> StopForInputNotTaken{};
