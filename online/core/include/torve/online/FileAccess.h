@@ -45,6 +45,11 @@ struct HeldReading {
 // OpenTextForInput through one opening, with the same tries and notes.
 std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::filesystem::path& path);
 
+// Reads the file an earlier reading holds open again from its start, through that opening, once
+// and without notes: the same file whatever name it has now, or none (renamed over). Nothing when
+// it cannot be read.
+std::optional<HeldReading> ReadHeldAgain(const std::shared_ptr<const int>& opening);
+
 // Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
 // failed try noted before its wait, giving up 10.5 s after the first). A failure that waiting
 // cannot mend (no right to write, a read-only or full file system) gives up at once: the caller

@@ -211,6 +211,10 @@ struct OnlineState {
   // entry the start of the pass in which its last run came due, from which the scheduler tells a
   // run that comes in place of one that did not happen.
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
+  // When the link cycle's last regular pass began, and whether the display timer was last armed
+  // for a look again at a plant input not yet taken: the looks again keep the cycle's phase.
+  std::optional<std::chrono::steady_clock::time_point> LinkCycleStart;
+  bool LookAgainArmed = false;
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunDue{};
   // The history records each queue entry's run in this control pass owes, set by the scheduler
   // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole
