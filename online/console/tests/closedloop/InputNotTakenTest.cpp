@@ -19,6 +19,7 @@
 #include "torve/db/Database.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/MovesNotSent.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/Lines.h"
 
 namespace torve::console::testing {
@@ -31,9 +32,10 @@ constexpr double NotTakenShortLimit = 5.0;
 // The output file's lines: the run switch, then the watchdog, the status and the service factor.
 constexpr std::size_t RunLine = 3, StatusLine = 6, FactorLine = 7;
 
-enum class Writer { NeverQuiet, AppendsCopies };
+enum class NotTakenWriter { NeverQuiet, AppendsCopies };
 
-class InputNotTakenTest : public ShellPlantFixture, public ::testing::WithParamInterface<Writer> {
+class InputNotTakenTest : public ShellPlantFixture,
+                          public ::testing::WithParamInterface<NotTakenWriter> {
  protected:
   InputNotTakenTest() : ShellPlantFixture(NotTakenRunPeriod) {
     Build(PeerLinkProgram);
@@ -74,7 +76,7 @@ class InputNotTakenTest : public ShellPlantFixture, public ::testing::WithParamI
     const std::string text = temp.Get(std::filesystem::relative(Input(), temp.path()));
     struct stat status {};
     if (::stat(Input().c_str(), &status) != 0) return;
-    if (GetParam() == Writer::AppendsCopies) {
+    if (GetParam() == NotTakenWriter::AppendsCopies) {
       if (status.st_ino != appendedTo) WriteInPlace(text, std::nullopt);
       appendedTo = status.st_ino;
       return;
@@ -87,7 +89,8 @@ class InputNotTakenTest : public ShellPlantFixture, public ::testing::WithParamI
 
   void StartSpoiling() {
     spoiling = true;
-    if (GetParam() == Writer::NeverQuiet) timer = env.clock.StartTimer(100ms, [this] { Spoil(); });
+    if (GetParam() == NotTakenWriter::NeverQuiet)
+      timer = env.clock.StartTimer(100ms, [this] { Spoil(); });
   }
 
   std::vector<std::string> OutputFile() const {
@@ -140,15 +143,22 @@ TEST_P(InputNotTakenTest, ThePlantAndTheHistoryAreToldBeforeTheStop) {
   EXPECT_THAT(std::vector(records.begin() + static_cast<long>(recordsBefore), records.end()),
               ::testing::Contains(std::pair<double, double>(online::PlantValuesNotTakenStatus, 0)));
   EXPECT_EQ(common::TrimRight(S().ControllerMode[1]), "OFF");
+  // The banner says the cause: the file and why it is not taken.
+  EXPECT_THAT(S().AlarmMessage,
+              ::testing::EndsWith(Input().string() + (GetParam() == NotTakenWriter::NeverQuiet
+                                                          ? processlink::NeverQuietNote
+                                                          : processlink::ExtraTextNote)));
   // What such a writer costs the plant: from the first look that did not take its file to the
   // output file that says so.
   RecordProperty("SecondsUntilThePlantIsTold", std::to_string(*told - *firstNotTaken));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, InputNotTakenTest,
-                         ::testing::Values(Writer::NeverQuiet, Writer::AppendsCopies),
+                         ::testing::Values(NotTakenWriter::NeverQuiet,
+                                           NotTakenWriter::AppendsCopies),
                          [](const auto& info) {
-                           return info.param == Writer::NeverQuiet ? "NeverQuiet" : "AppendsCopies";
+                           return info.param == NotTakenWriter::NeverQuiet ? "NeverQuiet"
+                                                                           : "AppendsCopies";
                          });
 
 }  // namespace
