@@ -19,6 +19,7 @@
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
+#include "torve/online/RunOutcome.h"
 #include "torve/online/ServiceNotes.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
@@ -143,6 +144,17 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
   state.HistoryRecordsDue[i] = 1;
 }
 
+// The plant of the displayed entry is told that its due run was not made: the judgement of that
+// period, the no-run status with a service factor of 0.
+void TellNoRun(online::OnlineState& state, int i) {
+  if (i != state.QueueIndex || state.Hooks.Link == nullptr) return;
+  const online::RunVerdict verdict = online::Judge(state.LastRun[i]);
+  state.ServiceFactor[i] = verdict.serviceFactor;
+  // Nothing meant for the plant goes with it: a write that fails is said by the writer, and the
+  // period's record says no run whatever became of the write.
+  (void)state.Hooks.Link->WriteOutputs(verdict.status);
+}
+
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.QueueName[i]);
@@ -173,9 +185,10 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       MarkMovesDue(state, i);
       state.HistoryRecordsDue[i] = missed ? 2 : 1;
       if (!HasProcessData(own)) {
-        // No run is made: its records say so, not what an earlier run left.
+        // No run is made: its records say so, not what an earlier run left, and so does the plant.
         state.MovesDue[i] = false;
         state.LastRun[i] = {.ran = false};
+        TellNoRun(state, i);
         ReportMissingProcessData(state, name);
       } else {
         RunEntry(state, host, solver, i, own, "CONTINUE");

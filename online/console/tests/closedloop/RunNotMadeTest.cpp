@@ -12,11 +12,14 @@
 #include "torve/db/Database.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/MovesNotSent.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::console::testing {
 namespace {
 
 constexpr int NotMadeRunPeriod = 5;
+// The output file's lines: the watchdog, then the status and the service factor.
+constexpr std::size_t NotMadeStatusLine = 6, NotMadeFactorLine = 7;
 
 class RunNotMadeTest : public ShellPlantFixture {
  protected:
@@ -37,6 +40,7 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
   bool armed = false, served = false;
   std::size_t callsBefore = 0;
   std::vector<std::pair<double, double>> passRecords;
+  std::vector<std::string> told;  // the plant's output file after that pass
   parts->hooks.ControlPass = [&, inner = parts->hooks.ControlPass](OnlineMainWindow& w) {
     if (!armed || served) return inner(w);
     served = true;
@@ -47,6 +51,7 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
     const auto kept = RecordsKept();
     passRecords.assign(kept.begin() + static_cast<long>(records), kept.end());
     EXPECT_EQ(library.calls.size(), callsBefore) << "a run was made";
+    told = textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
   };
   plant->Set("MASTER", 1);
   plant->Set("PREDCTL", 0);
@@ -63,6 +68,10 @@ TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {
     EXPECT_EQ(record.first, online::NoRunStatus);
     EXPECT_EQ(record.second, 0.0);
   }
+  // The plant is told the same: the status of no run, with a service factor of 0.
+  ASSERT_GT(told.size(), NotMadeFactorLine);
+  EXPECT_EQ(common::Trim(told[NotMadeStatusLine]), std::to_string(online::NoRunStatus));
+  EXPECT_EQ(std::stod(told[NotMadeFactorLine]), 0.0);
 }
 
 }  // namespace
