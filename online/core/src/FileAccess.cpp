@@ -35,12 +35,14 @@ void Wait(std::chrono::milliseconds pause) {
   WaitSeconds(static_cast<float>(pause.count()) / 1000.0f);
 }
 
+std::chrono::system_clock::time_point TimeFrom(const struct timespec& time) {
+  const auto since = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+}
+
 FileVersion VersionFrom(const struct stat& status) {
-  const auto since = std::chrono::seconds(status.st_mtim.tv_sec) +
-                     std::chrono::nanoseconds(status.st_mtim.tv_nsec);
-  return FileVersion{std::chrono::system_clock::time_point(
-                         std::chrono::duration_cast<std::chrono::system_clock::duration>(since)),
-                     static_cast<std::uintmax_t>(status.st_size),
+  return FileVersion{TimeFrom(status.st_mtim), static_cast<std::uintmax_t>(status.st_size),
                      static_cast<std::uintmax_t>(status.st_ino)};
 }
 
@@ -70,6 +72,29 @@ auto ReadWithTries(OnlineState& state, const std::filesystem::path& path, Attemp
   return std::move(read).value();
 }
 
+// Reads the whole file held by `opening` from its start, with its version just before and after.
+fs::Result<HeldReading> ReadThrough(std::shared_ptr<const int> opening,
+                                    const std::filesystem::path& name) {
+  const int descriptor = *opening;
+  HeldReading reading{std::move(opening)};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return fs::ErrorFromErrno(errno, "stat " + name.string());
+  reading.before = VersionFrom(status);
+  char buffer[8192];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(descriptor, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fs::ErrorFromErrno(errno, "read " + name.string());
+    if (got == 0) break;
+    reading.text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+  if (::fstat(descriptor, &status) != 0) return fs::ErrorFromErrno(errno, "stat " + name.string());
+  reading.after = VersionFrom(status);
+  reading.changedAfter = TimeFrom(status.st_ctim);
+  return reading;
+}
+
 }  // namespace
 
 FileVersionSlot VersionOf(const std::filesystem::path& path) {
@@ -93,24 +118,15 @@ std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::files
     const std::filesystem::path name = found ? *found : path;
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return fs::ErrorFromErrno(errno, "open " + name.string());
-    HeldReading reading{std::shared_ptr<const int>(new int(descriptor), CloseOpening)};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-      return fs::ErrorFromErrno(errno, "stat " + name.string());
-    reading.before = VersionFrom(status);
-    char buffer[8192];
-    for (;;) {
-      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return fs::ErrorFromErrno(errno, "read " + name.string());
-      if (got == 0) break;
-      reading.text.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (::fstat(descriptor, &status) != 0)
-      return fs::ErrorFromErrno(errno, "stat " + name.string());
-    reading.after = VersionFrom(status);
-    return reading;
+    return ReadThrough(std::shared_ptr<const int>(new int(descriptor), CloseOpening), name);
   });
+}
+
+std::optional<HeldReading> ReadHeldAgain(const std::shared_ptr<const int>& opening) {
+  if (!opening) return std::nullopt;
+  auto reading = ReadThrough(opening, "held opening");
+  if (!reading) return std::nullopt;
+  return std::move(reading).value();
 }
 
 std::optional<std::vector<std::string>> OpenForInput(OnlineState& state,

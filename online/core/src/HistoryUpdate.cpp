@@ -384,7 +384,8 @@ void UpdateHistoryDatabase(OnlineState& state) {
   for (int i = 1; i <= state.QueueCount && !state.Ended; ++i) {
     // The records of this pass's runs are written now or not at all.
     const int due = std::exchange(state.HistoryRecordsDue[i], 0);
-    if (state.QueueStartFlag[i] < 0 || state.QueueCountdown[i] < 1) continue;
+    // A controller the scheduler stopped in this pass still gets the record the pass owes it.
+    if (state.QueueStartFlag[i] < 0 || (state.QueueCountdown[i] < 1 && due == 0)) continue;
     UpdateEntry(state, i, due);
   }
 }

@@ -1,6 +1,7 @@
 #include "LinkInputFile.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,19 +114,29 @@ system_clock::time_point LatestWrite(const online::FileVersion& version) {
   return version.time == second ? second + seconds(1) : version.time;
 }
 
+// Whether nothing was written to the file after it was put in place: its change time, which the
+// rename that put it there set, lies after the latest moment its contents may have been written
+// (a write after the rename sets both times alike; on whole-second times the change must come in
+// a later second).
+bool NothingWrittenSincePutInPlace(const online::HeldReading& reading) {
+  return reading.changedAfter > reading.after.time &&
+         reading.changedAfter >= LatestWrite(reading.after);
+}
+
 // Whether a file read whole, or missing only its optional tail, may be taken: `unchanged` across
-// its read, and either a new file put in place whole (`newFile`: another file number than
-// at the last look), or quiet: written LookAgainDelay or more before now by its latest possible
-// write time, or found the same, text and all, by a look that long before. A file missing its
-// tail, and a file whose time lies ahead of this program's clock (which tells nothing), are taken
-// only on that second look. A version not taken is remembered for the next look.
+// its read, and either a new file put in place whole (`newFile`: another file number than at the
+// last look) and left alone since (NothingWrittenSincePutInPlace), or quiet: written
+// LookAgainDelay or more before now by its latest possible write time, or found the same, text and
+// all, by a look that long before. A file missing its tail, and a file whose time lies ahead of
+// this program's clock (which tells nothing), are taken only on that second look. A version not
+// taken is remembered for the next look.
 bool Quiet(InputFileLooks& looks, Parse outcome, const online::HeldReading& reading, bool unchanged,
            bool newFile) {
   if (!unchanged) {
     looks.seen.reset();
     return false;
   }
-  if (outcome == Parse::Whole && newFile) return true;
+  if (outcome == Parse::Whole && newFile && NothingWrittenSincePutInPlace(reading)) return true;
   const auto now = forms::Env().Clock().Monotonic();
   if (looks.seen && looks.seen->version == reading.after && looks.seen->text == reading.text) {
     if (now - looks.seen->since >= LookAgainDelay) return true;
@@ -135,6 +146,29 @@ bool Quiet(InputFileLooks& looks, Parse outcome, const online::HeldReading& read
   const auto wallNow = forms::Env().Clock().Now();
   return outcome == Parse::Whole && reading.after.time <= wallNow &&
          wallNow - LatestWrite(reading.after) >= LookAgainDelay;
+}
+
+// A file a look found whole but did not take, since put aside by another (renamed over), with the
+// opening that look held.
+struct Replaced {
+  std::shared_ptr<const int> opening;
+  InputFileLooks::SeenVersion seen;
+};
+
+// The values of a replaced file when it proves quiet all the same: read again through its opening
+// LookAgainDelay or more after that look, it is the same version with the same text, and still
+// whole. A writer that renames a new copy into place more often than a whole-second file system
+// can tell a later write from the rename is served so, with values at most a look again old.
+std::optional<Parsed> QuietReplaced(const Replaced& replaced, std::size_t count, int firstOptional,
+                                    InputLayout layout) {
+  if (forms::Env().Clock().Monotonic() - replaced.seen.since < LookAgainDelay) return std::nullopt;
+  const std::optional<online::HeldReading> again = online::ReadHeldAgain(replaced.opening);
+  if (!again || again->before != again->after || again->after != replaced.seen.version ||
+      again->text != replaced.seen.text)
+    return std::nullopt;
+  Parsed parsed = ParseFile(again->text, count, firstOptional, layout);
+  if (parsed.outcome != Parse::Whole && parsed.outcome != Parse::TailMissing) return std::nullopt;
+  return parsed;
 }
 
 }  // namespace
@@ -181,17 +215,29 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   // while its opening waited is no more quiet than one that changed while it was read.
   const bool unchanged = seen == held->before && held->before == held->after;
   const bool newFile = looks.last && looks.last->fileNumber != held->after.fileNumber;
+  // The file the last look found whole and left, now put aside by another: it can still prove
+  // quiet through the opening held since.
+  std::optional<Replaced> replaced;
+  if (newFile && looks.seen && looks.seen->version.fileNumber == looks.last->fileNumber)
+    replaced = Replaced{looks.last->opening, *looks.seen};
   looks.last = InputFileLooks::LastLook{held->opening, held->after.fileNumber};
-  Parsed parsed = ParseFile(held->text, values.size(), firstOptional, layout);
-  const bool parsedWhole = parsed.outcome == Parse::Whole || parsed.outcome == Parse::TailMissing;
-  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile)) {
+  const auto take = [&](const Parsed& parsed, const online::FileVersion& taken) {
     std::copy(parsed.values.begin() + 1, parsed.values.end(), values.begin() + 1);
     state.Displayed.FileDate = common::FixedWidth(parsed.date, FileDateWidth);
     state.Displayed.FileTime = common::FixedWidth(parsed.time, FileTimeWidth);
     looks.reset();
-    return {InputFileRead::Complete, version, reading};
-  }
+    return InputFileResult{InputFileRead::Complete, taken, reading};
+  };
+  Parsed parsed = ParseFile(held->text, values.size(), firstOptional, layout);
+  const bool parsedWhole = parsed.outcome == Parse::Whole || parsed.outcome == Parse::TailMissing;
+  if (parsedWhole && Quiet(looks, parsed.outcome, *held, unchanged, newFile))
+    return take(parsed, *version);
   if (!parsedWhole) looks.seen.reset();
+  if (replaced) {
+    if (const std::optional<Parsed> kept =
+            QuietReplaced(*replaced, values.size(), firstOptional, layout))
+      return take(*kept, replaced->seen.version);
+  }
   // Whatever keeps a file from being taken, it is said once it has lasted the short-file limit.
   const auto now = forms::Env().Clock().Monotonic();
   if (!looks.notTakenSince) looks.notTakenSince = now;

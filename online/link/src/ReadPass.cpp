@@ -276,6 +276,7 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     if (common::TrimRight(state.LinkSwitch[i]) == "OFF") {
       state.LinkFileTime[i].reset();
       link.InputLooks[i].forget();
+      state.StopForInputNotTaken[i] = false;
       continue;
     }
     EntryResult read;
@@ -295,6 +296,15 @@ void Read_DDEFile(online::OnlineState& state, LinkState& link) {
     }
     if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON")
       TrackValuesAge(state, link, i, read);
+    // The displayed entry, while it runs on the link, first tells the plant and its history why
+    // it makes no run when its input stays not taken (the moves held back for this input); any
+    // other read since ends that.
+    if (read.outcome != EntryRead::Short) {
+      state.StopForInputNotTaken[i] = false;
+    } else if (IsDisplayed(state, i) && common::TrimRight(state.LinkSwitch[i]) == "ON" &&
+               state.QueueStartFlag[i] != -1 && state.QueueCountdown[i] >= 1) {
+      state.StopForInputNotTaken[i] = true;
+    }
     if (read.outcome == EntryRead::NoData) state.LinkFileTime[i].reset();
     if (read.outcome == EntryRead::NoData || read.outcome == EntryRead::NoRead) continue;
     state.LinkFileTime[i] = read.time;

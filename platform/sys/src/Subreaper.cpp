@@ -113,11 +113,6 @@ void NoteDescendants(const ProcessListing& listing) {
   }
 }
 
-bool TakenIn(const ProcessEntry& process) {
-  return process.parent == ::getpid() && process.session > 0 && process.session != ::getsid(0) &&
-         !StartedHere(process.pid, process.startTime);
-}
-
 bool SeenTakenIn(const ProcessEntry& process) {
   if (process.parent != ::getpid() || StartedHere(process.pid, process.startTime)) return false;
   const std::lock_guard<std::mutex> hold(startedLock);

@@ -1,5 +1,7 @@
 #include "torve/console/linkcontrol/LinkFamily.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -54,10 +56,13 @@ std::set<pid_t> WithDescendants(const sys::ProcessListing& listing, std::set<pid
 // id and start time); every process in the group of a recorded process while that group is still
 // the one it was in, which holds a child the link program left behind when it ended; every
 // process carrying `mark`, which a child that left the session keeps; every process this program
-// took in (a descendant of a link program whose parent ended) that carries no other controller's
-// mark; and their descendants.
+// took in that was seen below a program it started (sys::SeenTakenIn) and carries no other
+// controller's mark, or that left this program's session and runs a copy of `controller`'s link
+// program (ServesController); and their descendants. A process this program took in is never a
+// member by its session alone: a daemon some other program left, or a child of this program's own
+// that left the session, serves no controller.
 std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkProgramFamily& family,
-                               const std::string& mark) {
+                               const LinkController& controller, const std::string& mark) {
   std::set<pid_t> members;
   for (const LinkProgramRecord& record : family) {
     for (const sys::ProcessEntry& process : listing.processes) {
@@ -82,7 +87,10 @@ std::set<pid_t> RunningMembers(const sys::ProcessListing& listing, const LinkPro
   for (const sys::ProcessEntry& process : listing.processes) {
     if (!Runs(process)) continue;
     const bool marked = !mark.empty() && process.mark == mark;
-    const bool takenIn = sys::TakenIn(process) && (process.mark.empty() || process.mark == mark);
+    const bool takenIn =
+        (sys::SeenTakenIn(process) && (process.mark.empty() || process.mark == mark)) ||
+        (process.parent == ::getpid() && process.session != ::getsid(0) &&
+         ServesController(process, controller));
     if (marked || takenIn) members.insert(process.pid);
   }
   return WithDescendants(listing, std::move(members));
@@ -196,7 +204,7 @@ bool LinkFamily::Runs(const LinkController& controller, const sys::ProcessListin
                       long linkProcessId) {
   const LinkProgramFamily known = Known(controller);
   const LinkProgramFamily running =
-      RecordsOf(listing, RunningMembers(listing, known, Mark(controller)), known);
+      RecordsOf(listing, RunningMembers(listing, known, controller, Mark(controller)), known);
   // What of it has ended since is collected before it leaves the family.
   for (const LinkProgramRecord& member : known) {
     if (std::find(running.begin(), running.end(), member) == running.end()) {
@@ -237,7 +245,7 @@ void LinkFamily::End(const LinkController& controller) {
     listing = processes_.List();
     std::set<pid_t> pids;
     for (const LinkProgramFamily& family : families) {
-      const std::set<pid_t> running = RunningMembers(listing, family, mark);
+      const std::set<pid_t> running = RunningMembers(listing, family, controller, mark);
       pids.insert(running.begin(), running.end());
     }
     const LinkProgramFamily members = RecordsOf(listing, pids, {});

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "PassHelpers.h"
 #include "torve/common/Limits.h"
@@ -90,13 +91,33 @@ void ServeDisplayed(online::OnlineState& state, CycleHost& host, int q) {
   online::WriteTuningFile(state, c);
 }
 
+// A look again at a plant input not yet taken reads the input only; values it takes go into the
+// displayed controller's process data for its next run, as the pass's own would.
+void LookAgain(online::OnlineState& state, CycleHost& host) {
+  if (host.ControlCycleBusy() == -1 || state.Hooks.Link == nullptr) return;
+  const online::CyclePass bookkeeping(state);
+  RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
+    TakeRecord(host);
+    state.Hooks.Link->Read_DDEFile();
+    const int q = state.QueueIndex;
+    if (q >= 1 && state.LinkStatus[q] == 1) {
+      TakePlantValues(state, host, q);
+      online::WriteProcessDataFile(state, state.Displayed);
+    }
+    WriteActivity(host.ActivityLog(), NoActivity, PresentDate());
+  });
+}
+
 }  // namespace
 
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   host.Disarm(CycleTimer::Display);
   const auto start = PresentMonotonic();
   host.SetDebugPoint("Timer1 - 1");
-  if (host.ControlCycleBusy() != -1) {
+  const bool lookAgain = std::exchange(state.LookAgainArmed, false);
+  if (lookAgain) {
+    LookAgain(state, host);
+  } else if (host.ControlCycleBusy() != -1) {
     const online::CyclePass bookkeeping(state);
     RunGuarded(state, host, DisplayActivity, DisplayFailedNote, [&] {
       TakeRecord(host);
@@ -134,9 +155,13 @@ void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host) {
   const int q = state.QueueIndex;
   const int period = q >= 1 && q <= online::MaxQueueEntries ? state.LinkPeriod[q] : 0;
   const bool recheck = state.Hooks.Link != nullptr && state.Hooks.Link->InputRecheckDue();
-  host.Arm(CycleTimer::Display,
-           recheck ? InputRecheckInterval
-                   : DisplayInterval(period, PassSeconds(start, PresentMonotonic())));
+  // The next regular pass comes a link period after this one began, or after the regular pass
+  // whose look began the looks again.
+  if (!lookAgain || !state.LinkCycleStart) state.LinkCycleStart = start;
+  state.LookAgainArmed = recheck;
+  host.Arm(CycleTimer::Display, recheck ? InputRecheckInterval
+                                        : DisplayInterval(period, PassSeconds(*state.LinkCycleStart,
+                                                                              PresentMonotonic())));
   host.SetDebugPoint("Exit Timer1");
 }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "torve/online/OnlineQueue.h"
 #include "torve/online/Report.h"
 #include "torve/online/Results.h"
+#include "torve/online/RunOutcome.h"
 #include "torve/online/ServiceNotes.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
@@ -152,12 +154,42 @@ bool MissedARun(const online::OnlineState& state, int i, int spacing,
   return last && pass - *last >= std::chrono::seconds(2 * spacing);
 }
 
+// The displayed entry, running, stopped because its plant values were not taken makes no run in
+// this pass: the link judges the moves it would have sent (held back, with the cause) and tells the
+// plant so, and the pass owes the history the record of that judgement.
+void TellRunHeldBack(online::OnlineState& state, int i) {
+  online::RunOutcome held{.heldBack = online::MovesHeldBack::PlantValuesNotTaken};
+  if (state.Hooks.Link != nullptr) {
+    if (const std::optional<online::OutputFailure> failure = state.Hooks.Link->WriteOutputs(0)) {
+      held.heldBack = failure->reason;
+      held.where = failure->target;
+      held.found = failure->found;
+    }
+  }
+  state.LastRun[i] = held;
+  state.HistoryRecordsDue[i] = 1;
+}
+
+// The plant of the displayed entry is told that its due run was not made: the judgement of that
+// period, the no-run status with a service factor of 0.
+void TellNoRun(online::OnlineState& state, int i) {
+  if (i != state.QueueIndex || state.Hooks.Link == nullptr) return;
+  const online::RunVerdict verdict = online::Judge(state.LastRun[i]);
+  state.ServiceFactor[i] = verdict.serviceFactor;
+  // Nothing meant for the plant goes with it: a write that fails is said by the writer, and the
+  // period's record says no run whatever became of the write.
+  (void)state.Hooks.Link->WriteOutputs(verdict.status);
+}
+
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.QueueName[i]);
   const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
+  if (std::exchange(state.StopForInputNotTaken[i], false) && state.QueueStartFlag[i] == -1 &&
+      i == state.QueueIndex)
+    TellRunHeldBack(state, i);
   if (state.QueueStartFlag[i] == -1) {
     online::ClearServiceNote(state, online::SchedulerSubject(name));
     online::EndControllerNotes(state, name);
@@ -178,7 +210,15 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       // controlled.
       MarkMovesDue(state, i);
       state.HistoryRecordsDue[i] = missed ? 2 : 1;
-      if (RunnableOrSaid(state, name, own)) RunEntry(state, host, solver, i, own, "CONTINUE");
+      if (RunnableOrSaid(state, name, own)) {
+        RunEntry(state, host, solver, i, own, "CONTINUE");
+      } else {
+        // No run is made (no process data, or a controller file not taken): its records say so,
+        // not what an earlier run left, and so does the plant.
+        state.MovesDue[i] = false;
+        state.LastRun[i] = {.ran = false};
+        TellNoRun(state, i);
+      }
       state.LastRunDue[i] = pass;
     }
   }

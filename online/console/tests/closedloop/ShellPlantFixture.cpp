@@ -48,7 +48,8 @@ void ShellPlantFixture::Build(const std::string& linkProgram,
   plant->SetSteadyState(steady);
   processes =
       std::make_unique<linkcontrol::PeerLinkProcesses>(*plant, env.clock, seconds(LinkPeriod));
-  parts = std::make_unique<OnlineProgramParts>(*processes, library);
+  parts =
+      std::make_unique<OnlineProgramParts>(seenProcesses ? *seenProcesses : *processes, library);
   // Each pass notes itself while it runs: a pass started inside another would be seen. Its hold
   // of the window thread ends wherever it lets the window's events run; the time the thread
   // waited for a processor meanwhile is not the pass's.

@@ -92,6 +92,9 @@ class ShellPlantFixture : public ::testing::Test {
   online::ControllerContext shell;
   std::unique_ptr<link::plant::PlantSimulator> plant;
   std::unique_ptr<linkcontrol::PeerLinkProcesses> processes;
+  // When set before Build, what the online program sees of the machine's processes in place of
+  // the peer alone (it must reach the peer through `processes`).
+  linkcontrol::LinkProcesses* seenProcesses = nullptr;
   LibrarySolver library{TORVENTX_FILE};
   std::unique_ptr<OnlineProgramParts> parts;
 };

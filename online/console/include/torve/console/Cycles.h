@@ -46,7 +46,9 @@ std::string NextRunLabel(const online::OnlineState& state);
 // record and refreshes the window unless it is minimised (while a dialog is open, only its status
 // labels); always derives the modes and re-arms at the link period less the pass, at least 2 s,
 // or after half a second while a plant input found incomplete is to be looked at again (the
-// link's InputRecheckDue).
+// link's InputRecheckDue). A pass armed so is a look again: it reads the plant only (the values it
+// takes go into the process-data file), and the regular pass after it comes a link period after
+// the regular pass that began the looks, so the link cycle keeps its phase.
 void LinkAndDisplayPass(online::OnlineState& state, CycleHost& host);
 
 // linkStartTimer's pass during a link start: holds both cycle timers, takes the link library's

@@ -32,15 +32,23 @@ std::optional<std::string> OpenTextForInput(OnlineState& state, const std::files
 // One reading of a file through a single opening: its bytes, its version as that opening found it
 // just before the bytes were read and just after, and the opening itself. While anyone holds
 // `opening`, the system gives no other file the file number of this one, even after it is deleted
-// or renamed over: a later look that finds another number found another file.
+// or renamed over: a later look that finds another number found another file. `changedAfter` is
+// the file's change time as the opening found it after the read: a rename sets it, and so does
+// every write, together with the modification time.
 struct HeldReading {
   std::shared_ptr<const int> opening;
   FileVersion before{}, after{};
   std::string text{};
+  std::chrono::system_clock::time_point changedAfter{};
 };
 
 // OpenTextForInput through one opening, with the same tries and notes.
 std::optional<HeldReading> OpenHeldForInput(OnlineState& state, const std::filesystem::path& path);
+
+// Reads the file an earlier reading holds open again from its start, through that opening, once
+// and without notes: the same file whatever name it has now, or none (renamed over). Nothing when
+// it cannot be read.
+std::optional<HeldReading> ReadHeldAgain(const std::shared_ptr<const int>& opening);
 
 // Replaces the file by `lines` (CR LF ended) beside-and-rename, trying 21 times 0.5 s apart (each
 // failed try noted before its wait, giving up 10.5 s after the first). A failure that waiting

@@ -41,7 +41,9 @@ void SetupHistoryDatabase(OnlineState& state, int entry);
 // Adds to every running entry's database the records its run in this control pass owes
 // (HistoryRecordsDue, which the scheduler set and this takes back): one for a run, a second one
 // before it, dated a period earlier with service factor 0, for a run that came a whole period or
-// more late because the program did not run meanwhile; none for an entry the pass did not run. A
+// more late because the program did not run meanwhile; none for an entry the pass did not run, but
+// the one a running entry the scheduler stopped in this pass is owed (its plant values were not
+// taken: the record says the status the plant was told), and none for an entry to be stopped. A
 // full table re-uses the record written longest ago; records older than the history length are
 // deleted first when it was lowered. Each entry's record holds its own controller's values (its
 // files read into its own context, its mode from its queue flags); the displayed controller's

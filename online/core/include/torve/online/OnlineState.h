@@ -114,6 +114,10 @@ struct OnlineState {
   // run's moves: while it is set no move of the entry's newest run has reached the plant, and
   // the entry's service factor counts as not controlled.
   PerEntry<bool> MovesDue{};
+  // Set by the read pass when it asks the displayed entry, running, to stop because its link input
+  // file has not been taken for the short-file limit; the scheduler, serving that stop, first
+  // tells the plant and the history that no run is made, and clears it.
+  PerEntry<bool> StopForInputNotTaken{};
   // What became of the entry's newest run, as the scheduler and the result reading gathered it:
   // its record, the banner's note of its moves and the factor the plant is told are its
   // judgement (Judge). A run whose results are not read yet has not reached the plant.
@@ -207,6 +211,10 @@ struct OnlineState {
   // entry the start of the pass in which its last run came due, from which the scheduler tells a
   // run that comes in place of one that did not happen.
   std::optional<std::chrono::steady_clock::time_point> LastSchedulerPass;
+  // When the link cycle's last regular pass began, and whether the display timer was last armed
+  // for a look again at a plant input not yet taken: the looks again keep the cycle's phase.
+  std::optional<std::chrono::steady_clock::time_point> LinkCycleStart;
+  bool LookAgainArmed = false;
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunDue{};
   // The history records each queue entry's run in this control pass owes, set by the scheduler
   // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole

@@ -34,13 +34,6 @@ bool CollectEnded(pid_t pid, std::uint64_t startTime);
 // in (SeenTakenIn).
 void NoteDescendants(const ProcessListing& listing);
 
-// Whether `process`, a child of this program, looks taken in (TakeInLeftProcesses) rather than
-// started here: it runs in another session than this program's (a program StartProgram started
-// runs in a session of its own, and what it starts stays there or leaves it for a new one, while
-// a child this program makes itself shares its session unless it leaves it), and StartProgram did
-// not start it. Enough to count it as serving a link program, never to collect it.
-bool TakenIn(const ProcessEntry& process);
-
 // Whether `process`, a child of this program, was seen taken in: a listing (NoteDescendants) saw
 // it, with the same start time, below a program StartProgram started while another process was
 // its parent. A child this program made itself is never one, whatever session it moved to.

@@ -1,0 +1,79 @@
+#include "MountedFolder.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace torve::console::testing {
+namespace {
+
+// Runs `argv` (found on the PATH) with its output dropped; true when it ended with 0.
+bool Run(std::vector<std::string> argv) {
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+MountedFolder::MountedFolder(std::filesystem::path folder, FolderSystem system)
+    : folder_(std::move(folder)),
+      image_(folder_.parent_path() / (folder_.filename().string() + ".img")),
+      aside_(folder_.parent_path() / (folder_.filename().string() + ".aside")) {
+  if (::geteuid() != 0) return;
+  std::error_code ec;
+  std::filesystem::rename(folder_, aside_, ec);
+  if (ec) return;
+  std::filesystem::create_directory(folder_, ec);
+  mounted_ = !ec && Mount(system);
+  if (mounted_) {
+    std::filesystem::copy(aside_, folder_, std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+      Run({"umount", "-l", folder_.string()});
+      mounted_ = false;
+    }
+  }
+  if (!mounted_) {
+    std::filesystem::remove_all(folder_, ec);
+    std::filesystem::rename(aside_, folder_, ec);
+  }
+  std::filesystem::remove_all(aside_, ec);
+}
+
+bool MountedFolder::Mount(FolderSystem system) {
+  if (system == FolderSystem::Tmpfs)
+    return Run({"mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", folder_.string()});
+  std::error_code ec;
+  if (FILE* f = std::fopen(image_.c_str(), "w")) std::fclose(f);
+  std::filesystem::resize_file(image_, 16 << 20, ec);
+  return !ec && Run({"mkfs.ext4", "-q", "-F", "-I", "128", image_.string()}) &&
+         Run({"mount", "-o", "loop", image_.string(), folder_.string()});
+}
+
+MountedFolder::~MountedFolder() {
+  if (mounted_) Run({"umount", "-l", folder_.string()});
+  std::error_code ec;
+  std::filesystem::remove(image_, ec);
+}
+
+}  // namespace torve::console::testing
