@@ -93,7 +93,7 @@ void OnlineMainWindow::Layout() {
   chkTagsNotFound.SetCaption("Tags Not Found");
   chkTagsNotFound.Move(2640, 240, 2400, 300);
   cmdHide2.SetCaption("HIDE");
-  cmdHide2.Move(gridWidth - 1080, 200, 960, 375);
+  cmdHide2.Move(gridWidth - 1080, 180, 960, 375);
   constexpr double half = (gridWidth - 360) / 2;
   constexpr double right = 240 + half;
   lblReadTags.SetCaption("READ TAGS");
