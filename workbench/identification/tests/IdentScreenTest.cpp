@@ -264,9 +264,13 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
   ASSERT_EQ(screen.dataFileList.ListCount(), 1);
-  ChooseFile(screen.dataFileList, 0);
-  ExpectImportQuestions(3, ui::Answer::Yes);
+  // OKAY before a file is chosen says what to choose; Return on the list imports its only file.
+  env.dialogs.ExpectMessage(
+      {"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdOK);
+  ASSERT_EQ(screen.ActiveControl(), &screen.dataFileList);
+  ExpectImportQuestions(3, ui::Answer::Yes);
+  forms::testing::Key(screen, forms::key::Return);
   EXPECT_FALSE(screen.dataFileFrame.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
   // CV2 and DV1 lost their files: the loader's count comes from the new files.

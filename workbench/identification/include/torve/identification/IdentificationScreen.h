@@ -153,6 +153,7 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   void cmdOK_Click();
   void cmdCancel_Click();
   void dataFileList_DblClick();
+  void dataFileList_KeyPress(int& keyAscii);
   void dataFolderList_Change();
   void mnuTimeUnit_Click();
   void mnuUsageTips_Click();

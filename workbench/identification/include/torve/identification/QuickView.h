@@ -107,6 +107,7 @@ class QuickView : public forms::Form, public DataChartPageState {
   void cmdOK_Click();
   void cmdCancel_Click();
   void dataFileList_DblClick();
+  void dataFileList_KeyPress(int& keyAscii);
   void CursorVal_Click();
   void Zoom1_Click();
   void mnuHelp_Click();
