@@ -9,6 +9,7 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/TagFile.h"
 #include "torve/forms/Keys.h"
+#include "torve/identification/CsvImport.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/forms/testing/MenuChecks.h"
 #include "torve/identification/IdentificationScreen.h"
