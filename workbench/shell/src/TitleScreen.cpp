@@ -177,6 +177,8 @@ void TitleScreen::CheckFirstRun() {
   Wait(1);
   acceptanceFrame.SetVisible(true);
   instructionLabel.SetCaption(AgreementInstruction);
+  // The YES the instruction asks for is typed where it is read.
+  answerBox.SetFocus();
   state.AgreementReady = true;
   forms::SetHourglass(false);
 }
