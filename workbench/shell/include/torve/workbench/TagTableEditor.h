@@ -112,6 +112,9 @@ class TagTableEditor : public forms::Form {
   std::array<std::string, common::MaxTags + 1> LoadedTagNames{};
 
   // The routines other parts of the editor share.
+  // The panel takes the keys when it opens: the name box, or the description when the name is
+  // fixed (a change).
+  void FocusFirstEntry();
   void ShowAddFrame();
   void HideAddFrame();
   void ShowAttributeChoices();
