@@ -439,7 +439,9 @@ bool Form::PressCancel() {
       return true;
     }
   }
-  return false;
+  if (!escapeAction_ || !IsLoaded() || !Enabled()) return false;
+  escapeAction_();
+  return true;
 }
 
 void Form::SetCancelControl(Control& control, bool cancel) {

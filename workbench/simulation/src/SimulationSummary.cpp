@@ -58,6 +58,7 @@ void SimulationSummary::LayOut() {
   cmdSPlots[0].SetCaption("SHOW PLOTS Till  2 * Horizon Time");
   cmdSPlots[1].SetCaption("SHOW PLOTS Till Simulation Time");
   cmdEXIT.SetCaption("EXIT");
+  cmdEXIT.SetCancel(true);  // a read-only view: Esc closes it
   mnuEdit.SetVisible(false);
   PlaceControls(4500);
 }

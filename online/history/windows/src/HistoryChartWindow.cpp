@@ -68,6 +68,8 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   TORVE_BIND(charts, MouseUp);
   // The exit item's name differs between the two windows.
   EXIT1.OnClick.Bind([this] { EXIT1_Click(); });
+  // A read-only view: Esc closes it, as Exit does.
+  SetEscapeAction([this] { EXIT1_Click(); });
 
   SetCaption(design.caption);
   Move(0, 0, design.width, design.height);
