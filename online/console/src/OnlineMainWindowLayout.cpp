@@ -71,6 +71,9 @@ void OnlineMainWindow::Layout() {
   cvGrid.Move(gridLeft, 120, gridWidth, 2400);
   mvGrid.Move(gridLeft, 2580, gridWidth, 1860);
   dvGrid.Move(gridLeft, 4500, gridWidth, 1140);
+  cvGrid.SetAccessibleName("Controlled variables");
+  mvGrid.SetAccessibleName("Manipulated variables");
+  dvGrid.SetAccessibleName("Disturbance variables");
 
   tuningFrame.SetCaption("Tuning - Time Penalties");
   tuningFrame.Move(gridLeft + 2400, 1200, 2955, 4755);
@@ -118,12 +121,14 @@ void OnlineMainWindow::Layout() {
   frameLink.SetVisible(false);
 
   debugList.Move(gridLeft, 2580, gridWidth, 3060);
+  debugList.SetAccessibleName("Debug messages");
   debugList.SetVisible(false);
 
   lblDebug.SetCaption("Debug Point:");
   lblDebug.Move(gridLeft, 6760, gridWidth, 260);
   lblDebug.SetVisible(false);
   DestListBox.Move(gridLeft, 2900, gridWidth, 2100);
+  DestListBox.SetAccessibleName("Destination");
   DestListBox.SetVisible(false);
 }
 

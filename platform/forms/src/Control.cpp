@@ -67,6 +67,10 @@ void Control::Move(double left, double top, double width, double height) {
   widget_->setGeometry(x, y, ToPixels(left_ + width_) - x, ToPixels(top_ + height_) - y);
 }
 
+void Control::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(ToQ(name));
+}
+
 bool Control::Visible() const {
   return !widget_->isHidden();
 }

@@ -143,6 +143,7 @@ void QuickView::Form_Load() {
   MaxPlotTags = 3;
   cmdGO.SetVisible(false);
   tagList.SetVisible(false);
+  tagList.SetAccessibleName("Columns to plot");
   PointCount = 1;
   Page.ResetPlotRange();
   if (dataFolderList.Path().empty() && std::filesystem::is_directory(workbench_.state.OfflineDir)) {

@@ -52,6 +52,7 @@ void TagTableEditor::LayOut() {
   tagGrid.SetFont("Arial", 7, false);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
+  txtEdit.SetAccessibleName("Tag table cell");
 
   Place(AddInfo, 120, 4720, 9210, 2200);
   PlaceLabel(lblAddName, "Tag Name", 120, 240, 1850);
