@@ -50,7 +50,7 @@ TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
   EXPECT_EQ(screen.endPointLabel.Caption(), "200");
 }
 
-// Each menu item shows an access key of its own, "&Save Models..." and "Print &Screen" too.
+// Each menu item shows an access key of its own, "&Save Models..." and "Print Sc&reen" too.
 TEST_F(IdentScreenTest, EachMenuItemShowsAnAccessKeyOfItsOwn) {
   PutStandardController();
   IdentificationScreen& screen = Open();

@@ -60,7 +60,7 @@ class HistoryChartWindow : public forms::Form {
 
   forms::Menu File;
   forms::Menu PSetup{File, "PSetup", "&Printer Setup..."};
-  forms::Menu PrintScreen{File, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{File, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintAll;
   forms::Menu PrintFile;
   forms::Menu Sep1{File, "Sep1", "-"};
