@@ -126,7 +126,8 @@ void SimulationSummary::FillSummaryGrid() {
   // plots.
   for (int i = 0; i < 2; ++i) cmdSPlots[i].SetEnabled(ran);
   if (!ran) {
-    statusLabel.SetCaption(NoRunStatus);
+    statusLabel.SetCaption(controller_.data.LastSimulationDate.empty() ? NoRunStatus
+                                                                       : NoRunThisSessionStatus);
     modeLabel.SetCaption("Mode:");
     errorLabel.SetCaption("Error:");
     return;
