@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "TestFiles.h"
 #include "torve/common/Text.h"
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
-#include "TestFiles.h"
 #include "torve/online/OnlineState.h"
 #include "torve/online/TagModelFiles.h"
 #include "torve/processlink/InterfaceFile.h"

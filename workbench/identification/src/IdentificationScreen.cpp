@@ -330,8 +330,8 @@ void IdentificationScreen::dataFolderList_Change() {
 
 void IdentificationScreen::cmdOK_Click() {
   if (!importing_ && dataFileList.ListIndex() < 0) {
-    ui::MsgBox(forms::Env().Dialogs(), kChooseDataFileText, ui::Buttons::OK,
-               ui::Icon::Exclamation, "TORVE");
+    ui::MsgBox(forms::Env().Dialogs(), kChooseDataFileText, ui::Buttons::OK, ui::Icon::Exclamation,
+               "TORVE");
     dataFileList.SetFocus();
     return;
   }

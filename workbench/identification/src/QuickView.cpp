@@ -214,8 +214,8 @@ void QuickView::cmdCancel_Click() {
 
 void QuickView::cmdOK_Click() {
   if (dataFileList.ListIndex() < 0) {
-    ui::MsgBox(forms::Env().Dialogs(), kChooseDataFileText, ui::Buttons::OK,
-               ui::Icon::Exclamation, "TORVE");
+    ui::MsgBox(forms::Env().Dialogs(), kChooseDataFileText, ui::Buttons::OK, ui::Icon::Exclamation,
+               "TORVE");
     dataFileList.SetFocus();
     return;
   }

@@ -9,9 +9,9 @@
 #include "torve/common/Helpers.h"
 #include "torve/common/TagFile.h"
 #include "torve/forms/Keys.h"
-#include "torve/identification/CsvImport.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/forms/testing/MenuChecks.h"
+#include "torve/identification/CsvImport.h"
 #include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/textio/FormatPattern.h"
@@ -266,8 +266,7 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
   ASSERT_EQ(screen.dataFileList.ListCount(), 1);
   // OKAY before a file is chosen says what to choose; Return on the list imports its only file.
-  env.dialogs.ExpectMessage(
-      {"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdOK);
   ASSERT_EQ(screen.ActiveControl(), &screen.dataFileList);
   ExpectImportQuestions(3, ui::Answer::Yes);

@@ -122,8 +122,7 @@ TEST_F(QuickViewTest, OkayWithoutAChoiceSaysWhatToChooseAndReturnLoadsTheCurrent
   folder.Put("only.csv", CsvFile({"A", "B"}, 20, Counting));
   QuickView& screen = Open();
   ASSERT_TRUE(screen.dataFileFrame.Visible());
-  env.dialogs.ExpectMessage(
-      {"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
+  env.dialogs.ExpectMessage({"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdOK);
   EXPECT_TRUE(screen.dataFileFrame.Visible());
   ASSERT_EQ(screen.ActiveControl(), &screen.dataFileList);

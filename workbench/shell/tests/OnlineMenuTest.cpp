@@ -120,8 +120,8 @@ TEST_F(OnlineMenuTest, TheInterfaceFileGoesOnlineOnlyWhereTheOnlineFolderHasNone
     AnswerTransferToOnline({ui::Answer::Yes});
     env.dialogs.ExpectMessage(
         Msg((online / "ABC").string() + " Directory Created", ui::Icon::Information));
-    env.dialogs.ExpectMessage(Msg("Interface File ABC.tvf (Link Set-Up) Copied To ONLINE",
-                                  ui::Icon::Information));
+    env.dialogs.ExpectMessage(
+        Msg("Interface File ABC.tvf (Link Set-Up) Copied To ONLINE", ui::Icon::Information));
     Click(menu.OFF_ON);
     EXPECT_EQ(testing::Bytes(online / "ABC/ABC.tvf"), "offline link set-up");
     NewRun();

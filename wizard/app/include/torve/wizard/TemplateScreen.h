@@ -31,7 +31,7 @@ class TemplateScreen : public forms::Form {
   forms::Grid mvGrid{*this, "mvGrid"};
   forms::Grid cvGrid{*this, "cvGrid"};
   forms::Grid dvGrid{*this, "dvGrid"};
-  // Shown in the list's place when the template folder holds no template: where they are looked for.
+  // Shown in the list's place when no template is found: the folder looked in.
   forms::Label templateFolderLabel{*this, "templateFolderLabel"};
   forms::Timer blinkTimer{*this, "blinkTimer", 750, false};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
