@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "torve/forms/Control.h"
+#include "torve/forms/OptionButton.h"
 #include "torve/forms/testing/Harness.h"
 
 namespace torve::forms::testing {
@@ -45,6 +46,18 @@ std::vector<std::string> InputsWithoutAccessibleName(const Form& form) {
     if (role == nullptr) continue;
     if (!accessible->text(QAccessible::Name).trimmed().isEmpty()) continue;
     faults.push_back(control->DesktopName() + " (" + role + ")");
+  }
+  return faults;
+}
+
+std::vector<std::string> OptionButtonsNotAnnouncedAsRadio(const Form& form) {
+  std::vector<std::string> faults;
+  for (const Control* control : form.Controls()) {
+    if (dynamic_cast<const OptionButton*>(control) == nullptr) continue;
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(DesktopWidgetOf(*control));
+    if (accessible != nullptr && accessible->role() == QAccessible::RadioButton) continue;
+    faults.push_back(control->DesktopName());
   }
   return faults;
 }

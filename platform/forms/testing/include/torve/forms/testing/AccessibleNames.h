@@ -13,4 +13,8 @@ namespace torve::forms::testing {
 // "<control> (<role>)". Empty when every one is named.
 std::vector<std::string> InputsWithoutAccessibleName(const Form& form);
 
+// Every option button of the form that assistive technology is told is something other than a
+// radio button (a check box, say), by its name.
+std::vector<std::string> OptionButtonsNotAnnouncedAsRadio(const Form& form);
+
 }  // namespace torve::forms::testing
