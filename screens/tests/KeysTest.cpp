@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <map>
 
@@ -20,6 +21,7 @@
 #include "torve/forms/TextBox.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/fs/Resolve.h"
+#include "torve/history/HistoryWindows.h"
 #include "torve/identification/FitComparison.h"
 #include "torve/identification/IdentificationOptions.h"
 #include "torve/models/ModelEditor.h"
@@ -345,6 +347,7 @@ TEST_P(TuningFrameByKeys, OpensWithTheFocusInItAndClosesAsOkayDoes) {
   std::filesystem::remove(fs::FindFile(tuningFile).value_or(tuningFile));
   GetParam().keys(window);
   EXPECT_FALSE(window.tuningFrame.Visible());
+  EXPECT_TRUE(window.cmdTune.HasFocus()) << "the focus returns to the button that opened it";
   // OKAY's path: the tuning is written.
   EXPECT_TRUE(fs::FindFile(tuningFile).has_value());
 }
@@ -362,6 +365,54 @@ INSTANTIATE_TEST_SUITE_P(OkayAndEsc, TuningFrameByKeys,
                                                               PressOnDesktop(Qt::Key_Escape,
                                                                              "\x1b");
                                                             }}),
+                         CaseName());
+
+// The read-only views close with Esc, wherever the focus is in them.
+struct ReadOnlyView {
+  std::string name;
+  std::function<forms::Form&(ScreensFixture&)> open;
+};
+void PrintTo(const ReadOnlyView& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EscOnReadOnlyView : public ScreensFixture,
+                          public ::testing::WithParamInterface<ReadOnlyView> {};
+
+TEST_P(EscOnReadOnlyView, ClosesIt) {
+  ReadShell();
+  forms::Form& view = GetParam().open(*this);
+  ASSERT_TRUE(view.IsLoaded());
+  Activate(view);
+  // Esc goes to the focused widget, or to the window itself when no control has the focus.
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr) target = forms::testing::DesktopWindowOf(view);
+  ASSERT_NE(target, nullptr);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  QApplication::sendEvent(target, &press);
+  EXPECT_FALSE(view.IsLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(SummaryTrendsAndPredictions, EscOnReadOnlyView,
+                         ::testing::Values(ReadOnlyView{"SimulationSummary",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          return f.Shown(
+                                                              "workbench/SimulationSummary");
+                                                        }},
+                                           ReadOnlyView{"Trends",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          history::HistoryWindows& windows =
+                                                              f.OnlineHistory();
+                                                          windows.ShowTrends();
+                                                          return *windows.Trends();
+                                                        }},
+                                           ReadOnlyView{"Predictions",
+                                                        [](ScreensFixture& f) -> forms::Form& {
+                                                          history::HistoryWindows& windows =
+                                                              f.OnlineHistory();
+                                                          windows.ShowPredictions();
+                                                          return *windows.Predictions();
+                                                        }}),
                          CaseName());
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 
 #include "ScreensFixture.h"
+#include "torve/common/ui/CommandCaptions.h"
 #include "torve/forms/Menu.h"
 #include "torve/forms/testing/MenuChecks.h"
 
@@ -44,6 +46,34 @@ TEST_P(MenuAccessKeys, AFileMenuOpensWithAltF) {
     if (shown == "File") {
       EXPECT_EQ(AccessKeyOf(menu->Caption()), 'F') << menu->Caption();
     }
+  }
+}
+
+// An item that two windows show under one text shows the same access key in both, unless the
+// table of command captions says otherwise (its commands are held to it window by window).
+class AccessKeysAcrossWindows : public ScreensFixture {};
+
+TEST_F(AccessKeysAcrossWindows, AnItemShowsOneKeyInEveryWindow) {
+  std::map<std::string, std::map<char, std::vector<std::string>>> windowsByKey;
+  for (const ScreenMaker& maker : EveryScreen()) {
+    const std::unique_ptr<forms::Form> screen = maker.make(*this);
+    screen->SetCaption("menu walk of " + maker.name);
+    for (const auto& [item, key] : forms::testing::ShownItemKeys(*screen)) {
+      if (!CommandCaptionIn(item, screen->Name()).empty() ||
+          !CommandCaptionIn(item + "...", screen->Name()).empty()) {
+        continue;
+      }
+      windowsByKey[item][key].push_back(maker.name);
+    }
+  }
+  for (const auto& [item, byKey] : windowsByKey) {
+    if (byKey.size() < 2) continue;
+    std::string keys;
+    for (const auto& [key, windows] : byKey) {
+      keys += std::string(" ") + (key == 0 ? '-' : key) + " in " + windows.front() +
+              (windows.size() > 1 ? " and " + std::to_string(windows.size() - 1) + " more" : "");
+    }
+    ADD_FAILURE() << item << ":" << keys;
   }
 }
 

@@ -267,6 +267,8 @@ void OnlineMainWindow::cmdOkay_Click() {
   forms::SetHourglass(false);
   SaveTuning();
   tuningFrame.SetVisible(false);
+  // The keys go back to the button that opened the frame.
+  if (cmdTune.IsReachable()) cmdTune.SetFocus();
   forms::SetHourglass(false);
 }
 

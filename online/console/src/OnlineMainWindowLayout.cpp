@@ -71,6 +71,9 @@ void OnlineMainWindow::Layout() {
   cvGrid.Move(gridLeft, 120, gridWidth, 2400);
   mvGrid.Move(gridLeft, 2580, gridWidth, 1860);
   dvGrid.Move(gridLeft, 4500, gridWidth, 1140);
+  cvGrid.SetAccessibleName("Controlled variables");
+  mvGrid.SetAccessibleName("Manipulated variables");
+  dvGrid.SetAccessibleName("Disturbance variables");
 
   tuningFrame.SetCaption("Tuning - Time Penalties");
   tuningFrame.Move(gridLeft + 2400, 1200, 2955, 4755);
@@ -93,7 +96,7 @@ void OnlineMainWindow::Layout() {
   chkTagsNotFound.SetCaption("Tags Not Found");
   chkTagsNotFound.Move(2640, 240, 2400, 300);
   cmdHide2.SetCaption("HIDE");
-  cmdHide2.Move(gridWidth - 1080, 200, 960, 375);
+  cmdHide2.Move(gridWidth - 1080, 180, 960, 375);
   constexpr double half = (gridWidth - 360) / 2;
   constexpr double right = 240 + half;
   lblReadTags.SetCaption("READ TAGS");
@@ -118,12 +121,14 @@ void OnlineMainWindow::Layout() {
   frameLink.SetVisible(false);
 
   debugList.Move(gridLeft, 2580, gridWidth, 3060);
+  debugList.SetAccessibleName("Debug messages");
   debugList.SetVisible(false);
 
   lblDebug.SetCaption("Debug Point:");
   lblDebug.Move(gridLeft, 6760, gridWidth, 260);
   lblDebug.SetVisible(false);
   DestListBox.Move(gridLeft, 2900, gridWidth, 2100);
+  DestListBox.SetAccessibleName("Destination");
   DestListBox.SetVisible(false);
 }
 

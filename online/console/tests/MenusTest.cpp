@@ -63,7 +63,7 @@ TEST_F(MenusTest, TheMenuBarHoldsItsMenusAndItemsInOrder) {
     bar.push_back(line);
   }
   const std::vector<std::string> expected = {
-      "&File: [&Print Setup...] [Print &Screen] [Print to &File...]",
+      "&File: [&Print Setup...] [Print Sc&reen] [Print to &File...]",
       "&Edit (hidden): [&Copy]",
       "&OPC/DDE/API : [OPC/DDE/API &Interface] [Download &Predictions]",
       "&Script: [P&reProcess Text] [PreProcess Execute] [P&ostProcess Text] [PostProcess Execute]",

@@ -146,6 +146,10 @@ InputTagsScreen::InputTagsScreen(TagSetup& setup) : Form("InputTagsScreen"), set
   TORVE_BIND(mnuHelp, Click);
   for (forms::Grid* grid : {&cvGrid, &mvGrid, &dvGrid, &switchGrid})
     grid->SetFont(TagGridFont, TagGridPoints, false);
+  txtEdit1.SetAccessibleName("CV tags cell");
+  txtEdit2.SetAccessibleName("MV tags cell");
+  txtEdit3.SetAccessibleName("DV tags cell");
+  txtEdit4.SetAccessibleName("Switch tags cell");
   editing.Add(1, cvGrid, txtEdit1, TagCellRules(cvGrid));
   editing.Add(2, mvGrid, txtEdit2, TagCellRules(mvGrid));
   editing.Add(3, dvGrid, txtEdit3, TagCellRules(dvGrid));

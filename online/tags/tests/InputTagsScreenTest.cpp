@@ -239,12 +239,12 @@ TEST_F(InputTags, MiscTagsAsksToSaveFirstAndKeepsTheChangeMarkOnNo) {
   EXPECT_TRUE(s.Visible());
 }
 
-// Save has no access key of its own in its caption; the File menu shows it with one that no other
-// item uses, and that key saves (it once reached Print Screen, whose key is S).
+// The File menu shows Save with its key S, which no other item uses, and that key saves (it once
+// reached Print Screen, whose key was S).
 TEST_F(InputTags, TheKeyTheFileMenuShowsForSaveSaves) {
   StartWith("PU01", [](processlink::DcsTagConfig&) {});
   InputTagsScreen& s = OpenInputTags();
-  EXPECT_EQ(s.mnuSave.Caption(), "Save");
+  EXPECT_EQ(s.mnuSave.Caption(), "&Save");
   QMenu* file = nullptr;
   for (QAction* title : forms::testing::DesktopWindowOf(s)->menuBar()->actions()) {
     if (title->text() == "&File") file = title->menu();

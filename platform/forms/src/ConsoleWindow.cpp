@@ -17,6 +17,7 @@ ConsoleWindow::ConsoleWindow(const std::string& caption) : Form("ConsoleWindow")
   Move(0, 0, 9450, 7050);
   txtConsole.SetFont({"Courier New", 9, false});
   txtConsole.Move(0, 0, ScaleWidth(), ScaleHeight());
+  txtConsole.SetAccessibleName(caption);
   OnResize.Bind([this] { txtConsole.Move(0, 0, ScaleWidth(), ScaleHeight()); });
   tmrPoll.OnTimer.Bind([this] { Poll(); });
   // Typed characters go to the program; the terminal echoes them back into the box.

@@ -60,7 +60,15 @@ void Control::Move(double left, double top, double width, double height) {
   top_ = top;
   width_ = width < 0 ? 0 : width;
   height_ = height < 0 ? 0 : height;
-  widget_->setGeometry(ToPixels(left_), ToPixels(top_), ToPixels(width_), ToPixels(height_));
+  // The edges are rounded to pixels, not the sizes: controls that meet in twips meet on the
+  // desktop, neither overlapping nor leaving a gap, however they were stretched.
+  const int x = ToPixels(left_);
+  const int y = ToPixels(top_);
+  widget_->setGeometry(x, y, ToPixels(left_ + width_) - x, ToPixels(top_ + height_) - y);
+}
+
+void Control::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(ToQ(name));
 }
 
 bool Control::Visible() const {

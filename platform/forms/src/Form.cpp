@@ -272,6 +272,7 @@ void Form::Show(Modality modality) {
   if (!loaded_) return;  // the Load handler unloaded the form again
   if (modality == Modality::Modal) window_->setWindowModality(Qt::ApplicationModal);
   ApplyOwner();
+  NameInputsByTheirLabels();
   window_->show();
   OnActivate.Fire();
   if (focused_ == nullptr && loaded_) TabToNext();
@@ -439,7 +440,9 @@ bool Form::PressCancel() {
       return true;
     }
   }
-  return false;
+  if (!escapeAction_ || !IsLoaded() || !Enabled()) return false;
+  escapeAction_();
+  return true;
 }
 
 void Form::SetCancelControl(Control& control, bool cancel) {

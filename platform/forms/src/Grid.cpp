@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QHeaderView>
+#include <QStringList>
 #include <QTableView>
 #include <map>
 #include <stdexcept>
@@ -223,6 +224,21 @@ std::string Grid::TextMatrix(int row, int col) const {
 void Grid::SetTextMatrix(int row, int col, const std::string& text) {
   CheckCell(row, col);
   model_->SetText(row, col, text);
+  if (row == 0 && namedByHeadings_) UpdateHeadingName();
+}
+
+void Grid::NameByHeadings() {
+  namedByHeadings_ = true;
+  UpdateHeadingName();
+}
+
+void Grid::UpdateHeadingName() {
+  QStringList headings;
+  for (int col = 0; fixedRows_ > 0 && col < Cols() && headings.size() < 2; ++col) {
+    const QString heading = ToQ(TextMatrix(0, col)).trimmed();
+    if (!heading.isEmpty()) headings.push_back(heading);
+  }
+  Widget()->setAccessibleName(headings.join(' '));
 }
 
 void Grid::SetRow(int row) {

@@ -69,6 +69,21 @@ int ChosenRow(const QListWidget& list) {
   return chosen.isEmpty() ? -1 : list.row(chosen.front());
 }
 
+// The entry an arrow key moves the choice of a list of `count` entries to from `chosen` (-1 none),
+// as the desktop's list does: Down from none to the first, Up from none stays; -1 for other keys.
+int ArrowTarget(int keyCode, int chosen, int count) {
+  if (count == 0) return -1;
+  if (keyCode == key::Down) return std::min(chosen + 1, count - 1);
+  if (keyCode == key::Up) return chosen < 0 ? -1 : std::max(chosen - 1, 0);
+  return -1;
+}
+
+// The entry Return chooses in a list where none is chosen: the desktop's current one, else the
+// first.
+int CurrentOrFirst(const QListWidget& list) {
+  return list.currentRow() >= 0 ? list.currentRow() : 0;
+}
+
 }  // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& patterns) {
@@ -185,6 +200,16 @@ void ListBox::SetListIndex(int position) {
   list_->setCurrentRow(position);
   updating_ = false;
   OnClick.Fire();
+}
+
+void ListBox::DefaultKeyDown(int keyCode, int /*shiftState*/) {
+  const int target = ArrowTarget(keyCode, listIndex_, ListCount());
+  if (target >= 0) SetListIndex(target);
+}
+
+bool ListBox::ChooseCurrentEntry() {
+  if (listIndex_ < 0 && ListCount() > 0) SetListIndex(CurrentOrFirst(*list_));
+  return listIndex_ >= 0;
 }
 
 std::string ListBox::Text() const {
@@ -375,6 +400,16 @@ void FileList::SetListIndex(int position) {
   list_->setCurrentRow(position);
   updating_ = false;
   OnClick.Fire();
+}
+
+void FileList::DefaultKeyDown(int keyCode, int /*shiftState*/) {
+  const int target = ArrowTarget(keyCode, listIndex_, ListCount());
+  if (target >= 0) SetListIndex(target);
+}
+
+bool FileList::ChooseCurrentEntry() {
+  if (listIndex_ < 0 && ListCount() > 0) SetListIndex(CurrentOrFirst(*list_));
+  return listIndex_ >= 0;
 }
 
 std::string FileList::FileName() const {

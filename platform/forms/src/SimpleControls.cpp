@@ -197,7 +197,10 @@ class WholeOptionBox : public QRadioButton {
 OptionButton::OptionButton(Container& container, std::string name, int index)
     : Control(container, std::move(name), index, new WholeOptionBox),
       button_(static_cast<QRadioButton*>(Widget())) {
-  button_->setAutoExclusive(false);
+  // Exclusive to the desktop, so that assistive technology calls it a radio button (it calls a
+  // checkable button that is not exclusive a check box); which option is set is the layer's rule
+  // (SetValue), which Show mirrors.
+  button_->setAutoExclusive(true);
   QObject::connect(button_, &QRadioButton::clicked, [this] {
     Show();  // the widget toggled itself; the group rule below decides
     Deliver(*this, "Click", [this] { SetValue(true); });
@@ -219,7 +222,10 @@ void OptionButton::CopyDesignFrom(const Control& model) {
 }
 
 void OptionButton::Show() {
+  // An exclusive button the desktop has set cannot be cleared from code while it is exclusive.
+  button_->setAutoExclusive(false);
   button_->setChecked(value_);
+  button_->setAutoExclusive(true);
 }
 
 void OptionButton::SetValue(bool value) {

@@ -11,6 +11,7 @@ TextViewer::TextViewer(const std::string& caption) : Form("TextViewer") {
   SetCaption(caption);
   Move(0, 0, 9450, 7050);
   txtReport.SetLocked(true);
+  txtReport.SetAccessibleName(caption);
   txtReport.SetFont({"Courier New", 9, false});
   OnResize.Bind([this] { Fill(); });
   mnuExit.OnClick.Bind([this] { Unload(); });

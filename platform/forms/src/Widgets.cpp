@@ -33,6 +33,16 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  bool taken = false;
+  RunAtBoundary("KeyDown", form_.Name(), [&] { taken = form_.PressCancel(); });
+  if (!taken) QMainWindow::keyPressEvent(event);
+}
+
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (form_.IsLoaded()) RunAtBoundary("Resize", form_.Name(), [this] { form_.OnResize.Fire(); });

@@ -78,6 +78,8 @@ class FormWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Keys that reach the window itself: no control has the focus. Esc does what it does there.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   Form& form_;

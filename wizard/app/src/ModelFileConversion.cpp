@@ -57,6 +57,7 @@ void ModelFileConversion::Layout() {
   selectFileLabel.SetFont(bold);
   folderPicker.Move(240, 480, 3300, 2280);
   modelFileList.Move(3660, 480, 3180, 2280);
+  modelFileList.SetAccessibleName("DMC model files");
   modelInfoFrame.Move(240, 2880, 6600, 1260);
   modelInfoFrame.SetCaption("DMI Model Info:");
   lblIndep.Move(180, 300, 6240, 270);

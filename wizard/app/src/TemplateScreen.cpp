@@ -10,6 +10,7 @@
 #include "torve/common/Text.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/fs/Resolve.h"
 #include "torve/wizard/CloneController.h"
@@ -46,9 +47,13 @@ bool InRole(const WizardTag& tag, int role) {
 TemplateScreen::TemplateScreen(WizardState& state) : Form("TemplateScreen"), state_(state) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(templateList, Click);
+  TORVE_BIND(templateList, KeyPress);
   TORVE_BIND(mvGrid, Click);
   TORVE_BIND(cvGrid, Click);
   TORVE_BIND(dvGrid, Click);
+  TORVE_BIND(mvGrid, KeyPress);
+  TORVE_BIND(cvGrid, KeyPress);
+  TORVE_BIND(dvGrid, KeyPress);
   TORVE_BIND(controllerNameBox, LostFocus);
   TORVE_BIND(mnuSave, Click);
   TORVE_BIND(mnuExit, Click);
@@ -68,7 +73,12 @@ void TemplateScreen::Layout() {
   const forms::Font bold{"MS Sans Serif", 9.75, true};
   templatesLabel.Move(240, 150, 3765, 315);
   templatesLabel.SetCaption("TORVE Configuration Templates");
+  templatesLabel.SetBackColor(BackColor());
+  templatesLabel.SetVisible(true);
   templateList.Move(240, 465, 3525, 1020);
+  templateList.SetVisible(true);
+  templateFolderLabel.Move(240, 465, 3525, 1020);
+  templateFolderLabel.SetVisible(false);
   controllerNameLabel.Move(4470, 150, 2370, 300);
   controllerNameLabel.SetCaption("Enter Controller Name");
   controllerNameBox.Move(4485, 450, 2370, 345);
@@ -107,8 +117,9 @@ void TemplateScreen::Form_Load() {
   // The form outlives its unloading: the last opening's controller name goes with it.
   controllerNameBox.SetText("");
   templateList.Clear();
+  blinkTimer.SetEnabled(false);
   std::error_code error;
-  if (const auto folder = fs::FindFolder(state_.OfflineDir / "template")) {
+  if (const auto folder = fs::FindFolder(TemplateFolder())) {
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
       if (entry.is_directory(error)) templateList.AddItem(entry.path().filename().string());
     }
@@ -116,6 +127,10 @@ void TemplateScreen::Form_Load() {
   if (templateList.ListCount() == 0) {
     templatesLabel.SetCaption("No TORVE Configuration Templates Found - Please Exit");
     templatesLabel.SetBackColor(kRed);
+    templateList.SetVisible(false);
+    templateFolderLabel.SetCaption("Templates are looked for in the folder " +
+                                   TemplateFolder().string());
+    templateFolderLabel.SetVisible(true);
     blinkTimer.SetEnabled(true);
   }
   SetUpGrids();
@@ -140,11 +155,21 @@ void TemplateScreen::SetUpGrids() {
   }
 }
 
+std::filesystem::path TemplateScreen::TemplateFolder() const {
+  return state_.OfflineDir / "template";
+}
+
+void TemplateScreen::templateList_KeyPress(int& keyAscii) {
+  if (keyAscii != forms::key::Return) return;
+  keyAscii = 0;
+  templateList.ChooseCurrentEntry();
+}
+
 void TemplateScreen::templateList_Click() {
   if (saving_ || templateList.ListIndex() < 0) return;
   templateName_ = templateList.List(templateList.ListIndex());
   unsavedChanges_ = true;
-  const auto tagFile = state_.OfflineDir / "template" / templateName_ / (templateName_ + ".tv1");
+  const auto tagFile = TemplateFolder() / templateName_ / (templateName_ + ".tv1");
   auto problem = ReadTemplateTagFile(fs::NameForWriting(tagFile), state_.Table);
   if (!problem) problem = TemplateProblem(state_.Table);
   if (problem) {
@@ -182,10 +207,20 @@ void TemplateScreen::FillGrids() {
   }
 }
 
-void TemplateScreen::EditCell(int role) {
+void TemplateScreen::EditClickedCell(int role) {
   forms::Grid& grid = GridOf(role);
-  const int row = grid.MouseRow();
-  const int col = grid.MouseCol();
+  EditCell(role, grid.MouseRow(), grid.MouseCol());
+}
+
+void TemplateScreen::EditCurrentCell(int role, int& keyAscii) {
+  if (keyAscii != forms::key::Return && keyAscii < forms::key::Space) return;
+  keyAscii = 0;
+  forms::Grid& grid = GridOf(role);
+  EditCell(role, grid.Row(), grid.Col());
+}
+
+void TemplateScreen::EditCell(int role, int row, int col) {
+  forms::Grid& grid = GridOf(role);
   if (saving_ || row < 1 || row > static_cast<int>(rowTags_[role].size()) || col < kDescColumn) {
     return;
   }

@@ -6,6 +6,7 @@
 #include "ScreensFolder.h"
 #include "TemplateFixture.h"
 #include "torve/common/ControllerDatabase.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/wizard/Wizard.h"
 
@@ -160,6 +161,57 @@ TEST_F(TemplateScreenTest, WithoutTemplatesTheLabelBlinks) {
   EXPECT_FALSE(screen.templatesLabel.Visible());
   env.Advance(std::chrono::milliseconds(750));
   EXPECT_TRUE(screen.templatesLabel.Visible());
+  // Where the templates are looked for stands in the empty list's place.
+  EXPECT_FALSE(screen.templateList.Visible());
+  EXPECT_TRUE(screen.templateFolderLabel.Visible());
+  EXPECT_EQ(screen.templateFolderLabel.Caption(),
+            "Templates are looked for in the folder " + (fixture.offline / "template").string());
+
+  // Opened again once a template is there, the screen lists it under its plain title.
+  ASSERT_TRUE(screen.Unload());
+  fixture.offline.Put("template/NEW/NEW.tv1", "");
+  screen.Show();
+  EXPECT_EQ(screen.templatesLabel.Caption(), "TORVE Configuration Templates");
+  EXPECT_EQ(screen.templatesLabel.BackColor(), screen.BackColor());
+  EXPECT_TRUE(screen.templateList.Visible());
+  EXPECT_FALSE(screen.templateFolderLabel.Visible());
+  env.Advance(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(screen.templatesLabel.Visible());
+}
+
+// The keys do what the mouse does: Return on the list chooses the current template; on a grid,
+// Return or a typed character opens the box of the current cell, and a heading, a number or an old
+// name opens nothing.
+TEST_F(TemplateScreenTest, TheKeysChooseATemplateAndEditTheCurrentCell) {
+  screen.Show();
+  ASSERT_EQ(screen.templateList.ListCount(), 2);
+  screen.templateList.SetFocus();
+  Key(screen, forms::key::Return);
+  EXPECT_EQ(screen.TemplateName(), "AAA");
+  Key(screen, forms::key::Down);
+  ASSERT_EQ(screen.TemplateName(), "TPL");
+  ASSERT_EQ(screen.mvGrid.Rows(), 3);
+
+  screen.mvGrid.SetFocus();
+  screen.mvGrid.SetRow(2);
+  screen.mvGrid.SetCol(3);
+  env.dialogs.ExpectInput("Enter New Tag Name", "FIC2");
+  Key(screen, forms::key::Return);
+  EXPECT_EQ(screen.mvGrid.TextMatrix(2, 3), "FIC2");
+  screen.cvGrid.SetFocus();
+  screen.cvGrid.SetRow(1);
+  screen.cvGrid.SetCol(2);
+  env.dialogs.ExpectInput("Enter Revised Tag Description", "Top tray temperature");
+  Type(screen, "T");
+  EXPECT_EQ(screen.cvGrid.TextMatrix(1, 2), "Top tray temperature");
+  screen.cvGrid.SetCol(1);
+  Key(screen, forms::key::Return);
+  Type(screen, "x");
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  // Return on the list again keeps the chosen template with its edits.
+  screen.templateList.SetFocus();
+  Key(screen, forms::key::Return);
+  EXPECT_EQ(screen.mvGrid.TextMatrix(2, 3), "FIC2");
 }
 
 // The wizard started from the workbench's command line, with a template to clone.

@@ -134,10 +134,10 @@ IdentificationOptions::IdentificationOptions(const std::string& controllerName,
   controllerLabel.SetAutoSize(true);
   controllerLabel.SetBackColor(RGB(255, 255, 192));
   controllerLabel.SetForeColor(RGB(192, 0, 0));
-  Framed(gainLimitNoteLabel, {350, 770, 6225, 285},
+  Framed(gainLimitNoteLabel, {350, 730, 6225, 270},
          "Note: Identified Model Gains Limited Between -100 and +100", RGB(255, 128, 0),
          RGB(255, 255, 192));
-  Framed(clickHintLabel, {350, 1015, 6225, 285}, "Click On Items To Change/Select",
+  Framed(clickHintLabel, {350, 1000, 6225, 235}, "Click On Items To Change/Select",
          RGB(255, 255, 128), forms::colors::Black);
   optionsGrid.Move(350, 1235, 6225, 4000);
   Framed(exclusionPromptLabel, {6830, 770, 3195, 465},

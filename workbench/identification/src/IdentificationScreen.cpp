@@ -8,6 +8,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/FormSlot.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/ConvertHistoryMdb.h"
 #include "torve/identification/CsvImport.h"
@@ -82,6 +83,7 @@ IdentificationScreen::IdentificationScreen(workbench::Workbench& workbench)
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
   TORVE_BIND(dataFileList, DblClick);
+  TORVE_BIND(dataFileList, KeyPress);
   TORVE_BIND(dataFolderList, Change);
   TORVE_BIND(mnuTimeUnit, Click);
   TORVE_BIND(mnuUsageTips, Click);
@@ -327,7 +329,20 @@ void IdentificationScreen::dataFolderList_Change() {
 }
 
 void IdentificationScreen::cmdOK_Click() {
+  if (!importing_ && dataFileList.ListIndex() < 0) {
+    ui::MsgBox(forms::Env().Dialogs(), kChooseDataFileText, ui::Buttons::OK, ui::Icon::Exclamation,
+               "TORVE");
+    dataFileList.SetFocus();
+    return;
+  }
   ImportSelectedFile();
+}
+
+// Return on the list imports its current file, as a double click does.
+void IdentificationScreen::dataFileList_KeyPress(int& keyAscii) {
+  if (keyAscii != forms::key::Return) return;
+  keyAscii = 0;
+  if (dataFileList.ChooseCurrentEntry()) ImportSelectedFile();
 }
 
 void IdentificationScreen::dataFileList_DblClick() {

@@ -9,6 +9,7 @@ ProgramConsole::ProgramConsole(const std::string& caption) : Form("ProgramConsol
   Move(0, 0, 9450, 7050);
   txtConsole.SetFont({"DejaVu Sans Mono", 9, false});
   txtConsole.Move(0, 0, ScaleWidth(), ScaleHeight());
+  txtConsole.SetAccessibleName("Identification program");
   TORVE_BIND(Form, Resize);
   TORVE_BIND(Form, QueryUnload);
   TORVE_BIND(txtConsole, KeyPress);

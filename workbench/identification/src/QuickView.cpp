@@ -10,6 +10,7 @@
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
 #include "torve/forms/FormSlot.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/identification/ViewerCsv.h"
 #include "torve/textio/FormatPattern.h"
@@ -74,6 +75,7 @@ QuickView::QuickView(workbench::Workbench& workbench)
   TORVE_BIND(cmdOK, Click);
   TORVE_BIND(cmdCancel, Click);
   TORVE_BIND(dataFileList, DblClick);
+  TORVE_BIND(dataFileList, KeyPress);
   TORVE_BIND(CursorVal, Click);
   TORVE_BIND(Zoom1, Click);
   TORVE_BIND(mnuHelp, Click);
@@ -141,6 +143,7 @@ void QuickView::Form_Load() {
   MaxPlotTags = 3;
   cmdGO.SetVisible(false);
   tagList.SetVisible(false);
+  tagList.SetAccessibleName("Columns to plot");
   PointCount = 1;
   Page.ResetPlotRange();
   if (dataFolderList.Path().empty() && std::filesystem::is_directory(workbench_.state.OfflineDir)) {
@@ -210,7 +213,20 @@ void QuickView::cmdCancel_Click() {
 }
 
 void QuickView::cmdOK_Click() {
+  if (dataFileList.ListIndex() < 0) {
+    ui::MsgBox(forms::Env().Dialogs(), kChooseDataFileText, ui::Buttons::OK, ui::Icon::Exclamation,
+               "TORVE");
+    dataFileList.SetFocus();
+    return;
+  }
   LoadCsvData();
+}
+
+// Return on the list loads its current file, as a double click does.
+void QuickView::dataFileList_KeyPress(int& keyAscii) {
+  if (keyAscii != forms::key::Return) return;
+  keyAscii = 0;
+  if (dataFileList.ChooseCurrentEntry()) LoadCsvData();
 }
 
 void QuickView::dataFileList_DblClick() {

@@ -11,6 +11,7 @@
 #include "torve/forms/Keys.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/forms/testing/MenuChecks.h"
+#include "torve/identification/CsvImport.h"
 #include "torve/identification/IdentificationScreen.h"
 #include "torve/identification/TagDataFile.h"
 #include "torve/textio/FormatPattern.h"
@@ -49,7 +50,7 @@ TEST_F(IdentScreenTest, OpeningLoadsTheDataAndListsTheTags) {
   EXPECT_EQ(screen.endPointLabel.Caption(), "200");
 }
 
-// Each menu item shows an access key of its own, "&Save Models..." and "Print &Screen" too.
+// Each menu item shows an access key of its own, "&Save Models..." and "Print Sc&reen" too.
 TEST_F(IdentScreenTest, EachMenuItemShowsAnAccessKeyOfItsOwn) {
   PutStandardController();
   IdentificationScreen& screen = Open();
@@ -264,9 +265,12 @@ TEST_F(IdentScreenTest, ImportThroughTheDataFileFrameReloadsTheData) {
   EXPECT_TRUE(forms::testing::SavePng(
       screen, std::filesystem::path(TORVE_SCREENSHOT_DIR) / "identification-data-file.png"));
   ASSERT_EQ(screen.dataFileList.ListCount(), 1);
-  ChooseFile(screen.dataFileList, 0);
-  ExpectImportQuestions(3, ui::Answer::Yes);
+  // OKAY before a file is chosen says what to choose; Return on the list imports its only file.
+  env.dialogs.ExpectMessage({"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
   Click(screen.cmdOK);
+  ASSERT_EQ(screen.ActiveControl(), &screen.dataFileList);
+  ExpectImportQuestions(3, ui::Answer::Yes);
+  forms::testing::Key(screen, forms::key::Return);
   EXPECT_FALSE(screen.dataFileFrame.Visible());
   EXPECT_TRUE(screen.Plot.Enabled());
   // CV2 and DV1 lost their files: the loader's count comes from the new files.

@@ -116,6 +116,23 @@ class QuickViewTest : public ::testing::Test {
   workbench::Workbench workbench;
 };
 
+// The file list by keys: OKAY with no file chosen says what to choose and leaves the list with the
+// focus; Return there loads the current file (the only one), as a double click does.
+TEST_F(QuickViewTest, OkayWithoutAChoiceSaysWhatToChooseAndReturnLoadsTheCurrentFile) {
+  folder.Put("only.csv", CsvFile({"A", "B"}, 20, Counting));
+  QuickView& screen = Open();
+  ASSERT_TRUE(screen.dataFileFrame.Visible());
+  env.dialogs.ExpectMessage({"TORVE", kChooseDataFileText, ui::Icon::Exclamation, ui::Buttons::OK});
+  Click(screen.cmdOK);
+  EXPECT_TRUE(screen.dataFileFrame.Visible());
+  ASSERT_EQ(screen.ActiveControl(), &screen.dataFileList);
+  env.dialogs.ExpectMessage({"TORVE", "File Has 2 Fields", ui::Icon::Information, ui::Buttons::OK});
+  forms::testing::Key(screen, forms::key::Return);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_FALSE(screen.dataFileFrame.Visible());
+  EXPECT_EQ(screen.dataFileNameLabel.Caption(), "only.csv");
+}
+
 // The file list holds only what the viewer can open.
 TEST_F(QuickViewTest, OpensOnTheFrameWithItsNotesAndTheCsvFilesOfTheFolder) {
   folder.Put("plant.csv", "A\r\n");

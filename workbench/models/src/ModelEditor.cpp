@@ -123,6 +123,7 @@ void ModelEditor::LayOut() {
   modelGrid.Move(70, 150, 7400, 5000);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
+  txtEdit.SetAccessibleName("Model table cell");
 
   unitsNoteLabel.Move(120, 6450, 6000, 250);
   unitsNoteLabel.SetCaption("Note: TAU (Time Constant) and  DELAY in Minutes");

@@ -13,6 +13,7 @@
 #include "torve/common/ui/ScreenCommands.h"
 #include "torve/common/ui/ScreenScale.h"
 #include "torve/common/ui/Wait.h"
+#include "torve/forms/Keys.h"
 #include "torve/forms/Services.h"
 #include "torve/workbench/ControllerFolders.h"
 #include "torve/workbench/ControllerNameRule.h"
@@ -44,6 +45,7 @@ ControllersList::ControllersList(Workbench& workbench)
   TORVE_BIND(SelectName, Click);
   TORVE_BIND(mnuSelect, Click);
   TORVE_BIND(Names, DblClick);
+  TORVE_BIND(Names, KeyPress);
   TORVE_BIND(mnuCancel, Click);
   TORVE_BIND(NewName, Click);
   TORVE_BIND(DelName, Click);
@@ -192,6 +194,13 @@ void ControllersList::mnuSelect_Click() {
 void ControllersList::Names_DblClick() {
   state_.Database.ControllerNames[0] = common::ControllerNameField(Names.Text());
   Unload();
+}
+
+// Return on the list makes its current controller the active one, as a double click does.
+void ControllersList::Names_KeyPress(int& keyAscii) {
+  if (keyAscii != forms::key::Return) return;
+  keyAscii = 0;
+  if (Names.ChooseCurrentEntry()) Names_DblClick();
 }
 
 void ControllersList::mnuCancel_Click() {

@@ -21,6 +21,7 @@ namespace stdfs = std::filesystem;
 // The files a transfer to the online folder works on, by extension.
 constexpr const char* kRequiredOnlineFiles[] = {".tv1", ".tv2", ".tv3"};
 constexpr const char* kStepResponseFiles[] = {".tw0", ".tw1", ".tw2", ".tw3"};
+constexpr const char* kInterfaceFile = ".tvf";
 constexpr const char* kOnlineResultFiles[] = {".tv8", ".tv9", ".tvo", ".tvs", ".tvk", ".tvg"};
 
 ui::Answer Ask(ui::Dialogs& dialogs, const std::string& text, ui::Icon icon) {
@@ -63,6 +64,21 @@ std::vector<stdfs::path> OfflineFilesIn(const stdfs::path& folder, const std::st
   return files;
 }
 
+// The interface file holds the controller's link set-up. A controller cloned from a template
+// brings one; it goes online where the online folder has none yet (the online program would
+// otherwise start with an empty one, the link off and every tag blank), and the engineer is told.
+// An online interface file is the one the online program's set-up screens keep: never replaced.
+void CarryInterfaceFile(ui::Dialogs& dialogs, const stdfs::path& source, const stdfs::path& target,
+                        const std::string& name) {
+  const std::string file = common::ControllerFileName(name, kInterfaceFile);
+  const auto offline = fs::FindFile(source / file);
+  if (!offline || fs::FindFile(target / file)) return;
+  if (common::CopyFileChecked(dialogs, *offline, target / file)) {
+    Tell(dialogs, "Interface File " + file + " (Link Set-Up) Copied To ONLINE",
+         ui::Icon::Information);
+  }
+}
+
 }  // namespace
 
 void TransferToOnline(ui::Dialogs& dialogs, const stdfs::path& offlineDir,
@@ -99,6 +115,7 @@ void TransferToOnline(ui::Dialogs& dialogs, const stdfs::path& offlineDir,
     if (fs::FileExists(source / file))
       common::CopyFileChecked(dialogs, source / file, target / file);
   }
+  CarryInterfaceFile(dialogs, source, target, name);
   for (const char* extension : kOnlineResultFiles) {
     if (const auto old = fs::FindFile(target / common::ControllerFileName(name, extension))) {
       (void)fs::DeleteFile(*old);  // a file that cannot go is left; the next run replaces it

@@ -53,6 +53,14 @@ void TagTableEditor::ShowAddFrame() {
   AddInfo.ZOrder(0);
 }
 
+void TagTableEditor::FocusFirstEntry() {
+  if (AddName.Enabled()) {
+    AddName.SetFocus();
+  } else {
+    AddDesc.SetFocus();
+  }
+}
+
 void TagTableEditor::HideAddFrame() {
   fraGrid.SetEnabled(true);
   mnuFile.SetEnabled(true);
@@ -93,6 +101,7 @@ void TagTableEditor::cmdVarAdd_Click() {
   unitsBox.SetText("");
   EditRow = 0;
   controller_.DataChanged = true;
+  FocusFirstEntry();
 }
 
 void TagTableEditor::cmdVarChange_Click() {
@@ -106,6 +115,7 @@ void TagTableEditor::cmdVarChange_Click() {
   LoadFrameFrom(controller_.tags.Tags[EditRow]);
   ShowAttributeChoices();
   controller_.DataChanged = true;
+  FocusFirstEntry();
 }
 
 void TagTableEditor::LoadFrameFrom(const common::Tag& tag) {

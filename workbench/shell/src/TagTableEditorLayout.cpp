@@ -33,9 +33,9 @@ void TagTableEditor::LayOut() {
   lblBanner.SetFont("Arial", 10, true);
   PlaceLabel(lblGoals, "Safety Goals\nQuality Goals\nEconomic Goals", 7100, 340, 2200, 700);
   lblGoals.SetAlignment(forms::Alignment::Right);
-  PlaceLabel(mvCountLabel, "MVs:", 120, 1080, 1200);
-  PlaceLabel(cvCountLabel, "CVs:", 1400, 1080, 1200);
-  PlaceLabel(dvCountLabel, "DVs:", 2700, 1080, 1200);
+  PlaceLabel(mvCountLabel, "MVs:", 120, 1080, 1200, 240);
+  PlaceLabel(cvCountLabel, "CVs:", 1400, 1080, 1200, 240);
+  PlaceLabel(dvCountLabel, "DVs:", 2700, 1080, 1200, 240);
   PlaceLabel(renameProgressLabel, "", 5000, 1000, 3000, 500);
   renameProgressLabel.SetVisible(false);
 
@@ -52,6 +52,7 @@ void TagTableEditor::LayOut() {
   tagGrid.SetFont("Arial", 7, false);
   txtEdit.SetVisible(false);
   txtEdit.SetBorder(false);
+  txtEdit.SetAccessibleName("Tag table cell");
 
   Place(AddInfo, 120, 4720, 9210, 2200);
   PlaceLabel(lblAddName, "Tag Name", 120, 240, 1850);
@@ -68,8 +69,8 @@ void TagTableEditor::LayOut() {
   Place(transformButton, 8350, 500, 700, kBoxHeight);
   transformButton.SetCaption("NONE");
 
-  PlaceLabel(lblAttributes, "Tag Attributes", 120, 920, 3000);
-  PlaceLabel(lblGoalsLimits, "Goals/Limits", 3400, 920, 2700);
+  PlaceLabel(lblAttributes, "Tag Attributes", 120, 920, 3000, 240);
+  PlaceLabel(lblGoalsLimits, "Goals/Limits", 3400, 920, 2700, 240);
   struct FlagColumn {
     forms::Label& label;
     const char* caption;

@@ -66,6 +66,7 @@ void TitleScreen::Layout() {
   }
 
   agreementList.Move(150, 2300, 6900, 3800);
+  agreementList.SetAccessibleName("Licence agreement");
   agreementList.SetFont("Courier New", 7, false);
   agreementList.SetVisible(false);
 
@@ -77,6 +78,7 @@ void TitleScreen::Layout() {
   instructionLabel.SetForeColor(forms::colors::White);
   instructionLabel.SetBackColor(kDarkBlue);
   answerBox.Move(120, 1850, 1860, 390);
+  answerBox.SetAccessibleName("Type YES to accept the agreement");
   Exit1.Move(120, 2500, 1860, 450);
   Exit1.SetCaption("EXIT");
   Exit1.SetForeColor(RGB(255, 0, 0));
@@ -177,6 +179,8 @@ void TitleScreen::CheckFirstRun() {
   Wait(1);
   acceptanceFrame.SetVisible(true);
   instructionLabel.SetCaption(AgreementInstruction);
+  // The YES the instruction asks for is typed where it is read.
+  answerBox.SetFocus();
   state.AgreementReady = true;
   forms::SetHourglass(false);
 }

@@ -148,6 +148,13 @@ TEST_F(ControllersListTest, SelectDoubleClickAndCancelCloseTheListBackToTheMenu)
        "ABC     "},
       {"double click", [this](ControllersList& l) { DblClickEntry(l.Names, Position(l, "GHI")); },
        "GHI     "},
+      {"Return on the list",
+       [](ControllersList& l) {
+         l.Names.SetFocus();
+         for (int down = 0; down < 3; ++down) forms::testing::Key(l, forms::key::Down);
+         forms::testing::Key(l, forms::key::Return);
+       },
+       "GHI     "},
       {"Cancel/Exit", [](ControllersList& l) { ChooseMenu(l.mnuCancel); }, "DEF     "},
   };
   for (const Case& c : cases) {

@@ -110,6 +110,32 @@ TEST_F(OnlineMenuTest, TransferToOnlineCopiesTheFilesTheOnlineProgramRunsOn) {
   EXPECT_FALSE(forms::IsHourglass());
 }
 
+// The interface file holds the link set-up: a controller cloned from a template brings one, which
+// goes online with it into an online folder that has none, and is said; an online interface file,
+// which the online program's set-up screens keep, is never written over.
+TEST_F(OnlineMenuTest, TheInterfaceFileGoesOnlineOnlyWhereTheOnlineFolderHasNone) {
+  folder.Put("torve/ABC/ABC.tvf", "offline link set-up");
+  {
+    OnlineMenu& menu = OpenMenu();
+    AnswerTransferToOnline({ui::Answer::Yes});
+    env.dialogs.ExpectMessage(
+        Msg((online / "ABC").string() + " Directory Created", ui::Icon::Information));
+    env.dialogs.ExpectMessage(
+        Msg("Interface File ABC.tvf (Link Set-Up) Copied To ONLINE", ui::Icon::Information));
+    Click(menu.OFF_ON);
+    EXPECT_EQ(testing::Bytes(online / "ABC/ABC.tvf"), "offline link set-up");
+    NewRun();
+  }
+  folder.Put("home/torveon/ABC/abc.TVF", "online link set-up");
+  stdfs::remove(online / "ABC/ABC.tvf");
+  OnlineMenu& menu = OpenMenu();
+  AnswerTransferToOnline({ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes});
+  Click(menu.OFF_ON);
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(testing::Bytes(online / "ABC/abc.TVF"), "online link set-up");
+  EXPECT_FALSE(stdfs::exists(online / "ABC/ABC.tvf"));
+}
+
 TEST_F(OnlineMenuTest, AnExistingOnlineFolderIsOverwrittenOnlyAfterTwoYes) {
   struct Case {
     std::vector<ui::Answer> answers;

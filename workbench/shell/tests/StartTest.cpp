@@ -194,7 +194,8 @@ TEST_F(FirstRunStart, AcceptingInstallsTheTemplateController) {
     std::filesystem::create_directories(testing::ScreenshotFolder());
     EXPECT_TRUE(
         forms::testing::SavePng(Title(), testing::ScreenshotFolder() / "title-agreement.png"));
-    Type(Title().answerBox, "yes");
+    // The screen opens with the focus where the YES is typed.
+    Type(Title(), "yes");
     Click(Title().Continue1);
   });
   ASSERT_EQ(RunMain(), StartOutcome::MainMenuOpened);

@@ -252,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TagTableEditorEntryTest, AddedTagTakesItsPlaceInItsRole) {
   Click(Goals().cmdVarAdd);
+  EXPECT_EQ(Goals().ActiveControl(), &Goals().AddName);
   Do({"name:FC5", "SP", "Safety"});
   Type(Goals().AddDesc, "valve");
   Type(Goals().unitsBox, "kg/h");
@@ -311,6 +312,8 @@ TEST_F(TagTableEditorEntryTest, ChangeLoadsTheTagsOwnFlagsWithoutRules) {
   EXPECT_FALSE(Goals().AddName.Enabled());
   EXPECT_EQ(Ticked(), "  X  X ");
   EXPECT_TRUE(workbench->controller.DataChanged);
+  // The panel takes the keys: its first box that can change, the description, has the focus.
+  EXPECT_EQ(Goals().ActiveControl(), &Goals().AddDesc);
 
   Click(Goals().cmdAddCancel);
   EXPECT_FALSE(Goals().AddInfo.Visible());

@@ -58,6 +58,7 @@ void SimulationSummary::LayOut() {
   cmdSPlots[0].SetCaption("SHOW PLOTS Till  2 * Horizon Time");
   cmdSPlots[1].SetCaption("SHOW PLOTS Till Simulation Time");
   cmdEXIT.SetCaption("EXIT");
+  cmdEXIT.SetCancel(true);  // a read-only view: Esc closes it
   mnuEdit.SetVisible(false);
   PlaceControls(4500);
 }
@@ -125,7 +126,8 @@ void SimulationSummary::FillSummaryGrid() {
   // plots.
   for (int i = 0; i < 2; ++i) cmdSPlots[i].SetEnabled(ran);
   if (!ran) {
-    statusLabel.SetCaption(NoRunStatus);
+    statusLabel.SetCaption(controller_.data.LastSimulationDate.empty() ? NoRunStatus
+                                                                       : NoRunThisSessionStatus);
     modeLabel.SetCaption("Mode:");
     errorLabel.SetCaption("Error:");
     return;

@@ -145,6 +145,7 @@ void SimulationTables::LayOut() {
   MSGrid1.Move(120, 870, 7755, 2115);
   MSGrid2.Move(120, 3090, 9210, 2160);
   MSGrid3.Move(120, 5355, 3945, 1425);
+  MSGrid3.SetAccessibleName("Disturbance variables");
   for (auto* grid : {&MSGrid1, &MSGrid2, &MSGrid3}) {
     grid->SetRows(3);
     grid->SetFixedRows(2);

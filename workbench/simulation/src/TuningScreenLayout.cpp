@@ -78,11 +78,11 @@ void PlaceGrid(forms::Frame& frame, const char* caption, forms::Grid& grid, form
 }  // namespace
 
 void TuningScreen::LayOut() {
-  controllerLabel.Move(120, 30, 2600, 255);
+  controllerLabel.Move(120, 30, 2600, 240);
   controllerLabel.SetCaption("Controller:");
-  lastTuningLabel.Move(2800, 30, 3000, 255);
+  lastTuningLabel.Move(2800, 30, 3000, 240);
   lastTuningLabel.SetCaption("Last Tuning Update:");
-  lastSimulationLabel.Move(5900, 30, 3400, 255);
+  lastSimulationLabel.Move(5900, 30, 3400, 240);
   lastSimulationLabel.SetCaption("Last Simulation:");
   solverErrorLabel.Move(120, 6795, 9200, 240);  // below the DV frame, which would cover it
   solverErrorLabel.SetForeColor(forms::RGB(255, 0, 0));

@@ -583,9 +583,10 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
 TEST_F(SimulationRunTest, TheMenuShowsTheSummaryOfTheLastRun) {
   TuningScreen& s = Open();
   ExpectSummary([](SimulationSummary& summary) {
-    // No run yet: no values, only the variables' names; it says so and offers no plots.
+    // No run since the controller was opened (its file names an earlier one, which the header
+    // shows): no values, only the variables' names; it says so and offers no plots.
     EXPECT_EQ(summary.resultsGrid.TextMatrix(1, 1), "");
-    EXPECT_EQ(summary.statusLabel.Caption(), NoRunStatus);
+    EXPECT_EQ(summary.statusLabel.Caption(), NoRunThisSessionStatus);
     EXPECT_EQ(summary.errorLabel.Caption(), "Error:");
     EXPECT_FALSE(summary.cmdSPlots[0].IsReachable());
   });

@@ -147,6 +147,13 @@ TEST_F(SimulationSummaryTest, BeforeAnyRunItSaysSoAndOffersNoPlots) {
   }
   Click(w.cmdEXIT);
   EXPECT_EQ(controller.PlotsRequested, 0);
+
+  // A controller simulated before it was opened this time: its header names that run, whose
+  // results are not held, and the summary does not say it never ran.
+  controller.data.LastSimulationDate = "2026/01/01";
+  controller.data.LastSimulationTime = "10:00:00";
+  Open();
+  EXPECT_EQ(w.statusLabel.Caption(), NoRunThisSessionStatus);
 }
 
 TEST_F(SimulationSummaryTest, RightClickOffersTheCopyOfTheWholeGrid) {

@@ -47,7 +47,7 @@ TEST_F(TuningScreenTest, OpensOnShellWithItsBaseCase) {
   SaveScreenshot(s, "TuningScreen.png");
 }
 
-// Each menu item shows an access key of its own, "Print &Screen" and "&Save" too. The File menu's
+// Each menu item shows an access key of its own, "Print Sc&reen" and "&Save" too. The File menu's
 // is I, so Alt+F reaches Error_Find.
 TEST_F(TuningScreenTest, EachMenuItemShowsAnAccessKeyOfItsOwn) {
   TuningScreen& s = Open();

@@ -56,6 +56,10 @@ OperatorGrids::OperatorGrids(OnlineMainWindow& window)
       w_(window) {
   Design();
   for (int n = 1; n <= kGridCount; ++n) AttachGrid(n);
+  txtEdit1.SetAccessibleName("Controlled variables cell");
+  txtEdit2.SetAccessibleName("Manipulated variables cell");
+  txtEdit3.SetAccessibleName("Disturbance variables cell");
+  lstDebugScript.SetAccessibleName("Script debug values");
 }
 
 OperatorGrids::~OperatorGrids() {

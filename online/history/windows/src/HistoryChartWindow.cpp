@@ -1,6 +1,7 @@
 #include "torve/history/HistoryChartWindow.h"
 
 #include <algorithm>
+#include <array>
 
 #include "torve/common/ui/ProgramProfile.h"
 #include "torve/common/ui/ScreenCommands.h"
@@ -67,6 +68,8 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   TORVE_BIND(charts, MouseUp);
   // The exit item's name differs between the two windows.
   EXIT1.OnClick.Bind([this] { EXIT1_Click(); });
+  // A read-only view: Esc closes it, as Exit does.
+  SetEscapeAction([this] { EXIT1_Click(); });
 
   SetCaption(design.caption);
   Move(0, 0, design.width, design.height);
@@ -97,9 +100,28 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
   lblStatusShow.SetBackColor(forms::colors::Black);
   lblStatusShow.SetAlignment(forms::Alignment::Center);
   lblStatusShow.SetVisible(false);
-  // Below the page of charts, which fills 0.86 of the design area's height under the legend: along
-  // the window's bottom edge, whole inside it.
-  const double footerTop = ScaleHeight() - FooterHeight - FooterMargin;
+  // Placed under the page of charts whenever the page is laid out (PlaceFooter).
+  for (forms::Label* label : FooterLabels()) {
+    label->SetForeColor(forms::colors::Yellow);
+    label->SetBackColor(forms::colors::Black);
+  }
+  FooterCaption.SetCaption(design.footerCaption);
+  PictureS.Move(120, 60, 90, 90);
+  PictureS.SetVisible(false);
+  mnuEdit.SetVisible(false);
+}
+
+std::array<forms::Label*, 5> HistoryChartWindow::FooterLabels() {
+  return {&fileDateLabel, &fileTimeLabel, &horizonLabel, &FooterCaption, &controllerLabel};
+}
+
+void HistoryChartWindow::PlaceFooter() {
+  // The page fills a share of the window's inner height from the first chart's top; the footer
+  // runs along under it, as far down as the window lets it show whole.
+  const double scaleX = ScaleWidth() / screens::kDesignWidthTwips;
+  const double height = horizonLabel.AutoSize() ? horizonLabel.Height() : FooterHeight;
+  const double pageBottom = charts[0].Top() + ScaleHeight() * PageHeightShare;
+  const double top = std::min(pageBottom + FooterMargin, ScaleHeight() - height);
   const struct {
     forms::Label& label;
     double left, width;
@@ -109,14 +131,11 @@ HistoryChartWindow::HistoryChartWindow(online::OnlineState& s, forms::Form& main
                 {FooterCaption, 6880, 1000},
                 {controllerLabel, 8000, 1100}};
   for (const auto& item : footer) {
-    item.label.Move(item.left, footerTop, item.width, FooterHeight);
-    item.label.SetForeColor(forms::colors::Yellow);
-    item.label.SetBackColor(forms::colors::Black);
+    const double width = &item.label == &horizonLabel && item.label.AutoSize()
+                             ? item.label.Width()
+                             : item.width * scaleX;
+    item.label.Move(item.left * scaleX, top, width, height);
   }
-  FooterCaption.SetCaption(design.footerCaption);
-  PictureS.Move(120, 60, 90, 90);
-  PictureS.SetVisible(false);
-  mnuEdit.SetVisible(false);
 }
 
 int HistoryChartWindow::Horizon() const {
@@ -145,6 +164,7 @@ void HistoryChartWindow::Form_Load() {
           [this](int index, int number) { DrawPageChart(index, number); }, online::OnlineTitle,
           ui::Icon::Exclamation});
   pages_->ComputeLayout();
+  PlaceFooter();
   horizonLabel.SetCaption(HorizonText());
   controllerLabel.SetCaption(state.QueueName[0]);
   fileDateLabel.SetCaption(state.Displayed.FileDate);
@@ -170,6 +190,7 @@ void HistoryChartWindow::Form_Resize() {
     }
   }
   Relayout([this] { pages_->Show(); });
+  PlaceFooter();
   if (visible == 1 && !closing_) charts_ChartSelected(last);
 }
 

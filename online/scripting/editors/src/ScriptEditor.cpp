@@ -61,6 +61,7 @@ void ScriptEditor::Layout() {
   lblScriptPad.SetCaption(ScriptPadCaption);
   lblScriptPad.Move(120, 60, 2400, 255);
   pad_.Move(120, 360, 5400, 5460);
+  pad_.SetAccessibleName(pre ? "Pre-process script" : "Post-process script");
   txt2.Move(120, 360, 5400, 600);
   txt2.SetVisible(false);
   // The buttons come first in tab order, so that opening the window leaves the pad untouched.
@@ -72,6 +73,7 @@ void ScriptEditor::Layout() {
   help_.SetCaption(HelpCaption);
   help_.Move(5640, 1500, 2100, 450);
   usageList.Move(7860, 360, 3480, 1290);
+  usageList.SetAccessibleName("Usage of the chosen call");
   const char* captions[] = {"CV ", "MV", "DV", "Misc", "ALL"};
   forms::OptionButton* options[] = {&optScriptCV, &optScriptMV, &optScriptDV, &optScriptMisc,
                                     &optScriptAll};
@@ -83,6 +85,7 @@ void ScriptEditor::Layout() {
   lblCallList.Move(7860, 2100, 3480, 450);
   callList.Move(7860, 2580, 3480, 3240);
   allCallsList.Move(7860, 2580, 3480, 600);
+  allCallsList.SetAccessibleName(CallListCaption);
   allCallsList.SetVisible(false);
   liabilityLabel.SetCaption(LiabilityText);
   liabilityLabel.SetBackColor(PaleYellow);

@@ -162,6 +162,11 @@ void Type(Control& control, const std::string& text) {
 }
 
 void Key(Form& form, int keyCode, int shiftState) {
+  // Esc on a window where no control has the focus reaches the window itself.
+  if (form.ActiveControl() == nullptr && keyCode == key::Escape && shiftState == 0) {
+    RunAtBoundary("KeyDown", form.Name(), [&] { form.PressCancel(); });
+    return;
+  }
   Control& target = Focused(form, "press a key");
   RequireReachable(target, "press a key in");
   RunAtBoundary("KeyDown", target.Name(), [&] { target.PressKey(keyCode, shiftState); });

@@ -57,7 +57,33 @@ void AddFaults(const QString& where, const QList<QAction*>& actions,
   }
 }
 
+// The items of `actions` and the menus under them, as ShownItemKeys gives them.
+void AddItemKeys(const QList<QAction*>& actions, std::vector<std::pair<std::string, char>>& keys) {
+  for (const QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    if (action->menu() != nullptr) {
+      AddItemKeys(action->menu()->actions(), keys);
+      continue;
+    }
+    QString text = action->text();
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    text.remove('&');
+    while (text.endsWith('.')) text.chop(1);
+    const QString shown = key.isEmpty() ? QString() : key.toString().right(1);
+    keys.emplace_back(text.trimmed().toStdString(),
+                      shown.isEmpty() ? '\0' : shown[0].toUpper().toLatin1());
+  }
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, char>> ShownItemKeys(const Form& form) {
+  std::vector<std::pair<std::string, char>> keys;
+  if (QMainWindow* window = DesktopWindowOf(form)) {
+    AddItemKeys(window->menuBar()->actions(), keys);
+  }
+  return keys;
+}
 
 std::vector<std::string> AccessKeyFaults(const Form& form) {
   QMainWindow* window = DesktopWindowOf(form);

@@ -81,7 +81,7 @@ class OnlineMainWindow : public forms::Form, public processlink::OpcLinkWindow {
   // The menu bar, in its order.
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu PSetup{mnuFile, "PSetup", "&Print Setup..."};
-  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintFile{mnuFile, "PrintFile", "Print to &File..."};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};

@@ -30,9 +30,9 @@ class InputTagsScreen : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup..."};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print to &File"};
-  forms::Menu mnuSave{mnuFile, "mnuSave", "Save"};
+  forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
   forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Copy"};

@@ -89,6 +89,8 @@ class Control {
   // The control's font; until one is set, the form's.
   forms::Font Font() const;
   void SetFont(const forms::Font& font);
+  // The name a screen reader says for a control that has no caption and no label beside it.
+  void SetAccessibleName(const std::string& name);
   void SetFont(const std::string& family, double pointSize, bool bold) {
     SetFont(forms::Font{family, pointSize, bold});
   }

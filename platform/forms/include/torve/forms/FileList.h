@@ -28,6 +28,12 @@ class FileList : public Control {
   // The chosen file's name, empty when none is chosen.
   std::string FileName() const;
   bool CanFocus() const override { return true; }
+  // Return's choice in a list where no entry is chosen yet: the current entry (the first when
+  // the desktop marks none) becomes the chosen one, and Click fires. Returns whether an entry is
+  // chosen.
+  bool ChooseCurrentEntry();
+  // Up and Down move the chosen entry, as the desktop's list does.
+  void DefaultKeyDown(int keyCode, int shiftState) override;
 
  private:
   QListWidget* list_;

@@ -163,8 +163,11 @@ class Form : public Container {
   // Moves the focus as Tab (forward) or Shift+Tab does; nothing when no control can take it.
   void TabToNext(bool forward = true);
   // What Esc does when no KeyDown handler took it: clicks the first of the form's cancel buttons
-  // (CommandButton::SetCancel) that can be reached now. Returns whether one was clicked.
+  // (CommandButton::SetCancel) that can be reached now, else runs the escape action. Returns
+  // whether either was done. Esc pressed while no control has the focus does the same.
   bool PressCancel();
+  // What Esc does on a window without a cancel button (a read-only view closes).
+  void SetEscapeAction(std::function<void()> action) { escapeAction_ = std::move(action); }
   // The form's focusable controls in tab order.
   const std::vector<Control*>& TabOrder() const { return tabOrder_; }
   // Shows `menu`'s items as a pop-up at the pointer, without waiting.
@@ -216,6 +219,10 @@ class Form : public Container {
                    void (F::*handler)(Args...));
 
  private:
+  // Ties each input control (a text box, a list, a grid, a scroll bar) that has no name of its own
+  // to the label beside it, as that label's buddy, so that a screen reader says the label's
+  // caption; a control with no label beside it is named by the caption of its frame, if any.
+  void NameInputsByTheirLabels();
   friend class Control;
   friend class Menu;
   friend class FormWindow;
@@ -257,6 +264,7 @@ class Form : public Container {
   std::unique_ptr<FocusMark> focusMark_;
   std::vector<Control*> tabOrder_;
   std::vector<Control*> cancelControls_;
+  std::function<void()> escapeAction_;
   Color backColor_ = colors::ButtonFace;
   forms::Font font_;
   forms::BorderStyle borderStyle_ = forms::BorderStyle::Sizable;

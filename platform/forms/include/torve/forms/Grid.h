@@ -43,6 +43,9 @@ class Grid : public Control {
   // The current cell's text.
   std::string Text() const { return TextMatrix(row_, col_); }
   void SetText(const std::string& text) { SetTextMatrix(row_, col_, text); }
+  // From now on a screen reader names the grid by the headings of its first row (its first two
+  // that are not blank), whatever they read at the time.
+  void NameByHeadings();
 
   int Row() const { return row_; }
   void SetRow(int row);
@@ -126,6 +129,8 @@ class Grid : public Control {
   void HandleMouse(MouseAction action, int button, int shiftState, int pixelX, int pixelY) override;
 
  private:
+  void UpdateHeadingName();
+  bool namedByHeadings_ = false;
   void CheckCell(int row, int col) const;
   void MoveTo(int row, int col);
   void ShowCurrent();

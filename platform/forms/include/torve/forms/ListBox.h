@@ -32,6 +32,12 @@ class ListBox : public Control {
   bool Selected(int position) const;
   void SetSelected(int position, bool selected);
   bool CanFocus() const override { return true; }
+  // Return's choice in a list where no entry is chosen yet: the current entry (the first when
+  // the desktop marks none) becomes the chosen one, and Click fires. Returns whether an entry is
+  // chosen.
+  bool ChooseCurrentEntry();
+  // Up and Down move the chosen entry, as the desktop's list does.
+  void DefaultKeyDown(int keyCode, int shiftState) override;
   // What a control array's new element is built with (see ControlArray).
   ListStyle DesignKind() const { return style_; }
   // A click of the user on entry `position` (a check list also toggles its tick).

@@ -2,6 +2,7 @@
 // The template screen: pick a template, name the new controller, give each tag a new name and
 // description, and save the clone.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class TemplateScreen : public forms::Form {
   forms::Grid mvGrid{*this, "mvGrid"};
   forms::Grid cvGrid{*this, "cvGrid"};
   forms::Grid dvGrid{*this, "dvGrid"};
+  // Shown in the list's place when no template is found: the folder looked in.
+  forms::Label templateFolderLabel{*this, "templateFolderLabel"};
   forms::Timer blinkTimer{*this, "blinkTimer", 750, false};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
@@ -42,9 +45,15 @@ class TemplateScreen : public forms::Form {
 
   void Form_Load();
   void templateList_Click();
-  void mvGrid_Click() { EditCell(0); }
-  void cvGrid_Click() { EditCell(1); }
-  void dvGrid_Click() { EditCell(2); }
+  // Return chooses the list's current template when none is chosen, as a click on it does.
+  void templateList_KeyPress(int& keyAscii);
+  void mvGrid_Click() { EditClickedCell(0); }
+  void cvGrid_Click() { EditClickedCell(1); }
+  void dvGrid_Click() { EditClickedCell(2); }
+  // Return, or a character typed, on a grid opens the box of its current cell.
+  void mvGrid_KeyPress(int& keyAscii) { EditCurrentCell(0, keyAscii); }
+  void cvGrid_KeyPress(int& keyAscii) { EditCurrentCell(1, keyAscii); }
+  void dvGrid_KeyPress(int& keyAscii) { EditCurrentCell(2, keyAscii); }
   void controllerNameBox_LostFocus();
   void mnuSave_Click();
   void mnuExit_Click();
@@ -56,7 +65,13 @@ class TemplateScreen : public forms::Form {
   void Layout();
   void SetUpGrids();
   void FillGrids();
-  void EditCell(int role);
+  // The folder the templates are looked for in.
+  std::filesystem::path TemplateFolder() const;
+  void EditClickedCell(int role);
+  void EditCurrentCell(int role, int& keyAscii);
+  // Asks the new text of cell (row, col) of the role's grid; a heading, a number or an old name
+  // does nothing.
+  void EditCell(int role, int row, int col);
   // Takes the name box's text as the new controller's name, cut to 8 characters.
   void CheckNameBox();
   // Copies the grids' new names and descriptions into the tag table; false, with the cell shown,

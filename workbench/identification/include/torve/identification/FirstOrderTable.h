@@ -28,7 +28,7 @@ class FirstOrderTable : public forms::Form {
   forms::Grid parametersGrid{*this, "parametersGrid"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
-  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintFile{mnuFile, "PrintFile", "Print to &File"};
   forms::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
   forms::Menu mnuReturn{mnuFile, "mnuReturn", "&Return"};

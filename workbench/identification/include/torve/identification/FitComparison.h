@@ -34,7 +34,7 @@ class FitComparison : public forms::Form {
   forms::Label clickHintLabel{*this, "clickHintLabel"};
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
-  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintFile{mnuFile, "PrintFile", "Print To &File..."};
   forms::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
   forms::Menu mnuReturn{mnuFile, "mnuReturn", "&Return"};

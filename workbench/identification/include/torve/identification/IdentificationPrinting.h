@@ -32,7 +32,7 @@ std::vector<forms::Chart*> PageCharts(forms::ControlArray<forms::Chart>& charts,
 // tags on three charts give three pages); none when the page holds no chart.
 std::optional<int> PrintPageCount(int selectedTagCount, int chartsPerPage);
 
-// "Print &Screen": `charts` on white, 1 s for their repaint, the window `PrintCopies` times with
+// "Print Sc&reen": `charts` on white, 1 s for their repaint, the window `PrintCopies` times with
 // 2 s after each copy, the charts black again. Without charts only the copies and their waits.
 // A failure is reported; returns whether every copy printed.
 bool PrintIdentScreen(forms::Form& form, const std::vector<forms::Chart*>& charts);

@@ -93,7 +93,7 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   forms::Menu mnuConvertHistory{mnuFile, "mnuConvertHistory", "Convert &History MDB..."};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save Models..."};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
-  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintAll{mnuFile, "PrintAll", "Print A&ll"};
   forms::Menu PrintFile{mnuFile, "PrintFile", "Print To &File..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
@@ -153,6 +153,7 @@ class IdentificationScreen : public forms::Form, public DataChartPageState {
   void cmdOK_Click();
   void cmdCancel_Click();
   void dataFileList_DblClick();
+  void dataFileList_KeyPress(int& keyAscii);
   void dataFolderList_Change();
   void mnuTimeUnit_Click();
   void mnuUsageTips_Click();

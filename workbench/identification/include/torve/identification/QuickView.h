@@ -70,7 +70,7 @@ class QuickView : public forms::Form, public DataChartPageState {
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSelectData{mnuFile, "mnuSelectData", "Select &Data File (csv)..."};
   forms::Menu PSetup{mnuFile, "PSetup", "&Printer Setup..."};
-  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{mnuFile, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintAll{mnuFile, "PrintAll", "Print A&ll"};
   forms::Menu PrintFile{mnuFile, "PrintFile", "Print To &File..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
@@ -107,6 +107,7 @@ class QuickView : public forms::Form, public DataChartPageState {
   void cmdOK_Click();
   void cmdCancel_Click();
   void dataFileList_DblClick();
+  void dataFileList_KeyPress(int& keyAscii);
   void CursorVal_Click();
   void Zoom1_Click();
   void mnuHelp_Click();

@@ -69,7 +69,7 @@ class ModelView : public forms::Form {
   forms::Menu mnuPrinterSetup{mnuFile, "mnuPrinterSetup", "&Printer Setup..."};
   forms::Menu mnuPrintSize{mnuFile, "mnuPrintSize", "Print Si&ze for Ltr/A4 Landscape"};
   forms::Menu mnuPrintAll{mnuFile, "mnuPrintAll", "Print A&ll"};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
   forms::Menu mnuFileBar{mnuFile, "mnuFileBar", "-"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};

@@ -78,6 +78,7 @@ class ControllersList : public forms::Form {
   void SelectName_Click();
   void mnuSelect_Click();
   void Names_DblClick();
+  void Names_KeyPress(int& keyAscii);
   void mnuCancel_Click();
   void NewName_Click();
   void DelName_Click();

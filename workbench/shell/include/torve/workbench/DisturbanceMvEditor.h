@@ -30,7 +30,7 @@ class DisturbanceMvEditor : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Print Setup..."};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File"};
   forms::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
   forms::Menu mnuUpdate{mnuFile, "mnuUpdate", "&Update And Return"};

@@ -66,7 +66,7 @@ class MainMenuScreen : public forms::Form {
   forms::Menu mnuIMPORT{mnuFile, "mnuIMPORT", "&Import..."};
   forms::Menu mnuFileSep1{mnuFile, "mnuFileSep1", "-"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Print Setup"};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File"};
   forms::Menu mnuFileSep2{mnuFile, "mnuFileSep2", "-"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};

@@ -93,8 +93,8 @@ class TagTableEditor : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
-  forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "P&rinter Setup..."};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "&Print Screen"};
+  forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup..."};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
   forms::Menu mnuEdit{*this, "mnuEdit", "&Edit"};
@@ -112,6 +112,9 @@ class TagTableEditor : public forms::Form {
   std::array<std::string, common::MaxTags + 1> LoadedTagNames{};
 
   // The routines other parts of the editor share.
+  // The panel takes the keys when it opens: the name box, or the description when the name is
+  // fixed (a change).
+  void FocusFirstEntry();
   void ShowAddFrame();
   void HideAddFrame();
   void ShowAttributeChoices();

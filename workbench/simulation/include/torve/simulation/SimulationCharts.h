@@ -52,8 +52,8 @@ class SimulationCharts : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup..."};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
-  forms::Menu mnuPrintAll{mnuFile, "mnuPrintAll", "Print &All"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
+  forms::Menu mnuPrintAll{mnuFile, "mnuPrintAll", "Print A&ll"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
   forms::Menu mnuSep{mnuFile, "mnuSep", "-"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};

@@ -20,6 +20,9 @@ namespace torve::simulation {
 inline constexpr const char* SummaryCaption = "Simulation - Summary Results";
 // The status label of a summary opened before any run.
 inline constexpr const char* NoRunStatus = "Status: No Run Yet";
+// The status label of a summary opened before any run since the controller was opened, when the
+// controller was simulated before (its header shows that last simulation, whose results are gone).
+inline constexpr const char* NoRunThisSessionStatus = "Status: No Run This Session";
 
 class SimulationSummary : public forms::Form {
  public:

@@ -33,7 +33,7 @@ class SimulationTables : public forms::Form {
 
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup..."};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print To &File..."};
   forms::Menu mnuSep{mnuFile, "mnuSep", "-"};
   forms::Menu mnuGraphics{mnuFile, "mnuGraphics", "&Return To Graphics"};

@@ -86,7 +86,7 @@ class TuningScreen : public forms::Form {
   // File opens with Alt+F, as in every window: "Error_Find" takes I.
   forms::Menu mnuFile{*this, "mnuFile", "&File"};
   forms::Menu mnuPSetup{mnuFile, "mnuPSetup", "&Printer Setup"};
-  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print &Screen"};
+  forms::Menu mnuPrintScreen{mnuFile, "mnuPrintScreen", "Print Sc&reen"};
   forms::Menu mnuPrintFile{mnuFile, "mnuPrintFile", "Print to &File"};
   forms::Menu mnuSave{mnuFile, "mnuSave", "&Save"};
   forms::Menu mnuExit{mnuFile, "mnuExit", "&Exit"};

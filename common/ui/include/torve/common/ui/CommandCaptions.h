@@ -15,11 +15,14 @@ struct CommandCaption {
 };
 
 inline constexpr CommandCaption kCommandCaptions[] = {
-    // Print All: Alt+F, L in the identification screen, the data viewer, the model plot and the
-    // online trends.
+    // The print commands: Alt+F, L for Print All, R for Print Screen (S is Save's), P for Printer
+    // Setup, in every window.
     {"Print All", "", "Print A&ll"},
-    {"Print All", "SimulationCharts", "Print &All"},
-    {"Print All", "PredictionWindow", "Print &All"},
+    {"Print Screen", "", "Print Sc&reen"},
+    {"Printer Setup...", "", "&Printer Setup..."},
+    {"Printer Setup", "", "&Printer Setup"},
+    // Save: Alt+F, S.
+    {"Save", "", "&Save"},
     // Exit: Alt+F, X.
     {"Exit", "", "E&xit"},
     {"Exit", "TuningScreen", "&Exit"},

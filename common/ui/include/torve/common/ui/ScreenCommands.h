@@ -1,5 +1,5 @@
 #pragma once
-// The menu commands every workbench screen offers: "Print &Screen", "Print To &File",
+// The menu commands every workbench screen offers: "Print Sc&reen", "Print To &File",
 // "&Print Setup...", "&Help", and on grids a right-button pop-up with "&Copy".
 
 #include <filesystem>
@@ -63,7 +63,7 @@ inline constexpr const char* NoPrinterText =
 // the file it replaced (ReportReplacedFile).
 void ReportPrintOutcome(const PrintOutcome& outcome);
 
-// A workbench screen's "Print &Screen": PrintScreen, and how it ended reported by
+// A workbench screen's "Print Sc&reen": PrintScreen, and how it ended reported by
 // ReportPrintOutcome. Returns whether it printed.
 bool PrintScreenOrReport(forms::Form& form, const std::vector<forms::Chart*>& charts = {},
                          std::optional<float> secondsAfterCopy = std::nullopt);

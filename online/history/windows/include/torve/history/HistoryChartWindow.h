@@ -3,6 +3,7 @@
 // Display All, Display Format, zoom, the point read-out, printing, Copy and help. A window of this
 // kind gives the number of charts and fills each; the page machinery is common/ui's ChartPages.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -59,7 +60,7 @@ class HistoryChartWindow : public forms::Form {
 
   forms::Menu File;
   forms::Menu PSetup{File, "PSetup", "&Printer Setup..."};
-  forms::Menu PrintScreen{File, "PrintScreen", "Print &Screen"};
+  forms::Menu PrintScreen{File, "PrintScreen", "Print Sc&reen"};
   forms::Menu PrintAll;
   forms::Menu PrintFile;
   forms::Menu Sep1{File, "Sep1", "-"};
@@ -135,6 +136,10 @@ class HistoryChartWindow : public forms::Form {
   template <typename Command>
   void Relayout(Command command);
   void DrawPageChart(int index, int number);
+  // The date, time, horizon, program and controller labels along the window's foot.
+  std::array<forms::Label*, 5> FooterLabels();
+  // Lays the footer out under the page of charts, inside the window, at the window's scale.
+  void PlaceFooter();
   // How a print ended, said as the online program says it: a failure, or the file it replaced.
   void ReportPrintOutcome(const screens::PrintOutcome& outcome);
 

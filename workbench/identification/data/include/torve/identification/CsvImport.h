@@ -13,6 +13,8 @@
 
 namespace torve::identification {
 
+// Said by OKAY on a data-file choice when no file of the list is chosen.
+inline constexpr const char* kChooseDataFileText = "Choose A Data File (.csv) From The List First";
 inline constexpr int kMaxCsvColumns = 256;
 inline constexpr int kMaxCsvRows = 20004;
 inline constexpr int kCsvNameLength = 16;

@@ -2,6 +2,7 @@
 // Checks of a form's menus as the desktop shows them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torve/forms/Form.h"
@@ -15,5 +16,10 @@ namespace torve::forms::testing {
 // can give ("& " shows an underlined blank, a final "&" itself). Separators are left out. Empty
 // when every item shows a key of its own. The form's window must be on the desktop.
 std::vector<std::string> AccessKeyFaults(const Form& form);
+
+// Every item (not a menu) under the form's menu bar with the access key the desktop shows for it
+// (upper case; '\0' for none), the item named by its text without the mark and without a
+// closing "...". The form's window must be on the desktop.
+std::vector<std::pair<std::string, char>> ShownItemKeys(const Form& form);
 
 }  // namespace torve::forms::testing
