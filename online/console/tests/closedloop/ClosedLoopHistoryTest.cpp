@@ -14,6 +14,8 @@
 #include "torve/fs/Resolve.h"
 #include "torve/history/HistoryWindows.h"
 #include "torve/online/BannerNotes.h"
+#include "torve/online/MovesNotSent.h"
+#include "torve/textio/Lines.h"
 
 namespace torve::console::testing {
 namespace {
@@ -152,6 +154,9 @@ struct NoMovesCase {
   void (*fault)(PassesThatSendNoMovesTest&, bool);
   const char* file;   // the extension of SHELL's file the banner names
   const char* cause;  // what the banner says after the file, if anything
+  // What the banner says instead of the moves not sent, for a run that is not made at all; the
+  // plant is then told the no-run status with a factor of 0 rather than left with its old file.
+  const char* notRun = nullptr;
 };
 
 class PassesThatSendNoMovesTest : public ClosedLoopHistoryTest,
@@ -204,7 +209,9 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   Run(60);
   ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
   ASSERT_FALSE(W().operatorGrids.alarmBanner.Visible()) << W().operatorGrids.alarmBanner.Caption();
-  const std::string said = std::string("Moves Not Sent - ") + File(c.file).string() + c.cause;
+  const std::string said = c.notRun != nullptr
+                               ? std::string(c.notRun)
+                               : std::string("Moves Not Sent - ") + File(c.file).string() + c.cause;
   banners.clear();
 
   const std::int64_t beforeFault = Records("Service_Factors");
@@ -213,7 +220,14 @@ TEST_P(PassesThatSendNoMovesTest, AreSaidAndNeverCountAsControl) {
   c.fault(*this, true);
   Run(60);
   c.fault(*this, false);
-  EXPECT_EQ(outputsWritten(), writtenBefore);
+  if (c.notRun != nullptr) {
+    const std::vector<std::string> out = textio::SplitLines(temp.Get("online/SHELL/SHELL.out"));
+    ASSERT_GT(out.size(), 7u);
+    EXPECT_EQ(common::Trim(out[6]), std::to_string(online::NoRunStatus));
+    EXPECT_EQ(std::stod(out[7]), 0.0);
+  } else {
+    EXPECT_EQ(outputsWritten(), writtenBefore);
+  }
   EXPECT_NE(W().operatorGrids.alarmBanner.Caption().find(said), std::string::npos)
       << W().operatorGrids.alarmBanner.Caption();
   ASSERT_GE(banners.size(), 10u);
@@ -244,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoMovesCase{"OutputsNotWritten", PassesThatSendNoMovesTest::OutputsNotWritten,
                                   ".out", " - File too large"},
                       NoMovesCase{"ProcessDataNotWritten",
-                                  PassesThatSendNoMovesTest::ProcessDataNotWritten, ".tvo", ""}),
+                                  PassesThatSendNoMovesTest::ProcessDataNotWritten, ".tvo", "",
+                                  "Process Input File - SHELL.TV4 Not Found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
