@@ -29,8 +29,10 @@ constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // answer, far below the link period. A pass never waits out a silent server's call limit, nor on
 // a call still in flight: a read or write asked for meanwhile waits its turn behind that call and
 // the pass goes on (the values left unread are bad). A read answered after its pass's wait is
-// taken by the next pass, and a write's outcome is noted when it has ended, so a server slower
-// than this but inside the call limit still gives its values and takes the moves, a pass late.
+// taken by the next pass, so a server slower than this but inside the call limit still gives its
+// values, a pass late. A pass waits for its own writes as long again, also behind a call in
+// flight, and is credited only with those that ended written within it: the outcome of a write
+// that ends later is listed when it comes, never counted for another pass.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -310,13 +312,33 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
     Reconnect();
     return false;
   }
-  if (reads->size() != items.size() ||
-      std::ranges::any_of(*reads, [](const link::ItemRead& r) { return !r.read; }))
-    return false;
+  if (reads->size() != items.size()) return false;
+  // An item whose value could not be taken is that item's fault: its value is bad, the others'
+  // flow.
   std::size_t next = 0;
-  for (int n = 1; n <= readCount_; ++n)
-    values[n] = ReadValue(n, IsItem(itemHandles_[n]) ? (*reads)[next++] : link::ItemRead{});
+  for (int n = 1; n <= readCount_; ++n) {
+    if (!IsItem(itemHandles_[n])) {
+      values[n] = ReadValue(n, link::ItemRead{});
+      continue;
+    }
+    const link::ItemRead& read = (*reads)[next++];
+    NoteReadFault(n, read);
+    values[n] = ReadValue(n, read);
+  }
   return true;
+}
+
+void OpcClientModule::NoteReadFault(int n, const link::ItemRead& read) {
+  if (read.read) {
+    listedReadFault_.erase(n);
+    return;
+  }
+  const std::string why = read.notTaken.empty() ? "Not Read" : read.notTaken;
+  const auto listed = listedReadFault_.find(n);
+  if (listed != listedReadFault_.end() && listed->second == why) return;
+  listedReadFault_[n] = why;
+  window_().AddLinkMessage("OPC Read Value Not Taken: " + itemNames_[n] + " - " + why + " @ " +
+                           ShortNow());
 }
 
 std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
@@ -397,6 +419,7 @@ void OpcClientModule::TakeReconnection() {
   if (made.connection == link::kFailed) {
     window_().AddLinkMessage("OPC Reconnect Failed @ " + ShortNow());
     if (!refusal_.empty()) window_().AddLinkMessage(refusal_);
+    SendHeldSingles(false);
     return;
   }
   connection_ = made.connection;
@@ -406,6 +429,7 @@ void OpcClientModule::TakeReconnection() {
   window_().AddLinkMessage("OPC Reconnected @ " + ShortNow());
   for (const std::string& refusal : made.itemRefusals)
     window_().AddLinkMessage(ErrorPrefix + refusal);
+  SendHeldSingles(true);
 }
 
 void OpcClientModule::NoteWrites(std::span<const std::pair<int, link::ItemWrite>> outcomes) {
@@ -454,35 +478,69 @@ bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
 void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
   TakeReconnection();
   const auto index = indexOfHandle_.find(handle);
-  if (reconnection_ || handle < traits_.lowestItemHandle || index == indexOfHandle_.end()) return;
+  if (handle < traits_.lowestItemHandle || index == indexOfHandle_.end()) return;
   const std::optional<float> single = SingleOf(value);
   if (!single || !std::isfinite(*single)) return;
-  Send({{index->second, itemHandles_[index->second], link::OpcVariant::Float(*single), true}});
+  // While the connection is made again the value waits for it, the newest of each item.
+  if (reconnection_) {
+    heldSingles_[index->second] = *single;
+    return;
+  }
+  Queue({{index->second, itemHandles_[index->second], link::OpcVariant::Float(*single), true}});
 }
 
 bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
-  const bool noneFailedBefore = NoteEndedWrites();
-  // Writes not yet sent are replaced item by item: the newest value of an item is the one sent.
-  if (!writeOrders_.empty() && writeOrders_.back().order->TakeIn(connection_, group_, writes))
-    return noneFailedBefore;
-  auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
-  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
-  writeOrders_.push_back({std::move(order), std::move(outcomes)});
-  return NoteEndedWrites() && noneFailedBefore;
+  const auto deadline = std::chrono::steady_clock::now() + PassWait;
+  std::vector<int> own;
+  for (const OpcItemWrite& write : writes) own.push_back(write.index);
+  // The caller is credited only with its own writes, once they ended within its wait.
+  const auto outcomes = Queue(std::move(writes));
+  if (!path_.AwaitWithin(outcomes, deadline)) return false;
+  NoteEndedWrites();
+  return std::ranges::all_of(outcomes.get(), [&own](const auto& outcome) {
+    return std::ranges::find(own, outcome.first) == own.end() ||
+           outcome.second.status == link::WriteStatus::Written;
+  });
 }
 
-bool OpcClientModule::NoteEndedWrites() {
-  bool noneFailed = true;
+OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> OpcClientModule::Queue(
+    std::vector<OpcItemWrite> writes) {
+  NoteEndedWrites();
+  // Writes of the same kind not yet sent are replaced item by item: the newest value of an item
+  // is the one sent. Singles never join the writes of a whole output set, nor these the singles:
+  // each goes to the plant as asked, after those asked for before it.
+  const bool single = writes.front().single;
+  if (!writeOrders_.empty() && writeOrders_.back().single == single &&
+      writeOrders_.back().order->TakeIn(connection_, group_, writes))
+    return writeOrders_.back().outcomes;
+  auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
+  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
+  writeOrders_.push_back({std::move(order), outcomes, single});
+  return outcomes;
+}
+
+void OpcClientModule::NoteEndedWrites() {
   while (!writeOrders_.empty() && OpcCallPath::Ended(writeOrders_.front().outcomes)) {
     const std::vector<std::pair<int, link::ItemWrite>> outcomes =
         writeOrders_.front().outcomes.get();
     writeOrders_.pop_front();
     NoteWrites(outcomes);
-    noneFailed = noneFailed && std::ranges::all_of(outcomes, [](const auto& outcome) {
-                   return outcome.second.status == link::WriteStatus::Written;
-                 });
   }
-  return noneFailed;
+}
+
+void OpcClientModule::SendHeldSingles(bool connected) {
+  const std::map<int, float> held = std::exchange(heldSingles_, {});
+  std::vector<OpcItemWrite> writes;
+  for (const auto& [index, value] : held) {
+    if (connected && IsItem(itemHandles_[index])) {
+      writes.push_back({index, itemHandles_[index], link::OpcVariant::Float(value), true});
+      continue;
+    }
+    ++writeFailures_;
+    window_().AddLinkMessage("OPC Write Not Sent, Link Down: " + itemNames_[index] + " @ " +
+                             ShortNow());
+  }
+  if (!writes.empty()) Queue(std::move(writes));
 }
 
 void OpcClientModule::Disconnect() {
@@ -491,12 +549,8 @@ void OpcClientModule::Disconnect() {
   TakeReconnection();
   keepConnected_ = false;
   window_().ShowBusy(true);
-  std::vector<link::Handle> items;
-  for (int i = 1; i <= readCount_ + writeCount_; ++i)
-    if (IsItem(itemHandles_[i])) items.push_back(itemHandles_[i]);
-  path_.Await([&client = client_, connection = connection_, group = group_, &items] {
-    for (link::Handle item : items)
-      if (client.IsConnected(connection)) client.RemoveItem(connection, group, item);
+  // The group's removal removes its items with it, in one call to the server.
+  path_.Await([&client = client_, connection = connection_, group = group_] {
     client.RemoveGroup(connection, group);
   });
   window_().AddLinkMessage("OPC Group Disconnect @ " + ShortNow());
