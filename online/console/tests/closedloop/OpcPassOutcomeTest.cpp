@@ -2,6 +2,7 @@
 // no other pass, and the values of its read items, one item's fault staying that item's. The
 // plant stands behind the OPC UA test server, 5 s periods.
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -77,8 +78,8 @@ class OpcPassOutcomeTest : public SecuredOpcFixture {
 };
 
 // The server refuses the moves of one pass while that pass's read is still in flight, so its
-// writes wait their turn behind the read: that pass is recorded without control and the next
-// one, whose moves the server took, with control.
+// writes wait their turn behind the read: that pass is recorded without control, and the next
+// one, whose moves the server took at once, with control.
 TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) {
   Run(12 * OutcomePeriod);
   ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
@@ -89,20 +90,62 @@ TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) 
   // The plant's own session would wait on the slow reads too: it rests meanwhile.
   beforeEachSecond = {};
   ASSERT_TRUE(server->DelayAnswers({{"Read", 2500}}));
-  // Each pass leaves its read in flight past its wait; the next takes its values.
-  RunInRealTime(2 * OutcomePeriod);
-  const ui::WallTime refusedFrom = env.clock.Now();
   ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+  const ui::WallTime refusedFrom = env.clock.Now();
   std::vector<double> factors;
-  for (int s = 0; s < 4 * OutcomePeriod && factors.size() < 2; ++s) {
+  for (int s = 0; s < 2 * OutcomePeriod && factors.empty(); ++s) {
     RunInRealTime(1);
     factors = FactorsRecordedFrom(refusedFrom);
   }
-  ASSERT_GE(factors.size(), 2u);
+  ASSERT_EQ(factors.size(), 1u);
   EXPECT_EQ(factors[0], 0.0);
+
+  ASSERT_TRUE(server->DelayAnswers({}));
+  for (int s = 0; s < 2 * OutcomePeriod && factors.size() < 2; ++s) {
+    RunInRealTime(1);
+    factors = FactorsRecordedFrom(refusedFrom);
+  }
+  ASSERT_EQ(factors.size(), 2u);
   EXPECT_EQ(factors[1], 100.0);
   EXPECT_TRUE(ListHolds("OPC Write Refused")) << "the refusal is listed";
   EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+// The server ends the link's session and answers the next session's creation and activation 4 s
+// late. A pass held back meanwhile (its plant values grew too old) tells the plant its state by
+// single writes, the watchdog among them: they wait for the connection and reach the server once
+// it is made again. The server refuses every write of a whole output set meanwhile, so that only
+// the singles can change the watchdog there.
+TEST_F(OpcPassOutcomeTest, AShortWriteDuringAReconnectReachesTheServerOnceItIsBack) {
+  Run(2 * OutcomePeriod);
+  const processlink::LinkState& link = parts->link;
+  const auto watchdogIndex = static_cast<std::size_t>(link.Counts.ReadCount + 1);
+  const long watchdogHandle = link.OpcItemHandles[watchdogIndex];
+  const std::string watchdogTag = common::TrimRight(link.LinkTagList[watchdogIndex]);
+  ASSERT_GT(watchdogHandle, 0);
+  const std::string setpointTag = MvName(1) + ".SP";
+  ASSERT_NE(std::ranges::find(writtenTags, setpointTag), writtenTags.end());
+
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->DelayAnswers({{"CreateSession", 4000}, {"ActivateSession", 4000}}));
+  ASSERT_TRUE(server->KillSessions());
+  ASSERT_TRUE(server->SetValue(watchdogTag, 42));
+  ASSERT_TRUE(server->RefuseWrites(setpointTag, 1000));
+  recorder->singles.clear();
+  // The program's time runs ahead of the reconnect: its plant values grow too old meanwhile.
+  Run(7 * OutcomePeriod);
+  ASSERT_FALSE(ListHolds("OPC Reconnected")) << "the reconnect ended before a pass was held back";
+  ASSERT_TRUE(std::ranges::any_of(recorder->singles, [&](const auto& single) {
+    return single.first == watchdogHandle;
+  })) << "no pass was held back during the reconnect";
+
+  for (int s = 0; s < 30 && !ListHolds("OPC Reconnected"); ++s) RunInRealTime(1);
+  ASSERT_TRUE(ListHolds("OPC Reconnected"));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(server->DelayAnswers({}));
+  ConnectBridge();
+  EXPECT_EQ(bridge->OnServer(watchdogTag), 1.0);
+  EXPECT_FALSE(ListHolds("OPC Write Not Sent"));
 }
 
 // One item's source clock is set back an hour: that item's value is kept, marked bad and named
