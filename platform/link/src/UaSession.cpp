@@ -82,7 +82,15 @@ void UaSession::ReadServerTables() {
                                    {ua::NodeId::Number(kMaxNodesPerWrite)},
                                    {ua::NodeId::Number(kMaxMonitoredItemsPerCall)},
                                    {ua::NodeId::Number(kNamespaceArray)}};
-  const std::vector<ua::DataValue> values = ReadValues(tables);
+  std::vector<ua::DataValue> values = ReadValues(tables);
+  // A server whose limit is below the four nodes refuses them together: each is read by itself,
+  // the read limit first.
+  if (values.empty() && channel_->Alive()) {
+    for (const ua::ReadTarget& table : tables) {
+      const std::vector<ua::DataValue> one = ReadValues(std::span(&table, 1));
+      values.push_back(one.empty() ? ua::DataValue{{}, kUnanswered, 0} : one.front());
+    }
+  }
   if (values.size() != std::size(tables)) return;
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);

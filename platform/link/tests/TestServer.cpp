@@ -263,6 +263,10 @@ bool TestServer::DelayAnswers(const std::map<std::string, int>& delaysMs) {
   return Command("\"delays\":" + DelaysJson(delaysMs));
 }
 
+bool TestServer::FaultNamespaceRead(bool faulted) {
+  return Command(std::string("\"faultNamespaceRead\":") + (faulted ? "true" : "false"));
+}
+
 bool TestServer::RefuseWrites(const std::string& tag, int count) {
   return Command("\"refuseWrites\":" + JsonText(textio::Cp1252ToUtf8(tag)) +
                  ",\"count\":" + std::to_string(count));

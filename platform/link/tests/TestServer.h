@@ -80,6 +80,9 @@ class TestServer {
   // From now on each request of a type is answered that much later (the spread kept), as
   // TestServerOptions::answerDelaysMs; the types not named at once.
   bool DelayAnswers(const std::map<std::string, int>& delaysMs);
+  // While `faulted`, every Read of the NamespaceArray gets a ServiceFault, as
+  // TestServerOptions::faultNamespaceRead.
+  bool FaultNamespaceRead(bool faulted);
   // The next `count` Write requests that write the tag have every value refused
   // (BadUserAccessDenied); nothing of them is written.
   bool RefuseWrites(const std::string& tag, int count);

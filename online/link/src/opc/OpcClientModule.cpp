@@ -184,6 +184,8 @@ void OpcClientModule::AddGroup(const std::string& group, const std::string& topi
       readCount_ = writeCount_ = 0;
       indexOfHandle_.clear();
       listedFailure_.clear();
+      itemsMissing_ = false;
+      lastItemsTry_.reset();
       keepConnected_ = true;
       return;
     }
@@ -209,6 +211,11 @@ std::int32_t OpcClientModule::UpdateRateMs() {
   if (period <= 0) return 0;
   if (period > state_.RunFrequency) period = state_.RunFrequency;
   return static_cast<std::int32_t>(period) * 1000;
+}
+
+int OpcClientModule::LinkPeriod() const {
+  const int entry = state_.QueueIndex;
+  return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
 }
 
 void OpcClientModule::Fail(const std::string& text) {
@@ -279,7 +286,34 @@ std::vector<long> OpcClientModule::AddItemsAt(std::span<const int> indexes,
     handles[k] = made[a];
     if (IsItem(made[a])) indexOfHandle_[made[a]] = indexes[k];
   }
+  // A connection that took none of the items asked (its server could not tell its namespace
+  // table, say) is asked for them again at a later read.
+  if (!asked.empty()) {
+    itemsMissing_ = client_.IsConnected(connection_) &&
+                    std::ranges::none_of(made, [this](link::Handle h) { return IsItem(h); });
+  }
   return handles;
+}
+
+void OpcClientModule::AddMissingItems() {
+  if (!itemsMissing_ || path_.Busy()) return;
+  const auto now = forms::Env().Clock().Monotonic();
+  if (lastItemsTry_ && now - *lastItemsTry_ < std::chrono::seconds(std::max(LinkPeriod(), 1)))
+    return;
+  lastItemsTry_ = now;
+  std::vector<int> indexes;
+  std::vector<std::string> names;
+  for (int i = 1; i <= readCount_ + writeCount_; ++i) {
+    if (itemHandles_[i] != link::kFailed || itemNames_[i].empty()) continue;
+    indexes.push_back(i);
+    names.push_back(itemNames_[i]);
+  }
+  if (names.empty()) {
+    itemsMissing_ = false;
+    return;
+  }
+  window_().AddLinkMessage("OPC Items Asked Again @ " + ShortNow());
+  AddItemsAt(indexes, names);
 }
 
 OpcValue OpcClientModule::ReadValue(int n, const link::ItemRead& read) const {
@@ -296,6 +330,7 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
     Reconnect();
     return false;
   }
+  AddMissingItems();
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
@@ -365,9 +400,7 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
 void OpcClientModule::Reconnect() {
   if (!keepConnected_ || reconnection_ || path_.Busy()) return;
   const auto now = forms::Env().Clock().Monotonic();
-  const int entry = state_.QueueIndex;
-  const int period = entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
-  if (lastAttempt_ && now - *lastAttempt_ < std::chrono::seconds(std::max(period, 1))) return;
+  if (lastAttempt_ && now - *lastAttempt_ < std::chrono::seconds(std::max(LinkPeriod(), 1))) return;
   lastAttempt_ = now;
   window_().AddLinkMessage("OPC Reconnecting @ " + ShortNow());
   Reconnection plan;

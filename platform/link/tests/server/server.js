@@ -61,6 +61,7 @@
 //   {"id": n, "counts": true}  writes "COUNTS {request type: requests received, ...}"
 //   {"id": n, "delays": {request type: ms, ...}}  from then on the requests of each type are
 //                                answered that much later, as "delays" of the configuration
+//   {"id": n, "faultNamespaceRead": bool}  as "faultNamespaceRead" of the configuration, from now
 //   {"id": n, "refuseWrites": tag, "count": c}  the next c Write requests that write the tag have
 //                                every value refused (BadUserAccessDenied), nothing written
 "use strict";
@@ -230,11 +231,12 @@ class RequestWatch {
 
   watch(server, delays, spread, faultNamespaceRead) {
     this.delays = delays;
+    this.faultNamespaceRead = faultNamespaceRead;
     const take = server.on_request.bind(server);
     server.on_request = (message, channel) => {
       const type = message.request.schema.name.replace(/Request$/, "");
       this.counts[type] = (this.counts[type] || 0) + 1;
-      if (faultNamespaceRead && type === "Read" && readsNamespaceArray(message.request)) {
+      if (this.faultNamespaceRead && type === "Read" && readsNamespaceArray(message.request)) {
         const fault = new ServiceFault({
           responseHeader: { serviceResult: StatusCodes.BadInternalError },
         });
@@ -418,6 +420,10 @@ class ServedServer {
   run(command) {
     if (command.counts) {
       this.write("COUNTS " + JSON.stringify(this.requests.counts));
+      return;
+    }
+    if (command.faultNamespaceRead !== undefined) {
+      this.requests.faultNamespaceRead = command.faultNamespaceRead;
       return;
     }
     if (command.delays !== undefined) {

@@ -124,6 +124,11 @@ class OpcClientModule : public OpcModule {
   // Adds the items of `names` at `indexes` of the handle table (0: no room, the item is refused),
   // in as few calls to the server as it allows.
   std::vector<long> AddItemsAt(std::span<const int> indexes, std::span<const std::string> names);
+  // Asks again, at most once per link period, for the items of a connection that took none of
+  // them.
+  void AddMissingItems();
+  // The link period of the displayed entry in seconds; 0 without one.
+  int LinkPeriod() const;
   bool IsItem(link::Handle handle) const { return handle >= traits_.lowestItemHandle; }
   void Fail(const std::string& text);
   // Starts connecting again in the background, unless an attempt ran within the link period.
@@ -192,6 +197,9 @@ class OpcClientModule : public OpcModule {
   bool keepConnected_ = false;  // a link is up or being kept up
   std::string refusal_;         // ConnectRefusal()
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
+  // Whether the connection took none of the items asked, and when they were last asked again.
+  bool itemsMissing_ = false;
+  std::optional<std::chrono::steady_clock::time_point> lastItemsTry_;
   // What the connection being made again gives once it ended; null when none is being made.
   std::shared_ptr<Reconnection> reconnection_;
   // The read a pass stopped waiting for, until a later pass has looked at its answer.
