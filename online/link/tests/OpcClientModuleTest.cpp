@@ -396,6 +396,37 @@ TEST_P(BothModulesTest, ALostConnectionIsMadeAgainAtMostOncePerLinkPeriod) {
   EXPECT_GT(tag1, 0);
 }
 
+// A single asked for while the connection is made again waits for it: sent once it is made, or
+// listed as not sent and counted when it failed; never dropped without a word.
+TEST_P(BothModulesTest, ASingleAskedForDuringAReconnectIsSentOnceItIsMadeOrListed) {
+  OpcClientModule& m = WithItems();
+  const long out2 = handles[6];
+  const std::string notSent = "OPC Write Not Sent, Link Down: OUT2 @ 05/07 09:05";
+  for (const bool connects : {false, true}) {
+    SCOPED_TRACE(connects);
+    client.DropConnection(m.ConnectionHandle());
+    if (!connects) client.Fail("Connect");
+    client.holdConnects = true;
+    client.Hold(5s);
+    std::vector<OpcValue> values(6);
+    EXPECT_FALSE(m.ReadAll(values));  // starts connecting again in the background
+    ASSERT_TRUE(m.Reconnecting());
+    m.WriteOne(connects ? 4.0f : 3.0f, out2);
+    client.Release();
+    client.holdConnects = false;
+    while (m.Reconnecting()) std::this_thread::sleep_for(1ms);
+    m.ReadAll(values);  // takes over what the attempt made
+    env.Advance(20s);   // the next attempt is due
+  }
+  EXPECT_EQ(std::ranges::count(window.lines, notSent), 1);
+  EXPECT_EQ(m.WriteFailures(), 1);
+  for (int look = 0; look < 100 && client.AnsweredWrites() < 1; ++look)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(client.Writes().size(), 1u);
+  EXPECT_EQ(client.Writes()[0].itemName, "OUT2");
+  EXPECT_EQ(client.Writes()[0].value, OpcVariant::Float(4.0f));
+}
+
 TEST_P(BothModulesTest, AReconnectTheSecurityRefusesGivesItsReasonUntilOneSucceeds) {
   OpcClientModule& m = WithItems();
   client.DropConnection(m.ConnectionHandle());
