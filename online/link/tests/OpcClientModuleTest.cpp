@@ -12,6 +12,7 @@
 #include "OpcModuleDoubles.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
+#include "torve/processlink/Messages.h"
 #include "torve/processlink/OpcClientModule.h"
 
 namespace torve::processlink::testing {
@@ -451,6 +452,7 @@ TEST_P(BothModulesTest, WritesTheServerRefusesAreListedOnceAndCounted) {
   client.RefuseWrites("OUT3", 0x803B0000);
   const std::vector<OpcValue> values = {OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f};
   EXPECT_FALSE(m.WriteAll(values));
+  EXPECT_EQ(m.WriteFailure(), OpcWriteRefusedCause);
   EXPECT_FALSE(m.WriteAll(values));
   EXPECT_EQ(m.WriteFailures(), 2);
   EXPECT_EQ(std::ranges::count(window.lines, "OPC Write Refused 0x803B0000: OUT3 @ 05/07 09:05"),
@@ -528,6 +530,7 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
   bool written = true;
   EXPECT_LE(timed([&] { written = m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}); }), 2000ms);
   EXPECT_FALSE(written);  // still on its way
+  EXPECT_EQ(m.WriteFailure(), OpcWriteUnconfirmedCause);
   // A write begun beside the held read would be held by now.
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(client.HeldCalls(), 1);  // the first read alone
@@ -558,6 +561,7 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
       {"OUT2", OpcVariant::Float(5.0f)}};
   EXPECT_EQ(writes, expected);
   EXPECT_TRUE(m.WriteAll({OpcValue(), OpcValue(), 6.0f}));
+  EXPECT_EQ(m.WriteFailure(), "");
   EXPECT_EQ(m.WriteFailures(), 0);
 }
 

@@ -99,6 +99,8 @@ TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) 
   }
   ASSERT_EQ(factors.size(), 1u);
   EXPECT_EQ(factors[0], 0.0);
+  // Its moves had not ended within its wait, and its outcome says so.
+  EXPECT_EQ(S().LastRun[1].found, processlink::OpcWriteUnconfirmedCause);
 
   ASSERT_TRUE(server->DelayAnswers({}));
   for (int s = 0; s < 2 * OutcomePeriod && factors.size() < 2; ++s) {

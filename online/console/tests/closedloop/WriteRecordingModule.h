@@ -41,6 +41,7 @@ class WriteRecordingModule : public processlink::OpcModule {
     return module_.WriteAll(values);
   }
   std::string ConnectRefusal() const override { return module_.ConnectRefusal(); }
+  std::string WriteFailure() const override { return module_.WriteFailure(); }
 
   std::vector<WriteList> lists;
   // Every single written, with the handle of its item.

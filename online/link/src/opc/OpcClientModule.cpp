@@ -13,6 +13,7 @@
 #include "torve/link/StatusCodeText.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
 
@@ -493,7 +494,11 @@ void OpcClientModule::NoteWrites(std::span<const std::pair<int, link::ItemWrite>
 
 bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
   TakeReconnection();
-  if (reconnection_) return false;
+  writeFailure_.clear();
+  if (reconnection_) {
+    writeFailure_ = OpcWriteReconnectingCause;
+    return false;
+  }
   std::vector<OpcItemWrite> writes;
   for (int n = 1; n <= writeCount_ && static_cast<std::size_t>(n) < values.size(); ++n) {
     const link::Handle handle = itemHandles_[readCount_ + n];
@@ -528,12 +533,29 @@ bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
   for (const OpcItemWrite& write : writes) own.push_back(write.index);
   // The caller is credited only with its own writes, once they ended within its wait.
   const auto outcomes = Queue(std::move(writes));
-  if (!path_.AwaitWithin(outcomes, deadline)) return false;
+  if (!path_.AwaitWithin(outcomes, deadline)) {
+    writeFailure_ = OpcWriteUnconfirmedCause;
+    return false;
+  }
   NoteEndedWrites();
-  return std::ranges::all_of(outcomes.get(), [&own](const auto& outcome) {
-    return std::ranges::find(own, outcome.first) == own.end() ||
-           outcome.second.status == link::WriteStatus::Written;
-  });
+  for (const auto& [index, outcome] : outcomes.get()) {
+    if (std::ranges::find(own, index) == own.end()) continue;
+    switch (outcome.status) {
+      case link::WriteStatus::Written:
+        continue;
+      case link::WriteStatus::Refused:
+        writeFailure_ = OpcWriteRefusedCause;
+        break;
+      case link::WriteStatus::NotSent:
+        writeFailure_ = OpcWriteNotFittingCause;
+        break;
+      case link::WriteStatus::Unanswered:
+        writeFailure_ = OpcWriteUnansweredCause;
+        break;
+    }
+    return false;
+  }
+  return true;
 }
 
 OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> OpcClientModule::Queue(

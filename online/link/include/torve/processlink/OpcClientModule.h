@@ -87,6 +87,7 @@ class OpcClientModule : public OpcModule {
   // refused, not sent, unanswered or still on its way then makes it false. The outcomes of
   // earlier calls' writes are noted, never counted here.
   bool WriteAll(const std::vector<OpcValue>& values) override;
+  std::string WriteFailure() const override { return writeFailure_; }
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
 
@@ -143,7 +144,7 @@ class OpcClientModule : public OpcModule {
   // The value of read item n from what the client read.
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
   // Queues `writes` and waits for their outcome at most the pass's wait; true only when each of
-  // them ended written within it.
+  // them ended written within it, else why not in writeFailure_.
   bool Send(std::vector<OpcItemWrite> writes);
   // Sends `writes`, or has them wait their turn behind the call in flight, taken into the last
   // order of the same kind that is not yet being sent; the outcomes of that order.
@@ -190,6 +191,7 @@ class OpcClientModule : public OpcModule {
   // Singles asked for while the connection is made again: the newest value per item index.
   std::map<int, float> heldSingles_;
   int writeFailures_ = 0;
+  std::string writeFailure_;  // WriteFailure()
 
   // What connecting again needs: the names the connection was made with and the rate asked.
   std::string server_, computer_, groupName_;

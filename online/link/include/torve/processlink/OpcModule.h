@@ -60,6 +60,8 @@ class OpcModule {
   // sent or not answered within the pass's short wait (a lost connection, a call still in flight),
   // or while the connection is being made again.
   virtual bool WriteAll(const std::vector<OpcValue>& values) = 0;
+  // Why the last WriteAll returned false, when the module can tell; empty otherwise.
+  virtual std::string WriteFailure() const { return {}; }
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last
   // one failed for no reason the server's security gave.
