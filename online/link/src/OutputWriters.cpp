@@ -38,8 +38,8 @@ int ShortWriteCount(const LinkState& link, int status) {
 }
 
 // The link that did not carry the outputs, named by the link program of the interface file.
-std::optional<online::OutputFailure> NotCarried(const LinkState& link, const char* cause) {
-  return online::OutputFailure{common::Trim(link.Config.LinkProgram), cause};
+std::optional<online::OutputFailure> NotCarried(const LinkState& link, std::string cause) {
+  return online::OutputFailure{common::Trim(link.Config.LinkProgram), std::move(cause)};
 }
 
 // Whether a write sends the few values of ShortWriteCount rather than the whole output set: a
@@ -112,7 +112,10 @@ std::optional<online::OutputFailure> WriteOutputsOpc(online::OnlineState& state,
   ClearLabBiasChanged(state, link);
   const bool written = module->WriteAll(link.OpcWriteValues);
   link.OpcLastWrite = forms::Env().Clock().Now();
-  if (!written) return NotCarried(link, OpcNotWrittenCause);
+  if (!written) {
+    const std::string why = module->WriteFailure();
+    return NotCarried(link, why.empty() ? OpcNotWrittenCause : why);
+  }
   return std::nullopt;
 }
 

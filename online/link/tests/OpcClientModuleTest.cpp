@@ -12,6 +12,7 @@
 #include "OpcModuleDoubles.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/online/Messages.h"
+#include "torve/processlink/Messages.h"
 #include "torve/processlink/OpcClientModule.h"
 
 namespace torve::processlink::testing {
@@ -227,9 +228,8 @@ TEST_F(OpcModuleTest, ConnectingWhileConnectedDisconnectsFirst) {
   m.AddWriteItem("OUT1");
   m.Connect("SRV2", "GRP2", "TORVEON");
   const std::vector<std::string> tail(client.Calls().begin() + 5, client.Calls().end());
-  const std::vector<std::string> expected = {
-      "RemoveItem(1,2,3)", "RemoveItem(1,2,4)", "RemoveGroup(1,2)",      "Disconnect(1)",
-      "ServerNames()",     "Connect(,SRV2)",    "AddGroup(5,GRP2,20000)"};
+  const std::vector<std::string> expected = {"RemoveGroup(1,2)", "Disconnect(1)", "ServerNames()",
+                                             "Connect(,SRV2)", "AddGroup(5,GRP2,20000)"};
   EXPECT_EQ(tail, expected);
   EXPECT_EQ(m.ReadItemCount(), 0);
   EXPECT_EQ(m.WriteItemCount(), 0);
@@ -339,13 +339,31 @@ TEST_P(BothModulesTest, AnUncertainValueIsReportedAsSuch) {
   EXPECT_EQ(values[1], OpcValue(OpcFault::Uncertain));
 }
 
-TEST_P(BothModulesTest, AReadThatLeavesAnItemUnreadFailsAndFillsNothing) {
+// An item the client could not take a value of, over a connection that is up, is bad alone and
+// named once with the reason, until a value of it is taken again; the others' values flow.
+TEST_P(BothModulesTest, AnItemLeftUnreadIsBadAloneAndNamedOnceWithTheReason) {
   OpcClientModule& m = WithItems();
-  client.SetValue("TAG5", {});  // the client could not read it
-  std::vector<OpcValue> values(6, OpcValue(std::string("old")));
-  EXPECT_FALSE(m.ReadAll(values));
-  EXPECT_EQ(values, std::vector<OpcValue>(6, OpcValue(std::string("old"))));
+  client.SetValue("TAG1", Good(OpcVariant::Double(1.5)));
+  link::ItemRead notTaken;
+  notTaken.notTaken = "its source time went back";
+  client.SetValue("TAG5", notTaken);
+  const std::string named =
+      "OPC Read Value Not Taken: TAG5 - its source time went back @ 05/07 09:05";
+  for (int pass = 1; pass <= 2; ++pass) {
+    std::vector<OpcValue> values(6, OpcValue(std::string("old")));
+    ASSERT_TRUE(m.ReadAll(values));
+    EXPECT_EQ(values[1], OpcValue(1.5));
+    EXPECT_EQ(values[5], OpcValue(OpcFault::Bad));
+  }
+  EXPECT_EQ(std::ranges::count(window.lines, named), 1);
   EXPECT_FALSE(m.Reconnecting());  // the connection is still up
+  client.SetValue("TAG5", Good(OpcVariant::Double(2.5)));
+  std::vector<OpcValue> values(6);
+  ASSERT_TRUE(m.ReadAll(values));
+  EXPECT_EQ(values[5], OpcValue(2.5));
+  client.SetValue("TAG5", notTaken);
+  ASSERT_TRUE(m.ReadAll(values));
+  EXPECT_EQ(std::ranges::count(window.lines, named), 2);  // a new spell, named again
 }
 
 TEST_P(BothModulesTest, ALostConnectionIsMadeAgainAtMostOncePerLinkPeriod) {
@@ -379,6 +397,37 @@ TEST_P(BothModulesTest, ALostConnectionIsMadeAgainAtMostOncePerLinkPeriod) {
   EXPECT_GT(tag1, 0);
 }
 
+// A single asked for while the connection is made again waits for it: sent once it is made, or
+// listed as not sent and counted when it failed; never dropped without a word.
+TEST_P(BothModulesTest, ASingleAskedForDuringAReconnectIsSentOnceItIsMadeOrListed) {
+  OpcClientModule& m = WithItems();
+  const long out2 = handles[6];
+  const std::string notSent = "OPC Write Not Sent, Link Down: OUT2 @ 05/07 09:05";
+  for (const bool connects : {false, true}) {
+    SCOPED_TRACE(connects);
+    client.DropConnection(m.ConnectionHandle());
+    if (!connects) client.Fail("Connect");
+    client.holdConnects = true;
+    client.Hold(5s);
+    std::vector<OpcValue> values(6);
+    EXPECT_FALSE(m.ReadAll(values));  // starts connecting again in the background
+    ASSERT_TRUE(m.Reconnecting());
+    m.WriteOne(connects ? 4.0f : 3.0f, out2);
+    client.Release();
+    client.holdConnects = false;
+    while (m.Reconnecting()) std::this_thread::sleep_for(1ms);
+    m.ReadAll(values);  // takes over what the attempt made
+    env.Advance(20s);   // the next attempt is due
+  }
+  EXPECT_EQ(std::ranges::count(window.lines, notSent), 1);
+  EXPECT_EQ(m.WriteFailures(), 1);
+  for (int look = 0; look < 100 && client.AnsweredWrites() < 1; ++look)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(client.Writes().size(), 1u);
+  EXPECT_EQ(client.Writes()[0].itemName, "OUT2");
+  EXPECT_EQ(client.Writes()[0].value, OpcVariant::Float(4.0f));
+}
+
 TEST_P(BothModulesTest, AReconnectTheSecurityRefusesGivesItsReasonUntilOneSucceeds) {
   OpcClientModule& m = WithItems();
   client.DropConnection(m.ConnectionHandle());
@@ -403,6 +452,7 @@ TEST_P(BothModulesTest, WritesTheServerRefusesAreListedOnceAndCounted) {
   client.RefuseWrites("OUT3", 0x803B0000);
   const std::vector<OpcValue> values = {OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f};
   EXPECT_FALSE(m.WriteAll(values));
+  EXPECT_EQ(m.WriteFailure(), OpcWriteRefusedCause);
   EXPECT_FALSE(m.WriteAll(values));
   EXPECT_EQ(m.WriteFailures(), 2);
   EXPECT_EQ(std::ranges::count(window.lines, "OPC Write Refused 0x803B0000: OUT3 @ 05/07 09:05"),
@@ -454,9 +504,10 @@ TEST_P(BothModulesTest, ReadAllFailsWhenTheConnectionIsLostDuringTheBatch) {
 }
 
 // A server that stalls costs a pass at most its short wait for its own call: the pass goes on with
-// every value bad; later passes wait on nothing while that call is in flight and begin no call
-// behind it: their writes wait their turn, each item with its newest value, and are sent once the
-// server answers, when values flow again.
+// every value bad; later passes begin no call behind the one in flight: their writes wait their
+// turn and are sent once the server answers, when values flow again. A pass whose writes have not
+// ended within its wait is not credited with them, and a single asked for later goes after them,
+// by itself.
 TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesBad) {
   OpcClientModule& m = WithItems();
   client.Hold(5s);  // as long as the client's own limit
@@ -476,9 +527,10 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
     EXPECT_TRUE(read);
     EXPECT_EQ(values, bad);
   }
-  bool written = false;
-  EXPECT_LE(timed([&] { written = m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}); }), 250ms);
-  EXPECT_TRUE(written);  // on its way: nothing has failed
+  bool written = true;
+  EXPECT_LE(timed([&] { written = m.WriteAll({OpcValue(), 1.0f, 2.0f, 3.0f, 4.0f}); }), 2000ms);
+  EXPECT_FALSE(written);  // still on its way
+  EXPECT_EQ(m.WriteFailure(), OpcWriteUnconfirmedCause);
   // A write begun beside the held read would be held by now.
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(client.HeldCalls(), 1);  // the first read alone
@@ -497,17 +549,19 @@ TEST_P(BothModulesTest, AStalledServerCostsAPassAtMostItsWaitAndLeavesItsValuesB
   for (int look = 0; look < 100 && client.AnsweredWrites() < 2; ++look)
     std::this_thread::sleep_for(10ms);
   ASSERT_EQ(client.AnsweredWrites(), 2);
-  // OUT2's single replaced the value the batch held for it.
+  // OUT2's single went after the batch that held its earlier value.
   EXPECT_EQ(CallsStartingWith("WriteItems("), 1);
   EXPECT_EQ(CallsStartingWith("WriteItem("), 1);
   std::vector<std::pair<std::string, OpcVariant>> writes;
   for (const auto& write : client.Writes()) writes.emplace_back(write.itemName, write.value);
   const std::vector<std::pair<std::string, OpcVariant>> expected = {
+      {"OUT2", OpcVariant::Float(2.0f)},
       {"OUT3", OpcVariant::Float(3.0f)},
       {"OUT4", OpcVariant::Float(4.0f)},
       {"OUT2", OpcVariant::Float(5.0f)}};
   EXPECT_EQ(writes, expected);
-  EXPECT_TRUE(m.WriteAll({OpcValue(), OpcValue(), 6.0f}));  // the outcomes noted: none failed
+  EXPECT_TRUE(m.WriteAll({OpcValue(), OpcValue(), 6.0f}));
+  EXPECT_EQ(m.WriteFailure(), "");
   EXPECT_EQ(m.WriteFailures(), 0);
 }
 
@@ -541,7 +595,8 @@ TEST_P(BothModulesTest, AReadAnsweredAfterItsPassIsTakenByTheNextPass) {
 // A server that takes 2 s for every call, passes every 3.5 s: each pass's read is left in flight
 // and its moves wait their turn behind it, and the next pass finds those moves in flight, so its
 // read waits its turn behind them. Every pass's moves reach the server, in the order of the
-// passes, and the values are good from the second pass on.
+// passes, and the values are good from the second pass on; no pass is credited with moves that
+// had not ended within its wait, and each waits at most its two waits.
 TEST_P(BothModulesTest, AServerSlowerThanAPassesWaitIsReadAndTakesTheMovesOfEveryPass) {
   OpcClientModule& m = WithItems();
   client.AnswerAfter({2000ms});
@@ -555,8 +610,8 @@ TEST_P(BothModulesTest, AServerSlowerThanAPassesWaitIsReadAndTakesTheMovesOfEver
     EXPECT_TRUE(m.ReadAll(values));
     EXPECT_EQ(values[1], pass == 1 ? OpcValue(OpcFault::Bad) : OpcValue(1.5));
     const float move = 10.0f * pass;
-    EXPECT_TRUE(m.WriteAll({OpcValue(), OpcValue(), move, move + 1}));
-    EXPECT_LE(std::chrono::steady_clock::now() - due, 2000ms);
+    EXPECT_FALSE(m.WriteAll({OpcValue(), OpcValue(), move, move + 1}));
+    EXPECT_LE(std::chrono::steady_clock::now() - due, 3400ms);
     expected.emplace_back("OUT2", OpcVariant::Float(move));
     expected.emplace_back("OUT3", OpcVariant::Float(move + 1));
   }
@@ -620,15 +675,14 @@ TEST_P(BothModulesTest, WriteOneSendsASingleAndSkipsHandlesBelowTheItems) {
   EXPECT_EQ(CallsStartingWith("WriteItem("), 1);
 }
 
-TEST_P(BothModulesTest, DisconnectRemovesTheItemsAndTheGroupThenEndsTheConnection) {
+// The group's removal takes its items with it: no call per item.
+TEST_P(BothModulesTest, DisconnectRemovesTheGroupThenEndsTheConnection) {
   OpcClientModule& m = WithItems();
   const std::size_t before = client.Calls().size();
   const ui::WallTime started = env.clock.Now();
   m.Disconnect();
   const std::vector<std::string> calls(client.Calls().begin() + before, client.Calls().end());
-  const std::vector<std::string> expected = {
-      "RemoveItem(1,2,3)", "RemoveItem(1,2,4)", "RemoveItem(1,2,5)", "RemoveItem(1,2,6)",
-      "RemoveItem(1,2,7)", "RemoveItem(1,2,8)", "RemoveGroup(1,2)",  "Disconnect(1)"};
+  const std::vector<std::string> expected = {"RemoveGroup(1,2)", "Disconnect(1)"};
   EXPECT_EQ(calls, expected);
   const std::vector<std::string> tail(window.lines.end() - 2, window.lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"OPC Group Disconnect @ 05/07 09:05",

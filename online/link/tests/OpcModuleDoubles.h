@@ -53,6 +53,7 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
 
   link::Handle Connect(const std::string& computer, const std::string& server) override {
     connectTimes.push_back(clock_.Now());
+    if (holdConnects) WaitWhileHeld();
     return RecordingOpcClient::Connect(computer, server);
   }
   link::Handle AddGroup(link::Handle connection, const std::string& name,
@@ -122,6 +123,8 @@ class TimedOpcClient : public link::testing::RecordingOpcClient {
   int AnsweredWrites() const { return answeredWrites_; }
 
   bool loseConnectionOnRead = false;
+  // Connects wait while reads and writes are held too.
+  bool holdConnects = false;
   // The next group tries lose the connection, as a call past its limit does.
   int groupTriesLosingTheConnection = 0;
   std::vector<ui::WallTime> connectTimes;

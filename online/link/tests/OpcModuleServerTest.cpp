@@ -19,6 +19,7 @@
 #include "TestServer.h"
 #include "torve/forms/testing/Harness.h"
 #include "torve/link/UaOpcClient.h"
+#include "torve/processlink/Messages.h"
 #include "torve/processlink/OpcClientModule.h"
 
 namespace torve::processlink::testing {
@@ -165,7 +166,8 @@ TEST_P(OpcModuleServerTest, AStalledServerHoldsNoCallLongAndIsReconnectedOnceItA
 // A server whose every answer comes 2.5 s late, past a pass's wait but inside the call limit:
 // each pass takes the read the pass before left in flight, so the values are good from the second
 // pass on, its moves wait their turn behind its read and reach the server (W1, read back, shows
-// the move of two passes before), and every pass ends within its wait, on its period.
+// the move of two passes before). No pass is credited with moves that had not ended within its
+// wait for them, and every pass ends within its two waits, on its period.
 TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesAndTakesTheMoves) {
   options.answerDelaysMs["*"] = 2500;
   ASSERT_TRUE(server->Restart(options)) << server->Output();
@@ -192,8 +194,9 @@ TEST_P(OpcModuleServerTest, AServerSlowerThanAPassesWaitGivesGoodValuesAndTakesT
     if (pass > 2) {
       EXPECT_EQ(values[2], OpcValue(10.0f * (pass - 2))) << ::testing::PrintToString(window.lines);
     }
-    EXPECT_TRUE(module.WriteAll({OpcValue(), 10.0f * pass}));
-    EXPECT_LE(std::chrono::steady_clock::now() - due, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(module.WriteAll({OpcValue(), 10.0f * pass}));
+    EXPECT_EQ(module.WriteFailure(), OpcWriteUnconfirmedCause);
+    EXPECT_LE(std::chrono::steady_clock::now() - due, std::chrono::milliseconds(3400));
   }
 }
 

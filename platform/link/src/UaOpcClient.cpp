@@ -13,6 +13,11 @@ struct UaOpcClient::Impl {
   ua::ChannelSettings settings;  // with the connection's limit for the opening steps; guarded by
                                  // mutex
   std::chrono::milliseconds callTimeout{};
+  // The deadline of a stop, shared with every channel opened from `settings`: a connect under
+  // way begins no new request once it has passed, though its session is not listed yet.
+  std::shared_ptr<std::atomic<std::chrono::steady_clock::rep>> stop =
+      std::make_shared<std::atomic<std::chrono::steady_clock::rep>>(
+          std::chrono::steady_clock::time_point::max().time_since_epoch().count());
   std::chrono::milliseconds connectDeadline{};
   std::atomic<Handle> handles{1};
   mutable std::mutex mutex;
@@ -88,6 +93,7 @@ struct UaOpcClient::Impl {
 
 UaOpcClient::UaOpcClient(UaClientSettings settings) : impl_(std::make_unique<Impl>()) {
   impl_->settings.callTimeout = settings.connectTimeout;
+  impl_->settings.stop = impl_->stop;
   impl_->callTimeout = settings.callTimeout;
   impl_->connectDeadline = settings.connectDeadline;
   impl_->settings.tokenLifetimeMs = settings.tokenLifetimeMs;
@@ -276,6 +282,7 @@ bool UaOpcClient::Refresh(Handle connection, Handle group) {
 void UaOpcClient::SetDeadline(std::chrono::steady_clock::time_point deadline) {
   std::lock_guard lock(impl_->mutex);
   impl_->settings.deadline = deadline;
+  impl_->stop->store(deadline.time_since_epoch().count());
   for (const auto& [handle, session] : impl_->sessions) session->SetDeadline(deadline);
 }
 

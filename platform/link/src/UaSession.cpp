@@ -1,6 +1,7 @@
 #include "UaSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "SessionSetup.h"
@@ -26,6 +27,18 @@ constexpr std::uint32_t kNamespaceArray = 2255;
 // subscription; items' handles start at 1.
 constexpr std::uint32_t kNamespaceTableHandle = 0;
 constexpr char kNamespacesRenumbered[] = "the server renumbered its namespaces";
+constexpr char kSourceTimeBack[] = "its source time went back before that of the value taken last";
+// How far ahead of this computer's clock a source's clock may be and still bar older values.
+constexpr std::chrono::minutes kSourceClockAhead{5};
+
+// The time as a source time: 100 ns ticks since 1601-01-01 UTC.
+std::int64_t SourceTicksOf(std::chrono::system_clock::time_point time) {
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+          time.time_since_epoch());
+  return ticks.count() + kSecondsFrom1601To1970 * 10000000;
+}
 // The status of a monitored item the server did not answer for.
 constexpr std::uint32_t kUnanswered = 0x80000000;
 
@@ -69,7 +82,15 @@ void UaSession::ReadServerTables() {
                                    {ua::NodeId::Number(kMaxNodesPerWrite)},
                                    {ua::NodeId::Number(kMaxMonitoredItemsPerCall)},
                                    {ua::NodeId::Number(kNamespaceArray)}};
-  const std::vector<ua::DataValue> values = ReadValues(tables);
+  std::vector<ua::DataValue> values = ReadValues(tables);
+  // A server whose limit is below the four nodes refuses them together: each is read by itself,
+  // the read limit first.
+  if (values.empty() && channel_->Alive()) {
+    for (const ua::ReadTarget& table : tables) {
+      const std::vector<ua::DataValue> one = ReadValues(std::span(&table, 1));
+      values.push_back(one.empty() ? ua::DataValue{{}, kUnanswered, 0} : one.front());
+    }
+  }
   if (values.size() != std::size(tables)) return;
   maxNodesPerRead_ = LimitOf(values[0]);
   maxNodesPerWrite_ = LimitOf(values[1]);
@@ -358,12 +379,18 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
 std::vector<ItemRead> UaSession::TakeValuesLocked(std::span<const Handle> items,
                                                   std::span<const ua::DataValue> values) {
   std::vector<ItemRead> reads(items.size());
+  const std::int64_t latestBar =
+      SourceTicksOf(std::chrono::system_clock::now() + kSourceClockAhead);
   for (std::size_t i = 0; i < items.size() && i < values.size(); ++i) {
     auto found = items_.find(items[i]);
     if (found != items_.end() && values[i].sourceTime != 0) {
       // A source whose clock went back gives no newer value than the one taken.
-      if (values[i].sourceTime < found->second.sourceTime) continue;
-      found->second.sourceTime = values[i].sourceTime;
+      if (values[i].sourceTime < found->second.sourceTime) {
+        reads[i].notTaken = kSourceTimeBack;
+        continue;
+      }
+      // A time far ahead of ours would hold back every later value: it is no bar.
+      if (values[i].sourceTime <= latestBar) found->second.sourceTime = values[i].sourceTime;
     }
     reads[i] = ItemReadOf(values[i]);
   }

@@ -56,16 +56,22 @@ std::string JsonTexts(const std::vector<std::string>& texts) {
   return json + "]";
 }
 
-// How the server answers: the delay of each request type, the random spread, the faults.
-std::string AnswerBehaviour(const TestServerOptions& options) {
-  std::string json = ",\"delays\":{";
-  for (const auto& [type, ms] : options.answerDelaysMs) {
+// The delay of each request type as a JSON object.
+std::string DelaysJson(const std::map<std::string, int>& delays) {
+  std::string json = "{";
+  for (const auto& [type, ms] : delays) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
     json += (json.back() == '{' ? "" : ",") + JsonText(type) + ":" + std::to_string(ms);
 #pragma GCC diagnostic pop
   }
-  return json + "},\"spread\":" + std::to_string(options.answerSpreadMs) +
+  return json + "}";
+}
+
+// How the server answers: the delay of each request type, the random spread, the faults.
+std::string AnswerBehaviour(const TestServerOptions& options) {
+  return ",\"delays\":" + DelaysJson(options.answerDelaysMs) +
+         ",\"spread\":" + std::to_string(options.answerSpreadMs) +
          (options.faultNamespaceRead ? ",\"faultNamespaceRead\":true" : "");
 }
 
@@ -251,6 +257,19 @@ bool TestServer::SetValue(const std::string& tag, double value) {
 bool TestServer::SetValue(const std::string& tag, double value, std::chrono::seconds sourceShift) {
   return Command("\"set\":" + JsonText(textio::Cp1252ToUtf8(tag)) + ",\"value\":" +
                  JsonNumber(value) + ",\"sourceShift\":" + std::to_string(sourceShift.count()));
+}
+
+bool TestServer::DelayAnswers(const std::map<std::string, int>& delaysMs) {
+  return Command("\"delays\":" + DelaysJson(delaysMs));
+}
+
+bool TestServer::FaultNamespaceRead(bool faulted) {
+  return Command(std::string("\"faultNamespaceRead\":") + (faulted ? "true" : "false"));
+}
+
+bool TestServer::RefuseWrites(const std::string& tag, int count) {
+  return Command("\"refuseWrites\":" + JsonText(textio::Cp1252ToUtf8(tag)) +
+                 ",\"count\":" + std::to_string(count));
 }
 
 bool TestServer::DropPublishAnswer() {

@@ -77,6 +77,15 @@ class TestServer {
   // The tag's value kept with the status of that name ("BadSensorFailure",
   // "UncertainLastUsableValue").
   bool SetStatus(const std::string& tag, const std::string& status);
+  // From now on each request of a type is answered that much later (the spread kept), as
+  // TestServerOptions::answerDelaysMs; the types not named at once.
+  bool DelayAnswers(const std::map<std::string, int>& delaysMs);
+  // While `faulted`, every Read of the NamespaceArray gets a ServiceFault, as
+  // TestServerOptions::faultNamespaceRead.
+  bool FaultNamespaceRead(bool faulted);
+  // The next `count` Write requests that write the tag have every value refused
+  // (BadUserAccessDenied); nothing of them is written.
+  bool RefuseWrites(const std::string& tag, int count);
   // While stalled, no connection is read from or answered; new connections are held the same.
   bool Stall(bool stalled);
   // How many requests of each type ("Read", "CreateMonitoredItems", ...) the server received

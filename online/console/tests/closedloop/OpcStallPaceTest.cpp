@@ -87,9 +87,9 @@ TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   const ui::WallTime stallEnded = env.clock.Now();
   ASSERT_TRUE(server->Stall(false));
 
-  // A pass waits for its own call to the server at most 1.5 s; the rest of the margin is its own
-  // work.
-  constexpr auto Margin = 2000ms;
+  // A pass waits for its own read and for its own writes at most 1.5 s each, never the call
+  // limit; the rest of the margin is its own work.
+  constexpr auto Margin = 3500ms;
   for (auto* e : {displayEnds.get(), controlEnds.get()}) {
     std::string t;
     for (auto x : *e)

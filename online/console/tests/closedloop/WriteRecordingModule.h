@@ -3,6 +3,7 @@
 // with the time, and hands everything else on.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "torve/processlink/OpcModule.h"
@@ -32,6 +33,7 @@ class WriteRecordingModule : public processlink::OpcModule {
     return module_.ReadAll(values);
   }
   void WriteOne(const processlink::OpcValue& value, long handle) override {
+    singles.push_back({handle, value});
     module_.WriteOne(value, handle);
   }
   bool WriteAll(const std::vector<processlink::OpcValue>& values) override {
@@ -39,8 +41,11 @@ class WriteRecordingModule : public processlink::OpcModule {
     return module_.WriteAll(values);
   }
   std::string ConnectRefusal() const override { return module_.ConnectRefusal(); }
+  std::string WriteFailure() const override { return module_.WriteFailure(); }
 
   std::vector<WriteList> lists;
+  // Every single written, with the handle of its item.
+  std::vector<std::pair<long, processlink::OpcValue>> singles;
 
  private:
   processlink::OpcModule& module_;

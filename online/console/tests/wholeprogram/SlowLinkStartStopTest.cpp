@@ -75,5 +75,32 @@ TEST_F(SlowLinkStartStopTest, SigtermEndsTheProgramWithinTheCallLimitAndBeginsNo
   EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
 }
 
+// Every answer held 4 s: SIGTERM once the server has received CreateSession ends the program
+// within 10 s, and the connect begins no new request after it but closing the session.
+TEST_F(SlowLinkStartStopTest, SigtermDuringTheSessionsCreationBeginsNoNewRequest) {
+  link::testing::TestServerOptions options;
+  options.answerDelaysMs = {{"*", 4000}};
+  server = StartShellServer(folders.online, serverFolder.path(), options);
+  ASSERT_TRUE(server->Started()) << server->Output();
+  OnlineProgramProcess program(folders);
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(Eventually([&] { return server->RequestCounts()["CreateSession"] >= 1; }, 60s))
+      << server->Output();
+  ASSERT_TRUE(program.Running());
+
+  std::map<std::string, int> before = server->RequestCounts();
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  const auto took = program.AwaitEnd(120s);
+  ASSERT_TRUE(took.has_value()) << "still running two minutes after SIGTERM";
+  EXPECT_LE(*took, 10s) << InSeconds(*took);
+  EXPECT_EQ(program.ExitCode(), 0);
+  std::map<std::string, int> after = server->RequestCounts();
+  before.erase("CloseSession");
+  after.erase("CloseSession");
+  EXPECT_EQ(TotalRequests(after), TotalRequests(before))
+      << "requests after SIGTERM; counts now " << ::testing::PrintToString(after);
+  EXPECT_TRUE(folders.QueueStopped()) << folders.Queue();
+}
+
 }  // namespace
 }  // namespace torve::console::testing

@@ -36,10 +36,16 @@ bool OpcCallPath::WaitUntil(const std::function<bool(std::chrono::milliseconds)>
 void OpcCallPath::Start(std::function<void()> run,
                         std::function<bool(std::chrono::milliseconds)> endsWithin) {
   // The thread of the call before has ended or is waited for by the new one: one call at a time.
-  thread_ = std::async(std::launch::async, [before = std::move(thread_), run = std::move(run)] {
-    if (before.valid()) before.wait();
-    run();
-  });
+  // Each lets go of the call before once it has ended, and of its own once made: the thread's
+  // state lives until the next call, and would otherwise hold every call before it, their answers
+  // with them.
+  thread_ =
+      std::async(std::launch::async, [before = std::move(thread_), run = std::move(run)]() mutable {
+        if (before.valid()) before.wait();
+        before = {};
+        run();
+        run = nullptr;
+      });
   endsWithin_ = std::move(endsWithin);
 }
 

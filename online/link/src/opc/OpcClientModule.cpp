@@ -13,6 +13,7 @@
 #include "torve/link/StatusCodeText.h"
 #include "torve/online/Messages.h"
 #include "torve/online/Report.h"
+#include "torve/processlink/Messages.h"
 #include "torve/textio/DateTime.h"
 #include "torve/textio/FormatPattern.h"
 
@@ -29,8 +30,10 @@ constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // answer, far below the link period. A pass never waits out a silent server's call limit, nor on
 // a call still in flight: a read or write asked for meanwhile waits its turn behind that call and
 // the pass goes on (the values left unread are bad). A read answered after its pass's wait is
-// taken by the next pass, and a write's outcome is noted when it has ended, so a server slower
-// than this but inside the call limit still gives its values and takes the moves, a pass late.
+// taken by the next pass, so a server slower than this but inside the call limit still gives its
+// values, a pass late. A pass waits for its own writes as long again, also behind a call in
+// flight, and is credited only with those that ended written within it: the outcome of a write
+// that ends later is listed when it comes, never counted for another pass.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";
@@ -182,6 +185,8 @@ void OpcClientModule::AddGroup(const std::string& group, const std::string& topi
       readCount_ = writeCount_ = 0;
       indexOfHandle_.clear();
       listedFailure_.clear();
+      itemsMissing_ = false;
+      lastItemsTry_.reset();
       keepConnected_ = true;
       return;
     }
@@ -207,6 +212,11 @@ std::int32_t OpcClientModule::UpdateRateMs() {
   if (period <= 0) return 0;
   if (period > state_.RunFrequency) period = state_.RunFrequency;
   return static_cast<std::int32_t>(period) * 1000;
+}
+
+int OpcClientModule::LinkPeriod() const {
+  const int entry = state_.QueueIndex;
+  return entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
 }
 
 void OpcClientModule::Fail(const std::string& text) {
@@ -277,7 +287,34 @@ std::vector<long> OpcClientModule::AddItemsAt(std::span<const int> indexes,
     handles[k] = made[a];
     if (IsItem(made[a])) indexOfHandle_[made[a]] = indexes[k];
   }
+  // A connection that took none of the items asked (its server could not tell its namespace
+  // table, say) is asked for them again at a later read.
+  if (!asked.empty()) {
+    itemsMissing_ = client_.IsConnected(connection_) &&
+                    std::ranges::none_of(made, [this](link::Handle h) { return IsItem(h); });
+  }
   return handles;
+}
+
+void OpcClientModule::AddMissingItems() {
+  if (!itemsMissing_ || path_.Busy()) return;
+  const auto now = forms::Env().Clock().Monotonic();
+  if (lastItemsTry_ && now - *lastItemsTry_ < std::chrono::seconds(std::max(LinkPeriod(), 1)))
+    return;
+  lastItemsTry_ = now;
+  std::vector<int> indexes;
+  std::vector<std::string> names;
+  for (int i = 1; i <= readCount_ + writeCount_; ++i) {
+    if (itemHandles_[i] != link::kFailed || itemNames_[i].empty()) continue;
+    indexes.push_back(i);
+    names.push_back(itemNames_[i]);
+  }
+  if (names.empty()) {
+    itemsMissing_ = false;
+    return;
+  }
+  window_().AddLinkMessage("OPC Items Asked Again @ " + ShortNow());
+  AddItemsAt(indexes, names);
 }
 
 OpcValue OpcClientModule::ReadValue(int n, const link::ItemRead& read) const {
@@ -294,6 +331,7 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
     Reconnect();
     return false;
   }
+  AddMissingItems();
   std::vector<link::Handle> items;
   for (int n = 1; n <= readCount_; ++n)
     if (IsItem(itemHandles_[n])) items.push_back(itemHandles_[n]);
@@ -310,13 +348,33 @@ bool OpcClientModule::ReadAll(std::vector<OpcValue>& values) {
     Reconnect();
     return false;
   }
-  if (reads->size() != items.size() ||
-      std::ranges::any_of(*reads, [](const link::ItemRead& r) { return !r.read; }))
-    return false;
+  if (reads->size() != items.size()) return false;
+  // An item whose value could not be taken is that item's fault: its value is bad, the others'
+  // flow.
   std::size_t next = 0;
-  for (int n = 1; n <= readCount_; ++n)
-    values[n] = ReadValue(n, IsItem(itemHandles_[n]) ? (*reads)[next++] : link::ItemRead{});
+  for (int n = 1; n <= readCount_; ++n) {
+    if (!IsItem(itemHandles_[n])) {
+      values[n] = ReadValue(n, link::ItemRead{});
+      continue;
+    }
+    const link::ItemRead& read = (*reads)[next++];
+    NoteReadFault(n, read);
+    values[n] = ReadValue(n, read);
+  }
   return true;
+}
+
+void OpcClientModule::NoteReadFault(int n, const link::ItemRead& read) {
+  if (read.read) {
+    listedReadFault_.erase(n);
+    return;
+  }
+  const std::string why = read.notTaken.empty() ? "Not Read" : read.notTaken;
+  const auto listed = listedReadFault_.find(n);
+  if (listed != listedReadFault_.end() && listed->second == why) return;
+  listedReadFault_[n] = why;
+  window_().AddLinkMessage("OPC Read Value Not Taken: " + itemNames_[n] + " - " + why + " @ " +
+                           ShortNow());
 }
 
 std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
@@ -343,9 +401,7 @@ std::optional<std::vector<link::ItemRead>> OpcClientModule::ReadWithinPass(
 void OpcClientModule::Reconnect() {
   if (!keepConnected_ || reconnection_ || path_.Busy()) return;
   const auto now = forms::Env().Clock().Monotonic();
-  const int entry = state_.QueueIndex;
-  const int period = entry >= 0 && entry <= online::MaxQueueEntries ? state_.LinkPeriod[entry] : 0;
-  if (lastAttempt_ && now - *lastAttempt_ < std::chrono::seconds(std::max(period, 1))) return;
+  if (lastAttempt_ && now - *lastAttempt_ < std::chrono::seconds(std::max(LinkPeriod(), 1))) return;
   lastAttempt_ = now;
   window_().AddLinkMessage("OPC Reconnecting @ " + ShortNow());
   Reconnection plan;
@@ -397,6 +453,7 @@ void OpcClientModule::TakeReconnection() {
   if (made.connection == link::kFailed) {
     window_().AddLinkMessage("OPC Reconnect Failed @ " + ShortNow());
     if (!refusal_.empty()) window_().AddLinkMessage(refusal_);
+    SendHeldSingles(false);
     return;
   }
   connection_ = made.connection;
@@ -406,6 +463,7 @@ void OpcClientModule::TakeReconnection() {
   window_().AddLinkMessage("OPC Reconnected @ " + ShortNow());
   for (const std::string& refusal : made.itemRefusals)
     window_().AddLinkMessage(ErrorPrefix + refusal);
+  SendHeldSingles(true);
 }
 
 void OpcClientModule::NoteWrites(std::span<const std::pair<int, link::ItemWrite>> outcomes) {
@@ -436,7 +494,11 @@ void OpcClientModule::NoteWrites(std::span<const std::pair<int, link::ItemWrite>
 
 bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
   TakeReconnection();
-  if (reconnection_) return false;
+  writeFailure_.clear();
+  if (reconnection_) {
+    writeFailure_ = OpcWriteReconnectingCause;
+    return false;
+  }
   std::vector<OpcItemWrite> writes;
   for (int n = 1; n <= writeCount_ && static_cast<std::size_t>(n) < values.size(); ++n) {
     const link::Handle handle = itemHandles_[readCount_ + n];
@@ -454,35 +516,86 @@ bool OpcClientModule::WriteAll(const std::vector<OpcValue>& values) {
 void OpcClientModule::WriteOne(const OpcValue& value, long handle) {
   TakeReconnection();
   const auto index = indexOfHandle_.find(handle);
-  if (reconnection_ || handle < traits_.lowestItemHandle || index == indexOfHandle_.end()) return;
+  if (handle < traits_.lowestItemHandle || index == indexOfHandle_.end()) return;
   const std::optional<float> single = SingleOf(value);
   if (!single || !std::isfinite(*single)) return;
-  Send({{index->second, itemHandles_[index->second], link::OpcVariant::Float(*single), true}});
+  // While the connection is made again the value waits for it, the newest of each item.
+  if (reconnection_) {
+    heldSingles_[index->second] = *single;
+    return;
+  }
+  Queue({{index->second, itemHandles_[index->second], link::OpcVariant::Float(*single), true}});
 }
 
 bool OpcClientModule::Send(std::vector<OpcItemWrite> writes) {
-  const bool noneFailedBefore = NoteEndedWrites();
-  // Writes not yet sent are replaced item by item: the newest value of an item is the one sent.
-  if (!writeOrders_.empty() && writeOrders_.back().order->TakeIn(connection_, group_, writes))
-    return noneFailedBefore;
-  auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
-  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
-  writeOrders_.push_back({std::move(order), std::move(outcomes)});
-  return NoteEndedWrites() && noneFailedBefore;
+  const auto deadline = std::chrono::steady_clock::now() + PassWait;
+  std::vector<int> own;
+  for (const OpcItemWrite& write : writes) own.push_back(write.index);
+  // The caller is credited only with its own writes, once they ended within its wait.
+  const auto outcomes = Queue(std::move(writes));
+  if (!path_.AwaitWithin(outcomes, deadline)) {
+    writeFailure_ = OpcWriteUnconfirmedCause;
+    return false;
+  }
+  NoteEndedWrites();
+  for (const auto& [index, outcome] : outcomes.get()) {
+    if (std::ranges::find(own, index) == own.end()) continue;
+    switch (outcome.status) {
+      case link::WriteStatus::Written:
+        continue;
+      case link::WriteStatus::Refused:
+        writeFailure_ = OpcWriteRefusedCause;
+        break;
+      case link::WriteStatus::NotSent:
+        writeFailure_ = OpcWriteNotFittingCause;
+        break;
+      case link::WriteStatus::Unanswered:
+        writeFailure_ = OpcWriteUnansweredCause;
+        break;
+    }
+    return false;
+  }
+  return true;
 }
 
-bool OpcClientModule::NoteEndedWrites() {
-  bool noneFailed = true;
+OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> OpcClientModule::Queue(
+    std::vector<OpcItemWrite> writes) {
+  NoteEndedWrites();
+  // Writes of the same kind not yet sent are replaced item by item: the newest value of an item
+  // is the one sent. Singles never join the writes of a whole output set, nor these the singles:
+  // each goes to the plant as asked, after those asked for before it.
+  const bool single = writes.front().single;
+  if (!writeOrders_.empty() && writeOrders_.back().single == single &&
+      writeOrders_.back().order->TakeIn(connection_, group_, writes))
+    return writeOrders_.back().outcomes;
+  auto order = std::make_shared<OpcWriteOrder>(connection_, group_, std::move(writes));
+  auto outcomes = path_.Ask(PassWait, [&client = client_, order] { return order->SendBy(client); });
+  writeOrders_.push_back({std::move(order), outcomes, single});
+  return outcomes;
+}
+
+void OpcClientModule::NoteEndedWrites() {
   while (!writeOrders_.empty() && OpcCallPath::Ended(writeOrders_.front().outcomes)) {
     const std::vector<std::pair<int, link::ItemWrite>> outcomes =
         writeOrders_.front().outcomes.get();
     writeOrders_.pop_front();
     NoteWrites(outcomes);
-    noneFailed = noneFailed && std::ranges::all_of(outcomes, [](const auto& outcome) {
-                   return outcome.second.status == link::WriteStatus::Written;
-                 });
   }
-  return noneFailed;
+}
+
+void OpcClientModule::SendHeldSingles(bool connected) {
+  const std::map<int, float> held = std::exchange(heldSingles_, {});
+  std::vector<OpcItemWrite> writes;
+  for (const auto& [index, value] : held) {
+    if (connected && IsItem(itemHandles_[index])) {
+      writes.push_back({index, itemHandles_[index], link::OpcVariant::Float(value), true});
+      continue;
+    }
+    ++writeFailures_;
+    window_().AddLinkMessage("OPC Write Not Sent, Link Down: " + itemNames_[index] + " @ " +
+                             ShortNow());
+  }
+  if (!writes.empty()) Queue(std::move(writes));
 }
 
 void OpcClientModule::Disconnect() {
@@ -491,12 +604,8 @@ void OpcClientModule::Disconnect() {
   TakeReconnection();
   keepConnected_ = false;
   window_().ShowBusy(true);
-  std::vector<link::Handle> items;
-  for (int i = 1; i <= readCount_ + writeCount_; ++i)
-    if (IsItem(itemHandles_[i])) items.push_back(itemHandles_[i]);
-  path_.Await([&client = client_, connection = connection_, group = group_, &items] {
-    for (link::Handle item : items)
-      if (client.IsConnected(connection)) client.RemoveItem(connection, group, item);
+  // The group's removal removes its items with it, in one call to the server.
+  path_.Await([&client = client_, connection = connection_, group = group_] {
     client.RemoveGroup(connection, group);
   });
   window_().AddLinkMessage("OPC Group Disconnect @ " + ShortNow());

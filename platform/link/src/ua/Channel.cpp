@@ -90,6 +90,12 @@ int ConnectSocket(const Address& address, std::chrono::milliseconds timeout) {
   return fd;
 }
 
+// The deadline the settings' owner set last; none (the far future) without one.
+Clock::time_point StopOf(const ChannelSettings& settings) {
+  return settings.stop ? Clock::time_point(Clock::duration(settings.stop->load()))
+                       : Clock::time_point::max();
+}
+
 // The text of an ERR chunk's body: an Error message, or, as some servers answer an opening they
 // refuse, a ServiceFault after the opening's security and sequence headers.
 std::string ErrorText(BinaryReader in) {
@@ -122,7 +128,11 @@ std::unique_ptr<Channel> Channel::Open(const Address& address, const ChannelSett
   // The connection, the Hello and the opening together keep within the call's limit, and end
   // by the settings' deadline.
   const std::chrono::milliseconds limit =
-      link::WithinDeadline(settings.deadline, settings.callTimeout);
+      link::WithinDeadline(std::min(settings.deadline, StopOf(settings)), settings.callTimeout);
+  if (limit.count() == 0) {
+    if (error != nullptr) *error = "no time left before the deadline";
+    return nullptr;
+  }
   const auto deadline = Clock::now() + limit;
   const int fd = ConnectSocket(address, limit);
   if (fd < 0) {
@@ -417,7 +427,8 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response, const 
 }
 
 std::chrono::milliseconds Channel::WithinDeadline(std::chrono::milliseconds limit) const {
-  return link::WithinDeadline(Clock::time_point(Clock::duration(deadline_.load())), limit);
+  return link::WithinDeadline(
+      std::min(Clock::time_point(Clock::duration(deadline_.load())), StopOf(settings_)), limit);
 }
 
 bool Channel::ReadFully(std::uint8_t* target, std::size_t count,

@@ -33,6 +33,10 @@ struct ChannelSettings {
   // The time by which every exchange ends, whatever the call's own limit: a call still waiting
   // then fails as one without an answer.
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  // A deadline the channel's owner may bring forward at any time (a stop), shared with every
+  // channel opened with these settings, those still being opened included: an exchange begun
+  // after it has passed is not begun. None: `deadline` alone.
+  std::shared_ptr<const std::atomic<std::chrono::steady_clock::rep>> stop;
   std::uint32_t tokenLifetimeMs = 3600000;
   std::uint32_t receiveBufferSize = 65535;
   std::uint32_t maxMessageSize = 16 << 20;

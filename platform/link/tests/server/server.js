@@ -59,6 +59,11 @@
 //                                       each index and its nodes now belong to the other URI,
 //                                       and the tags named by URI follow their URI
 //   {"id": n, "counts": true}  writes "COUNTS {request type: requests received, ...}"
+//   {"id": n, "delays": {request type: ms, ...}}  from then on the requests of each type are
+//                                answered that much later, as "delays" of the configuration
+//   {"id": n, "faultNamespaceRead": bool}  as "faultNamespaceRead" of the configuration, from now
+//   {"id": n, "refuseWrites": tag, "count": c}  the next c Write requests that write the tag have
+//                                every value refused (BadUserAccessDenied), nothing written
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -74,6 +79,7 @@ const {
   StatusCodes,
   PublishResponse,
   ServiceFault,
+  WriteResponse,
   StatusChangeNotification,
   nodesets,
 } = require("node-opcua");
@@ -219,22 +225,43 @@ function readsNamespaceArray(request) {
 // `delays["*"]`) ms later, plus up to `spread` ms at random, as a busy server does.
 class RequestWatch {
   counts = {};
+  delays = {};
+  // The node id text of a tag whose writes are refused, and how many more Write requests of it.
+  refused = { node: null, count: 0 };
 
   watch(server, delays, spread, faultNamespaceRead) {
+    this.delays = delays;
+    this.faultNamespaceRead = faultNamespaceRead;
     const take = server.on_request.bind(server);
     server.on_request = (message, channel) => {
       const type = message.request.schema.name.replace(/Request$/, "");
       this.counts[type] = (this.counts[type] || 0) + 1;
-      if (faultNamespaceRead && type === "Read" && readsNamespaceArray(message.request)) {
+      if (this.faultNamespaceRead && type === "Read" && readsNamespaceArray(message.request)) {
         const fault = new ServiceFault({
           responseHeader: { serviceResult: StatusCodes.BadInternalError },
         });
         return channel.send_response("MSG", fault, message, () => {});
       }
+      const delays = this.delays;
       const ms = delays[type] !== undefined ? delays[type] : delays["*"] || 0;
+      if (type === "Write" && this.refused.count > 0 && this.writesRefusedNode(message.request)) {
+        this.refused.count -= 1;
+        const nodes = message.request.nodesToWrite || [];
+        const refusal = new WriteResponse({
+          results: nodes.map(() => StatusCodes.BadUserAccessDenied),
+        });
+        const send = () => channel.send_response("MSG", refusal, message, () => {});
+        return ms <= 0 ? send() : setTimeout(send, ms + Math.random() * spread);
+      }
       if (ms <= 0) return take(message, channel);
       setTimeout(() => take(message, channel), ms + Math.random() * spread);
     };
+  }
+
+  writesRefusedNode(request) {
+    return (request.nodesToWrite || []).some(
+      (node) => node.nodeId.toString() === this.refused.node,
+    );
   }
 }
 
@@ -393,6 +420,20 @@ class ServedServer {
   run(command) {
     if (command.counts) {
       this.write("COUNTS " + JSON.stringify(this.requests.counts));
+      return;
+    }
+    if (command.faultNamespaceRead !== undefined) {
+      this.requests.faultNamespaceRead = command.faultNamespaceRead;
+      return;
+    }
+    if (command.delays !== undefined) {
+      this.requests.delays = command.delays;
+      return;
+    }
+    if (command.refuseWrites !== undefined) {
+      const variable = this.variables.get(command.refuseWrites);
+      if (variable === undefined) throw new Error("unknown tag " + command.refuseWrites);
+      this.requests.refused = { node: variable.nodeId.toString(), count: command.count };
       return;
     }
     if (command.faultPublish !== undefined) {

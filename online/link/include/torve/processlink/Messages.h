@@ -61,6 +61,12 @@ inline constexpr const char* NoTagSetCause = "Link Library Holds No Tag Set";
 inline constexpr const char* UnregisteredOutputsCause = "More Outputs Than Write Tags";
 inline constexpr const char* OpcModuleMissingCause = "OPC Module Not Started";
 inline constexpr const char* OpcNotWrittenCause = "OPC Write Failed Or Link Down";
+// Why a module's write of the outputs failed, as it tells it.
+inline constexpr const char* OpcWriteReconnectingCause = "OPC Link Down, Reconnecting";
+inline constexpr const char* OpcWriteUnconfirmedCause = "OPC Write Not Answered Within The Pass";
+inline constexpr const char* OpcWriteRefusedCause = "OPC Write Refused";
+inline constexpr const char* OpcWriteNotFittingCause = "OPC Write Does Not Fit The Item";
+inline constexpr const char* OpcWriteUnansweredCause = "OPC Write Unanswered";
 
 // The banner while an OPC read does not complete, and while read items have no good value.
 inline constexpr const char* OpcLinkDownText = "OPC Link Down - Last Values Kept, Reconnecting";

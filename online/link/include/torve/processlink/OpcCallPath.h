@@ -65,6 +65,18 @@ class OpcCallPath {
     return answer;
   }
 
+  // Waits for `answer`, letting window events run, until `deadline`, also when its call waits its
+  // turn behind another: a caller waits only for its own answer; true when it has come.
+  template <class Answer>
+  bool AwaitWithin(const Answering<Answer>& answer,
+                   std::chrono::steady_clock::time_point deadline) {
+    return WaitUntil(
+        [&answer](std::chrono::milliseconds wait) {
+          return answer.wait_for(wait) == std::future_status::ready;
+        },
+        deadline);
+  }
+
   // Waits for the call in flight to end, then makes `call` and waits for its answer, letting
   // window events run; each ends within the client's own limit.
   template <class Call>

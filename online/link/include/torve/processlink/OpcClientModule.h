@@ -80,11 +80,14 @@ class OpcClientModule : public OpcModule {
                              std::span<const std::string> writeTags) override;
   bool ReadAll(std::vector<OpcValue>& values) override;
   // A write asked for while a call is in flight is sent once that call has ended, its outcome
-  // noted by a later call of the module.
+  // noted by a later call of the module; one asked for while the connection is made again is
+  // sent once it is made, or listed as not sent when it failed.
   void WriteOne(const OpcValue& value, long handle) override;
-  // False when a write failed: one of this call's that answered within the pass's wait, or one of
-  // an earlier call that has ended since. Writes still on their way count as not failed.
+  // True only when every write of this call ended written within the pass's wait: a write
+  // refused, not sent, unanswered or still on its way then makes it false. The outcomes of
+  // earlier calls' writes are noted, never counted here.
   bool WriteAll(const std::vector<OpcValue>& values) override;
+  std::string WriteFailure() const override { return writeFailure_; }
   void Disconnect() override;
   std::string ConnectRefusal() const override { return refusal_; }
 
@@ -122,6 +125,11 @@ class OpcClientModule : public OpcModule {
   // Adds the items of `names` at `indexes` of the handle table (0: no room, the item is refused),
   // in as few calls to the server as it allows.
   std::vector<long> AddItemsAt(std::span<const int> indexes, std::span<const std::string> names);
+  // Asks again, at most once per link period, for the items of a connection that took none of
+  // them.
+  void AddMissingItems();
+  // The link period of the displayed entry in seconds; 0 without one.
+  int LinkPeriod() const;
   bool IsItem(link::Handle handle) const { return handle >= traits_.lowestItemHandle; }
   void Fail(const std::string& text);
   // Starts connecting again in the background, unless an attempt ran within the link period.
@@ -135,12 +143,21 @@ class OpcClientModule : public OpcModule {
   std::optional<std::vector<link::ItemRead>> ReadWithinPass(const std::vector<link::Handle>& items);
   // The value of read item n from what the client read.
   OpcValue ReadValue(int n, const link::ItemRead& read) const;
-  // Sends `writes`, or has them wait their turn behind the call in flight, and waits for them at
-  // most the pass's wait when it began them; false when a write whose outcome was noted failed.
+  // Queues `writes` and waits for their outcome at most the pass's wait; true only when each of
+  // them ended written within it, else why not in writeFailure_.
   bool Send(std::vector<OpcItemWrite> writes);
-  // Notes the outcomes of the writes sent since the last look, in the order they were asked
-  // for; false when one failed.
-  bool NoteEndedWrites();
+  // Sends `writes`, or has them wait their turn behind the call in flight, taken into the last
+  // order of the same kind that is not yet being sent; the outcomes of that order.
+  OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> Queue(
+      std::vector<OpcItemWrite> writes);
+  // Notes the outcomes of the writes sent since the last look, in the order they were asked for.
+  void NoteEndedWrites();
+  // Sends the singles held while the connection was made again, or, when it is not `connected`,
+  // lists each as not sent.
+  void SendHeldSingles(bool connected);
+  // Lists read item n once while its value cannot be taken, with the reason; a value taken ends
+  // the listing.
+  void NoteReadFault(int n, const link::ItemRead& read);
   // Counts the writes that failed and lists each failure once, until the item is written again.
   // Each outcome is an item index and what its write came to.
   void NoteWrites(std::span<const std::pair<int, link::ItemWrite>> outcomes);
@@ -169,7 +186,12 @@ class OpcClientModule : public OpcModule {
   std::map<long, int> indexOfHandle_;
   // The last write failure listed per item index (0 none).
   std::map<int, std::uint32_t> listedFailure_;
+  // Why the value of a read item was last not taken, per item index, while that lasts.
+  std::map<int, std::string> listedReadFault_;
+  // Singles asked for while the connection is made again: the newest value per item index.
+  std::map<int, float> heldSingles_;
   int writeFailures_ = 0;
+  std::string writeFailure_;  // WriteFailure()
 
   // What connecting again needs: the names the connection was made with and the rate asked.
   std::string server_, computer_, groupName_;
@@ -177,6 +199,9 @@ class OpcClientModule : public OpcModule {
   bool keepConnected_ = false;  // a link is up or being kept up
   std::string refusal_;         // ConnectRefusal()
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
+  // Whether the connection took none of the items asked, and when they were last asked again.
+  bool itemsMissing_ = false;
+  std::optional<std::chrono::steady_clock::time_point> lastItemsTry_;
   // What the connection being made again gives once it ended; null when none is being made.
   std::shared_ptr<Reconnection> reconnection_;
   // The read a pass stopped waiting for, until a later pass has looked at its answer.
@@ -185,6 +210,7 @@ class OpcClientModule : public OpcModule {
   struct WritesOnTheirWay {
     std::shared_ptr<OpcWriteOrder> order;
     OpcCallPath::Answering<std::vector<std::pair<int, link::ItemWrite>>> outcomes;
+    bool single = false;  // singles, or the writes of a whole output set
   };
   // Oldest first, until their outcomes are noted.
   std::deque<WritesOnTheirWay> writeOrders_;

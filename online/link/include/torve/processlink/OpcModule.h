@@ -46,9 +46,10 @@ class OpcModule {
   // Fills values[j] with the value of read item j (j from 1): an empty text for a blank tag,
   // OpcFault for an item the server refused or whose value is not of good quality; entries past
   // the last read item keep what they held. A server that does not answer within the pass's
-  // short wait (a call still in flight included) leaves every item's value OpcFault::Bad. False,
-  // with nothing filled, when the read did not complete: the connection is not up, a call failed
-  // or an item was left unread. A module whose connection was lost tries to connect again, at
+  // short wait (a call still in flight included) leaves every item's value OpcFault::Bad, and so
+  // does an item whose value could not be taken for that item alone (listed once with the
+  // reason). False, with nothing filled, when the read did not complete: the connection is not
+  // up or a call failed. A module whose connection was lost tries to connect again, at
   // most once per link period, away from the window thread; it reads again once that succeeded.
   virtual bool ReadAll(std::vector<OpcValue>& values) = 0;
   // Writes `value` to the item of `handle`; a value that is not a finite number is skipped.
@@ -59,6 +60,8 @@ class OpcModule {
   // sent or not answered within the pass's short wait (a lost connection, a call still in flight),
   // or while the connection is being made again.
   virtual bool WriteAll(const std::vector<OpcValue>& values) = 0;
+  // Why the last WriteAll returned false, when the module can tell; empty otherwise.
+  virtual std::string WriteFailure() const { return {}; }
   // The link message list's line of the last connect the server's security refused ("Error: "
   // followed by the server name and the reason); empty once a connect succeeded, or when the last
   // one failed for no reason the server's security gave.

@@ -25,11 +25,14 @@ inline constexpr std::uint16_t kQualityUncertain = 0x40;
 inline constexpr std::uint16_t kQualityBad = 0x00;
 
 // The outcome of reading one item. `read` is false when the item could not be read at all (unknown
-// handle, connection lost, timeout); then the value is empty and the quality bad.
+// handle, connection lost, timeout) or its value was not taken; then the value is empty and the
+// quality bad.
 struct ItemRead {
   OpcVariant value;
   std::uint16_t quality = kQualityBad;
   bool read = false;
+  // Why the value the server gave was not taken (its source time went back); empty otherwise.
+  std::string notTaken{};
 
   bool operator==(const ItemRead&) const = default;
 };

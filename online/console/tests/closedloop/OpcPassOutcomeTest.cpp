@@ -1,0 +1,208 @@
+// What a control pass over an OPC link owns: the outcome of its own writes, credited to it and to
+// no other pass, and the values of its read items, one item's fault staying that item's. The
+// plant stands behind the OPC UA test server, 5 s periods.
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SecuredOpcFixture.h"
+#include "torve/common/Text.h"
+#include "torve/db/Database.h"
+#include "torve/online/HistoryDatabase.h"
+#include "torve/processlink/Messages.h"
+
+namespace torve::console::testing {
+namespace {
+
+using link::testing::TestServer;
+using namespace std::chrono_literals;
+
+constexpr int OutcomePeriod = 5;  // seconds: the run period, the link period and the scheduler tick
+
+class OpcPassOutcomeTest : public SecuredOpcFixture {
+ protected:
+  OpcPassOutcomeTest() : SecuredOpcFixture(OutcomePeriod, OutcomePeriod) {}
+
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    StartSecured("TORVEOPC");
+    plant->Set("MASTER", 1);
+    plant->Set("PREDCTL", 0);
+    StartWarmBoot();
+    ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+  }
+
+  // The service factors of the records of Service_Factors dated from `from` on, oldest first.
+  std::vector<double> FactorsRecordedFrom(ui::WallTime from) const {
+    db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
+    db::Statement rows = db.Prepare(
+        "SELECT \"ServFac\" FROM \"Service_Factors\" WHERE \"Date_Time\" >= ?1 ORDER BY rowid");
+    rows.Bind(1, online::DateTimeText(from));
+    std::vector<double> factors;
+    while (rows.Step()) factors.push_back(rows.Double(0));
+    return factors;
+  }
+
+  // The link index of the read tag of CV j's measurement.
+  std::size_t ReadIndexOfCv(int j) {
+    const std::string pv = common::TrimRight(shell.Tags.OutputNames[j]) + ".PV";
+    const processlink::LinkState& link = parts->link;
+    for (int i = 1; i <= link.Counts.ReadCount; ++i)
+      if (common::TrimRight(link.LinkTagList[static_cast<std::size_t>(i)]) == pv)
+        return static_cast<std::size_t>(i);
+    return 0;
+  }
+
+  bool ListHolds(const std::string& part) {
+    const forms::ListBox& list = W().lstLinkMsg;
+    for (int i = 0; i < list.ListCount(); ++i)
+      if (list.List(i).find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string Banner() { return W().operatorGrids.alarmBanner.Caption(); }
+
+  // Runs `seconds` of the program's time, each second taking at least a real one, so that an
+  // answer the server gives late comes within the program's time as within real time.
+  void RunInRealTime(int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+      const auto next = std::chrono::steady_clock::now() + 1s;
+      Run(1);
+      std::this_thread::sleep_until(next);
+    }
+  }
+};
+
+// The server refuses the moves of one pass while that pass's read is still in flight, so its
+// writes wait their turn behind the read: that pass is recorded without control, and the next
+// one, whose moves the server took at once, with control.
+TEST_F(OpcPassOutcomeTest, AWriteRefusedBehindAReadInFlightCostsItsOwnPassOnly) {
+  Run(12 * OutcomePeriod);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  const std::vector<double> before = FactorsRecordedFrom(env.clock.Now() - 30s);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.back(), 100.0);
+
+  // The plant's own session would wait on the slow reads too: it rests meanwhile.
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->DelayAnswers({{"Read", 2500}}));
+  ASSERT_TRUE(server->RefuseWrites(writtenTags.front(), 1));
+  const ui::WallTime refusedFrom = env.clock.Now();
+  std::vector<double> factors;
+  for (int s = 0; s < 2 * OutcomePeriod && factors.empty(); ++s) {
+    RunInRealTime(1);
+    factors = FactorsRecordedFrom(refusedFrom);
+  }
+  ASSERT_EQ(factors.size(), 1u);
+  EXPECT_EQ(factors[0], 0.0);
+  // Its moves had not ended within its wait, and its outcome says so.
+  EXPECT_EQ(S().LastRun[1].found, processlink::OpcWriteUnconfirmedCause);
+
+  ASSERT_TRUE(server->DelayAnswers({}));
+  for (int s = 0; s < 2 * OutcomePeriod && factors.size() < 2; ++s) {
+    RunInRealTime(1);
+    factors = FactorsRecordedFrom(refusedFrom);
+  }
+  ASSERT_EQ(factors.size(), 2u);
+  EXPECT_EQ(factors[1], 100.0);
+  EXPECT_TRUE(ListHolds("OPC Write Refused")) << "the refusal is listed";
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+// The server ends the link's session and answers the next session's creation and activation 4 s
+// late. A pass held back meanwhile (its plant values grew too old) tells the plant its state by
+// single writes, the watchdog among them: they wait for the connection and reach the server once
+// it is made again. The server refuses every write of a whole output set meanwhile, so that only
+// the singles can change the watchdog there.
+TEST_F(OpcPassOutcomeTest, AShortWriteDuringAReconnectReachesTheServerOnceItIsBack) {
+  Run(2 * OutcomePeriod);
+  const processlink::LinkState& link = parts->link;
+  const auto watchdogIndex = static_cast<std::size_t>(link.Counts.ReadCount + 1);
+  const long watchdogHandle = link.OpcItemHandles[watchdogIndex];
+  const std::string watchdogTag = common::TrimRight(link.LinkTagList[watchdogIndex]);
+  ASSERT_GT(watchdogHandle, 0);
+  const std::string setpointTag = MvName(1) + ".SP";
+  ASSERT_NE(std::ranges::find(writtenTags, setpointTag), writtenTags.end());
+
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->DelayAnswers({{"CreateSession", 4000}, {"ActivateSession", 4000}}));
+  ASSERT_TRUE(server->KillSessions());
+  ASSERT_TRUE(server->SetValue(watchdogTag, 42));
+  ASSERT_TRUE(server->RefuseWrites(setpointTag, 1000));
+  recorder->singles.clear();
+  // The program's time runs ahead of the reconnect: its plant values grow too old meanwhile.
+  Run(7 * OutcomePeriod);
+  ASSERT_FALSE(ListHolds("OPC Reconnected")) << "the reconnect ended before a pass was held back";
+  ASSERT_TRUE(std::ranges::any_of(recorder->singles, [&](const auto& single) {
+    return single.first == watchdogHandle;
+  })) << "no pass was held back during the reconnect";
+
+  for (int s = 0; s < 30 && !ListHolds("OPC Reconnected"); ++s) RunInRealTime(1);
+  ASSERT_TRUE(ListHolds("OPC Reconnected"));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(server->DelayAnswers({}));
+  ConnectBridge();
+  EXPECT_EQ(bridge->OnServer(watchdogTag), 1.0);
+  EXPECT_FALSE(ListHolds("OPC Write Not Sent"));
+}
+
+// One item's source clock is set back an hour: that item's value is kept, marked bad and named
+// once with the reason, while the other items' values flow and the link is not down.
+TEST_F(OpcPassOutcomeTest, AnItemWhoseSourceTimeWentBackIsThatItemsFaultAlone) {
+  Run(2 * OutcomePeriod);
+  const std::size_t first = ReadIndexOfCv(1);
+  const std::size_t second = ReadIndexOfCv(2);
+  ASSERT_GT(first, 0u);
+  ASSERT_GT(second, 0u);
+  const processlink::LinkState& link = parts->link;
+  const float kept = link.LinkValues[first];
+  const std::string firstTag = common::TrimRight(link.LinkTagList[first]);
+  const std::string secondTag = common::TrimRight(link.LinkTagList[second]);
+  bridge->Hold(firstTag);
+  bridge->Hold(secondTag);
+  ASSERT_TRUE(server->SetValue(firstTag, kept + 5.0, -3600s));
+  const double flowing = link.LinkValues[second] + 1.0;
+  ASSERT_TRUE(server->SetValue(secondTag, flowing));
+  Run(3 * OutcomePeriod);
+
+  EXPECT_EQ(S().LinkStatus[1], 1);
+  EXPECT_TRUE(link.LinkValueBad[first]);
+  EXPECT_EQ(link.LinkValues[first], kept);
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "BAD ");
+  EXPECT_FALSE(link.LinkValueBad[second]);
+  EXPECT_NEAR(link.LinkValues[second], flowing, 1e-3);
+  EXPECT_EQ(S().Displayed.Process.Cv[2].CvQuality, "GOOD");
+  EXPECT_EQ(Banner().find(processlink::OpcLinkDownText), std::string::npos) << Banner();
+  EXPECT_TRUE(ListHolds(firstTag + " - its source time went back")) << "the item is named";
+
+  // Values of the item dated after the one taken flow again.
+  ASSERT_TRUE(server->SetValue(firstTag, kept + 7.0));
+  Run(2 * OutcomePeriod);
+  EXPECT_FALSE(link.LinkValueBad[first]);
+  EXPECT_NEAR(link.LinkValues[first], kept + 7.0, 1e-3);
+  EXPECT_EQ(S().Displayed.Process.Cv[1].CvQuality, "GOOD");
+}
+
+// A value dated a day ahead is taken, but is no bar: the item's next value, dated now, flows.
+TEST_F(OpcPassOutcomeTest, AValueDatedFarAheadDoesNotHoldBackTheItemsLaterValues) {
+  const std::size_t first = ReadIndexOfCv(1);
+  ASSERT_GT(first, 0u);
+  const processlink::LinkState& link = parts->link;
+  const std::string tag = common::TrimRight(link.LinkTagList[first]);
+  const float start = link.LinkValues[first];
+  bridge->Hold(tag);
+  ASSERT_TRUE(server->SetValue(tag, start + 3.0, 24h));
+  Run(2 * OutcomePeriod);
+  ASSERT_NEAR(link.LinkValues[first], start + 3.0, 1e-3);
+  ASSERT_TRUE(server->SetValue(tag, start + 4.0));
+  Run(2 * OutcomePeriod);
+  EXPECT_FALSE(link.LinkValueBad[first]);
+  EXPECT_NEAR(link.LinkValues[first], start + 4.0, 1e-3);
+}
+
+}  // namespace
+}  // namespace torve::console::testing
