@@ -28,6 +28,48 @@ bool read_record(const std::string& line, std::initializer_list<FreeTarget> targ
          ReadResult::kEndOfFile;
 }
 
+// The number (from 1) of the first empty item of `line`: a comma with nothing but blanks between
+// it and the start of the line or the comma before it. The reader would leave such an item's
+// target as it was, so a job line read with one would carry a value nobody wrote. 0 when no item
+// is empty; commas inside quoted texts do not separate.
+int first_empty_item(const std::string& line) {
+  int items = 0;
+  bool awaitingItem = true;  // at the start, or after a comma
+  for (std::size_t at = 0; at < line.size();) {
+    const char c = line[at];
+    if (c == ' ' || c == '\t') {
+      ++at;
+    } else if (c == ',') {
+      if (awaitingItem) return items + 1;
+      awaitingItem = true;
+      ++at;
+    } else {
+      ++items;
+      awaitingItem = false;
+      if (c == '\'' || c == '"') {
+        // A doubled quote inside the text stands for one quote and does not end it.
+        for (++at; at < line.size(); ++at) {
+          if (line[at] != c) continue;
+          if (at + 1 < line.size() && line[at + 1] == c) {
+            ++at;
+            continue;
+          }
+          ++at;
+          break;
+        }
+      } else {
+        at = line.find_first_of(" \t,", at);
+        if (at == std::string::npos) at = line.size();
+      }
+    }
+  }
+  return 0;
+}
+
+std::string empty_item_reason(int item) {
+  return "ITEM " + std::to_string(item) + " IS EMPTY";
+}
+
 bool is_blank(const std::string& line) {
   return line.find_first_not_of(" \t") == std::string::npos;
 }
@@ -61,6 +103,8 @@ JobRead read_job(std::vector<std::string> lines) {
   constexpr std::size_t countsLine = 3;
   if (lines.size() <= countsLine) return refused(lines.size(), "MISSING");
   Job job;
+  if (const int item = first_empty_item(lines[countsLine]))
+    return refused(countsLine, empty_item_reason(item));
   std::int32_t v[7] = {};
   if (!read_record(lines[countsLine], {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}))
     return refused(countsLine, "NOT SEVEN WHOLE NUMBERS");
@@ -72,7 +116,9 @@ JobRead read_job(std::vector<std::string> lines) {
   const bool withinTables = job.DependentCount <= MAX_DEPENDENTS && job.InputCount() <= MAX_INPUTS;
   std::size_t next = countsLine + 1;
   for (int i = 0; i < job.DependentCount; ++i, ++next) {
-    auto d = next < lines.size() ? dependent_record(lines[next]) : std::nullopt;
+    const int emptyItem = next < lines.size() ? first_empty_item(lines[next]) : 0;
+    if (emptyItem && withinTables) return refused(next, empty_item_reason(emptyItem));
+    auto d = next < lines.size() && !emptyItem ? dependent_record(lines[next]) : std::nullopt;
     if (!d) {
       // A job beyond the tables is refused anyway: its names are kept as far as they can be read.
       if (!withinTables) return {std::move(job), {}};
@@ -83,6 +129,8 @@ JobRead read_job(std::vector<std::string> lines) {
   if (!withinTables) return {std::move(job), {}};
   for (int j = 0; j < job.InputCount(); ++j, ++next) {
     if (next >= lines.size()) return refused(next, "MISSING");
+    if (const int item = first_empty_item(lines[next]))
+      return refused(next, empty_item_reason(item));
     JobInput in;
     std::string setpoint;
     if (!read_record(lines[next], {{in.tag, 16}, {setpoint, 1}, {in.transform, 4}}))

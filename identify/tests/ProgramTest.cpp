@@ -303,6 +303,8 @@ TEST_F(PlantRun, ADamagedTagDataLineOrAJobLinePastTheJobIsNamedAndEndsTheRun) {
        "TC1.tet LINE 5 (\"NA\" Is Not One Number)"},
       {"a line past the job", "PLANT.TID", 8, "'TC1',' ',' ',0,0,0,'NONE'",
        "PLANT.TID LINE 8 (A LINE PAST THE JOB)"},
+      {"an empty item in the counts", "PLANT.TID", 4, "1,1,1,2000,60,,2000",
+       "PLANT.TID LINE 4 (ITEM 6 IS EMPTY)"},
   };
   for (const Damage& c : cases) {
     SetUp();

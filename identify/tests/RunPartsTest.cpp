@@ -93,6 +93,41 @@ TEST(JobReader, RefusesAJobNotAsItStandsWithItsLineAndKeepsTheNamesOfAnOversized
   }
 }
 
+// An empty item (nothing but blanks between two commas, or before the first) would leave its
+// value at 0: the line is refused, naming the item. Commas inside quoted texts separate nothing.
+TEST(JobReader, RefusesAnEmptyItemNamingItsLineAndItem) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> lines;
+    int line;  // 0: read
+    const char* reason;
+  };
+  const std::string dep = "'CV',' ',' ',1,0,0,'NONE'";
+  const std::string in = "'MV','X','NONE'";
+  const std::vector<Row> rows = {
+      {"an empty count", job_lines("1,1,0,,60,1,100", {dep, in}), 4, "ITEM 4 IS EMPTY"},
+      {"blanks for a count", job_lines("1,1, ,100,60,1,100", {dep, in}), 4, "ITEM 3 IS EMPTY"},
+      {"a comma before the first count", job_lines(",1,1,0,100,60,1", {dep, in}), 4,
+       "ITEM 1 IS EMPTY"},
+      {"an empty detrend", job_lines("1,1,0,100,60,1,100", {"'CV',' ',' ',,0,0,'NONE'", in}), 5,
+       "ITEM 4 IS EMPTY"},
+      {"an empty flag of an input", job_lines("1,1,0,100,60,1,100", {dep, "'MV', ,'NONE'"}), 6,
+       "ITEM 2 IS EMPTY"},
+      {"commas inside quoted names",
+       job_lines("1,1,0,100,60,1,100", {"'C,,V',' ',' ',1,0,0,'N,'", "\"M,,V\",'X','NONE'"}), 0,
+       ""},
+      {"a comma ending the counts", job_lines("1,1,0,100,60,1,100,", {dep, in}), 0, ""},
+  };
+  for (const Row& r : rows) {
+    const JobRead read = read_job(r.lines);
+    EXPECT_EQ(read.job.has_value(), r.line == 0) << r.name;
+    if (!read.job) {
+      EXPECT_EQ(read.refusal.line, r.line) << r.name;
+      EXPECT_EQ(read.refusal.reason, r.reason) << r.name;
+    }
+  }
+}
+
 // Counts near the top of the 32-bit range are read as they stand and refused by the check,
 // without any sum of them overflowing (the sanitizer tree traps an overflow).
 TEST(JobReader, HugeCountsAreBeyondTheTablesWithoutOverflow) {

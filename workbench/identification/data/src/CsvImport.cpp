@@ -70,6 +70,14 @@ std::string ShortLineText(const std::string& file, std::size_t line, int found) 
          textio::FormatNumber(found, "##0") + " Fields - Aborting";
 }
 
+// What is said of data rows with values after the last column: the first such line, in the
+// file's numbering, and how many rows are like it.
+std::string LongLinesText(const std::string& file, std::size_t firstLine, int lines, int columns) {
+  return "File " + file + ", Line " + std::to_string(firstLine) + " Has Values After Column " +
+         std::to_string(columns) + " - Ignored In " + std::to_string(lines) +
+         (lines == 1 ? " Line" : " Lines");
+}
+
 }  // namespace
 
 std::string CsvTagName(std::string_view field) {
@@ -163,6 +171,9 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
   progress.SetLabel("Line 3");
   csv.values.reserve(std::min<std::size_t>(lines.size(), kMaxCsvRows) *
                      static_cast<std::size_t>(columns));
+  // Data rows holding values in fields after the last column: those values are not taken.
+  std::size_t firstLongLine = 0;
+  int longLines = 0;
   for (std::size_t index = 3; index < lines.size() && csv.rows < kMaxCsvRows; ++index) {
     const std::string_view line = lines[index];
     if (!IsBlankLine(line)) {
@@ -173,6 +184,10 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
       }
       for (std::string_view field : fields) csv.values.push_back(CsvFieldValue(field));
       ++csv.rows;
+      if (HasFilledFieldAfter(line, columns)) {
+        if (longLines == 0) firstLongLine = index + 1;
+        ++longLines;
+      }
     }
     if ((csv.rows + 1) % 400 == 0) {
       progress.SetLabel("Line - " + textio::FormatNumber(csv.rows + 1, "####0"));
@@ -180,6 +195,8 @@ CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules
     }
   }
   progress.SetBusy(false);
+  if (longLines > 0)
+    tell(LongLinesText(shown, firstLongLine, longLines, columns), ui::Icon::Exclamation);
   read.outcome = CsvReadOutcome::Read;
   return read;
 }

@@ -95,6 +95,19 @@ int SplitDataLine(std::string_view line, int count, std::vector<std::string_view
   return 0;
 }
 
+bool HasFilledFieldAfter(std::string_view line, int count) {
+  std::string_view rest = line;
+  std::string_view field;
+  for (int k = 1; k <= count; ++k) {
+    if (!TakeField(rest, field)) return false;
+  }
+  while (!rest.empty()) {
+    TakeField(rest, field);
+    if (CsvUnquoted(field).find_first_not_of(' ') != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 std::vector<std::string_view> CsvLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   std::size_t at = 0;

@@ -41,6 +41,7 @@ struct LoadState {
     if (read.refusal) notes.refused.push_back(read.refusal->Text());
     if (!read.contents) return;
     const TagDataContents& contents = *read.contents;
+    if (contents.valuesBeyondLimit) notes.cut.push_back(name + ".TET");
     data.FileDate = contents.line2.substr(std::min<std::size_t>(1, contents.line2.size()), 10);
     data.FileTime = contents.line3.substr(std::min<std::size_t>(1, contents.line3.size()), 8);
     const std::size_t taken = std::min(contents.values.size(), readLimit);
@@ -77,6 +78,11 @@ std::string LoadNotesText(const LoadNotes& notes, int pointCount) {
   std::string text;
   for (const std::string& refused : notes.refused) {
     text += "Data File Not Loaded - " + refused + common::CrLf;
+  }
+  for (const std::string& file : notes.cut) {
+    const std::string limit = std::to_string(kFileReadLimit);
+    text += file + " Holds More Than " + limit + " Values - Only The First " + limit +
+            " Are Loaded" + common::CrLf;
   }
   if (!notes.lengths.empty()) {
     text += "Data Files Hold Different Numbers of Points - Each Tag Keeps Its First " +

@@ -1,5 +1,7 @@
 #include "torve/identification/TagDataFile.h"
 
+#include <algorithm>
+
 #include "torve/fs/Resolve.h"
 #include "torve/textio/Lines.h"
 #include "torve/textio/NumberText.h"
@@ -74,6 +76,14 @@ TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_vie
   contents.line2 = (*lines)[1];
   contents.line3 = (*lines)[2];
   contents.values.resize(read.count);
+  // The values read stand on the lines right after the text lines; anything past them but blanks
+  // is more data than the reader takes.
+  contents.valuesBeyondLimit =
+      read.count == limit &&
+      std::any_of(lines->begin() + static_cast<std::ptrdiff_t>(kTextLines + read.count),
+                  lines->end(), [](const std::string& line) {
+                    return line.find_first_not_of(" \t") != std::string::npos;
+                  });
   return {std::move(contents), std::nullopt};
 }
 

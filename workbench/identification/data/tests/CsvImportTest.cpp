@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "torve/identification/CsvImport.h"
 #include "torve/identification/CsvLine.h"
 #include "torve/identification/TagDataFile.h"
+#include "torve/identification/ViewerCsv.h"
 #include "torve/ui/ScriptedDialogs.h"
 
 namespace torve::identification {
@@ -69,6 +71,65 @@ TEST(CsvLineTest, LinesEndAtCrLfBareCrOrLf) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
             (std::vector<std::string>{"a", "b", "c", "d"}));
 }
+
+// A data row with values after the last column is read as far as the columns go, and both
+// readers of plant-data csv files say so: the first such line in the file's numbering and how
+// many there are. Empty fields after the last column, as spreadsheets leave them, hold nothing.
+struct LongRowCase {
+  const char* name;
+  std::string csv;
+  std::size_t firstLine;  // 0: nothing said
+  int lines;
+};
+
+class CsvLongRowTest : public ::testing::TestWithParam<LongRowCase> {};
+
+TEST_P(CsvLongRowTest, BothReadersSayValuesAfterTheLastColumn) {
+  struct Reader {
+    const char* title;
+    std::function<CsvRead(const std::filesystem::path&, ui::Dialogs&, Progress&)> read;
+  };
+  const std::vector<Reader> readers = {
+      {"TORVEID",
+       [](const auto& path, auto& dialogs, auto& progress) {
+         return ReadCsvData(path, CsvReadRules{.namesNameFiles = true}, dialogs, progress);
+       }},
+      {"TORVE", [](const auto& path, auto& dialogs, auto& progress) {
+         return ReadViewerCsv(path, dialogs, progress);
+       }}};
+  const LongRowCase& c = GetParam();
+  for (const Reader& reader : readers) {
+    TempFolder folder;
+    folder.Put("plant.csv", c.csv);
+    ui::ScriptedDialogs dialogs;
+    RecordingProgress progress;
+    dialogs.ExpectMessage(
+        {reader.title, "File Has 2 Fields", ui::Icon::Information, ui::Buttons::OK});
+    if (c.firstLine > 0) {
+      dialogs.ExpectMessage({reader.title,
+                             "File " + (folder / "plant.csv").string() + ", Line " +
+                                 std::to_string(c.firstLine) + " Has Values After Column 2 - " +
+                                 "Ignored In " + std::to_string(c.lines) +
+                                 (c.lines == 1 ? " Line" : " Lines"),
+                             ui::Icon::Exclamation, ui::Buttons::OK});
+    }
+    const CsvRead read = reader.read(folder / "plant.csv", dialogs, progress);
+    ASSERT_EQ(read.outcome, CsvReadOutcome::Read) << reader.title;
+    EXPECT_TRUE(dialogs.AllAnswered()) << reader.title;
+    ASSERT_EQ(read.data.rows, 3) << reader.title;
+    EXPECT_EQ(read.data.Value(2, 1), 6.0f) << reader.title;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvLongRowTest,
+    ::testing::Values(
+        LongRowCase{"OneRow", "T,A\r\n,\r\n,\r\n1,2\r\n\r\n3,4,9\r\n5,6\r\n", 6, 1},
+        LongRowCase{"SeveralRows", "T,A\r\n,\r\n,\r\n1,2, 7\r\n3,4,,x\r\n5,6,\"8\"\r\n", 4, 3},
+        LongRowCase{"EmptyFieldsAfterTheLastColumn",
+                    "T,A\r\n,\r\n,\r\n1,2,\r\n3,4, ,\r\n5,6,\"\",,\r\n", 0, 0},
+        LongRowCase{"RowsOfTheColumnsAlone", "T,A,\r\n,\r\n,\r\n1,2\r\n3,4\r\n5,6\r\n", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One import of `csv` into a controller folder; records messages and progress.
 struct ImportRun {

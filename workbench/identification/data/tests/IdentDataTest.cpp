@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,54 @@ TEST(ReadGetFilesTest, FilesOfOneLengthAreTakenWithoutANote) {
   loaded.Load({"CV1"}, {"MV1", "MV2"});
   EXPECT_EQ(loaded.data.PointCount, 30);
   EXPECT_EQ(LoadNotesText(loaded.notes, loaded.data.PointCount), "");
+}
+
+// The loader reads at most kFileReadLimit values of a file; a file holding more is loaded that
+// far and said, even when every file is alike. Blank lines after the last value hold nothing.
+TEST(ReadGetFilesTest, AFileHoldingMoreValuesThanTheLoaderReadsIsSaid) {
+  struct Case {
+    const char* name;
+    int cvValues;
+    const char* cvTail;  // lines after CV1's values
+    int mvValues;
+    std::vector<std::string> cut;
+  };
+  const std::vector<Case> cases = {
+      {"both at the limit", kFileReadLimit, "", kFileReadLimit, {}},
+      {"blank lines after the limit", kFileReadLimit, "\r\n  \r\n", kFileReadLimit, {}},
+      {"both one past the limit",
+       kFileReadLimit + 1,
+       "",
+       kFileReadLimit + 1,
+       {"CV1.TET", "MV1.TET"}},
+      {"a value after blank lines past the limit",
+       kFileReadLimit,
+       "\r\n7\r\n",
+       kFileReadLimit,
+       {"CV1.TET"}},
+      {"the input alone past the limit", 100, "", kFileReadLimit + 500, {"MV1.TET"}},
+  };
+  for (const Case& c : cases) {
+    Loaded loaded;
+    PutFile(loaded.folder, "CV1", c.cvValues);
+    loaded.folder.Put("CV1.tet", loaded.folder.Get("CV1.tet") + c.cvTail);
+    PutFile(loaded.folder, "MV1", c.mvValues);
+    loaded.Load({"CV1"}, {"MV1"});
+    EXPECT_EQ(loaded.notes.cut, c.cut) << c.name;
+    EXPECT_EQ(loaded.data.PointCount, std::min(c.cvValues, kFileReadLimit)) << c.name;
+    EXPECT_EQ(loaded.data.Cv(1, std::min(c.cvValues, kFileReadLimit)),
+              static_cast<float>(std::min(c.cvValues, kFileReadLimit)))
+        << c.name;
+    const std::string text = LoadNotesText(loaded.notes, loaded.data.PointCount);
+    for (const std::string& file : c.cut) {
+      EXPECT_NE(text.find(file + " Holds More Than 20005 Values - Only The First 20005 Are Loaded"),
+                std::string::npos)
+          << c.name << ": " << text;
+    }
+    if (c.cut.empty() && c.cvValues == c.mvValues) {
+      EXPECT_EQ(text, "") << c.name;
+    }
+  }
 }
 
 TEST(ReadGetFilesTest, FirstCvMissingHoldsMissingValuesAtEveryReadablePoint) {

@@ -2,6 +2,7 @@
 // is exactly what each line holds, or the file is refused naming a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -79,6 +80,9 @@ TEST(CsvReadProperty, TakesEachLinesOwnFieldsOrRefusesTheLine) {
     std::vector<float> values;
     int rows = 0;
     bool refused = false;
+    // Data rows with a value after the last column: not taken, and said once the rows are read.
+    int longLines = 0;
+    std::size_t firstLongLine = 0;
     for (std::size_t index = 1; index < lines.size() && !refused; ++index) {
       if (index >= 3 && lines[index].empty()) continue;
       std::vector<std::string> fields = AllFields(lines[index]);
@@ -90,6 +94,13 @@ TEST(CsvReadProperty, TakesEachLinesOwnFieldsOrRefusesTheLine) {
         refused = true;
         break;
       }
+      const bool valueAfterLastColumn =
+          index >= 3 &&
+          std::any_of(fields.begin() + std::min<std::ptrdiff_t>(columns, std::ssize(fields)),
+                      fields.end(), [](const std::string& field) {
+                        return field.find_first_not_of(' ') != std::string::npos;
+                      });
+      if (valueAfterLastColumn && longLines++ == 0) firstLongLine = index + 1;
       fields.resize(static_cast<std::size_t>(columns));
       if (index < 3) {
         texts.push_back(fields);
@@ -97,6 +108,12 @@ TEST(CsvReadProperty, TakesEachLinesOwnFieldsOrRefusesTheLine) {
       }
       for (const std::string& field : fields) values.push_back(ValueOf(field));
       ++rows;
+    }
+    if (!refused && longLines > 0) {
+      dialogs.ExpectMessageText("File " + (folder / "data.csv").string() + ", Line " +
+                                std::to_string(firstLongLine) + " Has Values After Column " +
+                                std::to_string(columns) + " - Ignored In " +
+                                std::to_string(longLines) + (longLines == 1 ? " Line" : " Lines"));
     }
     testing::RecordingProgress progress;
     const CsvRead read = ReadCsvData(folder / "data.csv", CsvReadRules{}, dialogs, progress);

@@ -97,7 +97,7 @@ TEST(ViewerCsvTest, NamesAreCutTrimmedAndATrailingCommaOpensNoColumn) {
   EXPECT_EQ(read.data.names, (std::vector<std::string>{"Time", "ABCDEFGHIJKLMNOP", "x"}));
 }
 
-TEST(ViewerCsvTest, EightyColumnsAtMostAndExtraFieldsAreIgnored) {
+TEST(ViewerCsvTest, EightyColumnsAtMostAndExtraFieldsAreIgnoredAndSaid) {
   std::string names = "C1";
   std::string row = "1";
   for (int c = 2; c <= 85; ++c) {
@@ -106,8 +106,13 @@ TEST(ViewerCsvTest, EightyColumnsAtMostAndExtraFieldsAreIgnored) {
   }
   ViewerRead run;
   run.ExpectFields(80);
+  run.dialogs.ExpectMessage(
+      {"TORVE",
+       "File " + run.Path().string() + ", Line 4 Has Values After Column 80 - Ignored In 1 Line",
+       ui::Icon::Exclamation, ui::Buttons::OK});
   const CsvRead read = run.Read(names + "\r\n" + row + "\r\n" + row + "\r\n" + row + "\r\n");
   ASSERT_EQ(read.outcome, CsvReadOutcome::Read);
+  EXPECT_TRUE(run.dialogs.AllAnswered());
   ASSERT_EQ(read.data.Columns(), 80);
   EXPECT_EQ(read.data.names.back(), "C80");
   EXPECT_EQ(read.data.Value(0, 79), 80.0f);
@@ -117,10 +122,15 @@ TEST(ViewerCsvTest, EightyColumnsAtMostAndExtraFieldsAreIgnored) {
 TEST(ViewerCsvTest, ValuesMissingFieldsShortRowsAndBlankLines) {
   ViewerRead run;
   run.ExpectFields(4);
+  run.dialogs.ExpectMessage(
+      {"TORVE",
+       "File " + run.Path().string() + ", Line 4 Has Values After Column 4 - Ignored In 1 Line",
+       ui::Icon::Exclamation, ui::Buttons::OK});
   const CsvRead read = run.Read(
       "Time,A,B,C\r\nd,d,d,d\r\nu,u,u,u\r\n"
       "10:00, 1.5 ,2,3,99\r\n\r\n   \r\n10:01,word,,7\r\n1e2,-4,5\r\n6,7,8,9,\r\n0,0,0,0");
   ASSERT_EQ(read.outcome, CsvReadOutcome::Read);
+  EXPECT_TRUE(run.dialogs.AllAnswered());
   ASSERT_EQ(read.data.rows, 5);
   const std::vector<std::vector<float>> expected = {{-999.99f, 1.5f, 2, 3},
                                                     {-999.99f, -999.99f, -999.99f, 7},

@@ -67,7 +67,9 @@ struct CsvRead {
 // name rule stops with "INVALID TAG NAME <name> In Column <n> - Will ABORT" and a name an earlier
 // column has already with "DUPLICATE TAG NAME <name> In Column <earlier> And Column <n> - Will
 // ABORT", both with the exclamation icon), the two text rows and up to 20004 data rows (blank
-// lines skipped), showing "Line - " every 400 rows and pausing 0.2 s there.
+// lines skipped), showing "Line - " every 400 rows and pausing 0.2 s there. Values in fields after
+// the last column are not taken; data rows that hold any are said once the rows are read ("File
+// <path>, Line <n> Has Values After Column <c> - Ignored In <k> Lines", exclamation icon).
 CsvRead ReadCsvData(const std::filesystem::path& path, const CsvReadRules& rules,
                     ui::Dialogs& dialogs, Progress& progress);
 

@@ -21,6 +21,10 @@ std::vector<std::string_view> SplitHeaderLine(std::string_view line, int maxColu
 // result is k + 1, the number its message names, and `fields` holds what was cut. Otherwise 0.
 int SplitDataLine(std::string_view line, int count, std::vector<std::string_view>& fields);
 
+// Whether `line` holds a field after its first `count` that is neither empty nor blanks (double
+// quotes around it removed): a value the reader of `count` columns leaves behind.
+bool HasFilledFieldAfter(std::string_view line, int count);
+
 // Splits file bytes into lines: CR LF, a bare CR and a bare LF each end one.
 std::vector<std::string_view> CsvLines(std::string_view bytes);
 

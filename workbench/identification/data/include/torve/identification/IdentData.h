@@ -58,6 +58,8 @@ struct LoadNotes {
   std::vector<std::string> refused;  // TagDataRefusal::Text() of each file refused
   std::vector<std::pair<std::string, int>>
       lengths;  // "<name>.TET" and its values; empty when alike
+  std::vector<std::string>
+      cut;  // "<name>.TET" of each file holding more than kFileReadLimit values
 };
 
 // The message that says what a load did not take as the files stand, `pointCount` being the

@@ -43,6 +43,7 @@ struct TagDataContents {
   std::string line2;  // the two text lines as they stand, quotes included
   std::string line3;
   std::vector<float> values;
+  bool valuesBeyondLimit = false;  // the file holds more values than the `limit` read
 };
 
 // A data file that is not taken: the file, its line (from 1) and what is wrong there.
@@ -66,8 +67,9 @@ struct TagDataRead {
 // most `limit` values, each a line holding one number and nothing else (blanks around it
 // allowed). A file that ends before its third line, a value line holding anything else ("3,5",
 // ",4", "NA") or an empty line followed by further values is refused with its line; empty lines
-// after the last value end the file. Neither contents nor refusal when the file is missing or the
-// name is not a plain file name.
+// after the last value end the file. A file holding values after the `limit` read is taken as
+// far as the limit and marked (valuesBeyondLimit); those values are not checked. Neither contents
+// nor refusal when the file is missing or the name is not a plain file name.
 TagDataRead ReadTagDataFile(const std::filesystem::path& folder, std::string_view name,
                             std::size_t limit);
 
