@@ -1,8 +1,5 @@
 #include "MountedFolder.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,28 +7,15 @@
 #include <system_error>
 #include <vector>
 
-extern char** environ;
+#include "torve/sys/Process.h"
 
 namespace torve::console::testing {
 namespace {
 
-// Runs `argv` (found on the PATH) with its output dropped; true when it ended with 0.
+// Runs `argv` (found on the PATH) and waits for it; true when it ended with 0.
 bool Run(std::vector<std::string> argv) {
-  std::vector<char*> pointers;
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const fs::Result<sys::ProgramEnd> end = sys::RunProgramAndWait({std::move(argv), {}});
+  return end.ok() && end.value() == sys::ProgramEnd{};
 }
 
 }  // namespace
