@@ -16,7 +16,6 @@
 
 #include "ShellPlantFixture.h"
 #include "torve/common/Text.h"
-#include "torve/db/Database.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/MovesNotSent.h"
 #include "torve/processlink/Messages.h"
@@ -100,15 +99,6 @@ class InputNotTakenTest : public ShellPlantFixture,
     const std::vector<std::string> out = OutputFile();
     return out.size() > FactorLine && common::Trim(out[StatusLine]) == "50" &&
            std::stod(out[FactorLine]) == 0.0;
-  }
-  // The status and service factor of each history record, oldest first.
-  std::vector<std::pair<double, double>> RecordsKept() const {
-    db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
-    db::Statement rows = db.Prepare(
-        "SELECT \"AbortCode\", \"ServFac\" FROM \"Service_Factors\" ORDER BY \"Date_Time\"");
-    std::vector<std::pair<double, double>> records;
-    while (rows.Step()) records.emplace_back(rows.Double(0), rows.Double(1));
-    return records;
   }
 
   const std::chrono::steady_clock::time_point begin = env.clock.Monotonic();

@@ -9,7 +9,6 @@
 
 #include "ShellPlantFixture.h"
 #include "torve/common/Text.h"
-#include "torve/db/Database.h"
 #include "torve/fs/Resolve.h"
 #include "torve/online/MovesNotSent.h"
 #include "torve/textio/Lines.h"
@@ -24,16 +23,6 @@ constexpr std::size_t NotMadeStatusLine = 6, NotMadeFactorLine = 7;
 class RunNotMadeTest : public ShellPlantFixture {
  protected:
   RunNotMadeTest() : ShellPlantFixture(NotMadeRunPeriod) { Build(PeerLinkProgram); }
-
-  // The status and service factor of each history record, oldest first.
-  std::vector<std::pair<double, double>> RecordsKept() const {
-    db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
-    db::Statement rows = db.Prepare(
-        "SELECT \"AbortCode\", \"ServFac\" FROM \"Service_Factors\" ORDER BY \"Date_Time\"");
-    std::vector<std::pair<double, double>> records;
-    while (rows.Step()) records.emplace_back(rows.Double(0), rows.Double(1));
-    return records;
-  }
 };
 
 TEST_F(RunNotMadeTest, ARunDueWithoutProcessDataIsRecordedAsNoRun) {

@@ -169,4 +169,13 @@ std::int64_t ShellPlantFixture::Records(const std::string& table) const {
   return count.Integer(0);
 }
 
+std::vector<std::pair<double, double>> ShellPlantFixture::RecordsKept() const {
+  db::Database db = db::Database::Open(File(".mdb"), db::Access::ReadOnly);
+  db::Statement rows = db.Prepare(
+      "SELECT \"AbortCode\", \"ServFac\" FROM \"Service_Factors\" ORDER BY \"Date_Time\"");
+  std::vector<std::pair<double, double>> records;
+  while (rows.Step()) records.emplace_back(rows.Double(0), rows.Double(1));
+  return records;
+}
+
 }  // namespace torve::console::testing

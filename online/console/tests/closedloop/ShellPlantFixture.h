@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LibrarySolver.h"
@@ -71,6 +72,8 @@ class ShellPlantFixture : public ::testing::Test {
   OnlineMainWindow& W() { return *parts->mainWindow; }
   // The records of one table of SHELL.mdb, its header record included.
   std::int64_t Records(const std::string& table) const;
+  // The status and service factor of each history record of SHELL.mdb, oldest first.
+  std::vector<std::pair<double, double>> RecordsKept() const;
 
   // Called before each virtual second of Run.
   std::function<void()> beforeEachSecond;
