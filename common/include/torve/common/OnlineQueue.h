@@ -53,12 +53,12 @@ struct QueueFileLines {
   std::size_t damagedLine = 0;
 };
 
-// Reads the lines of a queue file: line 1 a plain decimal number from -32768 to 32767; line 2 the current
-// controller alone on its line, blank or a name of at most 8 characters IsQueueCurrentName takes;
-// then one entry per line, a name of at most 8 characters IsUsableControllerName takes and three or
-// four whole numbers from -32768 to 32767 in the ranges InQueueRanges gives, nothing more (the
-// period of an entry of three counted as 1 for the ranges); at most `maxEntries` entries; blank
-// lines only after the last entry. Names and numbers are read as list items, quoted or not.
+// Reads the lines of a queue file: line 1 a plain decimal number from -32768 to 32767; line 2 the
+// current controller alone on its line, blank or a name of at most 8 characters IsQueueCurrentName
+// takes; then one entry per line, a name of at most 8 characters IsUsableControllerName takes and
+// three or four whole numbers from -32768 to 32767 in the ranges InQueueRanges gives, nothing more
+// (the period of an entry of three counted as 1 for the ranges); at most `maxEntries` entries;
+// blank lines only after the last entry. Names and numbers are read as list items, quoted or not.
 // A file with a line out of place is refused at that line.
 QueueFileLines ReadQueueFileLines(const std::vector<std::string>& lines, int maxEntries);
 

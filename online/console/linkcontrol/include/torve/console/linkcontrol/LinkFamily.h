@@ -4,10 +4,10 @@
 // that left its session (it carries the start's mark in its environment) or whose parent ended
 // (this program takes such a process in as its child, and counts it when a listing saw it below a
 // program it started, or when it runs a copy of the controller's link program: never by its
-// session alone); and a copy that serves the controller though no start here made it (started by hand, or by an online program that was killed). The
-// family is recorded in the controller's folder (<NAME>.lnkpid) at every look, so that an online
-// program started after this one was killed knows it. Whether the link program runs and ending it
-// are both answered from it.
+// session alone); and a copy that serves the controller though no start here made it (started by
+// hand, or by an online program that was killed). The family is recorded in the controller's folder
+// (<NAME>.lnkpid) at every look, so that an online program started after this one was killed knows
+// it. Whether the link program runs and ending it are both answered from it.
 
 #include <filesystem>
 #include <functional>
