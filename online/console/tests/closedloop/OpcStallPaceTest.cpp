@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +41,23 @@ steady_clock::duration LongestGap(steady_clock::time_point from,
 class OpcStallPaceTest : public SecuredOpcFixture {
  protected:
   OpcStallPaceTest() : SecuredOpcFixture(Period, Period) {}
+
+  // The controller's files lie in memory (tmpfs) where the machine has it: a pass's hold of the
+  // window thread is measured without the disk's queue, which other programs' writes lengthen (a
+  // build beside the tests), as the time the thread waited for a processor is left out.
+  static void SetUpTestSuite() {
+    const char* had = std::getenv("TMPDIR");
+    tmpdirBefore = had != nullptr ? std::optional<std::string>(had) : std::nullopt;
+    if (std::filesystem::is_directory("/dev/shm")) ::setenv("TMPDIR", "/dev/shm", 1);
+  }
+  static void TearDownTestSuite() {
+    if (tmpdirBefore) {
+      ::setenv("TMPDIR", tmpdirBefore->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  static inline std::optional<std::string> tmpdirBefore;
 
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -90,11 +110,6 @@ TEST_F(OpcStallPaceTest, PassesKeepTheirPeriodWhileTheServerStallsAndItsValuesAr
   // A pass waits for its own read and for its own writes at most 1.5 s each, never the call
   // limit; the rest of the margin is its own work.
   constexpr auto Margin = 3500ms;
-  for (auto* e : {displayEnds.get(), controlEnds.get()}) {
-    std::string t;
-    for (auto x : *e)
-      t += std::to_string(std::chrono::duration<double>(x - watchFrom).count()) + " ";
-  }
   EXPECT_LE(LongestGap(watchFrom, *displayEnds, watchTo), std::chrono::seconds(Period) + Margin);
   EXPECT_LE(LongestGap(watchFrom, *controlEnds, watchTo), std::chrono::seconds(Period) + Margin);
   EXPECT_LE(longestPass, 500ms);
