@@ -1,0 +1,101 @@
+// The online program's link switched on at its warm boot through the link library itself, against
+// an OPC UA server that holds every answer 1.5 s: the library's start takes many of those answers,
+// and the window thread goes on running its events all the while.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "PlantServerTags.h"
+#include "RunQueueWait.h"
+#include "ShellPlantFixture.h"
+#include "TestServer.h"
+#include "torve/common/Text.h"
+#include "torve/processlink/InstalledLinkLibrary.h"
+
+namespace torve::console::testing {
+namespace {
+
+using link::testing::TestServer;
+using std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int LibraryStartPeriod = 5;  // seconds: the run period and the link period
+constexpr int LibraryHeldAnswerMs = 1500;
+
+class LibraryLinkStartTest : public ShellPlantFixture {
+ protected:
+  LibraryLinkStartTest() : ShellPlantFixture(LibraryStartPeriod, LibraryStartPeriod) {}
+
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    link::testing::TestServerOptions options;
+    options.answerDelaysMs = {{"*", LibraryHeldAnswerMs}};
+    for (const std::string& tag : ServerTagsOf(onlineDir, "TORVELNK", LinkPeriod).all)
+      options.tags.push_back({tag, "Double"});
+    server = std::make_unique<TestServer>(serverFolder.path(), options);
+    ASSERT_TRUE(server->Started()) << server->Output();
+    std::ofstream(onlineDir / "OpcSecurity.ini")
+        << "[" << options.applicationName << "]\nPolicy=None\nMode=None\n";
+    Build("TORVELNK", [&](processlink::DcsTagConfig& c) {
+      c.InterfaceKind = "OPC";
+      c.LinkServer1 = options.applicationName;
+      c.LinkTopic = "SHELL." + server->Computer();
+    });
+    parts->link.Library = &installed;
+    // The library reads its settings in the folder current at its set-up: the online folder, as
+    // in the program.
+    folderBefore = std::filesystem::current_path();
+    std::filesystem::current_path(onlineDir);
+  }
+
+  void TearDown() override {
+    if (!folderBefore.empty()) std::filesystem::current_path(folderBefore);
+  }
+
+  // From now on, notes the longest time the window thread goes without running its events, but
+  // not the time it waited for a processor of a busy machine.
+  void WatchTheWindowThread() {
+    struct Watch {
+      steady_clock::time_point since = steady_clock::now();
+      std::chrono::nanoseconds waitedBefore = RunQueueWait();
+    };
+    auto watch = std::make_shared<Watch>();
+    noteHold = [this, watch] {
+      const auto held =
+          (steady_clock::now() - watch->since) - (RunQueueWait() - watch->waitedBefore);
+      longestHold = std::max(longestHold, std::chrono::duration_cast<steady_clock::duration>(held));
+      *watch = Watch{};
+    };
+    env.clock.SetEventPump(noteHold);
+  }
+
+  fs::testing::TempFolder serverFolder;
+  std::unique_ptr<TestServer> server;
+  std::filesystem::path folderBefore;
+  std::function<void()> noteHold;
+  steady_clock::duration longestHold{};
+  linklib::LinkLibrary loaded{TORVELNK_FILE};
+  processlink::InstalledLinkLibrary installed{loaded};
+};
+
+TEST_F(LibraryLinkStartTest, TheWindowThreadRunsItsEventsWhileTheLibraryStarts) {
+  WatchTheWindowThread();
+  const steady_clock::time_point began = steady_clock::now();
+  StartWarmBoot();
+  noteHold();
+  const steady_clock::duration took = steady_clock::now() - began;
+
+  EXPECT_EQ(common::TrimRight(S().LinkSwitch[1]), "ON");
+  // The start went through the server's held answers: it took several of them.
+  EXPECT_GE(server->RequestCounts()["CreateMonitoredItems"], 1);
+  EXPECT_GE(took, 4 * std::chrono::milliseconds(LibraryHeldAnswerMs));
+  EXPECT_LE(longestHold, 500ms) << std::chrono::duration<double>(longestHold).count() << " s";
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+}  // namespace
+}  // namespace torve::console::testing
