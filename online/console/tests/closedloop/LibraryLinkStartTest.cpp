@@ -57,7 +57,9 @@ class LibraryLinkStartTest : public ShellPlantFixture {
   }
 
   // From now on, notes the longest time the window thread goes without running its events, but
-  // not the time it waited for a processor of a busy machine.
+  // not the time it waited for a processor of a busy machine. The start's progress is shown at
+  // every pass of the events while its timer runs, as a desktop's clock would tick it: the
+  // virtual clock's time stands still meanwhile.
   void WatchTheWindowThread() {
     struct Watch {
       steady_clock::time_point since = steady_clock::now();
@@ -70,7 +72,10 @@ class LibraryLinkStartTest : public ShellPlantFixture {
       longestHold = std::max(longestHold, std::chrono::duration_cast<steady_clock::duration>(held));
       *watch = Watch{};
     };
-    env.clock.SetEventPump(noteHold);
+    env.clock.SetEventPump([this] {
+      if (parts->mainWindow && W().linkStartTimer.Enabled()) parts->hooks.LinkStartProgress(W());
+      noteHold();
+    });
   }
 
   fs::testing::TempFolder serverFolder;
