@@ -1,6 +1,7 @@
-// The online program's link switched on at its warm boot through the link library itself, against
-// an OPC UA server that holds every answer 1.5 s: the library's start takes many of those answers,
-// and the window thread goes on running its events all the while.
+// The online program's link switched on at its warm boot and off by the operator through the link
+// library itself, against an OPC UA server that holds every answer 1.5 s: the library's start and
+// stop take several of those answers, and the window thread goes on running its events all the
+// while.
 
 #include <algorithm>
 #include <chrono>
@@ -26,9 +27,9 @@ using namespace std::chrono_literals;
 constexpr int LibraryStartPeriod = 5;  // seconds: the run period and the link period
 constexpr int LibraryHeldAnswerMs = 1500;
 
-class LibraryLinkStartTest : public ShellPlantFixture {
+class LibraryLinkSwitchTest : public ShellPlantFixture {
  protected:
-  LibraryLinkStartTest() : ShellPlantFixture(LibraryStartPeriod, LibraryStartPeriod) {}
+  LibraryLinkSwitchTest() : ShellPlantFixture(LibraryStartPeriod, LibraryStartPeriod) {}
 
   void SetUp() override {
     if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
@@ -87,7 +88,7 @@ class LibraryLinkStartTest : public ShellPlantFixture {
   processlink::InstalledLinkLibrary installed{loaded};
 };
 
-TEST_F(LibraryLinkStartTest, TheWindowThreadRunsItsEventsWhileTheLibraryStarts) {
+TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStarts) {
   WatchTheWindowThread();
   const steady_clock::time_point began = steady_clock::now();
   StartWarmBoot();
@@ -100,6 +101,28 @@ TEST_F(LibraryLinkStartTest, TheWindowThreadRunsItsEventsWhileTheLibraryStarts) 
   EXPECT_GE(took, 4 * std::chrono::milliseconds(LibraryHeldAnswerMs));
   EXPECT_LE(longestHold, 500ms) << std::chrono::duration<double>(longestHold).count() << " s";
   EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+TEST_F(LibraryLinkSwitchTest, TheWindowThreadRunsItsEventsWhileTheLibraryStops) {
+  StartWarmBoot();
+  ASSERT_EQ(common::TrimRight(S().LinkSwitch[1]), "ON");
+  const int closed = server->RequestCounts()["CloseSession"];
+  env.dialogs.ExpectMessageText("Link Status = " + S().LinkSwitch[1] + "; Turn Link OFF" +
+                                    S().CrLf + " Link ON/OFF Change May Take Upto " +
+                                    std::to_string(LibraryStartPeriod) + " Seconds",
+                                ui::Answer::Yes);
+  WatchTheWindowThread();
+  const steady_clock::time_point began = steady_clock::now();
+  forms::testing::ChooseMenu(W().LinkStatus);
+  noteHold();
+  const steady_clock::duration took = steady_clock::now() - began;
+
+  EXPECT_TRUE(env.dialogs.AllAnswered());
+  EXPECT_EQ(common::TrimRight(S().LinkSwitch[1]), "OFF");
+  // The stop closed the library's session through the server's held answers.
+  EXPECT_GT(server->RequestCounts()["CloseSession"], closed);
+  EXPECT_GE(took, std::chrono::milliseconds(LibraryHeldAnswerMs));
+  EXPECT_LE(longestHold, 500ms) << std::chrono::duration<double>(longestHold).count() << " s";
 }
 
 }  // namespace
