@@ -1,8 +1,10 @@
 #include "torve/processlink/InstalledLinkLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "torve/forms/Services.h"
 #include "torve/sys/ProgramNames.h"
@@ -163,9 +165,10 @@ bool InstalledLinkLibrary::Detach(steady_clock::time_point deadline) {
 
 namespace {
 
-// Both live until the process ends and are never destroyed: the host lent to the library stands
-// on the program's clock, which is gone by the time static objects would be destroyed (the host
-// is taken back before, see ProgramLinkHostRelease).
+// Both live until the process ends and are never destroyed: the host lent to the library shows
+// its messages through the program's clock, which is gone by the time static objects would be
+// destroyed, and its thread must end before the library's unload (both done before, see
+// ProgramLinkHostRelease).
 InstalledLinkLibrary& Installed() {
   static auto* const installed = [] {
     const auto folder = sys::ProgramFolder();
