@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   }
   if (const auto refused = torve::forms::RefuseWithoutDisplay(Help, std::cerr)) return *refused;
   torve::forms::DesktopServices desktop(argc, argv);
-  const torve::processlink::ProgramLinkHostRelease linkLibraryHost;
+  torve::processlink::ProgramLinkHostRelease linkLibraryHost;
 
   // The link program runs as a process of this machine; the cycles call the library installed
   // beside the program.
@@ -55,5 +55,5 @@ int main(int argc, char** argv) {
   const std::filesystem::path startFolder = std::filesystem::current_path(error);
   online.Main(arguments, error ? std::filesystem::path(".") : startFolder);
   if (online.EndedWithoutWindow()) return 0;
-  return desktop.Run();
+  return linkLibraryHost.EndWith(desktop.Run());
 }

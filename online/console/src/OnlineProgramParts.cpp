@@ -8,6 +8,7 @@
 #include "torve/console/grids/OperatorGrids.h"
 #include "torve/online/HistoryDatabase.h"
 #include "torve/online/OnlineQueue.h"
+#include "torve/processlink/InstalledLinkLibrary.h"
 
 namespace torve::console {
 
@@ -56,11 +57,13 @@ void OnlineProgramParts::Main(const std::vector<std::string>& arguments,
         }
       },
       // While the stop waits for the work under way, no call to an OPC server begins: a link
-      // start or reconnect ends with the call in flight, within its limit.
+      // start or reconnect ends with the call in flight, within its limit. The link library's
+      // start or stop under way is waited for within the library's call limit.
       [this] {
         const auto now = std::chrono::steady_clock::now();
         wtOpcClient.SetDeadline(now);
         rtpOpcClient.SetDeadline(now);
+        processlink::LimitProgramLinkLibraryWaits();
       });
   // Both OPC modules reach their servers with the online folder's certificate, trust list and
   // per-server security, read at each connect: a change the engineer makes while the program

@@ -189,11 +189,19 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   return true;
 }
 
+// The library starts on a thread of its own: the window's events run until its outcome comes,
+// the cycles held back by the start's progress meanwhile.
 bool ProcessLinkControl::StartLibrary(OnlineMainWindow& w) {
   SetCycleTimers(w, false);
   StartProgressTimer(w);
   Wait(0.2f);
   const int result = link_.Library->StartCommunications();
+  if (result == 0 && forms::Env().Clock().WaitsCutShort()) {
+    // A stop from the system came first: it takes the start's outcome, and the link stays off.
+    w.linkStartTimer.SetEnabled(false);
+    state_.DialogFlags.DialogBusy = 0;
+    return false;
+  }
   Wait(1.0f);
   w.linkStartTimer.SetEnabled(false);
   w.linkDisplayTimer.SetEnabled(true);
