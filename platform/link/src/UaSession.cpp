@@ -28,6 +28,7 @@ constexpr std::uint32_t kNamespaceArray = 2255;
 constexpr std::uint32_t kNamespaceTableHandle = 0;
 constexpr char kNamespacesRenumbered[] = "the server renumbered its namespaces";
 constexpr char kSourceTimeBack[] = "its source time went back before that of the value taken last";
+constexpr char kLeftOut[] = "the server's answer to the read left it out";
 // How far ahead of this computer's clock a source's clock may be and still bar older values.
 constexpr std::chrono::minutes kSourceClockAhead{5};
 
@@ -64,13 +65,16 @@ std::shared_ptr<UaSession> UaSession::Open(std::unique_ptr<ua::Channel> channel,
                                            std::chrono::milliseconds callTimeout,
                                            std::chrono::milliseconds setUpTimeout,
                                            std::atomic<Handle>& handles,
-                                           std::shared_ptr<ItemNamespaces> namespaces) {
+                                           std::shared_ptr<ItemNamespaces> namespaces,
+                                           std::string& lost) {
   std::shared_ptr<UaSession> session(
       new UaSession(std::move(channel), handles, std::move(namespaces)));
   session->setUpTimeout_ = setUpTimeout;
   session->ReadServerTables();
   session->channel_->SetCallTimeout(callTimeout);
-  return session->Alive() ? session : nullptr;
+  if (session->Alive()) return session;
+  lost = session->channel_->LastError();
+  return nullptr;
 }
 
 UaSession::~UaSession() {
@@ -98,10 +102,37 @@ void UaSession::ReadServerTables() {
   TakeNamespaceTable(values[3]);
 }
 
-void UaSession::TakeNamespaceTable(const ua::DataValue& value) {
-  if (!ua::IsBad(value.status) && value.value.type == ua::BuiltIn::String) {
-    namespaceUris_ = value.value.texts;
+std::optional<std::vector<std::string>> UaSession::TableOf(const ua::DataValue& value,
+                                                           std::string& why) {
+  if (ua::IsBad(value.status)) {
+    why = "the server answered " + ua::StatusCodeText(value.status);
+    return std::nullopt;
   }
+  // The table starts with the standard namespace: an empty one is no table either.
+  if (value.value.type != ua::BuiltIn::String || !value.value.array || value.value.texts.empty()) {
+    why = "its value is not a list of names";
+    return std::nullopt;
+  }
+  return value.value.texts;
+}
+
+void UaSession::TakeNamespaceTable(const ua::DataValue& value) {
+  std::string why;
+  if (auto table = TableOf(value, why)) {
+    namespaceUris_ = std::move(*table);
+    tableFailure_.clear();
+  } else {
+    tableFailure_ = why;
+  }
+}
+
+UaSession::TableCheck UaSession::CheckTable(const ua::DataValue& table) {
+  std::string why;
+  if (!TableOf(table, why)) return TableCheck::Unread;
+  if (NamespacesMoved(table)) return TableCheck::Moved;
+  std::lock_guard lock(mutex_);
+  tableConfirmedAt_ = std::chrono::steady_clock::now();
+  return TableCheck::Same;
 }
 
 std::optional<ua::NodeId> UaSession::ResolveItem(const std::string& itemName,
@@ -132,8 +163,10 @@ std::size_t UaSession::BatchOf(std::uint32_t limit, std::size_t count) {
   return limit == 0 ? std::max<std::size_t>(count, 1) : limit;
 }
 
-std::vector<ua::DataValue> UaSession::ReadValues(std::span<const ua::ReadTarget> targets) {
+std::vector<ua::DataValue> UaSession::ReadValues(std::span<const ua::ReadTarget> targets,
+                                                 std::vector<bool>* answered) {
   std::vector<ua::DataValue> values;
+  if (answered != nullptr) answered->clear();
   const std::size_t batch = BatchOf(maxNodesPerRead_, targets.size());
   for (std::size_t start = 0; start < targets.size(); start += batch) {
     const auto part = targets.subspan(start, std::min(batch, targets.size() - start));
@@ -146,6 +179,11 @@ std::vector<ua::DataValue> UaSession::ReadValues(std::span<const ua::ReadTarget>
                       : std::nullopt;
     if (!read) return {};
     values.insert(values.end(), read->begin(), read->end());
+    if (answered != nullptr) answered->insert(answered->end(), read->size(), true);
+    // Nodes the answer left out are unanswered: bad, the others' values stand.
+    const std::size_t missing = part.size() - read->size();
+    values.insert(values.end(), missing, ua::DataValue{{}, kUnanswered, 0});
+    if (answered != nullptr) answered->insert(answered->end(), missing, false);
   }
   return values;
 }
@@ -250,13 +288,14 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
   if (namespaceUris_.empty()) {
     const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
     const std::vector<ua::DataValue> read = ReadValues(table);
+    if (read.empty()) tableFailure_ = CallFailure(*channel_);
     if (!read.empty()) TakeNamespaceTable(read.front());
   }
   if (namespaceUris_.empty()) {
     std::lock_guard lock(mutex_);
     for (const std::string& name : itemNames) {
-      itemRefusals_[name] = "the server's namespace table could not be read, so item " +
-                            textio::Cp1252ToUtf8(name) + " is not added";
+      itemRefusals_[name] = "the server's namespace table could not be read (" + tableFailure_ +
+                            "), so item " + textio::Cp1252ToUtf8(name) + " is not added";
     }
     return handles;
   }
@@ -366,13 +405,19 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
   // The namespace table comes in the same answer: values read by indexes the server gave to
   // other namespaces are not taken.
   targets.push_back({ua::NodeId::Number(kNamespaceArray), ua::kAttributeValue});
-  const std::vector<ua::DataValue> values = ReadValues(targets);
-  if (values.size() != targets.size() || NamespacesMoved(values.back())) return reads;
+  std::vector<bool> answered;
+  const std::vector<ua::DataValue> values = ReadValues(targets, &answered);
+  if (values.size() != targets.size() || CheckTable(values.back()) == TableCheck::Moved) {
+    return reads;
+  }
   std::vector<Handle> read;
   for (std::size_t position : positions) read.push_back(items[position]);
   std::lock_guard lock(mutex_);
   const std::vector<ItemRead> taken = TakeValuesLocked(read, values);
-  for (std::size_t i = 0; i < taken.size(); ++i) reads[positions[i]] = taken[i];
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    reads[positions[i]] = taken[i];
+    if (!answered[i]) reads[positions[i]] = {{}, kQualityBad, false, kLeftOut};
+  }
   return reads;
 }
 
@@ -398,7 +443,8 @@ std::vector<ItemRead> UaSession::TakeValuesLocked(std::span<const Handle> items,
 }
 
 std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> items,
-                                        std::span<const OpcVariant> values) {
+                                        std::span<const OpcVariant> values,
+                                        std::chrono::steady_clock::time_point askedAt) {
   std::vector<ItemWrite> outcomes(items.size());
   std::vector<ua::WriteTarget> targets;
   std::vector<std::size_t> positions;
@@ -416,10 +462,20 @@ std::vector<ItemWrite> UaSession::Write(Handle group, std::span<const Handle> it
       positions.push_back(i);
     }
   }
-  // Nothing is written by indexes the server gave to other namespaces.
-  const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
-  const std::vector<ua::DataValue> read = ReadValues(table);
-  if (!targets.empty() && (read.empty() || NamespacesMoved(read.front()))) return outcomes;
+  if (targets.empty()) return outcomes;
+  // Nothing is written by indexes the server gave to other namespaces. An answer that came after
+  // the values were asked for was made after that too: a write that waited for a read carrying
+  // the table (a pass's read in flight) is sent on that read's table, at no round trip of its own.
+  bool confirmed = false;
+  {
+    std::lock_guard lock(mutex_);
+    confirmed = tableConfirmedAt_ >= askedAt;
+  }
+  if (!confirmed) {
+    const ua::ReadTarget table[] = {{ua::NodeId::Number(kNamespaceArray)}};
+    const std::vector<ua::DataValue> read = ReadValues(table);
+    if (read.empty() || CheckTable(read.front()) != TableCheck::Same) return outcomes;
+  }
   const std::span<const ua::WriteTarget> all(targets);
   const std::size_t batch = BatchOf(maxNodesPerWrite_, all.size());
   for (std::size_t start = 0; start < all.size(); start += batch) {
@@ -684,7 +740,8 @@ void UaSession::ReadAgain(Handle group) {
               notifications.push_back({partItems[i], reads[i].value, reads[i].quality});
           }
         }
-        *failed = *failed || !values;
+        // Items the answer left out were not read again: their changes may still be missing.
+        *failed = *failed || !values || values->size() < partItems.size();
         if (--*unanswered == 0 && !*failed) self->lostChanges_.clear();
         sink = self->sink_;
       }
@@ -700,7 +757,8 @@ void UaSession::ReadAgain(Handle group) {
 }
 
 bool UaSession::NamespacesMoved(const ua::DataValue& table) {
-  if (ua::IsBad(table.status) || table.value.type != ua::BuiltIn::String) return false;
+  std::string why;
+  if (!TableOf(table, why)) return false;
   bool moved = false;
   {
     std::lock_guard lock(mutex_);
