@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 #include "SessionSetup.h"
 #include "torve/textio/Encoding.h"
@@ -51,6 +52,12 @@ std::string EndedSubscription(std::uint32_t status) {
 std::string RefusedItem(const std::string& itemName, std::uint32_t status) {
   return "the server refused item " + textio::Cp1252ToUtf8(itemName) + " (" +
          ua::StatusCodeText(status) + ")";
+}
+
+// Why the item was not added: the call of that step failed for `why`.
+std::string NotAdded(const std::string& itemName, const std::string& why, std::string_view step) {
+  return "item " + textio::Cp1252ToUtf8(itemName) + " was not added: " + why + " while " +
+         std::string(step);
 }
 
 std::uint32_t LimitOf(const ua::DataValue& value) {
@@ -255,7 +262,7 @@ void UaSession::RemoveGroup(Handle group) {
 }
 
 std::vector<ua::CreatedItem> UaSession::CreateMonitoredItems(
-    std::uint32_t subscription, std::span<const ua::MonitorTarget> targets) {
+    std::uint32_t subscription, std::span<const ua::MonitorTarget> targets, std::string* failure) {
   std::vector<ua::CreatedItem> results(targets.size(), ua::CreatedItem{kUnanswered, 0});
   const std::size_t batch = BatchOf(maxMonitoredItemsPerCall_, targets.size());
   for (std::size_t start = 0; start < targets.size(); start += batch) {
@@ -269,7 +276,10 @@ std::vector<ua::CreatedItem> UaSession::CreateMonitoredItems(
                                         return ua::ReadCreateMonitoredItems(in, part.size());
                                       })
               : std::nullopt;
-    if (!created) return results;
+    if (!created) {
+      if (failure != nullptr) *failure = CallFailure(*channel_);
+      return results;
+    }
     std::copy(created->begin(), created->end(), results.begin() + static_cast<long>(start));
   }
   return results;
@@ -322,7 +332,14 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     itemRefusals_.merge(refusals);
   }
   const std::vector<ua::DataValue> values = ReadValues(targets);
-  if (values.size() != targets.size()) return handles;
+  if (values.size() != targets.size()) {
+    const std::string why = CallFailure(*channel_);
+    std::lock_guard lock(mutex_);
+    for (std::size_t i : resolved) {
+      itemRefusals_[itemNames[i]] = NotAdded(itemNames[i], why, "reading its type");
+    }
+    return handles;
+  }
 
   std::vector<ua::MonitorTarget> monitors;
   std::vector<std::size_t> positions;
@@ -351,7 +368,9 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
       monitors.push_back({ua::NodeId::Number(kNamespaceArray), kNamespaceTableHandle});
     }
   }
-  const std::vector<ua::CreatedItem> created = CreateMonitoredItems(subscription, monitors);
+  std::string failure;
+  const std::vector<ua::CreatedItem> created =
+      CreateMonitoredItems(subscription, monitors, &failure);
   std::lock_guard lock(mutex_);
   if (monitors.size() > positions.size() && !ua::IsBad(created.back().status)) {
     tableWatched_.insert(subscription);
@@ -360,8 +379,12 @@ std::vector<Handle> UaSession::AddItems(Handle group, std::span<const std::strin
     const auto handle = static_cast<Handle>(monitors[k].clientHandle);
     if (ua::IsBad(created[k].status)) {
       items_.erase(handle);
-      itemRefusals_[itemNames[positions[k]]] =
-          RefusedItem(itemNames[positions[k]], created[k].status);
+      const std::string& name = itemNames[positions[k]];
+      // An item of a part whose call failed was not refused by the server: the call's failure
+      // says why.
+      itemRefusals_[name] = created[k].status == kUnanswered && !failure.empty()
+                                ? NotAdded(name, failure, "making its monitored item")
+                                : RefusedItem(name, created[k].status);
       continue;
     }
     items_[handle].monitoredId = created[k].id;

@@ -107,9 +107,10 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::vector<ua::DataValue> ReadValues(std::span<const ua::ReadTarget> targets,
                                         std::vector<bool>* answered = nullptr);
   // One result per target, in batches within the server's limit; a target left unanswered has a
-  // bad status.
+  // bad status, and why its call failed goes to `failure` when given.
   std::vector<ua::CreatedItem> CreateMonitoredItems(std::uint32_t subscription,
-                                                    std::span<const ua::MonitorTarget> targets);
+                                                    std::span<const ua::MonitorTarget> targets,
+                                                    std::string* failure = nullptr);
   // The batch size for `limit` (0: the server sets none).
   static std::size_t BatchOf(std::uint32_t limit, std::size_t count);
   void Publish(std::vector<ua::Acknowledgement> acknowledgements);

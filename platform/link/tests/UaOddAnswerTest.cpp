@@ -73,6 +73,19 @@ class OddAnswers : public UaServer {
 
   void Edit(ua::Bytes& body) {
     const std::optional<ReadResults> results = FindReadResults(body);
+    // A ServiceFault in place of the answer, its header's result BadTooManyOperations.
+    if (faultReads && results) {
+      constexpr std::size_t kServiceResultAt = 4 + 8 + 4;  // type id, timestamp, request handle
+      ua::Bytes fault(body.begin(), body.begin() + static_cast<long>(results->count));
+      const std::uint16_t serviceFault = 397;
+      fault[2] = static_cast<std::uint8_t>(serviceFault & 0xFF);
+      fault[3] = static_cast<std::uint8_t>(serviceFault >> 8);
+      const std::uint32_t tooMany = 0x80100000;
+      for (int b = 0; b < 4; ++b)
+        fault[kServiceResultAt + b] = static_cast<std::uint8_t>(tooMany >> (8 * b));
+      body = std::move(fault);
+      return;
+    }
     if (!results || results->starts.size() < 2) return;
     const std::size_t count = results->starts.size() - 1;
     // The answer to a read of both items and the table: only the first item's result comes.
@@ -96,6 +109,7 @@ class OddAnswers : public UaServer {
   std::unique_ptr<HostileProxy> proxy;
   std::atomic<bool> shortReads{false};
   std::atomic<bool> scalarTable{false};
+  std::atomic<bool> faultReads{false};
 };
 
 TEST_F(OddAnswers, AShortReadAnswerLeavesTheItemsNotAnsweredBadAndTheConnectionUp) {
@@ -133,6 +147,20 @@ TEST_F(OddAnswers, ATableThatIsNoListOfNamesIsNoRenumberingAndIsReadAgainForAWri
   EXPECT_EQ(client.WriteItem(connection, group, a, OpcVariant::Double(6)).status,
             WriteStatus::Written);
   EXPECT_EQ(client.ReadItem(connection, group, a).value, OpcVariant::Double(6));
+}
+
+// The call that adds the item fails with a ServiceFault: the item is not added, and its refusal
+// gives the status the server answered (BadTooManyOperations) rather than nothing.
+TEST_F(OddAnswers, AnItemWhoseCallFailedSaysTheServersStatus) {
+  if (!StartProxied()) return;
+  faultReads = true;
+  EXPECT_EQ(client.AddItem(connection, group, "A"), kFailed);
+  const std::string why = client.ItemRefusal(connection, "A");
+  EXPECT_NE(why.find("answered 0x80100000"), std::string::npos) << why;
+  EXPECT_NE(why.find("item A was not added"), std::string::npos) << why;
+  faultReads = false;
+  EXPECT_GT(client.AddItem(connection, group, "A"), 0);
+  EXPECT_EQ(client.ItemRefusal(connection, "A"), "");
 }
 
 }  // namespace
