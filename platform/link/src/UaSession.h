@@ -25,9 +25,8 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   // The session over `channel`, whose session is activated (see OpenSessionChannel), with the
   // server's namespace table read; every later call waits at most `callTimeout`, but the set-up
   // of a group, which waits at most `setUpTimeout`. Null when the channel is lost, with why in
-  // `lost`. Handles of
-  // groups and items are drawn from `handles`, which must outlive the session; the namespaces of
-  // the server's items are looked up in and kept in `namespaces`.
+  // `lost`. Handles of groups and items are drawn from `handles`, which must outlive the session;
+  // the namespaces of the server's items are looked up in and kept in `namespaces`.
   static std::shared_ptr<UaSession> Open(std::unique_ptr<ua::Channel> channel,
                                          std::chrono::milliseconds callTimeout,
                                          std::chrono::milliseconds setUpTimeout,
