@@ -17,7 +17,6 @@
 #include "HostileProxy.h"
 #include "LibraryFixture.h"
 #include "TestServer.h"
-#include "torve/link/UaOpcClient.h"
 #include "torve/linklib/ClockHost.h"
 #include "torve/linklib/LinkConstants.h"
 
@@ -113,9 +112,8 @@ TEST_P(LibraryUnload, DuringAReconnectEndsWithinItsLimitAndLeavesNoTimer) {
   }
   library.Close();
   const auto took = std::chrono::steady_clock::now() - began;
-  // The connect under way ends within its own limit, what follows within the unload's.
-  EXPECT_LE(took, link::UaClientSettings{}.connectDeadline +
-                      std::chrono::milliseconds(kUnloadLimitMs) + 1s)
+  // The connect under way ends by the unload's deadline too, whatever step it is at.
+  EXPECT_LE(took, std::chrono::milliseconds(kUnloadLimitMs) + 1s)
       << std::chrono::duration<double>(took).count() << " s";
   // Ticks of the host's timer, had it been left running into the closed library.
   clock.Wait(ui::Milliseconds(4 * kStartPeriodMs));

@@ -140,9 +140,12 @@ Handle UaOpcClient::Connect(const std::string& computer, const std::string& serv
       auto channel = OpenSessionChannel(*address, settings, clock, Security(),
                                         textio::Cp1252ToUtf8(server), error);
       if (channel) {
+        std::string lost;
         session = UaSession::Open(std::move(channel), impl_->callTimeout, settings.callTimeout,
-                                  impl_->handles, impl_->NamespacesOf(computer, server));
-        if (!session) error = clock.Failure("the connection was lost", kLimitsStep);
+                                  impl_->handles, impl_->NamespacesOf(computer, server), lost);
+        if (!session) {
+          error = clock.Failure(lost.empty() ? "the connection was lost" : lost, kLimitsStep);
+        }
       }
     }
     stepFailed = clock.StepFailed();
@@ -263,8 +266,15 @@ ItemWrite UaOpcClient::WriteItem(Handle connection, Handle group, Handle item,
 std::vector<ItemWrite> UaOpcClient::WriteItems(Handle connection, Handle group,
                                                std::span<const Handle> items,
                                                std::span<const OpcVariant> values) {
+  return WriteItemsAskedAt(connection, group, items, values, std::chrono::steady_clock::now());
+}
+
+std::vector<ItemWrite> UaOpcClient::WriteItemsAskedAt(
+    Handle connection, Handle group, std::span<const Handle> items,
+    std::span<const OpcVariant> values, std::chrono::steady_clock::time_point askedAt) {
   auto session = impl_->Find(connection);
-  return session ? session->Write(group, items, values) : std::vector<ItemWrite>(items.size());
+  return session ? session->Write(group, items, values, askedAt)
+                 : std::vector<ItemWrite>(items.size());
 }
 
 bool UaOpcClient::EnableNotification(Handle connection, NotificationSink sink) {

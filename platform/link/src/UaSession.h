@@ -24,14 +24,15 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   // The session over `channel`, whose session is activated (see OpenSessionChannel), with the
   // server's namespace table read; every later call waits at most `callTimeout`, but the set-up
-  // of a group, which waits at most `setUpTimeout`. Null when the channel is lost. Handles of
-  // groups and items are drawn from `handles`, which must outlive the session; the namespaces of
-  // the server's items are looked up in and kept in `namespaces`.
+  // of a group, which waits at most `setUpTimeout`. Null when the channel is lost, with why in
+  // `lost`. Handles of groups and items are drawn from `handles`, which must outlive the session;
+  // the namespaces of the server's items are looked up in and kept in `namespaces`.
   static std::shared_ptr<UaSession> Open(std::unique_ptr<ua::Channel> channel,
                                          std::chrono::milliseconds callTimeout,
                                          std::chrono::milliseconds setUpTimeout,
                                          std::atomic<Handle>& handles,
-                                         std::shared_ptr<ItemNamespaces> namespaces);
+                                         std::shared_ptr<ItemNamespaces> namespaces,
+                                         std::string& lost);
   // Closes the channel; the session must be ended (End) or lost before.
   ~UaSession();
 
@@ -60,9 +61,13 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::string ItemRefusal(const std::string& itemName) const;
   void RemoveItem(Handle group, Handle item);
   std::vector<ItemRead> Read(Handle group, std::span<const Handle> items);
-  // Writes and waits for the answers, part by part within the server's limit.
+  // Writes and waits for the answers, part by part within the server's limit. The values were
+  // asked to be written at `askedAt`: the server's namespace table is read first, unless an
+  // answer that came since showed it unchanged, so that a renumbering made before the values were
+  // asked for is seen before they are sent.
   std::vector<ItemWrite> Write(Handle group, std::span<const Handle> items,
-                               std::span<const OpcVariant> values);
+                               std::span<const OpcVariant> values,
+                               std::chrono::steady_clock::time_point askedAt);
   void SetSink(NotificationSink sink);
   // Makes the subscriptions again first when their Publish requests died.
   bool Refresh(Handle group);
@@ -82,16 +87,29 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
 
   // Reads the server's operation limits and its namespace table.
   void ReadServerTables();
-  // Takes the namespace table from the value read; an unreadable one leaves the table empty.
+  // Takes the namespace table from the value read; one that is not a table leaves the table as
+  // it was, and says why in tableFailure_.
   void TakeNamespaceTable(const ua::DataValue& value);
+  // The table a value read of the NamespaceArray gives; none, with why in `why`, when the read
+  // failed or its value is not a list of names.
+  static std::optional<std::vector<std::string>> TableOf(const ua::DataValue& value,
+                                                         std::string& why);
+  enum class TableCheck { Same, Moved, Unread };
+  // What the namespace table read, `table`, shows: the table the items were added by (noted as
+  // confirmed now), a renumbering (the channel is closed as lost), or no table.
+  TableCheck CheckTable(const ua::DataValue& table);
   // The node of the item name in this session's namespace table; none, with why in `refusal`,
   // when the namespace the item is known by is not on the server.
   std::optional<ua::NodeId> ResolveItem(const std::string& itemName, std::string& refusal) const;
-  std::vector<ua::DataValue> ReadValues(std::span<const ua::ReadTarget> targets);
+  // The values of the targets, in batches within the server's limit; none when a call failed.
+  // A target an answer left out has a bad value, and is noted false in `answered` when given.
+  std::vector<ua::DataValue> ReadValues(std::span<const ua::ReadTarget> targets,
+                                        std::vector<bool>* answered = nullptr);
   // One result per target, in batches within the server's limit; a target left unanswered has a
-  // bad status.
+  // bad status, and why its call failed goes to `failure` when given.
   std::vector<ua::CreatedItem> CreateMonitoredItems(std::uint32_t subscription,
-                                                    std::span<const ua::MonitorTarget> targets);
+                                                    std::span<const ua::MonitorTarget> targets,
+                                                    std::string* failure = nullptr);
   // The batch size for `limit` (0: the server sets none).
   static std::size_t BatchOf(std::uint32_t limit, std::size_t count);
   void Publish(std::vector<ua::Acknowledgement> acknowledgements);
@@ -128,6 +146,7 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   std::uint32_t maxNodesPerWrite_ = 0;
   std::uint32_t maxMonitoredItemsPerCall_ = 0;
   std::vector<std::string> namespaceUris_;  // the server's table, by index
+  std::string tableFailure_;                // why the last table read gave no table
   std::shared_ptr<ItemNamespaces> itemNamespaces_;
 
   mutable std::mutex mutex_;  // the reader thread's publish callbacks share the fields below
@@ -144,6 +163,8 @@ class UaSession : public std::enable_shared_from_this<UaSession> {
   int publishFaults_ = 0;  // Publish faults in a row
   std::string publishFailure_;
   std::string lostChanges_;  // why value changes may be missing until the items are read again
+  // When an answer showed the namespace table unchanged last.
+  std::chrono::steady_clock::time_point tableConfirmedAt_{};
 };
 
 }  // namespace torve::link

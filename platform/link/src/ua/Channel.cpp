@@ -21,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 // How often the reader wakes while no bytes arrive, to renew the token in time.
 constexpr std::chrono::milliseconds kReaderTick{50};
+// How often a caller waiting for an answer looks whether its deadline was brought forward.
+constexpr std::chrono::milliseconds kDeadlineCheck{50};
 // The shortest token life taken from a server, so that renewals come at most every 750 ms.
 constexpr std::uint32_t kLeastTokenLifetimeMs = 1000;
 // Keepalive: the first probe after 10 s of silence, then every 5 s; 3 unanswered probes end the
@@ -200,7 +202,7 @@ bool Channel::OpenChannel(Clock::time_point deadline) {
     return false;
   }
   std::unique_lock lock(pendingMutex_);
-  if (!answered_.wait_until(lock, deadline, [&] { return pending->done; })) {
+  if (!AwaitAnswer(lock, *pending, deadline)) {
     lock.unlock();
     Fail("no answer to the channel's opening");
     return false;
@@ -416,19 +418,35 @@ std::optional<Reply> Channel::Call(MessageId request, MessageId response, const 
     return std::nullopt;
   }
   std::unique_lock lock(pendingMutex_);
-  if (!answered_.wait_for(lock, limit, [&] { return pending->done; })) {
+  if (!AwaitAnswer(lock, *pending, Clock::now() + limit)) {
     // A server that does not answer in time is taken for lost: a half-open connection or a
     // silent server would otherwise cost the whole limit at every later call.
     lock.unlock();
-    Fail("no answer within the call's time limit");
+    Fail(Clock::now() >= EndBy() ? "no answer before the deadline"
+                                 : "no answer within the call's time limit");
     return std::nullopt;
   }
   return std::move(pending->reply);
 }
 
 std::chrono::milliseconds Channel::WithinDeadline(std::chrono::milliseconds limit) const {
-  return link::WithinDeadline(
-      std::min(Clock::time_point(Clock::duration(deadline_.load())), StopOf(settings_)), limit);
+  return link::WithinDeadline(EndBy(), limit);
+}
+
+Clock::time_point Channel::EndBy() const {
+  return std::min(Clock::time_point(Clock::duration(deadline_.load())), StopOf(settings_));
+}
+
+bool Channel::AwaitAnswer(std::unique_lock<std::mutex>& lock, const Pending& pending,
+                          Clock::time_point until) {
+  // A deadline brought forward by another thread is seen within a check's time.
+  while (!pending.done) {
+    const Clock::time_point end = std::min(until, EndBy());
+    const Clock::time_point now = Clock::now();
+    if (now >= end) return false;
+    answered_.wait_until(lock, std::min(end, now + kDeadlineCheck));
+  }
+  return true;
 }
 
 bool Channel::ReadFully(std::uint8_t* target, std::size_t count,
@@ -444,7 +462,7 @@ bool Channel::ReadFully(std::uint8_t* target, std::size_t count,
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
     if (stopping_ || !alive_) return false;
     if (deadline) {
-      if (Clock::now() >= *deadline) return false;
+      if (Clock::now() >= std::min(*deadline, EndBy())) return false;
     } else {
       Renew();
       RunDue();

@@ -35,7 +35,8 @@ struct ChannelSettings {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   // A deadline the channel's owner may bring forward at any time (a stop), shared with every
   // channel opened with these settings, those still being opened included: an exchange begun
-  // after it has passed is not begun. None: `deadline` alone.
+  // after it has passed is not begun, and one waiting for its answer then stops waiting. None:
+  // `deadline` alone.
   std::shared_ptr<const std::atomic<std::chrono::steady_clock::rep>> stop;
   std::uint32_t tokenLifetimeMs = 3600000;
   std::uint32_t receiveBufferSize = 65535;
@@ -155,6 +156,12 @@ class Channel {
   std::uint32_t NextRequestId() { return nextRequestId_++; }
   // How long a wait of `limit` may last before the deadline; zero once it has passed.
   std::chrono::milliseconds WithinDeadline(std::chrono::milliseconds limit) const;
+  // The deadline and the stop's, whichever comes first, as they are now.
+  std::chrono::steady_clock::time_point EndBy() const;
+  // Waits, the pending lock held by `lock`, until `pending` is answered, `until` or EndBy() has
+  // passed, EndBy() as it is moved meanwhile; true when it was answered.
+  bool AwaitAnswer(std::unique_lock<std::mutex>& lock, const Pending& pending,
+                   std::chrono::steady_clock::time_point until);
 
   int socket_;
   ChannelSettings settings_;

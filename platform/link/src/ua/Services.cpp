@@ -236,7 +236,12 @@ void WriteRead(BinaryWriter& out, std::span<const ReadTarget> targets) {
 }
 
 std::vector<DataValue> ReadReadResults(BinaryReader& in, std::size_t asked) {
-  std::vector<DataValue> values(ResultCount(in, 1, asked));
+  // Fewer results than nodes asked leave the last nodes unanswered; more are no answer to it.
+  const std::size_t count = in.ArrayLength(1);
+  if (count > asked) {
+    throw DecodeError(std::to_string(count) + " results to a request of " + std::to_string(asked));
+  }
+  std::vector<DataValue> values(count);
   for (DataValue& value : values) value = ReadDataValue(in);
   SkipDiagnosticInfos(in);
   return values;

@@ -1,0 +1,125 @@
+// The online program controlling over an OPC link whose server takes 3 s over every request,
+// inside the call limit, with 5 s periods: a pass costs the link its read and its write, never a
+// read of the server's namespace table on top for its write; every pass's moves reach the server a
+// pass late at most, and no history record says control for moves the server did not take.
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SecuredOpcFixture.h"
+#include "torve/common/Text.h"
+
+namespace torve::console::testing {
+namespace {
+
+using link::testing::TestServer;
+using namespace std::chrono_literals;
+
+constexpr int SlowPeriod = 5;  // seconds: the run period, the link period and the scheduler tick
+constexpr int AnswerMs = 3000;
+constexpr std::size_t PassesWatched = 14;
+
+class OpcSlowAnswersTest : public SecuredOpcFixture {
+ protected:
+  OpcSlowAnswersTest() : SecuredOpcFixture(SlowPeriod, SlowPeriod) {}
+
+  void SetUp() override {
+    if (const std::string why = TestServer::WhyUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    StartSecured("TORVEOPC");
+    // Each control pass that ran the controller (its history grew) notes whether every read
+    // item's value was good, and the setpoint it wrote.
+    parts->hooks.ControlPass = [inner = parts->hooks.ControlPass, this](OnlineMainWindow& w) {
+      const std::size_t recordsBefore = watching_ ? RecordsKept().size() : 0;
+      inner(w);
+      if (!watching_ || RecordsKept().size() == recordsBefore) return;
+      const processlink::LinkState& link = parts->link;
+      bool good = true;
+      for (int i = 1; i <= link.Counts.ReadCount; ++i)
+        good = good && !link.LinkValueBad[static_cast<std::size_t>(i)];
+      passes_.push_back({good, NumberOf(link.OpcWriteValues[setpointSlot_])});
+    };
+    plant->Set("MASTER", 1);
+    plant->Set("PREDCTL", 0);
+    StartWarmBoot();
+    ASSERT_TRUE(RunUntilValuesFlow(env.clock.Now(), 60s));
+  }
+
+  // Runs `seconds` of the program's time, each second taking at least a real one.
+  void RunInRealTime(int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+      const auto next = std::chrono::steady_clock::now() + 1s;
+      Run(1);
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  struct Pass {
+    bool valuesGood = false;
+    std::optional<double> setpoint;  // the first MV's setpoint the pass wrote
+  };
+  bool watching_ = false;
+  std::vector<Pass> passes_;
+  std::size_t setpointSlot_ = 0;
+};
+
+TEST_F(OpcSlowAnswersTest, APassCostsItsReadAndItsWriteAndItsMovesArriveAPassLateAtMost) {
+  Run(12 * SlowPeriod);
+  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+  const std::string setpointTag = MvName(1) + ".SP";
+  setpointSlot_ = WriteSlot(setpointTag);
+  ASSERT_GT(setpointSlot_, 0u);
+
+  // The plant's own session would wait on the slow answers too: it rests meanwhile, while the
+  // controller moves its MVs on its own each pass.
+  beforeEachSecond = {};
+  ASSERT_TRUE(server->DelayAnswers({{"*", AnswerMs}}));
+  std::map<std::string, int> before = server->RequestCounts();
+  watching_ = true;
+  const std::size_t recordsBefore = RecordsKept().size();
+  for (int s = 0;
+       s < static_cast<int>(PassesWatched + 2) * SlowPeriod && passes_.size() < PassesWatched; ++s)
+    RunInRealTime(1);
+  watching_ = false;
+  std::map<std::string, int> made = server->RequestCounts();
+  ASSERT_TRUE(server->DelayAnswers({}));
+  ASSERT_EQ(passes_.size(), PassesWatched) << "the controller ran every period";
+
+  const auto good = std::ranges::count_if(passes_, &Pass::valuesGood);
+  std::cout << good << " of " << passes_.size() << " passes had good values; "
+            << made["Read"] - before["Read"] << " Read and " << made["Write"] - before["Write"]
+            << " Write requests\n";
+  // Every pass's moves are sent, none dropped for a later pass's: a Write request each, the last
+  // of them on its way still; and no more than a read a pass, the namespace table's with it.
+  const auto moving =
+      std::ranges::count_if(passes_, [](const Pass& p) { return p.setpoint.has_value(); });
+  ASSERT_GT(moving, static_cast<long>(PassesWatched / 2));
+  EXPECT_GE(made["Write"] - before["Write"], moving - 1);
+  EXPECT_LE(made["Read"] - before["Read"], static_cast<int>(PassesWatched) + 1);
+  // The passes get their values, those of the pass before where the read outlasted the pass's
+  // wait: a read that waits behind a write and the table's read too misses passes.
+  EXPECT_GE(10 * good, 7 * static_cast<long>(PassesWatched)) << good << " passes had good values";
+  // The last pass's moves reach the server.
+  const std::optional<double> last = passes_.back().setpoint;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (last && bridge->OnServer(setpointTag) != last &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(bridge->OnServer(setpointTag), last);
+  // A record a pass, and no more of them say control than the server took writes: none is
+  // credited with moves the server never took.
+  const std::vector<std::pair<double, double>> records = RecordsKept();
+  ASSERT_GE(records.size(), recordsBefore + PassesWatched);
+  const auto control = std::count_if(records.begin() + static_cast<long>(recordsBefore),
+                                     records.end(), [](const auto& r) { return r.second > 0; });
+  EXPECT_LE(control, made["Write"] - before["Write"]);
+  EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+}  // namespace
+}  // namespace torve::console::testing
