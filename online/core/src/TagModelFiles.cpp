@@ -277,10 +277,7 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
     NoteForeignFile(state, context, ".tv2", context.ModelRefused, true);
     return;
   }
-  auto read = common::ReadModelFileLines(path, *lines, context.Tags);
-  if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
-    read = common::LineRefusal{path, 1, 0, "The File Is Empty"};
-  }
+  const auto read = common::ReadModelFileLines(path, *lines, context.Tags);
   // A refused file leaves the tables as they were.
   if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
     RefuseModelFile(state, context, *refusal);
@@ -288,11 +285,14 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   }
   const common::ModelFileItems& items = std::get<common::ModelFileItems>(read);
   common::ModelData& model = context.Model;
-  // Line 4 is not taken: the online program's models are the pairs' own.
+  // Line 4 is not taken: the online program's models are the pairs' own. An empty file clears the
+  // pairs and keeps the horizon; no run is made on it.
   model.CurrentModelFile = ' ';
-  model.ModelHorizon = items.head.horizon;
-  model.ModelHorizonAux = items.head.horizonAux;
-  model.DataInterval = items.head.dataInterval;
+  if (!items.head.empty) {
+    model.ModelHorizon = items.head.horizon;
+    model.ModelHorizonAux = items.head.horizonAux;
+    model.DataInterval = items.head.dataInterval;
+  }
   common::TakeModelPairs(items.pairs, model);
   context.ModelRefused = false;
   ClearServiceNote(state, ForeignFileSubject(context.Name, ".tv2"));
