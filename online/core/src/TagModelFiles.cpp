@@ -107,16 +107,18 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context, bool upgr
   const auto bytes = fs::ReadFile(*found);
   if (!bytes) return TagRead::Stopped;
   const std::vector<std::string> lines = textio::SplitLines(bytes.value());
+  // A file that is not taken is noted until one that is taken is in place: the scheduler runs no
+  // controller on files the program did not take. An empty file is taken as no tags, and the
+  // scheduler runs nothing on it either.
+  const std::string subject = ForeignFileSubject(context.Name, ".tv1");
   if (lines.empty()) {
     BlankNameLists(context.Tags);
     context.Tags.NumTags = 0;
     MvAsDvToMatrix(context);
+    ClearServiceNote(state, subject);
     return TagRead::Partial;
   }
   textio::ListReader reader(lines);
-  // A file that is not taken is noted until one that is taken is in place: the scheduler runs no
-  // controller on files the program did not take.
-  const std::string subject = ForeignFileSubject(context.Name, ".tv1");
   if (!CheckControllerName(state, common::HeaderControllerName(lines), context.Name)) {
     ListServiceNote(state, subject, path.string() + ForeignFileNote);
     return TagRead::Refused;
