@@ -32,6 +32,13 @@ std::string ItemReason(std::size_t item, const std::string& variable, float valu
          textio::ListReal(value) + ", " + reason;
 }
 
+// An item of a values line: the value the tables hold, and the value the library takes from it.
+struct LimitValue {
+  std::size_t item;
+  float held;
+  float taken;
+};
+
 float Log10(float value) {
   return static_cast<float>(std::log10(static_cast<long double>(value)));
 }
@@ -52,18 +59,21 @@ std::optional<std::string> CvFinding(const Tag& tag, const std::string& variable
   const bool takesLog = tag.TagTransform == "LOG ";
   const float high =
       cv.CvTargetHigh < cv.CvTargetLow ? cv.CvTargetHigh + LimitNudge : cv.CvTargetHigh;
-  const std::pair<std::size_t, float> limits[] = {
-      {3, cv.CvTargetHighHigh}, {4, cv.CvTargetLowLow}, {5, high}, {6, cv.CvTargetLow}};
-  for (const auto& [item, value] : limits) {
-    float model = value;
+  const LimitValue limits[] = {{3, cv.CvTargetHighHigh, cv.CvTargetHighHigh},
+                               {4, cv.CvTargetLowLow, cv.CvTargetLowLow},
+                               {5, cv.CvTargetHigh, high},
+                               {6, cv.CvTargetLow, cv.CvTargetLow}};
+  for (const LimitValue& limit : limits) {
+    float model = limit.taken;
     if (takesLog) {
-      if (std::signbit(value) && value != 0.0f) {
-        return ItemReason(item, variable, value, "Is Negative And Its Tag Takes The Logarithm");
+      if (std::signbit(model) && model != 0.0f) {
+        return ItemReason(limit.item, variable, limit.held,
+                          "Is Negative And Its Tag Takes The Logarithm");
       }
-      model = Log10(value == 0.0f ? LogFloor : value);
+      model = Log10(model == 0.0f ? LogFloor : model);
     }
     if (!ScalesWithin(tag, model)) {
-      return ItemReason(item, variable, value, OutOfRangeText);
+      return ItemReason(limit.item, variable, limit.held, OutOfRangeText);
     }
   }
   return std::nullopt;
@@ -73,13 +83,13 @@ std::optional<std::string> MvFinding(const Tag& tag, const std::string& variable
                                      const MvTuning& mv) {
   if (auto reason = NegativeMultiplier(tag)) return reason;
   const bool apart = mv.MvLimitLow == mv.MvLimitHigh;
-  const std::pair<std::size_t, float> values[] = {
-      {3, apart ? mv.MvLimitHigh + LimitNudge : mv.MvLimitHigh},
-      {4, apart ? mv.MvLimitLow - LimitNudge : mv.MvLimitLow},
-      {8, mv.MvRestValue}};
-  for (const auto& [item, value] : values) {
-    if (!ScalesWithin(tag, value)) {
-      return ItemReason(item, variable, value, OutOfRangeText);
+  const LimitValue values[] = {
+      {3, mv.MvLimitHigh, apart ? mv.MvLimitHigh + LimitNudge : mv.MvLimitHigh},
+      {4, mv.MvLimitLow, apart ? mv.MvLimitLow - LimitNudge : mv.MvLimitLow},
+      {8, mv.MvRestValue, mv.MvRestValue}};
+  for (const LimitValue& value : values) {
+    if (!ScalesWithin(tag, value.taken)) {
+      return ItemReason(value.item, variable, value.held, OutOfRangeText);
     }
   }
   // A move size is a difference: scaled by the multiplier's size alone.
