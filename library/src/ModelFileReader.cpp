@@ -124,14 +124,12 @@ std::int32_t READ_MODEL_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   }
   const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, modelFile);
   if (!lines) return kUnreadable;
-  if (RefusedAsForeign(ctx, cc, modelFile, *lines, common::HeaderControllerName(*lines), ".TV2",
+  if (RefusedAsEmpty(ctx, cc, modelFile, *lines, ".TV2", refusalText) ||
+      RefusedAsForeign(ctx, cc, modelFile, *lines, common::HeaderControllerName(*lines), ".TV2",
                        refusalText)) {
     return kUnreadable;
   }
   auto read = common::ReadModelFileLines(std::string(modelFile), *lines, NameTableOf(cc));
-  if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
-    read = common::LineRefusal{std::string(modelFile), 1, 0, "The File Is Empty"};
-  }
   if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
     return Refuse(ctx, cc, refusal->Text(), refusalText);
   }

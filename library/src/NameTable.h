@@ -8,7 +8,8 @@
 namespace torve::library {
 
 // The counts and the names of the CVs (OutputNames), the MVs and then the feedforwards
-// (InputNames), in the data area's order.
+// (InputNames), in the data area's order; the tags with their names, scaling and transform in the
+// data area's order (MVs, CVs, feedforwards).
 common::TagTable NameTableOf(const ControllerCommon& cc);
 
 }  // namespace torve::library

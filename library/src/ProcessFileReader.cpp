@@ -153,7 +153,8 @@ std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, 
   if (mode == -1 && passNo > 1) return 0;
   const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, processFile);
   if (!lines) return kProcessUnreadable;
-  if (RefusedAsForeign(ctx, cc, processFile, *lines, common::ProcessDataFileControllerName(*lines),
+  if (RefusedAsEmpty(ctx, cc, processFile, *lines, ".TV4", refusalText) ||
+      RefusedAsForeign(ctx, cc, processFile, *lines, common::ProcessDataFileControllerName(*lines),
                        ".TV4", refusalText)) {
     return kProcessUnreadable;
   }
@@ -161,9 +162,6 @@ std::int32_t READ_PROCESS_FILE(const LibraryContext& ctx, ControllerCommon& cc, 
   // workbench or the online program refuses is refused here too, naming its line and item.
   auto read = common::ReadProcessDataLines(std::string(processFile), *lines, NameTableOf(cc),
                                            common::BlockOrder::InTableOrder);
-  if (const auto* items = std::get_if<common::ProcessDataFileItems>(&read); items && items->empty) {
-    read = common::LineRefusal{std::string(processFile), 1, 0, "The File Is Empty"};
-  }
   if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
     const std::size_t at = refusal->line - 1;
     LOG_EVENT(ctx, cc.CTRL_NAME, ".TV4", at < lines->size() ? (*lines)[at] : std::string());

@@ -71,7 +71,8 @@ std::int32_t READ_TAG_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                            std::string_view tagFile, std::string* refusalText) {
   auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, tagFile);
   if (!lines) return kFailed;
-  if (RefusedAsForeign(ctx, cc, tagFile, *lines, common::HeaderControllerName(*lines), ".TV1",
+  if (RefusedAsEmpty(ctx, cc, tagFile, *lines, ".TV1", refusalText) ||
+      RefusedAsForeign(ctx, cc, tagFile, *lines, common::HeaderControllerName(*lines), ".TV1",
                        refusalText)) {
     return kFailed;
   }

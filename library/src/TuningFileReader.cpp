@@ -5,6 +5,7 @@
 
 #include "ForeignFile.h"
 #include "NameTable.h"
+#include "torve/common/RunFinding.h"
 #include "torve/common/TuningLines.h"
 #include "torve/library/LibraryFiles.h"
 #include "torve/library/Transforms.h"
@@ -89,7 +90,8 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
                               std::string_view tuningFile, std::string* refusalText) {
   const auto lines = OPEN_WITH_RETRY(ctx, cc.CTRL_NAME, tuningFile);
   if (!lines) return kUnreadable;
-  if (RefusedAsForeign(ctx, cc, tuningFile, *lines, common::TuningFileControllerName(*lines),
+  if (RefusedAsEmpty(ctx, cc, tuningFile, *lines, ".TV3", refusalText) ||
+      RefusedAsForeign(ctx, cc, tuningFile, *lines, common::TuningFileControllerName(*lines),
                        ".TV3", refusalText)) {
     return kUnreadable;
   }
@@ -99,11 +101,9 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   auto read = common::ReadTuningLines(std::string(tuningFile), *lines, names, 1,
                                       common::BlockOrder::InTableOrder);
   if (const auto* items = std::get_if<common::TuningFileItems>(&read);
-      items && (items->empty || items->layout != common::TuningLayout::Current)) {
-    read = common::LineRefusal{
-        std::string(tuningFile), 1, 0,
-        items->empty ? "The File Is Empty"
-                     : "Is Not The Version Line " + std::string(common::TuningVersion)};
+      items && items->layout != common::TuningLayout::Current) {
+    read = common::LineRefusal{std::string(tuningFile), 1, 0,
+                               "Is Not The Version Line " + std::string(common::TuningVersion)};
   }
   if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
     const std::size_t at = refusal->line - 1;
@@ -111,7 +111,8 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
     if (refusalText) *refusalText = refusal->Text();
     return kUnreadable;
   }
-  Fill(std::get<common::TuningFileItems>(read), cc);
+  const common::TuningFileItems& items = std::get<common::TuningFileItems>(read);
+  Fill(items, cc);
 
   std::int32_t status = 0;
   const int firstCv = kLinesBeforeBlocks + 2;
@@ -128,6 +129,12 @@ std::int32_t READ_TUNING_FILE(const LibraryContext& ctx, ControllerCommon& cc,
   bool anyMove = false;
   for (int i = 1; i <= cc.NMV; ++i) anyMove = anyMove || cc.MV_MOVE_SIZE(i) > 0.0f;
   if (!anyMove) status = kNoMoves;
+  // The conversion's failures and the want of moves are what every program finds in the file
+  // before it runs it: the error report says the finding the programs say.
+  if (status == kUnreadable || status == kNoMoves) {
+    const auto finding = common::TuningRunFinding(std::string(tuningFile), names, items.tuning);
+    if (finding && refusalText) *refusalText = finding->Text();
+  }
   return status;
 }
 

@@ -2,7 +2,9 @@
 // refuses the library and the online program refuse naming the same line and item, the online
 // program's tables as they were; a file the workbench takes the online program takes to the same
 // tables, and the library takes exactly the file's own items in the tag file's order, each in its
-// field's range: the blocks it takes by position are the blocks of the variables they name.
+// field's range: the blocks it takes by position are the blocks of the variables they name. A file
+// taken that the library does not run on is one whose finding (common::TuningRunFinding) the
+// programs say before a run, and the library's refusal says it in the same words.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "OnlineReading.h"
 #include "TagFileMutants.h"
 #include "TuningFileOracle.h"
+#include "torve/common/RunFinding.h"
 #include "torve/common/TagFile.h"
 #include "torve/common/TuningFile.h"
 #include "torve/library/TagModelReaders.h"
@@ -116,7 +119,14 @@ void ExpectTheOnlineReading(OnlineReading& online, const std::string& bytes,
 TEST(TuningFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTables) {
   ui::VirtualClock clock(AnyTime());
   ControllerFolder pristine;
-  const std::vector<std::string> sound = TuningLines(pristine);
+  // The mutants start from the fixture's file, from it with CV1 (whose tag takes the logarithm) at
+  // its default low-low target -1000000, and from it with MV1 not free to move (move size 0), so
+  // that files the library does not run on are among those taken.
+  std::vector<std::string> logOfDefault = TuningLines(pristine);
+  logOfDefault.at(20) = "1000000,-1000000,1000000,-1000000,60,40,0,0,1,1,0,1000000,1000000";
+  std::vector<std::string> oneMvStill = TuningLines(pristine);
+  oneMvStill.at(24) = "200,0,150,50,0,1,0,0,1";
+  const std::vector<std::string> bases[] = {TuningLines(pristine), logOfDefault, oneMvStill};
   common::TagTable tags;
   {
     common::testing::AnsweringDialogs dialogs(true);
@@ -130,10 +140,10 @@ TEST(TuningFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTab
   online.context.Tags = tags;
   online.context.ModelHorizon = kModelHorizon;
   auto cc = NewArea();
-  int refused = 0, taken = 0;
+  int refused = 0, taken = 0, findings = 0;
   for (int n = 0; n < kMutants && !::testing::Test::HasFatalFailure(); ++n) {
     ControllerFolder folder;
-    const std::string bytes = mutator.Mutant(sound);
+    const std::string bytes = mutator.Mutant(bases[n % std::size(bases)]);
     std::ofstream(folder.File("tv3"), std::ios::binary) << bytes;
     const std::string shown = "\nmutant " + std::to_string(n) + ":\n" + bytes;
 
@@ -161,9 +171,13 @@ TEST(TuningFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTab
       continue;
     }
     ASSERT_EQ(result, common::ReadResult::Read) << shown;
-    ASSERT_TRUE(refusal.empty()) << refusal << shown;
-    // The library's own checks of the limits' order and signs find nothing in a file taken.
+    // The library's own checks of the limits' order and signs find nothing in a file taken; what
+    // it does not run on, the finding every program says before a run names in the same words.
     ASSERT_NE(status, 1) << "the library's checks refuse a file the workbench took" << shown;
+    const auto finding = common::TuningRunFinding("TEST.tv3", tags, workbenchTuning);
+    ASSERT_EQ(status != 0, finding.has_value()) << refusal << shown;
+    ASSERT_EQ(refusal, finding ? finding->Text() : std::string()) << shown;
+    findings += finding.has_value();
     const auto difference =
         common::testing::TuningDifference(textio::SplitLines(bytes), tags, workbenchTuning, false);
     ASSERT_FALSE(difference.has_value()) << *difference << shown;
@@ -174,6 +188,7 @@ TEST(TuningFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameTab
   }
   EXPECT_GT(refused, kMutants / 8);
   EXPECT_GT(taken, kMutants / 20);
+  EXPECT_GT(findings, kMutants / 40);
 }
 
 }  // namespace

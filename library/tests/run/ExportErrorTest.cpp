@@ -61,7 +61,8 @@ const ErrorCase kCases[] = {
      [](const FixtureFolder& f) {
        f.ReplaceLine("FO11.tv3", 23, "1000000,-1000000,100,0,0,1,0,0,1");
      },
-     Workbench(), 3, "  ERROR # 3 - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0"},
+     Workbench(), 3, "  ERROR # 3 - TUNING FILE SYNTAX OR LIMITS:HI/LO/XFORM OR ALL MVMOV = 0",
+     false, "  File FO11.tv3: No MV Has A Move Size Above 0 - Not Run"},
     {"NoMvOnComputerControl",
      [](const FixtureFolder& f) {
        f.ReplaceLine("FO11.tv4", 4, "0,-1,3,0,3");

@@ -1,7 +1,8 @@
-// Controller files the programs with windows refuse, through the library's export: each call ends
-// with the error number of the file's reader (1 tag file, 2 model file, 3 tuning file, 15
+// Controller files the programs with windows refuse, or take but run on nothing (empty files,
+// limits the library cannot convert, no MV that may move), through the library's export: each call
+// ends with the error number of the file's reader (1 tag file, 2 model file, 3 tuning file, 15
 // process-data file) whatever the call's mode and whatever the call before it left, the error
-// report says the refusal naming the file, and no moves are made.
+// report says the refusal or the finding naming the file, and no moves are made.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,20 @@ const RefusedFile kRefusedFiles[] = {
     {"ProcessFileHoldingTen", "FO11.tv4", 8, "ten,0,0,20", 0, 15,
      "File FO11.tv4, Line 8: Item 1 Of The Values Line Of MV FC100, ten, Is Not A Number - Not "
      "Read"},
+    // Files every program takes but no program runs on: the finding the programs say.
+    {"EmptyTagFile", "FO11.tv1", 0, "", 0, 1, "File FO11.tv1: The File Is Empty - Not Run"},
+    {"EmptyModelFile", "FO11.tv2", 0, "", 0, 2, "File FO11.tv2: The File Is Empty - Not Run"},
+    {"EmptyTuningFile", "FO11.tv3", 0, "", 0, 3, "File FO11.tv3: The File Is Empty - Not Run"},
+    {"EmptyProcessFile", "FO11.tv4", 0, "", 0, 15, "File FO11.tv4: The File Is Empty - Not Run"},
+    {"NoMvWithAMoveSizeAboveZero", "FO11.tv3", 23, "1000000,-1000000,100,0,0,1,0,0,1", 0, 3,
+     "File FO11.tv3: No MV Has A Move Size Above 0 - Not Run"},
+    // TI101's tag takes the logarithm of its default low-low target, -1000000.
+    {"LogOfANegativeTarget", "FO11.tv1", 6,
+     "'TI101           ','Reactor temperature       ',' ',' ',' ',' ',' ','X',' ',0000.000,"
+     "0001.000,'LOG ',",
+     0, 3,
+     "File FO11.tv3: Item 4 Of The Values Line Of CV TI101, -1000000, Is Negative And Its Tag "
+     "Takes The Logarithm - Not Run"},
 };
 
 // A call of the workbench (-1) or of the online program (1).

@@ -166,12 +166,18 @@ TEST_P(ExportSafetyTest, StatusMovesAndFiniteResults) {
     EXPECT_FALSE(AnyTv8Written(folder)) << "no file may be named after an unusable name";
   } else if (!c.line4.empty()) {
     const std::vector<std::string> report = folder.Lines("FO11.tv8");
-    // A tag file the reading refused is named with its line after the error line.
+    // A tag file the reading refused is named with its line after the error line, tuning values
+    // the library cannot convert with the finding that names them.
     const bool refusedTagFile = c.line4.find("FILE TV1") != std::string::npos && c.status == 1;
-    ASSERT_EQ(report.size(), refusedTagFile ? 5u : 4u) << report.back();
+    const bool tuningFinding = c.status == 3;
+    ASSERT_EQ(report.size(), refusedTagFile || tuningFinding ? 5u : 4u) << report.back();
     EXPECT_EQ(report[3], c.line4);
     if (refusedTagFile) {
       EXPECT_EQ(report[4].rfind("  File FO11.tv1, Line ", 0), 0u) << report[4];
+    }
+    if (tuningFinding) {
+      EXPECT_EQ(report[4],
+                "  File FO11.tv3: The Scale Multiplier Of Tag FC100, -1, Is Negative - Not Run");
     }
   }
   for (float v : r.mv) EXPECT_TRUE(std::isfinite(v));

@@ -50,6 +50,8 @@ CycleFixture::CycleFixture() {
 
 void CycleFixture::PutRunnable(const std::string& name) {
   PutController(name);
+  // Every MV free to move: the program runs nothing on tuning that leaves no MV a move.
+  for (int i = 1; i <= context.Tags.NumMV; ++i) context.Tuning.Mv[i].MvMoveSize = 1.0f;
   online::WriteTuningFile(state, context);
   online::WriteProcessDataFile(state, context);
 }

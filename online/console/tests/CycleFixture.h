@@ -121,7 +121,8 @@ class RecordingProcessLink : public online::ProcessLink {
 class CycleFixture : public ConsoleFixture {
  protected:
   CycleFixture();
-  // Controller `name` with tag, model, tuning and process-data files in its online folder.
+  // Controller `name` with tag, model, tuning and process-data files in its online folder, every MV
+  // free to move.
   void PutRunnable(const std::string& name);
   // Puts the queue file with `current` displayed and the entry lines given, and reads it in.
   void Queue(const std::string& current, const std::vector<std::string>& entries);

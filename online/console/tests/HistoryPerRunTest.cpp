@@ -397,6 +397,7 @@ class MovesGoingNowhereTest : public CycleFixture,
         context.Process.Mv[k].MvSetpointInitial = 55.0f;
         context.Tuning.Mv[k].MvLimitLow = 0.0f;
         context.Tuning.Mv[k].MvLimitHigh = 100.0f;
+        context.Tuning.Mv[k].MvMoveSize = 1.0f;
       }
       online::WriteTuningFile(state, context);
       online::WriteProcessDataFile(state, context);

@@ -107,16 +107,18 @@ TagRead ReadTagFileFor(OnlineState& state, ControllerContext& context, bool upgr
   const auto bytes = fs::ReadFile(*found);
   if (!bytes) return TagRead::Stopped;
   const std::vector<std::string> lines = textio::SplitLines(bytes.value());
+  // A file that is not taken is noted until one that is taken is in place: the scheduler runs no
+  // controller on files the program did not take. An empty file is taken as no tags, and the
+  // scheduler runs nothing on it either.
+  const std::string subject = ForeignFileSubject(context.Name, ".tv1");
   if (lines.empty()) {
     BlankNameLists(context.Tags);
     context.Tags.NumTags = 0;
     MvAsDvToMatrix(context);
+    ClearServiceNote(state, subject);
     return TagRead::Partial;
   }
   textio::ListReader reader(lines);
-  // A file that is not taken is noted until one that is taken is in place: the scheduler runs no
-  // controller on files the program did not take.
-  const std::string subject = ForeignFileSubject(context.Name, ".tv1");
   if (!CheckControllerName(state, common::HeaderControllerName(lines), context.Name)) {
     ListServiceNote(state, subject, path.string() + ForeignFileNote);
     return TagRead::Refused;
@@ -277,10 +279,7 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
     NoteForeignFile(state, context, ".tv2", context.ModelRefused, true);
     return;
   }
-  auto read = common::ReadModelFileLines(path, *lines, context.Tags);
-  if (const auto* items = std::get_if<common::ModelFileItems>(&read); items && items->head.empty) {
-    read = common::LineRefusal{path, 1, 0, "The File Is Empty"};
-  }
+  const auto read = common::ReadModelFileLines(path, *lines, context.Tags);
   // A refused file leaves the tables as they were.
   if (const auto* refusal = std::get_if<common::LineRefusal>(&read)) {
     RefuseModelFile(state, context, *refusal);
@@ -288,11 +287,14 @@ void ReadModelFile(OnlineState& state, ControllerContext& context) {
   }
   const common::ModelFileItems& items = std::get<common::ModelFileItems>(read);
   common::ModelData& model = context.Model;
-  // Line 4 is not taken: the online program's models are the pairs' own.
+  // Line 4 is not taken: the online program's models are the pairs' own. An empty file clears the
+  // pairs and keeps the horizon; no run is made on it.
   model.CurrentModelFile = ' ';
-  model.ModelHorizon = items.head.horizon;
-  model.ModelHorizonAux = items.head.horizonAux;
-  model.DataInterval = items.head.dataInterval;
+  if (!items.head.empty) {
+    model.ModelHorizon = items.head.horizon;
+    model.ModelHorizonAux = items.head.horizonAux;
+    model.DataInterval = items.head.dataInterval;
+  }
   common::TakeModelPairs(items.pairs, model);
   context.ModelRefused = false;
   ClearServiceNote(state, ForeignFileSubject(context.Name, ".tv2"));

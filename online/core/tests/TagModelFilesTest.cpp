@@ -243,6 +243,18 @@ TEST_F(TagFileTest, AnEmptyFileGivesNoTagsAndKeepsTheCounts) {
   EXPECT_EQ(context.Tags.InputNames[1], N16(""));
 }
 
+// An empty file is taken (no tags): the note of the file not taken that it replaces is gone.
+TEST_F(TagFileTest, AnEmptyFileInPlaceOfARefusedOneIsTaken) {
+  PutFile(".tv1", {"\"OTHER   \"", TagFileHeader[1], TagFileHeader[2], "1,0,1,15,10"});
+  env.dialogs.ExpectMessageText(common::NameMismatchText);
+  Read();
+  ASSERT_EQ(state.ServiceNotes.count(ForeignFileSubject("PU01", ".tv1")), 1u);
+  PutFile(".tv1", {});
+  Read();
+  EXPECT_EQ(context.Tags.NumTags, 0);
+  EXPECT_EQ(state.ServiceNotes.count(ForeignFileSubject("PU01", ".tv1")), 0u);
+}
+
 TEST_F(TagFileTest, AMissingFileIsCreatedEmpty) {
   Read();
   EXPECT_EQ(context.Tags.NumTags, 0);

@@ -1,5 +1,6 @@
 #include "torve/simulation/LimitErrors.h"
 
+#include "torve/common/RunFinding.h"
 #include "torve/common/Text.h"
 
 namespace torve::simulation {
@@ -10,7 +11,7 @@ class Report {
   void Finding(const std::string& name, const char* text) {
     text_ += common::TrimRight(name) + text + "\r\n";
   }
-  void Summary(const char* text) { text_ += std::string(text) + "\r\n"; }
+  void Summary(const std::string& text) { text_ += text + "\r\n"; }
   std::string Text() const { return text_.empty() ? NoLimitErrorsText : text_; }
 
  private:
@@ -90,11 +91,15 @@ void CheckDvs(const common::TagTable& tags, const common::TuningData& tuning,
 }  // namespace
 
 std::string FindLimitErrors(const common::TagTable& tags, const common::TuningData& tuning,
-                            const common::ProcessData& data) {
+                            const common::ProcessData& data,
+                            const std::filesystem::path& tuningFile) {
   Report report;
   CheckCvs(tags, tuning, data, report);
   CheckMvs(tags, tuning, data, report);
   CheckDvs(tags, tuning, data, report);
+  if (const auto finding = common::TuningRunFinding(tuningFile, tags, tuning)) {
+    report.Summary(finding->Text());
+  }
   return report.Text();
 }
 

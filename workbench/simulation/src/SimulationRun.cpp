@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "torve/common/ControllerRunFinding.h"
 #include "torve/common/Messages.h"
 #include "torve/common/SimulationResults.h"
 #include "torve/common/Text.h"
@@ -66,7 +67,9 @@ class Run {
         library_(library) {}
 
   RunEnd Execute() {
-    if (!screen_.SaveTuningData() || !ControllerFilesPresent()) return RunEnd::Early;
+    if (!screen_.SaveTuningData() || !ControllerFilesPresent() || RunHeldBack()) {
+      return RunEnd::Early;
+    }
     auto& clock = forms::Env().Clock();
     screen_.lastSimulationLabel.SetVisible(true);
     const auto now = textio::LocalFields(clock.Now());
@@ -109,6 +112,13 @@ class Run {
       }
     }
     return true;
+  }
+
+  // Whether the saved files hold what the library runs on nothing; said as every program says it.
+  bool RunHeldBack() const {
+    const auto finding = common::ControllerRunFinding(files_.folder, files_.name);
+    if (finding) Tell(finding->Text(), ui::Icon::Exclamation);
+    return finding.has_value();
   }
 
   void Play(const char* file, int toMilliseconds) const {

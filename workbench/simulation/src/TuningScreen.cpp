@@ -248,7 +248,8 @@ void TuningScreen::mnuSave_Click() {
 }
 
 void TuningScreen::FindLimitErrors() {
-  Ask(simulation::FindLimitErrors(controller_.tags, controller_.tuning, controller_.data),
+  Ask(simulation::FindLimitErrors(controller_.tags, controller_.tuning, controller_.data,
+                                  Files().PathOf(".tv3")),
       ui::Buttons::OK, ui::Icon::Information);
 }
 

@@ -32,7 +32,7 @@ struct Controller {
     }
     data.Mv[1].MvMode = "COMP";
   }
-  std::string Report() const { return FindLimitErrors(tags, tuning, data); }
+  std::string Report() const { return FindLimitErrors(tags, tuning, data, "C.tv3"); }
 };
 
 TEST(FindLimitErrorsTest, ControllerInOrderHasNoErrors) {
@@ -93,7 +93,8 @@ TEST(FindLimitErrorsTest, FindingsAndSummariesInOrder) {
             "ALL MV Move Size Are <= 0.0\r\n"
             "DV1: DV Valid Low Should be Less Than DV Valid High\r\n"
             "DV1: Critical and OFF/BAD \r\n"
-            "DV1: Outside Valiid Limits \r\n");
+            "DV1: Outside Valiid Limits \r\n"
+            "File C.tv3: No MV Has A Move Size Above 0 - Not Run\r\n");
 }
 
 TEST(FindLimitErrorsTest, WithoutDvsEndsWithTheMvSummaries) {
@@ -102,7 +103,22 @@ TEST(FindLimitErrorsTest, WithoutDvsEndsWithTheMvSummaries) {
   c.tuning.Mv[1].MvMoveSize = 0;
   c.tuning.Mv[2].MvMoveSize = 0;
   c.tuning.Dv[1].DvValidLow = 5;  // not a DV of this controller
-  EXPECT_EQ(c.Report(), "ALL MV Move Size Are <= 0.0\r\nNo MV in COMPuter Mode\r\n");
+  EXPECT_EQ(c.Report(),
+            "ALL MV Move Size Are <= 0.0\r\nNo MV in COMPuter Mode\r\n"
+            "File C.tv3: No MV Has A Move Size Above 0 - Not Run\r\n");
+}
+
+// The finding that holds every run back closes the report, as the simulation's start says it.
+TEST(FindLimitErrorsTest, EndsWithWhatHoldsTheRunBack) {
+  Controller c;
+  c.tags.NumTags = 3;
+  c.tags.Tags[1].TagName = c.tags.InputNames[1];
+  c.tags.Tags[2].TagName = c.tags.InputNames[2];
+  c.tags.Tags[3].TagName = c.tags.OutputNames[1];
+  c.tags.Tags[3].TagTransform = "LOG ";  // TI100's default low-low target is -1000000
+  EXPECT_EQ(c.Report(),
+            "File C.tv3: Item 4 Of The Values Line Of CV TI100, -1000000, Is Negative And Its Tag "
+            "Takes The Logarithm - Not Run\r\n");
 }
 
 }  // namespace

@@ -146,6 +146,16 @@ TEST_F(SimulationRunTest, ARefusedRunLeavesCountersAndButtonsAsTheyWere) {
   EXPECT_EQ(Counters(), counters);
   EXPECT_EQ(Buttons(), buttons);
 
+  // A controller file the library runs on nothing: said before any call, in every program's words.
+  folder.Put("torve/SHELL/SHELL.tv2", "");
+  env.dialogs.ExpectMessage(
+      {"TORVE",
+       "File " + (offline / "SHELL" / "SHELL.tv2").string() + ": The File Is Empty - Not Run",
+       ui::Icon::Exclamation, ui::Buttons::OK});
+  Click(s.cmdSimulRun[1]);
+  EXPECT_EQ(Counters(), counters);
+  EXPECT_EQ(Buttons(), buttons);
+
   // A controller file missing.
   std::filesystem::remove(offline / "SHELL" / "SHELL.tv2");
   env.dialogs.ExpectMessage({"TORVE",
@@ -574,7 +584,7 @@ TEST_F(SimulationRunTest, LastSimulationShowsTheDateOfTheLatestRun) {
   // A run the library fails keeps its own date beside the error line.
   env.Advance(std::chrono::minutes(30));
   Click(s.ResetSimul);
-  folder.Put("torve/SHELL/SHELL.tv2", "");
+  folder.Put("torve/SHELL/SHELL.tv2", "\"OTHER   \"\r\n");
   Click(s.cmdSimulRun[0]);
   ASSERT_TRUE(s.solverErrorLabel.Visible());
   EXPECT_EQ(s.lastSimulationLabel.Caption().substr(0, 35), "Last Simulation: 2026/01/01 10:00:0");

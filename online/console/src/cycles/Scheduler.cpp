@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PassHelpers.h"
+#include "torve/common/ControllerRunFinding.h"
 #include "torve/common/Text.h"
 #include "torve/console/CycleTexts.h"
 #include "torve/console/CycleTiming.h"
@@ -31,6 +32,7 @@ constexpr int NoRunPending = 1000;
 // A countdown is a 16-bit number of seconds; a longer fall ends it all the same.
 constexpr double MaxCountdownFall = 32767.0;
 constexpr const char* FileNotTakenInfix = " Not Run - Its File Not Taken: ";
+constexpr const char* NotRunInfix = " Not Run - ";
 
 // Deletes the entry's state file when it is empty; a file that cannot be deleted is left.
 void DeleteEmptyStateFile(const online::ControllerContext& own) {
@@ -69,7 +71,8 @@ const std::string* FileNotTakenNote(const online::OnlineState& state, const std:
 }
 
 // Whether entry `name` can be run on its files; when it cannot, says why: the library is not
-// called on a file the program was told is not taken, whose tuning changes never reach it.
+// called on a file the program was told is not taken, whose tuning changes never reach it, nor on
+// files it would refuse to run on.
 bool RunnableOrSaid(online::OnlineState& state, const std::string& name,
                     const online::ControllerContext& own) {
   if (!HasProcessData(own)) {
@@ -78,6 +81,11 @@ bool RunnableOrSaid(online::OnlineState& state, const std::string& name,
   }
   if (const std::string* note = FileNotTakenNote(state, name)) {
     ReportNotRun(state, name, name + FileNotTakenInfix + *note, ui::Icon::Exclamation);
+    return false;
+  }
+  // Files taken that the library would not run on: said as every program says them.
+  if (const auto finding = common::ControllerRunFinding(own.Folder, name)) {
+    ReportNotRun(state, name, name + NotRunInfix + finding->Text(), ui::Icon::Exclamation);
     return false;
   }
   return true;
