@@ -57,6 +57,11 @@ void SetupHistoryDatabase(OnlineState& state, int entry);
 // written into the new one.
 void UpdateHistoryDatabase(OnlineState& state);
 
+// Writes the records entry i's newest run held while its moves were on their way (LastRun
+// recordsHeld), judged by what became of them, dated by the pass that owed them; nothing when it
+// holds none.
+void WriteHeldRecords(OnlineState& state, int i);
+
 // Local time as Date_Time holds it, "yyyy-mm-dd hh:mm:ss", and back.
 std::string DateTimeText(std::chrono::system_clock::time_point when);
 std::optional<std::chrono::system_clock::time_point> ParseDateTimeText(const std::string& text);

@@ -37,6 +37,12 @@ enum ResultsCode : int {
 // failed cycle. Nothing happens while the controller is not queued.
 void ReadResults(OnlineState& state, ControllerContext& context, int& result);
 
+// Asks the link what became of moves it left on their way (LastRun MovesOnTheirWay, at most one
+// run's), and judges that run by its own moves alone: its banner note held or ended, the plant
+// told its status and factor when they did not reach it, and the records it holds written.
+// ReadResults calls it first; a control pass calls it before its scheduler makes a new run.
+void SettleMovesOnTheirWay(OnlineState& state);
+
 // Reads the solution file's items into the prediction trajectories and the horizon.
 void ReadPredictions(OnlineState& state, ControllerContext& context,
                      const std::vector<std::string>& lines);

@@ -41,6 +41,11 @@ void Link_Values(online::OnlineState& state, LinkState& link);
 std::optional<online::OutputFailure> WriteOutputs(online::OnlineState& state, LinkState& link,
                                                   int status);
 
+// What became of the moves the last WriteOutputs left on their way to an OPC module, asked once:
+// nothing when the module wrote each of them, else the module and why not (not answered within
+// the pass while they are still on their way, or the module gone).
+std::optional<online::OutputFailure> SettleMovesOnTheirWay(LinkState& link);
+
 // The process link of the online program over one state and one link state.
 class PlantLink : public online::ProcessLink {
  public:
@@ -49,6 +54,9 @@ class PlantLink : public online::ProcessLink {
   void Read_DDEFile() override { processlink::Read_DDEFile(state_, link_); }
   std::optional<online::OutputFailure> WriteOutputs(int status) override {
     return processlink::WriteOutputs(state_, link_, status);
+  }
+  std::optional<online::OutputFailure> SettleMovesOnTheirWay() override {
+    return processlink::SettleMovesOnTheirWay(link_);
   }
   bool LabModelOption() const override { return link_.Config.LabModelOption; }
   bool InputRecheckDue() const override { return processlink::InputRecheckDue(link_); }
