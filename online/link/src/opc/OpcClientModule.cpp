@@ -32,8 +32,10 @@ constexpr std::chrono::milliseconds ConnectLimit = 5000ms;
 // the pass goes on (the values left unread are bad). A read answered after its pass's wait is
 // taken by the next pass, so a server slower than this but inside the call limit still gives its
 // values, a pass late. A pass waits for its own writes as long again, also behind a call in
-// flight, and is credited only with those that ended written within it: the outcome of a write
-// that ends later is listed when it comes, never counted for another pass.
+// flight, and is credited only with its own writes that ended written: within its wait, or, for
+// writes still on their way when it ends, once it asks what became of them (at the latest at the
+// next pass). An outcome is never counted for another pass; one that comes after the asking is
+// only listed.
 constexpr std::chrono::milliseconds PassWait = 1500ms;
 constexpr float RetryWaitSeconds = 0.5f;
 constexpr char HandlePattern[] = "##########0";

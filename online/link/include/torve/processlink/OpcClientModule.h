@@ -84,8 +84,9 @@ class OpcClientModule : public OpcModule {
   // sent once it is made, or listed as not sent when it failed.
   void WriteOne(const OpcValue& value, long handle) override;
   // True only when every write of this call ended written within the pass's wait: a write
-  // refused, not sent, unanswered or still on its way then makes it false. The outcomes of
-  // earlier calls' writes are noted, never counted here.
+  // refused, not sent, unanswered or still on its way then makes it false; writes still on their
+  // way are this call's until SettleWritesOnTheirWay asks about them. The outcomes of earlier
+  // calls' writes are noted, never counted here.
   bool WriteAll(const std::vector<OpcValue>& values) override;
   std::string WriteFailure() const override { return writeFailure_; }
   bool WritesOnTheirWay() const override { return onTheirWay_.has_value(); }

@@ -57,8 +57,8 @@ class OpcModule {
   // Writes values[n] to write item n for every write item (n from 1); a value that is not a
   // finite number is skipped. Writes the server refuses are noted in the link message list and
   // counted. True when the server took every value sent; false when it refused one, one was not
-  // sent or not answered within the pass's short wait (a lost connection, a call still in flight),
-  // or while the connection is being made again.
+  // sent or not answered within the pass's short wait (a lost connection, a call still in flight:
+  // WritesOnTheirWay), or while the connection is being made again.
   virtual bool WriteAll(const std::vector<OpcValue>& values) = 0;
   // Why the last WriteAll returned false, when the module can tell; empty otherwise.
   virtual std::string WriteFailure() const { return {}; }

@@ -33,7 +33,9 @@ void Link_Values(online::OnlineState& state, LinkState& link);
 // module or the link output file <NAME>.out. Returns the file or the link, what it found and
 // why when the values meant for the plant did not reach it: the link
 // output file cannot be written, the link library or OPC module is missing, the library holds no
-// tag set, the outputs outnumber the write tags, or an OPC module did not write every item.
+// tag set, the outputs outnumber the write tags, or an OPC module did not write every item; moves
+// an OPC module had not written within the pass's wait are MovesOnTheirWay, until
+// SettleMovesOnTheirWay tells what became of them.
 // Nothing is returned while the link switch is "OFF". Moves of status 0 whose link input file is
 // not taken, whose plant values are past the input age limit, or whose link program is not
 // running are held back before anything is written: the plant is told the status and service
