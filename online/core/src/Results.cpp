@@ -426,16 +426,9 @@ void SettleMovesOnTheirWay(OnlineState& state) {
     const std::optional<OutputFailure> failure = state.Hooks.Link != nullptr
                                                      ? state.Hooks.Link->SettleMovesOnTheirWay()
                                                      : OutputFailure{run.where, run.found};
-    run.heldBack = MovesHeldBack::None;
-    run.where.clear();
-    run.found.clear();
-    if (failure) {
-      run.heldBack = failure->reason == MovesHeldBack::MovesOnTheirWay
-                         ? MovesHeldBack::OutputsNotCarried
-                         : failure->reason;
-      run.where = failure->target;
-      run.found = failure->found;
-    }
+    run.heldBack = failure ? failure->reason : MovesHeldBack::None;
+    run.where = failure ? failure->target : std::string();
+    run.found = failure ? failure->found : std::string();
     const bool displayed = i == state.QueueIndex;
     if (displayed) run.mvFactor = MvFactor(state, state.Displayed);
     const RunVerdict verdict = Judge(run);
