@@ -22,7 +22,6 @@ int HeldBackStatus(MovesHeldBack reason) {
     case MovesHeldBack::PlantValuesTooOld:
       return PlantValuesTooOldStatus;
     case MovesHeldBack::OutputsNotCarried:
-    case MovesHeldBack::MovesOnTheirWay:
       return OutputsNotCarriedStatus;
     case MovesHeldBack::NotDisplayed:
       return NotDisplayedStatus;
