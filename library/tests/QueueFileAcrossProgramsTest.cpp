@@ -120,9 +120,9 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
 
     // The online program first: the workbench sets a refused file aside.
     std::ofstream(queueFile, std::ios::binary | std::ios::trunc) << bytes;
-    state.QueueFileTime = {};
-    state.QueueCount = 0;
-    state.QueueRefused = false;
+    state.Queue.NoteFileTime(std::nullopt);
+    state.Queue.HoldEntries(std::nullopt, {});
+    state.Queue.SetRefused(false);
     state.ServiceNotes.clear();
     ASSERT_TRUE(online::ReadOnlineQueue(state)) << shown;
 
@@ -137,8 +137,8 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
       const auto at = said.find(common::QueueDamagedLineText);
       ASSERT_NE(at, std::string::npos) << said << shown;
       const std::string line = said.substr(at + std::string(common::QueueDamagedLineText).size());
-      ASSERT_TRUE(state.QueueRefused) << "the online program took what the workbench refused at "
-                                      << "line " << line << shown;
+      ASSERT_TRUE(state.Queue.Refused()) << "the online program took what the workbench refused at "
+                                         << "line " << line << shown;
       ASSERT_EQ(
           online::ServiceNoteLines(state),
           std::vector<std::string>{online::QueueDamagedPrefix + line + online::QueueDamagedSuffix})
@@ -147,17 +147,17 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
       continue;
     }
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text << shown;
-    ASSERT_FALSE(state.QueueRefused)
+    ASSERT_FALSE(state.Queue.Refused())
         << online::ServiceNoteLines(state)[0] << " where the workbench took the file" << shown;
-    ASSERT_EQ(std::stoi(state.QueueHeader), queue.QueueHeader) << shown;
-    ASSERT_EQ(state.QueueName[0], queue.CurrentController) << shown;
-    ASSERT_EQ(state.QueueCount, static_cast<int>(queue.Entries.size())) << shown;
-    for (int i = 1; i <= state.QueueCount; ++i) {
+    ASSERT_EQ(std::stoi(state.Queue.Header()), queue.QueueHeader) << shown;
+    ASSERT_EQ(state.Queue.Name(0), queue.CurrentController) << shown;
+    ASSERT_EQ(state.Queue.Count(), static_cast<int>(queue.Entries.size())) << shown;
+    for (int i = 1; i <= state.Queue.Count(); ++i) {
       const common::QueueEntry& e = queue.Entries[static_cast<std::size_t>(i - 1)];
-      ASSERT_EQ(
-          (common::QueueEntry{state.QueueName[i], state.QueueStartFlag[i], state.QueueCountdown[i],
-                              state.QueuePredictFlag[i], state.QueuePeriod[i]}),
-          e)
+      ASSERT_EQ((common::QueueEntry{state.Queue.Name(i), state.Queue.StartFlag(i),
+                                    state.Queue.Countdown(i), state.Queue.PredictFlag(i),
+                                    state.Queue.Period(i)}),
+                e)
           << i << shown;
     }
     ++taken;

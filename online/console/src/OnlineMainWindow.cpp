@@ -110,7 +110,7 @@ void OnlineMainWindow::WriteQueue() {
 
 void OnlineMainWindow::ShowMode() {
   modeLabel.SetCaption(std::string(ModePrefix) +
-                       common::FixedWidth(state.ControllerMode[state.QueueIndex], ModeWidth));
+                       common::FixedWidth(state.ControllerMode[state.Queue.Index()], ModeWidth));
 }
 
 void OnlineMainWindow::ReadModelInRunSteps() {

@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       FailureCase{"ALibraryCallThatFaults",
                                   [](Doubles d) {
-                                    d.state.QueueStartFlag[1] = 1;
+                                    {
+                                      common::QueueEntry line = d.state.Queue.Entry(1);
+                                      line.QueueStartFlag = 1;
+                                      d.state.Queue.HoldEntry(1, line);
+                                    }
                                     d.solver.onCall = [] {
                                       throw std::runtime_error("library fault");
                                     };

@@ -111,7 +111,7 @@ TEST_F(ControlPassTest, WithoutTheDisplayedControllerInTheQueueTheQueueIsStillSe
   Queue("PU01", {"\"PU02\",1,0,0,30"});  // PU01 left the queue
   host.gridEditPending = -1;
   ControlPass();
-  EXPECT_EQ(state.QueueIndex, -1);
+  EXPECT_EQ(state.Queue.Index(), -1);
   ASSERT_EQ(solver.calls.size(), 1u);
   EXPECT_EQ(solver.calls[0].call.name, "PU02    ");
   EXPECT_EQ(host.gridEditPending, -1);  // nothing done for the displayed controller
@@ -327,8 +327,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefreshTest,
 
 TEST_F(DisplayPassTest, SavesPendingGridEditsAndDerivesTheModes) {
   host.gridEditPending = -1;
-  state.QueueStartFlag[1] = 0;
-  state.QueueCountdown[1] = 20;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = 0;
+    line.QueueCountdown = 20;
+    state.Queue.HoldEntry(1, line);
+  }
   DisplayPass();
   EXPECT_EQ(host.gridEditPending, 0);
   EXPECT_EQ(state.ControllerMode[1], "ON      ");

@@ -84,16 +84,20 @@ class HistoryPerRunTest : public CycleFixture,
     fresh.Hooks = state.Hooks;
     state = std::move(fresh);
     PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1," + std::to_string(GetParam().period)});
-    state.QueueName[0] = common::FixedWidth("PU01", 8);
+    state.Queue.ChooseCurrent(common::FixedWidth("PU01", 8));
     online::FindOnlineController(state);
     Display("PU01");
   }
 
   // Queue entry 1's flags as the read pass sets them, written to the queue file.
   void SetFlags(int start, int countdown, int predict) {
-    state.QueueStartFlag[1] = start;
-    state.QueueCountdown[1] = countdown;
-    state.QueuePredictFlag[1] = predict;
+    {
+      common::QueueEntry line = state.Queue.Entry(1);
+      line.QueueStartFlag = start;
+      line.QueueCountdown = countdown;
+      line.QueuePredictFlag = predict;
+      state.Queue.HoldEntry(1, line);
+    }
     online::WriteOnlineQueue(state);
   }
 
@@ -150,11 +154,11 @@ TEST_P(HistoryPerRunTest, EachRunWritesItsOwnRecord) {
         SetFlags(1, c.period, 1);
         break;
       case Event::Control:
-        SetFlags(0, state.QueueCountdown[1], 0);
+        SetFlags(0, state.Queue.Countdown(1), 0);
         break;
       case Event::NewDatabase:
         ReplaceDatabase();
-        SetFlags(1, state.QueueCountdown[1], 0);
+        SetFlags(1, state.Queue.Countdown(1), 0);
         break;
       case Event::DisplayHoldsTheRecord:
         WriteActivity(host.ActivityLog(), DisplayActivity, "08:00:00");

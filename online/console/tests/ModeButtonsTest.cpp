@@ -22,7 +22,7 @@ class ModeButtonsTest : public ConsoleFixture {
   // Puts entry 2's flags into the queue file, as the scheduler would leave them.
   void SetFlags(const std::string& flags) {
     PutQueue({"0", "\"PU01\"", "\"CRUDE\",0,0,1,30", "\"PU01\"," + flags});
-    S().QueueFileTime.reset();
+    S().Queue.NoteFileTime(std::nullopt);
     online::ReadOnlineQueue(S());
     W().UpdateControllerModes();
   }
@@ -233,7 +233,7 @@ TEST_F(SelectionTest, TheCurrentControllerDoesNothing) {
   const std::size_t reads = link.interfaceReads.size();
   forms::testing::Select(W().controllerList, 1);
   EXPECT_EQ(link.interfaceReads.size(), reads);
-  EXPECT_EQ(S().QueueName[0], "PU01    ");
+  EXPECT_EQ(S().Queue.Name(0), "PU01    ");
 }
 
 TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
@@ -245,8 +245,8 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   int gridLayouts = 0;
   W().hooks.InitGrids = [&](OnlineMainWindow&) { ++gridLayouts; };
   forms::testing::Select(W().controllerList, 0);
-  EXPECT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
-  EXPECT_EQ(S().QueueIndex, 1);
+  EXPECT_EQ(common::TrimRight(S().Queue.Name(0)), "CRUDE");
+  EXPECT_EQ(S().Queue.Index(), 1);
   EXPECT_EQ(QueueLines().at(1), "\"CRUDE   \"");
   EXPECT_EQ(S().Displayed.Tags.NumMV, 3);
   EXPECT_EQ(S().Displayed.Tags.NumCV, 4);
@@ -274,7 +274,7 @@ TEST_F(SelectionTest, TheControllerLeftTakesItsBannerNotesAlong) {
                            name + " file");
   }
   forms::testing::Select(W().controllerList, 0);
-  ASSERT_EQ(common::TrimRight(S().QueueName[0]), "CRUDE");
+  ASSERT_EQ(common::TrimRight(S().Queue.Name(0)), "CRUDE");
   EXPECT_EQ(online::BannerNoteLines(S()),
             (std::vector<std::string>{"CRUDE history", "CRUDE moves", "CRUDE file"}));
 }
@@ -286,7 +286,7 @@ TEST_F(SelectionTest, AControllerMissingFromTheQueueLeavesAtOnce) {
   env.dialogs.ExpectMessageText("Controller Name GONE    Not Found In\n\rOnline Queue File");
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   forms::testing::Select(W().controllerList, 0);
-  EXPECT_EQ(S().QueueIndex, -1);
+  EXPECT_EQ(S().Queue.Index(), -1);
   EXPECT_EQ(W().runFrequencyBox.Text(), "60");
   EXPECT_TRUE(W().controllerList.Enabled());
 }

@@ -150,7 +150,7 @@ TEST_F(LoadTest, ClosingWithoutStopIsRefusedAndAboutChangesEveryLaterLineBreak) 
   env.dialogs.ExpectMessageText("Controller Name PU01    Not Found In\r\nOnline Queue File");
   env.dialogs.ExpectMessageText(online::ExitQuestionText, ui::Answer::No);
   forms::testing::Click(W().cmdPredict);
-  EXPECT_EQ(S().QueueIndex, -1);
+  EXPECT_EQ(S().Queue.Index(), -1);
   EXPECT_FALSE(S().Ended);
 }
 

@@ -30,8 +30,8 @@ TEST_F(SchedulerTest, AStartRequestRunsTheEntryWithStartAndLoadsItsCountdown) {
   EXPECT_EQ(r.call.interval, 20);
   EXPECT_EQ(r.call.version, "6.1.1   ");
 
-  EXPECT_EQ(state.QueueStartFlag[1], 0);
-  EXPECT_EQ(state.QueueCountdown[1], 20);
+  EXPECT_EQ(state.Queue.StartFlag(1), 0);
+  EXPECT_EQ(state.Queue.Countdown(1), 20);
   EXPECT_EQ(state.QueueLastRun[1], "08:00:00");
   EXPECT_EQ(state.SolverStatus[1], 0);
   EXPECT_EQ(state.SolverMvResults(1, 2), 5.0f);  // repacked
@@ -134,8 +134,7 @@ TEST_F(SchedulerTest, AMissingProcessDataFileDropsAStartAndKeepsARunningEntrysSc
 }
 
 TEST_F(SchedulerTest, AnEmptyQueueIsWrittenAndWaits) {
-  state.QueueName[0] = "PU01    ";
-  state.QueueCount = 0;
+  state.Queue.HoldEntries("PU01", {});
   Scheduler();
   EXPECT_EQ(QueueLines(), (std::vector<std::string>{"0", "\"PU01    \""}));
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Exec: WAIT"});
@@ -162,8 +161,10 @@ class NextRunLabelTest : public CycleFixture, public ::testing::WithParamInterfa
 
 TEST_P(NextRunLabelTest, ShowsTheSmallestRunningCountdown) {
   const NextRunCase& c = GetParam();
-  state.QueueCount = static_cast<int>(c.countdowns.size());
-  for (int i = 1; i <= state.QueueCount; ++i) state.QueueCountdown[i] = c.countdowns[i - 1];
+  std::vector<common::QueueEntry> entries;
+  for (const int countdown : c.countdowns)
+    entries.push_back({.QueueName = "", .QueueCountdown = countdown});
+  state.Queue.HoldEntries(std::nullopt, entries);
   EXPECT_EQ(NextRunLabel(state), c.label);
 }
 

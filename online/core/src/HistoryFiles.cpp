@@ -161,12 +161,12 @@ bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
 }
 
 int EntryModelHorizon(const OnlineState& state, int entry) {
-  if (entry == state.QueueIndex) return state.Displayed.ModelHorizon;
-  const ControllerContext context = MakeContext(state.OnlineDir, state.QueueName[entry], entry);
+  if (entry == state.Queue.Index()) return state.Displayed.ModelHorizon;
+  const ControllerContext context = MakeContext(state.OnlineDir, state.Queue.Name(entry), entry);
   if (context.Folder.empty()) return 0;
   const auto model = ReadModelHorizonLine(context.PathOf(".tv2"));
   if (!model) return 0;
-  return ModelHorizonInRunSteps(*model, std::max(state.QueuePeriod[entry], MinimumRunPeriod));
+  return ModelHorizonInRunSteps(*model, std::max(state.Queue.Period(entry), MinimumRunPeriod));
 }
 
 std::string DateTimeText(std::chrono::system_clock::time_point when) {

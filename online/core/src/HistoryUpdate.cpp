@@ -42,8 +42,8 @@ struct EntryValues {
 };
 
 std::string ModeFromFlags(const OnlineState& state, int i) {
-  if (state.QueueStartFlag[i] <= 0 && state.QueueCountdown[i] <= 0) return "OFF";
-  return state.QueuePredictFlag[i] == 1 ? "PREDICT" : "ON";
+  if (state.Queue.StartFlag(i) <= 0 && state.Queue.Countdown(i) <= 0) return "OFF";
+  return state.Queue.PredictFlag(i) == 1 ? "PREDICT" : "ON";
 }
 
 struct Table {
@@ -335,15 +335,15 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
 }
 
 void UpdateEntry(OnlineState& state, int i, int due) {
-  ControllerContext own = MakeContext(state.OnlineDir, state.QueueName[i], i);
+  ControllerContext own = MakeContext(state.OnlineDir, state.Queue.Name(i), i);
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
   EntryValues e;
   e.mode = ModeFromFlags(state, i);
   e.historyLength = layout->historyLength;
   e.horizon = EntryModelHorizon(state, i);
-  e.period = state.QueuePeriod[i];
-  if (i == state.QueueIndex) {
+  e.period = state.Queue.Period(i);
+  if (i == state.Queue.Index()) {
     ReadTuningFile(state, state.Displayed);
     ReadProcessDataFile(state, state.Displayed);
     e.context = &state.Displayed;
@@ -381,11 +381,11 @@ void UpdateEntry(OnlineState& state, int i, int due) {
 }  // namespace
 
 void UpdateHistoryDatabase(OnlineState& state) {
-  for (int i = 1; i <= state.QueueCount && !state.Ended; ++i) {
+  for (int i = 1; i <= state.Queue.Count() && !state.Ended; ++i) {
     // The records of this pass's runs are written now or not at all.
     const int due = std::exchange(state.HistoryRecordsDue[i], 0);
     // A controller the scheduler stopped in this pass still gets the record the pass owes it.
-    if (state.QueueStartFlag[i] < 0 || (state.QueueCountdown[i] < 1 && due == 0)) continue;
+    if (state.Queue.StartFlag(i) < 0 || (state.Queue.Countdown(i) < 1 && due == 0)) continue;
     UpdateEntry(state, i, due);
   }
 }

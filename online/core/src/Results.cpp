@@ -50,7 +50,7 @@ bool IsOn(const std::string& linkSwitch) {
 // The service factor of the displayed controller's MVs and mode.
 float MvFactor(const OnlineState& state, const ControllerContext& context) {
   return ServiceFactorOf(context.Process, context.Tags.NumMV,
-                         state.ControllerMode[state.QueueIndex]);
+                         state.ControllerMode[state.Queue.Index()]);
 }
 
 // Sends the outputs while the link switch is ON or was ON at the last write. Returns why the
@@ -60,11 +60,11 @@ float MvFactor(const OnlineState& state, const ControllerContext& context) {
 // its MVs and mode, which the plant gets only with moves that reach it.
 std::optional<OutputFailure> SendOutputs(OnlineState& state, const ControllerContext& context,
                                          int abort) {
-  const int entry = state.QueueIndex;
+  const int entry = state.Queue.Index();
   state.ServiceFactor[entry] =
       Judge({.failedCycleCode = abort, .mvFactor = MvFactor(state, context)}).serviceFactor;
   if (!IsOn(state.LastLinkSwitch[entry]) && !IsOn(state.LinkSwitch[entry])) {
-    if (state.QueuePredictFlag[entry] == 1) return std::nullopt;
+    if (state.Queue.PredictFlag(entry) == 1) return std::nullopt;
     return OutputFailure{LinkSwitchTarget, {}, MovesHeldBack::LinkOff};
   }
   std::optional<OutputFailure> failure;
@@ -266,7 +266,7 @@ RunOutcome KeptBack(int cycleCode, const std::filesystem::path& file, std::strin
 // What became of the displayed controller's newest results in one reading: sent to the plant, or
 // kept back, with the file (or the link that did not carry them), what was found there and why.
 RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& result) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   float waited = 0.0f;
   // The library's status of the run, until the reading below finds the cycle's.
   const int libraryStatus = state.SolverStatus[q];
@@ -393,7 +393,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
 // sent end the note of the controller's moves. Results kept back after a run are said in the
 // banner, with the file (or the link) and the judged cause, until a later run's moves are sent.
 void NoteDelivery(OnlineState& state, const ControllerContext& context, const RunOutcome& outcome) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   const std::string subject = MovesSubject(context.Name);
   const RunVerdict verdict = Judge(outcome);
   const bool sent = verdict.reached;
@@ -414,7 +414,7 @@ void NoteDelivery(OnlineState& state, const ControllerContext& context, const Ru
 }  // namespace
 
 void ReadResults(OnlineState& state, ControllerContext& context, int& result) {
-  const int q = state.QueueIndex;
+  const int q = state.Queue.Index();
   if (state.Ended || q < 1 || q > MaxQueueEntries || context.Folder.empty()) return;
   NoteDelivery(state, context, TakeResults(state, context, result));
   UpdateServiceFactor(state, context);

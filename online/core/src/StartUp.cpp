@@ -39,24 +39,20 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 }
 
 void SetStartState(OnlineState& state) {
-  for (int i = 1; i <= state.QueueCount; ++i) {
+  for (int i = 1; i <= state.Queue.Count(); ++i) {
     state.LinkStatus[i] = 0;
     state.LinkFileTime[i].reset();
     state.LinkSwitch[i] = "OFF";
     state.LastLinkSwitch[i] = "OFF";
     state.LinkPeriod[i] = StartLinkPeriod;
   }
-  for (int i = 1; i <= state.QueueCount; ++i) {
-    state.QueueStartFlag[i] = 0;
-    state.QueueCountdown[i] = 0;
-    state.QueuePredictFlag[i] = 1;
-  }
+  state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
-  state.Displayed = MakeContext(state.OnlineDir, state.QueueName[0], state.QueueIndex);
-  const int q = state.QueueIndex;
+  state.Displayed = MakeContext(state.OnlineDir, state.Queue.Name(0), state.Queue.Index());
+  const int q = state.Queue.Index();
   state.ControllerMode[q] = "OFF";
-  state.RunFrequency = std::max(state.QueuePeriod[q], MinimumRunFrequency);
-  state.QueuePeriod[q] = state.RunFrequency;
+  state.RunFrequency = std::max(state.Queue.Period(q), MinimumRunFrequency);
+  state.Queue.SetPeriod(q, state.RunFrequency);
 }
 
 // Removes the temporary files that writers killed part-way left in the online folder and in the
@@ -96,11 +92,11 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   ShowSplashInfo(state, *program.splash);
   WaitSeconds(2.0f);
 
-  state.QueueFileTime.reset();
+  state.Queue.NoteFileTime(std::nullopt);
   if (!ReadOnlineQueue(state)) return;
   FindOnlineController(state);
   if (state.Ended) return;
-  if (state.QueueIndex < 1) {
+  if (state.Queue.Index() < 1) {
     // Nothing can run without the current controller in the queue; the exit was offered.
     EndProgram(state);
     return;

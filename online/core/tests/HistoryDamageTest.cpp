@@ -137,7 +137,11 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
 
   c.mend(Db());
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
-  state.QueueStartFlag[1] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = 1;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   Running(1);
   Ran(1);

@@ -237,7 +237,11 @@ TEST_F(HistoryTest, DuplicateTagNamesGiveTheSetUpMessageAndNoFile) {
 
 TEST_F(HistoryTest, TheQueueWriterSetsUpEntriesWithAStartRequest) {
   state.Hooks.SetupHistoryDatabase = SetupHistoryDatabase;
-  state.QueueStartFlag[1] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = 1;
+    state.Queue.HoldEntry(1, line);
+  }
   WriteOnlineQueue(state);
   EXPECT_TRUE(std::filesystem::exists(Db()));
 }
@@ -323,8 +327,12 @@ TEST_F(HistoryTest, ALoweredHistoryLengthDeletesOldRecords) {
 
 TEST_F(HistoryTest, AStoppedEntryIsLeftUntouched) {
   SetUpHistory();
-  state.QueueStartFlag[1] = -1;
-  state.QueueCountdown[1] = 30;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueueStartFlag = -1;
+    line.QueueCountdown = 30;
+    state.Queue.HoldEntry(1, line);
+  }
   state.Displayed.ModelHorizon = 77;
   Ran(1);
   UpdateHistoryDatabase(state);
@@ -387,9 +395,8 @@ TEST_F(HistoryTest, TheRecordOfAPeriodNotRunCountsAsNotControlled) {
 TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   // Entry 2, CRUDE: one MV, one CV of its own, with its own files.
   std::filesystem::create_directories(state.OnlineDir / "CRUDE");
-  state.QueueName[2] = "CRUDE   ";
-  state.QueueCount = 2;
-  state.QueuePeriod[2] = 30;
+  state.Queue.HoldEntries(std::nullopt,
+                          {state.Queue.Entry(1), {.QueueName = "CRUDE   ", .QueuePeriod = 30}});
   ControllerContext crude = MakeContext(state.OnlineDir, "CRUDE", 2);
   crude.Tags.Tags[1] = MakeTag("FLOW", common::TagRole::MV);
   crude.Tags.Tags[2] = MakeTag("TEMP", common::TagRole::CV);

@@ -14,7 +14,11 @@
 namespace torve::online::testing {
 
 HistoryFixture::HistoryFixture() {
-  state.QueuePeriod[1] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(1, line);
+  }
   state.Displayed = context;
   WriteFiles(state.Displayed);
 }
@@ -54,9 +58,13 @@ void HistoryFixture::SetUpHistory(int entry) {
 }
 
 void HistoryFixture::Running(int entry, int predict) {
-  state.QueueStartFlag[entry] = 0;
-  state.QueueCountdown[entry] = 30;
-  state.QueuePredictFlag[entry] = predict;
+  {
+    common::QueueEntry line = state.Queue.Entry(entry);
+    line.QueueStartFlag = 0;
+    line.QueueCountdown = 30;
+    line.QueuePredictFlag = predict;
+    state.Queue.HoldEntry(entry, line);
+  }
 }
 
 void HistoryFixture::Ran(int entry, int records) {

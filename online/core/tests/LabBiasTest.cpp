@@ -58,8 +58,12 @@ class LabBiasTest : public ControllerFixture {
  protected:
   LabBiasTest() {
     SetTags(2, 3, 1);
-    state.QueuePeriod[1] = 60;
-    state.QueueCountdown[1] = 30;
+    {
+      common::QueueEntry line = state.Queue.Entry(1);
+      line.QueuePeriod = 60;
+      line.QueueCountdown = 30;
+      state.Queue.HoldEntry(1, line);
+    }
     state.Displayed = context;
     state.CvLabYearTag[1] = "LAB.YEAR  ";
     state.LabUpdateSwitch = 1;

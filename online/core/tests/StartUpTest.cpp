@@ -131,7 +131,7 @@ TEST_F(StartUpTest, WritesEveryEntryStoppedAndShowsTheMainWindow) {
   EXPECT_EQ(s.OfflineDir, state.OfflineDir);
   EXPECT_EQ(s.OnlineDir, state.OnlineDir);
   EXPECT_EQ(s.PlatformId, 2);
-  EXPECT_EQ(s.QueueIndex, 2);
+  EXPECT_EQ(s.Queue.Index(), 2);
   EXPECT_EQ(s.RunFrequency, 5);
   EXPECT_EQ(s.ControllerMode[2], "OFF");
   EXPECT_EQ(QueueLines(), (std::vector<std::string>{"3", "\"PU01    \"", "\"CRUDE   \",0,0,1,60",
@@ -174,7 +174,7 @@ TEST_F(StartUpTest, ASecondProgramOnTheSameFolderIsRefusedBeforeItTouchesTheQueu
   Main(second, {"a!b!c!d!" + state.OfflineDir.string() + "!f!g!h!i!0"}, state.OnlineDir / ".");
   EXPECT_TRUE(second.state.Ended);
   EXPECT_EQ(env.program.exitCode, 1);
-  EXPECT_EQ(second.state.QueueCount, 0);
+  EXPECT_EQ(second.state.Queue.Count(), 0);
   EXPECT_EQ(QueueLines()[2], "\"PU01   \",1,30,0,60");  // not rewritten by the second
   EXPECT_NE(written, QueueLines());
 }

@@ -560,7 +560,7 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
 bool ReadInterfaceFileForRewrite(OnlineState& state, LinkState& link, const std::string& setting) {
   if (ReadInterfaceFile(state, link)) return true;
   online::Report(state,
-                 setting + InterfaceNotTakenText + common::TrimRight(state.QueueName[0]) +
+                 setting + InterfaceNotTakenText + common::TrimRight(state.Queue.Name(0)) +
                      InterfaceLeftAsItStandsText,
                  ui::Icon::Stop);
   return false;

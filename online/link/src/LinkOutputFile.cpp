@@ -49,11 +49,11 @@ std::string LineOf(const OutputSlot& slot) {
 
 std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link,
                                const PlantMessage& message) {
-  const int entry = state.QueueIndex;
+  const int entry = state.Queue.Index();
   const bool on = common::TrimRight(state.LinkSwitch[entry]) == "ON";
   const online::ControllerContext& ctx = state.Displayed;
   std::vector<std::string> lines{
-      textio::QuotedText(state.QueueName[0], common::ControllerNameWidth),
+      textio::QuotedText(state.Queue.Name(0), common::ControllerNameWidth),
       textio::QuotedText(ctx.FileDate), textio::QuotedText(ctx.FileTime),
       textio::QuotedText(on ? "RUN" : "STOP"), std::to_string(state.LinkPeriod[entry])};
   if (!on) return lines;

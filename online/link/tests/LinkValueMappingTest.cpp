@@ -236,7 +236,7 @@ struct UnmappedCase {
 class UnmappedTest : public MappingRunTest, public ::testing::WithParamInterface<UnmappedCase> {};
 
 TEST_P(UnmappedTest, NothingIsMapped) {
-  state.QueueIndex = GetParam().queueIndex;
+  state.Queue.SelectEntry(GetParam().queueIndex);
   state.LinkSwitch[1] = GetParam().linkSwitch;
   link.LinkValues[Mv(1, 1)] = 3;
   link.LinkValues[ResetAll] = 1;

@@ -63,9 +63,7 @@ class MiscSectionAcrossReaders : public LinkFixture,
     int result = 0;
     online::WriteTagFile(state, state.Displayed, result);
     EXPECT_EQ(result, 0);
-    state.QueueCount = 1;
-    state.QueueName[1] = "LINK1";
-    state.QueuePeriod[1] = 60;
+    state.Queue.HoldEntries(std::nullopt, {{.QueueName = "LINK1", .QueuePeriod = 60}});
   }
 
   // The written file with its misc section's lines after the marker replaced by `lines`; the

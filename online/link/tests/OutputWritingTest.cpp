@@ -565,7 +565,11 @@ class NowhereTest : public OutputTest, public ::testing::WithParamInterface<Nowh
 TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
   const NowhereCase& c = GetParam();
   Use(c.transport);
-  state.QueuePeriod[1] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(1, line);
+  }
   state.LinkPeriod[1] = 20;  // values older than 3 x 20 + 60 + 5 s are too old
   const auto limit = std::chrono::seconds(125);
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
@@ -630,14 +634,22 @@ TEST_P(NowhereTest, SaysWhyTheMovesReachNoPlant) {
 // In PREDICT no move is meant for the plant: a link switched off is no reason to say so.
 TEST_F(OutputTest, ALinkSwitchedOffInPredictKeepsNothingBack) {
   Use(Transport::File);
-  state.QueuePredictFlag[1] = 1;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePredictFlag = 1;
+    state.Queue.HoldEntry(1, line);
+  }
   state.LinkSwitch[1] = "OFF";
   EXPECT_EQ(WriteOutputs(state, link, 0), std::nullopt);
 }
 
 TEST_F(OutputTest, MovesJustInsideTheAgeLimitAreSent) {
   Use(Transport::Library);
-  state.QueuePeriod[1] = 60;
+  {
+    common::QueueEntry line = state.Queue.Entry(1);
+    line.QueuePeriod = 60;
+    state.Queue.HoldEntry(1, line);
+  }
   state.LinkPeriod[1] = 20;
   link.ValuesTaken = {1, env.clock.Monotonic(), std::chrono::seconds(5)};
   state.RunCalledAt[1] = env.clock.Monotonic();

@@ -55,9 +55,9 @@ class ReadPassTest : public RuntimeFixture {
   }
   float Marker() const { return state.Displayed.Tuning.Mv[1].MvValidHigh; }
   void ExpectQueueFlags(int entry, int start, int countdown, int predict) const {
-    EXPECT_EQ(state.QueueStartFlag[entry], start);
-    EXPECT_EQ(state.QueueCountdown[entry], countdown);
-    EXPECT_EQ(state.QueuePredictFlag[entry], predict);
+    EXPECT_EQ(state.Queue.StartFlag(entry), start);
+    EXPECT_EQ(state.Queue.Countdown(entry), countdown);
+    EXPECT_EQ(state.Queue.PredictFlag(entry), predict);
   }
   // Each wait returns once more than its time has passed, so a few clock ticks more.
   void ExpectWaited(double seconds) const {
@@ -722,7 +722,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpcReadTest, OnlyTheDisplayedEntryIsRead) {
   PutQueue({"\"LINK2\",0,30,1,60", "\"LINK1\",0,30,1,60"});
-  state.QueueIndex = 2;
+  state.Queue.SelectEntry(2);
   state.LinkSwitch[2] = "ON";
   Read_DDEFile(state, link);
   EXPECT_EQ(state.LinkStatus[1], 0);

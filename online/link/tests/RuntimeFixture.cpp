@@ -29,7 +29,8 @@ RuntimeFixture::RuntimeFixture() : start_(env.clock.Now()) {
   BuildLinkTagNames(state.Displayed.Tags, link.Config);
   state.LinkSwitch[1] = "ON";
   state.LinkPeriod[1] = 20;
-  state.QueueName[1] = state.QueueName[0] = "LINK1   ";
+  state.Queue.HoldEntry(0, {.QueueName = "LINK1   "});
+  state.Queue.HoldEntry(1, {.QueueName = "LINK1   "});
   link.WtOpc = &opc;
 }
 

@@ -35,6 +35,7 @@ std::optional<script::ScriptError> LoadInto(ScriptRuntime& runtime, ScriptKind k
   text = content.text;
   runtime.Enabled(kind) = content.enabled ? SwitchOn : 0;
   if (auto error = engine.Reset()) return error;
+  const std::string& text = slot.Text();
   if (text.empty()) return std::nullopt;
   const bool pre = kind == ScriptKind::Pre;
   if (pre) context.MvAsDvChanged = context.ModelChanged = 0;

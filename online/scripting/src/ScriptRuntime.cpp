@@ -48,7 +48,7 @@ void ScriptRuntime::NoteError(ScriptKind kind, bool load, const script::ScriptEr
                           : (pre ? PreScriptRunNote : PostScriptRunNote);
   state.ScriptErrorText = online::GeneralDate(forms::Env().Clock().Now()) + what + " at Line " +
                           std::to_string(error.line) + ", Column " + std::to_string(error.column) +
-                          ": " + std::to_string(error.number) + " " + error.description;
+                          ": " + std::to_string(error.number) + " " + error.description);
 }
 
 }  // namespace torve::scripting

@@ -240,7 +240,7 @@ void InputTagsScreen::Form_Resize() {
 
 void InputTagsScreen::Form_Load() {
   screens::FitFormToScreen(*this);
-  lblName.SetCaption(setup_.State().QueueName[0]);
+  lblName.SetCaption(setup_.State().Queue.Name(0));
   processlink::ReadInterfaceFile(setup_.State(), setup_.link);
   SetupTagGrids();
   LoadTagGrids();
@@ -431,7 +431,7 @@ void InputTagsScreen::mnuPrintScreen_Click() {
 
 void InputTagsScreen::mnuPrintFile_Click() {
   screens::SaveScreenImage(
-      *this, setup_.State().OnlineDir / common::TrimRight(setup_.State().QueueName[0]),
+      *this, setup_.State().OnlineDir / common::TrimRight(setup_.State().Queue.Name(0)),
       screens::OnlineProfile());
 }
 

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputTagsSave, WithoutQueueEntryNothingIsSwitchedOff) {
   InputTagsScreen& s = Open("TORVELNK", "ON");
-  S().QueueIndex = -1;
+  S().Queue.SelectEntry(-1);
   const std::vector<std::string> queueBefore = QueueLines();
   TypeBaseTag(s, "FIC1");
   ChooseMenu(s.mnuSave);

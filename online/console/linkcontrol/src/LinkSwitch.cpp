@@ -59,7 +59,7 @@ void ProcessLinkControl::StartLink() {
   OnlineMainWindow& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
-  const int entry = std::max(state_.QueueIndex, 0);
+  const int entry = std::max(state_.Queue.Index(), 0);
   busy = -1;
   if (!InterfaceFileExists("Status")) {
     state_.LinkProcessId = -1;
@@ -109,12 +109,10 @@ void ProcessLinkControl::StartLink() {
 // The controller is stopped with its link; only a link program gets the final "STOP" record, as
 // the switch is "OFF" before the outputs are written.
 void ProcessLinkControl::StopLink(OnlineMainWindow& w) {
-  const int entry = std::max(state_.QueueIndex, 0);
+  const int entry = std::max(state_.Queue.Index(), 0);
   state_.LinkSwitch[entry] = "OFF";
   w.LinkStatus.SetChecked(false);
-  state_.QueueStartFlag[entry] = -1;
-  state_.QueueCountdown[entry] = 0;
-  state_.QueuePredictFlag[entry] = 1;
+  state_.Queue.RequestStop(entry);
   online::WriteOnlineQueue(state_);
   processlink::WriteOutputs(state_, link_, -99);
   state_.DialogFlags.DialogBusy = 0;
@@ -285,7 +283,7 @@ void ProcessLinkControl::FinishStart(OnlineMainWindow& w) {
   w.ringSound.Play();
   Wait(5.0f);
   LinkMissCount = 0;
-  state_.LinkSwitch[std::max(state_.QueueIndex, 0)] = "ON";
+  state_.LinkSwitch[std::max(state_.Queue.Index(), 0)] = "ON";
   w.LinkStatus.SetChecked(true);
   w.operatorGrids.alarmBanner.SetVisible(false);
 }
@@ -305,7 +303,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   OnlineMainWindow& w = *window;
   int& busy = state_.DialogFlags.DialogBusy;
   const std::string& br = state_.CrLf;
-  const int entry = std::max(state_.QueueIndex, 0);
+  const int entry = std::max(state_.Queue.Index(), 0);
   busy = -1;
   if (!InterfaceFileExists("Frequency")) {
     busy = 0;
@@ -314,7 +312,7 @@ void ProcessLinkControl::ChangeLinkPeriod() {
   w.SuggestedLinkPeriod = OfferedLinkPeriod(state_.RunFrequency);
   const std::string suggested = textio::FormatNumber(w.SuggestedLinkPeriod, "#0");
   const std::string prompt =
-      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.QueueName[0], 8) +
+      "Enter Link Input Frequency in Seconds For " + common::FixedWidth(state_.Queue.Name(0), 8) +
       br + " - Present Frequency Is " + textio::FormatNumber(state_.LinkPeriod[entry], "##0") + br +
       " - Suggested/Fastest/Slowest Frequencies Are " + suggested + ", " +
       textio::FormatNumber(FastestLinkPeriod, "#0") + "  60 Seconds";

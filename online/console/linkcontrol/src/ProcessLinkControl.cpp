@@ -69,7 +69,7 @@ void ProcessLinkControl::StopCommunications() {
 }
 
 std::string ProcessLinkControl::Name() const {
-  return common::TrimRight(state_.QueueName[0]);
+  return common::TrimRight(state_.Queue.Name(0));
 }
 
 std::filesystem::path ProcessLinkControl::ControllerFolder() const {
@@ -77,7 +77,8 @@ std::filesystem::path ProcessLinkControl::ControllerFolder() const {
 }
 
 bool ProcessLinkControl::LinkIsOn() const {
-  return state_.QueueIndex >= 0 && common::TrimRight(state_.LinkSwitch[state_.QueueIndex]) == "ON";
+  return state_.Queue.Index() >= 0 &&
+         common::TrimRight(state_.LinkSwitch[state_.Queue.Index()]) == "ON";
 }
 
 void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {

@@ -252,8 +252,7 @@ TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsLis
 
 TEST_F(DebugListTest, ListsWhatIsNotServedAndTheEntriesNotLinkedToThePlant) {
   StartWith("LINKPRG");
-  S().QueueCount = 2;
-  S().QueueName[2] = "PU02    ";
+  S().Queue.HoldEntries(std::nullopt, {S().Queue.Entry(1), {.QueueName = "PU02    "}});
   S().ServiceNotes["history: PU01"] = "History DataBase Not Updated - PU01.mdb: disk I/O error";
   control.DebugList(W());
   ASSERT_EQ(W().debugList.ListCount(), 29);

@@ -25,9 +25,9 @@ void ReadDisplayedResults(online::OnlineState& state) {
   int resultsCode = 0;
   online::ReadResults(state, state.Displayed, resultsCode);
   if (!state.AlarmMessage.empty()) return;
-  const int displayed = state.QueueIndex;
+  const int displayed = state.Queue.Index();
   const std::string* held = displayed >= 1 ? online::SchedulerNote(state, displayed) : nullptr;
-  for (int i = 1; held == nullptr && i <= state.QueueCount; ++i) {
+  for (int i = 1; held == nullptr && i <= state.Queue.Count(); ++i) {
     held = online::SchedulerNote(state, i);
   }
   if (held != nullptr) state.AlarmMessage = *held;

@@ -166,7 +166,7 @@ void HistoryChartWindow::Form_Load() {
   pages_->ComputeLayout();
   PlaceFooter();
   horizonLabel.SetCaption(HorizonText());
-  controllerLabel.SetCaption(state.QueueName[0]);
+  controllerLabel.SetCaption(state.Queue.Name(0));
   fileDateLabel.SetCaption(state.Displayed.FileDate);
   fileTimeLabel.SetCaption(state.Displayed.FileTime);
   pagesReady_ = true;

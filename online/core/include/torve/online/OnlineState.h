@@ -1,8 +1,13 @@
 #pragma once
 // The state the online program shares between its parts: the folders and start-up values, the
-// online queue with its per-entry arrays (entries 1..50, element 0 the current controller), the
+// online queue, the per-entry arrays (entries 1..50, element 0 the current controller), the
 // diagnostic texts, and the hooks through which the main window, the process link and the
 // history database reach in. Every online routine takes this one object.
+//
+// Parts with one owner are types of their own, which the other parts read through const calls
+// and change only through the owner's calls:
+//   Queue  the online queue and its start, stop and mode requests (QueueState.h), owned by the
+//          queue module (OnlineQueue.h).
 
 #include <array>
 #include <chrono>
@@ -17,15 +22,10 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/FileVersion.h"
+#include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
 
 namespace torve::online {
-
-inline constexpr int MaxQueueEntries = common::OnlineMaxQueueEntries;
-
-// A per-entry array, indexed by queue entry 0..50.
-template <class T>
-using PerEntry = std::array<T, MaxQueueEntries + 1>;
 
 // Outputs that did not reach the plant: where they were going (the link output file, the link
 // library, an OPC module, the link switch), why as the run's outcome knows it, and what the link
@@ -87,21 +87,9 @@ struct OnlineState {
   int TagUpgradeAsked = 0;
   int LinkProcessId = -1;
 
-  // The queue. QueueHeader keeps the first item of the file as it was read.
-  std::string QueueHeader = "0";
-  bool QueueHeaderQuoted = false;
-  FileVersionSlot QueueFileTime;
-  int QueueCount = 0;
-  int QueueIndex = -1;
-  PerEntry<std::string> QueueName{};
-  PerEntry<int> QueueStartFlag{};
-  PerEntry<int> QueueCountdown{};
-  PerEntry<int> QueuePredictFlag{};
-  PerEntry<int> QueuePeriod{};
+  // The online queue and its requests; the queue module owns it (QueueState.h).
+  QueueState Queue;
   int ExitConfirmed = 0;
-  // Set while the queue file last read was damaged: the entries held before stay, and the file
-  // is not written until a sound version of it has been read.
-  bool QueueRefused = false;
 
   // Per entry.
   PerEntry<int> LinkStatus{};
