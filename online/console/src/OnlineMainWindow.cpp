@@ -200,10 +200,10 @@ void OnlineMainWindow::Form_Load() {
 
 void OnlineMainWindow::LoadScripts() {
   const auto loadScript = [this](const std::function<ScriptLoad(OnlineMainWindow&)>& loader,
-                                 int& loadError, int& enabled, forms::Menu& tick,
+                                 int& loadError, online::ScriptSlot& script, forms::Menu& tick,
                                  const char* errorText) {
     loadError = 0;
-    enabled = 0;
+    script.SetEnabled(0);
     tick.SetChecked(false);
     if (!loader) return;
     const ScriptLoad load = loader(*this);
@@ -213,12 +213,12 @@ void OnlineMainWindow::LoadScripts() {
                  online::OnlineTitle);
       return;
     }
-    enabled = load.enabled ? -1 : 0;
+    script.SetEnabled(load.enabled ? -1 : 0);
     tick.SetChecked(load.enabled);
   };
-  loadScript(hooks.LoadPreScript, PreScriptLoadError, state.PreScriptEnabled, mnuPreProcessExe,
+  loadScript(hooks.LoadPreScript, PreScriptLoadError, state.Scripts.Pre(), mnuPreProcessExe,
              PreScriptLoadErrorText);
-  loadScript(hooks.LoadPostScript, PostScriptLoadError, state.PostScriptEnabled, mnuPostProcessExe,
+  loadScript(hooks.LoadPostScript, PostScriptLoadError, state.Scripts.Post(), mnuPostProcessExe,
              PostScriptLoadErrorText);
 }
 
@@ -365,14 +365,14 @@ void OnlineMainWindow::mnuPostProcess_Click() {
 
 void OnlineMainWindow::mnuPreProcessExe_Click() {
   mnuPreProcessExe.SetChecked(!mnuPreProcessExe.Checked());
-  state.PreScriptEnabled = mnuPreProcessExe.Checked() ? -1 : 0;
+  state.Scripts.Pre().SetEnabled(mnuPreProcessExe.Checked() ? -1 : 0);
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }
 
 void OnlineMainWindow::mnuPostProcessExe_Click() {
   mnuPostProcessExe.SetChecked(!mnuPostProcessExe.Checked());
-  state.PostScriptEnabled = mnuPostProcessExe.Checked() ? -1 : 0;
+  state.Scripts.Post().SetEnabled(mnuPostProcessExe.Checked() ? -1 : 0);
   ui::MsgBox(forms::Env().Dialogs(), ScriptSwitchSaveText, ui::Buttons::OK, ui::Icon::Information,
              online::OnlineTitle);
 }

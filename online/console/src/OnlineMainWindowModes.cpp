@@ -142,7 +142,7 @@ void OnlineMainWindow::controllerList_Click() {
   state.Queue.ChooseCurrent(chosen);
   state.Displayed = online::MakeContext(state.OnlineDir, chosen, -1);
   // The scripts loaded so far belong to the controller left: their failures do not count here.
-  state.ClearScriptMarks();
+  state.Scripts.ClearMarks();
   online::ReadTagFile(state, state.Displayed);
   if (state.Ended) return;
   WriteQueue();

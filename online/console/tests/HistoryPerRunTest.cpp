@@ -372,10 +372,10 @@ class MovesGoingNowhereTest : public CycleFixture,
     t.solver.outcome = common::CallOutcome::LibraryMissing;
   }
   static void HeldByAPostScript(MovesGoingNowhereTest& t) {
-    t.state.PostScriptText = "SET_POSTSCRIPTERROR 3";
-    t.state.PostScriptEnabled = -1;
+    t.state.Scripts.Post().SetText("SET_POSTSCRIPTERROR 3");
+    t.state.Scripts.Post().SetEnabled(-1);
     t.state.Hooks.RunPostScript = [](online::OnlineState& s, online::ControllerContext&) {
-      s.PostScriptError = 3;
+      s.Scripts.Post().SetError(3);
     };
   }
   static void LinkOff(MovesGoingNowhereTest& t) { t.state.LinkSwitch[1] = "OFF"; }

@@ -135,19 +135,19 @@ TEST_F(MenusTest, ScriptExecuteItemsFlipTheirSwitchAndRemindEachTime) {
   Load();
   const struct {
     forms::Menu& item;
-    int& enabled;
-  } items[] = {{W().mnuPreProcessExe, S().PreScriptEnabled},
-               {W().mnuPostProcessExe, S().PostScriptEnabled}};
+    const online::ScriptSlot& script;
+  } items[] = {{W().mnuPreProcessExe, S().Scripts.Pre()},
+               {W().mnuPostProcessExe, S().Scripts.Post()}};
   for (const auto& c : items) {
     const bool before = c.item.Checked();
     env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
     ChooseMenu(c.item);
     EXPECT_EQ(c.item.Checked(), !before);
-    EXPECT_EQ(c.enabled, before ? 0 : -1);
+    EXPECT_EQ(c.script.Enabled(), before ? 0 : -1);
     env.dialogs.ExpectMessage(Box(ScriptSwitchSaveText, ui::Icon::Information));
     ChooseMenu(c.item);
     EXPECT_EQ(c.item.Checked(), before);
-    EXPECT_EQ(c.enabled, before ? -1 : 0);
+    EXPECT_EQ(c.script.Enabled(), before ? -1 : 0);
   }
 }
 

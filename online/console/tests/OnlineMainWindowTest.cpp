@@ -123,10 +123,10 @@ TEST_F(LoadTest, AScriptThatCannotBeLoadedIsReportedAndDisabled) {
       {online::OnlineTitle, PreScriptLoadErrorText, ui::Icon::Exclamation, ui::Buttons::OK});
   Start("PU01", {"\"PU01\",0,0,1,60"});
   EXPECT_EQ(W().PreScriptLoadError, -1);
-  EXPECT_EQ(S().PreScriptEnabled, 0);
+  EXPECT_EQ(S().Scripts.Pre().Enabled(), 0);
   EXPECT_FALSE(W().mnuPreProcessExe.Checked());
   EXPECT_EQ(W().PostScriptLoadError, 0);
-  EXPECT_EQ(S().PostScriptEnabled, -1);
+  EXPECT_EQ(S().Scripts.Post().Enabled(), -1);
   EXPECT_TRUE(W().mnuPostProcessExe.Checked());
 }
 

@@ -318,9 +318,9 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
         alarm = true;
         state.AlarmMessage = Now() + text + textio::FormatNumber(error, "##0");
       };
-      if (state.PreScriptStarted != state.PreScriptFinished || state.PreScriptError > 0) {
-        abort = 30 + state.PreScriptError;
-        scriptFailed(PreScriptErrorText, state.PreScriptError);
+      if (state.Scripts.Pre().Failed()) {
+        abort = 30 + state.Scripts.Pre().Error();
+        scriptFailed(PreScriptErrorText, state.Scripts.Pre().Error());
       }
       const auto output = context.PathOf(".tvo");
       if (abort <= 0) {
@@ -344,14 +344,14 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
         } else if (read == OutputRead::ReadError) {
           failed = output;
         } else {
-          if (!state.PostScriptText.empty() && state.PostScriptEnabled != 0 &&
+          if (!state.Scripts.Post().Text().empty() && state.Scripts.Post().Enabled() != 0 &&
               state.Hooks.RunPostScript) {
             state.Hooks.RunPostScript(state, context);
-            if (state.PostScriptStarted != state.PostScriptFinished || state.PostScriptError > 0) {
-              abort = 40 + state.PostScriptError;
+            if (state.Scripts.Post().Failed()) {
+              abort = 40 + state.Scripts.Post().Error();
             }
           }
-          if (state.PreScriptEnabled != 0 || state.PostScriptEnabled != 0) {
+          if (state.Scripts.Pre().Enabled() != 0 || state.Scripts.Post().Enabled() != 0) {
             ClearCvResetFlags(context);
           }
           if (abort <= 0) {
@@ -367,7 +367,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
             }
             return sent;
           }
-          scriptFailed(PostScriptErrorText, state.PostScriptError);
+          scriptFailed(PostScriptErrorText, state.Scripts.Post().Error());
         }
       }
       if (failed.empty()) {

@@ -211,7 +211,7 @@ TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
 
   state.MovesDue[1] = true;  // the next run
   state.SolverStatus[1] = c.solverStatus;
-  state.PreScriptError = c.preScriptError;
+  state.Scripts.Pre().SetError(c.preScriptError);
   if (c.log) PutFile(".tv8", *c.log);
   if (c.output) PutFile(".tvo", WithHeader(*c.output));
   if (c.outputRemoved) std::filesystem::remove(context.PathOf(".tvo"));
@@ -226,7 +226,7 @@ TEST_P(KeptBackTest, IsSaidWithTheFileAndTheCauseUntilARunSendsItsMoves) {
 
   // A later run whose results are sent ends the note.
   state.SolverStatus[1] = 0;
-  state.PreScriptError = 0;
+  state.Scripts.Pre().SetError(0);
   PutResults(GoodLog, Solution, WithHeader({"50 0.5 51", "60 -0.5 61", "0.1 100 99", "0.2 2 1"}));
   Read();
   EXPECT_FALSE(state.MovesDue[1]);
@@ -325,7 +325,7 @@ TEST_F(ResultsTest, AnOutputOfMvLinesOnlySendsHoldValuesWithZero) {
 }
 
 TEST_F(ResultsTest, APreScriptStartedButNotFinishedAbortsWithThirty) {
-  state.PreScriptStarted = -1;
+  state.Scripts.Pre().MarkStarted();
   PutResults(GoodLog, Solution, Output);
   Read();
   EXPECT_EQ(link.statuses, std::vector<int>{30});
@@ -335,14 +335,15 @@ TEST_F(ResultsTest, APreScriptStartedButNotFinishedAbortsWithThirty) {
 
 TEST_F(ResultsTest, APostScriptErrorAbortsAndTheSameOutputIsTakenAgain) {
   int runs = 0;
-  state.PostScriptText = "Call SET_POSTSCRIPTERROR(3, ierr)";
-  state.PostScriptEnabled = -1;
+  state.Scripts.Post().SetText("Call SET_POSTSCRIPTERROR(3, ierr)");
+  state.Scripts.Post().SetEnabled(-1);
   context.Tuning.Cv[2].CvResetFlag = 1;
   state.Hooks.RunPostScript = [&](OnlineState& s, ControllerContext& c) {
     ++runs;
     EXPECT_EQ(c.Results.MvNewSetpoint[1], 50.5f);
-    s.PostScriptStarted = s.PostScriptFinished = -1;
-    s.PostScriptError = runs == 1 ? 3 : 0;
+    s.Scripts.Post().MarkStarted();
+    s.Scripts.Post().MarkFinished();
+    s.Scripts.Post().SetError(runs == 1 ? 3 : 0);
   };
   PutResults(GoodLog, Solution, Output);
   Read();
@@ -357,7 +358,7 @@ TEST_F(ResultsTest, APostScriptErrorAbortsAndTheSameOutputIsTakenAgain) {
 }
 
 TEST_F(ResultsTest, NoScriptRunsWithoutAScriptText) {
-  state.PostScriptEnabled = -1;
+  state.Scripts.Post().SetEnabled(-1);
   bool ran = false;
   state.Hooks.RunPostScript = [&](OnlineState&, ControllerContext&) { ran = true; };
   PutResults(GoodLog, Solution, Output);

@@ -140,7 +140,7 @@ void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   w.debugList.AddItem("DCSCompReq - " + textio::FormatNumber(config.InitRequestCodes[1], "###0"));
   w.debugList.AddItem("DCSCompReq2 - " + textio::FormatNumber(request, "###0"));
   w.debugList.AddItem("DCSCompMode - " + textio::FormatNumber(mode, "###0"));
-  if (!state_.ScriptErrorText.empty()) w.debugList.AddItem(state_.ScriptErrorText);
+  if (!state_.Scripts.ErrorText().empty()) w.debugList.AddItem(state_.Scripts.ErrorText());
   if (!state_.CycleErrorText.empty()) w.debugList.AddItem(state_.CycleErrorText);
   // What is not served, and why.
   for (const std::string& line : online::BannerNoteLines(state_)) w.debugList.AddItem(line);

@@ -240,11 +240,11 @@ TEST_F(DebugListTest, TheLastMatchingRequestCodeGivesTheModeAndAScriptErrorIsLis
   plant.Config.InitRequestCodes[9] = 7;
   plant.Config.InitAckCodes[9] = 90;
   plant.MvInitRequest[1] = 7;
-  S().ScriptErrorText = "2026/03/05 08:00:00 PreScript line 3 column 1: Type mismatch";
+  S().Scripts.NoteError("2026/03/05 08:00:00 PreScript line 3 column 1: Type mismatch");
   control.DebugList(W());
   ASSERT_EQ(W().debugList.ListCount(), 28);
   EXPECT_EQ(W().debugList.List(26), "DCSCompMode - 90");
-  EXPECT_EQ(W().debugList.List(27), S().ScriptErrorText);
+  EXPECT_EQ(W().debugList.List(27), S().Scripts.ErrorText());
   const std::filesystem::path dir = TORVE_SCREENSHOT_DIR;
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(forms::testing::SavePng(W(), dir / "online_PROCESS1_debug_list.png"));

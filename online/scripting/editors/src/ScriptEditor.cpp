@@ -182,7 +182,7 @@ bool ScriptEditor::WriteFile(const std::string& text) {
 }
 
 void ScriptEditor::Reload() {
-  runtime_.Text(kind_).clear();
+  runtime_.Slot(kind_).SetText("");
   if (runtime_.ReadPlantValues) runtime_.ReadPlantValues();
   LoadScript(runtime_, kind_);
   if (host_.SetExecuteMark) host_.SetExecuteMark(runtime_.Enabled(kind_) != 0);

@@ -8,6 +8,8 @@
 // and change only through the owner's calls:
 //   Queue  the online queue and its start, stop and mode requests (QueueState.h), owned by the
 //          queue module (OnlineQueue.h).
+//   Scripts  the pre- and post-process scripts' texts, switches and run marks (ScriptRunState.h),
+//          owned by the scripts (online/scripting).
 
 #include <array>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "torve/online/FileVersion.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
+#include "torve/online/ScriptRunState.h"
 
 namespace torve::online {
 
@@ -132,20 +135,8 @@ struct OnlineState {
   std::array<float, common::MaxCV + 1> LabModelValue{};
   std::string LabBiasError;
 
-  // The scripts' words: started and finished -1 once set, the error words a code 1..9.
-  int PreScriptStarted = 0, PreScriptFinished = 0, PreScriptError = 0;
-  int PostScriptStarted = 0, PostScriptFinished = 0, PostScriptError = 0;
-  int PreScriptEnabled = 0, PostScriptEnabled = 0;
-  std::string PreScriptText;
-  std::string PostScriptText;
-  // The last failed load or run of a script: date and time, the script, line, column and error;
-  // listed by the diagnostic list.
-  std::string ScriptErrorText;
-  // Forgets the run marks and error codes of both scripts (another controller's scripts come in).
-  void ClearScriptMarks() {
-    PreScriptStarted = PreScriptFinished = PreScriptError = 0;
-    PostScriptStarted = PostScriptFinished = PostScriptError = 0;
-  }
+  // The scripts' texts, switches and run marks; the scripts own them (ScriptRunState.h).
+  ScriptRunState Scripts;
 
   // The plant's miscellaneous history values, which the link keeps.
   std::array<float, 52> MiscTagValues{};
