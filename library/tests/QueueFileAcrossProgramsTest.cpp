@@ -105,11 +105,11 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
   OnlineReading online;
   online::OnlineState& state = online.state;
   state.ReportToAlarm = true;
-  const std::filesystem::path offline = state.OfflineDir;
+  const std::filesystem::path offline = state.StartUp().OfflineDir;
   std::filesystem::create_directories(offline / "BETA");
   std::ofstream(offline / "BETA" / "BETA.tv2", std::ios::binary)
       << "\"BETA    \"\r\n\"2026/05/07\"\r\n\"09:05:03\"\r\n' '\r\n120,0,45\r\n";
-  const std::filesystem::path queueFile = state.OnlineDir / common::OnlineQueueFile;
+  const std::filesystem::path queueFile = state.StartUp().OnlineDir / common::OnlineQueueFile;
   QueueFileMutator mutator(20261217);
   int refused = 0, taken = 0;
   for (int n = 0; n < kQueueMutants && !::testing::Test::HasFatalFailure(); ++n) {
@@ -129,7 +129,7 @@ TEST(QueueFileAcrossPrograms, MutantsAreRefusedAtTheSameLineOrTakenToTheSameQueu
     common::testing::AnsweringDialogs dialogs(true);
     common::OnlineQueue queue;
     const common::QueueReadResult result =
-        common::ReadOnlineQueue(state.OnlineDir, offline, dialogs, queue);
+        common::ReadOnlineQueue(state.StartUp().OnlineDir, offline, dialogs, queue);
     if (result != common::QueueReadResult::Read) {
       ASSERT_EQ(result, common::QueueReadResult::Recreated) << shown;
       ASSERT_EQ(dialogs.shown.size(), 1u) << shown;

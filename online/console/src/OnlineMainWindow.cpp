@@ -40,7 +40,7 @@ OnlineMainWindow::OnlineMainWindow(online::OnlineState& s, ConsoleHooks h,
     : Form("OnlineMainWindow"),
       state(s),
       hooks(std::move(h)),
-      HelpFile(s.OfflineDir / "torve.hlp"),
+      HelpFile(s.StartUp().OfflineDir / "torve.hlp"),
       splash_(splash) {
   TORVE_BIND(Form, Load);
   TORVE_BIND(Form, Resize);
@@ -133,8 +133,8 @@ void OnlineMainWindow::Form_Load() {
   mnuLinkDebug.SetChecked(false);
   SchedulerTick = 5;
   screens::FitFormToScreen(*this);
-  ringSound.Open(state.OfflineDir / "Ringin.wav");
-  runSound.Open(state.OfflineDir / "laser.wav");
+  ringSound.Open(state.StartUp().OfflineDir / "Ringin.wav");
+  runSound.Open(state.StartUp().OfflineDir / "laser.wav");
   state.AlarmMessage.clear();
   WriteInterfaceOnly = 0;
 
@@ -159,7 +159,7 @@ void OnlineMainWindow::Form_Load() {
     splash_->warmBootBar.SetVisible(false);
   }
 
-  if (state.WarmBootFlag == 1) {
+  if (state.StartUp().WarmBootFlag == 1) {
     if (splash_ != nullptr) {
       const std::string kind = hooks.Link != nullptr ? hooks.Link->InterfaceKind() : "";
       splash_->warmBootLabel.SetCaption(kind + WarmBootSuffix);
@@ -169,8 +169,7 @@ void OnlineMainWindow::Form_Load() {
       splash_->warmBootBar.SetVisible(true);
     }
     if (hooks.Link != nullptr) hooks.Link->StartLink();
-    state.WarmBootFlag = 0;
-    state.WarmBootDone = 1;
+    state.FinishWarmBoot();
     for (int i = 0; i < WarmBootWaits; ++i) {
       if (LinkProgramKey() != LinkLibraryName && splash_ != nullptr) {
         splash_->warmBootBar.SetValue(WarmBootBarValue);

@@ -88,7 +88,7 @@ void OnlineMainWindow::Interface_Click() {
   const forms::HourglassPointer hourglass;
   online::ReadTuningFile(state, state.Displayed);
   Hide();
-  HelpFile = state.OfflineDir / "torve_opc_dde.hlp";
+  HelpFile = state.StartUp().OfflineDir / "torve_opc_dde.hlp";
   hooks.ShowTagSetup(*this);
 }
 

@@ -140,7 +140,7 @@ void OnlineMainWindow::controllerList_Click() {
   };
   online::EndControllerNotes(state, state.Queue.Name(0));
   state.Queue.ChooseCurrent(chosen);
-  state.Displayed = online::MakeContext(state.OnlineDir, chosen, -1);
+  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, chosen, -1);
   // The scripts loaded so far belong to the controller left: their failures do not count here.
   state.Scripts.ClearMarks();
   online::ReadTagFile(state, state.Displayed);

@@ -63,7 +63,7 @@ void CycleFixture::Queue(const std::string& current, const std::vector<std::stri
 }
 
 void CycleFixture::Display(const std::string& name) {
-  state.Displayed = online::MakeContext(state.OnlineDir, name, state.Queue.Index());
+  state.Displayed = online::MakeContext(state.StartUp().OnlineDir, name, state.Queue.Index());
   online::ReadTagFile(state, state.Displayed);
   online::ReadTuningFile(state, state.Displayed);
   online::ReadProcessDataFile(state, state.Displayed);
@@ -71,7 +71,7 @@ void CycleFixture::Display(const std::string& name) {
 
 std::filesystem::path CycleFixture::FileOf(const std::string& name,
                                            const std::string& extension) const {
-  return state.OnlineDir / name / (name + extension);
+  return state.StartUp().OnlineDir / name / (name + extension);
 }
 
 }  // namespace torve::console::testing

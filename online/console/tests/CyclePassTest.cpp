@@ -128,9 +128,10 @@ TEST_F(ControlPassTest, WithoutTheDisplayedControllerInTheQueueTheQueueIsStillSe
 class RealLibraryTest : public CycleFixture {
  protected:
   RealLibraryTest() {
-    std::filesystem::create_directories(state.OnlineDir / "FO11");
+    std::filesystem::create_directories(state.StartUp().OnlineDir / "FO11");
     for (const auto& entry : std::filesystem::directory_iterator(TORVENTX_RUN_FIXTURES "/FO11")) {
-      std::filesystem::copy_file(entry.path(), state.OnlineDir / "FO11" / entry.path().filename());
+      std::filesystem::copy_file(entry.path(),
+                                 state.StartUp().OnlineDir / "FO11" / entry.path().filename());
     }
     Queue("FO11", {"\"FO11\",1,0,0,60"});
     Display("FO11");
@@ -355,7 +356,11 @@ TEST_P(LinkStartProgressTest, ShowsThePercentAndHoldsBothCycles) {
   host.program = c.program;
   host.libraryPercent = c.libraryPercent;
   host.percent = c.startPercent;
-  state.WarmBootFlag = c.warmBoot;
+  {
+    auto values = state.StartUp();
+    values.WarmBootFlag = c.warmBoot;
+    state.TakeStartUp(values);
+  }
   LinkStartProgress(state, host);
   EXPECT_EQ(host.linkLabel, c.label);
   EXPECT_EQ(host.splashBar, c.splashBar);

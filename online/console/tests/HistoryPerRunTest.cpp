@@ -79,8 +79,8 @@ class HistoryPerRunTest : public CycleFixture,
   // A new online state, as a program started again holds it, over the queue it left.
   void Restart() {
     online::OnlineState fresh;
-    fresh.OnlineDir = state.OnlineDir;
-    fresh.OfflineDir = state.OfflineDir;
+    fresh.TakeStartUp(
+        {.OfflineDir = state.StartUp().OfflineDir, .OnlineDir = state.StartUp().OnlineDir});
     fresh.Hooks = state.Hooks;
     state = std::move(fresh);
     PutQueue({"0", "\"PU01\"", "\"PU01\",0,0,1," + std::to_string(GetParam().period)});
@@ -361,7 +361,7 @@ class MovesGoingNowhereTest : public CycleFixture,
   static void FailedWithAnErrorLine(MovesGoingNowhereTest& t) {
     t.solver.status = 11;
     t.solver.onCall = [&t] {
-      if (t.solver.calls.back().folder != t.state.OnlineDir / "PU01") return;
+      if (t.solver.calls.back().folder != t.state.StartUp().OnlineDir / "PU01") return;
       t.PutRunResults();
       t.PutFile(".tv8",
                 {"\"PU01    \"", "\"2026/ 3/ 5\"", "\" 8: 0: 1\"", "  ERROR IN THE SOLUTION"});
@@ -417,7 +417,7 @@ class MovesGoingNowhereTest : public CycleFixture,
     state.LastLinkSwitch[1] = "ON";
     // Every call of the displayed controller leaves a complete run's result files.
     solver.onCall = [this] {
-      if (resultsWritten && solver.calls.back().folder == state.OnlineDir / "PU01") {
+      if (resultsWritten && solver.calls.back().folder == state.StartUp().OnlineDir / "PU01") {
         PutRunResults();
       }
     };

@@ -218,7 +218,7 @@ TEST_F(RunFrequencyBoxTest, YesResetsPredictionsAndRescalesTheHorizon) {
   EXPECT_EQ(S().RunFrequency, 240);
   EXPECT_EQ(W().runFrequencyBox.Text(), "240");
   EXPECT_EQ(QueueFlags(2), "0,0,1,240");
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
   // 60 s data interval / 240 s x 30 steps = 7.5, halves to even.
   EXPECT_EQ(S().Displayed.ModelHorizon, 8);
   EXPECT_EQ(S().DialogFlags.DialogBusy, 0);
@@ -256,7 +256,7 @@ TEST_F(SelectionTest, AnotherControllerIsLoadedWithItsOwnPeriodAndLink) {
   EXPECT_EQ(S().Displayed.ModelHorizon, 180);
   EXPECT_EQ(link.interfaceReads.back(), "CRUDE");
   EXPECT_EQ(gridLayouts, 1);
-  EXPECT_TRUE(std::filesystem::exists(state.OnlineDir / "CRUDE" / "CRUDE.tv3"));
+  EXPECT_TRUE(std::filesystem::exists(state.StartUp().OnlineDir / "CRUDE" / "CRUDE.tv3"));
   EXPECT_TRUE(W().controllerList.Enabled());
   EXPECT_TRUE(W().linkDisplayTimer.Enabled());
 }
@@ -270,7 +270,8 @@ TEST_F(SelectionTest, TheControllerLeftTakesItsBannerNotesAlong) {
   for (const std::string name : {"PU01", "CRUDE"}) {
     online::HoldBannerNote(S(), online::HistorySubject(name), name + " history");
     online::HoldBannerNote(S(), online::MovesSubject(name), name + " moves");
-    online::HoldBannerNote(S(), online::WriteSubject(state.OnlineDir / name / (name + ".out")),
+    online::HoldBannerNote(S(),
+                           online::WriteSubject(state.StartUp().OnlineDir / name / (name + ".out")),
                            name + " file");
   }
   forms::testing::Select(W().controllerList, 0);

@@ -20,7 +20,7 @@ TEST_F(SchedulerTest, AStartRequestRunsTheEntryWithStartAndLoadsItsCountdown) {
 
   ASSERT_EQ(solver.calls.size(), 1u);
   const RecordingSolver::Record& r = solver.calls[0];
-  EXPECT_EQ(r.folder, state.OnlineDir / "PU01");
+  EXPECT_EQ(r.folder, state.StartUp().OnlineDir / "PU01");
   EXPECT_EQ(r.call.name, "PU01    ");
   EXPECT_EQ(r.call.command, "CONTROL ");
   EXPECT_EQ(r.call.startMode, "START   ");
@@ -109,9 +109,9 @@ TEST_F(SchedulerTest, EachEntryRunsInItsOwnFolderWithItsOwnNameAndPeriod) {
   Queue("PU01", {"\"PU01\",1,0,0,20", "\"PU02\",1,0,0,45"});
   Scheduler();
   ASSERT_EQ(solver.calls.size(), 2u);
-  EXPECT_EQ(solver.calls[0].folder, state.OnlineDir / "PU01");
+  EXPECT_EQ(solver.calls[0].folder, state.StartUp().OnlineDir / "PU01");
   EXPECT_EQ(solver.calls[0].call.interval, 20);
-  EXPECT_EQ(solver.calls[1].folder, state.OnlineDir / "PU02");
+  EXPECT_EQ(solver.calls[1].folder, state.StartUp().OnlineDir / "PU02");
   EXPECT_EQ(solver.calls[1].call.name, "PU02    ");
   EXPECT_EQ(solver.calls[1].call.interval, 45);
   EXPECT_EQ(state.ExecName, "        ");

@@ -134,7 +134,7 @@ std::vector<HistoryColumn> HistoryLayout::CvFactorsColumns() const {
 std::optional<HistoryLayout> ReadHistoryLayout(OnlineState& state, ControllerContext& context) {
   if (context.Folder.empty()) return std::nullopt;
   HistoryLayout layout;
-  layout.historyLength = state.HistoryLength;
+  layout.historyLength = state.StartUp().HistoryLength;
   if (!ReadTagNames(state, context, layout)) return std::nullopt;
   if (!ReadMiscTags(state, context, layout)) return std::nullopt;
   return layout;
@@ -162,7 +162,8 @@ bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
 
 int EntryModelHorizon(const OnlineState& state, int entry) {
   if (entry == state.Queue.Index()) return state.Displayed.ModelHorizon;
-  const ControllerContext context = MakeContext(state.OnlineDir, state.Queue.Name(entry), entry);
+  const ControllerContext context =
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(entry), entry);
   if (context.Folder.empty()) return 0;
   const auto model = ReadModelHorizonLine(context.PathOf(".tv2"));
   if (!model) return 0;

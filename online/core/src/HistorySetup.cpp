@@ -271,7 +271,8 @@ void SayNotMade(OnlineState& state, const ControllerContext& context, const stdf
 
 void SetupHistoryDatabase(OnlineState& state, int entry) {
   if (state.Ended || entry < 1 || entry > state.Queue.Count()) return;
-  ControllerContext context = MakeContext(state.OnlineDir, state.Queue.Name(entry), entry);
+  ControllerContext context =
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(entry), entry);
   const auto layout = ReadHistoryLayout(state, context);
   if (!layout) return;
   const std::string name = common::TrimRight(context.Name);

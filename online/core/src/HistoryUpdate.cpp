@@ -335,7 +335,7 @@ void TakeOwnResults(OnlineState& state, ControllerContext& context) {
 }
 
 void UpdateEntry(OnlineState& state, int i, int due) {
-  ControllerContext own = MakeContext(state.OnlineDir, state.Queue.Name(i), i);
+  ControllerContext own = MakeContext(state.StartUp().OnlineDir, state.Queue.Name(i), i);
   const auto layout = ReadHistoryLayout(state, own);
   if (!layout) return;
   EntryValues e;

@@ -26,7 +26,7 @@ constexpr float QueueWaitLimit = 10.0f;
 constexpr float QueueLookStep = 0.5f;
 
 std::filesystem::path QueuePath(const OnlineState& state) {
-  return state.OnlineDir / common::OnlineQueueFile;
+  return state.StartUp().OnlineDir / common::OnlineQueueFile;
 }
 
 // Ends the banner notes of the controllers that the queue about to be taken no longer displays
@@ -56,7 +56,8 @@ std::size_t TakeQueueLines(OnlineState& state, const std::vector<std::string>& l
   std::vector<common::QueueEntry> entries = items.entries;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (items.periodGiven[k]) continue;
-    const auto period = common::QueuePeriodFromModelFile(state.OfflineDir, entries[k].QueueName);
+    const auto period =
+        common::QueuePeriodFromModelFile(state.StartUp().OfflineDir, entries[k].QueueName);
     if (!period) return k + 3;
     entries[k].QueuePeriod = *period;
   }
@@ -141,10 +142,10 @@ void EndProgram(OnlineState& state, int exitCode) {
 void StartWorkbench(OnlineState& state, const std::vector<std::string>& arguments) {
   const auto program = sys::LinuxFileName("torve.exe");
   std::vector<std::string> argv{
-      (state.OfflineDir / std::string(program.value_or("torve"))).string()};
+      (state.StartUp().OfflineDir / std::string(program.value_or("torve"))).string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   try {
-    forms::Env().Launcher().Start(argv, state.OfflineDir, forms::WindowStyle::Maximized);
+    forms::Env().Launcher().Start(argv, state.StartUp().OfflineDir, forms::WindowStyle::Maximized);
   } catch (const std::runtime_error&) {
     // A workbench that cannot be started leaves the online program's own course unchanged.
   }
@@ -233,8 +234,8 @@ void ExitToOffline(OnlineState& state, ExitCause cause) {
     }
   }
   if (cause == ExitCause::Operator) {
-    StartWorkbench(state, state.WarmBootDone == 1 ? std::vector<std::string>{"-1"}
-                                                  : std::vector<std::string>{});
+    StartWorkbench(state, state.StartUp().WarmBootDone == 1 ? std::vector<std::string>{"-1"}
+                                                            : std::vector<std::string>{});
   }
   state.ExitConfirmed = -1;
 }

@@ -48,7 +48,8 @@ void SetStartState(OnlineState& state) {
   }
   state.Queue.TurnAllOff();
   // The displayed controller's readers all read afresh.
-  state.Displayed = MakeContext(state.OnlineDir, state.Queue.Name(0), state.Queue.Index());
+  state.Displayed =
+      MakeContext(state.StartUp().OnlineDir, state.Queue.Name(0), state.Queue.Index());
   const int q = state.Queue.Index();
   state.ControllerMode[q] = "OFF";
   state.RunFrequency = std::max(state.Queue.Period(q), MinimumRunFrequency);
@@ -70,24 +71,25 @@ void RemoveLeftBehindTempFiles(const std::filesystem::path& onlineDir) {
 void StartProgram(OnlineProgram& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& currentFolder) {
   OnlineState& state = program.state;
-  state.PlatformId = GetPlatformId();
-  state.WarmBootFlag = 0;
-  state.WarmBootDone = 0;
   const CommandLine line = ParseCommandLine(JoinArguments(arguments));
-  state.OfflineDir = line.OfflineDir;
-  state.WarmBootFlag = line.WarmBootFlag;
-  state.OnlineDir = currentFolder;
-  program.folderClaim =
-      forms::Env().Instances().TryClaim(common::OnlineFolderInstanceTitle(state.OnlineDir));
+  state.TakeStartUp({.OfflineDir = line.OfflineDir,
+                     .OnlineDir = currentFolder,
+                     .WarmBootFlag = line.WarmBootFlag,
+                     .WarmBootDone = 0,
+                     .PlatformId = GetPlatformId(),
+                     .PrintCopies = 1,
+                     .HistoryLength = DefaultHistoryLength});
+  program.folderClaim = forms::Env().Instances().TryClaim(
+      common::OnlineFolderInstanceTitle(state.StartUp().OnlineDir));
   if (!program.folderClaim) {
-    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningPrefix + state.OnlineDir.string(),
+    ui::MsgBox(forms::Env().Dialogs(), AlreadyRunningPrefix + state.StartUp().OnlineDir.string(),
                ui::Buttons::OK, ui::Icon::Stop, OnlineTitle);
     EndProgram(state, 1);
     return;
   }
-  RemoveLeftBehindTempFiles(state.OnlineDir);
+  RemoveLeftBehindTempFiles(state.StartUp().OnlineDir);
 
-  program.splash = std::make_unique<OnlineSplash>(state.OfflineDir / "chimes.wav");
+  program.splash = std::make_unique<OnlineSplash>(state.StartUp().OfflineDir / "chimes.wav");
   program.splash->Show();
   ShowSplashInfo(state, *program.splash);
   WaitSeconds(2.0f);
@@ -105,12 +107,10 @@ void StartProgram(OnlineProgram& program, const std::vector<std::string>& argume
   WriteOnlineQueue(state);
   state.ExecName.clear();
   WaitSeconds(0.5f);
-  state.PrintCopies = 1;
   // The first point of every CV's trajectory marks that there is no prediction yet.
   for (int cv = 1; cv <= common::MaxCV; ++cv) {
     state.Displayed.Prediction.PredCvValue(cv, 1) = NoPredictionYet;
   }
-  state.HistoryLength = 50400;
   state.LabBiasChanged = 0;
   state.LabBias.fill(0.0f);
   for (auto& sample : state.LabSampleTime) sample.reset();

@@ -28,10 +28,10 @@ common::Tag MakeTag(const std::string& name, common::TagRole role, const std::st
 }
 
 ControllerFixture::ControllerFixture() {
-  std::filesystem::create_directories(state.OnlineDir / "PU01");
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "PU01");
   state.Queue.HoldEntries("PU01", {{.QueueName = "PU01    "}});
   state.Queue.SelectEntry(1);
-  context = MakeContext(state.OnlineDir, "PU01", 1);
+  context = MakeContext(state.StartUp().OnlineDir, "PU01", 1);
   SetTags(2, 2, 1);
 }
 

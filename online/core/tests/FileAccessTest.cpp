@@ -29,7 +29,7 @@ TEST_P(OpenForInputTest, TriesSixTimesTwoSecondsApart) {
   if (c.appearsAfter == 0) temp.Put("online/a.tv4", "A\r\nB\r\n");
   if (c.appearsAfter > 0) PutLater(c.appearsAfter, "a.tv4", "A\r\nB\r\n");
 
-  const auto lines = OpenForInput(state, state.OnlineDir / "a.tv4");
+  const auto lines = OpenForInput(state, state.StartUp().OnlineDir / "a.tv4");
 
   EXPECT_EQ(lines.has_value(), c.opened);
   if (lines) {
@@ -39,7 +39,7 @@ TEST_P(OpenForInputTest, TriesSixTimesTwoSecondsApart) {
   EXPECT_GE(Elapsed(), c.firstSecond);
   EXPECT_LT(Elapsed(), c.firstSecond + 0.2);
   EXPECT_EQ(state.OutFileWaitText,
-            GeneralDate(env.clock.Now()) + c.note + (state.OnlineDir / "a.tv4").string());
+            GeneralDate(env.clock.Now()) + c.note + (state.StartUp().OnlineDir / "a.tv4").string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenForInputTest,
@@ -51,21 +51,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenForInputTest,
 
 TEST_F(OpenForInputTest, FindsTheFileWhateverTheCaseOfItsName) {
   temp.Put("online/PU01.TV4", "X\r\n");
-  EXPECT_EQ(OpenForInput(state, state.OnlineDir / "pu01.tv4"), std::vector<std::string>{"X"});
+  EXPECT_EQ(OpenForInput(state, state.StartUp().OnlineDir / "pu01.tv4"),
+            std::vector<std::string>{"X"});
 }
 
 class OpenForOutputTest : public OnlineFixture {};
 
 TEST_F(OpenForOutputTest, ReplacesTheFileAtOnce) {
   temp.Put("online/q.que", "old\r\n");
-  EXPECT_TRUE(OpenForOutput(state, state.OnlineDir / "q.que", {"new", "lines"}));
+  EXPECT_TRUE(OpenForOutput(state, state.StartUp().OnlineDir / "q.que", {"new", "lines"}));
   EXPECT_EQ(temp.Get("online/q.que"), "new\r\nlines\r\n");
   EXPECT_EQ(state.OpenFailed, 0);
   EXPECT_EQ(Elapsed(), 0);
 }
 
 TEST_F(OpenForOutputTest, GivesUpAfterTwentyOneTriesHalfASecondApart) {
-  const auto path = state.OnlineDir / "missing" / "q.que";
+  const auto path = state.StartUp().OnlineDir / "missing" / "q.que";
   EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
   EXPECT_EQ(state.OpenFailed, -1);
   EXPECT_GE(Elapsed(), 10.5);
@@ -75,7 +76,7 @@ TEST_F(OpenForOutputTest, GivesUpAfterTwentyOneTriesHalfASecondApart) {
 }
 
 TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
-  const auto path = state.OnlineDir / "later" / "q.que";
+  const auto path = state.StartUp().OnlineDir / "later" / "q.que";
   PutLater(3, "later/other", "");
   EXPECT_TRUE(OpenForOutput(state, path, {"x"}));
   EXPECT_GE(Elapsed(), 3);
@@ -86,7 +87,7 @@ TEST_F(OpenForOutputTest, WritesOnceTheFolderAppears) {
 // Inside a cycle pass a folder that is gone (renamed or removed) is not waited for: the write
 // gives up at once and the banner names the file, so the pass keeps its time.
 TEST_F(OpenForOutputTest, InsideACyclePassAFolderThatIsGoneIsNotWaitedFor) {
-  const auto path = state.OnlineDir / "gone" / "q.que";
+  const auto path = state.StartUp().OnlineDir / "gone" / "q.que";
   state.ReportToAlarm = true;
   EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
   EXPECT_EQ(Elapsed(), 0);
@@ -99,10 +100,10 @@ TEST_F(OpenForOutputTest, InsideACyclePassAFolderThatIsGoneIsNotWaitedFor) {
 // write that succeeds ends the note of the one that failed.
 TEST_F(OpenForOutputTest, AWriteUnderAnotherSpellingEndsTheNoteOfTheFileThatFailed) {
   state.ReportToAlarm = true;
-  EXPECT_FALSE(OpenForOutput(state, state.OnlineDir / "PU01" / "PU01.tv4", {"x"}));
+  EXPECT_FALSE(OpenForOutput(state, state.StartUp().OnlineDir / "PU01" / "PU01.tv4", {"x"}));
   ASSERT_NE(BannerText(state), "");
   temp.Put("online/PU01/PU01.TV4", "old\r\n");
-  EXPECT_TRUE(OpenForOutput(state, state.OnlineDir / "PU01" / "PU01.TV4", {"x"}));
+  EXPECT_TRUE(OpenForOutput(state, state.StartUp().OnlineDir / "PU01" / "PU01.TV4", {"x"}));
   EXPECT_EQ(BannerText(state), "");
 }
 
@@ -121,7 +122,7 @@ class UnwritableFolderTest : public OnlineFixture,
 TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds) {
   const UnwritableCase& c = GetParam();
   temp.Put("online/PU01/PU01.tv4", "old\r\n");
-  const auto folder = state.OnlineDir / "PU01";
+  const auto folder = state.StartUp().OnlineDir / "PU01";
   const auto path = folder / "PU01.tv4";
   state.AlarmMessage = "solver alarm";
   const std::vector<std::string> lines(20, "a line longer than the file-size limit");

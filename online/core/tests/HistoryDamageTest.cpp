@@ -412,7 +412,7 @@ TEST_P(HistoryLengthTest, ALengthOfNoMinutesKeepsTheDefaultAndIsSaidOnce) {
                                                "\"MISC MDB TAGS\"\r\n0,") +
                                        GetParam().length + "\r\n\"END MDB TAGS\"\r\n");
   env.dialogs.ExpectMessageText("History Length Refused - " +
-                                (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
+                                (state.StartUp().OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
                                 GetParam().length + " Minutes; 50400 Minutes Kept");
   SetUpHistory();
   Running(1);
@@ -451,8 +451,8 @@ TEST_P(HistoryLengthTextTest, IsTakenOnlyAsAWholeNumberAboveZero) {
                                        c.length + "\r\n\"END MDB TAGS\"\r\n");
   if (c.refused) {
     env.dialogs.ExpectMessageText("History Length Refused - " +
-                                  (state.OnlineDir / "PU01" / "PU01.tvf").string() + ": " +
-                                  c.length + " Minutes; 50400 Minutes Kept");
+                                  (state.StartUp().OnlineDir / "PU01" / "PU01.tvf").string() +
+                                  ": " + c.length + " Minutes; 50400 Minutes Kept");
   }
   SetUpHistory();
   Running(1);

@@ -87,7 +87,7 @@ TEST_F(HistoryTest, ARenamedTagReplacesTheDatabaseAfterABackup) {
        ui::Icon::None, ui::Buttons::OK});
   SetUpHistory();
   ASSERT_EQ(Backups(), std::vector<std::string>{"PU01_BK_20260305-080000.mdb"});
-  const auto backup = state.OnlineDir / "PU01" / Backups().front();
+  const auto backup = state.StartUp().OnlineDir / "PU01" / Backups().front();
   EXPECT_EQ(Records("CV_Factors"), 1);
   EXPECT_EQ(Sqlite(backup, "SELECT count(*) FROM \"CV_Factors\""), "2\n");
   EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 9"),
@@ -141,7 +141,7 @@ TEST_F(HistoryTest, EachBackupIsKeptUnderItsOwnName) {
                                          "PU01_BK_20260305-080000.mdb"};
   ASSERT_EQ(Backups(), backups);
   const auto firstMv = [this](const std::string& file) {
-    return Sqlite(state.OnlineDir / "PU01" / file,
+    return Sqlite(state.StartUp().OnlineDir / "PU01" / file,
                   "SELECT name FROM pragma_table_info('Service_Factors') WHERE cid = 3");
   };
   EXPECT_EQ(firstMv(backups[2]), "MV1\n");
@@ -215,7 +215,7 @@ TEST_F(HistoryTest, BlanksAroundAMiscEntryAreNoPartOfItsColumnName) {
 TEST_F(HistoryTest, AMiscEntryWithAQuoteIsSaidOnceAndGetsNoColumn) {
   PutInterface(2, 600, {"BAD\"NAME,FIC101.PV,R", "FEED_RATE,FIC102.PV,R"});
   env.dialogs.ExpectMessageText(
-      "History Misc Tags Refused - " + (state.OnlineDir / "PU01" / "PU01.tvf").string() +
+      "History Misc Tags Refused - " + (state.StartUp().OnlineDir / "PU01" / "PU01.tvf").string() +
       ", Line 5: Misc Entry 1 Holds a Double Quote, a Line End, a NUL or a Ctrl-Z, Not Read");
   SetUpHistory();
   SetUpHistory();
@@ -394,10 +394,10 @@ TEST_F(HistoryTest, TheRecordOfAPeriodNotRunCountsAsNotControlled) {
 
 TEST_F(HistoryTest, EachRunningEntryRecordsItsOwnController) {
   // Entry 2, CRUDE: one MV, one CV of its own, with its own files.
-  std::filesystem::create_directories(state.OnlineDir / "CRUDE");
+  std::filesystem::create_directories(state.StartUp().OnlineDir / "CRUDE");
   state.Queue.HoldEntries(std::nullopt,
                           {state.Queue.Entry(1), {.QueueName = "CRUDE   ", .QueuePeriod = 30}});
-  ControllerContext crude = MakeContext(state.OnlineDir, "CRUDE", 2);
+  ControllerContext crude = MakeContext(state.StartUp().OnlineDir, "CRUDE", 2);
   crude.Tags.Tags[1] = MakeTag("FLOW", common::TagRole::MV);
   crude.Tags.Tags[2] = MakeTag("TEMP", common::TagRole::CV);
   crude.Tags.InputNames[1] = N16("FLOW");

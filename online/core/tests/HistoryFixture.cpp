@@ -42,7 +42,7 @@ void HistoryFixture::PutInterface(int miscCount, long length,
 }
 
 std::filesystem::path HistoryFixture::Db(const std::string& name) const {
-  return state.OnlineDir / name / (name + ".mdb");
+  return state.StartUp().OnlineDir / name / (name + ".mdb");
 }
 
 std::string HistoryFixture::Sqlite(const std::filesystem::path& db, const std::string& sql) const {
@@ -80,7 +80,7 @@ std::int64_t HistoryFixture::Records(const std::string& table, const std::string
 
 std::vector<std::string> HistoryFixture::Backups(const std::string& name) const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(state.OnlineDir / name)) {
+  for (const auto& entry : std::filesystem::directory_iterator(state.StartUp().OnlineDir / name)) {
     const std::string file = entry.path().filename().string();
     if (file.starts_with(name + "_BK") && file.ends_with(".mdb")) names.push_back(file);
   }

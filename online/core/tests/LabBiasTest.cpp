@@ -101,7 +101,7 @@ class LabBiasTest : public ControllerFixture {
     state.LabSampleHourMinute[j] = hourMinute;
     state.CvDcsValue[j] = labValue;
   }
-  std::filesystem::path Db() const { return state.OnlineDir / "PU01" / "PU01.mdb"; }
+  std::filesystem::path Db() const { return state.StartUp().OnlineDir / "PU01" / "PU01.mdb"; }
 };
 
 TEST_F(LabBiasTest, WithTheSwitchOffOnlyTheProcessValuesAreCopied) {

@@ -219,8 +219,8 @@ TEST_F(OnlineQueueTest, AMissingQueueEndsTheProgramThroughTheWorkbench) {
   EXPECT_EQ(env.program.exitCode, 0);
   ASSERT_EQ(env.launcher.launches.size(), 1u);
   const auto& launch = env.launcher.launches[0];
-  EXPECT_EQ(launch.argv, std::vector<std::string>{(state.OfflineDir / "torve").string()});
-  EXPECT_EQ(launch.folder, state.OfflineDir);
+  EXPECT_EQ(launch.argv, std::vector<std::string>{(state.StartUp().OfflineDir / "torve").string()});
+  EXPECT_EQ(launch.folder, state.StartUp().OfflineDir);
   EXPECT_EQ(launch.style, forms::WindowStyle::Maximized);
   // 21 looks 0.5 s apart, a last 0.5 s wait, then 1 s before the end.
   EXPECT_GE(Elapsed(), 11.5);
@@ -347,7 +347,11 @@ TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
   const ExitCase& c = GetParam();
   state.LinkSwitch[2] = c.linkSwitch;
   state.LinkStatus[2] = c.linkStatus;
-  state.WarmBootDone = c.warmBootDone;
+  {
+    auto values = state.StartUp();
+    values.WarmBootDone = c.warmBootDone;
+    state.TakeStartUp(values);
+  }
   env.dialogs.ExpectMessage(ExitQuestion, ui::Answer::Yes);
   ExitToOffline(state);
   EXPECT_EQ(state.ExitConfirmed, -1);
@@ -358,7 +362,7 @@ TEST_P(ExitToOfflineTest, YesTurnsEveryControllerOffAndStartsTheWorkbench) {
     EXPECT_EQ(state.LinkSwitch[2], "OFF");
   }
   ASSERT_EQ(env.launcher.launches.size(), 1u);
-  std::vector<std::string> argv{(state.OfflineDir / "torve").string()};
+  std::vector<std::string> argv{(state.StartUp().OfflineDir / "torve").string()};
   argv.insert(argv.end(), c.workbenchArguments.begin(), c.workbenchArguments.end());
   EXPECT_EQ(env.launcher.launches[0].argv, argv);
   EXPECT_FALSE(state.Ended);
@@ -387,19 +391,20 @@ class LeavingControllerTest : public OnlineQueueTest,
 TEST_P(LeavingControllerTest, TakesItsBannerNotesAlong) {
   const std::string other = GetParam().other;
   for (const std::string& name : {std::string("A"), other}) {
-    std::filesystem::create_directories(state.OnlineDir / name);
+    std::filesystem::create_directories(state.StartUp().OnlineDir / name);
   }
   PutQueue({"0", "\"A\"", "\"A\",0,20,1,60", "\"" + other + "\",0,20,1,60"});
   ASSERT_TRUE(ReadOnlineQueue(state));
   const auto noteAll = [this](const std::string& name) {
     HoldBannerNote(state, HistorySubject(name), name + " history");
     HoldBannerNote(state, MovesSubject(name), name + " moves");
-    HoldBannerNote(state, WriteSubject(state.OnlineDir / name / (name + ".tv4")), name + " file");
+    HoldBannerNote(state, WriteSubject(state.StartUp().OnlineDir / name / (name + ".tv4")),
+                   name + " file");
   };
   noteAll("A");
   noteAll(other);
   const std::string queueNote = "queue file";
-  HoldBannerNote(state, WriteSubject(state.OnlineDir / "torveon.que"), queueNote);
+  HoldBannerNote(state, WriteSubject(state.StartUp().OnlineDir / "torveon.que"), queueNote);
 
   PutQueue(GetParam().queue);
   ASSERT_TRUE(ReadOnlineQueue(state));

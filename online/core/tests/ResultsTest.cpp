@@ -443,7 +443,7 @@ TEST_F(ResultsTest, ResetAnsweredYesDeletesTheStateFileAndClearsTheLabBiases) {
   EXPECT_EQ(state.LabBias[3], 3.0f);
   PutFile(".tvs", {"state"});
   ResetPredictions(state, context);
-  EXPECT_FALSE(std::filesystem::exists(state.OnlineDir / "PU01" / "PU01.tvs"));
+  EXPECT_FALSE(std::filesystem::exists(state.StartUp().OnlineDir / "PU01" / "PU01.tvs"));
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(TagFileTest, AMissingFileIsCreatedEmpty) {
 }
 
 TEST_F(TagFileTest, AMissingControllerFolderOffersTheExit) {
-  context = MakeContext(state.OnlineDir, "GONE", 1);
+  context = MakeContext(state.StartUp().OnlineDir, "GONE", 1);
   env.dialogs.ExpectMessage({OnlineTitle,
                              "Online Controller GONE Does Not Exist - Returning To Offline TORVE",
                              ui::Icon::Stop, ui::Buttons::OK});

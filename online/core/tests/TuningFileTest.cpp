@@ -122,7 +122,7 @@ TEST_F(TuningFileTest, AMissingFileIsCreatedEmptyAndTheTablesKept) {
 }
 
 TEST_F(TuningFileTest, AMissingFolderKeepsTheTablesAndNotesTheFile) {
-  context = MakeContext(state.OnlineDir, "GONE", 1);
+  context = MakeContext(state.StartUp().OnlineDir, "GONE", 1);
   SetTags(1, 1, 1);
   tuning().Cv[1].CvTargetHigh = 33;
   Read();

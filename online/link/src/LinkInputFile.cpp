@@ -36,7 +36,7 @@ struct InputPaths {
 std::optional<InputPaths> PathsOf(const online::OnlineState& state, int entry) {
   const std::string name = common::TrimRight(state.Queue.Name(entry));
   if (!common::IsUsableControllerName(name)) return std::nullopt;
-  const std::filesystem::path folder = state.OnlineDir / name;
+  const std::filesystem::path folder = state.StartUp().OnlineDir / name;
   return InputPaths{folder / (name + ".in"), folder / (name + ".in0")};
 }
 

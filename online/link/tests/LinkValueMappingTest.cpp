@@ -185,7 +185,7 @@ class MappingRunTest : public RuntimeFixture {
     temp.Put("online/LINK1/LINK1.tvs", "state");
   }
   bool StateFileExists() const {
-    return std::filesystem::exists(state.OnlineDir / "LINK1" / "LINK1.tvs");
+    return std::filesystem::exists(state.StartUp().OnlineDir / "LINK1" / "LINK1.tvs");
   }
   std::vector<bool> resetShown;
   std::vector<std::string> debug;

@@ -438,12 +438,12 @@ class UnreplaceableOutputTest : public OutputTest,
 TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   const UnreplaceableCase& c = GetParam();
   Use(Transport::File);
-  const auto folder = state.OnlineDir / "LINK1";
+  const auto folder = state.StartUp().OnlineDir / "LINK1";
   const auto file = folder / "LINK1.out";
   if (c.folderInPlace) {
     std::filesystem::create_directories(file);
   } else {
-    state.Displayed.Folder = state.OnlineDir / "MISSING";
+    state.Displayed.Folder = state.StartUp().OnlineDir / "MISSING";
   }
   const auto start = env.clock.Now();
   WriteOutputs(state, link, 7);
@@ -518,7 +518,7 @@ TEST_P(UndeliveredOutputTest, SaysWhatDidNotCarryTheValuesWhileTheLinkIsOn) {
   std::optional<online::OutputFailure> expected;
   if (c.target != nullptr) {
     const std::string target = c.transport == Transport::File
-                                   ? (state.OnlineDir / c.target).string()
+                                   ? (state.StartUp().OnlineDir / c.target).string()
                                    : std::string(c.target);
     expected = online::OutputFailure{target, c.cause};
   }

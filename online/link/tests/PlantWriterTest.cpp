@@ -50,7 +50,7 @@ struct ShapeCase {
 
 class PlantWriterTest : public RuntimeFixture, public ::testing::WithParamInterface<ShapeCase> {
  protected:
-  PlantWriterTest() : folder(state.OnlineDir / "LINK1") {
+  PlantWriterTest() : folder(state.StartUp().OnlineDir / "LINK1") {
     link.Config.LinkProgram = "PLANTLNK";
     n = ReadCount();
     PutQueue({"\"LINK1\",0,30,1,60"});

@@ -65,7 +65,7 @@ class ReadPassTest : public RuntimeFixture {
     EXPECT_LT(Elapsed(), seconds + 0.2);
   }
   online::FileVersionSlot QueueVersion() const {
-    return online::VersionOf(state.OnlineDir / "torvedbs.que");
+    return online::VersionOf(state.StartUp().OnlineDir / "torvedbs.que");
   }
 
   int historySetups = 0;  // one per entry with a start request, each time the queue is written

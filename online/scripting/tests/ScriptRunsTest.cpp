@@ -242,7 +242,7 @@ TEST_F(ScriptRuns, AnotherControllersScriptsDoNotRun) {
   Load(ScriptKind::Pre, "Call SET_SCRIPTKOUNTER(1, 1, e)");
   Load(ScriptKind::Post, "Call SET_SCRIPTKOUNTER(2, 1, e)");
   runtime.scripts.Memory.ScriptCounters = {};
-  online::ControllerContext other = online::MakeContext(state.OnlineDir, "PU02", 1);
+  online::ControllerContext other = online::MakeContext(state.StartUp().OnlineDir, "PU02", 1);
   other.Tags = c().Tags;
   PreProcessStep(runtime, other);
   runtime.state.Hooks.RunPostScript(state, other);

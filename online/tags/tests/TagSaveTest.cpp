@@ -129,7 +129,7 @@ TEST_F(InputTagsSave, WithoutQueueEntryNothingIsSwitchedOff) {
 TEST_F(InputTagsSave, AnUnwritableFileKeepsTheChangesAndSaysSo) {
   InputTagsScreen& s = Open("TORVEOPC", "OFF");
   TypeBaseTag(s, "FIC1");
-  const std::filesystem::path tvf = state.OnlineDir / "PU01" / "PU01.tvf";
+  const std::filesystem::path tvf = state.StartUp().OnlineDir / "PU01" / "PU01.tvf";
   std::filesystem::remove(tvf);
   std::filesystem::create_directories(tvf / "blocked");
   env.dialogs.ExpectMessageText(NotSavedText);

@@ -41,14 +41,14 @@ InputTagsScreen& TagSetupFixture::OpenInputTags() {
 }
 
 std::string TagSetupFixture::FileBytes(const std::string& extension) const {
-  std::ifstream in(state.OnlineDir / current / (current + extension), std::ios::binary);
+  std::ifstream in(state.StartUp().OnlineDir / current / (current + extension), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
 bool TagSetupFixture::FileExists(const std::string& extension) const {
-  return std::filesystem::exists(state.OnlineDir / current / (current + extension));
+  return std::filesystem::exists(state.StartUp().OnlineDir / current / (current + extension));
 }
 
 bool SaveScreen(forms::Form& form, const std::string& name) {

@@ -63,7 +63,11 @@ TEST(FreshInstallation, ClonesTheShippedTemplateWhoseLinkSetUpGoesOnline) {
   EXPECT_TRUE(env.dialogs.AllAnswered());
 
   online::OnlineState onlineState;
-  onlineState.OnlineDir = online;
+  {
+    auto values = onlineState.StartUp();
+    values.OnlineDir = online;
+    onlineState.TakeStartUp(values);
+  }
   onlineState.Queue.HoldEntries("COLUMN", {{.QueueName = common::FixedWidth("COLUMN", 8)}});
   onlineState.Queue.SelectEntry(1);
   onlineState.Displayed = online::MakeContext(online, "COLUMN", 1);

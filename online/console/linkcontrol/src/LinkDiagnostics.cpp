@@ -70,7 +70,7 @@ void ShowCount(forms::ProgressBar& bar, forms::Label& label, int found, int tota
 // The family of the link program answers, from a new process list; a link program name that is
 // not a plain file name has nothing running.
 bool ProcessLinkControl::LinkProgramRuns(OnlineMainWindow& w) {
-  if (state_.PlatformId != ListingPlatformId) return false;
+  if (state_.StartUp().PlatformId != ListingPlatformId) return false;
   FillProcessListNT(w.DestListBox);
   const std::optional<LinkController> controller = Controller();
   return controller && family_.Runs(*controller, lastListing_, state_.LinkProcessId);

@@ -66,8 +66,8 @@ void ProcessLinkControl::StartLink() {
   } else {
     GetLinkVersion();
     const bool switchOn =
-        state_.WarmBootFlag == 1 || common::TrimRight(state_.LinkSwitch[entry]) == "OFF";
-    bool yes = state_.WarmBootFlag == 1;
+        state_.StartUp().WarmBootFlag == 1 || common::TrimRight(state_.LinkSwitch[entry]) == "OFF";
+    bool yes = state_.StartUp().WarmBootFlag == 1;
     if (!yes) {
       const std::string question =
           "Link Status = " + state_.LinkSwitch[entry] + ";" + " Turn Link " +
@@ -174,10 +174,10 @@ bool ProcessLinkControl::PrepareStart(OnlineMainWindow&) {
   ReadInterfaceFile();
   if (common::TrimRight(link_.Config.LinkProgram) != "TORVEDDE") return true;
   const std::string file = LinkProgramFileName("TORVEDDE");
-  const std::filesystem::path source = state_.OfflineDir / file;
+  const std::filesystem::path source = state_.StartUp().OfflineDir / file;
   if (!fs::FileExists(source)) {
     Show("Unable to Locate Program TORVEDDE.EXE" + br + " Please Install TORVEDDE in directory " +
-             state_.OfflineDir.string() + br + " And Restart TORVE",
+             state_.StartUp().OfflineDir.string() + br + " And Restart TORVE",
          ui::Icon::Stop);
     state_.DialogFlags.DialogBusy = 0;
     state_.LinkProcessId = -1;

@@ -73,7 +73,7 @@ std::string ProcessLinkControl::Name() const {
 }
 
 std::filesystem::path ProcessLinkControl::ControllerFolder() const {
-  return state_.OnlineDir / Name();
+  return state_.StartUp().OnlineDir / Name();
 }
 
 bool ProcessLinkControl::LinkIsOn() const {
@@ -86,7 +86,7 @@ void ProcessLinkControl::Show(const std::string& text, ui::Icon icon) {
 }
 
 std::optional<std::filesystem::path> ProcessLinkControl::LinkProgramFile() const {
-  return LinkProgramPath(state_.OnlineDir, Name(), link_.Config.LinkProgram);
+  return LinkProgramPath(state_.StartUp().OnlineDir, Name(), link_.Config.LinkProgram);
 }
 
 std::optional<LinkController> ProcessLinkControl::Controller() const {

@@ -171,7 +171,7 @@ void LinkStartProgress(online::OnlineState& state, CycleHost& host) {
     if (const auto percent = host.LinkLibraryPercent()) host.LinkPercent() = *percent;
   }
   host.SetLinkLabel(LinkPercentPrefix + textio::FormatNumber(host.LinkPercent(), "##0") + "%");
-  if (state.WarmBootFlag == 1) host.ShowWarmBootProgress(host.LinkPercent());
+  if (state.StartUp().WarmBootFlag == 1) host.ShowWarmBootProgress(host.LinkPercent());
 }
 
 }  // namespace torve::console

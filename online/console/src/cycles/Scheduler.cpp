@@ -184,7 +184,7 @@ void TellNoRun(online::OnlineState& state, int i) {
 void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int i,
                 int countdownFall, std::chrono::steady_clock::time_point pass) {
   const std::string name = common::TrimRight(state.Queue.Name(i));
-  const online::ControllerContext own = online::MakeContext(state.OnlineDir, name, i);
+  const online::ControllerContext own = online::MakeContext(state.StartUp().OnlineDir, name, i);
   if (!own.Folder.empty()) DeleteEmptyStateFile(own);
 
   if (std::exchange(state.StopForInputNotTaken[i], false) && state.Queue.StartFlag(i) == -1 &&

@@ -302,7 +302,7 @@ TEST_F(ScriptEditorTest, HelpOpensTopic15OfTheProgramsHelpFile) {
   PostProcessScriptEditor& editor = OpenPost();
   Click(editor.cmdHekp);
   ASSERT_EQ(env.media.helpTopics.size(), 1u);
-  EXPECT_EQ(env.media.helpTopics[0].first, state.OfflineDir / "torve.hlp");
+  EXPECT_EQ(env.media.helpTopics[0].first, state.StartUp().OfflineDir / "torve.hlp");
   EXPECT_EQ(env.media.helpTopics[0].second, 15);
   EXPECT_EQ(editor.HelpContextID, 15);
 }

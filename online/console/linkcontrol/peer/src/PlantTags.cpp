@@ -79,7 +79,11 @@ online::ControllerContext WritePlantInterface(
     const std::filesystem::path& onlineDir, const std::string& name, int linkPeriod,
     const std::string& linkProgram, const std::function<void(processlink::DcsTagConfig&)>& adjust) {
   online::OnlineState state;
-  state.OnlineDir = onlineDir;
+  {
+    auto values = state.StartUp();
+    values.OnlineDir = onlineDir;
+    state.TakeStartUp(values);
+  }
   state.Queue.HoldEntries(name, {{.QueueName = common::FixedWidth(name, 8)}});
   state.Queue.SelectEntry(1);
   state.LinkPeriod[1] = linkPeriod;

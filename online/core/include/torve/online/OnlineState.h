@@ -10,6 +10,8 @@
 //          queue module (OnlineQueue.h).
 //   Scripts  the pre- and post-process scripts' texts, switches and run marks (ScriptRunState.h),
 //          owned by the scripts (online/scripting).
+//   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
+//          (StartUp.h) and read-only afterwards.
 
 #include <array>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
@@ -27,6 +30,7 @@
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/online/ScriptRunState.h"
+#include "torve/online/StartUpValues.h"
 
 namespace torve::online {
 
@@ -77,16 +81,16 @@ struct OnlineHooks {
 };
 
 struct OnlineState {
-  // Start-up.
-  std::filesystem::path OfflineDir;
-  std::filesystem::path OnlineDir;
-  int WarmBootFlag = 0;
-  int WarmBootDone = 0;
-  long PlatformId = 0;
+  // The start-up values, read-only once the start-up has set them (StartUpValues.h).
+  const StartUpValues& StartUp() const { return startUp_; }
+  void TakeStartUp(StartUpValues values) { startUp_ = std::move(values); }
+  // The warm boot's link start is over: none is pending and one was done.
+  void FinishWarmBoot() {
+    startUp_.WarmBootFlag = 0;
+    startUp_.WarmBootDone = 1;
+  }
   std::string DisplayFontName;
   std::string ExecName;
-  int PrintCopies = 1;
-  long HistoryLength = 50400;  // minutes of history kept (35 days)
   int TagUpgradeAsked = 0;
   int LinkProcessId = -1;
 
@@ -215,6 +219,9 @@ struct OnlineState {
   bool Ended = false;
 
   OnlineHooks Hooks;
+
+ private:
+  StartUpValues startUp_;
 };
 
 }  // namespace torve::online
