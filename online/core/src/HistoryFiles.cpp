@@ -147,17 +147,12 @@ void HoldHistoryNote(OnlineState& state, const std::string& name, const std::fil
 
 void RememberHistoryFile(OnlineState& state, const std::string& name,
                          const std::filesystem::path& path) {
-  if (const FileVersionSlot version = VersionOf(path)) {
-    state.HistoryFileChecked[name] = *version;
-  } else {
-    state.HistoryFileChecked.erase(name);
-  }
+  state.History.RememberFile(name, VersionOf(path));
 }
 
 bool IsHistoryFileRemembered(const OnlineState& state, const std::string& name,
                              const std::filesystem::path& path) {
-  const auto remembered = state.HistoryFileChecked.find(name);
-  return remembered != state.HistoryFileChecked.end() && VersionOf(path) == remembered->second;
+  return state.History.FileRemembered(name, VersionOf(path));
 }
 
 int EntryModelHorizon(const OnlineState& state, int entry) {

@@ -263,8 +263,7 @@ void SayNotMade(OnlineState& state, const ControllerContext& context, const stdf
       notMade.fileFault ? CannotSetUpDatabasePrefix + path.string() : CannotSetUpDatabaseText,
       notMade.failure);
   HoldHistoryNote(state, context.Name, path, notMade.failure.description);
-  state.HistoryCheckPending.erase(common::TrimRight(context.Name));
-  state.HistoryNotMade[common::TrimRight(context.Name)] = notMade.failure.description;
+  state.History.NoteNotMade(common::TrimRight(context.Name), notMade.failure.description);
 }
 
 }  // namespace
@@ -282,13 +281,12 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     switch (CheckDatabase(path, *layout, failure)) {
       case Check::Matches:
         RememberHistoryFile(state, name, path);
-        state.HistoryCheckPending.erase(name);
-        state.HistoryNotMade.erase(name);
+        state.History.NoteDatabaseReady(name);
         EndBannerNote(state, HistorySubject(name));
         return;
       case Check::Unsettled:
         // Said while it lasts and checked again at the next pass; no record is written meanwhile.
-        state.HistoryCheckPending.insert(name);
+        state.History.HoldCheck(name);
         HoldHistoryNote(state, name, path, failure.description);
         return;
       case Check::Replace:
@@ -310,8 +308,7 @@ void SetupHistoryDatabase(OnlineState& state, int entry) {
     return;
   }
   RememberHistoryFile(state, name, path);
-  state.HistoryCheckPending.erase(name);
-  state.HistoryNotMade.erase(name);
+  state.History.NoteDatabaseReady(name);
   EndBannerNote(state, HistorySubject(name));
 }
 

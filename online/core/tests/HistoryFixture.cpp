@@ -68,7 +68,7 @@ void HistoryFixture::Running(int entry, int predict) {
 }
 
 void HistoryFixture::Ran(int entry, int records) {
-  state.HistoryRecordsDue[entry] = records;
+  state.History.OweRecords(entry, records);
 }
 
 std::int64_t HistoryFixture::Records(const std::string& table, const std::string& name) const {

@@ -79,7 +79,7 @@ class LabBiasTest : public ControllerFixture {
   }
   // A control pass that ran the controller (`records` 2: a period late) and updated the history.
   void RunPass(int records = 1) {
-    state.HistoryRecordsDue[1] = records;
+    state.History.OweRecords(1, records);
     UpdateHistoryDatabase(state);
   }
   // The history of the tests: 0 at 07:59, 08:00, 08:01 and 08:02, then 1.0, 1.2 and 1.4 at

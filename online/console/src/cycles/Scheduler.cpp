@@ -167,7 +167,7 @@ void TellRunHeldBack(online::OnlineState& state, int i) {
     }
   }
   state.LastRun[i] = held;
-  state.HistoryRecordsDue[i] = 1;
+  state.History.OweRecords(i, 1);
 }
 
 // The plant of the displayed entry is told that its due run was not made: the judgement of that
@@ -206,7 +206,7 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
       // The due run owes its records also when it cannot be made: they show the time as not
       // controlled.
       MarkMovesDue(state, i);
-      state.HistoryRecordsDue[i] = missed ? 2 : 1;
+      state.History.OweRecords(i, missed ? 2 : 1);
       if (RunnableOrSaid(state, name, own)) {
         RunEntry(state, host, solver, i, own, "CONTINUE");
       } else {
@@ -227,13 +227,13 @@ void ServeEntry(online::OnlineState& state, CycleHost& host, Solver& solver, int
     } else if (!RunnableOrSaid(state, name, own)) {
       // Held back: tried again a period later, once the file may be one that is taken.
       MarkMovesDue(state, i);
-      state.HistoryRecordsDue[i] = 1;
+      state.History.OweRecords(i, 1);
       state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     } else {
       MarkMovesDue(state, i);
       RunEntry(state, host, solver, i, own, "START   ");
-      state.HistoryRecordsDue[i] = 1;
+      state.History.OweRecords(i, 1);
       state.Queue.RestartCountdown(i);
       state.LastRunDue[i] = pass;
     }
@@ -269,7 +269,7 @@ void RUN_TORVEON(online::OnlineState& state, CycleHost& host, Solver& solver) {
   const online::CyclePass bookkeeping(state);
   host.SetSchedulerControlsEnabled(false);
   const int countdownFall = CountdownFall(state, host.SchedulerTick());
-  state.HistoryRecordsDue.fill(0);
+  state.History.ForgetRecordsDue();
   const auto pass = *state.LastSchedulerPass;
   for (int i = 1; i <= state.Queue.Count(); ++i) {
     ServeEntry(state, host, solver, i, countdownFall, pass);

@@ -12,6 +12,8 @@
 //          owned by the scripts (online/scripting).
 //   StartUp()  the folders and start-up values (StartUpValues.h), set once by the start-up
 //          (StartUp.h) and read-only afterwards.
+//   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
+//          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
 
 #include <array>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
 #include "torve/online/FileVersion.h"
+#include "torve/online/HistoryBookkeeping.h"
 #include "torve/online/QueueState.h"
 #include "torve/online/RunOutcome.h"
 #include "torve/online/ScriptRunState.h"
@@ -199,21 +202,9 @@ struct OnlineState {
   std::optional<std::chrono::steady_clock::time_point> LinkCycleStart;
   bool LookAgainArmed = false;
   PerEntry<std::optional<std::chrono::steady_clock::time_point>> LastRunDue{};
-  // The history records each queue entry's run in this control pass owes, set by the scheduler
-  // and taken by the history update of the same pass: 1 for a run, 2 for a run that comes a whole
-  // run period or more after its due time (the first record stands for the period without a run),
-  // 0 for an entry the pass did not run.
-  PerEntry<int> HistoryRecordsDue{};
-  // The controllers whose history database could not be checked (held elsewhere, not to be
-  // opened for now): the update checks it again before it writes.
-  std::set<std::string> HistoryCheckPending;
-  // Why the last set-up of a controller's history database made none, by controller name, until
-  // a set-up makes or finds one: the update says it while the database is missing.
-  std::map<std::string, std::string> HistoryNotMade;
-  // By controller name, its history database file as the last check against the layout or the
-  // last write left it: a file of another number, size or time is checked again before a record
-  // goes into it.
-  std::map<std::string, FileVersion> HistoryFileChecked;
+  // The history database's bookkeeping; the history update and set-up own it
+  // (HistoryBookkeeping.h).
+  HistoryBookkeeping History;
 
   // Set once the program has been asked to end; every routine then returns at once.
   bool Ended = false;
