@@ -135,7 +135,7 @@ void OnlineMainWindow::Form_Load() {
   screens::FitFormToScreen(*this);
   ringSound.Open(state.StartUp().OfflineDir / "Ringin.wav");
   runSound.Open(state.StartUp().OfflineDir / "laser.wav");
-  state.AlarmMessage.clear();
+  state.Diagnostics.ClearAlarm();
   WriteInterfaceOnly = 0;
 
   Cntlinfo();
@@ -149,8 +149,7 @@ void OnlineMainWindow::Form_Load() {
 
   ActivityLog.fill({});
   ActivityLog[1] = {NoActivity, online::GeneralDate(forms::Env().Clock().Now())};
-  state.FileEofText.clear();
-  state.OutFileWaitText.clear();
+  state.Diagnostics.ClearFileNotes();
   CycleWaitText.clear();
   delayedLabel.SetVisible(false);
   if (hooks.Link != nullptr) hooks.Link->ReadInterfaceFile();

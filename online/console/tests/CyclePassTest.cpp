@@ -145,7 +145,7 @@ TEST_F(RealLibraryTest, RunsTheControllerAndReadsItsResults) {
   DisplayPass();  // writes the process-data file the library reads
   console::ControlPass(state, host, library);
   EXPECT_EQ(std::filesystem::current_path(), before);
-  EXPECT_EQ(state.SolverStatus[1], 0) << state.AlarmMessage;
+  EXPECT_EQ(state.SolverStatus[1], 0) << state.Diagnostics.AlarmMessage();
   // The new setpoint of the result block and of the simulation output file read back agree.
   EXPECT_GT(state.SolverMvResults(1, 1), 20.0f);
   EXPECT_TRUE(std::filesystem::exists(FileOf("FO11", ".tvo")));
@@ -159,7 +159,7 @@ TEST_F(RealLibraryTest, ALibraryThatCannotBeLoadedRecordsStatus21AndSendsNoSetpo
   LibrarySolver library(missing);
   console::ControlPass(state, host, library);
   EXPECT_EQ(state.SolverStatus[1], FailedCallStatus);
-  EXPECT_EQ(state.AlarmMessage,
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
             "2026/03/05 08:00:00 Unable to Find Controller Solver File - " + missing.string());
   EXPECT_EQ(state.SolverMvResults(1, 1), 0.0f);
   EXPECT_TRUE(plant.writes.empty());

@@ -127,7 +127,7 @@ TEST_F(SchedulerTest, AMissingProcessDataFileDropsAStartAndKeepsARunningEntrysSc
   EXPECT_EQ(QueueFlags(1), "0,0,0,20");
   EXPECT_EQ(QueueFlags(2), "0,30,0,30");
   // Both went to the alarm text (the later one stays); no message box was shown.
-  EXPECT_EQ(state.AlarmMessage,
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
             "2026/03/05 08:00:00 Process Input File - PU02.TV4 Not Found.  Cannot Turn "
             "Controller ON");
   EXPECT_EQ(host.statuses, std::vector<std::string>{"Next: 30 sec"});
@@ -196,7 +196,8 @@ TEST_P(FailedCallTest, RecordsTheStatusAndRepacksNothing) {
 
   EXPECT_EQ(state.SolverStatus[1], c.recorded);
   EXPECT_EQ(state.SolverMvResults(1, 2), 0.0f);
-  EXPECT_EQ(state.AlarmMessage, c.alarm.empty() ? "" : "2026/03/05 08:00:00 " + c.alarm);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
+            c.alarm.empty() ? "" : "2026/03/05 08:00:00 " + c.alarm);
   EXPECT_EQ(host.controlsEnabled, (std::vector<bool>{false, true}));
   if (c.passGoesOn) {
     EXPECT_EQ(solver.calls.size(), 2u);

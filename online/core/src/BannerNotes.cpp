@@ -60,7 +60,7 @@ std::string BannerText(const OnlineState& state) {
     text += part;
   };
   for (const auto& [subject, note] : state.BannerNotes) add(note);
-  add(state.AlarmMessage);
+  add(state.Diagnostics.AlarmMessage());
   return text;
 }
 

@@ -93,10 +93,10 @@ Step TakeSolverLog(OnlineState& state, ControllerContext& context,
   const std::string line = common::FixedWidth(*line4, SolverLogLineWidth);
   if (common::Columns(line, 3, 7) == "ERROR") {
     alarm = true;
-    state.AlarmMessage = Now() + line;
+    state.Diagnostics.SayAlarm(Now() + line);
     result = SolverError;
   } else {
-    state.AlarmMessage.clear();
+    state.Diagnostics.ClearAlarm();
   }
   context.Gates.SolverLog = version;
   return Step::Done;
@@ -282,7 +282,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
     const auto log = context.PathOf(".tv8");
     const FileVersionSlot logVersion = VersionOf(log);
     if (!logVersion) {
-      state.AlarmMessage.clear();
+      state.Diagnostics.ClearAlarm();
       result = NoSolverLog;
       return KeptBack(libraryStatus, log, NoFileCause);
     }
@@ -316,7 +316,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
       // Says a failed script in the banner's alarm.
       const auto scriptFailed = [&](const char* text, int error) {
         alarm = true;
-        state.AlarmMessage = Now() + text + textio::FormatNumber(error, "##0");
+        state.Diagnostics.SayAlarm(Now() + text + textio::FormatNumber(error, "##0"));
       };
       if (state.Scripts.Pre().Failed()) {
         abort = 30 + state.Scripts.Pre().Error();
@@ -339,7 +339,7 @@ RunOutcome TakeResults(OnlineState& state, ControllerContext& context, int& resu
           // Reading it again cannot help: a failed cycle, taken once.
           abort = NotFiniteResultsAbort;
           alarm = true;
-          state.AlarmMessage = Now() + NotFiniteResultsNote + output.string();
+          state.Diagnostics.SayAlarm(Now() + NotFiniteResultsNote + output.string());
           context.Gates.SimulationOutput = outputVersion;
         } else if (read == OutputRead::ReadError) {
           failed = output;

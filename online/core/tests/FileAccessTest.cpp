@@ -35,10 +35,10 @@ TEST_P(OpenForInputTest, TriesSixTimesTwoSecondsApart) {
   if (lines) {
     EXPECT_EQ(*lines, (std::vector<std::string>{"A", "B"}));
   }
-  EXPECT_EQ(state.OpenFailed, c.opened ? 0 : -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), c.opened ? 0 : -1);
   EXPECT_GE(Elapsed(), c.firstSecond);
   EXPECT_LT(Elapsed(), c.firstSecond + 0.2);
-  EXPECT_EQ(state.OutFileWaitText,
+  EXPECT_EQ(state.Diagnostics.OutFileWaitText(),
             GeneralDate(env.clock.Now()) + c.note + (state.StartUp().OnlineDir / "a.tv4").string());
 }
 
@@ -61,17 +61,17 @@ TEST_F(OpenForOutputTest, ReplacesTheFileAtOnce) {
   temp.Put("online/q.que", "old\r\n");
   EXPECT_TRUE(OpenForOutput(state, state.StartUp().OnlineDir / "q.que", {"new", "lines"}));
   EXPECT_EQ(temp.Get("online/q.que"), "new\r\nlines\r\n");
-  EXPECT_EQ(state.OpenFailed, 0);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), 0);
   EXPECT_EQ(Elapsed(), 0);
 }
 
 TEST_F(OpenForOutputTest, GivesUpAfterTwentyOneTriesHalfASecondApart) {
   const auto path = state.StartUp().OnlineDir / "missing" / "q.que";
   EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_GE(Elapsed(), 10.5);
   EXPECT_LT(Elapsed(), 10.8);
-  EXPECT_EQ(state.OutFileWaitText,
+  EXPECT_EQ(state.Diagnostics.OutFileWaitText(),
             GeneralDate(env.clock.Now()) + OutputTimeOutNote + path.string());
 }
 
@@ -91,7 +91,7 @@ TEST_F(OpenForOutputTest, InsideACyclePassAFolderThatIsGoneIsNotWaitedFor) {
   state.ReportToAlarm = true;
   EXPECT_FALSE(OpenForOutput(state, path, {"x"}));
   EXPECT_EQ(Elapsed(), 0);
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(BannerText(state), GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix +
                                    path.string() + " - No such file or directory");
 }
@@ -124,7 +124,7 @@ TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds)
   temp.Put("online/PU01/PU01.tv4", "old\r\n");
   const auto folder = state.StartUp().OnlineDir / "PU01";
   const auto path = folder / "PU01.tv4";
-  state.AlarmMessage = "solver alarm";
+  state.Diagnostics.SayAlarm("solver alarm");
   const std::vector<std::string> lines(20, "a line longer than the file-size limit");
   {
     fs::testing::PermissionChecks checks;
@@ -138,7 +138,7 @@ TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds)
     ::chmod(folder.c_str(), 0755);
   }
   EXPECT_EQ(Elapsed(), 0);
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(temp.Get("online/PU01/PU01.tv4"), "old\r\n");
   const std::string note =
       GeneralDate(env.clock.Now()) + " " + WriteFailedPrefix + path.string() + " - " + c.error;
@@ -146,7 +146,7 @@ TEST_P(UnwritableFolderTest, GivesUpAtOnceAndTheBannerSaysSoUntilAWriteSucceeds)
   EXPECT_EQ(BannerNoteLines(state), std::vector<std::string>{note});
 
   // The alarm of the solver log clears; the note stays.
-  state.AlarmMessage.clear();
+  state.Diagnostics.ClearAlarm();
   EXPECT_EQ(BannerText(state), note);
   // Another file written does not end it; this file written does.
   EXPECT_TRUE(OpenForOutput(state, folder / "PU01.tv3", {"x"}));
@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckControllerNameTest,
 TEST_F(CheckControllerNameTest, ReportsToTheAlarmWhileACyclePassRuns) {
   state.ReportToAlarm = true;
   EXPECT_FALSE(CheckControllerName(state, "A", "B"));
-  EXPECT_EQ(state.AlarmMessage, GeneralDate(env.clock.Now()) + " " + NameMismatchText);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
+            GeneralDate(env.clock.Now()) + " " + NameMismatchText);
 }
 
 // A rewrite of the same size within one tick of the file clock still counts as a change.

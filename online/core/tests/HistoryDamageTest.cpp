@@ -60,8 +60,9 @@ TEST_P(HistoryFormatTest, IsBackedUpAndReplacedAtThePassThatFindsIt) {
   Running(1);
   Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
-                                                       "; Will Rename It BackUp\r\n" + c.error));
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
+              ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
+                                   "; Will Rename It BackUp\r\n" + c.error));
   EXPECT_EQ(Backups().size(), 1u);
   EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_TRUE(BannerNoteLines(state).empty());
@@ -83,7 +84,8 @@ TEST_F(HistoryDamageTest, ADroppedTableIsRepairedByThePassThatFindsIt) {
   state.ReportToAlarm = true;
   Ran(1);
   UpdateHistoryDatabase(state);
-  EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string()));
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
+              ::testing::HasSubstr("Cannot Read DataBase: " + Db().string()));
   EXPECT_EQ(Backups().size(), 1u);
   EXPECT_EQ(Records("Service_Factors"), 2);
   EXPECT_EQ(Records("CV_Factors"), 2);
@@ -112,7 +114,7 @@ TEST_P(HistorySetUpFailureTest, IsSaidAtEveryUpdateUntilAStartRequestSetsItUp) {
     const fs::testing::PermissionChecks checks;
     SetUpHistory();
   }
-  EXPECT_THAT(state.AlarmMessage,
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
               ::testing::AllOf(::testing::HasSubstr("Cannot SetUp DataBase: " + Db().string()),
                                ::testing::HasSubstr(c.error),
                                ::testing::Not(::testing::HasSubstr("Tag Name Syntax"))));
@@ -216,7 +218,7 @@ TEST_P(HistoryTransientFailureTest, IsSaidAndTriedAgainWithoutABackup) {
               ::testing::HasSubstr(c.error))));
     }
   }
-  EXPECT_THAT(state.AlarmMessage, ::testing::Not(::testing::HasSubstr("BackUp")));
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(), ::testing::Not(::testing::HasSubstr("BackUp")));
   EXPECT_TRUE(Backups().empty());
 
   c.mend(Db());
@@ -277,10 +279,11 @@ class HistoryReplacedFileTest : public HistoryFixture {
   }
   // The pass after the file was put in place: `kept` records stay in the backup.
   void ExpectHandledAtThisPass(std::int64_t kept) {
-    state.AlarmMessage.clear();
+    state.Diagnostics.ClearAlarm();
     Pass();
-    EXPECT_THAT(state.AlarmMessage, ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
-                                                         "; Will Rename It BackUp"));
+    EXPECT_THAT(
+        state.Diagnostics.AlarmMessage(),
+        ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() + "; Will Rename It BackUp"));
     const std::vector<std::string> backups = Backups();
     ASSERT_EQ(backups.size(), 1u);
     if (kept > 0) {

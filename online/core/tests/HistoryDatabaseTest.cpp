@@ -170,7 +170,7 @@ TEST_F(HistoryTest, DuringACyclePassTheMessageGoesToTheAlarmText) {
   temp.Put("online/PU01/PU01.mdb", std::string(2048, 'g'));
   state.ReportToAlarm = true;
   SetUpHistory();
-  EXPECT_EQ(state.AlarmMessage,
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(),
             "2026/03/05 08:00:00 Cannot Read DataBase: " + Db().string() +
                 "; Will Rename It BackUp\r\nError #: 26; Description = file is not a database");
   EXPECT_EQ(temp.Get("online/PU01/PU01_BK_20260305-080000.mdb"), std::string(2048, 'g'));
@@ -438,7 +438,7 @@ TEST_F(HistoryTest, ADamagedPageIsFoundAndTheDatabaseReplacedAfterABackup) {
   OverwritePage(Db(), 2);
   state.ReportToAlarm = true;
   SetUpHistory();
-  EXPECT_THAT(state.AlarmMessage,
+  EXPECT_THAT(state.Diagnostics.AlarmMessage(),
               ::testing::HasSubstr("Cannot Read DataBase: " + Db().string() +
                                    "; Will Rename It BackUp\r\nError #: 11; Description = "));
   EXPECT_EQ(Backups().size(), 1u);

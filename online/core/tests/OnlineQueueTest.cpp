@@ -50,7 +50,7 @@ TEST_P(DamagedQueueTest, IsRefusedAsAWholeAndNeverRewritten) {
   EXPECT_EQ(state.Queue.Name(2), "B       ");
   EXPECT_EQ(state.Queue.Period(2), 30);
   const std::string said = std::string(QueueDamagedPrefix) + "4" + QueueDamagedSuffix;
-  EXPECT_EQ(state.AlarmMessage, "2026/03/05 08:00:00 " + said);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "2026/03/05 08:00:00 " + said);
   EXPECT_EQ(ServiceNoteLines(state), std::vector<std::string>{said});
   {
     common::QueueEntry line = state.Queue.Entry(1);
@@ -161,14 +161,14 @@ TEST_F(OnlineQueueTest, AMissingDisplayedControllerIsSaidOncePerQueueVersionInAP
   state.ReportToAlarm = true;
   FindOnlineController(state);
   EXPECT_EQ(state.Queue.Index(), -1);
-  EXPECT_EQ(state.AlarmMessage, "2026/03/05 08:00:00 " + said);
-  state.AlarmMessage.clear();
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "2026/03/05 08:00:00 " + said);
+  state.Diagnostics.ClearAlarm();
   FindOnlineController(state);
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   EXPECT_EQ(ServiceNoteLines(state), std::vector<std::string>{said});
   PutQueue({"0", "\"PU01\"", "\"PU02\",0,0,1,60", "\"PU03\",0,0,1,60"});
   FindOnlineController(state);
-  EXPECT_EQ(state.AlarmMessage, "2026/03/05 08:00:00 " + said);
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "2026/03/05 08:00:00 " + said);
   PutQueue({"0", "\"PU01\"", "\"PU02\",0,0,1,60", "\"PU01\",0,0,1,60"});
   FindOnlineController(state);
   EXPECT_EQ(state.Queue.Index(), 2);
@@ -285,7 +285,7 @@ TEST_F(OnlineQueueTest, AFailedWriteLeavesTheQueueAsItWas) {
     fs::testing::FileSizeLimit limit(8);
     WriteOnlineQueue(state);
   }
-  EXPECT_EQ(state.OpenFailed, -1);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
   EXPECT_EQ(temp.Get("online/torvedbs.que"), before);
 }
 

@@ -437,7 +437,7 @@ TEST_F(TagFileTest, AFailedWriteInACyclePassIsSaidOnceInTheBanner) {
     WriteTagFile(state, context, result);
   }
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(state.AlarmMessage, "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), "");
   EXPECT_EQ(BannerNoteLines(state).size(), 1u);
   EXPECT_NE(BannerText(state).find(WriteFailedPrefix + context.PathOf(".tv1").string()),
             std::string::npos);

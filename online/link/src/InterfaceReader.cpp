@@ -551,7 +551,7 @@ bool ReadInterfaceFile(OnlineState& state, LinkState& link) {
     ReadInterfaceFile563(state, link);
     link.Config.WatchdogOption = "ONE ";
     // The older readers open the file again: one that could not be opened was not read.
-    return state.OpenFailed != -1 && RefusalsSaid() == refusedBefore;
+    return state.Diagnostics.OpenFailed() != -1 && RefusalsSaid() == refusedBefore;
   }
   ReadBody(reader, *lines, state, link, Layout::V565);
   return RefusalsSaid() == refusedBefore;

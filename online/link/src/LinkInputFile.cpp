@@ -244,8 +244,8 @@ InputFileResult ReadLinkInputFile(online::OnlineState& state, int entry, std::sp
   if (now - *looks.notTakenSince < ShortFileLimit)
     return {InputFileRead::Incomplete, version, reading};
   const std::string reason = ReasonOf(parsed.outcome);
-  state.FileEofText = online::GeneralDate(forms::Env().Clock().Now()) + IncompleteInputFileNote +
-                      reading.string() + reason;
+  state.Diagnostics.NoteFileEof(online::GeneralDate(forms::Env().Clock().Now()) +
+                                IncompleteInputFileNote + reading.string() + reason);
   return {InputFileRead::Short, version, reading, reason};
 }
 

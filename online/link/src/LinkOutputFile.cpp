@@ -64,7 +64,8 @@ std::vector<std::string> Lines(online::OnlineState& state, const LinkState& link
 }
 
 void Note(online::OnlineState& state, const char* note, const std::filesystem::path& path) {
-  state.OutFileWaitText = online::GeneralDate(forms::Env().Clock().Now()) + note + path.string();
+  state.Diagnostics.NoteOutFileWait(online::GeneralDate(forms::Env().Clock().Now()) + note +
+                                    path.string());
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ std::optional<online::OutputFailure> WriteLinkOutputFile(online::OnlineState& st
       });
   online::NoteWriteOutcome(state, path, written);
   if (!written) {
-    state.OpenFailed = -1;
+    state.Diagnostics.NoteOpen(true);
     Note(state, online::OutputTimeOutNote, path);
     return online::OutputFailure{path.string(), common::CauseOf(written.error())};
   }

@@ -90,12 +90,13 @@ EntryResult ReadLibrary(online::OnlineState& state, LinkState& link, int entry) 
 }
 
 void Banner(online::OnlineState& state, const std::string& text) {
-  state.AlarmMessage = online::GeneralDate(forms::Env().Clock().Now()) + " " + text;
+  state.Diagnostics.SayAlarm(online::GeneralDate(forms::Env().Clock().Now()) + " " + text);
 }
 
 // Values flow again: the banner of the dead link goes, unless another has replaced it.
 void ClearDownBanner(online::OnlineState& state, LinkState& link) {
-  if (!link.DownBanner.empty() && state.AlarmMessage == link.DownBanner) state.AlarmMessage.clear();
+  if (!link.DownBanner.empty() && state.Diagnostics.AlarmMessage() == link.DownBanner)
+    state.Diagnostics.ClearAlarm();
   link.DownBanner.clear();
 }
 
@@ -126,7 +127,7 @@ EntryResult ReadOpc(online::OnlineState& state, LinkState& link, int entry, OpcM
       ++(value == OpcValue(OpcFault::Uncertain) ? uncertain : bad);
     }
   }
-  if ((bad > 0 || uncertain > 0) && state.AlarmMessage.empty())
+  if ((bad > 0 || uncertain > 0) && state.Diagnostics.AlarmMessage().empty())
     Banner(state, std::to_string(bad) + OpcBadValuesText + std::to_string(uncertain) +
                       OpcUncertainValuesText);
   const online::FileVersionSlot now = Now();
@@ -207,7 +208,7 @@ void TrackValuesAge(online::OnlineState& state, LinkState& link, int entry,
   const std::string banner = DownBannerText(read, tooOld);
   if (banner.empty()) return;
   Banner(state, banner);
-  link.DownBanner = state.AlarmMessage;
+  link.DownBanner = state.Diagnostics.AlarmMessage();
 }
 
 // A switch's value as a code, `outside` when it is no code or not among `allowed`.

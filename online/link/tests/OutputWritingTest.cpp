@@ -450,8 +450,8 @@ TEST_P(UnreplaceableOutputTest, IsTriedWhileWaitingMayHelpAndKeptAsItWas) {
   const double waited = std::chrono::duration<double>(env.clock.Now() - start).count();
   EXPECT_GE(waited, c.waited);
   EXPECT_LT(waited, c.waited + 0.2);
-  EXPECT_EQ(state.OpenFailed, -1);
-  EXPECT_NE(state.OutFileWaitText.find(online::OutputTimeOutNote), std::string::npos);
+  EXPECT_EQ(state.Diagnostics.OpenFailed(), -1);
+  EXPECT_NE(state.Diagnostics.OutFileWaitText().find(online::OutputTimeOutNote), std::string::npos);
   const std::string written = state.Displayed.PathOf(".out").string();
   EXPECT_NE(online::BannerText(state).find(online::WriteFailedPrefix + written), std::string::npos)
       << online::BannerText(state);

@@ -117,7 +117,7 @@ TEST_P(AbortCodes, FollowTheMarksOfTheLastRuns) {
   PreProcessStep(runtime, c());
   Read();
   EXPECT_EQ(link.statuses, p.sent);
-  EXPECT_EQ(state.AlarmMessage, *p.alarm ? Alarm(p.alarm) : "");
+  EXPECT_EQ(state.Diagnostics.AlarmMessage(), *p.alarm ? Alarm(p.alarm) : "");
   EXPECT_EQ(runtime.scripts.Memory.ScriptFlags[9], p.postRan);
   if (!p.sent.empty() && p.sent[0] > 0) {
     // Hold values went out, not the solver's or the script's moves.

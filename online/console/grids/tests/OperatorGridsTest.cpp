@@ -347,12 +347,12 @@ TEST_F(GridsTest, AFailingStepShowsItsErrorUnlessAnAlarmShows) {
   W().UpdateDisplay();
   EXPECT_TRUE(G().alarmBanner.Visible());
   EXPECT_EQ(G().alarmBanner.Caption().substr(0, 3), "9, ");
-  S().AlarmMessage = "08:00 HIGH ALARM";
+  S().Diagnostics.SayAlarm("08:00 HIGH ALARM");
   W().UpdateDisplay();
   EXPECT_TRUE(G().alarmBanner.Visible());
   EXPECT_EQ(G().alarmBanner.Caption(), "08:00 HIGH ALARM");
   C().Tags.NumCV = 3;
-  S().AlarmMessage.clear();
+  S().Diagnostics.ClearAlarm();
   W().UpdateDisplay();
   EXPECT_FALSE(G().alarmBanner.Visible());
 }

@@ -125,8 +125,8 @@ int ProcessLinkControl::FillProcessListNT(forms::ListBox& list) {
 void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   w.debugList.Clear();
   w.debugList.AddItem(online::GeneralDate(forms::Env().Clock().Now()));
-  w.debugList.AddItem(state_.OutFileWaitText);
-  w.debugList.AddItem(state_.FileEofText);
+  w.debugList.AddItem(state_.Diagnostics.OutFileWaitText());
+  w.debugList.AddItem(state_.Diagnostics.FileEofText());
   w.debugList.AddItem(w.CycleWaitText);
   for (int i = 1; i <= 20; ++i) {
     w.debugList.AddItem(w.ActivityLog[i].time + " - " + w.ActivityLog[i].activity);
@@ -141,7 +141,8 @@ void ProcessLinkControl::DebugList(OnlineMainWindow& w) {
   w.debugList.AddItem("DCSCompReq2 - " + textio::FormatNumber(request, "###0"));
   w.debugList.AddItem("DCSCompMode - " + textio::FormatNumber(mode, "###0"));
   if (!state_.Scripts.ErrorText().empty()) w.debugList.AddItem(state_.Scripts.ErrorText());
-  if (!state_.CycleErrorText.empty()) w.debugList.AddItem(state_.CycleErrorText);
+  if (!state_.Diagnostics.CycleErrorText().empty())
+    w.debugList.AddItem(state_.Diagnostics.CycleErrorText());
   // What is not served, and why.
   for (const std::string& line : online::BannerNoteLines(state_)) w.debugList.AddItem(line);
   for (const std::string& line : online::ServiceNoteLines(state_)) w.debugList.AddItem(line);

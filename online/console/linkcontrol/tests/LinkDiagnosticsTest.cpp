@@ -213,8 +213,8 @@ using DebugListTest = LinkControlFixture;
 
 TEST_F(DebugListTest, ListsTheNotesTheActivitiesAndTheHandshakeOfTheFirstMv) {
   StartWith("LINKPRG");
-  S().OutFileWaitText = "out wait";
-  S().FileEofText = "eof";
+  S().Diagnostics.NoteOutFileWait("out wait");
+  S().Diagnostics.NoteFileEof("eof");
   W().CycleWaitText = "cycle wait";
   W().ActivityLog[1] = {"DISPLAY", "10:00:00"};
   plant.Config.InitRequestCodes[1] = 5;

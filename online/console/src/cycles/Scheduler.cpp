@@ -51,7 +51,7 @@ bool HasProcessData(const online::ControllerContext& own) {
 void ReportNotRun(online::OnlineState& state, const std::string& name, const std::string& text,
                   ui::Icon icon) {
   online::Report(state, text, icon);
-  online::ListServiceNote(state, online::SchedulerSubject(name), state.AlarmMessage);
+  online::ListServiceNote(state, online::SchedulerSubject(name), state.Diagnostics.AlarmMessage());
 }
 
 void ReportMissingProcessData(online::OnlineState& state, const std::string& name) {

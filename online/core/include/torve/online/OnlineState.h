@@ -14,6 +14,8 @@
 //          (StartUp.h) and read-only afterwards.
 //   History  the history database's bookkeeping (HistoryBookkeeping.h), owned by the history
 //          update and set-up (HistoryDatabase.h); the scheduler owes records through it.
+//   Diagnostics  the banner's alarm line and the diagnostic texts (DiagnosticTexts.h), owned by
+//          the reporting (Report.h, FileAccess.h); every part reports through its calls.
 
 #include <array>
 #include <chrono>
@@ -28,6 +30,7 @@
 
 #include "torve/common/Limits.h"
 #include "torve/online/ControllerContext.h"
+#include "torve/online/DiagnosticTexts.h"
 #include "torve/online/FileVersion.h"
 #include "torve/online/HistoryBookkeeping.h"
 #include "torve/online/QueueState.h"
@@ -173,14 +176,9 @@ struct OnlineState {
   // The line break of messages: characters 10 and 13 until the About box makes it 13 and 10.
   std::string CrLf = "\n\r";
 
-  // Diagnostics.
-  int OpenFailed = 0;
-  std::string OutFileWaitText;
-  std::string FileEofText;
-  std::string AlarmMessage;
-  // The last failure that ended a cycle pass early, with its date and time; the debug list shows
-  // it.
-  std::string CycleErrorText;
+  // The diagnostic texts and the banner's alarm line; the reporting owns them
+  // (DiagnosticTexts.h).
+  DiagnosticTexts Diagnostics;
   // Why a queue entry, the queue or a controller's file is not served, by subject; each is shown
   // once in the banner and listed by the debug list while it holds (ServiceNotes.h).
   std::map<std::string, std::string> ServiceNotes;
