@@ -15,7 +15,7 @@ namespace {
 using std::chrono::steady_clock;
 
 // How often a caller waiting for a start or a stop lets the window's events run.
-constexpr std::chrono::milliseconds EventStep{10};
+constexpr std::chrono::milliseconds LibraryCallEventStep{10};
 // The library's own limit of one call to its server: the longest the program's end waits for the
 // library's thread, and the waits once a stop from the system has come.
 constexpr std::chrono::seconds CallLimit{5};
@@ -85,7 +85,7 @@ int InstalledLinkLibrary::AwaitLong(std::function<std::int32_t()> call) {
   longCall_ = outcome;
   while (!Ended(outcome)) {
     if (window.WaitsCutShort() || steady_clock::now() >= waitsEndBy_) return 0;
-    if (outcome.wait_for(EventStep) != std::future_status::ready) window.ProcessEvents();
+    if (outcome.wait_for(LibraryCallEventStep) != std::future_status::ready) window.ProcessEvents();
   }
   return outcome.get();
 }
