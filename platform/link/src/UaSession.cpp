@@ -273,8 +273,14 @@ std::vector<ItemRead> UaSession::Read(Handle group, std::span<const Handle> item
   std::lock_guard lock(mutex_);
   const std::vector<ItemRead> taken = TakeValuesLocked(read, values);
   for (std::size_t i = 0; i < taken.size(); ++i) {
-    reads[positions[i]] = taken[i];
-    if (!answered[i]) reads[positions[i]] = {{}, kQualityBad, false, kLeftOut};
+    ItemRead& slot = reads[positions[i]];
+    if (answered[i]) {
+      slot = taken[i];
+    } else {
+      // Left out of the answer: bad and unread, with why.
+      slot = ItemRead{};
+      slot.notTaken = kLeftOut;
+    }
   }
   return reads;
 }
