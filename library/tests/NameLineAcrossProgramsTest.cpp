@@ -14,19 +14,14 @@
 #include "ControllerFolder.h"
 #include "OnlineReading.h"
 #include "TagFileMutants.h"
+#include "WorkbenchReading.h"
 #include "torve/common/Messages.h"
-#include "torve/common/ModelFile.h"
-#include "torve/common/ProcessDataFile.h"
 #include "torve/common/TagFile.h"
-#include "torve/common/TuningFile.h"
 #include "torve/library/ProcessData.h"
 #include "torve/library/TagModelReaders.h"
 #include "torve/library/TuningFileReader.h"
 #include "torve/online/Messages.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/ServiceNotes.h"
-#include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/Lines.h"
 #include "torve/ui/VirtualClock.h"
 
@@ -37,6 +32,7 @@ using testing::AnyTime;
 using testing::ControllerFolder;
 using testing::NewArea;
 using testing::OnlineReading;
+using testing::WorkbenchRead;
 
 struct NameLine {
   const char* name;
@@ -90,15 +86,7 @@ class NameLineAcrossProgramsTest
   Outcome Workbench(const ControllerFolder& folder, const std::string& ext) {
     common::testing::AnsweringDialogs dialogs(true);
     const common::ControllerFiles files = Files(folder, dialogs);
-    common::TagTable tags = tags_;
-    common::ModelData model;
-    common::TuningData tuning;
-    common::ProcessData process;
-    common::ReadResult result{};
-    if (ext == "tv1") result = common::ReadTagFile(files, tags, stamp_);
-    if (ext == "tv2") result = common::ReadModelFile(files, tags, model, stamp_);
-    if (ext == "tv3") result = common::ReadTuningFile(files, tags, 50, tuning, stamp_);
-    if (ext == "tv4") result = common::ReadProcessDataFile(files, tags, process);
+    const common::ReadResult result = WorkbenchRead(files, ext, tags_, stamp_);
     EXPECT_EQ(dialogs.shown.size(), result == common::ReadResult::NameMismatch ? 1u : 0u);
     EXPECT_TRUE(result == common::ReadResult::NameMismatch || result == common::ReadResult::Read);
     return {result == common::ReadResult::NameMismatch,
@@ -107,12 +95,7 @@ class NameLineAcrossProgramsTest
 
   Outcome Online(const std::string& ext, const std::string& bytes) {
     online_.Put(ext, bytes);
-    OnlineReading::Reader read = nullptr;
-    if (ext == "tv1") read = online::ReadTagFile;
-    if (ext == "tv2") read = online::ReadModelFile;
-    if (ext == "tv3") read = online::ReadTuningFile;
-    if (ext == "tv4") read = online::ReadProcessDataFile;
-    const std::vector<ui::Message> said = online_.Read(read);
+    const std::vector<ui::Message> said = online_.Read(OnlineReading::ReaderOf(ext));
     const bool noted =
         online_.state.ServiceNotes.count(online::ForeignFileSubject("TEST", "." + ext)) > 0;
     EXPECT_EQ(said.size(), noted ? 1u : 0u);

@@ -1,6 +1,9 @@
 #include "OnlineReading.h"
 
 #include "AcrossPrograms.h"
+#include "torve/online/ProcessDataFile.h"
+#include "torve/online/TagModelFiles.h"
+#include "torve/online/TuningFile.h"
 #include "torve/testing/TestDataFolder.h"
 
 namespace torve::library::testing {
@@ -32,6 +35,13 @@ OnlineReading::OnlineReading() : env_(AnyTime()), services_(WithDialogs(dialogs_
     }
   }
   context = online::MakeContext(state.StartUp().OnlineDir, "TEST", 1);
+}
+
+OnlineReading::Reader OnlineReading::ReaderOf(const std::string& ext) {
+  if (ext == "tv1") return online::ReadTagFile;
+  if (ext == "tv2") return online::ReadModelFile;
+  if (ext == "tv3") return online::ReadTuningFile;
+  return online::ReadProcessDataFile;
 }
 
 void OnlineReading::Put(const std::string& ext, const std::string& bytes) {

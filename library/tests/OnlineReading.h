@@ -19,6 +19,8 @@ namespace torve::library::testing {
 class OnlineReading {
  public:
   using Reader = void (*)(online::OnlineState&, online::ControllerContext&);
+  // The online program's reading of a controller file "<ext>" (tv1..tv4).
+  static Reader ReaderOf(const std::string& ext);
 
   // An online folder whose controller TEST holds copies of the fixture files; the context's tag
   // table is empty.

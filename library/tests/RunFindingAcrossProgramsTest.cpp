@@ -16,18 +16,13 @@
 #include "ControllerFolder.h"
 #include "OnlineReading.h"
 #include "TagFileMutants.h"
+#include "WorkbenchReading.h"
 #include "torve/common/ControllerRunFinding.h"
-#include "torve/common/ModelFile.h"
-#include "torve/common/ProcessDataFile.h"
 #include "torve/common/TagFile.h"
-#include "torve/common/TuningFile.h"
 #include "torve/library/ProcessData.h"
 #include "torve/library/TagModelReaders.h"
 #include "torve/library/TuningFileReader.h"
-#include "torve/online/ProcessDataFile.h"
 #include "torve/online/ServiceNotes.h"
-#include "torve/online/TagModelFiles.h"
-#include "torve/online/TuningFile.h"
 #include "torve/textio/Lines.h"
 #include "torve/ui/VirtualClock.h"
 
@@ -40,6 +35,7 @@ using testing::AnyTime;
 using testing::ControllerFolder;
 using testing::NewArea;
 using testing::OnlineReading;
+using testing::WorkbenchRead;
 
 // Line `line` of "test.<ext>" becomes `text`; line 0 empties the file.
 struct Edit {
@@ -144,15 +140,7 @@ class RunFindingAcrossProgramsTest : public ::testing::TestWithParam<FindingCase
     common::testing::AnsweringDialogs dialogs(true);
     const common::ControllerFiles controller = Files(dialogs);
     for (const auto& [ext, bytes] : files) {
-      common::TagTable tags = tags_;
-      common::ModelData model;
-      common::TuningData tuning;
-      common::ProcessData process;
-      common::ReadResult result{};
-      if (ext == "tv1") result = common::ReadTagFile(controller, tags, stamp_);
-      if (ext == "tv2") result = common::ReadModelFile(controller, tags, model, stamp_);
-      if (ext == "tv3") result = common::ReadTuningFile(controller, tags, 50, tuning, stamp_);
-      if (ext == "tv4") result = common::ReadProcessDataFile(controller, tags, process);
+      const common::ReadResult result = WorkbenchRead(controller, ext, tags_, stamp_);
       EXPECT_EQ(result, common::ReadResult::Read) << ext;
     }
     for (const ui::Message& message : dialogs.shown) ADD_FAILURE() << message.text;
@@ -163,12 +151,8 @@ class RunFindingAcrossProgramsTest : public ::testing::TestWithParam<FindingCase
   void ExpectTheOnlineProgramTakes(const std::vector<std::pair<std::string, std::string>>& files) {
     for (const auto& [ext, bytes] : files) {
       online_.Put(ext, bytes);
-      OnlineReading::Reader read = nullptr;
-      if (ext == "tv1") read = online::ReadTagFile;
-      if (ext == "tv2") read = online::ReadModelFile;
-      if (ext == "tv3") read = online::ReadTuningFile;
-      if (ext == "tv4") read = online::ReadProcessDataFile;
-      for (const ui::Message& message : online_.Read(read)) ADD_FAILURE() << message.text;
+      for (const ui::Message& message : online_.Read(OnlineReading::ReaderOf(ext)))
+        ADD_FAILURE() << message.text;
       EXPECT_EQ(online_.state.ServiceNotes.count(online::ForeignFileSubject("TEST", "." + ext)), 0u)
           << ext;
     }
