@@ -38,16 +38,47 @@ class ForeignFileTest : public ShellPlantFixture {
   void Write(const std::filesystem::path& file, const std::string& bytes) const {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   }
+
+  // SHELL started under control; a minute on, its runs call the library.
+  void StartUnderControl() {
+    plant->Set("MASTER", 1);
+    plant->Set("PREDCTL", 0);
+    StartWarmBoot();
+    Run(60);
+    ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
+    ASSERT_FALSE(library.calls.empty());
+  }
+
+  // The tuning file replaced by `bytes`: from the next link pass on, no run calls the library, and
+  // the banner says each run held back with `note`'s end, the time counting as not controlled.
+  void ExpectRunsHeldBackOn(const std::string& bytes, const std::string& noteEnd) {
+    Write(TuningFile(), bytes);
+    Run(LinkPeriod + 1);
+    const std::size_t callsBefore = library.calls.size();
+    Run(60);
+    EXPECT_EQ(library.calls.size(), callsBefore) << "the library was called on files not run";
+    const std::string* note = online::SchedulerNote(S(), 1);
+    ASSERT_NE(note, nullptr);
+    // Dated as every banner report.
+    EXPECT_TRUE(note->ends_with(noteEnd)) << *note;
+    EXPECT_EQ(S().Diagnostics.AlarmMessage(), *note);
+    EXPECT_EQ(S().ServiceFactor[1], 0.0f);
+  }
+
+  // SHELL's own tuning file back: the runs go on and the banner's note ends.
+  void ExpectRunsGoOnWith(const std::string& own) {
+    Write(TuningFile(), own);
+    Run(LinkPeriod + 1);
+    const std::size_t callsMended = library.calls.size();
+    Run(60);
+    EXPECT_GE(library.calls.size(), callsMended + 10) << "the runs go on on SHELL's own file";
+    EXPECT_EQ(online::SchedulerNote(S(), 1), nullptr);
+    EXPECT_GT(S().ServiceFactor[1], 0.0f);
+  }
 };
 
 TEST_F(ForeignFileTest, NoRunOnATuningFileThatLeavesNoMvFreeToMoveTheHeldBackRunsSaid) {
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 0);
-  StartWarmBoot();
-  Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
-  ASSERT_FALSE(library.calls.empty());
-
+  ASSERT_NO_FATAL_FAILURE(StartUnderControl());
   const std::filesystem::path tuning = TuningFile();
   const std::string own = Read(tuning);
   const std::vector<std::string> lines = textio::SplitLines(own);
@@ -56,65 +87,25 @@ TEST_F(ForeignFileTest, NoRunOnATuningFileThatLeavesNoMvFreeToMoveTheHeldBackRun
                                                          common::BlockOrder::InTableOrder))
                                  .tuning;
   for (int i = 1; i <= S().Displayed.Tags.NumMV; ++i) still.Mv[i].MvMoveSize = 0.0f;
-  Write(tuning, textio::JoinLines(common::TuningFileLines(
-                    still, S().Displayed.Tags, {lines.at(1), lines.at(2), lines.at(3)})));
-  Run(LinkPeriod + 1);
-  const std::size_t callsBefore = library.calls.size();
-  Run(60);
-  EXPECT_EQ(library.calls.size(), callsBefore) << "the library was called on files it refuses";
-  const std::string* note = online::SchedulerNote(S(), 1);
-  ASSERT_NE(note, nullptr);
-  EXPECT_TRUE(note->ends_with(" SHELL Not Run - File " + tuning.string() +
-                              ": No MV Has A Move Size Above 0 - Not Run"))
-      << *note;
-  EXPECT_EQ(S().Diagnostics.AlarmMessage(), *note);
-  EXPECT_EQ(S().ServiceFactor[1], 0.0f);
-
-  Write(tuning, own);
-  Run(LinkPeriod + 1);
-  const std::size_t callsMended = library.calls.size();
-  Run(60);
-  EXPECT_GE(library.calls.size(), callsMended + 10) << "the runs go on once an MV may move";
-  EXPECT_EQ(online::SchedulerNote(S(), 1), nullptr);
-  EXPECT_GT(S().ServiceFactor[1], 0.0f);
+  ExpectRunsHeldBackOn(
+      textio::JoinLines(common::TuningFileLines(still, S().Displayed.Tags,
+                                                {lines.at(1), lines.at(2), lines.at(3)})),
+      " SHELL Not Run - File " + tuning.string() + ": No MV Has A Move Size Above 0 - Not Run");
+  ExpectRunsGoOnWith(own);
 }
 
 TEST_F(ForeignFileTest, NoRunOnATuningFileOfAnotherControllerTheHeldBackRunsSaid) {
-  plant->Set("MASTER", 1);
-  plant->Set("PREDCTL", 0);
-  StartWarmBoot();
-  Run(60);
-  ASSERT_EQ(common::TrimRight(S().ControllerMode[1]), "ON");
-  ASSERT_FALSE(library.calls.empty());
-
+  ASSERT_NO_FATAL_FAILURE(StartUnderControl());
   const std::filesystem::path tuning = TuningFile();
   const std::string own = Read(tuning);
   std::string foreign = own;
   const auto name = foreign.find("\"SHELL   \"");
   ASSERT_NE(name, std::string::npos);
   foreign.replace(name, 10, "\"OTHER   \"");
-  Write(tuning, foreign);
-  // The next link pass reads the file; from then on no run is made on it.
-  Run(LinkPeriod + 1);
-  const std::size_t callsBefore = library.calls.size();
-  Run(60);
-  EXPECT_EQ(library.calls.size(), callsBefore) << "the library was called on SHELL's foreign file";
+  ExpectRunsHeldBackOn(
+      foreign, " SHELL Not Run - Its File Not Taken: " + tuning.string() + online::ForeignFileNote);
   EXPECT_EQ(Read(tuning), foreign) << "a foreign file is not written over";
-  const std::string cause = tuning.string() + online::ForeignFileNote;
-  const std::string* note = online::SchedulerNote(S(), 1);
-  ASSERT_NE(note, nullptr);
-  // Dated as every banner report.
-  EXPECT_TRUE(note->ends_with(" SHELL Not Run - Its File Not Taken: " + cause)) << *note;
-  EXPECT_EQ(S().Diagnostics.AlarmMessage(), *note);
-  EXPECT_EQ(S().ServiceFactor[1], 0.0f);
-
-  Write(tuning, own);
-  Run(LinkPeriod + 1);
-  const std::size_t callsMended = library.calls.size();
-  Run(60);
-  EXPECT_GE(library.calls.size(), callsMended + 10) << "the runs go on on SHELL's own file";
-  EXPECT_EQ(online::SchedulerNote(S(), 1), nullptr);
-  EXPECT_GT(S().ServiceFactor[1], 0.0f);
+  ExpectRunsGoOnWith(own);
 }
 
 }  // namespace
